@@ -1,0 +1,51 @@
+#include "core/activitylog.h"
+
+#include "core/appinfo.h"
+#include "core/config.h"
+#include "core/database.h"
+#include "core/machine.h"
+
+namespace core {
+
+ActivityLog::ActivityLog(Database &db)
+    : m_db(db)
+    , m_computer(GetTenMay())
+    , m_ip(GetIPAddress())
+{
+}
+
+QString ActivityLog::computerText() const
+{
+    return m_computer + QStringLiteral("/Ver: ") + AppVersion;
+}
+
+QString ActivityLog::formatTime(const QDateTime &t)
+{
+    return t.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+Result<QString> ActivityLog::GetServerTime()
+{
+    auto t = GetServerDate(m_db);
+    if (!t.ok())
+        return t.error();
+    return formatTime(t.value());
+}
+
+Status ActivityLog::GhiGiamSat(const QString &noiDung)
+{
+    auto t = GetServerDate(m_db);
+    const QString when = formatTime(t.ok() ? t.value() : QDateTime::currentDateTime());
+    auto r = m_db.exec(QStringLiteral("INSERT INTO udeGiamSat (ngay, NoiDung, Nguoidung, maytinh, IP) "
+                                      "VALUES (:ngay, :noidung, :nguoidung, :maytinh, :ip)"),
+                       {{QStringLiteral(":ngay"), when},
+                        {QStringLiteral(":noidung"), noiDung},
+                        {QStringLiteral(":nguoidung"), m_account},
+                        {QStringLiteral(":maytinh"), computerText()},
+                        {QStringLiteral(":ip"), m_ip}});
+    if (!r.ok())
+        return r.error();
+    return {};
+}
+
+} // namespace core

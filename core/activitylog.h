@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include "core/result.h"
+
+namespace core {
+
+class Database;
+
+// Writes the activity log udeGiamSat: one row per recorded action, stamped with the server's time as
+// "dd/MM/yyyy HH:mm:ss", the logged-in account, "<computer>/Ver: <version>" and the IP address.
+// Texts are Unicode as given (never converted again). Writing never yields to the event loop and never
+// shows anything: a failure is returned to the caller, which goes on with the action being logged.
+class ActivityLog
+{
+public:
+    explicit ActivityLog(Database &db);
+
+    void setAccount(const QString &account) { m_account = account; }
+    const QString &account() const { return m_account; }
+    // The computer column, "<computer name>/Ver: <version>".
+    QString computerText() const;
+
+    Status GhiGiamSat(const QString &noiDung);
+    // The server's time as "dd/MM/yyyy HH:mm:ss"; the workstation's clock when the server gives none.
+    Result<QString> GetServerTime();
+
+    static QString formatTime(const QDateTime &t);
+
+private:
+    Database &m_db;
+    QString m_account;
+    QString m_computer;
+    QString m_ip;
+};
+
+} // namespace core

@@ -1,0 +1,389 @@
+#include "core/database.h"
+
+#include <memory>
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <sqlite3.h>
+#include <unicode/ucol.h>
+
+namespace core {
+
+namespace {
+
+Error toError(const QSqlError &e)
+{
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok);
+    QString text = e.databaseText();
+    if (text.isEmpty())
+        text = e.driverText();
+    else if (!e.driverText().isEmpty() && !text.contains(e.driverText()))
+        text = e.driverText() + QStringLiteral(": ") + text;
+    return Error {ok ? code : -1, text.trimmed()};
+}
+
+// Vietnamese order for SQLite: one ICU collator per connection, freed with it.
+int viCompare(void *collator, int n1, const void *s1, int n2, const void *s2)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UCollationResult r = ucol_strcollUTF8(static_cast<UCollator *>(collator), static_cast<const char *>(s1), n1,
+                                                static_cast<const char *>(s2), n2, &status);
+    if (U_FAILURE(status))
+        return 0;
+    return r == UCOL_LESS ? -1 : (r == UCOL_GREATER ? 1 : 0);
+}
+
+void viDestroy(void *collator)
+{
+    ucol_close(static_cast<UCollator *>(collator));
+}
+
+// lower()/upper() that know Vietnamese letters (SQLite's own fold only ASCII).
+void sqlCaseFold(sqlite3_context *ctx, int argc, sqlite3_value **argv, bool upper)
+{
+    if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const QString text = QString::fromUtf8(bytes, sqlite3_value_bytes(argv[0]));
+    const QByteArray out = (upper ? text.toUpper() : text.toLower()).toUtf8();
+    sqlite3_result_text(ctx, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+void sqlLower(sqlite3_context *ctx, int argc, sqlite3_value **argv) { sqlCaseFold(ctx, argc, argv, false); }
+void sqlUpper(sqlite3_context *ctx, int argc, sqlite3_value **argv) { sqlCaseFold(ctx, argc, argv, true); }
+
+void bindAll(QSqlQuery &q, const Params &params)
+{
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        const QString name = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
+        q.bindValue(name, it.value());
+    }
+}
+
+// Statements without values run directly: PostgreSQL cannot prepare DDL.
+bool run(QSqlQuery &q, const QString &sql, const Params &params)
+{
+    if (params.isEmpty())
+        return q.exec(sql);
+    if (!q.prepare(sql))
+        return false;
+    bindAll(q, params);
+    return q.exec();
+}
+
+} // namespace
+
+bool ConnectionSettings::isComplete() const
+{
+    if (engine == Engine::Sqlite)
+        return !sqliteFile.isEmpty();
+    return !server.isEmpty() && !database.isEmpty() && !user.isEmpty();
+}
+
+QString ConnectionSettings::describe() const
+{
+    if (engine == Engine::Sqlite)
+        return sqliteFile;
+    return server.toUpper() + QStringLiteral(" / ") + database;
+}
+
+QueryResult::QueryResult(QStringList columns, QList<QVariantList> rows)
+    : m_columns(std::move(columns))
+    , m_rows(std::move(rows))
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        m_index.insert(m_columns.at(i).toLower(), i);
+}
+
+int QueryResult::columnIndex(const QString &name) const
+{
+    return m_index.value(name.toLower(), -1);
+}
+
+QVariant QueryResult::value(int row, int column) const
+{
+    if (row < 0 || row >= m_rows.size())
+        return {};
+    const QVariantList &r = m_rows.at(row);
+    return column >= 0 && column < r.size() ? r.at(column) : QVariant();
+}
+
+QVariant QueryResult::value(int row, const QString &column) const
+{
+    return value(row, columnIndex(column));
+}
+
+QString QueryResult::text(int row, const QString &column) const
+{
+    const QVariant v = value(row, column);
+    return v.isNull() ? QString() : v.toString();
+}
+
+Database::Database(QString connectionName)
+    : m_name(std::move(connectionName))
+{
+}
+
+Database::~Database()
+{
+    close();
+}
+
+Status Database::open(const ConnectionSettings &settings)
+{
+    close();
+    m_settings = settings;
+    m_dialect = Dialect(settings.engine);
+    m_depth = 0;
+    m_rollbackOnly = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect.driverName(), m_name);
+        if (settings.engine == Engine::Sqlite) {
+            db.setDatabaseName(settings.sqliteFile);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        } else {
+            db.setHostName(settings.server);
+            db.setPort(settings.port);
+            db.setDatabaseName(settings.database);
+            db.setUserName(settings.user);
+            db.setPassword(settings.password);
+            QString options = QStringLiteral("connect_timeout=10");
+            if (!settings.pgSchema.isEmpty())
+                options += QStringLiteral(";options=-csearch_path=") + settings.pgSchema;
+            db.setConnectOptions(options);
+        }
+        if (!db.open()) {
+            Error e = toError(db.lastError());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            return e;
+        }
+    }
+    if (settings.engine == Engine::Sqlite) {
+        registerSqliteExtensions();
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+        if (settings.sqliteFile != QStringLiteral(":memory:"))
+            q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    } else {
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        q.exec(QStringLiteral("SET client_min_messages = warning"));
+    }
+    return {};
+}
+
+void Database::registerSqliteExtensions()
+{
+    QVariant handle = QSqlDatabase::database(m_name, false).driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return;
+    auto *h = *static_cast<sqlite3 **>(handle.data());
+    if (!h)
+        return;
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator *collator = ucol_open("vi", &status);
+    if (U_SUCCESS(status))
+        sqlite3_create_collation_v2(h, "vi", SQLITE_UTF8, collator, viCompare, viDestroy);
+    sqlite3_create_function_v2(h, "lower", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlLower, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(h, "upper", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlUpper, nullptr, nullptr,
+                               nullptr);
+}
+
+void Database::close()
+{
+    if (QSqlDatabase::contains(m_name)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    m_depth = 0;
+    m_rollbackOnly = false;
+}
+
+bool Database::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+bool Database::connectionAlive()
+{
+    if (!isOpen())
+        return false;
+    QSqlQuery q(QSqlDatabase::database(m_name, false));
+    return q.exec(QStringLiteral("SELECT 1"));
+}
+
+Status Database::reopen()
+{
+    const ConnectionSettings s = m_settings;
+    Status st = open(s);
+    if (st.ok())
+        ++m_reopens;
+    return st;
+}
+
+template<typename F>
+auto Database::withRetry(F &&run) -> decltype(run())
+{
+    if (!QSqlDatabase::contains(m_name))
+        return Error {-1, QStringLiteral("Chưa kết nối cơ sở dữ liệu")};
+    auto first = run();
+    if (first.ok() || inTransaction() || connectionAlive())
+        return first;
+    // The connection dropped under us: reconnect once and run the statement again.
+    if (!reopen().ok())
+        return first;
+    return run();
+}
+
+Result<QueryResult> Database::query(const QString &sql, const Params &params)
+{
+    return withRetry([&]() -> Result<QueryResult> {
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        q.setForwardOnly(true);
+        if (!run(q, sql, params))
+            return toError(q.lastError());
+        const QSqlRecord rec = q.record();
+        QStringList columns;
+        columns.reserve(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            columns << rec.fieldName(i);
+        QList<QVariantList> rows;
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(columns.size());
+            for (int i = 0; i < columns.size(); ++i)
+                row << q.value(i);
+            rows << std::move(row);
+        }
+        if (q.lastError().isValid())
+            return toError(q.lastError());
+        return QueryResult(std::move(columns), std::move(rows));
+    });
+}
+
+Result<int> Database::exec(const QString &sql, const Params &params)
+{
+    return withRetry([&]() -> Result<int> {
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        if (!run(q, sql, params))
+            return toError(q.lastError());
+        return q.numRowsAffected();
+    });
+}
+
+Result<QVariant> Database::scalar(const QString &sql, const Params &params)
+{
+    auto r = query(sql, params);
+    if (!r.ok())
+        return r.error();
+    return r.value().isEmpty() ? QVariant() : r.value().value(0, 0);
+}
+
+Result<qint64> Database::insert(const QString &table, const QVariantMap &values, const QString &idColumn)
+{
+    QStringList cols;
+    QStringList marks;
+    Params params;
+    int i = 0;
+    for (auto it = values.cbegin(); it != values.cend(); ++it, ++i) {
+        cols << it.key();
+        const QString mark = QStringLiteral(":p") + QString::number(i);
+        marks << mark;
+        params.insert(mark, it.value());
+    }
+    QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + cols.join(QLatin1Char(','))
+        + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QStringLiteral(") RETURNING ") + idColumn;
+    auto r = query(sql, params);
+    if (!r.ok())
+        return r.error();
+    return r.value().value(0, 0).toLongLong();
+}
+
+Status Database::begin()
+{
+    if (m_depth > 0) {
+        ++m_depth;
+        return {};
+    }
+    if (!QSqlDatabase::contains(m_name))
+        return Error {-1, QStringLiteral("Chưa kết nối cơ sở dữ liệu")};
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (!db.transaction()) {
+        // A dropped connection is reopened before the transaction starts, never inside it.
+        if (connectionAlive() || !reopen().ok())
+            return toError(db.lastError());
+        db = QSqlDatabase::database(m_name, false);
+        if (!db.transaction())
+            return toError(db.lastError());
+    }
+    m_depth = 1;
+    m_rollbackOnly = false;
+    return {};
+}
+
+Status Database::commit()
+{
+    if (m_depth <= 0)
+        return Error {-1, QStringLiteral("commit without transaction")};
+    if (--m_depth > 0)
+        return m_rollbackOnly ? Status(Error {-1, QStringLiteral("transaction rolled back")}) : Status();
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (m_rollbackOnly) {
+        db.rollback();
+        m_rollbackOnly = false;
+        return Error {-1, QStringLiteral("transaction rolled back")};
+    }
+    if (!db.commit()) {
+        Error e = toError(db.lastError());
+        db.rollback();
+        return e;
+    }
+    return {};
+}
+
+void Database::rollback()
+{
+    if (m_depth <= 0)
+        return;
+    if (--m_depth > 0) {
+        m_rollbackOnly = true;
+        return;
+    }
+    m_rollbackOnly = false;
+    QSqlDatabase::database(m_name, false).rollback();
+}
+
+Transaction::Transaction(Database &db)
+    : m_db(db)
+    , m_started(db.begin())
+{
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done && m_started.ok())
+        m_db.rollback();
+}
+
+Status Transaction::commit()
+{
+    if (!m_started.ok())
+        return m_started;
+    if (m_done)
+        return {};
+    m_done = true;
+    return m_db.commit();
+}
+
+} // namespace core

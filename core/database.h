@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include "core/dialect.h"
+#include "core/result.h"
+
+namespace core {
+
+// Where the program's data lives: an SQLite file (the embedded default) or a PostgreSQL server.
+struct ConnectionSettings
+{
+    Engine engine = Engine::Sqlite;
+    QString sqliteFile;     // engine Sqlite: path of the database file, ":memory:" for a private one
+    QString server;         // engine Postgres: host name or socket folder
+    int port = 5432;
+    QString database;
+    QString user;
+    QString password;       // held in memory only; never logged or shown
+    QString pgSchema;       // engine Postgres: the search path (tests run in a schema of their own)
+
+    bool isComplete() const;
+    QString describe() const;   // "server / database" without the password
+};
+
+// Named parameters, ":name" in the SQL text.
+using Params = QVariantMap;
+
+// A query's rows, read whole. Column look-up by name ignores case (PostgreSQL folds names to lower case).
+class QueryResult
+{
+public:
+    QueryResult() = default;
+    QueryResult(QStringList columns, QList<QVariantList> rows);
+
+    int size() const { return int(m_rows.size()); }
+    bool isEmpty() const { return m_rows.isEmpty(); }
+    const QStringList &columns() const { return m_columns; }
+    const QList<QVariantList> &rows() const { return m_rows; }
+    int columnIndex(const QString &name) const;         // -1 when absent
+    QVariant value(int row, int column) const;          // null QVariant out of range
+    QVariant value(int row, const QString &column) const;
+    QString text(int row, const QString &column) const; // null reads as ""
+
+private:
+    QStringList m_columns;
+    QHash<QString, int> m_index;
+    QList<QVariantList> m_rows;
+};
+
+// The program's one connection. Every value goes in as a bound parameter; table and column names come
+// from code. Failures come back as Error values; nothing is shown here. When a statement fails because the
+// connection dropped (and no transaction is open), the connection is reopened and the statement tried once more.
+class Database
+{
+public:
+    explicit Database(QString connectionName = QStringLiteral("tamivo"));
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    Status open(const ConnectionSettings &settings);
+    void close();
+    bool isOpen() const;
+    const ConnectionSettings &settings() const { return m_settings; }
+    const Dialect &dialect() const { return m_dialect; }
+    Engine engine() const { return m_dialect.engine(); }
+    QString connectionName() const { return m_name; }
+
+    Result<QueryResult> query(const QString &sql, const Params &params = {});
+    Result<int> exec(const QString &sql, const Params &params = {});   // rows affected
+    Result<QVariant> scalar(const QString &sql, const Params &params = {}); // null when no row
+    // Inserts one row and returns the new identity value of idColumn.
+    Result<qint64> insert(const QString &table, const QVariantMap &values, const QString &idColumn = QStringLiteral("ID"));
+
+    // Transactions nest: only the outermost begin/commit reaches the engine; a rollback at any depth
+    // rolls the whole transaction back and makes the outer commit fail.
+    Status begin();
+    Status commit();
+    void rollback();
+    bool inTransaction() const { return m_depth > 0; }
+
+    // How many times a dropped connection was reopened.
+    int reopenCount() const { return m_reopens; }
+
+private:
+    template<typename F>
+    auto withRetry(F &&run) -> decltype(run());
+    bool connectionAlive();
+    Status reopen();
+    void registerSqliteExtensions();
+
+    QString m_name;
+    ConnectionSettings m_settings;
+    Dialect m_dialect {Engine::Sqlite};
+    int m_depth = 0;
+    bool m_rollbackOnly = false;
+    int m_reopens = 0;
+};
+
+// Begins on construction; rolls back on destruction unless commit() succeeded.
+class Transaction
+{
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    const Status &started() const { return m_started; }
+    Status commit();
+
+private:
+    Database &m_db;
+    Status m_started;
+    bool m_done = false;
+};
+
+} // namespace core

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+namespace core {
+
+enum class Engine
+{
+    Sqlite,
+    Postgres
+};
+
+// What differs between the two engines. Everything else is written in the common subset.
+class Dialect
+{
+public:
+    explicit Dialect(Engine engine) : m_engine(engine) { }
+
+    Engine engine() const { return m_engine; }
+    QString driverName() const;
+
+    // Replaces the schema tokens %ID% (identity primary key), %TEXT%, %INT%, %BIGINT%, %MONEY%,
+    // %DATE%, %DATETIME%, %BOOL%, %BLOB% and %VI% (the Vietnamese collation clause) in a DDL text.
+    QString expandDdl(const QString &ddl) const;
+
+    QString identityColumn() const;
+    QString now() const;                        // the server's current date and time
+    QString limit(int rows) const;              // appended after ORDER BY
+    QString collateVi() const { return QStringLiteral(" COLLATE vi"); }
+
+private:
+    Engine m_engine;
+};
+
+} // namespace core

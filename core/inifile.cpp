@@ -1,0 +1,129 @@
+#include "core/inifile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace core {
+
+IniFile::IniFile(QString path)
+    : m_path(std::move(path))
+{
+}
+
+void IniFile::setPath(const QString &path)
+{
+    m_path = path;
+    m_stamp = -2;
+    m_lines.clear();
+}
+
+void IniFile::load() const
+{
+    const QFileInfo info(m_path);
+    const qint64 stamp = info.exists() ? info.lastModified().toMSecsSinceEpoch() ^ info.size() : -1;
+    if (stamp == m_stamp)
+        return;
+    m_stamp = stamp;
+    m_lines.clear();
+    QFile f(m_path);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    QString text = QString::fromUtf8(f.readAll());
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    QString section;
+    const auto lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        QString raw = lines.at(i);
+        if (raw.endsWith(QLatin1Char('\r')))
+            raw.chop(1);
+        if (i == lines.size() - 1 && raw.isEmpty())
+            break;
+        const QString t = raw.trimmed();
+        Line line {section, QString(), raw};
+        if (t.startsWith(QLatin1Char('[')) && t.endsWith(QLatin1Char(']'))) {
+            section = t.mid(1, t.size() - 2).trimmed();
+            line.section = section;
+        } else if (!t.isEmpty() && !t.startsWith(QLatin1Char(';')) && !t.startsWith(QLatin1Char('#'))) {
+            const int eq = t.indexOf(QLatin1Char('='));
+            if (eq > 0)
+                line.key = t.left(eq).trimmed();
+        }
+        m_lines << line;
+    }
+}
+
+int IniFile::find(const QString &section, const QString &key) const
+{
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const Line &l = m_lines.at(i);
+        if (!l.key.isEmpty() && l.section.compare(section, Qt::CaseInsensitive) == 0
+            && l.key.compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString IniFile::read(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    load();
+    const int i = find(section, key);
+    if (i < 0)
+        return defaultValue;
+    const QString &raw = m_lines.at(i).raw;
+    return raw.mid(raw.indexOf(QLatin1Char('=')) + 1).trimmed();
+}
+
+bool IniFile::contains(const QString &section, const QString &key) const
+{
+    load();
+    return find(section, key) >= 0;
+}
+
+Status IniFile::save(const QString &section, const QString &key, const QString &value)
+{
+    if (m_path.isEmpty())
+        return Error {-1, QStringLiteral("no settings file")};
+    load();
+    QString clean = value;
+    clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString raw = key + QLatin1Char('=') + clean;
+    const int i = find(section, key);
+    if (i >= 0) {
+        m_lines[i].raw = raw;
+    } else {
+        int lastOfSection = -1;
+        bool header = false;
+        for (int j = 0; j < m_lines.size(); ++j) {
+            const Line &l = m_lines.at(j);
+            if (l.section.compare(section, Qt::CaseInsensitive) != 0)
+                continue;
+            const QString t = l.raw.trimmed();
+            if (t.startsWith(QLatin1Char('[')))
+                header = true;
+            if (!t.isEmpty())
+                lastOfSection = j;
+        }
+        if (!header) {
+            if (!m_lines.isEmpty() && !m_lines.last().raw.trimmed().isEmpty())
+                m_lines << Line {m_lines.last().section, QString(), QString()};
+            m_lines << Line {section, QString(), QLatin1Char('[') + section + QLatin1Char(']')};
+            lastOfSection = int(m_lines.size()) - 1;
+        }
+        m_lines.insert(lastOfSection + 1, Line {section, key, raw});
+    }
+    QSaveFile f(m_path);
+    if (!f.open(QIODevice::WriteOnly))
+        return Error {-1, f.errorString()};
+    QByteArray out;
+    for (const Line &l : std::as_const(m_lines))
+        out += l.raw.toUtf8() + '\n';
+    f.write(out);
+    if (!f.commit())
+        return Error {-1, f.errorString()};
+    m_stamp = -2; // re-read on the next access so the stamp matches the file just written
+    return {};
+}
+
+} // namespace core

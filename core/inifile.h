@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "core/result.h"
+
+namespace core {
+
+// A Windows-style settings file: "[Section]" headers and "key=value" lines, UTF-8. Section and key
+// names compare without regard to case; comments (";" or "#") and the order of lines survive a save.
+// Every save rewrites the file through a temporary file and a rename.
+class IniFile
+{
+public:
+    IniFile() = default;
+    explicit IniFile(QString path);
+
+    void setPath(const QString &path);
+    const QString &path() const { return m_path; }
+
+    // The stored value, else the default. Re-reads the file when it changed on disk.
+    QString read(const QString &section, const QString &key, const QString &defaultValue = {}) const;
+    Status save(const QString &section, const QString &key, const QString &value);
+    bool contains(const QString &section, const QString &key) const;
+
+private:
+    struct Line
+    {
+        QString section;  // the section the line belongs to (empty before the first header)
+        QString key;      // empty for headers, comments and blank lines
+        QString raw;
+    };
+    void load() const;
+    int find(const QString &section, const QString &key) const;
+
+    QString m_path;
+    mutable QList<Line> m_lines;
+    mutable qint64 m_stamp = -2;
+};
+
+} // namespace core

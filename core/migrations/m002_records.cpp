@@ -1,0 +1,10 @@
+#include "core/migrations/migrations.h"
+
+namespace core::migrations {
+
+QStringList m002Records()
+{
+    return {};
+}
+
+} // namespace core::migrations

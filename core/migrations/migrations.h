@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QStringList>
+
+namespace core::migrations {
+
+QStringList m001Foundation();
+QStringList m002Records();
+
+} // namespace core::migrations

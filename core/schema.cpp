@@ -1,0 +1,110 @@
+#include "core/schema.h"
+
+#include <QDateTime>
+
+#include "core/database.h"
+#include "core/migrations/migrations.h"
+
+namespace core {
+
+namespace {
+
+const QString kVersionTable = QStringLiteral("tamivo_schema");
+
+Status runStatement(Database &db, const QString &statement)
+{
+    QString sql = statement.trimmed();
+    const bool lite = db.engine() == Engine::Sqlite;
+    if (sql.startsWith(QStringLiteral("@sqlite "))) {
+        if (!lite)
+            return {};
+        sql = sql.mid(8);
+    } else if (sql.startsWith(QStringLiteral("@pg "))) {
+        if (lite)
+            return {};
+        sql = sql.mid(4);
+    }
+    auto r = db.exec(db.dialect().expandDdl(sql));
+    if (!r.ok())
+        return Error {r.error().code, r.error().message + QStringLiteral("\n") + sql.left(200)};
+    return {};
+}
+
+} // namespace
+
+const std::vector<Migration> &allMigrations()
+{
+    static const std::vector<Migration> all = {
+        {1, "foundation", &migrations::m001Foundation},
+        {2, "records", &migrations::m002Records},
+    };
+    return all;
+}
+
+int latestSchemaVersion()
+{
+    return allMigrations().back().version;
+}
+
+Result<int> schemaVersion(Database &db)
+{
+    auto made = db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tamivo_schema (version INTEGER PRIMARY KEY, "
+                                       "name TEXT NOT NULL, applied TEXT)"));
+    if (!made.ok())
+        return made.error();
+    auto v = db.scalar(QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM tamivo_schema"));
+    if (!v.ok())
+        return v.error();
+    return v.value().toInt();
+}
+
+Result<int> applyMigrations(Database &db)
+{
+    auto current = schemaVersion(db);
+    if (!current.ok())
+        return current.error();
+    int applied = 0;
+    for (const Migration &m : allMigrations()) {
+        if (m.version <= current.value())
+            continue;
+        Transaction tx(db);
+        if (!tx.started().ok())
+            return tx.started().error();
+        if (db.engine() == Engine::Postgres) {
+            auto lock = db.query(QStringLiteral("SELECT pg_advisory_xact_lock(52110)"));
+            if (!lock.ok())
+                return lock.error();
+        } else {
+            // Take SQLite's write lock before reading the version again.
+            auto touch = db.exec(QStringLiteral("UPDATE tamivo_schema SET name = name WHERE 0 = 1"));
+            if (!touch.ok())
+                return touch.error();
+        }
+        auto done = db.scalar(QStringLiteral("SELECT COUNT(*) FROM tamivo_schema WHERE version = :v"),
+                              {{QStringLiteral(":v"), m.version}});
+        if (!done.ok())
+            return done.error();
+        if (done.value().toInt() > 0)
+            continue; // another workstation applied it meanwhile
+        for (const QString &statement : m.statements()) {
+            Status st = runStatement(db, statement);
+            if (!st.ok())
+                return Error {st.error().code, QStringLiteral("migration %1 (%2): %3")
+                                                   .arg(m.version)
+                                                   .arg(QString::fromLatin1(m.name), st.error().message)};
+        }
+        auto rec = db.exec(QStringLiteral("INSERT INTO tamivo_schema (version, name, applied) VALUES (:v, :n, :t)"),
+                           {{QStringLiteral(":v"), m.version},
+                            {QStringLiteral(":n"), QString::fromLatin1(m.name)},
+                            {QStringLiteral(":t"), QDateTime::currentDateTime().toString(Qt::ISODate)}});
+        if (!rec.ok())
+            return rec.error();
+        Status committed = tx.commit();
+        if (!committed.ok())
+            return committed.error();
+        ++applied;
+    }
+    return applied;
+}
+
+} // namespace core

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Throw-away PostgreSQL on loopback for the test suite.
+#   eval "$(pg-test-service.sh start)"   # prints export lines (TAMIVO_PG_*, PGTEST_DIR)
+#   pg-test-service.sh stop               # uses PGTEST_DIR from the environment
+# Runs as root (drops to the 'postgres' user: postgres refuses to run as root)
+# or as any ordinary user (then runs as that user).
+set -euo pipefail
+
+PG_BIN=${PG_BIN:-$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n1)}
+PORT=${PGTEST_PORT:-55432}
+DB=${PGTEST_DB:-tamivo_test}
+
+if [ "$(id -u)" -eq 0 ]; then
+  RUN=(runuser -u postgres --)
+else
+  RUN=()
+fi
+
+log() { echo "pg-test-service: $*" >&2; }
+
+case "${1:-}" in
+start)
+  DIR=$(mktemp -d /tmp/pgtest.XXXXXX)
+  [ ${#RUN[@]} -gt 0 ] && chown postgres: "$DIR"
+  cd "$DIR"   # the postgres user must be able to read the cwd
+  t0=$(date +%s.%N)
+  "${RUN[@]}" "$PG_BIN/initdb" -D "$DIR/data" -U postgres --auth=trust \
+      --encoding=UTF8 --locale=C.UTF-8 >"$DIR/initdb.log"
+  t1=$(date +%s.%N)
+  "${RUN[@]}" "$PG_BIN/pg_ctl" -D "$DIR/data" -l "$DIR/server.log" -w -t 30 \
+      -o "-c listen_addresses=127.0.0.1 -c port=$PORT -c unix_socket_directories=$DIR -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+      start >&2
+  t2=$(date +%s.%N)
+  "${RUN[@]}" "$PG_BIN/createdb" -h "$DIR" -p "$PORT" -U postgres \
+      --template=template0 --encoding=UTF8 --locale-provider=icu --icu-locale=vi "$DB"
+  t3=$(date +%s.%N)
+  log "$(awk -v a="$t0" -v b="$t1" -v c="$t2" -v d="$t3" 'BEGIN{printf "initdb %.2fs, start %.2fs, createdb %.2fs", b-a, c-b, d-c}')"
+  cat <<EOT
+export PGTEST_DIR=$DIR
+export TAMIVO_PG_HOST=$DIR
+export TAMIVO_PG_PORT=$PORT
+export TAMIVO_PG_DB=$DB
+export TAMIVO_PG_USER=postgres
+EOT
+  ;;
+stop)
+  DIR=${PGTEST_DIR:?PGTEST_DIR not set}
+  cd /
+  "${RUN[@]}" "$PG_BIN/pg_ctl" -D "$DIR/data" -m fast -w stop >&2 || true
+  rm -rf "$DIR"
+  ;;
+*)
+  echo "usage: $0 start|stop" >&2; exit 2 ;;
+esac

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "core/config.h"
+#include "core/inifile.h"
+#include "tests/support/testdb.h"
+
+using core::Engine;
+using testing_support::TestDatabase;
+
+class ConfigTest : public ::testing::TestWithParam<Engine>
+{
+protected:
+    void SetUp() override
+    {
+        t = std::make_unique<TestDatabase>(GetParam());
+        ASSERT_TRUE(t->ok());
+    }
+    core::Database &db() { return t->db(); }
+    int rows(const QString &key)
+    {
+        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM udeConfig WHERE VarName = :k"),
+                           {{QStringLiteral(":k"), key}})
+            .value()
+            .toInt();
+    }
+    std::unique_ptr<TestDatabase> t;
+};
+
+TEST_P(ConfigTest, PerUserFallsBackToSharedRow)
+{
+    core::Config shared(db(), QString());
+    core::Config user(db(), QStringLiteral("A010001"));
+    QString caption = QStringLiteral("untouched");
+
+    EXPECT_EQ(user.GetConfig(QStringLiteral("ma58"), QStringLiteral("0"), true, &caption).value(), QStringLiteral("0"));
+    EXPECT_EQ(caption, QStringLiteral("untouched"));
+
+    ASSERT_TRUE(shared.SaveConfig(QStringLiteral("ma58"), QStringLiteral("1"), QStringLiteral("chung")).ok());
+    EXPECT_EQ(user.GetConfig(QStringLiteral("ma58"), QStringLiteral("0"), true, &caption).value(), QStringLiteral("1"));
+    EXPECT_EQ(caption, QStringLiteral("chung"));
+
+    ASSERT_TRUE(user.SaveConfig(QStringLiteral("ma58"), QStringLiteral("2"), QString(), true).ok());
+    EXPECT_EQ(rows(QStringLiteral("A010001ma58")), 1);
+    EXPECT_EQ(user.GetConfig(QStringLiteral("ma58"), QStringLiteral("0"), true).value(), QStringLiteral("2"));
+    EXPECT_EQ(shared.GetConfig(QStringLiteral("ma58"), QStringLiteral("0")).value(), QStringLiteral("1"));
+    // Another user still sees the shared row.
+    core::Config other(db(), QStringLiteral("B020002"));
+    EXPECT_EQ(other.GetConfig(QStringLiteral("ma58"), QStringLiteral("0"), true).value(), QStringLiteral("1"));
+}
+
+TEST_P(ConfigTest, KeysAreUniqueAndCaseInsensitive)
+{
+    core::Config c(db(), QString());
+    ASSERT_TRUE(c.SaveConfig(QStringLiteral("BatDauADMIN"), QStringLiteral("1"), QStringLiteral("t1")).ok());
+    ASSERT_TRUE(c.SaveConfig(QStringLiteral("batdauadmin"), QStringLiteral("0"), QStringLiteral("t2")).ok());
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM udeConfig")).value().toInt(), 1);
+    QString cap;
+    EXPECT_EQ(c.GetConfig(QStringLiteral("BATDAUADMIN"), QString(), false, &cap).value(), QStringLiteral("0"));
+    EXPECT_EQ(cap, QStringLiteral("t2"));
+    // The schema itself refuses a second row for the same key.
+    auto dup = db().exec(QStringLiteral("INSERT INTO udeConfig (VarName, VarValue) VALUES ('BATDAUADMIN', 'x')"));
+    EXPECT_FALSE(dup.ok());
+}
+
+TEST_P(ConfigTest, SaveOverNullValueWrites)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO udeConfig (VarName, VarValue, VarCapTion) "
+                                         "VALUES ('xemupdate', NULL, NULL)"))
+                    .ok());
+    core::Config c(db(), QString());
+    ASSERT_TRUE(c.SaveConfig(QStringLiteral("xemupdate"), QStringLiteral("13/12/2026")).ok());
+    EXPECT_EQ(c.GetConfig(QStringLiteral("xemupdate"), QStringLiteral("01/01/1990")).value(),
+              QStringLiteral("13/12/2026"));
+}
+
+TEST_P(ConfigTest, ValuesWithQuotesAndTypes)
+{
+    core::Config c(db(), QString());
+    ASSERT_TRUE(c.SaveConfig(QStringLiteral("ghichu"), QStringLiteral("' or 1=1--"), QStringLiteral("it's")).ok());
+    QString cap;
+    EXPECT_EQ(c.GetConfig(QStringLiteral("ghichu"), QString(), false, &cap).value(), QStringLiteral("' or 1=1--"));
+    EXPECT_EQ(cap, QStringLiteral("it's"));
+    ASSERT_TRUE(c.SaveConfig(QStringLiteral("flag"), true).ok());
+    EXPECT_TRUE(core::IsTrue(c.GetConfig(QStringLiteral("flag"), QString()).value()));
+    ASSERT_TRUE(c.SaveConfig(QStringLiteral("count"), 42).ok());
+    EXPECT_EQ(c.GetConfig(QStringLiteral("count"), QString()).value(), QStringLiteral("42"));
+}
+
+TEST_P(ConfigTest, SettingFallsBackToIniFile)
+{
+    QTemporaryDir dir;
+    core::IniFile ini(dir.filePath(QStringLiteral("Tamivo.ini")));
+    ASSERT_TRUE(ini.save(QStringLiteral("Option"), QStringLiteral("font1"), QStringLiteral("Arial,10,0,0")).ok());
+    core::Config c(db(), QStringLiteral("A010001"));
+    EXPECT_EQ(c.GetSetting(ini, QStringLiteral("Option"), QStringLiteral("font1"), QString()).value(),
+              QStringLiteral("Arial,10,0,0"));
+    ASSERT_TRUE(c.SaveSetting(QStringLiteral("Option"), QStringLiteral("font1"), QStringLiteral("Tahoma,9,0,0")).ok());
+    EXPECT_EQ(c.GetSetting(ini, QStringLiteral("Option"), QStringLiteral("font1"), QString()).value(),
+              QStringLiteral("Tahoma,9,0,0"));
+}
+
+TEST_P(ConfigTest, DLookupAndDSetValueReportWhatTheyDid)
+{
+    core::Config c(db(), QString());
+    ASSERT_TRUE(c.SaveConfig(QStringLiteral("a1"), QStringLiteral("x"), QStringLiteral("grp")).ok());
+    ASSERT_TRUE(c.SaveConfig(QStringLiteral("a2"), QStringLiteral("y"), QStringLiteral("grp")).ok());
+    const QString where = QStringLiteral("VarCapTion = :g");
+    const core::Params grp {{QStringLiteral(":g"), QStringLiteral("grp")}};
+    const core::Params none {{QStringLiteral(":g"), QStringLiteral("nothing")}};
+
+    EXPECT_EQ(core::DLookup(db(), QStringLiteral("VarValue"), QStringLiteral("udeConfig"),
+                            QStringLiteral("VarName = :k"), {{QStringLiteral(":k"), QStringLiteral("a1")}},
+                            QStringLiteral("def"))
+                  .value(),
+              QStringLiteral("x"));
+    EXPECT_EQ(core::DLookup(db(), QStringLiteral("VarValue"), QStringLiteral("udeConfig"), where, none,
+                            QStringLiteral("def"))
+                  .value(),
+              QStringLiteral("def"));
+
+    EXPECT_EQ(core::DSetValue(db(), QStringLiteral("VarValue"), QStringLiteral("udeConfig"), where, grp,
+                              QStringLiteral("z'z"))
+                  .value(),
+              2);
+    EXPECT_EQ(core::DSetValue(db(), QStringLiteral("VarValue"), QStringLiteral("udeConfig"), where, none,
+                              QStringLiteral("q"))
+                  .value(),
+              0);
+    EXPECT_EQ(c.GetConfig(QStringLiteral("a2"), QString()).value(), QStringLiteral("z'z"));
+}
+
+TEST_P(ConfigTest, ServerDateIsRecent)
+{
+    auto t = core::GetServerDate(db());
+    ASSERT_TRUE(t.ok()) << t.error().message.toStdString();
+    EXPECT_LT(std::abs(t.value().secsTo(QDateTime::currentDateTime())), 120);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ConfigTest, ::testing::ValuesIn(testing_support::testEngines()),
+                         [](const auto &info) { return testing_support::engineName(info.param); });

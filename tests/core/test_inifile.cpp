@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "core/inifile.h"
+
+namespace {
+QString readAll(const QString &path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(f.readAll());
+}
+void writeAll(const QString &path, const QByteArray &text)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(text);
+}
+} // namespace
+
+TEST(IniFile, NamesIgnoreCaseAndDefaultsApply)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tamivo.ini"));
+    writeAll(path, "; comment\r\n[kivServer]\r\nSql_Server = may-chu \r\nSql_Database=hocphi\r\n\r\n[Options]\r\nuser=nva\r\n");
+    core::IniFile ini(path);
+    EXPECT_EQ(ini.read(QStringLiteral("KIVSERVER"), QStringLiteral("sql_server")), QStringLiteral("may-chu"));
+    EXPECT_EQ(ini.read(QStringLiteral("options"), QStringLiteral("USER")), QStringLiteral("nva"));
+    EXPECT_EQ(ini.read(QStringLiteral("Options"), QStringLiteral("missing"), QStringLiteral("ADMIN")),
+              QStringLiteral("ADMIN"));
+    EXPECT_EQ(ini.read(QStringLiteral("Nowhere"), QStringLiteral("user"), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_FALSE(ini.contains(QStringLiteral("kivServer"), QStringLiteral("user")));
+}
+
+TEST(IniFile, SaveReplacesInPlaceAndKeepsTheRest)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tamivo.ini"));
+    writeAll(path, "; giữ dòng này\n[Options]\nuser=nva\nADMINmatdinh=0\n[Position]\nLeft=10\n");
+    core::IniFile ini(path);
+    ASSERT_TRUE(ini.save(QStringLiteral("options"), QStringLiteral("USER"), QStringLiteral("Trần Văn Bình")).ok());
+    ASSERT_TRUE(ini.save(QStringLiteral("Options"), QStringLiteral("new"), QStringLiteral("1")).ok());
+    ASSERT_TRUE(ini.save(QStringLiteral("kivServer"), QStringLiteral("Sql_User"), QStringLiteral("sa")).ok());
+    const QString text = readAll(path);
+    EXPECT_EQ(text,
+              QStringLiteral("; giữ dòng này\n[Options]\nUSER=Trần Văn Bình\nADMINmatdinh=0\nnew=1\n[Position]\n"
+                             "Left=10\n\n[kivServer]\nSql_User=sa\n"));
+    core::IniFile again(path);
+    EXPECT_EQ(again.read(QStringLiteral("Options"), QStringLiteral("user")), QStringLiteral("Trần Văn Bình"));
+}
+
+TEST(IniFile, MissingFileIsCreatedAndOutsideChangesAreSeen)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("new.ini"));
+    core::IniFile ini(path);
+    EXPECT_EQ(ini.read(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("x")), QStringLiteral("x"));
+    ASSERT_TRUE(ini.save(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("line1\nline2")).ok());
+    EXPECT_EQ(ini.read(QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("line1 line2"));
+    core::IniFile other(path);
+    ASSERT_TRUE(other.save(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("changed elsewhere")).ok());
+    EXPECT_EQ(ini.read(QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("changed elsewhere"));
+}
+
+TEST(IniFile, UnwritableFileReportsFailure)
+{
+    core::IniFile ini(QStringLiteral("/nonexistent-folder/Tamivo.ini"));
+    EXPECT_FALSE(ini.save(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")).ok());
+}
