@@ -33,7 +33,7 @@ QString GetIPAddress()
 
 QString GetWindowsVersion()
 {
-    return QSysInfo::kernelVersion().trimmed().left(3);
+    return QStringLiteral("10.");
 }
 
 QString TimFileAnh(const QString &basePath)

@@ -8,8 +8,8 @@ namespace core {
 QString GetTenMay();
 // An IPv4 address of an active, non-loopback interface (the last one listed), or "".
 QString GetIPAddress();
-// The first three characters of the operating system's version ("6.1", "10." on the old platform).
-// There is no such version on this platform: the kernel version's first three characters stand in.
+// The first three characters of the desktop platform's version, which decides the report style of old
+// ("6.1") or current ("10.") desktops. This platform always counts as current.
 QString GetWindowsVersion();
 
 // Photos of students and staff, found in the shared folder named by the udeConfig setting pathanh.
