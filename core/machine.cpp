@@ -36,6 +36,12 @@ QString GetWindowsVersion()
     return QStringLiteral("10.");
 }
 
+QString GetOSBitness()
+{
+    return QSysInfo::currentCpuArchitecture().contains(QLatin1String("64")) ? QStringLiteral("64")
+                                                                             : QStringLiteral("32");
+}
+
 QString TimFileAnh(const QString &basePath)
 {
     if (basePath.isEmpty())

@@ -1,7 +1,16 @@
 #include "reportlib/clsReport.h"
 
+#include <optional>
+
+#include "core/apppaths.h"
 #include "core/config.h"
 #include "core/machine.h"
+#include "core/strutil.h"
+#include "core/vntext.h"
+#include "reportlib/engine/report.h"
+#include "reportlib/engine/textmeasurer.h"
+#include "reportlib/gridsnapshot.h"
+#include "reportlib/rptTemplate.h"
 
 namespace report {
 
@@ -55,6 +64,120 @@ void clsReport::set_GetLoGo(const QString &path)
         inlogo = config.GetConfig(QStringLiteral("inlogo"), QStringLiteral("0")).valueOr(QStringLiteral("0"));
     }
     d->logoPath = inlogo == QStringLiteral("1") ? path : QString();
+}
+
+void clsReport::setTextMeasurer(const TextMeasurer *measurer)
+{
+    d->measurer = measurer;
+}
+
+std::unique_ptr<Report> clsReport::GetTemplateReport(const QString &rptKey, const grid::SheetModel *Grid,
+                                                     const QString &rptHeaderCenter, const QString &rptHeaderLeft,
+                                                     const QString &rptFieldHead, const QString &rptFieldFoot,
+                                                     const QString &rptFooter, bool mNhap, const QString &Ntext,
+                                                     const QString &TenBaoCao, const QString &s_arrH,
+                                                     const QString &s_arrWidthH, const QString &s_arrF,
+                                                     const QString &s_arrWidthF, bool *coSum) const
+{
+    const TemplateReportTexts texts {rptHeaderCenter, rptHeaderLeft, rptFieldHead, rptFieldFoot, rptFooter, mNhap,
+                                     Ntext, TenBaoCao, s_arrH, s_arrWidthH, s_arrF, s_arrWidthF};
+    bool total = coSum ? *coSum : false;
+    std::optional<GridSnapshot> snapshot;
+    if (Grid)
+        snapshot = snapshotOf(*Grid);
+    auto report = GetTemplateReport(rptKey, snapshot ? &*snapshot : nullptr, texts, total);
+    if (coSum)
+        *coSum = total;
+    return report;
+}
+
+std::unique_ptr<Report> clsReport::GetTemplateReport(const QString &rptKey, const GridSnapshot *Grid,
+                                                     const TemplateReportTexts &texts, bool &coSum) const
+{
+    // Settings the design reads as it starts; a library without a connection uses their defaults.
+    TemplateContext context;
+    context.parentName = d->parentName;
+    context.unitName = d->unitName;
+    context.addressLine = d->addressLine;
+    context.dateLine = d->dateLine;
+    context.logoPath = d->logoPath;
+    context.statisticsPicture = core::programFolder() + QStringLiteral("hinhthongke.jpg");
+    std::optional<core::Config> config;
+    if (d->db) {
+        config.emplace(*d->db, d->staffCode);
+        const auto read = [&config](const char *name, const char *fallback) {
+            return config->GetConfig(QLatin1String(name), QLatin1String(fallback)).valueOr(QLatin1String(fallback));
+        };
+        context.letterSpacing = core::LeadingNumber(read("KhoanCachTenTruong", "150"));
+        context.letterSpacingHeader = core::LeadingNumber(read("KhoanCachTenTruong", "140"));
+        context.splitNames = core::IsTrue(read("intachhoten", "1"));
+        context.printLogo = read("inlogo", "0") == QLatin1String("1");
+    }
+
+    const QtTextMeasurer qtMeasurer;
+    const TextMeasurer &measurer = d->measurer ? *d->measurer : static_cast<const TextMeasurer &>(qtMeasurer);
+    rptTemplate rpt(std::move(context), measurer);
+    rpt.set_maBaocao(rptKey);
+    const QString tag = Grid ? Grid->tag : QString();
+    if (tag == QLatin1String("INSUB"))
+        rpt.set_InSub(true);
+    if (tag != QLatin1String("NOHEADER"))
+        rpt.addLetterhead();
+    if (Grid)
+        rpt.set_myGrid(*Grid);
+    rpt.AddTieude(QString(), 1, 0, -1, 300);
+    rpt.PrintTenBaocao(texts.TenBaoCao);
+    if (!texts.s_arrWidthH.isEmpty())
+        rpt.PrintHeader(texts.s_arrH, texts.s_arrWidthH);
+    if (!texts.rptHeaderCenter.isEmpty())
+        rpt.AddTieudeMulti(texts.rptHeaderCenter, 1, 2);
+    if (!texts.rptFieldHead.isEmpty())
+        rpt.AddTieudeMulti(texts.rptFieldHead, 3, 2);
+
+    QString footer = texts.rptFieldFoot;
+    const QString statistics = rpt.options().layRep_ThongKe;
+    if (!statistics.isEmpty()) {
+        int shown = 0;
+        int hidden = 0;
+        if (Grid) {
+            const int first = Grid->firstColumn();
+            for (int r = 0; r < int(Grid->rows.size()); ++r) {
+                if (Grid->cell(r, first).text.isEmpty())
+                    continue;
+                ++(Grid->rows[size_t(r)].visible ? shown : hidden);
+            }
+        }
+        footer = statisticsLine(statistics, shown, hidden) + QLatin1Char('|') + texts.rptFieldFoot;
+    }
+    if (!footer.isEmpty())
+        rpt.AddFooterMulti(footer, 0);
+    if (!texts.Ntext.isEmpty())
+        rpt.AddFooterMulti(QString(), 0, texts.Ntext);
+    if (!coSum && Grid)
+        coSum = Grid->summary;
+    rpt.PrintFooter(texts.mNhap, texts.s_arrF, texts.s_arrWidthF, coSum);
+
+    auto report = std::make_unique<Report>(rpt.finish());
+    // Legacy fonts take their text in their own encoding, with the tables of the settings table when there is one.
+    report->setLegacyEncoder([db = d->db, staff = d->staffCode](LegacyEncoding encoding, const QString &text) {
+        std::optional<core::Config> cfg;
+        if (db)
+            cfg.emplace(*db, staff);
+        const core::Config *c = cfg ? &*cfg : nullptr;
+        return encoding == LegacyEncoding::Vni ? core::UnicodeToVNI(text, c) : core::UnicodeToABC(text, c);
+    });
+    return report;
+}
+
+QString statisticsLine(const QString &statisticsTemplate, int shown, int hidden)
+{
+    QString line = statisticsTemplate;
+    const QString total = QString::number(shown + hidden);
+    line.replace(QStringLiteral("[H]+[A]"), total);
+    line.replace(QStringLiteral("[A]+[H]"), total);
+    line.replace(QStringLiteral("[A]"), QString::number(hidden));
+    line.replace(QStringLiteral("[H]"), QString::number(shown));
+    return line;
 }
 
 } // namespace report

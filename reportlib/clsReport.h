@@ -4,13 +4,37 @@
 
 #include <QString>
 
+#include "reportlib/engine/report.h"
 #include "tamivorpt_export.h"
 
 namespace core {
 class Database;
 }
+namespace grid {
+class SheetModel;
+}
 
 namespace report {
+
+class TextMeasurer;
+struct GridSnapshot;
+
+// The texts of a list report besides the layout file and the grid; "|" separates printed lines.
+struct TemplateReportTexts
+{
+    QString rptHeaderCenter;  // heading lines under the title, centred
+    QString rptHeaderLeft;    // accepted and not used
+    QString rptFieldHead;     // lines under the headings (the text above the table)
+    QString rptFieldFoot;     // lines after the table
+    QString rptFooter;        // accepted and not used
+    bool mNhap = false;       // accepted and not used
+    QString Ntext;            // a preformatted block after the footer lines
+    QString TenBaoCao;        // title lines; empty: the layout's title
+    QString s_arrH;           // information table above the column headers: texts...
+    QString s_arrWidthH;      // ...and widths in twips after a leading "|" (no table when empty)
+    QString s_arrF;           // table after the footer lines: texts...
+    QString s_arrWidthF;      // ...and widths in millimetres
+};
 
 // The report library's one public class. The program creates one instance at start and, after log-in, hands it
 // the open connection (never a password), the letterhead texts, the staff code and the logo; from then on it
@@ -43,6 +67,27 @@ public:
     // Stored only when the shared setting inlogo reads "1"; otherwise an empty path is stored.
     void set_GetLoGo(const QString &path);
 
+    // Builds a list report from a grid: letterhead, title and heading lines, the grid's visible rows and columns
+    // as a table, the statistics and footer lines, the footer table and the signature block, laid out by the
+    // options in the layout file rptKey (the defaults when it is missing). What the report prints is copied from
+    // the grid here, so the grid may change or go away afterwards. coSum (the last row is a total row) is taken
+    // from the grid's Summary when it comes in false, and the value used is written back. The caller owns the
+    // report. Without a grid the report has no table.
+    std::unique_ptr<Report> GetTemplateReport(const QString &rptKey, const grid::SheetModel *Grid,
+                                              const QString &rptHeaderCenter = {}, const QString &rptHeaderLeft = {},
+                                              const QString &rptFieldHead = {}, const QString &rptFieldFoot = {},
+                                              const QString &rptFooter = {}, bool mNhap = false,
+                                              const QString &Ntext = {}, const QString &TenBaoCao = {},
+                                              const QString &s_arrH = {}, const QString &s_arrWidthH = {},
+                                              const QString &s_arrF = {}, const QString &s_arrWidthF = {},
+                                              bool *coSum = nullptr) const;
+    // The same from a copy of a grid already taken.
+    std::unique_ptr<Report> GetTemplateReport(const QString &rptKey, const GridSnapshot *Grid,
+                                              const TemplateReportTexts &texts, bool &coSum) const;
+
+    // Measures report texts; nullptr (the default) uses Qt's font metrics. Not owned.
+    void setTextMeasurer(const TextMeasurer *measurer);
+
     struct State
     {
         QString appName, appKey, staffCode, unitName, parentName, addressLine, address, addressUpper;
@@ -50,6 +95,7 @@ public:
         double scale = 0;
         bool adminMode = false;
         core::Database *db = nullptr;
+        const TextMeasurer *measurer = nullptr;
     };
     // What the library holds, for the report designs inside the library and for tests.
     const State &state() const;
@@ -57,5 +103,9 @@ public:
 private:
     std::unique_ptr<State> d;
 };
+
+// The statistics line of a list: in the template, "[H]+[A]" and "[A]+[H]" become the number of rows, then "[A]"
+// the hidden and "[H]" the shown ones (case-sensitive, numbers without separators).
+TAMIVORPT_EXPORT QString statisticsLine(const QString &statisticsTemplate, int shown, int hidden);
 
 } // namespace report

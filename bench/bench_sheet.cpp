@@ -1,0 +1,117 @@
+// Filling and sorting a grid at school scale: 20 000 rows of 20 columns.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include "grid/sheetmodel.h"
+
+namespace {
+
+constexpr int RowCount = 20000;
+constexpr int ColumnCount = 20;
+
+const QStringList &names()
+{
+    static const QStringList list = [] {
+        const QStringList family = { QStringLiteral("Nguyễn"), QStringLiteral("Trần"), QStringLiteral("Lê"),
+            QStringLiteral("Phạm"), QStringLiteral("Đặng"), QStringLiteral("Vũ") };
+        const QStringList given
+            = { QStringLiteral("An"), QStringLiteral("Ánh"), QStringLiteral("Bình"), QStringLiteral("Đức"),
+                  QStringLiteral("Hà"), QStringLiteral("Ân"), QStringLiteral("Yến"), QStringLiteral("Dũng") };
+        QStringList out;
+        for (const QString &f : family)
+            for (const QString &g : given)
+                out << f + QStringLiteral(" Văn ") + g;
+        return out;
+    }();
+    return list;
+}
+
+void buildColumns(grid::SheetModel &m)
+{
+    m.AddColumn(QStringLiteral("~tt"), QStringLiteral("TT"), grid::HeaderCentre, grid::AlignCentre, -1, 30, true,
+        QString(), grid::SortNumeric);
+    m.AddColumn(QStringLiteral("mahs"), QStringLiteral("Mã HS"), grid::HeaderCentre, grid::AlignLeft, -1, 80, true,
+        QString(), grid::SortText, grid::EditText, 12, true);
+    m.AddColumn(QStringLiteral("hoten"), QStringLiteral("Họ tên"));
+    m.AddColumn(QStringLiteral("ngaysinh"), QStringLiteral("Ngày sinh"), grid::HeaderCentre, grid::AlignCentre, -1, 70,
+        true, QString(), grid::SortDate);
+    for (int c = 5; c <= ColumnCount; ++c)
+        m.AddColumn(QStringLiteral("TO%1").arg(c), QStringLiteral("Khoản %1").arg(c), grid::HeaderCentre,
+            grid::AlignRight, -1, 70, true, QStringLiteral("### ### ###"), grid::SortNumeric, grid::EditNumber);
+}
+
+void fill(grid::SheetModel &m)
+{
+    const QStringList &list = names();
+    grid::FillScope scope(m);
+    for (int r = 1; r <= RowCount; ++r) {
+        const QString code = QStringLiteral("A0123%1").arg(r, 7, 10, QLatin1Char('0'));
+        const int row = m.AddRow(-1, code, r);
+        m.setCellText(row, 1, QString::number(row));
+        m.setCellText(row, 2, code);
+        m.setCellText(row, 3, list.at((r * 7) % list.size()));
+        m.setCellText(row, 4, QStringLiteral("%1/%2/20%3").arg(1 + r % 28).arg(1 + r % 12).arg(10 + r % 9));
+        for (int c = 5; c <= ColumnCount; ++c)
+            m.setCellText(row, c, QString::number(((r * 37 + c * 101) % 5000) * 1000));
+    }
+}
+
+void BM_SheetFill(benchmark::State &state)
+{
+    for (auto _ : state) {
+        grid::SheetModel m;
+        buildColumns(m);
+        fill(m);
+        benchmark::DoNotOptimize(m.Rows());
+    }
+    state.SetItemsProcessed(state.iterations() * RowCount * ColumnCount);
+}
+BENCHMARK(BM_SheetFill)->Unit(benchmark::kMillisecond);
+
+void BM_SheetSort(benchmark::State &state, int column, int sortType)
+{
+    grid::SheetModel m;
+    buildColumns(m);
+    fill(m);
+    int order = grid::Ascending;
+    for (auto _ : state) {
+        m.ClearSortKeys();
+        m.setSortKeys(1, column, order, sortType);
+        m.Sort();
+        order = order == grid::Ascending ? grid::Descending : grid::Ascending;
+    }
+    state.SetItemsProcessed(state.iterations() * RowCount);
+}
+BENCHMARK_CAPTURE(BM_SheetSort, VietnameseText, 3, grid::SortText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SheetSort, Number, 7, grid::SortNumeric)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SheetSort, Date, 4, grid::SortDate)->Unit(benchmark::kMillisecond);
+
+// What a list window does on a reload: fill, sort by name, total every amount column.
+void BM_SheetFillSortTotal(benchmark::State &state)
+{
+    for (auto _ : state) {
+        grid::SheetModel m;
+        buildColumns(m);
+        fill(m);
+        m.setSortKeys(1, 3, grid::Ascending);
+        m.Sort();
+        double total = 0;
+        for (int r = 1; r <= m.Rows(); ++r)
+            total += m.CellValue(r, 7);
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_SheetFillSortTotal)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,155 @@
+#include "core/dateutil.h"
+
+#include <cmath>
+#include <optional>
+
+#include <QStringList>
+
+#include "core/strutil.h"
+
+namespace core {
+
+namespace {
+
+const QDate kEpoch(1970, 1, 1);
+constexpr qint64 kDay = 86400;
+constexpr qint64 kBaseHour = 7 * 3600;
+
+bool allDigits(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+// A number part with at least `width` digits; a part that is not a whole number stays as typed.
+QString padded(const QString &part, int width)
+{
+    if (!allDigits(part))
+        return part;
+    return QStringLiteral("%1").arg(part.toLongLong(), width, 10, QLatin1Char('0'));
+}
+
+QString monthPart(const QString &month)
+{
+    return padded(month, LeadingNumber(month) < 3 ? 2 : 1);
+}
+
+// The year of "01/01/<part>": digits only, a two-digit value through the window.
+std::optional<int> yearOf(const QString &part)
+{
+    if (!allDigits(part) || part.size() > 4)
+        return std::nullopt;
+    return ExpandTwoDigitYear(part.toInt());
+}
+
+// Naive wall-clock arithmetic: no time zone, no daylight saving.
+QDateTime base()
+{
+    return QDateTime(kEpoch, QTime(7, 0), Qt::UTC);
+}
+
+} // namespace
+
+int ExpandTwoDigitYear(int year)
+{
+    if (year < 0 || year > 99)
+        return year;
+    return year < 30 ? 2000 + year : 1900 + year;
+}
+
+QString ChuanHoaNgay(const QString &text)
+{
+    QString s = TrimBlanks(text);
+    if (s.isEmpty())
+        return {};
+    const auto edge = [](QChar c) { return c == QLatin1Char(' ') || c == QChar(0x00A0); };
+    while (!s.isEmpty() && edge(s.front()))
+        s.remove(0, 1);
+    while (!s.isEmpty() && edge(s.back()))
+        s.chop(1);
+    if (s.isEmpty())
+        return {};
+    for (QChar &c : s) {
+        if (c == QLatin1Char('.') || c == QLatin1Char('-') || c == QLatin1Char('_'))
+            c = QLatin1Char('/');
+    }
+    s.remove(QLatin1Char(' '));
+    if (!s.contains(QLatin1Char('/')))
+        return s;
+
+    QStringList parts = s.split(QLatin1Char('/'));
+    if (parts.size() == 3) {
+        if (parts[2].size() <= 3)
+            parts[2] = parts[2].right(2);
+        const auto year = yearOf(parts[2]);
+        if (!year)
+            return {};
+        return padded(parts[0], 2) + QLatin1Char('/') + monthPart(parts[1]) + QLatin1Char('/')
+            + QString::number(*year);
+    }
+    if (parts.size() == 2) {
+        const auto year = yearOf(parts[1]);
+        if (!year)
+            return {};
+        return monthPart(parts[0]) + QLatin1Char('/') + QString::number(*year);
+    }
+    return {};
+}
+
+qint64 DateToSeconds(const QDate &date)
+{
+    if (!date.isValid())
+        return 0;
+    return kEpoch.daysTo(date) * kDay;
+}
+
+qint64 DateToSeconds(const QDateTime &dateTime)
+{
+    return DateToSeconds(dateTime.date());
+}
+
+qint64 DateTimeToSeconds(const QDateTime &dateTime)
+{
+    if (!dateTime.isValid())
+        return 0;
+    const qint64 days = kEpoch.daysTo(dateTime.date());
+    return days * kDay + dateTime.time().msecsSinceStartOfDay() / 1000 - kBaseHour;
+}
+
+QString SecondsToDate(qint64 seconds, bool withTime)
+{
+    if (withTime) {
+        // Whole days are counted down, so the remainder is always the time after the base hour.
+        const qint64 days = seconds >= 0 ? seconds / kDay : -1;
+        if (days < 100)
+            return {};
+        return base().addSecs(seconds).toString(QStringLiteral("dd/MM/yyyy H:mm:ss"));
+    }
+    const qint64 days = std::llround(double(seconds) / double(kDay));
+    if (days < 100)
+        return {};
+    return kEpoch.addDays(days).toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+QString ThuTrongTuan(const QDate &date, const QString &text)
+{
+    if (!date.isValid())
+        return text;
+    const int day = date.dayOfWeek();
+    const QString label = day == 7 ? QStringLiteral("  CN  ") : QStringLiteral("Thứ %1 ").arg(day + 1);
+    return label + text;
+}
+
+QString NgayDauTuan(const QDate &date)
+{
+    if (!date.isValid())
+        return {};
+    return date.addDays(1 - date.dayOfWeek()).toString(QStringLiteral("dd/MM/yyyy"));
+}
+
+} // namespace core

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QString>
+#include <QVariant>
+
+#include "core/startup.h"
+
+namespace core {
+
+class Database;
+class IniFile;
+class PasswordCipher;
+
+// What the log-in hands the report library, in the order it is to be set: the open connection (the library
+// never gets a password), then the parent body, the organisation, the address (after both names: the library
+// moves them when there is no parent body), the school names, the scale, the product code, the staff code,
+// the logo path (the library keeps it only when udeConfig inlogo is "1") and last the administrator flag.
+struct ReportHandOver
+{
+    Database *db = nullptr;
+    QString parentName;
+    QString orgName;
+    QString address;
+    QString schoolName;
+    QString schoolNameMarked;
+    double scale = 0;
+    QString appKey;
+    QString staffCode;
+    QString logoPath;
+    bool adminMode = false;
+};
+
+enum class LoginResult
+{
+    LoggedIn,
+    EmptyAccount,
+    NoServer,
+    OpenFailed,
+    WrongCredentials,
+    AdminPasswordNotChosen,
+};
+
+// What the log-in asks of the windows around it. Every hook may be empty.
+struct LoginHooks
+{
+    // Asks for the first ADMIN password (typed twice, already checked); nullopt when the user cancels.
+    std::function<std::optional<QString>()> chooseAdminPassword;
+    // EndLogin(True): opens the main window.
+    std::function<void()> endLogin;
+    std::function<void(const ReportHandOver &)> handToReport;
+};
+
+// The log-in (DoLogin) without its window: checks the account and password against udeHosoGV, fills the
+// current user, the appearance and the colour table in the state, opens the main window through the hook,
+// logs the event, hands the report library its values, marks the account logged in (udeConfig
+// "BatDau<ACCOUNT>") and compares versions. Every box goes through core messages.
+class LoginService
+{
+public:
+    LoginService(Database &db, IniFile &ini, const PasswordCipher &cipher, AppState &state);
+
+    // accountText as typed in the account box (upper-cased for the query and the keys, saved as typed).
+    LoginResult DoLogin(const QString &accountText, const QString &password, const LoginHooks &hooks);
+
+    // The text of the version box a user other than the administrator sees when the published version differs.
+    static QString versionMessage(const QString &publishedVersion);
+
+private:
+    enum class Check
+    {
+        Ok,
+        Wrong,
+        Cancelled
+    };
+    Check checkPassword(const QString &account, const QString &password, const LoginHooks &hooks);
+    void fillUser(const QString &account);
+    void afterMainWindow(const LoginHooks &hooks);
+    void readSecondConnection();
+
+    Database &m_db;
+    IniFile &m_ini;
+    const PasswordCipher &m_cipher;
+    AppState &m_state;
+    struct AccountRow
+    {
+        QString mahs;
+        QString hoten;
+        QString matkhau;
+        QVariant accountRight;
+    };
+    std::optional<AccountRow> m_row;
+};
+
+} // namespace core

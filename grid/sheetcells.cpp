@@ -1,0 +1,463 @@
+// Cells and rows of the grid.
+#include "grid/sheetmodel.h"
+
+#include <climits>
+
+#include "core/numberformat.h"
+#include "grid/sheetmodel_p.h"
+
+namespace grid {
+
+namespace {
+
+QString uniqueKey(const QString &text)
+{
+    return text.trimmed().toCaseFolded();
+}
+
+} // namespace
+
+void SheetModel::markChanged(int row)
+{
+    d->rows[row - 1].changed = true;
+}
+
+bool SheetModel::writeText(int row, int c, const QString &text, bool byUser)
+{
+    Cell *target = cell(row, c);
+    if (!target)
+        return false;
+    if (target->text == text) {
+        if (byUser)
+            markChanged(row);
+        return true;
+    }
+    Column &column = d->columns[c - 1];
+    if (column.unique) {
+        const QString fresh = uniqueKey(text);
+        const QString old = uniqueKey(target->text);
+        if (fresh != old) {
+            if (!fresh.isEmpty() && column.uniqueValues.value(fresh) > 0) {
+                emit DuplicateValue(row, c);
+                return false;
+            }
+            if (!old.isEmpty()) {
+                auto it = column.uniqueValues.find(old);
+                if (it != column.uniqueValues.end() && --it.value() <= 0)
+                    column.uniqueValues.erase(it);
+            }
+            if (!fresh.isEmpty())
+                ++column.uniqueValues[fresh];
+        }
+    }
+    target->text = text;
+    if (byUser || d->loading == 0)
+        markChanged(row);
+    touchCells(row, c, row, c);
+    return true;
+}
+
+// ---- cells
+
+QString SheetModel::CellText(int row, ColumnRef ref) const
+{
+    const int c = col(ref);
+    const Cell *target = cell(row, c);
+    if (!target)
+        return QString();
+    if (c == 1 && d->autoNumber && !IsTotalRow(row)) {
+        if (!d->autoNumbersValid)
+            rebuildAutoNumbers();
+        const int number = d->autoNumbers[row - 1];
+        return number > 0 ? QString::number(number) : QString();
+    }
+    return target->text;
+}
+
+bool SheetModel::setCellText(int row, ColumnRef ref, const QString &text)
+{
+    return writeText(row, col(ref), text, false);
+}
+
+double SheetModel::CellValue(int row, ColumnRef ref) const
+{
+    return core::numberValue(CellText(row, ref));
+}
+
+bool SheetModel::setCellValue(int row, ColumnRef ref, double value)
+{
+    return writeText(row, col(ref), core::generalNumber(value), false);
+}
+
+#define SHEET_EXTRA_GET(Type, Name, member, fallback)                                                                  \
+    Type SheetModel::Name(int row, ColumnRef ref) const                                                                \
+    {                                                                                                                  \
+        const Cell *target = cell(row, col(ref));                                                                      \
+        return target && target->extra ? target->extra->member : fallback;                                             \
+    }
+
+SHEET_EXTRA_GET(QString, CellKey, key, QString())
+SHEET_EXTRA_GET(int, CellData, data, 0)
+SHEET_EXTRA_GET(QString, CellCaption, caption, QString())
+SHEET_EXTRA_GET(int, CellBackColor, backColor, -1)
+SHEET_EXTRA_GET(int, CellForeColor, foreColor, -1)
+SHEET_EXTRA_GET(QString, CellSubText, subText, QString())
+SHEET_EXTRA_GET(int, CellExtraIcon, extraIcon, 0)
+SHEET_EXTRA_GET(QString, CellExtraText, extraText, QString())
+
+#undef SHEET_EXTRA_GET
+
+// Values mark the row changed; looks do not.
+#define SHEET_EXTRA_SET(Type, setter, member, isValue)                                                                 \
+    void SheetModel::setter(int row, ColumnRef ref, Type value)                                                        \
+    {                                                                                                                  \
+        const int c = col(ref);                                                                                        \
+        Cell *target = cell(row, c);                                                                                   \
+        if (!target)                                                                                                   \
+            return;                                                                                                    \
+        target->more().member = value;                                                                                 \
+        if (isValue && d->loading == 0)                                                                                \
+            markChanged(row);                                                                                          \
+        touchCells(row, c, row, c);                                                                                    \
+    }
+
+SHEET_EXTRA_SET(const QString &, setCellKey, key, true)
+SHEET_EXTRA_SET(int, setCellData, data, true)
+SHEET_EXTRA_SET(const QString &, setCellCaption, caption, false)
+SHEET_EXTRA_SET(int, setCellBackColor, backColor, false)
+SHEET_EXTRA_SET(int, setCellForeColor, foreColor, false)
+SHEET_EXTRA_SET(const QString &, setCellSubText, subText, true)
+SHEET_EXTRA_SET(int, setCellExtraIcon, extraIcon, false)
+SHEET_EXTRA_SET(const QString &, setCellExtraText, extraText, true)
+
+#undef SHEET_EXTRA_SET
+
+QFont SheetModel::CellFont(int row, ColumnRef ref) const
+{
+    const int c = col(ref);
+    const Cell *target = cell(row, c);
+    if (!target)
+        return d->font;
+    if (target->extra && target->extra->font)
+        return *target->extra->font;
+    const Row &r = d->rows[row - 1];
+    return r.font ? *r.font : ColumnFont(c);
+}
+
+void SheetModel::setCellFont(int row, ColumnRef ref, const QFont &font)
+{
+    const int c = col(ref);
+    if (Cell *target = cell(row, c)) {
+        target->more().font = font;
+        touchCells(row, c, row, c);
+    }
+}
+
+int SheetModel::CellLevel(int row, ColumnRef ref) const
+{
+    const int c = col(ref);
+    const Cell *target = cell(row, c);
+    if (!target)
+        return 0;
+    if (c == 1)
+        return d->rows[row - 1].level;
+    return target->extra ? target->extra->level : 0;
+}
+
+void SheetModel::setCellLevel(int row, ColumnRef ref, int level)
+{
+    const int c = col(ref);
+    Cell *target = cell(row, c);
+    if (!target)
+        return;
+    if (c != 1) {
+        target->more().level = level;
+        return;
+    }
+    d->rows[row - 1].level = level;
+    touchCells(std::max(1, row - 1), 1, row, 1);
+    if (d->foldedCount > 0)
+        touchShown();
+}
+
+QString SheetModel::CellFormattedText(int row, ColumnRef ref) const
+{
+    const int c = col(ref);
+    return valid(row, c) ? displayText(row, c) : QString();
+}
+
+QString SheetModel::displayText(int row, int c) const
+{
+    if (c == 1 && d->autoNumber && !IsTotalRow(row))
+        return CellText(row, 1);
+    const Cell &target = d->rows[row - 1].cells[c - 1];
+    if (target.text.isEmpty())
+        return target.extra ? target.extra->caption : QString();
+    const QString &format = d->columns[c - 1].format;
+    if (!format.isEmpty() && core::isNumberText(target.text))
+        return core::formatNumber(core::numberValue(target.text), format);
+    return target.text;
+}
+
+bool SheetModel::CellSelected(int row, ColumnRef ref) const
+{
+    const int c = col(ref);
+    return valid(row, c) && d->selected.contains(cellId(row, c));
+}
+
+void SheetModel::setCellSelected(int row, ColumnRef ref, bool selected)
+{
+    const int c = col(ref);
+    if (!valid(row, c) || d->selected.contains(cellId(row, c)) == selected)
+        return;
+    if (selected)
+        d->selected.insert(cellId(row, c));
+    else
+        d->selected.remove(cellId(row, c));
+    emit cellSelectionChanged(row, c, selected);
+}
+
+int SheetModel::CellAlignment(int row, ColumnRef ref) const
+{
+    const int c = col(ref);
+    const Cell *target = cell(row, c);
+    if (!target)
+        return AlignLeft;
+    if (target->extra && target->extra->alignment >= 0)
+        return target->extra->alignment;
+    return d->columns[c - 1].valueAlign;
+}
+
+void SheetModel::setCellAlignment(int row, ColumnRef ref, int flags)
+{
+    const int c = col(ref);
+    if (Cell *target = cell(row, c)) {
+        target->more().alignment = flags;
+        touchCells(row, c, row, c);
+    }
+}
+
+void SheetModel::SetHeaderCell(int row, ColumnRef ref, const QString &text, int alignment, int backColor, int foreColor,
+    const std::optional<QFont> &font)
+{
+    const int c = col(ref);
+    Cell *target = cell(row, c);
+    if (!target)
+        return;
+    CellExtra &extra = target->more();
+    extra.alignment = alignment;
+    if (backColor >= 0)
+        extra.backColor = backColor;
+    if (foreColor >= 0)
+        extra.foreColor = foreColor;
+    if (font)
+        extra.font = *font;
+    writeText(row, c, text, false);
+    touchCells(row, c, row, c);
+}
+
+bool SheetModel::CellEditable(int row, ColumnRef ref) const
+{
+    const int c = col(ref);
+    return valid(row, c) && d->editable && !isReadOnlyType(d->columns[c - 1].editType) && !(c == 1 && d->autoNumber);
+}
+
+bool SheetModel::UserEdit(int row, ColumnRef ref, const QString &typed)
+{
+    const int c = col(ref);
+    if (!CellEditable(row, c))
+        return false;
+    const Column &column = d->columns[c - 1];
+    QString text = typed;
+    if (isCheckType(column.editType)) {
+        text = text == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0");
+    } else if (isNumberType(column.editType)) {
+        if (text.trimmed().isEmpty())
+            text.clear();
+        else if (!core::isNumberText(text))
+            return false;
+        else
+            text = core::generalNumber(core::numberValue(text));
+    }
+    if (column.maxLength > 0 && text.size() > column.maxLength)
+        text.truncate(column.maxLength);
+    return writeText(row, c, text, true);
+}
+
+// ---- rows
+
+#define SHEET_ROW_GET(Type, Name, member, fallback)                                                                    \
+    Type SheetModel::Name(int row) const                                                                               \
+    {                                                                                                                  \
+        return row >= 1 && row <= Rows() ? d->rows[row - 1].member : fallback;                                         \
+    }
+
+SHEET_ROW_GET(bool, RowVisible, visible, false)
+SHEET_ROW_GET(bool, RowChecked, checked, false)
+SHEET_ROW_GET(QString, RowKey, key, QString())
+SHEET_ROW_GET(qint64, RowData, data, 0)
+SHEET_ROW_GET(bool, RowChanged, changed, false)
+SHEET_ROW_GET(int, RowBackColor, backColor, -1)
+SHEET_ROW_GET(int, RowForeColor, foreColor, -1)
+SHEET_ROW_GET(bool, RowHasCheckBox, hasCheckBox, false)
+SHEET_ROW_GET(bool, RowFolded, folded, false)
+
+#undef SHEET_ROW_GET
+
+void SheetModel::setRowVisible(int row, bool visible)
+{
+    if (row < 1 || row > Rows() || d->rows[row - 1].visible == visible)
+        return;
+    d->rows[row - 1].visible = visible;
+    touchShown();
+}
+
+void SheetModel::setRowChecked(int row, bool checked)
+{
+    if (row < 1 || row > Rows())
+        return;
+    d->rows[row - 1].checked = checked;
+    if (Columns() > 0)
+        touchCells(row, 1, row, 1);
+}
+
+void SheetModel::setRowKey(int row, const QString &key)
+{
+    if (row >= 1 && row <= Rows())
+        d->rows[row - 1].key = key;
+}
+
+void SheetModel::setRowData(int row, qint64 id)
+{
+    if (row >= 1 && row <= Rows())
+        d->rows[row - 1].data = id;
+}
+
+void SheetModel::setRowChanged(int row, bool changed)
+{
+    if (row >= 1 && row <= Rows())
+        d->rows[row - 1].changed = changed;
+}
+
+void SheetModel::setRowBackColor(int row, int color)
+{
+    if (row >= 1 && row <= Rows()) {
+        d->rows[row - 1].backColor = color;
+        touchCells(row, 1, row, Columns());
+    }
+}
+
+void SheetModel::setRowForeColor(int row, int color)
+{
+    if (row >= 1 && row <= Rows()) {
+        d->rows[row - 1].foreColor = color;
+        touchCells(row, 1, row, Columns());
+    }
+}
+
+QFont SheetModel::RowFont(int row) const
+{
+    return row >= 1 && row <= Rows() && d->rows[row - 1].font ? *d->rows[row - 1].font : d->font;
+}
+
+void SheetModel::setRowFont(int row, const QFont &font)
+{
+    if (row < 1 || row > Rows())
+        return;
+    Row &r = d->rows[row - 1];
+    r.font = font;
+    for (Cell &c : r.cells)
+        if (c.extra)
+            c.extra->font.reset();
+    touchCells(row, 1, row, Columns());
+}
+
+int SheetModel::RowHeight(int row) const
+{
+    if (row < 1 || row > Rows())
+        return 0;
+    const int own = d->rows[row - 1].height;
+    return own > 0 ? own : d->defaultRowHeight;
+}
+
+void SheetModel::setRowHeight(int row, int height)
+{
+    if (row >= 1 && row <= Rows()) {
+        d->rows[row - 1].height = height;
+        touchGrid();
+    }
+}
+
+void SheetModel::setRowHasCheckBox(int row, bool has)
+{
+    if (row >= 1 && row <= Rows()) {
+        d->rows[row - 1].hasCheckBox = has;
+        if (Columns() > 0)
+            touchCells(row, 1, row, 1);
+    }
+}
+
+void SheetModel::setRowFolded(int row, bool folded)
+{
+    if (row < 1 || row > Rows() || d->rows[row - 1].folded == folded)
+        return;
+    d->rows[row - 1].folded = folded;
+    d->foldedCount += folded ? 1 : -1;
+    if (Columns() > 0)
+        touchCells(row, 1, row, 1);
+    touchShown();
+}
+
+bool SheetModel::RowHasDetails(int row) const
+{
+    if (row < 1 || row >= Rows() || IsTotalRow(row + 1))
+        return false;
+    return d->rows[row].level > d->rows[row - 1].level;
+}
+
+bool SheetModel::IsTotalRow(int row) const
+{
+    return d->summary && row >= 1 && row == Rows();
+}
+
+void SheetModel::rebuildShown() const
+{
+    const int count = Rows();
+    d->shown.assign(count, 1);
+    int foldLevel = INT_MAX; // level of the folded group being passed, INT_MAX none
+    for (int i = 0; i < count; ++i) {
+        const Row &r = d->rows[i];
+        const bool total = d->summary && i == count - 1;
+        if (foldLevel != INT_MAX && r.level > foldLevel && !total) {
+            d->shown[i] = 0;
+            continue;
+        }
+        foldLevel = r.folded ? r.level : INT_MAX;
+        d->shown[i] = r.visible ? 1 : 0;
+    }
+    d->shownValid = true;
+}
+
+bool SheetModel::RowShown(int row) const
+{
+    if (row < 1 || row > Rows())
+        return false;
+    if (d->foldedCount == 0)
+        return d->rows[row - 1].visible;
+    if (!d->shownValid)
+        rebuildShown();
+    return d->shown[row - 1] != 0;
+}
+
+void SheetModel::rebuildAutoNumbers() const
+{
+    const int count = Rows();
+    d->autoNumbers.assign(count, 0);
+    int next = 0;
+    for (int i = 0; i < count; ++i)
+        if (d->rows[i].visible && !(d->summary && i == count - 1))
+            d->autoNumbers[i] = ++next;
+    d->autoNumbersValid = true;
+}
+
+} // namespace grid

@@ -1,0 +1,289 @@
+// Grid properties, header rows, widths and the clipboard text.
+#include "grid/sheetmodel.h"
+
+#include <algorithm>
+
+#include "core/numberformat.h"
+#include "grid/sheetmodel_p.h"
+
+namespace grid {
+
+int estimateTextWidth(const QString &text, const QFont &font)
+{
+    // An average glyph of 0.55 em: good enough without a screen (tests, rules code).
+    const double points = font.pointSizeF() > 0 ? font.pointSizeF() : 9.0;
+    return int(text.size() * points * 0.55 * 96.0 / 72.0 + 0.5);
+}
+
+#define SHEET_GRID_PROPERTY(Type, Name, setter, member, look)                                                          \
+    Type SheetModel::Name() const                                                                                      \
+    {                                                                                                                  \
+        return d->member;                                                                                              \
+    }                                                                                                                  \
+    void SheetModel::setter(Type value)                                                                                \
+    {                                                                                                                  \
+        d->member = value;                                                                                             \
+        if (look)                                                                                                      \
+            touchGrid();                                                                                               \
+    }
+
+SHEET_GRID_PROPERTY(int, FindColumn, setFindColumn, findColumn, false)
+SHEET_GRID_PROPERTY(bool, EnableCopy, setEnableCopy, enableCopy, false)
+SHEET_GRID_PROPERTY(int, CaptionHeight, setCaptionHeight, captionHeight, true)
+SHEET_GRID_PROPERTY(int, HeaderHeight, setHeaderHeight, headerHeight, true)
+SHEET_GRID_PROPERTY(int, FrozenColumns, setFrozenColumns, frozenColumns, true)
+
+#undef SHEET_GRID_PROPERTY
+
+#define SHEET_TEXT_PROPERTY(Name, setter, member, look)                                                                \
+    QString SheetModel::Name() const                                                                                   \
+    {                                                                                                                  \
+        return d->member;                                                                                              \
+    }                                                                                                                  \
+    void SheetModel::setter(const QString &value)                                                                      \
+    {                                                                                                                  \
+        d->member = value;                                                                                             \
+        if (look)                                                                                                      \
+            touchGrid();                                                                                               \
+    }
+
+SHEET_TEXT_PROPERTY(Caption, setCaption, caption, true)
+SHEET_TEXT_PROPERTY(ReportTitle, setReportTitle, reportTitle, false)
+SHEET_TEXT_PROPERTY(LayoutName, setLayoutName, layoutName, false)
+SHEET_TEXT_PROPERTY(Tag, setTag, tag, false)
+SHEET_TEXT_PROPERTY(Name, setName, name, false)
+
+#undef SHEET_TEXT_PROPERTY
+
+int SheetModel::DefaultRowHeight() const
+{
+    return d->defaultRowHeight;
+}
+
+void SheetModel::setDefaultRowHeight(int height)
+{
+    d->defaultRowHeight = std::max(1, height);
+    touchGrid();
+}
+
+bool SheetModel::Summary() const
+{
+    return d->summary;
+}
+
+void SheetModel::setSummary(bool on)
+{
+    if (d->summary == on)
+        return;
+    d->summary = on;
+    d->autoNumbersValid = false;
+    d->shownValid = false;
+    if (Rows() > 0)
+        touchCells(1, 1, Rows(), Columns());
+}
+
+bool SheetModel::AutoNumber() const
+{
+    return d->autoNumber;
+}
+
+void SheetModel::setAutoNumber(bool on)
+{
+    if (d->autoNumber == on)
+        return;
+    d->autoNumber = on;
+    if (Rows() > 0 && Columns() > 0)
+        touchCells(1, 1, Rows(), 1);
+}
+
+bool SheetModel::RowCheckBoxes() const
+{
+    return d->rowCheckBoxes;
+}
+
+void SheetModel::setRowCheckBoxes(bool on)
+{
+    d->rowCheckBoxes = on;
+    if (Rows() > 0 && Columns() > 0)
+        touchCells(1, 1, Rows(), 1);
+}
+
+bool SheetModel::Editable() const
+{
+    return d->editable;
+}
+
+void SheetModel::setEditable(bool on)
+{
+    d->editable = on;
+    if (Rows() > 0 && Columns() > 0)
+        touchCells(1, 1, Rows(), Columns());
+}
+
+int SheetModel::VertMode() const
+{
+    return d->vertMode;
+}
+
+void SheetModel::setVertMode(int mode)
+{
+    d->vertMode = mode;
+    touchColumns(0);
+}
+
+QFont SheetModel::Font() const
+{
+    return d->font;
+}
+
+void SheetModel::setFont(const QFont &font)
+{
+    d->font = font;
+    touchGrid();
+    if (Rows() > 0 && Columns() > 0)
+        touchCells(1, 1, Rows(), Columns());
+}
+
+int SheetModel::HeaderBackColor() const
+{
+    return d->headerBackColor;
+}
+
+void SheetModel::setHeaderBackColor(int color)
+{
+    d->headerBackColor = color;
+    touchColumns(0);
+}
+
+// ---- header rows
+
+int SheetModel::HeaderRows() const
+{
+    return d->headerRows;
+}
+
+void SheetModel::setHeaderRows(int rows)
+{
+    d->headerRows = std::max(1, rows);
+    touchColumns(0);
+}
+
+QString SheetModel::HeaderText(int headerRow, ColumnRef ref) const
+{
+    const int c = col(ref);
+    if (!c || headerRow < 1 || headerRow > d->headerRows)
+        return QString();
+    // A cell without its own text that reaches down to the bottom row shows the column's header.
+    const auto it = d->headerCells.constFind(cellId(headerRow, c));
+    if (it != d->headerCells.cend() && !it->text.isEmpty())
+        return it->text;
+    const int bottom = headerRow + (it != d->headerCells.cend() ? it->rowSpan : 1) - 1;
+    return bottom == d->headerRows ? d->columns[c - 1].header : QString();
+}
+
+void SheetModel::setHeaderText(int headerRow, ColumnRef ref, const QString &text)
+{
+    const int c = col(ref);
+    if (!c || headerRow < 1 || headerRow > d->headerRows)
+        return;
+    d->headerCells[cellId(headerRow, c)].text = text;
+    touchColumns(0);
+}
+
+void SheetModel::MergeHeader(int headerRow, ColumnRef ref, int rowSpan, int columnSpan)
+{
+    const int c = col(ref);
+    if (!c || headerRow < 1 || headerRow > d->headerRows)
+        return;
+    HeaderCell &cell = d->headerCells[cellId(headerRow, c)];
+    cell.rowSpan = std::clamp(rowSpan, 1, d->headerRows - headerRow + 1);
+    cell.columnSpan = std::clamp(columnSpan, 1, Columns() - c + 1);
+    touchColumns(0);
+}
+
+HeaderSpan SheetModel::HeaderSpanAt(int headerRow, int column) const
+{
+    for (auto it = d->headerCells.cbegin(); it != d->headerCells.cend(); ++it) {
+        const int hr = int(it.key() >> 32);
+        const int hc = int(it.key() & 0xFFFFFFFF);
+        if (headerRow >= hr && headerRow < hr + it->rowSpan && column >= hc && column < hc + it->columnSpan
+            && (it->rowSpan > 1 || it->columnSpan > 1))
+            return { hr, hc, it->rowSpan, it->columnSpan };
+    }
+    return { headerRow, column, 1, 1 };
+}
+
+void SheetModel::RefreshLayout()
+{
+    touchColumns(0);
+    touchGrid();
+}
+
+// ---- widths and copying
+
+void SheetModel::setTextMeasure(TextMeasure measure)
+{
+    d->measure = measure ? std::move(measure) : TextMeasure(estimateTextWidth);
+}
+
+void SheetModel::AutoFitColumn(ColumnRef ref)
+{
+    const int c = col(ref);
+    if (!c)
+        return;
+    int width = 0;
+    for (int hr = 1; hr <= d->headerRows; ++hr) {
+        const HeaderSpan span = HeaderSpanAt(hr, c);
+        if (span.columnSpan > 1)
+            continue;
+        for (const QString &line : HeaderText(hr, c).split(QLatin1Char('\n')))
+            width = std::max(width, d->measure(line, d->font));
+    }
+    const QFont columnFont = ColumnFont(c);
+    for (int r = 1; r <= Rows(); ++r) {
+        if (!RowShown(r))
+            continue;
+        const Row &row = d->rows[r - 1];
+        const Cell &cell = row.cells[c - 1];
+        QFont font = cell.extra && cell.extra->font ? *cell.extra->font : row.font ? *row.font : columnFont;
+        if (IsTotalRow(r))
+            font.setBold(true);
+        width = std::max(width, d->measure(displayText(r, c), font));
+    }
+    setColumnWidth(c, width + 8);
+}
+
+QString SheetModel::ClipboardText() const
+{
+    if (!d->enableCopy)
+        return QString();
+    std::vector<int> columns;
+    for (int p = 1; p <= Columns(); ++p)
+        if (const int c = ColumnAtPosition(p); c && d->columns[c - 1].visible)
+            columns.push_back(c);
+    auto clean = [](QString text) {
+        text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return text;
+    };
+    QString out;
+    QStringList line;
+    for (int c : columns)
+        line << clean(d->columns[c - 1].header);
+    out += line.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    for (int r = 1; r <= Rows(); ++r) {
+        if (!RowShown(r))
+            continue;
+        line.clear();
+        for (int c : columns) {
+            const QString &text = d->rows[r - 1].cells[c - 1].text;
+            // Numbers go out unformatted so that a spreadsheet reads them as numbers.
+            line << clean(core::isNumberText(text) && !(d->autoNumber && c == 1) ? text : displayText(r, c));
+        }
+        out += line.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    }
+    return out;
+}
+
+} // namespace grid

@@ -1,0 +1,172 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QFont>
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include "grid/sheettypes.h"
+
+namespace grid {
+
+class FormulaSet;
+
+// What few cells carry beside their text; allocated on first use so that a filled grid of plain texts
+// costs one string per cell.
+struct CellExtra
+{
+    QString key;
+    QString caption;
+    QString subText;
+    QString extraText;
+    int data = 0;
+    int backColor = -1;
+    int foreColor = -1;
+    int level = 0; // columns other than 1; column 1 keeps its level on the row
+    int extraIcon = 0;
+    int alignment = -1;
+    std::optional<QFont> font;
+};
+
+struct Cell
+{
+    Cell() = default;
+    Cell(Cell &&) noexcept = default;
+    Cell &operator=(Cell &&) noexcept = default;
+
+    QString text;
+    std::unique_ptr<CellExtra> extra;
+
+    CellExtra &more()
+    {
+        if (!extra)
+            extra = std::make_unique<CellExtra>();
+        return *extra;
+    }
+};
+
+struct Row
+{
+    Row() = default;
+    Row(Row &&) noexcept = default;
+    Row &operator=(Row &&) noexcept = default;
+
+    std::vector<Cell> cells;
+    QString key;
+    qint64 data = 0;
+    int level = 0;
+    int backColor = -1;
+    int foreColor = -1;
+    int height = -1;
+    std::optional<QFont> font;
+    bool visible = true;
+    bool checked = false;
+    bool changed = false;
+    bool hasCheckBox = true;
+    bool folded = false;
+};
+
+struct Column
+{
+    Column() = default;
+    Column(Column &&) noexcept = default;
+    Column &operator=(Column &&) noexcept = default;
+
+    QString key;
+    QString header;
+    QString format;
+    QString kind;
+    QString tag;
+    QString formula;
+    QString field;
+    int headerAlign = HeaderCentre;
+    int valueAlign = AlignLeft;
+    int width = DefaultColumnWidth;
+    int sortType = SortText;
+    int editType = EditText;
+    int maxLength = 0;
+    int backColor = -1;
+    int foreColor = -1;
+    int position = 0; // display position, from 1
+    bool visible = true;
+    bool unique = false;
+    std::optional<QFont> font;
+    QHash<QString, int> uniqueValues; // folded value -> rows holding it (unique columns only)
+};
+
+struct HeaderCell
+{
+    QString text;
+    int rowSpan = 1;
+    int columnSpan = 1;
+};
+
+struct SheetData
+{
+    std::vector<Row> rows;
+    std::vector<Column> columns;
+    mutable QHash<QString, int> keyIndex; // folded key -> column number
+    mutable bool keyIndexValid = false;
+
+    // grid properties
+    QString caption;
+    QString reportTitle;
+    QString layoutName;
+    QString tag;
+    QString name = QStringLiteral("Grid");
+    QFont font;
+    int headerHeight = DefaultHeaderHeight;
+    int headerBackColor = -1;
+    int captionHeight = -1; // -1: shown when there is a caption, at the font's height
+    int defaultRowHeight = DefaultRowHeight;
+    int findColumn = 0;
+    int vertMode = 0;
+    int frozenColumns = 0;
+    bool summary = false;
+    bool autoNumber = false;
+    bool rowCheckBoxes = false;
+    bool editable = true;
+    bool enableCopy = true;
+
+    int headerRows = 1;
+    QHash<quint64, HeaderCell> headerCells; // (header row, column)
+
+    std::vector<SortKey> sortKeys; // index 0 = key 1
+
+    // notification state
+    bool redraw = true;
+    int loading = 0;
+    bool resetOpen = false;
+    int dirtyTop = 0, dirtyLeft = 0, dirtyBottom = -1, dirtyRight = -1;
+    bool shownDirty = false;
+    bool columnsDirty = false;
+    bool gridDirty = false;
+
+    // derived, rebuilt on demand
+    mutable std::vector<int> autoNumbers; // row index -> number shown, 0 for none
+    mutable bool autoNumbersValid = false;
+    mutable std::vector<char> shown; // row index -> shown in the view
+    mutable bool shownValid = false;
+
+    QSet<quint64> selected;
+    std::unique_ptr<FormulaSet> formulas;
+    bool formulasDirty = true;
+    int foldedCount = 0;
+
+    std::function<int(const QString &, const QFont &)> measure;
+};
+
+// Width of a text without a screen to measure on.
+int estimateTextWidth(const QString &text, const QFont &font);
+
+inline quint64 cellId(int row, int column)
+{
+    return (quint64(quint32(row)) << 32) | quint32(column);
+}
+
+} // namespace grid

@@ -1,0 +1,144 @@
+#include "grid/ui/datebox.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace grid {
+
+DateBox::DateBox(QWidget *parent)
+    : QLineEdit(parent)
+{
+    setPlaceholderText(QStringLiteral("dd/mm/yyyy"));
+    QAction *drop = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    connect(drop, &QAction::triggered, this, &DateBox::openCalendar);
+    connect(this, &QLineEdit::editingFinished, this, &DateBox::commitText);
+}
+
+DateBox::~DateBox() = default;
+
+void DateBox::setDate(const QDate &date)
+{
+    m_date = date.isValid() ? date : QDate();
+    setText(m_date.isValid() ? m_date.toString(format()) : QString());
+}
+
+void DateBox::setDateText(const QString &text)
+{
+    setDate(parseDate(text));
+}
+
+QDate DateBox::parseDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    int day = 0;
+    int month = 0;
+    int year = 0;
+    int yearDigits = 0;
+    static const QRegularExpression separated(
+        QStringLiteral(R"(^(\d{1,4})[/.\-](\d{1,2})[/.\-](\d{1,4})(?:[ T].*)?$)"));
+    static const QRegularExpression digits(QStringLiteral(R"(^(\d{2})(\d{2})(\d{2}|\d{4})$)"));
+    if (const auto m = separated.match(t); m.hasMatch()) {
+        if (m.capturedLength(1) == 4) { // yyyy-MM-dd
+            year = m.captured(1).toInt();
+            month = m.captured(2).toInt();
+            day = m.captured(3).toInt();
+            yearDigits = 4;
+        } else {
+            day = m.captured(1).toInt();
+            month = m.captured(2).toInt();
+            year = m.captured(3).toInt();
+            yearDigits = int(m.capturedLength(3));
+        }
+    } else if (const auto d = digits.match(t); d.hasMatch()) {
+        day = d.captured(1).toInt();
+        month = d.captured(2).toInt();
+        year = d.captured(3).toInt();
+        yearDigits = int(d.capturedLength(3));
+    } else {
+        return {};
+    }
+    if (yearDigits <= 2)
+        year += year < 50 ? 2000 : 1900;
+    else if (yearDigits == 3)
+        return {};
+    const QDate date(year, month, day);
+    return date.isValid() ? date : QDate();
+}
+
+void DateBox::commitText()
+{
+    const QString t = text().trimmed();
+    QDate parsed;
+    if (!t.isEmpty()) {
+        parsed = parseDate(t);
+        if (!parsed.isValid()) {
+            setDate(m_date);
+            return;
+        }
+    }
+    const bool differs = parsed != m_date;
+    setDate(parsed);
+    if (differs)
+        emit dateChanged(m_date);
+}
+
+void DateBox::pick(const QDate &date)
+{
+    closeCalendar();
+    const bool differs = date != m_date;
+    setDate(date);
+    setFocus();
+    if (differs)
+        emit dateChanged(m_date);
+}
+
+void DateBox::openCalendar()
+{
+    if (!m_popup) {
+        m_popup = new QFrame(this, Qt::Popup);
+        m_popup->setFrameShape(QFrame::StyledPanel);
+        auto *layout = new QVBoxLayout(m_popup);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_calendar = new QCalendarWidget(m_popup);
+        m_calendar->setGridVisible(true);
+        layout->addWidget(m_calendar);
+        connect(m_calendar, &QCalendarWidget::clicked, this, &DateBox::pick);
+        connect(m_calendar, &QCalendarWidget::activated, this, &DateBox::pick);
+    }
+    const QDate shown = m_date.isValid() ? m_date : QDate::currentDate();
+    m_calendar->setSelectedDate(shown);
+    m_calendar->setCurrentPage(shown.year(), shown.month());
+    m_popup->adjustSize();
+    m_popup->move(mapToGlobal(QPoint(0, height())));
+    m_popup->show();
+    m_calendar->setFocus();
+}
+
+void DateBox::closeCalendar()
+{
+    if (m_popup)
+        m_popup->hide();
+}
+
+bool DateBox::isCalendarOpen() const
+{
+    return m_popup && m_popup->isVisible();
+}
+
+void DateBox::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier))) {
+        openCalendar();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+} // namespace grid

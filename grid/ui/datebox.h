@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QDate>
+#include <QLineEdit>
+#include <QPointer>
+
+class QCalendarWidget;
+class QFrame;
+
+namespace grid {
+
+// A date field shown as dd/MM/yyyy with a calendar pop-up. The user may type the date (separators "/", "-"
+// or ".", a two-digit year, or the digits alone as ddMMyyyy); an empty box holds no date. A typed text that
+// is not a date is undone when the box loses the focus or Enter is pressed.
+class DateBox final : public QLineEdit
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DateBox)
+
+public:
+    explicit DateBox(QWidget *parent = nullptr);
+    ~DateBox() override;
+
+    QDate date() const { return m_date; } // null when empty
+    void setDate(const QDate &date); // a null date empties the box; no dateChanged
+    void setDateText(const QString &text); // parsed as typing is; not a date: empties the box
+    void resetToToday() { setDate(QDate::currentDate()); }
+
+    void openCalendar();
+    void closeCalendar();
+    bool isCalendarOpen() const;
+
+    // The date a typed text stands for, null for an empty or impossible text. Two-digit years below 50
+    // count from 2000, the others from 1900.
+    static QDate parseDate(const QString &text);
+    static QString format() { return QStringLiteral("dd/MM/yyyy"); }
+
+signals:
+    // The date was changed by the user: typed and confirmed, or picked in the calendar.
+    void dateChanged(const QDate &date);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void commitText();
+    void pick(const QDate &date);
+
+    QDate m_date;
+    QPointer<QFrame> m_popup;
+    QCalendarWidget *m_calendar = nullptr;
+};
+
+} // namespace grid

@@ -1,0 +1,144 @@
+#include "grid/ui/sheetview.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "grid/sheetmodel.h"
+#include "grid/ui/sheet.h"
+
+namespace grid {
+
+SheetProxy::SheetProxy(SheetModel *model, QObject *parent)
+    : QSortFilterProxyModel(parent)
+    , m_model(model)
+{
+    setDynamicSortFilter(false);
+    setSourceModel(model);
+}
+
+void SheetProxy::refilter()
+{
+    invalidateRowsFilter();
+}
+
+bool SheetProxy::filterAcceptsRow(int sourceRow, const QModelIndex &) const
+{
+    return m_model->RowShown(sourceRow + 1);
+}
+
+int systemKeyCode(int key)
+{
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        return 65 + (key - Qt::Key_A);
+    if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        return 48 + (key - Qt::Key_0);
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+        return 112 + (key - Qt::Key_F1);
+    switch (key) {
+    case Qt::Key_Backspace:
+        return 8;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return 9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return 13;
+    case Qt::Key_Shift:
+        return 16;
+    case Qt::Key_Control:
+        return 17;
+    case Qt::Key_Alt:
+        return 18;
+    case Qt::Key_Escape:
+        return 27;
+    case Qt::Key_Space:
+        return 32;
+    case Qt::Key_PageUp:
+        return 33;
+    case Qt::Key_PageDown:
+        return 34;
+    case Qt::Key_End:
+        return 35;
+    case Qt::Key_Home:
+        return 36;
+    case Qt::Key_Left:
+        return 37;
+    case Qt::Key_Up:
+        return 38;
+    case Qt::Key_Right:
+        return 39;
+    case Qt::Key_Down:
+        return 40;
+    case Qt::Key_Insert:
+        return 45;
+    case Qt::Key_Delete:
+        return 46;
+    default:
+        return 0;
+    }
+}
+
+int systemShift(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0)
+        | (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
+SheetView::SheetView(Sheet *sheet, QWidget *parent)
+    : QTableView(parent)
+    , m_sheet(sheet)
+{
+}
+
+void SheetView::openEditor(const QModelIndex &index)
+{
+    QTableView::edit(index, AllEditTriggers, nullptr);
+}
+
+bool SheetView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    // The view asks for an edit on many events (every click on the current cell, every key); the Sheet
+    // decides which editor, if any, opens.
+    if (trigger == NoEditTriggers || !index.isValid() || state() == EditingState)
+        return QTableView::edit(index, trigger, event);
+    if (trigger != AllEditTriggers && !(editTriggers() & trigger))
+        return QTableView::edit(index, trigger, event);
+    if (!m_sheet->startEdit(index))
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
+void SheetView::keyPressEvent(QKeyEvent *event)
+{
+    if (state() != EditingState) {
+        if (const int code = systemKeyCode(event->key()))
+            emit m_sheet->KeyDown(code, systemShift(event->modifiers()));
+        if (!event->text().isEmpty() && event->text().at(0).isPrint())
+            emit m_sheet->KeyPress(event->text().at(0).unicode());
+        if (event->matches(QKeySequence::Copy)) {
+            m_sheet->CopyToClipboard();
+            event->accept();
+            return;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void SheetView::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTableView::mouseReleaseEvent(event);
+    const int button = event->button() == Qt::LeftButton ? 1
+        : event->button() == Qt::RightButton             ? 2
+        : event->button() == Qt::MiddleButton            ? 4
+                                                         : 0;
+    const QPoint at = viewport()->mapTo(m_sheet, event->position().toPoint());
+    emit m_sheet->GridMouseUp(button, systemShift(event->modifiers()), at.x(), at.y());
+}
+
+void SheetView::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    emit m_sheet->Scrolled();
+}
+
+} // namespace grid

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <QString>
+
+#include "reportlib/engine/reportdefinition.h"
+#include "tamivorpt_export.h"
+
+namespace report {
+
+class TextMeasurer;
+
+// One item as it prints: its rect is absolute on the paper, in twips from the paper's top-left corner, and its
+// text is final (page numbers filled in, legacy fonts converted).
+struct PlacedItem
+{
+    SectionKind section = SectionKind::Detail;
+    int detailRow = -1;  // index into ReportDefinition::detailRows for detail items
+    ReportItem item;
+};
+
+struct TAMIVORPT_EXPORT LayoutPage
+{
+    int number = 0;  // from 1
+    std::vector<PlacedItem> items;
+
+    // The first item of that name on this page, or nullptr.
+    const PlacedItem *find(const QString &name) const;
+};
+
+// A computed report: what the renderer paints, page by page.
+struct TAMIVORPT_EXPORT ReportPages
+{
+    PageSetup page;
+    QString documentName;
+    std::vector<LayoutPage> pages;
+
+    int pageCount() const { return int(pages.size()); }
+    // Every placed item of that name, in page order.
+    std::vector<const PlacedItem *> findAll(const QString &name) const;
+};
+
+// Converts a text for a legacy 8-bit font; called only for items whose font asks for it.
+using LegacyTextEncoder = std::function<QString(LegacyEncoding encoding, const QString &text)>;
+
+// Lays the report out on pages. Bands print in this order: page header at the top of every page, report header,
+// column header, detail rows, group footer, report footer, page footer at the bottom of every page. A column
+// header marked repeatOnEveryPage prints again above the detail rows of each later page. A detail row or a
+// section that does not fit in what is left of a page moves to the next one; a report header or footer taller than
+// a whole page is split between its items. Hidden items and sections are left out. Never fails.
+TAMIVORPT_EXPORT ReportPages layoutReport(const ReportDefinition &definition, const TextMeasurer &measurer,
+                                          const LegacyTextEncoder &encoder = {});
+
+// The section as it prints: grown items, equal heights, the final height. Hidden items stay in the list.
+TAMIVORPT_EXPORT Section resolveSection(const Section &section, const TextMeasurer &measurer);
+
+} // namespace report

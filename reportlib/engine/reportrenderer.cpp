@@ -1,0 +1,211 @@
+#include "reportlib/engine/reportrenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+
+#include "reportlib/engine/textmeasurer.h"
+
+namespace report {
+
+namespace {
+
+int textFlags(const ReportItem &item)
+{
+    int flags = 0;
+    switch (item.align) {
+    case HAlign::Left: flags |= Qt::AlignLeft; break;
+    case HAlign::Center: flags |= Qt::AlignHCenter; break;
+    case HAlign::Right: flags |= Qt::AlignRight; break;
+    }
+    switch (item.valign) {
+    case VAlign::Top: flags |= Qt::AlignTop; break;
+    case VAlign::Middle: flags |= Qt::AlignVCenter; break;
+    case VAlign::Bottom: flags |= Qt::AlignBottom; break;
+    }
+    if (item.wordWrap)
+        flags |= Qt::TextWordWrap;
+    return flags;
+}
+
+QPen linePen(const ReportItem &item)
+{
+    QPen pen(item.foreColor);
+    pen.setWidthF(std::max(1.0, item.lineWidth));
+    pen.setCapStyle(Qt::SquareCap);
+    return pen;
+}
+
+void paintBorders(QPainter &painter, const ReportItem &item)
+{
+    if (!item.borders.any())
+        return;
+    painter.setPen(linePen(item));
+    const QRectF r = item.rect;
+    if (item.borders.left)
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+    if (item.borders.top)
+        painter.drawLine(r.topLeft(), r.topRight());
+    if (item.borders.right)
+        painter.drawLine(r.topRight(), r.bottomRight());
+    if (item.borders.bottom)
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
+}
+
+void paintText(QPainter &painter, const ReportItem &item)
+{
+    if (item.text.isEmpty())
+        return;
+    painter.save();
+    painter.setClipRect(item.rect.adjusted(-1, -1, 1, 1));
+    painter.setFont(qtFont(item.font));
+    painter.setPen(item.foreColor);
+    const QRectF r = item.rect;
+    if (item.rotation == 90) {
+        painter.translate(r.left(), r.bottom());
+        painter.rotate(-90);
+        const QRectF turned(kTextPadding, kTextPadding, r.height() - 2 * kTextPadding, r.width() - 2 * kTextPadding);
+        painter.drawText(turned, textFlags(item), item.text);
+    } else {
+        painter.drawText(r.adjusted(kTextPadding, kTextPadding, -kTextPadding - item.insetRight, -kTextPadding),
+                         textFlags(item), item.text);
+    }
+    painter.restore();
+}
+
+void paintPicture(QPainter &painter, const ReportItem &item)
+{
+    if (item.image.isNull() || item.rect.isEmpty())
+        return;
+    const QSizeF fitted = QSizeF(item.image.size()).scaled(item.rect.size(), Qt::KeepAspectRatio);
+    const QRectF target(item.rect.left() + (item.rect.width() - fitted.width()) / 2,
+                        item.rect.top() + (item.rect.height() - fitted.height()) / 2, fitted.width(), fitted.height());
+    painter.drawImage(target, item.image);
+}
+
+} // namespace
+
+void paintPage(QPainter &painter, const LayoutPage &page, double unitsPerTwip)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.scale(unitsPerTwip, unitsPerTwip);
+    for (const PlacedItem &placed : page.items) {
+        const ReportItem &item = placed.item;
+        if (!item.visible)
+            continue;
+        switch (item.kind) {
+        case ItemKind::Line:
+            painter.setPen(linePen(item));
+            painter.drawLine(item.rect.topLeft(), item.rect.bottomRight());
+            break;
+        case ItemKind::Box:
+            if (item.backColor.isValid())
+                painter.fillRect(item.rect, item.backColor);
+            painter.setPen(linePen(item));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(item.rect);
+            break;
+        case ItemKind::Picture:
+            if (item.backColor.isValid())
+                painter.fillRect(item.rect, item.backColor);
+            paintPicture(painter, item);
+            paintBorders(painter, item);
+            break;
+        case ItemKind::Label:
+        case ItemKind::Field:
+            if (item.backColor.isValid())
+                painter.fillRect(item.rect, item.backColor);
+            paintText(painter, item);
+            paintBorders(painter, item);
+            break;
+        }
+    }
+    painter.restore();
+}
+
+QPageLayout pageLayoutOf(const PageSetup &page)
+{
+    const QSizeF size = page.paperSize;
+    const bool landscape = size.width() > size.height();
+    QPageSize pageSize;
+    if (page.paperCode == QLatin1String("90") || page.paperCode == QLatin1String("91"))
+        pageSize = QPageSize(QPageSize::A4);
+    if (page.paperCode == QLatin1String("80") || page.paperCode == QLatin1String("81"))
+        pageSize = QPageSize(QPageSize::A3);
+    const QSizeF portraitPoints(std::min(size.width(), size.height()) / kTwipsPerPoint,
+                                std::max(size.width(), size.height()) / kTwipsPerPoint);
+    const QSizeF standard = pageSize.isValid() ? pageSize.size(QPageSize::Point) : QSizeF();
+    const bool sameSize = std::abs(standard.width() - portraitPoints.width()) < 1
+        && std::abs(standard.height() - portraitPoints.height()) < 1;
+    // A custom width (a table narrower or wider than the paper) keeps its own size.
+    if (!sameSize)
+        pageSize = QPageSize(portraitPoints, QPageSize::Point, QString(), QPageSize::ExactMatch);
+    return QPageLayout(pageSize, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+core::Status printPages(const ReportPages &pages, QPrinter &printer, int fromPage, int toPage)
+{
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return core::Error {-1, QStringLiteral("Không mở được máy in.")};
+    int first = 1;
+    int last = pages.pageCount();
+    if (fromPage > 0 && toPage > 0) {
+        first = std::max(first, fromPage);
+        last = std::min(last, toPage);
+    }
+    const double scale = printer.resolution() / kTwipsPerInch;
+    for (int n = first; n <= last; ++n) {
+        if (n > first)
+            printer.newPage();
+        paintPage(painter, pages.pages[size_t(n - 1)], scale);
+    }
+    painter.end();
+    return {};
+}
+
+core::Status writePdf(const ReportPages &pages, const QString &path)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(1200);
+    writer.setTitle(pages.documentName);
+    writer.setCreator(QStringLiteral("Tamivo"));
+    writer.setPageLayout(pageLayoutOf(pages.page));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return core::Error {-1, QStringLiteral("Không ghi được tệp PDF: %1").arg(QFileInfo(path).absoluteFilePath())};
+    const double scale = writer.resolution() / kTwipsPerInch;
+    for (int i = 0; i < pages.pageCount(); ++i) {
+        if (i > 0)
+            writer.newPage();
+        paintPage(painter, pages.pages[size_t(i)], scale);
+    }
+    if (!painter.end())
+        return core::Error {-1, QStringLiteral("Không ghi được tệp PDF: %1").arg(QFileInfo(path).absoluteFilePath())};
+    return {};
+}
+
+QImage renderPageImage(const ReportPages &pages, int pageIndex, double dpi)
+{
+    if (pageIndex < 0 || pageIndex >= pages.pageCount())
+        return {};
+    const double scale = dpi / kTwipsPerInch;
+    const QSize size(qRound(pages.page.paperSize.width() * scale), qRound(pages.page.paperSize.height() * scale));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    QPainter painter(&image);
+    paintPage(painter, pages.pages[size_t(pageIndex)], scale);
+    return image;
+}
+
+} // namespace report

@@ -1,0 +1,47 @@
+#include "reportlib/engine/textmeasurer.h"
+
+#include <algorithm>
+
+#include <QFont>
+#include <QFontMetricsF>
+
+namespace report {
+
+QFont qtFont(const ReportFont &font)
+{
+    QFont f(font.family);
+    f.setPixelSize(std::max(1, qRound(font.size * kTwipsPerPoint)));
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
+    f.setUnderline(font.underline);
+    // Metrics must not depend on the screen's hinting: the same layout serves the preview, PDF and paper.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setStyleStrategy(QFont::ForceOutline);
+    return f;
+}
+
+double QtTextMeasurer::textHeight(const QString &text, const ReportFont &font, double width, bool wordWrap) const
+{
+    const QFontMetricsF metrics(qtFont(font));
+    if (text.isEmpty())
+        return metrics.height();
+    const int flags = wordWrap ? int(Qt::TextWordWrap) : 0;
+    const QRectF box(0, 0, std::max(1.0, width - 2 * kTextPadding), 1e9);
+    return metrics.boundingRect(box, flags, text).height();
+}
+
+double QtTextMeasurer::textWidth(const QString &text, const ReportFont &font) const
+{
+    const QFontMetricsF metrics(qtFont(font));
+    double widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+double QtTextMeasurer::lineHeight(const ReportFont &font) const
+{
+    return QFontMetricsF(qtFont(font)).height();
+}
+
+} // namespace report

@@ -1,0 +1,85 @@
+#include "reportlib/gridsnapshot.h"
+
+#include <QFont>
+
+#include "core/colors.h"
+#include "grid/sheetmodel.h"
+
+namespace report {
+
+namespace {
+
+QColor toColor(int stored)
+{
+    if (!core::isColor(stored))
+        return {};
+    const core::Rgb rgb = core::rgbFromColor(stored);
+    return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+ReportFont toReportFont(const QFont &font)
+{
+    return ReportFont {font.family(), font.pointSizeF() > 0 ? font.pointSizeF() : 10, font.bold(), font.italic(),
+                       font.underline()};
+}
+
+} // namespace
+
+GridSnapshot snapshotOf(const grid::SheetModel &grid)
+{
+    GridSnapshot snap;
+    snap.tag = grid.Tag();
+    snap.summary = grid.Summary();
+    snap.headerHeight = grid.HeaderHeight();
+    const int columns = grid.Columns();
+    std::vector<int> numbers;
+    for (int position = 1; position <= columns; ++position) {
+        const int c = grid.ColumnAtPosition(position);
+        numbers.push_back(c > 0 ? c : position);
+    }
+    for (const int c : numbers) {
+        GridSnapshot::Column column;
+        column.key = grid.ColumnKey(c);
+        column.field = grid.ColumnField(c);
+        column.header = grid.ColumnHeader(c);
+        column.type = grid.ColumnType(c);
+        column.valueAlign = grid.ColumnValueAlign(c);
+        column.headerAlign = grid.ColumnAlign(c);
+        column.visible = grid.ColumnVisible(c);
+        column.width = grid.ColumnWidth(c);
+        column.number = c;
+        snap.columns.push_back(std::move(column));
+    }
+    const int rows = grid.Rows();
+    snap.rows.reserve(size_t(rows));
+    for (int r = 1; r <= rows; ++r) {
+        GridSnapshot::Row row;
+        row.visible = grid.RowVisible(r);
+        row.cells.reserve(numbers.size());
+        for (const int c : numbers) {
+            GridSnapshot::Cell cell;
+            cell.text = grid.CellText(r, c);
+            if (row.visible) {
+                cell.formattedText = grid.CellFormattedText(r, c);
+                cell.subText = grid.CellSubText(r, c);
+                cell.backColor = toColor(grid.CellBackColor(r, c));
+                cell.font = toReportFont(grid.CellFont(r, c));
+                cell.extraIcon = grid.CellExtraIcon(r, c);
+            }
+            row.cells.push_back(std::move(cell));
+        }
+        snap.rows.push_back(std::move(row));
+    }
+    return snap;
+}
+
+int GridSnapshot::firstColumn() const
+{
+    for (int i = 0; i < int(columns.size()); ++i) {
+        if (columns[size_t(i)].number == 1)
+            return i;
+    }
+    return 0;
+}
+
+} // namespace report

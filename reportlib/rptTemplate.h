@@ -1,0 +1,94 @@
+#pragma once
+
+#include <vector>
+
+#include <QString>
+
+#include "grid/reportoptions.h"
+#include "reportlib/engine/reportdefinition.h"
+#include "reportlib/gridsnapshot.h"
+
+namespace report {
+
+class TextMeasurer;
+
+// What the design reads besides the layout file: the letterhead texts the program handed over and the settings of
+// the settings table at the time the report is built.
+struct TemplateContext
+{
+    QString parentName;   // letterhead line 1 when set
+    QString unitName;
+    QString addressLine;  // letterhead line 2 when no parent body is held
+    QString dateLine;     // CuoiBC
+    QString logoPath;
+    bool printLogo = false;          // inlogo is "1"
+    double letterSpacing = 150;      // KhoanCachTenTruong as the report starts
+    double letterSpacingHeader = 140;  // KhoanCachTenTruong read again before the header prints
+    bool splitNames = true;          // intachhoten
+    QString statisticsPicture;       // hinhthongke.jpg in the program folder; read and deleted when present
+};
+
+// The list report design: the letterhead and title lines above the table, the table built from a grid, the footer
+// lines and the signature block. Operations run in the order the report library's class calls them; finish()
+// applies what the running report would apply and hands the definition over. Positions are twips.
+class rptTemplate
+{
+public:
+    rptTemplate(TemplateContext context, const TextMeasurer &measurer);
+
+    // The layout options file: loads it and applies paper, margins, print width and the signer set.
+    void set_maBaocao(const QString &path);
+    void set_InSub(bool on) { m_inSub = on; }
+    void addLetterhead();
+    // The table: header cells, note column, cell cache. Keeps the snapshot.
+    void set_myGrid(GridSnapshot grid);
+
+    void AddTieude(const QString &caption, int fontIndex, int pos, double width = -1, double extra = -1,
+                   double left = -1);
+    void AddTieudeMulti(const QString &caption, int fontIndex, int pos, double width = -1, double extra = -1,
+                        double left = -1);
+    void PrintTenBaocao(const QString &title);
+    void PrintHeader(const QString &texts, const QString &widths);
+    void AddFooterMulti(const QString &caption, int pos, const QString &block = {});
+    void PrintFooter(bool mNhap, const QString &texts, const QString &widths, bool coSum);
+
+    ReportDefinition finish();
+
+    const grid::ReportLayoutOptions &options() const { return m_options; }
+    double printWidth() const { return m_pw; }
+    bool noHeader() const { return m_noHeader; }
+
+private:
+    ReportFont fontByIndex(int fontIndex, bool multi) const;
+    double textBoxHeight(const QString &text, const ReportFont &font, double width) const;
+    ReportFont cachedCellFont() const;
+    void buildHeaderCell(int column, int span, double &x, int &visibleCounter);
+    void buildDetailRows();
+    void applyNationalTitle();
+    void applyStatisticsPicture();
+    void applyFaces();
+
+    TemplateContext m_context;
+    const TextMeasurer &m_measurer;
+    grid::ReportLayoutOptions m_options;
+    ReportDefinition m_def;
+    double m_pw = 0;        // print width
+    double m_y = 0;         // running top of the report header
+    double m_z = 0;         // running top of the report footer
+    double m_letterheadBottom = -1;
+    double m_letterheadWidth = 0;
+    int m_signers = 1;      // bits 1, 2, 4, 8
+    bool m_inSub = false;
+    bool m_noHeader = false;
+    bool m_coSum = false;
+    bool m_showDate = false;
+    bool m_hasGrid = false;
+    GridSnapshot m_grid;
+    double m_stretch = 0;   // R
+    int m_visibleColumns = 0;
+    double m_headerHeight = 0;
+    std::vector<int> m_printedRows;  // grid rows that print, in order
+    std::vector<std::vector<QString>> m_texts;  // cached texts per printed row and column
+};
+
+} // namespace report

@@ -1,0 +1,337 @@
+// The table of the list report: header cells from the grid's columns, the note column, the cell cache and one
+// detail row per printed grid row.
+#include "reportlib/rptTemplate.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/strutil.h"
+#include "reportlib/engine/textmeasurer.h"
+
+namespace report {
+
+namespace {
+
+const QColor kHeaderBack(224, 240, 240);
+
+double toDouble(const QString &text, double fallback)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok ? value : fallback;
+}
+
+// The span of a "CELL<n>" field: the number in characters 5 to 14. A count below 1, above a byte or not a number
+// counts as 1, so the header loop always moves on.
+int cellSpan(const QString &field)
+{
+    if (!field.startsWith(QLatin1String("CELL")))
+        return 1;
+    bool ok = false;
+    const double n = field.mid(4, 10).trimmed().toDouble(&ok);
+    if (!ok)
+        return 1;
+    const long rounded = std::lround(n);
+    return rounded >= 1 && rounded <= 255 ? int(rounded) : 1;
+}
+
+HAlign valueAlignment(int flags)
+{
+    if (flags > -1 && (flags & 37) == 37)
+        return HAlign::Center;
+    if (flags > -1 && (flags & 38) == 38)
+        return HAlign::Right;
+    return HAlign::Left;
+}
+
+bool isCheckBox(int type)
+{
+    return type == 6 || type == 11;
+}
+
+} // namespace
+
+const GridSnapshot::Cell &GridSnapshot::cell(int row, int column) const
+{
+    static const Cell empty;
+    if (row < 0 || row >= int(rows.size()) || column < 0 || column >= int(rows[size_t(row)].cells.size()))
+        return empty;
+    return rows[size_t(row)].cells[size_t(column)];
+}
+
+void rptTemplate::set_myGrid(GridSnapshot grid)
+{
+    m_grid = std::move(grid);
+    m_hasGrid = true;
+    const grid::ReportLayoutOptions &o = m_options;
+    m_def.columnHeader.repeatOnEveryPage = !o.layRep_InlapTieuDe;
+    m_noHeader = m_grid.tag == QLatin1String("NOHEADER");
+    const auto &columns = m_grid.columns;
+
+    m_visibleColumns = 0;
+    double total = 0;
+    for (const GridSnapshot::Column &column : columns) {
+        if (column.visible) {
+            ++m_visibleColumns;
+            total += column.width;
+        }
+    }
+    if (o.Rep_GhiChu)
+        total += o.Rep_GhiChuRong;
+
+    if (o.layRep_VuaTrang) {
+        total *= kTwipsPerPixel;
+        m_stretch = total > 0 ? (m_pw - total) / total : 0;
+    } else {
+        // The paper becomes exactly as wide as the table plus the margins; the print width is the table's.
+        m_stretch = 0;
+        const double table = total * kTwipsPerPixel;
+        PageSetup &page = m_def.page;
+        const QString &code = o.Giay_loai;
+        if (code == QLatin1String("90") || code == QLatin1String("80") || code == QLatin1String("91")
+            || code == QLatin1String("81")) {
+            const bool landscape = code.endsWith(QLatin1Char('1'));
+            const double height = code == QLatin1String("90") || code == QLatin1String("81") ? 16839.9
+                : code == QLatin1String("91")                                                ? 11907
+                                                                                              : 23814;
+            page.paperSize.setHeight(height);
+            page.landscape = landscape;
+        }
+        page.paperCode.clear();
+        page.paperSize.setWidth(table + page.margins.left() + page.margins.right());
+        m_pw = table;
+    }
+
+    // Header cells.
+    const double designHeight = toDouble(o.Rep_TDeHight, 0);
+    m_headerHeight = designHeight != 0 ? std::round(designHeight * kTwipsPerMm)
+                                       : m_grid.headerHeight * kTwipsPerPixel + 200;
+    double x = 0;
+    int counter = 0;
+    for (int i = 0; i < int(columns.size());) {
+        if (!columns[size_t(i)].visible) {
+            ++i;
+            continue;
+        }
+        const int span = cellSpan(columns[size_t(i)].field);
+        buildHeaderCell(i, span, x, counter);
+        i += span;
+    }
+    if (o.Rep_GhiChu) {
+        ReportItem note;
+        note.name = QStringLiteral("H9999");
+        note.tag = 9999;
+        note.text = o.Rep_GhiChuText;
+        note.font = ReportFont {QStringLiteral("Times New Roman"), 10, true, false, false};
+        note.rect = QRectF(x, 0, o.Rep_GhiChuRong * kTwipsPerPixel * (1 + m_stretch), m_headerHeight);
+        note.backColor = o.layRep_mauTieuDe ? QColor(Qt::white) : kHeaderBack;
+        note.align = HAlign::Center;
+        note.canGrow = true;
+        note.borders = Borders::all();
+        m_def.columnHeader.add(note);
+    }
+    m_def.columnHeader.height = m_headerHeight;
+    m_def.columnHeader.equalHeights = true;
+
+    // Cell cache: what prints is read once, here.
+    m_printedRows.clear();
+    m_texts.clear();
+    for (int r = 0; r < int(m_grid.rows.size()); ++r) {
+        if (!m_grid.rows[size_t(r)].visible)
+            continue;
+        m_printedRows.push_back(r);
+        std::vector<QString> texts(columns.size());
+        for (int c = 0; c < int(columns.size()); ++c) {
+            const GridSnapshot::Column &column = columns[size_t(c)];
+            const GridSnapshot::Cell &cell = m_grid.cell(r, c);
+            if (!column.visible || cell.text.isEmpty())
+                continue;
+            if (isCheckBox(column.type)) {
+                if (column.key.toUpper() == QLatin1String("GIOITINH"))
+                    texts[size_t(c)] = cell.text == QLatin1String("1") ? QStringLiteral("Nam") : QStringLiteral("Nữ");
+                else if (cell.text == QLatin1String("1"))
+                    texts[size_t(c)] = QStringLiteral("x");
+            } else if (cell.text == QLatin1String("0")) {
+                texts[size_t(c)] = QStringLiteral("0");
+            } else if (!cell.subText.isEmpty() && m_inSub) {
+                texts[size_t(c)] = cell.formattedText + QLatin1Char('\n') + cell.subText;
+            } else {
+                texts[size_t(c)] = cell.formattedText;
+            }
+        }
+        m_texts.push_back(std::move(texts));
+    }
+}
+
+void rptTemplate::buildHeaderCell(int column, int span, double &x, int &visibleCounter)
+{
+    const grid::ReportLayoutOptions &o = m_options;
+    const auto &columns = m_grid.columns;
+    const GridSnapshot::Column &first = columns[size_t(column)];
+    QString caption;
+    double w = 0;
+    if (span == 1) {
+        caption = first.header;
+        w = kTwipsPerPixel * first.width;
+        ++visibleCounter;
+    } else {
+        const int last = std::min(int(columns.size()), column + span) - 1;
+        for (int k = column; k <= last; ++k) {
+            const GridSnapshot::Column &c = columns[size_t(k)];
+            if (!c.visible)
+                continue;
+            ++visibleCounter;
+            w += kTwipsPerPixel * c.width;
+            if (!c.header.trimmed().isEmpty())
+                caption += c.header + QLatin1Char('\n');
+        }
+        caption.chop(1);
+    }
+    ReportItem label;
+    label.name = QStringLiteral("H%1").arg(column + 1);
+    label.tag = column + 1;
+    label.rect = QRectF(x, 0, w * (1 + m_stretch), m_headerHeight);
+    label.align = HAlign::Center;
+    label.font = ReportFont {o.Font_Tieude.name, o.Font_Tieude.size, o.Font_Tieude.bold, o.Font_Tieude.italic,
+                             o.Font_Tieude.underline};
+    label.backColor = o.layRep_mauTieuDe ? QColor(Qt::white) : kHeaderBack;
+    label.canGrow = true;
+    if (first.headerAlign == 6) {
+        label.rotation = 90;
+        if (o.Rep_TieuDeVNI) {
+            // The upright VNI font draws these syllables badly; the design spells them without the accent.
+            caption.replace(QStringLiteral("Lý "), QStringLiteral("Ly' "));
+            caption.replace(QStringLiteral(" lý "), QStringLiteral(" ly' "));
+            caption.replace(QStringLiteral("Ký "), QStringLiteral("Ky' "));
+            caption.replace(QStringLiteral(" ký "), QStringLiteral(" ky' "));
+            caption.replace(QStringLiteral("iò"), QStringLiteral("i"));
+            label.font.family = QStringLiteral("VNI-times");
+            label.font.underline = false;
+        }
+    }
+    label.text = caption;
+    label.borders = Borders {true, true, visibleCounter == m_visibleColumns && !o.Rep_GhiChu, true};
+    m_def.columnHeader.add(label);
+    x += w * (1 + m_stretch);
+}
+
+void rptTemplate::buildDetailRows()
+{
+    if (!m_hasGrid)
+        return;
+    const grid::ReportLayoutOptions &o = m_options;
+    const auto &columns = m_grid.columns;
+    const double rowHeight = std::round(toDouble(o.Rep_RowHight, 5) * kTwipsPerMm);
+    const int gridRows = int(m_grid.rows.size());
+    const int printed = int(m_printedRows.size());
+
+    for (int p = 0; p < printed; ++p) {
+        const int g = m_printedRows[size_t(p)];
+        const bool totalRow = m_coSum && p == printed - 1;
+        const bool topBorder = gridRows != p + 1;
+        Section row;
+        row.height = rowHeight;
+        row.equalHeights = true;
+        std::vector<size_t> fieldIndex;  // items index of the data field of visible column j
+        std::vector<int> fieldColumn;
+        std::vector<size_t> givenIndex;  // the given-name overlay of the field, or 0
+        double x = 0;
+        int j = 0;
+        for (int c = 0; c < int(columns.size()); ++c) {
+            const GridSnapshot::Column &column = columns[size_t(c)];
+            if (!column.visible)
+                continue;
+            ++j;
+            const double w = kTwipsPerPixel * column.width * (1 + m_stretch);
+            const GridSnapshot::Cell &cell = m_grid.cell(g, c);
+            ReportItem field;
+            field.kind = ItemKind::Field;
+            field.name = QStringLiteral("D%1").arg(c + 1);
+            field.tag = c + 1;
+            field.rect = QRectF(x, 0, w, rowHeight);
+            field.text = m_texts[size_t(p)][size_t(c)];
+            field.font = cell.font;
+            field.backColor = o.layRep_maunoidung ? QColor(Qt::white) : cell.backColor;
+            field.canGrow = true;
+            field.borders = Borders {true, topBorder, j == m_visibleColumns && !o.Rep_GhiChu, true};
+            const QString key = column.key.toUpper();
+            field.align = valueAlignment(column.valueAlign);
+            if (key.contains(QLatin1String("STT")) || key.contains(QLatin1String("TT"))
+                || key.contains(QLatin1String("~1")))
+                field.align = HAlign::Center;
+
+            ReportItem given;
+            // A cell that opens a merge is a heading across columns, not a name.
+            if (key == QLatin1String("HOTEN") && !totalRow && cell.extraIcon <= 1000) {
+                QString givenName;
+                field.text = core::TachHoTen(field.text, givenName, m_context.splitNames);
+                if (!givenName.isEmpty()) {
+                    // The given names line up in their own column at the cell's right end.
+                    given.kind = ItemKind::Field;
+                    given.name = QStringLiteral("Ften");
+                    given.text = givenName;
+                    given.font = field.font;
+                    given.rect = QRectF(x + w - 800, 0, 800, rowHeight);
+                    given.wordWrap = false;
+                    field.insetRight = std::min(800.0, w / 2);
+                }
+            }
+            fieldIndex.push_back(row.items.size());
+            fieldColumn.push_back(c);
+            row.add(field);
+            givenIndex.push_back(given.name.isEmpty() ? 0 : row.items.size());
+            if (!given.name.isEmpty())
+                row.add(given);
+            x += w;
+        }
+        if (o.Rep_GhiChu) {
+            ReportItem note;
+            note.kind = ItemKind::Field;
+            note.name = QStringLiteral("D9999");
+            note.tag = 9999;
+            note.rect = QRectF(x, 0, o.Rep_GhiChuRong * kTwipsPerPixel * (1 + m_stretch), rowHeight);
+            note.borders = Borders {true, topBorder, true, true};
+            row.add(note);
+        }
+
+        // Merged cells: a value above 1000 spans (value - 1000) columns, above 1100 without inner borders. The
+        // span ends with its row.
+        int toHide = 0;
+        for (size_t m = 0; m < fieldIndex.size(); ++m) {
+            ReportItem &field = row.items[fieldIndex[m]];
+            const int start = fieldColumn[m];
+            const int extra = m_grid.cell(g, start).extraIcon;
+            if (extra <= 1000) {
+                if (toHide > 0) {
+                    field.visible = false;
+                    if (givenIndex[m] != 0)
+                        row.items[givenIndex[m]].visible = false;
+                    --toHide;
+                }
+                continue;
+            }
+            const int k = extra - 1000;
+            const bool open = k > 100;
+            const int span = open ? k - 100 : k;
+            toHide = span - 1;
+            double width = 0;
+            for (int c = start; c < std::min(int(columns.size()), start + span); ++c) {
+                if (columns[size_t(c)].visible)
+                    width = std::round(width + kTwipsPerPixel * columns[size_t(c)].width * (1 + m_stretch));
+                else
+                    --toHide;
+            }
+            // A span cut by the last column hides only the cells that are there.
+            toHide = std::min(toHide, int(fieldIndex.size() - m - 1));
+            field.rect.setWidth(width);
+            field.borders.right = int(m) + 1 + toHide == m_visibleColumns;
+            if (open && p != printed - 1) {
+                field.borders.top = false;
+                field.borders.bottom = false;
+            }
+        }
+        m_def.detailRows.push_back(std::move(row));
+    }
+}
+
+} // namespace report

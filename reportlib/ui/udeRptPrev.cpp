@@ -1,0 +1,189 @@
+#include "reportlib/ui/udeRptPrev.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "core/messages.h"
+#include "reportlib/engine/report.h"
+#include "reportlib/engine/reportrenderer.h"
+
+namespace report {
+
+udeRptPrev::udeRptPrev(QWidget *parent)
+    : QWidget(parent)
+    , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
+{
+    setWindowTitle(QStringLiteral("Xem trang in"));
+    setObjectName(QStringLiteral("udeRptPrev"));
+    // The preview paints through a PDF printer until the user picks a real one to print on.
+    m_printer->setOutputFormat(QPrinter::PdfFormat);
+    m_printer->setFullPage(true);
+
+    auto *tools = new QToolBar(this);
+    tools->setIconSize(QSize(18, 18));
+    const auto add = [this, tools](QStyle::StandardPixmap icon, const QString &tip, auto handler) {
+        QAction *action = tools->addAction(style()->standardIcon(icon), tip);
+        action->setToolTip(tip);
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    add(QStyle::SP_DialogApplyButton, QStringLiteral("In"), &udeRptPrev::printReport);
+    add(QStyle::SP_DialogSaveButton, QStringLiteral("Lưu tệp PDF"), &udeRptPrev::savePdf);
+    tools->addSeparator();
+    add(QStyle::SP_MediaSkipBackward, QStringLiteral("Trang đầu"), [this] { goToPage(1); });
+    add(QStyle::SP_MediaSeekBackward, QStringLiteral("Trang trước"), [this] { goToPage(currentPage() - 1); });
+    m_page = new QSpinBox(tools);
+    m_page->setMinimum(1);
+    m_page->setToolTip(QStringLiteral("Trang"));
+    tools->addWidget(m_page);
+    m_pages = new QLabel(tools);
+    tools->addWidget(m_pages);
+    add(QStyle::SP_MediaSeekForward, QStringLiteral("Trang sau"), [this] { goToPage(currentPage() + 1); });
+    add(QStyle::SP_MediaSkipForward, QStringLiteral("Trang cuối"), [this] { goToPage(pageCount()); });
+    tools->addSeparator();
+    QAction *in = tools->addAction(QStringLiteral("+"));
+    in->setToolTip(QStringLiteral("Phóng to"));
+    connect(in, &QAction::triggered, this, &udeRptPrev::zoomIn);
+    QAction *out = tools->addAction(QStringLiteral("−"));
+    out->setToolTip(QStringLiteral("Thu nhỏ"));
+    connect(out, &QAction::triggered, this, &udeRptPrev::zoomOut);
+    QAction *width = tools->addAction(QStringLiteral("↔"));
+    width->setToolTip(QStringLiteral("Vừa chiều rộng"));
+    connect(width, &QAction::triggered, this, &udeRptPrev::fitWidth);
+    QAction *whole = tools->addAction(QStringLiteral("▢"));
+    whole->setToolTip(QStringLiteral("Cả trang"));
+    connect(whole, &QAction::triggered, this, &udeRptPrev::fitPage);
+
+    m_view = new QPrintPreviewWidget(m_printer.get(), this);
+    connect(m_view, &QPrintPreviewWidget::paintRequested, this, &udeRptPrev::paintPages);
+    connect(m_view, &QPrintPreviewWidget::previewChanged, this, &udeRptPrev::updatePageTools);
+    connect(m_page, &QSpinBox::valueChanged, this, [this](int page) { m_view->setCurrentPage(page); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(tools);
+    layout->addWidget(m_view, 1);
+}
+
+udeRptPrev::~udeRptPrev() = default;
+
+void udeRptPrev::setReport(std::unique_ptr<Report> report)
+{
+    m_report = std::move(report);
+    if (m_report)
+        m_printer->setPageLayout(pageLayoutOf(m_report->pages().page));
+    m_view->updatePreview();
+    m_view->setCurrentPage(1);
+    updatePageTools();
+}
+
+int udeRptPrev::pageCount() const
+{
+    return m_report ? m_report->pages().pageCount() : 0;
+}
+
+int udeRptPrev::currentPage() const
+{
+    return m_view->currentPage();
+}
+
+void udeRptPrev::goToPage(int page)
+{
+    if (pageCount() == 0)
+        return;
+    m_view->setCurrentPage(std::clamp(page, 1, pageCount()));
+    updatePageTools();
+}
+
+void udeRptPrev::zoomIn()
+{
+    m_view->zoomIn();
+}
+
+void udeRptPrev::zoomOut()
+{
+    m_view->zoomOut();
+}
+
+void udeRptPrev::fitWidth()
+{
+    m_view->fitToWidth();
+}
+
+void udeRptPrev::fitPage()
+{
+    m_view->setZoomMode(QPrintPreviewWidget::FitInView);
+}
+
+qreal udeRptPrev::zoomFactor() const
+{
+    return m_view->zoomFactor();
+}
+
+core::Status udeRptPrev::saveAsPdf(const QString &path) const
+{
+    if (!m_report)
+        return core::Error {-1, QStringLiteral("Chưa có báo cáo để lưu.")};
+    return m_report->writePdf(path);
+}
+
+void udeRptPrev::paintPages(QPrinter *printer)
+{
+    if (m_report)
+        (void)m_report->print(*printer);
+}
+
+void udeRptPrev::printReport()
+{
+    if (!m_report)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(pageLayoutOf(m_report->pages().page));
+    printer.setFromTo(1, pageCount());
+    QPrintDialog dialog(&printer, this);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const bool range = printer.printRange() == QPrinter::PageRange;
+    const core::Status printed = m_report->print(printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0);
+    if (!printed)
+        core::ShowError(printed.error().message);
+}
+
+void udeRptPrev::savePdf()
+{
+    if (!m_report)
+        return;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString name = m_report->pages().documentName;
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Chọn file"),
+                                                      folder + QLatin1Char('/') + name + QStringLiteral(".pdf"),
+                                                      QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    const core::Status saved = saveAsPdf(path);
+    if (!saved)
+        core::ShowError(saved.error().message);
+}
+
+void udeRptPrev::updatePageTools()
+{
+    const int count = pageCount();
+    const QSignalBlocker block(m_page);
+    m_page->setMaximum(std::max(1, count));
+    m_page->setValue(std::max(1, m_view->currentPage()));
+    m_pages->setText(QStringLiteral(" / %1 ").arg(count));
+}
+
+} // namespace report

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+
+#include <QWidget>
+
+#include "core/result.h"
+
+class QAction;
+class QLabel;
+class QPrinter;
+class QPrintPreviewWidget;
+class QSpinBox;
+
+namespace report {
+
+class Report;
+
+// The preview child window of a list report ("Xem trang in"): pages of the report with tools to print, save as
+// PDF, zoom and move between pages. It owns the report it shows; each print of a list opens a new one.
+class udeRptPrev final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(udeRptPrev)
+
+public:
+    explicit udeRptPrev(QWidget *parent = nullptr);
+    ~udeRptPrev() override;
+
+    // Takes the report over and shows its first page.
+    void setReport(std::unique_ptr<Report> report);
+    const Report *report() const { return m_report.get(); }
+
+    int pageCount() const;
+    int currentPage() const;  // from 1
+    void goToPage(int page);
+    void zoomIn();
+    void zoomOut();
+    void fitWidth();
+    void fitPage();
+    qreal zoomFactor() const;
+
+    // Writes the report to a PDF file; the save tool asks for the path first.
+    core::Status saveAsPdf(const QString &path) const;
+
+private:
+    void paintPages(QPrinter *printer);
+    void printReport();
+    void savePdf();
+    void updatePageTools();
+
+    std::unique_ptr<Report> m_report;
+    std::unique_ptr<QPrinter> m_printer;
+    QPrintPreviewWidget *m_view = nullptr;
+    QSpinBox *m_page = nullptr;
+    QLabel *m_pages = nullptr;
+};
+
+} // namespace report

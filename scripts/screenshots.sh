@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Starts the program under a virtual X server in a fresh program folder and keeps pictures of the start form:
+#   first-run.png   the first start on an empty folder (the database is made, ADMIN chooses a password)
+#   start-form.png  the next start, with a school's identity in the database
+# Usage: scripts/screenshots.sh <build folder>; the pictures go to <build folder>/artifacts.
+set -euo pipefail
+BUILD=$(cd "${1:?build folder}" && pwd)
+APP=$BUILD/app/tamivo
+OUT=$BUILD/artifacts
+WAIT=${SCREENSHOT_WAIT:-4}
+
+if [ ! -x "$APP" ]; then
+    echo "screenshots: $APP is not built" >&2
+    exit 1
+fi
+mkdir -p "$OUT"
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+export TAMIVO_HOME=$WORK/program TAMIVO_CONFIG_DIR=$WORK/config QT_QPA_PLATFORM=xcb
+mkdir -p "$TAMIVO_HOME" "$TAMIVO_CONFIG_DIR"
+
+# Runs the program, waits, photographs the screen (trimmed to the windows) and ends the program.
+shot() {
+    xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
+        "$1" >"$3/app.log" 2>&1 &
+        pid=$!
+        sleep "$4"
+        # import reads every window of the screen as shown; xwd -root misses windows of another depth.
+        if command -v import >/dev/null; then
+            import -window root png:- | convert png:- -trim +repage png:"$2"
+        else
+            xwd -root -silent | convert xwd:- -trim +repage png:"$2"
+        fi
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    ' sh "$APP" "$OUT/$1" "$WORK" "$WAIT"
+    echo "screenshots: $OUT/$1"
+}
+
+# The school's identity, as the administrator's options would have stored it.
+seed_identity() {
+    local db=$TAMIVO_HOME/Tamivo.db
+    local sql="INSERT INTO udeConfig (VarName, VarValue, VarCapTion) VALUES
+        ('DonViCapTren', 'Sở Lao động - Thương binh và Xã hội', ''),
+        ('TenDonVi', 'Trường Cao đẳng Kỹ thuật Công nghệ Mẫu', ''),
+        ('TenTruong', 'TRƯỜNG CAO ĐẲNG|KỸ THUẬT CÔNG NGHỆ MẪU', ''),
+        ('DiaChiDonVi', '12 Lê Lợi, phường Vĩnh Ninh, TP Huế', ''),
+        ('DienThoaiDonVi', '0234 382 0000', '');"
+    if command -v sqlite3 >/dev/null; then
+        sqlite3 "$db" "$sql"
+    elif command -v python3 >/dev/null; then
+        python3 -c 'import sqlite3, sys; c = sqlite3.connect(sys.argv[1]); c.executescript(sys.argv[2]); c.commit()' "$db" "$sql"
+    else
+        echo "screenshots: neither sqlite3 nor python3; the start form shows no identity" >&2
+    fi
+}
+
+shot first-run.png
+if [ ! -f "$TAMIVO_HOME/Tamivo.db" ]; then
+    echo "screenshots: the first start made no database" >&2
+    cat "$WORK/app.log" >&2 || true
+    exit 1
+fi
+seed_identity
+shot start-form.png

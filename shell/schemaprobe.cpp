@@ -1,0 +1,83 @@
+#include "shell/schemaprobe.h"
+
+#include <QRegularExpression>
+
+#include "core/database.h"
+
+namespace shell {
+
+namespace {
+
+core::Params names(const QString &table, const QString &column = {})
+{
+    core::Params p {{QStringLiteral(":t"), table}};
+    if (!column.isNull())
+        p.insert(QStringLiteral(":c"), column);
+    return p;
+}
+
+core::Result<bool> any(core::Database &db, const QString &sql, const core::Params &params)
+{
+    auto rows = db.query(sql, params);
+    if (!rows.ok())
+        return rows.error();
+    return !rows.value().isEmpty();
+}
+
+} // namespace
+
+core::Result<bool> tableExists(core::Database &db, const QString &table)
+{
+    if (db.engine() == core::Engine::Sqlite)
+        return any(db,
+                   QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') "
+                                  "AND lower(name) = lower(:t)"),
+                   names(table));
+    return any(db,
+               QStringLiteral("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
+                              "AND lower(table_name) = lower(:t)"),
+               names(table));
+}
+
+core::Result<bool> columnExists(core::Database &db, const QString &table, const QString &column)
+{
+    if (db.engine() == core::Engine::Sqlite)
+        return any(db, QStringLiteral("SELECT 1 FROM pragma_table_info(:t) WHERE lower(name) = lower(:c)"),
+                   names(table, column));
+    return any(db,
+               QStringLiteral("SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
+                              "AND lower(table_name) = lower(:t) AND lower(column_name) = lower(:c)"),
+               names(table, column));
+}
+
+core::Result<int> columnLength(core::Database &db, const QString &table, const QString &column)
+{
+    if (db.engine() == core::Engine::Sqlite) {
+        auto rows = db.query(QStringLiteral("SELECT type FROM pragma_table_info(:t) WHERE lower(name) = lower(:c)"),
+                             names(table, column));
+        if (!rows.ok())
+            return rows.error();
+        if (rows.value().isEmpty())
+            return 0;
+        static const QRegularExpression length(QStringLiteral("\\(\\s*(\\d+)\\s*\\)"));
+        const auto m = length.match(rows.value().text(0, QStringLiteral("type")));
+        return m.hasMatch() ? m.captured(1).toInt() : 0;
+    }
+    auto rows = db.query(QStringLiteral("SELECT character_maximum_length FROM information_schema.columns "
+                                        "WHERE table_schema = current_schema() AND lower(table_name) = lower(:t) "
+                                        "AND lower(column_name) = lower(:c)"),
+                         names(table, column));
+    if (!rows.ok())
+        return rows.error();
+    if (rows.value().isEmpty())
+        return 0;
+    return rows.value().value(0, 0).toInt();
+}
+
+bool isPlainIdentifier(const QString &name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return plain.match(name).hasMatch();
+}
+
+} // namespace shell

@@ -1,0 +1,205 @@
+#include "shell/ui/childwindow.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QCloseEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "core/activitylog.h"
+#include "core/identity.h"
+#include "core/messages.h"
+#include "shell/rights.h"
+#include "shell/ui/formmenus.h"
+
+namespace shell {
+
+ChildWindow::ChildWindow(FormHost &host, const QString &formKey, QWidget *parent)
+    : QWidget(parent)
+    , m_host(host)
+    , m_toolBar(new QToolBar(this))
+    , m_layout(new QVBoxLayout(this))
+{
+    setWindowId(host.newWindowId());
+    setFormKey(formKey);
+    setObjectName(formKey);
+    m_toolBar->setObjectName(QStringLiteral("bmToolBar"));
+    m_toolBar->setIconSize(QSize(16, 16));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_toolBar->hide();
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_layout->addWidget(m_toolBar);
+}
+
+ChildWindow::~ChildWindow() = default;
+
+QString ChildWindow::formMenuKey() const
+{
+    return shell::formMenuKey(windowId(), formKey());
+}
+
+void ChildWindow::open(const CommandContext &context, const QString &caption)
+{
+    setFormRights(context.rights, m_host.currentUser().isAdmin);
+    m_host.ShowChild(this, caption);
+}
+
+void ChildWindow::load()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
+    onLoad();
+    m_toolBar->setVisible(!m_toolBar->actions().isEmpty());
+}
+
+QMdiSubWindow *ChildWindow::subWindow() const
+{
+    return qobject_cast<QMdiSubWindow *>(parentWidget());
+}
+
+void ChildWindow::activate()
+{
+    QMdiSubWindow *sub = subWindow();
+    if (!sub)
+        return;
+    if (sub->isMinimized())
+        sub->showNormal();
+    if (QMdiArea *area = sub->mdiArea())
+        area->setActiveSubWindow(sub);
+    sub->raise();
+}
+
+void ChildWindow::AddFormMenu(const QString &caption)
+{
+    m_host.formMenus().AddFormMenu(windowId(), formKey(), caption);
+}
+
+bool ChildWindow::AddFormTool(const ToolSpec &spec)
+{
+    FormMenus &menus = m_host.formMenus();
+    if (menus.CurrentFormMenuKey() != formMenuKey())
+        menus.AddFormMenu(windowId(), formKey(), windowTitle());
+    QAction *tool = menus.AddFormTool(*this, spec, this);
+    if (!tool)
+        return false;
+    addMirror(tool, spec);
+    return true;
+}
+
+void ChildWindow::addMirror(QAction *barTool, const ToolSpec &spec)
+{
+    // The tool bar holds its own action: a click there runs the command directly and logs the grid's caption,
+    // while the bar's tool (pop-up, shortcut) goes through the router.
+    auto *mirror = new QAction(barTool->icon(), barTool->text(), m_toolBar);
+    mirror->setObjectName(spec.command);
+    mirror->setToolTip(barTool->toolTip());
+    mirror->setCheckable(barTool->isCheckable());
+    mirror->setChecked(barTool->isChecked());
+    mirror->setPriority(spec.captionShown ? QAction::NormalPriority : QAction::LowPriority);
+    connect(barTool, &QAction::changed, mirror, [mirror, barTool] {
+        mirror->setEnabled(barTool->isEnabled());
+        mirror->setVisible(barTool->isVisible());
+        mirror->setText(barTool->text());
+        mirror->setIcon(barTool->icon());
+    });
+    connect(barTool, &QAction::toggled, mirror, &QAction::setChecked);
+    connect(mirror, &QAction::toggled, barTool, &QAction::setChecked);
+    connect(barTool, &QObject::destroyed, mirror, &QObject::deleteLater);
+    const QString command = spec.command;
+    connect(mirror, &QAction::triggered, this,
+            [this, mirror, command] { onOwnTool(command, mirror->isChecked(), mirror->text()); });
+    m_toolBar->addAction(mirror);
+    if (spec.separatorAfter)
+        m_toolBar->addSeparator();
+    if (m_loaded)
+        m_toolBar->show();
+}
+
+void ChildWindow::onOwnTool(const QString &command, bool checked, const QString &caption)
+{
+    const QString formText = formCaption();
+    const QString gridText = gridCaption();
+    core::ActivityLog &log = m_host.activityLog();
+    const core::Status done = RunToolBar(command, checked, caption);
+    (void)log.GhiGiamSat(toolLogText(formText, caption, gridText));
+    if (!done.ok() && done.error().code != kErrorNoRight)
+        core::ShowErrorInfo(QStringLiteral("bmToolBar_Click"), done.error().message, done.error().code);
+}
+
+int ChildWindow::CheckFormRight(const QString &key)
+{
+    auto read = m_host.rights().rightsFor(key);
+    if (!read.ok()) {
+        core::ShowError(read.error().message + QStringLiteral(" CheckFormRight"));
+        return 0;
+    }
+    const int rights = read.value();
+    setFormRights(rights, m_host.currentUser().isAdmin);
+    const int effective = formRights();
+    for (QAbstractButton *button : findChildren<QAbstractButton *>()) {
+        const QVariant need = button->property("itemRight");
+        if (need.isValid())
+            button->setEnabled(buttonEnabled(effective, need.toInt()));
+    }
+    for (QAbstractItemView *grid : findChildren<QAbstractItemView *>()) {
+        // The grid control takes its own switches; any other view only stops editing.
+        if (grid->metaObject()->indexOfProperty("Editable") >= 0) {
+            grid->setProperty("Editable", gridEditable(effective));
+            grid->setProperty("EnableCopy", gridCopyable(effective));
+        } else if (!gridEditable(effective)) {
+            grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        }
+    }
+    return rights;
+}
+
+void ChildWindow::showFormPopup()
+{
+    m_host.MyPopupMenu(formMenuKey());
+}
+
+bool ChildWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange) {
+        if (QMdiSubWindow *sub = subWindow())
+            sub->installEventFilter(this);
+    }
+    return QWidget::event(event);
+}
+
+bool ChildWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == subWindow() && event->type() == QEvent::Close)
+        m_frameClosing = true;
+    return QWidget::eventFilter(watched, event);
+}
+
+void ChildWindow::closeEvent(QCloseEvent *event)
+{
+    const bool fromFrame = m_frameClosing;
+    m_frameClosing = false;
+    if (m_closed) {
+        event->accept();
+        return;
+    }
+    if (!queryClose()) {
+        event->ignore();
+        return;
+    }
+    m_closed = true;
+    m_host.formMenus().RemoveFormMenu(formKey(), windowId());
+    (void)m_host.activityLog().GhiGiamSat(closeLogText(formCaption()));
+    event->accept();
+    // A form that closes itself takes its frame along; the frame's close finds this one already under way.
+    if (!fromFrame) {
+        if (QMdiSubWindow *sub = subWindow())
+            sub->close();
+    }
+}
+
+} // namespace shell

@@ -1,0 +1,216 @@
+#include "shell/ui/simpleribbon.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "shell/menufile.h"
+#include "shell/ui/icons.h"
+
+namespace shell {
+
+namespace {
+
+// Tint of the ribbon per colour style: the tab page's top and bottom colours and the accent of the buttons.
+struct RibbonTint
+{
+    QColor top;
+    QColor bottom;
+    QColor accent;
+};
+
+RibbonTint tintFor(int style)
+{
+    static const RibbonTint tints[] = {
+        {QColor(0xf7, 0xf9, 0xfc), QColor(0xdf, 0xe8, 0xf3), QColor(0x2b, 0x6c, 0xb0)},
+        {QColor(0xf8, 0xf8, 0xf8), QColor(0xe2, 0xe2, 0xe2), QColor(0x55, 0x55, 0x55)},
+        {QColor(0xf6, 0xfb, 0xf6), QColor(0xdc, 0xee, 0xdc), QColor(0x2f, 0x85, 0x5a)},
+        {QColor(0xfd, 0xf8, 0xf1), QColor(0xf3, 0xe3, 0xcc), QColor(0xc0, 0x56, 0x21)},
+        {QColor(0xf9, 0xf6, 0xfd), QColor(0xe8, 0xde, 0xf6), QColor(0x6b, 0x46, 0xc1)},
+        {QColor(0xf4, 0xfb, 0xfb), QColor(0xd8, 0xee, 0xee), QColor(0x2c, 0x7a, 0x7b)},
+    };
+    const int count = int(sizeof(tints) / sizeof(tints[0]));
+    const int index = ((style < 1 ? 1 : style) - 1) % count;
+    return tints[index];
+}
+
+// A long caption breaks at the blank nearest its middle, so that the button stays narrow.
+QString twoLines(const QString &caption)
+{
+    if (caption.size() < 12)
+        return caption;
+    const int middle = int(caption.size() / 2);
+    int best = -1;
+    for (int i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == QLatin1Char(' ') && (best < 0 || qAbs(i - middle) < qAbs(best - middle)))
+            best = i;
+    }
+    if (best < 0)
+        return caption;
+    return caption.left(best) + QLatin1Char('\n') + caption.mid(best + 1);
+}
+
+QString stripAccessKey(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return text;
+}
+
+} // namespace
+
+SimpleRibbon::SimpleRibbon(QWidget *parent)
+    : QTabWidget(parent)
+{
+    setObjectName(QStringLiteral("bmRibbon1"));
+    setDocumentMode(true);
+    tabBar()->setExpanding(false);
+    tabBar()->setDrawBase(false);
+    setColorStyle(m_style);
+}
+
+void SimpleRibbon::load(const MenuFile &file)
+{
+    while (count() > 0) {
+        QWidget *page = widget(0);
+        removeTab(0);
+        page->deleteLater();
+    }
+    m_items.clear();
+    for (int tab = 0; tab < file.ribbon().size(); ++tab) {
+        // A page wider than the window scrolls instead of squeezing its buttons.
+        auto *scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("ribbonScroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QWidget *page = buildPage(file, tab);
+        scroll->setWidget(page);
+        scroll->setMinimumHeight(page->sizeHint().height() + 7);
+        addTab(scroll, stripAccessKey(file.ribbon().at(tab).caption));
+    }
+    if (count() > 0)
+        setCurrentIndex(0);
+}
+
+QWidget *SimpleRibbon::buildPage(const MenuFile &file, int tab)
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("ribbonPage"));
+    auto *row = new QHBoxLayout(page);
+    row->setContentsMargins(4, 3, 4, 2);
+    row->setSpacing(0);
+    const QList<RibbonGroup> &groups = file.ribbon().at(tab).groups;
+    for (int g = 0; g < groups.size(); ++g) {
+        const RibbonGroup &group = groups.at(g);
+        auto *box = new QWidget(page);
+        auto *column = new QVBoxLayout(box);
+        column->setContentsMargins(4, 0, 4, 0);
+        column->setSpacing(1);
+        auto *buttons = new QHBoxLayout;
+        buttons->setSpacing(2);
+        for (const QString &key : group.keys) {
+            const MenuItem *item = file.find(key);
+            if (!item || item->isSeparator() || m_items.contains(key))
+                continue;
+            auto *button = new QToolButton(box);
+            button->setObjectName(key);
+            button->setAutoRaise(true);
+            button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+            button->setIconSize(QSize(32, 32));
+            button->setIcon(namedIcon(item->icon, item->key, item->caption));
+            const QString caption = stripAccessKey(item->caption);
+            const QString text = twoLines(caption);
+            button->setText(text);
+            button->setToolTip(item->tip.isEmpty() ? caption : item->tip);
+            int width = 0;
+            for (const QString &line : text.split(QLatin1Char('\n')))
+                width = qMax(width, button->fontMetrics().horizontalAdvance(line));
+            button->setFixedWidth(qMax(52, width + 12));
+            button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+            connect(button, &QToolButton::clicked, this, [this, key] { emit itemClicked(key, 0); });
+            buttons->addWidget(button);
+            m_items.insert(key, button);
+        }
+        column->addLayout(buttons, 1);
+        auto *label = new QLabel(stripAccessKey(group.caption), box);
+        label->setObjectName(QStringLiteral("ribbonGroupCaption"));
+        label->setAlignment(Qt::AlignHCenter);
+        column->addWidget(label);
+        row->addWidget(box);
+        if (g + 1 < groups.size()) {
+            auto *line = new QFrame(page);
+            line->setObjectName(QStringLiteral("ribbonGroupLine"));
+            line->setFrameShape(QFrame::VLine);
+            line->setFixedWidth(1);
+            row->addWidget(line);
+        }
+    }
+    row->addStretch(1);
+    return page;
+}
+
+void SimpleRibbon::setItemEnabled(const QString &key, bool enabled)
+{
+    if (QToolButton *button = m_items.value(key))
+        button->setEnabled(enabled);
+}
+
+bool SimpleRibbon::isItemEnabled(const QString &key) const
+{
+    QToolButton *button = m_items.value(key);
+    return button && button->isEnabled();
+}
+
+void SimpleRibbon::setItemVisible(const QString &key, bool visible)
+{
+    if (QToolButton *button = m_items.value(key))
+        button->setVisible(visible);
+}
+
+QStringList SimpleRibbon::itemKeys() const
+{
+    QStringList keys = m_items.keys();
+    keys.sort();
+    return keys;
+}
+
+void SimpleRibbon::click(const QString &key)
+{
+    QToolButton *button = m_items.value(key);
+    if (button && button->isEnabled())
+        button->click();
+}
+
+void SimpleRibbon::setColorStyle(int style)
+{
+    m_style = style;
+    const RibbonTint tint = tintFor(style);
+    setStyleSheet(QStringLiteral(
+                      "QTabWidget#bmRibbon1::pane { border: none; border-top: 1px solid %3;"
+                      " border-bottom: 1px solid %4; }"
+                      "QScrollArea#ribbonScroll { background: %1; }"
+                      "QScrollArea#ribbonScroll QScrollBar:horizontal { height: 7px; }"
+                      "QWidget#ribbonPage { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
+                      " stop:0 %1, stop:1 %2); }"
+                      "QTabWidget#bmRibbon1 QTabBar::tab { padding: 4px 14px; margin-right: 1px; color: #333;"
+                      " border: 1px solid transparent; border-bottom: none; }"
+                      "QTabWidget#bmRibbon1 QTabBar::tab:selected { background: %1; border-color: %4;"
+                      " border-top: 2px solid %3; color: %3; font-weight: bold; }"
+                      "QTabWidget#bmRibbon1 QTabBar::tab:hover:!selected { color: %3; }"
+                      "QLabel#ribbonGroupCaption { color: #5a6470; font-size: 8pt; }"
+                      "QFrame#ribbonGroupLine { color: %4; background: %4; }"
+                      "QToolButton { padding: 2px; border-radius: 3px; }"
+                      "QToolButton:hover { background: rgba(255,255,255,0.85); border: 1px solid %4; }"
+                      "QToolButton:pressed { background: %4; }")
+                      .arg(tint.top.name(), tint.bottom.name(), tint.accent.name(), tint.bottom.darker(115).name()));
+}
+
+} // namespace shell

@@ -1,0 +1,174 @@
+#pragma once
+
+#include <memory>
+
+#include <QAction>
+#include <QIcon>
+#include <QMainWindow>
+#include <QPointer>
+
+#include "core/config.h"
+#include "core/inifile.h"
+#include "core/utility.h"
+#include "shell/commandrouter.h"
+#include "shell/ui/formhost.h"
+#include "shell/ui/maincontext.h"
+#include "shell/ui/orgtree.h"
+
+
+class QLabel;
+class QMenuBar;
+class QMdiSubWindow;
+class QProgressBar;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+
+namespace shell {
+
+class CommandBar;
+class FormMenus;
+class HeaderBand;
+class MainBackground;
+class MenuFile;
+class RecordStatusFilter;
+class SimpleRibbon;
+
+// The program's one MDI main window. Around the client area (MainBackground) it holds the menu bar and the
+// ribbon built from the menu file, the header band with the school's logo and name, the left pane with the
+// record-status filter and the organisation tree, a right pane for the side panels, and the status bar with
+// the server text, the progress box and the status strip. Every command of its bars goes to the router; it is
+// the router's host and the child windows' host.
+//
+// Construction runs the window's start (Load and InitMain): menus, tree, position. Closing runs the exit path
+// once: the automatic backup, "Kết thúc chương trình" in the activity log, the child windows closed, the
+// position saved and "BatDau<account>" set to "0".
+class udeMain final : public QMainWindow, public RouterHost, public FormHost, public core::ProgressSink
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(udeMain)
+
+public:
+    explicit udeMain(MainContext context, QWidget *parent = nullptr);
+    ~udeMain() override;
+
+    // Start-up pieces, public as the system names them.
+    void InitMain();
+    void InitMenuBar(const MenuFile &file);
+    void InitLocKetQua();
+    void SavePosition(bool save);
+    void UnloadAllChild();
+    void ResizeChildren();
+    void refeshData_Init();
+    void UpdateTree();
+
+    // sys_exit: refuses while the automatic backup has no folder, otherwise closes the window.
+    void exitProgram();
+
+    CommandBar &commandBar() { return *m_bar; }
+    SimpleRibbon *ribbon() const { return m_ribbon; }
+    OrgTree *tree() const { return m_tree; }
+    MainBackground *mdiArea() const { return m_mdi; }
+    RecordStatusFilter *recordFilter() const { return m_filter; }
+    HeaderBand *header() const { return m_header; }
+    QLabel *statusLabel() const { return m_status; }
+    QToolBar *statusStrip() const { return m_statusStrip; }
+    QWidget *leftPane() const { return m_left; }
+    QWidget *rightPane() const { return m_right; }
+    core::IniFile &settings() { return m_ini; }
+    const UnitSelection &selectedUnit() const { return m_unit; }
+    bool MdiTabMode() const { return m_tabMode; }
+    void setMdiTabMode(bool on);
+    bool leftPaneShown() const;
+    void setLeftPaneShown(bool shown);
+    QString lastPopupKey() const { return m_lastPopup; }
+    // The window whose window-list tool was last right-clicked (0 for none).
+    int listWindowId() const { return m_listWindowId; }
+    const MainContext &context() const { return m_ctx; }
+
+    // RouterHost
+    ChildForm *activeChild() override;
+    ChildForm *childByWindowId(int windowId) override;
+    ChildForm *childByFormKey(const QString &formKey) override;
+    bool bringToFront(int windowId) override;
+    QString selectedUnitCode() const override { return m_unit.code; }
+    QString selectedUnitName() const override { return m_unit.name; }
+    int gridMenuRights() const override { return -1; }
+    QString gridMenuWindowCaption() const override { return {}; }
+    core::Status DoGridMenu(const QString &key) override;
+    core::Status DoClipMenu(const CommandContext &context) override;
+
+    // FormHost
+    core::Database &database() override { return m_ctx.db; }
+    core::ActivityLog &activityLog() override { return m_ctx.log; }
+    const core::CurrentUser &currentUser() const override { return m_ctx.user; }
+    const core::Appearance &appearance() const override { return m_ctx.appearance; }
+    Rights &rights() override { return m_ctx.rights; }
+    FormMenus &formMenus() override { return *m_formMenus; }
+    int newWindowId() override { return m_nextWindowId++; }
+    void ShowChild(ChildWindow *form, const QString &caption) override;
+    void MyPopupMenu(const QString &key) override;
+    void ShowMyChild(const QString &formKey, int windowId) override;
+    void HideMyChild() override;
+    void ApplySkin(QWidget *form) override;
+
+    // core::ProgressSink
+    void progressStart(int maximum, const QString &caption) override;
+    void progressStep(int value, int maximum, const QString &caption) override;
+    void progressEnd() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildLayout();
+    void buildStatusBar();
+    void addStatusTools();
+    void addTreeMenus();
+    void onToolClicked(const ToolClick &tool);
+    void addWindowTool(ChildWindow *form);
+    void onRibbonClicked(const QString &key, int flag);
+    void fillPopup(const QString &popupKey, const QStringList &entries);
+    void registerCommands();
+    void handOverDateLine();
+    void loadLogo();
+    void chooseLogo();
+    void runExit();
+    QList<QMdiSubWindow *> childWindows() const;
+    ChildWindow *childOf(QMdiSubWindow *sub) const;
+
+    MainContext m_ctx;
+    core::IniFile m_ini;
+    core::Config m_config;
+    CommandBar *m_bar;
+    std::unique_ptr<FormMenus> m_formMenus;
+    QMenuBar *m_menuBar = nullptr;
+    SimpleRibbon *m_ribbon = nullptr;
+    HeaderBand *m_header = nullptr;
+    QSplitter *m_split = nullptr;
+    QWidget *m_left = nullptr;
+    RecordStatusFilter *m_filter = nullptr;
+    QToolButton *m_refresh = nullptr;
+    OrgTree *m_tree = nullptr;
+    MainBackground *m_mdi = nullptr;
+    QWidget *m_right = nullptr;
+    QLabel *m_status = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QToolBar *m_statusStrip = nullptr;
+    QPointer<QAction> m_windowsSeparator;
+    UnitSelection m_unit;
+    QString m_lastPopup;
+    QIcon m_lastCommandIcon;
+    QStringList m_ownKeys;
+    int m_nextWindowId = 1;
+    int m_listWindowId = 0;
+    int m_leftWidth = 285;
+    bool m_tabMode = false;
+    bool m_firstActivation = true;
+    bool m_exitDone = false;
+};
+
+} // namespace shell

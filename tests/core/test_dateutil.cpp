@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "core/dateutil.h"
+
+TEST(DateUtil, ChuanHoaNgay)
+{
+    struct Case
+    {
+        QString in;
+        QString out;
+    };
+    const Case cases[] = {
+        {QStringLiteral("5.1.24"), QStringLiteral("05/01/2024")},
+        {QStringLiteral("15-03-2024"), QStringLiteral("15/3/2024")},
+        {QStringLiteral("3_99"), QStringLiteral("3/1999")},
+        {QStringLiteral("15/03/2024"), QStringLiteral("15/3/2024")},
+        {QStringLiteral("15/01/2024"), QStringLiteral("15/01/2024")},
+        {QStringLiteral("15/02/2024"), QStringLiteral("15/02/2024")},
+        {QStringLiteral("12/2024"), QStringLiteral("12/2024")},
+        {QStringLiteral("1/2024"), QStringLiteral("01/2024")},
+        {QStringLiteral("1/2/3/4"), QString()},
+        {QStringLiteral("20240315"), QStringLiteral("20240315")},
+        {QStringLiteral("abc"), QStringLiteral("abc")},
+        // Blanks and no-break spaces around and blanks inside go.
+        {QStringLiteral(" \u00A05 . 1 . 24\u00A0 "), QStringLiteral("05/01/2024")},
+        {QStringLiteral(" \u00A0 "), QString()},
+        {QString(), QString()},
+        // A year of at most three characters keeps its last two, read through the 1930-2029 window.
+        {QStringLiteral("1/1/29"), QStringLiteral("01/01/2029")},
+        {QStringLiteral("1/1/30"), QStringLiteral("01/01/1930")},
+        {QStringLiteral("1/1/024"), QStringLiteral("01/01/2024")},
+        {QStringLiteral("1/1/5"), QStringLiteral("01/01/2005")},
+        // No range check on day and month.
+        {QStringLiteral("32/13/2024"), QStringLiteral("32/13/2024")},
+        // A year that is not a number gives nothing.
+        {QStringLiteral("1/1/ab"), QString()},
+        {QStringLiteral("1/"), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE("\"" + c.in.toStdString() + "\"");
+        EXPECT_EQ(core::ChuanHoaNgay(c.in), c.out);
+    }
+}
+
+TEST(DateUtil, TwoDigitYearWindow)
+{
+    EXPECT_EQ(core::ExpandTwoDigitYear(0), 2000);
+    EXPECT_EQ(core::ExpandTwoDigitYear(24), 2024);
+    EXPECT_EQ(core::ExpandTwoDigitYear(29), 2029);
+    EXPECT_EQ(core::ExpandTwoDigitYear(30), 1930);
+    EXPECT_EQ(core::ExpandTwoDigitYear(99), 1999);
+    EXPECT_EQ(core::ExpandTwoDigitYear(2024), 2024);
+}
+
+TEST(DateUtil, DateToSecondsCountsWholeDaysWithoutOverflow)
+{
+    EXPECT_EQ(core::DateToSeconds(QDate(1970, 1, 1)), 0);
+    EXPECT_EQ(core::DateToSeconds(QDate(1970, 1, 2)), 86400);
+    // The time of day does not count.
+    EXPECT_EQ(core::DateToSeconds(QDateTime(QDate(2024, 3, 15), QTime(23, 59))),
+              core::DateToSeconds(QDate(2024, 3, 15)));
+    // After 19/01/2038 a 32-bit count would overflow.
+    const QDate late(2040, 6, 1);
+    const qint64 s = core::DateToSeconds(late);
+    EXPECT_GT(s, qint64(2147483647));
+    EXPECT_EQ(s, qint64(QDate(1970, 1, 1).daysTo(late)) * 86400);
+    // Differences between dates, as the update reminder uses them.
+    EXPECT_EQ(core::DateToSeconds(QDate(2039, 1, 9)) - core::DateToSeconds(QDate(2039, 1, 1)), 8 * 86400);
+}
+
+TEST(DateUtil, SecondsToDateIsTheInverse)
+{
+    const QDate d(2041, 2, 28);
+    EXPECT_EQ(core::SecondsToDate(core::DateToSeconds(d)), QStringLiteral("28/02/2041"));
+    const QDateTime dt(QDate(2039, 12, 31), QTime(22, 5, 9));
+    EXPECT_EQ(core::SecondsToDate(core::DateTimeToSeconds(dt), true), QStringLiteral("31/12/2039 22:05:09"));
+    EXPECT_EQ(core::SecondsToDate(core::DateTimeToSeconds(QDateTime(d, QTime(6, 59, 0))), true),
+              QStringLiteral("28/02/2041 6:59:00"));
+    // Fewer than 100 days give no date.
+    EXPECT_EQ(core::SecondsToDate(99 * 86400), QString());
+    EXPECT_EQ(core::SecondsToDate(-5), QString());
+    EXPECT_EQ(core::SecondsToDate(100 * 86400), QStringLiteral("11/04/1970"));
+}
+
+TEST(DateUtil, WeekdayLabelAndMonday)
+{
+    // 15/03/2024 was a Friday, 17/03/2024 a Sunday.
+    EXPECT_EQ(core::ThuTrongTuan(QDate(2024, 3, 15), QStringLiteral("x")), QStringLiteral("Thứ 6 x"));
+    EXPECT_EQ(core::ThuTrongTuan(QDate(2024, 3, 17)), QStringLiteral("  CN  "));
+    EXPECT_EQ(core::ThuTrongTuan(QDate(2024, 3, 11)), QStringLiteral("Thứ 2 "));
+    EXPECT_EQ(core::NgayDauTuan(QDate(2024, 3, 15)), QStringLiteral("11/03/2024"));
+    EXPECT_EQ(core::NgayDauTuan(QDate(2024, 3, 11)), QStringLiteral("11/03/2024"));
+    EXPECT_EQ(core::NgayDauTuan(QDate(2024, 3, 17)), QStringLiteral("11/03/2024"));
+    EXPECT_EQ(core::NgayDauTuan(QDate(2024, 1, 3)), QStringLiteral("01/01/2024"));
+}

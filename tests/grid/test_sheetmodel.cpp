@@ -1,0 +1,476 @@
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QSignalSpy>
+
+#include "grid/sheetmodel.h"
+#include "tests/grid/sheetfixture.h"
+
+using namespace grid;
+using namespace grid_testing;
+
+TEST(SheetStructure, RowsAndColumnsByNumberAndKey)
+{
+    SheetModel m;
+    addColumns(m, { "~tt", "mahs", "HoTen" });
+    EXPECT_EQ(m.Columns(), 3);
+    EXPECT_EQ(m.ColumnIndex(s("hoten")), 3);
+    EXPECT_EQ(m.ColumnIndex(s("MAHS")), 2);
+    EXPECT_EQ(m.ColumnIndex(s("none")), 0);
+
+    addRow(m, { "1", "A0101", "An" }, "A0101");
+    addRow(m, { "2", "A0103", "Cường" }, "A0103");
+    // A row inserted at position 2 becomes row 2 and pushes the others down.
+    const int inserted = m.AddRow(2, s("A0102"), 77);
+    EXPECT_EQ(inserted, 2);
+    m.setCellText(2, s("HOTEN"), s("Bình"));
+    EXPECT_EQ(column(m, 3), (QStringList { s("An"), s("Bình"), s("Cường") }));
+    EXPECT_EQ(m.RowData(2), 77);
+    EXPECT_EQ(m.FindRow(s("a0103")), 3);
+    EXPECT_EQ(m.FindRow(s("zzz")), 0);
+
+    // A column inserted at position 2 moves the cells of the later columns with it.
+    EXPECT_EQ(m.AddColumn(s("lop"), s("Lớp"), HeaderCentre, AlignLeft, 2), 2);
+    EXPECT_EQ(m.ColumnIndex(s("mahs")), 3);
+    EXPECT_EQ(m.CellText(1, s("mahs")), s("A0101"));
+    EXPECT_TRUE(m.CellText(1, 2).isEmpty());
+
+    EXPECT_TRUE(m.RemoveColumn(s("lop")));
+    EXPECT_EQ(m.CellText(1, 2), s("A0101"));
+    EXPECT_TRUE(m.RemoveRow(1));
+    EXPECT_EQ(m.RowKey(1), s("A0102"));
+    EXPECT_FALSE(m.RemoveRow(5));
+    EXPECT_FALSE(m.RemoveColumn(s("nothing")));
+
+    // Keys of cells find rows too.
+    m.setCellKey(2, 2, s("K-9"));
+    EXPECT_EQ(m.FindRow(s("k-9"), 2), 2);
+
+    m.Clear();
+    EXPECT_EQ(m.Rows(), 0);
+    EXPECT_EQ(m.Columns(), 3);
+    m.Clear(true);
+    EXPECT_EQ(m.Columns(), 0);
+}
+
+TEST(SheetStructure, OutOfRangeReadsEmptyAndIgnoresWrites)
+{
+    SheetModel m;
+    addColumns(m, { "a" });
+    addRow(m, { "x" });
+    EXPECT_TRUE(m.CellText(0, 1).isEmpty());
+    EXPECT_TRUE(m.CellText(2, 1).isEmpty());
+    EXPECT_TRUE(m.CellText(1, 2).isEmpty());
+    EXPECT_TRUE(m.CellText(1, s("nokey")).isEmpty());
+    EXPECT_FALSE(m.setCellText(3, 1, s("y")));
+    m.setCellKey(1, 9, s("k"));
+    m.setRowKey(0, s("k"));
+    EXPECT_EQ(m.Rows(), 1);
+    EXPECT_FALSE(m.RowChanged(0));
+    EXPECT_EQ(m.CellLevel(5, 1), 0);
+}
+
+TEST(SheetCells, TextValueFormattedKeyAndData)
+{
+    SheetModel m;
+    m.AddColumn(s("ten"), s("Tên"));
+    m.AddColumn(
+        s("sotien"), s("Số tiền"), HeaderCentre, AlignRight, -1, 80, true, s("### ### ###"), SortNumeric, EditNumber);
+    const int r = m.AddRow();
+    m.setCellText(r, 1, s("Học phí"));
+    m.setCellKey(r, 1, s("TO01"));
+    m.setCellData(r, 1, 2024);
+    m.setCellText(r, 2, s("1234567"));
+    EXPECT_EQ(m.CellText(r, 2), s("1234567"));
+    EXPECT_EQ(m.CellFormattedText(r, 2), s("1 234 567"));
+    EXPECT_DOUBLE_EQ(m.CellValue(r, 2), 1234567);
+    EXPECT_EQ(m.CellKey(r, 1), s("TO01"));
+    EXPECT_EQ(m.CellData(r, 1), 2024);
+
+    // Zero shows blank but keeps its text; a text that is not a number is shown as it stands.
+    m.setCellValue(r, 2, 0);
+    EXPECT_EQ(m.CellText(r, 2), s("0"));
+    EXPECT_TRUE(m.CellFormattedText(r, 2).isEmpty());
+    m.setCellText(r, 2, s("n/a"));
+    EXPECT_EQ(m.CellFormattedText(r, 2), s("n/a"));
+    EXPECT_DOUBLE_EQ(m.CellValue(r, 2), 0);
+
+    // A formatted text read back gives its number; the caption shows in a cell without text.
+    m.setCellText(r, 2, s("1 500 000"));
+    EXPECT_DOUBLE_EQ(m.CellValue(r, 2), 1500000);
+    m.setCellText(r, 1, QString());
+    m.setCellCaption(r, 1, s("Tổng cộng"));
+    EXPECT_TRUE(m.CellText(r, 1).isEmpty());
+    EXPECT_EQ(m.CellFormattedText(r, 1), s("Tổng cộng"));
+
+    // The display role is the formatted text, the raw role the number.
+    EXPECT_EQ(m.data(m.index(0, 1), Qt::DisplayRole).toString(), s("1 500 000"));
+    EXPECT_DOUBLE_EQ(m.data(m.index(0, 1), RawValueRole).toDouble(), 1500000);
+    EXPECT_EQ(m.data(m.index(0, 1), Qt::EditRole).toString(), s("1 500 000"));
+}
+
+TEST(SheetCells, LooksResolveCellRowColumnGrid)
+{
+    SheetModel m;
+    addColumns(m, { "a", "b" });
+    addRow(m, { "x", "y" });
+    addRow(m, { "x", "y" });
+    m.setColumnBackColor(2, 12640511);
+    m.setRowBackColor(1, 65535);
+    m.setCellBackColor(1, 1, 255);
+    auto back = [&m](int r, int c) { return m.data(m.index(r - 1, c - 1), Qt::BackgroundRole).value<QColor>(); };
+    EXPECT_EQ(back(1, 1), QColor(255, 0, 0)); // cell
+    EXPECT_EQ(back(1, 2), QColor(255, 255, 0)); // row beats column
+    EXPECT_EQ(back(2, 2), QColor(255, 224, 192)); // column
+    EXPECT_FALSE(m.data(m.index(1, 0), Qt::BackgroundRole).isValid());
+    EXPECT_EQ(m.CellBackColor(1, 2), -1); // the cell itself has none
+
+    QFont grid(QStringLiteral("Times New Roman"), 10);
+    m.setFont(grid);
+    QFont column(QStringLiteral("Arial"), 9);
+    m.setColumnFont(2, column);
+    QFont bold = grid;
+    bold.setBold(true);
+    m.setRowFont(2, bold);
+    EXPECT_EQ(m.CellFont(1, 1).family(), s("Times New Roman"));
+    EXPECT_EQ(m.CellFont(1, 2).family(), s("Arial"));
+    EXPECT_TRUE(m.CellFont(2, 2).bold());
+
+    // The total row reads bold whatever its own font.
+    m.setSummary(true);
+    EXPECT_TRUE(m.IsTotalRow(2));
+    EXPECT_FALSE(m.IsTotalRow(1));
+    m.setRowFont(2, grid);
+    EXPECT_TRUE(m.data(m.index(1, 0), Qt::FontRole).value<QFont>().bold());
+    EXPECT_FALSE(m.data(m.index(0, 0), Qt::FontRole).value<QFont>().bold());
+}
+
+TEST(SheetChanges, CodeWritesMarkRowsExceptWhileLoading)
+{
+    SheetModel m;
+    addColumns(m, { "a", "b" });
+    {
+        FillScope fill(m);
+        addRow(m, { "1", "2" });
+        m.setCellKey(1, 1, s("k"));
+        m.setCellValue(1, 2, 5);
+        EXPECT_TRUE(m.Loading());
+        EXPECT_FALSE(m.Redraw());
+    }
+    EXPECT_FALSE(m.Loading());
+    EXPECT_TRUE(m.Redraw());
+    EXPECT_FALSE(m.RowChanged(1));
+
+    // Looks never mark a row.
+    m.setCellBackColor(1, 1, 255);
+    m.setCellFont(1, 1, QFont());
+    m.setCellLevel(1, 1, 16);
+    m.setCellCaption(1, 2, s("x"));
+    m.setRowBackColor(1, 255);
+    EXPECT_FALSE(m.RowChanged(1));
+
+    // Writing the same text changes nothing; a new text or key marks the row.
+    m.setCellText(1, 1, s("1"));
+    EXPECT_FALSE(m.RowChanged(1));
+    m.setCellText(1, 1, s("3"));
+    EXPECT_TRUE(m.RowChanged(1));
+    m.setRowChanged(1, false);
+    m.setCellKey(1, 2, s("TO02"));
+    EXPECT_TRUE(m.RowChanged(1));
+    m.setRowChanged(1, false);
+    m.setCellData(1, 2, 4);
+    EXPECT_TRUE(m.RowChanged(1));
+
+    // Redraw off alone is not loading: the window's own recalculations still mark rows.
+    m.setRowChanged(1, false);
+    m.setRedraw(false);
+    m.setCellText(1, 2, s("7"));
+    m.setRedraw(true);
+    EXPECT_TRUE(m.RowChanged(1));
+
+    // A user's edit marks even while loading.
+    m.setRowChanged(1, false);
+    m.setLoading(true);
+    EXPECT_TRUE(m.UserEdit(1, 1, s("9")));
+    m.setLoading(false);
+    EXPECT_TRUE(m.RowChanged(1));
+}
+
+TEST(SheetChanges, FillIsOneResetWithoutPerRowSignals)
+{
+    SheetModel m;
+    addColumns(m, { "a", "b", "c" });
+    QSignalSpy resets(&m, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&m, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+    {
+        FillScope fill(m);
+        for (int i = 0; i < 500; ++i)
+            addRow(m, { "x", "y", "z" });
+    }
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(inserted.count(), 0);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(m.Rows(), 500);
+
+    // Cell writes with drawing off gather into one dataChanged over the cells touched.
+    resets.clear();
+    m.setRedraw(false);
+    m.setCellText(3, 1, s("p"));
+    m.setCellText(10, 3, s("q"));
+    EXPECT_EQ(changed.count(), 0);
+    m.setRedraw(true);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex(), m.index(2, 0));
+    EXPECT_EQ(changed.at(0).at(1).toModelIndex(), m.index(9, 2));
+    EXPECT_EQ(resets.count(), 0);
+
+    // With drawing on, rows arrive as insertions.
+    m.AddRow();
+    EXPECT_EQ(inserted.count(), 1);
+}
+
+TEST(SheetUnique, RefusesAValueAnotherRowHolds)
+{
+    SheetModel m;
+    m.AddColumn(s("~tt"), s("TT"));
+    m.AddColumn(s("mahs"), s("Mã HS"), HeaderCentre, AlignLeft, -1, 60, true, QString(), SortText, EditText, 0, true);
+    QSignalSpy duplicates(&m, &SheetModel::DuplicateValue);
+    addRow(m, { "1", "A0101" });
+    addRow(m, { "2", "A0102" });
+    addRow(m, { "3", "" });
+    addRow(m, { "4", "" });
+
+    // Another row's value, in any case and with spaces around, is refused and reported.
+    EXPECT_FALSE(m.setCellText(2, 2, s(" a0101 ")));
+    EXPECT_EQ(m.CellText(2, 2), s("A0102"));
+    ASSERT_EQ(duplicates.count(), 1);
+    EXPECT_EQ(duplicates.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(duplicates.at(0).at(1).toInt(), 2);
+    EXPECT_FALSE(m.UserEdit(3, 2, s("A0102")));
+    EXPECT_EQ(duplicates.count(), 2);
+
+    // Empty cells never clash; a row may keep or re-case its own value.
+    EXPECT_TRUE(m.setCellText(3, 2, QString()));
+    EXPECT_TRUE(m.setCellText(1, 2, s("a0101")));
+    // A value freed by a change or a removed row may be used again.
+    EXPECT_TRUE(m.setCellText(2, 2, s("A0199")));
+    EXPECT_TRUE(m.setCellText(3, 2, s("A0102")));
+    m.RemoveRow(1);
+    EXPECT_TRUE(m.setCellText(3, 2, s("A0101")));
+
+    // Switching uniqueness off for a swap and on again checks the rows as they stand afterwards.
+    m.setColumnUnique(2, false);
+    EXPECT_TRUE(m.setCellText(1, 2, s("A0101")));
+    m.setCellText(1, 2, s("A0555"));
+    m.setColumnUnique(2, true);
+    EXPECT_FALSE(m.setCellText(1, 2, s("A0101")));
+}
+
+TEST(SheetUnique, PriorityLoopFindsTheFirstFreeNumber)
+{
+    // The column options window writes 1, 2, 3... into a unique column until the grid keeps one.
+    SheetModel m;
+    m.AddColumn(
+        s("Sx"), s("Ưu tiên"), HeaderCentre, AlignRight, -1, 50, true, QString(), SortNumeric, EditNumber, 0, true);
+    for (int i = 0; i < 4; ++i)
+        m.AddRow();
+    m.setCellText(1, 1, s("1"));
+    m.setCellText(2, 1, s("2"));
+    m.setCellText(3, 1, s("3"));
+    for (int p = 1; p <= 19 && m.CellValue(4, 1) <= 0; ++p)
+        m.setCellText(4, 1, QString::number(p));
+    EXPECT_EQ(m.CellText(4, 1), s("4"));
+}
+
+TEST(SheetEdit, UserEditFollowsColumnTypes)
+{
+    SheetModel m;
+    m.AddColumn(s("ten"), s("Tên"), HeaderCentre, AlignLeft, -1, 60, true, QString(), SortText, EditText, 6);
+    m.AddColumn(s("so"), s("Số"), HeaderCentre, AlignRight, -1, 60, true, s("### ### ###"), SortNumeric, EditNumber);
+    m.AddColumn(s("ro"), s("RO"), HeaderCentre, AlignLeft, -1, 60, true, QString(), SortText, ReadOnlyText);
+    m.AddColumn(s("chk"), s("Chọn"), HeaderCentre, AlignCentre, -1, 40, true, QString(), SortText, EditCheck);
+    m.AddRow();
+
+    EXPECT_TRUE(m.UserEdit(1, 1, s("Nguyễn Văn")));
+    EXPECT_EQ(m.CellText(1, 1), s("Nguyễn")); // cut to the maximum length
+    EXPECT_TRUE(m.UserEdit(1, 2, s(" 1 234 ")));
+    EXPECT_EQ(m.CellText(1, 2), s("1234"));
+    EXPECT_FALSE(m.UserEdit(1, 2, s("abc")));
+    EXPECT_EQ(m.CellText(1, 2), s("1234"));
+    EXPECT_TRUE(m.UserEdit(1, 2, QString()));
+    EXPECT_TRUE(m.CellText(1, 2).isEmpty());
+    EXPECT_FALSE(m.UserEdit(1, 3, s("x")));
+    EXPECT_TRUE(m.UserEdit(1, 4, s("1")));
+    EXPECT_EQ(m.CellText(1, 4), s("1"));
+    EXPECT_TRUE(m.UserEdit(1, 4, s("yes")));
+    EXPECT_EQ(m.CellText(1, 4), s("0"));
+
+    // A grid that is not editable refuses everything; the flags say so to the view.
+    m.setEditable(false);
+    EXPECT_FALSE(m.UserEdit(1, 1, s("x")));
+    EXPECT_FALSE(m.flags(m.index(0, 0)) & Qt::ItemIsEditable);
+    m.setEditable(true);
+    EXPECT_TRUE(m.flags(m.index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m.flags(m.index(0, 2)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(m.flags(m.index(0, 3)) & Qt::ItemIsUserCheckable);
+
+    // Ticking a check-box cell through the view is an edit.
+    m.setRowChanged(1, false);
+    EXPECT_TRUE(m.setData(m.index(0, 3), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(m.CellText(1, 4), s("1"));
+    EXPECT_EQ(m.data(m.index(0, 3), Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_TRUE(m.RowChanged(1));
+}
+
+TEST(SheetRows, CheckBoxesInColumnOne)
+{
+    SheetModel m;
+    addColumns(m, { "a", "b" });
+    addRow(m, { "1", "x" });
+    addRow(m, { "2", "y" });
+    EXPECT_FALSE(m.data(m.index(0, 0), Qt::CheckStateRole).isValid());
+    m.setRowCheckBoxes(true);
+    m.setRowHasCheckBox(2, false);
+    EXPECT_EQ(m.data(m.index(0, 0), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_FALSE(m.data(m.index(1, 0), Qt::CheckStateRole).isValid());
+
+    // Ticking is not an edit: it works on a read-only grid and marks nothing changed.
+    m.setRowChanged(1, false);
+    m.setEditable(false);
+    EXPECT_TRUE(m.flags(m.index(0, 0)) & Qt::ItemIsUserCheckable);
+    EXPECT_TRUE(m.setData(m.index(0, 0), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_TRUE(m.RowChecked(1));
+    EXPECT_FALSE(m.RowChanged(1));
+    EXPECT_FALSE(m.RowChecked(2));
+    // "Hide the ticked rows": every visible row gets RowVisible = not RowChecked.
+    for (int r = 1; r <= m.Rows(); ++r)
+        if (m.RowVisible(r))
+            m.setRowVisible(r, !m.RowChecked(r));
+    EXPECT_FALSE(m.RowVisible(1));
+    EXPECT_TRUE(m.RowVisible(2));
+}
+
+TEST(SheetRows, AutoNumberCountsVisibleRowsButNotTheTotal)
+{
+    SheetModel m;
+    addColumns(m, { "tt", "ten" });
+    for (const char *name : { "An", "Bình", "Chi", "Dũng", "Tổng cộng" })
+        addRow(m, { "", name });
+    m.setSummary(true);
+    m.setAutoNumber(true);
+    m.setRowVisible(2, false);
+    EXPECT_EQ(column(m, 1), (QStringList { s("1"), QString(), s("2"), s("3"), QString() }));
+    EXPECT_EQ(m.CellFormattedText(3, 1), s("2"));
+    EXPECT_FALSE(m.CellEditable(1, 1));
+    m.setAutoNumber(false);
+    EXPECT_TRUE(m.CellText(1, 1).isEmpty());
+}
+
+TEST(SheetLevels, FoldingHidesDetailsButNotVisibility)
+{
+    SheetModel m;
+    addColumns(m, { "a", "so" });
+    // group 1 (two details), group 2 (one detail with a sub-detail), group 3 (no details), total
+    const int levels[] = { 0, 16, 16, 0, 16, 32, 0, 0 };
+    for (int level : levels) {
+        const int r = m.AddRow();
+        m.setCellLevel(r, 1, level);
+    }
+    m.setSummary(true);
+    EXPECT_TRUE(m.RowHasDetails(1));
+    EXPECT_FALSE(m.RowHasDetails(2));
+    EXPECT_TRUE(m.RowHasDetails(4));
+    EXPECT_TRUE(m.RowHasDetails(5));
+    EXPECT_FALSE(m.RowHasDetails(7));
+    EXPECT_EQ(m.CellLevel(2, 1), LevelDetail);
+    EXPECT_EQ(m.data(m.index(0, 0), HasDetailsRole).toBool(), true);
+
+    auto shown = [&m] {
+        QString out;
+        for (int r = 1; r <= m.Rows(); ++r)
+            out += m.RowShown(r) ? QLatin1Char('1') : QLatin1Char('0');
+        return out;
+    };
+    EXPECT_EQ(shown(), s("11111111"));
+    m.setRowFolded(1, true);
+    EXPECT_EQ(shown(), s("10011111"));
+    m.setRowFolded(4, true);
+    EXPECT_EQ(shown(), s("10010011"));
+    // Folding is not filtering: the rows stay visible for printing.
+    EXPECT_TRUE(m.RowVisible(2));
+    // Unfolding the outer group shows the inner group folded as it was left.
+    m.setRowFolded(5, true);
+    m.setRowFolded(4, false);
+    EXPECT_EQ(shown(), s("10011011"));
+    // Rows hidden by the filter stay hidden when their group opens.
+    m.setRowVisible(3, false);
+    m.setRowFolded(1, false);
+    EXPECT_EQ(shown(), s("11011011"));
+}
+
+TEST(SheetLevels, TotalRowIsNeverFoldedAway)
+{
+    SheetModel m;
+    addColumns(m, { "a" });
+    for (int level : { 0, 16, 16 }) {
+        const int r = m.AddRow();
+        m.setCellLevel(r, 1, level);
+    }
+    m.setSummary(true);
+    m.setRowFolded(1, true);
+    EXPECT_FALSE(m.RowShown(2));
+    EXPECT_TRUE(m.RowShown(3));
+}
+
+TEST(SheetHeader, RowsTextsAndMerges)
+{
+    SheetModel m;
+    addColumns(m, { "tt", "t1", "t2", "t3" });
+    m.setColumnHeader(2, s("Tháng 1"));
+    EXPECT_EQ(m.HeaderText(1, 2), s("Tháng 1"));
+    m.setHeaderRows(2);
+    m.setHeaderText(1, 2, s("Học kỳ I"));
+    m.MergeHeader(1, 2, 1, 3);
+    m.MergeHeader(1, 1, 2, 1);
+    EXPECT_EQ(m.HeaderText(2, 2), s("Tháng 1")); // the bottom row shows the column's header
+    const HeaderSpan span = m.HeaderSpanAt(1, 4);
+    EXPECT_EQ(span.column, 2);
+    EXPECT_EQ(span.columnSpan, 3);
+    EXPECT_EQ(m.HeaderSpanAt(2, 1).row, 1);
+    EXPECT_EQ(m.HeaderSpanAt(2, 3).columnSpan, 1);
+    // A merge never reaches past the last column or the last header row.
+    m.MergeHeader(2, 3, 5, 9);
+    EXPECT_EQ(m.HeaderSpanAt(2, 4).column, 3);
+    EXPECT_EQ(m.HeaderSpanAt(2, 4).columnSpan, 2);
+    EXPECT_EQ(m.HeaderSpanAt(2, 4).rowSpan, 1);
+    // Inserting a column in front keeps the header cells on their columns.
+    m.AddColumn(s("x"), s("x"), HeaderCentre, AlignLeft, 1);
+    EXPECT_EQ(m.HeaderText(1, 3), s("Học kỳ I"));
+}
+
+TEST(SheetCopy, ClipboardTextOfShownRowsAndVisibleColumns)
+{
+    SheetModel m;
+    m.AddColumn(s("ten"), s("Tên"));
+    m.AddColumn(s("an"), s("Ẩn"), HeaderCentre, AlignLeft, -1, 60, false);
+    m.AddColumn(s("so"), s("Số tiền"), HeaderCentre, AlignRight, -1, 60, true, s("### ### ###"));
+    addRow(m, { "An\tB", "x", "1500000" });
+    addRow(m, { "Chi", "y", "0" });
+    m.setRowVisible(2, false);
+    EXPECT_EQ(m.ClipboardText(), s("Tên\tSố tiền\nAn B\t1500000\n"));
+    m.setEnableCopy(false);
+    EXPECT_TRUE(m.ClipboardText().isEmpty());
+}
+
+TEST(SheetWidths, AutoFitUsesTheMeasure)
+{
+    SheetModel m;
+    m.setTextMeasure([](const QString &text, const QFont &) { return int(text.size()) * 7; });
+    m.AddColumn(s("ten"), s("Tên"));
+    addRow(m, { "Nguyễn Văn An" });
+    addRow(m, { "Lê Thị Bích Ngọc" });
+    m.setRowVisible(2, false);
+    m.AutoFitColumn(1);
+    EXPECT_EQ(m.ColumnWidth(1), 13 * 7 + 8);
+}

@@ -1,0 +1,407 @@
+// The list report built from a grid: header cells, detail rows, merges, paper, heading and footer parts.
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "reportlib/engine/reportlayout.h"
+#include "tests/reportlib/gridbuilder.h"
+
+using namespace report;
+using namespace reporttest;
+
+namespace {
+
+const auto fixedWidths = [](grid::ReportLayoutOptions &o) { o.layRep_VuaTrang = false; };
+
+std::vector<Col> fiveColumns()
+{
+    return {{QStringLiteral("STT"), QStringLiteral("TT")}, {QStringLiteral("A"), QStringLiteral("a")},
+            {QStringLiteral("B"), QStringLiteral("b")},    {QStringLiteral("C"), QStringLiteral("c")},
+            {QStringLiteral("D"), QStringLiteral("d")}};
+}
+
+} // namespace
+
+TEST(ListReport, MergedHeaderCellSpansItsVisibleColumns)
+{
+    QTemporaryDir dir;
+    const QString layout = writeOptions(dir, fixedWidths);
+    clsReport cls;
+    std::vector<Col> cols = {{QStringLiteral("STT"), QStringLiteral("TT"), 40},
+                             {QStringLiteral("A"), QStringLiteral("Điểm"), 60, true, QStringLiteral("CELL3")},
+                             {QStringLiteral("B"), QStringLiteral("HK1"), 60},
+                             {QStringLiteral("C"), QStringLiteral("HK2"), 60},
+                             {QStringLiteral("D"), QStringLiteral("Cả năm"), 60}};
+    GridSnapshot grid = makeGrid(cols, {{QStringLiteral("1"), QStringLiteral("8"), QStringLiteral("7")}});
+    Built b = build(cls, layout, &grid);
+    const Section &header = b.def().columnHeader;
+    ASSERT_NE(item(header, QStringLiteral("H2")), nullptr);
+    EXPECT_EQ(item(header, QStringLiteral("H2"))->text, QStringLiteral("Điểm\nHK1\nHK2"));
+    EXPECT_DOUBLE_EQ(item(header, QStringLiteral("H2"))->rect.left(), 600);
+    EXPECT_DOUBLE_EQ(item(header, QStringLiteral("H2"))->rect.width(), 180 * 15);
+    EXPECT_EQ(item(header, QStringLiteral("H3")), nullptr);
+    EXPECT_EQ(item(header, QStringLiteral("H4")), nullptr);
+    EXPECT_DOUBLE_EQ(item(header, QStringLiteral("H5"))->rect.left(), 600 + 2700);
+    // The detail keeps one field per visible column.
+    EXPECT_NE(item(b.def().detailRows[0], QStringLiteral("D3")), nullptr);
+
+    // A hidden column inside the group adds neither width nor a line.
+    grid.columns[2].visible = false;
+    b = build(cls, layout, &grid);
+    EXPECT_EQ(item(b.def().columnHeader, QStringLiteral("H2"))->text, QStringLiteral("Điểm\nHK2"));
+    EXPECT_DOUBLE_EQ(item(b.def().columnHeader, QStringLiteral("H2"))->rect.width(), 120 * 15);
+}
+
+TEST(ListReport, CellCountBelowOneOrNotANumberCoversOneColumn)
+{
+    QTemporaryDir dir;
+    const QString layout = writeOptions(dir, fixedWidths);
+    clsReport cls;
+    for (const char *field : {"CELL0", "CELLx", "CELL", "CELL-2", "CELL999"}) {
+        SCOPED_TRACE(field);
+        std::vector<Col> cols = fiveColumns();
+        cols[1].field = QLatin1String(field);
+        const GridSnapshot grid = makeGrid(cols, {});
+        const Built b = build(cls, layout, &grid);
+        for (int c = 1; c <= 5; ++c)
+            EXPECT_NE(item(b.def().columnHeader, QStringLiteral("H%1").arg(c)), nullptr) << c;
+    }
+}
+
+TEST(ListReport, RowMergeSpansCellsAndEndsWithItsRow)
+{
+    QTemporaryDir dir;
+    const QString layout = writeOptions(dir, fixedWidths);
+    clsReport cls;
+    GridSnapshot grid = makeGrid(fiveColumns(), {{QStringLiteral("1")}, {QStringLiteral("2")}, {QStringLiteral("3")},
+                                                 {QStringLiteral("4")}});
+    grid.rows[0].cells[1].extraIcon = 1003;  // columns 2 to 4
+    grid.rows[1].cells[2].extraIcon = 1004;  // columns 3 to 6, cut at the last column
+    grid.rows[2].cells[1].extraIcon = 1102;  // columns 2 and 3 without inner borders
+    grid.rows[3].cells[1].extraIcon = 1102;  // the same on the last printed row keeps its borders
+    const Built b = build(cls, layout, &grid);
+    ASSERT_EQ(b.def().detailRows.size(), 4u);
+    const auto field = [&b](int row, int col) { return item(b.def().detailRows[size_t(row)], QStringLiteral("D%1").arg(col)); };
+
+    EXPECT_DOUBLE_EQ(field(0, 2)->rect.width(), 4500);
+    EXPECT_FALSE(field(0, 3)->visible);
+    EXPECT_FALSE(field(0, 4)->visible);
+    EXPECT_TRUE(field(0, 5)->visible);
+    EXPECT_FALSE(field(0, 2)->borders.right);
+    EXPECT_TRUE(field(0, 5)->borders.right);
+
+    EXPECT_DOUBLE_EQ(field(1, 2)->rect.width(), 1500);  // not widened by the row above
+    EXPECT_DOUBLE_EQ(field(1, 3)->rect.width(), 4500);
+    EXPECT_TRUE(field(1, 3)->borders.right);
+    EXPECT_FALSE(field(1, 4)->visible);
+    EXPECT_FALSE(field(1, 5)->visible);
+
+    // Nothing of the cut span carries into the next row.
+    for (int c = 1; c <= 2; ++c)
+        EXPECT_TRUE(field(2, c)->visible) << c;
+    EXPECT_DOUBLE_EQ(field(2, 2)->rect.width(), 3000);
+    EXPECT_FALSE(field(2, 3)->visible);
+    EXPECT_TRUE(field(2, 4)->visible);
+    EXPECT_FALSE(field(2, 2)->borders.top);
+    EXPECT_FALSE(field(2, 2)->borders.bottom);
+    EXPECT_TRUE(field(3, 2)->borders.bottom);
+    EXPECT_DOUBLE_EQ(field(3, 2)->rect.width(), 3000);
+}
+
+TEST(ListReport, CustomPaperIsAsWideAsTheTable)
+{
+    QTemporaryDir dir;
+    clsReport cls;
+    const GridSnapshot grid = makeGrid({{QStringLiteral("A"), QStringLiteral("a"), 100},
+                                        {QStringLiteral("B"), QStringLiteral("b"), 150},
+                                        {QStringLiteral("C"), QStringLiteral("c"), 200}},
+                                       {{QStringLiteral("x")}});
+    const struct
+    {
+        const char *code;
+        double height;
+        bool landscape;
+    } cases[] = {{"90", 16839.9, false}, {"91", 11907, true}, {"80", 23814, false}, {"81", 16839.9, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        const QString layout = writeOptions(dir, [&c](grid::ReportLayoutOptions &o) {
+            o.layRep_VuaTrang = false;
+            o.Giay_loai = QLatin1String(c.code);
+        });
+        const Built b = build(cls, layout, &grid);
+        const PageSetup &page = b.def().page;
+        EXPECT_NEAR(page.paperSize.width(), 7884, 0.01);
+        EXPECT_NEAR(page.paperSize.height(), c.height, 0.01);
+        EXPECT_EQ(page.landscape, c.landscape);
+        // Everything sized by the print width stays on the paper.
+        EXPECT_NEAR(page.printWidth(), 6750, 0.01);
+        for (const ReportItem &i : b.def().reportFooter.items)
+            EXPECT_LE(i.rect.right(), 6750.01) << i.name.toStdString();
+    }
+}
+
+TEST(ListReport, StretchedColumnsFillThePrintWidth)
+{
+    QTemporaryDir dir;
+    const QString layout = writeOptions(dir, nullptr);
+    clsReport cls;
+    const GridSnapshot grid = makeGrid({{QStringLiteral("A"), QStringLiteral("a"), 100},
+                                        {QStringLiteral("B"), QStringLiteral("b"), 150},
+                                        {QStringLiteral("C"), QStringLiteral("c"), 200, true},
+                                        {QStringLiteral("Z"), QStringLiteral("z"), 500, false}},
+                                       {{QStringLiteral("x")}});
+    const Built b = build(cls, layout, &grid);
+    EXPECT_NEAR(b.def().page.printWidth(), 10773, 0.01);
+    const double ratio = (10773.0 - 6750) / 6750;  // about 0.596
+    const Section &row = b.def().detailRows[0];
+    EXPECT_NEAR(item(row, QStringLiteral("D1"))->rect.width(), 1500 * (1 + ratio), 0.01);
+    EXPECT_NEAR(item(row, QStringLiteral("D3"))->rect.right(), 10773, 0.01);
+    EXPECT_NEAR(item(b.def().columnHeader, QStringLiteral("H3"))->rect.right(), 10773, 0.01);
+    EXPECT_EQ(item(row, QStringLiteral("D4")), nullptr);
+}
+
+TEST(ListReport, CellTextsByColumnKind)
+{
+    QTemporaryDir dir;
+    const QString layout = writeOptions(dir, fixedWidths);
+    clsReport cls;
+    GridSnapshot grid = makeGrid({{QStringLiteral("gioitinh"), QStringLiteral("Giới tính"), 60, true, {}, 6},
+                                  {QStringLiteral("DOANVIEN"), QStringLiteral("ĐV"), 60, true, {}, 11},
+                                  {QStringLiteral("SO"), QStringLiteral("Số"), 60, true, {}, 1},
+                                  {QStringLiteral("TEN"), QStringLiteral("Tên"), 60}},
+                                 {{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("Lan")},
+                                  {QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("5"), QString()}});
+    grid.rows[0].cells[2].formattedText.clear();
+    grid.rows[1].cells[2].formattedText = QStringLiteral("5,0");
+    grid.rows[0].cells[3].subText = QStringLiteral("lớp 1A");
+    const auto texts = [](const Built &b, int row) {
+        QStringList out;
+        for (int c = 1; c <= 4; ++c)
+            out << item(b.def().detailRows[size_t(row)], QStringLiteral("D%1").arg(c))->text;
+        return out;
+    };
+    Built b = build(cls, layout, &grid);
+    EXPECT_EQ(texts(b, 0), (QStringList {QStringLiteral("Nam"), QStringLiteral("x"), QStringLiteral("0"), QStringLiteral("Lan")}));
+    EXPECT_EQ(texts(b, 1), (QStringList {QStringLiteral("Nữ"), QString(), QStringLiteral("5,0"), QString()}));
+
+    // Grid tag INSUB: the sub-text prints under the cell text.
+    grid.tag = QStringLiteral("INSUB");
+    b = build(cls, layout, &grid);
+    EXPECT_EQ(texts(b, 0).at(3), QStringLiteral("Lan\nlớp 1A"));
+}
+
+TEST(ListReport, AlignmentFromValueFlagsAndNumberColumnsCentred)
+{
+    QTemporaryDir dir;
+    const QString layout = writeOptions(dir, fixedWidths);
+    clsReport cls;
+    const GridSnapshot grid = makeGrid({{QStringLiteral("STT"), QStringLiteral("STT"), 40, true, {}, 0, 264230},
+                                        {QStringLiteral("SOTIEN"), QStringLiteral("Số tiền"), 80, true, {}, 0, 264230},
+                                        {QStringLiteral("LOP"), QStringLiteral("Lớp"), 60, true, {}, 0, 264229},
+                                        {QStringLiteral("GHI"), QStringLiteral("Ghi"), 60, true, {}, 0, 264228},
+                                        {QStringLiteral("X"), QStringLiteral("X"), 60, true, {}, 0, -1}},
+                                       {{QStringLiteral("1"), QStringLiteral("5")}});
+    const Built b = build(cls, layout, &grid);
+    const Section &row = b.def().detailRows[0];
+    EXPECT_EQ(item(row, QStringLiteral("D1"))->align, HAlign::Center);
+    EXPECT_EQ(item(row, QStringLiteral("D2"))->align, HAlign::Right);
+    EXPECT_EQ(item(row, QStringLiteral("D3"))->align, HAlign::Center);
+    EXPECT_EQ(item(row, QStringLiteral("D4"))->align, HAlign::Left);
+    EXPECT_EQ(item(row, QStringLiteral("D5"))->align, HAlign::Left);
+}
+
+TEST(ListReport, FullNamesSplitExceptOnTheTotalRow)
+{
+    QTemporaryDir dir;
+    const QString layout = writeOptions(dir, fixedWidths);
+    clsReport cls;
+    GridSnapshot grid = makeGrid({{QStringLiteral("STT"), QStringLiteral("TT"), 40}, {QStringLiteral("HoTen"), QStringLiteral("Họ và tên"), 200}},
+                                 {{QStringLiteral("1"), QStringLiteral("Trần Thị Bình")},
+                                  {QStringLiteral("2"), QStringLiteral("Lan")},
+                                  {QStringLiteral("Cộng"), QStringLiteral("Tổng cộng hai")}});
+    grid.summary = true;
+    const Built b = build(cls, layout, &grid);
+    EXPECT_TRUE(b.coSum);  // false on entry: taken from the grid's Summary
+    const Section &first = b.def().detailRows[0];
+    EXPECT_EQ(item(first, QStringLiteral("D2"))->text, QStringLiteral("Trần Thị"));
+    ASSERT_NE(item(first, QStringLiteral("Ften")), nullptr);
+    EXPECT_EQ(item(first, QStringLiteral("Ften"))->text, QStringLiteral("Bình"));
+    EXPECT_DOUBLE_EQ(item(first, QStringLiteral("Ften"))->rect.left(), 600 + 3000 - 800);
+    EXPECT_DOUBLE_EQ(item(first, QStringLiteral("Ften"))->rect.width(), 800);
+    EXPECT_EQ(item(b.def().detailRows[1], QStringLiteral("D2"))->text, QStringLiteral("Lan"));
+    EXPECT_EQ(item(b.def().detailRows[1], QStringLiteral("Ften")), nullptr);
+    EXPECT_EQ(item(b.def().detailRows[2], QStringLiteral("D2"))->text, QStringLiteral("Tổng cộng hai"));
+    EXPECT_EQ(item(b.def().detailRows[2], QStringLiteral("Ften")), nullptr);
+
+    // coSum given as true stays true whatever the grid says.
+    grid.summary = false;
+    EXPECT_TRUE(build(cls, layout, &grid, {}, true).coSum);
+    EXPECT_FALSE(build(cls, layout, &grid, {}, false).coSum);
+}
+
+TEST(ListReport, HiddenRowsDoNotPrintAndEmptyListsKeepTheirHeaders)
+{
+    QTemporaryDir dir;
+    const QString layout = writeOptions(dir, fixedWidths);
+    clsReport cls;
+    GridSnapshot grid = makeGrid(fiveColumns(), {{QStringLiteral("1")}, {QStringLiteral("2")}, {QStringLiteral("3")}});
+    grid.rows[1].visible = false;
+    Built b = build(cls, layout, &grid);
+    ASSERT_EQ(b.def().detailRows.size(), 2u);
+    EXPECT_EQ(item(b.def().detailRows[1], QStringLiteral("D1"))->text, QStringLiteral("3"));
+
+    for (auto &row : grid.rows)
+        row.visible = false;
+    b = build(cls, layout, &grid);
+    EXPECT_TRUE(b.def().detailRows.empty());
+    const ReportPages &pages = b.report->pages(&measurer());
+    EXPECT_EQ(pages.pageCount(), 1);
+    EXPECT_NE(pages.pages[0].find(QStringLiteral("H1")), nullptr);
+}
+
+TEST(ListReport, HeaderHeightRepeatAndNoteColumn)
+{
+    QTemporaryDir dir;
+    clsReport cls;
+    const GridSnapshot grid = makeGrid(fiveColumns(), {{QStringLiteral("1")}});
+    Built b = build(cls, writeOptions(dir, fixedWidths), &grid);
+    EXPECT_DOUBLE_EQ(b.def().columnHeader.height, 24 * 15 + 200);
+    EXPECT_TRUE(b.def().columnHeader.repeatOnEveryPage);
+    EXPECT_DOUBLE_EQ(item(b.def().detailRows[0], QStringLiteral("D1"))->rect.height(), std::round(5 * 56.7));
+    EXPECT_TRUE(item(b.def().detailRows[0], QStringLiteral("D5"))->borders.right);
+
+    b = build(cls, writeOptions(dir, [](grid::ReportLayoutOptions &o) {
+                  o.layRep_VuaTrang = false;
+                  o.Rep_TDeHight = QStringLiteral("8");
+                  o.Rep_RowHight = QStringLiteral("7");
+                  o.layRep_InlapTieuDe = true;
+                  o.Rep_GhiChu = true;
+                  o.Rep_GhiChuText = QStringLiteral("Ký nhận");
+                  o.Rep_GhiChuRong = 80;
+                  o.layRep_mauTieuDe = true;
+              }),
+              &grid);
+    EXPECT_DOUBLE_EQ(b.def().columnHeader.height, std::round(8 * 56.7));
+    EXPECT_FALSE(b.def().columnHeader.repeatOnEveryPage);
+    const ReportItem *note = item(b.def().columnHeader, QStringLiteral("H9999"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->text, QStringLiteral("Ký nhận"));
+    EXPECT_DOUBLE_EQ(note->rect.left(), 5 * 1500);
+    EXPECT_DOUBLE_EQ(note->rect.width(), 80 * 15);
+    EXPECT_EQ(note->backColor, QColor(Qt::white));
+    EXPECT_EQ(item(b.def().columnHeader, QStringLiteral("H1"))->backColor, QColor(Qt::white));
+    const Section &row = b.def().detailRows[0];
+    EXPECT_FALSE(item(row, QStringLiteral("D5"))->borders.right);
+    EXPECT_TRUE(item(row, QStringLiteral("D9999"))->borders.right);
+    EXPECT_DOUBLE_EQ(item(row, QStringLiteral("D1"))->rect.height(), std::round(7 * 56.7));
+    // The paper takes the note column too.
+    EXPECT_NEAR(b.def().page.printWidth(), 5 * 1500 + 1200, 0.01);
+}
+
+TEST(ListReport, UprightHeadersAndTheVniHeaderFont)
+{
+    QTemporaryDir dir;
+    clsReport cls;
+    std::vector<Col> cols = fiveColumns();
+    cols[1].headerAlign = 6;
+    cols[1].header = QStringLiteral("Lý lịch");
+    const GridSnapshot grid = makeGrid(cols, {});
+    Built b = build(cls, writeOptions(dir, fixedWidths), &grid);
+    const ReportItem *upright = item(b.def().columnHeader, QStringLiteral("H2"));
+    EXPECT_EQ(upright->rotation, 90);
+    EXPECT_EQ(upright->text, QStringLiteral("Lý lịch"));
+    EXPECT_EQ(upright->font.family, QStringLiteral("Times New Roman"));
+    EXPECT_EQ(item(b.def().columnHeader, QStringLiteral("H1"))->rotation, 0);
+
+    b = build(cls, writeOptions(dir, [](grid::ReportLayoutOptions &o) {
+                  o.layRep_VuaTrang = false;
+                  o.Rep_TieuDeVNI = true;
+              }),
+              &grid);
+    upright = item(b.def().columnHeader, QStringLiteral("H2"));
+    EXPECT_EQ(upright->text, QStringLiteral("Ly' lịch"));
+    EXPECT_EQ(upright->font.family, QStringLiteral("VNI-times"));
+    EXPECT_EQ(item(b.def().columnHeader, QStringLiteral("H1"))->font.family, QStringLiteral("Times New Roman"));
+    // Printed in the VNI encoding.
+    const ReportPages &pages = b.report->pages(&measurer());
+    EXPECT_EQ(pages.pages[0].find(QStringLiteral("H2"))->item.text, QStringLiteral("Ly' lòch"));
+}
+
+TEST(ListReport, TitleHeadingLinesAndInformationTable)
+{
+    QTemporaryDir dir;
+    const QString layout = writeOptions(dir, [](grid::ReportLayoutOptions &o) {
+        o.Rep_tenBC = QStringLiteral("DANH SÁCH|[12,EI]lớp 1A");
+    });
+    clsReport cls;
+    GridSnapshot grid = makeGrid(fiveColumns(), {{QStringLiteral("1")}, {QStringLiteral("2")}, {QStringLiteral("3")}});
+    grid.rows[2].cells[1].font = ReportFont {QStringLiteral("Arial"), 9, false, false, false};
+    TemplateReportTexts texts;
+    texts.rptHeaderCenter = QStringLiteral("Năm học 2024|Học kỳ 1");
+    texts.s_arrH = QStringLiteral("Lớp:|1A|GV:|Cô Lan|");
+    texts.s_arrWidthH = QStringLiteral("|2000|3000");
+    const Built b = build(cls, layout, &grid, texts);
+    const Section &header = b.def().reportHeader;
+
+    const auto titles = itemsNamed(header, QStringLiteral("TenBC"));
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_EQ(titles[0]->text, QStringLiteral("DANH SÁCH"));
+    EXPECT_EQ(titles[0]->align, HAlign::Center);
+    EXPECT_NEAR(titles[0]->rect.width(), 10773, 0.01);
+    EXPECT_DOUBLE_EQ(titles[1]->rect.top(), titles[0]->rect.bottom() + 100);
+    EXPECT_EQ(titles[1]->text, QStringLiteral("lớp 1A"));
+    EXPECT_EQ(titles[1]->font.size, 12);
+    EXPECT_FALSE(titles[1]->font.bold);
+    EXPECT_TRUE(titles[1]->font.italic);
+
+    // Letterhead lines, the empty heading line, then the heading lines under the information table.
+    const auto lines = itemsNamed(header, QStringLiteral("Tieude"));
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[2]->text, QString());
+    EXPECT_DOUBLE_EQ(titles[0]->rect.top(), lines[2]->rect.bottom() + 300);
+    EXPECT_EQ(lines[3]->text, QStringLiteral("Năm học 2024"));
+    EXPECT_EQ(lines[3]->align, HAlign::Center);
+    EXPECT_DOUBLE_EQ(lines[3]->rect.left(), 0);
+    EXPECT_DOUBLE_EQ(lines[4]->rect.top(), lines[3]->rect.bottom());
+
+    const auto info = itemsNamed(header, QStringLiteral("InfoH"));
+    ASSERT_EQ(info.size(), 4u);
+    EXPECT_EQ(info[0]->text, QStringLiteral("Lớp:"));
+    EXPECT_EQ(info[3]->text, QStringLiteral("Cô Lan"));
+    EXPECT_DOUBLE_EQ(info[1]->rect.left(), 2000);
+    EXPECT_DOUBLE_EQ(info[1]->rect.width(), 3000);
+    EXPECT_DOUBLE_EQ(info[2]->rect.top(), info[0]->rect.top() + 250);
+    EXPECT_DOUBLE_EQ(info[0]->rect.top(), titles[1]->rect.bottom() + 100 + 250 + 270);
+    EXPECT_EQ(info[0]->font.size, 9);  // the body font of the list
+    EXPECT_DOUBLE_EQ(lines[3]->rect.top(), info[2]->rect.top() - 270 + 250);
+}
+
+TEST(ListReport, NationalTitleFollowsThePaper)
+{
+    QTemporaryDir dir;
+    clsReport cls;
+    const GridSnapshot grid = makeGrid(fiveColumns(), {});
+    const struct
+    {
+        const char *code;
+        double left;
+    } cases[] = {{"90", 10773 - 5000}, {"91", 15705.9 - 6000}, {"80", 15705.9 - 6000}, {"81", 22680 - 6500},
+                 {"85", 2477}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        const Built b = build(cls, writeOptions(dir, [&c](grid::ReportLayoutOptions &o) { o.Giay_loai = QLatin1String(c.code); }),
+                              &grid);
+        const ReportItem *title = item(b.def().reportHeader, QStringLiteral("Label8"));
+        EXPECT_EQ(title->text, QStringLiteral("CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM"));
+        EXPECT_NEAR(title->rect.left(), c.left, 0.01);
+        EXPECT_DOUBLE_EQ(item(b.def().reportHeader, QStringLiteral("Label9"))->rect.left(), title->rect.left());
+        EXPECT_EQ(item(b.def().reportHeader, QStringLiteral("Label9"))->text, QStringLiteral("Độc lập - Tự do - Hạnh phúc"));
+        EXPECT_DOUBLE_EQ(item(b.def().reportHeader, QStringLiteral("Label6"))->rect.left(), title->rect.left());
+    }
+    // "85" leaves the paper as it was (A4 portrait).
+    const Built b = build(cls, writeOptions(dir, [](grid::ReportLayoutOptions &o) { o.Giay_loai = QStringLiteral("85"); }),
+                          &grid);
+    EXPECT_NEAR(b.def().page.paperSize.width(), 11907, 0.01);
+}

@@ -1,0 +1,304 @@
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "reportlib/engine/report.h"
+#include "reportlib/engine/reportlayout.h"
+#include "reportlib/engine/reportrenderer.h"
+#include "tests/reportlib/fixedmeasurer.h"
+
+using namespace report;
+
+namespace {
+
+ReportItem label(const QString &name, QRectF rect, const QString &text = {})
+{
+    ReportItem item;
+    item.name = name;
+    item.rect = rect;
+    item.text = text.isEmpty() ? name : text;
+    return item;
+}
+
+Section section(double height, std::vector<ReportItem> items = {})
+{
+    Section s;
+    s.height = height;
+    s.items = std::move(items);
+    return s;
+}
+
+// Paper 10000 x 8000 twips with 500 twips margins: page header 300, page footer 400, so rows go from 800 to 7100.
+ReportDefinition smallReport(int rows, double rowHeight = 1000)
+{
+    ReportDefinition def;
+    def.page.paperCode.clear();
+    def.page.paperSize = QSizeF(10000, 8000);
+    def.page.margins = QMarginsF(500, 500, 500, 500);
+    def.pageHeader = section(300, {label(QStringLiteral("PH"), QRectF(0, 0, 2000, 300))});
+    ReportItem number = label(QStringLiteral("PN"), QRectF(0, 0, 1000, 300));
+    number.token = PageToken::PageNumber;
+    ReportItem count = label(QStringLiteral("PC"), QRectF(1000, 0, 1000, 300));
+    count.token = PageToken::PageCount;
+    def.pageFooter = section(400, {number, count});
+    def.reportHeader = section(1000, {label(QStringLiteral("RH"), QRectF(0, 0, 9000, 1000))});
+    def.columnHeader = section(500, {label(QStringLiteral("CH"), QRectF(0, 0, 9000, 500))});
+    def.columnHeader.repeatOnEveryPage = true;
+    for (int r = 0; r < rows; ++r)
+        def.detailRows.push_back(section(rowHeight, {label(QStringLiteral("R"), QRectF(100, 0, 3000, rowHeight),
+                                                           QStringLiteral("row %1").arg(r))}));
+    def.reportFooter = section(800, {label(QStringLiteral("RF"), QRectF(0, 0, 9000, 800))});
+    return def;
+}
+
+struct Placed
+{
+    int page;
+    double top;
+    QString text;
+};
+
+std::vector<Placed> placed(const ReportPages &pages, const QString &name)
+{
+    std::vector<Placed> out;
+    for (const LayoutPage &page : pages.pages) {
+        for (const PlacedItem &p : page.items) {
+            if (p.item.name == name)
+                out.push_back({page.number, p.item.rect.top(), p.item.text});
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(ReportLayout, RowsFlowOntoNewPagesUnderRepeatedColumnHeaders)
+{
+    const FixedMeasurer m;
+    const ReportPages pages = layoutReport(smallReport(10), m);
+    ASSERT_EQ(pages.pageCount(), 3);
+
+    // Page 1: report header at the top of the content, the column header under it, four rows.
+    const auto rh = placed(pages, QStringLiteral("RH"));
+    ASSERT_EQ(rh.size(), 1u);
+    EXPECT_EQ(rh[0].page, 1);
+    EXPECT_DOUBLE_EQ(rh[0].top, 800);
+    const auto ch = placed(pages, QStringLiteral("CH"));
+    ASSERT_EQ(ch.size(), 3u);
+    EXPECT_DOUBLE_EQ(ch[0].top, 1800);
+    EXPECT_DOUBLE_EQ(ch[1].top, 800);
+    EXPECT_EQ(ch[2].page, 3);
+
+    const auto rows = placed(pages, QStringLiteral("R"));
+    ASSERT_EQ(rows.size(), 10u);
+    const struct
+    {
+        int row, page;
+        double top;
+    } expected[] = {{0, 1, 2300}, {3, 1, 5300}, {4, 2, 1300}, {8, 2, 5300}, {9, 3, 1300}};
+    for (const auto &e : expected) {
+        SCOPED_TRACE(e.row);
+        EXPECT_EQ(rows[size_t(e.row)].page, e.page);
+        EXPECT_DOUBLE_EQ(rows[size_t(e.row)].top, e.top);
+        EXPECT_EQ(rows[size_t(e.row)].text, QStringLiteral("row %1").arg(e.row));
+    }
+
+    // The footer follows the last row; page furniture sits on every page, numbered.
+    const auto rf = placed(pages, QStringLiteral("RF"));
+    ASSERT_EQ(rf.size(), 1u);
+    EXPECT_EQ(rf[0].page, 3);
+    EXPECT_DOUBLE_EQ(rf[0].top, 2300);
+    const auto numbers = placed(pages, QStringLiteral("PN"));
+    const auto counts = placed(pages, QStringLiteral("PC"));
+    ASSERT_EQ(numbers.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(numbers[size_t(i)].text, QString::number(i + 1));
+        EXPECT_DOUBLE_EQ(numbers[size_t(i)].top, 7100);
+        EXPECT_EQ(counts[size_t(i)].text, QStringLiteral("3"));
+        EXPECT_DOUBLE_EQ(placed(pages, QStringLiteral("PH"))[size_t(i)].top, 500);
+    }
+    // x counts from the left margin.
+    EXPECT_DOUBLE_EQ(pages.pages[0].find(QStringLiteral("R"))->item.rect.left(), 600);
+}
+
+TEST(ReportLayout, ColumnHeaderPrintsOnceWhenNotRepeated)
+{
+    ReportDefinition def = smallReport(10);
+    def.columnHeader.repeatOnEveryPage = false;
+    const ReportPages pages = layoutReport(def, FixedMeasurer());
+    EXPECT_EQ(placed(pages, QStringLiteral("CH")).size(), 1u);
+    // Without the header, page 2 starts its rows at the top of the content.
+    EXPECT_DOUBLE_EQ(placed(pages, QStringLiteral("R"))[4].top, 800);
+}
+
+TEST(ReportLayout, ColumnHeaderMovesWithTheFirstRow)
+{
+    // A report header of 5500 leaves room for the column header (500) but not for the first row with it.
+    ReportDefinition def = smallReport(1);
+    def.reportHeader.height = 5500;
+    const ReportPages pages = layoutReport(def, FixedMeasurer());
+    ASSERT_EQ(pages.pageCount(), 2);
+    EXPECT_EQ(placed(pages, QStringLiteral("CH"))[0].page, 2);
+    EXPECT_DOUBLE_EQ(placed(pages, QStringLiteral("R"))[0].top, 1300);
+}
+
+TEST(ReportLayout, NoRowsPrintsHeadersAndFurniture)
+{
+    const ReportPages pages = layoutReport(smallReport(0), FixedMeasurer());
+    ASSERT_EQ(pages.pageCount(), 1);
+    EXPECT_NE(pages.pages[0].find(QStringLiteral("CH")), nullptr);
+    EXPECT_DOUBLE_EQ(placed(pages, QStringLiteral("RF"))[0].top, 2300);
+}
+
+TEST(ReportLayout, FooterThatDoesNotFitMovesAndTallFooterSplits)
+{
+    ReportDefinition def = smallReport(10);
+    def.reportFooter = section(6000, {label(QStringLiteral("RF"), QRectF(0, 0, 9000, 6000))});
+    ReportPages pages = layoutReport(def, FixedMeasurer());
+    ASSERT_EQ(pages.pageCount(), 4);
+    EXPECT_EQ(placed(pages, QStringLiteral("RF"))[0].page, 4);
+    EXPECT_DOUBLE_EQ(placed(pages, QStringLiteral("RF"))[0].top, 800);
+
+    // Taller than a page (6300 of content): the footer breaks between its items.
+    def = smallReport(0);
+    def.reportFooter = section(9000, {label(QStringLiteral("A"), QRectF(0, 0, 9000, 500)),
+                                      label(QStringLiteral("B"), QRectF(0, 4000, 9000, 500)),
+                                      label(QStringLiteral("C"), QRectF(0, 8000, 9000, 500))});
+    pages = layoutReport(def, FixedMeasurer());
+    ASSERT_EQ(pages.pageCount(), 2);
+    EXPECT_EQ(placed(pages, QStringLiteral("A"))[0].page, 1);
+    EXPECT_DOUBLE_EQ(placed(pages, QStringLiteral("A"))[0].top, 2300);
+    EXPECT_EQ(placed(pages, QStringLiteral("B"))[0].page, 1);
+    EXPECT_DOUBLE_EQ(placed(pages, QStringLiteral("B"))[0].top, 6300);
+    EXPECT_EQ(placed(pages, QStringLiteral("C"))[0].page, 2);
+    EXPECT_DOUBLE_EQ(placed(pages, QStringLiteral("C"))[0].top, 800);
+}
+
+TEST(ReportLayout, GrowingTextAndEqualHeights)
+{
+    const FixedMeasurer m;
+    Section row = section(300);
+    row.equalHeights = true;
+    ReportItem wide = label(QStringLiteral("W"), QRectF(0, 0, 1060, 300), QString(30, QLatin1Char('x')));
+    wide.canGrow = true;  // 3000 twips of text in 1000 of room: three lines of 250
+    row.add(wide);
+    row.add(label(QStringLiteral("N"), QRectF(1060, 0, 1000, 300), QStringLiteral("n")));
+    ReportItem hidden = label(QStringLiteral("H"), QRectF(0, 0, 100, 5000));
+    hidden.visible = false;
+    row.add(hidden);
+    const Section s = resolveSection(row, m);
+    EXPECT_DOUBLE_EQ(s.items[0].rect.height(), 3 * 250 + 2 * kTextPadding);
+    EXPECT_DOUBLE_EQ(s.items[1].rect.height(), s.items[0].rect.height());
+    EXPECT_DOUBLE_EQ(s.height, s.items[0].rect.height());
+
+    // An upright text grows to its length.
+    Section header = section(300);
+    ReportItem turned = label(QStringLiteral("T"), QRectF(0, 0, 300, 300), QStringLiteral("abcdef"));
+    turned.rotation = 90;
+    turned.canGrow = true;
+    header.add(turned);
+    EXPECT_DOUBLE_EQ(resolveSection(header, m).height, 600 + 2 * kTextPadding);
+}
+
+TEST(ReportLayout, HiddenItemsAndSectionsAreLeftOut)
+{
+    ReportDefinition def = smallReport(2);
+    def.detailRows[0].items[0].visible = false;
+    def.reportFooter.visible = false;
+    const ReportPages pages = layoutReport(def, FixedMeasurer());
+    EXPECT_EQ(placed(pages, QStringLiteral("R")).size(), 1u);
+    EXPECT_TRUE(placed(pages, QStringLiteral("RF")).empty());
+    // The hidden item's row still takes its place.
+    EXPECT_DOUBLE_EQ(placed(pages, QStringLiteral("R"))[0].top, 3300);
+}
+
+TEST(ReportLayout, LegacyFontsAloneTakeConvertedText)
+{
+    ReportDefinition def = smallReport(0);
+    ReportItem vni = label(QStringLiteral("V"), QRectF(0, 0, 1000, 300), QStringLiteral("Việt"));
+    vni.font.family = QStringLiteral("VNI-Times");
+    ReportItem abc = vni;
+    abc.name = QStringLiteral("A");
+    abc.font.family = QStringLiteral(".VnTime");
+    ReportItem plain = vni;
+    plain.name = QStringLiteral("U");
+    plain.font.family = QStringLiteral("Times New Roman");
+    def.reportHeader.items = {vni, abc, plain};
+    const ReportPages pages = layoutReport(def, FixedMeasurer(), [](LegacyEncoding e, const QString &text) {
+        return (e == LegacyEncoding::Vni ? QStringLiteral("vni:") : QStringLiteral("abc:")) + text;
+    });
+    EXPECT_EQ(pages.pages[0].find(QStringLiteral("V"))->item.text, QStringLiteral("vni:Việt"));
+    EXPECT_EQ(pages.pages[0].find(QStringLiteral("A"))->item.text, QStringLiteral("abc:Việt"));
+    EXPECT_EQ(pages.pages[0].find(QStringLiteral("U"))->item.text, QStringLiteral("Việt"));
+}
+
+TEST(PaperCodes, SetSizeAndOrientation)
+{
+    const struct
+    {
+        const char *code;
+        double width, height;
+        bool landscape;
+    } cases[] = {
+        {"90", 11907, 16839.9, false},
+        {"91", 16839.9, 11907, true},
+        {"80", 16839.9, 23814, false},
+        {"81", 23814, 16839.9, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        PageSetup page;
+        EXPECT_TRUE(applyPaperCode(page, QLatin1String(c.code)));
+        EXPECT_NEAR(page.paperSize.width(), c.width, 0.01);
+        EXPECT_NEAR(page.paperSize.height(), c.height, 0.01);
+        EXPECT_EQ(page.landscape, c.landscape);
+        EXPECT_EQ(pageLayoutOf(page).orientation(), c.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    }
+    // "91" with margins of 10 mm: (297 - 20) x 56.7.
+    PageSetup page;
+    applyPaperCode(page, QStringLiteral("91"));
+    EXPECT_NEAR(page.printWidth(), 15705.9, 0.01);
+    // Any other code leaves paper and orientation alone.
+    PageSetup other;
+    applyPaperCode(other, QStringLiteral("91"));
+    EXPECT_FALSE(applyPaperCode(other, QStringLiteral("85")));
+    EXPECT_TRUE(other.landscape);
+    EXPECT_EQ(other.paperCode, QStringLiteral("91"));
+}
+
+TEST(ReportRender, PaintsItemsAtTheirTwipPositions)
+{
+    ReportDefinition def = smallReport(0);
+    ReportItem box;
+    box.kind = ItemKind::Box;
+    box.name = QStringLiteral("B");
+    box.rect = QRectF(1000, 0, 2000, 1000);
+    box.backColor = QColor(Qt::black);
+    def.reportHeader.items = {box};
+    const ReportPages pages = layoutReport(def, FixedMeasurer());
+    // 144 dpi: one pixel per 10 twips. The box covers x 1500..3500, y 800..1800 twips on the paper.
+    const QImage image = renderPageImage(pages, 0, 144);
+    ASSERT_EQ(image.size(), QSize(1000, 800));
+    EXPECT_EQ(QColor(image.pixel(250, 130)), QColor(Qt::black));
+    EXPECT_EQ(QColor(image.pixel(140, 130)), QColor(Qt::white));
+    EXPECT_EQ(QColor(image.pixel(250, 190)), QColor(Qt::white));
+    EXPECT_TRUE(renderPageImage(pages, 1, 144).isNull());
+}
+
+TEST(ReportRender, WritesPdfAndReportsAnUnwritablePath)
+{
+    QTemporaryDir dir;
+    const Report report(smallReport(12));
+    const QString path = dir.filePath(QStringLiteral("r.pdf"));
+    ASSERT_TRUE(report.writePdf(path).ok());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+
+    const core::Status failed = report.writePdf(dir.filePath(QStringLiteral("missing/r.pdf")));
+    EXPECT_FALSE(failed.ok());
+    EXPECT_FALSE(failed.error().message.isEmpty());
+}
