@@ -2,38 +2,38 @@
 
 #include <QApplication>
 #include <QMainWindow>
-#include <QMdiArea>
-#include <QMenuBar>
+#include <QPointer>
 #include <QTimer>
 
+#include "core/activitylog.h"
 #include "core/appinfo.h"
 #include "core/apppaths.h"
 #include "core/database.h"
 #include "core/inifile.h"
 #include "core/login.h"
+#include "core/lookups.h"
 #include "core/messages.h"
 #include "core/passwords.h"
 #include "core/startup.h"
 #include "core/ui/adminpassworddialog.h"
 #include "core/ui/messagebox.h"
+#include "core/ui/dialogs.h"
 #include "core/ui/udeStart.h"
+#include "core/utility.h"
 #include "reportlib/clsReport.h"
+#include "records/ui/recordswindows.h"
+#include "records/ui/studentwindows.h"
 #include "reportlib/loginhandover.h"
+#include "shell/commandregistry.h"
+#include "shell/commandrouter.h"
+#include "shell/rights.h"
+#include "shell/ui/adminwindows.h"
+#include "shell/ui/orgtree.h"
+#include "shell/ui/recordstatusfilter.h"
+#include "shell/ui/udeMain.h"
+#include "shell/upgradesteps.h"
 
 namespace {
-
-// Stands in for the main window until it lands: the program's title, an empty MDI area and a way out.
-std::unique_ptr<QMainWindow> makeMainWindow()
-{
-    auto main = std::make_unique<QMainWindow>();
-    main->setObjectName(QStringLiteral("udeMain"));
-    main->setWindowTitle(core::AppTitle());
-    main->setCentralWidget(new QMdiArea(main.get()));
-    QAction *exit = main->menuBar()->addAction(QStringLiteral("Thoát"));
-    QObject::connect(exit, &QAction::triggered, main.get(), &QMainWindow::close);
-    main->resize(1100, 720);
-    return main;
-}
 
 void showStartupError(const core::Error &e, const QString &routine)
 {
@@ -57,6 +57,14 @@ int main(int argc, char *argv[])
     core::Database db;
     core::AppState state;
     report::clsReport report;
+    core::UtilityObject utility(core::settingsFilePath());
+    core::DesktopShellSink shellSink;
+    utility.setShellSink(&shellSink);
+    core::ActivityLog log(db);
+    core::ReferenceCache referenceCache(db);
+    shell::CommandRegistry registry;
+    shell::Rights rights(db, state.user);
+    shell::CommandRouter router(registry, rights, log);
     std::unique_ptr<QMainWindow> mainWindow;
 
     // First run: no database named yet, so the embedded one is made in the program folder.
@@ -71,8 +79,35 @@ int main(int argc, char *argv[])
     }
 
     core::udeStart start(db, ini, cipher, state);
-    start.setMainWindowFactory([&mainWindow] {
-        mainWindow = makeMainWindow();
+    start.setUpgradeHook([&db] { (void)shell::UpgradeSteps(db).UpdateCSDL(); });
+    start.setMainWindowFactory([&] {
+        log.setAccount(state.user.account);
+        shell::MainContext context(db, log, registry, router, rights);
+        context.user = state.user;
+        context.org = state.org;
+        context.appearance = state.appearance;
+        context.referenceCache = &referenceCache;
+        context.reportLibrary = &report;
+        context.utility = &utility;
+        context.reportDateLine = [&report](const QString &line) { report.set_CuoiBC(line); };
+        context.reportLogo = [&report](const QString &path) { report.set_GetLoGo(path); };
+        context.upgrade = [&db] { (void)shell::UpgradeSteps(db).UpdateCSDL(); };
+        auto main = std::make_unique<shell::udeMain>(std::move(context));
+        shell::registerAdminWindows(registry, *main);
+        records::registerRecordsWindows(registry, *main, main.get(), main->tree());
+        records::StudentWindowHooks studentHooks;
+        studentHooks.mainWindow = main.get();
+        studentHooks.statusChecks = [filter = QPointer<shell::RecordStatusFilter>(main->recordFilter())] {
+            records::StatusChecks checks;
+            if (!filter)
+                return checks;
+            for (const QString &key : filter->keys())
+                checks.items.append({key, filter->isTicked(key)});
+            checks.current = filter->currentIndex();
+            return checks;
+        };
+        records::registerStudentWindows(registry, *main, std::move(studentHooks));
+        mainWindow = std::move(main);
         return mainWindow.get();
     });
     start.setReportHandOver([&report](const core::ReportHandOver &values) { report::handOverLogin(report, values); });

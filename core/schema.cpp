@@ -37,6 +37,8 @@ const std::vector<Migration> &allMigrations()
     static const std::vector<Migration> all = {
         {1, "foundation", &migrations::m001Foundation},
         {2, "records", &migrations::m002Records},
+        {3, "fees", &migrations::m003Fees},
+        {4, "metadata", &migrations::m004Metadata},
     };
     return all;
 }

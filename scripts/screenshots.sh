@@ -63,3 +63,38 @@ if [ ! -f "$TAMIVO_HOME/Tamivo.db" ]; then
 fi
 seed_identity
 shot start-form.png
+
+# Log in as ADMIN: the empty password box asks for the administrator's first password, then the main window opens.
+# Without a window manager the keyboard goes to the window under the pointer, so each field is clicked first.
+login_shot() {
+    xvfb-run -a -s "-screen 0 1280x800x24" sh -c '
+        type_at() { xdotool mousemove "$1" "$2" click 1; sleep 0.4
+                    xdotool windowfocus "$(xdotool getmouselocation --shell | sed -n "s/^WINDOW=//p")"; sleep 0.2; }
+        "$1" >"$3/app.log" 2>&1 &
+        pid=$!
+        sleep "$4"
+        type_at 860 380; xdotool key Return; sleep 1.5
+        type_at 686 357; xdotool type --delay 30 "Matkhau@1"; xdotool key Tab
+        xdotool type --delay 30 "Matkhau@1"; xdotool key Return; sleep 1.5
+        type_at 860 380; xdotool type --delay 30 "Matkhau@1"; xdotool key Return
+        sleep "$4"; sleep 2
+        # A first start hides the side panes: "Ẩn/Hiện" in the status bar shows the organisation tree.
+        xdotool mousemove 1043 784 click 1; sleep 1.5
+        import -window root png:"$2"
+        # "Danh mục tiêu thức" opens the catalogue as a child window with its tools.
+        xdotool mousemove 496 95 click 1; sleep 3
+        import -window root png:"$(dirname "$2")/main-child.png"
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    ' sh "$APP" "$OUT/$1" "$WORK" "$WAIT"
+    echo "screenshots: $OUT/$1"
+}
+
+if command -v xdotool >/dev/null; then
+    login_shot main-window.png
+fi
+
+# Pictures the window tests make (administration windows).
+if [ -x "$(dirname "$0")/shots/admin.sh" ]; then
+    bash "$(dirname "$0")/shots/admin.sh" "$BUILD" || echo "screenshots: admin windows failed" >&2
+fi

@@ -23,16 +23,20 @@ export TAMIVO_CONFIG_DIR=$BUILD/test-config
 mkdir -p "$TAMIVO_ARTIFACTS" "$TAMIVO_CONFIG_DIR"
 
 status=0
-(cd "$BUILD" && ctest --output-on-failure -j "$(nproc)") || status=$?
 
-if [ -d "$BUILD/bench" ] && ls "$BUILD"/bench/tamivo_bench_* >/dev/null 2>&1; then
-    for b in "$BUILD"/bench/tamivo_bench_*; do
-        "$b" --benchmark_min_time=0.05 || status=1
-    done
-fi
-
+# Pictures first (their log goes to a file), then the benchmarks' figures, then every test: the test
+# runner's summary closes the output.
 if [ -x scripts/screenshots.sh ]; then
-    bash scripts/screenshots.sh "$BUILD" || echo "screenshots: failed (not a test)"
+    bash scripts/screenshots.sh "$BUILD" >"$TAMIVO_ARTIFACTS/screenshots.log" 2>&1 \
+        || echo "screenshots: failed (not a test), see $TAMIVO_ARTIFACTS/screenshots.log"
 fi
+
+for b in "$BUILD"/bench/tamivo_bench_*; do
+    if [ -f "$b" ] && [ -x "$b" ]; then
+        "$b" --benchmark_min_time=0.05 || status=1
+    fi
+done
+
+(cd "$BUILD" && ctest --output-on-failure -j "$(nproc)") || status=$?
 
 exit $status

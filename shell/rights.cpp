@@ -49,10 +49,13 @@ bool isAdminOnly(const QString &key)
 
 int gridCommandNeeds(const QString &gridKey)
 {
-    // The grid menu only greys these out; the command checks them again where it runs. Export to Excel is
-    // "print and export" as much as printing is.
+    // The grid menu greys these out and the command checks them again where it runs. Whatever takes the list
+    // out of the window (export, statistics, templates) or writes a layout the list is printed or shown with
+    // is "print and export" as much as printing is.
     static const QStringList printing {QStringLiteral("g_print"), QStringLiteral("g_clipboard"),
-                                       QStringLiteral("g_excel")};
+                                       QStringLiteral("g_excel"), QStringLiteral("g_tk"),
+                                       QStringLiteral("g_mau"),   QStringLiteral("g_save"),
+                                       QStringLiteral("g_rpt")};
     return printing.contains(gridKey) ? RightBit::Print : 0;
 }
 

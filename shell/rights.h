@@ -40,8 +40,9 @@ bool isAlwaysAllowed(const QString &key);
 // Keys that only the administrator may run, whatever udeRights holds ("sys_user").
 bool isAdminOnly(const QString &key);
 
-// Bits a grid-menu command ("g_…") needs of the rights of the window that owns the grid:
-// 8 for printing, copying and exporting ("g_print", "g_clipboard", "g_excel"), else 0.
+// Bits a grid-menu command ("g_…") needs of the rights of the window that owns the grid: 8 for printing,
+// copying, export, statistics, print templates and saving layouts ("g_print", "g_clipboard", "g_excel", "g_tk",
+// "g_mau", "g_save", "g_rpt"), else 0.
 int gridCommandNeeds(const QString &gridKey);
 
 // The leading whole number of a stored rights text ("14", " 6abc" -> 6); 0 when there is none.

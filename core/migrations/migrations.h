@@ -6,5 +6,7 @@ namespace core::migrations {
 
 QStringList m001Foundation();
 QStringList m002Records();
+QStringList m003Fees();
+QStringList m004Metadata();
 
 } // namespace core::migrations

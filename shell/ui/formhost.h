@@ -2,7 +2,18 @@
 
 #include <QString>
 
+#include "core/result.h"
+
 class QWidget;
+
+namespace grid {
+class Sheet;
+class SheetModel;
+} // namespace grid
+
+namespace report {
+struct TemplateReportTexts;
+} // namespace report
 
 namespace core {
 class ActivityLog;
@@ -44,6 +55,23 @@ public:
     virtual void HideMyChild() = 0;
     // ApplySkin on any widget.
     virtual void ApplySkin(QWidget *form) = 0;
+
+    // CheckGridMenu: a header click of a list grid remembers the grid, the column (-1: the grid's current one)
+    // and the window, and pops up the grid menu; m_userRight is the window's rights word. A host without a grid
+    // menu ignores it.
+    virtual void CheckGridMenu(grid::Sheet * /*grd*/, int /*CurCol*/, int /*m_Colma*/, int /*m_userRight*/,
+                               const QString & /*vFormName*/)
+    {
+    }
+    // ShowReport: prints a grid through the report library into a new preview child window and returns that
+    // window. The layout options file is "<program folder><LayoutName>.brt", or rptKey + ".brt" for a print
+    // template (MauMangLan).
+    virtual core::Result<ChildWindow *> ShowReport(const QString & /*rptKey*/, const grid::SheetModel * /*Grid*/,
+                                                   const report::TemplateReportTexts & /*texts*/, bool /*coSum*/,
+                                                   bool /*MauMangLan*/)
+    {
+        return core::Error {0, QStringLiteral("ShowReport")};
+    }
 };
 
 } // namespace shell

@@ -15,6 +15,10 @@ class ReferenceCache;
 class UtilityObject;
 } // namespace core
 
+namespace report {
+class clsReport;
+} // namespace report
+
 namespace shell {
 
 class CommandRegistry;
@@ -49,6 +53,7 @@ struct MainContext
     QString menuFilePath;   // TAMIVO.bmm; empty: MenuFile::defaultPath()
     core::ReferenceCache *referenceCache = nullptr;  // refeshData_Init reloads it
     core::UtilityObject *utility = nullptr;          // its progress bar becomes the status bar's
+    report::clsReport *reportLibrary = nullptr;      // builds the list prints (ShowReport)
 
     std::function<void(const QString &line)> reportDateLine;   // the report library's CuoiBC
     std::function<void(const QString &path)> reportLogo;       // the report library's GetLoGo

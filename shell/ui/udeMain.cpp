@@ -98,6 +98,7 @@ udeMain::udeMain(MainContext context, QWidget *parent)
 
 udeMain::~udeMain()
 {
+    disconnect(m_gridGone);  // the child windows and their grids go after the bar
     if (m_ctx.utility)
         m_ctx.utility->setProgressSink(nullptr);
     m_ctx.router.setHost(nullptr);

@@ -12,6 +12,7 @@
 #include "core/utility.h"
 #include "shell/commandrouter.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/gridmenu.h"
 #include "shell/ui/maincontext.h"
 #include "shell/ui/orgtree.h"
 
@@ -93,8 +94,10 @@ public:
     bool bringToFront(int windowId) override;
     QString selectedUnitCode() const override { return m_unit.code; }
     QString selectedUnitName() const override { return m_unit.name; }
-    int gridMenuRights() const override { return -1; }
-    QString gridMenuWindowCaption() const override { return {}; }
+    int gridMenuRights() const override;
+    QString gridMenuWindowCaption() const override;
+    // Runs a grid-menu command on the remembered grid after checking it against the rights of the window that
+    // owns the grid; does nothing without a grid. Errors are shown here; a refusal comes back as kErrorNoRight.
     core::Status DoGridMenu(const QString &key) override;
     core::Status DoClipMenu(const CommandContext &context) override;
 
@@ -111,6 +114,11 @@ public:
     void ShowMyChild(const QString &formKey, int windowId) override;
     void HideMyChild() override;
     void ApplySkin(QWidget *form) override;
+    void CheckGridMenu(grid::Sheet *grd, int CurCol, int m_Colma, int m_userRight, const QString &vFormName) override;
+    core::Result<ChildWindow *> ShowReport(const QString &rptKey, const grid::SheetModel *Grid,
+                                           const report::TemplateReportTexts &texts, bool coSum,
+                                           bool MauMangLan) override;
+    const GridMenuTarget &gridMenu() const { return m_gridMenu; }
 
     // core::ProgressSink
     void progressStart(int maximum, const QString &caption) override;
@@ -139,6 +147,8 @@ private:
     void runExit();
     QList<QMdiSubWindow *> childWindows() const;
     ChildWindow *childOf(QMdiSubWindow *sub) const;
+    void enableGridTools(int rights);
+    core::Status runGridCommand(const QString &key, grid::Sheet &sheet);
 
     MainContext m_ctx;
     core::IniFile m_ini;
@@ -160,6 +170,8 @@ private:
     QToolBar *m_statusStrip = nullptr;
     QPointer<QAction> m_windowsSeparator;
     UnitSelection m_unit;
+    GridMenuTarget m_gridMenu;
+    QMetaObject::Connection m_gridGone;
     QString m_lastPopup;
     QIcon m_lastCommandIcon;
     QStringList m_ownKeys;

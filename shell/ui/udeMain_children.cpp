@@ -181,12 +181,6 @@ bool udeMain::bringToFront(int windowId)
     return true;
 }
 
-core::Status udeMain::DoGridMenu(const QString &key)
-{
-    Q_UNUSED(key)
-    return {};
-}
-
 core::Status udeMain::DoClipMenu(const CommandContext &context)
 {
     return m_ctx.clipMenu ? m_ctx.clipMenu(context) : core::Status();

@@ -1,6 +1,8 @@
 #include "shell/ui/udeMain.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSplitter>
 
 #include "core/activitylog.h"
@@ -56,7 +58,13 @@ void udeMain::SavePosition(bool save)
     }
 
     const QString state = m_ini.read(kPosition, QStringLiteral("state"));
-    if (!state.isEmpty()) {
+    if (state.isEmpty()) {
+        // First start on this workstation: use the whole screen (the geometry serves where no window
+        // manager maximises).
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            setGeometry(screen->availableGeometry());
+        setWindowState(Qt::WindowMaximized);
+    } else {
         const int s = leadingNumber(state);
         if (s == 1) {
             setWindowState(Qt::WindowMinimized);

@@ -206,21 +206,33 @@ TEST_P(DisplayOptionsDbTest, ValuesThatCannotBeConvertedFailTheLoad)
 
 TEST_P(DisplayOptionsDbTest, StudentNumberLabelFromFieldMetadata)
 {
-    // The label comes from udeSysFields; without that table or row it is "".
-    const bool table = db().query(QStringLiteral("SELECT TenGoi FROM udeSysFields WHERE 1 = 0")).ok();
-    if (!table) {
-        const auto o = core::LoadOptions(ini, db());
-        ASSERT_TRUE(o.ok());
-        EXPECT_EQ(o.value().masvLabel, QString());
-        GTEST_SKIP() << "udeSysFields is not in the schema yet";
-    }
-    EXPECT_EQ(core::LoadOptions(ini, db()).value().masvLabel, QString());
-    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO udeSysFields (Tab, tenfield, TenGoi) VALUES (:t, :f, :g)"),
+    // The label comes from the masv row of udeSysFields (table and field names in any case); a new database
+    // starts with that row.
+    const QString seeded = db().scalar(QStringLiteral("SELECT TenGoi FROM udeSysFields WHERE lower(Tab) = 'udehososv'"
+                                                      " AND lower(TenField) = 'masv'"))
+                               .value()
+                               .toString();
+    ASSERT_FALSE(seeded.isEmpty());
+    EXPECT_EQ(core::LoadOptions(ini, db()).value().masvLabel, seeded);
+
+    ASSERT_EQ(db().exec(QStringLiteral("UPDATE udeSysFields SET Tab = :t, TenField = :f, TenGoi = :g"
+                                         " WHERE lower(Tab) = 'udehososv' AND lower(TenField) = 'masv'"),
                           {{QStringLiteral(":t"), QStringLiteral("udeHosoSV")},
-                           {QStringLiteral(":f"), QStringLiteral("masv")},
+                           {QStringLiteral(":f"), QStringLiteral("MaSV")},
                            {QStringLiteral(":g"), QStringLiteral("Mã sinh viên")}})
-                    .ok());
+                    .value(),
+              1);
     EXPECT_EQ(core::LoadOptions(ini, db()).value().masvLabel, QStringLiteral("Mã sinh viên"));
+
+    // Without the row, or without the table, the label is "" and the load still succeeds.
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM udeSysFields WHERE lower(TenField) = 'masv'")).ok());
+    auto o = core::LoadOptions(ini, db());
+    ASSERT_TRUE(o.ok());
+    EXPECT_EQ(o.value().masvLabel, QString());
+    ASSERT_TRUE(db().exec(QStringLiteral("DROP TABLE udeSysFields")).ok());
+    o = core::LoadOptions(ini, db());
+    ASSERT_TRUE(o.ok());
+    EXPECT_EQ(o.value().masvLabel, QString());
 }
 
 TEST_P(DisplayOptionsDbTest, ComboStateByKey)

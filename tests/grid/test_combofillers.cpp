@@ -173,21 +173,20 @@ TEST_P(ComboFillersTest, WeightedCatalogueListShowsHiddenAndMarksDefaults)
 
 TEST_P(ComboFillersTest, ReceiptBooksOfTheThreeLatestYears)
 {
-    run(QStringLiteral("CREATE TABLE udeQuyenThu (id INTEGER, ma VARCHAR(20), ten TEXT, nam INTEGER)"));
+    // Books of a year come in id order; ids follow the order of insertion.
+    run(QStringLiteral("DELETE FROM udeQuyenThu"));
     const struct
     {
-        int id;
         const char *ma;
         int nam;
-    } books[] = {{1, "HP21", 2021}, {2, "HP22", 2022}, {3, "KH23", 2023}, {4, "HP23", 2023}, {5, "HP24", 2024}};
+    } books[] = {{"HP21", 2021}, {"HP22", 2022}, {"KH23", 2023}, {"HP23", 2023}, {"HP24", 2024}};
     for (const auto &b : books) {
-        run(QStringLiteral("INSERT INTO udeQuyenThu (id, ma, ten, nam) VALUES (:i, :m, :t, :n)"),
-            {{QStringLiteral(":i"), QVariant(b.id)},
-             {QStringLiteral(":m"), QVariant(QString::fromLatin1(b.ma))},
+        run(QStringLiteral("INSERT INTO udeQuyenThu (ma, ten, nam) VALUES (:m, :t, :n)"),
+            {{QStringLiteral(":m"), QVariant(QString::fromLatin1(b.ma))},
              {QStringLiteral(":t"), QVariant(u("Sổ ") + QString::fromLatin1(b.ma))},
              {QStringLiteral(":n"), QVariant(b.nam)}});
     }
-    run(QStringLiteral("INSERT INTO udeQuyenThu (id, ma, ten, nam) VALUES (6, 'XX', 'no year', NULL)"));
+    run(QStringLiteral("INSERT INTO udeQuyenThu (ma, ten, nam) VALUES ('XX', 'no year', NULL)"));
     auto r = grid::FillComboQuyenThu(db());
     ASSERT_TRUE(r.ok()) << r.error().message.toStdString();
     const ComboList &list = r.value();
@@ -283,9 +282,9 @@ TEST_P(ComboFillersTest, OpenMajorsByPrefix)
 
 TEST_P(ComboFillersTest, CashiersAndPrintLayouts)
 {
-    run(QStringLiteral("CREATE TABLE udeHocPhi (ID INTEGER, mahs VARCHAR(12), NhanVien VARCHAR(50))"));
-    run(QStringLiteral("INSERT INTO udeHocPhi VALUES (1, '1', 'THUNGAN'), (2, '2', 'ADMIN'), (3, '3', 'THUNGAN'),"
-                       " (4, '4', NULL)"));
+    run(QStringLiteral("DELETE FROM udeHocPhi"));
+    run(QStringLiteral("INSERT INTO udeHocPhi (mahs, NhanVien) VALUES ('1', 'THUNGAN'), ('2', 'ADMIN'),"
+                       " ('3', 'THUNGAN'), ('4', NULL), ('5', '')"));
     auto cashiers = grid::FillComboNhanVien(db());
     ASSERT_TRUE(cashiers.ok());
     EXPECT_EQ(keys(cashiers.value()), (QStringList {QString(), QStringLiteral("ADMIN"), QStringLiteral("THUNGAN")}));
@@ -307,7 +306,8 @@ TEST_P(ComboFillersTest, CashiersAndPrintLayouts)
 
 TEST_P(ComboFillersTest, FailedQueryComesBack)
 {
-    // No receipt book table in this database.
+    // A database without the receipt book table.
+    run(QStringLiteral("DROP TABLE udeQuyenThu"));
     auto r = grid::FillComboQuyenThu(db());
     EXPECT_FALSE(r.ok());
     EXPECT_FALSE(r.error().message.isEmpty());

@@ -273,17 +273,16 @@ TEST_P(TxComboStateTest, FillersPutTheirListOrReportTheFailedRead)
     core::MessageRecorder messages;
     TxCombo combo;
     combo.AddItem(QStringLiteral("old"), QStringLiteral("old"));
-    // No receipt book table in this database: the box shows and the old items go.
+    // Without the receipt book table the box shows and the old items go.
+    ASSERT_TRUE(t.db().exec(QStringLiteral("ALTER TABLE udeQuyenThu RENAME TO udeQuyenThuCu")).ok());
     EXPECT_FALSE(grid::FillComboQuyenThu(combo, t.db()));
     EXPECT_EQ(combo.ListCount(), 0);
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_TRUE(messages.lastText().startsWith(u("Không đọc được dữ liệu  (")));
 
-    ASSERT_TRUE(
-        t.db()
-            .exec(QStringLiteral("CREATE TABLE udeQuyenThu (id INTEGER, ma VARCHAR(20), ten TEXT, nam INTEGER)"))
-            .ok());
-    ASSERT_TRUE(t.db().exec(QStringLiteral("INSERT INTO udeQuyenThu VALUES (1, 'HP01', 'Sổ 1', 2025)")).ok());
+    ASSERT_TRUE(t.db().exec(QStringLiteral("ALTER TABLE udeQuyenThuCu RENAME TO udeQuyenThu")).ok());
+    ASSERT_TRUE(t.db().exec(QStringLiteral("DELETE FROM udeQuyenThu")).ok());
+    ASSERT_TRUE(t.db().exec(QStringLiteral("INSERT INTO udeQuyenThu (ma, ten, nam) VALUES ('HP01', 'Sổ 1', 2025)")).ok());
     QSignalSpy changed(&combo, &TxCombo::changed);
     EXPECT_TRUE(grid::FillComboQuyenThu(combo, t.db()));
     EXPECT_EQ(combo.ListCount(), 3);

@@ -26,6 +26,14 @@ const char *const kLaterTables[] = {
     "CREATE TABLE IF NOT EXISTS kvPhieuThuChi (ID %ID%, soct VARCHAR(20), makh VARCHAR(12), tam VARCHAR(12))",
 };
 
+// The field rows the steps register. A new database already holds them.
+const struct
+{
+    const char *tab;
+    const char *field;
+    const char *kieu;
+} kStepFields[] = {{"udehosogv", "LoaiTinhTNCN", "TK"}, {"udehosogv", "TaiNganHan", "202"}, {"udehososv", "ThueXe", "11"}};
+
 } // namespace
 
 class UpgradeStepsTest : public ::testing::TestWithParam<Engine>
@@ -52,6 +60,29 @@ protected:
         auto r = db().scalar(sql, params);
         EXPECT_TRUE(r.ok()) << r.error().message.toStdString();
         return r.ok() ? r.value().toLongLong() : -1;
+    }
+    // How many of the step field rows are there, each counted once per copy.
+    qlonglong stepFieldRows()
+    {
+        qlonglong n = 0;
+        for (const auto &f : kStepFields)
+            n += count(QStringLiteral("SELECT COUNT(*) FROM udeSysFields WHERE lower(Tab) = :t AND lower(TenField) = lower(:f)"
+                                      " AND Kieu = :k"),
+                       {{QStringLiteral(":t"), QString::fromLatin1(f.tab)},
+                        {QStringLiteral(":f"), QString::fromLatin1(f.field)},
+                        {QStringLiteral(":k"), QString::fromLatin1(f.kieu)}});
+        return n;
+    }
+    void removeStepField(const char *field)
+    {
+        run(QStringLiteral("DELETE FROM udeSysFields WHERE lower(TenField) = lower(:f)"),
+            {{QStringLiteral(":f"), QString::fromLatin1(field)}});
+    }
+    // Drops a table of the real schema together with the view that reads it.
+    void dropTable(const QString &table, const QString &view)
+    {
+        run(QStringLiteral("DROP VIEW IF EXISTS ") + view);
+        run(QStringLiteral("DROP TABLE ") + table);
     }
     QString marker(const QString &key)
     {
@@ -81,6 +112,8 @@ protected:
 TEST_P(UpgradeStepsTest, FirstCallRunsEveryStepInOrderSecondOnlyTheFixes)
 {
     createLaterTables();
+    const qlonglong seededFields = count(QStringLiteral("SELECT COUNT(*) FROM udeSysFields"));
+    ASSERT_EQ(stepFieldRows(), 3);
     UpgradeSteps steps(db());
     const auto first = steps.UpdateCSDL();
     EXPECT_TRUE(first.ok()) << (first.errors.isEmpty() ? std::string() : first.errors.first().message.toStdString());
@@ -89,8 +122,10 @@ TEST_P(UpgradeStepsTest, FirstCallRunsEveryStepInOrderSecondOnlyTheFixes)
         EXPECT_EQ(marker(key), QStringLiteral("1")) << key.toStdString();
     const qlonglong catalogue = count(QStringLiteral("SELECT COUNT(*) FROM udeTieuthuc"));
     EXPECT_EQ(catalogue, 19);  // six group rows, three income-tax items, two items in each other group
+    // The step fields are in the seeded rows already: none is written twice.
     const qlonglong fields = count(QStringLiteral("SELECT COUNT(*) FROM udeSysFields"));
-    EXPECT_EQ(fields, 3);
+    EXPECT_EQ(fields, seededFields);
+    EXPECT_EQ(stepFieldRows(), 3);
 
     const auto second = steps.UpdateCSDL();
     EXPECT_TRUE(second.ok());
@@ -104,14 +139,20 @@ TEST_P(UpgradeStepsTest, FirstCallRunsEveryStepInOrderSecondOnlyTheFixes)
 TEST_P(UpgradeStepsTest, EveryStepIsSafeToRepeat)
 {
     createLaterTables();
+    for (const auto &f : kStepFields)
+        removeStepField(f.field);
+    const qlonglong otherFields = count(QStringLiteral("SELECT COUNT(*) FROM udeSysFields"));
     UpgradeSteps steps(db());
     ASSERT_TRUE(steps.UpdateCSDL().ok());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeSysFields")), otherFields + 3);
+    EXPECT_EQ(stepFieldRows(), 3);
     run(QStringLiteral("DELETE FROM udeConfig"));
     const auto again = steps.UpdateCSDL();
     EXPECT_TRUE(again.ok()) << (again.errors.isEmpty() ? std::string() : again.errors.first().message.toStdString());
     EXPECT_EQ(again.stepsRun.size(), 9);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeTieuthuc")), 19);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeSysFields")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeSysFields")), otherFields + 3);
+    EXPECT_EQ(stepFieldRows(), 3);
 }
 
 TEST_P(UpgradeStepsTest, AnyMarkerOtherThanZeroCountsAsDone)
@@ -132,6 +173,7 @@ TEST_P(UpgradeStepsTest, AnyMarkerOtherThanZeroCountsAsDone)
 TEST_P(UpgradeStepsTest, ExistingGroupKeepsItsItemsButTheFieldIsStillRegistered)
 {
     createLaterTables();
+    removeStepField("LoaiTinhTNCN");
     ASSERT_TRUE(db().insert(QStringLiteral("udeTieuthuc"), {{QStringLiteral("ma"), QStringLiteral("TK")},
                                                             {QStringLiteral("ten"), QStringLiteral("Thuế")}})
                     .ok());
@@ -216,11 +258,13 @@ TEST_P(UpgradeStepsTest, StockLinesVoucherNumbersAndMonthlyServiceTables)
 TEST_P(UpgradeStepsTest, StepWaitsForItsTableAndRunsWhenItExists)
 {
     // Without the receipts table the paid-amount view cannot be made: the step stays unmarked, silently.
+    dropTable(QStringLiteral("udeHocPhi"), QStringLiteral("V_Danop"));
     UpgradeSteps steps(db());
     const auto first = steps.UpdateCSDL();
     EXPECT_TRUE(first.ok()) << (first.errors.isEmpty() ? std::string() : first.errors.first().message.toStdString());
     EXPECT_EQ(marker(QStringLiteral("UPDATE_27.02.18A")), QStringLiteral("0"));
     EXPECT_EQ(marker(QStringLiteral("UPDATE_26.09.17333")), QStringLiteral("1"));
+    EXPECT_FALSE(shell::tableExists(db(), QStringLiteral("V_Danop")).value());
     createLaterTables();
     const auto second = steps.UpdateCSDL();
     EXPECT_EQ(second.stepsRun, QStringList {QStringLiteral("UPDATE_27.02.18A")});
@@ -231,6 +275,7 @@ TEST_P(UpgradeStepsTest, StepWaitsForItsTableAndRunsWhenItExists)
 TEST_P(UpgradeStepsTest, FailedStepIsShownAndRunsAgain)
 {
     // A monthly table that lacks the columns the clean-up names makes the step fail.
+    dropTable(QStringLiteral("udeHocPhiThang"), QStringLiteral("v_Phainop"));
     run(db().dialect().expandDdl(QStringLiteral("CREATE TABLE udeHocPhiThang (ID %ID%, mahs VARCHAR(12))")));
     UpgradeSteps steps(db());
     const auto outcome = steps.UpdateCSDL();

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "core/result.h"
+
+namespace fees {
+
+// One item of the month list danhsachThang: the month number without a leading zero followed by the
+// four-digit year ("92024" is September 2024). An empty item reads as month 0 of year 0.
+struct ListedMonth
+{
+    int month = 0;
+    int year = 0;
+
+    int index() const { return month + 12 * year; }
+};
+
+// The udeConfig key of the month list (per user).
+QString monthListKey();
+
+// Parses one item: year = the number in its last four characters; month = what is left once every occurrence
+// of the year's digits is taken out. A month that is not a number from 0 to 255 is an error.
+core::Result<ListedMonth> parseListedMonth(const QString &item);
+
+// Every item of the list split at ",", the empty one after the last "," included, in list order.
+core::Result<QList<ListedMonth>> parseMonthList(const QString &list);
+
+// The list text of months, each item followed by ",".
+QString monthListText(const QList<ListedMonth> &months);
+
+} // namespace fees

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include "core/result.h"
+
+namespace core {
+class Database;
+}
+
+namespace fees {
+
+// What GetHoTenSV hands back beside the name.
+struct StudentBirthData
+{
+    QString ngaySinh;   // dd/MM/yyyy
+    QString noiSinh;    // the place's name
+    QString chucVu;     // position code (machucVu)
+};
+
+// The usage statistics of one receipt book (ThongKeQuyen). first, last and amount are in-out: a period
+// without receipts leaves them as they were; amount is added to.
+struct BookUsage
+{
+    qint16 first = 0;
+    qint16 last = 0;
+    QString missing;    // "1,2,5,6": numbers never written before the last used one
+    double amount = 0;
+    qint32 count = 0;
+};
+
+// The filters of ThongKeQuyen; empty texts, 0 and invalid dates filter nothing.
+struct BookFilter
+{
+    QString item;       // udeHocPhi.Khoan
+    QString cashier;    // udeHocPhi.nhanvien
+    QDate from;
+    QDate to;
+    int month = 0;
+    int year = 0;
+};
+
+// The fee office's shared look-ups. Every code is a bound value. staffCode picks the user's own month list.
+class udeHocPhi
+{
+public:
+    udeHocPhi(core::Database &db, QString staffCode);
+
+    // The old debt of a student before month/year: over the months of the user's list danhsachThang that
+    // lie strictly before it, the amount due (v_Phainop) minus the amount paid (V_Danop). A month listed
+    // twice counts twice; a month missing from a view adds nothing from it. Database errors and a listed
+    // month that is not a number come back as the error.
+    core::Result<double> GetNoCu(const QString &mahs, int thang, int nam);
+    // The same over a month list given here.
+    core::Result<double> GetNoCu(const QString &mahs, int thang, int nam, const QString &monthList);
+
+    // The student's full name, "" for an empty or unknown code (data left untouched then); never fails.
+    QString GetHoTenSV(const QString &mahs, StudentBirthData &data);
+    QString GetHoTenSV(const QString &mahs);
+
+    // The student's discount for a term (0 = summed over every term); doiTuong receives the discount group
+    // of the rows read. The class key (10 characters) is tried first, then the major key (5).
+    core::Result<double> GetMienGiam(const QString &mahs, int hocKy, QString &doiTuong);
+
+    // The weight of the first catalogue row whose code matches the pattern (SQL LIKE); "" when none.
+    core::Result<QString> GetTrongSoTieuThuc(const QString &pattern);
+
+    // Count, first and last number, missing numbers and amount of one book in a period.
+    core::Status ThongKeQuyen(const QString &book, const BookFilter &filter, BookUsage &usage);
+
+    // The SQL condition over the listed months up to the chosen one ("and (...)"), "" when none is taken.
+    // Only numbers reach the text. withChosen takes the chosen month in as well.
+    core::Result<QString> GetDieuKienThang(int thang, int nam, bool withChosen);
+
+private:
+    core::Result<QString> monthList();
+    core::Result<double> levelOf(const QString &key, int hocKy, int heDaoTao, int khoa, const QString &doiTuong);
+
+    core::Database &m_db;
+    QString m_staffCode;
+};
+
+// The missing numbers of a book from its used numbers in ascending order and its start number: the numbers
+// from start up to the first used one, then the gaps between used ones (the walk stops past 10000).
+QString missingNumbers(const QList<int> &usedAscending, int start);
+
+} // namespace fees

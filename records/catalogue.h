@@ -1,0 +1,98 @@
+#pragma once
+
+#include <optional>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "core/result.h"
+
+namespace core {
+class Database;
+}
+
+namespace grid {
+class SheetModel;
+}
+
+namespace records {
+
+// The code catalogue udeTieuthuc as the catalogue window edits it: one kind at a time in a grid of seven
+// columns. The grid work lives here, free of widgets; the window wires it to its controls.
+namespace catalogue {
+
+enum Column : int { ColMa = 1, ColTen, ColTenE, ColTrongSo, ColDefa, ColAn, ColMaDN, ColumnCount = ColMaDN };
+
+// The back colour of the daily meal rate row "TOAN".
+constexpr int kDailyRateColor = 14724056;
+// Codes are at most 6 characters (7 for kind "H9"); the grid takes 7.
+constexpr int kCodeMaxLength = 7;
+
+struct Kind
+{
+    QString code;
+    QString name;
+};
+
+// The kinds the window offers: rows whose code is exactly two characters, by name; with a non-empty
+// vChucNang only the kinds whose code occurs in it.
+core::Result<QList<Kind>> loadKinds(core::Database &db, const QString &vChucNang);
+
+// A list of an in-cell editor: texts with their numbers.
+struct Choice
+{
+    QString text;
+    int data = 0;
+};
+const QList<Choice> &feeKinds();        // TO: "Nội trú" 1 ... "Tiền ăn" 6
+const QList<Choice> &incomeClasses();   // LL: "Thu nhập tính thuế" 1, "Thuế TNCN phải nộp" 2
+// The list the in-cell editor of a cell offers (TO: fee kinds in the tenE column, LL: income classes in the
+// last column); empty for every other kind and column.
+QList<Choice> cellChoices(const QString &kind, int column);
+
+// Builds the seven columns as the window creates them (gridWidth in pixels sizes the name column).
+void setupGrid(grid::SheetModel &grid, int gridWidth);
+// LoadTieuThuc's steps 1 and 2: captions, types, formats and visible columns of the kind.
+void applyKindLayout(grid::SheetModel &grid, const QString &kind);
+// The help text of the kind (lines each after a line break); empty for kinds without one.
+QString HienChuThich(const QString &kind);
+
+// LoadTieuThuc: the items of the kind by stt, then code, into the grid (rows replaced).
+core::Status LoadTieuThuc(core::Database &db, grid::SheetModel &grid, const QString &kind);
+
+// TaoMaTuDong: gives every row that has a name and no code the kind and the first number, zero-padded to
+// the width of row 1's suffix (at least 1), that no row of the grid holds.
+void TaoMaTuDong(grid::SheetModel &grid, const QString &kind);
+
+// Why a save was refused: the message to show and the row concerned (0 none).
+struct Refusal
+{
+    QString message;
+    int row = 0;
+};
+
+// The checks of savedata over the rows that have a code (codes written back upper case): name present,
+// at least 3 characters, at most 6 (7 for "H9"), beginning with the kind, no code twice in the grid.
+// The first failure, or none.
+std::optional<Refusal> validate(grid::SheetModel &grid, const QString &kind);
+
+// savedata: TaoMaTuDong, validate, then every row with a code written in one transaction (existing rows by
+// their record ID, the stored code unchanged; new rows added, their new ID put in the row). A refusal shows
+// its message (ShowError) and gives false with nothing written; a database error comes back as the error.
+core::Result<bool> savedata(core::Database &db, grid::SheetModel &grid, const QString &kind);
+
+// Whether a stored code is used by a table of the fee, stock or cash side (or by a record field) for the
+// kind; kinds with no such table are never in use.
+core::Result<bool> isInUse(core::Database &db, const QString &kind, const QString &code);
+// The tables and columns isInUse reads for a kind.
+QStringList usageColumns(const QString &kind);
+
+// Deletes the ticked rows that have a record ID. Each row is tested by the code stored under its ID, not
+// by the text in the grid: a used one shows "Đã phát sinh dữ liệu, không xoá được." and stays. Returns the
+// number of rows deleted.
+core::Result<int> deleteTicked(core::Database &db, grid::SheetModel &grid, const QString &kind);
+
+} // namespace catalogue
+
+} // namespace records

@@ -1,0 +1,222 @@
+#include <QHash>
+
+#include "core/database.h"
+#include "core/messages.h"
+#include "grid/sheetmodel.h"
+#include "records/catalogue.h"
+
+namespace records::catalogue {
+
+namespace {
+
+QString s(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+struct Usage
+{
+    const char *kinds;      // comma list of the kinds whose codes the column holds
+    const char *table;
+    const char *column;
+};
+
+// Where codes of a kind are used. Tables that do not exist in the schema yet are not listed.
+const Usage kUsages[] = {
+    {"TO", "udeChitietHP", "khoan"},
+    {"TO", "udeHocPhiThang", "Loai"},
+    {"TO,DO", "udeMucHP", "loai"},
+    {"TO", "udeHocPhi", "Khoan"},
+    {"TH,CH", "kvPhieuThuChi", "Khoan"},
+    {"VU", "kvCT_NhapXuat", "mavt"},
+    {"VU,TX,AN", "kivThueXeThang", "Loai"},
+    {"VU", "kivDongPhucThang", "Loai"},
+    {"H1", "udeHocPhi", "hinhthuc"},
+    {"H1", "udeChitietHP", "hinhthuc"},
+    {"BV", "udeChitietHP", "BenhVien"},
+    {"DO", "udemiengiam", "Doituong"},
+    {"DO", "udeHosoSV", "Doituong"},
+    {"LD", "udeHosoSV", "lydoluu"},
+    {"LD", "udeHosoGV", "lydo"},
+    {"CV", "udeHosoSV", "ChucVu"},
+    {"CV", "udeHosoSV", "machucVu"},
+    {"CV", "udeHosoGV", "machucvu"},
+    {"VT", "udeLop", "diadiemhoc"},
+};
+
+bool usedFor(const Usage &u, const QString &kind)
+{
+    return QString::fromLatin1(u.kinds).split(QLatin1Char(',')).contains(kind);
+}
+
+int maxCodeLength(const QString &kind)
+{
+    return kind == QLatin1String("H9") ? 7 : 6;
+}
+
+} // namespace
+
+void TaoMaTuDong(grid::SheetModel &grid, const QString &kind)
+{
+    if (grid.Rows() < 1)
+        return;
+    const int width = qMax(1, int(grid.CellText(1, ColMa).size()) - 2);
+    QHash<QString, int> held;
+    for (int row = 1; row <= grid.Rows(); ++row)
+        held.insert(grid.CellText(row, ColMa).trimmed().toUpper(), row);
+    for (int row = 1; row <= grid.Rows(); ++row) {
+        if (grid.CellText(row, ColTen).isEmpty() || !grid.CellText(row, ColMa).isEmpty())
+            continue;
+        // Codes held anywhere in the grid are passed over, so a generated code never repeats one further down.
+        for (int i = 1;; ++i) {
+            const QString candidate = kind + QStringLiteral("%1").arg(i, width, 10, QLatin1Char('0'));
+            if (held.contains(candidate.toUpper()))
+                continue;
+            grid.setCellText(row, ColMa, candidate);
+            held.insert(candidate.toUpper(), row);
+            break;
+        }
+    }
+}
+
+std::optional<Refusal> validate(grid::SheetModel &grid, const QString &kind)
+{
+    QHash<QString, int> seen;
+    for (int row = 1; row <= grid.Rows(); ++row) {
+        const QString typed = grid.CellText(row, ColMa);
+        if (typed.isEmpty())
+            continue;
+        if (grid.CellText(row, ColTen).isEmpty())
+            return Refusal {s("Thiếu nội dung thông tin"), row};
+        const QString code = typed.toUpper();
+        if (code != typed)
+            grid.setCellText(row, ColMa, code);
+        if (code.size() < 3)
+            return Refusal {s("Mã thông tin phải từ 3 đến 5 ký tự. Không luu được."), row};
+        if (!code.startsWith(kind))
+            return Refusal {s("Sai mã nhóm thông tin' ") + code + s("' .mã nhóm phải bắt đầu bằng '") + kind
+                                + QLatin1Char('\''),
+                            row};
+        if (code.size() > maxCodeLength(kind))
+            return Refusal {s("Mã dòng ") + QString::number(row) + s(" > 6 ký tự."), row};
+        if (seen.contains(code))
+            return Refusal {s("Trùng dữ liệu với dòng thứ ") + QString::number(seen.value(code)), row};
+        seen.insert(code, row);
+    }
+    return std::nullopt;
+}
+
+core::Result<bool> savedata(core::Database &db, grid::SheetModel &grid, const QString &kind)
+{
+    TaoMaTuDong(grid, kind);
+    if (const auto refusal = validate(grid, kind)) {
+        core::ShowError(refusal->message);
+        return false;
+    }
+    core::Transaction tx(db);
+    if (!tx.started().ok())
+        return tx.started().error();
+    QList<QPair<int, qint64>> added;
+    for (int row = 1; row <= grid.Rows(); ++row) {
+        const QString code = grid.CellText(row, ColMa);
+        if (code.isEmpty())
+            continue;
+        QVariant tenE = grid.CellText(row, ColTenE);
+        if (kind == QLatin1String("TO")) {
+            const int feeKind = grid.CellData(row, ColTenE);
+            tenE = feeKind > 0 ? QString::number(feeKind) : QString();
+        }
+        const double weight = kind == QLatin1String("T8") ? grid.CellData(row, ColTrongSo)
+                                                            : grid.CellValue(row, ColTrongSo);
+        const QString maDN = kind == QLatin1String("LL") ? QString::number(grid.CellData(row, ColMaDN))
+                                                          : grid.CellText(row, ColMaDN);
+        const QVariantMap values {
+            {QStringLiteral("ten"), grid.CellText(row, ColTen)},
+            {QStringLiteral("tenE"), tenE},
+            {QStringLiteral("trongso"), weight},
+            {QStringLiteral("Defa"), int(grid.CellValue(row, ColDefa))},
+            {QStringLiteral("an"), int(grid.CellValue(row, ColAn))},
+            {QStringLiteral("MaDN"), maDN},
+            {QStringLiteral("stt"), row},
+        };
+        const qint64 id = grid.RowData(row);
+        if (id != 0) {
+            core::Params params {{QStringLiteral(":id"), id}};
+            for (auto it = values.cbegin(); it != values.cend(); ++it)
+                params.insert(QLatin1Char(':') + it.key(), it.value());
+            auto done = db.exec(QStringLiteral("UPDATE udeTieuthuc SET ten = :ten, tenE = :tenE, trongso = :trongso, "
+                                               "Defa = :Defa, an = :an, MaDN = :MaDN, stt = :stt WHERE ID = :id"),
+                                params);
+            if (!done.ok())
+                return done.error();
+        } else {
+            QVariantMap insert = values;
+            insert.insert(QStringLiteral("ma"), code);
+            auto newId = db.insert(QStringLiteral("udeTieuthuc"), insert);
+            if (!newId.ok())
+                return newId.error();
+            added << qMakePair(row, newId.value());
+        }
+    }
+    if (core::Status st = tx.commit(); !st.ok())
+        return st.error();
+    // Record IDs only after the commit, so that a failed save leaves the rows as new ones.
+    for (const auto &[row, id] : added)
+        grid.setRowData(row, id);
+    return true;
+}
+
+QStringList usageColumns(const QString &kind)
+{
+    QStringList out;
+    for (const Usage &u : kUsages) {
+        if (usedFor(u, kind))
+            out << QString::fromLatin1(u.table) + QLatin1Char('.') + QString::fromLatin1(u.column);
+    }
+    return out;
+}
+
+core::Result<bool> isInUse(core::Database &db, const QString &kind, const QString &code)
+{
+    for (const Usage &u : kUsages) {
+        if (!usedFor(u, kind))
+            continue;
+        auto found = db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(u.table)
+                                   + QStringLiteral(" WHERE ") + QString::fromLatin1(u.column) + QStringLiteral(" = :code"),
+                               {{QStringLiteral(":code"), code}});
+        if (!found.ok())
+            return found.error();
+        if (found.value().toLongLong() > 0)
+            return true;
+    }
+    return false;
+}
+
+core::Result<int> deleteTicked(core::Database &db, grid::SheetModel &grid, const QString &kind)
+{
+    int deleted = 0;
+    for (int row = 1; row <= grid.Rows(); ++row) {
+        const qint64 id = grid.RowData(row);
+        if (!grid.RowChecked(row) || id == 0)
+            continue;
+        auto stored = db.scalar(QStringLiteral("SELECT ma FROM udeTieuthuc WHERE ID = :id"), {{QStringLiteral(":id"), id}});
+        if (!stored.ok())
+            return stored.error();
+        if (stored.value().isNull())
+            continue;
+        auto used = isInUse(db, kind, stored.value().toString());
+        if (!used.ok())
+            return used.error();
+        if (used.value()) {
+            core::ShowError(s("Đã phát sinh dữ liệu, không xoá được."));
+            continue;
+        }
+        auto done = db.exec(QStringLiteral("DELETE FROM udeTieuthuc WHERE ID = :id"), {{QStringLiteral(":id"), id}});
+        if (!done.ok())
+            return done.error();
+        deleted += done.value();
+    }
+    return deleted;
+}
+
+} // namespace records::catalogue

@@ -1,0 +1,312 @@
+#include "records/hososv.h"
+
+#include <QDate>
+#include <QVariant>
+
+#include "core/config.h"
+#include "core/database.h"
+#include "core/lookups.h"
+#include "grid/sheetmodel.h"
+#include "records/fieldmetadata.h"
+
+namespace records::hososv {
+
+namespace {
+
+bool isNumberKind(const QString &kind)
+{
+    bool ok = false;
+    kind.toInt(&ok);
+    return ok;
+}
+
+int readOnlyTwin(int editType)
+{
+    switch (editType) {
+    case grid::EditNumber:
+        return grid::ReadOnlyNumber;
+    case grid::EditDate:
+        return grid::ReadOnlyDate;
+    case grid::EditCheck:
+        return grid::ReadOnlyCheck;
+    default:
+        return grid::ReadOnlyText;
+    }
+}
+
+} // namespace
+
+QString passwordMask()
+{
+    return QStringLiteral("*****");
+}
+
+bool isLookupKind(const QString &kind)
+{
+    return !kind.isEmpty() && !isNumberKind(kind);
+}
+
+bool isPasswordColumn(const QString &key)
+{
+    return key.compare(QStringLiteral("MATKHAU"), Qt::CaseInsensitive) == 0;
+}
+
+bool isAuditColumn(const QString &key)
+{
+    const QString k = key.toUpper();
+    return k == QStringLiteral("NGUOITAO") || k == QStringLiteral("NGUOISUA") || k == QStringLiteral("NGAYTAO")
+        || k == QStringLiteral("NGAYSUA");
+}
+
+core::Status readRegisterOptions(core::Database &db, RegisterOptions &options)
+{
+    core::Config config(db, options.staffCode);
+    auto fixed = config.GetConfigShared(QStringLiteral("nhapdiachicodinh"), QStringLiteral("0"));
+    if (!fixed.ok())
+        return fixed.error();
+    options.fixedAddress = fixed.value() == QStringLiteral("1");
+    auto caption = db.query(QStringLiteral("SELECT TenGoi FROM udeSysFields WHERE lower(Tab) = 'udehososv'"
+                                           " AND lower(TenField) = 'masv'"));
+    if (!caption.ok())
+        return caption.error();
+    if (caption.value().size() > 0)
+        options.studentNumberCaption = caption.value().text(0, QStringLiteral("TenGoi"));
+    return {};
+}
+
+core::Result<GridColumns> SetupGrid(core::Database &db, grid::SheetModel &grid, const RegisterOptions &options)
+{
+    auto fields = db.query(QStringLiteral("SELECT TenField, TenGoi, Kieu, listAcc FROM udeSysFields"
+                                          " WHERE Hidden = 0 AND ViewList = 1 AND lower(Tab) = 'udehososv'"
+                                          " ORDER BY STT"));
+    if (!fields.ok())
+        return fields.error();
+
+    grid::FillScope fill(grid);
+    grid.Clear(true);
+    grid.setTag(QStringLiteral("udehososv"));
+    grid.setAutoNumber(false);
+    grid.setEditable(true);
+    grid.AddColumn(QStringLiteral("~tt"), QStringLiteral("TT"), grid::HeaderCentre, grid::AlignCentre, -1, 30, true,
+                   {}, grid::SortText, grid::ReadOnlyText);
+    grid.AddColumn(QStringLiteral("mahs"), QStringLiteral("Mã HS"), grid::HeaderCentre, grid::AlignLeft, -1, 60, true,
+                   {}, grid::SortText, grid::EditText, 0, true);
+    grid.AddColumn(QStringLiteral("lop"), QStringLiteral("Lớp"), grid::HeaderCentre, grid::AlignLeft, -1, 60, true, {},
+                   grid::SortText, grid::ReadOnlyText);
+    for (int c = ColMaHS; c <= ColLop; ++c) {
+        grid.setColumnKind(c, QStringLiteral("202"));
+        grid.setColumnFont(c, options.font3);
+    }
+
+    GridColumns out;
+    const core::QueryResult &rows = fields.value();
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString field = rows.text(i, QStringLiteral("TenField"));
+        const QString upper = field.toUpper();
+        const QString kind = rows.text(i, QStringLiteral("Kieu")).trimmed().toUpper();
+        if (upper == QStringLiteral("MAHS") || upper == QStringLiteral("SOHS"))
+            continue;
+        int col = 0;
+        if (upper == QStringLiteral("MASV")) {
+            const QString caption = options.studentNumberCaption.isEmpty() ? rows.text(i, QStringLiteral("TenGoi"))
+                                                                           : options.studentNumberCaption;
+            col = grid.AddColumn(QStringLiteral("masv"), caption, grid::HeaderCentre, grid::AlignCentre, -1, 60, true,
+                                 {}, grid::SortText, grid::EditText, 0, true);
+            grid.setColumnFont(col, options.font3);
+            grid.setColumnKind(col, QStringLiteral("202"));
+        } else {
+            int editType = -1;
+            int align = grid::AlignLeft;
+            if (kind == QStringLiteral("11")) {
+                editType = grid::EditCheck;
+                align = grid::AlignCentre;
+            } else if (kind == QStringLiteral("4")) {
+                editType = grid::EditNumber;
+                align = grid::AlignRight;
+            } else if (kind == QStringLiteral("135")) {
+                editType = grid::EditDate;
+                align = grid::AlignCentre;
+            } else if (kind == QStringLiteral("202")) {
+                editType = grid::EditText;
+                if (upper == QStringLiteral("NGAYSINH"))
+                    align = grid::AlignCentre;
+                else if (options.fixedAddress
+                         && (upper == QStringLiteral("LIENLAC") || upper.startsWith(QStringLiteral("DIACHI"))))
+                    editType = grid::EditLongText;
+            } else if (kind == QStringLiteral("203") || kind == QStringLiteral("MTR")) {
+                editType = grid::EditLongText;
+            } else if (isLookupKind(kind)) {
+                editType = grid::EditList;
+            }
+            if (editType < 0)
+                continue;
+            col = grid.AddColumn(field, rows.text(i, QStringLiteral("TenGoi")), grid::HeaderCentre, align, -1,
+                                 grid::DefaultColumnWidth, true, {}, grid::SortText, editType);
+            grid.setColumnKind(col, kind);
+            if (kind == QStringLiteral("11"))
+                grid.setColumnBackColor(col, kYesNoColumnColor);
+        }
+        if (isAuditColumn(field)) {
+            grid.setColumnType(col, grid::ReadOnlyText);
+            grid.setColumnForeColor(col, kAuditForeColor);
+        } else if (!fieldmeta::mayUpdate(rows.text(i, QStringLiteral("listAcc")), options.staffCode, false,
+                                         options.isAdmin)) {
+            grid.setColumnType(col, readOnlyTwin(grid.ColumnType(col)));
+        }
+        if (upper == QStringLiteral("HOTEN") && out.hoTen == 0)
+            out.hoTen = col;
+        if (upper == QStringLiteral("NOPHS"))
+            out.nopHS = col;
+    }
+    grid.setEditable((options.rights & 2) != 0 || options.isAdmin);
+    grid.setEnableCopy((options.rights & 8) != 0 || options.isAdmin);
+    return out;
+}
+
+RecordCondition registerQuery(const RecordCondition &status, const QString &groupCode)
+{
+    RecordCondition out;
+    out.sql = QStringLiteral("SELECT udeHosoSV.*, udeLop.tenlop AS reg_tenlop,"
+                             " (SELECT COUNT(*) FROM udemiengiam WHERE udemiengiam.mahs = udeHosoSV.MaHS) AS reg_mg"
+                             " FROM udeLop INNER JOIN udeHosoSV ON udeLop.malop = substr(udeHosoSV.MaHS, 1, 10)"
+                             " WHERE ")
+        + status.sql
+        + QStringLiteral(" COALESCE(udeLop.ketthuc, 0) <> 1 AND substr(udeHosoSV.MaHS, 1, :reg_len) = :reg_group"
+                         " ORDER BY substr(udeHosoSV.MaHS, 1, 10), udeHosoSV.stt, udeHosoSV.MaHS");
+    out.params = status.params;
+    out.params.insert(QStringLiteral(":reg_len"), int(groupCode.size()));
+    out.params.insert(QStringLiteral(":reg_group"), groupCode);
+    return out;
+}
+
+QString NameCache::major(const QString &code)
+{
+    auto it = m_cache[0].find(code);
+    if (it != m_cache[0].end())
+        return *it;
+    QString thoiGian, unit;
+    return m_cache[0][code] = m_lookups.GetTenNganh(code, thoiGian, unit);
+}
+
+QString NameCache::place(const QString &code)
+{
+    auto it = m_cache[1].find(code);
+    if (it != m_cache[1].end())
+        return *it;
+    return m_cache[1][code] = m_lookups.GetTenDiaPhuong(code);
+}
+
+QString NameCache::catalogue(const QString &code)
+{
+    if (code.isEmpty())
+        return {};
+    auto it = m_cache[2].find(code);
+    if (it != m_cache[2].end())
+        return *it;
+    return m_cache[2][code] = m_lookups.GetTenTieuThuc(code);
+}
+
+QString NameCache::staff(const QString &code)
+{
+    auto it = m_cache[3].find(code);
+    if (it != m_cache[3].end())
+        return *it;
+    return m_cache[3][code] = m_lookups.GetHoTenGV(code);
+}
+
+QString dateCellText(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+        return core::lookupText(value);
+    const QString text = value.toString();
+    const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
+    return d.isValid() && (text.size() == 10 || text.at(10) == QLatin1Char('T') || text.at(10) == QLatin1Char(' '))
+        ? d.toString(QStringLiteral("dd/MM/yyyy"))
+        : text;
+}
+
+CellFill fillCell(const QString &columnKey, const QString &kind, const QVariant &value, NameCache &names)
+{
+    CellFill out;
+    const QString text = value.isNull() ? QString() : core::lookupText(value);
+    if (kind == QStringLiteral("11")) {
+        out.text = (value.isNull() || !value.toBool()) ? QStringLiteral("0") : QStringLiteral("1");
+    } else if (kind == QStringLiteral("135")) {
+        out.text = dateCellText(value);
+    } else if (kind == QStringLiteral("4")) {
+        out.text = (value.isNull() || value.toDouble() == 0) ? QString() : text;
+    } else if (!isLookupKind(kind)) {
+        if (isPasswordColumn(columnKey))
+            out.text = text.isEmpty() ? QString() : passwordMask();
+        else if (columnKey.compare(QStringLiteral("NGUOITAO"), Qt::CaseInsensitive) == 0
+                 || columnKey.compare(QStringLiteral("NGUOISUA"), Qt::CaseInsensitive) == 0)
+            out.text = text.isEmpty() ? QString() : names.staff(text);
+        else
+            out.text = text;
+    } else {
+        out.hasKey = true;
+        out.key = text;
+        if (kind == QStringLiteral("MNG"))
+            out.text = text.isEmpty() ? QString() : names.major(text);
+        else if (kind == QStringLiteral("MDP") || kind == QStringLiteral("MTR") || kind == QStringLiteral("MDQ"))
+            out.text = text.trimmed().isEmpty() ? QString() : names.place(text.trimmed());
+        else if (kind == QStringLiteral("COD"))
+            out.text = QString();
+        else
+            out.text = names.catalogue(text);
+    }
+    return out;
+}
+
+core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, grid::SheetModel &grid,
+                           const QString &groupCode, const RecordCondition &status)
+{
+    const RecordCondition sql = registerQuery(status, groupCode);
+    auto read = db.query(sql.sql, sql.params);
+    if (!read.ok())
+        return read.error();
+    const core::QueryResult &rows = read.value();
+
+    struct Source
+    {
+        int col;
+        int field;
+        QString key;
+        QString kind;
+    };
+    QList<Source> sources;
+    for (int c = kFixedColumns + 1; c <= grid.Columns(); ++c)
+        sources.append({c, rows.columnIndex(grid.ColumnKey(c)), grid.ColumnKey(c), grid.ColumnKind(c)});
+    const int idField = rows.columnIndex(QStringLiteral("ID"));
+    const int codeField = rows.columnIndex(QStringLiteral("MaHS"));
+    const int luuField = rows.columnIndex(QStringLiteral("luu"));
+    const int classField = rows.columnIndex(QStringLiteral("reg_tenlop"));
+    const int discountField = rows.columnIndex(QStringLiteral("reg_mg"));
+
+    NameCache names(lookups);
+    grid::FillScope fill(grid);
+    grid.Clear();
+    for (int i = 0; i < rows.size(); ++i) {
+        const QString code = rows.value(i, codeField).toString();
+        const int row = grid.AddRow(-1, code, rows.value(i, idField).toLongLong());
+        if (rows.value(i, luuField).toBool())
+            grid.setRowBackColor(row, kArchivedColor);
+        grid.setCellText(row, ColTT, QString::number(row));
+        grid.setCellText(row, ColMaHS, code);
+        grid.setCellText(row, ColLop, rows.value(i, classField).toString());
+        for (const Source &s : sources) {
+            const CellFill cell = fillCell(s.key, s.kind, s.field < 0 ? QVariant() : rows.value(i, s.field), names);
+            grid.setCellText(row, s.col, cell.text);
+            if (cell.hasKey)
+                grid.setCellKey(row, s.col, cell.key);
+        }
+        grid.setCellBackColor(row, ColMaHS, rows.value(i, discountField).toInt() > 0 ? kDiscountColor : kWhite);
+    }
+    for (int r = 1; r <= grid.Rows(); ++r)
+        grid.setRowChanged(r, false);
+    return rows.size();
+}
+
+} // namespace records::hososv

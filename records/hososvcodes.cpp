@@ -1,0 +1,167 @@
+#include "records/hososvcodes.h"
+
+#include <QSet>
+#include <QVariant>
+
+#include "core/database.h"
+#include "core/messages.h"
+#include "grid/sheetmodel.h"
+#include "records/hososv.h"
+
+namespace records::hososv {
+
+namespace {
+
+QString s(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// The numeric value of a code's last two characters; 0 for a shorter code or one that is not a number.
+int suffixNumber(const QString &code)
+{
+    if (code.size() < 2)
+        return 0;
+    bool ok = false;
+    const int n = code.right(2).toInt(&ok);
+    return ok ? n : 0;
+}
+
+} // namespace
+
+QString nextStudentCode(const QString &classCode, const QSet<int> &takenNumbers, const QSet<QString> &takenCodes)
+{
+    for (int j = 1; j <= 99; ++j) {
+        if (!takenNumbers.contains(j))
+            return classCode + QStringLiteral("%1").arg(j, 2, 10, QLatin1Char('0'));
+    }
+    for (int digit = 0; digit <= 9; ++digit) {
+        for (char letter = 'A'; letter <= 'Z'; ++letter) {
+            const QString code = classCode + QString::number(digit) + QLatin1Char(letter);
+            if (!takenCodes.contains(code.toUpper()))
+                return code;
+        }
+    }
+    return {};
+}
+
+core::Result<int> PhatSinhMaHS(core::Database &db, grid::SheetModel &grid, const QString &classCode)
+{
+    const int nameCol = grid.ColumnIndex(QStringLiteral("HOTEN"));
+    auto stored = db.query(QStringLiteral("SELECT MaHS FROM udeHosoSV WHERE substr(MaHS, 1, 10) = :lop"),
+                           {{QStringLiteral(":lop"), classCode}});
+    if (!stored.ok())
+        return stored.error();
+    auto qualifies = [&](int r) {
+        return nameCol > 0 && !grid.CellText(r, nameCol).trimmed().isEmpty() && grid.RowKey(r).isEmpty();
+    };
+    for (int r = 1; r <= grid.Rows(); ++r) {
+        if (qualifies(r))
+            grid.setCellText(r, ColMaHS, QString());
+    }
+    QSet<int> storedNumbers;
+    QSet<QString> storedCodes;
+    for (int i = 0; i < stored.value().size(); ++i) {
+        const QString code = stored.value().text(i, QStringLiteral("MaHS"));
+        storedNumbers.insert(suffixNumber(code));
+        storedCodes.insert(code.toUpper());
+    }
+    int given = 0;
+    for (int r = 1; r <= grid.Rows(); ++r) {
+        if (!qualifies(r))
+            continue;
+        QSet<int> numbers = storedNumbers;
+        QSet<QString> codes = storedCodes;
+        for (int o = 1; o <= grid.Rows(); ++o) {
+            const QString shown = grid.CellText(o, ColMaHS);
+            if (grid.RowKey(o).isEmpty() && shown.size() >= 2)
+                numbers.insert(suffixNumber(shown));
+            if (!shown.isEmpty())
+                codes.insert(shown.toUpper());
+        }
+        const QString code = nextStudentCode(classCode, numbers, codes);
+        if (!code.isEmpty() && grid.setCellText(r, ColMaHS, code))
+            ++given;
+    }
+    return given;
+}
+
+core::Result<int> PhatSinhMaSV(core::Database &db, grid::SheetModel &grid, int col, const StudentNumberSpec &spec)
+{
+    int start = spec.start;
+    if (spec.mode == 1) {
+        if (spec.he.size() != 1) {
+            core::ShowError(s("Mã Hệ chưa đúng"));
+            return 0;
+        }
+        if (spec.nganh.size() != 3) {
+            core::ShowError(s("Mã Ngành chưa đúng"));
+            return 0;
+        }
+        if (!spec.useStart)
+            start = 1;
+    } else if (spec.he.isEmpty() || spec.nganh.isEmpty()) {
+        core::ShowError(s("Kiểm tra thông tin phát sinh mã."));
+        return 0;
+    }
+    if (grid.ColumnKey(col).toUpper() != QStringLiteral("MASV")) {
+        core::ShowInfo(s("Không thể tạo mã trong cột này"));
+        return 0;
+    }
+    auto stored = db.query(QStringLiteral("SELECT masv FROM udeHosoSV WHERE masv IS NOT NULL AND masv <> ''"));
+    if (!stored.ok())
+        return stored.error();
+    QSet<QString> taken;
+    for (int i = 0; i < stored.value().size(); ++i)
+        taken.insert(stored.value().text(i, QStringLiteral("masv")).toUpper());
+
+    const int width = spec.he.toInt() - int(spec.nganh.size());
+    int given = 0;
+    for (int r = 1; r <= grid.Rows(); ++r) {
+        QSet<QString> shown;
+        for (int o = 1; o <= grid.Rows(); ++o)
+            shown.insert(grid.CellText(o, col).toUpper());
+        QString chosen;
+        for (int n = qMax(start, 0); n <= 9999; ++n) {
+            QString candidate;
+            if (spec.mode == 1) {
+                candidate = spec.cohort.right(2) + spec.he + spec.nganh + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+            } else {
+                if (width < QString::number(n).size()) {
+                    core::ShowInfo(s("Số ký tự của mã nhỏ."));
+                    return given;
+                }
+                candidate = spec.nganh + QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')).right(width);
+            }
+            if (!taken.contains(candidate.toUpper()) && !shown.contains(candidate.toUpper())) {
+                chosen = candidate;
+                break;
+            }
+        }
+        // The row's old number is no longer shown once it is renumbered; an exhausted range leaves it empty
+        // rather than repeating a taken number.
+        if (grid.setCellText(r, col, chosen) && !chosen.isEmpty())
+            ++given;
+    }
+    return given;
+}
+
+core::Result<bool> masvTaken(core::Database &db, const QString &masv, const QString &rowKey)
+{
+    auto r = db.scalar(QStringLiteral("SELECT COUNT(*) FROM udeHosoSV WHERE masv = :masv AND MaHS <> :mahs"),
+                       {{QStringLiteral(":masv"), masv}, {QStringLiteral(":mahs"), rowKey}});
+    if (!r.ok())
+        return r.error();
+    return r.value().toLongLong() > 0;
+}
+
+core::Result<int> cohortCount(core::Database &db, const QString &twoDigits)
+{
+    auto r = db.scalar(QStringLiteral("SELECT COUNT(*) FROM udeHosoSV WHERE substr(masv, 1, 2) = :k"),
+                       {{QStringLiteral(":k"), twoDigits}});
+    if (!r.ok())
+        return r.error();
+    return int(r.value().toLongLong());
+}
+
+} // namespace records::hososv

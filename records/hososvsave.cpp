@@ -1,0 +1,284 @@
+#include "records/hososvsave.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
+#include <QVariant>
+
+#include "core/database.h"
+#include "core/lookups.h"
+#include "core/messages.h"
+#include "core/passwords.h"
+#include "grid/sheetmodel.h"
+#include "records/fieldmetadata.h"
+#include "records/hososv.h"
+#include "records/tenviet.h"
+
+namespace records::hososv {
+
+namespace {
+
+QString s(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+// A date cell's text as a date; invalid when the text is not a date.
+QDate cellDate(const QString &text)
+{
+    const QString t = text.trimmed();
+    for (const char *format : {"d/M/yyyy", "dd/MM/yyyy", "yyyy-MM-dd"}) {
+        const QDate d = QDate::fromString(t, QString::fromLatin1(format));
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+bool blank(const QVariant &v)
+{
+    return v.isNull() || v.toString().isEmpty();
+}
+
+// The real column names of udeHosoSV, keyed in upper case: metadata names only reach SQL through this map.
+core::Result<QHash<QString, QString>> tableColumns(core::Database &db)
+{
+    auto r = db.query(QStringLiteral("SELECT * FROM udeHosoSV WHERE 1 = 0"));
+    if (!r.ok())
+        return r.error();
+    QHash<QString, QString> out;
+    for (const QString &c : r.value().columns())
+        out.insert(c.toUpper(), c);
+    return out;
+}
+
+struct RowPlan
+{
+    int row = 0;
+    QString code;
+};
+
+} // namespace
+
+core::Result<QList<std::pair<QString, QString>>> defaultCodes(core::Database &db)
+{
+    auto items = db.query(QStringLiteral("SELECT ma FROM udeTieuthuc WHERE Defa = 1 ORDER BY ma"));
+    if (!items.ok())
+        return items.error();
+    auto fields = db.query(QStringLiteral("SELECT TenField, Kieu FROM udeSysFields WHERE lower(Tab) = 'udehososv'"
+                                          " ORDER BY STT"));
+    if (!fields.ok())
+        return fields.error();
+    QList<std::pair<QString, QString>> out;
+    for (int i = 0; i < items.value().size(); ++i) {
+        const QString code = items.value().text(i, QStringLiteral("ma"));
+        if (code.size() <= 2)
+            continue;
+        for (int f = 0; f < fields.value().size(); ++f) {
+            if (fields.value().text(f, QStringLiteral("Kieu")).compare(code.left(2), Qt::CaseInsensitive) == 0) {
+                out.append({fields.value().text(f, QStringLiteral("TenField")), code});
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+core::Result<SaveOutcome> SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetModel &grid,
+                                   const SaveContext &context)
+{
+    SaveOutcome outcome;
+    if (context.groupCode.isEmpty()) {
+        for (int r = 1; r <= grid.Rows(); ++r)
+            grid.setRowChanged(r, false);
+        return outcome;
+    }
+    const int nameCol = grid.ColumnIndex(QStringLiteral("HOTEN"));
+    if (nameCol == 0) {
+        core::ShowError(s("Yêu cầu phải có cột <<Họ và tên>>. Không thể lưu được dữ liệu."));
+        outcome.stopped = true;
+        return outcome;
+    }
+
+    // Rows to write: marked, named and coded. The others are reported and stay marked.
+    QList<RowPlan> plan;
+    for (int r = 1; r <= grid.Rows(); ++r) {
+        if (!grid.RowChanged(r))
+            continue;
+        if (grid.CellText(r, nameCol).trimmed().isEmpty()) {
+            core::ShowError(s("Chưa có thông tin Họ và tên tại dòng: ") + QString::number(r));
+            outcome.unsavedRows.append(r);
+            continue;
+        }
+        const QString code = grid.CellText(r, ColMaHS).trimmed();
+        if (code.isEmpty()) {
+            core::ShowError(s("Chưa có mã học sinh tại dòng: ") + QString::number(r));
+            outcome.unsavedRows.append(r);
+            continue;
+        }
+        plan.append({r, code});
+    }
+    if (plan.isEmpty())
+        return outcome;
+
+    auto required = fieldmeta::requiredFields(db, QStringLiteral("udehososv"));
+    if (!required.ok())
+        return required.error();
+    for (const RowPlan &p : plan) {
+        for (const fieldmeta::RequiredField &f : required.value()) {
+            const int col = grid.ColumnIndex(f.field);
+            if (col == 0 || f.field.compare(QStringLiteral("MAHS"), Qt::CaseInsensitive) == 0)
+                continue;
+            if (grid.CellText(p.row, col).trimmed().isEmpty() && grid.CellKey(p.row, col).isEmpty()) {
+                core::ShowError(s("Chưa có thông tin ") + f.caption + s(" tại dòng: ") + QString::number(p.row));
+                outcome.stopped = true;
+                outcome.unsavedRows.clear();
+                return outcome;
+            }
+        }
+    }
+
+    auto columns = tableColumns(db);
+    if (!columns.ok())
+        return columns.error();
+    auto defaults = defaultCodes(db);
+    if (!defaults.ok())
+        return defaults.error();
+    const QString khoa = lookups.GetKhoaLop(context.groupCode);
+    const int nopCol = grid.ColumnIndex(QStringLiteral("NOPHS"));
+    const QDateTime now = QDateTime::currentDateTime();
+    const auto &real = columns.value();
+    auto name = [&real](const QString &field) { return real.value(field.toUpper()); };
+
+    core::Transaction tx(db);
+    if (!tx.started().ok())
+        return tx.started().error();
+    int failedRow = 0;
+    core::Error failure;
+    for (const RowPlan &p : plan) {
+        auto found = db.query(QStringLiteral("SELECT * FROM udeHosoSV WHERE MaHS = :mahs"),
+                              {{QStringLiteral(":mahs"), p.code}});
+        if (!found.ok()) {
+            failedRow = p.row;
+            failure = found.error();
+            break;
+        }
+        const bool isNew = found.value().size() == 0;
+        auto stored = [&](const QString &field) { return isNew ? QVariant() : found.value().value(0, field); };
+        QVariantMap values;
+        for (int c = kFixedColumns + 1; c <= grid.Columns(); ++c) {
+            const QString key = grid.ColumnKey(c);
+            const QString upper = key.toUpper();
+            const QString kind = grid.ColumnKind(c);
+            if (upper == QStringLiteral("NGUOITAO") || upper == QStringLiteral("NGAYTAO")
+                || upper == QStringLiteral("NOPHS") || grid::isReadOnlyType(grid.ColumnType(c)))
+                continue;
+            if (context.fixedAddress && (upper == QStringLiteral("DIACHI") || upper == QStringLiteral("LIENLAC"))) {
+                const QString placeColumn = name(QStringLiteral("MA") + key);
+                if (!placeColumn.isEmpty())
+                    values.insert(placeColumn, grid.CellKey(p.row, c));
+            }
+            const QString column = name(key);
+            if (column.isEmpty())
+                continue;
+            const QString text = grid.CellText(p.row, c);
+            if (kind == QStringLiteral("11") || kind == QStringLiteral("4")) {
+                values.insert(column, kind == QStringLiteral("11") ? QVariant(int(grid.CellValue(p.row, c)))
+                                                                   : QVariant(grid.CellValue(p.row, c)));
+            } else if (kind == QStringLiteral("135")) {
+                const QDate d = cellDate(text);
+                if (d.isValid())
+                    values.insert(column, d);
+            } else if (isPasswordColumn(key)) {
+                if (!text.isEmpty() && text != passwordMask())
+                    values.insert(column, core::hashPassword(text));
+            } else if (!isLookupKind(kind)) {
+                if (kind == QStringLiteral("3"))
+                    values.insert(column, text.trimmed().isEmpty() ? QVariant() : QVariant(text.trimmed().toInt()));
+                else
+                    values.insert(column, text);
+            } else {
+                const QString cellKey = grid.CellKey(p.row, c);
+                values.insert(column, kind == QStringLiteral("COD") && cellKey.isEmpty() ? QStringLiteral("1")
+                                                                                          : cellKey);
+            }
+        }
+        if (isNew) {
+            values.insert(name(QStringLiteral("Ngaytao")), now);
+            values.insert(name(QStringLiteral("Nguoitao")), context.staffCode);
+        }
+        if (nopCol > 0) {
+            const int ticked = int(grid.CellValue(p.row, nopCol));
+            const QVariant before = stored(QStringLiteral("NopHS"));
+            if (before.isNull() || before.toInt() == 0)
+                values.insert(name(QStringLiteral("ngaynopHS")), ticked == 1 ? QVariant(now) : QVariant());
+            values.insert(name(QStringLiteral("NopHS")), ticked);
+        }
+        values.insert(name(QStringLiteral("MaHS")), p.code);
+        values.insert(name(QStringLiteral("Ngaysua")), now);
+        values.insert(name(QStringLiteral("nguoisua")), context.staffCode);
+        if (isNew || context.allStatuses)
+            values.insert(name(QStringLiteral("stt")), p.row);
+        values.insert(name(QStringLiteral("manganh")), context.groupCode.left(5));
+        values.insert(name(QStringLiteral("Khoa")), khoa);
+        values.insert(name(QStringLiteral("tenViet")), TenVietKey(grid.CellText(p.row, nameCol)));
+        for (const auto &[field, code] : defaults.value()) {
+            const QString column = name(field);
+            if (column.isEmpty())
+                continue;
+            const QVariant current = values.contains(column) ? values.value(column) : stored(column);
+            if (blank(current))
+                values.insert(column, code);
+        }
+        values.remove(QString());
+
+        core::Status written;
+        if (isNew) {
+            auto id = db.insert(QStringLiteral("udeHosoSV"), values);
+            written = id.ok() ? core::Status() : core::Status(id.error());
+        } else {
+            QString sql = QStringLiteral("UPDATE udeHosoSV SET ");
+            core::Params params;
+            int i = 0;
+            for (auto it = values.cbegin(); it != values.cend(); ++it, ++i) {
+                const QString param = QStringLiteral(":v%1").arg(i);
+                sql += (i ? QStringLiteral(", ") : QString()) + it.key() + QStringLiteral(" = ") + param;
+                params.insert(param, it.value());
+            }
+            sql += QStringLiteral(" WHERE ID = :id");
+            params.insert(QStringLiteral(":id"), found.value().value(0, QStringLiteral("ID")));
+            auto r = db.exec(sql, params);
+            written = r.ok() ? core::Status() : core::Status(r.error());
+        }
+        if (!written.ok()) {
+            failedRow = p.row;
+            failure = written.error();
+            break;
+        }
+    }
+    if (failedRow == 0) {
+        const core::Status committed = tx.commit();
+        if (!committed.ok()) {
+            failedRow = plan.first().row;
+            failure = committed.error();
+        }
+    }
+    if (failedRow != 0) {
+        const QString m = failure.message.toLower();
+        if (m.contains(QStringLiteral("unique")) || m.contains(QStringLiteral("duplicate")))
+            core::ShowError(s("Trùng mã học sinh tại dòng số:  ") + QString::number(failedRow));
+        else
+            core::ShowError(failure.message + QStringLiteral("-SaveHoso"));
+        outcome.stopped = true;
+        return outcome;
+    }
+    for (const RowPlan &p : plan) {
+        grid.setRowBackColor(p.row, kWhite);
+        grid.setRowKey(p.row, p.code);
+        grid.setRowChanged(p.row, false);
+    }
+    outcome.saved = int(plan.size());
+    return outcome;
+}
+
+} // namespace records::hososv

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "core/database.h"
+
+namespace records {
+
+// The main window's status check list (cboKetqua) as the conditions read it: the items in list order
+// ("TC", "HT", "LT", then the archive reasons) with their ticks, and the list's current item (-1 none).
+struct StatusChecks
+{
+    struct Item
+    {
+        QString key;
+        bool ticked = false;
+    };
+    QList<Item> items;
+    int current = -1;
+
+    QString currentKey() const;
+};
+
+// A condition to put straight after "where ": empty, or ending in " ) and ". Codes from the data go in as
+// the bound parameters it carries (":dk_…"), never into the text.
+struct RecordCondition
+{
+    QString sql;
+    core::Params params;
+};
+
+// GetDieuKienHoSoSV: the status part, then the class-list part (a comma list of class codes, used when it is
+// longer than 9 characters).
+RecordCondition GetDieuKienHoSoSV(const StatusChecks &status, const QString &classList);
+// GetDieuKienHoSoGV: the status part over udeHosoGV.
+RecordCondition GetDieuKienHoSoGV(const StatusChecks &status);
+
+} // namespace records

@@ -1,0 +1,185 @@
+#include "records/studentrecords.h"
+
+#include <QSet>
+
+#include "core/activitylog.h"
+#include "core/database.h"
+#include "core/messages.h"
+#include "fees/udeHocPhi.h"
+#include "records/codemakers.h"
+
+namespace records {
+
+namespace {
+
+QString name(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+const QString kCode = QStringLiteral(":code");
+
+} // namespace
+
+StudentRecords::StudentRecords(core::Database &db, core::ActivityLog *log)
+    : m_db(db)
+    , m_log(log)
+{
+}
+
+const QList<StudentRecords::CodeColumn> &StudentRecords::financialTables()
+{
+    static const QList<CodeColumn> tables {
+        {"udeChitietHP", "MaHS"}, {"udeHocPhi", "mahs"}, {"kvPhieuThuChi", "maKH"},
+        {"kvPhieuNhapXuat", "MaKh"}, {"kvCT_NhapXuat", "MaKh"},
+    };
+    return tables;
+}
+
+const QList<StudentRecords::CodeColumn> &StudentRecords::ownTables()
+{
+    static const QList<CodeColumn> tables {
+        {"udeHocPhiThang", "MaHS"}, {"kivThueXeThang", "MaHS"}, {"kivDongPhucThang", "MaHS"}, {"udemiengiam", "mahs"},
+    };
+    return tables;
+}
+
+const QList<StudentRecords::CodeColumn> &StudentRecords::allTables()
+{
+    // The student table last: a clash of the new code there comes after every other table was touched.
+    static const QList<CodeColumn> tables = financialTables() + ownTables() + QList<CodeColumn> {{"udeHosoSV", "MaHS"}};
+    return tables;
+}
+
+QString StudentRecords::refusalText(const QString &studentName)
+{
+    return QStringLiteral("Đã thu học phí cho hồ sơ: ") + studentName + QStringLiteral(". Nên không thể xoá được");
+}
+
+void StudentRecords::log(const QString &text)
+{
+    if (m_log)
+        (void)m_log->GhiGiamSat(text);
+}
+
+core::Result<bool> StudentRecords::hasFinancialRecords(const QString &mahs)
+{
+    for (const CodeColumn &t : financialTables()) {
+        auto found = m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + name(t.table) + QStringLiteral(" WHERE ")
+                                     + name(t.column) + QStringLiteral(" = ") + kCode,
+                                 {{kCode, mahs}});
+        if (!found.ok())
+            return found.error();
+        if (found.value().toLongLong() > 0)
+            return true;
+    }
+    return false;
+}
+
+core::Status StudentRecords::deleteStudentRows(const QString &mahs)
+{
+    for (const CodeColumn &t : QList<CodeColumn> {{"udeHosoSV", "MaHS"}} + ownTables()) {
+        auto done = m_db.exec(QStringLiteral("DELETE FROM ") + name(t.table) + QStringLiteral(" WHERE ")
+                                  + name(t.column) + QStringLiteral(" = ") + kCode,
+                              {{kCode, mahs}});
+        if (!done.ok())
+            return done.error();
+    }
+    return {};
+}
+
+core::Result<bool> StudentRecords::XoaHoSoSV(const QString &mahs)
+{
+    const QString studentName = fees::udeHocPhi(m_db, QString()).GetHoTenSV(mahs);
+    auto used = hasFinancialRecords(mahs);
+    if (!used.ok())
+        return used.error();
+    if (used.value()) {
+        core::ShowError(refusalText(studentName));
+        return false;
+    }
+    core::Transaction tx(m_db);
+    if (!tx.started().ok())
+        return tx.started().error();
+    if (core::Status st = deleteStudentRows(mahs); !st.ok())
+        return st.error();
+    if (core::Status st = tx.commit(); !st.ok())
+        return st.error();
+    log(QStringLiteral("Xóa hồ sơ học viên: ") + mahs + QStringLiteral(" - ") + studentName);
+    return true;
+}
+
+core::Status StudentRecords::DoiMaHoSo(const QString &oldCode, const QString &newCode, int &count)
+{
+    if (newCode.trimmed().isEmpty())
+        return core::Error {-1, QStringLiteral("Mã mới trống: ") + oldCode};
+    core::Transaction tx(m_db);
+    if (!tx.started().ok())
+        return tx.started();
+    for (const CodeColumn &t : allTables()) {
+        auto done = m_db.exec(QStringLiteral("UPDATE ") + name(t.table) + QStringLiteral(" SET ") + name(t.column)
+                                  + QStringLiteral(" = :new WHERE ") + name(t.column) + QStringLiteral(" = :old"),
+                              {{QStringLiteral(":new"), newCode}, {QStringLiteral(":old"), oldCode}});
+        if (!done.ok())
+            return done.error();
+    }
+    if (core::Status st = tx.commit(); !st.ok())
+        return st;
+    ++count;
+    log(QStringLiteral("Chuyển lớp: ") + oldCode + QStringLiteral(" -> ") + newCode);
+    return {};
+}
+
+StudentRecords::MoveOutcome StudentRecords::ChuyenLop(QStringList &basket, const QString &classCode,
+                                                      const std::function<void()> &showBasket)
+{
+    MoveOutcome out;
+    if (showBasket)
+        showBasket();
+    if (!core::AskYesNo(QStringLiteral("Cần kiểm tra Clipboard trước khi chuyển lớp (Cửa sổ tiện ích).\n\nCó <<")
+                        + QString::number(basket.size())
+                        + QStringLiteral(">> học sinh trong bộ nhớ tạm.\nChắc chắn chuyển vào lớp này?")))
+        return out;
+
+    QSet<QString> inClass;
+    auto rows = m_db.query(QStringLiteral("SELECT MaHS FROM udeHosoSV WHERE substr(MaHS, 1, 10) = :lop"),
+                           {{QStringLiteral(":lop"), classCode}});
+    if (rows.ok()) {
+        for (int i = 0; i < rows.value().size(); ++i)
+            inClass.insert(rows.value().text(i, QStringLiteral("MaHS")));
+    }
+    if (!core::AskYesNo(QStringLiteral("Khi chuyển (các) học sinh này sang lớp khác, \r\n"
+                                       "hệ thống sẽ tự động chuyển toàn bộ dữ liệu liên quan theo mã mới được phát "
+                                       "sinh tự động.\r\nChắc chắn chưa?")))
+        return out;
+    out.asked = true;
+
+    bool full = false;
+    for (const QString &oldCode : std::as_const(basket)) {
+        if (oldCode.startsWith(classCode)) {
+            out.skipped << oldCode;
+            continue;
+        }
+        auto newCode = GetMaHSMoi(m_db, classCode);
+        if (!newCode.ok() || newCode.value().isEmpty()) {
+            full = full || newCode.ok();
+            out.notMoved << oldCode;
+            continue;
+        }
+        if (inClass.contains(newCode.value())) {
+            out.skipped << oldCode;
+            continue;
+        }
+        if (DoiMaHoSo(oldCode, newCode.value(), out.moved).ok())
+            inClass.insert(newCode.value());
+        else
+            out.notMoved << oldCode;
+    }
+    if (full)
+        core::ShowError(QStringLiteral("Lớp ") + classCode + QStringLiteral(" không còn mã học sinh trống."));
+    core::ShowInfo(QString::number(out.moved) + QStringLiteral(" hồ sơ được chuyển vào lớp mới"));
+    basket = out.notMoved;
+    return out;
+}
+
+} // namespace records

@@ -1,0 +1,22 @@
+#pragma once
+
+class QTreeWidget;
+class QWidget;
+
+namespace shell {
+class CommandRegistry;
+class FormHost;
+} // namespace shell
+
+namespace records {
+
+// Registers the command keys of the records windows:
+//   "sys_data", "luong_dn", "nb_dm", "dp_ma", "hp_kt"  the code catalogue (udeTieuThuc), owned by mainWindow;
+//   "ql_loplist"                                        the class list (udeListLop) of the selected major;
+//   "sys_format"                                        the field metadata (udeFormat).
+// orgTree (the main window's organisation tree) follows the class list's saves and deletes; it may be null.
+// host, mainWindow and orgTree must outlive the registry's use.
+void registerRecordsWindows(shell::CommandRegistry &registry, shell::FormHost &host, QWidget *mainWindow,
+                            QTreeWidget *orgTree);
+
+} // namespace records

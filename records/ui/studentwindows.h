@@ -1,0 +1,17 @@
+#pragma once
+
+#include "records/ui/udeListHosoSV.h"
+
+namespace shell {
+class CommandRegistry;
+class FormHost;
+} // namespace shell
+
+namespace records {
+
+// Registers "ql_sv": the student register of the selected tree node, a new window per command, with the
+// rights of that command. The personal fee statement opens from the register (udeHoso::show). host and the
+// hooks' targets must outlive the registry's use.
+void registerStudentWindows(shell::CommandRegistry &registry, shell::FormHost &host, StudentWindowHooks hooks);
+
+} // namespace records

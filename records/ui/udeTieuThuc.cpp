@@ -1,0 +1,399 @@
+#include "records/ui/udeTieuThuc.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include "core/activitylog.h"
+#include "core/identity.h"
+#include "core/messages.h"
+#include "grid/sheethelpers.h"
+#include "grid/ui/celleditors.h"
+#include "grid/ui/sheet.h"
+#include "grid/ui/txcombo.h"
+#include "records/catalogue.h"
+#include "records/gridrows.h"
+#include "records/ui/clipboardrows.h"
+#include "shell/commandregistry.h"
+#include "shell/rights.h"
+#include "shell/ui/formhost.h"
+
+namespace records {
+
+namespace {
+
+QString s(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+const QString kTitle = QString::fromUtf8("Danh mục tiêu thức");
+
+// Rights bits each button needs (Delete 4, Close none, all others 2).
+int buttonNeeds(int button)
+{
+    switch (button) {
+    case udeTieuThuc::Delete:
+        return shell::RightBit::Delete;
+    case udeTieuThuc::Close:
+        return 0;
+    default:
+        return shell::RightBit::Edit;
+    }
+}
+
+} // namespace
+
+udeTieuThuc::udeTieuThuc(shell::FormHost &host, QWidget *owner)
+    : QWidget(owner, Qt::Window)
+    , m_host(host)
+{
+    setObjectName(QStringLiteral("udeTieuThuc"));
+    setWindowTitle(kTitle);
+    setAttribute(Qt::WA_DeleteOnClose);
+    buildControls();
+    resize(820, 520);
+}
+
+udeTieuThuc::~udeTieuThuc() = default;
+
+QString udeTieuThuc::vChucNangOf(const QString &commandKey)
+{
+    if (commandKey == QLatin1String("luong_dn"))
+        return QStringLiteral("LL,LM,LT");
+    if (commandKey == QLatin1String("nb_dm"))
+        return QStringLiteral("TH,CH");
+    if (commandKey == QLatin1String("dp_ma"))
+        return QStringLiteral("VU");
+    if (commandKey == QLatin1String("hp_kt"))
+        return QStringLiteral("TO,DO,H1,TX,AN");
+    return {};
+}
+
+udeTieuThuc *udeTieuThuc::open(shell::FormHost &host, QWidget *owner, const shell::CommandContext &context,
+                               const QString &vChucNang)
+{
+    if (s_instance) {
+        s_instance->show();
+        s_instance->raise();
+        s_instance->activateWindow();
+        return s_instance.data();
+    }
+    auto *window = new udeTieuThuc(host, owner);
+    s_instance = window;
+    window->setVChucNang(vChucNang);
+    window->setRights(context.rights, host.currentUser().isAdmin);
+    window->loadWindow();
+    host.ApplySkin(window);
+    window->show();
+    return window;
+}
+
+void udeTieuThuc::buildControls()
+{
+    auto *layout = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(s("Tiêu thức:"), this));
+    m_kinds = new grid::TxCombo(this);
+    m_kinds->setObjectName(QStringLiteral("cboTieuThuc"));
+    m_kinds->setHeader(QStringLiteral("<header |<"));
+    m_kinds->setHeaderVisible(false);
+    m_kinds->setColumnWidths({400, 50});
+    m_kinds->setMinimumWidth(320);
+    top->addWidget(m_kinds, 1);
+    m_kindCode = new QLabel(this);
+    m_kindCode->setObjectName(QStringLiteral("lblMa"));
+    top->addWidget(m_kindCode);
+    layout->addLayout(top);
+
+    m_grid = new grid::Sheet(this);
+    m_grid->setObjectName(QStringLiteral("Grid"));
+    catalogue::setupGrid(m_grid->model(), 800);
+    layout->addWidget(m_grid, 1);
+    m_help = new QLabel(this);
+    m_help->setObjectName(QStringLiteral("lblHuongDan"));
+    m_help->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_help->setWordWrap(true);
+    m_help->hide();
+    layout->addWidget(m_help, 1);
+    m_cellList = new grid::TxCombo(m_grid);
+    m_cellList->setObjectName(QStringLiteral("cboInCell"));
+    m_cellList->hide();
+
+    struct Spec
+    {
+        const char *caption;
+        const char *tip;
+        QStyle::StandardPixmap icon;
+    };
+    const Spec specs[ButtonCount] = {
+        {"Xóa", "Xóa dòng dữ liệu", QStyle::SP_CustomBase},
+        {"Lưu", "Lưu danh mục", QStyle::SP_CustomBase},
+        {"", "Cập nhật từ excel", QStyle::SP_DialogOpenButton},
+        {"Tạo mã", "Phát sinh mã khóa tự động", QStyle::SP_CustomBase},
+        {"Xong", "Đóng cửa sổ", QStyle::SP_CustomBase},
+        {"", "Thông tin hướng cẫn cài đặt", QStyle::SP_MessageBoxInformation},
+        {"", "Xuất ra excel", QStyle::SP_DialogSaveButton},
+        {"", "", QStyle::SP_FileIcon},
+        {"", "", QStyle::SP_ArrowUp},
+        {"", "", QStyle::SP_ArrowDown},
+    };
+    auto *bottom = new QHBoxLayout;
+    for (int i = 0; i < ButtonCount; ++i) {
+        auto *b = new QPushButton(s(specs[i].caption), this);
+        b->setObjectName(QStringLiteral("Cmd%1").arg(i));
+        b->setToolTip(s(specs[i].tip));
+        if (specs[i].icon != QStyle::SP_CustomBase)
+            b->setIcon(style()->standardIcon(specs[i].icon));
+        b->setProperty("itemRight", buttonNeeds(i));
+        connect(b, &QPushButton::clicked, this, [this, i] { clickButton(i); });
+        m_buttons[i] = b;
+    }
+    // The help button stands beside the kind combo; the rest at the bottom.
+    top->insertWidget(2, m_buttons[Help]);
+    for (int i : {Up, Down, Paste, Export, PrintCodes})
+        bottom->addWidget(m_buttons[i]);
+    bottom->addStretch(1);
+    for (int i : {MakeCodes, Delete, Save, Close})
+        bottom->addWidget(m_buttons[i]);
+    layout->addLayout(bottom);
+    m_buttons[Help]->hide();
+    m_buttons[PrintCodes]->hide();
+
+    connect(m_kinds, &grid::TxCombo::changed, this, &udeTieuThuc::onKindChanged);
+    connect(m_grid, &grid::Sheet::AfterEdit, this, [this] { m_changed = true; });
+    connect(m_grid, &grid::Sheet::ValidateText, this,
+            [this](int, int, QString &text, bool &) { m_typed = text; });
+    connect(m_grid, &grid::Sheet::DuplicateValue, this, &udeTieuThuc::onDuplicate);
+    connect(m_grid, &grid::Sheet::EditorRequest, this,
+            [this](int row, int col, int, int) { onEditorRequest(row, col); });
+    connect(m_grid, &grid::Sheet::Scrolled, m_cellList, &QWidget::hide);
+    connect(m_cellList, &grid::TxCombo::changed, this, &udeTieuThuc::onChoicePicked);
+}
+
+QPushButton *udeTieuThuc::button(int index) const
+{
+    return index >= 0 && index < ButtonCount ? m_buttons[index] : nullptr;
+}
+
+bool udeTieuThuc::allowed(int bits) const
+{
+    return shell::toolAllowed(m_rights, bits, m_isAdmin);
+}
+
+void udeTieuThuc::setRights(int rights, bool isAdmin)
+{
+    m_rights = isAdmin ? shell::kAdminRights : rights;
+    m_isAdmin = isAdmin;
+    for (int i = 0; i < ButtonCount; ++i)
+        m_buttons[i]->setEnabled(allowed(buttonNeeds(i)));
+    m_grid->setEditable(shell::gridEditable(m_rights));
+    m_grid->setEnableCopy(shell::gridCopyable(m_rights));
+}
+
+void udeTieuThuc::loadWindow()
+{
+    m_kinds->Clear();
+    auto kinds = catalogue::loadKinds(m_host.database(), m_vChucNang);
+    if (!kinds.ok()) {
+        core::ShowError(kinds.error().message);
+        return;
+    }
+    for (const catalogue::Kind &k : kinds.value())
+        m_kinds->AddItem(k.name + QLatin1Char('\t') + k.code, k.code);
+    m_changed = false;
+    if (m_vChucNang.size() == 2 && m_kinds->ListCount() > 0)
+        m_kinds->setListIndex(0, true);
+}
+
+bool udeTieuThuc::chooseKind(const QString &kind)
+{
+    return m_kinds->SelectByKey(kind, true) >= 0;
+}
+
+void udeTieuThuc::onKindChanged()
+{
+    if (m_changed) {
+        if (core::AskSaveChangesReset(m_changed))
+            savedata();
+        m_changed = false;
+    }
+    m_kind = m_kinds->SelectedKey();
+    m_kindCode->setText(m_kind);
+    loadKind();
+}
+
+void udeTieuThuc::loadKind()
+{
+    m_cellList->hide();
+    if (m_kind.isEmpty())
+        return;
+    m_loading = true;
+    core::Status loaded = catalogue::LoadTieuThuc(m_host.database(), m_grid->model(), m_kind);
+    m_loading = false;
+    if (!loaded.ok())
+        core::ShowError(loaded.error().message);
+    grid::AutoSizeCols(m_grid->model(), 50);
+    m_changed = false;
+    const QString help = catalogue::HienChuThich(m_kind);
+    m_help->setText(help);
+    m_buttons[Help]->setVisible(help.size() > 2);
+    m_buttons[PrintCodes]->setVisible(m_kind == QLatin1String("VU"));
+    if (help.size() <= 2 && m_help->isVisible()) {
+        m_help->hide();
+        m_grid->show();
+    }
+}
+
+bool udeTieuThuc::savedata()
+{
+    if (m_kind.isEmpty())
+        return false;
+    auto saved = catalogue::savedata(m_host.database(), m_grid->model(), m_kind);
+    if (!saved.ok()) {
+        core::ShowError(saved.error().message + QStringLiteral(" (") + QString::number(saved.error().code)
+                        + QStringLiteral(")-savedata"));
+        return false;
+    }
+    return saved.value();
+}
+
+void udeTieuThuc::log(const QString &caption)
+{
+    (void)m_host.activityLog().GhiGiamSat(windowTitle() + QStringLiteral(" -> ") + m_kinds->currentText()
+                                           + QStringLiteral(" -> ") + caption);
+}
+
+void udeTieuThuc::clickButton(int index)
+{
+    QPushButton *b = button(index);
+    if (!b)
+        return;
+    if (!allowed(buttonNeeds(index))) {
+        core::ShowKhongCoQuyen();
+        return;
+    }
+    if (index == Up || index == Down)
+        (void)m_host.activityLog().GhiGiamSat(windowTitle() + QStringLiteral(" -> ") + b->text());
+    else
+        log(b->text());
+    switch (index) {
+    case Delete:
+        deleteRows();
+        break;
+    case Save:
+        if (savedata()) {
+            m_changed = false;
+            loadKind();
+        }
+        break;
+    case Paste:
+        pasteRows();
+        break;
+    case MakeCodes:
+        catalogue::TaoMaTuDong(m_grid->model(), m_kind);
+        break;
+    case Close:
+        close();
+        break;
+    case Help: {
+        const bool showHelp = !m_help->isVisible();
+        m_help->setVisible(showHelp);
+        m_grid->setVisible(!showHelp);
+        break;
+    }
+    case Export:
+    case PrintCodes:
+        core::ShowChuaSanSang();
+        break;
+    case Up:
+    case Down:
+        moveRow(index == Up);
+        break;
+    default:
+        break;
+    }
+}
+
+void udeTieuThuc::deleteRows()
+{
+    if (core::AskYesNo(s("Chắc chắn xóa thông tin này?")) && !m_kind.isEmpty()) {
+        auto done = catalogue::deleteTicked(m_host.database(), m_grid->model(), m_kind);
+        if (!done.ok())
+            core::ShowError(done.error().message);
+    }
+    // The kind is chosen again: pending changes are offered for saving, then the items are read anew.
+    onKindChanged();
+}
+
+void udeTieuThuc::pasteRows()
+{
+    if (pasteClipboardRows(*m_grid, false) > 0)
+        m_changed = true;
+}
+
+void udeTieuThuc::moveRow(bool up)
+{
+    const int target = MoveGridRow(m_grid->model(), m_grid->Row(), up, 0, false);
+    if (target != m_grid->Row()) {
+        m_grid->setRow(target);
+        m_changed = true;
+    }
+}
+
+void udeTieuThuc::onEditorRequest(int row, int col)
+{
+    const QList<catalogue::Choice> choices = catalogue::cellChoices(m_kind, col);
+    if (choices.isEmpty())
+        return;
+    m_cellList->Clear();
+    m_cellList->setRowHeight(22);
+    for (const catalogue::Choice &c : choices)
+        m_cellList->AddItem(c.text, QString::number(c.data), c.data);
+    m_grid->setRow(row);
+    m_grid->setCol(col);
+    grid::ShowCboInCell(*m_grid, row, col, *m_cellList, grid::CellMatch::ItemData);
+}
+
+void udeTieuThuc::onChoicePicked()
+{
+    const int row = m_grid->Row();
+    const int col = m_grid->Col();
+    if (row < 1 || col < 1 || !m_cellList->isVisible())
+        return;
+    m_grid->setCellText(row, col, m_cellList->currentText());
+    m_grid->setCellData(row, col, m_cellList->SelectedData());
+    m_grid->RefreshCell(row, col);
+    m_cellList->hide();
+    m_grid->setFocus();
+    m_changed = true;
+}
+
+void udeTieuThuc::onDuplicate(int row, int col)
+{
+    int other = 0;
+    for (int r = 1; r <= m_grid->Rows() && other == 0; ++r) {
+        if (r != row && m_grid->CellText(r, col).trimmed().compare(m_typed.trimmed(), Qt::CaseInsensitive) == 0)
+            other = r;
+    }
+    core::ShowError(s("Trùng dữ liệu với dòng thứ ") + QString::number(other));
+    m_grid->RefreshCell(row, col);
+}
+
+void udeTieuThuc::closeEvent(QCloseEvent *event)
+{
+    if (m_changed) {
+        const bool save = core::AskSaveChangesReset(m_changed);
+        if (save && !savedata()) {
+            m_changed = true;
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+}
+
+} // namespace records

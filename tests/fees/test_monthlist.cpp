@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "fees/monthlist.h"
+#include "fees/udeHocPhi.h"
+
+using fees::ListedMonth;
+
+TEST(MonthList, ItemsParseToMonthAndYear)
+{
+    const struct
+    {
+        const char *item;
+        int month;
+        int year;
+    } cases[] = {
+        {"92024", 9, 2024},
+        {"122024", 12, 2024},
+        {"12025", 1, 2025},
+        {"", 0, 0},         // the empty item after the last ","
+        {"102010", 10, 2010}, // the year's digits are taken out, not the last four characters
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        auto m = fees::parseListedMonth(QString::fromLatin1(c.item));
+        ASSERT_TRUE(m.ok());
+        EXPECT_EQ(m.value().month, c.month);
+        EXPECT_EQ(m.value().year, c.year);
+    }
+}
+
+TEST(MonthList, AMonthThatIsNotAByteIsAnError)
+{
+    EXPECT_FALSE(fees::parseListedMonth(QStringLiteral("3002024")).ok());
+    EXPECT_FALSE(fees::parseListedMonth(QStringLiteral("x2024")).ok());
+    EXPECT_FALSE(fees::parseMonthList(QStringLiteral("92024,x2024,")).ok());
+}
+
+TEST(MonthList, ListKeepsOrderAndTheTrailingEmptyItem)
+{
+    auto list = fees::parseMonthList(QStringLiteral("102024,92024,"));
+    ASSERT_TRUE(list.ok());
+    ASSERT_EQ(list.value().size(), 3);
+    EXPECT_EQ(list.value()[0].index(), 10 + 12 * 2024);
+    EXPECT_EQ(list.value()[1].index(), 9 + 12 * 2024);
+    EXPECT_EQ(list.value()[2].index(), 0);
+    EXPECT_EQ(fees::monthListText({{10, 2024}, {9, 2024}}), QStringLiteral("102024,92024,"));
+}
+
+TEST(BookNumbers, MissingNumbersLeadThenGaps)
+{
+    const struct
+    {
+        QList<int> used;
+        int start;
+        const char *missing;
+    } cases[] = {
+        {{3, 4, 7, 8}, 1, "1,2,5,6"},
+        {{1, 2, 3, 4, 5}, 1, ""},     // numbers after the last used one are not missing
+        {{4, 5}, 1, "1,2,3"},
+        {{4, 5}, 0, ""},              // a book without a start number has no lead
+        {{4, 5}, 5, ""},              // a start past the first number found adds nothing
+        {{0, 2, 4}, 1, "1,3"},        // a receipt without a number does not start the walk
+        {{}, 1, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.missing);
+        EXPECT_EQ(fees::missingNumbers(c.used, c.start), QString::fromLatin1(c.missing));
+    }
+}
+
+TEST(BookNumbers, TheGapWalkStopsPastTenThousand)
+{
+    const QString missing = fees::missingNumbers({9998, 10005}, 0);
+    EXPECT_EQ(missing, QStringLiteral("9999,10000"));
+}

@@ -1,0 +1,217 @@
+#include "grid/sheetmodel.h"
+#include "records/catalogue.h"
+#include "tests/records/recordstest.h"
+
+using namespace records_test;
+using namespace records::catalogue;
+
+class CatalogueTest : public RecordsTest
+{
+protected:
+    void SetUp() override
+    {
+        RecordsTest::SetUp();
+        setupGrid(grid, 900);
+    }
+    void load(const QString &kind)
+    {
+        const core::Status st = LoadTieuThuc(db(), grid, kind);
+        ASSERT_TRUE(st.ok()) << st.error().message.toStdString();
+    }
+    int rowOf(const QString &code)
+    {
+        for (int row = 1; row <= grid.Rows(); ++row) {
+            if (grid.CellText(row, ColMa) == code)
+                return row;
+        }
+        return 0;
+    }
+    int newRow(const QString &code, const QString &name)
+    {
+        const int row = grid.AddRow();
+        grid.setCellText(row, ColMa, code);
+        grid.setCellText(row, ColTen, name);
+        return row;
+    }
+    qlonglong stored(const QString &code)
+    {
+        return count(QStringLiteral("SELECT COUNT(*) FROM udeTieuthuc WHERE ma = :m"), {{QStringLiteral(":m"), code}});
+    }
+
+    grid::SheetModel grid;
+};
+
+TEST_P(CatalogueTest, KindsOfEachCommand)
+{
+    auto codes = [this](const QString &vChucNang) {
+        QStringList out;
+        const auto kinds = loadKinds(db(), vChucNang);
+        EXPECT_TRUE(kinds.ok());
+        for (const Kind &k : kinds.valueOr({}))
+            out << k.code;
+        return out;
+    };
+    EXPECT_EQ(codes(QStringLiteral("VU")), QStringList {QStringLiteral("VU")});
+    // By name: "Các khoản thu học phí" (TO) before "Đối tượng miễn giảm" (DO).
+    EXPECT_EQ(codes(QStringLiteral("TO,DO,H1,TX,AN")), (QStringList {QStringLiteral("TO"), QStringLiteral("DO")}));
+    EXPECT_EQ(codes(QString()).size(), 7);
+}
+
+TEST_P(CatalogueTest, LoadingAKindFillsItsColumns)
+{
+    load(QStringLiteral("TO"));
+    ASSERT_EQ(grid.Rows(), 4);
+    EXPECT_EQ(grid.CellText(1, ColMa), QStringLiteral("TO01"));
+    EXPECT_EQ(grid.ColumnHeader(ColTenE), u("Loại"));
+    EXPECT_EQ(grid.ColumnHeader(ColTrongSo), u("Định mức"));
+    EXPECT_TRUE(grid.ColumnVisible(ColAn));
+    EXPECT_FALSE(grid.ColumnVisible(ColMaDN));
+    const int meals = rowOf(QStringLiteral("TO02"));
+    EXPECT_EQ(grid.CellText(meals, ColTenE), u("Tiền ăn"));
+    EXPECT_EQ(grid.CellData(meals, ColTenE), 6);
+    EXPECT_EQ(grid.CellFormattedText(rowOf(QStringLiteral("TO01")), ColTrongSo), QStringLiteral("1 500 000"));
+    EXPECT_EQ(grid.CellText(rowOf(QStringLiteral("TO03")), ColAn), QStringLiteral("1"));
+    EXPECT_EQ(grid.RowBackColor(rowOf(QStringLiteral("TOAN"))), kDailyRateColor);
+    EXPECT_FALSE(grid.RowChanged(1));
+    EXPECT_EQ(HienChuThich(QStringLiteral("TO")), u("\n1. Ma=TOAN: Định nghĩa tiền ăn tính theo ngày."));
+
+    load(QStringLiteral("VU"));
+    EXPECT_EQ(grid.ColumnHeader(ColTen), u("Tên hàng"));
+    EXPECT_EQ(grid.ColumnHeader(ColMaDN), u("Đơn giá xuất"));
+    EXPECT_TRUE(grid.ColumnVisible(ColMaDN));
+    EXPECT_EQ(grid.CellText(1, ColMaDN), QStringLiteral("100000"));
+    // Switching to another kind brings the captions of creation back.
+    load(QStringLiteral("DO"));
+    EXPECT_EQ(grid.ColumnHeader(ColTen), u("Tên gọi"));
+    EXPECT_EQ(grid.ColumnHeader(ColTrongSo), u("Miễn giảm"));
+    EXPECT_FALSE(grid.ColumnVisible(ColMaDN));
+    EXPECT_EQ(HienChuThich(QStringLiteral("DO")), QString());
+}
+
+TEST_P(CatalogueTest, NewRowsGetTheNextFreeCode)
+{
+    load(QStringLiteral("TO"));
+    const int a = newRow(QString(), u("Bảo hiểm y tế"));
+    const int b = newRow(QString(), u("Quỹ lớp"));
+    const int unnamed = newRow(QString(), QString());
+    // A code further down is not given again.
+    newRow(QStringLiteral("TO05"), u("Học lại"));
+    TaoMaTuDong(grid, QStringLiteral("TO"));
+    EXPECT_EQ(grid.CellText(a, ColMa), QStringLiteral("TO04"));
+    EXPECT_EQ(grid.CellText(b, ColMa), QStringLiteral("TO06"));
+    EXPECT_EQ(grid.CellText(unnamed, ColMa), QString());
+
+    // The width follows row 1's suffix, at least one digit.
+    grid::SheetModel other;
+    setupGrid(other, 900);
+    other.setCellText(other.AddRow(), ColMa, QStringLiteral("LD"));
+    other.setCellText(1, ColTen, QStringLiteral("x"));
+    const int c = other.AddRow();
+    other.setCellText(c, ColTen, QStringLiteral("y"));
+    TaoMaTuDong(other, QStringLiteral("LD"));
+    EXPECT_EQ(other.CellText(c, ColMa), QStringLiteral("LD1"));
+}
+
+TEST_P(CatalogueTest, SaveRefusesBadCodesAndWritesNothing)
+{
+    const struct
+    {
+        const char *kind;
+        const char *code;
+        const char *name;
+        const char *message;
+    } cases[] = {
+        {"TO", "TO07", "", "Thiếu nội dung thông tin"},
+        {"TO", "T", "Học lại", "Mã thông tin phải từ 3 đến 5 ký tự. Không luu được."},
+        {"TO", "DO07", "Học lại", "Sai mã nhóm thông tin' DO07' .mã nhóm phải bắt đầu bằng 'TO'"},
+        {"TO", "TO12345", "Học lại", "Mã dòng 5 > 6 ký tự."},
+        {"TO", "to01", "Học lại", "Trùng dữ liệu với dòng thứ 1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        load(QString::fromLatin1(c.kind));
+        grid.setCellText(1, ColTen, u("Đổi tên"));
+        grid.setColumnUnique(ColMa, false);  // the window lets a duplicate through only by typing; test the save's own check
+        newRow(QString::fromLatin1(c.code), u(c.name));
+        messages.clear();
+        auto saved = savedata(db(), grid, QString::fromLatin1(c.kind));
+        ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
+        EXPECT_FALSE(saved.value());
+        EXPECT_EQ(messages.lastText(), u(c.message));
+        EXPECT_EQ(text(QStringLiteral("SELECT ten FROM udeTieuthuc WHERE ma = 'TO01'")), u("Học phí"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeTieuthuc")), 22);
+        grid.setColumnUnique(ColMa, true);
+    }
+}
+
+TEST_P(CatalogueTest, SaveWritesRowsAndKeepsStoredCodes)
+{
+    load(QStringLiteral("TO"));
+    const int added = newRow(QStringLiteral("TO04"), u("Bảo hiểm y tế"));
+    grid.setCellText(added, ColTrongSo, QStringLiteral("750000"));
+    grid.setCellText(added, ColTenE, u("Bán trú"));
+    grid.setCellData(added, ColTenE, 2);
+    grid.setCellText(1, ColMa, QStringLiteral("TO09"));  // typing over a stored code changes nothing stored
+    grid.setCellText(1, ColTen, u("Học phí chính"));
+    messages.clear();
+    auto saved = savedata(db(), grid, QStringLiteral("TO"));
+    ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
+    ASSERT_TRUE(saved.value()) << messages.lastText().toStdString();
+    EXPECT_NE(grid.RowData(added), 0);
+    EXPECT_EQ(text(QStringLiteral("SELECT ten FROM udeTieuthuc WHERE ma = 'TO01'")), u("Học phí chính"));
+    EXPECT_EQ(stored(QStringLiteral("TO09")), 0);
+    EXPECT_EQ(text(QStringLiteral("SELECT tenE FROM udeTieuthuc WHERE ma = 'TO04'")), QStringLiteral("2"));
+    EXPECT_EQ(count(QStringLiteral("SELECT trongso FROM udeTieuthuc WHERE ma = 'TO04'")), 750000);
+    EXPECT_EQ(count(QStringLiteral("SELECT stt FROM udeTieuthuc WHERE ma = 'TO04'")), added);
+
+    // Kind H9 keeps codes of seven characters.
+    insert(QStringLiteral("udeTieuthuc"), {{QStringLiteral("ma"), QStringLiteral("H9")}, {QStringLiteral("ten"), u("Hạng")}});
+    load(QStringLiteral("H9"));
+    newRow(QStringLiteral("H912345"), u("Hạng một"));
+    ASSERT_TRUE(savedata(db(), grid, QStringLiteral("H9")).value());
+    EXPECT_EQ(stored(QStringLiteral("H912345")), 1);
+}
+
+TEST_P(CatalogueTest, AUsedCodeIsNeverDeleted)
+{
+    insert(QStringLiteral("udeChitietHP"), {{QStringLiteral("MaHS"), testing_support::school::studentAnh},
+                                            {QStringLiteral("khoan"), QStringLiteral("TO01")}});
+    insert(QStringLiteral("kivThueXeThang"), {{QStringLiteral("MaHS"), testing_support::school::studentAnh},
+                                              {QStringLiteral("Thang"), 9}, {QStringLiteral("Nam"), 2024},
+                                              {QStringLiteral("Loai"), QStringLiteral("VU02")}});
+    load(QStringLiteral("TO"));
+    const int used = rowOf(QStringLiteral("TO01"));
+    const int unused = rowOf(QStringLiteral("TO03"));
+    // Typing an unused code over the used one does not make it deletable: the stored code decides.
+    grid.setCellText(used, ColMa, QStringLiteral("TO99"));
+    grid.setRowChecked(used, true);
+    grid.setRowChecked(unused, true);
+    auto done = deleteTicked(db(), grid, QStringLiteral("TO"));
+    ASSERT_TRUE(done.ok());
+    EXPECT_EQ(done.value(), 1);
+    EXPECT_EQ(stored(QStringLiteral("TO01")), 1);
+    EXPECT_EQ(stored(QStringLiteral("TO03")), 0);
+    EXPECT_EQ(messages.lastText(), u("Đã phát sinh dữ liệu, không xoá được."));
+
+    // A stock item used only in the monthly services.
+    load(QStringLiteral("VU"));
+    grid.setRowChecked(rowOf(QStringLiteral("VU02")), true);
+    EXPECT_EQ(deleteTicked(db(), grid, QStringLiteral("VU")).value(), 0);
+    EXPECT_EQ(stored(QStringLiteral("VU02")), 1);
+
+    // Discount groups and archive reasons held by student records.
+    EXPECT_TRUE(isInUse(db(), QStringLiteral("DO"), QStringLiteral("DO01")).value());
+    EXPECT_TRUE(isInUse(db(), QStringLiteral("LD"), QStringLiteral("LD01")).value());
+    EXPECT_FALSE(isInUse(db(), QStringLiteral("LD"), QStringLiteral("LD02")).value());
+    EXPECT_TRUE(isInUse(db(), QStringLiteral("CV"), QStringLiteral("CV02")).value());
+    EXPECT_TRUE(usageColumns(QStringLiteral("TX")).contains(QStringLiteral("kivThueXeThang.Loai")));
+    EXPECT_TRUE(usageColumns(QStringLiteral("H1")).contains(QStringLiteral("udeHocPhi.hinhthuc")));
+    EXPECT_TRUE(usageColumns(QStringLiteral("BV")).contains(QStringLiteral("udeChitietHP.BenhVien")));
+}
+
+TEST_P(CatalogueTest, CodesAreUniqueInTheSchema)
+{
+    EXPECT_FALSE(db().insert(QStringLiteral("udeTieuthuc"), {{QStringLiteral("ma"), QStringLiteral("TO01")}}).ok());
+}
+
+RECORDS_INSTANTIATE(CatalogueTest);

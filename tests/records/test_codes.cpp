@@ -1,0 +1,263 @@
+#include <QFont>
+
+#include "core/vntext.h"
+#include "grid/sheetmodel.h"
+#include "records/codemakers.h"
+#include "records/gridrows.h"
+#include "records/recordfilter.h"
+#include "records/tenviet.h"
+#include "tests/records/recordstest.h"
+
+using namespace records_test;
+namespace school = testing_support::school;
+
+TEST(TenViet, GivenNameGoesInFrontBeforeTheSortKey)
+{
+    EXPECT_EQ(records::GivenNameFirst(u("Nguyễn Thị Ánh")), u("Ánh Nguyễn Thị"));
+    EXPECT_EQ(records::GivenNameFirst(u("Ánh")), u("Ánh"));
+    EXPECT_EQ(records::TenVietKey(u("  Nguyễn   Thị  Ánh ")), core::GetSortKeyVN(u("Ánh Nguyễn Thị")));
+    // Lists ordered by the key read by given name first: An < Bình, whatever the family names.
+    EXPECT_LT(records::TenVietKey(u("Trần Văn An")), records::TenVietKey(u("Lê Thị Bình")));
+    EXPECT_LT(records::TenVietKey(u("Lê An")), records::TenVietKey(u("Lê Ăn")));
+}
+
+TEST(CodeMakers, ClassCodeFromMajorYearAndLetter)
+{
+    EXPECT_EQ(records::MaLopMoi(QStringLiteral("10203"), QStringLiteral("2016"), QStringLiteral("A")),
+              QStringLiteral("1020316A11"));
+    EXPECT_EQ(records::MaLopMoi(QStringLiteral("10203"), QStringLiteral(" "), QStringLiteral("A")), QString());
+    EXPECT_EQ(records::MaLopMoi(QStringLiteral("10203"), QStringLiteral("2016"), QString()), QString());
+}
+
+TEST(CodeMakers, StudentSuffixOrder)
+{
+    const QStringList all = records::studentCodeSuffixes(0);
+    ASSERT_EQ(all.size(), 1295);
+    const struct
+    {
+        int index;
+        const char *suffix;
+    } cases[] = {{0, "01"}, {98, "99"}, {99, "0A"}, {100, "0B"}, {124, "0Z"}, {125, "1A"}, {358, "9Z"},
+                 {359, "A0"}, {360, "A1"}, {369, "B0"}, {618, "Z9"}, {619, "AA"}, {620, "AB"}, {1294, "ZZ"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(all.at(c.index), QString::fromLatin1(c.suffix));
+    }
+    // From 100 students the two-digit suffixes are not tried; from 260 the digit-letter ones neither.
+    EXPECT_EQ(records::studentCodeSuffixes(100).first(), QStringLiteral("0A"));
+    EXPECT_EQ(records::studentCodeSuffixes(259).first(), QStringLiteral("0A"));
+    EXPECT_EQ(records::studentCodeSuffixes(260).first(), QStringLiteral("A0"));
+}
+
+TEST(CodeMakers, StaffCodeFromTheGrid)
+{
+    grid::SheetModel grid;
+    grid.AddColumn(QStringLiteral("~1"), QStringLiteral("TT"));
+    grid.AddColumn(QStringLiteral("mahs"), QStringLiteral("Mã"));
+    for (const char *n : {"0001", "0002", "0003", "0004", "0006"})
+        grid.setCellText(grid.AddRow(), 2, QStringLiteral("201") + QString::fromLatin1(n));
+    QString prefix = QStringLiteral(" 201 ");
+    EXPECT_EQ(records::GetMaMoi(grid, prefix), QStringLiteral("2010005"));
+    EXPECT_EQ(prefix, QStringLiteral("201"));
+    QString other = QStringLiteral("102");
+    EXPECT_EQ(records::GetMaMoi(grid, other), QStringLiteral("1020001"));
+
+    grid::SheetModel full;
+    full.AddColumn(QStringLiteral("~1"), QStringLiteral("TT"));
+    full.AddColumn(QStringLiteral("mahs"), QStringLiteral("Mã"));
+    {
+        grid::FillScope fill(full);
+        for (int n = 1; n <= 9999; ++n)
+            full.setCellText(full.AddRow(), 2, QStringLiteral("201%1").arg(n, 4, 10, QLatin1Char('0')));
+    }
+    QString unit = QStringLiteral("201");
+    EXPECT_EQ(records::GetMaMoi(full, unit), QString());
+}
+
+class StudentCodeTest : public RecordsTest
+{
+};
+
+TEST_P(StudentCodeTest, FirstFreeCodeOfAClass)
+{
+    // Five students 01 to 05.
+    EXPECT_EQ(records::GetMaHSMoi(db(), school::classRunning).value(), school::classRunning + QStringLiteral("06"));
+    run(QStringLiteral("DELETE FROM udeHosoSV WHERE MaHS = :m"), {{QStringLiteral(":m"), QString(school::classRunning + QStringLiteral("03"))}});
+    EXPECT_EQ(records::GetMaHSMoi(db(), school::classRunning).value(), school::classRunning + QStringLiteral("03"));
+    EXPECT_EQ(records::GetMaHSMoi(db(), QStringLiteral("1010199Z11")).value(), QStringLiteral("1010199Z1101"));
+}
+
+TEST_P(StudentCodeTest, AClassOfAHundredStudentsSkipsTheTwoDigitSuffixes)
+{
+    const QString cls = QStringLiteral("1010199Z11");
+    {
+        core::Transaction tx(db());
+        // 99 of the two-digit codes and one digit-letter code: "01" stays free but is no longer offered.
+        for (int n = 2; n <= 99; ++n)
+            insert(QStringLiteral("udeHosoSV"), {{QStringLiteral("MaHS"), QString(cls + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')))}});
+        insert(QStringLiteral("udeHosoSV"), {{QStringLiteral("MaHS"), QString(cls + QStringLiteral("0A"))}});
+        insert(QStringLiteral("udeHosoSV"), {{QStringLiteral("MaHS"), QString(cls + QStringLiteral("0C"))}});
+        ASSERT_TRUE(tx.commit().ok());
+    }
+    EXPECT_EQ(records::GetMaHSMoi(db(), cls).value(), cls + QStringLiteral("0B"));
+}
+
+RECORDS_INSTANTIATE(StudentCodeTest);
+
+namespace {
+
+records::StatusChecks checks(std::initializer_list<std::pair<const char *, bool>> items, int current)
+{
+    records::StatusChecks out;
+    for (const auto &[key, ticked] : items)
+        out.items.append({QString::fromLatin1(key), ticked});
+    out.current = current;
+    return out;
+}
+
+} // namespace
+
+TEST(RecordFilter, StatusConditionTexts)
+{
+    const QString studying = QStringLiteral(" (   (udeHosoSV.luu = 0 or udeHosoSV.luu Is null)  ) and ");
+    const struct
+    {
+        const char *name;
+        records::StatusChecks status;
+        QString sql;
+        QStringList reasons;
+    } cases[] = {
+        {"nothing ticked", checks({{"TC", false}, {"HT", false}, {"LT", false}}, 0), QString(), {}},
+        {"all ticked first", checks({{"TC", true}, {"HT", true}, {"LT", true}, {"LD01", true}}, 1), QString(), {}},
+        {"studying only", checks({{"TC", false}, {"HT", true}, {"LT", false}}, 0), studying, {}},
+        {"archived is current", checks({{"TC", false}, {"HT", true}, {"LT", false}, {"LD01", true}}, 2),
+         QStringLiteral(" (   (udeHososV.luu = 1)   ) and "), {}},
+        {"a reason and LT ticked, LT not current",
+         checks({{"TC", false}, {"HT", false}, {"LT", true}, {"LD01", true}}, 0),
+         QStringLiteral(" (   (udeHosoSV.luu = 1 AND udeHosoSV.lydoluu =:dk_lydo1 ) or  (udeHosoSV.luu = 1 AND "
+                        "udeHosoSV.lydoluu =:dk_lydo2 )  ) and "),
+         {QStringLiteral("LT"), QStringLiteral("LD01")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const records::RecordCondition cond = records::GetDieuKienHoSoSV(c.status, QString());
+        EXPECT_EQ(cond.sql, c.sql);
+        ASSERT_EQ(cond.params.size(), c.reasons.size());
+        for (int i = 0; i < c.reasons.size(); ++i)
+            EXPECT_EQ(cond.params.value(QStringLiteral(":dk_lydo%1").arg(i + 1)).toString(), c.reasons[i]);
+    }
+}
+
+TEST(RecordFilter, ClassListAndStaffConditions)
+{
+    const records::StatusChecks none = checks({{"TC", false}, {"HT", false}}, 0);
+    EXPECT_EQ(records::GetDieuKienHoSoSV(none, QStringLiteral("1010124A1")).sql, QString());  // 9 characters
+    const records::RecordCondition two =
+        records::GetDieuKienHoSoSV(checks({{"TC", false}, {"HT", true}}, 0), QStringLiteral("1010124A11,1020124A11"));
+    EXPECT_EQ(two.sql, QStringLiteral(" (   (udeHosoSV.luu = 0 or udeHosoSV.luu Is null)  ) and  (   (substr(udeHosoSV.MaHS, "
+                                      "1, 10) = :dk_lop1) or  (substr(udeHosoSV.MaHS, 1, 10) = :dk_lop2)  ) and "));
+    EXPECT_EQ(two.params.value(QStringLiteral(":dk_lop2")).toString(), QStringLiteral("1020124A11"));
+
+    EXPECT_EQ(records::GetDieuKienHoSoGV(checks({{"TC", false}, {"HT", true}}, 0)).sql,
+              QStringLiteral(" (   (udeHosoGV.luu = 0 or udeHosoGV.luu Is null)  ) and "));
+    EXPECT_EQ(records::GetDieuKienHoSoGV(checks({{"TC", false}, {"HT", false}, {"LT", true}}, 2)).sql,
+              QStringLiteral(" (   (udeHosoGV.luu = 1)   ) and "));
+}
+
+class RecordFilterDbTest : public RecordsTest
+{
+};
+
+TEST_P(RecordFilterDbTest, ConditionsSelectTheStudentsTheySay)
+{
+    auto studentsOf = [this](const records::RecordCondition &c) {
+        auto r = db().query(QStringLiteral("SELECT COUNT(*) FROM udeHosoSV WHERE ") + c.sql + QStringLiteral(" 1 = 1"),
+                            c.params);
+        EXPECT_TRUE(r.ok()) << r.error().message.toStdString();
+        return r.ok() ? r.value().value(0, 0).toInt() : -1;
+    };
+    EXPECT_EQ(studentsOf(records::GetDieuKienHoSoSV(checks({{"TC", true}}, 0), {})), school::studentCount);
+    EXPECT_EQ(studentsOf(records::GetDieuKienHoSoSV(checks({{"TC", false}, {"HT", true}}, 0), {})),
+              school::studentCount - 1);
+    EXPECT_EQ(studentsOf(records::GetDieuKienHoSoSV(checks({{"TC", false}, {"HT", false}, {"LT", false}, {"LD01", true}}, 0),
+                                                    {})),
+              1);
+    EXPECT_EQ(studentsOf(records::GetDieuKienHoSoSV(checks({{"TC", false}, {"HT", true}}, 0),
+                                                    school::classRunning + QStringLiteral(",") + school::classAccounting)),
+              6);
+    // A reason that holds a quote stays a value.
+    EXPECT_EQ(studentsOf(records::GetDieuKienHoSoSV(checks({{"TC", false}, {"x' OR '1'='1", true}}, 0), {})), 0);
+}
+
+RECORDS_INSTANTIATE(RecordFilterDbTest);
+
+TEST(GridRows, MoveRowWrapsAndKeepsKeys)
+{
+    grid::SheetModel grid;
+    grid.AddColumn(QStringLiteral("ma"), QStringLiteral("Mã"), grid::HeaderCentre, grid::AlignLeft, -1, 50, true, {},
+                   grid::SortText, grid::EditText, 7, true);
+    grid.AddColumn(QStringLiteral("ten"), QStringLiteral("Tên"));
+    for (int i = 1; i <= 3; ++i) {
+        const int row = grid.AddRow(-1, QStringLiteral("K%1").arg(i), i * 10);
+        grid.setCellText(row, 1, QStringLiteral("TO0%1").arg(i));
+        grid.setCellKey(row, 2, QStringLiteral("k%1").arg(i));
+        grid.setCellData(row, 2, i);
+    }
+    grid.setRowChecked(1, true);
+    // The first row up becomes the last; its check mark stays with the position.
+    EXPECT_EQ(records::MoveGridRow(grid, 1, true, 0, false), 3);
+    EXPECT_EQ(grid.CellText(3, 1), QStringLiteral("TO01"));
+    EXPECT_EQ(grid.CellText(1, 1), QStringLiteral("TO03"));
+    EXPECT_EQ(grid.RowKey(3), QStringLiteral("K1"));
+    EXPECT_EQ(grid.RowData(3), 10);
+    EXPECT_EQ(grid.CellKey(3, 2), QStringLiteral("k1"));
+    EXPECT_EQ(grid.CellData(1, 2), 3);
+    EXPECT_TRUE(grid.RowChecked(1));
+    EXPECT_TRUE(grid.ColumnUnique(1));
+    // The last row down becomes the first.
+    EXPECT_EQ(records::MoveGridRow(grid, 3, false, 0, false), 1);
+    EXPECT_EQ(grid.CellText(1, 1), QStringLiteral("TO01"));
+    // Rows of different levels stay put with sameLevel.
+    grid.setCellLevel(2, 1, 16);
+    EXPECT_EQ(records::MoveGridRow(grid, 1, false, 0, true), 1);
+    EXPECT_EQ(grid.CellText(1, 1), QStringLiteral("TO01"));
+
+    grid::SheetModel one;
+    one.AddColumn(QStringLiteral("ma"), QStringLiteral("Mã"));
+    one.setCellText(one.AddRow(), 1, QStringLiteral("A"));
+    EXPECT_EQ(records::MoveGridRow(one, 1, true, 0, false), 1);
+    EXPECT_EQ(records::MoveGridRow(one, 0, true, 0, false), 0);
+}
+
+TEST(GridRows, HighlightMarksTheRowsOfTheKey)
+{
+    grid::SheetModel grid;
+    for (int c = 1; c <= 3; ++c)
+        grid.AddColumn(QStringLiteral("c%1").arg(c), QString());
+    grid.AddRow(-1, QStringLiteral("A"));
+    grid.AddRow(-1, QStringLiteral("B"));
+    QFont bold;
+    bold.setBold(true);
+    EXPECT_EQ(records::HighlightGridRow(grid, QStringLiteral("B"), 0, bold), 2);
+    EXPECT_EQ(grid.RowBackColor(2), records::kHighlightColor);
+    EXPECT_TRUE(grid.CellSelected(2, 3));
+    EXPECT_TRUE(grid.RowFont(2).bold());
+    EXPECT_NE(grid.RowBackColor(1), records::kHighlightColor);
+    EXPECT_EQ(records::HighlightGridRow(grid, QStringLiteral("Z"), 0, bold), 0);
+}
+
+TEST(GridRows, CheckedKeysOfACombo)
+{
+    using records::ComboChoice;
+    const QList<ComboChoice> items {{QString(), 0, false}, {QStringLiteral("G1"), 0, false},
+                                    {QStringLiteral("a"), 8, true}, {QStringLiteral("b"), 8, false},
+                                    {QStringLiteral("G2"), 0, true}, {QStringLiteral("c"), 8, false}};
+    EXPECT_EQ(records::GetCheckedKeys(items, true, 0), QStringLiteral(",a,G2,"));
+    QList<ComboChoice> noneTicked = items;
+    for (ComboChoice &c : noneTicked)
+        c.checked = false;
+    EXPECT_EQ(records::GetCheckedKeys(noneTicked, true, 0), QStringLiteral(","));
+    EXPECT_EQ(records::GetCheckedKeys(items, false, 1), QStringLiteral(",a,b,"));  // a group header
+    EXPECT_EQ(records::GetCheckedKeys(items, false, 3), QStringLiteral(",b,"));
+    EXPECT_EQ(records::GetCheckedKeys(items, false, 0), QString());               // one empty key
+}

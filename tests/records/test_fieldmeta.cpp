@@ -1,0 +1,267 @@
+#include "core/config.h"
+#include "core/lookups.h"
+#include "grid/sheetmodel.h"
+#include "records/fieldmetadata.h"
+#include "tests/records/recordstest.h"
+
+using namespace records_test;
+using namespace records::fieldmeta;
+namespace school = testing_support::school;
+
+TEST(FieldMeta, ListAccEntries)
+{
+    EXPECT_EQ(GetListAcc({QStringLiteral("2010002")}, QString()), QStringLiteral(",2010002,"));
+    EXPECT_EQ(GetListAcc({QStringLiteral("2010002"), QStringLiteral("1020001")}, QStringLiteral("TS")),
+              QStringLiteral(",2010002TS,1020001TS,"));
+    EXPECT_EQ(GetListAcc({QString()}, QString()), QString());
+    EXPECT_EQ(GetListAcc({}, QString()), QString());
+
+    const struct
+    {
+        const char *name;
+        const char *stored;
+        const char *entries;
+        bool ticked;
+        const char *result;
+    } cases[] = {
+        {"tick next to another user", ",2010002,", ",1010001,", true, ",2010002,1010001,"},
+        {"untick leaves the other user", ",2010002,1010001,", ",1010001,", false, ",2010002,"},
+        {"tick on an empty list", "", ",1010001,", true, ",1010001,"},
+        {"ticked twice stays once", ",1010001,", ",1010001,", true, ",1010001,"},
+        {"doubled commas collapse", ",,2010002,,", ",1010001,", false, ",2010002,"},
+        {"short entries are left alone", ",ABC,", ",ABC,", false, ",ABC,"},
+        {"enrolment entries are their own", ",1010001,", ",1010001TS,", true, ",1010001,1010001TS,"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MergeListAcc(QString::fromLatin1(c.stored), QString::fromLatin1(c.entries), c.ticked),
+                  QString::fromLatin1(c.result));
+    }
+}
+
+TEST(FieldMeta, UpdateRightsOfAField)
+{
+    EXPECT_TRUE(mayUpdate(QString(), QStringLiteral("1010001"), false, false));   // no entry: open to all
+    EXPECT_TRUE(mayUpdate(QStringLiteral(","), QStringLiteral("1010001"), false, false));
+    EXPECT_TRUE(mayUpdate(QStringLiteral(",1010001,"), QStringLiteral("1010001"), false, false));
+    EXPECT_FALSE(mayUpdate(QStringLiteral(",1010001,"), QStringLiteral("2010002"), false, false));
+    EXPECT_FALSE(mayUpdate(QStringLiteral(",1010001,"), QStringLiteral("1010001"), true, false));
+    EXPECT_TRUE(mayUpdate(QStringLiteral(",1010001,1010001TS,"), QStringLiteral("1010001"), true, false));
+    EXPECT_TRUE(mayUpdate(QStringLiteral(",1010001,"), QStringLiteral("2010001"), false, true));  // administrator
+    EXPECT_FALSE(mayUpdate(QStringLiteral(",1010001,"), QString(), false, false));
+}
+
+class FieldMetaTest : public RecordsTest
+{
+protected:
+    void SetUp() override
+    {
+        RecordsTest::SetUp();
+        setupGrid(grid, 15, 16371644);
+    }
+    void load(Table table, const QString &user = {})
+    {
+        const core::Status st = LoadFormat(db(), grid, table, user, 16371644);
+        ASSERT_TRUE(st.ok()) << st.error().message.toStdString();
+    }
+    int rowOf(const QString &field)
+    {
+        for (int row = 1; row <= grid.Rows(); ++row) {
+            if (!grid.RowKey(row).isEmpty() && grid.CellText(row, ColTenField) == field)
+                return row;
+        }
+        return 0;
+    }
+    int groupRow(int nhom)
+    {
+        for (int row = 1; row <= grid.Rows(); ++row) {
+            if (grid.RowKey(row).isEmpty() && grid.CellLevel(row, 1) == LevelGroup
+                && grid.CellText(row, ColTenField) == QString::number(nhom))
+                return row;
+        }
+        return 0;
+    }
+    QVariant field(const QString &name, const QString &column, const QString &tab = QStringLiteral("udehososv"))
+    {
+        auto r = db().scalar(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM udeSysFields WHERE Tab = :t AND TenField = :f"),
+                             {{QStringLiteral(":t"), tab}, {QStringLiteral(":f"), name}});
+        EXPECT_TRUE(r.ok());
+        return r.ok() ? r.value() : QVariant();
+    }
+    QString save(const QString &L = {}, const QString &LT = {}, Table table = Table::Students)
+    {
+        auto r = SaveFormat(db(), grid, table, L, LT);
+        EXPECT_TRUE(r.ok()) << r.error().message.toStdString();
+        return r.ok() ? r.value() : QString();
+    }
+
+    grid::SheetModel grid;
+};
+
+TEST_P(FieldMetaTest, FieldsStandUnderTheirGroups)
+{
+    load(Table::Students);
+    EXPECT_EQ(grid.CellText(1, ColTenField), QStringLiteral("udehososv"));
+    EXPECT_EQ(grid.CellText(1, ColTenGoi), u("Hồ sơ học sinh"));
+    EXPECT_EQ(grid.CellLevel(1, 1), LevelTitle);
+    // Group 1 (masv, HoTen, NgaySinh, NoiSinh, Gioitinh), group 2 (Doituong, lydoluu, ThueXe).
+    const int g1 = groupRow(1);
+    const int g2 = groupRow(2);
+    ASSERT_GT(g1, 1);
+    ASSERT_GT(g2, g1);
+    EXPECT_EQ(g2 - g1, 6);
+    EXPECT_EQ(grid.CellText(g1, ColTenGoi), u("Nhóm: 1"));
+    EXPECT_EQ(grid.CellLevel(rowOf(QStringLiteral("HoTen")), 1), LevelField);
+    EXPECT_EQ(grid.CellText(rowOf(QStringLiteral("NgaySinh")), ColKieu), u("Datetime  (Kiểu ngày)"));
+    EXPECT_EQ(grid.CellText(rowOf(QStringLiteral("Doituong")), ColKieu), u("Tiêu thức: Đối tượng miễn giảm(DO)"));
+    EXPECT_EQ(grid.CellText(rowOf(QStringLiteral("HoTen")), ColKiemTra), QStringLiteral("1"));
+}
+
+TEST_P(FieldMetaTest, ATickOnAGroupReachesItsFieldsAndIsSaved)
+{
+    run(QStringLiteral("UPDATE udeSysFields SET ViewList = 0 WHERE Nhom = 2"));
+    load(Table::Students);
+    const int g2 = groupRow(2);
+    grid.setCellText(g2, ColViewList, QStringLiteral("1"));
+    EXPECT_EQ(propagateDown(grid, g2, ColViewList), 3);
+    EXPECT_EQ(grid.CellText(rowOf(QStringLiteral("lydoluu")), ColViewList), QStringLiteral("1"));
+    // A field row changes alone.
+    const int birth = rowOf(QStringLiteral("NgaySinh"));
+    grid.setCellText(birth, ColKiemTra, QStringLiteral("0"));
+    EXPECT_EQ(propagateDown(grid, birth, ColKiemTra), 0);
+    // The title row reaches every field of the table.
+    grid.setCellText(1, ColHocPhi, QStringLiteral("1"));
+    EXPECT_EQ(propagateDown(grid, 1, ColHocPhi), grid.Rows() - 1);
+    grid.setCellText(rowOf(QStringLiteral("HoTen")), ColTenGoi, u("Họ tên"));
+    grid.setCellText(rowOf(QStringLiteral("masv")), ColTenGoi, u("Mã sinh viên"));
+
+    EXPECT_EQ(save(), u("Mã sinh viên"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeSysFields WHERE Tab = 'udehososv' AND Nhom = 2 AND ViewList = 1")), 3);
+    EXPECT_EQ(field(QStringLiteral("NgaySinh"), QStringLiteral("kiemtra")).toInt(), 0);
+    EXPECT_EQ(field(QStringLiteral("lydoluu"), QStringLiteral("hocphi")).toInt(), 1);
+    EXPECT_EQ(field(QStringLiteral("HoTen"), QStringLiteral("TenGoi")).toString(), u("Họ tên"));
+    EXPECT_EQ(field(QStringLiteral("HoTen"), QStringLiteral("ViewList")).toInt(), 1);
+}
+
+TEST_P(FieldMetaTest, CodeFieldsShowTickedAndAreSavedSo)
+{
+    insert(QStringLiteral("udeSysFields"), {{QStringLiteral("STT"), 0}, {QStringLiteral("Tab"), QStringLiteral("udehososv")},
+                                            {QStringLiteral("TenField"), QStringLiteral("MaHS")}, {QStringLiteral("Hidden"), 0},
+                                            {QStringLiteral("ViewList"), 0}, {QStringLiteral("tuyensinh"), 0},
+                                            {QStringLiteral("Nhom"), 1}});
+    load(Table::Students);
+    const int row = rowOf(QStringLiteral("MaHS"));
+    EXPECT_EQ(grid.CellText(row, ColViewList), QStringLiteral("1"));
+    EXPECT_EQ(grid.CellText(row, ColTuyenSinh), QStringLiteral("1"));
+    save();
+    EXPECT_EQ(field(QStringLiteral("MaHS"), QStringLiteral("ViewList")).toInt(), 1);
+    EXPECT_EQ(field(QStringLiteral("MaHS"), QStringLiteral("tuyensinh")).toInt(), 1);
+}
+
+TEST_P(FieldMetaTest, UserRightsAreMergedAndTheFirstSaveEmptiesThemOnce)
+{
+    run(QStringLiteral("UPDATE udeSysFields SET listAcc = ',9999999,'"));
+    load(Table::Students, school::staffCashier);
+    const int name = rowOf(QStringLiteral("HoTen"));
+    EXPECT_EQ(grid.CellText(name, ColViewList), QStringLiteral("0"));
+    grid.setCellText(name, ColViewList, QStringLiteral("1"));
+    save(QStringLiteral(",") + school::staffCashier + QStringLiteral(","), QStringLiteral(",") + school::staffCashier
+                                                                              + QStringLiteral("TS,"));
+    // The first save emptied every list before writing.
+    EXPECT_EQ(field(QStringLiteral("HoTen"), QStringLiteral("listAcc")).toString(), QStringLiteral(",2010002,"));
+    EXPECT_EQ(field(QStringLiteral("masv"), QStringLiteral("listAcc")).toString(), QString());
+    EXPECT_EQ(core::Config(db(), QString()).GetConfigShared(listAccMarker(), QStringLiteral("0")).value(), QStringLiteral("1"));
+    // Display values are not touched in update mode.
+    EXPECT_EQ(field(QStringLiteral("HoTen"), QStringLiteral("ViewList")).toInt(), 1);
+
+    // Another user next to the first; the marker keeps the list.
+    load(Table::Students, school::staffUnitUser);
+    grid.setCellText(rowOf(QStringLiteral("HoTen")), ColViewList, QStringLiteral("1"));
+    save(QStringLiteral(",") + school::staffUnitUser + QStringLiteral(","));
+    EXPECT_EQ(field(QStringLiteral("HoTen"), QStringLiteral("listAcc")).toString(), QStringLiteral(",2010002,1020001,"));
+    load(Table::Students, school::staffCashier);
+    EXPECT_EQ(grid.CellText(rowOf(QStringLiteral("HoTen")), ColViewList), QStringLiteral("1"));
+    grid.setCellText(rowOf(QStringLiteral("HoTen")), ColViewList, QStringLiteral("0"));
+    save(QStringLiteral(",") + school::staffCashier + QStringLiteral(","));
+    EXPECT_EQ(field(QStringLiteral("HoTen"), QStringLiteral("listAcc")).toString(), QStringLiteral(",1020001,"));
+}
+
+TEST_P(FieldMetaTest, StaffFlagsOfTheStudentListsAreNeitherShownNorWritten)
+{
+    run(QStringLiteral("UPDATE udeSysFields SET tuyensinh = 1, hocphi = 1, kiemtra = 1 WHERE Tab = 'udehosogv'"));
+    load(Table::Staff);
+    const int row = rowOf(QStringLiteral("email"));
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(grid.CellText(row, ColTuyenSinh), QString());
+    grid.setCellText(row, ColTenGoi, QStringLiteral("E-mail"));
+    save({}, {}, Table::Staff);
+    EXPECT_EQ(field(QStringLiteral("email"), QStringLiteral("TenGoi"), QStringLiteral("udehosogv")).toString(), QStringLiteral("E-mail"));
+    EXPECT_EQ(field(QStringLiteral("email"), QStringLiteral("kiemtra"), QStringLiteral("udehosogv")).toInt(), 1);
+}
+
+TEST_P(FieldMetaTest, DetailTablesKeepTheirOrder)
+{
+    insert(QStringLiteral("udeSysTabs"), {{QStringLiteral("TabName"), QStringLiteral("udeQuaTrinh")},
+                                          {QStringLiteral("TenGoi"), u("Quá trình học tập")}, {QStringLiteral("Loai"), 0},
+                                          {QStringLiteral("STT"), 1}});
+    insert(QStringLiteral("udeSysFields"), {{QStringLiteral("STT"), 7}, {QStringLiteral("Tab"), QStringLiteral("udeQuaTrinh")},
+                                            {QStringLiteral("TenField"), QStringLiteral("TuNam")}, {QStringLiteral("TenGoi"), u("Từ năm")},
+                                            {QStringLiteral("Hidden"), 0}, {QStringLiteral("Nhom"), 3}});
+    load(Table::Students);
+    const int row = rowOf(QStringLiteral("TuNam"));
+    ASSERT_EQ(row, grid.Rows());
+    EXPECT_EQ(grid.CellLevel(row, 1), LevelGroup);
+    EXPECT_EQ(grid.CellText(row - 1, ColTenGoi), u("Quá trình học tập"));
+    grid.setCellText(row, ColTenGoi, u("Năm bắt đầu"));
+    save();
+    EXPECT_EQ(field(QStringLiteral("TuNam"), QStringLiteral("TenGoi"), QStringLiteral("udeQuaTrinh")).toString(), u("Năm bắt đầu"));
+    EXPECT_EQ(field(QStringLiteral("TuNam"), QStringLiteral("STT"), QStringLiteral("udeQuaTrinh")).toInt(), 7);
+    EXPECT_EQ(field(QStringLiteral("TuNam"), QStringLiteral("Nhom"), QStringLiteral("udeQuaTrinh")).toInt(), 3);
+}
+
+TEST_P(FieldMetaTest, RequiredFields)
+{
+    auto required = requiredFields(db(), QStringLiteral("udeHoSoSV"));
+    ASSERT_TRUE(required.ok());
+    ASSERT_EQ(required.value().size(), 2);
+    EXPECT_EQ(required.value()[0].field, QStringLiteral("HoTen"));
+    EXPECT_EQ(required.value()[1].caption, u("Ngày sinh"));
+}
+
+TEST_P(FieldMetaTest, KindTexts)
+{
+    core::Lookups lookups(db());
+    EXPECT_EQ(GetTenKieu(QStringLiteral("203"), lookups), u("Text (Văn bản)"));
+    EXPECT_EQ(GetTenKieu(QStringLiteral("MTR"), lookups), u("Địa phương: Trường học"));
+    EXPECT_EQ(GetTenKieu(QStringLiteral("COD"), lookups), u("Tiêu thức: (COD)"));
+}
+
+RECORDS_INSTANTIATE(FieldMetaTest);
+
+class SeededMetadataTest : public ::testing::TestWithParam<core::Engine>
+{
+};
+
+// A new database holds the fields of both registers (the small school brings its own).
+TEST_P(SeededMetadataTest, ANewDatabaseDescribesBothRegisters)
+{
+    testing_support::TestDatabase t(GetParam());
+    ASSERT_TRUE(t.ok());
+    auto count = [&t](const char *sql) { return t.db().scalar(QString::fromLatin1(sql)).value().toInt(); };
+    EXPECT_GT(count("SELECT COUNT(*) FROM udeSysFields WHERE Tab = 'udehososv' AND ViewList = 1"), 8);
+    EXPECT_GT(count("SELECT COUNT(*) FROM udeSysFields WHERE Tab = 'udehosogv' AND ViewList = 1"), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM udeSysFields WHERE lower(TenField) = 'hoten'"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM udeSysTabs"), 0);
+    // Every seeded field names a column of its table.
+    auto fields = t.db().query(QStringLiteral("SELECT Tab, TenField FROM udeSysFields"));
+    ASSERT_TRUE(fields.ok());
+    for (int i = 0; i < fields.value().size(); ++i) {
+        const QString tab = fields.value().text(i, QStringLiteral("Tab"));
+        const QString column = fields.value().text(i, QStringLiteral("TenField"));
+        SCOPED_TRACE(column.toStdString());
+        EXPECT_TRUE(t.db().query(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + tab + QStringLiteral(" WHERE 1 = 0")).ok());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SeededMetadataTest, ::testing::ValuesIn(testing_support::testEngines()),
+                         [](const auto &info) { return testing_support::engineName(info.param); });

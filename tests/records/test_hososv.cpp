@@ -1,0 +1,446 @@
+// The student register's rules: columns, loading, saving, code makers, status moves and the fee statement.
+
+#include <QDate>
+
+#include "core/lookups.h"
+#include "core/passwords.h"
+#include "grid/sheetmodel.h"
+#include "records/chuyennhom.h"
+#include "records/feestatement.h"
+#include "records/hososv.h"
+#include "records/hososvcodes.h"
+#include "records/hososvsave.h"
+#include "records/tenviet.h"
+#include "tests/records/recordstest.h"
+
+using namespace records_test;
+using namespace records::hososv;
+namespace school = testing_support::school;
+
+namespace {
+
+// A code of the running class: the class code and a suffix.
+QString cls(const char *suffix)
+{
+    return school::classRunning + QString::fromLatin1(suffix);
+}
+
+class RegisterTest : public RecordsTest
+{
+protected:
+    void SetUp() override
+    {
+        RecordsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        lookups = std::make_unique<core::Lookups>(db());
+        options.staffCode = school::staffCashier;
+        options.rights = 15;
+    }
+    GridColumns setup()
+    {
+        auto cols = SetupGrid(db(), grid, options);
+        EXPECT_TRUE(cols.ok());
+        return cols.ok() ? cols.value() : GridColumns{};
+    }
+    int load(const QString &group, const records::RecordCondition &status = {})
+    {
+        setup();
+        auto n = LoadHoSo(db(), *lookups, grid, group, status);
+        EXPECT_TRUE(n.ok()) << (n.ok() ? "" : n.error().message.toStdString());
+        return n.ok() ? n.value() : -1;
+    }
+    SaveContext saveContext(bool allStatuses = false)
+    {
+        return {school::classRunning, school::staffCashier, false, allStatuses, false};
+    }
+    SaveOutcome save(bool allStatuses = false)
+    {
+        auto r = SaveHoso(db(), *lookups, grid, saveContext(allStatuses));
+        EXPECT_TRUE(r.ok());
+        return r.ok() ? r.value() : SaveOutcome{};
+    }
+    int col(const char *key) { return grid.ColumnIndex(QString::fromUtf8(key)); }
+    int rowOf(const QString &code) { return grid.FindRow(code); }
+    int newRow(const QString &code, const QString &name, const QString &born)
+    {
+        const int r = grid.AddRow();
+        grid.setCellText(r, ColMaHS, code);
+        grid.setCellText(r, col("HoTen"), name);
+        grid.setCellText(r, col("NgaySinh"), born);
+        return r;
+    }
+
+    std::unique_ptr<core::Lookups> lookups;
+    RegisterOptions options;
+    grid::SheetModel grid;
+};
+
+TEST_P(RegisterTest, ColumnsFollowTheMetadataWithTheirEditorsAndLooks)
+{
+    const GridColumns cols = setup();
+    QStringList keys;
+    for (int c = 1; c <= grid.Columns(); ++c)
+        keys << grid.ColumnKey(c);
+    // lydoluu is not in the list view; the student number takes the key "masv".
+    EXPECT_EQ(keys.join(QLatin1Char(',')).toStdString(), "~tt,mahs,lop,masv,HoTen,NgaySinh,NoiSinh,Gioitinh,Doituong,ThueXe");
+    EXPECT_EQ(cols.hoTen, col("HoTen"));
+    EXPECT_EQ(cols.nopHS, 0);
+    EXPECT_TRUE(grid.ColumnUnique(col("masv")));
+    EXPECT_TRUE(grid.ColumnUnique(ColMaHS));
+    EXPECT_EQ(grid.ColumnType(ColLop), grid::ReadOnlyText);
+    EXPECT_EQ(grid.ColumnType(col("Gioitinh")), grid::EditCheck);
+    EXPECT_EQ(grid.ColumnBackColor(col("Gioitinh")), kYesNoColumnColor);
+    EXPECT_EQ(grid.ColumnType(col("NgaySinh")), grid::EditDate);
+    EXPECT_EQ(grid.ColumnType(col("NoiSinh")), grid::EditList);
+    EXPECT_EQ(grid.ColumnType(col("Doituong")), grid::EditList);
+}
+
+TEST_P(RegisterTest, AFieldTheUserMayNotUpdateIsReadOnlyAndAuditColumnsAreGrey)
+{
+    run(QStringLiteral("UPDATE udeSysFields SET listAcc = ',1010001,' WHERE lower(TenField) = 'thuexe'"));
+    insert(QStringLiteral("udeSysFields"), {{QStringLiteral("STT"), 20}, {QStringLiteral("Tab"), QStringLiteral("udehososv")},
+                                            {QStringLiteral("TenField"), QStringLiteral("Nguoitao")},
+                                            {QStringLiteral("TenGoi"), u("Người tạo")}, {QStringLiteral("Kieu"), QStringLiteral("202")},
+                                            {QStringLiteral("Hidden"), 0}, {QStringLiteral("ViewList"), 1}});
+    setup();
+    EXPECT_EQ(grid.ColumnType(col("ThueXe")), grid::ReadOnlyCheck);
+    EXPECT_EQ(grid.ColumnType(col("Nguoitao")), grid::ReadOnlyText);
+    EXPECT_EQ(grid.ColumnForeColor(col("Nguoitao")), kAuditForeColor);
+    options.isAdmin = true;
+    setup();
+    EXPECT_EQ(grid.ColumnType(col("ThueXe")), grid::EditCheck);
+}
+
+TEST_P(RegisterTest, AClassLoadsWithNamesColoursAndNoChangedRows)
+{
+    insert(QStringLiteral("udemiengiam"), {{QStringLiteral("mahs"), school::studentAnh}, {QStringLiteral("HocKy"), 1},
+                                           {QStringLiteral("Doituong"), QStringLiteral("DO01")}});
+    ASSERT_EQ(load(school::classRunning), 5);
+    const int anh = rowOf(school::studentAnh);
+    ASSERT_EQ(anh, 1);
+    EXPECT_EQ(grid.RowData(anh) > 0, true);
+    EXPECT_EQ(grid.CellText(anh, ColTT).toStdString(), "1");
+    EXPECT_EQ(grid.CellBackColor(anh, ColMaHS), kDiscountColor);
+    EXPECT_EQ(grid.CellBackColor(2, ColMaHS), kWhite);
+    EXPECT_EQ(grid.RowBackColor(rowOf(school::studentArchived)), kArchivedColor);
+    EXPECT_NE(grid.RowBackColor(anh), kArchivedColor);
+    EXPECT_EQ(grid.CellText(anh, col("NgaySinh")).toStdString(), "14/03/2006");
+    EXPECT_EQ(grid.CellKey(anh, col("NoiSinh")).toStdString(), "011010");
+    EXPECT_FALSE(grid.CellText(anh, col("NoiSinh")).isEmpty());
+    EXPECT_EQ(grid.CellText(anh, col("Gioitinh")).toStdString(), "0");
+    const int ngoc = rowOf(cls("04"));
+    EXPECT_EQ(grid.CellKey(ngoc, col("Doituong")).toStdString(), "DO01");
+    EXPECT_EQ(grid.CellText(ngoc, col("Doituong")), u("Con thương binh"));
+    // A NULL flag reads "0".
+    EXPECT_EQ(grid.CellText(rowOf(cls("03")), col("Gioitinh")).toStdString(), "1");
+    for (int r = 1; r <= grid.Rows(); ++r)
+        EXPECT_FALSE(grid.RowChanged(r)) << r;
+}
+
+TEST_P(RegisterTest, GroupsListRunningClassesAndTreatAMissingEndFlagAsRunning)
+{
+    EXPECT_EQ(load(school::classNullEnd), 1);
+    EXPECT_EQ(load(school::classFinished), 0);
+    // The major lists its running classes (five + one), ordered by class then stt.
+    EXPECT_EQ(load(school::majorIT), 6);
+    EXPECT_EQ(grid.RowKey(6).left(10), school::classNullEnd);
+    // A course-section code (13 characters) matches nobody.
+    EXPECT_EQ(load(cls("001")), 0);
+    // Only the active students when "Đang theo học" is ticked.
+    records::StatusChecks active;
+    active.items = {{QStringLiteral("TC"), false}, {QStringLiteral("HT"), true}};
+    EXPECT_EQ(load(school::classRunning, records::GetDieuKienHoSoSV(active, QString())), 4);
+}
+
+TEST_P(RegisterTest, PasswordsShowAMaskAndAreOnlyEverSetAsHashes)
+{
+    insert(QStringLiteral("udeSysFields"), {{QStringLiteral("STT"), 30}, {QStringLiteral("Tab"), QStringLiteral("udehososv")},
+                                            {QStringLiteral("TenField"), QStringLiteral("matkhau")},
+                                            {QStringLiteral("TenGoi"), u("Mật khẩu")}, {QStringLiteral("Kieu"), QStringLiteral("202")},
+                                            {QStringLiteral("Hidden"), 0}, {QStringLiteral("ViewList"), 1}});
+    const QString hash = core::hashPassword(QStringLiteral("secret1"));
+    run(QStringLiteral("UPDATE udeHosoSV SET matkhau = :h WHERE MaHS = :m"),
+        {{QStringLiteral(":h"), hash}, {QStringLiteral(":m"), school::studentAnh}});
+    load(school::classRunning);
+    const int pw = col("matkhau");
+    EXPECT_EQ(grid.CellText(1, pw), passwordMask());
+    EXPECT_EQ(grid.CellText(2, pw).toStdString(), "");
+    // An untouched mask keeps the stored hash; a typed password is stored hashed.
+    grid.setRowChanged(1, true);
+    grid.setCellText(2, pw, QStringLiteral("newpass"));
+    EXPECT_EQ(save().saved, 2);
+    EXPECT_EQ(text(QStringLiteral("SELECT matkhau FROM udeHosoSV WHERE MaHS = :m"), {{QStringLiteral(":m"), school::studentAnh}}), hash);
+    const QString stored = text(QStringLiteral("SELECT matkhau FROM udeHosoSV WHERE MaHS = :m"),
+                                {{QStringLiteral(":m"), cls("02")}});
+    EXPECT_TRUE(core::isPasswordHash(stored));
+    EXPECT_TRUE(core::verifyPassword(stored, QStringLiteral("newpass")));
+}
+
+TEST_P(RegisterTest, SaveWritesOnlyChangedRowsWithSortKeyAuditAndOrder)
+{
+    load(school::classRunning);
+    const QString binh = cls("02");
+    const QString before = text(QStringLiteral("SELECT HoTen FROM udeHosoSV WHERE MaHS = :m"), {{QStringLiteral(":m"), school::studentAnh}});
+    run(QStringLiteral("UPDATE udeHosoSV SET HoTen = 'Changed elsewhere' WHERE MaHS = :m"), {{QStringLiteral(":m"), school::studentAnh}});
+    grid.setCellText(rowOf(binh), col("HoTen"), u("Trần Văn Bính"));
+    grid.setCellText(rowOf(binh), col("NgaySinh"), QStringLiteral("not a date"));
+    const int added = newRow(cls("06"), u("Lý Thị Mai"), QStringLiteral("02/02/2006"));
+    EXPECT_TRUE(grid.RowChanged(added));
+
+    const SaveOutcome out = save();
+    EXPECT_EQ(out.saved, 2);
+    EXPECT_TRUE(out.unsavedRows.isEmpty());
+    EXPECT_FALSE(before.isEmpty());
+    // The unchanged row was not rewritten.
+    EXPECT_EQ(text(QStringLiteral("SELECT HoTen FROM udeHosoSV WHERE MaHS = :m"), {{QStringLiteral(":m"), school::studentAnh}}).toStdString(),
+              "Changed elsewhere");
+    const core::Params b{{QStringLiteral(":m"), binh}};
+    EXPECT_EQ(text(QStringLiteral("SELECT tenViet FROM udeHosoSV WHERE MaHS = :m"), b), records::TenVietKey(u("Trần Văn Bính")));
+    EXPECT_EQ(text(QStringLiteral("SELECT nguoisua FROM udeHosoSV WHERE MaHS = :m"), b), school::staffCashier);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHosoSV WHERE MaHS = :m AND Ngaysua IS NOT NULL AND Ngaytao IS NOT NULL"), b), 1);
+    // A text that is not a date leaves the stored birth date.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHosoSV WHERE MaHS = :m AND NgaySinh IS NOT NULL"), b), 1);
+    // Existing rows keep stt outside the all-statuses view; the new row gets its grid row.
+    EXPECT_EQ(count(QStringLiteral("SELECT stt FROM udeHosoSV WHERE MaHS = :m"), b), 2);
+    const core::Params n{{QStringLiteral(":m"), cls("06")}};
+    EXPECT_EQ(count(QStringLiteral("SELECT stt FROM udeHosoSV WHERE MaHS = :m"), n), added);
+    EXPECT_EQ(text(QStringLiteral("SELECT Nguoitao FROM udeHosoSV WHERE MaHS = :m"), n), school::staffCashier);
+    EXPECT_EQ(text(QStringLiteral("SELECT manganh FROM udeHosoSV WHERE MaHS = :m"), n), school::majorIT);
+    EXPECT_EQ(text(QStringLiteral("SELECT NgaySinh FROM udeHosoSV WHERE MaHS = :m"), n).left(10).toStdString(), "2006-02-02");
+    EXPECT_EQ(grid.RowKey(added), cls("06"));
+    for (int r = 1; r <= grid.Rows(); ++r)
+        EXPECT_FALSE(grid.RowChanged(r)) << r;
+}
+
+TEST_P(RegisterTest, AllStatusesViewRewritesOrderAndDefaultsFillEmptyCatalogueFields)
+{
+    run(QStringLiteral("UPDATE udeTieuthuc SET Defa = 1 WHERE ma = 'DO02'"));
+    load(school::classRunning);
+    const QString binh = cls("02");
+    const int row = rowOf(binh);
+    grid.setCellText(row, col("HoTen"), u("Trần Văn Bình"));
+    grid.setRowChanged(rowOf(cls("04")), true);
+    ASSERT_EQ(grid.Rows(), 5);
+    // Rows moved: the stt follows the grid in the all-statuses view.
+    grid.setCellText(row, col("HoTen"), u("Trần Văn Bình "));
+    EXPECT_EQ(save(true).saved, 2);
+    EXPECT_EQ(text(QStringLiteral("SELECT Doituong FROM udeHosoSV WHERE MaHS = :m"), {{QStringLiteral(":m"), binh}}).toStdString(), "DO02");
+    EXPECT_EQ(text(QStringLiteral("SELECT Doituong FROM udeHosoSV WHERE MaHS = :m"),
+                   {{QStringLiteral(":m"), cls("04")}}).toStdString(), "DO01");
+    EXPECT_EQ(count(QStringLiteral("SELECT stt FROM udeHosoSV WHERE MaHS = :m"), {{QStringLiteral(":m"), binh}}), row);
+}
+
+TEST_P(RegisterTest, RowsThatCannotBeSavedStayMarkedAndAreReported)
+{
+    load(school::classRunning);
+    const int nameless = newRow(cls("06"), QString(), QStringLiteral("01/01/2006"));
+    const int codeless = newRow(QString(), u("Không Mã"), QStringLiteral("01/01/2006"));
+    const int good = newRow(cls("07"), u("Có Tên"), QStringLiteral("01/01/2006"));
+    const SaveOutcome out = save();
+    EXPECT_EQ(out.saved, 1);
+    EXPECT_EQ(out.unsavedRows, (QList<int>{nameless, codeless}));
+    EXPECT_TRUE(grid.RowChanged(nameless));
+    EXPECT_TRUE(grid.RowChanged(codeless));
+    EXPECT_FALSE(grid.RowChanged(good));
+    EXPECT_EQ(messages.shown().size(), 2);
+    EXPECT_TRUE(messages.shown().first().text.contains(u("Chưa có thông tin Họ và tên tại dòng: ") + QString::number(nameless)));
+}
+
+TEST_P(RegisterTest, ARequiredFieldLeftEmptyStopsTheWholeSave)
+{
+    load(school::classRunning);
+    grid.setCellText(1, col("HoTen"), u("Nguyễn Thị Ánh Hồng"));
+    const int added = newRow(cls("06"), u("Lý Thị Mai"), QString());
+    const SaveOutcome out = save();
+    EXPECT_TRUE(out.stopped);
+    EXPECT_EQ(out.saved, 0);
+    EXPECT_TRUE(messages.lastText().contains(u("Ngày sinh")));
+    EXPECT_TRUE(grid.RowChanged(1));
+    EXPECT_TRUE(grid.RowChanged(added));
+    EXPECT_EQ(text(QStringLiteral("SELECT HoTen FROM udeHosoSV WHERE MaHS = :m"), {{QStringLiteral(":m"), school::studentAnh}}), u("Nguyễn Thị Ánh"));
+}
+
+TEST_P(RegisterTest, ADatabaseErrorRollsBackEveryRowAndKeepsTheMarks)
+{
+    load(school::classRunning);
+    // Row 1 is written first; row 2 then clashes with another class's student number.
+    grid.setCellText(1, col("HoTen"), u("Nguyễn Thị Ánh Hồng"));
+    grid.setColumnUnique(col("masv"), false);
+    grid.setCellText(2, col("masv"), QStringLiteral("24101"));
+    const SaveOutcome out = save();
+    EXPECT_TRUE(out.stopped);
+    EXPECT_TRUE(grid.RowChanged(1));
+    EXPECT_TRUE(grid.RowChanged(2));
+    EXPECT_EQ(text(QStringLiteral("SELECT HoTen FROM udeHosoSV WHERE MaHS = :m"), {{QStringLiteral(":m"), school::studentAnh}}), u("Nguyễn Thị Ánh"));
+    EXPECT_FALSE(messages.lastText().isEmpty());
+}
+
+TEST_P(RegisterTest, NewRowsGetTheClassesFirstFreeCodes)
+{
+    load(school::classRunning);
+    const int a = newRow(QString(), u("Mới Một"), QString());
+    const int nameless = newRow(QString(), QString(), QString());
+    const int b = newRow(QString(), u("Mới Hai"), QString());
+    grid.setRowChanged(a, false);
+    auto given = PhatSinhMaHS(db(), grid, school::classRunning);
+    ASSERT_TRUE(given.ok());
+    EXPECT_EQ(given.value(), 2);
+    EXPECT_EQ(grid.CellText(a, ColMaHS), cls("06"));
+    EXPECT_EQ(grid.CellText(b, ColMaHS), cls("07"));
+    EXPECT_EQ(grid.CellText(nameless, ColMaHS).toStdString(), "");
+    // Written by code: the row counts as changed and will be saved.
+    EXPECT_TRUE(grid.RowChanged(a));
+}
+
+TEST(StudentCodeMakers, LetterCodesFollowNinetyNine)
+{
+    QSet<int> numbers;
+    for (int j = 1; j <= 99; ++j)
+        numbers.insert(j);
+    const QString cls = QStringLiteral("1010124A11");
+    EXPECT_EQ(nextStudentCode(cls, numbers, {}).toStdString(), "1010124A110A");
+    EXPECT_EQ(nextStudentCode(cls, numbers, {QStringLiteral("1010124A110A")}).toStdString(), "1010124A110B");
+    EXPECT_EQ(nextStudentCode(cls, {1, 2, 4}, {}).toStdString(), "1010124A1103");
+}
+
+TEST_P(RegisterTest, StudentNumbersInBothModes)
+{
+    load(school::classRunning);
+    const int masv = col("masv");
+    struct Case
+    {
+        const char *name;
+        StudentNumberSpec spec;
+        std::vector<std::string> expected;
+        const char *message;
+    };
+    const std::vector<Case> cases = {
+        {"QĐ 58", {1, QStringLiteral("2024"), QStringLiteral("C"), QStringLiteral("480"), false, 7},
+         {"24C4800001", "24C4800002", "24C4800003", "24C4800004", "24C4800005"}, ""},
+        {"QĐ 58 from a start", {1, QStringLiteral("2025"), QStringLiteral("C"), QStringLiteral("480"), true, 40},
+         {"25C4800040", "25C4800041", "25C4800042", "25C4800043", "25C4800044"}, ""},
+        {"free", {2, {}, QStringLiteral("6"), QStringLiteral("SV"), false, 1},
+         {"SV0001", "SV0002", "SV0003", "SV0004", "SV0005"}, ""},
+        {"free too short", {2, {}, QStringLiteral("3"), QStringLiteral("SV"), false, 8},
+         {"SV8", "SV9", "24003", "24004", "24005"}, "Số ký tự của mã nhỏ."},
+        {"bad he", {1, QStringLiteral("2024"), QStringLiteral("CD"), QStringLiteral("480"), false, 1},
+         {"24001", "24002", "24003", "24004", "24005"}, "Mã Hệ chưa đúng"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        load(school::classRunning);
+        messages.clear();
+        auto given = PhatSinhMaSV(db(), grid, masv, c.spec);
+        ASSERT_TRUE(given.ok());
+        std::vector<std::string> got;
+        for (int r = 1; r <= grid.Rows(); ++r)
+            got.push_back(grid.CellText(r, masv).toStdString());
+        EXPECT_EQ(got, c.expected);
+        EXPECT_EQ(messages.lastText().toStdString(), c.message);
+    }
+    // Outside the student-number column nothing changes.
+    auto none = PhatSinhMaSV(db(), grid, col("HoTen"), cases[0].spec);
+    ASSERT_TRUE(none.ok());
+    EXPECT_EQ(none.value(), 0);
+    EXPECT_EQ(messages.lastText(), u("Không thể tạo mã trong cột này"));
+}
+
+TEST_P(RegisterTest, AStudentNumberIsTakenOnlyByAnotherStudent)
+{
+    auto other = masvTaken(db(), QStringLiteral("24002"), school::studentAnh);
+    ASSERT_TRUE(other.ok());
+    EXPECT_TRUE(other.value());
+    auto own = masvTaken(db(), QStringLiteral("24001"), school::studentAnh);
+    ASSERT_TRUE(own.ok());
+    EXPECT_FALSE(own.value());
+    auto quoted = masvTaken(db(), QStringLiteral("x' OR '1'='1"), QString());
+    ASSERT_TRUE(quoted.ok());
+    EXPECT_FALSE(quoted.value());
+}
+
+TEST_P(RegisterTest, MovingToAStatusGroupAndBack)
+{
+    const QString binh = cls("02");
+    const core::Params b{{QStringLiteral(":m"), binh}};
+    auto moved = records::ChuyenNhomHoSo(db(), {binh, QStringLiteral("short"), QString(), cls("99")},
+                                         QStringLiteral("LD02"), QDate(2025, 3, 1), QStringLiteral("Ghi chú 'một'"));
+    ASSERT_TRUE(moved.ok());
+    EXPECT_EQ(moved.value(), 1);
+    EXPECT_EQ(messages.lastText(), u("Không có mã học sinh: ") + cls("99"));
+    EXPECT_EQ(count(QStringLiteral("SELECT luu FROM udeHosoSV WHERE MaHS = :m"), b), 1);
+    EXPECT_EQ(text(QStringLiteral("SELECT lydoluu FROM udeHosoSV WHERE MaHS = :m"), b).toStdString(), "LD02");
+    EXPECT_EQ(text(QStringLiteral("SELECT GhiChuluu FROM udeHosoSV WHERE MaHS = :m"), b), QStringLiteral("; Ghi chú 'một'"));
+    ASSERT_TRUE(records::ChuyenNhomHoSo(db(), {binh}, QStringLiteral("LD01"), QDate(2025, 4, 1), QStringLiteral("hai")).ok());
+    EXPECT_EQ(text(QStringLiteral("SELECT GhiChuluu FROM udeHosoSV WHERE MaHS = :m"), b), QStringLiteral("; Ghi chú 'một'; hai"));
+    ASSERT_TRUE(records::ChuyenNhomHoSo(db(), {binh}, records::activeReasonKey(), QDate(2025, 5, 1), QStringLiteral("x")).ok());
+    EXPECT_EQ(count(QStringLiteral("SELECT luu FROM udeHosoSV WHERE MaHS = :m"), b), 0);
+    EXPECT_EQ(text(QStringLiteral("SELECT lydoluu FROM udeHosoSV WHERE MaHS = :m"), b).toStdString(), "");
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHosoSV WHERE MaHS = :m AND ngayluu IS NULL"), b), 1);
+    EXPECT_EQ(text(QStringLiteral("SELECT GhiChuluu FROM udeHosoSV WHERE MaHS = :m"), b), QStringLiteral("; Ghi chú 'một'; hai"));
+}
+
+TEST_P(RegisterTest, FeeStatementListsReceiptsNewestFirstWithTheirTotal)
+{
+    auto receipt = [&](const char *soct, QDate day, int thu, double amount, int dot, int nam) {
+        auto id = db().insert(QStringLiteral("udeHocPhi"),
+                              {{QStringLiteral("soct"), QString::fromUtf8(soct)}, {QStringLiteral("ngayCT"), day},
+                               {QStringLiteral("mahs"), school::studentAnh}, {QStringLiteral("Thu"), thu},
+                               {QStringLiteral("SoTien"), amount}, {QStringLiteral("dot"), dot}, {QStringLiteral("nam"), nam},
+                               {QStringLiteral("NhanVien"), QStringLiteral("THUNGAN")}});
+        EXPECT_TRUE(id.ok());
+        return id.ok() ? id.value() : 0;
+    };
+    const qint64 old = receipt("Q1/1", QDate(2015, 9, 1), 1, 100000, 9, 2015);
+    receipt("Q1/3", QDate(2016, 1, 5), 1, 50000, 1, 2016);
+    receipt("Q1/2", QDate(2016, 1, 5), 1, 70000, 1, 2016);
+    receipt("C1/1", QDate(2016, 2, 1), 2, 999999, 2, 2016);
+    insert(QStringLiteral("udeChitietHP"), {{QStringLiteral("idPhieu"), old}, {QStringLiteral("khoan"), QStringLiteral("DO01")},
+                                            {QStringLiteral("sotien"), 100000.0}, {QStringLiteral("miengiam"), 5000.0}});
+    grid::SheetModel sheet;
+    records::feestatement::setupGrid(sheet);
+    ASSERT_TRUE(records::feestatement::LoadCT(db(), *lookups, sheet, school::studentAnh).ok());
+    using records::feestatement::ColSoCT;
+    using records::feestatement::ColKy;
+    using records::feestatement::ColKhoan;
+    using records::feestatement::ColSoTien;
+    ASSERT_EQ(sheet.Rows(), 5); // three receipts, one line, the total
+    EXPECT_EQ(sheet.CellText(1, ColSoCT).toStdString(), "Q1/2");
+    EXPECT_EQ(sheet.CellText(2, ColSoCT).toStdString(), "Q1/3");
+    EXPECT_EQ(sheet.CellText(3, ColSoCT).toStdString(), "Q1/1");
+    EXPECT_EQ(sheet.CellText(3, ColKy).toStdString(), "9/2015");
+    EXPECT_EQ(sheet.CellText(3, records::feestatement::ColNgayCT).toStdString(), "01/09/2015");
+    EXPECT_EQ(sheet.CellLevel(4, records::feestatement::ColTT), grid::LevelDetail);
+    EXPECT_EQ(sheet.CellText(4, ColKhoan), u("Con thương binh"));
+    EXPECT_TRUE(sheet.IsTotalRow(5));
+    EXPECT_EQ(sheet.CellValue(5, ColSoTien), 220000.0);
+
+    ASSERT_TRUE(records::feestatement::LoadCT(db(), *lookups, sheet, school::staffCashier).ok());
+    ASSERT_EQ(sheet.Rows(), 1);
+    EXPECT_EQ(sheet.CellValue(1, ColSoTien), 0.0);
+}
+
+TEST_P(RegisterTest, TickingTheDocumentsFlagStampsItsDateOnce)
+{
+    insert(QStringLiteral("udeSysFields"), {{QStringLiteral("STT"), 30}, {QStringLiteral("Tab"), QStringLiteral("udehososv")},
+                                            {QStringLiteral("TenField"), QStringLiteral("NopHS")},
+                                            {QStringLiteral("TenGoi"), u("Nộp hồ sơ")}, {QStringLiteral("Kieu"), QStringLiteral("11")},
+                                            {QStringLiteral("Hidden"), 0}, {QStringLiteral("ViewList"), 1}});
+    const core::Params anh{{QStringLiteral(":m"), school::studentAnh}};
+    load(school::classRunning);
+    EXPECT_EQ(setup().nopHS, col("NopHS"));
+    load(school::classRunning);
+    grid.setCellText(1, col("NopHS"), QStringLiteral("1"));
+    save();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHosoSV WHERE MaHS = :m AND NopHS = 1 AND ngaynopHS IS NOT NULL"), anh), 1);
+    const QString stamp = text(QStringLiteral("SELECT ngaynopHS FROM udeHosoSV WHERE MaHS = :m"), anh);
+    load(school::classRunning);
+    grid.setCellText(1, col("NopHS"), QStringLiteral("0"));
+    save();
+    EXPECT_EQ(count(QStringLiteral("SELECT NopHS FROM udeHosoSV WHERE MaHS = :m"), anh), 0);
+    EXPECT_EQ(text(QStringLiteral("SELECT ngaynopHS FROM udeHosoSV WHERE MaHS = :m"), anh), stamp);
+}
+
+RECORDS_INSTANTIATE(RegisterTest);
+
+} // namespace

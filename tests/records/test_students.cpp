@@ -1,0 +1,190 @@
+#include <QMap>
+
+#include "core/activitylog.h"
+#include "records/codemakers.h"
+#include "records/studentrecords.h"
+#include "tests/records/recordstest.h"
+
+using namespace records_test;
+using records::StudentRecords;
+namespace school = testing_support::school;
+
+namespace {
+
+const QString kSecond = school::classRunning + QStringLiteral("02");
+
+} // namespace
+
+class StudentRecordsTest : public RecordsTest
+{
+protected:
+    void SetUp() override
+    {
+        RecordsTest::SetUp();
+        log = std::make_unique<core::ActivityLog>(db());
+        log->setAccount(QStringLiteral("ADMIN"));
+    }
+    // One row of the student in every table that holds a student code.
+    void addEverywhere(const QString &code)
+    {
+        insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("mahs"), code}, {QStringLiteral("dot"), 9},
+                                             {QStringLiteral("nam"), 2024}, {QStringLiteral("sotien"), 100}});
+        insert(QStringLiteral("udeChitietHP"), {{QStringLiteral("MaHS"), code}, {QStringLiteral("khoan"), QStringLiteral("TO01")},
+                                                {QStringLiteral("dot"), 9}, {QStringLiteral("nam"), 2024}});
+        addOwnRows(code);
+        insert(QStringLiteral("kvPhieuNhapXuat"), {{QStringLiteral("MaKh"), code}, {QStringLiteral("loai"), 3}});
+        insert(QStringLiteral("kvCT_NhapXuat"), {{QStringLiteral("MaKh"), code}, {QStringLiteral("mavt"), QStringLiteral("VU01")}});
+        insert(QStringLiteral("kvPhieuThuChi"), {{QStringLiteral("maKH"), code}, {QStringLiteral("Khoan"), QStringLiteral("TH01")}});
+    }
+    void addOwnRows(const QString &code)
+    {
+        insert(QStringLiteral("udeHocPhiThang"), {{QStringLiteral("MaHS"), code}, {QStringLiteral("Thang"), 9},
+                                                  {QStringLiteral("Nam"), 2024}, {QStringLiteral("Loai"), QStringLiteral("TO01")},
+                                                  {QStringLiteral("SoTien"), 100}});
+        for (const char *table : {"kivThueXeThang", "kivDongPhucThang"})
+            insert(QString::fromLatin1(table), {{QStringLiteral("MaHS"), code}, {QStringLiteral("Thang"), 9},
+                                                {QStringLiteral("Nam"), 2024}, {QStringLiteral("Loai"), QStringLiteral("VU01")},
+                                                {QStringLiteral("SoLuong"), 1}});
+        insert(QStringLiteral("udemiengiam"), {{QStringLiteral("mahs"), code}, {QStringLiteral("HocKy"), 1},
+                                               {QStringLiteral("Doituong"), QStringLiteral("DO01")}});
+    }
+    // Rows holding the code, table by table.
+    QMap<QString, qlonglong> rowsOf(const QString &code)
+    {
+        QMap<QString, qlonglong> out;
+        for (const StudentRecords::CodeColumn &t : StudentRecords::allTables())
+            out.insert(QString::fromLatin1(t.table),
+                       count(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(t.table) + QStringLiteral(" WHERE ")
+                                 + QString::fromLatin1(t.column) + QStringLiteral(" = :c"),
+                             {{QStringLiteral(":c"), code}}));
+        return out;
+    }
+    int logLines(const QString &text)
+    {
+        return int(count(QStringLiteral("SELECT COUNT(*) FROM udeGiamSat WHERE NoiDung = :t"), {{QStringLiteral(":t"), text}}));
+    }
+
+    std::unique_ptr<core::ActivityLog> log;
+};
+
+TEST_P(StudentRecordsTest, AStudentWithFinancialRecordsIsNeverDeleted)
+{
+    const struct
+    {
+        const char *table;
+        const char *column;
+    } records[] = {{"udeChitietHP", "MaHS"}, {"udeHocPhi", "mahs"}, {"kvPhieuThuChi", "maKH"},
+                   {"kvPhieuNhapXuat", "MaKh"}, {"kvCT_NhapXuat", "MaKh"}};
+    for (const auto &r : records) {
+        SCOPED_TRACE(r.table);
+        insert(QString::fromLatin1(r.table), {{QString::fromLatin1(r.column), kSecond}});
+        addOwnRows(kSecond);
+        messages.clear();
+        StudentRecords students(db(), log.get());
+        auto done = students.XoaHoSoSV(kSecond);
+        ASSERT_TRUE(done.ok()) << done.error().message.toStdString();
+        EXPECT_FALSE(done.value());
+        EXPECT_EQ(messages.lastText(), u("Đã thu học phí cho hồ sơ: Trần Văn Bình. Nên không thể xoá được"));
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHosoSV WHERE MaHS = :c"), {{QStringLiteral(":c"), kSecond}}), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udemiengiam WHERE mahs = :c"), {{QStringLiteral(":c"), kSecond}}), 1);
+        run(QStringLiteral("DELETE FROM ") + QString::fromLatin1(r.table));
+        for (const char *own : {"udeHocPhiThang", "kivThueXeThang", "kivDongPhucThang", "udemiengiam"})
+            run(QStringLiteral("DELETE FROM ") + QString::fromLatin1(own));
+    }
+}
+
+TEST_P(StudentRecordsTest, DeletingTakesTheStudentsOwnRowsAndNothingElse)
+{
+    addOwnRows(kSecond);
+    addOwnRows(school::studentAnh);
+    StudentRecords students(db(), log.get());
+    auto done = students.XoaHoSoSV(kSecond);
+    ASSERT_TRUE(done.ok());
+    EXPECT_TRUE(done.value());
+    for (const auto &[table, n] : rowsOf(kSecond).asKeyValueRange())
+        EXPECT_EQ(n, 0) << table.toStdString();
+    const auto others = rowsOf(school::studentAnh);
+    EXPECT_EQ(others.value(QStringLiteral("udeHosoSV")), 1);
+    EXPECT_EQ(others.value(QStringLiteral("udemiengiam")), 1);
+    EXPECT_EQ(others.value(QStringLiteral("kivThueXeThang")), 1);
+    EXPECT_EQ(logLines(u("Xóa hồ sơ học viên: ") + kSecond + u(" - Trần Văn Bình")), 1);
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
+TEST_P(StudentRecordsTest, ARenameChangesEveryTableOrNone)
+{
+    addEverywhere(kSecond);
+    const QString newCode = school::classAccounting + QStringLiteral("07");
+    StudentRecords students(db(), log.get());
+    int moved = 3;
+    ASSERT_TRUE(students.DoiMaHoSo(kSecond, newCode, moved).ok());
+    EXPECT_EQ(moved, 4);
+    for (const auto &[table, n] : rowsOf(newCode).asKeyValueRange())
+        EXPECT_EQ(n, 1) << table.toStdString();
+    for (const auto &[table, n] : rowsOf(kSecond).asKeyValueRange())
+        EXPECT_EQ(n, 0) << table.toStdString();
+    EXPECT_EQ(logLines(u("Chuyển lớp: ") + kSecond + u(" -> ") + newCode), 1);
+
+    // Renaming onto a code a student already has fails in the student table, after the other tables were
+    // touched in the same transaction: nothing changes anywhere.
+    EXPECT_FALSE(students.DoiMaHoSo(newCode, school::studentAnh, moved).ok());
+    EXPECT_EQ(moved, 4);
+    for (const auto &[table, n] : rowsOf(newCode).asKeyValueRange())
+        EXPECT_EQ(n, 1) << table.toStdString();
+    // Never to an empty code.
+    EXPECT_FALSE(students.DoiMaHoSo(newCode, QStringLiteral(" "), moved).ok());
+    EXPECT_EQ(rowsOf(newCode).value(QStringLiteral("udeHosoSV")), 1);
+}
+
+TEST_P(StudentRecordsTest, MovingTheBasketIntoAClass)
+{
+    addEverywhere(kSecond);
+    QStringList basket {kSecond, school::classAccounting + QStringLiteral("01"), school::classNullEnd + QStringLiteral("01")};
+    StudentRecords students(db(), log.get());
+
+    // No to either question changes nothing.
+    messages.answerNext(false);
+    EXPECT_FALSE(students.ChuyenLop(basket, school::classAccounting).asked);
+    messages.answerNext(true);
+    messages.answerNext(false);
+    EXPECT_FALSE(students.ChuyenLop(basket, school::classAccounting).asked);
+    EXPECT_EQ(basket.size(), 3);
+    EXPECT_EQ(rowsOf(kSecond).value(QStringLiteral("udeHosoSV")), 1);
+
+    bool shown = false;
+    messages.answerNext(true);
+    messages.answerNext(true);
+    const auto out = students.ChuyenLop(basket, school::classAccounting, [&shown] { shown = true; });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(out.moved, 2);
+    EXPECT_EQ(out.skipped, QStringList {school::classAccounting + QStringLiteral("01")});
+    EXPECT_TRUE(basket.isEmpty());
+    EXPECT_EQ(messages.lastText(), u("2 hồ sơ được chuyển vào lớp mới"));
+    // The class held 01 and 02: the movers get 03 and 04, with every row of theirs.
+    EXPECT_EQ(rowsOf(school::classAccounting + QStringLiteral("03")).value(QStringLiteral("kvPhieuThuChi")), 1);
+    EXPECT_EQ(rowsOf(school::classAccounting + QStringLiteral("04")).value(QStringLiteral("udeHosoSV")), 1);
+    EXPECT_EQ(rowsOf(kSecond).value(QStringLiteral("udeHosoSV")), 0);
+}
+
+TEST_P(StudentRecordsTest, AFullClassMovesNobodyAndKeepsThemInTheBasket)
+{
+    const QString cls = QStringLiteral("1010199Z11");
+    {
+        core::Transaction tx(db());
+        for (const QString &suffix : records::studentCodeSuffixes(0))
+            insert(QStringLiteral("udeHosoSV"), {{QStringLiteral("MaHS"), QString(cls + suffix)}});
+        ASSERT_TRUE(tx.commit().ok());
+    }
+    QStringList basket {kSecond};
+    messages.setDefaultAnswer(true);
+    const auto out = StudentRecords(db(), log.get()).ChuyenLop(basket, cls);
+    EXPECT_EQ(out.moved, 0);
+    EXPECT_EQ(out.notMoved, QStringList {kSecond});
+    EXPECT_EQ(basket, QStringList {kSecond});
+    EXPECT_EQ(rowsOf(kSecond).value(QStringLiteral("udeHosoSV")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHosoSV WHERE MaHS = :c"), {{QStringLiteral(":c"), cls}}), 0);
+    EXPECT_EQ(messages.lastText(), u("0 hồ sơ được chuyển vào lớp mới"));
+    EXPECT_EQ(messages.count(core::MessageStyle::Error), 1);
+}
+
+RECORDS_INSTANTIATE(StudentRecordsTest);

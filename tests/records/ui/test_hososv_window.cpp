@@ -1,0 +1,441 @@
+// The student register window over the main window: loading, in-cell editors, entry checks, commands.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include "core/config.h"
+#include "grid/ui/datebox.h"
+#include "grid/ui/sheet.h"
+#include "grid/ui/txcombo.h"
+#include "records/hososv.h"
+#include "records/ui/ChuyenNhom.h"
+#include "records/ui/addresseditor.h"
+#include "records/ui/schoolpicker.h"
+#include "records/ui/studentwindows.h"
+#include "records/ui/udeHoso.h"
+#include "shell/commandregistry.h"
+#include "shell/ui/udeMain.h"
+#include "tests/fixtures/school.h"
+#include "tests/shell/ui/shelltestenv.h"
+
+using namespace shell_ui_test;
+using records::udeListHosoSV;
+namespace school = testing_support::school;
+namespace hososv = records::hososv;
+
+namespace {
+
+QString u(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+class Register
+{
+public:
+    explicit Register(core::Engine engine, bool asCashier = false)
+        : env(engine)
+    {
+        if (!env.ok())
+            return;
+        if (asCashier)
+            env.asCashier();
+        main = std::make_unique<shell::udeMain>(env.context());
+        main->resize(1280, 800);
+        main->show();
+        records::StudentWindowHooks hooks;
+        hooks.statusChecks = [this] { return status; };
+        hooks.addClipHS = [this](const QString &code, bool) { basket << code; };
+        hooks.basket = [this] { return &basket; };
+        records::registerStudentWindows(env.registry(), *main, hooks);
+    }
+    ~Register()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<records::ChuyenNhom *>(w))
+                w->close();
+        }
+        main.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    udeListHosoSV *open(const QString &code, const QString &name, int rights = 15)
+    {
+        const shell::CommandHandler *handler = env.registry().find(QStringLiteral("ql_sv"));
+        if (!handler)
+            return nullptr;
+        shell::CommandContext context;
+        context.key = QStringLiteral("ql_sv");
+        context.rights = rights;
+        context.unitCode = code;
+        context.unitName = name;
+        if (!(*handler)(context).ok())
+            return nullptr;
+        QList<udeListHosoSV *> all = main->findChildren<udeListHosoSV *>();
+        return all.isEmpty() ? nullptr : all.last();
+    }
+    QString text(const QString &sql, const QString &code)
+    {
+        auto r = env.db().scalar(sql, {{QStringLiteral(":m"), code}});
+        return r.ok() ? r.value().toString() : QStringLiteral("<error>");
+    }
+    void tickAll() { status.items = {{QStringLiteral("TC"), true}, {QStringLiteral("HT"), false}}; }
+
+    ShellEnv env;
+    std::unique_ptr<shell::udeMain> main;
+    records::StatusChecks status;
+    QStringList basket;
+};
+
+QStringList toolCommands(udeListHosoSV &w)
+{
+    QStringList out;
+    for (QAction *a : w.toolBar()->actions()) {
+        if (!a->isSeparator())
+            out << a->text();
+    }
+    return out;
+}
+
+class StudentRegisterWindow : public ::testing::TestWithParam<core::Engine>
+{
+};
+
+TEST_P(StudentRegisterWindow, AClassOpensWithItsStudentsColoursAndTools)
+{
+    Register s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    udeListHosoSV *w = s.open(school::classRunning, u("Lớp CNTT 24A"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), u("Danh sách sinh viên: Lop CNTT 24A"));
+    grid::Sheet &g = w->grid();
+    EXPECT_EQ(g.CaptionText(), u("Lớp: Lớp CNTT 24A"));
+    ASSERT_EQ(g.Rows(), 5);
+    EXPECT_EQ(g.RowBackColor(g.FindRow(school::studentArchived)), hososv::kArchivedColor);
+    EXPECT_TRUE(g.Editable());
+    EXPECT_FALSE(w->changed());
+    const QStringList tools = toolCommands(*w);
+    EXPECT_TRUE(tools.contains(u("Thêm hồ sơ mới")));
+    EXPECT_TRUE(tools.contains(u("Lưu danh sách hồ sơ")));
+    EXPECT_TRUE(tools.contains(u("Xóa hồ sơ")));
+
+    // A major lists its running classes read-only, with delete but without new, save or moves.
+    udeListHosoSV *major = s.open(school::majorIT, u("Công nghệ phần mềm"));
+    ASSERT_NE(major, nullptr);
+    EXPECT_EQ(major->grid().Rows(), 6);
+    EXPECT_FALSE(major->grid().Editable());
+    const QStringList majorTools = toolCommands(*major);
+    EXPECT_FALSE(majorTools.contains(u("Thêm hồ sơ mới")));
+    EXPECT_FALSE(majorTools.contains(u("Lưu danh sách hồ sơ")));
+    EXPECT_FALSE(majorTools.contains(u("Chuyển vị trí hồ sơ lên trên")));
+    EXPECT_TRUE(majorTools.contains(u("Xóa hồ sơ")));
+
+    // Without the delete bit there is no delete tool, and the command is refused where it runs.
+    Register cashier(GetParam(), true);
+    udeListHosoSV *limited = cashier.open(school::classRunning, u("Lớp"), 2 | 8);
+    ASSERT_NE(limited, nullptr);
+    EXPECT_FALSE(toolCommands(*limited).contains(u("Xóa hồ sơ")));
+    EXPECT_FALSE(limited->runCommand(QStringLiteral("del")).ok());
+}
+
+TEST_P(StudentRegisterWindow, EntriesAreNormalisedAndCheckedAndMarkTheRow)
+{
+    Register s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    udeListHosoSV *w = s.open(school::classRunning, u("Lớp"));
+    ASSERT_NE(w, nullptr);
+    grid::Sheet &g = w->grid();
+    const int name = g.ColumnIndex(QStringLiteral("HoTen"));
+    const int born = g.ColumnIndex(QStringLiteral("NgaySinh"));
+    const int masv = g.ColumnIndex(QStringLiteral("masv"));
+
+    EXPECT_TRUE(g.commitEdit(2, name, u("  trần   văn  bính ")));
+    EXPECT_EQ(g.CellText(2, name), u("Trần Văn Bính"));
+    EXPECT_TRUE(g.RowChanged(2));
+    EXPECT_TRUE(w->changed());
+    EXPECT_TRUE(g.commitEdit(3, born, QStringLiteral("5.1.06")));
+    EXPECT_EQ(g.CellText(3, born).toStdString(), "05/01/2006");
+
+    // The code column is never typed into.
+    EXPECT_FALSE(g.commitEdit(1, hososv::ColMaHS, QStringLiteral("xx")));
+    EXPECT_EQ(g.CellText(1, hososv::ColMaHS), school::studentAnh);
+
+    // A number another student holds is refused and emptied; the row's own number is accepted.
+    s.env.messages().clear();
+    g.commitEdit(4, masv, QStringLiteral("24101"));
+    EXPECT_EQ(s.env.messages().lastText(), u("Mã này đã tồn tại"));
+    EXPECT_EQ(g.CellText(4, masv).toStdString(), "");
+    s.env.messages().clear();
+    EXPECT_TRUE(g.commitEdit(1, masv, QStringLiteral("24001")));
+    EXPECT_EQ(g.CellText(1, masv).toStdString(), "24001");
+    EXPECT_TRUE(s.env.messages().shown().isEmpty());
+    // A number another row of the grid shows: "Trùng mã".
+    g.commitEdit(1, masv, QStringLiteral("24002"));
+    EXPECT_EQ(s.env.messages().lastText(), u("Trùng mã"));
+
+    ASSERT_TRUE(w->runCommand(QStringLiteral("save")).ok());
+    EXPECT_FALSE(w->changed());
+    EXPECT_EQ(s.text(QStringLiteral("SELECT HoTen FROM udeHosoSV WHERE MaHS = :m"), school::classRunning + QStringLiteral("02")),
+              u("Trần Văn Bính"));
+}
+
+TEST_P(StudentRegisterWindow, InCellEditorsWriteTextAndKey)
+{
+    Register s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    udeListHosoSV *w = s.open(school::classRunning, u("Lớp"));
+    ASSERT_NE(w, nullptr);
+    w->resize(1100, 500);
+    QCoreApplication::processEvents();
+    grid::Sheet &g = w->grid();
+    const int kind = g.ColumnIndex(QStringLiteral("Doituong"));
+    const int born = g.ColumnIndex(QStringLiteral("NgaySinh"));
+
+    g.setRow(2);
+    g.setCol(kind);
+    emit g.EditorRequest(2, kind, 0, 0);
+    grid::TxCombo &list = w->listEditor(QStringLiteral("DO"));
+    EXPECT_TRUE(list.isVisible());
+    ASSERT_GE(list.FindKey(QStringLiteral("DO02")), 0);
+    list.SelectByKey(QStringLiteral("DO02"), true);
+    EXPECT_EQ(g.CellKey(2, kind).toStdString(), "DO02");
+    EXPECT_EQ(g.CellText(2, kind), u("Hộ nghèo"));
+    EXPECT_TRUE(g.RowChanged(2));
+    EXPECT_FALSE(list.isVisible());
+
+    emit g.EditorRequest(3, born, 0, 0);
+    EXPECT_TRUE(w->calendar().isVisible());
+    w->calendar().setDate(QDate(2006, 2, 3));
+    emit w->calendar().dateChanged(QDate(2006, 2, 3));
+    EXPECT_EQ(g.CellText(3, born).toStdString(), "03/02/2006");
+    EXPECT_TRUE(g.RowChanged(3));
+
+    ASSERT_TRUE(w->runCommand(QStringLiteral("save")).ok());
+    EXPECT_EQ(s.text(QStringLiteral("SELECT Doituong FROM udeHosoSV WHERE MaHS = :m"), school::classRunning + QStringLiteral("02"))
+                  .toStdString(),
+              "DO02");
+}
+
+TEST_P(StudentRegisterWindow, NewCopyAndCodesAreSavedAsChangedRows)
+{
+    Register s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    udeListHosoSV *w = s.open(school::classRunning, u("Lớp"));
+    ASSERT_NE(w, nullptr);
+    grid::Sheet &g = w->grid();
+    const int name = g.ColumnIndex(QStringLiteral("HoTen"));
+    const int born = g.ColumnIndex(QStringLiteral("NgaySinh"));
+    const int bus = g.ColumnIndex(QStringLiteral("ThueXe"));
+
+    ASSERT_TRUE(w->runCommand(QStringLiteral("new")).ok());
+    ASSERT_EQ(g.Rows(), 6);
+    EXPECT_EQ(g.CellText(6, hososv::ColMaHS), school::classRunning + QStringLiteral("06"));
+    g.commitEdit(6, name, u("lý thị mai"));
+    g.commitEdit(6, born, QStringLiteral("02/02/2006"));
+
+    // Copy the bus flag of row 4 down to the last row: rows 5 and 6 change.
+    g.setCellText(4, bus, QStringLiteral("1"));
+    for (int r = 1; r <= g.Rows(); ++r)
+        g.setRowChanged(r, r == 6);
+    g.setRow(4);
+    g.setCol(bus);
+    ASSERT_TRUE(w->runCommand(QStringLiteral("copy")).ok());
+    EXPECT_TRUE(g.RowChanged(5));
+    EXPECT_FALSE(g.RowChanged(3));
+
+    ASSERT_TRUE(w->runCommand(QStringLiteral("save")).ok());
+    EXPECT_EQ(s.text(QStringLiteral("SELECT HoTen FROM udeHosoSV WHERE MaHS = :m"), school::classRunning + QStringLiteral("06")),
+              u("Lý Thị Mai"));
+    EXPECT_EQ(s.text(QStringLiteral("SELECT ThueXe FROM udeHosoSV WHERE MaHS = :m"), school::studentArchived).toInt(), 1);
+
+    // The rows moves and the sort need the all-statuses view.
+    s.env.messages().clear();
+    ASSERT_TRUE(w->runCommand(QStringLiteral("up")).ok());
+    EXPECT_EQ(s.env.messages().lastText(), u("Cần chọn nhóm hồ sơ: [Tất cả] để sắp xếp danh sách."));
+    s.tickAll();
+    ASSERT_TRUE(w->runCommand(QStringLiteral("refresh")).ok());
+    EXPECT_TRUE(w->allStatuses());
+    ASSERT_TRUE(w->runCommand(QStringLiteral("sort")).ok());
+    EXPECT_EQ(g.CellText(1, name), u("Nguyễn Thị Ánh"));
+    EXPECT_EQ(g.CellText(2, name), u("Trần Văn Bình"));
+    ASSERT_TRUE(w->runCommand(QStringLiteral("save")).ok());
+    EXPECT_EQ(s.text(QStringLiteral("SELECT stt FROM udeHosoSV WHERE MaHS = :m"), school::classRunning + QStringLiteral("02")).toInt(), 2);
+}
+
+TEST_P(StudentRegisterWindow, MovingTickedStudentsToAStatusGroupAndBack)
+{
+    Register s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    udeListHosoSV *w = s.open(school::classRunning, u("Lớp"));
+    ASSERT_NE(w, nullptr);
+    const QString binh = school::classRunning + QStringLiteral("02");
+    w->grid().setRowChecked(w->grid().FindRow(binh), true);
+    auto move = [&](const QString &reason) {
+        EXPECT_TRUE(w->runCommand(QStringLiteral("chuyennhom")).ok());
+        records::ChuyenNhom *dialog = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (auto *d = qobject_cast<records::ChuyenNhom *>(top); d && d->isVisible())
+                dialog = d;
+        }
+        if (!dialog)
+            return false;
+        dialog->cboLydo().SelectByKey(reason);
+        dialog->txtGhiChu().setText(QStringLiteral("it's noted"));
+        s.env.messages().answerNext(true);
+        dialog->saveButton().click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return true;
+    };
+    ASSERT_TRUE(move(QStringLiteral("LD02")));
+    EXPECT_EQ(s.text(QStringLiteral("SELECT lydoluu FROM udeHosoSV WHERE MaHS = :m"), binh).toStdString(), "LD02");
+    EXPECT_EQ(s.text(QStringLiteral("SELECT GhiChuluu FROM udeHosoSV WHERE MaHS = :m"), binh), QStringLiteral("; it's noted"));
+    ASSERT_TRUE(move(QStringLiteral("DTH")));
+    EXPECT_EQ(s.text(QStringLiteral("SELECT luu FROM udeHosoSV WHERE MaHS = :m"), binh).toInt(), 0);
+
+    // A register opened without the edit bit hands its rights on: the dialog cannot save.
+    Register cashier(GetParam(), true);
+    udeListHosoSV *readOnly = cashier.open(school::classRunning, u("Lớp"), 8);
+    ASSERT_NE(readOnly, nullptr);
+    EXPECT_FALSE(readOnly->runCommand(QStringLiteral("chuyennhom")).ok());
+    auto *dialog = new records::ChuyenNhom(cashier.env.db(), 8, false, nullptr);
+    EXPECT_FALSE(dialog->saveButton().isEnabled());
+    dialog->close();
+}
+
+TEST_P(StudentRegisterWindow, FeeStatementOpensForTheCurrentStudent)
+{
+    Register s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    ASSERT_TRUE(s.env.db().insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("soct"), QStringLiteral("Q1/1")},
+                                                                {QStringLiteral("ngayCT"), QDate(2024, 9, 10)},
+                                                                {QStringLiteral("mahs"), school::studentAnh},
+                                                                {QStringLiteral("Thu"), 1},
+                                                                {QStringLiteral("SoTien"), 1500000.0},
+                                                                {QStringLiteral("dot"), 9},
+                                                                {QStringLiteral("nam"), 2024}})
+                    .ok());
+    udeListHosoSV *w = s.open(school::classRunning, u("Lớp"));
+    ASSERT_NE(w, nullptr);
+    w->grid().setRow(1);
+    ASSERT_TRUE(w->runCommand(QStringLiteral("edit")).ok());
+    auto *statement = s.main->findChild<records::udeHoso *>();
+    ASSERT_NE(statement, nullptr);
+    EXPECT_EQ(statement->nameBarText(), u("Nguyễn Thị Ánh"));
+    ASSERT_EQ(statement->grid().Rows(), 2);
+    EXPECT_EQ(statement->grid().CellValue(2, 6), 1500000.0);
+}
+
+TEST_P(StudentRegisterWindow, EnterOpensTheSchoolPickerAndTheAddressEditor)
+{
+    Register s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    for (const auto &[stt, field, caption, kind] :
+         {std::tuple{11, "DiaChi", "Địa chỉ", "202"}, std::tuple{12, "TNPTTH", "Tốt nghiệp trường", "MTR"}}) {
+        ASSERT_TRUE(s.env.db().insert(QStringLiteral("udeSysFields"),
+                                      {{QStringLiteral("STT"), stt}, {QStringLiteral("Tab"), QStringLiteral("udehososv")},
+                                       {QStringLiteral("TenField"), QString::fromLatin1(field)},
+                                       {QStringLiteral("TenGoi"), u(caption)}, {QStringLiteral("Kieu"), QString::fromLatin1(kind)},
+                                       {QStringLiteral("Hidden"), 0}, {QStringLiteral("ViewList"), 1}})
+                        .ok());
+    }
+    ASSERT_TRUE(core::Config(s.env.db(), QString()).SaveConfigShared(QStringLiteral("nhapdiachicodinh"), QStringLiteral("1")).ok());
+    udeListHosoSV *w = s.open(school::classRunning, u("Lớp"));
+    ASSERT_NE(w, nullptr);
+    w->resize(1100, 500);
+    QCoreApplication::processEvents();
+    grid::Sheet &g = w->grid();
+    const int address = g.ColumnIndex(QStringLiteral("DiaChi"));
+    const int school = g.ColumnIndex(QStringLiteral("TNPTTH"));
+    ASSERT_GT(address, 0);
+    ASSERT_GT(school, 0);
+    EXPECT_EQ(g.ColumnType(address), grid::EditLongText);
+
+    g.setRow(2);
+    g.setCol(school);
+    emit g.KeyDown(13, 0);
+    EXPECT_TRUE(w->schoolPicker().isVisible());
+    g.setCol(address);
+    emit g.KeyDown(13, 0);
+    EXPECT_TRUE(w->addressEditor().isVisible());
+    g.setCol(g.ColumnIndex(QStringLiteral("HoTen")));
+    emit g.KeyDown(13, 0);
+    EXPECT_FALSE(w->addressEditor().isVisible());
+}
+
+TEST_P(StudentRegisterWindow, DeleteAndBasketActOnTickedRows)
+{
+    Register s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    udeListHosoSV *w = s.open(school::classRunning, u("Lớp"));
+    ASSERT_NE(w, nullptr);
+    grid::Sheet &g = w->grid();
+    const QString duc = school::classRunning + QStringLiteral("03");
+    g.setRowChecked(g.FindRow(duc), true);
+    g.setRowChecked(g.FindRow(school::studentAnh), true);
+    ASSERT_TRUE(w->runCommand(QStringLiteral("clipsel")).ok());
+    EXPECT_EQ(s.basket, (QStringList{school::studentAnh, duc}));
+    s.basket.clear();
+    ASSERT_TRUE(w->runCommand(QStringLiteral("clipselall")).ok());
+    EXPECT_EQ(s.basket.size(), 5);
+
+    // Only the ticked rows go, whatever the current row; No keeps them.
+    g.setRow(5);
+    s.env.messages().answerNext(false);
+    ASSERT_TRUE(w->runCommand(QStringLiteral("del")).ok());
+    EXPECT_EQ(g.Rows(), 5);
+    g.setRowChecked(g.FindRow(school::studentAnh), false);
+    g.setRow(5);
+    s.env.messages().answerNext(true);
+    ASSERT_TRUE(w->runCommand(QStringLiteral("del")).ok());
+    EXPECT_EQ(w->grid().Rows(), 4);
+    EXPECT_EQ(w->grid().FindRow(duc), 0);
+    EXPECT_NE(w->grid().FindRow(school::studentAnh), 0);
+}
+
+TEST_P(StudentRegisterWindow, AClassOfThirtyStudents)
+{
+    Register s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    const char *given[] = {"An", "Bảo", "Chi", "Dũng", "Giang", "Hà", "Hải", "Hiếu", "Hoa", "Hùng", "Khánh", "Lan", "Linh",
+                           "Long", "Mai", "Minh", "Nam", "Nga", "Phúc", "Quân", "Quỳnh", "Sơn", "Tâm", "Thảo", "Trang"};
+    const char *family[] = {"Nguyễn Văn ", "Trần Thị ", "Lê Minh ", "Phạm Thu ", "Hoàng Đức "};
+    for (int i = 0; i < 25; ++i) {
+        const QString code = school::classRunning + QStringLiteral("%1").arg(i + 6, 2, 10, QLatin1Char('0'));
+        ASSERT_TRUE(s.env.db().insert(QStringLiteral("udeHosoSV"),
+                                      {{QStringLiteral("MaHS"), code},
+                                       {QStringLiteral("masv"), QStringLiteral("24%1").arg(i + 6, 3, 10, QLatin1Char('0'))},
+                                       {QStringLiteral("stt"), i + 6},
+                                       {QStringLiteral("HoTen"), QString(u(family[i % 5]) + u(given[i]))},
+                                       {QStringLiteral("NgaySinh"), QDate(2006, 1 + i % 12, 1 + i)},
+                                       {QStringLiteral("Gioitinh"), i % 2},
+                                       {QStringLiteral("NoiSinh"), i % 3 ? QStringLiteral("79") : QStringLiteral("01")},
+                                       {QStringLiteral("ThueXe"), i % 4 == 0 ? 1 : 0},
+                                       {QStringLiteral("Doituong"), i % 7 == 0 ? QStringLiteral("DO02") : QString()}})
+                        .ok());
+    }
+    ASSERT_TRUE(s.env.db().insert(QStringLiteral("udemiengiam"), {{QStringLiteral("mahs"), school::studentAnh},
+                                                                  {QStringLiteral("HocKy"), 1}})
+                    .ok());
+    udeListHosoSV *w = s.open(school::classRunning, u("Lớp CNTT 24A"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->grid().Rows(), 30);
+    EXPECT_EQ(w->grid().CellBackColor(1, hososv::ColMaHS), hososv::kDiscountColor);
+    const QString folder = qEnvironmentVariable("TAMIVO_ARTIFACTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    s.main->resize(1280, 800);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(s.main->grab().save(folder + QStringLiteral("/student_register_30.png")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StudentRegisterWindow, ::testing::ValuesIn(testing_support::testEngines()),
+                         [](const auto &info) { return testing_support::engineName(info.param); });
+
+} // namespace

@@ -1,0 +1,278 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include "grid/ui/sheet.h"
+#include "grid/ui/txcombo.h"
+#include "records/catalogue.h"
+#include "records/classlist.h"
+#include "records/fieldmetadata.h"
+#include "records/ui/addresseditor.h"
+#include "records/ui/recordswindows.h"
+#include "records/ui/udeFormat.h"
+#include "records/ui/udeListLop.h"
+#include "records/ui/udeTieuThuc.h"
+#include "shell/commandregistry.h"
+#include "shell/ui/orgtree.h"
+#include "shell/ui/udeMain.h"
+#include "tests/fixtures/school.h"
+#include "tests/shell/ui/shelltestenv.h"
+
+using namespace shell_ui_test;
+namespace school = testing_support::school;
+
+namespace {
+
+QString u(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Saves a picture of the widget under $TAMIVO_ARTIFACTS when that is set.
+void keepScreenshot(QWidget &widget, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("TAMIVO_ARTIFACTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(widget.grab().save(folder + QLatin1Char('/') + name)) << name.toStdString();
+}
+
+// The main window over the small school with the records windows registered.
+class Session
+{
+public:
+    explicit Session(core::Engine engine)
+        : env(engine)
+    {
+        if (!env.ok())
+            return;
+        main = std::make_unique<shell::udeMain>(env.context());
+        main->resize(1280, 800);
+        main->show();
+        records::registerRecordsWindows(env.registry(), *main, main.get(), main->tree());
+    }
+    ~Session()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (qobject_cast<records::udeTieuThuc *>(w))
+                w->close();
+        }
+        main.reset();
+        flushDeletes();
+    }
+
+    bool run(const QString &key, const QString &unitCode = {}, const QString &unitName = {})
+    {
+        const shell::CommandHandler *handler = env.registry().find(key);
+        if (!handler)
+            return false;
+        shell::CommandContext context;
+        context.key = key;
+        context.rights = 15;
+        context.unitCode = unitCode;
+        context.unitName = unitName;
+        return (*handler)(context).ok();
+    }
+
+    template<typename W>
+    W *top() const
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<W *>(w); found && found->isVisible())
+                return found;
+        }
+        return nullptr;
+    }
+
+    template<typename W>
+    W *child() const
+    {
+        return main ? main->findChild<W *>() : nullptr;
+    }
+
+    ShellEnv env;
+    std::unique_ptr<shell::udeMain> main;
+};
+
+} // namespace
+
+class RecordsWindowsTest : public ::testing::TestWithParam<core::Engine>
+{
+};
+
+TEST_P(RecordsWindowsTest, CatalogueOfFeeItems)
+{
+    Session s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    ASSERT_TRUE(s.run(QStringLiteral("hp_kt")));
+    auto *window = s.top<records::udeTieuThuc>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), u("Danh mục tiêu thức"));
+    EXPECT_EQ(window->kindCombo().ListCount(), 2);  // TO and DO of "TO,DO,H1,TX,AN"
+    EXPECT_TRUE(window->currentKind().isEmpty());    // nothing loads until a kind is chosen
+    ASSERT_TRUE(window->chooseKind(QStringLiteral("TO")));
+    grid::Sheet &grid = window->grid();
+    EXPECT_EQ(grid.Rows(), 4);
+    EXPECT_TRUE(window->button(records::udeTieuThuc::Help)->isVisibleTo(window));
+    EXPECT_FALSE(window->button(records::udeTieuThuc::PrintCodes)->isVisibleTo(window));
+    window->resize(980, 420);
+    keepScreenshot(*window, QStringLiteral("catalogue_TO.png"));
+
+    // A new row with a name gets its code and is stored by "Lưu".
+    const int row = grid.AddRow();
+    grid.setCellText(row, records::catalogue::ColTen, u("Bảo hiểm y tế"));
+    window->clickButton(records::udeTieuThuc::Save);
+    EXPECT_EQ(s.env.db().scalar(QStringLiteral("SELECT ten FROM udeTieuthuc WHERE ma = 'TO04'")).value().toString(),
+              u("Bảo hiểm y tế"));
+    EXPECT_EQ(grid.Rows(), 5);
+    EXPECT_FALSE(window->changed());
+    EXPECT_EQ(s.env.logLines(u("Danh mục tiêu thức -> Các khoản thu học phí -> Lưu")), 1);
+
+    // A second command brings the same window forward with its kinds unchanged.
+    ASSERT_TRUE(s.run(QStringLiteral("dp_ma")));
+    EXPECT_EQ(s.top<records::udeTieuThuc>(), window);
+    EXPECT_EQ(window->kindCombo().ListCount(), 2);
+}
+
+TEST_P(RecordsWindowsTest, CatalogueOfStockItemsLoadsAtOnce)
+{
+    Session s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    ASSERT_TRUE(s.run(QStringLiteral("dp_ma")));
+    auto *window = s.top<records::udeTieuThuc>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->currentKind(), QStringLiteral("VU"));
+    EXPECT_EQ(window->grid().Rows(), 2);
+    EXPECT_TRUE(window->button(records::udeTieuThuc::PrintCodes)->isVisibleTo(window));
+
+    // Unsaved changes are offered for saving on close; No closes without saving.
+    window->grid().setCellText(1, records::catalogue::ColTen, u("Áo"));
+    window->clickButton(records::udeTieuThuc::MakeCodes);
+    s.env.messages().answerNext(false);
+    window->grid().commitEdit(2, records::catalogue::ColTen, u("Quần"));
+    EXPECT_TRUE(window->changed());
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(s.env.messages().lastText(), u("Dữ liệu có thay đổi. Có lưu lại hay không ?"));
+    EXPECT_EQ(s.env.db().scalar(QStringLiteral("SELECT ten FROM udeTieuthuc WHERE ma = 'VU02'")).value().toString(),
+              u("Quần âu"));
+}
+
+TEST_P(RecordsWindowsTest, ClassListOfAMajor)
+{
+    Session s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    ASSERT_TRUE(s.run(QStringLiteral("ql_loplist"), school::majorIT, u("Công nghệ thông tin")));
+    auto *form = s.child<records::udeListLop>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->captionBarText(), u("10101: Công nghệ thông tin"));
+    grid::Sheet &grid = form->grid();
+    ASSERT_EQ(grid.Rows(), 3);
+    EXPECT_FALSE(grid.RowVisible(1));  // the finished class is hidden while the box is ticked
+    if (QMdiSubWindow *sub = form->subWindow())
+        sub->showMaximized();
+    QCoreApplication::processEvents();
+    keepScreenshot(*form, QStringLiteral("classlist_10101.png"));
+
+    // A new class from year and letter, saved: the tree gets its node under the major.
+    form->yearCombo().SelectByKey(QStringLiteral("2025"));
+    form->letterBox().setText(QStringLiteral("C"));
+    form->clickButton(records::udeListLop::Add);
+    ASSERT_EQ(grid.Rows(), 4);
+    EXPECT_EQ(grid.CellText(4, records::classlist::ColMaLop), QStringLiteral("1010125C11"));
+    grid.setCellText(4, records::classlist::ColTenLop, QStringLiteral("CNTT K25C"));
+    ASSERT_TRUE(form->SaveLopList());
+    QTreeWidgetItem *node = nullptr;
+    for (QTreeWidgetItemIterator it(s.main->tree()); *it; ++it) {
+        if ((*it)->data(0, Qt::UserRole).toString() == QStringLiteral("lo1010125C11"))
+            node = *it;
+    }
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->text(0), QStringLiteral("CNTT K25C"));
+    EXPECT_EQ(node->parent()->data(0, Qt::UserRole).toString(), QStringLiteral("ko10101"));
+    EXPECT_EQ(s.env.logLines(u("10101: Công nghệ thông tin -> Danh sách lớp -> Lưu")), 1);
+
+    // The same code again is refused; so is a blank letter.
+    form->clickButton(records::udeListLop::Add);
+    EXPECT_EQ(s.env.messages().lastText(), u("Mã lớp này đã có"));
+    form->letterBox().clear();
+    form->clickButton(records::udeListLop::Add);
+    EXPECT_EQ(s.env.messages().lastText(), u("Chưa đủ thông tin để xác lập mã lớp"));
+
+    // Deleting the new (empty) class removes its row and its node.
+    grid.setRow(4);
+    s.env.messages().answerNext(true);
+    form->clickButton(records::udeListLop::Delete);
+    EXPECT_EQ(grid.Rows(), 3);
+    EXPECT_EQ(s.env.db().scalar(QStringLiteral("SELECT COUNT(*) FROM udeLop WHERE malop = '1010125C11'")).value().toInt(), 0);
+    bool stillThere = false;
+    for (QTreeWidgetItemIterator it(s.main->tree()); *it; ++it)
+        stillThere = stillThere || (*it)->data(0, Qt::UserRole).toString() == QStringLiteral("lo1010125C11");
+    EXPECT_FALSE(stillThere);
+}
+
+TEST_P(RecordsWindowsTest, FieldMetadataWindow)
+{
+    Session s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    ASSERT_TRUE(s.run(QStringLiteral("sys_format")));
+    auto *form = s.child<records::udeFormat>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_GT(form->grid().Rows(), 5);
+    EXPECT_FALSE(form->userFrame()->isVisibleTo(form));
+    form->grid().setCellText(1, records::fieldmeta::ColTenGoi, u("Hồ sơ học sinh"));
+    EXPECT_TRUE(form->RunToolBar(QStringLiteral("save"), false, u("Lưu định dạng")).ok());
+    form->chooseMode(true);
+    EXPECT_TRUE(form->userFrame()->isVisibleTo(form));
+    EXPECT_GT(form->userCombo().ListCount(), 1);
+    form->chooseTable(records::fieldmeta::Table::Staff);
+    EXPECT_FALSE(form->grid().ColumnVisible(records::fieldmeta::ColHocPhi));
+}
+
+TEST_P(RecordsWindowsTest, AddressEditorWritesTextAndCode)
+{
+    Session s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    QWidget host;
+    host.resize(700, 500);
+    auto *grid = new grid::Sheet(&host);
+    grid->resize(700, 500);
+    grid->AddColumn(QStringLiteral("DiaChi"), u("Địa chỉ"), grid::HeaderCentre, grid::AlignLeft, -1, 300);
+    grid->AddRow();
+    host.show();
+    grid->setRow(1);
+    grid->setCol(1);
+    records::AddressEditor editor(s.env.db(), &host);
+    editor.fillProvinces();
+    editor.HienKhungDiaChi(*grid);
+    editor.TachDiaChi(u("Số: 5, Lê Lợi, Phường Bến Nghé, Quận 1, Thành Phố Hồ Chí Minh"));
+    EXPECT_EQ(editor.houseNumber().text(), QStringLiteral("5"));
+    EXPECT_EQ(editor.wards().SelectedKey(), QStringLiteral("791010"));
+    EXPECT_EQ(editor.codeLabel().text(), QStringLiteral("791010"));
+    editor.accept();
+    EXPECT_EQ(grid->CellText(1, 1), u("Số: 5, Lê Lợi, Phường Bến Nghé, Quận 1, Thành Phố Hồ Chí Minh"));
+    EXPECT_EQ(grid->CellKey(1, 1), QStringLiteral("791010"));
+    EXPECT_EQ(s.env.config(QStringLiteral("diachitinh")), QStringLiteral("79"));
+
+    // An address naming no known province preselects the last accepted one.
+    editor.TachDiaChi(u(" Đường X, , , Nơi Khác"));
+    EXPECT_EQ(editor.provinces().SelectedKey(), QStringLiteral("79"));
+    EXPECT_EQ(editor.houseNumber().text(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, RecordsWindowsTest, ::testing::ValuesIn(testing_support::testEngines()),
+                         [](const auto &info) { return testing_support::engineName(info.param); });
