@@ -252,29 +252,22 @@ void AddressEditor::tidy(QLineEdit *box)
 void AddressEditor::LuuQuanHuyen(bool add)
 {
     const QString name = core::TrimSpaces(m_district->currentText());
-    auto saved = places::LuuQuanHuyen(m_db, m_province->ListIndex() >= 0 ? m_province->SelectedKey() : QString(), name,
-                                      add, m_districtKey);
-    if (!saved.ok()) {
-        core::ShowError(saved.error().message);
-        return;
-    }
-    if (!saved.value().refusal.isEmpty()) {
-        core::ShowError(saved.value().refusal);
-        return;
-    }
-    if (add && !saved.value().code.isEmpty()) {
-        m_filling = true;
-        m_district->AddItem(name, saved.value().code);
-        m_filling = false;
-        m_district->SelectByText(name, true);
-    }
+    showSaved(m_district, name, add,
+              places::LuuQuanHuyen(m_db, m_province->ListIndex() >= 0 ? m_province->SelectedKey() : QString(), name,
+                                   add, m_districtKey));
 }
 
 void AddressEditor::LuuXaPhuong(bool add)
 {
     const QString name = core::TrimSpaces(m_ward->currentText());
-    auto saved = places::LuuXaPhuong(m_db, m_district->ListIndex() >= 0 ? m_district->SelectedKey() : QString(), name,
-                                     add, m_wardKey);
+    showSaved(m_ward, name, add,
+              places::LuuXaPhuong(m_db, m_district->ListIndex() >= 0 ? m_district->SelectedKey() : QString(), name,
+                                  add, m_wardKey));
+}
+
+void AddressEditor::showSaved(grid::TxCombo *combo, const QString &name, bool add,
+                              const core::Result<places::PlaceSave> &saved)
+{
     if (!saved.ok()) {
         core::ShowError(saved.error().message);
         return;
@@ -285,9 +278,9 @@ void AddressEditor::LuuXaPhuong(bool add)
     }
     if (add && !saved.value().code.isEmpty()) {
         m_filling = true;
-        m_ward->AddItem(name, saved.value().code);
+        combo->AddItem(name, saved.value().code);
         m_filling = false;
-        m_ward->SelectByText(name, true);
+        combo->SelectByText(name, true);
     }
 }
 

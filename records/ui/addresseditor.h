@@ -4,6 +4,9 @@
 #include <QPointer>
 #include <QString>
 
+#include "core/result.h"
+#include "records/places.h"
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -43,6 +46,8 @@ public:
     // Add (or rename) a district / a ward from the text typed in its list.
     void LuuQuanHuyen(bool add);
     void LuuXaPhuong(bool add);
+    // Shows a refusal or error of a place save, or puts the added place into its combo and selects it.
+    void showSaved(grid::TxCombo *combo, const QString &name, bool add, const core::Result<places::PlaceSave> &saved);
     // "OK": writes text and code into the target cell, remembers the province ("diachitinh"), hides.
     void accept();
     // "Close": hides without writing.
