@@ -285,7 +285,7 @@ core::Status udeHocPhi::ThongKeQuyen(const QString &book, const BookFilter &filt
     return {};
 }
 
-core::Result<QString> udeHocPhi::GetDieuKienThang(int thang, int nam, bool withChosen)
+core::Result<MonthCondition> udeHocPhi::GetDieuKienThang(int thang, int nam, bool withChosen)
 {
     auto list = monthList();
     if (!list.ok())
@@ -295,17 +295,21 @@ core::Result<QString> udeHocPhi::GetDieuKienThang(int thang, int nam, bool withC
         return months.error();
     // This older form indexes months by month + 4 * year.
     const int chosen = thang + 4 * nam;
+    MonthCondition condition;
     QStringList taken;
     for (const ListedMonth &m : months.value()) {
         if (m.month == 0 && m.year == 0)
             continue;
         const int index = m.month + 4 * m.year;
-        if (index < chosen || (withChosen && index == chosen))
-            taken << QStringLiteral(" (thang + nam * 4 = ") + QString::number(index) + QStringLiteral(")");
+        if (index < chosen || (withChosen && index == chosen)) {
+            const QString name = QStringLiteral(":dkthang") + QString::number(taken.size());
+            taken << QStringLiteral(" (thang + nam * 4 = ") + name + QStringLiteral(")");
+            condition.params.insert(name, index);
+        }
     }
-    if (taken.isEmpty())
-        return QString();
-    return QString(QStringLiteral(" and (") + taken.join(QStringLiteral(" or")) + QStringLiteral(")"));
+    if (!taken.isEmpty())
+        condition.sql = QStringLiteral(" and (") + taken.join(QStringLiteral(" or")) + QStringLiteral(")");
+    return condition;
 }
 
 } // namespace fees

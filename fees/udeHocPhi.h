@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 
+#include "core/database.h"
 #include "core/result.h"
 
 namespace core {
@@ -42,6 +43,13 @@ struct BookFilter
 };
 
 // The fee office's shared look-ups. Every code is a bound value. staffCode picks the user's own month list.
+// A condition on the months of a table (columns thang, nam): SQL text with its bound values.
+struct MonthCondition
+{
+    QString sql;
+    core::Params params;
+};
+
 class udeHocPhi
 {
 public:
@@ -69,9 +77,9 @@ public:
     // Count, first and last number, missing numbers and amount of one book in a period.
     core::Status ThongKeQuyen(const QString &book, const BookFilter &filter, BookUsage &usage);
 
-    // The SQL condition over the listed months up to the chosen one ("and (...)"), "" when none is taken.
-    // Only numbers reach the text. withChosen takes the chosen month in as well.
-    core::Result<QString> GetDieuKienThang(int thang, int nam, bool withChosen);
+    // The condition over the listed months up to the chosen one (" and (...)" with its values bound; empty
+    // when none is taken). withChosen takes the chosen month in as well.
+    core::Result<MonthCondition> GetDieuKienThang(int thang, int nam, bool withChosen);
 
 private:
     core::Result<QString> monthList();

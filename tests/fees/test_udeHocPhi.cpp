@@ -242,11 +242,20 @@ TEST_P(FeeLookupsTest, ConditionOverTheListedMonths)
     fees::udeHocPhi hp(db(), school::staffCashier);
     const int sep = 9 + 4 * 2024;
     const int oct = 10 + 4 * 2024;
-    EXPECT_EQ(hp.GetDieuKienThang(10, 2024, false).value(),
-              QStringLiteral(" and ( (thang + nam * 4 = %1))").arg(sep));
-    EXPECT_EQ(hp.GetDieuKienThang(10, 2024, true).value(),
-              QStringLiteral(" and ( (thang + nam * 4 = %1) or (thang + nam * 4 = %2))").arg(sep).arg(oct));
-    EXPECT_EQ(hp.GetDieuKienThang(9, 2024, false).value(), QString());
+    const auto before = hp.GetDieuKienThang(10, 2024, false);
+    ASSERT_TRUE(before.ok());
+    EXPECT_EQ(before.value().sql, QStringLiteral(" and ( (thang + nam * 4 = :dkthang0))"));
+    EXPECT_EQ(before.value().params.value(QStringLiteral(":dkthang0")).toInt(), sep);
+    const auto with = hp.GetDieuKienThang(10, 2024, true);
+    ASSERT_TRUE(with.ok());
+    EXPECT_EQ(with.value().sql,
+              QStringLiteral(" and ( (thang + nam * 4 = :dkthang0) or (thang + nam * 4 = :dkthang1))"));
+    EXPECT_EQ(with.value().params.value(QStringLiteral(":dkthang1")).toInt(), oct);
+    // The condition runs as given, with its values bound.
+    auto counted = db().scalar(QStringLiteral("SELECT COUNT(*) FROM udeHocPhiThang WHERE 1 = 1") + with.value().sql,
+                               with.value().params);
+    ASSERT_TRUE(counted.ok()) << counted.error().message.toStdString();
+    EXPECT_TRUE(hp.GetDieuKienThang(9, 2024, false).value().sql.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FeeLookupsTest, ::testing::ValuesIn(testing_support::testEngines()),
