@@ -21,6 +21,7 @@
 #include "core/ui/udeStart.h"
 #include "core/utility.h"
 #include "reportlib/clsReport.h"
+#include "records/tenviet.h"
 #include "records/ui/recordswindows.h"
 #include "records/ui/studentwindows.h"
 #include "reportlib/loginhandover.h"
@@ -34,6 +35,14 @@
 #include "shell/upgradesteps.h"
 
 namespace {
+
+// The upgrade steps store the register's own sort key in tenViet.
+void runUpgrade(core::Database &db)
+{
+    shell::UpgradeSteps steps(db);
+    steps.setSortKey([](const QString &name) { return records::TenVietKey(name); });
+    (void)steps.UpdateCSDL();
+}
 
 void showStartupError(const core::Error &e, const QString &routine)
 {
@@ -79,7 +88,7 @@ int main(int argc, char *argv[])
     }
 
     core::udeStart start(db, ini, cipher, state);
-    start.setUpgradeHook([&db] { (void)shell::UpgradeSteps(db).UpdateCSDL(); });
+    start.setUpgradeHook([&db] { runUpgrade(db); });
     start.setMainWindowFactory([&] {
         log.setAccount(state.user.account);
         shell::MainContext context(db, log, registry, router, rights);
@@ -91,7 +100,7 @@ int main(int argc, char *argv[])
         context.utility = &utility;
         context.reportDateLine = [&report](const QString &line) { report.set_CuoiBC(line); };
         context.reportLogo = [&report](const QString &path) { report.set_GetLoGo(path); };
-        context.upgrade = [&db] { (void)shell::UpgradeSteps(db).UpdateCSDL(); };
+        context.upgrade = [&db] { runUpgrade(db); };
         auto main = std::make_unique<shell::udeMain>(std::move(context));
         shell::registerAdminWindows(registry, *main);
         records::registerRecordsWindows(registry, *main, main.get(), main->tree());
