@@ -256,18 +256,33 @@ QString KhongDauLatin1(const QString &text)
     return out;
 }
 
+namespace {
+
+// Reads a shared udeConfig row; false when there is no config, no row or the read failed.
+bool storedSetting(const Config *config, const QString &key, QString &value, QString &caption)
+{
+    if (!config)
+        return false;
+    // A caption that no stored row can hold tells a missing row from an empty one.
+    const QString missing(QChar(0xFFFF));
+    caption = missing;
+    const auto read = config->GetConfig(key, QString(), false, &caption);
+    if (!read.ok() || caption == missing)
+        return false;
+    value = read.value();
+    return true;
+}
+
+} // namespace
+
 QString UnicodeToVNI(const QString &text, const Config *config)
 {
     const Tables &t = tables();
     QString list = t.vniText;
-    if (config) {
-        // A caption that no stored row can hold tells a missing row from an empty one.
-        const QString missing(QChar(0xFFFF));
-        QString caption = missing;
-        const auto value = config->GetConfig(QStringLiteral("vnitext"), QString(), false, &caption);
-        if (value.ok() && caption != missing)
-            list = caption + value.value();
-    }
+    QString value;
+    QString caption;
+    if (storedSetting(config, QStringLiteral("vnitext"), value, caption))
+        list = caption + value;
     const QStringList entries = list.split(QLatin1Char(','));
     QString out;
     out.reserve(text.size() * 2);
@@ -285,13 +300,10 @@ QString UnicodeToABC(const QString &text, const Config *config)
 {
     const Tables &t = tables();
     QString abc = t.abcText;
-    if (config) {
-        const QString missing(QChar(0xFFFF));
-        QString caption = missing;
-        const auto value = config->GetConfig(QStringLiteral("abctext"), QString(), false, &caption);
-        if (value.ok() && caption != missing)
-            abc = value.value();
-    }
+    QString value;
+    QString caption;
+    if (storedSetting(config, QStringLiteral("abctext"), value, caption))
+        abc = value;
     QString out;
     out.reserve(text.size());
     for (const QChar c : text) {

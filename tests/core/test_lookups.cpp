@@ -3,43 +3,28 @@
 #include "core/lookups.h"
 #include "core/messages.h"
 #include "tests/fixtures/school.h"
+#include "tests/fixtures/schooltest.h"
 #include "tests/support/testdb.h"
 
 using core::Engine;
 using testing_support::TestDatabase;
 namespace school = testing_support::school;
 
-namespace {
+using testing_support::u;
 
-QString u(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-} // namespace
-
-class LookupsTest : public ::testing::TestWithParam<Engine>
+class LookupsTest : public testing_support::SchoolTest
 {
 protected:
     void SetUp() override
     {
-        t = std::make_unique<TestDatabase>(GetParam());
-        ASSERT_TRUE(t->ok());
-        const core::Status built = testing_support::buildSchool(db());
-        ASSERT_TRUE(built.ok()) << built.error().message.toStdString();
+        SchoolTest::SetUp();
+        if (HasFatalFailure())
+            return;
         cache = std::make_unique<core::ReferenceCache>(db());
         ASSERT_TRUE(cache->load().ok());
     }
-    core::Database &db() { return t->db(); }
-    void run(const QString &sql)
-    {
-        auto r = db().exec(sql);
-        ASSERT_TRUE(r.ok()) << r.error().message.toStdString() << "\n" << sql.toStdString();
-    }
 
-    std::unique_ptr<TestDatabase> t;
     std::unique_ptr<core::ReferenceCache> cache;
-    core::MessageRecorder messages;
 };
 
 TEST_P(LookupsTest, PlaceNamesByCodeLength)

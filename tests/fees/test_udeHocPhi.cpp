@@ -6,37 +6,18 @@
 #include "core/database.h"
 #include "fees/udeHocPhi.h"
 #include "tests/fixtures/school.h"
+#include "tests/fixtures/schooltest.h"
 #include "tests/support/testdb.h"
 
 using core::Engine;
 using testing_support::TestDatabase;
 namespace school = testing_support::school;
 
-namespace {
+using testing_support::u;
 
-QString u(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-} // namespace
-
-class FeeLookupsTest : public ::testing::TestWithParam<Engine>
+class FeeLookupsTest : public testing_support::SchoolTest
 {
 protected:
-    void SetUp() override
-    {
-        t = std::make_unique<TestDatabase>(GetParam());
-        ASSERT_TRUE(t->ok());
-        const core::Status built = testing_support::buildSchool(db());
-        ASSERT_TRUE(built.ok()) << built.error().message.toStdString();
-    }
-    core::Database &db() { return t->db(); }
-    void insert(const QString &table, const QVariantMap &values)
-    {
-        auto r = db().insert(table, values);
-        ASSERT_TRUE(r.ok()) << table.toStdString() << ": " << r.error().message.toStdString();
-    }
     void charge(const QString &mahs, int month, int year, const QString &item, double amount)
     {
         insert(QStringLiteral("udeHocPhiThang"), {{QStringLiteral("MaHS"), mahs}, {QStringLiteral("Thang"), month},
@@ -66,8 +47,6 @@ protected:
         EXPECT_TRUE(r.ok()) << r.error().message.toStdString();
         return r.ok() ? r.value() : -1;
     }
-
-    std::unique_ptr<TestDatabase> t;
 };
 
 TEST_P(FeeLookupsTest, OldDebtCountsOnlyListedMonthsBeforeTheChosenOne)
