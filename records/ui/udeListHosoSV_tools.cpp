@@ -181,26 +181,14 @@ void udeListHosoSV::cmdDel()
         return;
     if (!core::AskYesNo(s("Chắc chắn xóa những hồ sơ đang chọn?")))
         return;
-    core::Database &db = host().database();
-    StudentRecords records(db, &host().activityLog());
+    // The student code is unique, so each ticked row is one student; the rules refuse one with financial records.
+    StudentRecords records(host().database(), &host().activityLog());
     for (int r = 1; r <= m_grid->Rows(); ++r) {
         if (!m_grid->RowVisible(r) || !m_grid->RowChecked(r) || m_grid->RowKey(r).isEmpty())
             continue;
-        const QString code = m_grid->RowKey(r);
-        auto copies = db.scalar(QStringLiteral("SELECT COUNT(*) FROM udeHosoSV WHERE MaHS = :m"),
-                                {{QStringLiteral(":m"), code}});
-        if (!copies.ok()) {
-            core::ShowError(copies.error().message + QStringLiteral("-dootoolbar"));
-            break;
-        }
-        if (copies.value().toLongLong() < 2) {
-            auto deleted = records.XoaHoSoSV(code);
-            if (!deleted.ok())
-                core::ShowError(deleted.error().message + QStringLiteral("-dootoolbar"));
-        } else {
-            (void)db.exec(QStringLiteral("DELETE FROM udeHosoSV WHERE ID = :id"),
-                          {{QStringLiteral(":id"), m_grid->RowData(r)}});
-        }
+        auto deleted = records.XoaHoSoSV(m_grid->RowKey(r));
+        if (!deleted.ok())
+            core::ShowError(deleted.error().message + QStringLiteral("-dootoolbar"));
     }
     m_changed = false;
     LoadHoSo();
