@@ -24,6 +24,7 @@
 #include "records/tenviet.h"
 #include "records/ui/recordswindows.h"
 #include "records/ui/studentwindows.h"
+#include "fees/ui/feeswindows.h"
 #include "reportlib/loginhandover.h"
 #include "shell/commandregistry.h"
 #include "shell/commandrouter.h"
@@ -115,7 +116,11 @@ int main(int argc, char *argv[])
             checks.current = filter->currentIndex();
             return checks;
         };
+        fees::FeeWindowHooks feeHooks;
+        feeHooks.mainWindow = main.get();
+        feeHooks.statusChecks = studentHooks.statusChecks;
         records::registerStudentWindows(registry, *main, std::move(studentHooks));
+        fees::registerFeeWindows(registry, *main, std::move(feeHooks));
         mainWindow = std::move(main);
         return mainWindow.get();
     });

@@ -39,6 +39,7 @@ const std::vector<Migration> &allMigrations()
         {2, "records", &migrations::m002Records},
         {3, "fees", &migrations::m003Fees},
         {4, "metadata", &migrations::m004Metadata},
+        {5, "fee setup", &migrations::m005FeeSetup},
     };
     return all;
 }

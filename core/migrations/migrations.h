@@ -8,5 +8,6 @@ QStringList m001Foundation();
 QStringList m002Records();
 QStringList m003Fees();
 QStringList m004Metadata();
+QStringList m005FeeSetup();
 
 } // namespace core::migrations

@@ -1,0 +1,44 @@
+#include "fees/nodestudents.h"
+
+namespace fees {
+
+core::Result<QList<NodeStudent>> loadNodeStudents(core::Database &db, const QString &nodeCode,
+                                                  const QString &studentCode, const QString &condition,
+                                                  const core::Params &conditionParams)
+{
+    core::Params params = conditionParams;
+    // The node code is a prefix of MaHS; compared with substr so that '%' or '_' in a code stay literal.
+    QString sql = QStringLiteral("SELECT s.MaHS, s.masv, s.HoTen, l.tenlop, s.NgaySinh, s.Noitru, s.ThueXe"
+                                 " FROM udeHosoSV s INNER JOIN udeLop l ON l.malop = substr(s.MaHS, 1, 10)"
+                                 " WHERE ")
+        + condition
+        + QStringLiteral("(l.ketthuc IS NULL OR l.ketthuc <> 1)"
+                         " AND substr(s.MaHS, 1, :nodelen) = :node");
+    params.insert(QStringLiteral(":node"), nodeCode);
+    params.insert(QStringLiteral(":nodelen"), int(nodeCode.size()));
+    if (studentCode.size() == 12) {
+        sql += QStringLiteral(" AND s.MaHS = :mahs");
+        params.insert(QStringLiteral(":mahs"), studentCode);
+    }
+    sql += QStringLiteral(" ORDER BY substr(s.MaHS, 1, 10), s.stt, s.MaHS");
+    auto rows = db.query(sql, params);
+    if (!rows.ok())
+        return rows.error();
+    const core::QueryResult &r = rows.value();
+    QList<NodeStudent> students;
+    students.reserve(r.size());
+    for (int i = 0; i < r.size(); ++i) {
+        NodeStudent s;
+        s.mahs = r.value(i, 0).toString();
+        s.masv = r.value(i, 1).toString();
+        s.hoten = r.value(i, 2).toString();
+        s.tenlop = r.value(i, 3).toString();
+        s.ngaysinh = r.value(i, 4).toDate();
+        s.noitru = r.value(i, 5).toInt() != 0;
+        s.thuexe = r.value(i, 6).toInt() != 0;
+        students.append(s);
+    }
+    return students;
+}
+
+} // namespace fees

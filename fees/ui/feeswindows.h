@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+
+#include <QStringList>
+
+#include "records/recordfilter.h"
+
+class QWidget;
+
+namespace shell {
+class CommandRegistry;
+class FormHost;
+} // namespace shell
+
+namespace fees {
+
+// What the fee windows need from the main window beyond the child-form protocol.
+struct FeeWindowHooks
+{
+    std::function<records::StatusChecks()> statusChecks;   // the status filter of the record lists
+    std::function<void(const QString &, bool)> addClipHS;   // AddClipHS(code, refresh)
+    std::function<QStringList *()> basket;                  // the student basket's codes
+    QWidget *mainWindow = nullptr;
+};
+
+// Registers the command keys of the fee windows. host and the hooks' targets must outlive the registry's use.
+void registerFeeWindows(shell::CommandRegistry &registry, shell::FormHost &host, FeeWindowHooks hooks);
+
+} // namespace fees
