@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test on SQLite and on a throw-away PostgreSQL,
 # then the benchmarks and the screenshots. Artifacts (screenshots, PDFs) go to build/artifacts.
+# Builds the configuration that ships (RelWithDebInfo). Works as root, or as a user with sudo rights.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -12,7 +13,7 @@ fi
 
 export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=1 CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 export QT_QPA_PLATFORM=offscreen
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD" -j "$(nproc)"
 
 eval "$(bash scripts/pg-test-service.sh start)"

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDate>
+
+#include "core/database.h"
+#include "tests/support/testdb.h"
+#include "tools/demoschool.h"
+
+using core::Engine;
+using testing_support::TestDatabase;
+
+namespace {
+
+// A digest of every generated row, read in a fixed order with values written out the same way on both engines.
+QStringList rowTexts(core::Database &db)
+{
+    const char *const queries[] = {
+        "SELECT madv, tendv, IsDaotao FROM udeDonvi ORDER BY madv",
+        "SELECT malop, tenlop FROM udeLop ORDER BY malop",
+        "SELECT MaHS, masv, HoTen, tenViet, NgaySinh, Noitru, ThueXe, Doituong FROM udeHosoSV ORDER BY MaHS",
+        "SELECT mahs, HoTen, account FROM udeHosoGV ORDER BY mahs",
+        "SELECT ma, ten, tenE, trongso, an FROM udeTieuthuc ORDER BY ma",
+        "SELECT manganh, nam, mahocky, loai, sotien FROM udeMucHP ORDER BY manganh, nam, mahocky, loai",
+        "SELECT MaHS, Thang, Nam, Loai, SoTien, GhiChu FROM udeHocPhiThang ORDER BY MaHS, Nam, Thang, Loai",
+        "SELECT MaHS, Thang, Nam, Loai, SoLuong, DonGia FROM kivThueXeThang ORDER BY MaHS, Nam, Thang, Loai",
+        "SELECT ID, soct, ngayCT, mahs, SoTien, So, Quyen, NhanVien, hinhthuc FROM udeHocPhi ORDER BY ID",
+        "SELECT idPhieu, khoan, dot, nam, sotien FROM udeChitietHP ORDER BY idPhieu, nam, dot, khoan",
+    };
+    QStringList out;
+    for (const char *sql : queries) {
+        auto r = db.query(QString::fromLatin1(sql));
+        EXPECT_TRUE(r.ok()) << sql << ": " << (r.ok() ? "" : r.error().message.toStdString());
+        if (!r.ok())
+            continue;
+        for (const QVariantList &row : r.value().rows()) {
+            QString line;
+            for (const QVariant &v : row) {
+                QString text;
+                if (v.isNull())
+                    text = QStringLiteral("<null>");
+                else if (v.metaType().id() == QMetaType::QDate || v.metaType().id() == QMetaType::QDateTime)
+                    text = v.toDate().toString(Qt::ISODate);
+                else if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float)
+                    text = QString::number(v.toDouble(), 'f', 2);
+                else
+                    text = v.toString();
+                // Dates come back as text from SQLite.
+                if (text.size() > 10 && text[4] == QLatin1Char('-') && text[10] == QLatin1Char('T'))
+                    text = text.left(10);
+                bool number = false;
+                const double d = text.toDouble(&number);
+                if (number && text.contains(QLatin1Char('.')))
+                    text = QString::number(d, 'f', 2);
+                line += text + QLatin1Char('|');
+            }
+            out << line;
+        }
+    }
+    return out;
+}
+
+QByteArray digest(core::Database &db)
+{
+    return QCryptographicHash::hash(rowTexts(db).join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha256).toHex();
+}
+
+class DemoSchool : public ::testing::TestWithParam<Engine>
+{
+protected:
+    void SetUp() override
+    {
+        t = std::make_unique<TestDatabase>(GetParam());
+        ASSERT_TRUE(t->ok());
+    }
+    core::Database &db() { return t->db(); }
+    qlonglong count(const QByteArray &sql)
+    {
+        auto r = db().scalar(QString::fromLatin1(sql));
+        EXPECT_TRUE(r.ok()) << sql.constData();
+        return r.ok() ? r.value().toLongLong() : -1;
+    }
+    std::unique_ptr<TestDatabase> t;
+};
+
+} // namespace
+
+TEST_P(DemoSchool, SameOptionsGiveTheSameRows)
+{
+    demo::DemoOptions options;
+    options.students = 130;
+    options.seed = 7;
+    auto made = demo::buildDemoSchool(db(), options);
+    ASSERT_TRUE(made.ok()) << made.error().message.toStdString();
+    EXPECT_EQ(made.value().students, 130);
+    EXPECT_EQ(made.value().classes, 3);   // about fifty a class
+    const QByteArray first = digest(db());
+
+    TestDatabase again(GetParam());
+    ASSERT_TRUE(again.ok());
+    ASSERT_TRUE(demo::buildDemoSchool(again.db(), options).ok());
+    EXPECT_EQ(digest(again.db()), first);
+
+    // Another seed gives another school; a second run into the same database is refused.
+    TestDatabase other(GetParam());
+    options.seed = 8;
+    ASSERT_TRUE(demo::buildDemoSchool(other.db(), options).ok());
+    EXPECT_NE(digest(other.db()), first);
+    EXPECT_FALSE(demo::buildDemoSchool(other.db(), options).ok());
+}
+
+TEST(DemoSchoolEngines, BothEnginesHoldTheSameSchool)
+{
+    if (!testing_support::postgresAvailable())
+        GTEST_SKIP() << "no PostgreSQL test server";
+    demo::DemoOptions options;
+    options.students = 60;
+    TestDatabase lite(Engine::Sqlite);
+    TestDatabase pg(Engine::Postgres);
+    ASSERT_TRUE(lite.ok() && pg.ok());
+    ASSERT_TRUE(demo::buildDemoSchool(lite.db(), options).ok());
+    ASSERT_TRUE(demo::buildDemoSchool(pg.db(), options).ok());
+    const QStringList a = rowTexts(lite.db());
+    const QStringList b = rowTexts(pg.db());
+    ASSERT_EQ(a.size(), b.size());
+    for (int i = 0; i < a.size(); ++i)
+        ASSERT_EQ(a[i].toStdString(), b[i].toStdString()) << "row " << i;
+    // Receipts made later by the program get ids after the generated ones.
+    auto next = pg.db().insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("soct"), QStringLiteral("X/1")}});
+    ASSERT_TRUE(next.ok()) << next.error().message.toStdString();
+    EXPECT_GT(next.value(), pg.db().scalar(QStringLiteral("SELECT MAX(idPhieu) FROM udeChitietHP")).value().toLongLong());
+}
+
+TEST_P(DemoSchool, ReceiptsMatchTheirLinesAndTheHabits)
+{
+    demo::DemoOptions options;
+    options.students = 100;
+    ASSERT_TRUE(demo::buildDemoSchool(db(), options).ok());
+
+    // Every receipt's amount is the sum of its lines; numbers are unique in their book and inside its range.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM udeHocPhi h WHERE ABS(h.SoTien - (SELECT SUM(c.sotien) FROM udeChitietHP c"
+                    " WHERE c.idPhieu = h.ID)) > 0.001"),
+              0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT Quyen, So FROM udeHocPhi GROUP BY Quyen, So HAVING COUNT(*) > 1) d"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM udeHocPhi h INNER JOIN udeQuyenThu q ON q.ma = h.Quyen"
+                    " WHERE h.So < q.SoBatdau OR h.So >= q.SoBatdau + q.soPhieu"),
+              0);
+
+    // Paid, part-paid, unpaid, overpaid and old-debt-only students all exist.
+    const qlonglong owedAll = count("SELECT COUNT(*) FROM (SELECT MaHS FROM udeHocPhiThang WHERE Loai <> 'GhiChu'"
+                                    " GROUP BY MaHS) s");
+    EXPECT_EQ(owedAll, 100);
+    const char *balance = "SELECT COUNT(*) FROM (SELECT t.MaHS, SUM(t.SoTien) AS owed,"
+                          " COALESCE((SELECT SUM(c.sotien) FROM udeChitietHP c WHERE c.MaHS = t.MaHS), 0) AS paid"
+                          " FROM udeHocPhiThang t WHERE t.Loai <> 'GhiChu' GROUP BY t.MaHS) b WHERE ";
+    EXPECT_GT(count(QByteArray(balance) + "ABS(paid - owed) < 0.001"), 0);
+    EXPECT_GT(count(QByteArray(balance) + "paid > owed + 0.001"), 0);
+    EXPECT_GT(count(QByteArray(balance) + "paid = 0"), 0);
+    EXPECT_GT(count(QByteArray(balance) + "paid > 0 AND paid < owed - 0.001"), 0);
+    // Old debt only: owes the first three months, paid the others.
+    EXPECT_GT(count("SELECT COUNT(*) FROM (SELECT MaHS FROM udeChitietHP GROUP BY MaHS"
+                    " HAVING MIN(hocky) = (SELECT MIN(hocky) FROM udeChitietHP) + 3) d"),
+              0);
+
+    // Services: bus users, boarders' meals and the newest cohort's uniforms of September.
+    EXPECT_GT(count("SELECT COUNT(*) FROM kivThueXeThang WHERE Loai LIKE 'TX%'"), 0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM kivThueXeThang WHERE Loai = 'AN01'"), 0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM kivThueXeThang WHERE Loai = 'VU01' AND Thang = 9"), 0);
+    // Cashiers cannot log in until the administrator gives them a password.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM udeHosoGV WHERE account <> '' AND matkhau <> '!'"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DemoSchool, ::testing::ValuesIn(testing_support::testEngines()),
+                         [](const auto &info) { return testing_support::engineName(info.param); });

@@ -1,0 +1,261 @@
+#include <QDate>
+
+#include "core/database.h"
+#include "fees/schooldays.h"
+#include "tools/batchinsert.h"
+#include "tools/demoschool_p.h"
+
+namespace demo::detail {
+
+namespace {
+
+constexpr int kBookSize = 500;
+
+struct Charge
+{
+    QString item;
+    double amount = 0;
+};
+
+int schoolDays(int month, int year)
+{
+    const int recorded = recordedSchoolDays(month);
+    return recorded != 0 ? recorded : fees::WeekdaysOfMonth(month, year);
+}
+
+// What a student owes in the n-th month of the school year.
+QList<Charge> chargesOf(const School &school, const Student &s, int n)
+{
+    const int month = demoMonth(n);
+    const int year = demoYear(school.options, n);
+    QList<Charge> out;
+    out.append({kTuition, tuitionOf(school, s.major)});
+    if (s.boarder) {
+        out.append({kBoarding, kBoardingFee});
+        out.append({kMeals, kDailyMealRate * schoolDays(month, year)});
+    } else {
+        out.append({kParking, kParkingFee});
+    }
+    if (s.bus) {
+        out.append({kBusCare, kBusCareFee});
+        out.append({kBus, kBusRoutePrice[s.busRoute - 1]});
+    }
+    // The newest cohort's uniforms of September are charged in October.
+    if (n == 1 && s.cohort == school.options.firstYear)
+        out.append({kUniform, 2 * kShirtPrice + kTrousersPrice});
+    return out;
+}
+
+core::Status writeLevels(core::Database &db, const School &school, DemoSummary &summary)
+{
+    BatchInsert rows(db, QStringLiteral("udeMucHP"),
+                     {QStringLiteral("manganh"), QStringLiteral("mahedt"), QStringLiteral("nam"),
+                      QStringLiteral("mahocky"), QStringLiteral("loai"), QStringLiteral("sotien")});
+    for (const QString &major : school.majors) {
+        for (int n = 0; n < 12; ++n) {
+            const int month = demoMonth(n);
+            const int year = demoYear(school.options, n);
+            const QList<Charge> levels = {{kTuition, tuitionOf(school, major)}, {kParking, kParkingFee},
+                                          {kBoarding, kBoardingFee}, {kBusCare, kBusCareFee},
+                                          {kDailyMeal, kDailyMealRate}};
+            for (const Charge &level : levels) {
+                core::Status st = rows.add({major, 0, year, month, level.item, level.amount});
+                if (!st.ok())
+                    return st;
+            }
+        }
+    }
+    core::Status st = rows.flush();
+    summary.levels = rows.written();
+    return st;
+}
+
+core::Status writeSchoolDays(core::Database &db, const School &school)
+{
+    BatchInsert rows(db, QStringLiteral("udeSoNgay"), {QStringLiteral("nam"), QStringLiteral("thang"), QStringLiteral("songay")});
+    for (int n = 0; n < 12; ++n) {
+        const int month = demoMonth(n);
+        if (recordedSchoolDays(month) == 0)
+            continue;
+        core::Status st = rows.add({demoYear(school.options, n), month, recordedSchoolDays(month)});
+        if (!st.ok())
+            return st;
+    }
+    return rows.flush();
+}
+
+core::Status writeChargesAndServices(core::Database &db, const School &school, Random &random, DemoSummary &summary)
+{
+    BatchInsert charges(db, QStringLiteral("udeHocPhiThang"),
+                        {QStringLiteral("MaHS"), QStringLiteral("Thang"), QStringLiteral("Nam"), QStringLiteral("Loai"),
+                         QStringLiteral("SoTien"), QStringLiteral("GhiChu")});
+    BatchInsert services(db, QStringLiteral("kivThueXeThang"),
+                         {QStringLiteral("MaHS"), QStringLiteral("Thang"), QStringLiteral("Nam"), QStringLiteral("Loai"),
+                          QStringLiteral("SoLuong"), QStringLiteral("DonGia"), QStringLiteral("GhiChu")});
+    const QVariant none;
+    core::Status st;
+    for (int i = 0; i < school.students.size(); ++i) {
+        const Student &s = school.students[i];
+        for (int n = 0; n < 12; ++n) {
+            const int month = demoMonth(n);
+            const int year = demoYear(school.options, n);
+            for (const Charge &c : chargesOf(school, s, n))
+                if (!(st = charges.add({s.mahs, month, year, c.item, c.amount, none})).ok())
+                    return st;
+            if (i % 41 == 7 && n == 2
+                && !(st = charges.add({s.mahs, month, year, QStringLiteral("GhiChu"), 0.0,
+                                       QString::fromUtf8("Gia đình khó khăn, xin nộp chậm")})).ok())
+                return st;
+            if (s.bus
+                && !(st = services.add({s.mahs, month, year, QStringLiteral("TX0%1").arg(s.busRoute), 1.0,
+                                        kBusRoutePrice[s.busRoute - 1], none})).ok())
+                return st;
+            if (s.boarder
+                && !(st = services.add({s.mahs, month, year, QStringLiteral("AN01"),
+                                        double(schoolDays(month, year) - random.below(3)), kMealPrice, none})).ok())
+                return st;
+            if (n == 0 && s.cohort == school.options.firstYear
+                && (!(st = services.add({s.mahs, month, year, QStringLiteral("VU01"), 2.0, kShirtPrice, none})).ok()
+                    || !(st = services.add({s.mahs, month, year, QStringLiteral("VU02"), 1.0, kTrousersPrice, none})).ok()))
+                return st;
+        }
+    }
+    if (!(st = charges.flush()).ok() || !(st = services.flush()).ok())
+        return st;
+    summary.charges = charges.written();
+    summary.services = services.written();
+    return {};
+}
+
+// What a student of the habit pays in the n-th month: the lines (item, month index, amount).
+struct Line
+{
+    QString item;
+    int n = 0;
+    double amount = 0;
+};
+
+QList<Line> paymentOf(const School &school, const Student &s, int n)
+{
+    QList<Line> lines;
+    auto payMonth = [&](int m, bool halfTuition, double extra) {
+        for (const Charge &c : chargesOf(school, s, m)) {
+            double amount = c.amount;
+            if (c.item == kTuition)
+                amount = (halfTuition ? amount / 2 : amount) + extra;
+            lines.append({c.item, m, amount});
+        }
+    };
+    switch (s.habit) {
+    case Habit::PaysInFull:
+        payMonth(n, false, 0);
+        break;
+    case Habit::PaysHalfTuition:
+        payMonth(n, true, 0);
+        break;
+    case Habit::PaysNothing:
+        break;
+    case Habit::PaysMore:
+        payMonth(n, false, 100000);
+        break;
+    case Habit::OldDebtOnly:
+        if (n >= 3)
+            payMonth(n, false, 0);
+        break;
+    }
+    return lines;
+}
+
+core::Status writeReceipts(core::Database &db, const School &school, DemoSummary &summary)
+{
+    const int cashiers = int(school.cashiers.size()) - 1;   // the accountant collects nothing
+    BatchInsert books(db, QStringLiteral("udeQuyenThu"),
+                      {QStringLiteral("ma"), QStringLiteral("ten"), QStringLiteral("SoBatdau"), QStringLiteral("soPhieu"),
+                       QStringLiteral("nam"), QStringLiteral("loai"), QStringLiteral("isDay")});
+    BatchInsert headers(db, QStringLiteral("udeHocPhi"),
+                        {QStringLiteral("ID"), QStringLiteral("soct"), QStringLiteral("ngayCT"), QStringLiteral("mahs"),
+                         QStringLiteral("hocky"), QStringLiteral("Thu"), QStringLiteral("NhanVien"),
+                         QStringLiteral("hinhthuc"), QStringLiteral("SoTien"), QStringLiteral("So"),
+                         QStringLiteral("Quyen"), QStringLiteral("dot"), QStringLiteral("nam"), QStringLiteral("Khoan")});
+    BatchInsert lines(db, QStringLiteral("udeChitietHP"),
+                      {QStringLiteral("idPhieu"), QStringLiteral("soct"), QStringLiteral("ngayCT"), QStringLiteral("MaHS"),
+                       QStringLiteral("hocky"), QStringLiteral("khoan"), QStringLiteral("sotien"), QStringLiteral("miengiam"),
+                       QStringLiteral("thu"), QStringLiteral("nhanvien"), QStringLiteral("hinhthuc"), QStringLiteral("so"),
+                       QStringLiteral("quyen"), QStringLiteral("dot"), QStringLiteral("nam")});
+    auto firstId = db.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM udeHocPhi"));
+    if (!firstId.ok())
+        return firstId.error();
+    qint64 id = firstId.value().toLongLong();
+    QList<int> bookOf(cashiers, 0);     // the cashier's current book (0: none yet)
+    QList<int> usedInBook(cashiers, kBookSize);
+    int bookCount = 0;
+    QList<QString> bookCode(cashiers);
+    core::Status st;
+    for (int n = 0; n < 12; ++n) {
+        const int month = demoMonth(n);
+        const int year = demoYear(school.options, n);
+        for (int i = 0; i < school.students.size(); ++i) {
+            const Student &s = school.students[i];
+            const QList<Line> paid = paymentOf(school, s, n);
+            if (paid.isEmpty())
+                continue;
+            const int c = (i + n) % cashiers;
+            if (usedInBook[c] == kBookSize) {
+                ++bookCount;
+                bookCode[c] = QStringLiteral("HP%1-%2").arg(year % 100, 2, 10, QLatin1Char('0')).arg(bookCount, 4, 10, QLatin1Char('0'));
+                if (!(st = books.add({bookCode[c], QString::fromUtf8("Quyển biên lai thu học phí %1").arg(bookCount), 1,
+                                      kBookSize, year, QStringLiteral("HP"), 0})).ok())
+                    return st;
+                usedInBook[c] = 0;
+            }
+            const int so = ++usedInBook[c];
+            const QString soct = bookCode[c] + QLatin1Char('/') + QString::number(so);
+            const QDate date(year, month, 3 + (i % 20));
+            double total = 0;
+            for (const Line &l : paid)
+                total += l.amount;
+            ++id;
+            const QString cashier = school.cashiers[c];
+            const QString kind = i % 10 == 0 ? QStringLiteral("H102") : QStringLiteral("H101");
+            if (!(st = headers.add({id, soct, date, s.mahs, month + 12 * year, 1, cashier, kind, total, so, bookCode[c],
+                                    month, year, kTuition})).ok())
+                return st;
+            for (const Line &l : paid) {
+                const int lm = demoMonth(l.n);
+                const int ly = demoYear(school.options, l.n);
+                if (!(st = lines.add({id, soct, date, s.mahs, lm + 12 * ly, l.item, l.amount, 0.0, 1, cashier, kind, so,
+                                      bookCode[c], lm, ly})).ok())
+                    return st;
+            }
+        }
+    }
+    if (!(st = books.flush()).ok() || !(st = headers.flush()).ok() || !(st = lines.flush()).ok())
+        return st;
+    summary.books = bookCount;
+    summary.receipts = headers.written();
+    summary.receiptLines = lines.written();
+    // Receipt ids were given here: the server's identity must go on after them.
+    if (db.engine() == core::Engine::Postgres && id > 0) {
+        auto moved = db.query(QStringLiteral("SELECT setval(pg_get_serial_sequence('udehocphi', 'id'), :id)"),
+                              {{QStringLiteral(":id"), id}});
+        if (!moved.ok())
+            return moved.error();
+    }
+    return {};
+}
+
+} // namespace
+
+core::Status writeFees(core::Database &db, School &school, Random &random, DemoSummary &summary)
+{
+    core::Status st = writeLevels(db, school, summary);
+    if (st.ok())
+        st = writeSchoolDays(db, school);
+    if (st.ok())
+        st = writeChargesAndServices(db, school, random, summary);
+    if (st.ok())
+        st = writeReceipts(db, school, summary);
+    return st;
+}
+
+} // namespace demo::detail

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "tools/demoschool.h"
+
+namespace demo::detail {
+
+// splitmix64: the same numbers on every platform and compiler.
+class Random
+{
+public:
+    explicit Random(quint64 seed) : m_state(seed) {}
+    quint64 next()
+    {
+        quint64 z = (m_state += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+    int below(int n) { return n <= 0 ? 0 : int(next() % quint64(n)); }
+    bool chance(int percent) { return below(100) < percent; }
+
+private:
+    quint64 m_state;
+};
+
+enum class Habit
+{
+    PaysInFull,
+    PaysHalfTuition,
+    PaysNothing,
+    PaysMore,
+    OldDebtOnly,
+};
+
+struct Student
+{
+    QString mahs;
+    QString major;
+    int cohort = 0;      // four-digit year of entry
+    bool boarder = false;
+    bool bus = false;
+    int busRoute = 0;    // 1 or 2
+    Habit habit = Habit::PaysInFull;
+};
+
+struct School
+{
+    DemoOptions options;
+    QStringList majors;
+    QList<Student> students;
+    QStringList cashiers;   // accounts
+};
+
+core::Status writeOrganisation(core::Database &db, School &school, Random &random, DemoSummary &summary);
+core::Status writeFees(core::Database &db, School &school, Random &random, DemoSummary &summary);
+
+// Fee items (tenE: "6" receives the meals, "3" the uniforms, "4" the bus; an audience mark "1" boarders,
+// "2" non-boarders, "5" bus users) and their prices.
+inline const QString kTuition = QStringLiteral("TO01");
+inline const QString kMeals = QStringLiteral("TO02");
+inline const QString kUniform = QStringLiteral("TO03");
+inline const QString kBus = QStringLiteral("TO04");
+inline const QString kParking = QStringLiteral("TO05");
+inline const QString kBoarding = QStringLiteral("TO06");
+inline const QString kBusCare = QStringLiteral("TO07");
+inline const QString kDailyMeal = QStringLiteral("TOAN");
+inline constexpr double kDailyMealRate = 31000;
+inline constexpr double kParkingFee = 50000;
+inline constexpr double kBoardingFee = 200000;
+inline constexpr double kBusCareFee = 20000;
+inline constexpr double kMealPrice = 25000;
+inline constexpr double kBusRoutePrice[] = {280000, 320000};
+inline constexpr double kShirtPrice = 100000;
+inline constexpr double kTrousersPrice = 120000;
+
+double tuitionOf(const School &school, const QString &major);
+int recordedSchoolDays(int month);   // 0: none recorded
+
+} // namespace demo::detail
