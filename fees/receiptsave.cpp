@@ -1,0 +1,237 @@
+#include "fees/receiptsave.h"
+
+#include "core/activitylog.h"
+#include "core/database.h"
+
+namespace fees {
+
+namespace {
+
+core::Error refusal(ReceiptRefusal kind, const QString &message = {})
+{
+    return core::Error {int(kind), message};
+}
+
+// Only one save at a time numbers a book: PostgreSQL locks the book for the transaction; SQLite's write
+// lock is taken before the number is read.
+core::Status lockBook(core::Database &db, const QString &book)
+{
+    if (db.engine() == core::Engine::Postgres) {
+        auto locked = db.query(QStringLiteral("SELECT pg_advisory_xact_lock(52111, hashtext(:book))"),
+                               {{QStringLiteral(":book"), bookKey(book)}});
+        return locked.ok() ? core::Status() : core::Status(locked.error());
+    }
+    auto touched = db.exec(QStringLiteral("UPDATE udeHocPhi SET ID = ID WHERE 0 = 1"));
+    return touched.ok() ? core::Status() : core::Status(touched.error());
+}
+
+core::Result<bool> numberTaken(core::Database &db, const QString &book, qint64 so)
+{
+    auto n = db.scalar(QStringLiteral("SELECT COUNT(*) FROM udeHocPhi WHERE COALESCE(Quyen, '') = :book AND So = :so"),
+                       {{QStringLiteral(":book"), bookKey(book)}, {QStringLiteral(":so"), so}});
+    if (!n.ok())
+        return n.error();
+    return n.value().toLongLong() > 0;
+}
+
+// The number the receipt gets, decided under the book's lock.
+core::Result<qint64> takeNumber(core::Database &db, const ReceiptDraft &draft)
+{
+    auto taken = numberTaken(db, draft.book.book, draft.so);
+    if (!taken.ok())
+        return taken.error();
+    if (!taken.value())
+        return draft.so;
+    if (!draft.proposed)
+        return refusal(ReceiptRefusal::NumberTaken, QStringLiteral("Số chứng từ ")
+                                                        + receiptNumberText(draft.book.book, draft.so)
+                                                        + QStringLiteral(" đã tồn tại."));
+    auto top = highestNumber(db, draft.book.book);
+    if (!top.ok())
+        return top.error();
+    const qint64 next = top.value() + 1;
+    const NumberCheck check = KtrasoCT(draft.book, next);
+    if (!check.ok)
+        return refusal(ReceiptRefusal::NumberRange, check.info);
+    return next;
+}
+
+core::Params headerValues(const ReceiptDraft &draft, const QString &account, qint64 so, const QString &soct)
+{
+    return {{QStringLiteral(":soct"), soct},
+            {QStringLiteral(":ngayct"), draft.ngayct},
+            {QStringLiteral(":mahs"), draft.mahs},
+            {QStringLiteral(":hocky"), draft.thang + 12 * draft.nam},
+            {QStringLiteral(":ghichu"), draft.ghichu},
+            {QStringLiteral(":nhanvien"), account},
+            {QStringLiteral(":ctukem"), draft.ctukem},
+            {QStringLiteral(":hinhthuc"), draft.hinhthuc},
+            {QStringLiteral(":sotien"), draft.sotien},
+            {QStringLiteral(":so"), so},
+            {QStringLiteral(":quyen"), bookKey(draft.book.book)},
+            {QStringLiteral(":dot"), draft.thang},
+            {QStringLiteral(":nam"), draft.nam}};
+}
+
+core::Result<qint64> writeHeader(core::Database &db, const ReceiptDraft &draft, const QString &account, qint64 so,
+                                 const QString &soct)
+{
+    core::Params values = headerValues(draft, account, so, soct);
+    if (draft.keptId != 0) {
+        values.insert(QStringLiteral(":id"), draft.keptId);
+        auto rewritten = db.exec(QStringLiteral("UPDATE udeHocPhi SET soct = :soct, ngayCT = :ngayct, mahs = :mahs,"
+                                                " hocky = :hocky, Thu = 1, GhiChu = :ghichu, NhanVien = :nhanvien,"
+                                                " CtuKem = :ctukem, hinhthuc = :hinhthuc, SoTien = :sotien, So = :so,"
+                                                " Quyen = :quyen, dot = :dot, nam = :nam"
+                                                " WHERE ID = :id AND NhanVien = :nhanvien"),
+                                 values);
+        if (!rewritten.ok())
+            return rewritten.error();
+        if (rewritten.value() == 0)
+            return refusal(ReceiptRefusal::NotCreator, QStringLiteral("Phiếu <<") + draft.hoten
+                                                           + QStringLiteral(">> được tạo bởi người dùng khác, bạn không có quyền sửa."));
+        auto cleared = db.exec(QStringLiteral("DELETE FROM udeChitietHP WHERE idPhieu = :id"),
+                               {{QStringLiteral(":id"), draft.keptId}});
+        if (!cleared.ok())
+            return cleared.error();
+        return draft.keptId;
+    }
+    QVariantMap row;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        row.insert(it.key().mid(1), it.value());
+    row.insert(QStringLiteral("Thu"), 1);
+    return db.insert(QStringLiteral("udeHocPhi"), row);
+}
+
+core::Status writeLines(core::Database &db, const ReceiptDraft &draft, const QString &account, qint64 id, qint64 so,
+                        const QString &soct)
+{
+    for (const ReceiptLine &line : draft.lines) {
+        if (line.sotien == 0)
+            continue;
+        auto added = db.insert(QStringLiteral("udeChitietHP"),
+                               {{QStringLiteral("idPhieu"), id},
+                                {QStringLiteral("soct"), soct},
+                                {QStringLiteral("ngayCT"), draft.ngayct},
+                                {QStringLiteral("MaHS"), draft.mahs},
+                                {QStringLiteral("hocky"), draft.thang + 12 * draft.nam},
+                                {QStringLiteral("khoan"), line.khoan},
+                                {QStringLiteral("sotien"), line.sotien},
+                                {QStringLiteral("miengiam"), 0.0},
+                                {QStringLiteral("thu"), 1},
+                                {QStringLiteral("GhiChu"), draft.ghichu},
+                                {QStringLiteral("CtuKem"), draft.ctukem},
+                                {QStringLiteral("nhanvien"), account},
+                                {QStringLiteral("hinhthuc"), draft.hinhthuc},
+                                {QStringLiteral("so"), so},
+                                {QStringLiteral("quyen"), bookKey(draft.book.book)},
+                                {QStringLiteral("dot"), line.dot},
+                                {QStringLiteral("nam"), line.nam},
+                                {QStringLiteral("BenhVien"), line.benhvien}});
+        if (!added.ok())
+            return added.error();
+    }
+    return {};
+}
+
+} // namespace
+
+QString receiptNumberText(const QString &book, qint64 so)
+{
+    return book + QLatin1Char('/') + QString::number(so);
+}
+
+core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log, const QString &account,
+                                      const ReceiptDraft &draft)
+{
+    if (draft.mahs.isEmpty())
+        return refusal(ReceiptRefusal::NoStudent);
+    if (draft.sotien == 0)
+        return refusal(ReceiptRefusal::NoAmount, QStringLiteral("Phải có số tiền nộp"));
+    if (draft.thang < 1 || draft.thang > 12)
+        return refusal(ReceiptRefusal::NoMonth, QStringLiteral("Chọn thang"));
+    if (draft.nam <= 0)
+        return refusal(ReceiptRefusal::NoYear, QStringLiteral("Chọn Nam"));
+    const NumberCheck range = KtrasoCT(draft.book, draft.so);
+    if (!range.ok)
+        return refusal(ReceiptRefusal::NumberRange, range.info);
+
+    SavedReceipt saved;
+    {
+        core::Transaction tx(db);
+        if (!tx.started().ok())
+            return tx.started().error();
+        core::Status st = lockBook(db, draft.book.book);
+        if (!st.ok())
+            return st.error();
+        auto so = takeNumber(db, draft);
+        if (!so.ok())
+            return so.error();
+        saved.so = so.value();
+        saved.soct = receiptNumberText(draft.book.book, saved.so);
+        auto id = writeHeader(db, draft, account, saved.so, saved.soct);
+        if (!id.ok())
+            return id.error();
+        saved.id = id.value();
+        st = writeLines(db, draft, account, saved.id, saved.so, saved.soct);
+        if (!st.ok())
+            return st.error();
+        st = tx.commit();
+        if (!st.ok())
+            return st.error();
+    }
+    if (log) {
+        // The receipt stands whatever becomes of its log line.
+        (void)log->GhiGiamSat(QStringLiteral("Lưu chứng từ:: Mã HS: ") + draft.mahs + QStringLiteral(" - Mã SV: ")
+                              + draft.masv + QStringLiteral(" - Họ tên: ") + draft.hoten + QStringLiteral(" - Số CT:")
+                              + saved.soct + QStringLiteral(" - Ngày: ")
+                              + draft.ngayct.toString(QStringLiteral("dd/MM/yyyy")));
+    }
+    return saved;
+}
+
+core::Result<DeleteOutcome> Del1Phieu(core::Database &db, core::ActivityLog *log, const QString &account,
+                                      const ReceiptRow &row, QString *refusalText)
+{
+    if (row.creator.isEmpty())
+        return DeleteOutcome::Skipped;
+    const QString tail = row.mahs + QStringLiteral(" Mã SV") + row.masv + QStringLiteral(" - Họ tên: ") + row.hoten
+        + QStringLiteral(" - Số CT: ") + row.soct + QStringLiteral("- Ngày: ") + row.ngay;
+    auto refuse = [&]() -> core::Result<DeleteOutcome> {
+        if (refusalText)
+            *refusalText = QStringLiteral("Phiếu <<") + row.hoten
+                + QStringLiteral(">> được tạo bơi người dùng khác, bạn không có quyền xoá.");
+        if (log)
+            (void)log->GhiGiamSat(QStringLiteral("Không có quyền xoá chứng từ:: Mã HS:") + tail);
+        return DeleteOutcome::Refused;
+    };
+    if (row.creator.compare(account, Qt::CaseInsensitive) != 0)
+        return refuse();
+
+    const core::Params key {{QStringLiteral(":id"), row.id}, {QStringLiteral(":acc"), account}};
+    core::Transaction tx(db);
+    if (!tx.started().ok())
+        return tx.started().error();
+    auto header = db.exec(QStringLiteral("DELETE FROM udeHocPhi WHERE ID = :id AND upper(NhanVien) = upper(:acc)"), key);
+    if (!header.ok())
+        return header.error();
+    if (header.value() == 0) {
+        auto exists = db.scalar(QStringLiteral("SELECT COUNT(*) FROM udeHocPhi WHERE ID = :id"), {{QStringLiteral(":id"), row.id}});
+        if (!exists.ok())
+            return exists.error();
+        if (exists.value().toLongLong() == 0)
+            return DeleteOutcome::Skipped;   // deleted meanwhile
+        return refuse();                     // the list's creator was stale
+    }
+    auto lines = db.exec(QStringLiteral("DELETE FROM udeChitietHP WHERE idPhieu = :id"), {{QStringLiteral(":id"), row.id}});
+    if (!lines.ok())
+        return lines.error();
+    core::Status committed = tx.commit();
+    if (!committed.ok())
+        return committed.error();
+    if (log)
+        (void)log->GhiGiamSat(QStringLiteral("Xóa chứng từ:: Mã HS:") + tail);
+    return DeleteOutcome::Deleted;
+}
+
+} // namespace fees

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+#include "core/result.h"
+#include "fees/receiptnumber.h"
+
+namespace core {
+class ActivityLog;
+class Database;
+} // namespace core
+
+namespace fees {
+
+// One ticked item row of the receipt: the charge of item khoan for month dot of year nam.
+struct ReceiptLine
+{
+    QString khoan;
+    double sotien = 0;
+    int dot = 0;
+    int nam = 0;
+    QString benhvien;
+};
+
+// What the receipt entry window hands the save.
+struct ReceiptDraft
+{
+    qint64 keptId = 0;        // the receipt saved last, rewritten when its number was changed; 0 a new one
+    QString mahs;
+    QString hoten;            // as the student box shows it (log line)
+    QString masv;             // the student number (log line)
+    QDate ngayct;
+    int thang = 0;            // month and year the charges were loaded for
+    int nam = 0;
+    QString ghichu;
+    QString ctukem;
+    QString hinhthuc;
+    double sotien = 0;        // amount collected: old debt collected + ticked items
+    BookRange book;
+    qint64 so = 0;            // the number box
+    bool proposed = false;    // the number was proposed by the window, not typed
+    QList<ReceiptLine> lines;
+};
+
+// Refusals of the save; the window shows the message and puts the focus on the box concerned.
+enum class ReceiptRefusal
+{
+    NoStudent = 1,    // nothing shown
+    NoAmount,         // "Phải có số tiền nộp"        (amount box)
+    NoMonth,          // "Chọn thang"                 (month box)
+    NoYear,           // "Chọn Nam"                   (year box)
+    NumberRange,      // the book range's information box; the number box is emptied
+    NumberTaken,      // "Số chứng từ <soct> đã tồn tại."
+    NotCreator,       // the kept receipt belongs to another account
+};
+
+struct SavedReceipt
+{
+    qint64 id = 0;
+    qint64 so = 0;
+    QString soct;
+};
+
+// "<book>/<number>", from the checked number.
+QString receiptNumberText(const QString &book, qint64 so);
+
+// Savehocphi: checks, then in one transaction takes the number under the book's lock (a proposed number
+// taken meanwhile moves on to the next free one; a typed one in use is refused), writes the header and the
+// lines of the ticked rows with an amount (a rewrite replaces the kept receipt's lines, its creator only),
+// commits and writes the log line. On any failure nothing is written. Refusals come back as an Error whose
+// code is a ReceiptRefusal.
+core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log, const QString &account,
+                                      const ReceiptDraft &draft);
+
+// A receipt of the window's list, as Del1Phieu reads it from the row.
+struct ReceiptRow
+{
+    qint64 id = 0;
+    QString creator;     // the creating account (empty on item-line and total rows)
+    QString mahs;
+    QString masv;
+    QString hoten;
+    QString soct;
+    QString ngay;
+};
+
+enum class DeleteOutcome
+{
+    Skipped,    // no creator on the row: nothing to delete
+    Deleted,
+    Refused,    // another account's receipt; refusal logged, message in *refusal
+};
+
+// Del1Phieu: deletes the receipt and its lines in one transaction, only when the current account created it
+// (tested in the statement). A refusal writes its log line and returns the box's text in *refusal.
+core::Result<DeleteOutcome> Del1Phieu(core::Database &db, core::ActivityLog *log, const QString &account,
+                                      const ReceiptRow &row, QString *refusal);
+
+} // namespace fees

@@ -1,0 +1,370 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include <QTemporaryDir>
+
+#include "core/activitylog.h"
+#include "core/database.h"
+#include "core/schema.h"
+#include "fees/receiptnumber.h"
+#include "fees/receiptsave.h"
+#include "tests/fixtures/school.h"
+#include "tests/fixtures/schooltest.h"
+#include "tests/shell/failtrigger.h"
+#include "tests/support/testdb.h"
+
+using core::Engine;
+using fees::BookRange;
+using fees::ReceiptRefusal;
+using testing_support::u;
+namespace school = testing_support::school;
+
+TEST(ReceiptNumber, RangeCheck)
+{
+    const BookRange book {QStringLiteral("HP01"), 101, 50};
+    const struct
+    {
+        BookRange range;
+        qint64 so;
+        bool ok;
+        const char *info;
+    } cases[] = {
+        {book, 101, true, ""},
+        {book, 150, true, ""},
+        {book, 151, false, "Sổ HP01 có số cuối cùng là: 150"},
+        {book, 100, false, "Sổ HP01 bắt đầu từ số: 101"},
+        {book, 0, false, "Chưa có số chứng từ."},
+        {book, -3, false, "Chưa có số chứng từ."},
+        {BookRange {QString(), 101, 50}, 7, true, ""},               // no book: nothing tested
+        {BookRange {QStringLiteral("HP01"), 1, 0}, 99999, true, ""},  // count 0: nothing tested
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.so);
+        const fees::NumberCheck check = fees::KtrasoCT(c.range, c.so);
+        EXPECT_EQ(check.ok, c.ok);
+        EXPECT_EQ(check.info, u(c.info));
+    }
+}
+
+class ReceiptsTest : public testing_support::SchoolTest
+{
+protected:
+    // A receipt numbered so in book, as the save would have left it.
+    void saved(const QString &book, qint64 so, const QString &cashier = QStringLiteral("THUNGAN"))
+    {
+        insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("soct"), fees::receiptNumberText(book, so)},
+                                             {QStringLiteral("Quyen"), book}, {QStringLiteral("So"), so},
+                                             {QStringLiteral("Thu"), 1}, {QStringLiteral("NhanVien"), cashier},
+                                             {QStringLiteral("mahs"), school::studentAnh}});
+    }
+    fees::ReceiptDraft draft() const
+    {
+        fees::ReceiptDraft d;
+        d.mahs = school::studentAnh;
+        d.hoten = u("Nguyễn Thị Ánh");
+        d.masv = QStringLiteral("24001");
+        d.ngayct = QDate(2024, 10, 7);
+        d.thang = 10;
+        d.nam = 2024;
+        d.hinhthuc = QStringLiteral("H101");
+        d.book = BookRange {QStringLiteral("HP01"), 1, 50};
+        d.so = 1;
+        d.proposed = true;
+        d.lines = {{QStringLiteral("TO01"), 1500000, 10, 2024, QString()},
+                   {QStringLiteral("TO02"), 0, 10, 2024, QString()},   // ticked without an amount: no line
+                   {QStringLiteral("TO03"), 350000, 9, 2024, QStringLiteral("BV01")}};
+        d.sotien = 1850000;
+        return d;
+    }
+    core::Result<fees::SavedReceipt> save(const fees::ReceiptDraft &d, const QString &account = QStringLiteral("THUNGAN"))
+    {
+        return fees::Savehocphi(db(), nullptr, account, d);
+    }
+    qlonglong rows(const char *table) { return count(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(table)); }
+};
+
+TEST_P(ReceiptsTest, ProposalFollowsTheBook)
+{
+    const BookRange book {QStringLiteral("HP01"), 1, 50};
+    for (int n = 1; n <= 10; ++n)
+        saved(QStringLiteral("HP01"), n);
+    saved(QStringLiteral("HP02"), 40);   // another book does not count
+    auto p = fees::GetsoCTuMax(db(), book, 0);
+    ASSERT_TRUE(p.ok());
+    EXPECT_TRUE(p.value().ok);
+    EXPECT_EQ(p.value().boxText, QStringLiteral("11"));
+
+    for (int n = 11; n <= 49; ++n)
+        saved(QStringLiteral("HP01"), n);
+    EXPECT_EQ(fees::GetsoCTuMax(db(), book, 0).value().boxText, QStringLiteral("50"));
+    saved(QStringLiteral("HP01"), 50);
+    p = fees::GetsoCTuMax(db(), book, 0);
+    EXPECT_FALSE(p.value().ok);
+    EXPECT_EQ(p.value().boxText, u("Sổ đã đầy"));
+
+    // An empty book starting at 101; a book without a range; receipts saved without a book.
+    EXPECT_EQ(fees::GetsoCTuMax(db(), BookRange {QStringLiteral("HP09"), 101, 50}, 0).value().boxText, QStringLiteral("101"));
+    EXPECT_EQ(fees::GetsoCTuMax(db(), BookRange {QStringLiteral("HP02"), 1, 0}, 0).value().boxText, QStringLiteral("41"));
+    p = fees::GetsoCTuMax(db(), BookRange {QStringLiteral("HP07"), 0, 0}, 0);
+    EXPECT_FALSE(p.value().ok);
+    EXPECT_EQ(p.value().boxText, QStringLiteral("1"));
+    EXPECT_EQ(fees::GetsoCTuMax(db(), BookRange {QStringLiteral("HP07"), 0, 0}, 12).value().boxText, QStringLiteral("12"));
+    saved(QString(), 3);
+    EXPECT_EQ(fees::GetsoCTuMax(db(), BookRange {}, 0).value().boxText, QStringLiteral("4"));
+}
+
+TEST_P(ReceiptsTest, RefusalsComeInOrder)
+{
+    const struct
+    {
+        const char *name;
+        void (*spoil)(fees::ReceiptDraft &);
+        ReceiptRefusal refusal;
+        const char *message;
+    } cases[] = {
+        {"no student", [](fees::ReceiptDraft &d) { d.mahs.clear(); d.sotien = 0; }, ReceiptRefusal::NoStudent, ""},
+        {"no amount", [](fees::ReceiptDraft &d) { d.sotien = 0; d.thang = 0; }, ReceiptRefusal::NoAmount, "Phải có số tiền nộp"},
+        {"no month", [](fees::ReceiptDraft &d) { d.thang = 0; d.nam = 0; }, ReceiptRefusal::NoMonth, "Chọn thang"},
+        {"no year", [](fees::ReceiptDraft &d) { d.nam = 0; d.so = 0; }, ReceiptRefusal::NoYear, "Chọn Nam"},
+        {"no number", [](fees::ReceiptDraft &d) { d.so = 0; }, ReceiptRefusal::NumberRange, "Chưa có số chứng từ."},
+        {"past the book", [](fees::ReceiptDraft &d) { d.so = 51; }, ReceiptRefusal::NumberRange, "Sổ HP01 có số cuối cùng là: 50"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fees::ReceiptDraft d = draft();
+        c.spoil(d);
+        auto r = save(d);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().code, int(c.refusal));
+        EXPECT_EQ(r.error().message, u(c.message));
+    }
+    EXPECT_EQ(rows("udeHocPhi"), 0);
+}
+
+TEST_P(ReceiptsTest, SaveWritesHeaderAndTheTickedLinesWithAmounts)
+{
+    fees::ReceiptDraft d = draft();
+    d.so = 7;
+    d.proposed = false;
+    d.book.book = QStringLiteral("A1");
+    auto r = save(d);
+    ASSERT_TRUE(r.ok()) << r.error().message.toStdString();
+    EXPECT_EQ(r.value().soct, QStringLiteral("A1/7"));   // built from the checked number, never "A1/007"
+    EXPECT_EQ(text(QStringLiteral("SELECT soct FROM udeHocPhi WHERE ID = :id"), {{QStringLiteral(":id"), r.value().id}}),
+              QStringLiteral("A1/7"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeChitietHP WHERE idPhieu = :id"), {{QStringLiteral(":id"), r.value().id}}), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT SUM(sotien) FROM udeChitietHP")), 1850000);
+    EXPECT_EQ(text(QStringLiteral("SELECT BenhVien FROM udeChitietHP WHERE khoan = 'TO03'")), QStringLiteral("BV01"));
+    EXPECT_EQ(count(QStringLiteral("SELECT dot FROM udeChitietHP WHERE khoan = 'TO03'")), 9);
+    EXPECT_EQ(count(QStringLiteral("SELECT hocky FROM udeHocPhi")), 10 + 12 * 2024);
+
+    // The same typed number again is refused; a debt-only receipt has a header and no line.
+    auto again = save(d);
+    ASSERT_FALSE(again.ok());
+    EXPECT_EQ(again.error().code, int(ReceiptRefusal::NumberTaken));
+    EXPECT_EQ(again.error().message, u("Số chứng từ A1/7 đã tồn tại."));
+    fees::ReceiptDraft debt = draft();
+    debt.lines.clear();
+    debt.sotien = 200000;
+    auto onlyDebt = save(debt);
+    ASSERT_TRUE(onlyDebt.ok());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeChitietHP WHERE idPhieu = :id"), {{QStringLiteral(":id"), onlyDebt.value().id}}), 0);
+}
+
+TEST_P(ReceiptsTest, AProposedNumberTakenMeanwhileMovesOnUntilTheBookIsFull)
+{
+    saved(QStringLiteral("HP01"), 1);
+    saved(QStringLiteral("HP01"), 2);
+    fees::ReceiptDraft d = draft();
+    d.so = 2;   // proposed before another workstation saved 2
+    auto r = save(d);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.value().so, 3);
+    EXPECT_EQ(r.value().soct, QStringLiteral("HP01/3"));
+
+    d.book.count = 4;
+    saved(QStringLiteral("HP01"), 4);
+    d.so = 4;
+    auto full = save(d);
+    ASSERT_FALSE(full.ok());
+    EXPECT_EQ(full.error().code, int(ReceiptRefusal::NumberRange));
+    EXPECT_EQ(full.error().message, u("Sổ HP01 có số cuối cùng là: 4"));
+}
+
+TEST_P(ReceiptsTest, AFailingLineLeavesNothing)
+{
+    ASSERT_TRUE(shell_test::addFailingTrigger(db(), QStringLiteral("udeChitietHP"), QStringLiteral("INSERT"),
+                                              QStringLiteral("NEW.khoan = 'TO03'"))
+                    .ok());
+    auto r = save(draft());
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(rows("udeHocPhi"), 0);
+    EXPECT_EQ(rows("udeChitietHP"), 0);
+    // The number stays free.
+    EXPECT_EQ(fees::GetsoCTuMax(db(), draft().book, 0).value().boxText, QStringLiteral("1"));
+}
+
+TEST_P(ReceiptsTest, RewriteReplacesTheLinesOfItsCreatorOnly)
+{
+    auto first = save(draft());
+    ASSERT_TRUE(first.ok());
+    fees::ReceiptDraft d = draft();
+    d.keptId = first.value().id;
+    d.so = 5;
+    d.lines = {{QStringLiteral("TO01"), 700000, 10, 2024, QString()}};
+    d.sotien = 700000;
+
+    auto foreign = save(d, QStringLiteral("BICH"));
+    ASSERT_FALSE(foreign.ok());
+    EXPECT_EQ(foreign.error().code, int(ReceiptRefusal::NotCreator));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeChitietHP")), 2);
+
+    auto own = save(d);
+    ASSERT_TRUE(own.ok()) << own.error().message.toStdString();
+    EXPECT_EQ(own.value().id, first.value().id);
+    EXPECT_EQ(rows("udeHocPhi"), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeChitietHP")), 1);   // the unticked item's line is gone
+    EXPECT_EQ(text(QStringLiteral("SELECT soct FROM udeChitietHP")), QStringLiteral("HP01/5"));
+}
+
+TEST_P(ReceiptsTest, DeleteIsWholeAndTheCreatorsAlone)
+{
+    core::ActivityLog log(db());
+    log.setAccount(QStringLiteral("THUNGAN"));
+    auto r = save(draft());
+    ASSERT_TRUE(r.ok());
+    fees::ReceiptRow row {r.value().id, QStringLiteral("THUNGAN"), school::studentAnh, QStringLiteral("24001"),
+                          u("Nguyễn Thị Ánh"), r.value().soct, QStringLiteral("07/10/2024")};
+    QString refusal;
+
+    // Another cashier: refused with the student's name, logged, nothing deleted.
+    auto other = fees::Del1Phieu(db(), &log, QStringLiteral("BICH"), row, &refusal);
+    ASSERT_TRUE(other.ok());
+    EXPECT_EQ(other.value(), fees::DeleteOutcome::Refused);
+    EXPECT_EQ(refusal, u("Phiếu <<Nguyễn Thị Ánh>> được tạo bơi người dùng khác, bạn không có quyền xoá."));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeGiamSat WHERE NoiDung LIKE 'Không có quyền xoá%'")), 1);
+    // A row whose creator cell is stale still cannot delete another's receipt.
+    fees::ReceiptRow stale = row;
+    stale.creator = QStringLiteral("BICH");
+    EXPECT_EQ(fees::Del1Phieu(db(), &log, QStringLiteral("BICH"), stale, &refusal).value(), fees::DeleteOutcome::Refused);
+    EXPECT_EQ(rows("udeHocPhi"), 1);
+    // An item-line row (no creator) deletes nothing.
+    fees::ReceiptRow line = row;
+    line.creator.clear();
+    EXPECT_EQ(fees::Del1Phieu(db(), &log, QStringLiteral("THUNGAN"), line, &refusal).value(), fees::DeleteOutcome::Skipped);
+
+    // A failing line delete leaves the receipt whole.
+    ASSERT_TRUE(shell_test::addFailingTrigger(db(), QStringLiteral("udeChitietHP"), QStringLiteral("DELETE"),
+                                              QStringLiteral("OLD.khoan = 'TO03'"))
+                    .ok());
+    EXPECT_FALSE(fees::Del1Phieu(db(), &log, QStringLiteral("THUNGAN"), row, &refusal).ok());
+    EXPECT_EQ(rows("udeHocPhi"), 1);
+    EXPECT_EQ(rows("udeChitietHP"), 2);
+    run(db().engine() == Engine::Sqlite ? QStringLiteral("DROP TRIGGER fail_udechitiethp_delete")
+                                        : QStringLiteral("DROP TRIGGER fail_udechitiethp_delete ON udeChitietHP"));
+
+    auto own = fees::Del1Phieu(db(), &log, QStringLiteral("thungan"), row, &refusal);
+    ASSERT_TRUE(own.ok());
+    EXPECT_EQ(own.value(), fees::DeleteOutcome::Deleted);
+    EXPECT_EQ(rows("udeHocPhi"), 0);
+    EXPECT_EQ(rows("udeChitietHP"), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeGiamSat WHERE NoiDung LIKE 'Xóa chứng từ%'")), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReceiptsTest, ::testing::ValuesIn(testing_support::testEngines()),
+                         [](const auto &info) { return testing_support::engineName(info.param); });
+
+// Several workstations save into one book at once: every number from the first exactly once, no receipt
+// without its lines, and a book smaller than the attempts fills exactly.
+class ReceiptConcurrency : public ::testing::TestWithParam<Engine>
+{
+};
+
+TEST_P(ReceiptConcurrency, EveryNumberOnceAndTheBookFillsExactly)
+{
+    QTemporaryDir dir;
+    core::ConnectionSettings settings;
+    std::unique_ptr<testing_support::TestDatabase> pg;
+    core::Database setup(QStringLiteral("conc_setup"));
+    if (GetParam() == Engine::Sqlite) {
+        settings.engine = Engine::Sqlite;
+        settings.sqliteFile = dir.filePath(QStringLiteral("shared.db"));
+        ASSERT_TRUE(setup.open(settings).ok());
+        ASSERT_TRUE(core::applyMigrations(setup).ok());
+    } else {
+        pg = std::make_unique<testing_support::TestDatabase>(Engine::Postgres);
+        ASSERT_TRUE(pg->ok());
+        settings = pg->settings();
+    }
+    constexpr int workers = 4;
+    constexpr int attempts = 12;
+    constexpr int bookSize = 40;   // fewer than workers * attempts
+    std::atomic<int> savedCount {0};
+    std::atomic<int> fullCount {0};
+    std::atomic<int> otherErrors {0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w) {
+        threads.emplace_back([&, w] {
+            core::Database db(QStringLiteral("conc_%1").arg(w));
+            if (!db.open(settings).ok()) {
+                ++otherErrors;
+                return;
+            }
+            for (int i = 0; i < attempts; ++i) {
+                fees::ReceiptDraft d;
+                d.mahs = school::studentAnh;
+                d.hoten = QStringLiteral("A");
+                d.ngayct = QDate(2024, 10, 1);
+                d.thang = 10;
+                d.nam = 2024;
+                d.sotien = 300;
+                d.book = BookRange {QStringLiteral("HP01"), 1, bookSize};
+                d.lines = {{QStringLiteral("TO01"), 100, 10, 2024, {}}, {QStringLiteral("TO02"), 200, 10, 2024, {}}};
+                auto proposal = fees::GetsoCTuMax(db, d.book, 0);
+                if (!proposal.ok()) {
+                    ++otherErrors;
+                    continue;
+                }
+                d.so = proposal.value().boxText.toLongLong();
+                d.proposed = true;
+                if (d.so == 0) {
+                    ++fullCount;
+                    continue;
+                }
+                auto r = fees::Savehocphi(db, nullptr, QStringLiteral("THUNGAN"), d);
+                if (r.ok())
+                    ++savedCount;
+                else if (r.error().code == int(ReceiptRefusal::NumberRange))
+                    ++fullCount;
+                else
+                    ++otherErrors;
+            }
+            db.close();
+        });
+    }
+    for (auto &t : threads)
+        t.join();
+
+    core::Database check(QStringLiteral("conc_check"));
+    ASSERT_TRUE(check.open(settings).ok());
+    EXPECT_EQ(otherErrors.load(), 0);
+    EXPECT_EQ(savedCount.load(), bookSize);
+    EXPECT_EQ(fullCount.load(), workers * attempts - bookSize);
+    auto numbers = check.query(QStringLiteral("SELECT So FROM udeHocPhi ORDER BY So"));
+    ASSERT_TRUE(numbers.ok());
+    ASSERT_EQ(numbers.value().size(), bookSize);
+    for (int i = 0; i < bookSize; ++i)
+        EXPECT_EQ(numbers.value().value(i, 0).toInt(), i + 1);
+    EXPECT_EQ(check.scalar(QStringLiteral("SELECT COUNT(*) FROM udeHocPhi h WHERE (SELECT COUNT(*) FROM udeChitietHP c"
+                                          " WHERE c.idPhieu = h.ID) <> 2"))
+                  .value()
+                  .toInt(),
+              0);
+    check.close();
+    setup.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReceiptConcurrency, ::testing::ValuesIn(testing_support::testEngines()),
+                         [](const auto &info) { return testing_support::engineName(info.param); });
