@@ -103,12 +103,13 @@ void InitGrid(grid::SheetModel &grid, const QList<ServiceItem> &items)
                    grid::SortText, grid::ReadOnlyText);
     grid.AddColumn(QStringLiteral("Hoten"), s("Họ Tên"), grid::HeaderCentre, grid::AlignLeft, -1, 160, true, {},
                    grid::SortText, grid::ReadOnlyText);
-    grid.AddColumn(QStringLiteral("ngaysinh"), s("Ngày sinh"), grid::HeaderCentre, grid::AlignRight, -1, 70, true, {},
+    grid.AddColumn(QStringLiteral("ngaysinh"), s("Ngày sinh"), grid::HeaderCentre, grid::AlignRight, -1, 80, true, {},
                    grid::SortDate, grid::ReadOnlyText);
+    // The flags show as "1"/"0": the total row counts the bus users in the same column.
     grid.AddColumn(QStringLiteral("Noitru"), s("Nội trú"), grid::HeaderCentre, grid::AlignCentre, -1, 45, true, {},
-                   grid::SortText, grid::ReadOnlyCheck);
+                   grid::SortText, grid::ReadOnlyText);
     grid.AddColumn(QStringLiteral("ThueXe"), s("Thuê xe"), grid::HeaderCentre, grid::AlignCentre, -1, 45, true, {},
-                   grid::SortText, grid::ReadOnlyCheck);
+                   grid::SortText, grid::ReadOnlyText);
     for (const ServiceItem &item : items) {
         const int c = grid.AddColumn(item.ma, item.ten, grid::HeaderCentre, grid::AlignRight, -1, 70, true, kItemFormat,
                                      grid::SortNumeric, grid::EditNumber);
