@@ -40,6 +40,7 @@ const std::vector<Migration> &allMigrations()
         {3, "fees", &migrations::m003Fees},
         {4, "metadata", &migrations::m004Metadata},
         {5, "fee setup", &migrations::m005FeeSetup},
+        {9, "service posting", &migrations::m009ServicePosting},
         {10, "receipts", &migrations::m010Receipts},
     };
     return all;

@@ -1,5 +1,6 @@
 #include "fees/ui/feeswindows.h"
 
+#include "fees/ui/TXe_Thang.h"
 #include "shell/commandregistry.h"
 #include "shell/ui/formhost.h"
 
@@ -7,9 +8,11 @@ namespace fees {
 
 void registerFeeWindows(shell::CommandRegistry &registry, shell::FormHost &host, FeeWindowHooks hooks)
 {
-    (void)registry;
-    (void)host;
-    (void)hooks;
+    registry.add({QStringLiteral("ql_xe"), QStringLiteral("ql_an"), QStringLiteral("ql_dplop")},
+                 [&host, hooks](const shell::CommandContext &context) -> core::Status {
+                     TXe_Thang::open(host, hooks, context);
+                     return {};
+                 });
 }
 
 } // namespace fees

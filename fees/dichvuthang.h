@@ -1,0 +1,109 @@
+#pragma once
+
+#include <functional>
+
+#include <QList>
+#include <QString>
+
+#include "core/database.h"
+#include "core/result.h"
+
+namespace grid {
+class SheetModel;
+}
+
+namespace fees {
+
+// The monthly services sheet (TXe_Thang): per student and month the quantities of the items of one service
+// kind, "TX" school bus, "AN" meals or "VU" uniforms, kept in kivThueXeThang (one row per item, student,
+// year and month). The note row of a student and month (Loai "GhiChu") is shared by the three kinds.
+namespace dichvu {
+
+inline const QString kKindBus = QStringLiteral("TX");
+inline const QString kKindMeal = QStringLiteral("AN");
+inline const QString kKindUniform = QStringLiteral("VU");
+inline const QString kNoteKey = QStringLiteral("GhiChu");
+inline const QString kTotalRowKey = QStringLiteral("xxx");
+
+// Fixed columns of the sheet; the item columns follow from ColFirstItem, then the total and the note.
+enum Column : int { ColTT = 1, ColMa, ColHoten, ColNgaySinh, ColNoitru, ColThueXe, ColFirstItem };
+constexpr int kPriceRow = 1;
+constexpr int kFirstStudentRow = 2;
+
+constexpr int kPriceRowColor = 8454016;
+constexpr int kTotalRowColor = 12632081;
+constexpr int kLockedTextColor = 255;
+constexpr int kScannedCellColor = 16576;
+
+// The mark of tenE that makes a "TO" item receive a kind's posting: "6" meals, "3" uniforms, "4" bus (and
+// any other kind).
+QString postingTenE(const QString &kind);
+
+} // namespace dichvu
+
+// One catalogue item of a service kind, a column of the sheet.
+struct ServiceItem
+{
+    QString ma;
+    QString ten;
+    double price = 0;   // trongso for the bus and meals, the sale price MaDN for uniforms
+};
+
+// Items whose code begins with the kind and is longer than two characters, by stt then name.
+core::Result<QList<ServiceItem>> loadServiceItems(core::Database &db, const QString &kind);
+
+// Builds the columns (InitGrid): the fixed ones, one per item with its price in ColumnKind, "Tổng tiền" and
+// "Ghi chú". Every row is removed.
+void InitGrid(grid::SheetModel &grid, const QList<ServiceItem> &items);
+
+// Positions of a built sheet.
+int totalColumn(const grid::SheetModel &grid);     // "sotien"
+int noteColumn(const grid::SheetModel &grid);      // "GhiChu", the last
+bool isItemColumn(const grid::SheetModel &grid, int col);
+bool isStudentRow(const grid::SheetModel &grid, int row);
+// The last student row: the row before the total row (1 when the sheet shows no student).
+int lastStudentRow(const grid::SheetModel &grid);
+
+// What a load needs besides the grid.
+struct DichVuLoadArgs
+{
+    QString nodeCode;           // a block (5 characters) or a class (10)
+    QString nodeName;
+    QString studentCode;        // 12 characters: that student alone
+    int thang = 0;
+    int nam = 0;
+    bool editable = false;      // rights bit 2
+    bool copyable = false;      // rights bit 8
+    QString statusCondition;    // the record-status part of the student query, with its parameters
+    core::Params statusParams;
+    std::function<void(int done, int total)> progress;
+};
+
+// What a load found.
+struct DichVuLoadOutcome
+{
+    bool loaded = false;    // false: the node is not a block or class ("Chọn Ngành/Lớp"), or no month or year
+    bool locked = false;    // the month lock: the sheet was made read-only
+};
+
+// LoadDichVuThang: the price row, one row per student (quantities, row total unrounded, the shared note of
+// the month) and the total row "xxx" summing the student rows from the bus column to the total column.
+// A locked month loads read-only with columns 1 to 4 in red.
+core::Result<DichVuLoadOutcome> LoadDichVuThang(core::Database &db, grid::SheetModel &grid,
+                                                const DichVuLoadArgs &args);
+
+// After a value changed in (row, col): the row's total (quantity x price over the item columns) and the
+// total row's sums of that column and of the total column.
+void updateTotals(grid::SheetModel &grid, int row, int col);
+
+// LuuO for a set of cells of student rows, in one transaction: an item cell writes its quantity and the
+// column's price (the row is added when missing; 0 is kept as a row); the note cell writes the shared note
+// row with SoLuong 0, an emptied note removes it. Refused for a locked month; other cells are ignored.
+core::Status LuuO(core::Database &db, const grid::SheetModel &grid, const QList<QPair<int, int>> &cells, int thang,
+                  int nam);
+
+// "Xóa xuất kho tháng": deletes the kind's rows of the month for the node's students; notes stay. Refused
+// without a node and for a locked month.
+core::Status XoaDichVuThang(core::Database &db, const QString &kind, const QString &nodeCode, int thang, int nam);
+
+} // namespace fees

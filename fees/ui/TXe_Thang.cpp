@@ -1,0 +1,524 @@
+#include "fees/ui/TXe_Thang.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolBar>
+
+#include "core/activitylog.h"
+#include "core/config.h"
+#include "core/database.h"
+#include "core/displayoptions.h"
+#include "core/identity.h"
+#include "core/lookups.h"
+#include "core/messages.h"
+#include "core/utility.h"
+#include "core/vntext.h"
+#include "fees/dichvupost.h"
+#include "fees/dichvuthang.h"
+#include "fees/monthlock.h"
+#include "fees/nodestudents.h"
+#include "grid/ui/combofill.h"
+#include "grid/ui/sheet.h"
+#include "grid/ui/txcombo.h"
+#include "records/recordfilter.h"
+#include "shell/commandrouter.h"
+#include "shell/rights.h"
+#include "shell/ui/formhost.h"
+
+namespace fees {
+
+using namespace dichvu;
+
+namespace {
+
+QString s(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+const QString kWindowName = QStringLiteral("TXe_Thang");
+
+struct Tool
+{
+    const char *command;
+    const char *caption;
+    const char *tip;
+    int icon;
+    int rights;
+    bool separator;
+};
+
+const Tool kTools[] = {
+    {"refresh", "Đọc dữ liệu", "Đọc dữ liệu", 67, 0, true},
+    {"chuyen", "Kết Chuyển", "Kết chuyển Phiếu xuất + Học phí", 111, 2, true},
+    {"copy", "Copy cột từ dòng đang chọn", nullptr, 46, 2, true},
+    {"del", "Xóa xuất kho tháng", nullptr, 47, 4, true},
+    {"clipsel", "Chọn hồ sơ vào Clipboard", nullptr, 125, 8, false},
+    {"clipselall", "Chọn tất cả hồ sơ vào Clipboard", nullptr, 134, 8, true},
+    {"excel", "Cập nhật dữ liệu từ Windows Clipboard", nullptr, 87, 2, false},
+};
+
+grid::TxCombo *makeCombo(QWidget *parent, const char *name, bool typed)
+{
+    auto *combo = new grid::TxCombo(parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    combo->setHeaderVisible(false);
+    if (typed)
+        combo->setEditable(true);
+    return combo;
+}
+
+} // namespace
+
+TXe_Thang::TXe_Thang(shell::FormHost &host, FeeWindowHooks hooks)
+    : ChildWindow(host, QStringLiteral("dpthang"))
+    , m_hooks(std::move(hooks))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(s("Quản lý xe đưa rước"));
+    buildControls();
+}
+
+TXe_Thang::~TXe_Thang() = default;
+
+QString TXe_Thang::kindOfCommand(const QString &key)
+{
+    if (key == QStringLiteral("ql_an"))
+        return kKindMeal;
+    if (key == QStringLiteral("ql_dplop"))
+        return kKindUniform;
+    return kKindBus;
+}
+
+TXe_Thang *TXe_Thang::open(shell::FormHost &host, const FeeWindowHooks &hooks, const shell::CommandContext &context)
+{
+    auto *form = new TXe_Thang(host, hooks);
+    form->setFormRights(context.rights, host.currentUser().isAdmin);
+    form->m_openCode = context.unitCode;
+    form->m_openName = context.unitName;
+    const QString kind = kindOfCommand(context.key);
+    form->vLoaiTieuThuc(kind);
+    QString caption;
+    if (kind == kKindMeal)
+        caption = s("Quản lý tiền ăn");
+    else if (kind == kKindUniform)
+        caption = s("Quản lý đồng phục");
+    form->ChildWindow::open(context, caption);
+    return form;
+}
+
+void TXe_Thang::buildControls()
+{
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(s("Năm"), this));
+    m_year = makeCombo(this, "cboNam", false);
+    top->addWidget(m_year);
+    top->addWidget(new QLabel(s("Tháng"), this));
+    m_month = makeCombo(this, "cboThang", false);
+    top->addWidget(m_month);
+    m_khoan = new QLabel(this);
+    m_khoan->setObjectName(QStringLiteral("lblKhoan"));
+    top->addWidget(m_khoan, 1);
+    top->addWidget(new QLabel(s("Mã:"), this));
+    m_student = makeCombo(this, "cboSV", true);
+    m_student->setMinimumWidth(180);
+    top->addWidget(m_student);
+    m_people = new QPushButton(QStringLiteral("..."), this);
+    m_people->setObjectName(QStringLiteral("Cmd1"));
+    top->addWidget(m_people);
+    m_item = makeCombo(this, "cboHang", true);
+    m_item->setMinimumWidth(160);
+    m_item->hide();
+    top->addWidget(m_item);
+    formLayout()->addLayout(top);
+
+    m_grid = new grid::Sheet(this);
+    m_grid->setObjectName(QStringLiteral("Grid"));
+    m_grid->setName(QStringLiteral("Grid"));
+    formLayout()->addWidget(m_grid, 1);
+
+    for (grid::TxCombo *combo : {m_year, m_month})
+        connect(combo, &grid::TxCombo::changed, this, [this, combo] { onPeriodChanged(combo); });
+    connect(m_student, &grid::TxCombo::changed, this, &TXe_Thang::TimHocSinh);
+    connect(m_student->lineEdit(), &QLineEdit::returnPressed, this, &TXe_Thang::TimHocSinh);
+    connect(m_item->lineEdit(), &QLineEdit::returnPressed, this, &TXe_Thang::scanItem);
+    connect(m_people, &QPushButton::clicked, this, &TXe_Thang::fillStudents);
+    connect(m_grid, &grid::Sheet::BeforeEdit, this,
+            [this](int r, int c, bool &cancel, const QString &) { onBeforeEdit(r, c, cancel); });
+    connect(m_grid, &grid::Sheet::AfterEdit, this, &TXe_Thang::onAfterEdit);
+    connect(m_grid, &grid::Sheet::HeaderClick, this,
+            [this](int c) { this->host().CheckGridMenu(m_grid, c, 2, formRights(), kWindowName); });
+    connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
+        if (button == 2)
+            showFormPopup();
+    });
+}
+
+void TXe_Thang::vLoaiTieuThuc(const QString &kind)
+{
+    m_kind = kind;
+    setPostingItem();
+    // The kind chooses the columns: the set-up runs now.
+    if (!isLoaded())
+        load();
+    else
+        InitGrid();
+}
+
+void TXe_Thang::setPostingItem()
+{
+    const QString &kind = m_kind;
+    m_item->hide();
+    core::Database &db = host().database();
+    auto item = fees::postingItem(db, kind);
+    m_postingItem = item.ok() ? item.value() : QString();
+    if (kind == kKindUniform) {
+        grid::FillComboTieuThuc(*m_item, db, kKindUniform, false);
+        m_item->setListIndex(-1);
+        m_item->show();
+    }
+    core::Lookups lookups(db);
+    m_khoan->setText(s("Khoản: ") + lookups.GetTenTieuThuc(m_postingItem));
+}
+
+void TXe_Thang::onLoad()
+{
+    addTools();
+    const int now = QDate::currentDate().year();
+    m_year->Clear();
+    for (int y = now - 3; y <= now + 3; ++y)
+        m_year->AddItem(QString::number(y), QString::number(y).right(2), y);
+    m_month->Clear();
+    for (int m = 1; m <= 12; ++m)
+        m_month->AddItem(QString::number(m), QString::number(m), m);
+    const core::Config config(host().database(), host().currentUser().staffCode);
+    core::LoadComboState(config, kWindowName, *m_year, true, false);
+    core::LoadComboState(config, kWindowName, *m_month, true, false);
+    InitGrid();
+}
+
+void TXe_Thang::addTools()
+{
+    AddFormMenu(s("Hồ sơ miễn giảm"));
+    for (const Tool &t : kTools) {
+        shell::ToolSpec spec;
+        spec.command = QString::fromLatin1(t.command);
+        spec.caption = s(t.caption);
+        spec.tip = t.tip ? s(t.tip) : QString();
+        spec.icon = t.icon;
+        spec.shift = 2;
+        spec.separatorAfter = t.separator;
+        spec.rightsNeeded = t.rights;
+        AddFormTool(spec);
+    }
+}
+
+void TXe_Thang::InitGrid()
+{
+    auto items = loadServiceItems(host().database(), m_kind);
+    if (!items.ok())
+        core::ShowError(items.error().message);
+    fees::InitGrid(m_grid->model(), items.valueOr({}));
+    m_grid->RefreshLayout();
+}
+
+int TXe_Thang::year() const
+{
+    return m_year->ListIndex() < 0 ? 0 : m_year->SelectedData();
+}
+
+int TXe_Thang::month() const
+{
+    return m_month->ListIndex() < 0 ? 0 : m_month->SelectedData();
+}
+
+QString TXe_Thang::gridCaption() const
+{
+    return m_grid->CaptionText();
+}
+
+void TXe_Thang::log(const QString &text)
+{
+    (void)host().activityLog().GhiGiamSat(text);
+}
+
+void TXe_Thang::progress(int done, int total)
+{
+    auto *sink = dynamic_cast<core::ProgressSink *>(&host());
+    if (!sink)
+        return;
+    if (!m_progressOn) {
+        sink->progressStart(total, QString());
+        m_progressOn = true;
+    }
+    sink->progressStep(done, total, QString());
+    if (done >= total) {
+        sink->progressEnd();
+        m_progressOn = false;
+    }
+}
+
+void TXe_Thang::takeNode()
+{
+    // The tree's selection at load time; the node of the opening command when no tree answers.
+    m_nodeCode = m_openCode;
+    m_nodeName = m_openName;
+    if (auto *router = dynamic_cast<shell::RouterHost *>(&host())) {
+        const QString code = router->selectedUnitCode();
+        if (!code.isEmpty()) {
+            m_nodeCode = code;
+            m_nodeName = router->selectedUnitName();
+        }
+    }
+}
+
+void TXe_Thang::LoadDichVuThang(const QString &mahs)
+{
+    takeNode();
+    core::Database &db = host().database();
+    DichVuLoadArgs args;
+    args.nodeCode = m_nodeCode;
+    args.nodeName = m_nodeName;
+    args.studentCode = mahs;
+    args.thang = month();
+    args.nam = year();
+    args.editable = shell::toolAllowed(formRights(), shell::RightBit::Edit, formIsAdmin());
+    args.copyable = shell::toolAllowed(formRights(), shell::RightBit::Print, formIsAdmin());
+    const records::RecordCondition status =
+        records::GetDieuKienHoSoSV(m_hooks.statusChecks ? m_hooks.statusChecks() : records::StatusChecks {}, QString());
+    args.statusCondition = status.sql;
+    args.statusParams = status.params;
+    args.progress = [this](int done, int total) { progress(done, total); };
+    auto loaded = fees::LoadDichVuThang(db, m_grid->model(), args);
+    if (m_progressOn)
+        progress(1, 1);
+    if (!loaded.ok()) {
+        core::ShowError(loaded.error().message);
+        return;
+    }
+    if (!loaded.value().loaded)
+        return;
+    m_studentCode = mahs.size() == 12 ? mahs : QString();
+    m_loadedMonth = args.thang;
+    m_loadedYear = args.nam;
+    m_grid->RefreshLayout();
+}
+
+void TXe_Thang::onPeriodChanged(grid::TxCombo *combo)
+{
+    core::Config config(host().database(), host().currentUser().staffCode);
+    (void)core::SaveComboState(config, kWindowName, *combo, true);
+    LoadDichVuThang();
+}
+
+void TXe_Thang::TimHocSinh()
+{
+    QString typed = m_student->currentText();
+    typed.remove(QLatin1Char('\''));
+    core::Lookups lookups(host().database());
+    const QString field = lookups.showStudentNumber() ? QStringLiteral("masv") : QStringLiteral("MaHS");
+    auto found = host().database().scalar(QStringLiteral("SELECT MaHS FROM udeHosoSV WHERE ") + field
+                                              + QStringLiteral(" = :v"),
+                                          {{QStringLiteral(":v"), typed}});
+    QString code = found.ok() && !found.value().isNull() ? found.value().toString() : QString();
+    if (code.isEmpty())
+        code = m_student->SelectedKey();
+    if (code.size() == 12)
+        LoadDichVuThang(code);
+    else
+        core::ShowError(s("Không tìm thấy học viên này"));
+    m_student->setFocus();
+}
+
+void TXe_Thang::fillStudents()
+{
+    takeNode();
+    auto students = loadNodeStudents(host().database(), m_nodeCode, QString());
+    if (!students.ok()) {
+        core::ShowError(students.error().message);
+        return;
+    }
+    const QSignalBlocker block(m_student);
+    m_student->Clear();
+    for (const NodeStudent &st : students.value())
+        m_student->AddItem(st.hoten + QLatin1Char('\t') + st.tenlop, st.mahs);
+    m_student->setListIndex(-1);
+    m_student->setFocus();
+}
+
+core::Status TXe_Thang::runCommand(const QString &command)
+{
+    return RunToolBar(command, false, QString());
+}
+
+core::Status TXe_Thang::DoToolBar(const QString &vKey, bool, const QString &)
+{
+    if (year() == 0) {
+        core::ShowError(s("Chọn năm...."));
+        return {};
+    }
+    if (month() == 0) {
+        core::ShowError(s("Chọn tháng...."));
+        return {};
+    }
+    if (vKey == QStringLiteral("excel")) {
+        // The clipboard import window comes with the grid tools.
+        if (m_grid->Editable())
+            core::ShowChuaSanSang();
+        else
+            core::ShowError(s("Không có quyền thêm hồ sơ học sinh"));
+    } else if (vKey == QStringLiteral("del")) {
+        cmdDel();
+    } else if (vKey == QStringLiteral("copy")) {
+        cmdCopy();
+    } else if (vKey == QStringLiteral("refresh")) {
+        LoadDichVuThang();
+    } else if (vKey == QStringLiteral("chuyen")) {
+        cmdChuyen();
+    } else if (vKey == QStringLiteral("clipsel") || vKey == QStringLiteral("clipselall")) {
+        core::ShowChuaSanSang();
+    }
+    return {};
+}
+
+void TXe_Thang::cmdDel()
+{
+    // Only the node of the rows shown, never every student of the school.
+    if (m_nodeCode.size() <= 4 || m_grid->Rows() == 0) {
+        core::ShowError(s("Chọn Ngành/Lớp"));
+        return;
+    }
+    if (const core::Status open = refuseIfLocked(host().database(), m_loadedMonth, m_loadedYear); !open.ok()) {
+        core::ShowError(open.error().message);
+        return;
+    }
+    if (!core::AskYesNo(s("Chắc chắn xoá định múc học phí tháng này?")))
+        return;
+    const core::Status gone = XoaDichVuThang(host().database(), m_kind, m_nodeCode, m_loadedMonth, m_loadedYear);
+    if (!gone.ok()) {
+        core::ShowError(gone.error().message);
+        return;
+    }
+    LoadDichVuThang(m_studentCode);
+}
+
+bool TXe_Thang::writeCells(const QList<QPair<int, int>> &cells)
+{
+    for (const auto &[row, col] : cells) {
+        m_grid->setRowChanged(row, true);
+        updateTotals(m_grid->model(), row, col);
+    }
+    const core::Status written = LuuO(host().database(), m_grid->model(), cells, m_loadedMonth, m_loadedYear);
+    if (!written.ok()) {
+        core::ShowError(written.error().message);
+        return false;
+    }
+    return true;
+}
+
+void TXe_Thang::onBeforeEdit(int row, int, bool &cancel)
+{
+    // The price row and the total row are the sheet's own.
+    if (!isStudentRow(m_grid->model(), row))
+        cancel = true;
+}
+
+void TXe_Thang::onAfterEdit(int row, int col)
+{
+    if (!isStudentRow(m_grid->model(), row))
+        return;
+    if (writeCells({{row, col}}))
+        log(s("Luu: ") + windowTitle() + QStringLiteral(" -> ") + m_grid->CellText(row, ColHoten));
+}
+
+void TXe_Thang::cmdCopy()
+{
+    const int row = m_grid->Row();
+    const int col = m_grid->Col();
+    if (!isStudentRow(m_grid->model(), row) || !isItemColumn(m_grid->model(), col)) {
+        core::ShowError(s("xác định ô (cell) để Copy"));
+        return;
+    }
+    if (const core::Status open = refuseIfLocked(host().database(), m_loadedMonth, m_loadedYear); !open.ok()) {
+        core::ShowError(open.error().message);
+        return;
+    }
+    if (!m_grid->Editable())
+        return;
+    QList<QPair<int, int>> cells;
+    const int last = lastStudentRow(m_grid->model());
+    for (int r = row; r < last; ++r) {
+        m_grid->setCellText(r + 1, col, m_grid->CellText(r, col));
+        m_grid->setCellData(r + 1, col, m_grid->CellData(r, col));
+        m_grid->setCellKey(r + 1, col, m_grid->CellKey(r, col));
+        cells.append({r + 1, col});
+    }
+    if (!cells.isEmpty())
+        writeCells(cells);
+}
+
+void TXe_Thang::scanItem()
+{
+    if (m_grid->Rows() <= 1)
+        return;
+    const QString typed = m_item->currentText().trimmed();
+    QString code;
+    if (typed.startsWith(QStringLiteral("VU"), Qt::CaseInsensitive)) {
+        code = typed;
+        m_item->SelectByKey(typed);
+    } else {
+        code = m_item->SelectedKey();
+    }
+    if (code.isEmpty())
+        return;
+    const int total = totalColumn(m_grid->model());
+    int col = 0;
+    for (int c = ColThueXe; c < total; ++c) {
+        if (m_grid->ColumnKey(c).compare(code, Qt::CaseInsensitive) == 0) {
+            col = c;
+            break;
+        }
+    }
+    if (col == 0)
+        return;
+    if (m_studentCode.size() == 12 && isItemColumn(m_grid->model(), col) && m_grid->Editable()) {
+        m_grid->setCellValue(kFirstStudentRow, col, m_grid->CellValue(kFirstStudentRow, col) + 1);
+        m_grid->setCellBackColor(kFirstStudentRow, col, kScannedCellColor);
+        writeCells({{kFirstStudentRow, col}});
+        m_grid->setCellSelected(kFirstStudentRow, col, true);
+        m_grid->setRow(kFirstStudentRow);
+    } else {
+        // A whole class shown: the scan only points at the item's column.
+        const int row = isStudentRow(m_grid->model(), m_grid->Row()) ? m_grid->Row() : kFirstStudentRow;
+        m_grid->setRow(row);
+    }
+    m_grid->setCol(col);
+    m_item->setFocus();
+    if (m_item->lineEdit())
+        m_item->lineEdit()->selectAll();
+}
+
+void TXe_Thang::cmdChuyen()
+{
+    core::Database &db = host().database();
+    setPostingItem();
+    const PostingRequest request {m_kind, m_nodeCode, m_nodeName, m_loadedMonth, m_loadedYear};
+    auto plan = preparePosting(db, request);
+    if (!plan.ok()) {
+        core::ShowError(plan.error().message);
+        return;
+    }
+    if (lastStudentRow(m_grid->model()) < kFirstStudentRow || !core::AskYesNo(plan.value().question))
+        return;
+    const core::Status posted = KetChuyen(db, m_grid->model(), plan.value(), host().currentUser().staffCode,
+                                          [this](int done, int total) { progress(done, total); });
+    if (m_progressOn)
+        progress(1, 1);
+    if (!posted.ok())
+        core::ShowError(posted.error().message);
+}
+
+} // namespace fees

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QString>
+
+#include "fees/ui/feeswindows.h"
+#include "shell/ui/childwindow.h"
+
+class QLabel;
+class QPushButton;
+
+namespace grid {
+class Sheet;
+class TxCombo;
+} // namespace grid
+
+namespace fees {
+
+// The monthly services sheet of one kind ("TX" bus, "AN" meals, "VU" uniforms): per student of the tree's
+// block or class the month's quantities of the kind's items under their prices. Every edit is written at once;
+// "Kết Chuyển" posts the totals into the next month's charges (uniforms with the month's goods-issue voucher).
+// Each command opens a new window whose kind is fixed for its life.
+class TXe_Thang final : public shell::ChildWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TXe_Thang)
+
+public:
+    TXe_Thang(shell::FormHost &host, FeeWindowHooks hooks);
+    ~TXe_Thang() override;
+
+    // "ql_xe" (TX), "ql_an" (AN), "ql_dplop" (VU): a new window of that kind for the tree's node.
+    static TXe_Thang *open(shell::FormHost &host, const FeeWindowHooks &hooks, const shell::CommandContext &context);
+    static QString kindOfCommand(const QString &key);
+
+    // Sets the kind before showing: the posting item, the label "Khoản: …", the item box of the uniforms and,
+    // through the window's set-up, the kind's columns.
+    void vLoaiTieuThuc(const QString &kind);
+    const QString &kind() const { return m_kind; }
+    const QString &postingItem() const { return m_postingItem; }
+
+    // Loads the node of the tree (the whole node, or only the 12-character student given).
+    void LoadDichVuThang(const QString &mahs = {});
+    // Finds the student typed in the search box and loads that student alone.
+    void TimHocSinh();
+    // The item scan of the uniform box (Enter): with one student shown, one unit more of the item.
+    void scanItem();
+    // Runs a tool command as the tool bar does (rights checked).
+    core::Status runCommand(const QString &command);
+
+    grid::Sheet &grid() const { return *m_grid; }
+    grid::TxCombo &yearCombo() const { return *m_year; }
+    grid::TxCombo &monthCombo() const { return *m_month; }
+    grid::TxCombo &studentBox() const { return *m_student; }
+    grid::TxCombo &itemBox() const { return *m_item; }
+    QLabel &khoanLabel() const { return *m_khoan; }
+    int year() const;
+    int month() const;
+
+protected:
+    void onLoad() override;
+    core::Status DoToolBar(const QString &vKey, bool bCheck, const QString &btnCap) override;
+    QString gridCaption() const override;
+
+private:
+    void buildControls();
+    void addTools();
+    void InitGrid();
+    void setPostingItem();
+    void takeNode();
+    void onPeriodChanged(grid::TxCombo *combo);
+    void onBeforeEdit(int row, int col, bool &cancel);
+    void onAfterEdit(int row, int col);
+    // Marks the cells, updates the totals and writes them (the program's own changes go the edit's way).
+    bool writeCells(const QList<QPair<int, int>> &cells);
+    void fillStudents();
+    void cmdDel();
+    void cmdCopy();
+    void cmdChuyen();
+    void progress(int done, int total);
+    void log(const QString &text);
+
+    FeeWindowHooks m_hooks;
+    QString m_kind;
+    QString m_postingItem;
+    QString m_openCode;     // the tree's node when the command ran
+    QString m_openName;
+    QString m_nodeCode;     // the node of the rows shown
+    QString m_nodeName;
+    QString m_studentCode;  // the one student shown, empty for the whole node
+    int m_loadedMonth = 0;
+    int m_loadedYear = 0;
+    bool m_progressOn = false;
+
+    grid::Sheet *m_grid = nullptr;
+    grid::TxCombo *m_year = nullptr;
+    grid::TxCombo *m_month = nullptr;
+    grid::TxCombo *m_student = nullptr;
+    grid::TxCombo *m_item = nullptr;
+    QLabel *m_khoan = nullptr;
+    QPushButton *m_people = nullptr;
+};
+
+} // namespace fees

@@ -1,0 +1,227 @@
+// Posting a month's services to the next month's charges, with the uniform issue voucher.
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+#include "fees/dichvupost.h"
+#include "fees/dichvuthang.h"
+#include "fees/monthlock.h"
+#include "tests/fees/servicefixture.h"
+
+using namespace testing_support;
+using namespace fees::dichvu;
+namespace school = testing_support::school;
+
+namespace {
+
+class ServicePosting : public ServiceTest
+{
+protected:
+    // Loads the sheet, sets quantities as edits do and posts; the plan's refusal comes back as the error.
+    core::Status post(grid::SheetModel &g, const QString &kind, const QString &node, int thang, int nam,
+                      const QList<std::tuple<QString, const char *, double>> &quantities = {})
+    {
+        if (g.Rows() == 0)
+            load(g, kind, node, thang, nam);
+        for (const auto &[mahs, item, q] : quantities) {
+            const int row = g.FindRow(mahs);
+            const int col = g.ColumnIndex(QString::fromLatin1(item));
+            EXPECT_GT(row, 1);
+            EXPECT_GT(col, 0);
+            g.setCellValue(row, col, q);
+            fees::updateTotals(g, row, col);
+        }
+        auto plan = fees::preparePosting(db(), {kind, node, node, thang, nam});
+        if (!plan.ok())
+            return plan.error();
+        return fees::KetChuyen(db(), g, plan.value(), school::staffCashier);
+    }
+    double charge(const QString &mahs, int thang, int nam, const QString &loai)
+    {
+        auto r = db().query(QStringLiteral("SELECT SoTien FROM udeHocPhiThang WHERE MaHS = :m AND Thang = :t"
+                                           " AND Nam = :n AND Loai = :l"),
+                            {{QStringLiteral(":m"), mahs},
+                             {QStringLiteral(":t"), thang},
+                             {QStringLiteral(":n"), nam},
+                             {QStringLiteral(":l"), loai}});
+        EXPECT_TRUE(r.ok());
+        return r.ok() && !r.value().isEmpty() ? r.value().value(0, 0).toDouble() : -1;
+    }
+    void addCharge(const QString &mahs, int thang, int nam, const QString &loai, double sotien)
+    {
+        insert(QStringLiteral("udeHocPhiThang"), {{QStringLiteral("MaHS"), mahs},
+                                                  {QStringLiteral("Thang"), thang},
+                                                  {QStringLiteral("Nam"), nam},
+                                                  {QStringLiteral("Loai"), loai},
+                                                  {QStringLiteral("SoTien"), sotien}});
+    }
+};
+
+TEST_P(ServicePosting, DecemberPostsIntoJanuaryOfTheNextYearUnlessJanuaryIsLocked)
+{
+    grid::SheetModel g;
+    ASSERT_TRUE(fees::setMonthLocked(db(), 1, 2025, true).ok());
+    // December itself being locked does not matter; the target month does.
+    ASSERT_TRUE(fees::setMonthLocked(db(), 12, 2024, false).ok());
+    const core::Status refused = post(g, kKindMeal, school::classRunning, 12, 2024, {{studentBinh, "AN01", 20}});
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message, u("Học phí tháng 1/2025 đã khóa, không thể kết chuyển"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHocPhiThang")), 0);
+
+    ASSERT_TRUE(fees::setMonthLocked(db(), 1, 2025, false).ok());
+    auto plan = fees::preparePosting(db(), {kKindMeal, school::classRunning, u("Lớp a"), 12, 2024});
+    ASSERT_TRUE(plan.ok());
+    EXPECT_EQ(plan.value().item, QStringLiteral("TO02"));
+    EXPECT_EQ(plan.value().question, u("Chắc chắn kết chuyển dữ liệu sang Học phí:\n<<KHOẢN: TIỀN ĂN BÁN TRÚ>> cho: "
+                                       "LỚP A\n\nTháng 12/2024 -> Sang Học phí Tháng: 1/2025"));
+    ASSERT_TRUE(fees::KetChuyen(db(), g, plan.value(), school::staffCashier).ok());
+    EXPECT_DOUBLE_EQ(charge(studentBinh, 1, 2025, QStringLiteral("TO02")), 500000);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHocPhiThang")), 1);
+    // Meals write no voucher.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat")), 0);
+}
+
+TEST_P(ServicePosting, MissingPostingItemAndUniformsOutsideABlockAreRefused)
+{
+    run(QStringLiteral("DELETE FROM udeTieuthuc WHERE ma IN ('TO02', 'TO03', 'TO04')"));
+    struct Case
+    {
+        QString kind;
+        QString node;
+        const char *refusal;
+    };
+    const Case cases[] = {
+        {kKindBus, school::classRunning, "Không xác định được cột xe đưa rước.\nMenu Học phí -> Các khoản thu -> chọn cột Xe đưa rước"},
+        {kKindMeal, school::classRunning, "Không xác định được cột tiền ăn.\nMenu Học phí -> Các khoản thu -> chọn cột Tiền ăn"},
+        {kKindUniform, school::majorIT, "Không xác định được cột đồng phục.\nMenu Học phí -> Các khoản thu -> chọn cột Đồng Phục"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind.toStdString());
+        auto plan = fees::preparePosting(db(), {c.kind, c.node, c.node, 9, 2024});
+        ASSERT_FALSE(plan.ok());
+        EXPECT_EQ(plan.error().message, u(c.refusal));
+    }
+    // An item named "GhiChu" is no posting item either.
+    insert(QStringLiteral("udeTieuthuc"), {{QStringLiteral("ma"), QStringLiteral("GhiChu")},
+                                           {QStringLiteral("tenE"), QStringLiteral("6")}});
+    EXPECT_EQ(fees::postingItem(db(), kKindMeal).value(), QString());
+
+    insert(QStringLiteral("udeTieuthuc"), {{QStringLiteral("ma"), QStringLiteral("TO03")},
+                                           {QStringLiteral("ten"), u("Đồng phục")},
+                                           {QStringLiteral("tenE"), QStringLiteral("3")}});
+    for (const QString &node : {school::classRunning, school::unitIT}) {
+        auto plan = fees::preparePosting(db(), {kKindUniform, node, node, 9, 2024});
+        ASSERT_FALSE(plan.ok());
+        EXPECT_EQ(plan.error().message,
+                  u("Chỉ cho phép kết xuất một khối.\nChọn một khối trên cây tổ chức để xem và kết chuyển"));
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHocPhiThang")), 0);
+}
+
+TEST_P(ServicePosting, BusFromAClassPostsThatClassOnly)
+{
+    addCharge(studentBao, 10, 2024, QStringLiteral("TO04"), 777);  // another class of the block
+    addCharge(studentBinh, 10, 2024, QStringLiteral("TO01"), 1500000);  // another item of the month
+    grid::SheetModel g;
+    ASSERT_TRUE(post(g, kKindBus, school::classRunning, 9, 2024,
+                     {{studentBinh, "TX01", 1.5}, {studentDuc, "TX02", 1}})
+                    .ok());
+    EXPECT_DOUBLE_EQ(charge(studentBinh, 10, 2024, QStringLiteral("TO04")), 300000);
+    EXPECT_DOUBLE_EQ(charge(studentDuc, 10, 2024, QStringLiteral("TO04")), 150000);
+    EXPECT_DOUBLE_EQ(charge(studentBao, 10, 2024, QStringLiteral("TO04")), 777);
+    EXPECT_DOUBLE_EQ(charge(studentBinh, 10, 2024, QStringLiteral("TO01")), 1500000);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHocPhiThang WHERE Loai = 'TO04'")), 3);
+}
+
+TEST_P(ServicePosting, UniformRepostReplacesChargesAndVoucher)
+{
+    grid::SheetModel g;
+    ASSERT_TRUE(post(g, kKindUniform, school::majorIT, 9, 2024,
+                     {{studentBinh, "VU01", 2}, {studentDuc, "VU01", 1}, {studentDuc, "VU02", 1}, {studentBao, "VU02", 3}})
+                    .ok());
+    EXPECT_DOUBLE_EQ(charge(studentBinh, 10, 2024, QStringLiteral("TO03")), 200000);
+    EXPECT_DOUBLE_EQ(charge(studentDuc, 10, 2024, QStringLiteral("TO03")), 220000);
+    EXPECT_DOUBLE_EQ(charge(studentBao, 10, 2024, QStringLiteral("TO03")), 360000);
+    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat")), 1);
+    EXPECT_EQ(text(QStringLiteral("SELECT MaKetXuat FROM kvPhieuNhapXuat")), QStringLiteral("1010192024"));
+    EXPECT_EQ(text(QStringLiteral("SELECT soct FROM kvPhieuNhapXuat")), QStringLiteral("X09/1"));
+    EXPECT_EQ(text(QStringLiteral("SELECT diengiai FROM kvPhieuNhapXuat")), u("Kết chuyển từ: Công nghệ thông tin"));
+    EXPECT_EQ(text(QStringLiteral("SELECT NhanVien FROM kvPhieuNhapXuat")), school::staffCashier);
+    EXPECT_EQ(count(QStringLiteral("SELECT loai FROM kvPhieuNhapXuat")), 3);
+    EXPECT_EQ(text(QStringLiteral("SELECT COALESCE(MaKh, '') FROM kvPhieuNhapXuat")), QString());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT soluong FROM kvCT_NhapXuat WHERE mavt = 'VU01'")), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT GTVON FROM kvCT_NhapXuat WHERE mavt = 'VU02'")), 480000);
+    EXPECT_EQ(count(QStringLiteral("SELECT tt FROM kvCT_NhapXuat WHERE mavt = 'VU02'")), ColFirstItem + 1);
+
+    // Bình brought to 0 loses the charge; the voucher is replaced with the new sums and drawn anew.
+    ASSERT_TRUE(post(g, kKindUniform, school::majorIT, 9, 2024, {{studentBinh, "VU01", 0}, {studentBao, "VU02", 1}})
+                    .ok());
+    EXPECT_DOUBLE_EQ(charge(studentBinh, 10, 2024, QStringLiteral("TO03")), -1);
+    EXPECT_DOUBLE_EQ(charge(studentBao, 10, 2024, QStringLiteral("TO03")), 120000);
+    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat l JOIN kvPhieuNhapXuat p ON p.ID = l.maphieu")),
+              2);
+    EXPECT_EQ(count(QStringLiteral("SELECT soluong FROM kvCT_NhapXuat WHERE mavt = 'VU01'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT soluong FROM kvCT_NhapXuat WHERE mavt = 'VU02'")), 2);
+}
+
+TEST_P(ServicePosting, NegativeQuantitiesCountInTheTotalButNotInTheVoucher)
+{
+    grid::SheetModel g;
+    ASSERT_TRUE(post(g, kKindUniform, school::majorIT, 9, 2024,
+                     {{studentBinh, "VU01", 2}, {studentBinh, "VU02", -1}, {studentDuc, "VU01", -1}})
+                    .ok());
+    // Bình: 2 x 100 000 - 120 000; Đức: a return only, -100 000.
+    EXPECT_DOUBLE_EQ(charge(studentBinh, 10, 2024, QStringLiteral("TO03")), 80000);
+    EXPECT_DOUBLE_EQ(charge(studentDuc, 10, 2024, QStringLiteral("TO03")), -100000);
+    // VU01: only the positive 2; VU02 has nothing positive and gets no line.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT soluong FROM kvCT_NhapXuat WHERE mavt = 'VU01'")), 2);
+}
+
+TEST_P(ServicePosting, IssueNumbersCountTheMonthOfAnyYearAndSkipNumbersInUse)
+{
+    auto voucher = [this](const QString &soct, const QDate &day, int loai) {
+        insert(QStringLiteral("kvPhieuNhapXuat"),
+               {{QStringLiteral("soct"), soct}, {QStringLiteral("ngayCT"), day}, {QStringLiteral("loai"), loai}});
+    };
+    EXPECT_EQ(fees::nextIssueNumber(db(), 9).value(), QStringLiteral("X09/1"));
+    voucher(QStringLiteral("X09/1"), QDate(2022, 9, 3), 3);
+    voucher(QStringLiteral("X09/2"), QDate(2023, 9, 8), 3);
+    voucher(QStringLiteral("N09/1"), QDate(2024, 9, 8), 2);     // receipts are not counted
+    voucher(QStringLiteral("X10/1"), QDate(2024, 10, 1), 3);    // nor other months
+    EXPECT_EQ(fees::nextIssueNumber(db(), 9).value(), QStringLiteral("X09/3"));
+    voucher(QStringLiteral("X09/3"), QDate(2024, 8, 30), 2);    // typed by hand on another voucher
+    EXPECT_EQ(fees::nextIssueNumber(db(), 9).value(), QStringLiteral("X09/4"));
+    EXPECT_EQ(fees::nextIssueNumber(db(), 10).value(), QStringLiteral("X10/2"));
+
+    // A number is unique in the schema.
+    auto twice = db().insert(QStringLiteral("kvPhieuNhapXuat"),
+                             {{QStringLiteral("soct"), QStringLiteral("X09/1")}, {QStringLiteral("loai"), 3}});
+    EXPECT_FALSE(twice.ok());
+}
+
+TEST_P(ServicePosting, AFailedPostingLeavesEverythingAsItWas)
+{
+    grid::SheetModel g;
+    ASSERT_TRUE(post(g, kKindUniform, school::majorIT, 9, 2024, {{studentBinh, "VU01", 2}}).ok());
+    const QString number = text(QStringLiteral("SELECT soct FROM kvPhieuNhapXuat"));
+    // The voucher lines cannot be written any more: the posting fails after the charges were rewritten.
+    run(QStringLiteral("ALTER TABLE kvCT_NhapXuat RENAME TO kvCT_NhapXuat_gone"));
+    const core::Status failed = post(g, kKindUniform, school::majorIT, 9, 2024, {{studentBinh, "VU01", 5},
+                                                                                 {studentDuc, "VU01", 1}});
+    EXPECT_FALSE(failed.ok());
+    run(QStringLiteral("ALTER TABLE kvCT_NhapXuat_gone RENAME TO kvCT_NhapXuat"));
+    EXPECT_DOUBLE_EQ(charge(studentBinh, 10, 2024, QStringLiteral("TO03")), 200000);
+    EXPECT_DOUBLE_EQ(charge(studentDuc, 10, 2024, QStringLiteral("TO03")), -1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat")), 1);
+    EXPECT_EQ(text(QStringLiteral("SELECT soct FROM kvPhieuNhapXuat")), number);
+    EXPECT_EQ(count(QStringLiteral("SELECT soluong FROM kvCT_NhapXuat")), 2);
+}
+
+TAMIVO_INSTANTIATE_ENGINES(ServicePosting);
+
+} // namespace
