@@ -149,9 +149,10 @@ void SetupGrid(grid::SheetModel &grid)
     grid.setColumnBackColor(ColStt, kSttBackColor);
     grid.AddColumn(QStringLiteral("sotien"), s("Khoản"), grid::HeaderCentre, grid::AlignLeft, -1, 200, true, {},
                    grid::SortText, grid::EditText);
+    // Month columns wide enough for a formatted amount of millions of đồng.
     for (int m = 1; m <= 12; ++m) {
         const int col = grid.AddColumn(QStringLiteral("T%1").arg(m), s("Tháng %1").arg(m), grid::HeaderCentre,
-                                       grid::AlignRight, -1, 60, true, kFormat, grid::SortNumeric, grid::EditNumber);
+                                       grid::AlignRight, -1, 72, true, kFormat, grid::SortNumeric, grid::EditNumber);
         grid.setColumnForeColor(col, kLevelForeColor);
     }
 }
