@@ -1,8 +1,12 @@
 #include "fees/ui/feeswindows.h"
 
+#include <QPointer>
+
+#include "fees/ui/HP_udeMucHP.h"
 #include "fees/ui/TXe_Thang.h"
 #include "shell/commandregistry.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/orgtree.h"
 
 namespace fees {
 
@@ -13,6 +17,15 @@ void registerFeeWindows(shell::CommandRegistry &registry, shell::FormHost &host,
                      TXe_Thang::open(host, hooks, context);
                      return {};
                  });
+    QPointer<QWidget> owner(hooks.mainWindow);
+    QPointer<shell::OrgTree> tree(hooks.mainWindow ? hooks.mainWindow->findChild<shell::OrgTree *>() : nullptr);
+    registry.add(QStringLiteral("sys_hocphi"), [&host, owner, tree](const shell::CommandContext &) -> core::Status {
+        HP_udeMucHP::open(host, owner.data(), [tree] {
+            return tree ? std::make_pair(tree->selection().code, tree->selection().name)
+                        : std::pair<QString, QString>();
+        });
+        return {};
+    });
 }
 
 } // namespace fees

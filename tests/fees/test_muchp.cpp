@@ -1,0 +1,344 @@
+// Fee levels of a block and year: loading, defaults, totals, the editor's prefill, saving and pasting.
+
+#include <map>
+#include <tuple>
+
+#include <gtest/gtest.h>
+
+#include "core/config.h"
+#include "fees/muchp.h"
+#include "grid/sheetmodel.h"
+#include "tests/fixtures/schooltest.h"
+#include "tests/shell/failtrigger.h"
+
+namespace {
+
+namespace muchp = fees::muchp;
+namespace school = testing_support::school;
+using testing_support::u;
+
+// (node, year, month, item) -> amount
+using Levels = std::map<std::tuple<QString, int, int, QString>, double>;
+
+// The small school plus two fee items for boarders ("1") and semi-boarders ("2") whose default amounts
+// end in a half, so that rounding to even shows.
+class FeeLevels : public testing_support::SchoolTest
+{
+protected:
+    void SetUp() override
+    {
+        SchoolTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        insert(QStringLiteral("udeTieuthuc"), {{QStringLiteral("ma"), QStringLiteral("TO04")},
+                                               {QStringLiteral("ten"), u("Tiền phòng ở")},
+                                               {QStringLiteral("tenE"), QStringLiteral("1")},
+                                               {QStringLiteral("trongso"), 2500000.5},
+                                               {QStringLiteral("stt"), 5}});
+        insert(QStringLiteral("udeTieuthuc"), {{QStringLiteral("ma"), QStringLiteral("TO05")},
+                                               {QStringLiteral("ten"), u("Tiền nghỉ trưa")},
+                                               {QStringLiteral("tenE"), QStringLiteral("2")},
+                                               {QStringLiteral("trongso"), 700001.5},
+                                               {QStringLiteral("stt"), 6}});
+        muchp::SetupGrid(grid);
+    }
+
+    void level(const QString &node, int nam, int thang, const QString &loai, double sotien)
+    {
+        insert(QStringLiteral("udeMucHP"), {{QStringLiteral("manganh"), node},
+                                            {QStringLiteral("nam"), nam},
+                                            {QStringLiteral("mahocky"), thang},
+                                            {QStringLiteral("loai"), loai},
+                                            {QStringLiteral("sotien"), sotien}});
+    }
+
+    Levels stored()
+    {
+        Levels out;
+        auto rows = db().query(QStringLiteral("SELECT manganh, nam, mahocky, loai, sotien FROM udeMucHP"));
+        EXPECT_TRUE(rows.ok());
+        if (!rows.ok())
+            return out;
+        for (int i = 0; i < rows.value().size(); ++i)
+            out[{rows.value().text(i, QStringLiteral("manganh")), rows.value().value(i, 1).toInt(),
+                 rows.value().value(i, 2).toInt(), rows.value().text(i, QStringLiteral("loai"))}]
+                = rows.value().value(i, 4).toDouble();
+        return out;
+    }
+
+    void load(const QString &node, int nam)
+    {
+        const core::Status loaded = muchp::Loaddata(db(), grid, node, nam);
+        ASSERT_TRUE(loaded.ok()) << loaded.error().message.toStdString();
+    }
+
+    int row(const QString &key) const { return grid.FindRow(key); }
+    double cell(const QString &key, int thang) const { return grid.CellValue(row(key), muchp::monthColumn(thang)); }
+
+    // Levels of majorIT in 2024 and 2025 and of majorNetwork in 2025.
+    void someLevels()
+    {
+        level(school::majorIT, 2025, 1, QStringLiteral("TO01"), 1600000);
+        level(school::majorIT, 2025, 2, QStringLiteral("TO01"), 1650000);
+        level(school::majorIT, 2025, 9, QStringLiteral("TO04"), 2400000);
+        level(school::majorIT, 2024, 1, QStringLiteral("TO01"), 1400000);
+        level(school::majorNetwork, 2025, 1, QStringLiteral("TO02"), 650000);
+    }
+
+    grid::SheetModel grid;
+};
+
+TEST_P(FeeLevels, ABlockWithoutLevelsShowsEachDefaultAmountInJanuaryOnly)
+{
+    load(school::majorIT, 2025);
+    // The items by stt, the kind row "TO" itself left out, then the two total rows.
+    ASSERT_EQ(grid.Rows(), 8);
+    const QStringList keys = {QStringLiteral("TO01"), QStringLiteral("TO02"), QStringLiteral("TO03"),
+                              QStringLiteral("TOAN"), QStringLiteral("TO04"), QStringLiteral("TO05"),
+                              muchp::boardersTotalKey(), muchp::semiBoardersTotalKey()};
+    for (int r = 1; r <= grid.Rows(); ++r) {
+        EXPECT_EQ(grid.RowKey(r), keys[r - 1]);
+        EXPECT_FALSE(grid.RowChanged(r)) << r;
+    }
+
+    const struct
+    {
+        const char *item;
+        qint64 defaultAmount;
+    } cases[] = {
+        {"TO01", 1500000}, {"TO02", 600000}, {"TO03", 0}, {"TOAN", 31000},
+        {"TO04", 2500000}, // 2 500 000.5 rounds to the even neighbour
+        {"TO05", 700002},  // 700 001.5 likewise, upwards
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        const int r = row(QString::fromLatin1(c.item));
+        EXPECT_EQ(grid.RowData(r), c.defaultAmount);
+        EXPECT_EQ(grid.CellValue(r, muchp::monthColumn(1)), double(c.defaultAmount));
+        for (int m = 2; m <= 12; ++m)
+            EXPECT_EQ(grid.CellText(r, muchp::monthColumn(m)), QString()) << "month " << m;
+    }
+    EXPECT_EQ(grid.CellKey(row(QStringLiteral("TO04")), muchp::ColStt), QStringLiteral("1"));
+    EXPECT_EQ(grid.CellText(row(QStringLiteral("TOAN")), muchp::ColKhoan),
+              u("Định nghĩa tiền ăn tính theo ngày (Đơn giá/Ngày) "));
+    EXPECT_EQ(grid.RowBackColor(row(QStringLiteral("TOAN"))), muchp::kDailyRateColor);
+    EXPECT_EQ(grid.CellText(row(muchp::boardersTotalKey()), muchp::ColKhoan), u("Tổng cộng Nội trú"));
+    EXPECT_EQ(grid.CellText(row(muchp::semiBoardersTotalKey()), muchp::ColKhoan), u("Tổng cộng Bán trú"));
+}
+
+TEST_P(FeeLevels, StoredLevelsOfTheNodeAndYearFillTheirMonthsAndNothingElse)
+{
+    someLevels();
+    load(school::majorIT, 2025);
+    EXPECT_EQ(cell(QStringLiteral("TO01"), 1), 1600000);
+    EXPECT_EQ(cell(QStringLiteral("TO01"), 2), 1650000);
+    EXPECT_EQ(cell(QStringLiteral("TO04"), 9), 2400000);
+    // With levels stored, an item without one shows no default amount.
+    EXPECT_EQ(grid.CellText(row(QStringLiteral("TO02")), muchp::monthColumn(1)), QString());
+    EXPECT_EQ(grid.CellText(row(QStringLiteral("TO04")), muchp::monthColumn(1)), QString());
+
+    load(school::majorIT, 2024);
+    EXPECT_EQ(cell(QStringLiteral("TO01"), 1), 1400000);
+    EXPECT_EQ(cell(QStringLiteral("TO01"), 2), 0);
+
+    // A node of four characters or fewer lists the items only: no levels, no totals.
+    load(QStringLiteral("1010"), 2025);
+    EXPECT_EQ(grid.Rows(), 6);
+    EXPECT_EQ(row(muchp::boardersTotalKey()), 0);
+    EXPECT_EQ(cell(QStringLiteral("TO01"), 1), 0);
+}
+
+TEST_P(FeeLevels, TotalsCountItemsByTheirAudience)
+{
+    level(school::majorIT, 2025, 3, QStringLiteral("TO01"), 100);   // tenE "": both totals
+    level(school::majorIT, 2025, 3, QStringLiteral("TO02"), 20);    // "6": both
+    level(school::majorIT, 2025, 3, QStringLiteral("TOAN"), 3);     // no tenE: both
+    level(school::majorIT, 2025, 3, QStringLiteral("TO04"), 1000);  // "1": boarders only
+    level(school::majorIT, 2025, 3, QStringLiteral("TO05"), 5000);  // "2": semi-boarders only
+    level(school::majorIT, 2025, 4, QStringLiteral("TO04"), 7);
+    load(school::majorIT, 2025);
+    EXPECT_EQ(cell(muchp::boardersTotalKey(), 3), 1123);
+    EXPECT_EQ(cell(muchp::semiBoardersTotalKey(), 3), 5123);
+    EXPECT_EQ(cell(muchp::boardersTotalKey(), 4), 7);
+    EXPECT_EQ(cell(muchp::semiBoardersTotalKey(), 4), 0);
+
+    // After an edit the totals follow.
+    ASSERT_TRUE(grid.UserEdit(row(QStringLiteral("TO05")), muchp::monthColumn(4), QStringLiteral("40")));
+    muchp::TinhTong(grid);
+    EXPECT_EQ(cell(muchp::boardersTotalKey(), 4), 7);
+    EXPECT_EQ(cell(muchp::semiBoardersTotalKey(), 4), 40);
+    // Totals mark no row: only the edited one is changed.
+    EXPECT_FALSE(grid.RowChanged(row(muchp::boardersTotalKey())));
+    EXPECT_TRUE(grid.RowChanged(row(QStringLiteral("TO05"))));
+}
+
+TEST_P(FeeLevels, AnEditOfAnEmptyMonthStartsFromThePreviousMonthOrTheDefault)
+{
+    level(school::majorIT, 2025, 2, QStringLiteral("TO01"), 1650000);
+    level(school::majorIT, 2025, 5, QStringLiteral("TO01"), 1700000);
+    load(school::majorIT, 2025);
+    const struct
+    {
+        const char *item;
+        int month;
+        std::optional<QString> text;
+    } cases[] = {
+        {"TO01", 3, QStringLiteral("1650000")}, // previous month set
+        {"TO01", 2, std::nullopt},              // the month has a value of its own
+        {"TO01", 4, QStringLiteral("1500000")}, // previous month empty: the default amount
+        {"TO01", 1, std::nullopt},              // January is never prefilled
+        {"TO04", 7, QStringLiteral("2500000")},
+        {"TO03", 7, QStringLiteral("0")},       // no default amount
+        {"TO01", 6, QStringLiteral("1700000")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.item << " month " << c.month);
+        EXPECT_EQ(muchp::prefillText(grid, row(QString::fromLatin1(c.item)), muchp::monthColumn(c.month)), c.text);
+    }
+    // Neither the name column nor the total rows.
+    EXPECT_EQ(muchp::prefillText(grid, row(QStringLiteral("TO01")), muchp::ColKhoan), std::nullopt);
+    EXPECT_EQ(muchp::prefillText(grid, row(muchp::boardersTotalKey()), muchp::monthColumn(7)), std::nullopt);
+}
+
+TEST_P(FeeLevels, SaveReplacesTheBlockYearWithTheNonZeroCells)
+{
+    someLevels();
+    load(school::majorIT, 2025);
+    const int to01 = row(QStringLiteral("TO01"));
+    ASSERT_TRUE(grid.UserEdit(to01, muchp::monthColumn(2), QStringLiteral("0")));      // cleared: no row
+    ASSERT_TRUE(grid.UserEdit(to01, muchp::monthColumn(12), QStringLiteral("1800000")));
+    ASSERT_TRUE(grid.UserEdit(row(QStringLiteral("TOAN")), muchp::monthColumn(3), QStringLiteral("32500")));
+    ASSERT_TRUE(grid.UserEdit(row(QStringLiteral("TO05")), muchp::monthColumn(3), QStringLiteral("-5000")));
+    muchp::TinhTong(grid);
+
+    const core::Status saved = muchp::Savedata(db(), grid, school::majorIT, 2025);
+    ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
+
+    const Levels expected = {
+        {{school::majorIT, 2025, 1, QStringLiteral("TO01")}, 1600000},
+        {{school::majorIT, 2025, 12, QStringLiteral("TO01")}, 1800000},
+        {{school::majorIT, 2025, 3, QStringLiteral("TOAN")}, 32500},
+        {{school::majorIT, 2025, 3, QStringLiteral("TO05")}, -5000},
+        {{school::majorIT, 2025, 9, QStringLiteral("TO04")}, 2400000},
+        // Other years and nodes stay as they were.
+        {{school::majorIT, 2024, 1, QStringLiteral("TO01")}, 1400000},
+        {{school::majorNetwork, 2025, 1, QStringLiteral("TO02")}, 650000},
+    };
+    EXPECT_EQ(stored(), expected);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeMucHP WHERE loai IN ('TCnt', 'TCbt')")), 0);
+    EXPECT_EQ(text(QStringLiteral("SELECT VarValue FROM udeConfig WHERE VarName = 'ThuHocPhiTheoKy'")),
+              QStringLiteral("2"));
+
+    // The defaults of a block without levels are saved as they are shown: in January.
+    load(school::majorAccounting, 2026);
+    ASSERT_TRUE(muchp::Savedata(db(), grid, school::majorAccounting, 2026).ok());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeMucHP WHERE manganh = :n AND nam = 2026 AND mahocky = 1"),
+                    {{QStringLiteral(":n"), school::majorAccounting}}),
+              5);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeMucHP WHERE manganh = :n AND nam = 2026"),
+                    {{QStringLiteral(":n"), school::majorAccounting}}),
+              5);
+}
+
+TEST_P(FeeLevels, NothingIsWrittenForANodeThatIsNoBlockOrWithoutAYear)
+{
+    someLevels();
+    const Levels before = stored();
+    load(school::majorIT, 2025);
+    const struct
+    {
+        QString node;
+        int year;
+        QString message;
+    } cases[] = {
+        {QString(), 2025, muchp::chooseBlockText()},
+        {QStringLiteral("1010"), 2025, muchp::chooseBlockText()},
+        {school::classRunning, 2025, muchp::chooseBlockText()},
+        {school::majorIT, 0, muchp::chooseYearText()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.node.toStdString() + " " + std::to_string(c.year));
+        const core::Status saved = muchp::Savedata(db(), grid, c.node, c.year);
+        ASSERT_FALSE(saved.ok());
+        EXPECT_EQ(saved.error().message, c.message);
+        const auto pasted = muchp::Copydata(db(), c.node, c.year, muchp::copySource(school::majorNetwork, 2025));
+        ASSERT_FALSE(pasted.ok());
+        EXPECT_EQ(pasted.error().message, c.message);
+    }
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeConfig WHERE VarName = 'ThuHocPhiTheoKy'")), 0);
+}
+
+TEST_P(FeeLevels, PasteCopiesTheSourceYearIntoTheShownYearAndKeepsItsOwnLevels)
+{
+    someLevels();
+    level(school::majorNetwork, 2024, 6, QStringLiteral("TO01"), 999);
+
+    // The 2025 levels of majorIT become those of majorNetwork in 2026.
+    auto pasted = muchp::Copydata(db(), school::majorNetwork, 2026, muchp::copySource(school::majorIT, 2025));
+    ASSERT_TRUE(pasted.ok()) << pasted.error().message.toStdString();
+    EXPECT_EQ(pasted.value(), muchp::PasteOutcome::Pasted);
+    // Into the year shown, over what it held: 2025 of majorNetwork is replaced by majorIT's 2024.
+    pasted = muchp::Copydata(db(), school::majorNetwork, 2025, muchp::copySource(school::majorIT, 2024));
+    ASSERT_TRUE(pasted.ok());
+
+    Levels expected = {
+        {{school::majorIT, 2025, 1, QStringLiteral("TO01")}, 1600000},
+        {{school::majorIT, 2025, 2, QStringLiteral("TO01")}, 1650000},
+        {{school::majorIT, 2025, 9, QStringLiteral("TO04")}, 2400000},
+        {{school::majorIT, 2024, 1, QStringLiteral("TO01")}, 1400000},
+        {{school::majorNetwork, 2026, 1, QStringLiteral("TO01")}, 1600000},
+        {{school::majorNetwork, 2026, 2, QStringLiteral("TO01")}, 1650000},
+        {{school::majorNetwork, 2026, 9, QStringLiteral("TO04")}, 2400000},
+        {{school::majorNetwork, 2025, 1, QStringLiteral("TO01")}, 1400000},
+        {{school::majorNetwork, 2024, 6, QStringLiteral("TO01")}, 999},
+    };
+    EXPECT_EQ(stored(), expected);
+
+    // Pasting onto the node and year that were copied keeps them; nothing copied pastes nothing.
+    const struct
+    {
+        QString source;
+        muchp::PasteOutcome outcome;
+    } noOps[] = {
+        {muchp::copySource(school::majorIT, 2025), muchp::PasteOutcome::SameLevels},
+        {QString(), muchp::PasteOutcome::NoSource},
+        {QStringLiteral("2025"), muchp::PasteOutcome::NoSource},
+    };
+    for (const auto &c : noOps) {
+        SCOPED_TRACE(c.source.toStdString());
+        pasted = muchp::Copydata(db(), school::majorIT, 2025, c.source);
+        ASSERT_TRUE(pasted.ok());
+        EXPECT_EQ(pasted.value(), c.outcome);
+        EXPECT_EQ(stored(), expected);
+    }
+}
+
+TEST_P(FeeLevels, AFailedSaveOrPasteLeavesEveryLevelAsItWas)
+{
+    someLevels();
+    level(school::majorAccounting, 2025, 1, QStringLiteral("TO01"), 1200000);
+    const Levels before = stored();
+    // Inserts fail for the amount 4242 and for every row of majorAccounting.
+    ASSERT_TRUE(shell_test::addFailingTrigger(db(), QStringLiteral("udeMucHP"), QStringLiteral("INSERT"),
+                                              QStringLiteral("NEW.sotien = 4242 OR NEW.manganh = '10201'"))
+                    .ok());
+
+    // The save fails on its fourth insert, after the delete and three inserts.
+    load(school::majorIT, 2025);
+    ASSERT_TRUE(grid.UserEdit(row(QStringLiteral("TO02")), muchp::monthColumn(1), QStringLiteral("1")));
+    ASSERT_TRUE(grid.UserEdit(row(QStringLiteral("TO03")), muchp::monthColumn(1), QStringLiteral("4242")));
+    EXPECT_FALSE(muchp::Savedata(db(), grid, school::majorIT, 2025).ok());
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeConfig WHERE VarName = 'ThuHocPhiTheoKy'")), 0);
+    // The grid keeps the edits for another try.
+    EXPECT_EQ(cell(QStringLiteral("TO03"), 1), 4242);
+
+    // The paste fails on its first insert, after deleting the target's levels.
+    EXPECT_FALSE(muchp::Copydata(db(), school::majorAccounting, 2025, muchp::copySource(school::majorIT, 2025)).ok());
+    EXPECT_EQ(stored(), before);
+}
+
+TAMIVO_INSTANTIATE_ENGINES(FeeLevels);
+
+} // namespace
