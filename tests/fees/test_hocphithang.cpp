@@ -7,6 +7,7 @@
 #include "core/numberformat.h"
 #include "fees/monthlock.h"
 #include "fees/schooldays.h"
+#include "records/recordfilter.h"
 #include "tests/fees/hpthangtest.h"
 
 using namespace hpthang_test;
@@ -79,6 +80,24 @@ TEST_P(ChargeSheet, LoadShowsStudentsChargesNotesAndTotalRow)
     EXPECT_EQ(grid.CellValue(grid.Rows(), col("TO01")), 2500000);
     EXPECT_EQ(grid.CellValue(grid.Rows(), total), 2800000.5);
     EXPECT_EQ(hp->soNgay(), 21);
+}
+
+TEST_P(ChargeSheet, StatusFilterOfTheRecordListsNarrowsTheStudents)
+{
+    records::StatusChecks status;
+    status.items = {{QStringLiteral("HT"), true}};
+    const records::RecordCondition condition = records::GetDieuKienHoSoSV(status, QString());
+    ASSERT_FALSE(condition.sql.isEmpty());
+    fees::HPThangRequest request;
+    request.node = school::classRunning;
+    request.thang = 9;
+    request.nam = 2024;
+    request.condition = condition.sql;
+    request.conditionParams = condition.params;
+    auto loaded = hp->LoadHocPhiThang(request);
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message.toStdString();
+    EXPECT_EQ(hp->studentRows(), 4);   // the archived student is left out
+    EXPECT_EQ(row(school::studentArchived), 0);
 }
 
 TEST_P(ChargeSheet, ShortNodeOrMissingMonthLoadsNothing)
