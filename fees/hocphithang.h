@@ -125,8 +125,10 @@ public:
     // The month before (January gives December of the year before).
     static void previousMonth(int thang, int nam, int &prevThang, int &prevNam);
 
-private:
+    // Ok when the loaded month may be written (or nothing is loaded); the lock's refusal otherwise.
     core::Status refuseWrite() const;
+
+private:
     void setByProgram(int row, int col, const QString &text);
     void rowTotal(int row);
     void columnTotals();

@@ -1,5 +1,6 @@
 #include "fees/ui/feeswindows.h"
 
+#include "fees/ui/HP_Thang.h"
 #include "shell/commandregistry.h"
 #include "shell/ui/formhost.h"
 
@@ -7,9 +8,10 @@ namespace fees {
 
 void registerFeeWindows(shell::CommandRegistry &registry, shell::FormHost &host, FeeWindowHooks hooks)
 {
-    (void)registry;
-    (void)host;
-    (void)hooks;
+    registry.add(QStringLiteral("ql_thang"), [&host, hooks](const shell::CommandContext &context) -> core::Status {
+        HP_Thang::open(host, hooks, context);
+        return {};
+    });
 }
 
 } // namespace fees
