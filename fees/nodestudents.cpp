@@ -8,19 +8,21 @@ core::Result<QList<NodeStudent>> loadNodeStudents(core::Database &db, const QStr
 {
     core::Params params = conditionParams;
     // The node code is a prefix of MaHS; compared with substr so that '%' or '_' in a code stay literal.
-    QString sql = QStringLiteral("SELECT s.MaHS, s.masv, s.HoTen, l.tenlop, s.NgaySinh, s.Noitru, s.ThueXe"
-                                 " FROM udeHosoSV s INNER JOIN udeLop l ON l.malop = substr(s.MaHS, 1, 10)"
+    // udeHosoSV keeps its own name: the status condition qualifies its columns with it.
+    QString sql = QStringLiteral("SELECT udeHosoSV.MaHS, udeHosoSV.masv, udeHosoSV.HoTen, l.tenlop, udeHosoSV.NgaySinh,"
+                                 " udeHosoSV.Noitru, udeHosoSV.ThueXe"
+                                 " FROM udeHosoSV INNER JOIN udeLop l ON l.malop = substr(udeHosoSV.MaHS, 1, 10)"
                                  " WHERE ")
         + condition
         + QStringLiteral("(l.ketthuc IS NULL OR l.ketthuc <> 1)"
-                         " AND substr(s.MaHS, 1, :nodelen) = :node");
+                         " AND substr(udeHosoSV.MaHS, 1, :nodelen) = :node");
     params.insert(QStringLiteral(":node"), nodeCode);
     params.insert(QStringLiteral(":nodelen"), int(nodeCode.size()));
     if (studentCode.size() == 12) {
-        sql += QStringLiteral(" AND s.MaHS = :mahs");
+        sql += QStringLiteral(" AND udeHosoSV.MaHS = :mahs");
         params.insert(QStringLiteral(":mahs"), studentCode);
     }
-    sql += QStringLiteral(" ORDER BY substr(s.MaHS, 1, 10), s.stt, s.MaHS");
+    sql += QStringLiteral(" ORDER BY substr(udeHosoSV.MaHS, 1, 10), udeHosoSV.stt, udeHosoSV.MaHS");
     auto rows = db.query(sql, params);
     if (!rows.ok())
         return rows.error();

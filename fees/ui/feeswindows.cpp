@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "fees/ui/HP_Thang.h"
 #include "fees/ui/HP_udeMucHP.h"
 #include "fees/ui/TXe_Thang.h"
 #include "shell/commandregistry.h"
@@ -24,6 +25,10 @@ void registerFeeWindows(shell::CommandRegistry &registry, shell::FormHost &host,
             return tree ? std::make_pair(tree->selection().code, tree->selection().name)
                         : std::pair<QString, QString>();
         });
+        return {};
+    });
+    registry.add(QStringLiteral("ql_thang"), [&host, hooks](const shell::CommandContext &context) -> core::Status {
+        HP_Thang::open(host, hooks, context);
         return {};
     });
 }

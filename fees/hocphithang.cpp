@@ -1,0 +1,467 @@
+#include "fees/hocphithang.h"
+
+#include <cmath>
+
+#include <QHash>
+
+#include "core/numberformat.h"
+#include "core/utility.h"
+#include "fees/monthlock.h"
+#include "fees/nodestudents.h"
+#include "fees/schooldays.h"
+#include "grid/sheethelpers.h"
+#include "grid/sheetmodel.h"
+
+namespace fees {
+
+namespace {
+
+QString s(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+QString flag(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// Upsert of one udeHocPhiThang row by its natural key.
+core::Status writeCharge(core::Database &db, const QString &mahs, int thang, int nam, const QString &loai,
+                         double soTien, const QVariant &ghiChu)
+{
+    const core::Params key = {{QStringLiteral(":m"), mahs}, {QStringLiteral(":t"), thang},
+                              {QStringLiteral(":n"), nam}, {QStringLiteral(":l"), loai},
+                              {QStringLiteral(":s"), soTien}, {QStringLiteral(":g"), ghiChu}};
+    auto updated = db.exec(QStringLiteral("UPDATE udeHocPhiThang SET SoTien = :s, GhiChu = :g"
+                                          " WHERE MaHS = :m AND Thang = :t AND Nam = :n AND Loai = :l"),
+                           key);
+    if (!updated.ok())
+        return updated.error();
+    if (updated.value() > 0)
+        return {};
+    auto added = db.exec(QStringLiteral("INSERT INTO udeHocPhiThang (MaHS, Thang, Nam, Loai, SoTien, GhiChu)"
+                                        " VALUES (:m, :t, :n, :l, :s, :g)"),
+                         key);
+    if (!added.ok())
+        return added.error();
+    return {};
+}
+
+} // namespace
+
+QString hpThangTotalKey()
+{
+    return QStringLiteral("xxx");
+}
+
+QString hpThangNoteKey()
+{
+    return QStringLiteral("GhiChu");
+}
+
+QString hpThangTotalCaption(int thang)
+{
+    return s("Tổng tiền Phải nộp (Tháng ") + QString::number(thang) + QStringLiteral(")");
+}
+
+int wholeNumber(double value)
+{
+    // The default rounding mode rounds halves to even.
+    return int(std::nearbyint(value));
+}
+
+HocPhiThang::HocPhiThang(core::Database &db, grid::SheetModel &grid)
+    : m_db(db)
+    , m_grid(grid)
+{
+}
+
+core::Status HocPhiThang::InitGrid(int thang)
+{
+    using namespace grid;
+    auto items = m_db.query(QStringLiteral("SELECT ma, ten, tenE, an FROM udeTieuthuc"
+                                           " WHERE substr(ma, 1, 2) = 'TO' AND length(ma) > 2 ORDER BY stt, ten")
+                            + m_db.dialect().collateVi());
+    if (!items.ok())
+        return items.error();
+    FillScope fill(m_grid);
+    m_grid.Clear(true);
+    m_grid.setTag(QStringLiteral("udeHocPhiThang"));
+    m_grid.setAutoNumber(false);
+    m_grid.setHeaderHeight(65);
+    m_grid.setSummary(true);
+    m_grid.setRowCheckBoxes(true);
+    const int tt = m_grid.AddColumn(QStringLiteral("~tt"), QStringLiteral("TT"), HeaderCentre, AlignCentre, -1, 30);
+    m_grid.setColumnBackColor(tt, kHPThangNumberColor);
+    m_grid.AddColumn(QStringLiteral("mahs"), s("Mã"), HeaderCentre, AlignLeft, -1, 60, true, {}, SortText, ReadOnlyText);
+    m_grid.AddColumn(QStringLiteral("Hoten"), s("Họ Tên"), HeaderCentre, AlignLeft, -1, 160, true, {}, SortText,
+                     ReadOnlyText);
+    m_grid.AddColumn(QStringLiteral("ngaysinh"), s("Ngày sinh"), HeaderCentre, AlignRight, -1, 70, true, {}, SortDate,
+                     ReadOnlyText);
+    m_cols = HPThangColumns {};
+    m_cols.noitru = m_grid.AddColumn(QStringLiteral("Noitru"), s("Nội trú"), HeaderCentre, AlignCentre, -1, 45, true,
+                                     {}, SortText, ReadOnlyCheck);
+    m_cols.thueXe = m_grid.AddColumn(QStringLiteral("ThueXe"), s("Thuê xe"), HeaderCentre, AlignCentre, -1, 45, true,
+                                     {}, SortText, ReadOnlyCheck);
+    for (int c = 2; c <= m_cols.thueXe; ++c)
+        m_grid.setColumnBackColor(c, kHPThangKeyColor);
+    const core::QueryResult &r = items.value();
+    m_cols.firstFee = m_cols.thueXe + 1;
+    for (int i = 0; i < r.size(); ++i) {
+        const QString ma = r.text(i, QStringLiteral("ma"));
+        const int c = m_grid.AddColumn(ma, r.text(i, QStringLiteral("ten")), HeaderCentre, AlignRight, -1, 70, true,
+                                       QStringLiteral("### ### ###"), SortNumeric, EditNumber);
+        m_grid.setColumnTag(c, QStringLiteral("NT") + r.text(i, QStringLiteral("tenE")));
+        if (r.value(i, QStringLiteral("an")).toInt() != 0)
+            m_grid.setColumnBackColor(c, kHPThangNotCarriedColor);
+        if (ma.compare(QLatin1String("TOAN"), Qt::CaseInsensitive) == 0) {
+            m_grid.setColumnBackColor(c, kHPThangToanColor);
+            m_cols.toan = c;
+        }
+        m_cols.lastFee = c;
+    }
+    m_cols.total = m_grid.AddColumn(QStringLiteral("sotien"), hpThangTotalCaption(thang), HeaderCentre, AlignRight,
+                                    -1, 90, true, QStringLiteral("### ### ### ###"), SortNumeric, ReadOnlyNumber);
+    m_cols.note = m_grid.AddColumn(hpThangNoteKey(), s("Ghi chú"), HeaderCentre, AlignLeft, -1, 120);
+    m_grid.setColumnKind(m_cols.note, QStringLiteral("202"));
+    m_grid.setLayoutName(QStringLiteral("udeHPThang"));
+    m_node.clear();
+    resetMarks();
+    return {};
+}
+
+core::Result<bool> HocPhiThang::LoadHocPhiThang(const HPThangRequest &request, core::ProgressSink *progress)
+{
+    if (request.node.size() <= 4) {
+        m_grid.setCaption(s("Chọn Ngành/Lớp"));
+        return false;
+    }
+    if (request.thang < 1 || request.thang > 12 || request.nam <= 0)
+        return false;
+    const QString major = request.node.left(5);
+    const core::Params month = {{QStringLiteral(":t"), request.thang}, {QStringLiteral(":n"), request.nam}};
+
+    // Rates: every fee column's rate is cleared first, so a column without a level never keeps another month's.
+    core::Params rateParams = month;
+    rateParams.insert(QStringLiteral(":g"), major);
+    auto levels = m_db.query(QStringLiteral("SELECT loai, sotien FROM udeMucHP"
+                                            " WHERE manganh = :g AND nam = :n AND mahocky = :t"),
+                             rateParams);
+    if (!levels.ok())
+        return levels.error();
+    QHash<QString, QString> rates;
+    for (int i = 0; i < levels.value().size(); ++i)
+        rates.insert(levels.value().text(i, QStringLiteral("loai")).toUpper(),
+                     core::generalNumber(levels.value().value(i, 1).toDouble()));
+    auto days = GetSoNgayHoc(m_db, request.thang, request.nam);
+    if (!days.ok())
+        return days.error();
+    auto locked = isMonthLocked(m_db, request.thang, request.nam);
+    if (!locked.ok())
+        return locked.error();
+
+    // The month's notes in one read.
+    core::Params nodeParams = month;
+    nodeParams.insert(QStringLiteral(":node"), request.node);
+    nodeParams.insert(QStringLiteral(":len"), int(request.node.size()));
+    nodeParams.insert(QStringLiteral(":l"), hpThangNoteKey());
+    auto notes = m_db.query(QStringLiteral("SELECT MaHS, GhiChu FROM udeHocPhiThang WHERE Loai = :l AND Nam = :n"
+                                           " AND Thang = :t AND substr(MaHS, 1, :len) = :node"),
+                            nodeParams);
+    if (!notes.ok())
+        return notes.error();
+    QHash<QString, QString> noteOf;
+    for (int i = 0; i < notes.value().size(); ++i)
+        noteOf.insert(notes.value().text(i, QStringLiteral("MaHS")), notes.value().text(i, QStringLiteral("GhiChu")));
+
+    auto students = loadNodeStudents(m_db, request.node, request.studentCode, request.condition,
+                                     request.conditionParams);
+    if (!students.ok())
+        return students.error();
+
+    const bool oneStudent = request.studentCode.size() == 12;
+    const bool isClass = request.node.size() == 10;
+    QFont bold = m_grid.Font();
+    bold.setBold(true);
+    if (progress && !students.value().isEmpty())
+        progress->progressStart(int(students.value().size()), QString());
+    {
+        grid::FillScope fill(m_grid);
+        for (int c = m_cols.firstFee; c <= m_cols.lastFee; ++c)
+            m_grid.setColumnKind(c, rates.value(m_grid.ColumnKey(c).toUpper()));
+        m_grid.setColumnHeader(m_cols.total, hpThangTotalCaption(request.thang));
+        m_grid.setEditable(request.editable);
+        m_grid.setEnableCopy(request.copyable);
+        m_grid.setCaption(request.nodeName);
+        m_grid.Clear();
+
+        QString currentClass;
+        QHash<QString, double> charges;   // mahs + loai (upper case) -> amount
+        int step = 0;
+        for (const NodeStudent &st : students.value()) {
+            const QString cls = st.mahs.left(10);
+            if (cls != currentClass) {
+                currentClass = cls;
+                charges.clear();
+                core::Params classParams = month;
+                classParams.insert(QStringLiteral(":c"), cls);
+                classParams.insert(QStringLiteral(":l"), hpThangNoteKey());
+                auto rows = m_db.query(QStringLiteral("SELECT MaHS, Loai, SoTien FROM udeHocPhiThang"
+                                                      " WHERE substr(MaHS, 1, 10) = :c AND Nam = :n AND Thang = :t"
+                                                      " AND Loai <> :l"),
+                                       classParams);
+                if (!rows.ok()) {
+                    if (progress)
+                        progress->progressEnd();
+                    return rows.error();
+                }
+                for (int i = 0; i < rows.value().size(); ++i)
+                    charges.insert(rows.value().text(i, QStringLiteral("MaHS")).toUpper()
+                                       + rows.value().text(i, QStringLiteral("Loai")).toUpper(),
+                                   rows.value().value(i, 2).toDouble());
+            }
+            if (progress)
+                progress->progressStep(++step, int(students.value().size()), st.tenlop);
+            const int row = m_grid.AddRow(-1, st.mahs);
+            m_grid.setCellText(row, 1, QString::number(row));
+            m_grid.setCellText(row, 2, isClass && !oneStudent ? st.masv : st.tenlop);
+            m_grid.setCellText(row, 3, st.hoten);
+            m_grid.setCellText(row, 4, st.ngaysinh.isValid() ? st.ngaysinh.toString(QStringLiteral("dd/MM/yyyy"))
+                                                             : QString());
+            m_grid.setCellText(row, m_cols.noitru, flag(st.noitru));
+            m_grid.setCellText(row, m_cols.thueXe, flag(st.thuexe));
+            double total = 0;
+            for (int c = m_cols.firstFee; c <= m_cols.lastFee; ++c) {
+                const auto found = charges.constFind(st.mahs.toUpper() + m_grid.ColumnKey(c).toUpper());
+                if (found == charges.constEnd())
+                    continue;
+                m_grid.setCellText(row, c, core::generalNumber(found.value()));
+                total += found.value();
+            }
+            m_grid.setCellText(row, m_cols.total, core::generalNumber(total));
+            m_grid.setCellFont(row, m_cols.total, bold);
+            if (const auto note = noteOf.constFind(st.mahs); note != noteOf.constEnd())
+                m_grid.setCellText(row, m_cols.note, note.value());
+        }
+        for (int row = 1; row <= m_grid.Rows(); ++row)
+            m_grid.setRowChanged(row, false);
+
+        const int totalRow = m_grid.AddRow(-1, hpThangTotalKey());
+        m_grid.setRowBackColor(totalRow, kHPThangTotalRowColor);
+        m_grid.setRowFont(totalRow, bold);
+        m_grid.setRowHasCheckBox(totalRow, false);
+        m_grid.setCellText(totalRow, 3, s("Tổng cộng"));
+        for (int c = m_cols.thueXe; c <= m_cols.total; ++c)
+            grid::SumCol(m_grid, c, 0, 1);
+        m_grid.setRowChanged(totalRow, false);
+
+        m_locked = locked.value();
+        for (int c = 1; c <= 4; ++c)
+            m_grid.setColumnForeColor(c, m_locked ? kHPThangLockedColor : 0);
+        if (m_locked)
+            m_grid.setEditable(false);
+    }
+    if (progress)
+        progress->progressEnd();
+    m_node = request.node;
+    m_thang = request.thang;
+    m_nam = request.nam;
+    m_soNgay = days.value();
+    resetMarks();
+    return true;
+}
+
+int HocPhiThang::studentRows() const
+{
+    const int rows = m_grid.Rows();
+    return rows > 0 && m_grid.RowKey(rows) == hpThangTotalKey() ? rows - 1 : rows;
+}
+
+bool HocPhiThang::isStudentRow(int row) const
+{
+    return row >= 1 && row <= studentRows();
+}
+
+bool HocPhiThang::isFeeColumn(int col) const
+{
+    return col >= m_cols.firstFee && col <= m_cols.lastFee;
+}
+
+void HocPhiThang::resetMarks()
+{
+    m_markCols = m_grid.Columns() + 1;
+    m_marks.assign(size_t(m_markCols) * size_t(m_grid.Rows() + 1), 0);
+}
+
+void HocPhiThang::clearMarks()
+{
+    std::fill(m_marks.begin(), m_marks.end(), 0);
+}
+
+void HocPhiThang::mark(int row, int col)
+{
+    const size_t at = size_t(row) * size_t(m_markCols) + size_t(col);
+    if (col >= 0 && col < m_markCols && row >= 0 && at < m_marks.size())
+        m_marks[at] = 1;
+}
+
+bool HocPhiThang::isMarked(int row, int col) const
+{
+    const size_t at = size_t(row) * size_t(m_markCols) + size_t(col);
+    return col >= 0 && col < m_markCols && row >= 0 && at < m_marks.size() && m_marks[at];
+}
+
+bool HocPhiThang::hasChanges() const
+{
+    for (int row = 1; row <= studentRows(); ++row) {
+        if (!m_grid.RowChanged(row))
+            continue;
+        for (int c = 1; c < m_markCols; ++c) {
+            if (isMarked(row, c))
+                return true;
+        }
+    }
+    return false;
+}
+
+void HocPhiThang::rowTotal(int row)
+{
+    double total = 0;
+    for (int c = m_cols.firstFee; c <= m_cols.lastFee; ++c)
+        total += m_grid.CellValue(row, c);
+    m_grid.setCellText(row, m_cols.total, core::generalNumber(total));
+}
+
+void HocPhiThang::columnTotals()
+{
+    if (studentRows() == m_grid.Rows())
+        return;
+    for (int c = m_cols.thueXe; c <= m_cols.total; ++c)
+        grid::SumCol(m_grid, c, 0, 1);
+    m_grid.setRowChanged(m_grid.Rows(), false);
+}
+
+void HocPhiThang::AfterEdit(int row, int col)
+{
+    if (!isStudentRow(row))
+        return;
+    mark(row, col);
+    const bool redraw = m_grid.Redraw();
+    m_grid.setRedraw(false);
+    rowTotal(row);
+    if (studentRows() < m_grid.Rows()) {
+        if (col >= m_cols.thueXe && col <= m_cols.total)
+            grid::SumCol(m_grid, col, 0, 1);
+        grid::SumCol(m_grid, m_cols.total, 0, 1);
+        m_grid.setRowChanged(m_grid.Rows(), false);
+    }
+    m_grid.setRowChanged(row, true);
+    m_grid.setRedraw(redraw);
+}
+
+void HocPhiThang::setByProgram(int row, int col, const QString &text)
+{
+    m_grid.setCellText(row, col, text);
+    mark(row, col);
+    rowTotal(row);
+    m_grid.setRowChanged(row, true);
+}
+
+core::Status HocPhiThang::refuseWrite() const
+{
+    if (!isLoaded())
+        return {};
+    return refuseIfLocked(m_db, m_thang, m_nam);
+}
+
+core::Status HocPhiThang::SaveHocPhiThang(const QString &soNgayText, core::ProgressSink *progress)
+{
+    if (m_grid.Rows() == 0 || !isLoaded())
+        return {};
+    if (core::Status open = refuseWrite(); !open.ok())
+        return open;
+    const int rows = studentRows();
+    core::Transaction tx(m_db);
+    if (!tx.started().ok())
+        return tx.started();
+    struct ProgressEnd
+    {
+        core::ProgressSink *sink;
+        ~ProgressEnd()
+        {
+            if (sink)
+                sink->progressEnd();
+        }
+    } ending {progress};
+    if (progress)
+        progress->progressStart(rows, QString());
+    if (core::Status days = SaveSoNgayHoc(m_db, m_thang, m_nam, wholeNumber(core::numberValue(soNgayText)));
+        !days.ok())
+        return days;
+    for (int row = 1; row <= rows; ++row) {
+        if (progress)
+            progress->progressStep(row, rows, QString());
+        if (!m_grid.RowChanged(row))
+            continue;
+        const QString mahs = m_grid.RowKey(row);
+        for (int c = m_cols.firstFee; c <= m_cols.lastFee; ++c) {
+            if (!isMarked(row, c))
+                continue;
+            if (core::Status w = writeCharge(m_db, mahs, m_thang, m_nam, m_grid.ColumnKey(c), m_grid.CellValue(row, c),
+                                             QVariant());
+                !w.ok())
+                return w;
+        }
+        if (isMarked(row, m_cols.note)) {
+            if (core::Status w = writeCharge(m_db, mahs, m_thang, m_nam, hpThangNoteKey(), 0.0,
+                                             m_grid.CellText(row, m_cols.note));
+                !w.ok())
+                return w;
+        }
+    }
+    const core::Params note = {{QStringLiteral(":l"), hpThangNoteKey()}};
+    auto zero = m_db.exec(QStringLiteral("DELETE FROM udeHocPhiThang WHERE Loai <> :l AND SoTien = 0"), note);
+    if (!zero.ok())
+        return zero.error();
+    auto empty = m_db.exec(QStringLiteral("DELETE FROM udeHocPhiThang WHERE Loai = :l AND (GhiChu = '' OR GhiChu IS NULL)"),
+                           note);
+    if (!empty.ok())
+        return empty.error();
+    if (core::Status done = tx.commit(); !done.ok())
+        return done;
+    for (int row = 1; row <= m_grid.Rows(); ++row)
+        m_grid.setRowChanged(row, false);
+    clearMarks();
+    return {};
+}
+
+QStringList HocPhiThang::noticeStudents(int currentRow) const
+{
+    QStringList out;
+    for (int row = 1; row <= studentRows(); ++row) {
+        if (m_grid.RowChecked(row) && m_grid.CellValue(row, m_cols.total) > 0)
+            out << m_grid.RowKey(row);
+    }
+    if (out.isEmpty() && isStudentRow(currentRow))
+        out << m_grid.RowKey(currentRow);
+    return out;
+}
+
+QStringList HocPhiThang::allNoticeStudents() const
+{
+    QStringList out;
+    for (int row = 1; row <= studentRows(); ++row) {
+        if (m_grid.CellValue(row, m_cols.total) > 0)
+            out << m_grid.RowKey(row);
+    }
+    return out;
+}
+
+void HocPhiThang::previousMonth(int thang, int nam, int &prevThang, int &prevNam)
+{
+    prevThang = thang == 1 ? 12 : thang - 1;
+    prevNam = thang == 1 ? nam - 1 : nam;
+}
+
+} // namespace fees

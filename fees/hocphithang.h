@@ -1,0 +1,153 @@
+#pragma once
+
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "core/database.h"
+#include "core/result.h"
+
+namespace core {
+class ProgressSink;
+}
+
+namespace grid {
+class SheetModel;
+}
+
+namespace fees {
+
+// Colours of the monthly charge sheet (Windows colour values).
+constexpr int kHPThangNumberColor = 15329760;
+constexpr int kHPThangKeyColor = 14737632;
+constexpr int kHPThangNotCarriedColor = 65280;
+constexpr int kHPThangToanColor = 14724056;
+constexpr int kHPThangTotalRowColor = 12632081;
+constexpr int kHPThangLockedColor = 255;
+constexpr int kHPThangRateColor = 16711680;
+
+// Key of the total row and of the note column and rows.
+QString hpThangTotalKey();
+QString hpThangNoteKey();
+// "Tổng tiền Phải nộp (Tháng <m>)"
+QString hpThangTotalCaption(int thang);
+
+// Column positions of the sheet. lastFee < firstFee when the catalogue has no fee item.
+struct HPThangColumns
+{
+    int noitru = 5;
+    int thueXe = 6;
+    int firstFee = 7;
+    int lastFee = 6;
+    int toan = 0;
+    int total = 0;
+    int note = 0;
+};
+
+// What a load reads: the tree node (a block of five characters or a class of ten), the month, one student
+// (12 characters) or the whole node, and the record-status condition of the record lists (put straight
+// after "where ", empty or ending in " and ") with its values.
+struct HPThangRequest
+{
+    QString node;
+    QString nodeName;
+    QString studentCode;
+    int thang = 0;
+    int nam = 0;
+    bool editable = false;   // rights bit 2
+    bool copyable = false;   // rights bit 8
+    QString condition;
+    core::Params conditionParams;
+};
+
+// The monthly charge sheet HP_Thang over its grid: columns, loading, the change table, saving, the rate tools,
+// the daily rate, the carry-over, the month's deletion and copy down. Every writer refuses a locked month.
+// Writes go to the month and year that were loaded, whatever the window's boxes say meanwhile.
+class HocPhiThang
+{
+public:
+    HocPhiThang(core::Database &db, grid::SheetModel &grid);
+
+    // InitGrid: the columns, with the total column captioned for the month.
+    core::Status InitGrid(int thang);
+    const HPThangColumns &columns() const { return m_cols; }
+
+    // LoadHocPhiThang. False (and the rows kept) for a node of four characters or fewer (the caption then reads
+    // "Chọn Ngành/Lớp") or without a month or year.
+    core::Result<bool> LoadHocPhiThang(const HPThangRequest &request, core::ProgressSink *progress = nullptr);
+
+    bool isLoaded() const { return !m_node.isEmpty(); }
+    const QString &loadedNode() const { return m_node; }
+    int loadedMonth() const { return m_thang; }
+    int loadedYear() const { return m_nam; }
+    // School days read by the last load (GetSoNgayHoc).
+    int soNgay() const { return m_soNgay; }
+    bool locked() const { return m_locked; }
+
+    // Student rows: 1 to studentRows() (the total row follows them).
+    int studentRows() const;
+    bool isStudentRow(int row) const;
+    bool isFeeColumn(int col) const;
+
+    // AfterEdit: marks the cell, rewrites the row total and the column totals, sets RowChanged.
+    void AfterEdit(int row, int col);
+    bool isMarked(int row, int col) const;
+    // Typed or set values not yet saved: a marked cell in a changed row.
+    bool hasChanges() const;
+    // XoaDanhDau
+    void clearMarks();
+
+    // SaveHocPhiThang: the school days (a whole number of the box's value, halves to even) and the marked cells
+    // of the changed rows, in one transaction; then the empty rows go. On failure nothing stays written and the
+    // marks stay. Nothing happens without rows.
+    core::Status SaveHocPhiThang(const QString &soNgayText, core::ProgressSink *progress = nullptr);
+
+    // LayDinhMuc: the rate of column col, or of every column from the bus column to the last fee column when
+    // col <= 0, to the students the item concerns. Cells set are marked and coloured blue.
+    core::Status LayDinhMuc(int col, core::ProgressSink *progress = nullptr);
+    // "Tinh tiền": the TOAN cell of every boarder = the TOAN rate x the school days of the box.
+    core::Status TinhTien(const QString &soNgayText);
+    // ChuyenMucThu: the shown students' charges of the loaded month become those of the month before (items
+    // with an = 1 left out); each student's note of the loaded month stays. One transaction. The caller reloads.
+    core::Status ChuyenMucThu(core::ProgressSink *progress = nullptr);
+    // "del": every charge and note of the loaded node for the loaded month. The caller reloads.
+    core::Status XoaHocPhiThang();
+    // "copy": the cell (row, col) down to every following student row. Refused outside a fee cell with
+    // "xác định ô (cell) để Copy".
+    core::Status CopyDown(int row, int col);
+
+    // Students of the "in" tool: the ticked student rows whose total is above 0; when none, the current row's.
+    QStringList noticeStudents(int currentRow) const;
+    // Students of the "inall" tool.
+    QStringList allNoticeStudents() const;
+
+    // The month before (January gives December of the year before).
+    static void previousMonth(int thang, int nam, int &prevThang, int &prevNam);
+
+    // Ok when the loaded month may be written (or nothing is loaded); the lock's refusal otherwise.
+    core::Status refuseWrite() const;
+
+private:
+    void setByProgram(int row, int col, const QString &text);
+    void rowTotal(int row);
+    void columnTotals();
+    void mark(int row, int col);
+    void resetMarks();
+
+    core::Database &m_db;
+    grid::SheetModel &m_grid;
+    HPThangColumns m_cols;
+    QString m_node;
+    int m_thang = 0;
+    int m_nam = 0;
+    int m_soNgay = 0;
+    bool m_locked = false;
+    int m_markCols = 0;
+    std::vector<char> m_marks;
+};
+
+// A whole number taken from a value: halves to even.
+int wholeNumber(double value);
+
+} // namespace fees

@@ -1,0 +1,450 @@
+#include "fees/ui/HP_Thang.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/apppaths.h"
+#include "core/config.h"
+#include "core/database.h"
+#include "core/displayoptions.h"
+#include "core/identity.h"
+#include "core/messages.h"
+#include "core/utility.h"
+#include "fees/hocphithang.h"
+#include "fees/monthlock.h"
+#include "fees/nodestudents.h"
+#include "grid/sheethelpers.h"
+#include "grid/ui/sheet.h"
+#include "grid/ui/txcombo.h"
+#include "records/recordfilter.h"
+#include "shell/commandrouter.h"
+#include "shell/rights.h"
+#include "shell/ui/formhost.h"
+
+namespace fees {
+
+namespace {
+
+QString s(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+const QString kFormName = QStringLiteral("HP_Thang");
+
+struct Tool
+{
+    const char *command;
+    const char *caption;
+    const char *tip;   // nullptr: the caption
+    int icon;
+    int rights;
+    bool separator;
+    bool captionShown;
+};
+
+const Tool kTools[] = {
+    {"refresh", "Đọc dữ liệu", "Đọc dữ liệu", 67, 0, true, true},
+    {"dinhmuc", "Định mức cột", "Lấy định mức thu theo cột", 68, 2, true, true},
+    {"dinhmucall", "Định mức All", "Lấy định mức thu All", 68, 2, true, true},
+    {"save", "Lưu học phí tháng", nullptr, 49, 2, true, true},
+    {"update", "Chuyển", "Chuyển mức thu từ tháng trước", 111, 2, true, true},
+    {"copy", "Copy cột từ dòng đang chọn", nullptr, 46, 2, true, false},
+    {"del", "Xóa học phí tháng", nullptr, 47, 4, true, false},
+    {"in", "In phiếu", "In phiếu thông báo lựa chọn", 42, 8, false, true},
+    {"inall", "In phiếu All", "In phiếu thông báo cả lớp", 79, 8, false, true},
+    {"inclip", "In phiếu clipboard", "In thông báo theo danh sách clipboard", 110, 8, true, true},
+    {"clipsel", "Chọn hồ sơ vào Clipboard", nullptr, 125, 8, false, false},
+    {"clipselall", "Chọn tất cả hồ sơ vào Clipboard", nullptr, 134, 8, true, false},
+    {"excel", "Cập nhật dữ liệu từ Windows Clipboard", nullptr, 87, 2, false, false},
+};
+
+} // namespace
+
+HP_Thang::HP_Thang(shell::FormHost &host, FeeWindowHooks hooks, const shell::CommandContext &context)
+    : ChildWindow(host, kFormName)
+    , m_hooks(std::move(hooks))
+    , m_openingCode(context.unitCode)
+    , m_openingName(context.unitName)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(s("Định mức Học phí theo tháng"));
+    buildControls();
+    m_sheet = std::make_unique<HocPhiThang>(host.database(), m_grid->model());
+}
+
+HP_Thang::~HP_Thang() = default;
+
+HP_Thang *HP_Thang::open(shell::FormHost &host, const FeeWindowHooks &hooks, const shell::CommandContext &context)
+{
+    auto *form = new HP_Thang(host, hooks, context);
+    form->ChildWindow::open(context, s("Định mức Học phí theo tháng"));
+    return form;
+}
+
+void HP_Thang::buildControls()
+{
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(s("Năm"), this));
+    m_year = new grid::TxCombo(this);
+    m_year->setObjectName(QStringLiteral("cboNam"));
+    bar->addWidget(m_year);
+    bar->addWidget(new QLabel(s("Tháng"), this));
+    m_month = new grid::TxCombo(this);
+    m_month->setObjectName(QStringLiteral("cboThang"));
+    bar->addWidget(m_month);
+    m_lock = new QCheckBox(s("Khóa dữ liệu tháng này"), this);
+    m_lock->setObjectName(QStringLiteral("chkLock"));
+    bar->addWidget(m_lock);
+    bar->addStretch(1);
+    formLayout()->addLayout(bar);
+
+    m_grid = new grid::Sheet(this);
+    m_grid->setObjectName(QStringLiteral("Grid"));
+    m_grid->setName(QStringLiteral("Grid"));
+    formLayout()->addWidget(m_grid, 1);
+
+    auto *bottom = new QHBoxLayout;
+    m_dailyFrame = new QGroupBox(this);
+    auto *daily = new QHBoxLayout(m_dailyFrame);
+    daily->addWidget(new QLabel(s("Số ngày học:"), m_dailyFrame));
+    m_soNgay = new QLineEdit(QStringLiteral("10"), m_dailyFrame);
+    m_soNgay->setObjectName(QStringLiteral("txtSoNgay"));
+    m_soNgay->setMaximumWidth(60);
+    daily->addWidget(m_soNgay);
+    m_daily = new QPushButton(s("Tinh tiền"), m_dailyFrame);
+    m_daily->setObjectName(QStringLiteral("bmButton2"));
+    m_daily->setProperty("itemRight", shell::RightBit::Edit);
+    daily->addWidget(m_daily);
+    bottom->addWidget(m_dailyFrame);
+    bottom->addStretch(1);
+    auto *search = new QGroupBox(this);
+    search->setObjectName(QStringLiteral("Fsv"));
+    auto *find = new QHBoxLayout(search);
+    find->addWidget(new QLabel(s("Mã:"), search));
+    m_student = new grid::TxCombo(search);
+    m_student->setObjectName(QStringLiteral("cboSV"));
+    m_student->setEditable(true);
+    m_student->setMinimumWidth(160);
+    find->addWidget(m_student);
+    m_fillStudents = new QPushButton(QStringLiteral("..."), search);
+    m_fillStudents->setObjectName(QStringLiteral("Cmd1"));
+    find->addWidget(m_fillStudents);
+    bottom->addWidget(search);
+    formLayout()->addLayout(bottom);
+
+    connect(m_year, &grid::TxCombo::changed, this, [this] { onPeriodChanged(m_year); });
+    connect(m_month, &grid::TxCombo::changed, this, [this] { onPeriodChanged(m_month); });
+    connect(m_lock, &QCheckBox::clicked, this, &HP_Thang::onLockClicked);
+    connect(m_daily, &QPushButton::clicked, this, &HP_Thang::onDailyRate);
+    connect(m_fillStudents, &QPushButton::clicked, this, &HP_Thang::fillStudentBox);
+    connect(m_student, &grid::TxCombo::changed, this, &HP_Thang::TimHocSinh);
+    if (QLineEdit *typed = m_student->lineEdit())
+        connect(typed, &QLineEdit::returnPressed, this, &HP_Thang::TimHocSinh);
+    connect(m_grid, &grid::Sheet::BeforeEdit, this, [this](int row, int, bool &cancel, const QString &) {
+        if (!m_sheet->isStudentRow(row))
+            cancel = true;
+    });
+    connect(m_grid, &grid::Sheet::AfterEdit, this, [this](int row, int col) { m_sheet->AfterEdit(row, col); });
+    connect(m_grid, &grid::Sheet::HeaderClick, this,
+            [this](int c) { this->host().CheckGridMenu(m_grid, c, 2, formRights(), formKey()); });
+    connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
+        if (button == 2)
+            showFormPopup();
+    });
+}
+
+void HP_Thang::onLoad()
+{
+    addTools();
+    fillCombos();
+    if (core::Status built = m_sheet->InitGrid(month()); !built.ok())
+        core::ShowError(built.error().message);
+    (void)m_grid->LoadLayout(core::programFolder() + m_grid->LayoutName() + QStringLiteral(".bml"));
+    (void)grid::LoadColCaption(m_grid->model(), core::Config(host().database(), QString()), kFormName);
+    m_grid->RefreshLayout();
+    m_dailyFrame->setVisible(m_sheet->columns().toan != 0);
+    m_lock->setEnabled(host().currentUser().isAdmin);
+    auto locked = isMonthLocked(host().database(), month(), year());
+    m_lock->setChecked(locked.ok() && locked.value());
+    m_daily->setEnabled(mayEdit());
+}
+
+void HP_Thang::addTools()
+{
+    AddFormMenu(s("Hồ sơ miễn giảm"));
+    for (const Tool &t : kTools) {
+        shell::ToolSpec spec;
+        spec.command = QString::fromLatin1(t.command);
+        spec.caption = s(t.caption);
+        spec.tip = t.tip ? s(t.tip) : spec.caption;
+        spec.icon = t.icon;
+        spec.shift = 2;
+        spec.separatorAfter = t.separator;
+        spec.rightsNeeded = t.rights;
+        spec.captionShown = t.captionShown;
+        AddFormTool(spec);
+    }
+}
+
+void HP_Thang::fillCombos()
+{
+    const QDate today = QDate::currentDate();
+    m_year->Clear();
+    m_year->setHeader(QStringLiteral("<header"));
+    m_year->setHeaderVisible(false);
+    for (int y = today.year() - 3; y <= today.year() + 3; ++y)
+        m_year->AddItem(QString::number(y), QString::number(y).right(2));
+    m_month->Clear();
+    m_month->setHeaderVisible(false);
+    for (int m = 1; m <= 12; ++m)
+        m_month->AddItem(QString::number(m), QString::number(m), m);
+    m_year->SelectByText(QString::number(today.year()));
+    m_month->SelectByData(today.month());
+    const core::Config config(host().database(), QString());
+    core::LoadComboState(config, kFormName, *m_year, true, false);
+    core::LoadComboState(config, kFormName, *m_month, true, false);
+}
+
+int HP_Thang::year() const
+{
+    return m_year->currentText().trimmed().toInt();
+}
+
+int HP_Thang::month() const
+{
+    return m_month->currentText().trimmed().toInt();
+}
+
+bool HP_Thang::mayEdit() const
+{
+    return shell::toolAllowed(formRights(), shell::RightBit::Edit, formIsAdmin());
+}
+
+core::ProgressSink *HP_Thang::progress()
+{
+    return dynamic_cast<core::ProgressSink *>(&host());
+}
+
+QString HP_Thang::gridCaption() const
+{
+    return m_grid->CaptionText();
+}
+
+void HP_Thang::showFailure(const core::Status &status)
+{
+    if (!status.ok())
+        core::ShowError(status.error().message);
+}
+
+bool HP_Thang::save()
+{
+    const core::Status saved = m_sheet->SaveHocPhiThang(m_soNgay->text(), progress());
+    showFailure(saved);
+    return saved.ok();
+}
+
+bool HP_Thang::askSave()
+{
+    if (!m_sheet->hasChanges() || !core::AskSaveChanges(true))
+        return true;
+    // Into the month and year that were loaded, whatever the boxes show now.
+    return !mayEdit() || save();
+}
+
+void HP_Thang::load(const QString &studentCode)
+{
+    HPThangRequest request;
+    request.node = m_openingCode;
+    request.nodeName = m_openingName;
+    if (auto *router = dynamic_cast<shell::RouterHost *>(&host()); router && !router->selectedUnitCode().isEmpty()) {
+        request.node = router->selectedUnitCode();
+        request.nodeName = router->selectedUnitName();
+    }
+    request.studentCode = studentCode;
+    request.thang = month();
+    request.nam = year();
+    request.editable = mayEdit();
+    request.copyable = shell::toolAllowed(formRights(), shell::RightBit::Print, formIsAdmin());
+    if (m_hooks.statusChecks) {
+        const records::RecordCondition condition = records::GetDieuKienHoSoSV(m_hooks.statusChecks(), QString());
+        request.condition = condition.sql;
+        request.conditionParams = condition.params;
+    }
+    auto loaded = m_sheet->LoadHocPhiThang(request, progress());
+    if (!loaded.ok()) {
+        core::ShowError(loaded.error().message);
+        return;
+    }
+    if (!loaded.value())
+        return;
+    m_soNgay->setText(QString::number(m_sheet->soNgay()));
+    m_lock->setChecked(m_sheet->locked());
+}
+
+bool HP_Thang::reload(const QString &studentCode)
+{
+    if (!askSave())
+        return false;
+    load(studentCode);
+    return true;
+}
+
+void HP_Thang::onPeriodChanged(grid::TxCombo *combo)
+{
+    core::Config config(host().database(), QString());
+    (void)core::SaveComboState(config, kFormName, *combo, true);
+    reload();
+}
+
+void HP_Thang::onLockClicked(bool checked)
+{
+    if (month() == 0 || year() == 0)
+        return;
+    showFailure(setMonthLocked(host().database(), month(), year(), checked));
+}
+
+void HP_Thang::onDailyRate()
+{
+    if (!mayEdit()) {
+        core::ShowKhongCoQuyen();
+        return;
+    }
+    showFailure(m_sheet->TinhTien(m_soNgay->text()));
+}
+
+void HP_Thang::fillStudentBox()
+{
+    if (!m_sheet->isLoaded())
+        return;
+    auto students = loadNodeStudents(host().database(), m_sheet->loadedNode(), QString());
+    if (!students.ok()) {
+        core::ShowError(students.error().message);
+        return;
+    }
+    const QSignalBlocker quiet(m_student);
+    m_student->Clear();
+    for (const NodeStudent &st : students.value())
+        m_student->AddItem(st.masv + QLatin1Char('\t') + st.hoten, st.mahs);
+    m_student->setListIndex(-1);
+}
+
+void HP_Thang::TimHocSinh()
+{
+    QString typed = m_student->currentText();
+    typed.remove(QLatin1Char('\''));
+    core::Database &db = host().database();
+    auto byNumber = core::Config(db, QString()).GetConfigShared(QStringLiteral("ma58"), QStringLiteral("0"));
+    const bool number = byNumber.ok() && byNumber.value().trimmed() == QLatin1String("1");
+    auto found = core::DLookup(db, QStringLiteral("MaHS"), QStringLiteral("udeHosoSV"),
+                               number ? QStringLiteral("masv = :c") : QStringLiteral("MaHS = :c"),
+                               {{QStringLiteral(":c"), typed.trimmed()}});
+    QString code = found.ok() ? found.value() : QString();
+    if (code.isEmpty())
+        code = m_student->SelectedKey();
+    if (code.size() == 12)
+        reload(code);
+    else
+        core::ShowError(s("Không tìm thấy học viên này"));
+    m_student->setFocus();
+}
+
+core::Status HP_Thang::runCommand(const QString &command)
+{
+    return RunToolBar(command, false, QString());
+}
+
+core::Status HP_Thang::DoToolBar(const QString &vKey, bool, const QString &)
+{
+    if (year() == 0) {
+        core::ShowError(s("Chọn năm...."));
+        return {};
+    }
+    if (month() == 0) {
+        core::ShowError(s("Chọn tháng...."));
+        return {};
+    }
+    HocPhiThang &sheet = *m_sheet;
+    const HPThangColumns &cols = sheet.columns();
+    if (vKey == QLatin1String("refresh")) {
+        reload();
+    } else if (vKey == QLatin1String("dinhmuc") || vKey == QLatin1String("dinhmucall")) {
+        const bool one = vKey == QLatin1String("dinhmuc");
+        const int col = one ? m_grid->Col() : 0;
+        if (one && (col <= cols.thueXe || !m_grid->ColumnKey(col).startsWith(QLatin1String("TO"), Qt::CaseInsensitive))) {
+            core::ShowError(s("Chọn một cột để lấy định mức"));
+            return {};
+        }
+        if (m_grid->Rows() == 0)
+            load(QString());
+        if (const core::Status open = sheet.refuseWrite(); !open.ok()) {
+            showFailure(open);
+            return {};
+        }
+        if (core::AskYesNo(s("Chắc chắn lấy định mức cho cột: ") + m_grid->ColumnHeader(col).toUpper()))
+            showFailure(sheet.LayDinhMuc(col, progress()));
+    } else if (vKey == QLatin1String("save")) {
+        save();
+    } else if (vKey == QLatin1String("update")) {
+        if (!sheet.isLoaded())
+            return {};
+        if (const core::Status open = sheet.refuseWrite(); !open.ok()) {
+            showFailure(open);
+            return {};
+        }
+        int prevThang = 0;
+        int prevNam = 0;
+        HocPhiThang::previousMonth(sheet.loadedMonth(), sheet.loadedYear(), prevThang, prevNam);
+        if (!core::AskYesNo(s("Chắc chắn chuyển mức thu từ tháng %1/%2 sang tháng %3/%4")
+                                .arg(prevThang).arg(prevNam).arg(sheet.loadedMonth()).arg(sheet.loadedYear())))
+            return {};
+        const core::Status carried = sheet.ChuyenMucThu(progress());
+        showFailure(carried);
+        if (carried.ok())
+            load(QString());
+    } else if (vKey == QLatin1String("copy")) {
+        showFailure(sheet.CopyDown(m_grid->Row(), m_grid->Col()));
+    } else if (vKey == QLatin1String("del")) {
+        if (!sheet.isLoaded())
+            return {};
+        if (const core::Status open = sheet.refuseWrite(); !open.ok()) {
+            showFailure(open);
+            return {};
+        }
+        if (!core::AskYesNo(s("Chắc chắn xoá định múc học phí tháng này?")))
+            return {};
+        const core::Status deleted = sheet.XoaHocPhiThang();
+        showFailure(deleted);
+        if (deleted.ok())
+            load(QString());
+    } else if (vKey == QLatin1String("in")) {
+        // Who would receive a notice is settled here; the notice print itself is not part of the sheet yet.
+        const QStringList students = sheet.noticeStudents(m_grid->Row());
+        Q_UNUSED(students)
+        core::ShowChuaSanSang();
+    } else if (vKey == QLatin1String("inall") || vKey == QLatin1String("inclip") || vKey == QLatin1String("clipsel")
+               || vKey == QLatin1String("clipselall")) {
+        core::ShowChuaSanSang();
+    } else if (vKey == QLatin1String("excel")) {
+        const core::Status open = sheet.isLoaded() ? sheet.refuseWrite() : refuseIfLocked(host().database(), month(), year());
+        if (!open.ok())
+            showFailure(open);
+        else if (m_grid->Editable())
+            core::ShowChuaSanSang();
+        else
+            core::ShowError(s("Không có quyền thêm hồ sơ học sinh"));
+    }
+    return {};
+}
+
+bool HP_Thang::queryClose()
+{
+    return askSave();
+}
+
+} // namespace fees

@@ -1,0 +1,222 @@
+// The charge sheet's rate tools, daily rate, carry-over, deletion and copy down.
+
+#include <gtest/gtest.h>
+
+#include "tests/fees/hpthangtest.h"
+
+using namespace hpthang_test;
+
+namespace {
+
+class ChargeSheetRates : public HPThangTest
+{
+};
+
+TEST_P(ChargeSheetRates, RateGoesToTheStudentsTheItemConcerns)
+{
+    // Ánh already owes 7 of the boarders' item; Ý already owes exactly the class fund's rate.
+    charge(student("01"), 9, 2024, QStringLiteral("TO11"), 7);
+    charge(student("04"), 9, 2024, QStringLiteral("TO19"), 50000);
+    const QStringList all = {student("01"), student("02"), student("03"), student("04"), student("05")};
+    const struct
+    {
+        const char *column;
+        QString rate;
+        QStringList receive;
+    } cases[] = {
+        {"TO11", QStringLiteral("300000"), {student("02")}},                                      // "1" boarders
+        {"TO12", QStringLiteral("200000"), {student("01"), student("03"), student("04"), student("05")}}, // "2"
+        {"TO15", QStringLiteral("150000"), {student("03")}},                                      // "5" bus
+        {"TO19", QStringLiteral("50000"), {student("01"), student("02"), student("03"), student("05")}},  // other
+        {"TO01", QStringLiteral("1500000"), all},                                                 // empty tenE
+        {"TOAN", QStringLiteral("31000"), all},                                                   // no tenE
+        {"TO02", QString(), {}},                                                                  // no level
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.column);
+        ASSERT_TRUE(load(school::classRunning));
+        const int column = col(c.column);
+        ASSERT_TRUE(hp->LayDinhMuc(column).ok());
+        for (const QString &mahs : all) {
+            const int r = row(mahs);
+            if (c.receive.contains(mahs)) {
+                EXPECT_EQ(grid.CellText(r, column), c.rate) << mahs.toStdString();
+                EXPECT_EQ(grid.CellForeColor(r, column), fees::kHPThangRateColor);
+                EXPECT_TRUE(hp->isMarked(r, column));
+                EXPECT_TRUE(grid.RowChanged(r));
+            } else {
+                EXPECT_NE(grid.CellForeColor(r, column), fees::kHPThangRateColor) << mahs.toStdString();
+                EXPECT_FALSE(hp->isMarked(r, column));
+            }
+        }
+        EXPECT_EQ(grid.CellValue(grid.Rows(), column), c.rate.toDouble() * c.receive.size()
+                      + (column == col("TO11") ? 7 : 0) + (column == col("TO19") ? 50000 : 0));
+    }
+    // The ones left alone keep their amounts.
+    EXPECT_EQ(grid.CellText(row(student("01")), col("TO11")), QStringLiteral("7"));
+    EXPECT_EQ(grid.CellText(row(student("04")), col("TO19")), QStringLiteral("50000"));
+}
+
+TEST_P(ChargeSheetRates, RatesOfAllColumnsAreKeptByTheNextSave)
+{
+    ASSERT_TRUE(load(school::classRunning));
+    ASSERT_TRUE(hp->LayDinhMuc(0).ok());
+    EXPECT_EQ(grid.CellText(grid.Rows(), col("ThueXe")), QStringLiteral("1"));   // the bus column is no fee
+    ASSERT_TRUE(hp->SaveHocPhiThang(QStringLiteral("21")).ok());
+    EXPECT_EQ(stored(student("02"), 9, 2024, QStringLiteral("TO11")), 300000);
+    EXPECT_EQ(stored(student("02"), 9, 2024, QStringLiteral("TO12")), -1);
+    EXPECT_EQ(stored(student("03"), 9, 2024, QStringLiteral("TO15")), 150000);
+    EXPECT_EQ(stored(student("05"), 9, 2024, QStringLiteral("TO01")), 1500000);
+    EXPECT_EQ(stored(student("05"), 9, 2024, QStringLiteral("TO02")), -1);
+    // 5 students x (TO01, TO19, TOAN) + TO11 (1) + TO12 (4) + TO15 (1)
+    EXPECT_EQ(rowsOf(9, 2024), 21);
+    ASSERT_TRUE(load(school::classRunning));
+    EXPECT_EQ(grid.CellValue(row(student("02")), hp->columns().total), 1500000 + 300000 + 50000 + 31000);
+}
+
+TEST_P(ChargeSheetRates, DailyRateChargesBoardersOnlyAndUpdatesTotals)
+{
+    const struct
+    {
+        const char *box;
+        double amount;
+    } cases[] = {{"20", 620000}, {"20.5", 620000}, {"21.5", 682000}, {"", 0}, {"abc", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.box);
+        ASSERT_TRUE(load(school::classRunning));
+        ASSERT_TRUE(hp->TinhTien(QString::fromUtf8(c.box)).ok());
+        const int binh = row(student("02"));
+        EXPECT_EQ(grid.CellValue(binh, col("TOAN")), c.amount);
+        EXPECT_TRUE(hp->isMarked(binh, col("TOAN")));
+        EXPECT_EQ(grid.CellValue(binh, hp->columns().total), c.amount);
+        EXPECT_EQ(grid.CellValue(grid.Rows(), col("TOAN")), c.amount);
+        EXPECT_EQ(grid.CellValue(grid.Rows(), hp->columns().total), c.amount);
+        for (const char *other : {"01", "03", "04", "05"})
+            EXPECT_EQ(grid.CellText(row(student(other)), col("TOAN")), QString()) << other;
+    }
+    ASSERT_TRUE(load(school::classRunning));
+    ASSERT_TRUE(hp->TinhTien(QStringLiteral("20")).ok());
+    ASSERT_TRUE(hp->SaveHocPhiThang(QStringLiteral("20")).ok());
+    EXPECT_EQ(stored(student("02"), 9, 2024, QStringLiteral("TOAN")), 620000);
+    EXPECT_EQ(rowsOf(9, 2024), 1);
+}
+
+TEST_P(ChargeSheetRates, CarryOverIntoJanuaryTakesDecemberOfTheYearBefore)
+{
+    const QString otherClass = school::classNullEnd + QStringLiteral("01");
+    charge(student("01"), 12, 2024, QStringLiteral("TO01"), 1500000);
+    charge(student("01"), 12, 2024, QStringLiteral("TO03"), 200000);   // an = 1: never carried
+    charge(student("01"), 12, 2024, QStringLiteral("TO19"), 50000.5);
+    charge(student("01"), 12, 2024, QStringLiteral("GhiChu"), 0, u("Ghi chú tháng 12"));
+    charge(student("02"), 12, 2024, QStringLiteral("TO01"), 1400000);
+    charge(student("02"), 12, 2023, QStringLiteral("TO12"), 1);        // December of another year
+    charge(student("01"), 1, 2025, QStringLiteral("TO12"), 5);          // replaced
+    charge(student("01"), 1, 2025, QStringLiteral("TO03"), 9);          // an item of the month: goes too
+    charge(student("01"), 1, 2025, QStringLiteral("GhiChu"), 0, u("Ghi chú tháng 1"));
+    charge(student("03"), 1, 2025, QStringLiteral("TO01"), 8);          // nothing in December: ends empty
+    charge(otherClass, 12, 2024, QStringLiteral("TO01"), 999);
+    charge(otherClass, 1, 2025, QStringLiteral("TO01"), 77);            // not on the sheet
+    ASSERT_TRUE(load(school::classRunning, 1, 2025));
+    ASSERT_TRUE(hp->ChuyenMucThu().ok());
+
+    EXPECT_EQ(stored(student("01"), 1, 2025, QStringLiteral("TO01")), 1500000);
+    EXPECT_EQ(stored(student("01"), 1, 2025, QStringLiteral("TO19")), 50000.5);
+    EXPECT_EQ(stored(student("01"), 1, 2025, QStringLiteral("TO03")), -1);
+    EXPECT_EQ(stored(student("01"), 1, 2025, QStringLiteral("TO12")), -1);
+    EXPECT_EQ(stored(student("02"), 1, 2025, QStringLiteral("TO01")), 1400000);
+    EXPECT_EQ(stored(student("02"), 1, 2025, QStringLiteral("TO12")), -1);
+    EXPECT_EQ(stored(student("03"), 1, 2025, QStringLiteral("TO01")), -1);
+    EXPECT_EQ(stored(otherClass, 1, 2025, QStringLiteral("TO01")), 77);
+    // The month's note stays, and no empty note row appears.
+    EXPECT_EQ(text(QStringLiteral("SELECT GhiChu FROM udeHocPhiThang WHERE MaHS = :m AND Thang = 1 AND Loai = 'GhiChu'"),
+                   {{QStringLiteral(":m"), student("01")}}),
+              u("Ghi chú tháng 1"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHocPhiThang WHERE Thang = 1 AND Loai = 'GhiChu'")), 1);
+    EXPECT_EQ(rowsOf(1, 2025), 5);
+    EXPECT_EQ(rowsOf(12, 2024), 6);
+}
+
+TEST_P(ChargeSheetRates, CarryOverOnOneStudentRewritesThatStudentAlone)
+{
+    charge(student("01"), 8, 2024, QStringLiteral("TO01"), 10);
+    charge(student("02"), 8, 2024, QStringLiteral("TO01"), 20);
+    charge(student("01"), 9, 2024, QStringLiteral("TO19"), 30);
+    charge(student("02"), 9, 2024, QStringLiteral("TO19"), 40);
+    ASSERT_TRUE(load(school::classRunning, 9, 2024, student("02")));
+    ASSERT_TRUE(hp->ChuyenMucThu().ok());
+    EXPECT_EQ(stored(student("02"), 9, 2024, QStringLiteral("TO01")), 20);
+    EXPECT_EQ(stored(student("02"), 9, 2024, QStringLiteral("TO19")), -1);
+    EXPECT_EQ(stored(student("01"), 9, 2024, QStringLiteral("TO01")), -1);
+    EXPECT_EQ(stored(student("01"), 9, 2024, QStringLiteral("TO19")), 30);
+}
+
+TEST_P(ChargeSheetRates, FailedCarryOverLeavesTheMonthAsItWas)
+{
+    refuseCharges(QStringLiteral("TO19"), 1);
+    charge(student("01"), 12, 2024, QStringLiteral("TO01"), 100);
+    charge(student("04"), 12, 2024, QStringLiteral("TO19"), 200);   // cannot be written into January
+    charge(student("01"), 1, 2025, QStringLiteral("TO12"), 5);
+    charge(student("02"), 1, 2025, QStringLiteral("TO12"), 6);
+    ASSERT_TRUE(load(school::classRunning, 1, 2025));
+    EXPECT_FALSE(hp->ChuyenMucThu().ok());
+    EXPECT_EQ(rowsOf(1, 2025), 2);
+    EXPECT_EQ(stored(student("01"), 1, 2025, QStringLiteral("TO12")), 5);
+    EXPECT_EQ(stored(student("01"), 1, 2025, QStringLiteral("TO01")), -1);
+}
+
+TEST_P(ChargeSheetRates, DeleteTakesTheLoadedNodesMonthOnly)
+{
+    const QString otherClass = school::classNullEnd + QStringLiteral("01");
+    // Nothing loaded: nothing deleted.
+    charge(student("01"), 9, 2024, QStringLiteral("TO01"), 1);
+    ASSERT_TRUE(hp->XoaHocPhiThang().ok());
+    EXPECT_EQ(rowsOf(9, 2024), 1);
+    charge(student("01"), 9, 2024, QStringLiteral("GhiChu"), 0, u("x"));
+    charge(student("05"), 9, 2024, QStringLiteral("TO01"), 1);   // not on the screen, still of the class
+    charge(student("01"), 10, 2024, QStringLiteral("TO01"), 2);
+    charge(otherClass, 9, 2024, QStringLiteral("TO01"), 3);
+    ASSERT_TRUE(load(school::classRunning, 9, 2024, student("02")));
+    ASSERT_TRUE(hp->XoaHocPhiThang().ok());
+    EXPECT_EQ(rowsOf(9, 2024), 1);
+    EXPECT_EQ(stored(otherClass, 9, 2024, QStringLiteral("TO01")), 3);
+    EXPECT_EQ(rowsOf(10, 2024), 1);
+}
+
+TEST_P(ChargeSheetRates, CopyDownFillsTheFollowingStudentsOfAFeeColumn)
+{
+    ASSERT_TRUE(load(school::classRunning));
+    type(student("02"), "TO19", QStringLiteral("1234.5"));
+    const int r = row(student("02"));
+    ASSERT_TRUE(hp->CopyDown(r, col("TO19")).ok());
+    EXPECT_EQ(grid.CellText(row(student("01")), col("TO19")), QString());
+    for (const char *n : {"03", "04", "05"}) {
+        EXPECT_EQ(grid.CellText(row(student(n)), col("TO19")), QStringLiteral("1234.5")) << n;
+        EXPECT_TRUE(hp->isMarked(row(student(n)), col("TO19"))) << n;
+        EXPECT_EQ(grid.CellValue(row(student(n)), hp->columns().total), 1234.5) << n;
+    }
+    EXPECT_EQ(grid.CellValue(grid.Rows(), col("TO19")), 4 * 1234.5);
+    EXPECT_EQ(grid.RowKey(grid.Rows()), QStringLiteral("xxx"));
+
+    const struct
+    {
+        const char *name;
+        int row;
+        int column;
+    } refused[] = {
+        {"bus column", r, col("ThueXe")},
+        {"total column", r, hp->columns().total},
+        {"note column", r, hp->columns().note},
+        {"total row", grid.Rows(), col("TO19")},
+        {"no row", 0, col("TO19")},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name);
+        const core::Status s = hp->CopyDown(c.row, c.column);
+        ASSERT_FALSE(s.ok());
+        EXPECT_EQ(s.error().message, u("xác định ô (cell) để Copy"));
+    }
+}
+
+TAMIVO_INSTANTIATE_ENGINES(ChargeSheetRates);
+
+} // namespace

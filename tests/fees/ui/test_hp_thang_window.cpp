@@ -1,0 +1,306 @@
+// The monthly charge sheet window over the main window: reloading and closing with typed charges, the month
+// lock, the rate tools and the commands that are not ready.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include "core/messages.h"
+#include "fees/hocphithang.h"
+#include "fees/monthlock.h"
+#include "fees/ui/HP_Thang.h"
+#include "fees/ui/feeswindows.h"
+#include "grid/ui/sheet.h"
+#include "grid/ui/txcombo.h"
+#include "shell/commandregistry.h"
+#include "shell/ui/orgtree.h"
+#include "shell/ui/udeMain.h"
+#include "tests/fixtures/school.h"
+#include "tests/shell/ui/shelltestenv.h"
+
+using namespace shell_ui_test;
+using fees::HP_Thang;
+namespace school = testing_support::school;
+
+namespace {
+
+QString u(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+QString student(const char *number)
+{
+    return school::classRunning + QLatin1String(number);
+}
+
+class ChargeSheetWindow
+{
+public:
+    explicit ChargeSheetWindow(core::Engine engine, bool asCashier = false)
+        : env(engine)
+    {
+        if (!env.ok())
+            return;
+        if (asCashier)
+            env.asCashier();
+        for (const auto &[loai, amount] : {std::pair {"TO01", 1500000.0}, std::pair {"TOAN", 31000.0}})
+            (void)env.db().insert(QStringLiteral("udeMucHP"), {{QStringLiteral("manganh"), school::majorIT},
+                                                              {QStringLiteral("nam"), 2024},
+                                                              {QStringLiteral("mahocky"), 9},
+                                                              {QStringLiteral("loai"), QString::fromLatin1(loai)},
+                                                              {QStringLiteral("sotien"), amount}});
+        main = std::make_unique<shell::udeMain>(env.context());
+        main->resize(1280, 800);
+        main->show();
+        fees::FeeWindowHooks hooks;
+        fees::registerFeeWindows(env.registry(), *main, hooks);
+        main->tree()->SelectNodeBoPhan(QStringLiteral("lo") + school::classRunning);
+    }
+    ~ChargeSheetWindow()
+    {
+        main.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Opens the sheet and loads September 2024 of the class.
+    HP_Thang *open(int rights = 15)
+    {
+        const shell::CommandHandler *handler = env.registry().find(QStringLiteral("ql_thang"));
+        if (!handler)
+            return nullptr;
+        shell::CommandContext context;
+        context.key = QStringLiteral("ql_thang");
+        context.rights = rights;
+        context.unitCode = school::classRunning;
+        context.unitName = u("CNTT K24A");
+        if (!(*handler)(context).ok())
+            return nullptr;
+        QList<HP_Thang *> all = main->findChildren<HP_Thang *>();
+        if (all.isEmpty())
+            return nullptr;
+        HP_Thang *w = all.last();
+        w->yearCombo().SelectByText(QStringLiteral("2024"), true);
+        w->monthCombo().SelectByData(9, true);
+        return w;
+    }
+    double stored(const QString &mahs, int month, const QString &loai)
+    {
+        auto r = env.db().scalar(QStringLiteral("SELECT SoTien FROM udeHocPhiThang WHERE MaHS = :m AND Thang = :t"
+                                                " AND Nam = 2024 AND Loai = :l"),
+                                 {{QStringLiteral(":m"), mahs}, {QStringLiteral(":t"), month}, {QStringLiteral(":l"), loai}});
+        return r.ok() && !r.value().isNull() ? r.value().toDouble() : -1;
+    }
+    void screenshot(const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("TAMIVO_ARTIFACTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(main->grab().save(folder + QLatin1Char('/') + name));
+    }
+
+    ShellEnv env;
+    std::unique_ptr<shell::udeMain> main;
+};
+
+class ChargeSheetWindowTest : public ::testing::TestWithParam<core::Engine>
+{
+};
+
+TEST_P(ChargeSheetWindowTest, OpensOnTheTreesClassWithItsToolsAndDailyRate)
+{
+    ChargeSheetWindow s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    HP_Thang *w = s.open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), u("Định mức Học phí theo tháng"));
+    EXPECT_EQ(w->grid().Rows(), 6);
+    EXPECT_EQ(w->grid().CaptionText(), u("CNTT K24A"));
+    EXPECT_EQ(w->grid().ColumnKind(QStringLiteral("TO01")), QStringLiteral("1500000"));
+    EXPECT_EQ(w->soNgayBox().text(), QStringLiteral("21"));
+    EXPECT_FALSE(w->dailyRateFrame().isHidden());
+    EXPECT_TRUE(w->lockBox().isEnabled());
+    EXPECT_EQ(w->grid().ColumnHeader(w->sheet().columns().total), u("Tổng tiền Phải nộp (Tháng 9)"));
+}
+
+TEST_P(ChargeSheetWindowTest, ReloadWithTypedChargesAsksAndSavesIntoTheLoadedMonth)
+{
+    const struct
+    {
+        const char *name;
+        bool yes;
+        std::function<void(HP_Thang &)> reload;
+        int shownMonth;
+    } cases[] = {
+        {"month, yes", true, [](HP_Thang &w) { w.monthCombo().SelectByData(10, true); }, 10},
+        {"month, no", false, [](HP_Thang &w) { w.monthCombo().SelectByData(10, true); }, 10},
+        {"refresh, yes", true, [](HP_Thang &w) { (void)w.runCommand(QStringLiteral("refresh")); }, 9},
+        {"year, yes", true, [](HP_Thang &w) { w.yearCombo().SelectByText(QStringLiteral("2025"), true); }, 9},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ChargeSheetWindow s(GetParam());
+        ASSERT_TRUE(s.env.ok());
+        HP_Thang *w = s.open();
+        ASSERT_NE(w, nullptr);
+        const int r = w->grid().FindRow(student("01"));
+        ASSERT_TRUE(w->grid().commitEdit(r, w->grid().ColumnIndex(QStringLiteral("TO01")), QStringLiteral("1200")));
+        s.env.messages().clear();
+        s.env.messages().answerNext(c.yes);
+        c.reload(*w);
+        ASSERT_EQ(s.env.messages().shown().size(), 1);
+        EXPECT_EQ(s.env.messages().lastText(), u("Dữ liệu có thay đổi. Lưu lại không?"));
+        EXPECT_EQ(s.stored(student("01"), 9, QStringLiteral("TO01")), c.yes ? 1200 : -1);
+        EXPECT_EQ(s.stored(student("01"), 10, QStringLiteral("TO01")), -1);
+        EXPECT_EQ(w->sheet().loadedMonth(), c.shownMonth);
+        EXPECT_FALSE(w->sheet().hasChanges());
+        // Nothing typed since: the next reload asks nothing.
+        s.env.messages().clear();
+        (void)w->runCommand(QStringLiteral("refresh"));
+        EXPECT_TRUE(s.env.messages().shown().isEmpty());
+    }
+}
+
+TEST_P(ChargeSheetWindowTest, ClosingWithTypedChargesAsks)
+{
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes);
+        ChargeSheetWindow s(GetParam());
+        ASSERT_TRUE(s.env.ok());
+        HP_Thang *w = s.open();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->grid().commitEdit(w->grid().FindRow(student("02")), w->grid().ColumnIndex(QStringLiteral("GhiChu")),
+                                         u("Nộp sau")));
+        s.env.messages().clear();
+        s.env.messages().answerNext(yes);
+        w->close();
+        EXPECT_EQ(s.env.messages().lastText(), u("Dữ liệu có thay đổi. Lưu lại không?"));
+        EXPECT_EQ(s.stored(student("02"), 9, QStringLiteral("GhiChu")), yes ? 0 : -1);
+    }
+}
+
+TEST_P(ChargeSheetWindowTest, RatesForAllColumnsAreShownBlueAndSaved)
+{
+    ChargeSheetWindow s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    HP_Thang *w = s.open();
+    ASSERT_NE(w, nullptr);
+    s.env.messages().answerNext(true);
+    ASSERT_TRUE(w->runCommand(QStringLiteral("dinhmucall")).ok());
+    EXPECT_EQ(s.env.messages().lastText(), u("Chắc chắn lấy định mức cho cột: "));
+    grid::Sheet &g = w->grid();
+    const int to01 = g.ColumnIndex(QStringLiteral("TO01"));
+    EXPECT_EQ(g.CellText(1, to01), QStringLiteral("1500000"));
+    EXPECT_EQ(g.CellForeColor(1, to01), fees::kHPThangRateColor);
+    EXPECT_EQ(g.CellValue(g.Rows(), w->sheet().columns().total), 5 * (1500000 + 31000));
+    w->soNgayBox().setText(QStringLiteral("20"));
+    w->dailyRateButton().click();
+    EXPECT_EQ(g.CellValue(g.FindRow(student("02")), QStringLiteral("TOAN")), 620000);
+    s.screenshot(QStringLiteral("charge-sheet.png"));
+    ASSERT_TRUE(w->runCommand(QStringLiteral("save")).ok());
+    EXPECT_EQ(s.stored(student("04"), 9, QStringLiteral("TO01")), 1500000);
+    EXPECT_EQ(s.stored(student("02"), 9, QStringLiteral("TOAN")), 620000);
+    EXPECT_EQ(s.stored(student("01"), 9, QStringLiteral("TOAN")), 31000);
+}
+
+TEST_P(ChargeSheetWindowTest, LockedMonthIsReadOnlyRedAndRefusesEveryWriter)
+{
+    ChargeSheetWindow s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    ASSERT_TRUE(fees::setMonthLocked(s.env.db(), 9, 2024, true).ok());
+    HP_Thang *w = s.open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->grid().Editable());
+    EXPECT_TRUE(w->lockBox().isChecked());
+    EXPECT_EQ(w->grid().ColumnForeColor(3), fees::kHPThangLockedColor);
+    s.screenshot(QStringLiteral("charge-sheet-locked.png"));
+    w->grid().setCol(w->grid().ColumnIndex(QStringLiteral("TO01")));
+    w->grid().setRow(1);
+    for (const char *tool : {"save", "dinhmuc", "dinhmucall", "update", "copy", "del", "excel"}) {
+        SCOPED_TRACE(tool);
+        s.env.messages().clear();
+        s.env.messages().setDefaultAnswer(true);
+        (void)w->runCommand(QString::fromLatin1(tool));
+        ASSERT_EQ(s.env.messages().shown().size(), 1);
+        EXPECT_EQ(s.env.messages().lastText(), u("Học phí tháng 9/2024 đã khóa."));
+    }
+    s.env.messages().clear();
+    w->dailyRateButton().click();
+    EXPECT_EQ(s.env.messages().lastText(), u("Học phí tháng 9/2024 đã khóa."));
+    EXPECT_EQ(s.env.db().scalar(QStringLiteral("SELECT COUNT(*) FROM udeHocPhiThang")).value().toInt(), 0);
+    EXPECT_EQ(s.env.db().scalar(QStringLiteral("SELECT COUNT(*) FROM udeSoNgay")).value().toInt(), 0);
+}
+
+TEST_P(ChargeSheetWindowTest, LockBoxIsTheAdministratorsAndStoresTheMonthsLock)
+{
+    {
+        ChargeSheetWindow s(GetParam());
+        ASSERT_TRUE(s.env.ok());
+        HP_Thang *w = s.open();
+        ASSERT_NE(w, nullptr);
+        w->lockBox().click();
+        EXPECT_TRUE(fees::isMonthLocked(s.env.db(), 9, 2024).value());
+        w->lockBox().click();
+        EXPECT_FALSE(fees::isMonthLocked(s.env.db(), 9, 2024).value());
+    }
+    ChargeSheetWindow s(GetParam(), true);
+    ASSERT_TRUE(s.env.ok());
+    HP_Thang *w = s.open(14);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->lockBox().isEnabled());
+}
+
+TEST_P(ChargeSheetWindowTest, ToolChecksAndToolsNotReadyYet)
+{
+    ChargeSheetWindow s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    HP_Thang *w = s.open();
+    ASSERT_NE(w, nullptr);
+    const QString notReady = u("RẤT XIN LỖI!!!\nChức năng này đang phát triển, Quay lại phiên bản sau!");
+    w->grid().setRow(1);
+    const struct
+    {
+        const char *tool;
+        int column;
+        QString message;
+    } cases[] = {
+        {"dinhmuc", w->sheet().columns().noitru, u("Chọn một cột để lấy định mức")},
+        {"dinhmuc", w->sheet().columns().total, u("Chọn một cột để lấy định mức")},
+        {"copy", w->sheet().columns().thueXe, u("xác định ô (cell) để Copy")},
+        {"copy", w->sheet().columns().note, u("xác định ô (cell) để Copy")},
+        {"in", 1, notReady},
+        {"inall", 1, notReady},
+        {"inclip", 1, notReady},
+        {"clipsel", 1, notReady},
+        {"clipselall", 1, notReady},
+        {"excel", 1, notReady},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.tool) + " " + std::to_string(c.column));
+        w->grid().setCol(c.column);
+        s.env.messages().clear();
+        (void)w->runCommand(QString::fromLatin1(c.tool));
+        EXPECT_EQ(s.env.messages().lastText(), c.message);
+    }
+    // The search box loads one student; an unknown code is refused.
+    w->studentBox().setEditText(QStringLiteral("24003"));
+    s.env.messages().clear();
+    w->TimHocSinh();
+    EXPECT_EQ(s.env.messages().lastText(), u("Không tìm thấy học viên này"));
+    w->studentBox().setEditText(student("03"));
+    w->TimHocSinh();
+    ASSERT_EQ(w->sheet().studentRows(), 1);
+    EXPECT_EQ(w->grid().RowKey(1), student("03"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ChargeSheetWindowTest, ::testing::ValuesIn(testing_support::testEngines()),
+                         [](const auto &info) { return testing_support::engineName(info.param); });
+
+} // namespace
