@@ -1,0 +1,208 @@
+// Loading the monthly charge sheet of every major in turn for one month of the demo school (20 000 students by
+// default, TAMIVO_BENCH_STUDENTS to change), against the bare SQL of the same rows plus a plain fill of the same
+// cells into a grid model. SQLite always, PostgreSQL when the test server's settings are in the environment.
+// The ratio of the two is printed after the runs.
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QHash>
+
+#include "core/database.h"
+#include "fees/hocphithang.h"
+#include "grid/sheetmodel.h"
+#include "tests/support/testdb.h"
+#include "tools/demoschool.h"
+
+namespace {
+
+constexpr int Month = 10;
+constexpr int Year = 2024;
+
+struct School
+{
+    std::unique_ptr<testing_support::TestDatabase> t;
+    QStringList majors;
+    bool ok = false;
+};
+
+School &school(core::Engine engine)
+{
+    static std::map<core::Engine, School> schools;
+    School &s = schools[engine];
+    if (s.t)
+        return s;
+    s.t = std::make_unique<testing_support::TestDatabase>(engine);
+    if (!s.t->ok())
+        return s;
+    demo::DemoOptions options;
+    options.students = qEnvironmentVariableIntValue("TAMIVO_BENCH_STUDENTS");
+    if (options.students <= 0)
+        options.students = 20000;
+    options.firstYear = Year;
+    if (!demo::buildDemoSchool(s.t->db(), options).ok())
+        return s;
+    auto majors = s.t->db().query(QStringLiteral("SELECT manganh FROM udeNganh ORDER BY manganh"));
+    if (!majors.ok())
+        return s;
+    for (const QVariantList &row : majors.value().rows())
+        s.majors << row.at(0).toString();
+    s.ok = true;
+    return s;
+}
+
+void BM_ChargeSheetEveryMajor(benchmark::State &state, core::Engine engine)
+{
+    School &s = school(engine);
+    if (!s.ok) {
+        state.SkipWithError("demo school");
+        return;
+    }
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        for (const QString &major : std::as_const(s.majors)) {
+            grid::SheetModel grid;
+            fees::HocPhiThang sheet(s.t->db(), grid);
+            fees::HPThangRequest request;
+            request.node = major;
+            request.nodeName = major;
+            request.thang = Month;
+            request.nam = Year;
+            request.editable = true;
+            if (!sheet.InitGrid(Month).ok() || !sheet.LoadHocPhiThang(request).ok()) {
+                state.SkipWithError("load");
+                return;
+            }
+            rows += sheet.studentRows();
+        }
+    }
+    state.counters["students"] = double(rows);
+}
+
+// The same students and charges by two bare queries per major, filled cell by cell into a plain model with the
+// sheet's columns.
+void BM_BareSqlPlainFill(benchmark::State &state, core::Engine engine)
+{
+    School &s = school(engine);
+    if (!s.ok) {
+        state.SkipWithError("demo school");
+        return;
+    }
+    core::Database &db = s.t->db();
+    auto items = db.query(QStringLiteral("SELECT ma, ten FROM udeTieuthuc WHERE substr(ma, 1, 2) = 'TO' AND length(ma) > 2"
+                                         " ORDER BY stt, ten"));
+    if (!items.ok()) {
+        state.SkipWithError("items");
+        return;
+    }
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        for (const QString &major : std::as_const(s.majors)) {
+            grid::SheetModel grid;
+            QHash<QString, int> column;
+            for (const char *key : {"~tt", "mahs", "Hoten", "ngaysinh", "Noitru", "ThueXe"})
+                grid.AddColumn(QString::fromLatin1(key), QString::fromLatin1(key));
+            for (const QVariantList &item : items.value().rows()) {
+                grid.AddColumn(item.at(0).toString(), item.at(1).toString());
+                column.insert(item.at(0).toString(), grid.Columns());
+            }
+            grid.AddColumn(QStringLiteral("sotien"), QStringLiteral("sotien"));
+            grid.AddColumn(QStringLiteral("GhiChu"), QStringLiteral("GhiChu"));
+            const core::Params node {{QStringLiteral(":node"), major}, {QStringLiteral(":t"), Month},
+                                     {QStringLiteral(":n"), Year}};
+            auto students = db.query(QStringLiteral("SELECT h.MaHS, h.masv, h.HoTen, h.NgaySinh, h.Noitru, h.ThueXe"
+                                                    " FROM udeHosoSV h INNER JOIN udeLop l ON l.malop = substr(h.MaHS, 1, 10)"
+                                                    " WHERE (l.ketthuc IS NULL OR l.ketthuc <> 1)"
+                                                    " AND substr(h.MaHS, 1, 5) = :node ORDER BY substr(h.MaHS, 1, 10), h.stt"),
+                                     {{QStringLiteral(":node"), major}});
+            auto charges = db.query(QStringLiteral("SELECT MaHS, Loai, SoTien FROM udeHocPhiThang"
+                                                   " WHERE substr(MaHS, 1, 5) = :node AND Thang = :t AND Nam = :n"),
+                                    node);
+            if (!students.ok() || !charges.ok()) {
+                state.SkipWithError("query");
+                return;
+            }
+            QHash<QString, int> rowOf;
+            grid::FillScope scope(grid);
+            for (const QVariantList &st : students.value().rows()) {
+                const int row = grid.AddRow(-1, st.at(0).toString());
+                rowOf.insert(st.at(0).toString(), row);
+                grid.setCellText(row, 1, QString::number(row));
+                grid.setCellText(row, 2, st.at(1).toString());
+                grid.setCellText(row, 3, st.at(2).toString());
+                grid.setCellText(row, 4, st.at(3).toDate().toString(QStringLiteral("dd/MM/yyyy")));
+                grid.setCellText(row, 5, st.at(4).toInt() ? QStringLiteral("1") : QStringLiteral("0"));
+                grid.setCellText(row, 6, st.at(5).toInt() ? QStringLiteral("1") : QStringLiteral("0"));
+            }
+            for (const QVariantList &c : charges.value().rows()) {
+                const int row = rowOf.value(c.at(0).toString());
+                const int col = column.value(c.at(1).toString());
+                if (row > 0 && col > 0)
+                    grid.setCellText(row, col, QString::number(c.at(2).toDouble(), 'f', 0));
+            }
+            rows += grid.Rows();
+        }
+    }
+    state.counters["students"] = double(rows);
+}
+
+// Prints the console report and, at the end, each engine's ratio of the sheet load to the bare baseline.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run &run : runs)
+            if (!run.error_occurred && run.iterations > 0)
+                m_seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        for (const char *engine : {"Sqlite", "Postgres"}) {
+            const auto sheet = find(QStringLiteral("BM_ChargeSheetEveryMajor/") + QLatin1String(engine));
+            const auto bare = find(QStringLiteral("BM_BareSqlPlainFill/") + QLatin1String(engine));
+            if (sheet > 0 && bare > 0)
+                std::printf("charge sheet of every major, %s: %.1f ms; bare SQL + plain fill: %.1f ms; ratio %.2f\n",
+                            engine, sheet * 1000, bare * 1000, sheet / bare);
+        }
+    }
+
+private:
+    double find(const QString &prefix) const
+    {
+        for (const auto &[name, seconds] : m_seconds)
+            if (QString::fromStdString(name).startsWith(prefix))
+                return seconds;
+        return 0;
+    }
+    std::map<std::string, double> m_seconds;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::RegisterBenchmark("BM_ChargeSheetEveryMajor/Sqlite", BM_ChargeSheetEveryMajor, core::Engine::Sqlite)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_BareSqlPlainFill/Sqlite", BM_BareSqlPlainFill, core::Engine::Sqlite)
+        ->Unit(benchmark::kMillisecond);
+    if (testing_support::postgresAvailable()) {
+        benchmark::RegisterBenchmark("BM_ChargeSheetEveryMajor/Postgres", BM_ChargeSheetEveryMajor, core::Engine::Postgres)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_BareSqlPlainFill/Postgres", BM_BareSqlPlainFill, core::Engine::Postgres)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
