@@ -1,10 +1,16 @@
 // Opening the student register of a major with 2,000 students: the column set-up, the one query of the
-// students and the grid fill, on a file-less SQLite database built by the real schema.
+// students and the grid fill, on a file-less SQLite database built by the real schema. It runs beside its
+// baseline: the same query of the same students, run bare, every field filled as text into a bare model.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
+#include "bench/baseline.h"
+#include "bench/plainmodel.h"
 #include "core/database.h"
 #include "core/lookups.h"
 #include "grid/sheetmodel.h"
@@ -80,13 +86,47 @@ void BM_RegisterOpen(benchmark::State &state)
 }
 BENCHMARK(BM_RegisterOpen)->Unit(benchmark::kMillisecond);
 
+void BM_RegisterQueryBaseline(benchmark::State &state)
+{
+    testing_support::TestDatabase t(core::Engine::Sqlite);
+    if (!t.ok() || !testing_support::buildSchool(t.db()).ok() || !addStudents(t.db())) {
+        state.SkipWithError("database");
+        return;
+    }
+    const records::RecordCondition sql = records::hososv::registerQuery({}, QStringLiteral("10101"));
+    int rows = 0;
+    for (auto _ : state) {
+        QSqlQuery query(QSqlDatabase::database(t.db().connectionName()));
+        query.setForwardOnly(true);
+        if (!query.prepare(sql.sql)) {
+            state.SkipWithError("prepare");
+            return;
+        }
+        for (auto it = sql.params.cbegin(); it != sql.params.cend(); ++it)
+            query.bindValue(it.key(), it.value());
+        if (!query.exec()) {
+            state.SkipWithError("query");
+            return;
+        }
+        const int fields = query.record().count();
+        benchbase::PlainModel model(fields);
+        model.beginFill(0);
+        while (query.next()) {
+            for (int f = 0; f < fields; ++f)
+                model.append(query.value(f).toString());
+        }
+        model.endFill();
+        rows = model.rowCount();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["students"] = rows;
+}
+BENCHMARK(BM_RegisterQueryBaseline)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchbase::runWithBaselines(argc, argv, {{"BM_RegisterOpen", "BM_RegisterQueryBaseline"}});
 }

@@ -1,9 +1,12 @@
-// Filling and sorting a grid at school scale: 20 000 rows of 20 columns.
+// Filling and sorting a grid at school scale: 20 000 rows of 20 columns. The fill runs beside its baseline, the
+// same texts filled into a bare table model.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QStringList>
 
+#include "bench/baseline.h"
+#include "bench/plainmodel.h"
 #include "grid/sheetmodel.h"
 
 namespace {
@@ -58,8 +61,46 @@ void fill(grid::SheetModel &m)
     }
 }
 
+// The same texts, made the same way, into a bare model in one reset.
+void fillPlain(benchbase::PlainModel &m)
+{
+    const QStringList &list = names();
+    m.beginFill(RowCount);
+    for (int r = 1; r <= RowCount; ++r) {
+        m.append(QString::number(r));
+        m.append(QStringLiteral("A0123%1").arg(r, 7, 10, QLatin1Char('0')));
+        m.append(list.at((r * 7) % list.size()));
+        m.append(QStringLiteral("%1/%2/20%3").arg(1 + r % 28).arg(1 + r % 12).arg(10 + r % 9));
+        for (int c = 5; c <= ColumnCount; ++c)
+            m.append(QString::number(((r * 37 + c * 101) % 5000) * 1000));
+    }
+    m.endFill();
+}
+
+// Both fills first run once untimed: the first fill of a process pays for fresh heap pages, which would
+// otherwise fall on whichever of the two runs first.
+void BM_PlainModelFill(benchmark::State &state)
+{
+    {
+        benchbase::PlainModel warm(ColumnCount);
+        fillPlain(warm);
+    }
+    for (auto _ : state) {
+        benchbase::PlainModel m(ColumnCount);
+        fillPlain(m);
+        benchmark::DoNotOptimize(m.rowCount());
+    }
+    state.SetItemsProcessed(state.iterations() * RowCount * ColumnCount);
+}
+BENCHMARK(BM_PlainModelFill)->Unit(benchmark::kMillisecond);
+
 void BM_SheetFill(benchmark::State &state)
 {
+    {
+        grid::SheetModel warm;
+        buildColumns(warm);
+        fill(warm);
+    }
     for (auto _ : state) {
         grid::SheetModel m;
         buildColumns(m);
@@ -110,8 +151,5 @@ BENCHMARK(BM_SheetFillSortTotal)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchbase::runWithBaselines(argc, argv, {{"BM_SheetFill", "BM_PlainModelFill"}});
 }

@@ -137,17 +137,8 @@ std::unique_ptr<Report> clsReport::GetTemplateReport(const QString &rptKey, cons
     QString footer = texts.rptFieldFoot;
     const QString statistics = rpt.options().layRep_ThongKe;
     if (!statistics.isEmpty()) {
-        int shown = 0;
-        int hidden = 0;
-        if (Grid) {
-            const int first = Grid->firstColumn();
-            for (int r = 0; r < int(Grid->rows.size()); ++r) {
-                if (Grid->cell(r, first).text.isEmpty())
-                    continue;
-                ++(Grid->rows[size_t(r)].visible ? shown : hidden);
-            }
-        }
-        footer = statisticsLine(statistics, shown, hidden) + QLatin1Char('|') + texts.rptFieldFoot;
+        const RowCount counted = Grid ? countRows(*Grid, coSum) : RowCount {};
+        footer = statisticsLine(statistics, counted.shown, counted.hidden) + QLatin1Char('|') + texts.rptFieldFoot;
     }
     if (!footer.isEmpty())
         rpt.AddFooterMulti(footer, 0);
@@ -167,6 +158,22 @@ std::unique_ptr<Report> clsReport::GetTemplateReport(const QString &rptKey, cons
         return encoding == LegacyEncoding::Vni ? core::UnicodeToVNI(text, c) : core::UnicodeToABC(text, c);
     });
     return report;
+}
+
+RowCount countRows(const GridSnapshot &grid, bool totalRow)
+{
+    RowCount count;
+    const int rows = int(grid.rows.size());
+    const int first = grid.firstColumn();
+    // An auto-numbered grid numbers only its shown rows, so the number cannot tell a row from an empty one:
+    // every row but the total row counts there.
+    const int last = grid.autoNumber && (grid.summary || totalRow) ? rows - 1 : rows;
+    for (int r = 0; r < last; ++r) {
+        if (!grid.autoNumber && grid.cell(r, first).text.isEmpty())
+            continue;
+        ++(grid.rows[size_t(r)].visible ? count.shown : count.hidden);
+    }
+    return count;
 }
 
 QString statisticsLine(const QString &statisticsTemplate, int shown, int hidden)

@@ -104,6 +104,16 @@ private:
     std::unique_ptr<State> d;
 };
 
+struct RowCount
+{
+    int shown = 0;
+    int hidden = 0;
+};
+// The rows a statistics line counts: those whose column 1 holds a text, shown or hidden by their visibility. On
+// an auto-numbered grid (whose hidden rows read no number) every row counts except the total row, which is the
+// last row when the grid's Summary or the caller's totalRow says so.
+TAMIVORPT_EXPORT RowCount countRows(const GridSnapshot &grid, bool totalRow);
+
 // The statistics line of a list: in the template, "[H]+[A]" and "[A]+[H]" become the number of rows, then "[A]"
 // the hidden and "[H]" the shown ones (case-sensitive, numbers without separators).
 TAMIVORPT_EXPORT QString statisticsLine(const QString &statisticsTemplate, int shown, int hidden);

@@ -30,6 +30,7 @@ GridSnapshot snapshotOf(const grid::SheetModel &grid)
     GridSnapshot snap;
     snap.tag = grid.Tag();
     snap.summary = grid.Summary();
+    snap.autoNumber = grid.AutoNumber();
     snap.headerHeight = grid.HeaderHeight();
     const int columns = grid.Columns();
     std::vector<int> numbers;

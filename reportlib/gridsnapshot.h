@@ -48,6 +48,7 @@ struct TAMIVORPT_EXPORT GridSnapshot
 
     QString tag;           // "NOHEADER", "INSUB"
     bool summary = false;  // the last row is a total row
+    bool autoNumber = false;  // column 1 numbers the shown rows itself; hidden rows read no number
     double headerHeight = 0;  // pixels
     std::vector<Column> columns;
     std::vector<Row> rows;

@@ -103,6 +103,7 @@ void rptTemplate::addLetterhead()
     AddTieude(parent.isEmpty() ? m_context.addressLine : unit.toUpper(), 5, 2, w, 120, 0);
     m_letterheadBottom = m_y - 120;
     m_letterheadWidth = w;
+    m_letterheadEnd = m_def.reportHeader.items.size();
 }
 
 void rptTemplate::AddTieude(const QString &caption, int fontIndex, int pos, double width, double extra, double left)
@@ -213,79 +214,6 @@ ReportDefinition rptTemplate::finish()
     }
     applyFaces();
     return std::move(m_def);
-}
-
-void rptTemplate::applyNationalTitle()
-{
-    Section &header = m_def.reportHeader;
-    const QString &code = m_options.Giay_loai;
-    double left = 2477;
-    if (code == QLatin1String("90"))
-        left = m_pw - 5000;
-    else if (code == QLatin1String("91") || code == QLatin1String("80"))
-        left = m_pw - 6000;
-    else if (code == QLatin1String("81"))
-        left = m_pw - 6500;
-    const bool show = !m_noHeader;
-
-    ReportItem title;
-    title.name = QStringLiteral("Label8");
-    title.text = QStringLiteral("CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM");
-    title.font = ReportFont {kTimes, 11, true, false, false};
-    title.align = HAlign::Center;
-    title.wordWrap = false;
-    title.rect = QRectF(left, 0, 5000, 288);
-    title.visible = show;
-    header.add(title);
-
-    ReportItem motto = title;
-    motto.name = QStringLiteral("Label9");
-    motto.text = QStringLiteral("Độc lập - Tự do - Hạnh phúc");
-    motto.font = ReportFont {kTimes, 12, true, false, false};
-    motto.rect = QRectF(left, 346, 5000, std::max(288.0, textBoxHeight(motto.text, motto.font, 5000)));
-    header.add(motto);
-
-    // The underlines of the design were rows of underscores; here they are lines of the same length.
-    const ReportFont underscoreFont {kTimes, 11, false, false, false};
-    ReportItem mottoLine;
-    mottoLine.kind = ItemKind::Line;
-    mottoLine.name = QStringLiteral("Gach2");
-    const double mottoLength = m_measurer.textWidth(QString(24, QLatin1Char('_')), underscoreFont);
-    const double mottoY = motto.rect.center().y() + m_measurer.lineHeight(motto.font) / 2 + 50;
-    mottoLine.rect = QRectF(QPointF(left + (5000 - mottoLength) / 2, mottoY),
-                            QPointF(left + (5000 + mottoLength) / 2, mottoY));
-    mottoLine.visible = show;
-    header.add(mottoLine);
-
-    const double longest = double(std::max(m_context.parentName.size(), m_context.unitName.size()));
-    const double unitWidth = m_context.letterSpacingHeader * longest - 400;
-    ReportItem unitLine = mottoLine;
-    unitLine.name = QStringLiteral("gach");
-    const double unitLength = std::min(unitWidth, m_measurer.textWidth(QString(17, QLatin1Char('_')), underscoreFont));
-    const double unitY = m_letterheadBottom >= 0 ? m_letterheadBottom + 20 : 335;
-    // Centred under the letterhead lines (which start 200 twips left of the band).
-    const double unitCentre = m_letterheadWidth > 0 ? m_letterheadWidth / 2 - 200 : unitWidth / 2;
-    unitLine.rect = QRectF(QPointF(unitCentre - unitLength / 2, unitY), QPointF(unitCentre + unitLength / 2, unitY));
-    header.add(unitLine);
-
-    ReportItem date;
-    date.name = QStringLiteral("Label6");
-    date.text = m_context.dateLine;
-    date.font = toReportFont(m_options.Font_CuoiBC);
-    date.align = HAlign::Center;
-    date.rect = QRectF(left, 765, 5000, 360);
-    date.canGrow = true;
-    date.visible = m_showDate;
-    header.add(date);
-
-    ReportItem logo;
-    logo.kind = ItemKind::Picture;
-    logo.name = QStringLiteral("Image1");
-    logo.rect = QRectF(0, 585, std::max(0.0, unitWidth), 1485);
-    if (!m_context.logoPath.isEmpty())
-        logo.image = QImage(m_context.logoPath);
-    logo.visible = show && m_context.printLogo;
-    header.add(logo);
 }
 
 void rptTemplate::applyStatisticsPicture()

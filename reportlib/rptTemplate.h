@@ -65,6 +65,8 @@ private:
     void buildHeaderCell(int column, int span, double &x, int &visibleCounter);
     void buildDetailRows();
     void applyNationalTitle();
+    void fitLetterheadToPaper();
+    void settleHeading(size_t fixedStart);
     void applyStatisticsPicture();
     void applyFaces();
 
@@ -77,6 +79,7 @@ private:
     double m_z = 0;         // running top of the report footer
     double m_letterheadBottom = -1;
     double m_letterheadWidth = 0;
+    size_t m_letterheadEnd = 0;  // report-header items before this index are the letterhead lines
     int m_signers = 1;      // bits 1, 2, 4, 8
     bool m_inSub = false;
     bool m_noHeader = false;

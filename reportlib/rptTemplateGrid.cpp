@@ -251,6 +251,9 @@ void rptTemplate::buildDetailRows()
             field.rect = QRectF(x, 0, w, rowHeight);
             field.text = m_texts[size_t(p)][size_t(c)];
             field.font = cell.font;
+            // The grid shows its total row bold; so does the paper.
+            if (totalRow)
+                field.font.bold = true;
             field.backColor = o.layRep_maunoidung ? QColor(Qt::white) : cell.backColor;
             field.canGrow = true;
             field.borders = Borders {true, topBorder, j == m_visibleColumns && !o.Rep_GhiChu, true};
