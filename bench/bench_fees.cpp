@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QHash>
 
+#include "bench/baseline.h"
 #include "core/database.h"
 #include "fees/hocphithang.h"
 #include "grid/sheetmodel.h"
@@ -151,40 +152,6 @@ void BM_BareSqlPlainFill(benchmark::State &state, core::Engine engine)
     state.counters["students"] = double(rows);
 }
 
-// Prints the console report and, at the end, each engine's ratio of the sheet load to the bare baseline.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-                m_seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        for (const char *engine : {"Sqlite", "Postgres"}) {
-            const auto sheet = find(QStringLiteral("BM_ChargeSheetEveryMajor/") + QLatin1String(engine));
-            const auto bare = find(QStringLiteral("BM_BareSqlPlainFill/") + QLatin1String(engine));
-            if (sheet > 0 && bare > 0)
-                std::printf("charge sheet of every major, %s: %.1f ms; bare SQL + plain fill: %.1f ms; ratio %.2f\n",
-                            engine, sheet * 1000, bare * 1000, sheet / bare);
-        }
-    }
-
-private:
-    double find(const QString &prefix) const
-    {
-        for (const auto &[name, seconds] : m_seconds)
-            if (QString::fromStdString(name).startsWith(prefix))
-                return seconds;
-        return 0;
-    }
-    std::map<std::string, double> m_seconds;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -200,9 +167,7 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark("BM_BareSqlPlainFill/Postgres", BM_BareSqlPlainFill, core::Engine::Postgres)
             ->Unit(benchmark::kMillisecond);
     }
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return benchbase::runWithBaselines(argc, argv,
+                                       {{"BM_ChargeSheetEveryMajor/Sqlite", "BM_BareSqlPlainFill/Sqlite"},
+                                        {"BM_ChargeSheetEveryMajor/Postgres", "BM_BareSqlPlainFill/Postgres"}});
 }

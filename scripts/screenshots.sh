@@ -98,3 +98,8 @@ fi
 if [ -x "$(dirname "$0")/shots/admin.sh" ]; then
     bash "$(dirname "$0")/shots/admin.sh" "$BUILD" || echo "screenshots: admin windows failed" >&2
 fi
+
+# The class list printed from its grid menu (PDF and its first page as a picture).
+if [ -x "$(dirname "$0")/shots/classlist.sh" ]; then
+    bash "$(dirname "$0")/shots/classlist.sh" "$BUILD" || echo "screenshots: class list print failed" >&2
+fi
