@@ -19,6 +19,7 @@
 #include "shell/commandregistry.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/gridmenu.h"
 
 namespace records {
 
@@ -94,6 +95,7 @@ void udeFormat::buildControls()
     m_grid = new grid::Sheet(this);
     m_grid->setObjectName(QStringLiteral("Grid"));
     formLayout()->addWidget(m_grid, 1);
+    shell::wireGridMenu(*this, *m_grid);
 
     connect(m_students, &QRadioButton::clicked, this, [this] { chooseTable(Table::Students); });
     connect(m_staff, &QRadioButton::clicked, this, [this] { chooseTable(Table::Staff); });

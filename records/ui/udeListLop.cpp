@@ -28,6 +28,7 @@
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
 #include "shell/ui/formmenus.h"
+#include "shell/ui/gridmenu.h"
 
 namespace records {
 
@@ -100,6 +101,7 @@ void udeListLop::buildControls()
     m_grid = new grid::Sheet(this);
     m_grid->setObjectName(QStringLiteral("Grid"));
     formLayout()->addWidget(m_grid, 1);
+    shell::wireGridMenu(*this, *m_grid);
 
     auto *frame = new QGroupBox(s("Xác lập lớp"), this);
     auto *row = new QHBoxLayout(frame);

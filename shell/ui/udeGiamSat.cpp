@@ -18,6 +18,7 @@
 #include "grid/ui/datebox.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
+#include "shell/ui/gridmenu.h"
 #include "shell/users.h"
 
 namespace shell {
@@ -162,6 +163,7 @@ void udeGiamSat::buildGrid()
             showFormPopup();
     });
     connect(m_grid, &grid::Sheet::BeforeEdit, this, [](int, int, bool &cancel, const QString &) { cancel = true; });
+    wireGridMenu(*this, *m_grid);
 }
 
 void udeGiamSat::fillUsers()
