@@ -11,6 +11,7 @@
 #include "core/config.h"
 #include "core/database.h"
 #include "core/displayoptions.h"
+#include "core/lookups.h"
 #include "core/messages.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
@@ -166,7 +167,10 @@ void udeFormat::InitGridFormat()
     const int back = host().appearance().SkinEndColor.toInt();
     setupGrid(m_grid->model(), formRights(), back);
     (void)m_grid->LoadLayout(core::programFolder() + QStringLiteral("syformat.bml"));
-    (void)grid::LoadColCaption(m_grid->model(), core::Config(host().database(), QString()), QStringLiteral("udeFormat"));
+    const core::Status captions = grid::LoadColCaption(m_grid->model(), core::Config(host().database(), QString()),
+                                                       QStringLiteral("udeFormat"));
+    if (!captions.ok())
+        core::ShowReadError(captions.error());
     core::Status loaded = LoadFormat(host().database(), m_grid->model(), m_table, selectedUser(), back);
     if (!loaded.ok())
         core::ShowError(loaded.error().message);

@@ -15,6 +15,7 @@
 #include "core/config.h"
 #include "core/database.h"
 #include "core/identity.h"
+#include "core/lookups.h"
 #include "core/messages.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/celleditors.h"
@@ -224,8 +225,10 @@ void udeListLop::setBoPhanma(const QString &code)
     core::Database &db = host().database();
     setupGrid(m_grid->model(), code, formRights());
     (void)m_grid->LoadLayout(core::programFolder() + layoutName(code) + QStringLiteral(".bml"));
-    (void)grid::LoadColCaption(m_grid->model(), core::Config(db, QString()),
-                               code.left(1) + QStringLiteral("udeListLop"));
+    const core::Status captions = grid::LoadColCaption(m_grid->model(), core::Config(db, QString()),
+                                                       code.left(1) + QStringLiteral("udeListLop"));
+    if (!captions.ok())
+        core::ShowReadError(captions.error());
     m_grid->RefreshLayout();
     core::Status loaded = loadClasses(db, m_grid->model(), code);
     if (!loaded.ok())

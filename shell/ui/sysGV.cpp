@@ -124,7 +124,9 @@ void sysGV::buildGrid()
     g.setLayoutName(QStringLiteral("sysgv"));
     (void)g.LoadLayout(core::programFolder() + QStringLiteral("sysgv.bml"));
     const core::Config config(host().database(), host().currentUser().staffCode);
-    (void)grid::LoadColCaption(g.model(), config, objectName());
+    const core::Status captions = grid::LoadColCaption(g.model(), config, objectName());
+    if (!captions.ok())
+        core::ShowReadError(captions.error());
     g.setEditable(shell::gridEditable(formRights()));
     g.setEnableCopy(shell::gridCopyable(formRights()));
     g.setRedraw(true);

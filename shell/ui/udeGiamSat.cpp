@@ -155,7 +155,9 @@ void udeGiamSat::buildGrid()
     g.setLayoutName(QStringLiteral("GiamSat"));
     (void)g.LoadLayout(core::programFolder() + QStringLiteral("GiamSat.bml"));
     const core::Config config(host().database(), host().currentUser().staffCode);
-    (void)grid::LoadColCaption(g.model(), config, objectName());
+    const core::Status captions = grid::LoadColCaption(g.model(), config, objectName());
+    if (!captions.ok())
+        core::ShowReadError(captions.error());
     g.setRedraw(true);
     g.RefreshLayout();
     connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {

@@ -447,6 +447,26 @@ TEST_P(AssembledProgram, AutomaticBackupIsOfferedOnlyWhenItExists)
     EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.lastText().toStdString();
 }
 
+TEST_P(AssembledProgram, OptionAndCaptionErrorsReachTheWindow)
+{
+    // A stored switch that is no truth value stops LoadOptions: the start goes on and says why.
+    ASSERT_TRUE(core::Config(db(), QString()).SaveConfigShared(QStringLiteral("intachhoten"), QStringLiteral("có")).ok());
+    build();
+    ASSERT_FALSE(m_messages.shown().isEmpty());
+    EXPECT_TRUE(m_messages.shown().first().text.contains(QStringLiteral("intachhoten")))
+        << m_messages.shown().first().text.toStdString();
+    EXPECT_TRUE(m_messages.shown().first().text.contains(QStringLiteral("LoadOptions")));
+
+    // Saved column captions that cannot be read are reported by the window that asked for them.
+    ASSERT_TRUE(db().exec(QStringLiteral("ALTER TABLE udeConfig RENAME TO udeConfigGone")).ok());
+    m_messages.clear();
+    click(QStringLiteral("sys_gs"));
+    EXPECT_NE(activeChild(), nullptr);
+    EXPECT_TRUE(m_messages.lastText().startsWith(QStringLiteral("Không đọc được dữ liệu")))
+        << m_messages.lastText().toStdString();
+    ASSERT_TRUE(db().exec(QStringLiteral("ALTER TABLE udeConfigGone RENAME TO udeConfig")).ok());
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, AssembledProgram, ::testing::ValuesIn(testEngines()),
                          [](const auto &info) { return engineName(info.param); });
 
