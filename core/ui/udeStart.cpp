@@ -230,7 +230,8 @@ void udeStart::openUpdatePage(bool markSeen)
     const bool opened = address.startsWith(QStringLiteral("http")) && QDesktopServices::openUrl(QUrl(address));
     // The page counts as seen only when it did open.
     if (markSeen && opened)
-        (void)config.SaveConfig(QStringLiteral("xemupdate"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+        (void)config.SaveConfig(QStringLiteral("xemupdate"),
+                                QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     showReminder();
 }
 

@@ -466,7 +466,8 @@ bool udeRptOption::save()
     if (m_db) {
         core::Config cfg(*m_db, m_staffCode);
         const core::Status width = cfg.SaveConfig(QStringLiteral("OptionsTen"), o.nameColumnWidth, {}, true);
-        const core::Status scale = cfg.SaveConfig(QStringLiteral("Optionstylein"), layoutNumber(m_scale->text(), 7), {}, true);
+        const core::Status scale
+            = cfg.SaveConfig(QStringLiteral("Optionstylein"), layoutNumber(m_scale->text(), 7), {}, true);
         if (!width || !scale) {
             core::ShowError((width ? scale : width).error().message);
             return false;

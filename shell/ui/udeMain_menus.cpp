@@ -216,8 +216,9 @@ void udeMain::exitProgram()
 {
     // Without a backup in the program the setting asks for nothing: the exit never waits on a folder.
     const QString section = QStringLiteral("Option");
-    if (m_ctx.backup && m_ini.read(section, QStringLiteral("pathbackupAuto"), QStringLiteral("0")) == QStringLiteral("1")
-        && m_ini.read(section, QStringLiteral("pathbackup")).isEmpty()) {
+    const bool automatic
+        = m_ini.read(section, QStringLiteral("pathbackupAuto"), QStringLiteral("0")) == QStringLiteral("1");
+    if (m_ctx.backup && automatic && m_ini.read(section, QStringLiteral("pathbackup")).isEmpty()) {
         core::ShowError(QStringLiteral("Phải chọn đường dẫn lưu trữ CSDL trong Tuỳ chọn hệ thống"));
         return;
     }

@@ -102,7 +102,9 @@ void udeMain::runExit()
 {
     const QString section = QStringLiteral("Option");
     // No backup hook, no backup: the setting is passed over rather than answered as if a copy were made.
-    if (m_ctx.backup && m_ini.read(section, QStringLiteral("pathbackupAuto"), QStringLiteral("0")) == QStringLiteral("1")) {
+    const bool automatic
+        = m_ini.read(section, QStringLiteral("pathbackupAuto"), QStringLiteral("0")) == QStringLiteral("1");
+    if (m_ctx.backup && automatic) {
         const QString folder = m_ini.read(section, QStringLiteral("pathbackup"));
         if (folder.isEmpty()) {
             // The window closes all the same: the remaining steps still run, so the account is not left

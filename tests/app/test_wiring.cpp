@@ -335,8 +335,9 @@ TEST_P(AssembledProgram, HeaderClickOpensTheGridMenuWithTheWindowsRights)
         emit sheet->HeaderClick(2);
         EXPECT_EQ(main.gridMenu().grid(), sheet);
         EXPECT_EQ(main.gridMenuRights(), form->formRights());
-        if (c.windowName)
+        if (c.windowName) {
             EXPECT_EQ(main.gridMenu().windowName(), QString::fromLatin1(c.windowName));
+        }
     }
 
     // The rights editor, a dialog of the user list, takes the list's rights.
@@ -436,7 +437,8 @@ TEST_P(AssembledProgram, AutomaticBackupIsOfferedOnlyWhenItExists)
     onNextModal<shell::udeOption>([](shell::udeOption &dialog) {
         EXPECT_FALSE(dialog.backupAutoBox()->isEnabled());
         EXPECT_FALSE(dialog.backupAutoBox()->isChecked());
-        EXPECT_EQ(dialog.backupAutoBox()->toolTip(), QStringLiteral("Sao lưu tự động chưa có trong phiên bản này"));
+        EXPECT_EQ(dialog.backupAutoBox()->toolTip(),
+                  QStringLiteral("Sao lưu tự động chưa có trong phiên bản này"));
     });
     click(QStringLiteral("sys_option"));
 
@@ -450,7 +452,8 @@ TEST_P(AssembledProgram, AutomaticBackupIsOfferedOnlyWhenItExists)
 TEST_P(AssembledProgram, OptionAndCaptionErrorsReachTheWindow)
 {
     // A stored switch that is no truth value stops LoadOptions: the start goes on and says why.
-    ASSERT_TRUE(core::Config(db(), QString()).SaveConfigShared(QStringLiteral("intachhoten"), QStringLiteral("có")).ok());
+    core::Config shared(db(), QString());
+    ASSERT_TRUE(shared.SaveConfigShared(QStringLiteral("intachhoten"), QStringLiteral("có")).ok());
     build();
     ASSERT_FALSE(m_messages.shown().isEmpty());
     EXPECT_TRUE(m_messages.shown().first().text.contains(QStringLiteral("intachhoten")))
