@@ -2,9 +2,9 @@
 
 #include <QApplication>
 #include <QMainWindow>
-#include <QPointer>
 #include <QTimer>
 
+#include "app/wiring.h"
 #include "core/activitylog.h"
 #include "core/appinfo.h"
 #include "core/apppaths.h"
@@ -21,29 +21,13 @@
 #include "core/ui/udeStart.h"
 #include "core/utility.h"
 #include "reportlib/clsReport.h"
-#include "records/tenviet.h"
-#include "records/ui/recordswindows.h"
-#include "records/ui/studentwindows.h"
-#include "fees/ui/feeswindows.h"
 #include "reportlib/loginhandover.h"
 #include "shell/commandregistry.h"
 #include "shell/commandrouter.h"
 #include "shell/rights.h"
-#include "shell/ui/adminwindows.h"
-#include "shell/ui/orgtree.h"
-#include "shell/ui/recordstatusfilter.h"
 #include "shell/ui/udeMain.h"
-#include "shell/upgradesteps.h"
 
 namespace {
-
-// The upgrade steps store the register's own sort key in tenViet.
-void runUpgrade(core::Database &db)
-{
-    shell::UpgradeSteps steps(db);
-    steps.setSortKey([](const QString &name) { return records::TenVietKey(name); });
-    (void)steps.UpdateCSDL();
-}
 
 void showStartupError(const core::Error &e, const QString &routine)
 {
@@ -89,39 +73,10 @@ int main(int argc, char *argv[])
     }
 
     core::udeStart start(db, ini, cipher, state);
-    start.setUpgradeHook([&db] { runUpgrade(db); });
+    start.setUpgradeHook([&db] { app::runUpgrade(db); });
+    app::Services services {db, state, log, referenceCache, utility, report, registry, router, rights};
     start.setMainWindowFactory([&] {
-        log.setAccount(state.user.account);
-        shell::MainContext context(db, log, registry, router, rights);
-        context.user = state.user;
-        context.org = state.org;
-        context.appearance = state.appearance;
-        context.referenceCache = &referenceCache;
-        context.reportLibrary = &report;
-        context.utility = &utility;
-        context.reportDateLine = [&report](const QString &line) { report.set_CuoiBC(line); };
-        context.reportLogo = [&report](const QString &path) { report.set_GetLoGo(path); };
-        context.upgrade = [&db] { runUpgrade(db); };
-        auto main = std::make_unique<shell::udeMain>(std::move(context));
-        shell::registerAdminWindows(registry, *main);
-        records::registerRecordsWindows(registry, *main, main.get(), main->tree());
-        records::StudentWindowHooks studentHooks;
-        studentHooks.mainWindow = main.get();
-        studentHooks.statusChecks = [filter = QPointer<shell::RecordStatusFilter>(main->recordFilter())] {
-            records::StatusChecks checks;
-            if (!filter)
-                return checks;
-            for (const QString &key : filter->keys())
-                checks.items.append({key, filter->isTicked(key)});
-            checks.current = filter->currentIndex();
-            return checks;
-        };
-        fees::FeeWindowHooks feeHooks;
-        feeHooks.mainWindow = main.get();
-        feeHooks.statusChecks = studentHooks.statusChecks;
-        records::registerStudentWindows(registry, *main, std::move(studentHooks));
-        fees::registerFeeWindows(registry, *main, std::move(feeHooks));
-        mainWindow = std::move(main);
+        mainWindow = app::buildMainWindow(services);
         return mainWindow.get();
     });
     start.setReportHandOver([&report](const core::ReportHandOver &values) { report::handOverLogin(report, values); });

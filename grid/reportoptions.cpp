@@ -1,10 +1,12 @@
 #include "grid/reportoptions.h"
 
+#include <cmath>
 #include <variant>
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -143,11 +145,8 @@ double doubleFromJson(const QJsonValue &value, double fallback)
 {
     if (value.isDouble())
         return value.toDouble();
-    if (value.isString()) {
-        bool ok = false;
-        const double d = value.toString().trimmed().toDouble(&ok);
-        return ok ? d : fallback;
-    }
+    if (value.isString())
+        return layoutNumber(value.toString(), fallback);
     return fallback;
 }
 
@@ -157,6 +156,35 @@ int writerBit(LayoutWriter writer)
 }
 
 } // namespace
+
+std::optional<double> layoutNumber(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty() || t.count(QLatin1Char(',')) + t.count(QLatin1Char('.')) > 1)
+        return std::nullopt;
+    for (const QChar ch : std::as_const(t)) {
+        if (!ch.isDigit() && ch != QLatin1Char(',') && ch != QLatin1Char('.') && ch != QLatin1Char('-')
+            && ch != QLatin1Char('+'))
+            return std::nullopt;
+    }
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+double layoutNumber(const QString &text, double fallback)
+{
+    return layoutNumber(text).value_or(fallback);
+}
+
+QString layoutNumberText(const QString &text)
+{
+    const std::optional<double> value = layoutNumber(text);
+    return value ? QString::number(*value) : text;
+}
 
 QStringList layoutKeys(LayoutWriter writer)
 {

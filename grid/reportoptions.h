@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QByteArray>
 #include <QString>
 
@@ -81,6 +83,14 @@ enum class LayoutWriter
     Dialog,
     Template
 };
+
+// A number of the layout options as typed or stored: "5.5" and "5,5" alike (the desktop's decimal comma), blanks
+// around allowed, no digit grouping, no exponent. nullopt for anything else, the empty text included. The options
+// dialog and the report engine read every such number here, so a value the dialog accepts is the value printed.
+std::optional<double> layoutNumber(const QString &text);
+double layoutNumber(const QString &text, double fallback);
+// The stored form of a typed number: "5,5" -> "5.5"; text that is no number is kept as it is.
+QString layoutNumberText(const QString &text);
 
 // Reads a .brt file. A missing, empty or unreadable file, and any key that is missing or holds a value of the
 // wrong type, read as the defaults; loading never creates or changes a file. With a configuration, the two

@@ -16,9 +16,7 @@ const QColor kHeaderBack(224, 240, 240);
 
 double toDouble(const QString &text, double fallback)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok ? value : fallback;
+    return grid::layoutNumber(text, fallback);
 }
 
 // The span of a "CELL<n>" field: the number in characters 5 to 14. A count below 1, above a byte or not a number

@@ -83,6 +83,8 @@ core::Result<MenuFile> MenuFile::parse(const QByteArray &json)
         item.icon = o.value(QStringLiteral("icon")).toString();
         item.shortcut = o.value(QStringLiteral("shortcut")).toString();
         item.checkable = o.value(QStringLiteral("check")).toBool(false);
+        if (!item.key.isEmpty() && !menu.m_index.contains(item.key))
+            menu.m_index.insert(item.key, int(menu.m_items.size()));
         menu.m_items.append(item);
     }
 
@@ -108,11 +110,7 @@ int MenuFile::indexOf(const QString &key) const
 {
     if (key.isEmpty())
         return -1;
-    for (qsizetype i = 0; i < m_items.size(); ++i) {
-        if (m_items.at(i).key == key)
-            return int(i);
-    }
-    return -1;
+    return m_index.value(key, -1);
 }
 
 const MenuItem *MenuFile::find(const QString &key) const

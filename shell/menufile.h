@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -71,7 +72,7 @@ public:
     const QList<MenuItem> &items() const { return m_items; }
     const QList<RibbonTab> &ribbon() const { return m_ribbon; }
 
-    int indexOf(const QString &key) const;          // -1 when absent; exact match
+    int indexOf(const QString &key) const;          // -1 when absent; exact match; the first of duplicates
     const MenuItem *find(const QString &key) const; // nullptr when absent
     bool contains(const QString &key) const { return indexOf(key) >= 0; }
 
@@ -89,6 +90,7 @@ public:
 private:
     QList<MenuItem> m_items;
     QList<RibbonTab> m_ribbon;
+    QHash<QString, int> m_index;    // key -> position of its first item; look-ups stay constant-time
 };
 
 } // namespace shell

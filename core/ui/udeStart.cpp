@@ -226,11 +226,12 @@ void udeStart::openUpdatePage(bool markSeen)
     if (!m_db.isOpen())
         return;
     Config config(m_db, QString());
-    if (markSeen)
-        (void)config.SaveConfig(QStringLiteral("xemupdate"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     const QString address = config.GetConfig(updateAddressKey(), QString()).valueOr({});
-    if (address.startsWith(QStringLiteral("http")))
-        QDesktopServices::openUrl(QUrl(address));
+    const bool opened = address.startsWith(QStringLiteral("http")) && QDesktopServices::openUrl(QUrl(address));
+    // The page counts as seen only when it did open.
+    if (markSeen && opened)
+        (void)config.SaveConfig(QStringLiteral("xemupdate"),
+                                QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     showReminder();
 }
 

@@ -5,15 +5,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QDoubleValidator>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QValidator>
 #include <QVBoxLayout>
 
 #include "core/config.h"
@@ -43,11 +44,25 @@ QDoubleSpinBox *numberBox(QWidget *parent, const QString &name, double max = 100
     return box;
 }
 
+// Accepts what the report engine reads as a number (layoutNumber), whatever the desktop's locale.
+class LayoutNumberValidator final : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        const QString t = input.trimmed();
+        if (t.isEmpty() || t == QLatin1String("-"))
+            return Intermediate;
+        return layoutNumber(t) ? Acceptable : Invalid;
+    }
+};
+
 QLineEdit *numberText(QWidget *parent, const QString &name)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(name);
-    box->setValidator(new QDoubleValidator(0, 100000, 2, box));
+    box->setValidator(new LayoutNumberValidator(box));
     box->setMaximumWidth(70);
     return box;
 }
@@ -75,12 +90,6 @@ FontSpec toFontSpec(const QFont &f)
     return FontSpec {f.family(), f.pointSizeF() > 0 ? f.pointSizeF() : 10, f.bold(), f.italic(), f.underline()};
 }
 
-double numberOf(const QString &text, double fallback)
-{
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    return ok ? value : fallback;
-}
 
 } // namespace
 
@@ -211,6 +220,9 @@ void udeRptOption::buildForm()
         FontSample &f = m_samples[size_t(i)];
         f.sample = new QLabel(QString::fromUtf8(samples[i]), fontGroup);
         f.sample->setObjectName(QStringLiteral("lblFont%1").arg(i));
+        // A click on the sample opens its font dialog, as the button does.
+        f.sample->setCursor(Qt::PointingHandCursor);
+        f.sample->installEventFilter(this);
         auto *button = new QPushButton(QStringLiteral("..."), fontGroup);
         button->setObjectName(QStringLiteral("cmdFont%1").arg(i));
         button->setMaximumWidth(30);
@@ -360,12 +372,34 @@ FontSpec udeRptOption::sampleFont(int index) const
     return m_fonts[size_t(index)];
 }
 
+bool udeRptOption::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        for (int i = 0; i < int(m_samples.size()); ++i) {
+            if (watched == m_samples[size_t(i)].sample) {
+                chooseFont(i);
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void udeRptOption::chooseFont(int index)
 {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, toQFont(m_fonts[size_t(index)]), this);
-    if (ok)
-        setSampleFont(index, toFontSpec(chosen));
+    const QFont current = toQFont(m_fonts[size_t(index)]);
+    std::optional<QFont> chosen;
+    if (m_fontChooser) {
+        chosen = m_fontChooser(current);
+    } else {
+        bool ok = false;
+        const QFont font = QFontDialog::getFont(&ok, current, this);
+        if (ok)
+            chosen = font;
+    }
+    if (chosen)
+        setSampleFont(index, toFontSpec(*chosen));
 }
 
 bool udeRptOption::save()
@@ -425,14 +459,15 @@ bool udeRptOption::save()
     o.Giay_Phai = m_margins[1]->value();
     o.Giay_Tren = m_margins[2]->value();
     o.Giay_Duoi = m_margins[3]->value();
-    o.Rep_RowHight = m_rowHeight->text();
-    o.nameColumnWidth = m_nameWidth->text();
-    o.Rep_TDeHight = m_headerHeight->text();
+    o.Rep_RowHight = layoutNumberText(m_rowHeight->text());
+    o.nameColumnWidth = layoutNumberText(m_nameWidth->text());
+    o.Rep_TDeHight = layoutNumberText(m_headerHeight->text());
 
     if (m_db) {
         core::Config cfg(*m_db, m_staffCode);
         const core::Status width = cfg.SaveConfig(QStringLiteral("OptionsTen"), o.nameColumnWidth, {}, true);
-        const core::Status scale = cfg.SaveConfig(QStringLiteral("Optionstylein"), numberOf(m_scale->text(), 7), {}, true);
+        const core::Status scale
+            = cfg.SaveConfig(QStringLiteral("Optionstylein"), layoutNumber(m_scale->text(), 7), {}, true);
         if (!width || !scale) {
             core::ShowError((width ? scale : width).error().message);
             return false;

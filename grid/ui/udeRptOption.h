@@ -1,8 +1,11 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <optional>
 
 #include <QDialog>
+#include <QFont>
 
 #include "grid/reportoptions.h"
 
@@ -39,6 +42,13 @@ public:
 
     // "&Lưu": true when the options were written and the form closed.
     bool save();
+    // What the font buttons and the sample labels ask for a font; by default the font dialog. Gives nothing when
+    // the user cancels.
+    using FontChooser = std::function<std::optional<QFont>(const QFont &current)>;
+    void setFontChooser(FontChooser chooser) { m_fontChooser = std::move(chooser); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Signer
@@ -64,6 +74,7 @@ private:
 
     core::Database *m_db = nullptr;
     QString m_staffCode;
+    FontChooser m_fontChooser;
     QString m_tenBaocao;
     QString m_maBaocao;
     bool m_customReport = false;

@@ -7,10 +7,11 @@ namespace records {
 
 void registerStudentWindows(shell::CommandRegistry &registry, shell::FormHost &host, StudentWindowHooks hooks)
 {
-    registry.add(QStringLiteral("ql_sv"), [&host, hooks](const shell::CommandContext &context) -> core::Status {
-        udeListHosoSV::open(host, hooks, context);
-        return {};
-    });
+    registry.add({QStringLiteral("ql_sv"), QStringLiteral("xt_hs")},
+                 [&host, hooks](const shell::CommandContext &context) -> core::Status {
+                     udeListHosoSV::open(host, hooks, context);
+                     return {};
+                 });
 }
 
 } // namespace records

@@ -9,7 +9,7 @@ class FormHost;
 
 namespace records {
 
-// Registers "ql_sv": the student register of the selected tree node, a new window per command, with the
+// Registers "ql_sv" and "xt_hs": the student register of the selected tree node, a new window per command, with the
 // rights of that command. The personal fee statement opens from the register (udeHoso::show). host and the
 // hooks' targets must outlive the registry's use.
 void registerStudentWindows(shell::CommandRegistry &registry, shell::FormHost &host, StudentWindowHooks hooks);

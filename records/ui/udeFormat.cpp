@@ -11,6 +11,7 @@
 #include "core/config.h"
 #include "core/database.h"
 #include "core/displayoptions.h"
+#include "core/lookups.h"
 #include "core/messages.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
@@ -19,6 +20,7 @@
 #include "shell/commandregistry.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/gridmenu.h"
 
 namespace records {
 
@@ -94,6 +96,7 @@ void udeFormat::buildControls()
     m_grid = new grid::Sheet(this);
     m_grid->setObjectName(QStringLiteral("Grid"));
     formLayout()->addWidget(m_grid, 1);
+    shell::wireGridMenu(*this, *m_grid);
 
     connect(m_students, &QRadioButton::clicked, this, [this] { chooseTable(Table::Students); });
     connect(m_staff, &QRadioButton::clicked, this, [this] { chooseTable(Table::Staff); });
@@ -164,7 +167,10 @@ void udeFormat::InitGridFormat()
     const int back = host().appearance().SkinEndColor.toInt();
     setupGrid(m_grid->model(), formRights(), back);
     (void)m_grid->LoadLayout(core::programFolder() + QStringLiteral("syformat.bml"));
-    (void)grid::LoadColCaption(m_grid->model(), core::Config(host().database(), QString()), QStringLiteral("udeFormat"));
+    const core::Status captions = grid::LoadColCaption(m_grid->model(), core::Config(host().database(), QString()),
+                                                       QStringLiteral("udeFormat"));
+    if (!captions.ok())
+        core::ShowReadError(captions.error());
     core::Status loaded = LoadFormat(host().database(), m_grid->model(), m_table, selectedUser(), back);
     if (!loaded.ok())
         core::ShowError(loaded.error().message);

@@ -65,7 +65,10 @@ void udeHoso::setMaHoso(const QString &code)
     m_nameBar->setText(name.ok() ? name.value().toString() : QString());
     feestatement::setupGrid(m_grid->model());
     (void)m_grid->LoadLayout(core::programFolder() + m_grid->LayoutName() + QStringLiteral(".bml"));
-    (void)grid::LoadColCaption(m_grid->model(), core::Config(host().database(), QString()), formKey());
+    const core::Status captions
+        = grid::LoadColCaption(m_grid->model(), core::Config(host().database(), QString()), formKey());
+    if (!captions.ok())
+        core::ShowReadError(captions.error());
     m_grid->RefreshLayout();
     LoadCT();
 }

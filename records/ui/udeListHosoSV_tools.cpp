@@ -264,8 +264,10 @@ void udeListHosoSV::SapXepTen()
 
 void udeListHosoSV::cmdClipSel(bool all)
 {
-    if (!m_hooks.addClipHS)
+    if (!m_hooks.addClipHS) {
+        core::ShowChuaSanSang();  // no basket in the program yet
         return;
+    }
     const int rows = m_grid->Rows();
     for (int r = 1; r <= rows; ++r) {
         const QString code = m_grid->RowKey(r);
@@ -280,7 +282,11 @@ void udeListHosoSV::cmdClipSel(bool all)
 
 void udeListHosoSV::cmdClipMove()
 {
-    QStringList *basket = m_hooks.basket ? m_hooks.basket() : nullptr;
+    if (!m_hooks.basket) {
+        core::ShowChuaSanSang();  // no basket in the program yet
+        return;
+    }
+    QStringList *basket = m_hooks.basket();
     if (!basket || basket->isEmpty()) {
         core::ShowError(s("Trong Clipboard không có mã học sinh nào!"));
         return;

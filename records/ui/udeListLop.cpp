@@ -15,6 +15,7 @@
 #include "core/config.h"
 #include "core/database.h"
 #include "core/identity.h"
+#include "core/lookups.h"
 #include "core/messages.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/celleditors.h"
@@ -28,6 +29,7 @@
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
 #include "shell/ui/formmenus.h"
+#include "shell/ui/gridmenu.h"
 
 namespace records {
 
@@ -100,6 +102,7 @@ void udeListLop::buildControls()
     m_grid = new grid::Sheet(this);
     m_grid->setObjectName(QStringLiteral("Grid"));
     formLayout()->addWidget(m_grid, 1);
+    shell::wireGridMenu(*this, *m_grid);
 
     auto *frame = new QGroupBox(s("Xác lập lớp"), this);
     auto *row = new QHBoxLayout(frame);
@@ -222,8 +225,10 @@ void udeListLop::setBoPhanma(const QString &code)
     core::Database &db = host().database();
     setupGrid(m_grid->model(), code, formRights());
     (void)m_grid->LoadLayout(core::programFolder() + layoutName(code) + QStringLiteral(".bml"));
-    (void)grid::LoadColCaption(m_grid->model(), core::Config(db, QString()),
-                               code.left(1) + QStringLiteral("udeListLop"));
+    const core::Status captions = grid::LoadColCaption(m_grid->model(), core::Config(db, QString()),
+                                                       code.left(1) + QStringLiteral("udeListLop"));
+    if (!captions.ok())
+        core::ShowReadError(captions.error());
     m_grid->RefreshLayout();
     core::Status loaded = loadClasses(db, m_grid->model(), code);
     if (!loaded.ok())

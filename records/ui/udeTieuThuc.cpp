@@ -113,6 +113,9 @@ void udeTieuThuc::buildControls()
     m_grid->setObjectName(QStringLiteral("Grid"));
     catalogue::setupGrid(m_grid->model(), 800);
     layout->addWidget(m_grid, 1);
+    // The window is no child window: the grid menu takes its rights as handed in here.
+    connect(m_grid, &grid::Sheet::HeaderClick, this,
+            [this](int col) { m_host.CheckGridMenu(m_grid, col, 2, m_rights, objectName()); });
     m_help = new QLabel(this);
     m_help->setObjectName(QStringLiteral("lblHuongDan"));
     m_help->setAlignment(Qt::AlignLeft | Qt::AlignTop);

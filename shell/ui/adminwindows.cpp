@@ -71,7 +71,8 @@ void registerAdminWindows(CommandRegistry &registry, udeMain &main, AdminHooks h
             [host](const QString &path) {
                 if (host->header() && !path.isEmpty())
                     host->header()->setLogoFile(path);
-            } };
+            },
+            bool(host->context().backup) };
         udeOption dialog(std::move(s), host);
         dialog.ReadOption();
         dialog.exec();

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QSet>
 #include <QWidget>
 
 #include "shell/menufile.h"
@@ -274,9 +275,12 @@ void CommandBar::load(const MenuFile &file)
         addTool(def);
     }
     QStringList popupKeys {kMenuKey};
+    QSet<QString> listed {kMenuKey};
     for (const MenuItem &item : items) {
-        if (!item.key.isEmpty() && file.isPopup(item.key) && !popupKeys.contains(item.key))
+        if (!item.key.isEmpty() && file.isPopup(item.key) && !listed.contains(item.key)) {
+            listed.insert(item.key);
             popupKeys << item.key;
+        }
     }
     for (const QString &key : popupKeys) {
         QMenu *menu = popup(key);

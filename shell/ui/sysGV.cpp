@@ -18,6 +18,7 @@
 #include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
 #include "shell/rights.h"
+#include "shell/ui/gridmenu.h"
 #include "shell/ui/sysRights.h"
 
 namespace shell {
@@ -123,7 +124,9 @@ void sysGV::buildGrid()
     g.setLayoutName(QStringLiteral("sysgv"));
     (void)g.LoadLayout(core::programFolder() + QStringLiteral("sysgv.bml"));
     const core::Config config(host().database(), host().currentUser().staffCode);
-    (void)grid::LoadColCaption(g.model(), config, objectName());
+    const core::Status captions = grid::LoadColCaption(g.model(), config, objectName());
+    if (!captions.ok())
+        core::ShowReadError(captions.error());
     g.setEditable(shell::gridEditable(formRights()));
     g.setEnableCopy(shell::gridCopyable(formRights()));
     g.setRedraw(true);
@@ -143,6 +146,7 @@ void sysGV::buildGrid()
         if (button == 2)
             showFormPopup();
     });
+    wireGridMenu(*this, *m_grid, QStringLiteral("sysGV"));
 }
 
 void sysGV::LoadData()
@@ -314,6 +318,11 @@ void sysGV::openRightsEditor()
         m_rights = new sysRights(host().database(), host().currentUser(), host().activityLog(), host().appearance(),
             m_menuFilePath, m_rightsOwner ? m_rightsOwner.data() : window());
         connect(m_rights, &sysRights::Phamvi, this, &sysGV::MyRights_Phamvi);
+        // The editor is a dialog outside the child windows: its grid menu takes the user list's rights.
+        grid::Sheet *rightsGrid = m_rights->grid();
+        connect(rightsGrid, &grid::Sheet::HeaderClick, this, [this, rightsGrid](int col) {
+            host().CheckGridMenu(rightsGrid, col, 2, formRights(), QStringLiteral("sysRights"));
+        });
     }
     const std::optional<int> scope = rowScope(row);
     m_rights->CheckUser(m_grid->RowKey(row), m_grid->CellText(row, ColAccount), m_grid->CellText(row, ColName),

@@ -18,6 +18,7 @@
 #include "grid/ui/datebox.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
+#include "shell/ui/gridmenu.h"
 #include "shell/users.h"
 
 namespace shell {
@@ -154,7 +155,9 @@ void udeGiamSat::buildGrid()
     g.setLayoutName(QStringLiteral("GiamSat"));
     (void)g.LoadLayout(core::programFolder() + QStringLiteral("GiamSat.bml"));
     const core::Config config(host().database(), host().currentUser().staffCode);
-    (void)grid::LoadColCaption(g.model(), config, objectName());
+    const core::Status captions = grid::LoadColCaption(g.model(), config, objectName());
+    if (!captions.ok())
+        core::ShowReadError(captions.error());
     g.setRedraw(true);
     g.RefreshLayout();
     connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
@@ -162,6 +165,7 @@ void udeGiamSat::buildGrid()
             showFormPopup();
     });
     connect(m_grid, &grid::Sheet::BeforeEdit, this, [](int, int, bool &cancel, const QString &) { cancel = true; });
+    wireGridMenu(*this, *m_grid);
 }
 
 void udeGiamSat::fillUsers()

@@ -21,6 +21,8 @@
 #include "core/displayoptions.h"
 #include "core/lookups.h"
 #include "core/machine.h"
+#include "core/messages.h"
+#include "core/ui/dialogs.h"
 #include "shell/commandregistry.h"
 #include "shell/menufile.h"
 #include "shell/rights.h"
@@ -222,7 +224,10 @@ void udeMain::InitMain()
     // From here on a failing step is passed over and the start goes on.
     m_bar->addPopup(QStringLiteral("toolstat"));
     m_bar->appendSeparator(QStringLiteral("toolstat"), QStringLiteral("toolstat:s2:separator"));
-    (void)core::LoadOptions(m_ini, m_ctx.db);
+    // The start goes on, but a failed read or a stored switch that is not a number is shown.
+    const auto loaded = core::LoadOptions(m_ini, m_ctx.db);
+    if (!loaded.ok())
+        core::ShowErrorInfo(QStringLiteral("LoadOptions"), loaded.error().message, loaded.error().code);
     const QString menuPath = m_ctx.menuFilePath.isEmpty() ? MenuFile::defaultPath() : m_ctx.menuFilePath;
     auto menu = MenuFile::load(menuPath);
     InitMenuBar(menu.ok() ? menu.value() : MenuFile());
@@ -244,8 +249,28 @@ void udeMain::InitMain()
     m_tree->SetupTreeView();
     m_tree->setNodeFonts(toFont(options.font3), toFont(options.font2));
     UpdateTree();
+    showReminderNote();
     SavePosition(false);
     refeshData_Init();
+}
+
+void udeMain::showReminderNote()
+{
+    // The staff code follows the name and there is no fallback to a shared note: each user has his own.
+    const auto note = m_config.GetConfigShared(QStringLiteral("nhacviec") + m_ctx.user.staffCode, QString());
+    if (!note.ok()) {
+        core::ShowReadError(note.error());
+        return;
+    }
+    m_reminderNote = note.value();
+    core::ShowBalloonTip(m_tree, this, m_reminderNote, QStringLiteral("Nhắc việc"));
+}
+
+void udeMain::setAppearance(const core::Appearance &look)
+{
+    m_ctx.appearance = look;
+    m_ribbon->setColorStyle(look.MenuStyle);
+    ApplySkin(this);
 }
 
 void udeMain::UpdateTree()

@@ -65,6 +65,11 @@ public:
 
     // sys_exit: refuses while the automatic backup has no folder, otherwise closes the window.
     void exitProgram();
+    // A look saved by the appearance dialog: the ribbon and this window take it at once, the windows opened
+    // later through ShowChild and appearance().
+    void setAppearance(const core::Appearance &look);
+    // The reminder note "nhacviec<staff code>" as read at start ("" when the user has none).
+    const QString &reminderNote() const { return m_reminderNote; }
 
     CommandBar &commandBar() { return *m_bar; }
     SimpleRibbon *ribbon() const { return m_ribbon; }
@@ -143,6 +148,7 @@ private:
     void registerCommands();
     void handOverDateLine();
     void loadLogo();
+    void showReminderNote();
     void chooseLogo();
     void runExit();
     QList<QMdiSubWindow *> childWindows() const;
@@ -175,6 +181,7 @@ private:
     QString m_lastPopup;
     QIcon m_lastCommandIcon;
     QStringList m_ownKeys;
+    QString m_reminderNote;
     int m_nextWindowId = 1;
     int m_listWindowId = 0;
     int m_leftWidth = 285;

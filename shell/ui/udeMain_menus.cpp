@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "shell/commandregistry.h"
 #include "shell/menufile.h"
+#include "shell/ui/childwindow.h"
 #include "shell/ui/commandbar.h"
 #include "shell/ui/icons.h"
 #include "shell/ui/mainbackground.h"
@@ -186,6 +187,15 @@ void udeMain::registerCommands()
             sub->close();
         return core::Status();
     });
+    // "Đóng cửa sổ này" of the window list's menu: the window whose tool was right-clicked, else the active one.
+    own(QStringLiteral("closewin"), [this](const CommandContext &) {
+        auto *listed = dynamic_cast<ChildWindow *>(childByWindowId(m_listWindowId));
+        m_listWindowId = 0;
+        QMdiSubWindow *sub = listed ? listed->subWindow() : m_mdi->currentSubWindow();
+        if (sub)
+            sub->close();
+        return core::Status();
+    });
 }
 
 void udeMain::onToolClicked(const ToolClick &tool)
@@ -204,9 +214,11 @@ void udeMain::onRibbonClicked(const QString &key, int flag)
 
 void udeMain::exitProgram()
 {
+    // Without a backup in the program the setting asks for nothing: the exit never waits on a folder.
     const QString section = QStringLiteral("Option");
-    if (m_ini.read(section, QStringLiteral("pathbackupAuto"), QStringLiteral("0")) == QStringLiteral("1")
-        && m_ini.read(section, QStringLiteral("pathbackup")).isEmpty()) {
+    const bool automatic
+        = m_ini.read(section, QStringLiteral("pathbackupAuto"), QStringLiteral("0")) == QStringLiteral("1");
+    if (m_ctx.backup && automatic && m_ini.read(section, QStringLiteral("pathbackup")).isEmpty()) {
         core::ShowError(QStringLiteral("Phải chọn đường dẫn lưu trữ CSDL trong Tuỳ chọn hệ thống"));
         return;
     }

@@ -101,13 +101,16 @@ void udeMain::closeEvent(QCloseEvent *event)
 void udeMain::runExit()
 {
     const QString section = QStringLiteral("Option");
-    if (m_ini.read(section, QStringLiteral("pathbackupAuto"), QStringLiteral("0")) == QStringLiteral("1")) {
+    // No backup hook, no backup: the setting is passed over rather than answered as if a copy were made.
+    const bool automatic
+        = m_ini.read(section, QStringLiteral("pathbackupAuto"), QStringLiteral("0")) == QStringLiteral("1");
+    if (m_ctx.backup && automatic) {
         const QString folder = m_ini.read(section, QStringLiteral("pathbackup"));
         if (folder.isEmpty()) {
             // The window closes all the same: the remaining steps still run, so the account is not left
             // marked as logged in.
             core::ShowError(QStringLiteral("Phải chọn đường dẫn lưu trữ CSDL trong Tuỳ chọn hệ thống"));
-        } else if (m_ctx.backup) {
+        } else {
             const core::Status saved = m_ctx.backup(folder);
             if (!saved.ok())
                 core::ShowError(saved.error().message);

@@ -122,6 +122,10 @@ udeOption::udeOption(Services services, QWidget *owner)
     QToolButton *backupButton = nullptr;
     generalForm->addRow(QStringLiteral("Thư mục sao lưu"), withFolderButton(general, m_backupFolder, &backupButton));
     m_backupAuto = checkBox(general, "bmCheck1", QStringLiteral("Tự đông sao lưu"));
+    if (!m_s.backupAvailable) {
+        m_backupAuto->setEnabled(false);
+        m_backupAuto->setToolTip(QStringLiteral("Sao lưu tự động chưa có trong phiên bản này"));
+    }
     generalForm->addRow(m_backupAuto);
     m_photoFolder = lineEdit(general, "bmSText2");
     QToolButton *photoButton = nullptr;
@@ -210,7 +214,9 @@ void udeOption::ReadOption()
         showLogoPicture(v.logoPath);
         m_backupFolder->setText(v.pathBackup);
         m_photoFolder->setText(v.pathAnh);
-        m_backupAuto->setChecked(v.pathBackupAuto);
+        m_storedBackupAuto = v.pathBackupAuto;
+        // Never shown ticked while nothing would back up.
+        m_backupAuto->setChecked(v.pathBackupAuto && m_s.backupAvailable);
         m_inLogo->setChecked(v.inLogo);
         m_ma58->setChecked(v.ma58);
         m_split->setChecked(v.inTachHoTen);
@@ -244,7 +250,7 @@ OptionValues udeOption::values() const
     v.dateLine = m_dateLine->text();
     v.withToday = m_withToday->isChecked();
     v.pathBackup = m_backupFolder->text();
-    v.pathBackupAuto = m_backupAuto->isChecked();
+    v.pathBackupAuto = m_s.backupAvailable ? m_backupAuto->isChecked() : m_storedBackupAuto;
     v.pathAnh = m_photoFolder->text();
     v.ma58 = m_ma58->isChecked();
     v.inTachHoTen = m_split->isChecked();

@@ -48,6 +48,8 @@ public:
         QString reportDateLine; // ReportDateLine as it stands
         std::function<void(const QString &line)> setReportDateLine; // ReportDateLine and the library's CuoiBC
         std::function<void(const QString &path)> showLogo; // the main window's logo ("" clears it)
+        // Whether the program can back up at exit; without it the automatic backup box is greyed out.
+        bool backupAvailable = false;
     };
 
     udeOption(Services services, QWidget *owner);
@@ -69,6 +71,7 @@ public:
     QLineEdit *dateLineField() const { return m_dateLine; }
     QCheckBox *withTodayBox() const { return m_withToday; }
     QCheckBox *splitNamesBox() const { return m_split; }
+    QCheckBox *backupAutoBox() const { return m_backupAuto; }
     QLineEdit *shortNameField() const { return m_shortName; }
     QPushButton *saveButton() const { return m_save; }
     QPushButton *chooseButton() const { return m_choose; }
@@ -86,6 +89,7 @@ private:
     QString m_reportDateLine;
     QString m_logoPath; // Picture1's tag
     int m_rights = 0;
+    bool m_storedBackupAuto = false;
 
     QTabWidget *m_pages;
     std::array<QLineEdit *, 5> m_identity {}; // T1..T5 (T3 editable)

@@ -452,6 +452,27 @@ TEST_P(AdminWindowsTest, OptionsRoundTripForTheAdministrator)
     core::setDisplayOptions(core::DisplayOptions {});
 }
 
+TEST_P(AdminWindowsTest, AutomaticBackupBoxFollowsWhetherTheProgramCanBackUp)
+{
+    AdminSession s(GetParam(), AdminSession::As::Admin);
+    ASSERT_TRUE(s.env.ok());
+    core::IniFile &ini = s.main->settings();
+    ASSERT_TRUE(ini.save(QStringLiteral("Option"), QStringLiteral("pathbackupAuto"), QStringLiteral("1")).ok());
+    for (const bool available : {false, true}) {
+        SCOPED_TRACE(available);
+        shell::udeOption::Services services { s.env.db(), s.main->settings(), s.env.log(), s.env.rights(),
+            s.main->currentUser(), s.main->context().org, s.main->appearance(), QString(), {}, {}, available };
+        shell::udeOption dialog(std::move(services), s.main.get());
+        dialog.ReadOption();
+        EXPECT_EQ(dialog.backupAutoBox()->isEnabled(), available);
+        EXPECT_EQ(dialog.backupAutoBox()->isChecked(), available);
+        EXPECT_EQ(dialog.backupAutoBox()->toolTip().isEmpty(), available);
+        // Saving the other options leaves the stored switch as it was.
+        dialog.Luu();
+        EXPECT_EQ(ini.read(QStringLiteral("Option"), QStringLiteral("pathbackupAuto")), QStringLiteral("1"));
+    }
+}
+
 TEST_P(AdminWindowsTest, AppearanceDialogStoresAndAppliesTheLook)
 {
     AdminSession s(GetParam(), AdminSession::As::Admin);

@@ -401,3 +401,39 @@ TEST(FormMenus, PopupKeepsItsBottomInsideTheMainWindow)
 }
 
 } // namespace
+
+TEST(CommandBarLoad, ABigMenuKeepsEveryPopupInFileOrder)
+{
+    // Thousands of items, pop-ups nested two deep and a key repeated: the bar is built from one index of the
+    // file, and each pop-up still lists its own children in file order, the first item of a repeated key winning.
+    QByteArray json = QByteArrayLiteral(R"({"format": "tamivo-menu", "items": [)");
+    constexpr int groups = 60;
+    constexpr int perGroup = 40;
+    for (int g = 0; g < groups; ++g) {
+        json += QStringLiteral(R"({"key": "grp%1", "caption": "G%1"},)").arg(g).toUtf8();
+        json += QStringLiteral(R"({"key": "sub%1", "caption": "S%1", "indent": 1},)").arg(g).toUtf8();
+        for (int i = 0; i < perGroup; ++i)
+            json += QStringLiteral(R"({"key": "k%1_%2", "caption": "K", "indent": 2},)").arg(g).arg(i).toUtf8();
+        json += QStringLiteral(R"({"key": "last%1", "caption": "L", "indent": 1},)").arg(g).toUtf8();
+    }
+    json += QByteArrayLiteral(R"({"key": "k0_0", "caption": "again"}]})");
+    auto menu = shell::MenuFile::parse(json);
+    ASSERT_TRUE(menu.ok());
+
+    QWidget owner;
+    shell::CommandBar bar(&owner);
+    bar.load(menu.value());
+    EXPECT_EQ(bar.popupTools(QStringLiteral("MENU")).size(), groups + 1);
+    for (int g : {0, groups / 2, groups - 1}) {
+        SCOPED_TRACE(g);
+        const QList<QAction *> top = bar.popupTools(QStringLiteral("grp%1").arg(g));
+        ASSERT_EQ(top.size(), 2);
+        EXPECT_EQ(top.at(0)->menu(), bar.popup(QStringLiteral("sub%1").arg(g)));
+        EXPECT_EQ(shell::CommandBar::keyOf(top.at(1)), QStringLiteral("last%1").arg(g));
+        QStringList expected;
+        for (int i = 0; i < perGroup; ++i)
+            expected << QStringLiteral("k%1_%2").arg(g).arg(i);
+        EXPECT_EQ(texts(bar.popupTools(QStringLiteral("sub%1").arg(g))), expected);
+    }
+    EXPECT_EQ(bar.tool(QStringLiteral("k0_0"))->text(), QStringLiteral("K"));
+}

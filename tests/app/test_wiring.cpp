@@ -1,0 +1,486 @@
+// The assembled program: the main window built and wired by the same function main() uses, over the shipped
+// menu file and the small school. Nothing here installs a hook of its own.
+
+#include <functional>
+#include <memory>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidgetItem>
+
+#include <gtest/gtest.h>
+
+#include "app/wiring.h"
+#include "core/activitylog.h"
+#include "core/apppaths.h"
+#include "core/config.h"
+#include "core/database.h"
+#include "core/lookups.h"
+#include "core/messages.h"
+#include "core/startup.h"
+#include "core/ui/dialogs.h"
+#include "core/utility.h"
+#include "grid/ui/sheet.h"
+#include "grid/ui/txcombo.h"
+#include "records/ui/udeListHosoSV.h"
+#include "reportlib/clsReport.h"
+#include "shell/commandregistry.h"
+#include "shell/commandrouter.h"
+#include "shell/menufile.h"
+#include "shell/rights.h"
+#include "shell/ui/childwindow.h"
+#include "shell/ui/commandbar.h"
+#include "shell/ui/kivSkin.h"
+#include "shell/ui/mainbackground.h"
+#include "shell/ui/orgtree.h"
+#include "shell/ui/simpleribbon.h"
+#include "shell/ui/sysGV.h"
+#include "shell/ui/sysRights.h"
+#include "shell/ui/udeMain.h"
+#include "shell/ui/udeOption.h"
+#include "tests/fixtures/school.h"
+#include "tests/support/testdb.h"
+
+namespace {
+
+using namespace testing_support;
+
+const QString kNotReady = QStringLiteral("Chức năng này đang phát triển");
+
+// Keys whose windows are still to be built. A key leaves this list when its window lands; the test fails
+// while a key here already reaches a real handler.
+const QStringList &laterWorkKeys()
+{
+    static const QStringList keys {
+        // fee levels, monthly fees and the monthly services
+        QStringLiteral("sys_hocphi"), QStringLiteral("ql_thang"), QStringLiteral("ql_xe"), QStringLiteral("ql_an"),
+        QStringLiteral("ql_dplop"),
+        // receipts, receipt books and their statistics, receipt field options
+        QStringLiteral("ql_hocphi"), QStringLiteral("ql_phieu"), QStringLiteral("ql_so"), QStringLiteral("ql_dmso"),
+        QStringLiteral("sys_tt"),
+        // debts and fee statistics
+        QStringLiteral("ql_thang_thang"), QStringLiteral("ql_thang_nam"), QStringLiteral("rep_TKHP"),
+        // notices, backup
+        QStringLiteral("thongbao"), QStringLiteral("dbzip"), QStringLiteral("help_bk"),
+        // basket, cards, about box
+        QStringLiteral("toclipd"), QStringLiteral("toclipall"), QStringLiteral("clip_the"), QStringLiteral("ql_the"),
+        QStringLiteral("help_about"),
+        // staff register, priority groups, courses and curriculum
+        QStringLiteral("ql_canbo"), QStringLiteral("ql_doitac"), QStringLiteral("ql_uutien"),
+        QStringLiteral("ql_hocphan"), QStringLiteral("ql_khung"),
+        // stock and cash
+        QStringLiteral("dp_nhap"), QStringLiteral("dp_xuat"), QStringLiteral("dp_nxt"), QStringLiteral("dp_ke"),
+        QStringLiteral("nb_thu"), QStringLiteral("nb_chi"), QStringLiteral("nb_quy"),
+        // payroll
+        QStringLiteral("luong_thang"), QStringLiteral("luong_congthuc"), QStringLiteral("luong_tk"),
+        QStringLiteral("luong_email"),
+    };
+    return keys;
+}
+
+class RecordingShell final : public core::ShellSink
+{
+public:
+    bool shellOpen(const QString &file, const QString &, const QString &) override
+    {
+        opened << file;
+        return true;
+    }
+    QStringList opened;
+};
+
+// Runs check on the next modal dialog to open, then closes it; any other modal dialog is closed as a failure, so
+// the test never blocks on one.
+template <typename Dialog>
+void onNextModal(std::function<void(Dialog &)> check)
+{
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(10);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, check, tries] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal && ++*tries < 500)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (!modal) {
+            ADD_FAILURE() << "no modal dialog opened";
+            return;
+        }
+        if (auto *dialog = qobject_cast<Dialog *>(modal))
+            check(*dialog);
+        else
+            ADD_FAILURE() << "unexpected dialog " << modal->metaObject()->className();
+        if (auto *box = qobject_cast<QDialog *>(modal))
+            box->reject();
+    });
+    timer->start();
+}
+
+// The program's services over a migrated database holding the small school, in a private program folder with
+// the shipped menu file; the user is the administrator unless the test says otherwise.
+class AssembledProgram : public ::testing::TestWithParam<core::Engine>
+{
+protected:
+    void SetUp() override
+    {
+        m_testDb = std::make_unique<TestDatabase>(GetParam());
+        ASSERT_TRUE(m_testDb->ok());
+        ASSERT_TRUE(buildSchool(db()).ok());
+        ASSERT_TRUE(m_dir.isValid());
+        core::setProgramFolder(m_dir.path() + QLatin1Char('/'));
+        ASSERT_TRUE(QFile::copy(QString::fromUtf8(TAMIVO_MENU_FILE), m_dir.filePath(QStringLiteral("TAMIVO.bmm"))));
+        m_utility.SetIniFile(core::settingsFilePath());
+        m_utility.setShellSink(&m_shell);
+        m_program = std::make_unique<Program>(db(), m_state, m_utility);
+        asAdmin();
+    }
+
+    void TearDown() override
+    {
+        if (QWidget *tip = core::currentBalloonTip())
+            tip->close();
+        m_main.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_program.reset();
+        core::setProgramFolder(QString());
+    }
+
+    void asAdmin()
+    {
+        core::CurrentUser &u = m_state.user;
+        u.account = QStringLiteral("ADMIN");
+        u.isAdmin = true;
+        u.staffCode = school::staffAdmin;
+        u.accountRight = QStringLiteral("9999");
+        u.rightScope = QStringLiteral("9999");
+    }
+    void asCashier()
+    {
+        core::CurrentUser &u = m_state.user;
+        u.account = QStringLiteral("THUNGAN");
+        u.isAdmin = false;
+        u.staffCode = school::staffCashier;
+        u.accountRight = QStringLiteral("9999");
+        u.rightScope = QStringLiteral("9999");
+    }
+
+    shell::udeMain &build()
+    {
+        m_state.org.orgName = QStringLiteral("Trường Cao đẳng Tamivo");
+        m_main = app::buildMainWindow(m_program->services);
+        m_main->setAttribute(Qt::WA_DontShowOnScreen);
+        m_main->resize(1280, 800);
+        m_main->show();
+        return *m_main;
+    }
+
+    // A click of a menu tool, as the user makes it.
+    void click(const QString &key) { m_main->commandBar().click(key); }
+    void selectNode(const QString &key)
+    {
+        QTreeWidgetItem *node = m_main->tree()->findNode(key);
+        ASSERT_NE(node, nullptr) << key.toStdString();
+        m_main->tree()->setCurrentItem(node);
+    }
+    shell::ChildWindow *activeChild() { return dynamic_cast<shell::ChildWindow *>(m_main->activeChild()); }
+    int childCount() { return int(m_main->mdiArea()->subWindowList().size()); }
+    int notReadyShown() const
+    {
+        int n = 0;
+        for (const auto &entry : m_messages.shown())
+            n += entry.text.contains(kNotReady) ? 1 : 0;
+        return n;
+    }
+
+    core::Database &db() { return m_testDb->db(); }
+
+    // The service objects main() makes, over the test database.
+    struct Program
+    {
+        explicit Program(core::Database &db, core::AppState &state, core::UtilityObject &utility)
+            : log(db)
+            , referenceCache(db)
+            , rights(db, state.user)
+            , router(registry, rights, log)
+            , services {db, state, log, referenceCache, utility, report, registry, router, rights}
+        {
+        }
+        core::ActivityLog log;
+        core::ReferenceCache referenceCache;
+        report::clsReport report;
+        shell::CommandRegistry registry;
+        shell::Rights rights;
+        shell::CommandRouter router;
+        app::Services services;
+    };
+
+    std::unique_ptr<TestDatabase> m_testDb;
+    QTemporaryDir m_dir;
+    core::MessageRecorder m_messages;
+    core::AppState m_state;
+    core::UtilityObject m_utility;
+    RecordingShell m_shell;
+    std::unique_ptr<Program> m_program;
+    std::unique_ptr<shell::udeMain> m_main;
+};
+
+TEST_P(AssembledProgram, EveryMenuAndDispatchKeyReachesAHandler)
+{
+    build();
+    auto menu = shell::MenuFile::load(shell::MenuFile::defaultPath());
+    ASSERT_TRUE(menu.ok());
+
+    QStringList keys = shell::CommandRegistry::dispatchKeys();
+    for (const shell::MenuItem &item : menu.value().items()) {
+        if (!item.key.isEmpty() && item.rights >= 1 && !menu.value().isPopup(item.key) && !keys.contains(item.key))
+            keys << item.key;
+    }
+    // Every key of the list is a command of the program; the ones no menu grants (as "thongbao") are checked too.
+    for (const QString &key : laterWorkKeys()) {
+        EXPECT_TRUE(menu.value().contains(key) || shell::CommandRegistry::isDispatchKey(key))
+            << key.toStdString() << " is on the later-work list but no command";
+        if (!keys.contains(key))
+            keys << key;
+    }
+    for (const QString &key : app::notReadyKeys())
+        EXPECT_TRUE(laterWorkKeys().contains(key)) << key.toStdString() << " answers not-ready off the list";
+
+    for (const QString &key : keys) {
+        SCOPED_TRACE(key.toStdString());
+        const bool routed = shell::routeOf(key) != shell::Route::MainMenu;
+        const bool handled = m_program->registry.contains(key) || shell::CommandRegistry::isNoOpKey(key) || routed;
+        const bool notReady = app::notReadyKeys().contains(key)
+            || (!handled && shell::CommandRegistry::isDispatchKey(key));
+        if (laterWorkKeys().contains(key))
+            EXPECT_TRUE(notReady || !handled) << "its window works now: take it off the later-work list";
+        else
+            EXPECT_TRUE(handled && !notReady) << "reaches no handler";
+    }
+}
+
+TEST_P(AssembledProgram, ProgramKeysOpenCloseAndAnswer)
+{
+    shell::udeMain &main = build();
+
+    // "xt_hs" opens the student register of the selected class as "ql_sv" does.
+    selectNode(QStringLiteral("lo") + school::classRunning);
+    for (const char *key : {"ql_sv", "xt_hs"}) {
+        SCOPED_TRACE(key);
+        const int before = childCount();
+        click(QString::fromLatin1(key));
+        EXPECT_EQ(childCount(), before + 1);
+        EXPECT_NE(dynamic_cast<records::udeListHosoSV *>(activeChild()), nullptr);
+    }
+
+    // "closewin" closes the active child.
+    QPointer<shell::ChildWindow> active = activeChild();
+    click(QStringLiteral("closewin"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(active.isNull());
+    EXPECT_EQ(childCount(), 1);
+
+    // The help keys open their addresses in the desktop's browser.
+    click(QStringLiteral("help_help"));
+    click(QStringLiteral("help_site"));
+    EXPECT_EQ(m_shell.opened, (QStringList {app::helpSiteAddress(), app::webSiteAddress()}));
+
+    // Windows still to come say so instead of doing nothing.
+    m_messages.clear();
+    for (const char *key : {"ql_hocphan", "ql_khung", "thongbao"}) {
+        click(QString::fromLatin1(key));
+        EXPECT_TRUE(m_messages.lastText().contains(kNotReady)) << key;
+    }
+    EXPECT_EQ(notReadyShown(), 3);
+    EXPECT_EQ(childCount(), 1);
+    (void)main;
+}
+
+TEST_P(AssembledProgram, RegisterBasketToolsSayNotReadyUntilTheBasketExists)
+{
+    build();
+    selectNode(QStringLiteral("lo") + school::classRunning);
+    click(QStringLiteral("ql_sv"));
+    auto *list = dynamic_cast<records::udeListHosoSV *>(activeChild());
+    ASSERT_NE(list, nullptr);
+    for (const char *command : {"clipsel", "clipselall", "clipmove"}) {
+        m_messages.clear();
+        (void)list->runCommand(QString::fromLatin1(command));
+        EXPECT_TRUE(m_messages.lastText().contains(kNotReady)) << command;
+    }
+}
+
+TEST_P(AssembledProgram, HeaderClickOpensTheGridMenuWithTheWindowsRights)
+{
+    shell::udeMain &main = build();
+    selectNode(QStringLiteral("gv201"));
+    struct Case
+    {
+        const char *key;
+        const char *windowName;
+    };
+    for (const Case &c : {Case {"sys_user", "sysGV"}, Case {"sys_gs", nullptr}, Case {"sys_format", nullptr}}) {
+        SCOPED_TRACE(c.key);
+        click(QString::fromLatin1(c.key));
+        shell::ChildWindow *form = activeChild();
+        ASSERT_NE(form, nullptr);
+        auto *sheet = form->findChild<grid::Sheet *>();
+        ASSERT_NE(sheet, nullptr);
+        emit sheet->HeaderClick(2);
+        EXPECT_EQ(main.gridMenu().grid(), sheet);
+        EXPECT_EQ(main.gridMenuRights(), form->formRights());
+        if (c.windowName) {
+            EXPECT_EQ(main.gridMenu().windowName(), QString::fromLatin1(c.windowName));
+        }
+    }
+
+    // The rights editor, a dialog of the user list, takes the list's rights.
+    auto *users = main.findChild<shell::sysGV *>();
+    ASSERT_NE(users, nullptr);
+    users->grid()->setRow(1);
+    ASSERT_TRUE(users->RunToolBar(QStringLiteral("sysaccount"), false, QString()).ok());
+    ASSERT_NE(users->rightsEditor(), nullptr);
+    emit users->rightsEditor()->grid()->HeaderClick(1);
+    EXPECT_EQ(main.gridMenu().grid(), users->rightsEditor()->grid());
+    EXPECT_EQ(main.gridMenuRights(), users->formRights());
+    users->rightsEditor()->close();
+
+    // The catalogue, a window of its own outside the child windows.
+    click(QStringLiteral("sys_data"));
+    QWidget *catalogue = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QStringLiteral("udeTieuThuc") && w->isVisible())
+            catalogue = w;
+    }
+    ASSERT_NE(catalogue, nullptr);
+    auto *sheet = catalogue->findChild<grid::Sheet *>();
+    ASSERT_NE(sheet, nullptr);
+    emit sheet->HeaderClick(2);
+    EXPECT_EQ(main.gridMenu().grid(), sheet);
+    EXPECT_EQ(main.gridMenuRights(), shell::kAdminRights);
+    catalogue->close();
+}
+
+TEST_P(AssembledProgram, ClassListGridMenuKeepsAUsersNarrowRights)
+{
+    asCashier();
+    shell::udeMain &main = build();
+    selectNode(QStringLiteral("ko") + school::majorIT);
+    click(QStringLiteral("ql_loplist"));
+    shell::ChildWindow *form = activeChild();
+    ASSERT_NE(form, nullptr);
+    auto *sheet = form->findChild<grid::Sheet *>();
+    ASSERT_NE(sheet, nullptr);
+    emit sheet->HeaderClick(3);
+    EXPECT_EQ(main.gridMenu().grid(), sheet);
+    // The cashier holds 2 on the class list: no printing, no copying, whatever the header click hands in.
+    EXPECT_EQ(main.gridMenuRights(), 2);
+    EXPECT_FALSE(main.commandBar().isToolEnabled(QStringLiteral("g_print")));
+}
+
+TEST_P(AssembledProgram, ASavedLookReachesTheRibbonAndLaterWindows)
+{
+    shell::udeMain &main = build();
+    ASSERT_TRUE(main.appearance().DefaultLook);
+    onNextModal<shell::kivSkin>([](shell::kivSkin &dialog) {
+        dialog.setDefaultLook(false);
+        dialog.colorCombo()->SelectByData(12, true);
+        dialog.menuCombo()->SelectByData(4, true);
+        EXPECT_TRUE(dialog.Luu());
+    });
+    click(QStringLiteral("sys_gd"));
+    EXPECT_FALSE(main.appearance().DefaultLook);
+    EXPECT_EQ(main.appearance().SkinColorStyle, 12);
+    EXPECT_EQ(main.ribbon()->colorStyle(), 4);
+    EXPECT_EQ(m_state.appearance.SkinColorStyle, 12);
+}
+
+TEST_P(AssembledProgram, ReminderNoteIsTheUsersOwn)
+{
+    core::Config shared(db(), QString());
+    ASSERT_TRUE(shared.SaveConfigShared(QStringLiteral("nhacviec") + school::staffAdmin,
+                                        QStringLiteral("Gọi phụ huynh lớp 24A")).ok());
+    ASSERT_TRUE(shared.SaveConfigShared(QStringLiteral("nhacviec") + school::staffCashier,
+                                        QStringLiteral("Nộp sổ quỹ")).ok());
+    ASSERT_TRUE(shared.SaveConfigShared(QStringLiteral("nhacviec"), QStringLiteral("Không của ai")).ok());
+    {
+        shell::udeMain &main = build();
+        EXPECT_EQ(main.reminderNote(), QStringLiteral("Gọi phụ huynh lớp 24A"));
+        auto *tip = qobject_cast<QLabel *>(core::currentBalloonTip());
+        ASSERT_NE(tip, nullptr);
+        EXPECT_TRUE(tip->text().contains(QStringLiteral("Nhắc việc")));
+        EXPECT_TRUE(tip->text().contains(QStringLiteral("Gọi phụ huynh lớp 24A")));
+        tip->close();
+        m_main.reset();
+    }
+    // A user without a note of his own gets no balloon and not the shared row.
+    ASSERT_TRUE(shared.Remove(QStringLiteral("nhacviec") + school::staffCashier).ok());
+    asCashier();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    shell::udeMain &main = build();
+    EXPECT_EQ(main.reminderNote(), QString());
+    EXPECT_EQ(core::currentBalloonTip(), nullptr);
+}
+
+TEST_P(AssembledProgram, AutomaticBackupIsOfferedOnlyWhenItExists)
+{
+    core::IniFile ini(core::settingsFilePath());
+    ASSERT_TRUE(ini.save(QStringLiteral("Option"), QStringLiteral("pathbackupAuto"), QStringLiteral("1")).ok());
+    shell::udeMain &main = build();
+
+    onNextModal<shell::udeOption>([](shell::udeOption &dialog) {
+        EXPECT_FALSE(dialog.backupAutoBox()->isEnabled());
+        EXPECT_FALSE(dialog.backupAutoBox()->isChecked());
+        EXPECT_EQ(dialog.backupAutoBox()->toolTip(),
+                  QStringLiteral("Sao lưu tự động chưa có trong phiên bản này"));
+    });
+    click(QStringLiteral("sys_option"));
+
+    // An old setting without a folder neither keeps the program open nor claims a backup.
+    m_messages.clear();
+    click(QStringLiteral("sys_exit"));
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.lastText().toStdString();
+}
+
+TEST_P(AssembledProgram, OptionAndCaptionErrorsReachTheWindow)
+{
+    // A stored switch that is no truth value stops LoadOptions: the start goes on and says why.
+    core::Config shared(db(), QString());
+    ASSERT_TRUE(shared.SaveConfigShared(QStringLiteral("intachhoten"), QStringLiteral("có")).ok());
+    build();
+    ASSERT_FALSE(m_messages.shown().isEmpty());
+    EXPECT_TRUE(m_messages.shown().first().text.contains(QStringLiteral("intachhoten")))
+        << m_messages.shown().first().text.toStdString();
+    EXPECT_TRUE(m_messages.shown().first().text.contains(QStringLiteral("LoadOptions")));
+
+    // Saved column captions that cannot be read are reported by the window that asked for them.
+    ASSERT_TRUE(db().exec(QStringLiteral("ALTER TABLE udeConfig RENAME TO udeConfigGone")).ok());
+    m_messages.clear();
+    click(QStringLiteral("sys_gs"));
+    EXPECT_NE(activeChild(), nullptr);
+    EXPECT_TRUE(m_messages.lastText().startsWith(QStringLiteral("Không đọc được dữ liệu")))
+        << m_messages.lastText().toStdString();
+    ASSERT_TRUE(db().exec(QStringLiteral("ALTER TABLE udeConfigGone RENAME TO udeConfig")).ok());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, AssembledProgram, ::testing::ValuesIn(testEngines()),
+                         [](const auto &info) { return engineName(info.param); });
+
+TEST(ShippedMenu, HelpFindCanBeGranted)
+{
+    auto menu = shell::MenuFile::load(QString::fromUtf8(TAMIVO_MENU_FILE));
+    ASSERT_TRUE(menu.ok());
+    QStringList listed;
+    for (const shell::MenuItem &item : menu.value().rightsEditorItems())
+        listed << item.key;
+    EXPECT_TRUE(listed.contains(QStringLiteral("help_find")));
+}
+
+} // namespace
