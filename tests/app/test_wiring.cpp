@@ -58,9 +58,6 @@ const QString kNotReady = QStringLiteral("Chức năng này đang phát triển"
 const QStringList &laterWorkKeys()
 {
     static const QStringList keys {
-        // fee levels, monthly fees and the monthly services
-        QStringLiteral("sys_hocphi"), QStringLiteral("ql_thang"), QStringLiteral("ql_xe"), QStringLiteral("ql_an"),
-        QStringLiteral("ql_dplop"),
         // receipts, receipt books and their statistics, receipt field options
         QStringLiteral("ql_hocphi"), QStringLiteral("ql_phieu"), QStringLiteral("ql_so"), QStringLiteral("ql_dmso"),
         QStringLiteral("sys_tt"),
