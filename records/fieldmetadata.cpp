@@ -339,4 +339,25 @@ core::Result<QList<RequiredField>> requiredFields(core::Database &db, const QStr
     return out;
 }
 
+core::Result<QHash<QString, core::TextField>> textFields(core::Database &db, const QString &tab)
+{
+    auto rows = db.query(QStringLiteral("SELECT TenField, TenGoi, Kieu, KichThuoc FROM udeSysFields "
+                                        "WHERE lower(Tab) = lower(:tab)"),
+                         {{QStringLiteral(":tab"), tab}});
+    if (!rows.ok())
+        return rows.error();
+    QHash<QString, core::TextField> out;
+    for (int i = 0; i < rows.value().size(); ++i) {
+        const QString kind = rows.value().text(i, QStringLiteral("Kieu")).trimmed();
+        const bool text = kind == QStringLiteral("202") || kind == QStringLiteral("203");
+        const QString field = rows.value().text(i, QStringLiteral("TenField"));
+        QString caption = rows.value().text(i, QStringLiteral("TenGoi"));
+        if (caption.isEmpty())
+            caption = field;
+        const int size = text ? qMax(0, rows.value().value(i, QStringLiteral("KichThuoc")).toInt()) : 0;
+        out.insert(field.toUpper(), core::TextField {caption, size, kind == QStringLiteral("203")});
+    }
+    return out;
+}
+
 } // namespace records::fieldmeta

@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QHash>
+
 #include "core/result.h"
+#include "core/textcheck.h"
 
 namespace core {
 class Database;
@@ -90,6 +93,10 @@ struct RequiredField
     QString caption;
 };
 core::Result<QList<RequiredField>> requiredFields(core::Database &db, const QString &tab);
+
+// What typed text each field of a table may hold, keyed by the upper-cased field name: the caption TenGoi,
+// the size KichThuoc for the text kinds "202" and "203" (0 for the others) and line breaks for "203".
+core::Result<QHash<QString, core::TextField>> textFields(core::Database &db, const QString &tab);
 
 } // namespace fieldmeta
 
