@@ -73,7 +73,8 @@ struct Refusal
 };
 
 // The checks of savedata over the rows that have a code (codes written back upper case): name present,
-// at least 3 characters, at most 6 (7 for "H9"), beginning with the kind, no code twice in the grid.
+// no control characters in the texts, at least 3 characters, at most 6 (7 for "H9"), beginning with the
+// kind, no code twice in the grid.
 // The first failure, or none.
 std::optional<Refusal> validate(grid::SheetModel &grid, const QString &kind);
 

@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "core/messages.h"
+#include "core/textcheck.h"
 #include "grid/sheetmodel.h"
 #include "records/catalogue.h"
 #include "shell/schemaprobe.h"
@@ -132,6 +133,11 @@ std::optional<Refusal> validate(grid::SheetModel &grid, const QString &kind)
             continue;
         if (grid.CellText(row, ColTen).isEmpty())
             return Refusal {s("Thiếu nội dung thông tin"), row};
+        for (const int col : {int(ColMa), int(ColTen), int(ColTenE), int(ColMaDN)}) {
+            const core::TextField field {grid.ColumnHeader(col), 0, false};
+            if (const core::Status st = core::CheckInputText(grid.CellText(row, col), field, row); !st.ok())
+                return Refusal {st.error().message, row};
+        }
         const QString code = typed.toUpper();
         if (code != typed)
             grid.setCellText(row, ColMa, code);

@@ -126,6 +126,10 @@ TEST_P(CatalogueTest, SaveRefusesBadCodesAndWritesNothing)
         {"TO", "DO07", "Học lại", "Sai mã nhóm thông tin' DO07' .mã nhóm phải bắt đầu bằng 'TO'"},
         {"TO", "TO12345", "Học lại", "Mã dòng 5 > 6 ký tự."},
         {"TO", "to01", "Học lại", "Trùng dữ liệu với dòng thứ 1"},
+        // Control characters, which PostgreSQL refuses and SQLite's functions cut at.
+        {"TO", "TO07", "Học\x01lại", "Thông tin <<Tên gọi>> tại dòng: 5 có ký tự không hợp lệ (U+0001)."},
+        {"TO", "TO07", "Học lại\xc2\x85", "Thông tin <<Tên gọi>> tại dòng: 5 có ký tự không hợp lệ (U+0085)."},
+        {"TO", "TO0\x7f", "Học lại", "Thông tin <<Mã>> tại dòng: 5 có ký tự không hợp lệ (U+007F)."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);
