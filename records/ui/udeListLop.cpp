@@ -16,6 +16,7 @@
 #include "core/database.h"
 #include "core/identity.h"
 #include "core/messages.h"
+#include "core/textcheck.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/celleditors.h"
 #include "grid/ui/combofill.h"
@@ -292,6 +293,10 @@ void udeListLop::ThemLop()
 bool udeListLop::SaveLopList()
 {
     auto saved = classlist::SaveLopList(host().database(), m_grid->model(), m_boPhanMa);
+    if (!saved.ok() && saved.error().code == core::kErrorBadInput) {
+        core::ShowError(saved.error().message);
+        return false;
+    }
     if (!saved.ok()) {
         core::ShowError(saved.error().message + QStringLiteral(" (") + QString::number(saved.error().code)
                         + QStringLiteral("-SaveLopList)"));
