@@ -78,7 +78,9 @@ QString MergeListAcc(const QString &stored, const QString &entries, bool ticked)
 // SaveFormat: empties every listAcc once per database (marker above); then for each field row of the grid
 // either merges L / LT into listAcc (update mode, L not empty) or writes caption, note, flags, group and
 // order (display mode; detail-table fields keep their group and order). One transaction. Gives the
-// caption of the student-number field afterwards.
+// caption of the student-number field afterwards. In display mode a caption or note with control
+// characters (line breaks are allowed in the note) or over 50 characters refuses the save before anything
+// is written (core::kErrorBadInput).
 core::Result<QString> SaveFormat(core::Database &db, const grid::SheetModel &grid, Table table, const QString &L,
                                  const QString &LT);
 
