@@ -26,17 +26,35 @@ bool allDigits(const QString &text)
     return true;
 }
 
+// A whole number written without leading zeros ("0" for zero). Worked on the digits, so a part of any
+// length keeps its value.
+QString withoutLeadingZeros(const QString &digits)
+{
+    qsizetype first = 0;
+    while (first + 1 < digits.size() && digits.at(first) == QLatin1Char('0'))
+        ++first;
+    return digits.mid(first);
+}
+
 // A number part with at least `width` digits; a part that is not a whole number stays as typed.
 QString padded(const QString &part, int width)
 {
     if (!allDigits(part))
         return part;
-    return QStringLiteral("%1").arg(part.toLongLong(), width, 10, QLatin1Char('0'));
+    return withoutLeadingZeros(part).rightJustified(width, QLatin1Char('0'));
 }
 
 QString monthPart(const QString &month)
 {
-    return padded(month, LeadingNumber(month) < 3 ? 2 : 1);
+    const QString digits = allDigits(month) ? withoutLeadingZeros(month) : QString();
+    const bool belowThree = digits.size() == 1 && digits.at(0) < QLatin1Char('3');
+    return padded(month, belowThree ? 2 : 1);
+}
+
+// A year always with four digits (the year 101 is "0101").
+QString yearText(int year)
+{
+    return QString::number(year).rightJustified(4, QLatin1Char('0'));
 }
 
 // The year of "01/01/<part>": digits only, a two-digit value through the window.
@@ -90,13 +108,13 @@ QString ChuanHoaNgay(const QString &text)
         if (!year)
             return {};
         return padded(parts[0], 2) + QLatin1Char('/') + monthPart(parts[1]) + QLatin1Char('/')
-            + QString::number(*year);
+            + yearText(*year);
     }
     if (parts.size() == 2) {
         const auto year = yearOf(parts[1]);
         if (!year)
             return {};
-        return monthPart(parts[0]) + QLatin1Char('/') + QString::number(*year);
+        return monthPart(parts[0]) + QLatin1Char('/') + yearText(*year);
     }
     return {};
 }

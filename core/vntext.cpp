@@ -117,7 +117,7 @@ Tables::Tables()
     QString text2;
     QString text3;
     for (int i = 0; i < kPerCase; ++i) {
-        const QChar byte(char16_t(kTcvnSmall[size_t(i)]));
+        const QChar byte{char16_t(kTcvnSmall[size_t(i)])};
         text1 += byte;
         if (i < kPerCase - 1) {
             const QChar s = kSmall.at(i);

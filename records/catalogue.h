@@ -73,7 +73,8 @@ struct Refusal
 };
 
 // The checks of savedata over the rows that have a code (codes written back upper case): name present,
-// at least 3 characters, at most 6 (7 for "H9"), beginning with the kind, no code twice in the grid.
+// no control characters in the texts, at least 3 characters, at most 6 (7 for "H9"), beginning with the
+// kind, no code twice in the grid.
 // The first failure, or none.
 std::optional<Refusal> validate(grid::SheetModel &grid, const QString &kind);
 
@@ -82,10 +83,11 @@ std::optional<Refusal> validate(grid::SheetModel &grid, const QString &kind);
 // its message (ShowError) and gives false with nothing written; a database error comes back as the error.
 core::Result<bool> savedata(core::Database &db, grid::SheetModel &grid, const QString &kind);
 
-// Whether a stored code is used by a table of the fee, stock or cash side (or by a record field) for the
-// kind; kinds with no such table are never in use.
+// Whether a stored code is used for the kind by a table of the fee, stock, cash or pay side, by a fixed
+// record column, or by any field whose metadata (udeSysFields.Kieu) names the kind, in the person tables
+// and the detail tables of udeSysTabs; a kind nothing holds is never in use.
 core::Result<bool> isInUse(core::Database &db, const QString &kind, const QString &code);
-// The tables and columns isInUse reads for a kind.
+// The fixed tables and columns isInUse reads for a kind (the metadata fields come on top).
 QStringList usageColumns(const QString &kind);
 
 // Deletes the ticked rows that have a record ID. Each row is tested by the code stored under its ID, not

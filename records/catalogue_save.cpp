@@ -2,8 +2,10 @@
 
 #include "core/database.h"
 #include "core/messages.h"
+#include "core/textcheck.h"
 #include "grid/sheetmodel.h"
 #include "records/catalogue.h"
+#include "shell/schemaprobe.h"
 
 namespace records::catalogue {
 
@@ -38,6 +40,7 @@ const Usage kUsages[] = {
     {"DO", "udeHosoSV", "Doituong"},
     {"LD", "udeHosoSV", "lydoluu"},
     {"LD", "udeHosoGV", "lydo"},
+    {"TK", "udeHosoGV", "LoaiTinhTNCN"},
     {"CV", "udeHosoSV", "ChucVu"},
     {"CV", "udeHosoSV", "machucVu"},
     {"CV", "udeHosoGV", "machucvu"},
@@ -47,6 +50,48 @@ const Usage kUsages[] = {
 bool usedFor(const Usage &u, const QString &kind)
 {
     return QString::fromLatin1(u.kinds).split(QLatin1Char(',')).contains(kind);
+}
+
+struct UsedColumn
+{
+    QString table;
+    QString column;
+};
+
+core::Result<bool> holds(core::Database &db, const UsedColumn &c, const QString &code)
+{
+    auto found = db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + c.table + QStringLiteral(" WHERE ") + c.column
+                               + QStringLiteral(" = :code"),
+                           {{QStringLiteral(":code"), code}});
+    if (!found.ok())
+        return found.error();
+    return found.value().toLongLong() > 0;
+}
+
+// The record fields whose metadata names the kind as their data kind, in a person table or a detail table
+// of udeSysTabs. Names come from data, so only plain identifiers of tables and columns that exist are
+// kept; anything else in the metadata is passed over.
+core::Result<QList<UsedColumn>> metadataColumns(core::Database &db, const QString &kind)
+{
+    auto fields = db.query(QStringLiteral("SELECT f.Tab, f.TenField FROM udeSysFields f WHERE upper(f.Kieu) = :kind "
+                                          "AND (lower(f.Tab) IN ('udehososv', 'udehosogv') OR EXISTS "
+                                          "(SELECT 1 FROM udeSysTabs t WHERE lower(t.TabName) = lower(f.Tab)))"),
+                           {{QStringLiteral(":kind"), kind.toUpper()}});
+    if (!fields.ok())
+        return fields.error();
+    QList<UsedColumn> out;
+    for (int i = 0; i < fields.value().size(); ++i) {
+        const UsedColumn c {fields.value().text(i, QStringLiteral("Tab")),
+                            fields.value().text(i, QStringLiteral("TenField"))};
+        if (!shell::isPlainIdentifier(c.table) || !shell::isPlainIdentifier(c.column))
+            continue;
+        auto exists = shell::columnExists(db, c.table, c.column);
+        if (!exists.ok())
+            return exists.error();
+        if (exists.value())
+            out << c;
+    }
+    return out;
 }
 
 int maxCodeLength(const QString &kind)
@@ -88,6 +133,11 @@ std::optional<Refusal> validate(grid::SheetModel &grid, const QString &kind)
             continue;
         if (grid.CellText(row, ColTen).isEmpty())
             return Refusal {s("Thiếu nội dung thông tin"), row};
+        for (const int col : {int(ColMa), int(ColTen), int(ColTenE), int(ColMaDN)}) {
+            const core::TextField field {grid.ColumnHeader(col), 0, false};
+            if (const core::Status st = core::CheckInputText(grid.CellText(row, col), field, row); !st.ok())
+                return Refusal {st.error().message, row};
+        }
         const QString code = typed.toUpper();
         if (code != typed)
             grid.setCellText(row, ColMa, code);
@@ -181,13 +231,17 @@ core::Result<bool> isInUse(core::Database &db, const QString &kind, const QStrin
     for (const Usage &u : kUsages) {
         if (!usedFor(u, kind))
             continue;
-        auto found = db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(u.table)
-                                   + QStringLiteral(" WHERE ") + QString::fromLatin1(u.column) + QStringLiteral(" = :code"),
-                               {{QStringLiteral(":code"), code}});
-        if (!found.ok())
-            return found.error();
-        if (found.value().toLongLong() > 0)
-            return true;
+        auto used = holds(db, {QString::fromLatin1(u.table), QString::fromLatin1(u.column)}, code);
+        if (!used.ok() || used.value())
+            return used;
+    }
+    auto fields = metadataColumns(db, kind);
+    if (!fields.ok())
+        return fields.error();
+    for (const UsedColumn &c : fields.value()) {
+        auto used = holds(db, c, code);
+        if (!used.ok() || used.value())
+            return used;
     }
     return false;
 }

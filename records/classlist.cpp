@@ -9,6 +9,7 @@
 #include "core/dateutil.h"
 #include "core/lookups.h"
 #include "core/messages.h"
+#include "core/textcheck.h"
 #include "fees/udeHocPhi.h"
 #include "grid/sheetmodel.h"
 #include "records/codemakers.h"
@@ -233,8 +234,35 @@ AddOutcome ThemLop(grid::SheetModel &grid, const QString &majorCode, const QStri
     return out;
 }
 
+// The typed texts of the rows to be written: no control characters (line breaks only in the note), a code
+// that fits udeLop.malop.
+core::Status checkTypedTexts(const grid::SheetModel &grid)
+{
+    struct Checked
+    {
+        int column;
+        int maxLength;
+        bool multiLine;
+    };
+    const Checked checked[] = {{ColMaLop, 10, false}, {ColTenLop, 0, false},  {ColMoTa, 0, true},
+                               {ColPhong, 0, false},  {ColKhoa, 0, false},    {ColNamHoc, 0, false},
+                               {ColNgayThi, 0, false}, {ColDiaDiemTN, 0, false}};
+    for (int row = 1; row <= grid.Rows(); ++row) {
+        if (grid.CellText(row, ColMaLop).isEmpty())
+            continue;
+        for (const Checked &c : checked) {
+            const core::TextField field {grid.ColumnHeader(c.column).trimmed(), c.maxLength, c.multiLine};
+            if (core::Status st = core::CheckInputText(grid.CellText(row, c.column), field, row); !st.ok())
+                return st;
+        }
+    }
+    return {};
+}
+
 core::Result<QList<SavedClass>> SaveLopList(core::Database &db, const grid::SheetModel &grid, const QString &majorCode)
 {
+    if (core::Status st = checkTypedTexts(grid); !st.ok())
+        return st.error();
     auto existing = db.query(QStringLiteral("SELECT malop FROM udeLop WHERE substr(malop, 1, 5) = :major"),
                              {{QStringLiteral(":major"), majorCode}});
     if (!existing.ok())

@@ -5,11 +5,14 @@
 #include "core/config.h"
 #include "core/database.h"
 #include "core/lookups.h"
+#include "core/textcheck.h"
 #include "grid/sheetmodel.h"
 
 namespace records::fieldmeta {
 
 namespace {
+
+constexpr int kTextMaxLength = 50; // captions and notes
 
 QString s(const char *utf8)
 {
@@ -110,9 +113,9 @@ void setupGrid(grid::SheetModel &grid, int rights, int numberColor)
     grid.AddColumn(QStringLiteral("TenField"), s("Tên dữ liệu"), HeaderCentre, AlignLeft, -1, 150, true, {}, SortText,
                    ReadOnlyText);
     grid.AddColumn(QStringLiteral("TenGoi"), s("Tên thông tin"), HeaderCentre, AlignLeft, -1, 220, true, {}, SortText,
-                   EditText, 50);
+                   EditText, kTextMaxLength);
     grid.AddColumn(QStringLiteral("BoSung"), s("Ghi chú"), HeaderCentre, AlignLeft, -1, 120, false, {}, SortText,
-                   EditText, 50);
+                   EditText, kTextMaxLength);
     grid.AddColumn(QStringLiteral("ViewList"), s("Hiện Danh sách hồ sơ"), HeaderCentre, AlignCentre, -1, 90, true, {},
                    SortText, EditCheck);
     grid.AddColumn(QStringLiteral("Tuyensinh"), s("Hiện Danh sách Tuyển sinh"), HeaderCentre, AlignCentre, -1, 120,
@@ -248,6 +251,18 @@ core::Result<QString> SaveFormat(core::Database &db, const grid::SheetModel &gri
                                  const QString &LT)
 {
     const bool students = table == Table::Students;
+    if (L.isEmpty()) {
+        for (int row = 2; row <= grid.Rows(); ++row) {
+            if (grid.RowKey(row).isEmpty())
+                continue;
+            const core::TextField caption {grid.ColumnHeader(ColTenGoi), kTextMaxLength, false};
+            const core::TextField note {grid.ColumnHeader(ColBoSung), kTextMaxLength, true};
+            if (core::Status st = core::CheckInputText(grid.CellText(row, ColTenGoi), caption, row); !st.ok())
+                return st.error();
+            if (core::Status st = core::CheckInputText(grid.CellText(row, ColBoSung), note, row); !st.ok())
+                return st.error();
+        }
+    }
     core::Transaction tx(db);
     if (!tx.started().ok())
         return tx.started().error();
@@ -336,6 +351,27 @@ core::Result<QList<RequiredField>> requiredFields(core::Database &db, const QStr
     QList<RequiredField> out;
     for (int i = 0; i < rows.value().size(); ++i)
         out << RequiredField {rows.value().text(i, QStringLiteral("TenField")), rows.value().text(i, QStringLiteral("TenGoi"))};
+    return out;
+}
+
+core::Result<QHash<QString, core::TextField>> textFields(core::Database &db, const QString &tab)
+{
+    auto rows = db.query(QStringLiteral("SELECT TenField, TenGoi, Kieu, KichThuoc FROM udeSysFields "
+                                        "WHERE lower(Tab) = lower(:tab)"),
+                         {{QStringLiteral(":tab"), tab}});
+    if (!rows.ok())
+        return rows.error();
+    QHash<QString, core::TextField> out;
+    for (int i = 0; i < rows.value().size(); ++i) {
+        const QString kind = rows.value().text(i, QStringLiteral("Kieu")).trimmed();
+        const bool text = kind == QStringLiteral("202") || kind == QStringLiteral("203");
+        const QString field = rows.value().text(i, QStringLiteral("TenField"));
+        QString caption = rows.value().text(i, QStringLiteral("TenGoi"));
+        if (caption.isEmpty())
+            caption = field;
+        const int size = text ? qMax(0, rows.value().value(i, QStringLiteral("KichThuoc")).toInt()) : 0;
+        out.insert(field.toUpper(), core::TextField {caption, size, kind == QStringLiteral("203")});
+    }
     return out;
 }
 

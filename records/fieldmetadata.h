@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <QHash>
+
 #include "core/result.h"
+#include "core/textcheck.h"
 
 namespace core {
 class Database;
@@ -75,7 +78,9 @@ QString MergeListAcc(const QString &stored, const QString &entries, bool ticked)
 // SaveFormat: empties every listAcc once per database (marker above); then for each field row of the grid
 // either merges L / LT into listAcc (update mode, L not empty) or writes caption, note, flags, group and
 // order (display mode; detail-table fields keep their group and order). One transaction. Gives the
-// caption of the student-number field afterwards.
+// caption of the student-number field afterwards. In display mode a caption or note with control
+// characters (line breaks are allowed in the note) or over 50 characters refuses the save before anything
+// is written (core::kErrorBadInput).
 core::Result<QString> SaveFormat(core::Database &db, const grid::SheetModel &grid, Table table, const QString &L,
                                  const QString &LT);
 
@@ -90,6 +95,10 @@ struct RequiredField
     QString caption;
 };
 core::Result<QList<RequiredField>> requiredFields(core::Database &db, const QString &tab);
+
+// What typed text each field of a table may hold, keyed by the upper-cased field name: the caption TenGoi,
+// the size KichThuoc for the text kinds "202" and "203" (0 for the others) and line breaks for "203".
+core::Result<QHash<QString, core::TextField>> textFields(core::Database &db, const QString &tab);
 
 } // namespace fieldmeta
 

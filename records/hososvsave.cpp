@@ -9,6 +9,7 @@
 #include "core/lookups.h"
 #include "core/messages.h"
 #include "core/passwords.h"
+#include "core/textcheck.h"
 #include "grid/sheetmodel.h"
 #include "records/fieldmetadata.h"
 #include "records/hososv.h"
@@ -57,6 +58,68 @@ struct RowPlan
     int row = 0;
     QString code;
 };
+
+// Declared sizes of udeHosoSV's character columns, by upper-cased name; a field's metadata size applies too.
+struct ColumnSize
+{
+    const char *column;
+    int size;
+};
+const ColumnSize kColumnSizes[] = {
+    {"MAHS", 12},   {"MASV", 20},     {"NOISINH", 6},   {"MADIACHI", 6}, {"MALIENLAC", 6}, {"TNPTTH", 6},
+    {"DANTOC", 20}, {"QUOCTICH", 20}, {"DOITUONG", 20}, {"CHUCVU", 20},  {"MACHUCVU", 20}, {"MANGANH", 5},
+    {"NAMVT", 4},   {"LYDOLUU", 20},  {"ACCOUNT", 50},  {"NGUOITAO", 7}, {"NGUOISUA", 7},
+};
+
+core::TextField textRule(const QHash<QString, core::TextField> &fields, const QString &key, const QString &caption)
+{
+    const QString upper = key.toUpper();
+    core::TextField rule = fields.value(upper, core::TextField {caption, 0, false});
+    for (const ColumnSize &c : kColumnSizes) {
+        if (upper == QLatin1String(c.column) && (rule.maxLength == 0 || c.size < rule.maxLength))
+            rule.maxLength = c.size;
+    }
+    return rule;
+}
+
+// Cells written as the text typed (not numbers, dates, ticks, list keys or passwords).
+bool writtenAsText(const QString &kind, const QString &key)
+{
+    static const QStringList other {QStringLiteral("11"), QStringLiteral("4"), QStringLiteral("135"),
+                                    QStringLiteral("3")};
+    return !other.contains(kind) && !isLookupKind(kind) && !isPasswordColumn(key);
+}
+
+// The text a cell stores: an account without the blanks around it, so that it can log in.
+QString storedText(const QString &key, const QString &text)
+{
+    return key.compare(QStringLiteral("ACCOUNT"), Qt::CaseInsensitive) == 0 ? text.trimmed() : text;
+}
+
+bool skippedColumn(const grid::SheetModel &grid, int c)
+{
+    const QString upper = grid.ColumnKey(c).toUpper();
+    return upper == QStringLiteral("NGUOITAO") || upper == QStringLiteral("NGAYTAO") || upper == QStringLiteral("NOPHS")
+        || grid::isReadOnlyType(grid.ColumnType(c));
+}
+
+// The typed texts of a row to be written: no refused characters, none longer than its column.
+core::Status checkTypedTexts(const grid::SheetModel &grid, const RowPlan &p,
+                             const QHash<QString, core::TextField> &fields, const QHash<QString, QString> &real)
+{
+    const core::TextField code = textRule(fields, QStringLiteral("MaHS"), s("Mã HS"));
+    if (core::Status st = core::CheckInputText(p.code, code, p.row); !st.ok())
+        return st;
+    for (int c = kFixedColumns + 1; c <= grid.Columns(); ++c) {
+        const QString key = grid.ColumnKey(c);
+        if (skippedColumn(grid, c) || !real.contains(key.toUpper()) || !writtenAsText(grid.ColumnKind(c), key))
+            continue;
+        const QString text = storedText(key, grid.CellText(p.row, c));
+        if (core::Status st = core::CheckInputText(text, textRule(fields, key, key), p.row); !st.ok())
+            return st;
+    }
+    return {};
+}
 
 } // namespace
 
@@ -141,6 +204,17 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, core::Lookups &lookups, g
     auto columns = tableColumns(db);
     if (!columns.ok())
         return columns.error();
+    auto textFields = fieldmeta::textFields(db, QStringLiteral("udehososv"));
+    if (!textFields.ok())
+        return textFields.error();
+    for (const RowPlan &p : plan) {
+        if (core::Status st = checkTypedTexts(grid, p, textFields.value(), columns.value()); !st.ok()) {
+            core::ShowError(st.error().message);
+            outcome.stopped = true;
+            outcome.unsavedRows.clear();
+            return outcome;
+        }
+    }
     auto defaults = defaultCodes(db);
     if (!defaults.ok())
         return defaults.error();
@@ -170,8 +244,7 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, core::Lookups &lookups, g
             const QString key = grid.ColumnKey(c);
             const QString upper = key.toUpper();
             const QString kind = grid.ColumnKind(c);
-            if (upper == QStringLiteral("NGUOITAO") || upper == QStringLiteral("NGAYTAO")
-                || upper == QStringLiteral("NOPHS") || grid::isReadOnlyType(grid.ColumnType(c)))
+            if (skippedColumn(grid, c))
                 continue;
             if (context.fixedAddress && (upper == QStringLiteral("DIACHI") || upper == QStringLiteral("LIENLAC"))) {
                 const QString placeColumn = name(QStringLiteral("MA") + key);
@@ -196,7 +269,7 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, core::Lookups &lookups, g
                 if (kind == QStringLiteral("3"))
                     values.insert(column, text.trimmed().isEmpty() ? QVariant() : QVariant(text.trimmed().toInt()));
                 else
-                    values.insert(column, text);
+                    values.insert(column, storedText(key, text));
             } else {
                 const QString cellKey = grid.CellKey(p.row, c);
                 values.insert(column, kind == QStringLiteral("COD") && cellKey.isEmpty() ? QStringLiteral("1")

@@ -4,6 +4,7 @@
 
 #include "core/database.h"
 #include "core/strutil.h"
+#include "core/textcheck.h"
 
 namespace records::places {
 
@@ -15,10 +16,13 @@ QString s(const char *utf8)
 }
 
 core::Result<PlaceSave> savePlace(core::Database &db, const QString &parent, int parentLength,
-                                  const QString &missingParent, const QString &name, bool add, const QString &code)
+                                  const QString &missingParent, const QString &name, bool add, const QString &code,
+                                  const QString &caption)
 {
     if (parent.size() != parentLength)
         return PlaceSave {{}, missingParent};
+    if (core::Status st = core::CheckInputText(name, core::TextField {caption, 0, false}); !st.ok())
+        return PlaceSave {{}, st.error().message};
     if (add) {
         auto free = freePlaceCode(db, parent);
         if (!free.ok())
@@ -108,13 +112,14 @@ core::Result<QString> freePlaceCode(core::Database &db, const QString &parentCod
 core::Result<PlaceSave> LuuQuanHuyen(core::Database &db, const QString &provinceKey, const QString &name, bool add,
                                      const QString &districtCode)
 {
-    return savePlace(db, provinceKey, 2, s("Cần chọn Tỉnh trước"), name, add, districtCode);
+    return savePlace(db, provinceKey, 2, s("Cần chọn Tỉnh trước"), name, add, districtCode, s("Quận/Huyện"));
 }
 
 core::Result<PlaceSave> LuuXaPhuong(core::Database &db, const QString &districtKey, const QString &name, bool add,
                                     const QString &wardCode)
 {
-    return savePlace(db, districtKey, 4, s("Cần chọn Tỉnh, Huyện trước"), name, add, wardCode);
+    return savePlace(db, districtKey, 4, s("Cần chọn Tỉnh, Huyện trước"), name, add, wardCode,
+                     s("Phường/Xã"));
 }
 
 core::Result<QList<School>> LoadTruong(core::Database &db, const QString &provinceCode)

@@ -49,7 +49,8 @@ struct PlaceSave
     QString refusal;
 };
 // LuuQuanHuyen (parent = the province) and LuuXaPhuong (parent = the district): add a place named `name`
-// under the parent with the first free number, or rename the place `code` (nothing when it is gone).
+// under the parent with the first free number, or rename the place `code` (nothing when it is gone). A name
+// holding control characters is refused with a message naming the list.
 core::Result<PlaceSave> LuuQuanHuyen(core::Database &db, const QString &provinceKey, const QString &name, bool add,
                                      const QString &districtCode);
 core::Result<PlaceSave> LuuXaPhuong(core::Database &db, const QString &districtKey, const QString &name, bool add,

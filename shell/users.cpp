@@ -7,10 +7,13 @@
 #include "core/lookups.h"
 #include "core/passwords.h"
 #include "core/strutil.h"
+#include "core/textcheck.h"
 
 namespace shell {
 
 namespace {
+
+constexpr int kAccountSize = 50; // udeHosoGV.account
 
 QVariant scopeValue(std::optional<int> scope)
 {
@@ -116,6 +119,9 @@ core::Status UserAdmin::saveAccount(const UserEdit &row)
     if (core::Status st = requireAdmin(); !st.ok())
         return st;
     const QString account = row.account.trimmed();
+    const core::TextField accountField {QStringLiteral("Tài khoản"), kAccountSize, false};
+    if (core::Status st = core::CheckInputText(account, accountField, row.row); !st.ok())
+        return st;
     const bool keepPassword = row.password == passwordMask();
     QString stored;
     if (!keepPassword && !account.isEmpty()) {

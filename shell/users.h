@@ -50,6 +50,7 @@ struct UserEdit
     QString password; // the cell: passwordMask() keeps the stored password, "" none, else new
     std::optional<int> scope; // written as it is: a NULL scope stays NULL
     bool lockEmptyPassword = false; // the account was proposed by "init"/"initten": an empty cell locks it
+    int row = 0; // the list row, named in refusals of the typed account (0 none)
 };
 
 struct SaveAccountsOutcome
@@ -80,7 +81,9 @@ public:
     static QString proposedAccount(const QString &command, const QString &mahs, const QString &hoten);
 
     // Saves one row: another staff member holding the account (any case) refuses it with
-    // "Tài khoản '<account>' đã có người sử dụng" (kErrorDuplicateAccount) and nothing is written.
+    // "Tài khoản '<account>' đã có người sử dụng" (kErrorDuplicateAccount) and nothing is written. The account
+    // is stored without the blanks around it; one holding control characters or longer than its column is
+    // refused (core::kErrorBadInput) with a message naming the row.
     // An empty account clears the password too, unless the cell still reads the mask.
     core::Status saveAccount(const UserEdit &row);
     // Saveaccount: the rows in order, stopping at the first that fails; the rows before it stay saved.

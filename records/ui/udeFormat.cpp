@@ -13,6 +13,7 @@
 #include "core/displayoptions.h"
 #include "core/lookups.h"
 #include "core/messages.h"
+#include "core/textcheck.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
@@ -252,6 +253,10 @@ bool udeFormat::SaveFormat()
 {
     auto saved = fieldmeta::SaveFormat(host().database(), m_grid->model(), m_table, GetListAcc(QString()),
                                        GetListAcc(QStringLiteral("TS")));
+    if (!saved.ok() && saved.error().code == core::kErrorBadInput) {
+        core::ShowError(saved.error().message);
+        return false;
+    }
     if (!saved.ok()) {
         core::ShowError(saved.error().message + QStringLiteral(" (") + QString::number(saved.error().code)
                         + QStringLiteral("-udeFormat)"));

@@ -17,6 +17,7 @@
 #include "core/identity.h"
 #include "core/lookups.h"
 #include "core/messages.h"
+#include "core/textcheck.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/celleditors.h"
 #include "grid/ui/combofill.h"
@@ -297,6 +298,10 @@ void udeListLop::ThemLop()
 bool udeListLop::SaveLopList()
 {
     auto saved = classlist::SaveLopList(host().database(), m_grid->model(), m_boPhanMa);
+    if (!saved.ok() && saved.error().code == core::kErrorBadInput) {
+        core::ShowError(saved.error().message);
+        return false;
+    }
     if (!saved.ok()) {
         core::ShowError(saved.error().message + QStringLiteral(" (") + QString::number(saved.error().code)
                         + QStringLiteral("-SaveLopList)"));

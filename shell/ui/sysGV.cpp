@@ -14,6 +14,7 @@
 #include "core/identity.h"
 #include "core/lookups.h"
 #include "core/messages.h"
+#include "core/textcheck.h"
 #include "core/ui/dialogs.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
@@ -267,10 +268,11 @@ void sysGV::Saveaccount()
         edit.password = m_newPasswords.contains(code) ? m_newPasswords.value(code) : m_grid->CellText(row, ColPassword);
         edit.scope = rowScope(row);
         edit.lockEmptyPassword = m_proposed.contains(code);
+        edit.row = row;
         const core::Status saved = m_admin.saveAccount(edit);
         if (!saved.ok()) {
             QApplication::restoreOverrideCursor();
-            if (saved.error().code == kErrorDuplicateAccount) {
+            if (saved.error().code == kErrorDuplicateAccount || saved.error().code == core::kErrorBadInput) {
                 core::ShowError(saved.error().message);
                 m_grid->EditCell(row, ColAccount);
             } else {

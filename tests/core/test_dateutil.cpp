@@ -35,6 +35,15 @@ TEST(DateUtil, ChuanHoaNgay)
         // A year that is not a number gives nothing.
         {QStringLiteral("1/1/ab"), QString()},
         {QStringLiteral("1/"), QString()},
+        // The year always has four digits; long parts keep their digits.
+        {QStringLiteral("1/1/0101"), QStringLiteral("01/01/0101")},
+        {QStringLiteral("1/0101"), QStringLiteral("01/0101")},
+        {QStringLiteral("12345678901234567890/1/2024"), QStringLiteral("12345678901234567890/01/2024")},
+        {QStringLiteral("00000000000000000000007/1/2024"), QStringLiteral("07/01/2024")},
+        {QStringLiteral("1/12345678901234567890/2024"), QStringLiteral("01/12345678901234567890/2024")},
+        {QStringLiteral("1/00000000000000000002/2024"), QStringLiteral("01/02/2024")},
+        {QStringLiteral("00000000000000000003/2024"), QStringLiteral("3/2024")},
+        {QStringLiteral("1/1/20245"), QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE("\"" + c.in.toStdString() + "\"");

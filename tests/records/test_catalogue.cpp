@@ -126,6 +126,10 @@ TEST_P(CatalogueTest, SaveRefusesBadCodesAndWritesNothing)
         {"TO", "DO07", "Học lại", "Sai mã nhóm thông tin' DO07' .mã nhóm phải bắt đầu bằng 'TO'"},
         {"TO", "TO12345", "Học lại", "Mã dòng 5 > 6 ký tự."},
         {"TO", "to01", "Học lại", "Trùng dữ liệu với dòng thứ 1"},
+        // Control characters, which PostgreSQL refuses and SQLite's functions cut at.
+        {"TO", "TO07", "Học\x01lại", "Thông tin <<Tên gọi>> tại dòng: 5 có ký tự không hợp lệ (U+0001)."},
+        {"TO", "TO07", "Học lại\xc2\x85", "Thông tin <<Tên gọi>> tại dòng: 5 có ký tự không hợp lệ (U+0085)."},
+        {"TO", "TO0\x7f", "Học lại", "Thông tin <<Mã>> tại dòng: 5 có ký tự không hợp lệ (U+007F)."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);
@@ -207,6 +211,67 @@ TEST_P(CatalogueTest, AUsedCodeIsNeverDeleted)
     EXPECT_TRUE(usageColumns(QStringLiteral("TX")).contains(QStringLiteral("kivThueXeThang.Loai")));
     EXPECT_TRUE(usageColumns(QStringLiteral("H1")).contains(QStringLiteral("udeHocPhi.hinhthuc")));
     EXPECT_TRUE(usageColumns(QStringLiteral("BV")).contains(QStringLiteral("udeChitietHP.BenhVien")));
+}
+
+// Staff tax modes, and fields a school added with a catalogue kind of its own, in the student table and in a
+// detail table. Metadata naming what does not exist, or not as a plain name, is passed over.
+TEST_P(CatalogueTest, CodesHeldByRecordFieldsOfTheirKindAreInUse)
+{
+    run(QStringLiteral("UPDATE udeHosoGV SET LoaiTinhTNCN = 'TK02' WHERE mahs = :m"),
+        {{QStringLiteral(":m"), testing_support::school::staffTeacher}});
+    run(QStringLiteral("ALTER TABLE udeHosoSV ADD COLUMN NhomMau VARCHAR(20)"));
+    run(QStringLiteral("UPDATE udeHosoSV SET NhomMau = 'NM01' WHERE MaHS = :m"),
+        {{QStringLiteral(":m"), testing_support::school::studentAnh}});
+    run(QStringLiteral("CREATE TABLE udeKhenThuong (mahs VARCHAR(12), loaiKT VARCHAR(20))"));
+    run(QStringLiteral("INSERT INTO udeKhenThuong (mahs, loaiKT) VALUES (:m, 'KT01')"),
+        {{QStringLiteral(":m"), testing_support::school::studentAnh}});
+    insert(QStringLiteral("udeSysTabs"), {{QStringLiteral("TabName"), QStringLiteral("udeKhenThuong")},
+                                          {QStringLiteral("Loai"), 0}});
+    struct Field
+    {
+        const char *tab;
+        const char *name;
+        const char *kind;
+    };
+    const Field fields[] = {
+        {"udehososv", "NhomMau", "nm"},
+        {"UDEKHENTHUONG", "loaiKT", "KT"},
+        {"udehososv", "KhongCo", "XX"},
+        {"udehososv", "NhomMau; DROP TABLE udeLop", "XX"},
+        {"udeLop", "malop", "XX"},
+    };
+    for (const Field &f : fields) {
+        insert(QStringLiteral("udeSysFields"), {{QStringLiteral("Tab"), QString::fromLatin1(f.tab)},
+                                                {QStringLiteral("TenField"), QString::fromLatin1(f.name)},
+                                                {QStringLiteral("Kieu"), QString::fromLatin1(f.kind)}});
+    }
+
+    struct Case
+    {
+        const char *kind;
+        const char *code;
+        bool used;
+    };
+    const Case cases[] = {
+        {"TK", "TK02", true}, {"TK", "TK01", false}, {"NM", "NM01", true}, {"NM", "NM02", false},
+        {"KT", "KT01", true}, {"KT", "KT02", false}, {"XX", "XX01", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        auto used = isInUse(db(), QString::fromLatin1(c.kind), QString::fromLatin1(c.code));
+        ASSERT_TRUE(used.ok()) << used.error().message.toStdString();
+        EXPECT_EQ(used.value(), c.used);
+    }
+    EXPECT_GT(count(QStringLiteral("SELECT COUNT(*) FROM udeLop")), 0);
+
+    // The window's delete keeps the staff member's tax mode.
+    insert(QStringLiteral("udeTieuthuc"),
+           {{QStringLiteral("ma"), QStringLiteral("TK02")}, {QStringLiteral("ten"), u("Cư trú")}});
+    load(QStringLiteral("TK"));
+    ASSERT_GT(rowOf(QStringLiteral("TK02")), 0);
+    grid.setRowChecked(rowOf(QStringLiteral("TK02")), true);
+    EXPECT_EQ(deleteTicked(db(), grid, QStringLiteral("TK")).value(), 0);
+    EXPECT_EQ(stored(QStringLiteral("TK02")), 1);
 }
 
 TEST_P(CatalogueTest, CodesAreUniqueInTheSchema)

@@ -120,6 +120,46 @@ TEST_P(ClassListTest, SavingWritesEveryRowAndTheIntakeOfTheStudents)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHosoSV WHERE Khoa = 'K24'")), 3);
 }
 
+TEST_P(ClassListTest, ControlCharactersAndOverlongCodesRefuseTheWholeSave)
+{
+    const int running = rowOf(school::classRunning);
+    struct Case
+    {
+        const char *what;
+        int column;
+        QString text;
+        QString message; // empty: saved
+    };
+    const Case cases[] = {
+        {"NUL in the name", ColTenLop, QStringLiteral("CNTT") + QChar(0) + QStringLiteral("24A"),
+         u("Thông tin <<Tên lớp>> tại dòng: %1 có ký tự không hợp lệ (U+0000).")},
+        {"line break in the room", ColPhong, QStringLiteral("P1\nP2"),
+         u("Thông tin <<Phòng học>> tại dòng: %1 có ký tự không hợp lệ (U+000A).")},
+        {"code of 11", ColMaLop, school::classRunning + QLatin1Char('X'),
+         u("Thông tin <<Mã lớp>> tại dòng: %1 dài quá 10 ký tự.")},
+        {"line breaks in the note", ColMoTa, QStringLiteral("Ca 1\r\n\tCa 2"), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        grid.setCellText(running, ColTenLop, QStringLiteral("CNTT 24A"));
+        const QString before = grid.CellText(running, c.column);
+        grid.setCellText(running, c.column, c.text);
+        auto saved = SaveLopList(db(), grid, school::majorIT);
+        const QString stored = text(QStringLiteral("SELECT tenlop FROM udeLop WHERE malop = :m"),
+                                    {{QStringLiteral(":m"), school::classRunning}});
+        if (c.message.isEmpty()) {
+            ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
+            EXPECT_EQ(text(QStringLiteral("SELECT mota FROM udeLop WHERE malop = :m"), {{QStringLiteral(":m"), school::classRunning}}),
+                      c.text);
+            continue;
+        }
+        ASSERT_FALSE(saved.ok());
+        EXPECT_EQ(saved.error().message, c.message.arg(running));
+        EXPECT_NE(stored, QStringLiteral("CNTT 24A"));
+        grid.setCellText(running, c.column, before);
+    }
+}
+
 TEST_P(ClassListTest, DeletingAClassIsAllOrNothing)
 {
     const QString third = school::classRunning + QStringLiteral("03");

@@ -143,6 +143,43 @@ TEST_P(FieldMetaTest, ATickOnAGroupReachesItsFieldsAndIsSaved)
     EXPECT_EQ(field(QStringLiteral("HoTen"), QStringLiteral("ViewList")).toInt(), 1);
 }
 
+TEST_P(FieldMetaTest, CaptionsAndNotesWithControlCharactersOrOver50AreRefused)
+{
+    struct Case
+    {
+        const char *what;
+        int column;
+        QString text;
+        QString message; // "%1" the row; empty: saved
+    };
+    const Case cases[] = {
+        {"NUL in a caption", ColTenGoi, u("Họ") + QChar(0) + u("tên"),
+         u("Thông tin <<Tên thông tin>> tại dòng: %1 có ký tự không hợp lệ (U+0000).")},
+        {"line break in a caption", ColTenGoi, u("Họ\ntên"),
+         u("Thông tin <<Tên thông tin>> tại dòng: %1 có ký tự không hợp lệ (U+000A).")},
+        {"caption of 51", ColTenGoi, QString(51, QChar(0x1EA0)), u("Thông tin <<Tên thông tin>> tại dòng: %1 dài quá 50 ký tự.")},
+        {"lone surrogate in a note", ColBoSung, QStringLiteral("a") + QChar(0xDC00),
+         u("Thông tin <<Ghi chú>> tại dòng: %1 có ký tự không hợp lệ (U+DC00).")},
+        {"note with a line break", ColBoSung, u("Dòng 1\r\nDòng 2"), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        load(Table::Students);
+        const int row = rowOf(QStringLiteral("HoTen"));
+        grid.setCellText(rowOf(QStringLiteral("masv")), ColTenGoi, u("Mã sinh viên"));
+        grid.setCellText(row, c.column, c.text);
+        auto r = SaveFormat(db(), grid, Table::Students, QString(), QString());
+        if (c.message.isEmpty()) {
+            ASSERT_TRUE(r.ok()) << r.error().message.toStdString();
+            EXPECT_EQ(field(QStringLiteral("HoTen"), QStringLiteral("BoSung")).toString(), c.text);
+            continue;
+        }
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().message, c.message.arg(row));
+        EXPECT_EQ(field(QStringLiteral("masv"), QStringLiteral("TenGoi")).toString(), u("Mã SV"));
+    }
+}
+
 TEST_P(FieldMetaTest, CodeFieldsShowTickedAndAreSavedSo)
 {
     insert(QStringLiteral("udeSysFields"), {{QStringLiteral("STT"), 0}, {QStringLiteral("Tab"), QStringLiteral("udehososv")},

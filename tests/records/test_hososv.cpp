@@ -261,6 +261,75 @@ TEST_P(RegisterTest, ARequiredFieldLeftEmptyStopsTheWholeSave)
     EXPECT_EQ(text(QStringLiteral("SELECT HoTen FROM udeHosoSV WHERE MaHS = :m"), {{QStringLiteral(":m"), school::studentAnh}}), u("Nguyễn Thị Ánh"));
 }
 
+// Typed texts that either engine would break on or refuse: control characters and lone surrogates (tabs and
+// line breaks only in long texts), texts longer than their column. Nothing of the save is written.
+TEST_P(RegisterTest, HostileOrOverlongTextsAreRefusedBeforeAnythingIsWritten)
+{
+    insert(QStringLiteral("udeSysFields"), {{QStringLiteral("STT"), 20}, {QStringLiteral("Tab"), QStringLiteral("udehososv")},
+                                            {QStringLiteral("TenField"), QStringLiteral("GhiChuluu")},
+                                            {QStringLiteral("TenGoi"), u("Ghi chú")}, {QStringLiteral("Kieu"), QStringLiteral("203")},
+                                            {QStringLiteral("KichThuoc"), 0}, {QStringLiteral("Hidden"), 0},
+                                            {QStringLiteral("ViewList"), 1}});
+    const QString nul = u("Trần") + QChar(0) + u(" Bình");
+    const QString loneSurrogate = QStringLiteral("24") + QChar(0xD800) + QStringLiteral("9");
+    struct Case
+    {
+        const char *what;
+        const char *column; // empty: the code column
+        QString text;
+        QString message; // empty: saved
+    };
+    const Case cases[] = {
+        {"NUL in the name", "HoTen", nul, u("Thông tin <<Họ và tên>> tại dòng: 2 có ký tự không hợp lệ (U+0000).")},
+        {"tab in the name", "HoTen", u("Trần\tBình"), u("Thông tin <<Họ và tên>> tại dòng: 2 có ký tự không hợp lệ (U+0009).")},
+        {"lone surrogate", "masv", loneSurrogate, u("Thông tin <<Mã SV>> tại dòng: 2 có ký tự không hợp lệ (U+D800).")},
+        {"C1 control in a note", "GhiChuluu", QStringLiteral("a") + QChar(0x85), u("Thông tin <<Ghi chú>> tại dòng: 2 có ký tự không hợp lệ (U+0085).")},
+        {"student number too long", "masv", QString(21, QLatin1Char('9')), u("Thông tin <<Mã SV>> tại dòng: 2 dài quá 20 ký tự.")},
+        {"code too long", "", cls("021"), u("Thông tin <<Mã HS>> tại dòng: 2 dài quá 12 ký tự.")},
+        {"name too long", "HoTen", QString(256, QChar(0x1EA0)), u("Thông tin <<Họ và tên>> tại dòng: 2 dài quá 255 ký tự.")},
+        {"student number at its size", "masv", QString(20, QLatin1Char('9')), QString()},
+        {"note with line breaks", "GhiChuluu", u("Dòng một\r\n\tDòng hai"), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        load(school::classRunning);
+        messages.clear();
+        const QString before = text(QStringLiteral("SELECT HoTen FROM udeHosoSV WHERE MaHS = :m"), {{QStringLiteral(":m"), school::studentAnh}});
+        grid.setCellText(1, col("HoTen"), u("Nguyễn Thị Ánh Hồng"));
+        grid.setCellText(2, *c.column ? col(c.column) : ColMaHS, c.text);
+        const SaveOutcome out = save();
+        if (c.message.isEmpty()) {
+            EXPECT_FALSE(out.stopped);
+            EXPECT_FALSE(grid.RowChanged(2));
+            EXPECT_EQ(text(QStringLiteral("SELECT ") + QString::fromLatin1(c.column) + QStringLiteral(" FROM udeHosoSV WHERE MaHS = :m"),
+                           {{QStringLiteral(":m"), cls("02")}}),
+                      c.text);
+            continue;
+        }
+        EXPECT_TRUE(out.stopped);
+        EXPECT_EQ(out.saved, 0);
+        EXPECT_EQ(messages.lastText(), c.message);
+        EXPECT_TRUE(grid.RowChanged(1));
+        EXPECT_TRUE(grid.RowChanged(2));
+        EXPECT_EQ(text(QStringLiteral("SELECT HoTen FROM udeHosoSV WHERE MaHS = :m"), {{QStringLiteral(":m"), school::studentAnh}}), before);
+    }
+}
+
+// An account typed with blanks around it is stored without them.
+TEST_P(RegisterTest, AccountsAreStoredTrimmed)
+{
+    insert(QStringLiteral("udeSysFields"), {{QStringLiteral("STT"), 20}, {QStringLiteral("Tab"), QStringLiteral("udehososv")},
+                                            {QStringLiteral("TenField"), QStringLiteral("Account")},
+                                            {QStringLiteral("TenGoi"), u("Tài khoản")}, {QStringLiteral("Kieu"), QStringLiteral("202")},
+                                            {QStringLiteral("KichThuoc"), 50}, {QStringLiteral("Hidden"), 0},
+                                            {QStringLiteral("ViewList"), 1}});
+    load(school::classRunning);
+    grid.setCellText(1, col("Account"), u(" \ths24101\u00A0 "));
+    EXPECT_EQ(save().saved, 1);
+    EXPECT_EQ(text(QStringLiteral("SELECT Account FROM udeHosoSV WHERE MaHS = :m"), {{QStringLiteral(":m"), school::studentAnh}}),
+              QStringLiteral("hs24101"));
+}
+
 TEST_P(RegisterTest, ADatabaseErrorRollsBackEveryRowAndKeepsTheMarks)
 {
     load(school::classRunning);

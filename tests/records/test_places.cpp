@@ -91,6 +91,21 @@ TEST_P(PlacesTest, NewWardsTakeTheFirstFreeNumberFromTen)
               u("Cần chọn Tỉnh trước"));
 }
 
+TEST_P(PlacesTest, NamesWithControlCharactersAreRefused)
+{
+    using records::places::LuuQuanHuyen;
+    using records::places::LuuXaPhuong;
+    const qlonglong before = count(QStringLiteral("SELECT COUNT(*) FROM udeDiaPhuong"));
+    auto ward = LuuXaPhuong(db(), QStringLiteral("0110"), u("Phường") + QChar(0) + u("A"), true, QString());
+    ASSERT_TRUE(ward.ok());
+    EXPECT_TRUE(ward.value().code.isEmpty());
+    EXPECT_EQ(ward.value().refusal, u("Thông tin <<Phường/Xã>> có ký tự không hợp lệ (U+0000)."));
+    auto district = LuuQuanHuyen(db(), QStringLiteral("01"), u("Quận\tB"), true, QString());
+    ASSERT_TRUE(district.ok());
+    EXPECT_EQ(district.value().refusal, u("Thông tin <<Quận/Huyện>> có ký tự không hợp lệ (U+0009)."));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeDiaPhuong")), before);
+}
+
 TEST_P(PlacesTest, ADistrictWithoutAFreeNumberSaysSo)
 {
     {

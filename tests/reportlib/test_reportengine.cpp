@@ -227,7 +227,7 @@ TEST(ReportLayout, LegacyFontsAloneTakeConvertedText)
     plain.name = QStringLiteral("U");
     plain.font.family = QStringLiteral("Times New Roman");
     def.reportHeader.items = {vni, abc, plain};
-    const ReportPages pages = layoutReport(def, FixedMeasurer(), [](LegacyEncoding e, const QString &text) {
+    const ReportPages pages = layoutReport(def, FixedMeasurer(), [](LegacyEncoding e, const QString &text) -> QString {
         return (e == LegacyEncoding::Vni ? QStringLiteral("vni:") : QStringLiteral("abc:")) + text;
     });
     EXPECT_EQ(pages.pages[0].find(QStringLiteral("V"))->item.text, QStringLiteral("vni:Việt"));

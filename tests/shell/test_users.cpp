@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "core/passwords.h"
 #include "core/startup.h"
+#include "core/textcheck.h"
 #include "shell/users.h"
 #include "tests/fixtures/school.h"
 #include "tests/support/testdb.h"
@@ -220,6 +221,44 @@ TEST_P(UsersTest, PasswordCellDecidesWhatIsStored)
             EXPECT_EQ(scope.toInt(), c.scope.toInt());
         }
     }
+}
+
+// Blanks around a typed account would make it unusable (log-in trims what is typed); control characters
+// break PostgreSQL statements and the column holds 50 characters. Refusals name the row and write nothing.
+TEST_P(UsersTest, TypedAccountsAreTrimmedAndCheckedBeforeSaving)
+{
+    UserAdmin users(db(), admin);
+    UserEdit padded = edit(staffTeacher, QString::fromUtf8(" \t gv.an\u00A0 "), QStringLiteral("Mat-khau-1"), 9999);
+    ASSERT_TRUE(users.saveAccount(padded).ok());
+    EXPECT_EQ(column(staffTeacher, QStringLiteral("account")).toString(), QStringLiteral("gv.an"));
+    EXPECT_EQ(login(QStringLiteral("GV.AN"), QStringLiteral("Mat-khau-1")), core::LoginResult::LoggedIn);
+
+    struct Case
+    {
+        const char *what;
+        QString account;
+        QString message;
+    };
+    const Case cases[] = {
+        {"NUL", QStringLiteral("gv") + QChar(0) + QStringLiteral("an"),
+         QString::fromUtf8("Thông tin <<Tài khoản>> tại dòng: 3 có ký tự không hợp lệ (U+0000).")},
+        {"line break inside", QStringLiteral("gv\nan"),
+         QString::fromUtf8("Thông tin <<Tài khoản>> tại dòng: 3 có ký tự không hợp lệ (U+000A).")},
+        {"51 characters", QString(51, QLatin1Char('a')),
+         QString::fromUtf8("Thông tin <<Tài khoản>> tại dòng: 3 dài quá 50 ký tự.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        UserEdit row = edit(staffTeacher, c.account, QStringLiteral("x"), 0);
+        row.row = 3;
+        const core::Status st = users.saveAccount(row);
+        ASSERT_FALSE(st.ok());
+        EXPECT_EQ(st.error().code, core::kErrorBadInput);
+        EXPECT_EQ(st.error().message, c.message);
+        EXPECT_EQ(column(staffTeacher, QStringLiteral("account")).toString(), QStringLiteral("gv.an"));
+        EXPECT_EQ(column(staffTeacher, QStringLiteral("accountRight")).toInt(), 9999);
+    }
+    EXPECT_TRUE(users.saveAccount(edit(staffTeacher, QString(50, QLatin1Char('a')), passwordMask(), 9999)).ok());
 }
 
 TEST_P(UsersTest, SaveStopsAtAnAccountSomeoneElseHolds)
