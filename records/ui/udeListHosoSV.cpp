@@ -231,6 +231,7 @@ void udeListHosoSV::LoadHoSo()
     const StatusChecks status = m_hooks.statusChecks ? m_hooks.statusChecks() : StatusChecks{};
     m_allStatuses = !status.items.isEmpty() && status.items.first().key == QStringLiteral("TC")
         && status.items.first().ticked;
+    m_text->commit(); // a text still being typed counts as a change
     if (core::AskSaveChanges(changed()) && saveAllowed())
         SaveHoso();
     hideEditors();
@@ -255,6 +256,7 @@ void udeListHosoSV::LoadHoSo()
 
 bool udeListHosoSV::SaveHoso()
 {
+    m_text->commit();
     if (!changed())
         return true;
     SaveContext context{m_boPhanMa, host().currentUser().staffCode, formIsAdmin(), m_allStatuses,
@@ -294,6 +296,7 @@ void udeListHosoSV::UpdateMotHoso(const QString &bmahs)
 bool udeListHosoSV::queryClose()
 {
     const QString caption = formCaption();
+    m_text->commit();
     if (core::AskSaveChanges(changed())) {
         if (saveAllowed())
             SaveHoso();

@@ -15,7 +15,6 @@
 #include "core/messages.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
-#include "records/codemakers.h"
 #include "records/gridrows.h"
 #include "records/hososvcodes.h"
 #include "records/studentrecords.h"

@@ -399,6 +399,14 @@ TEST_P(StudentRegisterWindow, LongTextFieldsAreTypedIntoAndSaved)
     ASSERT_TRUE(w->runCommand(QStringLiteral("save")).ok());
     EXPECT_EQ(s.text(QStringLiteral("SELECT GhiChuluu FROM udeHosoSV WHERE MaHS = :m"), school::classRunning + QStringLiteral("02")),
               u("Chuyển từ trường khác;\nđã nộp bản sao học bạ"));
+
+    // Saving while the box is still open keeps what was typed.
+    g.EditCell(3, note);
+    ASSERT_TRUE(box.isVisible());
+    box.setPlainText(u("Đang gõ"));
+    ASSERT_TRUE(w->runCommand(QStringLiteral("save")).ok());
+    EXPECT_EQ(s.text(QStringLiteral("SELECT GhiChuluu FROM udeHosoSV WHERE MaHS = :m"), school::classRunning + QStringLiteral("03")),
+              u("Đang gõ"));
 }
 
 TEST_P(StudentRegisterWindow, MovingTickedStudentsToAStatusGroupAndBack)
