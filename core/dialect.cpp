@@ -24,6 +24,11 @@ QString Dialect::limit(int rows) const
     return QStringLiteral(" LIMIT ") + QString::number(rows);
 }
 
+QString Dialect::collateBinary() const
+{
+    return m_engine == Engine::Sqlite ? QStringLiteral(" COLLATE BINARY") : QStringLiteral(" COLLATE \"C\"");
+}
+
 QString Dialect::expandDdl(const QString &ddl) const
 {
     const bool lite = m_engine == Engine::Sqlite;

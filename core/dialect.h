@@ -27,6 +27,9 @@ public:
     QString now() const;                        // the server's current date and time
     QString limit(int rows) const;              // appended after ORDER BY
     QString collateVi() const { return QStringLiteral(" COLLATE vi"); }
+    // Plain code order whatever the database's default collation: for keys built to be compared as they
+    // stand (GetSortKeyVN's tenViet).
+    QString collateBinary() const;
 
 private:
     Engine m_engine;

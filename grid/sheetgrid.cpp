@@ -164,7 +164,7 @@ int SheetModel::HeaderRows() const
 
 void SheetModel::setHeaderRows(int rows)
 {
-    d->headerRows = std::max(1, rows);
+    d->headerRows = std::clamp(rows, 1, MaxHeaderRows);
     touchColumns(0);
 }
 

@@ -133,12 +133,15 @@ core::Status SheetModel::applyLayoutJson(const QByteArray &json)
 
     // Columns: matched by key. The saved display order is given to the matched columns, in the display
     // places they held, so that columns the file does not know keep their own places.
+    // A column the file lists again is skipped: each column takes one place, so the positions stay 1..n.
     std::vector<std::pair<int, int>> placed; // (saved position, column)
+    std::vector<bool> seen(std::size_t(Columns()) + 1, false);
     for (const QJsonValue &value : root.value(QStringLiteral("columns")).toArray()) {
         const QJsonObject o = value.toObject();
         const int c = ColumnIndex(o.value(QStringLiteral("key")).toString());
-        if (!c)
+        if (!c || seen[std::size_t(c)])
             continue;
+        seen[std::size_t(c)] = true;
         Column &column = d->columns[c - 1];
         column.header = o.value(QStringLiteral("header")).toString(column.header);
         column.width = std::max(0, o.value(QStringLiteral("width")).toInt(column.width));
@@ -173,7 +176,7 @@ core::Status SheetModel::applyLayoutJson(const QByteArray &json)
     }
 
     if (root.contains(QStringLiteral("headerRows"))) {
-        d->headerRows = std::max(1, root.value(QStringLiteral("headerRows")).toInt(1));
+        d->headerRows = std::clamp(root.value(QStringLiteral("headerRows")).toInt(1), 1, MaxHeaderRows);
         d->headerCells.clear();
         for (const QJsonValue &value : root.value(QStringLiteral("headerCells")).toArray()) {
             const QJsonObject o = value.toObject();

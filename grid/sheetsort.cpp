@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <string_view>
 
 #include <QCollator>
 #include <QCollatorSortKey>
@@ -56,12 +57,41 @@ double dateNumber(const QString &text)
     return date.isValid() ? double(date.toJulianDay()) : Lowest;
 }
 
+// A string's UTF-16 code units, compared one by one (no collation).
+std::u16string_view codeUnits(const QString &text)
+{
+    return { reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size()) };
+}
+
+enum class KeyKind
+{
+    Number,
+    Collated,
+    CodeUnits
+};
+
 struct KeyMaterial
 {
-    bool text = false;
+    KeyKind kind = KeyKind::Number;
     bool descending = false;
     std::vector<double> numbers;
     std::vector<QCollatorSortKey> texts;
+    std::vector<QString> keys;
+
+    int compare(int a, int b) const
+    {
+        switch (kind) {
+        case KeyKind::Collated:
+            return texts[a].compare(texts[b]);
+        case KeyKind::CodeUnits: {
+            const int cmp = codeUnits(keys[a]).compare(codeUnits(keys[b]));
+            return cmp < 0 ? -1 : cmp > 0 ? 1 : 0;
+        }
+        case KeyKind::Number:
+            break;
+        }
+        return numbers[a] < numbers[b] ? -1 : numbers[b] < numbers[a] ? 1 : 0;
+    }
 };
 
 } // namespace
@@ -115,7 +145,9 @@ void SheetModel::Sort()
         const int type = key.sortType >= 0 ? key.sortType : d->columns[key.column - 1].sortType;
         KeyMaterial m;
         m.descending = key.order == Descending;
-        m.text = type != SortNumeric && type != SortDate;
+        m.kind = type == SortNumeric || type == SortDate ? KeyKind::Number
+            : type == SortCellKey                        ? KeyKind::CodeUnits
+                                                         : KeyKind::Collated;
         for (int head : heads) {
             const Cell &cell = d->rows[head].cells[key.column - 1];
             if (type == SortNumeric) {
@@ -124,7 +156,7 @@ void SheetModel::Sort()
             } else if (type == SortDate)
                 m.numbers.push_back(dateNumber(cell.text));
             else if (type == SortCellKey)
-                m.texts.push_back(collator.sortKey(cell.extra ? cell.extra->key : QString()));
+                m.keys.push_back(cell.extra ? cell.extra->key : QString());
             else
                 m.texts.push_back(collator.sortKey(CellText(head + 1, key.column)));
         }
@@ -137,11 +169,7 @@ void SheetModel::Sort()
     std::iota(blocks.begin(), blocks.end(), 0);
     std::stable_sort(blocks.begin(), blocks.end(), [&keys](int a, int b) {
         for (const KeyMaterial &m : keys) {
-            int cmp;
-            if (m.text)
-                cmp = m.texts[a].compare(m.texts[b]);
-            else
-                cmp = m.numbers[a] < m.numbers[b] ? -1 : m.numbers[b] < m.numbers[a] ? 1 : 0;
+            const int cmp = m.compare(a, b);
             if (cmp != 0)
                 return m.descending ? cmp > 0 : cmp < 0;
         }

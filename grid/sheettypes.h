@@ -44,7 +44,7 @@ enum SortType : int
     SortNumeric = 100,
     SortDate = 101, // dd/MM/yyyy texts (also d/M/yy, yyyy-MM-dd); other texts sort first
     SortText = 102, // Vietnamese alphabetical order
-    SortCellKey = 103, // the cells' keys, Vietnamese order
+    SortCellKey = 103, // the cells' keys code unit by code unit (keys such as core::GetSortKeyVN's)
 };
 
 enum SortOrder : int
@@ -137,6 +137,9 @@ enum SheetRole : int
     RowCheckRole, // column 1: Qt::CheckState of the row check box, invalid when the row has none
     EditTypeRole,
 };
+
+// The most header rows a grid has (HeaderRows); more could not be drawn in any header height.
+constexpr int MaxHeaderRows = 16;
 
 constexpr int DefaultColumnWidth = 64;
 constexpr int DefaultRowHeight = 20;

@@ -332,9 +332,12 @@ bool mayUpdate(const QString &listAcc, const QString &staffCode, bool enrolmentL
     if (isAdmin)
         return true;
     const QStringList entries = listAcc.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    // Entries of 6 characters or fewer name nobody; "<staff code>TS" entries belong to the enrolment list
+    // and do not limit the record list.
+    auto isEnrolment = [](const QString &e) { return e.size() > 8 && e.endsWith(QStringLiteral("TS")); };
     bool any = false;
     for (const QString &e : entries)
-        any = any || e.size() > 6;
+        any = any || (e.size() > 6 && (enrolmentList || !isEnrolment(e)));
     if (!any)
         return true;
     const QString wanted = staffCode + (enrolmentList ? QStringLiteral("TS") : QString());

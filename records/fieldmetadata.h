@@ -85,7 +85,8 @@ core::Result<QString> SaveFormat(core::Database &db, const grid::SheetModel &gri
                                  const QString &LT);
 
 // Whether the user may update a field with this listAcc in the record list (or the enrolment list): a field
-// without any entry is open to everyone; otherwise only the users it names, and the administrator.
+// without any entry is open to everyone; otherwise only the users it names, and the administrator. The
+// enrolment list's own entries ("<staff code>TS") do not limit the record list.
 bool mayUpdate(const QString &listAcc, const QString &staffCode, bool enrolmentList, bool isAdmin);
 
 // The fields of a table that must not be left empty (kiemtra), in order, as (field, caption) pairs.

@@ -6,6 +6,7 @@
 #include "core/database.h"
 #include "core/messages.h"
 #include "grid/sheetmodel.h"
+#include "records/codemakers.h"
 #include "records/hososv.h"
 
 namespace records::hososv {
@@ -43,6 +44,28 @@ QString nextStudentCode(const QString &classCode, const QSet<int> &takenNumbers,
         }
     }
     return {};
+}
+
+core::Result<QString> newRowCode(core::Database &db, const grid::SheetModel &grid, const QString &classCode)
+{
+    auto stored = db.query(QStringLiteral("SELECT MaHS FROM udeHosoSV WHERE substr(MaHS, 1, 10) = :lop"),
+                           {{QStringLiteral(":lop"), classCode}});
+    if (!stored.ok())
+        return stored.error();
+    QSet<QString> taken;
+    for (int i = 0; i < stored.value().size(); ++i)
+        taken.insert(stored.value().text(i, QStringLiteral("MaHS")).toUpper());
+    for (int r = 1; r <= grid.Rows(); ++r) {
+        const QString shown = grid.CellText(r, ColMaHS).trimmed();
+        if (!shown.isEmpty())
+            taken.insert(shown.toUpper());
+    }
+    for (const QString &suffix : studentCodeSuffixes(int(taken.size()))) {
+        const QString candidate = classCode + suffix;
+        if (!taken.contains(candidate.toUpper()))
+            return candidate;
+    }
+    return QString();
 }
 
 core::Result<int> PhatSinhMaHS(core::Database &db, grid::SheetModel &grid, const QString &classCode)

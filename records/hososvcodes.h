@@ -19,6 +19,10 @@ namespace records::hososv {
 // code's last two characters, then "0A" to "9Z"; "" when none is free.
 QString nextStudentCode(const QString &classCode, const QSet<int> &takenNumbers, const QSet<QString> &takenCodes);
 
+// The code the command "new" gives a new row: GetMaHSMoi's first free code of the class, where the codes the
+// grid shows in column 2 (saved or not yet saved) count as taken too; "" when none is free.
+core::Result<QString> newRowCode(core::Database &db, const grid::SheetModel &grid, const QString &classCode);
+
 // PhatSinhMaHS: every unsaved row (no row key) with a name gets the class's first free code in column 2,
 // in grid order. The class's stored codes are read once. The cells are written by code, so the rows count as
 // changed. Returns how many rows got a code.

@@ -1,7 +1,9 @@
 #include "grid/ui/celleditors.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -14,6 +16,8 @@ namespace grid {
 namespace {
 
 constexpr int TickBoxWidth = 14;
+constexpr int LongTextMinWidth = 240;
+constexpr int LongTextMinHeight = 90;
 
 // The cell's rectangle in the coordinates of the widget's parent.
 QRect cellRectFor(const Sheet &grid, int row, int col, const QWidget &widget)
@@ -96,6 +100,93 @@ void PutComboInCell(Sheet &grid, TxCombo &combo)
     grid.setCellKey(row, col, combo.ItemKey(index));
     grid.setCellData(row, col, combo.ItemData(index));
     grid.setFocus();
+}
+
+LongTextBox::LongTextBox(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    setTabChangesFocus(true);
+    hide();
+}
+
+void LongTextBox::open(Sheet &grid, int row, int col)
+{
+    m_grid = &grid;
+    m_row = row;
+    m_col = col;
+    QRect rect = cellRectFor(grid, row, col, *this);
+    if (rect.isEmpty())
+        rect = QRect(0, 0, 0, 0);
+    rect.setWidth(std::max(rect.width(), LongTextMinWidth));
+    rect.setHeight(std::max(rect.height() * 4, LongTextMinHeight));
+    // Kept inside the parent so that the whole box can be seen.
+    if (const QWidget *parent = parentWidget()) {
+        rect.moveLeft(std::max(0, std::min(rect.left(), parent->width() - rect.width())));
+        rect.moveTop(std::max(0, std::min(rect.top(), parent->height() - rect.height())));
+    }
+    setGeometry(rect);
+    setPlainText(grid.CellText(row, col));
+    selectAll();
+    show();
+    raise();
+    setFocus();
+}
+
+bool LongTextBox::commit()
+{
+    if (!isOpen())
+        return false;
+    QPointer<Sheet> grid = m_grid;
+    const int row = m_row;
+    const int col = m_col;
+    const QString text = toPlainText();
+    finish();
+    if (!grid)
+        return false;
+    const bool stored = grid->commitEdit(row, col, text);
+    grid->RefreshCell(row, col);
+    grid->setFocus();
+    return stored;
+}
+
+void LongTextBox::cancel()
+{
+    QPointer<Sheet> grid = m_grid;
+    const bool wasOpen = isOpen();
+    finish();
+    if (wasOpen && grid)
+        grid->setFocus();
+}
+
+void LongTextBox::finish()
+{
+    // Cleared first: hiding takes the focus away, which would store the text again.
+    m_row = 0;
+    m_col = 0;
+    m_grid.clear();
+    hide();
+}
+
+void LongTextBox::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        cancel();
+        return;
+    }
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & Qt::ControlModifier)) {
+        commit();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void LongTextBox::focusOutEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusOutEvent(event);
+    // A context menu of the box itself takes the focus for a moment.
+    if (event->reason() != Qt::PopupFocusReason)
+        commit();
 }
 
 void ComboItemCache::CacheComboItems(const TxCombo &combo)

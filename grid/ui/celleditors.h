@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QList>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +38,37 @@ void ShowCtlAtCellRight(Sheet &grid, int row, int col, QWidget &control);
 // Writes the combo's chosen text, key and item data into the current cell and gives the grid the focus;
 // nothing when there is no current cell.
 void PutComboInCell(Sheet &grid, TxCombo &combo);
+
+// The multi-line editor of a long-text cell (edit type 4), laid over the cell and taller than it. It opens with
+// the cell's text; Ctrl+Enter or leaving it stores the text as the user's edit (Sheet::commitEdit: the
+// grid's checks and AfterEdit run), Escape closes it and the cell keeps its text. Enter starts a new line.
+class LongTextBox final : public QPlainTextEdit
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(LongTextBox)
+
+public:
+    explicit LongTextBox(QWidget *parent = nullptr);
+
+    // Shows the box over the cell with the cell's text selected; a cell that is not on screen opens it at
+    // the top left of its parent.
+    void open(Sheet &grid, int row, int col);
+    bool isOpen() const { return m_row > 0; }
+    // Stores the text in the cell and closes the box; false when nothing was open or the grid refused it.
+    bool commit();
+    void cancel();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void finish();
+
+    QPointer<Sheet> m_grid;
+    int m_row = 0;
+    int m_col = 0;
+};
 
 // A combo's items kept aside, so that typing can narrow the list (CacheComboItems / FilterComboItems).
 class ComboItemCache

@@ -145,8 +145,9 @@ void udeFormat::fillUsers()
 {
     m_users->Clear();
     m_users->AddItem(QString(), QString());
-    auto rows = host().database().query(
-        QStringLiteral("SELECT mahs, HoTen, account FROM udeHosoGV WHERE account <> '' ORDER BY tenViet, HoTen"));
+    core::Database &db = host().database();
+    auto rows = db.query(QStringLiteral("SELECT mahs, HoTen, account FROM udeHosoGV WHERE account <> '' ORDER BY tenViet")
+                         + db.dialect().collateBinary() + QStringLiteral(", HoTen"));
     if (!rows.ok()) {
         core::ShowError(rows.error().message);
         return;

@@ -85,6 +85,8 @@ void udeListHosoSV::buildControls()
 
     m_date = new grid::DateBox(m_grid);
     m_date->setObjectName(QStringLiteral("bmLich"));
+    m_text = new grid::LongTextBox(m_grid);
+    m_text->setObjectName(QStringLiteral("txtLongText"));
     m_cboDP = makeCombo(m_grid, "cboDP");
     m_cboTr = makeCombo(m_grid, "CboTr");
     m_cboDQ = makeCombo(m_grid, "cboDQ");
@@ -140,6 +142,7 @@ grid::TxCombo &udeListHosoSV::listEditor(const QString &kind) const
 
 void udeListHosoSV::hideEditors()
 {
+    m_text->commit();
     m_date->closeCalendar();
     m_date->hide();
     for (grid::TxCombo *combo : {m_cboDP, m_cboTr, m_cboDQ, m_bmCbo, m_cboTinhTrang})
@@ -228,6 +231,7 @@ void udeListHosoSV::LoadHoSo()
     const StatusChecks status = m_hooks.statusChecks ? m_hooks.statusChecks() : StatusChecks{};
     m_allStatuses = !status.items.isEmpty() && status.items.first().key == QStringLiteral("TC")
         && status.items.first().ticked;
+    m_text->commit(); // a text still being typed counts as a change
     if (core::AskSaveChanges(changed()) && saveAllowed())
         SaveHoso();
     hideEditors();
@@ -252,6 +256,7 @@ void udeListHosoSV::LoadHoSo()
 
 bool udeListHosoSV::SaveHoso()
 {
+    m_text->commit();
     if (!changed())
         return true;
     SaveContext context{m_boPhanMa, host().currentUser().staffCode, formIsAdmin(), m_allStatuses,
@@ -291,6 +296,7 @@ void udeListHosoSV::UpdateMotHoso(const QString &bmahs)
 bool udeListHosoSV::queryClose()
 {
     const QString caption = formCaption();
+    m_text->commit();
     if (core::AskSaveChanges(changed())) {
         if (saveAllowed())
             SaveHoso();
@@ -354,9 +360,9 @@ void udeListHosoSV::onAfterEdit(int row, int col)
     }
 }
 
-void udeListHosoSV::onDuplicateValue(int row, int col)
+void udeListHosoSV::onDuplicateValue(int, int)
 {
-    m_grid->setCellText(row, col, QString());
+    // The grid refused the value, so the cell still holds its own code.
     core::ShowError(s("Trùng mã"));
 }
 
@@ -369,6 +375,10 @@ void udeListHosoSV::onEditorRequest(int row, int col)
     core::Database &db = host().database();
     if (kind == QStringLiteral("135")) {
         grid::ShowLichInCell(*m_grid, row, col, *m_date);
+        return;
+    }
+    if (kind == QStringLiteral("203")) {
+        m_text->open(*m_grid, row, col);
         return;
     }
     grid::TxCombo &combo = listEditor(kind);

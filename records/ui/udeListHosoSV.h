@@ -23,6 +23,7 @@ class Lookups;
 
 namespace grid {
 class DateBox;
+class LongTextBox;
 class Sheet;
 class TxCombo;
 } // namespace grid
@@ -89,8 +90,9 @@ public:
     grid::TxCombo &cboKhoa() const { return *m_cohort; }
     void PhatSinhMaSV();
 
-    // The in-cell editors: the calendar and the five lists.
+    // The in-cell editors: the calendar, the long-text box and the five lists.
     grid::DateBox &calendar() const { return *m_date; }
+    grid::LongTextBox &longTextEditor() const { return *m_text; }
     grid::TxCombo &listEditor(const QString &kind) const;
     SchoolPicker &schoolPicker() const { return *m_schoolPicker; }
     AddressEditor &addressEditor() const { return *m_addressEditor; }
@@ -151,6 +153,7 @@ private:
 
     grid::Sheet *m_grid = nullptr;
     grid::DateBox *m_date = nullptr;
+    grid::LongTextBox *m_text = nullptr;
     grid::TxCombo *m_cboDP = nullptr;
     grid::TxCombo *m_cboTr = nullptr;
     grid::TxCombo *m_cboDQ = nullptr;

@@ -15,7 +15,6 @@
 #include "core/messages.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
-#include "records/codemakers.h"
 #include "records/gridrows.h"
 #include "records/hososvcodes.h"
 #include "records/studentrecords.h"
@@ -72,6 +71,11 @@ const Tool kTools[] = {
 QString needMessage()
 {
     return s("Cần chọn nhóm hồ sơ: [Tất cả] để sắp xếp danh sách.");
+}
+
+QString copyUniqueMessage()
+{
+    return s("Không copy được cột này: mỗi hồ sơ phải có mã riêng.");
 }
 
 } // namespace
@@ -153,7 +157,7 @@ void udeListHosoSV::cmdNew()
 {
     if (!m_grid->Editable())
         return;
-    auto code = GetMaHSMoi(host().database(), m_boPhanMa);
+    auto code = newRowCode(host().database(), m_grid->model(), m_boPhanMa);
     if (!code.ok()) {
         core::ShowError(code.error().message + QStringLiteral("-dootoolbar"));
         return;
@@ -202,6 +206,11 @@ void udeListHosoSV::cmdCopy()
     const int col = m_grid->Col();
     if (row == 0 || col == 0) {
         core::ShowError(s("xác định ô (cell) Copy"));
+        return;
+    }
+    // One value down a column of codes would repeat it on every row.
+    if (m_grid->ColumnUnique(col)) {
+        core::ShowError(copyUniqueMessage());
         return;
     }
     for (int r = row; r < m_grid->Rows(); ++r) {

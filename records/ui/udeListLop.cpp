@@ -203,7 +203,9 @@ QString udeListLop::gridCaption() const
 void udeListLop::fillTeachers()
 {
     m_teacher->Clear();
-    auto rows = host().database().query(QStringLiteral("SELECT mahs, HoTen FROM udeHosoGV ORDER BY tenViet, HoTen"));
+    core::Database &db = host().database();
+    auto rows = db.query(QStringLiteral("SELECT mahs, HoTen FROM udeHosoGV ORDER BY tenViet") + db.dialect().collateBinary()
+                         + QStringLiteral(", HoTen"));
     if (!rows.ok()) {
         core::ShowError(rows.error().message);
         return;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <QWidget>
 
@@ -178,4 +180,53 @@ TEST(CellEditors, TypingNarrowsACachedList)
     cache.FilterComboItems(combo, QString());
     EXPECT_EQ(combo.ListCount(), 3);
     combo.hidePopup();
+}
+
+TEST(CellEditors, LongTextBoxEditsTheCellAsTheUserWould)
+{
+    Form f;
+    f.grid->AddColumn(QStringLiteral("GHICHU"), u("Ghi chú"), grid::HeaderCentre, grid::AlignLeft, -1, 120, true, QString(),
+                      grid::SortText, grid::EditLongText, 30);
+    f.grid->setCellText(2, 4, u("cũ"));
+    f.grid->setRowChanged(2, false);
+    auto *box = new grid::LongTextBox(&f.window);
+    QObject::connect(f.grid, &Sheet::EditorRequest, box, [&f, box](int row, int col, int, int) { box->open(*f.grid, row, col); });
+    QSignalSpy edits(f.grid, &Sheet::AfterEdit);
+    QCoreApplication::processEvents();
+
+    // The grid hands a long-text cell to the window's editor; the box opens over it with its text.
+    f.grid->EditCell(2, 4);
+    ASSERT_TRUE(box->isOpen());
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->toPlainText(), u("cũ"));
+    EXPECT_EQ(box->geometry().topLeft(), f.grid->mapTo(&f.window, f.grid->CellRect(2, 4).topLeft()));
+    EXPECT_GT(box->height(), f.grid->CellRect(2, 4).height());
+
+    // Enter breaks the line; Ctrl+Enter stores the text as an edit: cut to the column's length, row marked.
+    box->setPlainText(u("Dòng một"));
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, QStringLiteral("Dong hai rat dai, dai hon cot"));
+    EXPECT_TRUE(box->isOpen());
+    QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(f.grid->CellText(2, 4), u("Dòng một\nDong hai rat dai, dai"));
+    EXPECT_TRUE(f.grid->RowChanged(2));
+    EXPECT_EQ(edits.count(), 1);
+
+    // Escape leaves the cell as it was.
+    f.grid->EditCell(3, 4);
+    ASSERT_TRUE(box->isOpen());
+    QTest::keyClicks(box, QStringLiteral("bo"));
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(f.grid->CellText(3, 4), QString());
+    EXPECT_EQ(edits.count(), 1);
+
+    // Leaving the box stores what was typed.
+    f.grid->EditCell(3, 4);
+    box->insertPlainText(u("mới"));
+    ASSERT_TRUE(box->commit());
+    EXPECT_EQ(f.grid->CellText(3, 4), u("mới"));
+    EXPECT_FALSE(box->commit()); // nothing open any more
 }

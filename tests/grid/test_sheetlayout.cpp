@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -143,4 +145,48 @@ TEST(SheetLayout, MissingOrBrokenFilesChangeNothing)
     EXPECT_FALSE(m.applyLayoutJson(R"({"format":"other","columns":[{"key":"mahs","width":5}]})").ok());
     EXPECT_EQ(m.ColumnWidth(2), 61);
     EXPECT_FALSE(m.SaveLayout(dir.filePath(s("no/such/folder/x.bml"))).ok());
+}
+
+TEST(SheetLayout, AColumnListedTwiceKeepsThePositionsAPermutation)
+{
+    // HoTen listed first and last: the second entry once took the place of "~tt" as well.
+    SheetModel m;
+    build(m);
+    ASSERT_TRUE(m.applyLayoutJson(R"({"format":"tamivo-grid-layout","columns":[
+        {"key":"HoTen","position":1,"width":150},{"key":"~tt","position":2},{"key":"hoten","position":3,"width":5}]})")
+                    .ok());
+    QList<int> positions;
+    for (int c = 1; c <= m.Columns(); ++c)
+        positions << m.ColumnPosition(c);
+    std::sort(positions.begin(), positions.end());
+    EXPECT_EQ(positions, (QList<int> { 1, 2, 3, 4, 5 }));
+    for (int p = 1; p <= m.Columns(); ++p)
+        EXPECT_EQ(m.ColumnPosition(m.ColumnAtPosition(p)), p);
+    EXPECT_EQ(m.ColumnAtPosition(1), m.ColumnIndex(s("HoTen")));
+    EXPECT_EQ(m.ColumnWidth(s("HoTen")), 150); // the first entry counts
+    // Copy follows the display order: every column once.
+    m.setEnableCopy(true);
+    EXPECT_EQ(m.ClipboardText().section(QLatin1Char('\n'), 0, 0), s("Họ tên\tMã HS\tTT\tSố tiền\tGhi chú"));
+}
+
+TEST(SheetLayout, HugeHeaderRowCountsAndSpansAreBounded)
+{
+    SheetModel m;
+    build(m);
+    ASSERT_TRUE(m.applyLayoutJson(R"({"format":"tamivo-grid-layout","headerRows":2147483647,"headerCells":[
+        {"row":1,"column":"mahs","text":"A","rowSpan":2147483647,"columnSpan":2147483647},
+        {"row":2147483600,"column":"HoTen","text":"B","rowSpan":2147483647}]})")
+                    .ok());
+    ASSERT_EQ(m.HeaderRows(), MaxHeaderRows);
+    const HeaderSpan span = m.HeaderSpanAt(MaxHeaderRows, 3);
+    EXPECT_EQ(span.row, 1);
+    EXPECT_EQ(span.column, 2);
+    EXPECT_EQ(span.row + span.rowSpan - 1, MaxHeaderRows);
+    EXPECT_EQ(span.column + span.columnSpan - 1, m.Columns());
+    EXPECT_FALSE(m.layoutJson().contains(R"("text": "B")")); // the cell below the last row is dropped
+    m.AutoFitColumn(s("GhiChu"));
+    EXPECT_GT(m.ColumnWidth(s("GhiChu")), 0);
+
+    m.setHeaderRows(1 << 30);
+    EXPECT_EQ(m.HeaderRows(), MaxHeaderRows);
 }

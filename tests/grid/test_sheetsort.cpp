@@ -67,6 +67,25 @@ TEST(SheetSort, ByCellKey)
     EXPECT_EQ(column(m, 1), (QStringList { s("Lớp C"), s("Lớp B"), s("Lớp A") }));
 }
 
+TEST(SheetSort, CellKeysCompareCodeUnitByCodeUnit)
+{
+    // Name keys (core::GetSortKeyVN) are built for plain string order: "a3" (à) before "a?" (ằ), a capital
+    // code before a small one. A collator ranks punctuation below digits and ignores case.
+    SheetModel m;
+    m.AddColumn(s("ten"), s("Tên"), HeaderCentre, AlignLeft, -1, 60, true, QString(), SortCellKey);
+    const char *keys[] = { "haa?naga", "ab", "haa3", "aB", "" };
+    for (const char *key : keys) {
+        addRow(m, { key });
+        m.setCellKey(m.Rows(), 1, s(key));
+    }
+    m.setSortKeys(1, 1);
+    m.Sort();
+    EXPECT_EQ(column(m, 1), (QStringList { QString(), s("aB"), s("ab"), s("haa3"), s("haa?naga") }));
+    m.setSortKeys(1, 1, Descending);
+    m.Sort();
+    EXPECT_EQ(column(m, 1), (QStringList { s("haa?naga"), s("haa3"), s("ab"), s("aB"), QString() }));
+}
+
 TEST(SheetSort, SeveralKeysAreStableAndCarryRows)
 {
     SheetModel m;

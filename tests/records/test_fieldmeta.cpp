@@ -51,6 +51,30 @@ TEST(FieldMeta, UpdateRightsOfAField)
     EXPECT_FALSE(mayUpdate(QStringLiteral(",1010001,"), QString(), false, false));
 }
 
+TEST(FieldMeta, EachListCountsItsOwnEntries)
+{
+    struct Case
+    {
+        const char *listAcc;
+        const char *user;
+        bool enrolment;
+        bool may;
+    };
+    const Case cases[] = {
+        {",1010001TS,", "2010002", false, true},            // only the enrolment list is limited
+        {",1010001TS,", "1010001", false, true},
+        {",1010001TS,2010002TS,", "1010001", false, true},
+        {",1010001TS,2010002,", "1010001", false, false},   // the register's own entry limits it
+        {",1010001TS,2010002,", "2010002", false, true},
+        {",1010001TS,", "2010002", true, false},            // the enrolment list keeps its entry
+        {",1010001TS,", "1010001", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.listAcc) + " " + c.user);
+        EXPECT_EQ(mayUpdate(QString::fromLatin1(c.listAcc), QString::fromLatin1(c.user), c.enrolment, false), c.may);
+    }
+}
+
 class FieldMetaTest : public RecordsTest
 {
 protected:

@@ -112,6 +112,23 @@ TEST_P(RegisterTest, AFieldTheUserMayNotUpdateIsReadOnlyAndAuditColumnsAreGrey)
     EXPECT_EQ(grid.ColumnType(col("ThueXe")), grid::EditCheck);
 }
 
+TEST_P(RegisterTest, EnrolmentListEntriesLeaveTheRegisterOpen)
+{
+    // ThueXe: only the enrolment list is limited (to the cashier); HoTen: the register is limited to a teacher.
+    run(QStringLiteral("UPDATE udeSysFields SET listAcc = ',2010002TS,1010001TS,' WHERE lower(TenField) = 'thuexe'"));
+    run(QStringLiteral("UPDATE udeSysFields SET listAcc = ',1010001,2010002TS,' WHERE lower(TenField) = 'hoten'"));
+    for (const QString &user : {school::staffCashier, school::staffUnitUser}) {
+        SCOPED_TRACE(user.toStdString());
+        options.staffCode = user;
+        setup();
+        EXPECT_EQ(grid.ColumnType(col("ThueXe")), grid::EditCheck);
+        EXPECT_EQ(grid.ColumnType(col("HoTen")), grid::ReadOnlyText);
+    }
+    options.staffCode = school::staffTeacher;
+    setup();
+    EXPECT_EQ(grid.ColumnType(col("HoTen")), grid::EditText);
+}
+
 TEST_P(RegisterTest, AClassLoadsWithNamesColoursAndNoChangedRows)
 {
     insert(QStringLiteral("udemiengiam"), {{QStringLiteral("mahs"), school::studentAnh}, {QStringLiteral("HocKy"), 1},
@@ -360,6 +377,20 @@ TEST_P(RegisterTest, NewRowsGetTheClassesFirstFreeCodes)
     EXPECT_EQ(grid.CellText(nameless, ColMaHS).toStdString(), "");
     // Written by code: the row counts as changed and will be saved.
     EXPECT_TRUE(grid.RowChanged(a));
+}
+
+TEST_P(RegisterTest, TheNewRowCodeSkipsCodesTheGridShows)
+{
+    load(school::classRunning);
+    auto first = newRowCode(db(), grid, school::classRunning);
+    ASSERT_TRUE(first.ok());
+    EXPECT_EQ(first.value(), cls("06"));
+    // The first new row is not saved yet; its code is taken all the same, as is a code typed in any case.
+    newRow(first.value(), u("Mới Một"), QString());
+    newRow(cls("07").toLower(), u("Mới Hai"), QString());
+    auto second = newRowCode(db(), grid, school::classRunning);
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(second.value(), cls("08"));
 }
 
 TEST(StudentCodeMakers, LetterCodesFollowNinetyNine)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/config.h"
+#include "grid/ui/celleditors.h"
 #include "grid/ui/datebox.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
@@ -266,6 +267,146 @@ TEST_P(StudentRegisterWindow, NewCopyAndCodesAreSavedAsChangedRows)
     EXPECT_EQ(g.CellText(2, name), u("Trần Văn Bình"));
     ASSERT_TRUE(w->runCommand(QStringLiteral("save")).ok());
     EXPECT_EQ(s.text(QStringLiteral("SELECT stt FROM udeHosoSV WHERE MaHS = :m"), school::classRunning + QStringLiteral("02")).toInt(), 2);
+}
+
+TEST_P(StudentRegisterWindow, CopyNeverWritesACodeColumnAndARefusedDuplicateKeepsItsCell)
+{
+    Register s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    udeListHosoSV *w = s.open(school::classRunning, u("Lớp CNTT 24A"));
+    ASSERT_NE(w, nullptr);
+    grid::Sheet &g = w->grid();
+    const int masv = g.ColumnIndex(QStringLiteral("masv"));
+    ASSERT_EQ(g.Rows(), 5);
+    auto numbers = [&] {
+        QStringList out;
+        for (int r = 1; r <= g.Rows(); ++r)
+            out << g.CellText(r, masv) + QLatin1Char('/') + g.CellText(r, hososv::ColMaHS).right(2);
+        return out.join(QLatin1Char(' ')).toStdString();
+    };
+    const std::string before = numbers();
+
+    for (int col : {masv, int(hososv::ColMaHS)}) {
+        s.env.messages().clear();
+        g.setRow(2);
+        g.setCol(col);
+        ASSERT_TRUE(w->runCommand(QStringLiteral("copy")).ok());
+        EXPECT_EQ(s.env.messages().lastText(), u("Không copy được cột này: mỗi hồ sơ phải có mã riêng."));
+        EXPECT_EQ(numbers(), before);
+        EXPECT_FALSE(w->changed());
+    }
+    const QString folder = qEnvironmentVariable("TAMIVO_ARTIFACTS");
+    if (!folder.isEmpty()) {
+        QDir().mkpath(folder);
+        g.setCol(masv);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(s.main->grab().save(folder + QStringLiteral("/student_register_copy_masv.png")));
+    }
+
+    // A number another row shows is refused; the cell keeps the student's own number, and saving keeps it.
+    s.env.messages().clear();
+    EXPECT_FALSE(g.commitEdit(3, masv, QStringLiteral("24002")));
+    EXPECT_EQ(s.env.messages().lastText(), u("Trùng mã"));
+    EXPECT_EQ(g.CellText(3, masv).toStdString(), "24003");
+    g.commitEdit(3, g.ColumnIndex(QStringLiteral("HoTen")), u("Lê Hoàng Đức"));
+    ASSERT_TRUE(w->runCommand(QStringLiteral("save")).ok());
+    EXPECT_EQ(numbers(), before);
+    for (const char *suffix : {"02", "03", "04", "05"}) {
+        EXPECT_EQ(s.text(QStringLiteral("SELECT masv FROM udeHosoSV WHERE MaHS = :m"),
+                         school::classRunning + QString::fromLatin1(suffix))
+                      .toStdString(),
+                  "240" + std::string(suffix));
+    }
+}
+
+TEST_P(StudentRegisterWindow, NewTwiceBeforeSavingOffersTwoCodes)
+{
+    Register s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    udeListHosoSV *w = s.open(school::classRunning, u("Lớp"));
+    ASSERT_NE(w, nullptr);
+    grid::Sheet &g = w->grid();
+    s.env.messages().clear();
+    ASSERT_TRUE(w->runCommand(QStringLiteral("new")).ok());
+    ASSERT_TRUE(w->runCommand(QStringLiteral("new")).ok());
+    ASSERT_EQ(g.Rows(), 7);
+    EXPECT_EQ(g.CellText(6, hososv::ColMaHS), school::classRunning + QStringLiteral("06"));
+    EXPECT_EQ(g.CellText(7, hososv::ColMaHS), school::classRunning + QStringLiteral("07"));
+    EXPECT_TRUE(s.env.messages().shown().isEmpty());
+    const int name = g.ColumnIndex(QStringLiteral("HoTen"));
+    const int born = g.ColumnIndex(QStringLiteral("NgaySinh"));
+    for (const auto &[row, fullName] : {std::pair{6, "Lý Thị Mai"}, std::pair{7, "Lý Văn Nam"}}) {
+        g.commitEdit(row, name, u(fullName));
+        g.commitEdit(row, born, QStringLiteral("02/02/2006"));
+    }
+    ASSERT_TRUE(w->runCommand(QStringLiteral("save")).ok());
+    EXPECT_EQ(s.text(QStringLiteral("SELECT HoTen FROM udeHosoSV WHERE MaHS = :m"), school::classRunning + QStringLiteral("07")),
+              u("Lý Văn Nam"));
+}
+
+TEST_P(StudentRegisterWindow, SortByNameFollowsTheKeysAndSavesThatOrder)
+{
+    Register s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    s.tickAll();
+    udeListHosoSV *w = s.open(school::classRunning, u("Lớp"));
+    ASSERT_NE(w, nullptr);
+    grid::Sheet &g = w->grid();
+    const int name = g.ColumnIndex(QStringLiteral("HoTen"));
+    // Given names Hằng and Hà: a is before ă, though a collator ranks the key of ằ first.
+    g.commitEdit(1, name, u("Nguyễn Thị Hằng"));
+    g.commitEdit(2, name, u("Trần Thu Hà"));
+    ASSERT_TRUE(w->runCommand(QStringLiteral("sort")).ok());
+    QStringList names;
+    for (int r = 1; r <= g.Rows(); ++r)
+        names << g.CellText(r, name);
+    EXPECT_EQ(names.join(QStringLiteral(", ")),
+              u("Lê Hoàng Đức, Trần Thu Hà, Nguyễn Thị Hằng, Võ Thị Ơn, Phạm Thị Ngọc Ý"));
+    ASSERT_TRUE(w->runCommand(QStringLiteral("save")).ok());
+    EXPECT_EQ(s.text(QStringLiteral("SELECT stt FROM udeHosoSV WHERE MaHS = :m"), school::classRunning + QStringLiteral("02")).toInt(), 2);
+    EXPECT_EQ(s.text(QStringLiteral("SELECT stt FROM udeHosoSV WHERE MaHS = :m"), school::studentAnh).toInt(), 3);
+}
+
+TEST_P(StudentRegisterWindow, LongTextFieldsAreTypedIntoAndSaved)
+{
+    Register s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    ASSERT_TRUE(s.env.db().insert(QStringLiteral("udeSysFields"),
+                                  {{QStringLiteral("STT"), 11}, {QStringLiteral("Tab"), QStringLiteral("udehososv")},
+                                   {QStringLiteral("TenField"), QStringLiteral("GhiChuluu")},
+                                   {QStringLiteral("TenGoi"), u("Ghi chú")}, {QStringLiteral("Kieu"), QStringLiteral("203")},
+                                   {QStringLiteral("Hidden"), 0}, {QStringLiteral("ViewList"), 1}})
+                    .ok());
+    udeListHosoSV *w = s.open(school::classRunning, u("Lớp"));
+    ASSERT_NE(w, nullptr);
+    w->resize(1100, 500);
+    QCoreApplication::processEvents();
+    grid::Sheet &g = w->grid();
+    const int note = g.ColumnIndex(QStringLiteral("GhiChuluu"));
+    ASSERT_GT(note, 0);
+    EXPECT_EQ(g.ColumnType(note), grid::EditLongText);
+
+    g.EditCell(2, note);
+    grid::LongTextBox &box = w->longTextEditor();
+    ASSERT_TRUE(box.isVisible());
+    EXPECT_FALSE(w->listEditor(QStringLiteral("203")).isVisible());
+    box.setPlainText(u("Chuyển từ trường khác;\nđã nộp bản sao học bạ"));
+    ASSERT_TRUE(box.commit());
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_EQ(g.CellText(2, note), u("Chuyển từ trường khác;\nđã nộp bản sao học bạ"));
+    EXPECT_TRUE(g.RowChanged(2));
+    EXPECT_TRUE(w->changed());
+    ASSERT_TRUE(w->runCommand(QStringLiteral("save")).ok());
+    EXPECT_EQ(s.text(QStringLiteral("SELECT GhiChuluu FROM udeHosoSV WHERE MaHS = :m"), school::classRunning + QStringLiteral("02")),
+              u("Chuyển từ trường khác;\nđã nộp bản sao học bạ"));
+
+    // Saving while the box is still open keeps what was typed.
+    g.EditCell(3, note);
+    ASSERT_TRUE(box.isVisible());
+    box.setPlainText(u("Đang gõ"));
+    ASSERT_TRUE(w->runCommand(QStringLiteral("save")).ok());
+    EXPECT_EQ(s.text(QStringLiteral("SELECT GhiChuluu FROM udeHosoSV WHERE MaHS = :m"), school::classRunning + QStringLiteral("03")),
+              u("Đang gõ"));
 }
 
 TEST_P(StudentRegisterWindow, MovingTickedStudentsToAStatusGroupAndBack)

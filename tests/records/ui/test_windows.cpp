@@ -15,6 +15,7 @@
 #include "records/catalogue.h"
 #include "records/classlist.h"
 #include "records/fieldmetadata.h"
+#include "records/tenviet.h"
 #include "records/ui/addresseditor.h"
 #include "records/ui/recordswindows.h"
 #include "records/ui/udeFormat.h"
@@ -241,6 +242,29 @@ TEST_P(RecordsWindowsTest, FieldMetadataWindow)
     EXPECT_GT(form->userCombo().ListCount(), 1);
     form->chooseTable(records::fieldmeta::Table::Staff);
     EXPECT_FALSE(form->grid().ColumnVisible(records::fieldmeta::ColHocPhi));
+}
+
+TEST_P(RecordsWindowsTest, StaffListsFollowTheNameKeysAsPlainText)
+{
+    Session s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    // The keys of the given names Hằng and Hà differ in "a?" against "a3": the database's own collation (an
+    // ICU one on the test server) ranks the punctuation first, plain text order the digit.
+    for (const auto &[code, name, account] : {std::tuple{"1010002", "Nguyễn Thị Hằng", "HANG"},
+                                              std::tuple{"1010003", "Trần Thu Hà", "HA"}}) {
+        ASSERT_TRUE(s.env.db().insert(QStringLiteral("udeHosoGV"),
+                                      {{QStringLiteral("mahs"), QString::fromLatin1(code)}, {QStringLiteral("HoTen"), u(name)},
+                                       {QStringLiteral("account"), QString::fromLatin1(account)},
+                                       {QStringLiteral("tenViet"), records::TenVietKey(u(name))}})
+                        .ok());
+    }
+    ASSERT_TRUE(s.run(QStringLiteral("sys_format")));
+    auto *form = s.child<records::udeFormat>();
+    ASSERT_NE(form, nullptr);
+    const int ha = form->userCombo().FindKey(QStringLiteral("1010003"));
+    const int hang = form->userCombo().FindKey(QStringLiteral("1010002"));
+    ASSERT_GT(ha, 0);
+    EXPECT_LT(ha, hang);
 }
 
 TEST_P(RecordsWindowsTest, AddressEditorWritesTextAndCode)
