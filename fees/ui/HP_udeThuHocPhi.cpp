@@ -208,6 +208,10 @@ QWidget *HP_udeThuHocPhi::buildEntryPanel()
     sums->addWidget(new QLabel(s("Thực thu:"), m_panel));
     m_txtTThu = lineEdit(m_panel, "txtTThu", 110);
     m_txtTThu->setReadOnly(true);
+    for (QLineEdit *amount : {m_txtThuKhac, m_txtTThu}) {
+        amount->setMinimumWidth(110);
+        amount->setAlignment(Qt::AlignRight);
+    }
     sums->addWidget(m_txtTThu);
     // The further amount and the discount are kept hidden.
     m_txtTien = lineEdit(m_panel, "txtTien");
