@@ -4,6 +4,7 @@
 
 #include "fees/ui/HP_Thang.h"
 #include "fees/ui/HP_udeMucHP.h"
+#include "fees/ui/HP_udeThuHocPhi.h"
 #include "fees/ui/TXe_Thang.h"
 #include "shell/commandregistry.h"
 #include "shell/ui/formhost.h"
@@ -29,6 +30,10 @@ void registerFeeWindows(shell::CommandRegistry &registry, shell::FormHost &host,
     });
     registry.add(QStringLiteral("ql_thang"), [&host, hooks](const shell::CommandContext &context) -> core::Status {
         HP_Thang::open(host, hooks, context);
+        return {};
+    });
+    registry.add(QStringLiteral("ql_hocphi"), [&host, hooks](const shell::CommandContext &context) -> core::Status {
+        HP_udeThuHocPhi::openSingle(host, hooks, context);
         return {};
     });
 }

@@ -1,0 +1,299 @@
+#include "fees/thuhocphilist.h"
+
+#include <QHash>
+
+#include "grid/sheetmodel.h"
+#include "grid/sheettypes.h"
+
+namespace fees {
+
+namespace {
+
+constexpr int kLineColour = 16711680;   // blue
+constexpr int kTotalColour = 16761024;
+
+QString dateText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    const QDate d = value.toDate();
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : value.toString();
+}
+
+// The place's name as GetTenDiaPhuong writes it, from the joined rows of the place, its district and province.
+QString placeName(const QString &code, const QString &own, const QString &district, const QString &province)
+{
+    if (code.isEmpty() || own.isEmpty())
+        return {};
+    const QString comma = QStringLiteral(", ");
+    if (code.size() == 2)
+        return own;
+    if (code.size() == 4 || code.size() == 5)
+        return own + comma + province;
+    return own + comma + district + comma + province;
+}
+
+QString monthText(const QVariant &dot, const QVariant &nam)
+{
+    return dot.toString() + QLatin1Char('/') + nam.toString();
+}
+
+struct Selection
+{
+    QString where;       // after "WHERE "
+    QString tail;        // order and limit
+    core::Params params;
+};
+
+Selection receiptSelection(const ReceiptListFilter &filter)
+{
+    Selection s;
+    s.where = QStringLiteral("h.Thu = 1");
+    if (!filter.mahs.isEmpty()) {
+        s.where += QStringLiteral(" AND h.mahs = :mahs");
+        s.params.insert(QStringLiteral(":mahs"), filter.mahs);
+    } else {
+        s.where += QStringLiteral(" AND h.ngayCT = :day");
+        s.params.insert(QStringLiteral(":day"), filter.day);
+        if (!filter.cashier.isEmpty()) {
+            s.where += QStringLiteral(" AND upper(h.NhanVien) = upper(:cashier)");
+            s.params.insert(QStringLiteral(":cashier"), filter.cashier);
+        }
+        if (!filter.hinhthuc.isEmpty()) {
+            s.where += QStringLiteral(" AND h.hinhthuc = :hinhthuc");
+            s.params.insert(QStringLiteral(":hinhthuc"), filter.hinhthuc);
+        }
+    }
+    if (filter.limit > 0) {
+        s.tail = QStringLiteral(" ORDER BY h.ID DESC LIMIT :limit");
+        s.params.insert(QStringLiteral(":limit"), filter.limit);
+    } else {
+        s.tail = QStringLiteral(" ORDER BY h.Quyen, h.So, h.ID");
+    }
+    return s;
+}
+
+struct Line
+{
+    QVariant dot;
+    QVariant nam;
+    QString ten;
+    double sotien = 0;
+    double miengiam = 0;
+    QString ghichu;
+};
+
+void writeMoney(grid::SheetModel &grid, int row, double gross, double discount, double net)
+{
+    grid.setCellValue(row, listcol::SoTien, gross);
+    grid.setCellValue(row, listcol::MienGiam, discount);
+    grid.setCellValue(row, listcol::ConLai, net);
+}
+
+void writeLine(grid::SheetModel &grid, int row, const Line &line)
+{
+    grid.setCellText(row, listcol::Thang, monthText(line.dot, line.nam));
+    grid.setCellText(row, listcol::Khoan, line.ten);
+    if (grid.CellText(row, listcol::GhiChu).isEmpty())
+        grid.setCellText(row, listcol::GhiChu, line.ghichu);
+}
+
+void addTotalRow(grid::SheetModel &grid)
+{
+    const int total = grid.AddRow(-1, QString());
+    grid.setCellText(total, listcol::HoTen, QStringLiteral("Tổng cộng"));
+    grid.setRowBackColor(total, kTotalColour);
+    grid.setRowHasCheckBox(total, false);
+}
+
+} // namespace
+
+void SetupReceiptList(grid::SheetModel &grid, int rights, const QString &studentCaption)
+{
+    struct Column
+    {
+        const char *key;
+        const char *caption;
+        int width;
+        int align;
+        int sort;
+        bool visible;
+        int back;
+    };
+    const Column columns[listcol::Count] = {
+        {"~1", "TT", 30, grid::AlignRight, grid::SortNumeric, true, 14737632},
+        {"mahs", "", 80, grid::AlignLeft, grid::SortText, true, -1},
+        {"hoten", "Họ và tên", 120, grid::AlignLeft, grid::SortText, true, -1},
+        {"Lop", "Lớp", 120, grid::AlignLeft, grid::SortText, true, -1},
+        {"ngaySinh", "Ngày sinh", 80, grid::AlignCentre, grid::SortText, true, -1},
+        {"NoiSinh", "Nơi sinh", 80, grid::AlignCentre, grid::SortText, true, -1},
+        {"soct", "Số CT", 60, grid::AlignCentre, grid::SortText, true, 12648447},
+        {"ngayct", "Ngày CT", 80, grid::AlignCentre, grid::SortText, true, -1},
+        {"hocky", "Tháng", 50, grid::AlignCentre, grid::SortText, true, -1},
+        {"hinhthuc", "Hình thức", 70, grid::AlignLeft, grid::SortText, false, -1},
+        {"khoan", "Khoản thu", 70, grid::AlignLeft, grid::SortText, true, -1},
+        {"sotien", "Số tiền", 80, grid::AlignRight, grid::SortNumeric, true, -1},
+        {"mg", "Miễn giảm", 80, grid::AlignRight, grid::SortNumeric, true, -1},
+        {"Conlai", "Số tiền thực thu", 80, grid::AlignRight, grid::SortNumeric, true, 12648447},
+        {"nhanvien", "Nhân viên", 70, grid::AlignLeft, grid::SortText, true, -1},
+        {"GhiChu", "Ghi chú", grid::DefaultColumnWidth, grid::AlignLeft, grid::SortText, true, -1},
+    };
+    grid.setRedraw(false);
+    grid.Clear(true);
+    grid.setAutoNumber(true);
+    grid.setSummary(true);
+    for (int i = 0; i < listcol::Count; ++i) {
+        const Column &c = columns[i];
+        const bool money = i + 1 >= listcol::SoTien && i + 1 <= listcol::ConLai;
+        const QString caption = i + 1 == listcol::MaSV ? studentCaption : QString::fromUtf8(c.caption);
+        const int col = grid.AddColumn(QString::fromLatin1(c.key), caption, grid::HeaderCentre, c.align, -1, c.width,
+                                       c.visible, money ? QStringLiteral("### ### ### ###") : QString(), c.sort,
+                                       grid::EditText);
+        if (c.back >= 0)
+            grid.setColumnBackColor(col, c.back);
+    }
+    grid.setRowCheckBoxes(true);
+    grid.setLayoutName(QStringLiteral("udethuHocPhi"));
+    grid.setEditable((rights & 2) != 0);
+    grid.setEnableCopy((rights & 8) != 0);
+    addTotalRow(grid);
+    grid.setRedraw(true);
+}
+
+core::Status LoadCT(core::Database &db, grid::SheetModel &grid, const ReceiptListFilter &filter, int *statements)
+{
+    const Selection sel = receiptSelection(filter);
+    int runs = 0;
+    auto headers = db.query(QStringLiteral("SELECT h.ID AS id, h.mahs AS mahs, h.soct AS soct, h.ngayCT AS ngayct,"
+                                           " h.dot AS dot, h.nam AS nam, h.SoTien AS sotien, h.NhanVien AS nhanvien,"
+                                           " h.GhiChu AS ghichu, sv.masv AS masv, sv.HoTen AS hoten,"
+                                           " sv.NgaySinh AS ngaysinh, sv.NoiSinh AS noisinh, l.tenlop AS tenlop,"
+                                           " ht.ten AS tenhinhthuc, xa.TenDP AS tenxa, huyen.TenDP AS tenhuyen,"
+                                           " tinh.TenDP AS tentinh"
+                                           " FROM udeHocPhi h"
+                                           " LEFT OUTER JOIN udeHosoSV sv ON sv.MaHS = h.mahs"
+                                           " LEFT OUTER JOIN udeLop l ON l.malop = substr(h.mahs, 1, 10)"
+                                           " LEFT OUTER JOIN udeTieuthuc ht ON ht.ma = h.hinhthuc"
+                                           " LEFT OUTER JOIN udeDiaPhuong xa ON xa.madp = sv.NoiSinh"
+                                           " LEFT OUTER JOIN udeDiaPhuong huyen ON huyen.madp = substr(sv.NoiSinh, 1, 4)"
+                                           " LEFT OUTER JOIN udeDiaPhuong tinh ON tinh.madp = substr(sv.NoiSinh, 1, 2)"
+                                           " WHERE ")
+                                + sel.where + sel.tail,
+                            sel.params);
+    ++runs;
+    core::Result<core::QueryResult> lines = core::QueryResult();
+    if (headers.ok() && !headers.value().isEmpty()) {
+        core::Params params = sel.params;
+        QString itemTest;
+        if (!filter.khoan.isEmpty()) {
+            itemTest = QStringLiteral(" AND c.khoan = :khoan");
+            params.insert(QStringLiteral(":khoan"), filter.khoan);
+        }
+        lines = db.query(QStringLiteral("SELECT c.idPhieu AS idphieu, c.dot AS dot, c.nam AS nam, c.sotien AS sotien,"
+                                        " c.miengiam AS miengiam, c.GhiChu AS ghichu, t.ten AS ten"
+                                        " FROM udeChitietHP c LEFT OUTER JOIN udeTieuthuc t ON t.ma = c.khoan"
+                                        " WHERE c.idPhieu IN (SELECT h.ID FROM udeHocPhi h WHERE ")
+                             + sel.where + sel.tail + QLatin1Char(')') + itemTest
+                             + QStringLiteral(" ORDER BY c.idPhieu, c.dot, c.nam, c.ID"),
+                         params);
+        ++runs;
+    }
+    if (statements)
+        *statements = runs;
+
+    grid.setRedraw(false);
+    grid.setLoading(true);
+    grid.setAutoNumber(false);
+    grid.Clear();
+    grid.setRowCheckBoxes(true);
+    core::Status failure;
+    if (!headers.ok())
+        failure = headers.error();
+    else if (!lines.ok())
+        failure = lines.error();
+    if (failure.ok()) {
+        QHash<qint64, QList<Line>> byReceipt;
+        const core::QueryResult &l = lines.value();
+        for (int i = 0; i < l.size(); ++i)
+            byReceipt[l.value(i, QStringLiteral("idphieu")).toLongLong()].append(
+                {l.value(i, QStringLiteral("dot")), l.value(i, QStringLiteral("nam")), l.text(i, QStringLiteral("ten")),
+                 l.value(i, QStringLiteral("sotien")).toDouble(), l.value(i, QStringLiteral("miengiam")).toDouble(),
+                 l.text(i, QStringLiteral("ghichu"))});
+        const core::QueryResult &h = headers.value();
+        for (int i = 0; i < h.size(); ++i) {
+            const qint64 id = h.value(i, QStringLiteral("id")).toLongLong();
+            const QString mahs = h.text(i, QStringLiteral("mahs"));
+            const QString noiSinh = h.text(i, QStringLiteral("noisinh"));
+            const int row = grid.AddRow(-1, QString::number(id));
+            grid.setCellLevel(row, listcol::TT, grid::LevelGroup);
+            grid.setCellText(row, listcol::TT, QString::number(i + 1));
+            grid.setCellKey(row, listcol::TT, mahs);
+            grid.setCellKey(row, listcol::MaSV, h.text(i, QStringLiteral("nhanvien")));
+            grid.setCellText(row, listcol::MaSV, filter.showStudentNumber ? h.text(i, QStringLiteral("masv")) : mahs);
+            grid.setCellText(row, listcol::HoTen, h.text(i, QStringLiteral("hoten")));
+            grid.setCellText(row, listcol::Lop, h.text(i, QStringLiteral("tenlop")));
+            grid.setCellText(row, listcol::NgaySinh, dateText(h.value(i, QStringLiteral("ngaysinh"))));
+            grid.setCellText(row, listcol::NoiSinh,
+                             placeName(noiSinh, h.text(i, QStringLiteral("tenxa")), h.text(i, QStringLiteral("tenhuyen")),
+                                       h.text(i, QStringLiteral("tentinh"))));
+            grid.setCellText(row, listcol::SoCT, h.text(i, QStringLiteral("soct")));
+            grid.setCellText(row, listcol::NgayCT, dateText(h.value(i, QStringLiteral("ngayct"))));
+            grid.setCellText(row, listcol::Thang, monthText(h.value(i, QStringLiteral("dot")), h.value(i, QStringLiteral("nam"))));
+            grid.setCellText(row, listcol::HinhThuc, h.text(i, QStringLiteral("tenhinhthuc")));
+            grid.setCellText(row, listcol::NhanVien, h.text(i, QStringLiteral("nhanvien")));
+            grid.setCellText(row, listcol::GhiChu, h.text(i, QStringLiteral("ghichu")));
+
+            const QList<Line> own = byReceipt.value(id);
+            double discounts = 0;
+            for (const Line &line : own)
+                discounts += line.miengiam;
+            const double collected = h.value(i, QStringLiteral("sotien")).toDouble();
+            writeMoney(grid, row, collected + discounts, discounts, collected);
+            if (own.size() > 1 && filter.khoan.isEmpty()) {
+                for (const Line &line : own) {
+                    const int child = grid.AddRow(-1, QString::number(id));
+                    grid.setCellLevel(child, listcol::TT, grid::LevelDetail);
+                    grid.setRowForeColor(child, kLineColour);
+                    writeLine(grid, child, line);
+                    writeMoney(grid, child, line.sotien + line.miengiam, line.miengiam, line.sotien);
+                }
+                grid.setRowFolded(row, true);
+            } else {
+                for (const Line &line : own)
+                    writeLine(grid, row, line);
+            }
+        }
+    }
+    addTotalRow(grid);
+    TongCong(grid);
+    for (int row = 1; row <= grid.Rows(); ++row)
+        grid.setRowChanged(row, false);
+    grid.setLoading(false);
+    grid.setRedraw(true);
+    return failure;
+}
+
+void TongCong(grid::SheetModel &grid)
+{
+    const int total = grid.Rows();
+    if (total == 0)
+        return;
+    double sums[3] = {0, 0, 0};
+    int receipts = 0;
+    for (int row = 1; row < total; ++row) {
+        if (grid.CellLevel(row, listcol::TT) != grid::LevelGroup)
+            continue;
+        ++receipts;
+        for (int k = 0; k < 3; ++k)
+            sums[k] += grid.CellValue(row, listcol::SoTien + k);
+    }
+    // A list without receipts keeps its totals empty.
+    for (int k = 0; k < 3; ++k) {
+        if (receipts == 0)
+            grid.setCellText(total, listcol::SoTien + k, QString());
+        else
+            grid.setCellValue(total, listcol::SoTien + k, sums[k]);
+    }
+}
+
+} // namespace fees

@@ -1,0 +1,460 @@
+#include "fees/ui/HP_udeThuHocPhi.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDate>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+
+#include "core/apppaths.h"
+#include "core/config.h"
+#include "core/displayoptions.h"
+#include "core/identity.h"
+#include "core/inifile.h"
+#include "core/messages.h"
+#include "fees/receiptnumber.h"
+#include "fees/thuhocphi.h"
+#include "fees/thuhocphilist.h"
+#include "grid/sheethelpers.h"
+#include "grid/ui/combofill.h"
+#include "grid/ui/datebox.h"
+#include "grid/ui/sheet.h"
+#include "grid/ui/txcombo.h"
+#include "shell/rights.h"
+#include "shell/ui/formhost.h"
+#include "shell/ui/udeMain.h"
+
+namespace fees {
+
+namespace {
+
+QString s(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+const QString kFormName = QStringLiteral("HP_udeThuHocPhi");
+const QString kSection = QStringLiteral("HocPhi");
+
+struct Tool
+{
+    const char *command;
+    const char *caption;
+    const char *tip;
+    int icon;
+    int rights;
+};
+
+const Tool kTools[] = {
+    {"loc", "Lọc HS", "Lọc học sinh theo cây tổ chức (F3)", 84, 2},
+    {"Doc", "Xem phiếu", "Danh sách học phí  (F11)", 70, 0},
+    {"moi", "Thêm", "Tạo mới chứng từ (F6)", 19, 2},
+    {"luu", "Lưu (F2)", "Lưu chứng từ (F2)", 49, 2},
+    {"theoma", "All", "phiếu thu theo mã H.Sinh ", 17, 0},
+    {"Xoa", "Xoá", "Xóa chứng từ (Ctrl + Del)", 47, 4},
+    {"tuychon", "T.tin in", "Cập nhật thông tin in phiếu thu", 143, 2},
+    {"In", "In DS", "In danh sách (F9)", 42, 8},
+    {"InPhieu", "In Phiếu (F12)", "In phiếu thu(F12)", 23, 8},
+};
+
+template<typename T>
+T valueOr(const core::Result<T> &result, T fallback)
+{
+    return result.ok() ? result.value() : fallback;
+}
+
+QLineEdit *lineEdit(QWidget *parent, const char *name, int width = 0)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    if (width > 0)
+        edit->setMaximumWidth(width);
+    return edit;
+}
+
+QLabel *valueLabel(QWidget *parent, const char *name)
+{
+    auto *label = new QLabel(QStringLiteral(":"), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setMinimumWidth(160);
+    return label;
+}
+
+} // namespace
+
+HP_udeThuHocPhi::HP_udeThuHocPhi(shell::FormHost &host, FeeWindowHooks hooks)
+    : ChildWindow(host, kFormName)
+    , m_hooks(std::move(hooks))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(s("Lập Phiếu thu"));
+    buildControls();
+}
+
+HP_udeThuHocPhi::~HP_udeThuHocPhi() = default;
+
+HP_udeThuHocPhi *HP_udeThuHocPhi::openSingle(shell::FormHost &host, const FeeWindowHooks &hooks,
+                                       const shell::CommandContext &context)
+{
+    static QPointer<HP_udeThuHocPhi> single;
+    return showSingle(single, context, s("Lập Phiếu thu"), [&] { return new HP_udeThuHocPhi(host, hooks); });
+}
+
+QWidget *HP_udeThuHocPhi::buildFilterStrip()
+{
+    auto *strip = new QFrame(this);
+    strip->setObjectName(QStringLiteral("bmFrame2"));
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(2, 2, 2, 2);
+    row->addWidget(new QLabel(s("Ngày:"), strip));
+    m_ngay = new grid::DateBox(strip);
+    m_ngay->setObjectName(QStringLiteral("bmNgay1"));
+    row->addWidget(m_ngay);
+    row->addWidget(new QLabel(s("Nhân viên:"), strip));
+    m_cboNhanVien = new grid::TxCombo(strip);
+    m_cboNhanVien->setObjectName(QStringLiteral("cboNhanVien"));
+    row->addWidget(m_cboNhanVien);
+    row->addWidget(new QLabel(s("Khoản thu:"), strip));
+    m_cboLoai = new grid::TxCombo(strip);
+    m_cboLoai->setObjectName(QStringLiteral("cboLoai"));
+    m_cboLoai->setMinimumWidth(140);
+    row->addWidget(m_cboLoai);
+    row->addWidget(new QLabel(s("Hình thức:"), strip));
+    m_cboHinhThuc = new grid::TxCombo(strip);
+    m_cboHinhThuc->setObjectName(QStringLiteral("CbohinhThuc"));
+    row->addWidget(m_cboHinhThuc);
+    row->addWidget(new QLabel(s("Tháng:"), strip));
+    m_cboThang = new grid::TxCombo(strip);
+    m_cboThang->setObjectName(QStringLiteral("CboThang"));
+    row->addWidget(m_cboThang);
+    m_cboNam = new grid::TxCombo(strip);
+    m_cboNam->setObjectName(QStringLiteral("cboNam"));
+    row->addWidget(m_cboNam);
+    row->addStretch(1);
+    return strip;
+}
+
+QWidget *HP_udeThuHocPhi::buildEntryPanel()
+{
+    m_panel = new QFrame(this);
+    m_panel->setObjectName(QStringLiteral("bmFrame1"));
+    m_panel->setFrameShape(QFrame::StyledPanel);
+    auto *outer = new QHBoxLayout(m_panel);
+    auto *left = new QGridLayout;
+    int r = 0;
+    left->addWidget(new QLabel(s("Học sinh:"), m_panel), r, 0);
+    m_cboSV = new grid::TxCombo(m_panel);
+    m_cboSV->setObjectName(QStringLiteral("cboSV"));
+    m_cboSV->setEditable(true);
+    m_cboSV->setMinimumWidth(240);
+    left->addWidget(m_cboSV, r++, 1);
+    const struct
+    {
+        const char *caption;
+        QLabel **label;
+        const char *name;
+    } labels[] = {{"Họ và tên", &m_lblName, "bmLabel9"}, {"Ngày sinh", &m_lblBirth, "bmLabel10"},
+                  {"Nơi sinh", &m_lblPlace, "bmLabel11"}, {"Lớp", &m_lblClass, "bmLabel17"},
+                  {"Khóa", &m_lblKhoa, "bmLabel14"}};
+    for (const auto &l : labels) {
+        left->addWidget(new QLabel(s(l.caption), m_panel), r, 0);
+        *l.label = valueLabel(m_panel, l.name);
+        left->addWidget(*l.label, r++, 1);
+    }
+    m_lblNo = new QLabel(s("Nợ củ:"), m_panel);
+    m_lblNo->setObjectName(QStringLiteral("lblNo"));
+    left->addWidget(m_lblNo, r, 0);
+    m_lblNo1 = new QPushButton(m_panel);
+    m_lblNo1->setObjectName(QStringLiteral("lblNo1"));
+    m_lblNo1->setFlat(true);
+    left->addWidget(m_lblNo1, r++, 1);
+    left->addWidget(new QLabel(s("Số CT:"), m_panel), r, 0);
+    auto *number = new QHBoxLayout;
+    m_txtDau = lineEdit(m_panel, "txtDau", 80);
+    m_txtDau->setToolTip(s("Quyển sổ"));
+    m_txtDau->setReadOnly(true);
+    m_txtSau = lineEdit(m_panel, "txtsau", 90);
+    m_txtSau->setToolTip(s("Số chứng từ. ~Tự động tăng dần"));
+    number->addWidget(m_txtDau);
+    number->addWidget(new QLabel(QStringLiteral("/"), m_panel));
+    number->addWidget(m_txtSau);
+    left->addLayout(number, r++, 1);
+    outer->addLayout(left);
+
+    auto *middle = new QVBoxLayout;
+    m_gridK = new grid::Sheet(m_panel);
+    m_gridK->setObjectName(QStringLiteral("GridK"));
+    m_gridK->setName(QStringLiteral("GridK"));
+    m_gridK->setMinimumWidth(380);
+    middle->addWidget(m_gridK, 1);
+    m_cbo = new grid::TxCombo(m_gridK);
+    m_cbo->setObjectName(QStringLiteral("cbo"));
+    m_cbo->setEditable(true);
+    m_cbo->hide();
+    auto *sums = new QHBoxLayout;
+    m_btnAll = new QPushButton(QStringLiteral("[x]"), m_panel);
+    m_btnAll->setObjectName(QStringLiteral("bmButton2"));
+    m_btnAll->setToolTip(s("Chọn/Bỏ chọn tất cả các khoản thu khác"));
+    sums->addWidget(m_btnAll);
+    sums->addWidget(new QLabel(s("HP tháng:"), m_panel));
+    m_txtThuKhac = lineEdit(m_panel, "txtThuKhac", 110);
+    m_txtThuKhac->setReadOnly(true);
+    sums->addWidget(m_txtThuKhac);
+    sums->addWidget(new QLabel(s("Thực thu:"), m_panel));
+    m_txtTThu = lineEdit(m_panel, "txtTThu", 110);
+    m_txtTThu->setReadOnly(true);
+    for (QLineEdit *amount : {m_txtThuKhac, m_txtTThu}) {
+        amount->setMinimumWidth(110);
+        amount->setAlignment(Qt::AlignRight);
+    }
+    sums->addWidget(m_txtTThu);
+    // The further amount and the discount are kept hidden.
+    m_txtTien = lineEdit(m_panel, "txtTien");
+    m_txtMG = lineEdit(m_panel, "txtMG");
+    m_txtGiam = lineEdit(m_panel, "txtGiam");
+    for (QLineEdit *hidden : {m_txtTien, m_txtMG, m_txtGiam})
+        hidden->hide();
+    middle->addLayout(sums);
+    outer->addLayout(middle, 1);
+
+    auto *right = new QGridLayout;
+    r = 0;
+    const struct
+    {
+        const char *caption;
+        QLineEdit **edit;
+        const char *name;
+    } texts[] = {{"Ghi chú:", &m_txtGhiChu, "txtghiChu"}, {"CTừ theo:", &m_txtChungTu, "txtChungtu"},
+                 {"Ly do thu:", &m_txtLyDo, "txtLyDo"}, {"Ghi nhớ:", &m_txtGhiNho, "txtghiNho"}};
+    for (const auto &t : texts) {
+        right->addWidget(new QLabel(s(t.caption), m_panel), r, 0);
+        *t.edit = lineEdit(m_panel, t.name);
+        right->addWidget(*t.edit, r++, 1);
+    }
+    right->addWidget(new QLabel(s("Mẫu phiếu:"), m_panel), r, 0);
+    m_cboMau = new grid::TxCombo(m_panel);
+    m_cboMau->setObjectName(QStringLiteral("CboMau"));
+    right->addWidget(m_cboMau, r++, 1);
+    m_chkPrint = new QCheckBox(s("In phiếu ngay sau khi lưu"), m_panel);
+    m_chkPrint->setObjectName(QStringLiteral("bmCheck1"));
+    m_chkLoadHP = new QCheckBox(s("Lấy học phí trong kỳ theo định mức"), m_panel);
+    m_chkLoadHP->setObjectName(QStringLiteral("bmCheck2"));
+    m_chkAll = new QCheckBox(s("Luôn chọn tất cả khi tạo mới phiếu"), m_panel);
+    m_chkAll->setObjectName(QStringLiteral("bmCheck3"));
+    for (QCheckBox *box : {m_chkPrint, m_chkLoadHP, m_chkAll})
+        right->addWidget(box, r++, 0, 1, 2);
+    outer->addLayout(right);
+    return m_panel;
+}
+
+void HP_udeThuHocPhi::buildControls()
+{
+    formLayout()->addWidget(buildFilterStrip());
+    formLayout()->addWidget(buildEntryPanel());
+    m_btnPanel = new QPushButton(QStringLiteral("^"), this);
+    m_btnPanel->setObjectName(QStringLiteral("bmButton1"));
+    m_btnPanel->setToolTip(s(" Ẩn chức năng."));
+    m_btnPanel->setMaximumWidth(30);
+    formLayout()->addWidget(m_btnPanel, 0, Qt::AlignRight);
+    m_grid = new grid::Sheet(this);
+    m_grid->setObjectName(QStringLiteral("Grid"));
+    m_grid->setName(QStringLiteral("Grid"));
+    formLayout()->addWidget(m_grid, 1);
+
+    connect(m_btnPanel, &QPushButton::clicked, this, [this] {
+        m_panel->setVisible(m_panel->isHidden());
+        m_btnPanel->setToolTip(m_panel->isHidden() ? s("Hiện chức năng.") : s(" Ẩn chức năng."));
+    });
+    connect(m_cboThang, &grid::TxCombo::changed, this, [this] { onPeriodChanged(m_cboThang); });
+    connect(m_cboNam, &grid::TxCombo::changed, this, [this] { onPeriodChanged(m_cboNam); });
+    connect(m_cboSV, &grid::TxCombo::changed, this, [this] {
+        TimSinhVien();
+        m_printFromList = false;
+        m_saved = false;
+    });
+    if (QLineEdit *typed = m_cboSV->lineEdit())
+        connect(typed, &QLineEdit::returnPressed, this, &HP_udeThuHocPhi::TimSinhVien);
+    connect(m_gridK, &grid::Sheet::AfterEdit, this, &HP_udeThuHocPhi::onItemEdited);
+    connect(m_gridK, &grid::Sheet::EditorRequest, this,
+            [this](int row, int col, int, int) { onItemEditorRequest(row, col); });
+    connect(m_gridK, &grid::Sheet::Scrolled, m_cbo, &QWidget::hide);
+    connect(m_gridK, &grid::Sheet::HeaderClick, this,
+            [this](int c) { this->host().CheckGridMenu(m_gridK, c, 2, formRights(), formKey()); });
+    if (QLineEdit *typed = m_cbo->lineEdit())
+        connect(typed, &QLineEdit::returnPressed, this, &HP_udeThuHocPhi::onHospitalEnter);
+    connect(m_cbo, &grid::TxCombo::changed, this, &HP_udeThuHocPhi::onHospitalPicked);
+    connect(m_btnAll, &QPushButton::clicked, this, [this] {
+        toggleAllItems(m_gridK->model());
+        recompute();
+    });
+    connect(m_grid, &grid::Sheet::CellClick, this, [this](int, int) { m_printFromList = true; });
+    connect(m_grid, &grid::Sheet::HeaderClick, this,
+            [this](int c) { this->host().CheckGridMenu(m_grid, c, 2, formRights(), formKey()); });
+    connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
+        if (button == 2)
+            showFormPopup();
+    });
+    connect(m_chkLoadHP, &QCheckBox::clicked, this, [this](bool on) {
+        (void)ini().save(kSection, QStringLiteral("loadHP"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+    connect(m_chkAll, &QCheckBox::clicked, this, [this](bool on) {
+        (void)ini().save(kSection, QStringLiteral("loadall"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+    connect(m_cboMau, &grid::TxCombo::changed, this, [this] {
+        if (m_cboMau->ListIndex() >= 0)
+            (void)ini().save(QStringLiteral("Option"), QStringLiteral("MauIn"), QString::number(m_cboMau->SelectedData()));
+    });
+    connect(m_txtGhiNho, &QLineEdit::textEdited, this, [this](const QString &text) {
+        core::Config config(this->host().database(), QString());
+        showFailure(config.SaveConfigShared(QStringLiteral("GhiNhoHP"), text));
+    });
+
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {{Qt::Key_F2, {}}, {Qt::Key_F3, {}}, {Qt::Key_F5, {}}, {Qt::Key_F6, {}}, {Qt::Key_F11, {}},
+                {Qt::Key_F12, {}}, {Qt::Key_Delete, Qt::ControlModifier}};
+    for (const auto &k : keys) {
+        auto *shortcut = new QShortcut(QKeySequence(QKeyCombination(k.modifiers, k.key)), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, k] { handleKey(k.key, k.modifiers); });
+    }
+}
+
+core::IniFile &HP_udeThuHocPhi::ini()
+{
+    if (auto *main = dynamic_cast<shell::udeMain *>(&host()))
+        return main->settings();
+    if (!m_ownIni)
+        m_ownIni = std::make_unique<core::IniFile>(core::settingsFilePath());
+    return *m_ownIni;
+}
+
+BookRange HP_udeThuHocPhi::book()
+{
+    return readTuitionBook(ini());
+}
+
+int HP_udeThuHocPhi::month() const
+{
+    return m_cboThang->currentText().trimmed().toInt();
+}
+
+int HP_udeThuHocPhi::year() const
+{
+    return m_cboNam->currentText().trimmed().toInt();
+}
+
+QString HP_udeThuHocPhi::gridCaption() const
+{
+    return m_grid->CaptionText();
+}
+
+void HP_udeThuHocPhi::showFailure(const core::Status &status)
+{
+    if (!status.ok())
+        core::ShowError(status.error().message);
+}
+
+void HP_udeThuHocPhi::onLoad()
+{
+    core::Database &db = host().database();
+    const core::Config config(db, host().currentUser().staffCode);
+    m_ngay->resetToToday();
+    m_grid->setReportTitle(s("Chi tiết học phí"));
+    m_grid->setCaption(s("Chi tiết học phí"));
+    addTools();
+    m_txtDau->setText(ini().read(kSection, QStringLiteral("Dau_soct")));
+    m_txtSau->setText(ini().read(kSection + m_txtDau->text(), QStringLiteral("Sau_soct"), QStringLiteral("1")));
+    QString studentCaption = s("Mã SV");
+    if (auto caption = db.scalar(QStringLiteral("SELECT TenGoi FROM udeSysFields WHERE lower(Tab) = 'udehososv'"
+                                                " AND lower(TenField) = 'masv'"));
+        caption.ok() && !caption.value().toString().isEmpty())
+        studentCaption = caption.value().toString();
+    SetupReceiptList(m_grid->model(), formRights(), studentCaption);
+    (void)m_grid->LoadLayout(core::programFolder() + m_grid->LayoutName() + QStringLiteral(".bml"));
+    (void)grid::LoadColCaption(m_grid->model(), core::Config(db, QString()), kFormName);
+    m_grid->RefreshLayout();
+    m_txtGhiNho->setText(valueOr(config.GetConfigShared(QStringLiteral("GhiNhoHP"), QString()), QString()));
+    m_saved = true;
+    m_cboSV->setEnabled(false);
+    fillCombos();
+    LoadCT(QString(), 10);
+    const int mau = m_cboMau->FindData(ini().read(QStringLiteral("Option"), QStringLiteral("MauIn"), QStringLiteral("1")).toInt());
+    m_cboMau->setListIndex(mau, true);
+    m_chkLoadHP->setChecked(ini().read(kSection, QStringLiteral("loadHP")) == QLatin1String("1"));
+    m_chkAll->setChecked(ini().read(kSection, QStringLiteral("loadall")) == QLatin1String("1"));
+    setupItemGrid(m_gridK->model());
+    (void)m_gridK->LoadLayout(core::programFolder() + m_gridK->LayoutName() + QStringLiteral(".bml"));
+    m_gridK->RefreshLayout();
+    m_txtLyDo->setText(valueOr(config.GetConfig(QStringLiteral("lydothuthem"), QString(), true), QString()));
+    clearStudentLabels();
+}
+
+void HP_udeThuHocPhi::addTools()
+{
+    AddFormMenu(s("  hoc phi"));
+    for (const Tool &t : kTools) {
+        shell::ToolSpec spec;
+        spec.command = QString::fromLatin1(t.command);
+        spec.caption = s(t.caption);
+        spec.tip = s(t.tip);
+        spec.icon = t.icon;
+        spec.separatorAfter = &t != &kTools[std::size(kTools) - 1];
+        spec.rightsNeeded = t.rights;
+        spec.captionShown = true;
+        AddFormTool(spec);
+    }
+}
+
+void HP_udeThuHocPhi::fillCombos()
+{
+    core::Database &db = host().database();
+    const core::CurrentUser &user = host().currentUser();
+    grid::FillComboTieuThucTrongSo(*m_cboLoai, db, QStringLiteral("TO"), true);
+    m_cboMau->Clear();
+    m_cboMau->AddItem(s("Mẫu số 01-TT"), QStringLiteral("Mau"), 1);
+    m_cboMau->AddItem(s("Mẫu số C30-BB"), QStringLiteral("Mau"), 2);
+    m_cboMau->AddItem(s("Mẫu số C30-BB (PT)"), QStringLiteral("Mau"), 3);
+
+    m_cboNhanVien->Clear();
+    m_cboNhanVien->AddItem(s("Tất cả"), QString());
+    auto cashiers = LoadNhanVien(db, user.account);
+    showFailure(cashiers.ok() ? core::Status() : core::Status(cashiers.error()));
+    for (const QString &name : valueOr(cashiers, QStringList()))
+        m_cboNhanVien->AddItem(name, name);
+    // The administrator sees everyone's receipts; a cashier starts on his own.
+    m_cboNhanVien->setListIndex(user.isAdmin ? 0 : std::max(0, m_cboNhanVien->FindKey(user.account)));
+
+    grid::FillComboTieuThuc(*m_cbo, db, QStringLiteral("BV"), false);
+    grid::FillComboTieuThuc(*m_cboHinhThuc, db, QStringLiteral("H1"), false);
+
+    const int now = QDate::currentDate().year();
+    m_cboNam->Clear();
+    m_cboNam->setHeader(QStringLiteral("<header"));
+    m_cboNam->setHeaderVisible(false);
+    for (int y = now + 2; y >= now - 2; --y)
+        m_cboNam->AddItem(QString::number(y), QString::number(y));
+    m_cboThang->Clear();
+    m_cboThang->setHeaderVisible(false);
+    for (int m = 1; m <= 12; ++m)
+        m_cboThang->AddItem(QString::number(m), QString::number(m), m);
+    const core::Config config(db, QString());
+    const QSignalBlocker quietYear(m_cboNam);
+    const QSignalBlocker quietMonth(m_cboThang);
+    core::LoadComboState(config, kFormName, *m_cboNam, true, false);
+    core::LoadComboState(config, kFormName, *m_cboThang, true, false);
+}
+
+void HP_udeThuHocPhi::closeEvent(QCloseEvent *event)
+{
+    ChildWindow::closeEvent(event);
+}
+
+} // namespace fees

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include "fees/ui/feeswindows.h"
+#include "shell/ui/childwindow.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace core {
+class IniFile;
+}
+
+namespace grid {
+class DateBox;
+class Sheet;
+class TxCombo;
+} // namespace grid
+
+namespace fees {
+
+struct BookRange;
+
+// The cashier's receipt window "Lập Phiếu thu": a student's charges of the month and old debt in the entry
+// panel, saved as one numbered receipt; below it the receipts of the day. One instance.
+class HP_udeThuHocPhi final : public shell::ChildWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(HP_udeThuHocPhi)
+
+public:
+    HP_udeThuHocPhi(shell::FormHost &host, FeeWindowHooks hooks);
+    ~HP_udeThuHocPhi() override;
+
+    static HP_udeThuHocPhi *openSingle(shell::FormHost &host, const FeeWindowHooks &hooks,
+                                       const shell::CommandContext &context);
+
+    // The window's keys (F2, F3, F5, F6, F11, F12, Ctrl+Delete), each checked against its tool's rights.
+    void handleKey(int key, Qt::KeyboardModifiers modifiers);
+
+    // Entry steps as the handlers run them.
+    void TimSinhVien();
+    void GetThongTin(const QString &mahs);
+    void TaoMoi();
+    bool Savehocphi();
+    void DelPhieu();
+    void LoadCT(const QString &mahs, int limit);
+    void LoadSinhVien();
+    // Recomputes the items total and the amount collected (old debt + ticked items).
+    void recompute();
+
+    const QString &studentCode() const { return m_mahs; }
+    qint64 keptId() const { return m_keptId; }
+    double oldDebt() const { return m_oldDebt; }
+    double amountCollected() const;
+
+    grid::Sheet &itemGrid() const { return *m_gridK; }
+    grid::Sheet &receiptList() const { return *m_grid; }
+    grid::TxCombo &studentBox() const { return *m_cboSV; }
+    grid::TxCombo &monthBox() const { return *m_cboThang; }
+    grid::TxCombo &yearBox() const { return *m_cboNam; }
+    grid::TxCombo &cashierBox() const { return *m_cboNhanVien; }
+    grid::TxCombo &paymentBox() const { return *m_cboHinhThuc; }
+    grid::TxCombo &itemBox() const { return *m_cboLoai; }
+    grid::TxCombo &hospitalBox() const { return *m_cbo; }
+    grid::DateBox &dayBox() const { return *m_ngay; }
+    QLineEdit &bookBox() const { return *m_txtDau; }
+    QLineEdit &numberBox() const { return *m_txtSau; }
+    QLineEdit &itemsTotalBox() const { return *m_txtThuKhac; }
+    QLineEdit &amountBox() const { return *m_txtTThu; }
+    QLabel &nameLabel() const { return *m_lblName; }
+    QLabel &classLabel() const { return *m_lblClass; }
+    QPushButton &oldDebtButton() const { return *m_lblNo1; }
+    QPushButton &selectAllButton() const { return *m_btnAll; }
+    QCheckBox &tickAllBox() const { return *m_chkAll; }
+
+protected:
+    void onLoad() override;
+    core::Status DoToolBar(const QString &vKey, bool bCheck, const QString &btnCap) override;
+    QString gridCaption() const override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    QWidget *buildFilterStrip();
+    QWidget *buildEntryPanel();
+    void addTools();
+    void fillCombos();
+    void clearStudentLabels();
+    void onPeriodChanged(grid::TxCombo *combo);
+    void onItemEdited(int row, int col);
+    void onItemEditorRequest(int row, int col);
+    void onHospitalEnter();
+    void onHospitalPicked();
+    void proposeNumber();
+    bool commandAllowed(const QString &command);
+    void showFailure(const core::Status &status);
+    core::IniFile &ini();
+    BookRange book();
+    int month() const;
+    int year() const;
+
+    FeeWindowHooks m_hooks;
+    std::unique_ptr<core::IniFile> m_ownIni;
+
+    // Entry state: the student and the month/year his charges were loaded for, the kept receipt.
+    QString m_mahs;
+    int m_thang = 0;
+    int m_nam = 0;
+    double m_oldDebt = 0;
+    qint64 m_keptId = 0;
+    bool m_saved = true;
+    bool m_printFromList = false;
+    bool m_numberProposed = false;
+
+    grid::DateBox *m_ngay = nullptr;
+    grid::TxCombo *m_cboNhanVien = nullptr;
+    grid::TxCombo *m_cboLoai = nullptr;
+    grid::TxCombo *m_cboHinhThuc = nullptr;
+    grid::TxCombo *m_cboThang = nullptr;
+    grid::TxCombo *m_cboNam = nullptr;
+    QFrame *m_panel = nullptr;
+    grid::TxCombo *m_cboSV = nullptr;
+    QLabel *m_lblName = nullptr;
+    QLabel *m_lblBirth = nullptr;
+    QLabel *m_lblPlace = nullptr;
+    QLabel *m_lblClass = nullptr;
+    QLabel *m_lblKhoa = nullptr;
+    QLabel *m_lblNo = nullptr;
+    QPushButton *m_lblNo1 = nullptr;
+    grid::Sheet *m_gridK = nullptr;
+    grid::TxCombo *m_cbo = nullptr;
+    QLineEdit *m_txtDau = nullptr;
+    QLineEdit *m_txtSau = nullptr;
+    QLineEdit *m_txtThuKhac = nullptr;
+    QLineEdit *m_txtTThu = nullptr;
+    QLineEdit *m_txtTien = nullptr;
+    QLineEdit *m_txtMG = nullptr;
+    QLineEdit *m_txtGiam = nullptr;
+    QLineEdit *m_txtGhiChu = nullptr;
+    QLineEdit *m_txtChungTu = nullptr;
+    QLineEdit *m_txtLyDo = nullptr;
+    QLineEdit *m_txtGhiNho = nullptr;
+    grid::TxCombo *m_cboMau = nullptr;
+    QCheckBox *m_chkPrint = nullptr;
+    QCheckBox *m_chkLoadHP = nullptr;
+    QCheckBox *m_chkAll = nullptr;
+    QPushButton *m_btnPanel = nullptr;
+    QPushButton *m_btnAll = nullptr;
+    grid::Sheet *m_grid = nullptr;
+};
+
+} // namespace fees

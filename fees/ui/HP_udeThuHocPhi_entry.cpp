@@ -1,0 +1,506 @@
+// The receipt window's work: finding the student, his charges and old debt, the amount collected, numbering,
+// saving, listing and deleting receipts, and its commands and keys.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include "core/activitylog.h"
+#include "core/config.h"
+#include "core/displayoptions.h"
+#include "core/identity.h"
+#include "core/inifile.h"
+#include "core/lookups.h"
+#include "core/messages.h"
+#include "core/numberformat.h"
+#include "core/strutil.h"
+#include "core/utility.h"
+#include "fees/receiptnumber.h"
+#include "fees/receiptsave.h"
+#include "fees/thuhocphi.h"
+#include "fees/thuhocphilist.h"
+#include "fees/udeHocPhi.h"
+#include "fees/ui/HP_udeThuHocPhi.h"
+#include "grid/ui/celleditors.h"
+#include "grid/ui/datebox.h"
+#include "grid/ui/sheet.h"
+#include "grid/ui/txcombo.h"
+#include "records/recordfilter.h"
+#include "reportlib/clsReport.h"
+#include "shell/commandrouter.h"
+#include "shell/rights.h"
+#include "shell/ui/formhost.h"
+
+namespace fees {
+
+namespace {
+
+QString s(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+const QString kFormName = QStringLiteral("HP_udeThuHocPhi");
+constexpr int kArchiveWarned = 16711935;   // magenta: the archive warning was shown
+constexpr int kNameColour = 14737632;
+
+QString colourStyle(int windowsColour)
+{
+    const int r = windowsColour & 0xFF;
+    const int g = (windowsColour >> 8) & 0xFF;
+    const int b = (windowsColour >> 16) & 0xFF;
+    return QStringLiteral("color: rgb(%1, %2, %3);").arg(r).arg(g).arg(b);
+}
+
+qint64 wholeNumber(const QString &text)
+{
+    return qint64(std::nearbyint(core::LeadingNumber(text)));
+}
+
+} // namespace
+
+double HP_udeThuHocPhi::amountCollected() const
+{
+    return core::LeadingNumber(m_txtTThu->text());
+}
+
+bool HP_udeThuHocPhi::commandAllowed(const QString &command)
+{
+    if (shell::toolAllowed(formRights(), toolNeeds(command), formIsAdmin()))
+        return true;
+    core::ShowKhongCoQuyen();
+    return false;
+}
+
+void HP_udeThuHocPhi::handleKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers held = modifiers & (Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier);
+    if (key == Qt::Key_Delete && held == Qt::ControlModifier) {
+        (void)RunToolBar(QStringLiteral("Xoa"), false, QString());
+        return;
+    }
+    if (held != Qt::NoModifier)
+        return;
+    switch (key) {
+    case Qt::Key_F2:
+        (void)RunToolBar(QStringLiteral("luu"), false, QString());
+        break;
+    case Qt::Key_F3:
+        if (commandAllowed(QStringLiteral("loc")))
+            LoadSinhVien();
+        break;
+    case Qt::Key_F5:
+        m_cboSV->setFocus();
+        break;
+    case Qt::Key_F6:
+        (void)RunToolBar(QStringLiteral("moi"), false, QString());
+        break;
+    case Qt::Key_F11:
+        (void)RunToolBar(QStringLiteral("Doc"), false, QString());
+        break;
+    case Qt::Key_F12:
+        if (commandAllowed(QStringLiteral("InPhieu")))
+            core::ShowChuaSanSang();
+        break;
+    default:
+        break;
+    }
+}
+
+void HP_udeThuHocPhi::clearStudentLabels()
+{
+    for (QLabel *label : {m_lblName, m_lblBirth, m_lblPlace, m_lblClass, m_lblKhoa})
+        label->setText(QStringLiteral(":"));
+}
+
+void HP_udeThuHocPhi::LoadSinhVien()
+{
+    core::Database &db = host().database();
+    QString node;
+    if (auto *router = dynamic_cast<shell::RouterHost *>(&host()))
+        node = router->selectedUnitCode();
+    records::RecordCondition condition;
+    if (m_hooks.statusChecks)
+        condition = records::GetDieuKienHoSoSV(m_hooks.statusChecks(), QString());
+    auto students = fees::LoadSinhVien(db, node, condition.sql, condition.params);
+    if (!students.ok()) {
+        core::ShowError(students.error().message);
+        return;
+    }
+    auto *progress = dynamic_cast<core::ProgressSink *>(&host());
+    const int n = int(students.value().size());
+    if (progress)
+        progress->progressStart(n, QString());
+    const QSignalBlocker quiet(m_cboSV);
+    m_cboSV->Clear();
+    m_cboSV->setHeader(s("<Họ tên|<Mã|<Ngày sinh|<Lớp"));
+    m_cboSV->setHeaderVisible(true);
+    m_cboSV->setColumnWidths({230, 125, 100, 150});
+    m_cboSV->setRowHeight(22);
+    int done = 0;
+    for (const StudentChoice &st : students.value()) {
+        m_cboSV->AddItem(st.hoten + QLatin1Char('\t') + st.masv + QLatin1Char('\t') + st.ngaySinh + QStringLiteral("\t ")
+                             + st.lop,
+                         st.mahs);
+        if (progress && (++done % 50 == 0 || done == n))
+            progress->progressStep(done, n, QString());
+    }
+    m_cboSV->setListIndex(-1);
+    if (progress)
+        progress->progressEnd();
+    m_cboSV->setFocus();
+}
+
+void HP_udeThuHocPhi::TimSinhVien()
+{
+    core::Database &db = host().database();
+    core::Lookups lookups(db);
+    const QString typed = m_cboSV->currentText();
+    auto found = findStudentCode(db, typed, lookups.showStudentNumber(), shell::scopeUnitCode(host().currentUser()));
+    m_saved = false;
+    m_printFromList = false;
+    QString code = found.ok() ? found.value() : QString();
+    if (!code.isEmpty()) {
+        const QSignalBlocker quiet(m_cboSV);
+        if (m_cboSV->FindKey(code) < 0) {
+            auto info = GetStudentInfo(db, code);
+            m_cboSV->AddItem(info.ok() ? info.value().hoten : code, code);
+        }
+        m_cboSV->SelectByKey(code, false);
+    } else if (m_cboSV->ListIndex() >= 0 && m_cboSV->ItemText(m_cboSV->ListIndex()) == typed) {
+        code = m_cboSV->SelectedKey();
+    }
+    m_mahs = code;
+    if (code.size() == 12)
+        GetThongTin(code);
+    else
+        core::ShowError(s("Không tìm thấy học viên này"));
+    m_cboSV->setFocus();
+}
+
+void HP_udeThuHocPhi::GetThongTin(const QString &mahs)
+{
+    if (mahs.isEmpty())
+        return;
+    if (m_cboThang->currentText().trimmed().isEmpty()) {
+        core::ShowInfo(s("Phải chọn thang"));
+        return;
+    }
+    if (m_cboNam->currentText().trimmed().isEmpty()) {
+        core::ShowInfo(s("Phải chọn nam"));
+        return;
+    }
+    core::Database &db = host().database();
+    auto fail = [](const core::Error &e) { core::ShowError(e.message + QStringLiteral(" - Get thong tin")); };
+    auto info = GetStudentInfo(db, mahs);
+    if (!info.ok())
+        return fail(info.error());
+    const StudentInfo &st = info.value();
+    if (st.found) {
+        m_lblName->setText(QStringLiteral(": ") + st.hoten);
+        m_lblBirth->setText(QStringLiteral(": ") + st.ngaySinh);
+        m_lblPlace->setText(QStringLiteral(": ") + st.noiSinh);
+        m_lblClass->setText(QStringLiteral(": ") + st.lop);
+        core::Lookups lookups(db);
+        if (st.luu) {
+            if (m_lblName->property("warned").toInt() != kArchiveWarned)
+                core::ShowInfo(s("Hồ sơ đang lưu: ") + lookups.GetTenTieuThuc(st.lydoluu));
+            udeHocPhi fee(db, host().currentUser().staffCode);
+            auto weight = fee.GetTrongSoTieuThuc(st.lydoluu);
+            if (weight.ok() && weight.value().trimmed() == QLatin1String("10")) {
+                m_lblName->setProperty("warned", kArchiveWarned);
+                m_lblName->setStyleSheet(colourStyle(kArchiveWarned));
+            }
+        } else {
+            m_lblName->setProperty("warned", kNameColour);
+            m_lblName->setStyleSheet(QString());
+        }
+    } else {
+        // A stale item of the list: no other student's data may stay beside this code.
+        clearStudentLabels();
+    }
+    m_txtGiam->clear();
+    m_txtMG->clear();
+
+    const core::Config config(db, host().currentUser().staffCode);
+    auto months = config.GetConfig(QStringLiteral("danhsachThang"), QString(), true);
+    m_lblNo1->setToolTip(months.ok() ? months.value() : QString());
+    udeHocPhi fee(db, host().currentUser().staffCode);
+    const int thang = month();
+    const int nam = year();
+    auto debt = fee.GetNoCu(mahs, thang, nam);
+    if (!debt.ok())
+        return fail(debt.error());
+    auto collected = oldDebtCollected(db, mahs, thang, nam);
+    if (!collected.ok())
+        return fail(collected.error());
+    auto loaded = LoadKhoanThang(db, m_gridK->model(), mahs, thang, nam, m_chkAll->isChecked());
+    if (!loaded.ok())
+        return fail(loaded.error());
+    m_mahs = mahs;
+    m_thang = thang;
+    m_nam = nam;
+    // Old debt already collected on this month's receipts is not collected twice.
+    m_oldDebt = debt.value() - collected.value();
+    recompute();
+}
+
+void HP_udeThuHocPhi::recompute()
+{
+    const double items = TinhThuKhac(m_gridK->model());
+    m_txtThuKhac->setText(core::generalNumber(items));
+    if (m_thang == 0) {
+        m_txtTThu->clear();
+        return;
+    }
+    m_lblNo1->setText(QStringLiteral("   ") + core::formatNumber(m_oldDebt, QStringLiteral("### ### ### ###")));
+    m_lblNo->setVisible(m_oldDebt != 0);
+    m_lblNo1->setVisible(m_oldDebt != 0);
+    const double further = core::LeadingNumber(m_txtTien->text()) - core::LeadingNumber(m_txtMG->text());
+    m_txtTThu->setText(core::generalNumber(m_oldDebt + items + further));
+}
+
+void HP_udeThuHocPhi::onItemEdited(int row, int col)
+{
+    if (col == itemcol::Tick)
+        syncItemTick(m_gridK->model(), row);
+    recompute();
+}
+
+void HP_udeThuHocPhi::onItemEditorRequest(int row, int col)
+{
+    if (col != itemcol::Hospital || !hospitalChooserOpens(m_gridK->model(), row))
+        return;
+    grid::ShowCboInCell(*m_gridK, row, col, *m_cbo, grid::CellMatch::Key);
+}
+
+void HP_udeThuHocPhi::onHospitalEnter()
+{
+    auto found = searchHospitals(host().database(), m_cbo->currentText());
+    if (!found.ok()) {
+        core::ShowError(found.error().message);
+        return;
+    }
+    const QSignalBlocker quiet(m_cbo);
+    const QString typed = m_cbo->currentText();
+    m_cbo->Clear();
+    for (const CatalogueItem &item : found.value())
+        m_cbo->AddItem(item.ten, item.ma);
+    m_cbo->setListIndex(-1);
+    m_cbo->setEditText(typed);
+    m_cbo->setFocus();
+    if (m_cbo->isVisible())
+        m_cbo->showPopup();
+}
+
+void HP_udeThuHocPhi::onHospitalPicked()
+{
+    const int row = m_gridK->Row();
+    const int index = m_cbo->ListIndex();
+    if (row < 1 || index < 0 || !hospitalChooserOpens(m_gridK->model(), row))
+        return;
+    m_gridK->setCellText(row, itemcol::Hospital, m_cbo->ItemColumnText(index, 0));
+    m_gridK->setCellKey(row, itemcol::Hospital, m_cbo->ItemKey(index));
+    m_gridK->RefreshCell(row, itemcol::Hospital);
+    m_cbo->hide();
+    m_gridK->setFocus();
+}
+
+void HP_udeThuHocPhi::onPeriodChanged(grid::TxCombo *combo)
+{
+    core::Config config(host().database(), QString());
+    (void)core::SaveComboState(config, kFormName, *combo, true);
+    if (!m_mahs.isEmpty() && !m_cboSV->currentText().isEmpty())
+        GetThongTin(m_mahs);
+}
+
+void HP_udeThuHocPhi::proposeNumber()
+{
+    const BookRange range = book();
+    auto proposal = GetsoCTuMax(host().database(), range, wholeNumber(m_txtSau->text()));
+    if (!proposal.ok()) {
+        core::ShowError(proposal.error().message);
+        return;
+    }
+    if (!proposal.value().info.isEmpty())
+        core::ShowInfo(proposal.value().info);
+    m_txtDau->setText(range.book);
+    m_txtSau->setText(proposal.value().boxText);
+    m_numberProposed = proposal.value().ok;
+}
+
+void HP_udeThuHocPhi::TaoMoi()
+{
+    if (m_cboThang->ListIndex() < 0) {
+        core::ShowError(s("Cần chọn thang..."));
+        return;
+    }
+    m_panel->show();
+    proposeNumber();
+    m_cboSV->setEnabled(true);
+    m_keptId = 0;
+    {
+        const QSignalBlocker quiet(m_cboSV);
+        m_cboSV->setListIndex(-1);
+        m_cboSV->setEditText(QString());
+    }
+    m_lblNo1->setText(QString());
+    for (QLineEdit *box : {m_txtTien, m_txtThuKhac, m_txtTThu, m_txtGhiChu, m_txtChungTu, m_txtGiam, m_txtMG})
+        box->clear();
+    m_lblNo->hide();
+    m_lblNo1->hide();
+    clearStudentLabels();
+    // The new receipt starts empty: no items and no amount of the previous student stay behind.
+    m_gridK->Clear();
+    m_thang = 0;
+    m_nam = 0;
+    m_oldDebt = 0;
+}
+
+bool HP_udeThuHocPhi::Savehocphi()
+{
+    if (m_cboSV->currentText().trimmed().isEmpty() || m_mahs.isEmpty() || m_thang == 0)
+        return false;
+    core::Database &db = host().database();
+    ReceiptDraft draft;
+    draft.keptId = m_keptId;
+    draft.mahs = m_mahs;
+    draft.hoten = m_cboSV->currentText();
+    draft.masv = core::Lookups(db).GetMaSV(m_mahs);
+    draft.ngayct = m_ngay->date();
+    draft.thang = m_thang;
+    draft.nam = m_nam;
+    draft.ghichu = m_txtGhiChu->text();
+    draft.ctukem = m_txtChungTu->text();
+    draft.hinhthuc = m_cboHinhThuc->SelectedKey();
+    draft.sotien = amountCollected();
+    draft.book = book();
+    draft.so = wholeNumber(m_txtSau->text());
+    draft.proposed = m_numberProposed;
+    draft.lines = tickedLines(m_gridK->model());
+    auto saved = fees::Savehocphi(db, &host().activityLog(), host().currentUser().account, draft);
+    if (!saved.ok()) {
+        const core::Error &e = saved.error();
+        switch (ReceiptRefusal(e.code)) {
+        case ReceiptRefusal::NoStudent:
+            break;
+        case ReceiptRefusal::NoAmount:
+            core::ShowError(e.message);
+            m_txtTThu->setFocus();
+            break;
+        case ReceiptRefusal::NoMonth:
+        case ReceiptRefusal::NoYear:
+        case ReceiptRefusal::NumberTaken:
+        case ReceiptRefusal::NotCreator:
+            core::ShowError(e.message);
+            break;
+        case ReceiptRefusal::NumberRange:
+            core::ShowInfo(e.message);
+            m_txtSau->clear();
+            break;
+        default:
+            core::ShowError(e.message + QStringLiteral(" - Savehocphi"));
+            break;
+        }
+        return false;
+    }
+    m_keptId = saved.value().id;
+    m_txtSau->setText(QString::number(saved.value().so));
+    m_saved = true;
+    return true;
+}
+
+void HP_udeThuHocPhi::LoadCT(const QString &mahs, int limit)
+{
+    core::Database &db = host().database();
+    ReceiptListFilter filter;
+    filter.mahs = mahs;
+    filter.day = m_ngay->date();
+    filter.cashier = m_cboNhanVien->SelectedKey();
+    filter.hinhthuc = m_cboHinhThuc->SelectedKey();
+    filter.khoan = m_cboLoai->SelectedKey();
+    filter.limit = limit;
+    filter.showStudentNumber = core::Lookups(db).showStudentNumber();
+    showFailure(fees::LoadCT(db, m_grid->model(), filter));
+}
+
+void HP_udeThuHocPhi::DelPhieu()
+{
+    if (!core::AskYesNo(s("Chắc chắn xóa phiếu thu đang chọn?")) || !core::AskYesNo(s("Chắc chắn xóa phiếu thu đang chọn?????")))
+        return;
+    grid::SheetModel &list = m_grid->model();
+    core::Database &db = host().database();
+    const int rows = list.Rows();
+    QList<int> deleted;
+    for (int row = 1; row <= rows; ++row) {
+        if (!list.RowChecked(row) || !list.RowVisible(row) || list.IsTotalRow(row))
+            continue;
+        ReceiptRow receipt;
+        receipt.id = list.RowKey(row).toLongLong();
+        receipt.creator = list.CellKey(row, listcol::MaSV);
+        receipt.mahs = list.CellKey(row, listcol::TT);
+        receipt.masv = list.CellText(row, listcol::MaSV);
+        receipt.hoten = list.CellText(row, listcol::HoTen);
+        receipt.soct = list.CellText(row, listcol::SoCT);
+        receipt.ngay = list.CellText(row, listcol::NgayCT);
+        QString refusal;
+        auto outcome = Del1Phieu(db, &host().activityLog(), host().currentUser().account, receipt, &refusal);
+        if (!outcome.ok())
+            core::ShowError(outcome.error().message);
+        else if (outcome.value() == DeleteOutcome::Refused)
+            core::ShowError(refusal);
+        else if (outcome.value() == DeleteOutcome::Deleted)
+            deleted << row;
+    }
+    // Only receipts whose deletion was committed leave the list, with their line rows.
+    list.setRedraw(false);
+    for (auto it = deleted.crbegin(); it != deleted.crend(); ++it) {
+        const QString key = list.RowKey(*it);
+        while (*it + 1 < list.Rows() && list.CellLevel(*it + 1, listcol::TT) == grid::LevelDetail
+               && list.RowKey(*it + 1) == key)
+            list.RemoveRow(*it + 1);
+        list.RemoveRow(*it);
+    }
+    TongCong(list);
+    list.setRedraw(true);
+}
+
+core::Status HP_udeThuHocPhi::DoToolBar(const QString &vKey, bool, const QString &)
+{
+    if (vKey == QLatin1String("tuychon")) {
+        core::ShowChuaSanSang();
+    } else if (vKey == QLatin1String("Doc")) {
+        LoadCT(QString(), 0);
+    } else if (vKey == QLatin1String("moi")) {
+        TaoMoi();
+    } else if (vKey == QLatin1String("loc")) {
+        LoadSinhVien();
+        TaoMoi();
+    } else if (vKey == QLatin1String("Xoa")) {
+        DelPhieu();
+    } else if (vKey == QLatin1String("luu")) {
+        if (!Savehocphi())
+            return {};
+        if (m_chkPrint->isChecked())
+            core::ShowChuaSanSang();
+        LoadCT(QString(), 10);
+        TaoMoi();
+    } else if (vKey == QLatin1String("In")) {
+        report::TemplateReportTexts texts;
+        texts.rptHeaderCenter = QStringLiteral(" Ngày ") + m_ngay->date().toString(QStringLiteral("dd/MM/yyyy"));
+        auto shown = host().ShowReport(m_grid->LayoutName(), &m_grid->model(), texts, false, false);
+        if (!shown.ok())
+            core::ShowError(shown.error().message);
+    } else if (vKey == QLatin1String("theoma")) {
+        LoadCT(m_mahs, 0);
+    } else if (vKey == QLatin1String("InPhieu")) {
+        core::Config config(host().database(), host().currentUser().staffCode);
+        showFailure(config.SaveConfig(QStringLiteral("lydothuthem"), m_txtLyDo->text(), QString(), true));
+        core::ShowChuaSanSang();
+    }
+    return {};
+}
+
+} // namespace fees
