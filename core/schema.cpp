@@ -42,6 +42,7 @@ const std::vector<Migration> &allMigrations()
         {5, "fee setup", &migrations::m005FeeSetup},
         {9, "service posting", &migrations::m009ServicePosting},
         {10, "receipts", &migrations::m010Receipts},
+        {12, "cash book code", &migrations::m012CashBookCode},
     };
     return all;
 }

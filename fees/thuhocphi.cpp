@@ -229,17 +229,6 @@ QList<ReceiptLine> tickedLines(const grid::SheetModel &gridK)
     return lines;
 }
 
-core::Result<double> oldDebtCollected(core::Database &db, const QString &mahs, int thang, int nam)
-{
-    auto r = db.scalar(QStringLiteral("SELECT SUM(h.SoTien - COALESCE((SELECT SUM(c.sotien) FROM udeChitietHP c"
-                                      " WHERE c.idPhieu = h.ID), 0)) FROM udeHocPhi h"
-                                      " WHERE h.mahs = :m AND h.dot = :t AND h.nam = :n AND h.Thu = 1"),
-                       {{QStringLiteral(":m"), mahs}, {QStringLiteral(":t"), thang}, {QStringLiteral(":n"), nam}});
-    if (!r.ok())
-        return r.error();
-    return r.value().isNull() ? 0.0 : r.value().toDouble();
-}
-
 core::Result<QList<CatalogueItem>> searchHospitals(core::Database &db, const QString &typed)
 {
     auto r = db.query(QStringLiteral("SELECT ma, ten FROM udeTieuthuc WHERE substr(ma, 1, 2) = 'BV' AND length(ma) > 2"

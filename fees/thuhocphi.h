@@ -83,9 +83,6 @@ bool hospitalChooserOpens(const grid::SheetModel &gridK, int row);
 // The receipt lines of the ticked rows with an amount.
 QList<ReceiptLine> tickedLines(const grid::SheetModel &gridK);
 
-// Old debt already collected on the student's receipts of the month: their amounts beyond their lines.
-core::Result<double> oldDebtCollected(core::Database &db, const QString &mahs, int thang, int nam);
-
 // The hospitals (kind "BV") whose name holds the typed text, "%" and "_" taken literally.
 struct CatalogueItem
 {

@@ -1,6 +1,7 @@
 #include "fees/udeHocPhi.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include "core/config.h"
@@ -47,15 +48,12 @@ core::Result<QHash<int, double>> amountsByMonth(core::Database &db, const QStrin
     return out;
 }
 
-bool fits16(int n)
-{
-    return n >= -32768 && n <= 32767;
-}
-
-core::Error overflow(int n)
-{
-    return core::Error {6, QStringLiteral("Overflow: ") + QString::number(n)};
-}
+// The student's receipts with the sum of their lines: a receipt's amount beyond its lines is the old debt it
+// collected (header columns h.*, l.tien).
+const QString kReceiptsWithLines = QStringLiteral(
+    " FROM udeHocPhi h LEFT JOIN (SELECT idPhieu, SUM(sotien) AS tien FROM udeChitietHP GROUP BY idPhieu) l"
+    " ON l.idPhieu = h.ID WHERE h.mahs = :mahs");
+const QString kBeyondLines = QStringLiteral("SUM(COALESCE(h.SoTien, 0) - COALESCE(l.tien, 0))");
 
 } // namespace
 
@@ -95,15 +93,39 @@ core::Result<double> udeHocPhi::GetNoCu(const QString &mahs, int thang, int nam,
     auto months = parseMonthList(list);
     if (!months.ok())
         return months.error();
+    auto collected = amountsByMonth(m_db,
+                                    QStringLiteral("SELECT h.dot + h.nam * 12 AS thangnam, ") + kBeyondLines
+                                        + QStringLiteral(" AS nocu") + kReceiptsWithLines
+                                        + QStringLiteral(" GROUP BY h.dot, h.nam"),
+                                    mahs, p("thangnam"), p("nocu"));
+    if (!collected.ok())
+        return collected.error();
     const int chosen = thang + 12 * nam;
+    QSet<int> listed;
     double debt = 0;
     for (const ListedMonth &m : months.value()) {
-        if (m.index() >= chosen)
+        if (m.index() >= chosen || listed.contains(m.index()))
             continue;
+        listed.insert(m.index());
         debt += due.value().value(m.index(), 0.0);
         debt -= paid.value().value(m.index(), 0.0);
     }
+    // A listed month's receipts count in its balance above; those of a month the list leaves out would not.
+    for (auto it = collected.value().cbegin(); it != collected.value().cend(); ++it) {
+        if (it.key() < chosen && !listed.contains(it.key()))
+            debt -= it.value();
+    }
     return debt;
+}
+
+core::Result<double> udeHocPhi::GetNoCuDaThu(const QString &mahs, int thang, int nam, qint64 exceptReceipt)
+{
+    auto collected = m_db.scalar(QStringLiteral("SELECT ") + kBeyondLines + kReceiptsWithLines
+                                     + QStringLiteral(" AND h.dot = :dot AND h.nam = :nam AND h.ID <> :except"),
+                                 {{p(":mahs"), mahs}, {p(":dot"), thang}, {p(":nam"), nam}, {p(":except"), exceptReceipt}});
+    if (!collected.ok())
+        return collected.error();
+    return collected.value().toDouble();
 }
 
 QString udeHocPhi::GetHoTenSV(const QString &mahs)
@@ -185,35 +207,35 @@ core::Result<QString> udeHocPhi::GetTrongSoTieuThuc(const QString &pattern)
     return valueText(rows.value().value(0, 0), false);
 }
 
-QString missingNumbers(const QList<int> &used, int start)
+QString missingNumbers(const QList<qint64> &used, qint64 start)
 {
-    QStringList gaps;
-    int first = 0;
-    int expected = 0;
-    bool stopped = false;
-    for (int n : used) {
-        if (stopped)
-            break;
-        if (first == 0 && n != 0) {
-            first = n;
-            expected = n;
-        }
-        while (expected != n) {
-            gaps << QString::number(expected);
-            if (++expected > 10000) {
-                stopped = true;
-                break;
-            }
-        }
-        if (!stopped)
-            expected = n + 1;
+    // Receipts without a number (0) before the first numbered one do not start the walk.
+    qsizetype from = 0;
+    while (from < used.size() && used.at(from) == 0)
+        ++from;
+    if (from == used.size())
+        return {};
+    const qint64 first = used.at(from);
+    QStringList missing;
+    auto add = [&missing](qint64 n) {
+        if (missing.size() >= kMissingLimit)
+            return false;
+        missing << QString::number(n);
+        return true;
+    };
+    for (qint64 n = start; start > 0 && n < first; ++n) {
+        if (!add(n))
+            return missing.join(QLatin1Char(','));
     }
-    QStringList lead;
-    if (start > 0 && start < first) {
-        for (int n = start; n < first; ++n)
-            lead << QString::number(n);
+    qint64 expected = first;
+    for (qsizetype i = from; i < used.size(); ++i) {
+        for (; expected < used.at(i); ++expected) {
+            if (!add(expected))
+                return missing.join(QLatin1Char(','));
+        }
+        expected = used.at(i) + 1;
     }
-    return (lead + gaps).join(QLatin1Char(','));
+    return missing.join(QLatin1Char(','));
 }
 
 core::Status udeHocPhi::ThongKeQuyen(const QString &book, const BookFilter &filter, BookUsage &usage)
@@ -243,19 +265,13 @@ core::Status udeHocPhi::ThongKeQuyen(const QString &book, const BookFilter &filt
                               params);
     if (!numbers.ok())
         return numbers.error();
-    QList<int> used;
-    for (int i = 0; i < numbers.value().size(); ++i) {
-        const int n = numbers.value().value(i, 0).toInt();
-        if (!fits16(n))
-            return overflow(n);
-        used << n;
-    }
+    QList<qint64> used;
+    for (int i = 0; i < numbers.value().size(); ++i)
+        used << numbers.value().value(i, 0).toLongLong();
     auto start = m_db.scalar(QStringLiteral("SELECT SoBatdau FROM udeQuyenThu WHERE ma = :book"), {{p(":book"), book}});
     if (!start.ok())
         return start.error();
-    const int startNumber = start.value().toInt();
-    if (!fits16(startNumber))
-        return overflow(startNumber);
+    const qint64 startNumber = start.value().toLongLong();
     usage.missing = missingNumbers(used, startNumber);
 
     QString filters = period;
@@ -276,11 +292,11 @@ core::Status udeHocPhi::ThongKeQuyen(const QString &book, const BookFilter &filt
     const core::QueryResult &r = rows.value();
     if (r.isEmpty())
         return {};
-    usage.first = qint16(r.value(0, p("So")).toInt());
+    usage.first = r.value(0, p("So")).toLongLong();
     for (int i = 0; i < r.size(); ++i) {
         usage.amount += r.value(i, p("tien")).toDouble();
         ++usage.count;
-        usage.last = qint16(r.value(i, p("So")).toInt());
+        usage.last = r.value(i, p("So")).toLongLong();
     }
     return {};
 }

@@ -24,8 +24,8 @@ struct StudentBirthData
 // without receipts leaves them as they were; amount is added to.
 struct BookUsage
 {
-    qint16 first = 0;
-    qint16 last = 0;
+    qint64 first = 0;
+    qint64 last = 0;
     QString missing;    // "1,2,5,6": numbers never written before the last used one
     double amount = 0;
     qint32 count = 0;
@@ -56,12 +56,21 @@ public:
     udeHocPhi(core::Database &db, QString staffCode);
 
     // The old debt of a student before month/year: over the months of the user's list danhsachThang that
-    // lie strictly before it, the amount due (v_Phainop) minus the amount paid (V_Danop). A month listed
-    // twice counts twice; a month missing from a view adds nothing from it. Database errors and a listed
-    // month that is not a number come back as the error.
+    // lie strictly before it, each counted once, the amount due (v_Phainop) minus the amount paid (V_Danop);
+    // less the old debt collected (GetNoCuDaThu) on receipts of earlier months that the list does not count,
+    // whose payments would otherwise count nowhere. A month missing from a view adds nothing from it.
+    // Database errors and a listed month that is not a number come back as the error.
+    // The chosen month's own receipts are not subtracted here, so that month balances (debt before + due -
+    // paid) stay right: the receipt window subtracts GetNoCuDaThu of the chosen month itself.
     core::Result<double> GetNoCu(const QString &mahs, int thang, int nam);
     // The same over a month list given here.
     core::Result<double> GetNoCu(const QString &mahs, int thang, int nam, const QString &monthList);
+
+    // The old debt already collected by the student's receipts of month/year (dot, nam of the header): the
+    // sum over those receipts of their amount beyond the sum of their lines (negative when a credit was used).
+    // exceptReceipt leaves one receipt out (the kept receipt being rewritten). The receipt window shows
+    // GetNoCu - GetNoCuDaThu for the chosen month as the old debt still to collect.
+    core::Result<double> GetNoCuDaThu(const QString &mahs, int thang, int nam, qint64 exceptReceipt = 0);
 
     // The student's full name, "" for an empty or unknown code (data left untouched then); never fails.
     QString GetHoTenSV(const QString &mahs, StudentBirthData &data);
@@ -90,7 +99,9 @@ private:
 };
 
 // The missing numbers of a book from its used numbers in ascending order and its start number: the numbers
-// from start up to the first used one, then the gaps between used ones (the walk stops past 10000).
-QString missingNumbers(const QList<int> &usedAscending, int start);
+// from start up to the first used one, then the gaps between used ones, whatever their size. At most
+// kMissingLimit numbers are listed (a number typed far outside any book would otherwise list millions).
+constexpr int kMissingLimit = 100000;
+QString missingNumbers(const QList<qint64> &usedAscending, qint64 start);
 
 } // namespace fees

@@ -11,5 +11,6 @@ QStringList m004Metadata();
 QStringList m005FeeSetup();
 QStringList m009ServicePosting();
 QStringList m010Receipts();
+QStringList m012CashBookCode();
 
 } // namespace core::migrations

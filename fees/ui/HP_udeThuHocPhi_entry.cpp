@@ -233,7 +233,7 @@ void HP_udeThuHocPhi::GetThongTin(const QString &mahs)
     auto debt = fee.GetNoCu(mahs, thang, nam);
     if (!debt.ok())
         return fail(debt.error());
-    auto collected = oldDebtCollected(db, mahs, thang, nam);
+    auto collected = fee.GetNoCuDaThu(mahs, thang, nam, m_keptId);
     if (!collected.ok())
         return fail(collected.error());
     auto loaded = LoadKhoanThang(db, m_gridK->model(), mahs, thang, nam, m_chkAll->isChecked());

@@ -5,6 +5,7 @@
 #include "fees/ui/HP_Thang.h"
 #include "fees/ui/HP_udeMucHP.h"
 #include "fees/ui/HP_udeThuHocPhi.h"
+#include "fees/ui/HP_udeQuyenThu.h"
 #include "fees/ui/TXe_Thang.h"
 #include "shell/commandregistry.h"
 #include "shell/ui/formhost.h"
@@ -26,6 +27,10 @@ void registerFeeWindows(shell::CommandRegistry &registry, shell::FormHost &host,
             return tree ? std::make_pair(tree->selection().code, tree->selection().name)
                         : std::pair<QString, QString>();
         });
+        return {};
+    });
+    registry.add(QStringLiteral("ql_dmso"), [&host, owner](const shell::CommandContext &) -> core::Status {
+        HP_udeQuyenThu::open(host, owner.data());
         return {};
     });
     registry.add(QStringLiteral("ql_thang"), [&host, hooks](const shell::CommandContext &context) -> core::Status {

@@ -50,8 +50,8 @@ TEST(BookNumbers, MissingNumbersLeadThenGaps)
 {
     const struct
     {
-        QList<int> used;
-        int start;
+        QList<qint64> used;
+        qint64 start;
         const char *missing;
     } cases[] = {
         {{3, 4, 7, 8}, 1, "1,2,5,6"},
@@ -68,8 +68,24 @@ TEST(BookNumbers, MissingNumbersLeadThenGaps)
     }
 }
 
-TEST(BookNumbers, TheGapWalkStopsPastTenThousand)
+TEST(BookNumbers, NumbersBeyondSixteenBitsAndTenThousandAreWalkedWhole)
 {
-    const QString missing = fees::missingNumbers({9998, 10005}, 0);
-    EXPECT_EQ(missing, QStringLiteral("9999,10000"));
+    const struct
+    {
+        QList<qint64> used;
+        qint64 start;
+        const char *missing;
+    } cases[] = {
+        {{9998, 10005}, 0, "9999,10000,10001,10002,10003,10004"},
+        {{40003, 40005}, 40001, "40001,40002,40004"},
+        {{70000, 70002}, 0, "70001"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.missing);
+        EXPECT_EQ(fees::missingNumbers(c.used, c.start), QString::fromLatin1(c.missing));
+    }
+    // A number typed far from the others lists at most kMissingLimit numbers.
+    const QString far = fees::missingNumbers({1, 3000000000LL}, 0);
+    EXPECT_EQ(far.count(QLatin1Char(',')) + 1, fees::kMissingLimit);
+    EXPECT_TRUE(far.startsWith(QStringLiteral("2,3,4,")));
 }

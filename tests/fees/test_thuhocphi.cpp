@@ -7,6 +7,7 @@
 #include "fees/receiptsave.h"
 #include "fees/thuhocphi.h"
 #include "fees/thuhocphilist.h"
+#include "fees/udeHocPhi.h"
 #include "grid/sheetmodel.h"
 #include "tests/fixtures/school.h"
 #include "tests/fixtures/schooltest.h"
@@ -171,7 +172,7 @@ TEST_P(ThuHocPhiTest, SavedReceiptGetsLinesOfTickedRowsOnlyAndMarksThemPaid)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeChitietHP")), 1);
     EXPECT_EQ(text(QStringLiteral("SELECT khoan || '/' || BenhVien || '/' || dot || '/' || nam FROM udeChitietHP")),
               QStringLiteral("TO02/BV01/10/2024"));
-    EXPECT_EQ(fees::oldDebtCollected(db(), school::studentAnh, 10, 2024).value(), 400000);
+    EXPECT_EQ(fees::udeHocPhi(db(), QString()).GetNoCuDaThu(school::studentAnh, 10, 2024).value(), 400000);
 
     // A debt-only receipt: nothing ticked, a header without lines, all of it old debt.
     fees::setupItemGrid(gridK);
@@ -180,10 +181,10 @@ TEST_P(ThuHocPhiTest, SavedReceiptGetsLinesOfTickedRowsOnlyAndMarksThemPaid)
     d.so = 2;
     ASSERT_TRUE(fees::Savehocphi(db(), nullptr, QStringLiteral("THUNGAN"), d).ok());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeChitietHP")), 1);
-    EXPECT_EQ(fees::oldDebtCollected(db(), school::studentAnh, 10, 2024).value(), 650000);
+    EXPECT_EQ(fees::udeHocPhi(db(), QString()).GetNoCuDaThu(school::studentAnh, 10, 2024).value(), 650000);
     // Other months and students collected nothing.
-    EXPECT_EQ(fees::oldDebtCollected(db(), school::studentAnh, 11, 2024).value(), 0);
-    EXPECT_EQ(fees::oldDebtCollected(db(), student("02"), 10, 2024).value(), 0);
+    EXPECT_EQ(fees::udeHocPhi(db(), QString()).GetNoCuDaThu(school::studentAnh, 11, 2024).value(), 0);
+    EXPECT_EQ(fees::udeHocPhi(db(), QString()).GetNoCuDaThu(student("02"), 10, 2024).value(), 0);
 
     ASSERT_TRUE(fees::LoadKhoanThang(db(), gridK, school::studentAnh, 10, 2024, true).ok());
     EXPECT_EQ(gridK.CellText(2, fees::itemcol::Hospital), u("Đã thu: 08/10/2024"));

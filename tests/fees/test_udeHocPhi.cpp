@@ -68,11 +68,13 @@ TEST_P(FeeLookupsTest, OldDebtCountsOnlyListedMonthsBeforeTheChosenOne)
     EXPECT_EQ(debt(9, 2024), 0.0);         // nothing before September
     EXPECT_EQ(debt(1, 2025), 2200000.0);   // both months, whatever their order in the list
 
-    // A month listed twice counts twice; a month not listed never counts.
+    // A month listed twice counts once; a month not listed never counts.
     setMonthList(QStringLiteral("92024,92024,"));
-    EXPECT_EQ(debt(12, 2024), 2400000.0);
+    EXPECT_EQ(debt(12, 2024), 1200000.0);
     setMonthList(QStringLiteral("82024,"));
-    EXPECT_EQ(debt(12, 2024), 0.0);
+    // September's due never counts; its receipt has no lines, so all of it collected old debt, which counts
+    // as paid since September is not listed.
+    EXPECT_EQ(debt(12, 2024), -300000.0);
 }
 
 TEST_P(FeeLookupsTest, OverpaidMonthsGiveANegativeDebtAndPaymentsCountForTheirMonth)

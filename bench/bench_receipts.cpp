@@ -1,0 +1,194 @@
+// One receipt save (checks, the number under the book's lock, header + 5 lines, the log line) against a bare
+// insert of the same rows in one transaction, on a school with a year of receipts; SQLite, and PostgreSQL when
+// TAMIVO_PG_HOST is set. After the runs the median of each and their ratio are printed per engine.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QDate>
+
+#include "core/activitylog.h"
+#include "core/database.h"
+#include "fees/receiptsave.h"
+#include "tests/support/testdb.h"
+#include "tools/demoschool.h"
+
+namespace {
+
+constexpr int kStudents = 2000;
+constexpr int kLines = 5;
+const QString kBook = QStringLiteral("BENCH");
+
+// The demo school is generated once per engine and process.
+struct School
+{
+    std::unique_ptr<testing_support::TestDatabase> t;
+    QStringList students;
+    bool ok = false;
+};
+
+std::map<core::Engine, School> &schools()
+{
+    static std::map<core::Engine, School> all;
+    return all;
+}
+
+School &school(core::Engine engine)
+{
+    School &s = schools()[engine];
+    if (s.t)
+        return s;
+    s.t = std::make_unique<testing_support::TestDatabase>(engine);
+    if (!s.t->ok() || !demo::buildDemoSchool(s.t->db(), {kStudents, 7, 2024}).ok())
+        return s;
+    auto codes = s.t->db().query(QStringLiteral("SELECT MaHS FROM udeHosoSV ORDER BY MaHS"));
+    if (!codes.ok() || codes.value().isEmpty())
+        return s;
+    for (const QVariantList &row : codes.value().rows())
+        s.students << row.at(0).toString();
+    s.ok = true;
+    return s;
+}
+
+std::map<std::string, std::vector<double>> &samples()
+{
+    static std::map<std::string, std::vector<double>> all;
+    return all;
+}
+
+fees::ReceiptDraft draftFor(const QString &mahs, qint64 so)
+{
+    fees::ReceiptDraft d;
+    d.mahs = mahs;
+    d.hoten = QStringLiteral("Học sinh");
+    d.ngayct = QDate(2025, 3, 5);
+    d.thang = 3;
+    d.nam = 2025;
+    d.hinhthuc = QStringLiteral("H101");
+    d.book = fees::BookRange {kBook, 1, 1000000};
+    d.so = so;
+    d.proposed = true;
+    for (int i = 1; i <= kLines; ++i)
+        d.lines << fees::ReceiptLine {QStringLiteral("TO0%1").arg(i), 100000.0 * i, 3, 2025, QString()};
+    d.sotien = 1500000;
+    return d;
+}
+
+core::Status bareInsert(core::Database &db, const fees::ReceiptDraft &d, qint64 so)
+{
+    core::Transaction tx(db);
+    if (!tx.started().ok())
+        return tx.started();
+    const QString soct = fees::receiptNumberText(kBook, so);
+    auto id = db.insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("soct"), soct},
+                                                      {QStringLiteral("ngayCT"), d.ngayct},
+                                                      {QStringLiteral("mahs"), d.mahs},
+                                                      {QStringLiteral("hocky"), d.thang + 12 * d.nam},
+                                                      {QStringLiteral("Thu"), 1},
+                                                      {QStringLiteral("NhanVien"), QStringLiteral("THUNGAN")},
+                                                      {QStringLiteral("hinhthuc"), d.hinhthuc},
+                                                      {QStringLiteral("SoTien"), d.sotien},
+                                                      {QStringLiteral("So"), so},
+                                                      {QStringLiteral("Quyen"), QStringLiteral("BARE")},
+                                                      {QStringLiteral("dot"), d.thang},
+                                                      {QStringLiteral("nam"), d.nam}});
+    if (!id.ok())
+        return id.error();
+    for (const fees::ReceiptLine &line : d.lines) {
+        auto added = db.insert(QStringLiteral("udeChitietHP"), {{QStringLiteral("idPhieu"), id.value()},
+                                                                {QStringLiteral("soct"), soct},
+                                                                {QStringLiteral("ngayCT"), d.ngayct},
+                                                                {QStringLiteral("MaHS"), d.mahs},
+                                                                {QStringLiteral("hocky"), d.thang + 12 * d.nam},
+                                                                {QStringLiteral("khoan"), line.khoan},
+                                                                {QStringLiteral("sotien"), line.sotien},
+                                                                {QStringLiteral("miengiam"), 0.0},
+                                                                {QStringLiteral("thu"), 1},
+                                                                {QStringLiteral("nhanvien"), QStringLiteral("THUNGAN")},
+                                                                {QStringLiteral("so"), so},
+                                                                {QStringLiteral("quyen"), QStringLiteral("BARE")},
+                                                                {QStringLiteral("dot"), line.dot},
+                                                                {QStringLiteral("nam"), line.nam}});
+        if (!added.ok())
+            return added.error();
+    }
+    return tx.commit();
+}
+
+void run(benchmark::State &state, core::Engine engine, bool full)
+{
+    School &s = school(engine);
+    if (!s.ok) {
+        state.SkipWithError("demo school");
+        return;
+    }
+    core::Database &db = s.t->db();
+    core::ActivityLog log(db);
+    log.setAccount(QStringLiteral("THUNGAN"));
+    const std::string key = testing_support::engineName(engine) + (full ? " save" : " bare");
+    static std::map<std::string, qint64> next;
+    qint64 &so = next[key];
+    for (auto _ : state) {
+        const QString &mahs = s.students.at(int(so % s.students.size()));
+        const fees::ReceiptDraft d = draftFor(mahs, ++so);
+        const auto start = std::chrono::steady_clock::now();
+        bool ok = false;
+        if (full)
+            ok = fees::Savehocphi(db, &log, QStringLiteral("THUNGAN"), d).ok();
+        else
+            ok = bareInsert(db, d, so).ok();
+        samples()[key].push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        if (!ok) {
+            state.SkipWithError("write");
+            return;
+        }
+    }
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void registerAll()
+{
+    for (core::Engine engine : testing_support::testEngines()) {
+        const std::string name = testing_support::engineName(engine);
+        benchmark::RegisterBenchmark(("BM_ReceiptSave/" + name).c_str(),
+                                     [engine](benchmark::State &st) { run(st, engine, true); })
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_BareInsert/" + name).c_str(),
+                                     [engine](benchmark::State &st) { run(st, engine, false); })
+            ->Unit(benchmark::kMicrosecond);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    registerAll();
+    benchmark::RunSpecifiedBenchmarks();
+    for (core::Engine engine : testing_support::testEngines()) {
+        const std::string name = testing_support::engineName(engine);
+        const double save = median(samples()[name + " save"]);
+        const double bare = median(samples()[name + " bare"]);
+        if (save > 0 && bare > 0)
+            std::printf("%s: median save %.1f us, bare insert %.1f us, ratio %.2f\n", name.c_str(), save, bare,
+                        save / bare);
+    }
+    benchmark::Shutdown();
+    schools().clear();   // the databases go while the application still stands
+    return 0;
+}
