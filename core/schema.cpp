@@ -40,6 +40,7 @@ const std::vector<Migration> &allMigrations()
         {3, "fees", &migrations::m003Fees},
         {4, "metadata", &migrations::m004Metadata},
         {5, "fee setup", &migrations::m005FeeSetup},
+        {6, "rooms and layouts", &migrations::m006RoomsLayouts},
     };
     return all;
 }

@@ -9,5 +9,6 @@ QStringList m002Records();
 QStringList m003Fees();
 QStringList m004Metadata();
 QStringList m005FeeSetup();
+QStringList m006RoomsLayouts();
 
 } // namespace core::migrations
