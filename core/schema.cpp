@@ -52,10 +52,15 @@ int latestSchemaVersion()
 
 Result<int> schemaVersion(Database &db)
 {
-    auto made = db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tamivo_schema (version INTEGER PRIMARY KEY, "
-                                       "name TEXT NOT NULL, applied TEXT)"));
-    if (!made.ok())
-        return made.error();
+    // Read from the catalogue, never created here: a role with data rights alone must be able to ask.
+    const QString exists = db.engine() == Engine::Sqlite
+        ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = 'tamivo_schema'")
+        : QStringLiteral("SELECT CASE WHEN to_regclass('tamivo_schema') IS NULL THEN 0 ELSE 1 END");
+    auto found = db.scalar(exists);
+    if (!found.ok())
+        return found.error();
+    if (found.value().toInt() == 0)
+        return 0;
     auto v = db.scalar(QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM tamivo_schema"));
     if (!v.ok())
         return v.error();
@@ -67,6 +72,12 @@ Result<int> applyMigrations(Database &db)
     auto current = schemaVersion(db);
     if (!current.ok())
         return current.error();
+    if (current.value() >= latestSchemaVersion())
+        return 0;
+    auto made = db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tamivo_schema (version INTEGER PRIMARY KEY, "
+                                       "name TEXT NOT NULL, applied TEXT)"));
+    if (!made.ok())
+        return made.error();
     int applied = 0;
     for (const Migration &m : allMigrations()) {
         if (m.version <= current.value())
