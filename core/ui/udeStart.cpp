@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -259,6 +260,11 @@ void udeStart::ShowServer()
 
 LoginResult udeStart::DoLogin()
 {
+    // One log-in at a time: a second Return or click that arrives while the first runs (its boxes and the main
+    // window's start run the event loop) or after it succeeded is ignored.
+    if (m_loggingIn || m_main)
+        return LoginResult::InProgress;
+    const QScopedValueRollback<bool> busy(m_loggingIn, true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_cmd[1]->setEnabled(false);
 
