@@ -250,12 +250,15 @@ void udeStart::ShowServer()
     m_state.server = *chosen;
     m_lblCon->setText(connectionLabel(m_state.server, programFolder()));
     m_lblCon->setToolTip(m_state.server.connection.describe());
-    // The identity and the reminder now come from the newly chosen database.
-    if (openMainDatabase(m_db, m_state.server.connection).ok()) {
+    // The identity and the reminder now come from the newly chosen database; one that cannot be opened has none.
+    m_state.org = OrgIdentity {};
+    Status st = openMainDatabase(m_db, m_state.server.connection);
+    if (st.ok())
         m_state.org = loadOrgIdentity(m_db).valueOr(OrgIdentity {});
-        showIdentity();
-        showReminder();
-    }
+    else
+        ShowError(st.error().message + QStringLiteral(" Open DB"));
+    showIdentity();
+    showReminder();
 }
 
 LoginResult udeStart::DoLogin()

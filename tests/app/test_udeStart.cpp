@@ -56,7 +56,7 @@ protected:
 
         // What another workstation made of the database: the school's identity and a cashier.
         core::Database seed(QStringLiteral("start_seed_%1").arg(++counter));
-        ASSERT_TRUE(core::openMainDatabase(seed, settings.connection).ok());
+        ASSERT_TRUE(core::openMainDatabase(seed, settings.connection, core::NewFile::Create).ok());
         core::OrgIdentity org;
         org.orgName = QStringLiteral("Trường Cao đẳng Kỹ thuật Mẫu");
         org.address = QStringLiteral("12 Lê Lợi, TP Huế");
