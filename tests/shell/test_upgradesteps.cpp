@@ -340,7 +340,7 @@ TEST_P(UpgradeStepsTest, SortNamesOfEveryStudentWithProgress)
         EXPECT_EQ(total, 2);
         ticks << done;
     });
-    steps.setSortKey([](const QString &name) { return QStringLiteral("k:") + name; });
+    steps.setSortKey([](const QString &name) -> QString { return QStringLiteral("k:") + name; });
     ASSERT_TRUE(steps.UpdateCSDL().ok());
     EXPECT_EQ(ticks, (QList<int> {0, 1, 2}));
     EXPECT_EQ(studentText(QStringLiteral("S02"), QStringLiteral("tenViet")), QStringLiteral("k:Đỗ An"));
