@@ -61,9 +61,11 @@ int main(int argc, char *argv[])
     shell::CommandRouter router(registry, rights, log);
     std::unique_ptr<QMainWindow> mainWindow;
 
-    // First run: no database named yet, so the embedded one is made in the program folder.
+    // First run: only a program folder with neither settings nor database gets the embedded database. Settings
+    // that name no database, or one that cannot be found, send the user to the connection dialog instead.
     bool firstRun = false;
-    if (!core::hasServerSettings(ini)) {
+    const core::StartupChoice choice = core::startupChoice(ini, cipher, core::programFolder());
+    if (choice == core::StartupChoice::NewEmbedded) {
         core::ServerSettings embedded;
         core::Status made = core::prepareEmbeddedDefault(ini, cipher, core::programFolder(), db, &embedded);
         if (made.ok())
@@ -82,6 +84,12 @@ int main(int argc, char *argv[])
     start.setReportHandOver([&report](const core::ReportHandOver &values) { report::handOverLogin(report, values); });
     start.show();
 
+    if (choice == core::StartupChoice::ChooseDatabase) {
+        QTimer::singleShot(0, &start, [&start] {
+            core::ShowError(QStringLiteral("Cần chọn cơ sở dữ liệu"));
+            start.ShowServer();
+        });
+    }
     if (firstRun) {
         QTimer::singleShot(0, &start, [&start, &db] {
             if (!core::adminNeedsPassword(db).valueOr(false))

@@ -13,6 +13,7 @@
 #include "records/ui/studentwindows.h"
 #include "reportlib/clsReport.h"
 #include "shell/commandregistry.h"
+#include "shell/rights.h"
 #include "shell/ui/adminwindows.h"
 #include "shell/ui/orgtree.h"
 #include "shell/ui/recordstatusfilter.h"
@@ -119,7 +120,12 @@ std::unique_ptr<shell::udeMain> buildMainWindow(Services &s)
     };
     fees::FeeWindowHooks feeHooks;
     feeHooks.mainWindow = window;
-    feeHooks.statusChecks = studentHooks.statusChecks;
+    // The fee sheets read only the user's unit, as the student lists do.
+    feeHooks.statusChecks = [checks = studentHooks.statusChecks, window] {
+        records::StatusChecks status = checks();
+        status.scopeUnit = shell::scopeUnitCode(window->currentUser());
+        return status;
+    };
     records::registerStudentWindows(s.registry, *window, std::move(studentHooks));
     fees::registerFeeWindows(s.registry, *window, std::move(feeHooks));
     registerProgramKeys(s);

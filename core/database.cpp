@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -78,7 +79,32 @@ bool run(QSqlQuery &q, const QString &sql, const Params &params)
     return q.exec();
 }
 
+// True for a statement that cannot change data: a plain SELECT naming no writing clause. Anything else may
+// have been carried out before the connection dropped, so it is never sent a second time.
+bool readsOnly(const QString &sql)
+{
+    static const QRegularExpression select(QStringLiteral("^\\s*select\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression writes(QStringLiteral("\\b(insert|update|delete|merge|into|nextval|setval)\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return select.match(sql).hasMatch() && !writes.match(sql).hasMatch();
+}
+
+// SQLite's "busy" and "locked": another connection kept the write lock longer than the busy wait.
+Error withBusyText(Error e, Engine engine)
+{
+    const int primary = e.code & 0xff;
+    if (engine == Engine::Sqlite && e.code > 0 && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED))
+        e.message = busyMessage();
+    return e;
+}
+
 } // namespace
+
+QString busyMessage()
+{
+    return QStringLiteral("Cơ sở dữ liệu đang được máy khác ghi, chưa lưu được. Dữ liệu trên màn hình vẫn giữ "
+                          "nguyên; xin lưu lại sau ít phút.");
+}
 
 bool ConnectionSettings::isComplete() const
 {
@@ -147,7 +173,7 @@ Status Database::open(const ConnectionSettings &settings)
         QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect.driverName(), m_name);
         if (settings.engine == Engine::Sqlite) {
             db.setDatabaseName(settings.sqliteFile);
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=") + QString::number(settings.busyTimeoutMs));
         } else {
             db.setHostName(settings.server);
             db.setPort(settings.port);
@@ -233,22 +259,25 @@ Status Database::reopen()
 }
 
 template<typename F>
-auto Database::withRetry(F &&run) -> decltype(run())
+auto Database::withRetry(const QString &sql, F &&run) -> decltype(run())
 {
     if (!QSqlDatabase::contains(m_name))
         return Error {-1, QStringLiteral("Chưa kết nối cơ sở dữ liệu")};
     auto first = run();
-    if (first.ok() || inTransaction() || connectionAlive())
+    if (first.ok())
         return first;
-    // The connection dropped under us: reconnect once and run the statement again.
-    if (!reopen().ok())
+    if (inTransaction() || connectionAlive())
+        return withBusyText(first.error(), engine());
+    // The connection dropped under us: reconnect. Only a statement that writes nothing is run again; a write
+    // may have been carried out before the drop, so its failure reaches the caller.
+    if (!reopen().ok() || !readsOnly(sql))
         return first;
     return run();
 }
 
 Result<QueryResult> Database::query(const QString &sql, const Params &params)
 {
-    return withRetry([&]() -> Result<QueryResult> {
+    return withRetry(sql, [&]() -> Result<QueryResult> {
         QSqlQuery q(QSqlDatabase::database(m_name, false));
         q.setForwardOnly(true);
         if (!run(q, sql, params))
@@ -274,7 +303,7 @@ Result<QueryResult> Database::query(const QString &sql, const Params &params)
 
 Result<int> Database::exec(const QString &sql, const Params &params)
 {
-    return withRetry([&]() -> Result<int> {
+    return withRetry(sql, [&]() -> Result<int> {
         QSqlQuery q(QSqlDatabase::database(m_name, false));
         if (!run(q, sql, params))
             return toError(q.lastError());
@@ -318,17 +347,30 @@ Status Database::begin()
     }
     if (!QSqlDatabase::contains(m_name))
         return Error {-1, QStringLiteral("Chưa kết nối cơ sở dữ liệu")};
-    QSqlDatabase db = QSqlDatabase::database(m_name, false);
-    if (!db.transaction()) {
+    Status started = startTransaction();
+    if (!started.ok()) {
         // A dropped connection is reopened before the transaction starts, never inside it.
         if (connectionAlive() || !reopen().ok())
-            return toError(db.lastError());
-        db = QSqlDatabase::database(m_name, false);
-        if (!db.transaction())
-            return toError(db.lastError());
+            return withBusyText(started.error(), engine());
+        started = startTransaction();
+        if (!started.ok())
+            return withBusyText(started.error(), engine());
     }
     m_depth = 1;
     m_rollbackOnly = false;
+    return {};
+}
+
+Status Database::startTransaction()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (engine() == Engine::Postgres)
+        return db.transaction() ? Status() : Status(toError(db.lastError()));
+    // SQLite: take the write lock at the start, waiting for another writer within the busy timeout. A deferred
+    // transaction that has read cannot wait for the lock later and would fail at its first write.
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return toError(q.lastError());
     return {};
 }
 
@@ -345,7 +387,7 @@ Status Database::commit()
         return Error {-1, QStringLiteral("transaction rolled back")};
     }
     if (!db.commit()) {
-        Error e = toError(db.lastError());
+        Error e = withBusyText(toError(db.lastError()), engine());
         db.rollback();
         return e;
     }

@@ -23,10 +23,14 @@ struct ConnectionSettings
     QString user;
     QString password;       // held in memory only; never logged or shown
     QString pgSchema;       // engine Postgres: the search path (tests run in a schema of their own)
+    int busyTimeoutMs = 10000;  // engine Sqlite: how long a writer waits for another one to finish
 
     bool isComplete() const;
     QString describe() const;   // "server / database" without the password
 };
+
+// The text a failure carries when another connection held SQLite's write lock for longer than the busy wait.
+QString busyMessage();
 
 // Named parameters, ":name" in the SQL text.
 using Params = QVariantMap;
@@ -55,7 +59,9 @@ private:
 
 // The program's one connection. Every value goes in as a bound parameter; table and column names come
 // from code. Failures come back as Error values; nothing is shown here. When a statement fails because the
-// connection dropped (and no transaction is open), the connection is reopened and the statement tried once more.
+// connection dropped (and no transaction is open), the connection is reopened; a statement that writes nothing
+// is then tried once more, any other fails (it may have been carried out). On SQLite a transaction begins as the
+// writer (BEGIN IMMEDIATE), so a second writer waits its turn instead of failing at its first write.
 class Database
 {
 public:
@@ -90,7 +96,8 @@ public:
 
 private:
     template<typename F>
-    auto withRetry(F &&run) -> decltype(run());
+    auto withRetry(const QString &sql, F &&run) -> decltype(run());
+    Status startTransaction();
     bool connectionAlive();
     Status reopen();
     void registerSqliteExtensions();

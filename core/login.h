@@ -41,6 +41,7 @@ enum class LoginResult
     OpenFailed,
     WrongCredentials,
     AdminPasswordNotChosen,
+    InProgress,   // a log-in is already running or done: the second request is ignored
 };
 
 // What the log-in asks of the windows around it. Every hook may be empty.

@@ -40,6 +40,7 @@ const std::vector<Migration> &allMigrations()
         {3, "fees", &migrations::m003Fees},
         {4, "metadata", &migrations::m004Metadata},
         {5, "fee setup", &migrations::m005FeeSetup},
+        {6, "rooms and layouts", &migrations::m006RoomsLayouts},
         {9, "service posting", &migrations::m009ServicePosting},
         {10, "receipts", &migrations::m010Receipts},
         {12, "cash book code", &migrations::m012CashBookCode},
@@ -54,10 +55,15 @@ int latestSchemaVersion()
 
 Result<int> schemaVersion(Database &db)
 {
-    auto made = db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tamivo_schema (version INTEGER PRIMARY KEY, "
-                                       "name TEXT NOT NULL, applied TEXT)"));
-    if (!made.ok())
-        return made.error();
+    // Read from the catalogue, never created here: a role with data rights alone must be able to ask.
+    const QString exists = db.engine() == Engine::Sqlite
+        ? QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND lower(name) = 'tamivo_schema'")
+        : QStringLiteral("SELECT CASE WHEN to_regclass('tamivo_schema') IS NULL THEN 0 ELSE 1 END");
+    auto found = db.scalar(exists);
+    if (!found.ok())
+        return found.error();
+    if (found.value().toInt() == 0)
+        return 0;
     auto v = db.scalar(QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM tamivo_schema"));
     if (!v.ok())
         return v.error();
@@ -69,6 +75,12 @@ Result<int> applyMigrations(Database &db)
     auto current = schemaVersion(db);
     if (!current.ok())
         return current.error();
+    if (current.value() >= latestSchemaVersion())
+        return 0;
+    auto made = db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS tamivo_schema (version INTEGER PRIMARY KEY, "
+                                       "name TEXT NOT NULL, applied TEXT)"));
+    if (!made.ok())
+        return made.error();
     int applied = 0;
     for (const Migration &m : allMigrations()) {
         if (m.version <= current.value())

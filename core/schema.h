@@ -23,10 +23,11 @@ struct Migration
 const std::vector<Migration> &allMigrations();
 int latestSchemaVersion();
 
-// The version recorded in the database (0 for an empty one).
+// The version recorded in the database (0 for an empty one), read without changing the schema.
 Result<int> schemaVersion(Database &db);
 
-// Applies every missing migration, each in its own transaction; two workstations starting together
+// Applies every missing migration, each in its own transaction; with nothing pending it only reads (a role with
+// data rights alone can start). Two workstations starting together
 // serialise on a lock (PostgreSQL) or the write lock (SQLite). Returns how many were applied.
 Result<int> applyMigrations(Database &db);
 

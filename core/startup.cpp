@@ -1,6 +1,7 @@
 #include "core/startup.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include "core/appinfo.h"
 #include "core/config.h"
@@ -43,6 +44,12 @@ Status createAdminAccount(Database &db)
     return made.error();
 }
 
+// A private in-memory database is made anew by design; any other SQLite database is a file that must exist.
+bool sqliteFileFound(const ConnectionSettings &cs)
+{
+    return cs.sqliteFile == QStringLiteral(":memory:") || QFileInfo(cs.sqliteFile).isFile();
+}
+
 struct IdentityKey
 {
     const char *name;
@@ -65,8 +72,12 @@ QString embeddedDatabaseFile()
     return QStringLiteral("Tamivo.db");
 }
 
-Status openMainDatabase(Database &db, const ConnectionSettings &cs)
+Status openMainDatabase(Database &db, const ConnectionSettings &cs, NewFile newFile)
 {
+    if (cs.engine == Engine::Sqlite && newFile == NewFile::Refuse && !sqliteFileFound(cs)) {
+        db.close();   // as a failed open: never left on the database used before
+        return Error {-1, QStringLiteral("Không tìm thấy tệp dữ liệu ") + cs.sqliteFile};
+    }
     const bool reuse = db.isOpen() && sameTarget(db.settings(), cs) && db.scalar(QStringLiteral("SELECT 1")).ok();
     if (!reuse) {
         Status st = db.open(cs);
@@ -84,13 +95,28 @@ Status openMainDatabase(Database &db, const ConnectionSettings &cs)
     return {};
 }
 
+StartupChoice startupChoice(const IniFile &ini, const PasswordCipher &cipher, const QString &programFolder)
+{
+    const QString embedded = QDir(programFolder).absoluteFilePath(embeddedDatabaseFile());
+    if (!QFileInfo::exists(ini.path()) && !QFileInfo::exists(embedded))
+        return StartupChoice::NewEmbedded;
+    ServerSettings settings;
+    // A password that cannot be deciphered still leaves the rest of the settings; the log-in reports it.
+    (void)loadServerSettings(ini, cipher, programFolder, &settings);
+    if (!hasServerSettings(ini) || !CheckServerInfo(settings))
+        return StartupChoice::ChooseDatabase;
+    if (settings.connection.engine == Engine::Sqlite && !sqliteFileFound(settings.connection))
+        return StartupChoice::ChooseDatabase;
+    return StartupChoice::UseSettings;
+}
+
 Status prepareEmbeddedDefault(IniFile &ini, const PasswordCipher &cipher, const QString &programFolder,
                               Database &db, ServerSettings *settings)
 {
     ServerSettings s;
     s.connection.engine = Engine::Sqlite;
     s.connection.sqliteFile = QDir::cleanPath(QDir(programFolder).absoluteFilePath(embeddedDatabaseFile()));
-    Status st = openMainDatabase(db, s.connection);
+    Status st = openMainDatabase(db, s.connection, NewFile::Create);
     if (!st.ok())
         return st;
     st = saveServerSettings(ini, cipher, programFolder, s);

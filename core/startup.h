@@ -39,14 +39,30 @@ struct AppState
 // The embedded database's file, in the program folder.
 QString embeddedDatabaseFile();
 
+// Whether opening an SQLite file that does not exist may create it.
+enum class NewFile
+{
+    Refuse,
+    Create
+};
+
 // Opens the main connection on the settings, unless it is already open on exactly these settings and answers;
 // then applies missing migrations. On a database that had no schema yet, creates the ADMIN account without a
-// password (its first log-in asks for one).
-Status openMainDatabase(Database &db, const ConnectionSettings &cs);
+// password (its first log-in asks for one). An SQLite file that cannot be found is an error unless newFile says
+// Create: a missing file must never turn silently into an empty database whose ADMIN anyone can claim.
+Status openMainDatabase(Database &db, const ConnectionSettings &cs, NewFile newFile = NewFile::Refuse);
 
-// The first run: the settings name no database. Writes the embedded default (the SQLite file of
-// embeddedDatabaseFile() in programFolder) to section kivServer, opens it, migrates it and creates ADMIN.
-// *settings receives the settings written.
+// What start-up does about the database before the log-in.
+enum class StartupChoice
+{
+    UseSettings,      // the settings name a database that can be looked for
+    NewEmbedded,      // a program folder with neither settings file nor embedded database: the first run
+    ChooseDatabase,   // "Cần chọn cơ sở dữ liệu": the settings name no database, or an SQLite file that is missing
+};
+StartupChoice startupChoice(const IniFile &ini, const PasswordCipher &cipher, const QString &programFolder);
+
+// The first run. Writes the embedded default (the SQLite file of embeddedDatabaseFile() in programFolder) to
+// section kivServer, creates and opens it, migrates it and creates ADMIN. *settings receives the settings written.
 Status prepareEmbeddedDefault(IniFile &ini, const PasswordCipher &cipher, const QString &programFolder,
                               Database &db, ServerSettings *settings);
 

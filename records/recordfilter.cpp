@@ -74,6 +74,11 @@ RecordCondition GetDieuKienHoSoSV(const StatusChecks &status, const QString &cla
         }
         out.sql += wrap(text);
     }
+    if (!status.scopeUnit.isEmpty()) {
+        out.sql += QStringLiteral(" ( substr(udeHosoSV.MaHS, 1, :dk_scopelen) = :dk_scope ) and ");
+        out.params.insert(QStringLiteral(":dk_scopelen"), int(status.scopeUnit.size()));
+        out.params.insert(QStringLiteral(":dk_scope"), status.scopeUnit);
+    }
     return out;
 }
 

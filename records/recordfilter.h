@@ -18,6 +18,9 @@ struct StatusChecks
     };
     QList<Item> items;
     int current = -1;
+    // The current user's unit scope (shell::scopeUnitCode): student codes begin with the unit code, so a scoped
+    // user's lists read that unit's students alone, whatever node of the tree is selected. Empty: whole school.
+    QString scopeUnit;
 
     QString currentKey() const;
 };
@@ -31,7 +34,7 @@ struct RecordCondition
 };
 
 // GetDieuKienHoSoSV: the status part, then the class-list part (a comma list of class codes, used when it is
-// longer than 9 characters).
+// longer than 9 characters), then the unit scope part.
 RecordCondition GetDieuKienHoSoSV(const StatusChecks &status, const QString &classList);
 // GetDieuKienHoSoGV: the status part over udeHosoGV.
 RecordCondition GetDieuKienHoSoGV(const StatusChecks &status);

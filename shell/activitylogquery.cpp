@@ -81,7 +81,11 @@ core::Result<QList<LogEntry>> ActivityLogQuery::load(const LogFilter &filter) co
     core::Params p;
     const bool search = !filter.text.isEmpty();
     if (search) {
-        sql += QStringLiteral("lower(NoiDung) LIKE :text ESCAPE '\\'");
+        // PostgreSQL folds letters by the column's collation, and a "C" database folds ASCII alone: the
+        // Vietnamese collation folds every letter whatever the server's default.
+        sql += m_db.engine() == core::Engine::Postgres ? QStringLiteral("lower(NoiDung COLLATE vi)")
+                                                       : QStringLiteral("lower(NoiDung)");
+        sql += QStringLiteral(" LIKE :text ESCAPE '\\'");
         p.insert(QStringLiteral(":text"), containsPattern(filter.text));
         if (filter.sameDaySpan) {
             sql += QStringLiteral(" AND ngay LIKE :day");

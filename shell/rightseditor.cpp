@@ -128,6 +128,18 @@ QMap<QString, int> rightsToStore(const QList<RightsRow> &rows)
     return sums;
 }
 
+core::Result<std::optional<int>> storedScope(core::Database &db, const QString &staffCode)
+{
+    auto r = db.query(QStringLiteral("SELECT accountRight FROM udeHosoGV WHERE mahs = :mahs"),
+        { { QStringLiteral(":mahs"), staffCode } });
+    if (!r.ok())
+        return r.error();
+    const QVariant v = r.value().value(0, 0);
+    if (v.isNull())
+        return std::optional<int> {};
+    return std::optional<int> { v.toInt() };
+}
+
 core::Result<QList<ScopeItem>> scopeItems(core::Database &db)
 {
     QList<ScopeItem> items { { QStringLiteral("Không phân quyền"), 0 },

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -64,6 +66,9 @@ void setRowTick(QList<RightsRow> &rows, int index, bool ticked);
 // What SaveRights stores: per command, the sum of the bits of the ticked right rows directly under it.
 // Commands that sum to 0 are left out; a command listed twice keeps the union of its bits.
 QMap<QString, int> rightsToStore(const QList<RightsRow> &rows);
+
+// The scope stored for a staff code (accountRight): none when NULL or when there is no such row.
+core::Result<std::optional<int>> storedScope(core::Database &db, const QString &staffCode);
 
 // The scope combo: the two fixed items, then the training units (IsDaotao 1, three-character codes) in order.
 core::Result<QList<ScopeItem>> scopeItems(core::Database &db);

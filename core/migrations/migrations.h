@@ -9,6 +9,7 @@ QStringList m002Records();
 QStringList m003Fees();
 QStringList m004Metadata();
 QStringList m005FeeSetup();
+QStringList m006RoomsLayouts();
 QStringList m009ServicePosting();
 QStringList m010Receipts();
 QStringList m012CashBookCode();

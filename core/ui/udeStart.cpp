@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -250,16 +251,24 @@ void udeStart::ShowServer()
     m_state.server = *chosen;
     m_lblCon->setText(connectionLabel(m_state.server, programFolder()));
     m_lblCon->setToolTip(m_state.server.connection.describe());
-    // The identity and the reminder now come from the newly chosen database.
-    if (openMainDatabase(m_db, m_state.server.connection).ok()) {
+    // The identity and the reminder now come from the newly chosen database; one that cannot be opened has none.
+    m_state.org = OrgIdentity {};
+    Status st = openMainDatabase(m_db, m_state.server.connection);
+    if (st.ok())
         m_state.org = loadOrgIdentity(m_db).valueOr(OrgIdentity {});
-        showIdentity();
-        showReminder();
-    }
+    else
+        ShowError(st.error().message + QStringLiteral(" Open DB"));
+    showIdentity();
+    showReminder();
 }
 
 LoginResult udeStart::DoLogin()
 {
+    // One log-in at a time: a second Return or click that arrives while the first runs (its boxes and the main
+    // window's start run the event loop) or after it succeeded is ignored.
+    if (m_loggingIn || m_main)
+        return LoginResult::InProgress;
+    const QScopedValueRollback<bool> busy(m_loggingIn, true);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_cmd[1]->setEnabled(false);
 

@@ -77,6 +77,7 @@ private:
     AdminPasswordPrompt m_adminPrompt;
     ServerDialog m_serverDialog;
     QPointer<QWidget> m_main;
+    bool m_loggingIn = false;
 
     QLineEdit *m_account = nullptr;
     QLineEdit *m_password = nullptr;

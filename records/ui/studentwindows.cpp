@@ -1,12 +1,19 @@
 #include "records/ui/studentwindows.h"
 
 #include "shell/commandregistry.h"
+#include "shell/rights.h"
 #include "shell/ui/formhost.h"
 
 namespace records {
 
 void registerStudentWindows(shell::CommandRegistry &registry, shell::FormHost &host, StudentWindowHooks hooks)
 {
+    // Every student list reads the status filter through this hook; the user's unit scope rides with it.
+    hooks.statusChecks = [&host, statusChecks = std::move(hooks.statusChecks)] {
+        StatusChecks checks = statusChecks ? statusChecks() : StatusChecks {};
+        checks.scopeUnit = shell::scopeUnitCode(host.currentUser());
+        return checks;
+    };
     registry.add({QStringLiteral("ql_sv"), QStringLiteral("xt_hs")},
                  [&host, hooks](const shell::CommandContext &context) -> core::Status {
                      udeListHosoSV::open(host, hooks, context);

@@ -19,6 +19,7 @@
 #include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
 #include "shell/rights.h"
+#include "shell/rightseditor.h"
 #include "shell/ui/gridmenu.h"
 #include "shell/ui/sysRights.h"
 
@@ -307,8 +308,18 @@ void sysGV::PasteRights()
     if (!core::AskYesNo(m_admin.pasteQuestion(m_copied, target)))
         return;
     const core::Status pasted = m_admin.PasteRights(m_copied, target);
-    if (!pasted.ok())
+    if (!pasted.ok()) {
         core::ShowErrorInfo(QStringLiteral("dootoolbar"), pasted.error().message, pasted.error().code);
+        return;
+    }
+    // The paste may have given the target a new scope: his row shows it, so that saving the list keeps it.
+    const int targetRow = m_grid->FindRow(target);
+    auto scope = storedScope(host().database(), target);
+    if (targetRow < 1 || !scope.ok())
+        return;
+    const bool changed = m_grid->RowChanged(targetRow);
+    showScope(targetRow, scope.value());
+    m_grid->setRowChanged(targetRow, changed);
 }
 
 void sysGV::openRightsEditor()
@@ -334,10 +345,10 @@ void sysGV::openRightsEditor()
     m_rights->activateWindow();
 }
 
-void sysGV::MyRights_Phamvi(int scope, bool any)
+void sysGV::MyRights_Phamvi(const QString &staffCode, int scope, bool any)
 {
     Q_UNUSED(any)
-    const int row = m_grid->Row();
+    const int row = m_grid->FindRow(staffCode);
     if (row < 1)
         return;
     const bool changed = m_grid->RowChanged(row);

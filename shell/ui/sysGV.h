@@ -47,8 +47,9 @@ public:
     void Saveaccount();
     // A new password for the row's account (the masked box's answer); empty clears it at "Lưu".
     void setRowPassword(int row, const QString &password);
-    // The rights editor's Phamvi: the current row's scope, shown in column 7; the row is not marked changed.
-    void MyRights_Phamvi(int scope, bool any);
+    // The rights editor's Phamvi: the scope of the staff member saved, shown in column 7 of his row (whichever
+    // row is current); the row is not marked changed.
+    void MyRights_Phamvi(const QString &staffCode, int scope, bool any);
 
     // Columns of the grid.
     enum Column : int

@@ -202,7 +202,7 @@ bool sysRights::saveRights()
         core::ShowError(saved.error().message);
         return false;
     }
-    emit Phamvi(scope, saved.value());
+    emit Phamvi(m_code, scope, saved.value());
     return true;
 }
 

@@ -58,8 +58,8 @@ public:
     };
 
 signals:
-    // After a save: the scope stored and whether any rights row was written.
-    void Phamvi(int scope, bool any);
+    // After a save: the staff code saved, the scope stored and whether any rights row was written.
+    void Phamvi(const QString &staffCode, int scope, bool any);
 
 private:
     void fillRows(const QList<RightsRow> &rows);

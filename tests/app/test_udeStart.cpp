@@ -2,7 +2,9 @@
 
 #include <atomic>
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -54,7 +56,7 @@ protected:
 
         // What another workstation made of the database: the school's identity and a cashier.
         core::Database seed(QStringLiteral("start_seed_%1").arg(++counter));
-        ASSERT_TRUE(core::openMainDatabase(seed, settings.connection).ok());
+        ASSERT_TRUE(core::openMainDatabase(seed, settings.connection, core::NewFile::Create).ok());
         core::OrgIdentity org;
         org.orgName = QStringLiteral("Trường Cao đẳng Kỹ thuật Mẫu");
         org.address = QStringLiteral("12 Lê Lợi, TP Huế");
@@ -216,6 +218,43 @@ TEST_P(StartFormTest, LogInOpensTheMainWindowThenRunsTheUpgradeAndCloses)
     EXPECT_EQ(state.user.account, QStringLiteral("THUNGAN"));
     EXPECT_EQ(config(QStringLiteral("BatDauTHUNGAN")), QStringLiteral("1"));
     EXPECT_EQ(ini.read(QStringLiteral("Options"), QStringLiteral("user")), QStringLiteral("thungan"));
+}
+
+TEST_P(StartFormTest, ReturnPressedAgainStartsNoSecondLogIn)
+{
+    core::udeStart &f = makeForm();
+    QLineEdit *password = child<QLineEdit>("bmSText2");
+    auto pressReturn = [password](bool queued) {
+        if (queued) {
+            QCoreApplication::postEvent(password, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+            return;
+        }
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(password, &key);
+    };
+    // The second Return waits in the queue while the first log-in opens the main window.
+    f.setMainWindowFactory([&] {
+        if (++windowsMade == 1)
+            pressReturn(true);
+        mainWindow = std::make_unique<QWidget>();
+        return mainWindow.get();
+    });
+    f.show();
+    child<QLineEdit>("bmSText1")->setText(QStringLiteral("THUNGAN"));
+    password->setText(kCashierPassword);
+    pressReturn(false);
+    QCoreApplication::processEvents();
+    // And once more after the log-in has succeeded.
+    pressReturn(false);
+
+    EXPECT_EQ(windowsMade, 1);
+    EXPECT_EQ(upgrades, 1);
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+    auto logged = db->scalar(QStringLiteral("SELECT COUNT(*) FROM udeGiamSat WHERE NoiDung = :t"),
+                             {{QStringLiteral(":t"), QStringLiteral("Đăng nhập chương trình")}});
+    ASSERT_TRUE(logged.ok());
+    EXPECT_EQ(logged.value().toInt(), 1);
+    EXPECT_FALSE(QApplication::overrideCursor());
 }
 
 TEST_P(StartFormTest, WrongPasswordKeepsTheFormAndWhatWasTyped)

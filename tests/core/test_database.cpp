@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <QDate>
+#include <QTemporaryDir>
 
 #include "core/database.h"
 #include "core/schema.h"
@@ -158,4 +163,149 @@ TEST(DatabaseSqlite, FailedOpenIsReported)
     EXPECT_FALSE(db.open(s).ok());
     auto q = db.query(QStringLiteral("SELECT 1"));
     EXPECT_FALSE(q.ok());
+}
+
+TEST(DatabasePostgres, DroppedConnectionRunsOnlyReadsAgain)
+{
+    if (!testing_support::postgresAvailable())
+        GTEST_SKIP() << "no PostgreSQL server";
+    TestDatabase t(Engine::Postgres);
+    ASSERT_TRUE(t.ok());
+    core::Database &db = t.db();
+    ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO udeConfig (VarName, VarValue) VALUES ('K', '1')")).ok());
+    core::Database killer(QStringLiteral("killer_writes"));
+    ASSERT_TRUE(killer.open(testing_support::postgresSettings()).ok());
+    auto dropConnection = [&] {
+        auto pid = db.scalar(QStringLiteral("SELECT pg_backend_pid()"));
+        ASSERT_TRUE(pid.ok());
+        ASSERT_TRUE(killer.query(QStringLiteral("SELECT pg_terminate_backend(:p)"), {{QStringLiteral(":p"), pid.value()}})
+                        .ok());
+    };
+    struct Case
+    {
+        const char *sql;
+        bool retried;
+    };
+    const Case cases[] = {
+        {"SELECT COUNT(*) FROM udeConfig", true},
+        {"  select VarValue FROM udeConfig WHERE VarName = 'K'", true},
+        {"INSERT INTO udeConfig (VarName, VarValue) VALUES ('N', '2')", false},
+        {"UPDATE udeConfig SET VarValue = '5' WHERE VarName = 'K'", false},
+        {"DELETE FROM udeConfig WHERE VarName = 'K'", false},
+        {"WITH n AS (INSERT INTO udeConfig (VarName) VALUES ('W') RETURNING ID) SELECT COUNT(*) FROM n", false},
+        {"SELECT 1 FROM udeConfig WHERE VarName IN (SELECT VarName FROM udeConfig) FOR UPDATE", false},
+    };
+    int reopens = db.reopenCount();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        dropConnection();
+        auto r = db.query(QString::fromLatin1(c.sql));
+        EXPECT_EQ(r.ok(), c.retried);
+        // Either way the connection is back for the next call.
+        EXPECT_EQ(db.reopenCount(), ++reopens);
+        EXPECT_TRUE(db.scalar(QStringLiteral("SELECT 1")).ok());
+    }
+    // No write ran: the refused statements reached a dead connection and were not sent again.
+    auto rows = db.query(QStringLiteral("SELECT VarName, VarValue FROM udeConfig ORDER BY VarName"));
+    ASSERT_TRUE(rows.ok());
+    ASSERT_EQ(rows.value().size(), 1);
+    EXPECT_EQ(rows.value().text(0, QStringLiteral("VarValue")), QStringLiteral("1"));
+
+    dropConnection();
+    EXPECT_FALSE(db.insert(QStringLiteral("udeConfig"), {{QStringLiteral("VarName"), QStringLiteral("I")}}).ok());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM udeConfig")).value().toInt(), 1);
+}
+
+namespace {
+
+// Two connections on one SQLite file, as two workstations sharing it.
+class SqliteFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        settings.sqliteFile = dir.filePath(QStringLiteral("shared.db"));
+        ASSERT_TRUE(first.open(settings).ok());
+        auto made = first.exec(QStringLiteral("CREATE TABLE t_saves (ID INTEGER PRIMARY KEY, who TEXT)"));
+        ASSERT_TRUE(made.ok()) << made.error().message.toStdString();
+    }
+    int rows() { return first.scalar(QStringLiteral("SELECT COUNT(*) FROM t_saves")).value().toInt(); }
+
+    QTemporaryDir dir;
+    core::ConnectionSettings settings;
+    core::Database first {QStringLiteral("sqlite_first")};
+};
+
+} // namespace
+
+TEST_F(SqliteFileTest, SecondSaveWaitsForTheFirst)
+{
+    core::Transaction saving(first);
+    ASSERT_TRUE(saving.started().ok());
+    ASSERT_TRUE(first.exec(QStringLiteral("INSERT INTO t_saves (who) VALUES ('first')")).ok());
+
+    // The second workstation reads and writes inside one transaction while the first still holds its save.
+    std::atomic<bool> started {false};
+    core::Status begun;
+    core::Result<QVariant> seen {QVariant()};
+    core::Result<int> written {0};
+    core::Status committed;
+    std::thread second([&] {
+        core::Database db(QStringLiteral("sqlite_second"));
+        if (!db.open(settings).ok())
+            return;
+        started = true;
+        core::Transaction tx(db);
+        begun = tx.started();
+        if (!begun.ok())
+            return;
+        seen = db.scalar(QStringLiteral("SELECT COUNT(*) FROM t_saves"));
+        written = db.exec(QStringLiteral("INSERT INTO t_saves (who) VALUES ('second')"));
+        committed = tx.commit();
+    });
+    while (!started)
+        std::this_thread::yield();
+    // Give the second save time to reach the database before the first one ends.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(saving.commit().ok());
+    second.join();
+
+    ASSERT_TRUE(begun.ok()) << begun.error().message.toStdString();
+    ASSERT_TRUE(seen.ok()) << seen.error().message.toStdString();
+    EXPECT_EQ(seen.value().toInt(), 1);   // it read after the first save had ended
+    EXPECT_TRUE(written.ok()) << written.error().message.toStdString();
+    EXPECT_TRUE(committed.ok()) << committed.error().message.toStdString();
+    EXPECT_EQ(rows(), 2);
+}
+
+TEST_F(SqliteFileTest, WaitThatRunsOutSaysSoAndKeepsEverything)
+{
+    core::ConnectionSettings impatient = settings;
+    impatient.busyTimeoutMs = 100;
+    core::Database second(QStringLiteral("sqlite_impatient"));
+    ASSERT_TRUE(second.open(impatient).ok());
+    {
+        core::Transaction saving(first);
+        ASSERT_TRUE(saving.started().ok());
+        ASSERT_TRUE(first.exec(QStringLiteral("INSERT INTO t_saves (who) VALUES ('first')")).ok());
+        {
+            core::Transaction refused(second);
+            ASSERT_FALSE(refused.started().ok());
+            EXPECT_EQ(refused.started().error().message, core::busyMessage());
+            EXPECT_FALSE(second.inTransaction());
+            // A single statement outside a transaction waits the same way and says the same.
+            auto alone = second.exec(QStringLiteral("INSERT INTO t_saves (who) VALUES ('alone')"));
+            ASSERT_FALSE(alone.ok());
+            EXPECT_EQ(alone.error().message, core::busyMessage());
+        }
+        ASSERT_TRUE(saving.commit().ok());
+    }
+    EXPECT_EQ(rows(), 1);
+    // Once the first save has ended the second one goes through.
+    core::Transaction retry(second);
+    ASSERT_TRUE(retry.started().ok());
+    ASSERT_TRUE(second.exec(QStringLiteral("INSERT INTO t_saves (who) VALUES ('second')")).ok());
+    ASSERT_TRUE(retry.commit().ok());
+    EXPECT_EQ(rows(), 2);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include "core/appinfo.h"
@@ -8,6 +9,7 @@
 #include "core/login.h"
 #include "core/messages.h"
 #include "core/passwords.h"
+#include "core/schema.h"
 #include "tests/support/testdb.h"
 
 using core::Engine;
@@ -358,6 +360,42 @@ TEST_P(LoginTest, SecondConnectionNeverTakesAPasswordFromTheSharedTable)
     ASSERT_TRUE(shared.Remove(QStringLiteral("kivServerSql_ServerDK")).ok());
     EXPECT_EQ(login(QStringLiteral("THUNGAN"), kCashierPassword), LoginResult::LoggedIn);
     EXPECT_EQ(state.second.server, QStringLiteral("dangky-host"));
+}
+
+TEST_P(LoginTest, RoleWithDataRightsAloneLogsIn)
+{
+    if (GetParam() != Engine::Postgres)
+        GTEST_SKIP() << "roles are PostgreSQL's";
+    // A workstation account that may read and write the school's rows but never change the schema.
+    const QString schema = t->settings().pgSchema;
+    const QString role = QStringLiteral("tamivo_data_%1").arg(QCoreApplication::applicationPid());
+    core::Database admin(QStringLiteral("role_admin"));
+    ASSERT_TRUE(admin.open(testing_support::postgresSettings()).ok());
+    auto run = [&admin](const QString &sql) {
+        auto r = admin.exec(sql);
+        EXPECT_TRUE(r.ok()) << sql.toStdString() << ": " << r.error().message.toStdString();
+    };
+    (void)admin.exec(QStringLiteral("DROP ROLE IF EXISTS ") + role);
+    run(QStringLiteral("CREATE ROLE ") + role + QStringLiteral(" LOGIN"));
+    run(QStringLiteral("GRANT USAGE ON SCHEMA ") + schema + QStringLiteral(" TO ") + role);
+    run(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA ") + schema
+        + QStringLiteral(" TO ") + role);
+    run(QStringLiteral("GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA ") + schema + QStringLiteral(" TO ") + role);
+
+    ASSERT_TRUE(core::Config(db(), QString()).SaveConfig(QStringLiteral("VerApp"), core::AppVersion).ok());
+    state.server.connection.user = role;
+    EXPECT_EQ(login(QStringLiteral("THUNGAN"), kCashierPassword), LoginResult::LoggedIn);
+    EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+    EXPECT_EQ(db().settings().user, role);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeGiamSat")), 1);
+    // Nothing is pending, so asking for the version changes nothing either.
+    auto again = core::applyMigrations(db());
+    ASSERT_TRUE(again.ok()) << again.error().message.toStdString();
+    EXPECT_EQ(again.value(), 0);
+
+    db().close();
+    run(QStringLiteral("DROP OWNED BY ") + role);
+    run(QStringLiteral("DROP ROLE ") + role);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LoginTest, ::testing::ValuesIn(testing_support::testEngines()),

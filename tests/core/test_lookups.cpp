@@ -124,13 +124,13 @@ TEST_P(LookupsTest, ClassInformation)
 
 TEST_P(LookupsTest, CourseSectionsCoursesAndRooms)
 {
-    run(QStringLiteral("CREATE TABLE udeLopHocPhan (ID INTEGER, malopHP VARCHAR(13), TenLop TEXT)"));
     run(QStringLiteral("INSERT INTO udeLopHocPhan VALUES (1, '1010124A11001', 'Lập trình C - nhóm 1')"));
+    // A school database whose course figures are kept as text: the look-up takes their leading number.
+    run(QStringLiteral("DROP TABLE udeHocPhan"));
     run(QStringLiteral("CREATE TABLE udeHocPhan (ID INTEGER, mahp VARCHAR(7), tenHP TEXT, Viettat TEXT, heso TEXT,"
                        " sogio TEXT, lythuyet TEXT)"));
     run(QStringLiteral(
         "INSERT INTO udeHocPhan VALUES (1, 'LTC0001', 'Lập trình C', 'LTC', '1.5', '44.5', ' 30 tiết')"));
-    run(QStringLiteral("CREATE TABLE udePhongHoc (id INTEGER, maPhong TEXT, sochohoc INTEGER)"));
     run(QStringLiteral("INSERT INTO udePhongHoc VALUES (7, 'A101', 45)"));
 
     core::Lookups look(db(), cache.get());

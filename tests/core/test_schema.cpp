@@ -40,6 +40,12 @@ const TableColumns kRecordTables[] = {
     {"udeSysFields", "ID, STT, Tab, TenField, TenGoi, Kieu, KichThuoc, Hidden, ViewList, tuyensinh, hocphi, "
                      "kiemtra, Nhom, BoSung, listAcc"},
     {"udeRights", "ID, mahs, menukey, quyen"},
+    // Rooms, courses and print layouts, read by the class list, the look-ups and the combo fillers.
+    {"udePhongHoc", "id, maPhong, sochohoc"},
+    {"udeHocPhan", "ID, mahp, tenHP, Viettat, heso, sogio, lythuyet"},
+    {"udeLopHocPhan", "ID, malopHP, TenLop"},
+    {"udemauIn", "id, tenthe, loai, rong, dai, anhnen"},
+    {"Udechitietin", "ID, mathe, indexs, trai, tren, rong, cao, fname, fsize, fbold, fitalic, KoIn, canhle, InHoa"},
 };
 
 // Two inserts into one table; the second must be refused (or accepted) by the schema.
@@ -97,6 +103,11 @@ std::vector<UniqueCase> uniqueCases()
         {"rights of another key", "udeRights",
          row({{"mahs", sv("2010002")}, {"menukey", sv("ql_hocphi")}, {"quyen", 2}}),
          row({{"mahs", sv("2010002")}, {"menukey", sv("ql_loplist")}, {"quyen", 2}}), false},
+        {"field of a print layout", "Udechitietin", row({{"mathe", 3}, {"indexs", 7}, {"trai", 10.5}}),
+         row({{"mathe", 3}, {"indexs", 7}, {"trai", 20.0}}), true},
+        {"same field in another layout", "Udechitietin", row({{"mathe", 3}, {"indexs", 7}}),
+         row({{"mathe", 4}, {"indexs", 7}}), false},
+        {"course code", "udeHocPhan", row({{"mahp", sv("LTC0001")}}), row({{"mahp", sv("LTC0001")}}), true},
     };
 }
 

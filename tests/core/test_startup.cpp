@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -61,6 +63,95 @@ TEST(FirstRun, EmptyFolderGetsTheEmbeddedDatabaseAndTheNextStartLogsIn)
     EXPECT_EQ(asked, 0);
     EXPECT_TRUE(state.user.isAdmin);
     EXPECT_EQ(state.user.accountRight, QStringLiteral("9999"));
+}
+
+TEST(FirstRun, OnlyAFolderWithNeitherSettingsNorDatabaseGetsANewOne)
+{
+    enum Prepare
+    {
+        Nothing = 0,
+        SettingsFile = 1,   // a settings file with an unrelated section
+        EmbeddedFile = 2,   // Tamivo.db in the folder
+        OtherFile = 4,      // khac.db in the folder
+    };
+    struct Case
+    {
+        const char *name;
+        int prepare;
+        const char *engine;   // section kivServer: "" writes none
+        const char *file;
+        const char *server;
+        const char *database;
+        core::StartupChoice expected;
+    };
+    using C = core::StartupChoice;
+    const Case cases[] = {
+        {"empty folder", Nothing, "", "", "", "", C::NewEmbedded},
+        {"settings naming no database", SettingsFile, "", "", "", "", C::ChooseDatabase},
+        {"database without settings", EmbeddedFile, "", "", "", "", C::ChooseDatabase},
+        {"settings naming the file there", EmbeddedFile, "sqlite", "Tamivo.db", "", "", C::UseSettings},
+        {"settings naming another file there", OtherFile, "sqlite", "khac.db", "", "", C::UseSettings},
+        {"settings naming a missing file", Nothing, "sqlite", "Tamivo.db", "", "", C::ChooseDatabase},
+        {"missing file, embedded one there", EmbeddedFile, "sqlite", "khac.db", "", "", C::ChooseDatabase},
+        {"sqlite engine without a file", Nothing, "sqlite", "", "", "", C::ChooseDatabase},
+        {"server settings", Nothing, "postgres", "", "maychu", "truong", C::UseSettings},
+        {"server without database", Nothing, "postgres", "", "maychu", "", C::ChooseDatabase},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString folder = dir.path() + QLatin1Char('/');
+        core::IniFile ini(folder + QStringLiteral("Tamivo.ini"));
+        core::PasswordCipher cipher(folder + QStringLiteral("secret.key"));
+        if (c.prepare & SettingsFile) {
+            ASSERT_TRUE(ini.save(QStringLiteral("Options"), QStringLiteral("user"), QStringLiteral("THUNGAN")).ok());
+        }
+        for (const auto &[flag, name] : {std::pair {EmbeddedFile, "Tamivo.db"}, std::pair {OtherFile, "khac.db"}}) {
+            if (c.prepare & flag) {
+                QFile f(folder + QString::fromLatin1(name));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            }
+        }
+        if (*c.engine) {
+            core::ServerSettings s;
+            s.connection.engine = QByteArray(c.engine) == "sqlite" ? Engine::Sqlite : Engine::Postgres;
+            s.connection.sqliteFile = *c.file ? folder + QString::fromLatin1(c.file) : QString();
+            s.connection.server = QString::fromLatin1(c.server);
+            s.connection.database = QString::fromLatin1(c.database);
+            s.connection.user = QStringLiteral("thungan");
+            ASSERT_TRUE(core::saveServerSettings(ini, cipher, folder, s).ok());
+        }
+        EXPECT_EQ(core::startupChoice(ini, cipher, folder), c.expected);
+    }
+}
+
+TEST(FirstRun, MissingDatabaseFileIsNeverMadeAnew)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString folder = dir.path() + QLatin1Char('/');
+    core::MessageRecorder messages;
+    core::IniFile ini(folder + QStringLiteral("Tamivo.ini"));
+    core::PasswordCipher cipher(folder + QStringLiteral("secret.key"));
+    core::Database db(QStringLiteral("missing_file"));
+
+    // Connected to a database that exists, then pointed at one that cannot be found (a share not mounted).
+    core::ServerSettings present;
+    ASSERT_TRUE(core::prepareEmbeddedDefault(ini, cipher, folder, db, &present).ok());
+    core::AppState state;
+    state.server.connection.sqliteFile = folder + QStringLiteral("share/Tamivo.db");
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("share")));
+
+    core::Status opened = core::openMainDatabase(db, state.server.connection);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_TRUE(opened.error().message.contains(state.server.connection.sqliteFile));
+    EXPECT_FALSE(db.isOpen());   // not left on the database used before
+
+    core::LoginService service(db, ini, cipher, state);
+    EXPECT_EQ(service.DoLogin(QStringLiteral("ADMIN"), QString(), {}), core::LoginResult::OpenFailed);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("Không mở được Cơ sở dữ liệu"));
+    EXPECT_FALSE(QFileInfo::exists(state.server.connection.sqliteFile));
 }
 
 class StartupDbTest : public ::testing::TestWithParam<Engine>

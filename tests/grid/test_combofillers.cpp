@@ -289,8 +289,7 @@ TEST_P(ComboFillersTest, CashiersAndPrintLayouts)
     ASSERT_TRUE(cashiers.ok());
     EXPECT_EQ(keys(cashiers.value()), (QStringList {QString(), QStringLiteral("ADMIN"), QStringLiteral("THUNGAN")}));
 
-    run(QStringLiteral("CREATE TABLE udemauIn (id INTEGER, tenthe TEXT, loai INTEGER)"));
-    run(QStringLiteral("INSERT INTO udemauIn VALUES (3, 'Hóa đơn A5', 2), (4, 'Thẻ', NULL), (9, 'Giấy báo', 9)"));
+    run(QStringLiteral("INSERT INTO udemauIn (id, tenthe, loai) VALUES (3, 'Hóa đơn A5', 2), (4, 'Thẻ', NULL), (9, 'Giấy báo', 9)"));
     auto invoices = grid::FillComboMauIn(db(), QStringLiteral("2"));
     ASSERT_TRUE(invoices.ok()) << invoices.error().message.toStdString();
     ASSERT_EQ(invoices.value().items.size(), 1);

@@ -185,6 +185,16 @@ TEST_P(RecordFilterDbTest, ConditionsSelectTheStudentsTheySay)
     EXPECT_EQ(studentsOf(records::GetDieuKienHoSoSV(checks({{"TC", false}, {"HT", true}}, 0),
                                                     school::classRunning + QStringLiteral(",") + school::classAccounting)),
               6);
+    // A unit scope keeps to the unit's students, together with the other parts.
+    records::StatusChecks scoped = checks({{"TC", true}}, 0);
+    scoped.scopeUnit = school::unitEconomy;
+    EXPECT_EQ(studentsOf(records::GetDieuKienHoSoSV(scoped, {})), 2);
+    scoped.items = {{QStringLiteral("TC"), false}, {QStringLiteral("HT"), true}};
+    scoped.scopeUnit = school::unitIT;
+    EXPECT_EQ(studentsOf(records::GetDieuKienHoSoSV(scoped, school::classRunning + QStringLiteral(",")
+                                                                 + school::classAccounting)),
+              4);
+    EXPECT_EQ(records::GetDieuKienHoSoGV(scoped).params.size(), 0);
     // A reason that holds a quote stays a value.
     EXPECT_EQ(studentsOf(records::GetDieuKienHoSoSV(checks({{"TC", false}, {"x' OR '1'='1", true}}, 0), {})), 0);
 }

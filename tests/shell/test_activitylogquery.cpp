@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "core/database.h"
+#include "core/schema.h"
 #include "shell/activitylogquery.h"
 #include "shell/users.h"
 #include "tests/shell/failtrigger.h"
@@ -120,6 +123,43 @@ TEST_P(ActivityLogQueryTest, RowsShowTheirColumns)
     EXPECT_EQ(e.noiDung, QStringLiteral("Thu học phí -> Lưu: 50% đã thu"));
     EXPECT_EQ(e.nguoiDung, QStringLiteral("THUNGAN"));
     EXPECT_EQ(e.ip, QStringLiteral("FE80::A"));
+}
+
+TEST(ActivityLogSearch, AnyCaseOnADatabaseWithTheCCollation)
+{
+    if (!testing_support::postgresAvailable())
+        GTEST_SKIP() << "no PostgreSQL server";
+    // A server whose default folds only ASCII letters.
+    const QString name = QStringLiteral("tamivo_c_%1").arg(QCoreApplication::applicationPid());
+    core::Database admin(QStringLiteral("c_admin"));
+    ASSERT_TRUE(admin.open(testing_support::postgresSettings()).ok());
+    (void)admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + name);
+    auto made = admin.exec(QStringLiteral("CREATE DATABASE ") + name
+        + QStringLiteral(" TEMPLATE template0 ENCODING 'UTF8' LOCALE_PROVIDER libc LC_COLLATE 'C' LC_CTYPE 'C'"));
+    ASSERT_TRUE(made.ok()) << made.error().message.toStdString();
+    {
+        core::ConnectionSettings s = testing_support::postgresSettings();
+        s.database = name;
+        core::Database db(QStringLiteral("c_school"));
+        ASSERT_TRUE(db.open(s).ok());
+        auto migrated = core::applyMigrations(db);
+        ASSERT_TRUE(migrated.ok()) << migrated.error().message.toStdString();
+        for (const char *text : { "Đăng nhập chương trình", "ĐĂNG NHẬP CHƯƠNG TRÌNH", "Đổi mật khẩu" }) {
+            auto id = db.insert(QStringLiteral("udeGiamSat"),
+                { { QStringLiteral("ngay"), QStringLiteral("05/03/2025 08:00:00") },
+                    { QStringLiteral("NoiDung"), QString::fromUtf8(text) },
+                    { QStringLiteral("Nguoidung"), QStringLiteral("ADMIN") } });
+            ASSERT_TRUE(id.ok()) << id.error().message.toStdString();
+        }
+        ActivityLogQuery q(db);
+        for (const char *typed : { "đăng nhập", "ĐĂNG NHẬP", "Đăng Nhập" }) {
+            SCOPED_TRACE(typed);
+            auto rows = q.load({ kDay, {}, QString::fromUtf8(typed), false });
+            ASSERT_TRUE(rows.ok()) << rows.error().message.toStdString();
+            EXPECT_EQ(rows.value().size(), 2);
+        }
+    }
+    EXPECT_TRUE(admin.exec(QStringLiteral("DROP DATABASE ") + name + QStringLiteral(" WITH (FORCE)")).ok());
 }
 
 TEST(ActivityLogRows, OtherApplicationsRowsFollowTheirBox)

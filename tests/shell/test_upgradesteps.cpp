@@ -234,6 +234,15 @@ TEST_P(UpgradeStepsTest, StockLinesVoucherNumbersAndMonthlyServiceTables)
     const qint64 voucher = db().insert(QStringLiteral("kvPhieuNhapXuat"), {{QStringLiteral("soct"), QStringLiteral("PN1")}}).value();
     run(QStringLiteral("INSERT INTO kvCT_NhapXuat (maphieu, GTVon) VALUES (:v, 10), (:gone, 20), (NULL, 30)"),
         {{QStringLiteral(":v"), voucher}, {QStringLiteral(":gone"), voucher + 100}});
+    const char *const voucherTables[] = {"kvPhieuNhapXuat", "kvPhieuThuChi", "udeChiTietHP"};
+    if (GetParam() == Engine::Postgres) {
+        // A database from before the widening: its voucher numbers hold 20 characters.
+        for (const char *table : voucherTables) {
+            const QString name = QString::fromLatin1(table);
+            run(QStringLiteral("ALTER TABLE ") + name + QStringLiteral(" ALTER COLUMN soct TYPE VARCHAR(20)"));
+            ASSERT_EQ(shell::columnLength(db(), name, QStringLiteral("soct")).value(), 20) << table;
+        }
+    }
 
     ASSERT_TRUE(UpgradeSteps(db()).UpdateCSDL().ok());
 
@@ -242,7 +251,7 @@ TEST_P(UpgradeStepsTest, StockLinesVoucherNumbersAndMonthlyServiceTables)
                     {{QStringLiteral(":v"), voucher + 100}}),
               0);
     if (GetParam() == Engine::Postgres) {
-        for (const char *table : {"kvPhieuNhapXuat", "kvPhieuThuChi", "udeChiTietHP"})
+        for (const char *table : voucherTables)
             EXPECT_GE(shell::columnLength(db(), QString::fromLatin1(table), QStringLiteral("soct")).value(), 50) << table;
     }
     run(QStringLiteral("UPDATE kvPhieuNhapXuat SET soct = :s"), {{QStringLiteral(":s"), QString(50, QLatin1Char('9'))}});

@@ -40,13 +40,15 @@ QString u(const char *utf8)
 class Register
 {
 public:
-    explicit Register(core::Engine engine, bool asCashier = false)
+    explicit Register(core::Engine engine, bool asCashier = false, const QString &scopeUnit = {})
         : env(engine)
     {
         if (!env.ok())
             return;
         if (asCashier)
             env.asCashier();
+        if (!scopeUnit.isEmpty())
+            env.user().rightScope = scopeUnit;
         main = std::make_unique<shell::udeMain>(env.context());
         main->resize(1280, 800);
         main->show();
@@ -143,6 +145,30 @@ TEST_P(StudentRegisterWindow, AClassOpensWithItsStudentsColoursAndTools)
     ASSERT_NE(limited, nullptr);
     EXPECT_FALSE(toolCommands(*limited).contains(u("Xóa hồ sơ")));
     EXPECT_FALSE(limited->runCommand(QStringLiteral("del")).ok());
+}
+
+TEST_P(StudentRegisterWindow, AUnitScopeLimitsTheListsEvenFromTheRoot)
+{
+    Register whole(GetParam(), true);
+    ASSERT_TRUE(whole.env.ok());
+    whole.tickAll();
+    // The root's node code is "1".
+    udeListHosoSV *all = whole.open(QStringLiteral("1"), u("Trường"));
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(all->grid().Rows(), 8);   // every running class of the school
+
+    Register scoped(GetParam(), true, school::unitEconomy);
+    ASSERT_TRUE(scoped.env.ok());
+    scoped.tickAll();
+    udeListHosoSV *root = scoped.open(QStringLiteral("1"), u("Trường"));
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->grid().Rows(), 2);
+    for (int row = 1; row <= root->grid().Rows(); ++row)
+        EXPECT_TRUE(root->grid().RowKey(row).startsWith(school::unitEconomy)) << root->grid().RowKey(row).toStdString();
+    // Another unit's class stays empty even when its code is asked for.
+    udeListHosoSV *other = scoped.open(school::classRunning, u("Lớp CNTT 24A"));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->grid().Rows(), 0);
 }
 
 TEST_P(StudentRegisterWindow, EntriesAreNormalisedAndCheckedAndMarkTheRow)

@@ -290,6 +290,48 @@ TEST_P(AdminWindowsTest, RightsEditorSavesTheTickedBitsAndLeavesTheClipboardAlon
     EXPECT_EQ(s.column(staffCashier, QStringLiteral("accountRight")), QStringLiteral("0"));
 }
 
+TEST_P(AdminWindowsTest, TheScopeFollowsTheStaffCode)
+{
+    AdminSession s(GetParam(), AdminSession::As::Admin);
+    ASSERT_TRUE(s.env.ok());
+    s.addStaff(QStringLiteral("2010003"), QStringLiteral("Phạm Văn Ba"), 3);
+    sysGV *list = s.openUsers(QStringLiteral("gv201"));
+    ASSERT_NE(list, nullptr);
+    grid::Sheet *g = list->grid();
+    const int cashierRow = g->FindRow(staffCashier);
+    const int otherRow = g->FindRow(QStringLiteral("2010003"));
+    ASSERT_GT(cashierRow, 0);
+    ASSERT_GT(otherRow, 0);
+    const QString otherScope = g->CellText(otherRow, sysGV::ColScope);
+    const QString otherStored = s.column(QStringLiteral("2010003"), QStringLiteral("accountRight"));
+
+    // The editor opened for the cashier saves while another row of the list is current.
+    g->setRow(cashierRow);
+    ASSERT_TRUE(list->RunToolBar(QStringLiteral("sysaccount"), false, QString()).ok());
+    shell::sysRights *editor = list->rightsEditor();
+    ASSERT_NE(editor, nullptr);
+    g->setRow(otherRow);
+    editor->scopeCombo()->SelectByData(102);
+    ASSERT_TRUE(editor->saveRights());
+    EXPECT_EQ(g->CellText(cashierRow, sysGV::ColScope), QStringLiteral("Khoa Kinh tế"));
+    EXPECT_EQ(g->CellText(otherRow, sysGV::ColScope), otherScope);
+    EXPECT_EQ(s.column(QStringLiteral("2010003"), QStringLiteral("accountRight")), otherStored);
+
+    // A paste gives the target the source's scope; his row shows it, and saving the list keeps it.
+    g->setRow(cashierRow);
+    ASSERT_TRUE(list->RunToolBar(QStringLiteral("copy"), false, QString()).ok());
+    g->setRow(otherRow);
+    s.env.messages().answerNext(true);
+    ASSERT_TRUE(list->RunToolBar(QStringLiteral("paste"), false, QString()).ok());
+    EXPECT_EQ(s.column(QStringLiteral("2010003"), QStringLiteral("accountRight")), QStringLiteral("102"));
+    EXPECT_EQ(g->CellText(otherRow, sysGV::ColScope), QStringLiteral("Khoa Kinh tế"));
+    EXPECT_FALSE(g->RowChanged(otherRow));
+    ASSERT_TRUE(g->commitEdit(otherRow, sysGV::ColAccount, QStringLiteral("ba")));
+    ASSERT_TRUE(list->RunToolBar(QStringLiteral("save"), false, QString()).ok());
+    EXPECT_EQ(s.column(QStringLiteral("2010003"), QStringLiteral("account")), QStringLiteral("BA"));
+    EXPECT_EQ(s.column(QStringLiteral("2010003"), QStringLiteral("accountRight")), QStringLiteral("102"));
+}
+
 TEST_P(AdminWindowsTest, CopyAndPasteRightsAskFirst)
 {
     AdminSession s(GetParam(), AdminSession::As::Admin);
