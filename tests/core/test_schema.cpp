@@ -220,7 +220,7 @@ TEST_P(SchemaTest, SecondConnectionFindsTheSchemaMade)
         ASSERT_TRUE(first.open(settings).ok());
         auto made = core::applyMigrations(first);
         ASSERT_TRUE(made.ok()) << made.error().message.toStdString();
-        EXPECT_EQ(made.value(), core::latestSchemaVersion());
+        EXPECT_EQ(made.value(), int(core::allMigrations().size()));   // every migration, whatever its number
     }
     core::Database second(QStringLiteral("schema_second_") + suffix);
     ASSERT_TRUE(second.open(settings).ok());
