@@ -161,7 +161,7 @@ void Sheet_TK::buildUi()
     connect(m_chartType, qOverload<int>(&QComboBox::activated), this, [this](int index) {
         const int type = m_chartType->itemData(index).toInt();
         if (m_utility)
-            m_utility->SaveIniValue(QStringLiteral("Option"), QStringLiteral("KieuBieuDo"), QString::number(type));
+            (void)m_utility->SaveIniValue(QStringLiteral("Option"), QStringLiteral("KieuBieuDo"), QString::number(type));
         setChartType(type);
     });
     connect(m_printChart, &QCheckBox::toggled, this, [this](bool on) {
@@ -303,7 +303,6 @@ void Sheet_TK::set_Customgrid(Sheet *grid)
     PrepareResult(m_result->model(), source.Rows());
     m_archivedRead = false;
 
-    QStringList rows;
     for (int r = 1; r <= ch.Rows(); ++r)
         if (ch.CellText(r, ChChosen) == QLatin1String("1"))
             countColumn(r);
@@ -576,7 +575,7 @@ void Sheet_TK::closeEvent(QCloseEvent *event)
     if (m_db) {
         core::Config config(*m_db, m_staffCode);
         CheckBoxState state(*m_skipArchived);
-        core::SaveCheckState(config, QStringLiteral("Sheet_TK"), state, false);
+        (void)core::SaveCheckState(config, QStringLiteral("Sheet_TK"), state, false);
     }
     QWidget::closeEvent(event);
 }
