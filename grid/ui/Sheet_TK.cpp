@@ -425,10 +425,11 @@ void Sheet_TK::VeBieuDo()
 {
     if (!m_printChart->isChecked())
         return;
-    QChart *chart = m_chart->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis *axis : chart->axes())
-        chart->removeAxis(axis);
+    // A fresh chart each time: no axis or series of the last drawing stays behind.
+    QChart *old = m_chart->chart();
+    auto *chart = new QChart;
+    m_chart->setChart(chart);
+    delete old;
     const ChartData data = ChartOf(m_result->model());
     chart->setTitle(m_result->model().Caption().trimmed());
     if (data.series.empty())
