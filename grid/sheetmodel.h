@@ -253,6 +253,9 @@ public:
     void ClearSortKeys();
     int SortKeyCount() const;
     void Sort();
+    // Sorts only the rows firstRow..lastRow (clamped to the grid, the total row excluded); the rows outside
+    // keep their places and everything they hold.
+    void Sort(int firstRow, int lastRow);
 
     // ---- Drawing and loading
     bool Redraw() const;

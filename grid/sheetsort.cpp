@@ -124,17 +124,24 @@ int SheetModel::SortKeyCount() const
 
 void SheetModel::Sort()
 {
+    Sort(1, Rows());
+}
+
+void SheetModel::Sort(int firstRow, int lastRow)
+{
     const int count = Rows() - (d->summary && Rows() > 0 ? 1 : 0);
-    if (count < 2)
+    const int first = std::max(firstRow, 1) - 1;
+    const int end = std::min(lastRow, count); // one past the last index
+    if (end - first < 2)
         return;
 
     // Blocks: a row of the lowest level and the deeper rows after it move together.
-    int base = d->rows[0].level;
-    for (int i = 1; i < count; ++i)
+    int base = d->rows[first].level;
+    for (int i = first + 1; i < end; ++i)
         base = std::min(base, d->rows[i].level);
     std::vector<int> heads;
-    for (int i = 0; i < count; ++i)
-        if (i == 0 || d->rows[i].level <= base)
+    for (int i = first; i < end; ++i)
+        if (i == first || d->rows[i].level <= base)
             heads.push_back(i);
 
     const QCollator collator { QLocale(QLocale::Vietnamese, QLocale::Vietnam) };
@@ -178,12 +185,14 @@ void SheetModel::Sort()
 
     std::vector<int> order;
     order.reserve(Rows());
+    for (int i = 0; i < first; ++i)
+        order.push_back(i);
     for (int b : blocks) {
-        const int end = b + 1 < int(heads.size()) ? heads[b + 1] : count;
-        for (int i = heads[b]; i < end; ++i)
+        const int stop = b + 1 < int(heads.size()) ? heads[b + 1] : end;
+        for (int i = heads[b]; i < stop; ++i)
             order.push_back(i);
     }
-    for (int i = count; i < Rows(); ++i)
+    for (int i = end; i < Rows(); ++i)
         order.push_back(i);
     applyPermutation(order);
 }

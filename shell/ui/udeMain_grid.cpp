@@ -10,6 +10,8 @@
 #include "core/appinfo.h"
 #include "core/messages.h"
 #include "grid/sheethelpers.h"
+#include "grid/ui/SheetOption.h"
+#include "grid/ui/Sheet_TK.h"
 #include "grid/ui/udeRptOption.h"
 #include "reportlib/clsReport.h"
 #include "shell/childform.h"
@@ -28,8 +30,7 @@ const QString kGridMenu = QStringLiteral("grdmenu");
 // The grid tools whose windows are not part of this build yet.
 bool toolWindowPending(const QString &key)
 {
-    static const QStringList pending {QStringLiteral("g_mau"), QStringLiteral("g_tk"), QStringLiteral("g_show"),
-                                      QStringLiteral("g_excel")};
+    static const QStringList pending {QStringLiteral("g_mau"), QStringLiteral("g_excel")};
     return pending.contains(key);
 }
 
@@ -148,6 +149,32 @@ core::Status udeMain::runGridCommand(const QString &key, grid::Sheet &sheet)
         dialog->set_tenBaocao(g.ReportTitle());
         dialog->set_maBaocao(gridLayoutFile(g, QStringLiteral(".brt")));
         dialog->show();
+    } else if (key == QLatin1String("g_show")) {
+        auto *options = new grid::SheetOption(this);
+        options->setAttribute(Qt::WA_DeleteOnClose);
+        options->setDatabase(&m_ctx.db, m_ctx.user.staffCode);
+        options->set_vFName(m_gridMenu.windowName());
+        options->set_Customgrid(&sheet);
+        options->show();
+    } else if (key == QLatin1String("g_tk")) {
+        auto *stats = new grid::Sheet_TK(this);
+        stats->setAttribute(Qt::WA_DeleteOnClose);
+        stats->setServices(&m_ctx.db, m_ctx.user.staffCode, m_ctx.utility);
+        stats->setListPrinter([this](const grid::SheetModel &printed) -> core::Status {
+            // The printed grid's own texts above and below the table.
+            const ListPrint print = listPrintOf(printed);
+            report::TemplateReportTexts texts;
+            texts.rptHeaderCenter = printed.Caption();
+            texts.rptFieldHead = print.texts.rptFieldHead;
+            texts.rptFieldFoot = print.texts.rptFieldFoot;
+            const auto shown = ShowReport(printed.LayoutName(), &printed, texts, false, false);
+            if (!shown.ok())
+                return shown.error();
+            return {};
+        });
+        stats->set_vFName(m_gridMenu.windowName());
+        stats->set_Customgrid(&sheet);
+        stats->show();
     } else if (key == QLatin1String("g_print")) {
         const ListPrint print = listPrintOf(g);
         const auto shown = ShowReport(print.rptKey, &g, print.texts, print.coSum, false);

@@ -299,7 +299,7 @@ TEST_P(GridMenuTest, EachGridCommandNeedsItsRight)
     clickHeader(printing, 2);
     for (const Case &c : cases)
         EXPECT_TRUE(main->commandBar().isToolEnabled(QString::fromLatin1(c.key))) << c.key;
-    for (const char *pending : {"g_excel", "g_tk", "g_mau", "g_show"}) {
+    for (const char *pending : {"g_excel", "g_mau"}) {
         env().messages().clear();
         EXPECT_TRUE(main->DoGridMenu(QString::fromLatin1(pending)).ok());
         EXPECT_EQ(env().messages().lastText(), kNotReady) << pending;
