@@ -78,10 +78,10 @@ QList<std::pair<QString, QString>> listTemplateValues(const ListTemplate &t)
 {
     QList<std::pair<QString, QString>> out;
     for (const auto &[name, member] : textMembers())
-        out.append({name, t.*member});
+        out.emplace_back(name, t.*member);
     for (int i = kFirstEntry; i <= kLastEntry; ++i)
         for (const auto &[name, member] : arrayMembers())
-            out.append({name + QString::number(i), (t.*member)[std::size_t(i)]});
+            out.emplace_back(name + QString::number(i), (t.*member)[std::size_t(i)]);
     return out;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <utility>
 
+#include <QList>
 #include <QString>
 
 #include "core/result.h"

@@ -1,5 +1,7 @@
 #include "grid/snapshotfile.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,6 +1,9 @@
 #include "grid/ui/MauInLuoi.h"
 
+#include <utility>
+
 #include <QCheckBox>
+#include <QColor>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
