@@ -13,5 +13,6 @@ QStringList m006RoomsLayouts();
 QStringList m009ServicePosting();
 QStringList m010Receipts();
 QStringList m012CashBookCode();
+QStringList m013ListTemplates();
 
 } // namespace core::migrations

@@ -5,11 +5,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
+#include <QPointer>
 
 #include "core/apppaths.h"
 #include "core/appinfo.h"
 #include "core/messages.h"
+#include "grid/mauinluoi.h"
 #include "grid/sheethelpers.h"
+#include "grid/ui/MauInLuoi.h"
 #include "grid/ui/SheetOption.h"
 #include "grid/ui/Sheet_TK.h"
 #include "grid/ui/udeRptOption.h"
@@ -30,7 +33,7 @@ const QString kGridMenu = QStringLiteral("grdmenu");
 // The grid tools whose windows are not part of this build yet.
 bool toolWindowPending(const QString &key)
 {
-    static const QStringList pending {QStringLiteral("g_mau"), QStringLiteral("g_excel")};
+    static const QStringList pending {QStringLiteral("g_excel")};
     return pending.contains(key);
 }
 
@@ -101,6 +104,31 @@ core::Status udeMain::runGridCommand(const QString &key, grid::Sheet &sheet)
     grid::SheetModel &g = sheet.model();
     const int column = m_gridMenu.column();
     const bool columnOk = m_gridMenu.columnValid();
+
+    if (key == QLatin1String("g_mau")) {
+        // One template window at a time; the previous one gives its grid back its base key as it closes.
+        static QPointer<grid::MauInLuoi> open;
+        if (open)
+            open->close();
+        const grid::TemplateFolders folders {
+            core::programFolder(),
+            grid::publicReportFolder(m_ini.read(QStringLiteral("kivServer"), QStringLiteral("Sql_SharedFolder")))};
+        auto *window = new grid::MauInLuoi(m_ctx.db, folders, m_ctx.user.staffCode, this);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setVCustomgrid(&sheet);
+        window->setPrintHandler([this](const grid::TemplatePrint &print, const grid::SheetModel &printed) {
+            report::TemplateReportTexts texts;
+            texts.rptHeaderCenter = print.heading;
+            texts.rptFieldHead = print.above;
+            texts.rptFieldFoot = print.below;
+            const auto shown = ShowReport(print.path, &printed, texts, false, true);
+            return shown.ok() ? core::Status {} : core::Status {shown.error()};
+        });
+        window->Init(m_gridMenu.windowName());
+        window->show();
+        open = window;
+        return {};
+    }
 
     if (toolWindowPending(key)) {
         core::ShowChuaSanSang();

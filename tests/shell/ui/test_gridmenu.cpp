@@ -11,6 +11,7 @@
 #include "core/apppaths.h"
 #include "grid/reportoptions.h"
 #include "grid/ui/sheet.h"
+#include "grid/ui/MauInLuoi.h"
 #include "grid/ui/udeRptOption.h"
 #include "reportlib/clsReport.h"
 #include "reportlib/engine/report.h"
@@ -299,7 +300,7 @@ TEST_P(GridMenuTest, EachGridCommandNeedsItsRight)
     clickHeader(printing, 2);
     for (const Case &c : cases)
         EXPECT_TRUE(main->commandBar().isToolEnabled(QString::fromLatin1(c.key))) << c.key;
-    for (const char *pending : {"g_excel", "g_mau"}) {
+    for (const char *pending : {"g_excel"}) {
         env().messages().clear();
         EXPECT_TRUE(main->DoGridMenu(QString::fromLatin1(pending)).ok());
         EXPECT_EQ(env().messages().lastText(), kNotReady) << pending;
@@ -308,6 +309,14 @@ TEST_P(GridMenuTest, EachGridCommandNeedsItsRight)
     EXPECT_TRUE(QFile::exists(core::programFolder() + QStringLiteral("dslop.bml")));
     EXPECT_TRUE(main->DoGridMenu(QStringLiteral("g_rpt")).ok());
     EXPECT_NE(main->findChild<grid::udeRptOption *>(), nullptr);
+    env().messages().clear();
+    EXPECT_TRUE(main->DoGridMenu(QStringLiteral("g_mau")).ok());
+    auto *templates = main->findChild<grid::MauInLuoi *>();
+    ASSERT_NE(templates, nullptr);
+    EXPECT_TRUE(templates->isVisible());
+    EXPECT_EQ(templates->baseKey(), QStringLiteral("dslop"));
+    EXPECT_TRUE(env().messages().shown().isEmpty());
+    templates->clickXong();
 }
 
 TEST_P(GridMenuTest, PrintingTakesTheTextsOfTheGridsOwnLayoutFile)
