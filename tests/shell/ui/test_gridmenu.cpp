@@ -10,6 +10,7 @@
 
 #include "core/apppaths.h"
 #include "grid/reportoptions.h"
+#include "grid/ui/excelexportdialog.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/udeRptOption.h"
 #include "reportlib/clsReport.h"
@@ -299,13 +300,32 @@ TEST_P(GridMenuTest, EachGridCommandNeedsItsRight)
     clickHeader(printing, 2);
     for (const Case &c : cases)
         EXPECT_TRUE(main->commandBar().isToolEnabled(QString::fromLatin1(c.key))) << c.key;
-    for (const char *pending : {"g_excel", "g_tk", "g_mau", "g_show"}) {
+    for (const char *pending : {"g_tk", "g_mau", "g_show"}) {
         env().messages().clear();
         EXPECT_TRUE(main->DoGridMenu(QString::fromLatin1(pending)).ok());
         EXPECT_EQ(env().messages().lastText(), kNotReady) << pending;
     }
     EXPECT_TRUE(main->DoGridMenu(QStringLiteral("g_save")).ok());
     EXPECT_TRUE(QFile::exists(core::programFolder() + QStringLiteral("dslop.bml")));
+
+    // The export writes the chosen workbook; a cancelled dialog writes nothing.
+    QString proposed;
+    const QString workbook = core::programFolder() + QStringLiteral("dslop.xlsx");
+    grid::setExcelPathChooser([&](QWidget *, const QString &proposal) {
+        proposed = proposal;
+        return workbook;
+    });
+    env().messages().clear();
+    EXPECT_TRUE(main->DoGridMenu(QStringLiteral("g_excel")).ok());
+    EXPECT_TRUE(QFile::exists(workbook));
+    EXPECT_TRUE(proposed.startsWith(QStringLiteral("Book_")) && proposed.endsWith(QStringLiteral(".xlsx")));
+    EXPECT_TRUE(env().messages().lastText().isEmpty());
+    grid::setExcelPathChooser([](QWidget *, const QString &) { return QString(); });
+    QFile::remove(workbook);
+    EXPECT_TRUE(main->DoGridMenu(QStringLiteral("g_excel")).ok());
+    EXPECT_FALSE(QFile::exists(workbook));
+    grid::setExcelPathChooser({});
+
     EXPECT_TRUE(main->DoGridMenu(QStringLiteral("g_rpt")).ok());
     EXPECT_NE(main->findChild<grid::udeRptOption *>(), nullptr);
 }
