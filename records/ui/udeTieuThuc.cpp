@@ -309,6 +309,8 @@ void udeTieuThuc::clickButton(int index)
         break;
     }
     case Export:
+        m_host.ExportGridToExcel(m_grid->model());
+        break;
     case PrintCodes:
         core::ShowChuaSanSang();
         break;

@@ -63,6 +63,9 @@ public:
                                const QString & /*vFormName*/)
     {
     }
+    // ExportGridToExcel: asks for a file and exports the grid with heading and frame (the grid menu's "g_excel").
+    // A host without the export ignores it.
+    virtual void ExportGridToExcel(const grid::SheetModel & /*grid*/) { }
     // ShowReport: prints a grid through the report library into a new preview child window and returns that
     // window. The layout options file is "<program folder><LayoutName>.brt", or rptKey + ".brt" for a print
     // template (MauMangLan).

@@ -309,6 +309,7 @@ void udeMain::handOverDateLine()
     const auto serverDate = core::GetServerDate(m_ctx.db);
     const QDate today = serverDate.ok() ? serverDate.value().date() : QDate::currentDate();
     const QString line = reportDateLine(own, withToday, today);
+    m_reportDateLine = line;
     if (m_ctx.reportDateLine)
         m_ctx.reportDateLine(line);
     (void)m_config.SaveConfigShared(QStringLiteral("cuoibc") + staff, line);

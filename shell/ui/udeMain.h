@@ -107,6 +107,7 @@ public:
     core::Status DoClipMenu(const CommandContext &context) override;
 
     // FormHost
+    void ExportGridToExcel(const grid::SheetModel &grid) override;
     core::Database &database() override { return m_ctx.db; }
     core::ActivityLog &activityLog() override { return m_ctx.log; }
     const core::CurrentUser &currentUser() const override { return m_ctx.user; }
@@ -178,6 +179,7 @@ private:
     UnitSelection m_unit;
     GridMenuTarget m_gridMenu;
     QMetaObject::Connection m_gridGone;
+    QString m_reportDateLine;  // the place-and-date line last handed to the report library
     QString m_lastPopup;
     QIcon m_lastCommandIcon;
     QStringList m_ownKeys;

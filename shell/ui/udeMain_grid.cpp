@@ -10,11 +10,14 @@
 #include "core/apppaths.h"
 #include "core/appinfo.h"
 #include "core/messages.h"
+#include "core/displayoptions.h"
+#include "grid/excellookups.h"
 #include "grid/mauinluoi.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/MauInLuoi.h"
 #include "grid/ui/SheetOption.h"
 #include "grid/ui/Sheet_TK.h"
+#include "grid/ui/excelexportdialog.h"
 #include "grid/ui/udeRptOption.h"
 #include "reportlib/clsReport.h"
 #include "shell/childform.h"
@@ -29,13 +32,6 @@ namespace shell {
 namespace {
 
 const QString kGridMenu = QStringLiteral("grdmenu");
-
-// The grid tools whose windows are not part of this build yet.
-bool toolWindowPending(const QString &key)
-{
-    static const QStringList pending {QStringLiteral("g_excel")};
-    return pending.contains(key);
-}
 
 } // namespace
 
@@ -99,6 +95,19 @@ core::Status udeMain::DoGridMenu(const QString &key)
     return {};
 }
 
+void udeMain::ExportGridToExcel(const grid::SheetModel &g)
+{
+    grid::ExcelExportSettings settings;
+    settings.options = grid::LoadLayoutFile(gridLayoutFile(g, QStringLiteral(".brt")), &m_config);
+    settings.superiorBody = m_ctx.org.parentName;
+    settings.orgName = m_ctx.org.orgName;
+    settings.dateLine = m_reportDateLine;
+    settings.splitNames = core::displayOptions().inTachHoTen;
+    grid::DatabaseExcelLookups lookups(m_ctx.db);
+    settings.lookups = &lookups;
+    grid::ExportGridWithDialog(this, g, settings);
+}
+
 core::Status udeMain::runGridCommand(const QString &key, grid::Sheet &sheet)
 {
     grid::SheetModel &g = sheet.model();
@@ -130,8 +139,8 @@ core::Status udeMain::runGridCommand(const QString &key, grid::Sheet &sheet)
         return {};
     }
 
-    if (toolWindowPending(key)) {
-        core::ShowChuaSanSang();
+    if (key == QLatin1String("g_excel")) {
+        ExportGridToExcel(g);
     } else if (key == QLatin1String("g_an")) {
         hideEmptyColumns(g);
     } else if (key == QLatin1String("g_dong")) {

@@ -10,6 +10,7 @@
 
 #include "core/apppaths.h"
 #include "grid/reportoptions.h"
+#include "grid/ui/excelexportdialog.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/MauInLuoi.h"
 #include "grid/ui/udeRptOption.h"
@@ -31,7 +32,6 @@ using namespace shell_ui_test;
 namespace {
 
 const QString kNoRight = QStringLiteral("Bạn không có quyền thực hiện chức năng này");
-const QString kNotReady = QStringLiteral("RẤT XIN LỖI!!!\nChức năng này đang phát triển, Quay lại phiên bản sau!");
 const QString kRenumber = QStringLiteral("Cập nhật lại STT tăng dần tại cột đầu tiên?");
 
 QByteArray gridMenuFile()
@@ -300,13 +300,27 @@ TEST_P(GridMenuTest, EachGridCommandNeedsItsRight)
     clickHeader(printing, 2);
     for (const Case &c : cases)
         EXPECT_TRUE(main->commandBar().isToolEnabled(QString::fromLatin1(c.key))) << c.key;
-    for (const char *pending : {"g_excel"}) {
-        env().messages().clear();
-        EXPECT_TRUE(main->DoGridMenu(QString::fromLatin1(pending)).ok());
-        EXPECT_EQ(env().messages().lastText(), kNotReady) << pending;
-    }
     EXPECT_TRUE(main->DoGridMenu(QStringLiteral("g_save")).ok());
     EXPECT_TRUE(QFile::exists(core::programFolder() + QStringLiteral("dslop.bml")));
+
+    // The export writes the chosen workbook; a cancelled dialog writes nothing.
+    QString proposed;
+    const QString workbook = core::programFolder() + QStringLiteral("dslop.xlsx");
+    grid::setExcelPathChooser([&](QWidget *, const QString &proposal) {
+        proposed = proposal;
+        return workbook;
+    });
+    env().messages().clear();
+    EXPECT_TRUE(main->DoGridMenu(QStringLiteral("g_excel")).ok());
+    EXPECT_TRUE(QFile::exists(workbook));
+    EXPECT_TRUE(proposed.startsWith(QStringLiteral("Book_")) && proposed.endsWith(QStringLiteral(".xlsx")));
+    EXPECT_TRUE(env().messages().lastText().isEmpty());
+    grid::setExcelPathChooser([](QWidget *, const QString &) { return QString(); });
+    QFile::remove(workbook);
+    EXPECT_TRUE(main->DoGridMenu(QStringLiteral("g_excel")).ok());
+    EXPECT_FALSE(QFile::exists(workbook));
+    grid::setExcelPathChooser({});
+
     EXPECT_TRUE(main->DoGridMenu(QStringLiteral("g_rpt")).ok());
     EXPECT_NE(main->findChild<grid::udeRptOption *>(), nullptr);
     env().messages().clear();

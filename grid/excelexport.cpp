@@ -1,0 +1,501 @@
+#include "grid/excelexport.h"
+
+#include <algorithm>
+
+#include <QDateTime>
+
+#include "core/numberformat.h"
+#include "core/strutil.h"
+#include "grid/headinglabels.h"
+#include "grid/sheetmodel.h"
+#include "grid/sheettypes.h"
+
+namespace grid {
+
+namespace {
+
+const QString kTimes = QStringLiteral("Times New Roman");
+const QString kBlanks24(24, QLatin1Char(' '));
+
+XlsStyle fontStyle(std::optional<bool> bold = {}, std::optional<bool> italic = {}, std::optional<double> size = {})
+{
+    XlsStyle s;
+    s.bold = bold;
+    s.italic = italic;
+    s.size = size;
+    return s;
+}
+
+std::optional<XlsAlign> valueAlign(int flags)
+{
+    switch (flags) {
+    case 1:
+    case AlignCentre:
+        return XlsAlign::Centre;
+    case 0:
+    case AlignLeft:
+        return XlsAlign::Left;
+    case 2:
+    case AlignRight:
+        return XlsAlign::Right;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool isNumberColumn(const SheetModel &g, int col)
+{
+    const int type = g.ColumnType(col);
+    return type == EditNumber || type == ReadOnlyNumber;
+}
+
+// A text written as it stands into a merged range.
+void writeMerged(XlsSheet &sheet, int row, int col1, int col2, const QString &text, const XlsStyle &style)
+{
+    if (col2 < col1)
+        col2 = col1;
+    sheet.merge({row, col1, row, col2});
+    sheet.setText(row, col1, text);
+    sheet.styleCell(row, col1, style);
+}
+
+struct Layout
+{
+    int R = 7;
+    int N = 1;
+    int half = 0;
+    int W = 0;
+    int D = 0;
+    QList<int> columns;  // visible grid columns
+    QList<int> rows;     // visible grid rows
+    bool variant = false;  // the grade-sheet heading
+    QString classCode, courseCode, third;
+};
+
+} // namespace
+
+QString ColumnLetter(int n)
+{
+    if (n < 1)
+        return {};
+    auto letter = [](int k) { return QChar(u'A' + k - 1); };
+    if (n <= 26)
+        return QString(letter(n));
+    const int second = n % 26;
+    return QString(letter((n - 1) / 26)) + letter(second == 0 ? 26 : second);
+}
+
+int ColumnNumber(const QString &letters)
+{
+    int n = 0;
+    for (const QChar c : letters.toUpper()) {
+        if (c < u'A' || c > u'Z')
+            return 0;
+        n = n * 26 + (c.unicode() - u'A' + 1);
+    }
+    return n;
+}
+
+ExcelSigners excelSigners(const ReportLayoutOptions &o)
+{
+    ExcelSigners s;
+    auto add = [&s](bool chosen, const QString &title) {
+        if (chosen)
+            s.second = s.second + kBlanks24 + title;
+    };
+    if (o.Rep_Giamdoc) {
+        s.main = o.Rep_Giamdoc1;
+        if (o.Rep_NguoiLap)
+            s.second = o.Rep_NguoiLap1;
+        add(o.Rep_TruongPhong, o.Rep_TruongPhong1);
+        add(o.Rep_TruongKhoa, o.Rep_TruongKhoa1);
+    }
+    if (s.main.isEmpty() && o.Rep_TruongKhoa) {
+        s.main = o.Rep_TruongKhoa1;
+        if (o.Rep_NguoiLap)
+            s.second = o.Rep_NguoiLap1;
+        add(o.Rep_TruongPhong, o.Rep_TruongPhong1);
+    }
+    if (s.main.isEmpty() && o.Rep_TruongPhong) {
+        s.main = o.Rep_TruongPhong1;
+        if (o.Rep_NguoiLap)
+            s.second = o.Rep_NguoiLap1;
+    }
+    if (s.main.isEmpty() && o.Rep_NguoiLap) {
+        s.main = o.Rep_NguoiLap1;
+        s.second.clear();
+    }
+    return s;
+}
+
+void ApplyTitleMarkup(const QString &text, XlsSheet &sheet, int row, int col)
+{
+    const QStringList parts = text.split(QLatin1Char(']'));
+    if (parts.size() < 2)
+        return;
+    const QString &options = parts.at(0);
+    XlsCell &cell = sheet.cell(row, col);
+    cell.text = parts.at(1);
+    cell.number.reset();
+    XlsStyle s;
+    s.italic = options.contains(QLatin1Char('I'));
+    s.underline = options.contains(QLatin1Char('U'));
+    s.bold = !options.contains(QLatin1Char('E'));
+    const QStringList fields = QString(options).remove(QLatin1Char('[')).split(QLatin1Char(','));
+    bool numeric = false;
+    const double size = fields.at(0).trimmed().toDouble(&numeric);
+    if (fields.size() >= 2 && numeric)
+        s.size = size;
+    cell.style.apply(s);
+}
+
+void WriteTitleLine(XlsSheet &sheet, int colFrom, int rowFrom, int colTo, int rowTo, const QString &text,
+                    double rowHeight, double size, bool bold, bool center, bool italic)
+{
+    if (text.isEmpty()) {
+        sheet.setRowHeight(rowFrom, 0);
+        return;
+    }
+    if (colTo < colFrom)
+        colTo = colFrom;
+    sheet.merge({rowFrom, colFrom, rowTo, colTo});
+    sheet.setText(rowFrom, colFrom, text);
+    XlsStyle left;
+    left.align = XlsAlign::Left;
+    sheet.styleRange({rowFrom, colFrom, rowTo, colTo}, left);
+    sheet.styleCell(rowFrom, colFrom, fontStyle(bold, italic, size));
+    if (center) {
+        XlsStyle centre;
+        centre.align = XlsAlign::Centre;
+        sheet.styleCell(rowFrom, colFrom, centre);
+    }
+    XlsStyle line;
+    line.wrap = false;
+    line.font = kTimes;
+    sheet.styleRow(rowFrom, line);
+    sheet.setRowHeight(rowFrom, rowHeight);
+    ApplyTitleMarkup(text, sheet, rowFrom, colFrom);
+}
+
+namespace {
+
+void writeCaptions(const SheetModel &g, const ExcelExportSettings &settings, const Layout &l, XlsSheet &sheet)
+{
+    XlsStyle caption;
+    caption.fill = ExcelCaptionFill;
+    caption.bold = true;
+    caption.align = XlsAlign::Centre;
+    caption.verticalCentre = true;
+    caption.wrap = true;
+    int j = 0;
+    for (const int col : l.columns) {
+        ++j;
+        XlsStyle first = caption;
+        if (g.ColumnAlign(col) == HeaderVertical)
+            first.rotation = 90;
+        if (g.ColumnKey(col).toUpper() == QLatin1String("HOTEN")) {
+            QString given;
+            const QString family = core::TachHoTen(g.ColumnHeader(col), given, settings.splitNames);
+            sheet.setText(l.R, j, family);
+            sheet.styleCell(l.R, j, first);
+            ++j;
+            sheet.setText(l.R, j, given);
+            sheet.styleCell(l.R, j, caption);
+        } else {
+            sheet.setText(l.R, j, g.ColumnHeader(col));
+            sheet.styleCell(l.R, j, first);
+        }
+    }
+    sheet.setRowHeight(l.R, g.HeaderHeight());
+}
+
+void writeWidths(const SheetModel &g, const ExcelExportSettings &settings, const Layout &l, XlsSheet &sheet,
+                 int &done, int total)
+{
+    int j = 0;
+    for (const int col : l.columns) {
+        ++j;
+        if (settings.progress)
+            settings.progress(++done, total);
+        sheet.setColumnWidth(j, g.ColumnWidth(col) / 9);
+        if (const auto align = valueAlign(g.ColumnValueAlign(col))) {
+            XlsStyle s;
+            s.align = align;
+            sheet.styleColumn(j, s);
+        }
+        if (g.ColumnKey(col).toUpper() == QLatin1String("HOTEN"))
+            ++j;
+    }
+}
+
+// The grade-sheet variant: a first-column formula text "<class>||<course>||<text>".
+void readVariant(const SheetModel &g, const ExcelExportSettings &settings, Layout &l)
+{
+    const QString formula = g.Columns() >= 1 ? g.ColumnFormula(1) : QString();
+    l.variant = !formula.isEmpty();
+    if (!l.variant)
+        return;
+    const QStringList parts = QString(formula + QStringLiteral("|| ||")).split(QStringLiteral("||"));
+    l.classCode = parts.value(0);
+    l.courseCode = parts.value(1);
+    l.third = parts.value(2);
+    if (l.classCode.size() == 10 && l.courseCode.size() == 7 && settings.lookups) {
+        if (const auto term = settings.lookups->termOf(l.courseCode, l.classCode))
+            l.third = GetHocKyText(*term, l.classCode);
+    }
+    if (settings.options.leftAlignedInfo)
+        l.R = 12;
+}
+
+void writeHeading(const SheetModel &g, const ExcelExportSettings &settings, bool withHeader, const Layout &l,
+                  XlsSheet &sheet)
+{
+    const ReportLayoutOptions &o = settings.options;
+    const bool variant = l.variant;
+    const QString &classCode = l.classCode;
+    const QString &courseCode = l.courseCode;
+    const QString &third = l.third;
+    const bool facultyHeading = variant && o.layRep_InTenKhoa;
+    const XlsStyle boldCentre = [] {
+        XlsStyle s = fontStyle(true);
+        s.align = XlsAlign::Centre;
+        return s;
+    }();
+
+    if (withHeader) {
+        QString row1 = settings.superiorBody.isEmpty() ? settings.orgName : settings.superiorBody;
+        QString row2 = settings.superiorBody.isEmpty() ? QString() : settings.orgName;
+        if (facultyHeading) {
+            row1 = settings.orgName;
+            row2 = settings.lookups ? settings.lookups->facultyName(classCode) : QString();
+        }
+        writeMerged(sheet, 1, 1, l.half, row1, boldCentre);
+        writeMerged(sheet, 2, 1, l.half, row2, boldCentre);
+    } else {
+        for (int row = 1; row <= 3; ++row)
+            sheet.setRowHeight(row, 0);
+    }
+    if (!facultyHeading) {
+        const bool on = withHeader;
+        writeMerged(sheet, 1, l.half + 1, l.N, on ? QStringLiteral("CỘNG HÒA XÃ HỘI CHỦ NGHĨA VIỆT NAM") : QString(),
+                    fontStyle(true));
+        writeMerged(sheet, 2, l.half + 1, l.N, on ? QStringLiteral("Độc lập - Tự do - Hạnh phúc") : QString(),
+                    fontStyle(true));
+        writeMerged(sheet, 3, l.half + 1, l.N, on ? settings.dateLine : QString(), fontStyle({}, true));
+    }
+
+    XlsStyle title = fontStyle(true, {}, 18);
+    title.align = XlsAlign::Centre;
+    title.wrap = true;
+    writeMerged(sheet, 4, 1, l.N, o.Rep_tenBC, title);
+    sheet.setRowHeight(4, 25);
+
+    XlsStyle plainCentre = fontStyle(false);
+    plainCentre.align = XlsAlign::Centre;
+    if (variant && o.leftAlignedInfo) {
+        if (!third.trimmed().isEmpty()) {
+            XlsStyle big = fontStyle(true, {}, 16);
+            big.align = XlsAlign::Centre;
+            writeMerged(sheet, 5, 1, l.N, third.toUpper(), big);
+            sheet.setRowHeight(5, 30);
+        }
+        QStringList labels = settings.lookups ? settings.lookups->headerLabels(classCode, courseCode) : QStringList();
+        while (labels.size() < 16)
+            labels << QString();
+        // Block by block, so that an empty fourth text leaves its row hidden.
+        const int blocks[4][2] = {{2, 2}, {3, 5}, {6, 8}, {9, l.N}};
+        for (int b = 0; b < 4; ++b)
+            for (int k = 0; k < 4; ++k)
+                WriteTitleLine(sheet, blocks[b][0], 6 + k, blocks[b][1], 6 + k, labels.at(4 * k + b), 15, 12,
+                               b % 2 == 1, false, false);
+    } else {
+        XlsStyle caption = plainCentre;
+        caption.wrap = true;
+        writeMerged(sheet, 5, 1, l.N, g.Caption(), caption);
+        sheet.setRowHeight(5, 35);
+    }
+    writeMerged(sheet, l.R - 1, 1, l.N, o.Rep_TruocBC, plainCentre);
+    if (o.Rep_TruocBC.isEmpty())
+        sheet.setRowHeight(l.R - 1, 0);
+}
+
+void writeRows(const SheetModel &g, const ExcelExportSettings &settings, const Layout &l, XlsSheet &sheet,
+               int &done, int total)
+{
+    int row = l.R;
+    for (const int k : l.rows) {
+        ++row;
+        if (settings.progress)
+            settings.progress(++done, total);
+        if (g.RowBackColor(k) != -1) {
+            XlsStyle fill;
+            fill.fill = g.RowBackColor(k);
+            sheet.styleRange({row, 1, row, g.Columns()}, fill);
+        }
+        int j = 0;
+        for (const int col : l.columns) {
+            ++j;
+            const QString key = g.ColumnKey(col).toUpper();
+            const QString text = g.CellText(k, col);
+            if (key == QLatin1String("CMND") || key.startsWith(QLatin1String("NGAY"))) {
+                if (!text.isEmpty())
+                    sheet.setText(row, j, text);
+            } else if (key.startsWith(QLatin1String("GIOITINH"))) {
+                if (!text.isEmpty())
+                    sheet.setText(row, j, text == QLatin1String("1") ? QStringLiteral("Nam")
+                                          : text == QLatin1String("0") ? QStringLiteral("Nữ") : text);
+            } else if (key == QLatin1String("HOTEN")) {
+                QString given;
+                const QString family = core::TachHoTen(text, given, settings.splitNames);
+                if (!family.isEmpty())
+                    sheet.setText(row, j, family);
+                ++j;
+                if (!given.isEmpty())
+                    sheet.setText(row, j, given);
+            } else if (!text.isEmpty()) {
+                if (isNumberColumn(g, col) && core::isNumberText(text))
+                    sheet.setNumber(row, j, g.CellValue(k, col));
+                else
+                    sheet.setText(row, j, text);
+            }
+            if (g.CellBackColor(k, col) != -1) {
+                XlsStyle fill;
+                fill.fill = g.CellBackColor(k, col);
+                sheet.styleCell(row, j, fill);
+            }
+            if (g.CellFont(k, col).bold())
+                sheet.styleCell(row, j, fontStyle(true));
+        }
+    }
+}
+
+void writeColumnColours(const SheetModel &g, const Layout &l, XlsSheet &sheet)
+{
+    int j = 0;
+    for (const int col : l.columns) {
+        ++j;
+        if (g.ColumnKey(col).toUpper() == QLatin1String("HOTEN"))
+            ++j;
+        if (g.ColumnBackColor(col) != -1 && l.D > 0) {
+            XlsStyle fill;
+            fill.fill = g.ColumnBackColor(col);
+            sheet.styleRange({l.R + 1, j, l.R + l.D, j}, fill);
+        }
+    }
+}
+
+void writeFooter(const ExcelExportSettings &settings, bool withHeader, const Layout &l, XlsSheet &sheet)
+{
+    const ReportLayoutOptions &o = settings.options;
+    const ExcelSigners signers = excelSigners(o);
+    const int F = l.R + l.D + 1;
+    const QStringList lines = o.Rep_SauBC.isEmpty() ? QStringList() : o.Rep_SauBC.split(QLatin1Char('|'));
+    const QString dateLine = withHeader ? settings.dateLine : QString();
+    // The right block starts at J; a narrow table still gets it to the right of the left block B..I.
+    const int leftFrom = 2, leftTo = 9, rightFrom = 10, rightTo = std::max(l.W, rightFrom);
+    auto left = [&](int row, const QString &text, bool bold, bool centre, bool italic) {
+        WriteTitleLine(sheet, leftFrom, row, leftTo, row, text, 15, 12, bold, centre, italic);
+    };
+    auto right = [&](int row, const QString &text, bool bold, bool centre, bool italic) {
+        WriteTitleLine(sheet, rightFrom, row, rightTo, row, text, 15, 12, bold, centre, italic);
+    };
+
+    if (!o.layRep_InTenKhoa) {
+        int row = F + 1;
+        for (const QString &line : lines)
+            left(row++, line, false, false, true);
+        const QString signerRow =
+            signers.second.isEmpty() ? signers.main : signers.second + kBlanks24 + signers.main;
+        XlsStyle s = fontStyle(true, {}, 12);
+        s.align = XlsAlign::Centre;
+        s.font = kTimes;
+        writeMerged(sheet, row, 1, std::max(l.W, 1), signerRow, s);
+        return;
+    }
+    if (!lines.isEmpty() && !signers.second.isEmpty()) {
+        int row = F;
+        for (const QString &line : lines)
+            left(row++, line, true, false, true);
+        right(row, dateLine, false, true, true);
+        ++row;
+        left(row, signers.second, true, true, false);
+        right(row, signers.main, true, true, false);
+    } else if (!lines.isEmpty()) {
+        right(F, dateLine, false, true, true);
+        right(F + 1, signers.main, true, true, false);
+        int row = F;
+        for (const QString &line : lines)
+            left(row++, line, true, false, true);
+    } else {
+        right(F, dateLine, false, true, true);
+        left(F + 1, signers.second, true, true, false);
+        right(F + 1, signers.main, true, true, false);
+    }
+}
+
+} // namespace
+
+XlsSheet WriteGridToSheet(const SheetModel &g, const ExcelExportSettings &settings, bool withHeader,
+                          bool withBorder)
+{
+    XlsSheet sheet;
+    Layout l;
+    for (int col = 1; col <= g.Columns(); ++col) {
+        if (!g.ColumnVisible(col))
+            continue;
+        l.columns << col;
+        l.W += g.ColumnKey(col).toUpper() == QLatin1String("HOTEN") ? 2 : 1;
+    }
+    for (int row = 1; row <= g.Rows(); ++row)
+        if (g.RowVisible(row))
+            l.rows << row;
+    l.N = int(l.columns.size()) + 1;
+    l.half = l.N / 2;
+    l.D = int(l.rows.size());
+    const int total = g.Rows() + g.Columns();
+    int done = 0;
+
+    readVariant(g, settings, l);
+    writeCaptions(g, settings, l, sheet);
+    writeWidths(g, settings, l, sheet, done, total);
+    writeHeading(g, settings, withHeader, l, sheet);
+    writeRows(g, settings, l, sheet, done, total);
+    writeColumnColours(g, l, sheet);
+
+    XlsStyle frame;
+    frame.font = kTimes;
+    if (withBorder)
+        frame.border = true;
+    if (l.W > 0)
+        sheet.styleRange({l.R, 1, l.R + l.D, l.W}, frame);
+
+    writeFooter(settings, withHeader, l, sheet);
+
+    sheet.marginPoints = 10;
+    sheet.centreHorizontally = true;
+    sheet.landscape = settings.options.Giay_loai.endsWith(QLatin1Char('1'));
+
+    XlsStyle top;
+    top.font = kTimes;
+    top.verticalCentre = true;
+    top.wrap = true;
+    sheet.styleRange({1, 1, l.R, std::max({l.N, l.W, 1})}, top);
+    if (settings.progress)
+        settings.progress(total, total);
+    return sheet;
+}
+
+core::Status GridToExcel(const SheetModel &grid, const QString &fileName, const ExcelExportSettings &settings,
+                         bool withHeader, bool withBorder)
+{
+    if (grid.Columns() > MaxExcelColumns)
+        return core::Error {-1, QStringLiteral("Số cột > 265 cột nên không chuyển được sang excel.")};
+    return WriteGridToSheet(grid, settings, withHeader, withBorder).save(fileName);
+}
+
+QString excelFileProposal(const QDateTime &now)
+{
+    return QStringLiteral("Book_") + now.toString(QStringLiteral("dd.MM.yyhh.mm.ss")) + QStringLiteral(".xlsx");
+}
+
+} // namespace grid

@@ -1,0 +1,56 @@
+#include "grid/ui/excelexportdialog.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QProgressDialog>
+
+#include "core/messages.h"
+#include "core/ui/dialogs.h"
+#include "grid/sheetmodel.h"
+
+namespace grid {
+
+namespace {
+
+ExcelPathChooser &chooser()
+{
+    static ExcelPathChooser instance;
+    return instance;
+}
+
+} // namespace
+
+void setExcelPathChooser(ExcelPathChooser c)
+{
+    chooser() = std::move(c);
+}
+
+QString ExportGridWithDialog(QWidget *owner, const SheetModel &grid, ExcelExportSettings settings)
+{
+    const QString proposal = excelFileProposal(QDateTime::currentDateTime());
+    const QString path = chooser() ? chooser()(owner, proposal)
+                                   : core::ShowFileDialog(owner, QStringLiteral("Chọn file"),
+                                                          QStringLiteral("Excel Workbook (*.xlsx)|*.xlsx"), 1,
+                                                          proposal, QString(), true);
+    if (path.isEmpty())
+        return {};
+    QProgressDialog progress(owner);
+    progress.setCancelButton(nullptr);
+    progress.setMinimumDuration(500);
+    progress.setWindowModality(Qt::WindowModal);
+    settings.progress = [&progress](int done, int total) {
+        progress.setMaximum(total);
+        progress.setValue(done);
+    };
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const core::Status written = GridToExcel(grid, path, settings, true, true);
+    QApplication::restoreOverrideCursor();
+    progress.reset();
+    if (!written.ok()) {
+        core::ShowError(written.error().message);
+        return {};
+    }
+    return path;
+}
+
+} // namespace grid
