@@ -29,8 +29,9 @@ struct DemoFile
         demo::DemoOptions options;
         options.students = 2000;
         ok = dir.isValid() && db.open(s).ok() && core::applyMigrations(db).ok()
-            && demo::buildDemoSchool(db, options).ok()
-            && db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")).ok();
+            && demo::buildDemoSchool(db, options).ok();
+        if (ok)
+            (void)db.query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
     QString file() const { return dir.filePath(QStringLiteral("demo.db")); }
 };

@@ -76,9 +76,10 @@ TEST_P(BackupWindowsTest, DbzipNeedsBitTwoOrTheAdministratorAndSavesTheSettingsE
         SCOPED_TRACE(c.name);
         env.messages().clear();
         (void)env.db().exec(QStringLiteral("DELETE FROM udeRights WHERE menukey = 'dbzip'"));
-        if (c.rights >= 0)
+        if (c.rights >= 0) {
             ASSERT_TRUE(env.db().insert(QStringLiteral("udeRights"), {{QStringLiteral("mahs"), env.user().staffCode},
                 {QStringLiteral("menukey"), QStringLiteral("dbzip")}, {QStringLiteral("quyen"), c.rights}}).ok());
+        }
         env.user().isAdmin = c.admin;
         QTemporaryDir out;
         ASSERT_TRUE(ini.save(QStringLiteral("Option"), QStringLiteral("pathbackupAuto"), QStringLiteral("0")).ok());
@@ -160,7 +161,7 @@ TEST_P(BackupWindowsTest, RequestIsAnsweredByTheAgent)
 {
     shell::BackupAgent agent(env.db(), target.path());
     ASSERT_TRUE(agent.announce().ok());
-    shell::udeBackup window(env.db(), QStringLiteral("THUNGAN"), nullptr, 10);
+    shell::udeBackup window(env.db(), QStringLiteral("THUNGAN"), nullptr, 100000);
     window.Load();
     window.YeuCau();
     EXPECT_FALSE(window.requestButton()->isEnabled());
@@ -178,7 +179,7 @@ TEST_P(BackupWindowsTest, RequestIsAnsweredByTheAgent)
     EXPECT_EQ(backups().size(), 1);
 
     // A failed backup.
-    shell::udeBackup second(env.db(), QStringLiteral("THUNGAN"), nullptr, 10);
+    shell::udeBackup second(env.db(), QStringLiteral("THUNGAN"), nullptr, 100000);
     second.Load();
     second.YeuCau();
     ASSERT_TRUE(core::Config(env.db(), QString()).SaveConfigShared(shell::backuprows::kRequest, QStringLiteral("0")).ok());
