@@ -14,6 +14,7 @@
 #include "core/lookups.h"
 #include "core/messages.h"
 #include "core/passwords.h"
+#include "core/serversettings.h"
 #include "core/startup.h"
 #include "core/ui/adminpassworddialog.h"
 #include "core/ui/messagebox.h"
@@ -24,6 +25,7 @@
 #include "reportlib/loginhandover.h"
 #include "shell/commandregistry.h"
 #include "shell/commandrouter.h"
+#include "shell/backupagent.h"
 #include "shell/rights.h"
 #include "shell/ui/udeMain.h"
 
@@ -34,10 +36,44 @@ void showStartupError(const core::Error &e, const QString &routine)
     core::ShowError(e.message + QStringLiteral(" (") + QString::number(e.code) + QStringLiteral(")-") + routine);
 }
 
+// "--backup-agent <folder>": one round of the server's backup agent, run by a timer; no window, no log-in.
+int runBackupAgent(const QString &folder)
+{
+    core::IniFile ini(core::settingsFilePath());
+    core::PasswordCipher cipher;
+    core::ServerSettings server;
+    if (core::Status st = core::loadServerSettings(ini, cipher, core::programFolder(), &server); !st.ok()) {
+        qCritical("%s", qPrintable(st.error().message));
+        return 2;
+    }
+    core::Database db(QStringLiteral("backupagent"));
+    if (core::Status st = db.open(server.connection); !st.ok()) {
+        qCritical("%s", qPrintable(st.error().message));
+        return 2;
+    }
+    shell::BackupAgent agent(db, folder);
+    auto ran = agent.runOnce();
+    if (!ran.ok()) {
+        qCritical("%s", qPrintable(ran.error().message));
+        return 2;
+    }
+    if (!agent.lastError().isEmpty()) {
+        qCritical("%s", qPrintable(agent.lastError()));
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "--backup-agent") == 0) {
+            QCoreApplication agentApp(argc, argv);
+            return runBackupAgent(QString::fromLocal8Bit(argv[i + 1]));
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(core::ProductCode);
     QApplication::setApplicationVersion(core::AppVersion);

@@ -15,6 +15,8 @@
 #include "shell/commandregistry.h"
 #include "shell/rights.h"
 #include "shell/ui/adminwindows.h"
+#include "shell/ui/backupwindows.h"
+#include "shell/ui/udeBkup.h"
 #include "shell/ui/orgtree.h"
 #include "shell/ui/recordstatusfilter.h"
 #include "shell/ui/udeMain.h"
@@ -45,7 +47,13 @@ shell::MainContext mainContext(Services &s)
     context.reportLogo = [report](const QString &path) { report->set_GetLoGo(path); };
     core::Database *db = &s.db;
     context.upgrade = [db] { runUpgrade(*db); };
-    // No backup, basket or clip-menu hook yet: those windows are not part of the program, and their commands
+    context.backup = [db](const QString &folder) -> core::Status {
+        auto made = shell::BackupWithProgress(*db, folder, false, nullptr);
+        if (!made.ok())
+            return made.error();
+        return {};
+    };
+    // No basket or clip-menu hook yet: those windows are not part of the program, and their commands
     // answer with the not-ready message instead of pretending to work.
     return context;
 }
@@ -105,6 +113,7 @@ std::unique_ptr<shell::udeMain> buildMainWindow(Services &s)
             target->setAppearance(look);
     };
     shell::registerAdminWindows(s.registry, *window, std::move(admin));
+    shell::registerBackupWindows(s.registry, *window);
     records::registerRecordsWindows(s.registry, *window, window, window->tree());
 
     records::StudentWindowHooks studentHooks;

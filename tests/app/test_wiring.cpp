@@ -64,7 +64,7 @@ const QStringList &laterWorkKeys()
         // debts and fee statistics
         QStringLiteral("ql_thang_thang"), QStringLiteral("ql_thang_nam"), QStringLiteral("rep_TKHP"),
         // notices, backup
-        QStringLiteral("thongbao"), QStringLiteral("dbzip"), QStringLiteral("help_bk"),
+        QStringLiteral("thongbao"),
         // basket, cards, about box
         QStringLiteral("toclipd"), QStringLiteral("toclipall"), QStringLiteral("clip_the"), QStringLiteral("ql_the"),
         QStringLiteral("help_about"),

@@ -1,0 +1,258 @@
+#include "shell/backup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QTemporaryFile>
+
+#include <sqlite3.h>
+#include <zip.h>
+
+#include "core/database.h"
+
+namespace shell {
+
+namespace {
+
+core::Error failure(const QString &message)
+{
+    return core::Error {-1, message};
+}
+
+// A file in folder under a name of its own; kept (not removed) when the object goes, so that the caller decides.
+core::Result<QString> reserveTemporary(const QString &folder, const QString &stem)
+{
+    QTemporaryFile file(QDir(folder).filePath(QStringLiteral(".%1.XXXXXX.tmp").arg(stem)));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return failure(QStringLiteral("Không ghi được vào thư mục %1 (%2)").arg(folder, file.errorString()));
+    return file.fileName();
+}
+
+core::Status copySqlite(core::Database &db, const QString &target, const BackupOptions &options)
+{
+    const QVariant handle = QSqlDatabase::database(db.connectionName(), false).driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return failure(QStringLiteral("Không có kết nối SQLite"));
+    sqlite3 *source = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!source)
+        return failure(QStringLiteral("Không có kết nối SQLite"));
+
+    sqlite3 *dest = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(target).constData(), &dest, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        const QString why = dest ? QString::fromUtf8(sqlite3_errmsg(dest)) : QStringLiteral("sqlite3_open");
+        sqlite3_close(dest);
+        return failure(why);
+    }
+    sqlite3_backup *copy = sqlite3_backup_init(dest, "main", source, "main");
+    if (!copy) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(dest));
+        sqlite3_close(dest);
+        return failure(why);
+    }
+    // Step by step so that the caller can show progress. A write through another connection restarts the copy;
+    // after a few restarts the rest is copied in one step, which holds the read lock to the end.
+    int restarts = 0;
+    int lastRemaining = -1;
+    int rc = SQLITE_OK;
+    while (true) {
+        rc = sqlite3_backup_step(copy, restarts > 3 ? -1 : qMax(1, options.pagesPerStep));
+        if (rc == SQLITE_DONE)
+            break;
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+            sqlite3_sleep(20);
+        } else if (rc != SQLITE_OK) {
+            break;
+        }
+        const int remaining = sqlite3_backup_remaining(copy);
+        if (lastRemaining >= 0 && remaining > lastRemaining)
+            ++restarts;
+        lastRemaining = remaining;
+        if (options.tick)
+            options.tick();
+    }
+    sqlite3_backup_finish(copy);
+    const QString why = QString::fromUtf8(sqlite3_errmsg(dest));
+    sqlite3_close(dest);
+    if (rc != SQLITE_DONE)
+        return failure(why);
+    return {};
+}
+
+// One line of a libpq password file; ':' and '\' are escaped.
+QString passFileField(QString value)
+{
+    value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    value.replace(QLatin1Char(':'), QStringLiteral("\\:"));
+    return value;
+}
+
+} // namespace
+
+core::Status PgDump(const core::ConnectionSettings &s, const QString &target, const BackupOptions &options)
+{
+    // The password reaches pg_dump through a password file readable by this user alone, never as an argument.
+    QTemporaryFile passFile(QDir::temp().filePath(QStringLiteral("tamivo-pgpass.XXXXXX")));
+    if (!passFile.open())
+        return failure(QStringLiteral("Không tạo được tệp tạm (%1)").arg(passFile.errorString()));
+    passFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!s.password.isEmpty()) {
+        const QString line = QStringLiteral("*:*:*:%1:%2\n").arg(passFileField(s.user), passFileField(s.password));
+        passFile.write(line.toUtf8());
+    }
+    passFile.flush();
+
+    QStringList args {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
+                      QStringLiteral("--file=") + target};
+    if (!s.server.isEmpty())
+        args << QStringLiteral("--host=") + s.server;
+    args << QStringLiteral("--port=") + QString::number(s.port);
+    if (!s.user.isEmpty())
+        args << QStringLiteral("--username=") + s.user;
+    if (!s.pgSchema.isEmpty())
+        args << QStringLiteral("--schema=") + s.pgSchema;
+    args << QStringLiteral("--dbname=") + s.database;
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("PGPASSWORD"));
+    env.insert(QStringLiteral("PGPASSFILE"), passFile.fileName());
+    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("15"));
+
+    QProcess dump;
+    dump.setProcessEnvironment(env);
+    dump.setProcessChannelMode(QProcess::SeparateChannels);
+    dump.start(options.pgDumpProgram, args);
+    if (!dump.waitForStarted(10000))
+        return failure(QStringLiteral("Không chạy được %1 (%2)").arg(options.pgDumpProgram, dump.errorString()));
+    while (!dump.waitForFinished(100)) {
+        if (dump.state() == QProcess::NotRunning)
+            break;
+        if (options.tick)
+            options.tick();
+    }
+    if (dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
+        QString why = QString::fromLocal8Bit(dump.readAllStandardError()).trimmed();
+        if (why.isEmpty())
+            why = QStringLiteral("%1 kết thúc với mã %2").arg(options.pgDumpProgram).arg(dump.exitCode());
+        return failure(why);
+    }
+    return {};
+}
+
+namespace {
+
+// Puts from in place of to, replacing an older file of the same name.
+core::Status putInPlace(const QString &from, const QString &to)
+{
+    if (QFileInfo::exists(to) && !QFile::remove(to))
+        return failure(QStringLiteral("Không thay được tệp %1").arg(to));
+    if (!QFile::rename(from, to))
+        return failure(QStringLiteral("Không đổi được tên tệp thành %1").arg(to));
+    return {};
+}
+
+} // namespace
+
+QString BackupDatabaseName(const core::ConnectionSettings &settings)
+{
+    if (settings.engine == core::Engine::Sqlite) {
+        if (settings.sqliteFile == QStringLiteral(":memory:") || settings.sqliteFile.isEmpty())
+            return QStringLiteral("memory");
+        return QFileInfo(settings.sqliteFile).completeBaseName();
+    }
+    return settings.database;
+}
+
+QString BackupStem(const QString &databaseName, const QDateTime &when)
+{
+    return databaseName + QLatin1Char('_') + when.toString(QStringLiteral("dd.MM.yyyy_HH.mm.ss"));
+}
+
+core::Status ZipFile(const QString &archivePath, const QString &filePath, const QString &entryName)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!archive) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, error);
+        const QString why = QString::fromUtf8(zip_error_strerror(&ze));
+        zip_error_fini(&ze);
+        return failure(QStringLiteral("Không nén được (%1)").arg(why));
+    }
+    zip_source_t *source = zip_source_file(archive, QFile::encodeName(filePath).constData(), 0, -1);
+    if (!source || zip_file_add(archive, entryName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+        const QString why = QString::fromUtf8(zip_strerror(archive));
+        if (source)
+            zip_source_free(source);
+        zip_discard(archive);
+        return failure(QStringLiteral("Không nén được (%1)").arg(why));
+    }
+    if (zip_close(archive) != 0) {
+        const QString why = QString::fromUtf8(zip_strerror(archive));
+        zip_discard(archive);
+        QFile::remove(archivePath);
+        return failure(QStringLiteral("Không nén được (%1)").arg(why));
+    }
+    return {};
+}
+
+core::Result<QString> BackupDatabase(core::Database &db, const QString &folder, bool pack, const BackupOptions &options)
+{
+    if (!db.isOpen())
+        return failure(QStringLiteral("Chưa kết nối CSDL"));
+    if (folder.trimmed().isEmpty())
+        return failure(QStringLiteral("Phải chọn đường dẫn lưu trữ CSDL trong Tuỳ chọn hệ thống"));
+    if (!QFileInfo(folder).isDir())
+        return failure(QStringLiteral("Không tìm thấy thư mục %1").arg(folder));
+
+    const QString stem = BackupStem(BackupDatabaseName(db.settings()),
+                                    options.when.isValid() ? options.when : QDateTime::currentDateTime());
+    const QDir dir(folder);
+
+    auto copy = reserveTemporary(folder, stem);
+    if (!copy.ok())
+        return copy.error();
+    const QString copyPath = copy.value();
+
+    const core::Status made = db.engine() == core::Engine::Sqlite ? copySqlite(db, copyPath, options)
+                                                                 : PgDump(db.settings(), copyPath, options);
+    if (!made.ok()) {
+        QFile::remove(copyPath);
+        return made.error();
+    }
+
+    const QString bakName = stem + QStringLiteral(".bak");
+    if (!pack) {
+        const QString finalPath = dir.filePath(bakName);
+        const core::Status placed = putInPlace(copyPath, finalPath);
+        if (!placed.ok()) {
+            QFile::remove(copyPath);
+            return placed.error();
+        }
+        return finalPath;
+    }
+
+    auto zipTemp = reserveTemporary(folder, stem);
+    if (!zipTemp.ok()) {
+        QFile::remove(copyPath);
+        return zipTemp.error();
+    }
+    const core::Status zipped = ZipFile(zipTemp.value(), copyPath, bakName);
+    QFile::remove(copyPath);
+    if (!zipped.ok()) {
+        QFile::remove(zipTemp.value());
+        return zipped.error();
+    }
+    const QString finalPath = dir.filePath(stem + QStringLiteral(".zip"));
+    const core::Status placed = putInPlace(zipTemp.value(), finalPath);
+    if (!placed.ok()) {
+        QFile::remove(zipTemp.value());
+        return placed.error();
+    }
+    return finalPath;
+}
+
+} // namespace shell

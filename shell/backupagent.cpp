@@ -1,0 +1,88 @@
+#include "shell/backupagent.h"
+
+#include <QDateTime>
+
+#include "core/config.h"
+#include "core/database.h"
+
+namespace shell {
+
+bool BackupRequestState::running() const
+{
+    bool number = false;
+    const double value = request.trimmed().toDouble(&number);
+    return number && value == 3;
+}
+
+core::Result<BackupRequestState> ReadBackupRequest(core::Database &db)
+{
+    core::Config config(db, QString());
+    BackupRequestState state;
+    auto accepts = config.GetConfigShared(backuprows::kAccepts, QStringLiteral("0"));
+    if (!accepts.ok())
+        return accepts.error();
+    state.accepting = accepts.value() == QStringLiteral("1");
+    auto request = config.GetConfigShared(backuprows::kRequest, QStringLiteral("0"));
+    if (!request.ok())
+        return request.error();
+    state.request = request.value();
+    auto last = config.GetConfigShared(backuprows::kLast, QStringLiteral("Chưa xác đinh"));
+    if (!last.ok())
+        return last.error();
+    state.last = last.value();
+    return state;
+}
+
+core::Status RequestServerBackup(core::Database &db, const QString &account)
+{
+    return core::Config(db, QString()).SaveConfigShared(backuprows::kRequest, QStringLiteral("1"), account);
+}
+
+BackupAgent::BackupAgent(core::Database &db, QString folder, BackupOptions options)
+    : m_db(db)
+    , m_folder(std::move(folder))
+    , m_options(std::move(options))
+{
+}
+
+core::Status BackupAgent::announce()
+{
+    return core::Config(m_db, QString()).SaveConfigShared(backuprows::kAccepts, QStringLiteral("1"));
+}
+
+core::Result<bool> BackupAgent::claim()
+{
+    auto claimed = m_db.exec(QStringLiteral("UPDATE udeConfig SET VarValue = '3' "
+                                            "WHERE lower(VarName) = lower(:k) AND VarValue = '1'"),
+                             {{QStringLiteral("k"), backuprows::kRequest}});
+    if (!claimed.ok())
+        return claimed.error();
+    return claimed.value() == 1;
+}
+
+core::Result<bool> BackupAgent::runOnce()
+{
+    m_lastError.clear();
+    if (auto st = announce(); !st.ok())
+        return st.error();
+    auto claimed = claim();
+    if (!claimed.ok() || !claimed.value())
+        return claimed;
+
+    core::Config config(m_db, QString());
+    auto made = BackupDatabase(m_db, m_folder, false, m_options);
+    if (!made.ok()) {
+        m_lastError = made.error().message;
+        if (auto st = config.SaveConfigShared(backuprows::kRequest, QStringLiteral("0")); !st.ok())
+            return st.error();
+        return false;
+    }
+    const QString when = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    if (auto st = config.SaveConfigShared(backuprows::kLast, when); !st.ok())
+        return st.error();
+    if (auto st = config.SaveConfigShared(backuprows::kRequest, QStringLiteral("2")); !st.ok())
+        return st.error();
+    return true;
+}
+
+} // namespace shell
