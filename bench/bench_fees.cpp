@@ -30,10 +30,15 @@ struct School
     bool ok = false;
 };
 
+std::map<core::Engine, School> &schools()
+{
+    static std::map<core::Engine, School> all;
+    return all;
+}
+
 School &school(core::Engine engine)
 {
-    static std::map<core::Engine, School> schools;
-    School &s = schools[engine];
+    School &s = schools()[engine];
     if (s.t)
         return s;
     s.t = std::make_unique<testing_support::TestDatabase>(engine);
@@ -167,7 +172,9 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark("BM_BareSqlPlainFill/Postgres", BM_BareSqlPlainFill, core::Engine::Postgres)
             ->Unit(benchmark::kMillisecond);
     }
-    return benchbase::runWithBaselines(argc, argv,
-                                       {{"BM_ChargeSheetEveryMajor/Sqlite", "BM_BareSqlPlainFill/Sqlite"},
-                                        {"BM_ChargeSheetEveryMajor/Postgres", "BM_BareSqlPlainFill/Postgres"}});
+    const int status = benchbase::runWithBaselines(argc, argv,
+                                                   {{"BM_ChargeSheetEveryMajor/Sqlite", "BM_BareSqlPlainFill/Sqlite"},
+                                                    {"BM_ChargeSheetEveryMajor/Postgres", "BM_BareSqlPlainFill/Postgres"}});
+    schools().clear();   // the connections close while the application still stands
+    return status;
 }

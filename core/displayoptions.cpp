@@ -54,7 +54,7 @@ Result<int> byteValue(const QString &name, const QString &text)
 
 void showQueryError(const Error &error)
 {
-    ShowError(QStringLiteral("Không đọc được dữ liệu  (%1 - %2)").arg(error.message).arg(error.code));
+    ShowReadError(error.message, error.code);
 }
 
 } // namespace

@@ -107,8 +107,7 @@ LoginService::Check LoginService::checkPassword(const QString &account, const QS
                                        "WHERE upper(account) = :account ORDER BY ID"),
                         {{QStringLiteral(":account"), account}});
     if (!r.ok()) {
-        ShowError(QStringLiteral("Không đọc được dữ liệu  (") + r.error().message + QStringLiteral(" - ")
-                  + QString::number(r.error().code) + QLatin1Char(')'));
+        ShowReadError(r.error().message, r.error().code);
         return Check::Wrong;
     }
     if (r.value().isEmpty()) {

@@ -18,20 +18,6 @@ QString key(const QString &code)
     return code.toUpper();
 }
 
-// Date columns come back as QDate from PostgreSQL and as ISO text from SQLite.
-QString dateText(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QString) {
-        static const QRegularExpression iso(QStringLiteral(R"(^(\d{4}-\d{2}-\d{2})(?:[ T]00:00(?::00(?:\.0+)?)?)?$)"));
-        const auto m = iso.match(value.toString().trimmed());
-        if (m.hasMatch()) {
-            const QDate d = QDate::fromString(m.captured(1), Qt::ISODate);
-            if (d.isValid())
-                return d.toString(QStringLiteral("dd/MM/yyyy"));
-        }
-    }
-    return lookupText(value);
-}
 
 // The number a text begins with (blanks ignored), 0 when it does not begin with one.
 double leadingNumber(const QVariant &value)
@@ -64,8 +50,21 @@ QString left(const QString &code, int n)
 
 void ShowReadError(const Error &error)
 {
-    ShowError(QStringLiteral("Không đọc được dữ liệu  (") + error.message + QStringLiteral(" - ")
-              + QString::number(error.code) + QStringLiteral(")"));
+    ShowReadError(error.message, error.code);
+}
+
+QString dateCellText(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+        return lookupText(value);
+    // SQLite hands dates back as ISO texts, with or without a time.
+    const QString text = value.toString().trimmed();
+    const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
+    return d.isValid() && (text.size() == 10 || text.at(10) == QLatin1Char('T') || text.at(10) == QLatin1Char(' '))
+        ? d.toString(QStringLiteral("dd/MM/yyyy"))
+        : text;
 }
 
 QString lookupText(const QVariant &value)
@@ -207,11 +206,11 @@ QString Lookups::GetThongTinLop(const QString &code, ClassDetails &details)
         return {};
     }
     details.lichHoc = rows->text(row, QStringLiteral("LichHoc"));
-    details.ngayBD = dateText(rows->value(row, QStringLiteral("NgayBD")));
-    details.ngayKT = dateText(rows->value(row, QStringLiteral("NgayKt")));
+    details.ngayBD = dateCellText(rows->value(row, QStringLiteral("NgayBD")));
+    details.ngayKT = dateCellText(rows->value(row, QStringLiteral("NgayKt")));
     details.khoa = lookupText(rows->value(row, QStringLiteral("khoa")));
     details.namHoc = lookupText(rows->value(row, QStringLiteral("Namhoc")));
-    details.ngayThi = dateText(rows->value(row, QStringLiteral("ngaythi")));
+    details.ngayThi = dateCellText(rows->value(row, QStringLiteral("ngaythi")));
     details.diaDiemTN = rows->text(row, QStringLiteral("DiaDiemTN"));
     return rows->text(row, QStringLiteral("TenLop"));
 }
@@ -230,8 +229,8 @@ QString Lookups::GetThongTinLopHoc(const QString &code, ClassDetails &details)
     }
     const QueryResult &q = r.value();
     details.lichHoc = q.text(0, QStringLiteral("LichHoc"));
-    details.ngayBD = dateText(q.value(0, QStringLiteral("NgayBD")));
-    details.ngayKT = dateText(q.value(0, QStringLiteral("NgayKt")));
+    details.ngayBD = dateCellText(q.value(0, QStringLiteral("NgayBD")));
+    details.ngayKT = dateCellText(q.value(0, QStringLiteral("NgayKt")));
     details.khoa = lookupText(q.value(0, QStringLiteral("khoa")));
     details.namHoc = lookupText(q.value(0, QStringLiteral("Namhoc")));
     return q.text(0, QStringLiteral("TenLop"));

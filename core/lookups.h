@@ -130,6 +130,10 @@ private:
 // The box a failed read shows: "Không đọc được dữ liệu  (<description> - <number>)".
 void ShowReadError(const Error &error);
 
+// A stored date as a grid shows it (dd/MM/yyyy): Null as "", dates and ISO date texts (SQLite's) converted,
+// anything else as its text.
+QString dateCellText(const QVariant &value);
+
 // A value as the look-ups hand it on: Null as "", dates as dd/MM/yyyy, whole doubles without decimals.
 QString lookupText(const QVariant &value);
 

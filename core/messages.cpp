@@ -64,9 +64,20 @@ bool AskYesNo(const QString &text)
     return show(text, MessageStyle::YesNo) == kAnswerYes;
 }
 
+QString NoRightText()
+{
+    return QStringLiteral("Bạn không có quyền thực hiện chức năng này");
+}
+
 void ShowKhongCoQuyen()
 {
-    ShowInfo(QStringLiteral("Bạn không có quyền thực hiện chức năng này"));
+    ShowInfo(NoRightText());
+}
+
+void ShowReadError(const QString &description, int number)
+{
+    ShowError(QStringLiteral("Không đọc được dữ liệu  (") + description + QStringLiteral(" - ") + QString::number(number)
+              + QLatin1Char(')'));
 }
 
 void ShowErrorInfo(const QString &context, const QString &description, int number)

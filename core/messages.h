@@ -35,6 +35,10 @@ void ShowError(const QString &text);
 void ShowInfo(const QString &text, bool flag = true);
 bool AskYesNo(const QString &text);
 void ShowKhongCoQuyen();
+// "Bạn không có quyền thực hiện chức năng này": the one refusal text of a missing right.
+QString NoRightText();
+// The box a failed read shows: "Không đọc được dữ liệu  (<description> - <number>)".
+void ShowReadError(const QString &description, int number);
 void ShowErrorInfo(const QString &context, const QString &description, int number);
 bool AskSaveChanges(bool dirty);
 bool AskSaveChangesReset(bool &dirty);

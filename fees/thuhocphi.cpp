@@ -11,14 +11,6 @@ namespace fees {
 
 namespace {
 
-QString dateText(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return {};
-    const QDate d = value.toDate();
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : value.toString();
-}
-
 QString tickText(bool ticked)
 {
     return ticked ? QStringLiteral("1") : QStringLiteral("0");
@@ -73,7 +65,7 @@ core::Result<StudentInfo> GetStudentInfo(core::Database &db, const QString &mahs
     info.found = true;
     info.hoten = q.text(0, QStringLiteral("HoTen"));
     info.masv = q.text(0, QStringLiteral("masv"));
-    info.ngaySinh = dateText(q.value(0, QStringLiteral("NgaySinh")));
+    info.ngaySinh = core::dateCellText(q.value(0, QStringLiteral("NgaySinh")));
     info.luu = q.value(0, QStringLiteral("luu")).toInt() != 0;
     info.lydoluu = q.text(0, QStringLiteral("lydoluu"));
     core::Lookups lookups(db);
@@ -123,7 +115,7 @@ core::Result<QList<StudentChoice>> LoadSinhVien(core::Database &db, const QStrin
     const core::QueryResult &q = r.value();
     for (int i = 0; i < q.size(); ++i)
         list.append({q.text(i, QStringLiteral("MaHS")), core::ChuanHoaTen(q.text(i, QStringLiteral("HoTen"))),
-                     q.text(i, QStringLiteral("masv")), dateText(q.value(i, QStringLiteral("NgaySinh"))),
+                     q.text(i, QStringLiteral("masv")), core::dateCellText(q.value(i, QStringLiteral("NgaySinh"))),
                      q.text(i, QStringLiteral("tenlop"))});
     return list;
 }
@@ -147,7 +139,7 @@ core::Result<int> LoadKhoanThang(core::Database &db, grid::SheetModel &gridK, co
     for (int i = 0; i < paid.value().size(); ++i) {
         const QString item = paid.value().text(i, QStringLiteral("khoan")).toUpper();
         if (!paidOn.contains(item))
-            paidOn.insert(item, dateText(paid.value().value(i, QStringLiteral("ngayCT"))));
+            paidOn.insert(item, core::dateCellText(paid.value().value(i, QStringLiteral("ngayCT"))));
     }
 
     gridK.setRedraw(false);

@@ -1,5 +1,6 @@
 #include "fees/thuhocphilist.h"
 
+#include "core/lookups.h"
 #include <QHash>
 
 #include "grid/sheetmodel.h"
@@ -11,14 +12,6 @@ namespace {
 
 constexpr int kLineColour = 16711680;   // blue
 constexpr int kTotalColour = 16761024;
-
-QString dateText(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return {};
-    const QDate d = value.toDate();
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : value.toString();
-}
 
 // The place's name as GetTenDiaPhuong writes it, from the joined rows of the place, its district and province.
 QString placeName(const QString &code, const QString &own, const QString &district, const QString &province)
@@ -232,12 +225,12 @@ core::Status LoadCT(core::Database &db, grid::SheetModel &grid, const ReceiptLis
             grid.setCellText(row, listcol::MaSV, filter.showStudentNumber ? h.text(i, QStringLiteral("masv")) : mahs);
             grid.setCellText(row, listcol::HoTen, h.text(i, QStringLiteral("hoten")));
             grid.setCellText(row, listcol::Lop, h.text(i, QStringLiteral("tenlop")));
-            grid.setCellText(row, listcol::NgaySinh, dateText(h.value(i, QStringLiteral("ngaysinh"))));
+            grid.setCellText(row, listcol::NgaySinh, core::dateCellText(h.value(i, QStringLiteral("ngaysinh"))));
             grid.setCellText(row, listcol::NoiSinh,
                              placeName(noiSinh, h.text(i, QStringLiteral("tenxa")), h.text(i, QStringLiteral("tenhuyen")),
                                        h.text(i, QStringLiteral("tentinh"))));
             grid.setCellText(row, listcol::SoCT, h.text(i, QStringLiteral("soct")));
-            grid.setCellText(row, listcol::NgayCT, dateText(h.value(i, QStringLiteral("ngayct"))));
+            grid.setCellText(row, listcol::NgayCT, core::dateCellText(h.value(i, QStringLiteral("ngayct"))));
             grid.setCellText(row, listcol::Thang, monthText(h.value(i, QStringLiteral("dot")), h.value(i, QStringLiteral("nam"))));
             grid.setCellText(row, listcol::HinhThuc, h.text(i, QStringLiteral("tenhinhthuc")));
             grid.setCellText(row, listcol::NhanVien, h.text(i, QStringLiteral("nhanvien")));

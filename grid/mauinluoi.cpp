@@ -10,6 +10,7 @@
 #include <QSaveFile>
 
 #include "core/database.h"
+#include "core/messages.h"
 #include "grid/reportoptions.h"
 #include "grid/sheetmodel.h"
 
@@ -21,7 +22,7 @@ const QString kSep = QStringLiteral("__");
 const QString kBml = QStringLiteral(".bml");
 const QString kBrt = QStringLiteral(".brt");
 const QString kNotOwnerDelete = QStringLiteral("Bạn không có quyền xoá mẫu này.");
-const QString kNotOwner = QStringLiteral("Bạn không có quyền thực hiện chức năng này");
+const QString kNotOwner = core::NoRightText();
 const QString kNeedsWrite = QStringLiteral(" Yêu cầu có quyền ghi (Write) tại thư mục:");
 
 QString withSlash(QString folder)

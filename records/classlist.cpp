@@ -29,15 +29,6 @@ QString flagText(const QVariant &value)
     return !value.isNull() && value.toInt() != 0 ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-// A stored date as the grid shows it (dd/MM/yyyy); SQLite hands dates back as ISO texts.
-QString dateText(const QVariant &value)
-{
-    if (value.isNull())
-        return {};
-    const QDate d = value.toDate();
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : value.toString();
-}
-
 // A date cell as stored: NULL unless the text is a date.
 QVariant cellDate(const QString &text)
 {
@@ -173,8 +164,8 @@ core::Status loadClasses(core::Database &db, grid::SheetModel &grid, const QStri
         const QString teacher = text(i, "magv");
         grid.setCellText(row, ColGiaoVien, teacher.isEmpty() ? QString() : lookups.GetHoTenGV(teacher));
         grid.setCellKey(row, ColGiaoVien, teacher);
-        grid.setCellText(row, ColNgayBD, dateText(r.value(i, QStringLiteral("ngaybd"))));
-        grid.setCellText(row, ColNgayKT, dateText(r.value(i, QStringLiteral("ngaykt"))));
+        grid.setCellText(row, ColNgayBD, core::dateCellText(r.value(i, QStringLiteral("ngaybd"))));
+        grid.setCellText(row, ColNgayKT, core::dateCellText(r.value(i, QStringLiteral("ngaykt"))));
         const QString schedule = text(i, "LichHoc");
         grid.setCellKey(row, ColLichHoc, schedule);
         grid.setCellText(row, ColLichHoc, scheduleText(schedule));

@@ -216,15 +216,7 @@ QString NameCache::staff(const QString &code)
 
 QString dateCellText(const QVariant &value)
 {
-    if (value.isNull())
-        return {};
-    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
-        return core::lookupText(value);
-    const QString text = value.toString();
-    const QDate d = QDate::fromString(text.left(10), Qt::ISODate);
-    return d.isValid() && (text.size() == 10 || text.at(10) == QLatin1Char('T') || text.at(10) == QLatin1Char(' '))
-        ? d.toString(QStringLiteral("dd/MM/yyyy"))
-        : text;
+    return core::dateCellText(value);
 }
 
 CellFill fillCell(const QString &columnKey, const QString &kind, const QVariant &value, NameCache &names)

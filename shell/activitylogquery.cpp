@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "core/database.h"
+#include "core/messages.h"
 #include "shell/rights.h"
 #include "shell/users.h"
 
@@ -39,7 +40,7 @@ QString shownTime(const QString &stored)
 
 core::Error refused()
 {
-    return core::Error { kErrorNotAdmin, QStringLiteral("Bạn không có quyền thực hiện chức năng này") };
+    return core::Error { kErrorNotAdmin, core::NoRightText() };
 }
 
 } // namespace

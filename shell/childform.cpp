@@ -81,7 +81,7 @@ core::Status ChildForm::RunToolBar(const QString &vKey, bool bCheck, const QStri
 {
     if (!toolAllowed(m_rights, toolNeeds(vKey), m_isAdmin)) {
         core::ShowKhongCoQuyen();
-        return core::Error {kErrorNoRight, QStringLiteral("Bạn không có quyền thực hiện chức năng này")};
+        return core::Error {kErrorNoRight, core::NoRightText()};
     }
     return DoToolBar(vKey, bCheck, btnCap);
 }

@@ -195,7 +195,7 @@ core::Status CommandRouter::DoMainMenu(bool checked, const QString &caption)
     }
     if (!access.value().allowed) {
         core::ShowKhongCoQuyen();
-        return core::Error {kErrorNoRight, QStringLiteral("Bạn không có quyền thực hiện chức năng này")};
+        return core::Error {kErrorNoRight, core::NoRightText()};
     }
     context.rights = access.value().rights;
 

@@ -4,6 +4,7 @@
 #include "core/database.h"
 #include "core/identity.h"
 #include "core/inifile.h"
+#include "core/messages.h"
 #include "shell/rights.h"
 #include "shell/users.h"
 
@@ -20,7 +21,7 @@ QString flag(bool on)
 
 core::Error refused()
 {
-    return core::Error { kErrorNotAdmin, QStringLiteral("Bạn không có quyền thực hiện chức năng này") };
+    return core::Error { kErrorNotAdmin, core::NoRightText() };
 }
 
 } // namespace

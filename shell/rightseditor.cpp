@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "core/identity.h"
+#include "core/messages.h"
 #include "shell/menufile.h"
 #include "shell/rights.h"
 #include "shell/users.h"
@@ -161,7 +162,7 @@ core::Result<bool> SaveRights(core::Database &db, const core::CurrentUser &user,
     const QList<RightsRow> &rows)
 {
     if (!user.isAdmin)
-        return core::Error { kErrorNotAdmin, QStringLiteral("Bạn không có quyền thực hiện chức năng này") };
+        return core::Error { kErrorNotAdmin, core::NoRightText() };
     if (staffCode.isEmpty())
         return core::Error { -1, QStringLiteral("Chọn cán bộ để phân quyền") };
     const QMap<QString, int> sums = rightsToStore(rows);

@@ -5,6 +5,7 @@
 #include "core/database.h"
 #include "core/identity.h"
 #include "core/lookups.h"
+#include "core/messages.h"
 #include "core/passwords.h"
 #include "core/strutil.h"
 #include "core/textcheck.h"
@@ -63,7 +64,7 @@ core::Status UserAdmin::requireAdmin() const
 {
     if (allowed())
         return {};
-    return core::Error { kErrorNotAdmin, QStringLiteral("Bạn không có quyền thực hiện chức năng này") };
+    return core::Error { kErrorNotAdmin, core::NoRightText() };
 }
 
 core::Result<QList<UserRecord>> UserAdmin::LoadData(const QString &unitCode) const

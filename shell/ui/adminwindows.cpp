@@ -27,7 +27,7 @@ namespace {
 core::Status refuse()
 {
     core::ShowKhongCoQuyen();
-    return core::Error { kErrorNotAdmin, QStringLiteral("Bạn không có quyền thực hiện chức năng này") };
+    return core::Error { kErrorNotAdmin, core::NoRightText() };
 }
 
 } // namespace

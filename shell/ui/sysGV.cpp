@@ -363,7 +363,7 @@ core::Status sysGV::DoToolBar(const QString &vKey, bool bCheck, const QString &b
     // The list is the administrator's alone, whichever way a command reaches it.
     if (!m_admin.allowed()) {
         core::ShowKhongCoQuyen();
-        return core::Error { kErrorNotAdmin, QStringLiteral("Bạn không có quyền thực hiện chức năng này") };
+        return core::Error { kErrorNotAdmin, core::NoRightText() };
     }
     if (vKey == QStringLiteral("refresh")) {
         LoadData();

@@ -231,7 +231,7 @@ core::Status udeGiamSat::deleteTicked()
 {
     if (!ActivityLogQuery::canDelete(formRights())) {
         core::ShowKhongCoQuyen();
-        return core::Error { kErrorNotAdmin, QStringLiteral("Bạn không có quyền thực hiện chức năng này") };
+        return core::Error { kErrorNotAdmin, core::NoRightText() };
     }
     QList<qint64> ids;
     for (int row = 1; row <= m_grid->Rows(); ++row) {
