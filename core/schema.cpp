@@ -43,6 +43,7 @@ const std::vector<Migration> &allMigrations()
         {9, "service posting", &migrations::m009ServicePosting},
         {10, "receipts", &migrations::m010Receipts},
         {12, "cash book code", &migrations::m012CashBookCode},
+        {19, "saved lists", &migrations::m019SavedLists},
     };
     return all;
 }

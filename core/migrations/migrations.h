@@ -12,5 +12,6 @@ QStringList m005FeeSetup();
 QStringList m009ServicePosting();
 QStringList m010Receipts();
 QStringList m012CashBookCode();
+QStringList m019SavedLists();
 
 } // namespace core::migrations
