@@ -197,6 +197,11 @@ std::unique_ptr<shell::udeMain> buildMainWindow(Services &s)
         if (!granted)
             return;
         window->tree()->TimLopTrenCay(code);
+        // The list opens on the student's class, which becomes the tree's current unit.
+        const QString classNode = QStringLiteral("lo") + code.left(10);
+        if (code.size() < 10 || !window->tree()->findNode(classNode))
+            return;
+        window->tree()->SelectNodeBoPhan(classNode);
         shell::CommandContext context;
         context.key = QStringLiteral("ql_sv");
         context.rights = *granted;

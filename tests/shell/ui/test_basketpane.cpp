@@ -24,6 +24,7 @@
 #include "tests/shell/ui/shelltestenv.h"
 
 using namespace shell_ui_test;
+namespace school = testing_support::school;
 
 namespace {
 
@@ -123,7 +124,7 @@ TEST_P(BasketWindow, DeleteSortAndToggleCommands)
 {
     build();
     const QString running = school::classRunning;
-    for (const QString &code : {school::studentArchived, running + u("02"), school::studentAnh, running + u("04")})
+    for (const QString &code : QStringList {school::studentArchived, running + u("02"), school::studentAnh, running + u("04")})
         pane().AddClipHS(code, false);
     pane().LoadClip();
 
