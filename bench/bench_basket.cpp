@@ -109,8 +109,8 @@ void BM_BareQueryAndFill(benchmark::State &state)
     }
 }
 
-BENCHMARK(BM_LoadClip)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BareQueryAndFill)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadClip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareQueryAndFill)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
