@@ -24,6 +24,12 @@ namespace shell {
 
 namespace {
 
+void numberRows(grid::Sheet &sheet)
+{
+    for (int r = 1; r <= sheet.Rows(); ++r)
+        sheet.setCellText(r, QStringLiteral("a"), QString::number(r));
+}
+
 constexpr int kArchivedBack = 65535;
 constexpr int kCellRight = 264229;
 
@@ -141,6 +147,7 @@ void BasketPane::LoadClip()
         m_grid->setCellText(r, QStringLiteral("a3"), row.number);
         m_grid->setCellText(r, QStringLiteral("a4"), row.code);
     }
+    numberRows(*m_grid);
     for (int c = 1; c <= m_grid->Columns(); ++c)
         m_grid->AutoFitColumn(c);
     m_grid->setRedraw(true);
@@ -191,6 +198,7 @@ void BasketPane::SortByName()
     m_grid->ClearSortKeys();
     m_grid->setSortKeys(1, nameCol, grid::Ascending, grid::SortCellKey);
     m_grid->Sort();
+    numberRows(*m_grid);
     QApplication::restoreOverrideCursor();
 }
 

@@ -44,6 +44,13 @@ int addRow(grid::Sheet &sheet, int level, int back, const QStringList &cells)
     return r;
 }
 
+// Column 1 also holds the fold button and the row check box.
+void fitFirstColumn(grid::Sheet &sheet)
+{
+    sheet.AutoFitColumn(1);
+    sheet.setColumnWidth(1, sheet.ColumnWidth(1) + 40);
+}
+
 void boldRow(grid::Sheet &sheet, int row)
 {
     QFont font(QStringLiteral("Arial"), 9);
@@ -131,6 +138,7 @@ void RightPane::LoadThongKe()
     boldRow(g, addRow(g, grid::LevelDetail, kTotalBack, {QStringLiteral("Tổng:"), QString(), QString::number(staff)}));
     g.AutoFitColumn(3);
     g.AutoFitColumn(2);
+    fitFirstColumn(g);
     g.setRedraw(true);
 }
 
@@ -157,7 +165,7 @@ void RightPane::LoadThongKeUser()
         g.setCellFont(r, 2, small);
         g.setCellFont(r, 3, small);
     }
-    g.AutoFitColumn(1);
+    fitFirstColumn(g);
     g.AutoFitColumn(3);
     g.AutoFitColumn(2);
     g.setRedraw(true);

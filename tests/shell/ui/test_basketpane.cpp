@@ -131,6 +131,7 @@ TEST_P(BasketWindow, DeleteSortAndToggleCommands)
     // clip_sx: by the Vietnamese sort key of the names (Nguyễn < Phạm < Trần < Võ).
     ASSERT_TRUE(clip("clip_sx").ok());
     EXPECT_EQ(rowKeys(), (QStringList {school::studentAnh, running + u("04"), running + u("02"), school::studentArchived}));
+    EXPECT_EQ(grid().CellText(4, QStringLiteral("a")), u("4"));   // numbered anew
 
     // clip_del removes the ticked rows; a command without its own meaning does nothing.
     grid().setRowChecked(1, true);
@@ -264,11 +265,15 @@ TEST_P(BasketWindow, PanelsCountOnEveryOpeningAndTheNoteIsKept)
     EXPECT_EQ(totals.CellText(2, 3), u("1"));
     shoot(*main->rightPane(), u("right_pane_counts.png"));
 
+    ASSERT_TRUE(m_env->db().exec(u("INSERT INTO udeConfig (VarName, VarValue, VarCaption) VALUES "
+                                   "('BatDauTHUNGAN', '1', '14/12/2026 07:45:10')")).ok());
     panel.menu2().setCurrentIndex(1);
     grid::Sheet &users = panel.TreeUser();
     ASSERT_GE(users.Rows(), 1);
     EXPECT_EQ(users.CellText(1, 2), u("Người dùng:"));
     EXPECT_EQ(users.CellText(1, 3), u("2"));
+    EXPECT_EQ(users.CellText(users.Rows(), 1), u("THUNGAN"));
+    EXPECT_EQ(users.CellText(users.Rows(), 2), u("Lý Thị Thu"));
     shoot(*main->rightPane(), u("right_pane_users.png"));
 
     panel.menu2().setCurrentIndex(2);
