@@ -1,6 +1,9 @@
 #include "app/wiring.h"
 
+#include <optional>
+
 #include <QPointer>
+#include <QSysInfo>
 
 #include "core/activitylog.h"
 #include "core/database.h"
@@ -8,14 +11,20 @@
 #include "core/startup.h"
 #include "core/utility.h"
 #include "fees/ui/feeswindows.h"
+#include "records/recordfilter.h"
 #include "records/tenviet.h"
+#include "records/ui/ChuyenNhom.h"
+#include "records/ui/recordcombos.h"
+#include "records/ui/udeHoso.h"
 #include "records/ui/recordswindows.h"
 #include "records/ui/studentwindows.h"
 #include "reportlib/clsReport.h"
 #include "shell/commandregistry.h"
 #include "shell/rights.h"
+#include "shell/ui/about.h"
 #include "shell/ui/adminwindows.h"
 #include "shell/ui/backupwindows.h"
+#include "shell/ui/basketpane.h"
 #include "shell/ui/udeBkup.h"
 #include "shell/ui/orgtree.h"
 #include "shell/ui/recordstatusfilter.h"
@@ -53,18 +62,61 @@ shell::MainContext mainContext(Services &s)
             return made.error();
         return {};
     };
-    // No basket or clip-menu hook yet: those windows are not part of the program, and their commands
-    // answer with the not-ready message instead of pretending to work.
+    // The basket's commands run in the main window.
     return context;
 }
 
-void registerProgramKeys(Services &s)
+// The rights of the command a basket tool stands for; a refusal is shown here.
+std::optional<int> commandRights(shell::Rights &rights, const QString &key)
+{
+    auto access = rights.checkCommand(key);
+    if (!access.ok()) {
+        core::ShowError(access.error().message);
+        return std::nullopt;
+    }
+    if (!access.value().allowed) {
+        core::ShowKhongCoQuyen();
+        return std::nullopt;
+    }
+    return access.value().rights;
+}
+
+// The addresses of the help keys: settings of the settings file, the product's own pages by default.
+QString configuredAddress(const core::UtilityObject &utility, const char *key, const QString &fallback)
+{
+    const QString address = utility.ReadIniValue(QStringLiteral("Options"), QLatin1String(key), fallback).trimmed();
+    return address.isEmpty() ? fallback : address;
+}
+
+void registerProgramKeys(Services &s, shell::udeMain &window)
 {
     core::UtilityObject *utility = &s.utility;
-    s.registry.add(QStringLiteral("help_help"),
-                   [utility](const shell::CommandContext &) { return openAddress(*utility, helpSiteAddress()); });
-    s.registry.add(QStringLiteral("help_site"),
-                   [utility](const shell::CommandContext &) { return openAddress(*utility, webSiteAddress()); });
+    s.registry.add(QStringLiteral("help_help"), [utility](const shell::CommandContext &) {
+        return openAddress(*utility, configuredAddress(*utility, "DiaChiHuongDan", helpSiteAddress()));
+    });
+    s.registry.add(QStringLiteral("help_site"), [utility](const shell::CommandContext &) {
+        return openAddress(*utility, configuredAddress(*utility, "DiaChiWeb", webSiteAddress()));
+    });
+    QPointer<shell::udeMain> main(&window);
+    s.registry.add(QStringLiteral("help_about"), [utility, main](const shell::CommandContext &) -> core::Status {
+        if (!main)
+            return {};
+        auto *box = new shell::about(QSysInfo::prettyProductName(), [utility] {
+            (void)openAddress(*utility, configuredAddress(*utility, "DiaChiWeb", webSiteAddress()));
+        }, main);
+        box->show();
+        return {};
+    });
+    s.registry.add(QStringLiteral("toclipd"), [main](const shell::CommandContext &) -> core::Status {
+        if (main)
+            main->basketPane().AddCurrentRow();
+        return {};
+    });
+    s.registry.add(QStringLiteral("toclipall"), [main](const shell::CommandContext &) -> core::Status {
+        if (main)
+            main->basketPane().AddAllRows();
+        return {};
+    });
     for (const QString &key : notReadyKeys()) {
         s.registry.add(key, [](const shell::CommandContext &) {
             core::ShowChuaSanSang();
@@ -135,9 +187,58 @@ std::unique_ptr<shell::udeMain> buildMainWindow(Services &s)
         status.scopeUnit = shell::scopeUnitCode(window->currentUser());
         return status;
     };
+    studentHooks.addClipHS = [window](const QString &code, bool refresh) {
+        window->basketPane().AddClipHS(code, refresh);
+    };
+    studentHooks.basket = [window] { return window->baskets().students.list(); };
+    studentHooks.showBasket = [window] { window->rightPane()->show(); };
+    feeHooks.addClipHS = studentHooks.addClipHS;
+    feeHooks.basket = studentHooks.basket;
+
+    shell::BasketHooks basket;
+    shell::Rights *rights = &s.rights;
+    core::Database *db = &s.db;
+    basket.studentCondition = [checks = feeHooks.statusChecks] {
+        const records::RecordCondition condition = records::GetDieuKienHoSoSV(checks(), QString());
+        return shell::StudentCondition {condition.sql, condition.params};
+    };
+    basket.openRecord = [window, rights](const QString &code) {
+        if (commandRights(*rights, QStringLiteral("ql_sv")))
+            records::udeHoso::show(*window, code);
+    };
+    basket.findInList = [window, rights, hooks = studentHooks](const QString &code) {
+        const std::optional<int> granted = commandRights(*rights, QStringLiteral("ql_sv"));
+        if (!granted)
+            return;
+        window->tree()->TimLopTrenCay(code);
+        // The list opens on the student's class, which becomes the tree's current unit.
+        const QString classNode = QStringLiteral("lo") + code.left(10);
+        if (code.size() < 10 || !window->tree()->findNode(classNode))
+            return;
+        window->tree()->SelectNodeBoPhan(classNode);
+        shell::CommandContext context;
+        context.key = QStringLiteral("ql_sv");
+        context.rights = *granted;
+        context.unitCode = window->selectedUnitCode();
+        context.unitName = window->selectedUnitName();
+        // The code goes to the new list here, never through a row other workstations read.
+        records::udeListHosoSV *list = records::udeListHosoSV::open(*window, hooks, context);
+        if (list && !code.isEmpty())
+            records::HighlightGridRow(list->grid(), code);
+    };
+    basket.moveGroup = [window, rights, db](const QStringList &codes) {
+        const std::optional<int> granted = commandRights(*rights, QStringLiteral("ql_sv"));
+        if (!granted)
+            return;
+        auto *dialog = new records::ChuyenNhom(*db, *granted, window->currentUser().isAdmin, window);
+        dialog->Init(codes);
+        dialog->show();
+    };
+    window->setBasketHooks(std::move(basket));
+
     records::registerStudentWindows(s.registry, *window, std::move(studentHooks));
     fees::registerFeeWindows(s.registry, *window, std::move(feeHooks));
-    registerProgramKeys(s);
+    registerProgramKeys(s, *window);
     return main;
 }
 

@@ -45,6 +45,7 @@ const std::vector<Migration> &allMigrations()
         {10, "receipts", &migrations::m010Receipts},
         {12, "cash book code", &migrations::m012CashBookCode},
         {13, "list templates", &migrations::m013ListTemplates},
+        {19, "saved lists", &migrations::m019SavedLists},
     };
     return all;
 }

@@ -103,3 +103,8 @@ fi
 if [ -x "$(dirname "$0")/shots/classlist.sh" ]; then
     bash "$(dirname "$0")/shots/classlist.sh" "$BUILD" || echo "screenshots: class list print failed" >&2
 fi
+
+# The right-hand pane (basket and side panels) and the about box.
+if [ -x "$(dirname "$0")/shots/basket.sh" ]; then
+    bash "$(dirname "$0")/shots/basket.sh" "$BUILD" || echo "screenshots: basket pane failed" >&2
+fi

@@ -14,5 +14,6 @@ QStringList m009ServicePosting();
 QStringList m010Receipts();
 QStringList m012CashBookCode();
 QStringList m013ListTemplates();
+QStringList m019SavedLists();
 
 } // namespace core::migrations

@@ -427,8 +427,14 @@ core::Status HP_Thang::DoToolBar(const QString &vKey, bool, const QString &)
         const QStringList students = sheet.noticeStudents(m_grid->Row());
         Q_UNUSED(students)
         core::ShowChuaSanSang();
-    } else if (vKey == QLatin1String("inall") || vKey == QLatin1String("inclip") || vKey == QLatin1String("clipsel")
-               || vKey == QLatin1String("clipselall")) {
+    } else if (vKey == QLatin1String("clipsel") || vKey == QLatin1String("clipselall")) {
+        QStringList codes;
+        for (int row = 1; row <= sheet.studentRows(); ++row) {
+            if (!m_grid->RowKey(row).isEmpty() && (vKey == QLatin1String("clipselall") || m_grid->RowChecked(row)))
+                codes << m_grid->RowKey(row);
+        }
+        addToBasket(m_hooks, codes);
+    } else if (vKey == QLatin1String("inall") || vKey == QLatin1String("inclip")) {
         core::ShowChuaSanSang();
     } else if (vKey == QLatin1String("excel")) {
         const core::Status open = sheet.isLoaded() ? sheet.refuseWrite() : refuseIfLocked(host().database(), month(), year());

@@ -379,7 +379,13 @@ core::Status TXe_Thang::DoToolBar(const QString &vKey, bool, const QString &)
     } else if (vKey == QStringLiteral("chuyen")) {
         cmdChuyen();
     } else if (vKey == QStringLiteral("clipsel") || vKey == QStringLiteral("clipselall")) {
-        core::ShowChuaSanSang();
+        QStringList codes;
+        for (int row = 1; row <= m_grid->Rows(); ++row) {
+            if (isStudentRow(m_grid->model(), row) && !m_grid->RowKey(row).isEmpty()
+                && (vKey == QStringLiteral("clipselall") || m_grid->RowChecked(row)))
+                codes << m_grid->RowKey(row);
+        }
+        addToBasket(m_hooks, codes);
     }
     return {};
 }

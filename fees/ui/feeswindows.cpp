@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "core/messages.h"
 #include "fees/ui/HP_Thang.h"
 #include "fees/ui/HP_udeMucHP.h"
 #include "fees/ui/HP_udeThuHocPhi.h"
@@ -12,6 +13,16 @@
 #include "shell/ui/orgtree.h"
 
 namespace fees {
+
+void addToBasket(const FeeWindowHooks &hooks, const QStringList &codes)
+{
+    if (!hooks.addClipHS) {
+        core::ShowChuaSanSang();
+        return;
+    }
+    for (qsizetype i = 0; i < codes.size(); ++i)
+        hooks.addClipHS(codes.at(i), i + 1 == codes.size());
+}
 
 void registerFeeWindows(shell::CommandRegistry &registry, shell::FormHost &host, FeeWindowHooks hooks)
 {

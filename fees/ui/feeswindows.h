@@ -24,6 +24,10 @@ struct FeeWindowHooks
     QWidget *mainWindow = nullptr;
 };
 
+// Adds the codes to the student basket, rebuilding its grid once after the last; without a basket hook the
+// not-ready message.
+void addToBasket(const FeeWindowHooks &hooks, const QStringList &codes);
+
 // Registers the command keys of the fee windows. host and the hooks' targets must outlive the registry's use.
 void registerFeeWindows(shell::CommandRegistry &registry, shell::FormHost &host, FeeWindowHooks hooks);
 

@@ -33,6 +33,7 @@
 #include "shell/ui/mainbackground.h"
 #include "shell/ui/mainstart.h"
 #include "shell/ui/recordstatusfilter.h"
+#include "shell/ui/rightpane.h"
 #include "shell/ui/simpleribbon.h"
 #include "shell/ui/skin.h"
 #include "shell/ui/wincolor.h"
@@ -177,6 +178,10 @@ void udeMain::buildLayout()
     m_right->setObjectName(QStringLiteral("pRight"));
     auto *rightColumn = new QVBoxLayout(m_right);
     rightColumn->setContentsMargins(0, 2, 2, 2);
+    m_rightPane = new RightPane(m_ctx.db, m_ctx.user, m_baskets, m_right);
+    m_rightPane->setObjectName(QStringLiteral("RightPane"));
+    rightColumn->addWidget(m_rightPane);
+    setBasketHooks({});
 
     m_split->addWidget(m_left);
     m_split->addWidget(m_mdi);
@@ -231,8 +236,11 @@ void udeMain::InitMain()
     const QString menuPath = m_ctx.menuFilePath.isEmpty() ? MenuFile::defaultPath() : m_ctx.menuFilePath;
     auto menu = MenuFile::load(menuPath);
     InitMenuBar(menu.ok() ? menu.value() : MenuFile());
+    m_baskets.students.clear();
+    m_baskets.staff.clear();
     if (m_ctx.emptyBaskets)
         m_ctx.emptyBaskets();
+    m_rightPane->basket().setUpQuickFind(m_ini);
 
     setWindowTitle(mainCaption());
     auto schoolName = m_config.GetConfigShared(QStringLiteral("tengoitruong"), QString());

@@ -15,6 +15,8 @@
 #include "shell/ui/gridmenu.h"
 #include "shell/ui/maincontext.h"
 #include "shell/ui/orgtree.h"
+#include "shell/basket.h"
+#include "shell/ui/basketpane.h"
 
 
 class QLabel;
@@ -33,6 +35,7 @@ class HeaderBand;
 class MainBackground;
 class MenuFile;
 class RecordStatusFilter;
+class RightPane;
 class SimpleRibbon;
 
 // The program's one MDI main window. Around the client area (MainBackground) it holds the menu bar and the
@@ -91,6 +94,15 @@ public:
     // The window whose window-list tool was last right-clicked (0 for none).
     int listWindowId() const { return m_listWindowId; }
     const MainContext &context() const { return m_ctx; }
+
+    // The baskets (ClipHS, ClipGV) and the right-hand pane that shows the student basket and the side panels.
+    Baskets &baskets() { return m_baskets; }
+    RightPane &rightPanel() const { return *m_rightPane; }
+    BasketPane &basketPane() const;
+    // Hooks of the basket's commands; the pane's own (show, grid menu, pop-up) are filled in when left empty.
+    void setBasketHooks(BasketHooks hooks);
+    // "clip" / "clip_dong": toggles the right-hand pane, rebuilding the basket grid when it appears.
+    void toggleRightPane();
 
     // RouterHost
     ChildForm *activeChild() override;
@@ -172,6 +184,8 @@ private:
     OrgTree *m_tree = nullptr;
     MainBackground *m_mdi = nullptr;
     QWidget *m_right = nullptr;
+    Baskets m_baskets;
+    RightPane *m_rightPane = nullptr;
     QLabel *m_status = nullptr;
     QProgressBar *m_progress = nullptr;
     QToolBar *m_statusStrip = nullptr;

@@ -10,6 +10,7 @@
 #include "shell/ui/childwindow.h"
 #include "shell/ui/commandbar.h"
 #include "shell/ui/formmenus.h"
+#include "shell/ui/rightpane.h"
 #include "shell/ui/icons.h"
 #include "shell/ui/mainbackground.h"
 #include "shell/ui/skin.h"
@@ -111,6 +112,8 @@ void udeMain::UnloadAllChild()
 {
     for (QMdiSubWindow *sub : childWindows())
         sub->close();
+    m_baskets.students.clear();
+    m_baskets.staff.clear();
     if (m_ctx.emptyBaskets)
         m_ctx.emptyBaskets();
     (void)m_config.SaveConfigShared(QStringLiteral("Mahstim"), QString());
@@ -183,7 +186,37 @@ bool udeMain::bringToFront(int windowId)
 
 core::Status udeMain::DoClipMenu(const CommandContext &context)
 {
-    return m_ctx.clipMenu ? m_ctx.clipMenu(context) : core::Status();
+    if (m_ctx.clipMenu)
+        return m_ctx.clipMenu(context);
+    return m_rightPane->basket().DoClipMenu(context, [this] { toggleRightPane(); });
+}
+
+BasketPane &udeMain::basketPane() const
+{
+    return m_rightPane->basket();
+}
+
+void udeMain::setBasketHooks(BasketHooks hooks)
+{
+    if (!hooks.showPane) {
+        hooks.showPane = [this] {
+            m_right->show();
+            ResizeChildren();
+        };
+    }
+    if (!hooks.gridMenu)
+        hooks.gridMenu = [this](int col) { CheckGridMenu(&m_rightPane->basket().grid(), col, -1, 15, QString()); };
+    if (!hooks.popupMenu)
+        hooks.popupMenu = [this] { MyPopupMenu(QStringLiteral("mnuClip")); };
+    m_rightPane->basket().setHooks(std::move(hooks));
+}
+
+void udeMain::toggleRightPane()
+{
+    m_right->setVisible(m_right->isHidden());
+    if (!m_right->isHidden())
+        m_rightPane->basket().LoadClip();
+    ResizeChildren();
 }
 
 } // namespace shell

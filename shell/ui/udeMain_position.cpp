@@ -8,6 +8,7 @@
 #include "core/activitylog.h"
 #include "core/messages.h"
 #include "shell/ui/mainstart.h"
+#include "shell/ui/rightpane.h"
 
 namespace shell {
 
@@ -117,6 +118,7 @@ void udeMain::runExit()
         }
     }
     (void)m_ctx.log.GhiGiamSat(QStringLiteral("Kết thúc chương trình"));
+    m_rightPane->saveNote();
     UnloadAllChild();
     SavePosition(true);
     const QString stamp = m_ctx.log.GetServerTime().valueOr(QString());

@@ -65,9 +65,8 @@ const QStringList &laterWorkKeys()
         QStringLiteral("ql_thang_thang"), QStringLiteral("ql_thang_nam"), QStringLiteral("rep_TKHP"),
         // notices, backup
         QStringLiteral("thongbao"),
-        // basket, cards, about box
-        QStringLiteral("toclipd"), QStringLiteral("toclipall"), QStringLiteral("clip_the"), QStringLiteral("ql_the"),
-        QStringLiteral("help_about"),
+        // cards
+        QStringLiteral("clip_the"), QStringLiteral("ql_the"),
         // staff register, priority groups, courses and curriculum
         QStringLiteral("ql_canbo"), QStringLiteral("ql_doitac"), QStringLiteral("ql_uutien"),
         QStringLiteral("ql_hocphan"), QStringLiteral("ql_khung"),
@@ -299,18 +298,77 @@ TEST_P(AssembledProgram, ProgramKeysOpenCloseAndAnswer)
     (void)main;
 }
 
-TEST_P(AssembledProgram, RegisterBasketToolsSayNotReadyUntilTheBasketExists)
+TEST_P(AssembledProgram, RegisterBasketToolsFillTheBasket)
 {
-    build();
+    shell::udeMain &main = build();
     selectNode(QStringLiteral("lo") + school::classRunning);
     click(QStringLiteral("ql_sv"));
     auto *list = dynamic_cast<records::udeListHosoSV *>(activeChild());
     ASSERT_NE(list, nullptr);
-    for (const char *command : {"clipsel", "clipselall", "clipmove"}) {
+    list->grid().setRowChecked(2, true);
+    m_messages.clear();
+    ASSERT_TRUE(list->runCommand(QStringLiteral("clipsel")).ok());
+    EXPECT_EQ(main.baskets().students.codes(), (QStringList {list->grid().RowKey(2)}));
+    EXPECT_FALSE(main.rightPane()->isHidden());
+    ASSERT_TRUE(list->runCommand(QStringLiteral("clipselall")).ok());
+    EXPECT_EQ(main.baskets().students.size(), list->grid().Rows());
+    EXPECT_EQ(main.basketPane().grid().Rows(), list->grid().Rows());
+    EXPECT_EQ(notReadyShown(), 0);
+
+    // "toclipd" / "toclipall" add the basket grid's rows again: the basket keeps each code once.
+    main.basketPane().grid().setRow(1);
+    click(QStringLiteral("toclipd"));
+    click(QStringLiteral("toclipall"));
+    EXPECT_EQ(main.baskets().students.size(), list->grid().Rows());
+    EXPECT_EQ(notReadyShown(), 0);
+}
+
+TEST_P(AssembledProgram, BasketOpensTheStudentWindowsWithTheirRights)
+{
+    shell::udeMain &main = build();
+    main.basketPane().AddClipHS(school::studentArchived, false);
+    main.basketPane().AddClipHS(school::studentAnh, true);
+    main.basketPane().grid().setRow(2);
+
+    // "clip_dotim": the class list of the student, the student's row marked; nothing is left in udeConfig.
+    const int before = childCount();
+    click(QStringLiteral("clip_dotim"));
+    ASSERT_EQ(childCount(), before + 1);
+    auto *list = dynamic_cast<records::udeListHosoSV *>(activeChild());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->boPhanma(), school::classRunning);
+    const int row = list->grid().FindRow(school::studentAnh);
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(list->grid().RowBackColor(row), 8454016);
+    EXPECT_EQ(core::Config(db(), QString()).GetConfigShared(QStringLiteral("Mahstim"), QString()).valueOr(QStringLiteral("?")),
+              QString());
+
+    // "clip_chitiet" opens the personal statement of the current student.
+    click(QStringLiteral("clip_chitiet"));
+    ASSERT_EQ(childCount(), before + 2);
+
+    // "help_about": the about box, not modal.
+    click(QStringLiteral("help_about"));
+    QWidget *box = main.findChild<QWidget *>(QStringLiteral("about"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isModal());
+    box->close();
+}
+
+TEST_P(AssembledProgram, BasketStudentWindowsNeedTheRegistersRight)
+{
+    // The cashier holds no right on "ql_sv": the basket's tools that open student windows are refused.
+    asCashier();
+    shell::udeMain &main = build();
+    main.basketPane().AddClipHS(school::studentAnh, true);
+    main.basketPane().grid().setRow(1);
+    const int before = childCount();
+    for (const char *key : {"clip_chitiet", "clip_dotim", "clip_chuyen"}) {
         m_messages.clear();
-        (void)list->runCommand(QString::fromLatin1(command));
-        EXPECT_TRUE(m_messages.lastText().contains(kNotReady)) << command;
+        click(QString::fromLatin1(key));
+        EXPECT_EQ(m_messages.lastText(), QStringLiteral("Bạn không có quyền thực hiện chức năng này")) << key;
     }
+    EXPECT_EQ(childCount(), before);
 }
 
 TEST_P(AssembledProgram, HeaderClickOpensTheGridMenuWithTheWindowsRights)

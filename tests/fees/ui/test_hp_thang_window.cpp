@@ -42,7 +42,7 @@ QString student(const char *number)
 class ChargeSheetWindow
 {
 public:
-    explicit ChargeSheetWindow(core::Engine engine, bool asCashier = false)
+    explicit ChargeSheetWindow(core::Engine engine, bool asCashier = false, bool withBasket = false)
         : env(engine)
     {
         if (!env.ok())
@@ -59,6 +59,8 @@ public:
         main->resize(1280, 800);
         main->show();
         fees::FeeWindowHooks hooks;
+        if (withBasket)
+            hooks.addClipHS = [this](const QString &code, bool refresh) { basket.append({code, refresh}); };
         fees::registerFeeWindows(env.registry(), *main, hooks);
         main->tree()->SelectNodeBoPhan(QStringLiteral("lo") + school::classRunning);
     }
@@ -89,6 +91,8 @@ public:
         w->monthCombo().SelectByData(9, true);
         return w;
     }
+    QList<std::pair<QString, bool>> basket;   // AddClipHS calls: code, refresh
+
     double stored(const QString &mahs, int month, const QString &loai)
     {
         auto r = env.db().scalar(QStringLiteral("SELECT SoTien FROM udeHocPhiThang WHERE MaHS = :m AND Thang = :t"
@@ -298,6 +302,31 @@ TEST_P(ChargeSheetWindowTest, ToolChecksAndToolsNotReadyYet)
     w->TimHocSinh();
     ASSERT_EQ(w->sheet().studentRows(), 1);
     EXPECT_EQ(w->grid().RowKey(1), student("03"));
+}
+
+TEST_P(ChargeSheetWindowTest, BasketToolsAddTheStudentRowsAndRefreshOnce)
+{
+    ChargeSheetWindow s(GetParam(), false, true);
+    ASSERT_TRUE(s.env.ok());
+    HP_Thang *w = s.open();
+    ASSERT_NE(w, nullptr);
+    const int students = w->sheet().studentRows();
+    ASSERT_GT(students, 2);
+    ASSERT_GT(w->grid().Rows(), students);   // the total row follows and never goes into the basket
+    w->grid().setRowChecked(2, true);
+    w->grid().setRowChecked(students + 1, true);
+    ASSERT_TRUE(w->runCommand(QStringLiteral("clipsel")).ok());
+    ASSERT_EQ(s.basket.size(), 1);
+    EXPECT_EQ(s.basket[0].first, w->grid().RowKey(2));
+    EXPECT_TRUE(s.basket[0].second);
+
+    s.basket.clear();
+    ASSERT_TRUE(w->runCommand(QStringLiteral("clipselall")).ok());
+    ASSERT_EQ(s.basket.size(), students);
+    for (int i = 0; i < students; ++i) {
+        EXPECT_EQ(s.basket[i].first, w->grid().RowKey(i + 1));
+        EXPECT_EQ(s.basket[i].second, i + 1 == students);   // one rebuild, after the last
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ChargeSheetWindowTest, ::testing::ValuesIn(testing_support::testEngines()),
