@@ -22,6 +22,8 @@ QString s(const char *utf8)
 }
 
 const QColor kBlue(0, 0, 255);  // Windows colour 16711680
+// Height of a one-line label: room for the descenders of an 11-point line.
+constexpr double kLine = 300;
 
 // Places the items of one copy; positions in twips from the top left of the copy.
 class CopyBuilder
@@ -49,12 +51,12 @@ public:
     ReportItem &centered(const char *name, double left, double top, double width, const QString &text,
                          bool bold = false, double size = 11)
     {
-        return label(name, left, top, width, 270, text, size, bold, HAlign::Center);
+        return label(name, left, top, width, kLine, text, size, bold, HAlign::Center);
     }
 
     ReportItem &italic(const char *name, double left, double top, double width, const QString &text)
     {
-        ReportItem &item = label(name, left, top, width, 270, text, 10, false, HAlign::Center);
+        ReportItem &item = label(name, left, top, width, kLine, text, 10, false, HAlign::Center);
         item.font.italic = true;
         return item;
     }
@@ -122,10 +124,14 @@ void fill01TT(CopyBuilder &b, int copy, const ReceiptPrintData &data, const Rece
     const bool withLogo = !logo.isNull();
     const double headerLeft = withLogo ? 1400 : 200;
     const QColor headColor = withLogo ? kBlue : QColor(Qt::black);
-    b.label("Label10", headerLeft, 132, headerWidth, 324, settings.parentName, 11, false, HAlign::Center).foreColor =
-        headColor;
-    b.label("Label11", headerLeft, 408, headerWidth, 312, settings.schoolName, 11, true, HAlign::Center).foreColor =
-        headColor;
+    // 120 twips a character: 9-point capitals, one line each.
+    for (const auto &[name, top, height, text, bold] :
+         {std::tuple {"Label10", 132.0, 324.0, settings.parentName, false},
+          std::tuple {"Label11", 408.0, 312.0, settings.schoolName, true}}) {
+        ReportItem &head = b.label(name, headerLeft, top, headerWidth, height, text, 9, bold, HAlign::Center);
+        head.foreColor = headColor;
+        head.wordWrap = false;
+    }
     ReportItem &rule = b.label("Gach", headerLeft, 456, headerWidth, 396,
                                QString(std::max(5, int(headerWidth / 330)), QLatin1Char('_')), 11, false,
                                HAlign::Center);
@@ -141,28 +147,28 @@ void fill01TT(CopyBuilder &b, int copy, const ReceiptPrintData &data, const Rece
     b.label("Label16", 4140, 1170, 3555, 585, s("PHIẾU THU"), 18, true, HAlign::Center).foreColor = headColor;
     b.label("Label60", 7245, 1395, 3420, 315, s("Số: ") + data.soct);
     b.italic("Label61", 3150, 1755, 5130, receiptDateLine(data.ngayct));
-    b.label("Label17", 6255, 1890, 1300, 270, s("Mã SV:")).visible = false;
-    b.label("Label25", 7560, 1890, 2000, 270, data.studentNumber).visible = false;
+    b.label("Label17", 6255, 1890, 1300, kLine, s("Mã SV:")).visible = false;
+    b.label("Label25", 7560, 1890, 2000, kLine, data.studentNumber).visible = false;
     b.label("Label71", 315, 1485, 810, 315, s("LẦN 0")).visible = false;
-    b.label("Label18", 1215, 2250, 1300, 270, s("Họ và Tên:"));
-    b.label("Label26", 2520, 2250, 5000, 270, data.hoten, 11, true);
-    b.label("Label21", 7605, 2250, 760, 270, s("Lớp:"));
-    b.label("Label29", 8370, 2250, 2350, 270, data.tenlop);
-    b.label("Label133", 1215, 2610, 1300, 270, s("Ngày sinh:"));
-    b.label("Label135", 2520, 2610, 5000, 270, data.ngaysinh);
-    b.label("Label134", 7605, 2610, 720, 270, s("Nơi sinh:"));
-    b.label("Label136", 8325, 2610, 2400, 270, data.noisinh);
-    b.label("Label22", 1215, 2970, 1300, 270, s("Lý do thu:"));
+    b.label("Label18", 1215, 2250, 1300, kLine, s("Họ và Tên:"));
+    b.label("Label26", 2520, 2250, 5000, kLine, data.hoten, 11, true);
+    b.label("Label21", 7605, 2250, 760, kLine, s("Lớp:"));
+    b.label("Label29", 8370, 2250, 2350, kLine, data.tenlop);
+    b.label("Label133", 1215, 2610, 1300, kLine, s("Ngày sinh:"));
+    b.label("Label135", 2520, 2610, 5000, kLine, data.ngaysinh);
+    b.label("Label134", 7605, 2610, 795, kLine, s("Nơi sinh:"), 10).wordWrap = false;
+    b.label("Label136", 8400, 2610, 2350, kLine, data.noisinh);
+    b.label("Label22", 1215, 2970, 1300, kLine, s("Lý do thu:"));
     ReportItem &reason = b.label("Label30", 2520, 3015, 8010, 585, data.reason, 11, data.reason.size() <= 67);
     reason.valign = report::VAlign::Top;
     b.label("Label68", 1215, 3600, 2500, 315, s("Số tiền thực thu:"));
     b.label("Field1", 3735, 3600, 4000, 315, amountText(data.amount), 14.5, true);
-    b.label("Label69", 1215, 3960, 2500, 270, s("Số tiền thực thu bằng chữ:"));
-    b.label("Label70", 3735, 3960, 6840, 270, data.amountWords).font.italic = true;
-    b.label("Label147", 1215, 4320, 1900, 270, s("Chứng từ kèm theo:"));
-    b.label("Label148", 3150, 4320, 7400, 270, data.ctukem);
-    b.label("Label142", 1215, 4680, 950, 270, s("Ghi chú: "));
-    b.label("Label143", 2205, 4680, 8400, 270, data.ghichu);
+    b.label("Label69", 1215, 3960, 2500, kLine, s("Số tiền thực thu bằng chữ:"));
+    b.label("Label70", 3735, 3960, 6840, kLine, data.amountWords).font.italic = true;
+    b.label("Label147", 1215, 4320, 1900, kLine, s("Chứng từ kèm theo:"));
+    b.label("Label148", 3150, 4320, 7400, kLine, data.ctukem);
+    b.label("Label142", 1215, 4680, 950, kLine, s("Ghi chú: "));
+    b.label("Label143", 2205, 4680, 8400, kLine, data.ghichu);
     b.centered("Label72", 270, 5040, 3000, s("Người nộp tiền"), true);
     b.italic("Label73", 585, 5310, 2370, s("(Ký và ghi rõ họ tên)"));
     b.centered("Label74", 3870, 5040, 3000, s("Người thu tiền"), true);
@@ -200,25 +206,25 @@ void fillC30(CopyBuilder &b, int copy, const ReceiptPrintData &data, const Recei
     fillC30Head(b, copy, data, settings, 8100, {990, 1215, 1440, 1665});
     b.line("Line1", 1935, 990, 4140, 990);
     b.barcode("Barcode1", 8145, 1890, 2340, 540, data.mahs);
-    b.label("Label18", 1215, 2115, 1260, 270, s("Họ và tên:"));
-    b.label("Label26", 2475, 2115, 5600, 270, data.hoten, 11, true);
-    b.label("Label21", 1215, 2430, 1260, 270, s("Địa chỉ:"));
-    b.label("Label29", 2475, 2430, 2000, 270, data.tenlop);
-    b.label("Label142", 4500, 2430, 1035, 270, s("Ghi chú:"));
-    b.label("Label143", 5535, 2475, 5050, 270, data.ghichu);
-    b.label("Label133", 1215, 2745, 1260, 270, s("Ngày sinh:"));
-    b.label("Label135", 2475, 2745, 2000, 270, data.ngaysinh);
-    b.label("Label134", 4500, 2745, 1035, 270, s("Nơi sinh:"));
-    b.label("Label136", 5535, 2745, 5050, 270, data.noisinh);
-    b.label("Label22", 1215, 3060, 1260, 270, s("Lý do nộp:"));
+    b.label("Label18", 1215, 2115, 1260, kLine, s("Họ và tên:"));
+    b.label("Label26", 2475, 2115, 5600, kLine, data.hoten, 11, true);
+    b.label("Label21", 1215, 2430, 1260, kLine, s("Địa chỉ:"));
+    b.label("Label29", 2475, 2430, 2000, kLine, data.tenlop);
+    b.label("Label142", 4500, 2430, 1035, kLine, s("Ghi chú:"));
+    b.label("Label143", 5535, 2475, 5050, kLine, data.ghichu);
+    b.label("Label133", 1215, 2745, 1260, kLine, s("Ngày sinh:"));
+    b.label("Label135", 2475, 2745, 2000, kLine, data.ngaysinh);
+    b.label("Label134", 4500, 2745, 1035, kLine, s("Nơi sinh:"));
+    b.label("Label136", 5535, 2745, 5050, kLine, data.noisinh);
+    b.label("Label22", 1215, 3060, 1260, kLine, s("Lý do nộp:"));
     const int reasonSize = data.reason.size() > 100 ? 8 : data.reason.size() > 70 ? 9 : 11;
-    b.label("Label30", 2475, 3060, 8055, 270, data.reason, reasonSize, reasonSize > 10);
-    b.label("Label68", 1215, 3375, 1260, 270, s("Số tiền:"));
-    b.label("Field1", 2475, 3375, 1300, 270, amountText(data.amount), 11, true);
-    b.label("Label69", 3780, 3375, 1395, 270, s("Viết bằng chữ:"));
-    b.label("Label70", 5175, 3375, 5400, 270, data.amountWords).font.italic = true;
-    b.label("Label147", 1215, 3690, 1935, 270, s("Chứng từ kèm theo:"));
-    b.label("Label148", 3150, 3690, 7400, 270, data.ctukem);
+    b.label("Label30", 2475, 3060, 8055, kLine, data.reason, reasonSize, reasonSize > 10);
+    b.label("Label68", 1215, 3375, 1260, kLine, s("Số tiền:"));
+    b.label("Field1", 2475, 3375, 1300, kLine, amountText(data.amount), 11, true);
+    b.label("Label69", 3780, 3375, 1395, kLine, s("Viết bằng chữ:"));
+    b.label("Label70", 5175, 3375, 5400, kLine, data.amountWords).font.italic = true;
+    b.label("Label147", 1215, 3690, 1935, kLine, s("Chứng từ kèm theo:"));
+    b.label("Label148", 3150, 3690, 7400, kLine, data.ctukem);
     b.centered("Label72", 90, 4005, 3400, s("Thủ trưởng đơn vị"), true);
     b.italic("Label73", 90, 4320, 3400, s("(Ký, họ tên, đóng dấu)"));
     b.centered("Label74", 3600, 4005, 3400, s("Kế toán trưởng"), true);
@@ -228,8 +234,8 @@ void fillC30(CopyBuilder &b, int copy, const ReceiptPrintData &data, const Recei
     b.centered("lTT", 90, 4860, 3400, settings.hptt, true);
     b.centered("lKT", 3600, 4860, 3400, settings.hpktt, true);
     b.centered("lNlap", 7110, 4860, 3400, settings.preparedBy, true);
-    b.label("Label162", 1215, 5175, 3690, 270, s("Đã nhận đủ số tiền (Viết bằng chữ):"));
-    b.label("Label163", 4905, 5175, 5600, 270, QString(60, QLatin1Char('.')));
+    b.label("Label162", 1215, 5175, 3690, kLine, s("Đã nhận đủ số tiền (Viết bằng chữ):"));
+    b.label("Label163", 4905, 5175, 5600, kLine, QString(60, QLatin1Char('.')));
     b.centered("Label153", 90, 5490, 3400, s("Người nộp"), true);
     b.italic("Label154", 90, 5760, 3400, s("(Ký, họ tên)"));
     b.italic("Label164", 5445, 5490, 5100, s(".... Ngày...... tháng...... năm......"));
@@ -244,17 +250,17 @@ void fillC30Items(CopyBuilder &b, int copy, const ReceiptPrintData &data, const 
 {
     b.box("Shape2", 45, 135, 10575, 7425);
     fillC30Head(b, copy, data, settings, 8325, {1035, 1305, 1575, 1845});
-    b.label("Label25", 8685, 1800, 1800, 270, data.studentNumber).visible = false;
-    b.barcode("Barcode1", 8595, 2115, 1890, 360, data.studentNumber);
-    b.label("Label18", 1215, 2115, 1080, 270, s("Họ và tên:"));
-    b.label("Label26", 2295, 2115, 4380, 270, data.hoten, 11, true);
+    b.label("Label25", 8685, 1800, 1800, kLine, data.studentNumber).visible = false;
+    b.barcode("Barcode1", 8595, 2115, 1890, 315, data.studentNumber);
+    b.label("Label18", 1215, 2115, 1080, kLine, s("Họ và tên:"));
+    b.label("Label26", 2295, 2115, 4380, kLine, data.hoten, 11, true);
     // The class name starts closer to its caption than on the paper form, so that it fits before the barcode.
-    b.label("Label21", 6705, 2115, 450, 270, s("Lớp:"));
-    b.label("Label29", 7155, 2115, 1420, 270, data.tenlop);
-    b.label("Label165", 1215, 2430, 1080, 270, s("Lý do thu:"));
-    b.label("lblLydo", 2295, 2430, 3915, 270, data.reason, 11, true);
-    b.label("Label142", 6705, 2430, 720, 270, s("Ghi chú:"));
-    b.label("Label143", 7425, 2430, 3150, 270, data.ghichu);
+    b.label("Label21", 6705, 2115, 450, kLine, s("Lớp:"));
+    b.label("Label29", 7155, 2115, 1420, kLine, data.tenlop, 10).wordWrap = false;
+    b.label("Label165", 1215, 2430, 1080, kLine, s("Lý do thu:"));
+    b.label("lblLydo", 2295, 2430, 3915, kLine, data.reason, 11, true);
+    b.label("Label142", 6705, 2430, 800, kLine, s("Ghi chú:"), 10).wordWrap = false;
+    b.label("Label143", 7505, 2430, 3070, kLine, data.ghichu);
     for (int i = 0; i < kReceiptItemRows; ++i) {
         const bool right = i >= kReceiptItemRows / 2;
         const double top = 2790 + 270 * (i % (kReceiptItemRows / 2));
@@ -265,10 +271,10 @@ void fillC30Items(CopyBuilder &b, int copy, const ReceiptPrintData &data, const 
         b.label(nameT.constData(), right ? 9180 : 4590, top, 1170, 270, row.amount, 10, false, HAlign::Right);
     }
     b.line("Line3", 5940, 2790, 5940, 4905);
-    b.label("Label68", 1215, 5085, 810, 270, s("Số tiền:"));
-    b.label("Field1", 2025, 5085, 1700, 270, amountText(data.amount), 11, true);
-    b.label("Label69", 3780, 5085, 1395, 270, s("Viết bằng chữ:"));
-    b.label("Label70", 5175, 5085, 5400, 270, data.amountWords).font.italic = true;
+    b.label("Label68", 1215, 5085, 810, kLine, s("Số tiền:"));
+    b.label("Field1", 2025, 5085, 1700, kLine, amountText(data.amount), 11, true);
+    b.label("Label69", 3780, 5085, 1395, kLine, s("Viết bằng chữ:"));
+    b.label("Label70", 5175, 5085, 5400, kLine, data.amountWords).font.italic = true;
     b.centered("Label153", 90, 5580, 3400, s("Người nộp"), true);
     b.italic("Label154", 90, 5850, 3400, s("(Ký, họ tên)"));
     b.centered("Label157", 6300, 5850, 3400, s("Người thu"), true);

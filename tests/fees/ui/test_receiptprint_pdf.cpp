@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -130,6 +131,87 @@ TEST_P(ReceiptPdfTest, PageOnePictureAndBarcode)
     const QString code = GetParam() == fees::ReceiptDesign::FormC30 ? data().mahs : data().studentNumber;
     const QString decoded = run(QStringLiteral("zbarimg"), {QStringLiteral("-q"), png});
     EXPECT_EQ(decoded.trimmed(), QStringLiteral("CODE-128:") + code);
+}
+
+const report::ReportItem *item(const report::ReportDefinition &def, const char *name)
+{
+    for (const report::ReportItem &it : def.detailRows.front().items)
+        if (it.name == QLatin1String(name))
+            return &it;
+    return nullptr;
+}
+
+TEST(ReceiptDesign01TT, LogoHeaderAndReasonWeight)
+{
+    QTemporaryDir dir;
+    const QString logo = dir.filePath(QStringLiteral("logo.png"));
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(logo));
+    const QString broken = dir.filePath(QStringLiteral("broken.png"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+    const struct
+    {
+        bool inlogo;
+        QString path;
+        bool shown;
+    } cases[] = {
+        {true, logo, true},
+        {false, logo, false},
+        {true, QString(), false},
+        {true, broken, false},
+        {true, dir.filePath(QStringLiteral("missing.png")), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString() + (c.inlogo ? " inlogo" : ""));
+        fees::ReceiptPrintSettings s = settings();
+        s.inlogo = c.inlogo;
+        s.logoPath = c.path;
+        const report::ReportDefinition def = fees::receiptReportDefinition(fees::ReceiptDesign::Form01TT, data(), s);
+        EXPECT_EQ(item(def, "Image1") != nullptr, c.shown);
+        const double left = c.shown ? 1400 : 200;
+        const QColor color = c.shown ? QColor(0, 0, 255) : QColor(Qt::black);
+        for (const char *name : {"Label10", "Label11", "Gach"}) {
+            ASSERT_NE(item(def, name), nullptr);
+            EXPECT_EQ(item(def, name)->rect.left(), left) << name;
+            EXPECT_EQ(item(def, name)->rect.width(), 120.0 * s.schoolName.size()) << name;  // the longer name
+        }
+        for (const char *name : {"Label10", "Label11", "Label16"})
+            EXPECT_EQ(item(def, name)->foreColor, color) << name;
+    }
+    for (const auto &[length, bold] : {std::pair {67, true}, std::pair {68, false}}) {
+        fees::ReceiptPrintData d = data();
+        d.reason = QString(length, QLatin1Char('a'));
+        const auto def = fees::receiptReportDefinition(fees::ReceiptDesign::Form01TT, d, settings());
+        EXPECT_EQ(item(def, "Label30")->font.bold, bold) << length;
+    }
+    EXPECT_FALSE(item(fees::receiptReportDefinition(fees::ReceiptDesign::Form01TT, data(), settings()), "Label71")->visible);
+}
+
+TEST(ReceiptDesignC30, ReasonSizeAndBookLine)
+{
+    const struct
+    {
+        int length;
+        double size;
+        bool bold;
+    } reasons[] = {{70, 11, true}, {71, 9, false}, {100, 9, false}, {101, 8, false}};
+    for (const auto &c : reasons) {
+        fees::ReceiptPrintData d = data();
+        d.reason = QString(c.length, QLatin1Char('a'));
+        const auto def = fees::receiptReportDefinition(fees::ReceiptDesign::FormC30, d, settings());
+        EXPECT_EQ(item(def, "Label30")->font.size, c.size) << c.length;
+        EXPECT_EQ(item(def, "Label30")->font.bold, c.bold) << c.length;
+    }
+    for (const auto &[book, size] : {std::pair {"HP2024-ABCD1", 10.0}, std::pair {"HP2024-ABCD12", 9.0}}) {
+        fees::ReceiptPrintData d = data();
+        d.quyen = QString::fromLatin1(book);
+        for (auto design : {fees::ReceiptDesign::FormC30, fees::ReceiptDesign::FormC30Items})
+            EXPECT_EQ(item(fees::receiptReportDefinition(design, d, settings()), "s1")->font.size, size) << book;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Designs, ReceiptPdfTest,
