@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -12,6 +14,7 @@
 #include "fees/ui/receiptdesigns.h"
 #include "reportlib/engine/report.h"
 #include "reportlib/engine/reportrenderer.h"
+#include "reportlib/engine/textmeasurer.h"
 
 namespace {
 
@@ -212,6 +215,14 @@ TEST(ReceiptDesignC30, ReasonSizeAndBookLine)
         for (auto design : {fees::ReceiptDesign::FormC30, fees::ReceiptDesign::FormC30Items})
             EXPECT_EQ(item(fees::receiptReportDefinition(design, d, settings()), "s1")->font.size, size) << book;
     }
+}
+
+TEST(ReceiptFont, TimesNewRomanHasVietnameseLetters)
+{
+    const QFont font = report::qtFont(report::ReportFont {});
+    const QFontMetrics metrics(font);
+    for (const QChar c : u("ắằẳẵặếềểễệốồổỗộớờởỡợứừửữựĐđ"))
+        EXPECT_TRUE(metrics.inFont(c)) << QFontInfo(font).family().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Designs, ReceiptPdfTest,
