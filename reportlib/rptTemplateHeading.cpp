@@ -44,6 +44,10 @@ std::optional<QRectF> inkOf(const ReportItem &item)
         if (item.text.isEmpty() && !item.borders.any() && !item.backColor.isValid())
             return std::nullopt;
         break;
+    case ItemKind::Barcode:
+        if (item.text.isEmpty())
+            return std::nullopt;
+        break;
     case ItemKind::Box:
         break;
     }

@@ -49,6 +49,8 @@ public:
     void TaoMoi();
     bool Savehocphi();
     void DelPhieu();
+    // Prints the receipt of the list's current row or the one on screen, as the layout box and the item box say.
+    void InPhieu();
     void LoadCT(const QString &mahs, int limit);
     void LoadSinhVien();
     // Recomputes the items total and the amount collected (old debt + ticked items).

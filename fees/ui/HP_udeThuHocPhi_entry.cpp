@@ -17,12 +17,15 @@
 #include "core/numberformat.h"
 #include "core/strutil.h"
 #include "core/utility.h"
+#include "fees/receiptdispatch.h"
 #include "fees/receiptnumber.h"
 #include "fees/receiptsave.h"
 #include "fees/thuhocphi.h"
 #include "fees/thuhocphilist.h"
 #include "fees/udeHocPhi.h"
 #include "fees/ui/HP_udeThuHocPhi.h"
+#include "fees/ui/receiptprinting.h"
+#include "fees/ui/udeThuHocPhi_tuychon.h"
 #include "grid/ui/celleditors.h"
 #include "grid/ui/datebox.h"
 #include "grid/ui/sheet.h"
@@ -102,7 +105,7 @@ void HP_udeThuHocPhi::handleKey(int key, Qt::KeyboardModifiers modifiers)
         break;
     case Qt::Key_F12:
         if (commandAllowed(QStringLiteral("InPhieu")))
-            core::ShowChuaSanSang();
+            InPhieu();
         break;
     default:
         break;
@@ -467,10 +470,42 @@ void HP_udeThuHocPhi::DelPhieu()
     list.setRedraw(true);
 }
 
+void HP_udeThuHocPhi::InPhieu()
+{
+    const grid::SheetModel &list = m_grid->model();
+    PrintRequest request;
+    request.mauIn = int(core::numberValue(ini().read(QStringLiteral("Option"), QStringLiteral("MauIn"), QStringLiteral("1"))));
+    request.khoan = m_cboLoai->SelectedKey();
+    request.fromList = m_printFromList;
+    const int row = m_grid->Row();
+    request.rowInList = row >= 1 && row < list.Rows();
+    if (request.rowInList)
+        request.rowId = list.RowKey(row).toLongLong();
+    request.saved = m_saved;
+    request.keptId = m_keptId;
+    const PrintDecision decision = decidePrint(request);
+    switch (decision.kind) {
+    case PrintDecision::Kind::Nothing:
+        return;
+    case PrintDecision::Kind::Refused:
+        core::ShowError(decision.message);
+        return;
+    case PrintDecision::Kind::Designed:
+        core::ShowChuaSanSang();
+        return;
+    case PrintDecision::Kind::Fixed:
+        break;
+    }
+    const core::Status printed = printReceipt(host(), ini(), ReceiptDesign(decision.design), decision.id,
+                                              decision.khoan, m_chkPrint->isChecked());
+    if (!printed.ok())
+        core::ShowError(printed.error().message);
+}
+
 core::Status HP_udeThuHocPhi::DoToolBar(const QString &vKey, bool, const QString &)
 {
     if (vKey == QLatin1String("tuychon")) {
-        core::ShowChuaSanSang();
+        udeThuHocPhi_tuychon::open(host(), m_hooks.mainWindow ? m_hooks.mainWindow : window());
     } else if (vKey == QLatin1String("Doc")) {
         LoadCT(QString(), 0);
     } else if (vKey == QLatin1String("moi")) {
@@ -484,7 +519,7 @@ core::Status HP_udeThuHocPhi::DoToolBar(const QString &vKey, bool, const QString
         if (!Savehocphi())
             return {};
         if (m_chkPrint->isChecked())
-            core::ShowChuaSanSang();
+            InPhieu();
         LoadCT(QString(), 10);
         TaoMoi();
     } else if (vKey == QLatin1String("In")) {
@@ -498,7 +533,7 @@ core::Status HP_udeThuHocPhi::DoToolBar(const QString &vKey, bool, const QString
     } else if (vKey == QLatin1String("InPhieu")) {
         core::Config config(host().database(), host().currentUser().staffCode);
         showFailure(config.SaveConfig(QStringLiteral("lydothuthem"), m_txtLyDo->text(), QString(), true));
-        core::ShowChuaSanSang();
+        InPhieu();
     }
     return {};
 }

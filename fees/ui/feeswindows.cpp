@@ -8,6 +8,7 @@
 #include "fees/ui/HP_udeThuHocPhi.h"
 #include "fees/ui/HP_udeQuyenThu.h"
 #include "fees/ui/TXe_Thang.h"
+#include "fees/ui/udeThuHocPhi_tuychon.h"
 #include "shell/commandregistry.h"
 #include "shell/ui/formhost.h"
 #include "shell/ui/orgtree.h"
@@ -50,6 +51,10 @@ void registerFeeWindows(shell::CommandRegistry &registry, shell::FormHost &host,
     });
     registry.add(QStringLiteral("ql_hocphi"), [&host, hooks](const shell::CommandContext &context) -> core::Status {
         HP_udeThuHocPhi::openSingle(host, hooks, context);
+        return {};
+    });
+    registry.add(QStringLiteral("sys_tt"), [&host, owner](const shell::CommandContext &) -> core::Status {
+        udeThuHocPhi_tuychon::open(host, owner.data());
         return {};
     });
 }

@@ -38,7 +38,8 @@ enum class ItemKind
     Field,    // text bound from data or code
     Picture,
     Line,     // from rect.topLeft() to rect.bottomRight()
-    Box
+    Box,
+    Barcode   // text as a Code 128 symbol filling the rect, bars aligned to the device's pixels
 };
 
 enum class HAlign

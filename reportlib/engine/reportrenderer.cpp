@@ -8,6 +8,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 
+#include "reportlib/engine/barcode.h"
 #include "reportlib/engine/textmeasurer.h"
 
 namespace report {
@@ -117,6 +118,9 @@ void paintPage(QPainter &painter, const LayoutPage &page, double unitsPerTwip)
                 painter.fillRect(item.rect, item.backColor);
             paintPicture(painter, item);
             paintBorders(painter, item);
+            break;
+        case ItemKind::Barcode:
+            paintBarcode(painter, item.rect, item.text, item.foreColor);
             break;
         case ItemKind::Label:
         case ItemKind::Field:

@@ -9,6 +9,13 @@ namespace report {
 
 QFont qtFont(const ReportFont &font)
 {
+    // Printed forms name "Times New Roman"; where it is not installed the metric-compatible Liberation Serif
+    // (with Vietnamese letters) stands in, whatever the system's own font aliases say.
+    static const bool substituted = [] {
+        QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+        return true;
+    }();
+    Q_UNUSED(substituted)
     QFont f(font.family);
     f.setPixelSize(std::max(1, qRound(font.size * kTwipsPerPoint)));
     f.setBold(font.bold);

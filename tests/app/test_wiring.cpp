@@ -60,7 +60,6 @@ const QStringList &laterWorkKeys()
     static const QStringList keys {
         // receipts, receipt books and their statistics, receipt field options
         QStringLiteral("ql_phieu"), QStringLiteral("ql_so"),
-        QStringLiteral("sys_tt"),
         // debts and fee statistics
         QStringLiteral("ql_thang_thang"), QStringLiteral("ql_thang_nam"), QStringLiteral("rep_TKHP"),
         // notices, backup

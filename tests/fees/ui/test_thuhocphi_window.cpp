@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -16,10 +17,14 @@
 #include "fees/thuhocphilist.h"
 #include "fees/ui/HP_udeThuHocPhi.h"
 #include "fees/ui/feeswindows.h"
+#include "fees/ui/receiptprinting.h"
+#include "fees/ui/udeThuHocPhi_tuychon.h"
 #include "grid/ui/datebox.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
+#include "reportlib/ui/udeRptPrev.h"
 #include "shell/commandregistry.h"
+#include "shell/ui/reportpreview.h"
 #include "shell/ui/orgtree.h"
 #include "shell/ui/udeMain.h"
 #include "tests/fixtures/school.h"
@@ -331,3 +336,111 @@ INSTANTIATE_TEST_SUITE_P(Engines, ReceiptWindowTest, ::testing::ValuesIn(testing
                          [](const auto &info) { return testing_support::engineName(info.param); });
 
 } // namespace
+
+namespace {
+
+class PrinterSourceScope
+{
+public:
+    explicit PrinterSourceScope(fees::ReceiptPrinterSource source) { fees::setReceiptPrinterSource(std::move(source)); }
+    ~PrinterSourceScope() { fees::setReceiptPrinterSource({}); }
+    PrinterSourceScope(const PrinterSourceScope &) = delete;
+    PrinterSourceScope &operator=(const PrinterSourceScope &) = delete;
+};
+
+} // namespace
+
+TEST_P(ReceiptWindowTest, F12PrintsTheSavedReceiptOrSaysWhyNot)
+{
+    ReceiptWindow r(GetParam());
+    ASSERT_TRUE(r.env.ok());
+    HP_udeThuHocPhi *w = r.open();
+    ASSERT_NE(w, nullptr);
+    core::IniFile ini(r.env.iniPath());
+    r.pick(*w, school::studentAnh);
+    w->itemGrid().commitEdit(1, fees::itemcol::Tick, QStringLiteral("1"));
+    // Not saved yet.
+    r.env.messages().clear();
+    w->handleKey(Qt::Key_F12, {});
+    EXPECT_EQ(r.env.messages().lastText(), u("Phải lưu phiếu trước khi in"));
+
+    ASSERT_TRUE(w->Savehocphi());
+    for (const char *mauIn : {"1", "2", "3"}) {
+        SCOPED_TRACE(mauIn);
+        (void)ini.save(QStringLiteral("Option"), QStringLiteral("MauIn"), QString::fromLatin1(mauIn));
+        const auto before = r.main->findChildren<shell::ReportPreviewWindow *>().size();
+        r.env.messages().clear();
+        w->handleKey(Qt::Key_F12, {});
+        EXPECT_TRUE(r.env.messages().shown().isEmpty()) << r.env.messages().lastText().toStdString();
+        const auto previews = r.main->findChildren<shell::ReportPreviewWindow *>();
+        ASSERT_EQ(previews.size(), before + 1);
+        EXPECT_EQ(previews.last()->windowTitle(), u("In phiếu thu"));
+        EXPECT_EQ(previews.last()->viewer()->pageCount(), 2);
+    }
+
+    // Straight to the printer: without a printer that is an error, not silence.
+    PrinterSourceScope noPrinter([] { return std::unique_ptr<QPrinter>(); });
+    w->findChild<QCheckBox *>(QStringLiteral("bmCheck1"))->setChecked(true);
+    r.env.messages().clear();
+    w->handleKey(Qt::Key_F12, {});
+    EXPECT_EQ(r.env.messages().lastText(), u("Không tìm thấy máy in mặc định. Phiếu thu chưa được in."));
+
+    // A designed layout is not ready yet.
+    (void)ini.save(QStringLiteral("Option"), QStringLiteral("MauIn"), QStringLiteral("5"));
+    r.env.messages().clear();
+    w->handleKey(Qt::Key_F12, {});
+    EXPECT_FALSE(r.env.messages().shown().isEmpty());
+
+    // The receipt deleted elsewhere: nothing printed, the reason said.
+    (void)ini.save(QStringLiteral("Option"), QStringLiteral("MauIn"), QStringLiteral("1"));
+    w->findChild<QCheckBox *>(QStringLiteral("bmCheck1"))->setChecked(false);
+    ASSERT_TRUE(r.env.db().exec(QStringLiteral("DELETE FROM udeChitietHP")).ok());
+    ASSERT_TRUE(r.env.db().exec(QStringLiteral("DELETE FROM udeHocPhi")).ok());
+    const auto before = r.main->findChildren<shell::ReportPreviewWindow *>().size();
+    r.env.messages().clear();
+    w->handleKey(Qt::Key_F12, {});
+    EXPECT_EQ(r.env.messages().lastText(), u("Chưa xác định được phiếu in."));
+    EXPECT_EQ(r.main->findChildren<shell::ReportPreviewWindow *>().size(), before);
+}
+
+TEST_P(ReceiptWindowTest, PrintOptionsSaveSevenSharedKeysAndXongDiscards)
+{
+    ReceiptWindow r(GetParam());
+    ASSERT_TRUE(r.env.ok());
+    const shell::CommandHandler *handler = r.env.registry().find(QStringLiteral("sys_tt"));
+    ASSERT_NE(handler, nullptr);
+    shell::CommandContext context;
+    context.key = QStringLiteral("sys_tt");
+    ASSERT_TRUE((*handler)(context).ok());
+    auto dialogs = QApplication::topLevelWidgets();
+    fees::udeThuHocPhi_tuychon *d = nullptr;
+    for (QWidget *widget : dialogs)
+        if (auto *found = qobject_cast<fees::udeThuHocPhi_tuychon *>(widget))
+            d = found;
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->windowTitle(), u("Tùy biến thông tin phiếu thu"));
+    const QStringList values {u("Trần Văn Hùng"), u("Lê Thị Mai"), u("Phạm Thu Hà"), QStringLiteral("0301234567"),
+                              QString(), QStringLiteral("111"), QStringLiteral("3388")};
+    for (int i = 0; i < 7; ++i)
+        d->box(i).setText(values[i]);
+    d->Cmd_Click(0);
+    auto value = [&](const char *key) {
+        auto v = r.env.db().scalar(QStringLiteral("SELECT VarValue FROM udeConfig WHERE VarName = :k"),
+                                   {{QStringLiteral("k"), QString::fromLatin1(key)}});
+        return v.ok() && !v.value().isNull() ? v.value().toString() : QStringLiteral("<none>");
+    };
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(value(fees::udeThuHocPhi_tuychon::keys()[size_t(i)]), values[i]) << i;  // HPQ stored empty
+    auto logged = [&](const QString &line) {
+        auto v = r.env.db().scalar(QStringLiteral("SELECT COUNT(*) FROM udeGiamSat WHERE NoiDung = :t"),
+                                   {{QStringLiteral("t"), line}});
+        return v.ok() ? v.value().toLongLong() : -1;
+    };
+    EXPECT_EQ(logged(u("Tùy biến thông tin phiếu thu -> Lưu ")), 1);
+    // Edited then closed: nothing saved.
+    d->box(0).setText(u("Người khác"));
+    d->Cmd_Click(1);
+    EXPECT_EQ(value("HPTT"), u("Trần Văn Hùng"));
+    EXPECT_EQ(logged(u("Tùy biến thông tin phiếu thu -> Đóng")), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
