@@ -140,8 +140,9 @@ TEST(GridSnapshot, TextsThatWouldBreakTheFileAreRefused)
         const core::Status s = grid::SaveGridSnapshot(g, kiv);
         EXPECT_EQ(s.ok(), c.snapshotOk);
         EXPECT_EQ(QFile::exists(kiv), c.snapshotOk);
-        if (!s.ok())
+        if (!s.ok()) {
             EXPECT_EQ(s.error().code, grid::kErrorSnapshotSeparator);
+        }
         const core::Status t = grid::SaveGridText(g, txt, QDateTime::currentDateTime());
         EXPECT_EQ(t.ok(), c.textFileOk);
         EXPECT_EQ(QFile::exists(txt), c.textFileOk);

@@ -170,8 +170,9 @@ TEST_P(BackupTest, TakenWhileAnotherConnectionWritesRestoresEveryRow)
         holder.rollback();
     holder.close();
     writer.close();
-    if (GetParam() == Engine::Sqlite)
+    if (GetParam() == Engine::Sqlite) {
         EXPECT_GT(written, 0) << "the copy ran in one step: nothing was written during it";
+    }
     ASSERT_TRUE(made.ok()) << made.error().message.toStdString();
     EXPECT_EQ(outFiles(), QStringList {QFileInfo(made.value()).fileName()});
 
@@ -346,8 +347,9 @@ TEST_P(BackupAgentTest, OneRequestIsClaimedOnceAndAnswered)
     QTemporaryDir dir;
     core::Database second(uniqueName("agent2"));
     core::Database &first = t.db();
-    if (GetParam() == Engine::Postgres)
+    if (GetParam() == Engine::Postgres) {
         ASSERT_TRUE(second.open(s).ok());
+    }
 
     BackupAgent a(first, dir.path());
     BackupAgent b(GetParam() == Engine::Postgres ? second : first, dir.path());
