@@ -40,7 +40,7 @@ TEST(StartFormUpdateLink, MarksThePageSeenOnlyWhenItOpened)
     core::Database db(QStringLiteral("update_link"));
     core::ConnectionSettings connection;
     connection.sqliteFile = folder + QStringLiteral("Tamivo.db");
-    ASSERT_TRUE(core::openMainDatabase(db, connection).ok());
+    ASSERT_TRUE(core::openMainDatabase(db, connection, core::NewFile::Create).ok());
     UrlRecorder recorder;
     for (const char *scheme : {"http", "https", "ftp"})
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");

@@ -482,25 +482,23 @@ TEST_P(AssembledProgram, ReminderNoteIsTheUsersOwn)
     EXPECT_EQ(core::currentBalloonTip(), nullptr);
 }
 
-TEST_P(AssembledProgram, AutomaticBackupIsOfferedOnlyWhenItExists)
+TEST_P(AssembledProgram, AutomaticBackupIsOfferedAndAsksForItsFolder)
 {
     core::IniFile ini(core::settingsFilePath());
     ASSERT_TRUE(ini.save(QStringLiteral("Option"), QStringLiteral("pathbackupAuto"), QStringLiteral("1")).ok());
     shell::udeMain &main = build();
 
     onNextModal<shell::udeOption>([](shell::udeOption &dialog) {
-        EXPECT_FALSE(dialog.backupAutoBox()->isEnabled());
-        EXPECT_FALSE(dialog.backupAutoBox()->isChecked());
-        EXPECT_EQ(dialog.backupAutoBox()->toolTip(),
-                  QStringLiteral("Sao lưu tự động chưa có trong phiên bản này"));
+        EXPECT_TRUE(dialog.backupAutoBox()->isEnabled());
+        EXPECT_TRUE(dialog.backupAutoBox()->isChecked());
     });
     click(QStringLiteral("sys_option"));
 
-    // An old setting without a folder neither keeps the program open nor claims a backup.
+    // The automatic backup without a folder says so and the program stays open.
     m_messages.clear();
     click(QStringLiteral("sys_exit"));
-    EXPECT_FALSE(main.isVisible());
-    EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.lastText().toStdString();
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(m_messages.lastText(), QStringLiteral("Phải chọn đường dẫn lưu trữ CSDL trong Tuỳ chọn hệ thống"));
 }
 
 TEST_P(AssembledProgram, OptionAndCaptionErrorsReachTheWindow)
