@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDate>
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
+#include <QStyle>
 
 #include "core/apppaths.h"
 #include "core/config.h"
@@ -20,6 +22,7 @@
 #include "fees/receiptnumber.h"
 #include "fees/thuhocphi.h"
 #include "fees/thuhocphilist.h"
+#include "fees/ui/HP_udeQuyenThu.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/combofill.h"
 #include "grid/ui/datebox.h"
@@ -181,6 +184,13 @@ QWidget *HP_udeThuHocPhi::buildEntryPanel()
     m_txtSau = lineEdit(m_panel, "txtsau", 90);
     m_txtSau->setToolTip(s("Số chứng từ. ~Tự động tăng dần"));
     number->addWidget(m_txtDau);
+    // The book chooser: its choice becomes this workstation's book in use.
+    QAction *chooseBook = m_txtDau->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                              QLineEdit::TrailingPosition);
+    chooseBook->setObjectName(QStringLiteral("chooseBook"));
+    chooseBook->setToolTip(s("Chọn sổ"));
+    connect(chooseBook, &QAction::triggered, this, &HP_udeThuHocPhi::chooseBook);
+    m_txtDau->installEventFilter(this);
     number->addWidget(new QLabel(QStringLiteral("/"), m_panel));
     number->addWidget(m_txtSau);
     left->addLayout(number, r++, 1);
@@ -455,6 +465,24 @@ void HP_udeThuHocPhi::fillCombos()
 void HP_udeThuHocPhi::closeEvent(QCloseEvent *event)
 {
     ChildWindow::closeEvent(event);
+}
+
+void HP_udeThuHocPhi::chooseBook()
+{
+    (void)ini().save(kSection, QStringLiteral("LoaiThu"), QString());
+    if (!HP_udeQuyenThu::choose(host(), this, 10))
+        return;
+    proposeNumber();
+}
+
+bool HP_udeThuHocPhi::eventFilter(QObject *watched, QEvent *event)
+{
+    // The book box taking the focus proposes again and remembers the number for its book.
+    if (watched == m_txtDau && event->type() == QEvent::FocusIn) {
+        proposeNumber();
+        (void)ini().save(kSection + m_txtDau->text(), QStringLiteral("Sau_soct"), m_txtSau->text());
+    }
+    return ChildWindow::eventFilter(watched, event);
 }
 
 } // namespace fees

@@ -100,6 +100,9 @@ private:
     void onHospitalEnter();
     void onHospitalPicked();
     void proposeNumber();
+    // The button of the book box: the chooser of tuition books, then a new proposal.
+    void chooseBook();
+    bool eventFilter(QObject *watched, QEvent *event) override;
     bool commandAllowed(const QString &command);
     void showFailure(const core::Status &status);
     core::IniFile &ini();

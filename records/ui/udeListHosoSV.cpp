@@ -222,7 +222,10 @@ void udeListHosoSV::setupGrid()
     m_grid->setLayoutName(QStringLiteral("udehososvDKTS"));
     m_hasLayout = m_grid->LoadLayout(core::programFolder() + m_grid->LayoutName() + QStringLiteral(".bml")).ok();
     m_grid->setHeaderHeight(50);
-    (void)grid::LoadColCaption(m_grid->model(), core::Config(db, QString()), QStringLiteral("udeListHosoSV"));
+    const core::Status captions =
+        grid::LoadColCaption(m_grid->model(), core::Config(db, QString()), QStringLiteral("udeListHosoSV"));
+    if (!captions.ok())
+        core::ShowReadError(captions.error());
     m_grid->RefreshLayout();
 }
 

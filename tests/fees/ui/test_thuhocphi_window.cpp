@@ -1,13 +1,16 @@
 // The cashier's receipt window over the main window: loading a student, the amount collected through every
 // change of the items, saving and listing, the keys' rights, deletion, and a picture of the window.
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,7 @@
 #include "core/messages.h"
 #include "fees/thuhocphi.h"
 #include "fees/thuhocphilist.h"
+#include "fees/ui/HP_udeQuyenThu.h"
 #include "fees/ui/HP_udeThuHocPhi.h"
 #include "fees/ui/feeswindows.h"
 #include "fees/ui/receiptprinting.h"
@@ -31,6 +35,7 @@
 #include "tests/shell/ui/shelltestenv.h"
 
 using namespace shell_ui_test;
+using fees::HP_udeQuyenThu;
 using fees::HP_udeThuHocPhi;
 namespace school = testing_support::school;
 namespace listcol = fees::listcol;
@@ -207,6 +212,44 @@ TEST_P(ReceiptWindowTest, SaveWritesHeaderAndTickedLinesThenListsAndStartsAgain)
     // The paid item shows as paid when the student comes back.
     r.pick(*w, school::studentAnh);
     EXPECT_EQ(w->itemGrid().CellText(1, fees::itemcol::Hospital), u("Đã thu: 07/10/2024"));
+}
+
+TEST_P(ReceiptWindowTest, TheBookButtonChoosesABookAndTheBookBoxProposesAgain)
+{
+    ReceiptWindow r(GetParam());
+    ASSERT_TRUE(r.env.ok());
+    ASSERT_TRUE(r.env.db().insert(QStringLiteral("udeQuyenThu"),
+                                  {{QStringLiteral("ma"), QStringLiteral("HP07")}, {QStringLiteral("ten"), QStringLiteral("HP07")},
+                                   {QStringLiteral("SoBatdau"), 101}, {QStringLiteral("soPhieu"), 50},
+                                   {QStringLiteral("nam"), QDate::currentDate().year()}, {QStringLiteral("loai"), QStringLiteral("HP")}})
+                    .ok());
+    HP_udeThuHocPhi *w = r.open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->bookBox().text(), QStringLiteral("HP01"));
+    EXPECT_EQ(w->numberBox().text(), QStringLiteral("1"));
+
+    // The button opens the chooser of tuition books; the chosen book is proposed from its first number.
+    QAction *button = w->bookBox().findChild<QAction *>(QStringLiteral("chooseBook"));
+    ASSERT_NE(button, nullptr);
+    QTimer::singleShot(0, r.main.get(), [] {
+        HP_udeQuyenThu *chooser = HP_udeQuyenThu::instance();
+        ASSERT_NE(chooser, nullptr);
+        for (int row = 1; row <= chooser->grid().Rows(); ++row)
+            if (chooser->grid().CellText(row, HP_udeQuyenThu::ColMa) == QStringLiteral("HP07"))
+                chooser->grid().setRow(row);
+        chooser->Cmd_Click(HP_udeQuyenThu::Choose);
+    });
+    button->trigger();
+    EXPECT_EQ(w->bookBox().text(), QStringLiteral("HP07"));
+    EXPECT_EQ(w->numberBox().text(), QStringLiteral("101"));
+
+    // The book box taking the focus proposes again and remembers the number for its book.
+    w->numberBox().setText(QStringLiteral("120"));
+    QFocusEvent focus(QEvent::FocusIn);
+    QCoreApplication::sendEvent(&w->bookBox(), &focus);
+    EXPECT_EQ(w->numberBox().text(), QStringLiteral("101"));
+    core::IniFile ini(r.env.iniPath());
+    EXPECT_EQ(ini.read(QStringLiteral("HocPhiHP07"), QStringLiteral("Sau_soct")), QStringLiteral("101"));
 }
 
 TEST_P(ReceiptWindowTest, KeysAreCheckedAgainstTheirToolsRights)
