@@ -74,7 +74,7 @@ void frmthongbao::buildControls()
     m_update = button("bmButton5", QStringLiteral("Nâng cấp"));
 
     grid->addWidget(m_editor, 0, 0, 1, 3);
-    grid->addWidget(m_notice, 1, 0, 1, 3);
+    grid->addWidget(m_notice, 0, 0, 1, 3);   // one of the two is shown, by role
     grid->addWidget(new QLabel(QStringLiteral("Bộ cài đặt:"), this), 2, 0);
     grid->addWidget(m_path, 2, 1, 1, 2);
     grid->addWidget(m_sumLabel, 3, 0);
@@ -88,7 +88,6 @@ void frmthongbao::buildControls()
         buttons->addWidget(b);
     grid->addLayout(buttons, 5, 0, 1, 3);
     grid->setRowStretch(0, 1);
-    grid->setRowStretch(1, 1);
 
     connect(m_publish, &QPushButton::clicked, this, &frmthongbao::publish);
     connect(m_seen, &QPushButton::clicked, this, &frmthongbao::seen);
