@@ -25,6 +25,7 @@
 #include "shell/ui/adminwindows.h"
 #include "shell/ui/backupwindows.h"
 #include "shell/ui/basketpane.h"
+#include "shell/ui/frmthongbao.h"
 #include "shell/ui/udeBkup.h"
 #include "shell/ui/orgtree.h"
 #include "shell/ui/recordstatusfilter.h"
@@ -139,8 +140,7 @@ QString webSiteAddress()
 
 const QStringList &notReadyKeys()
 {
-    static const QStringList keys {QStringLiteral("ql_hocphan"), QStringLiteral("ql_khung"),
-                                   QStringLiteral("thongbao")};
+    static const QStringList keys {QStringLiteral("ql_hocphan"), QStringLiteral("ql_khung")};
     return keys;
 }
 
@@ -166,6 +166,7 @@ std::unique_ptr<shell::udeMain> buildMainWindow(Services &s)
     };
     shell::registerAdminWindows(s.registry, *window, std::move(admin));
     shell::registerBackupWindows(s.registry, *window);
+    shell::registerNoticeWindow(s.registry, *window);
     records::registerRecordsWindows(s.registry, *window, window, window->tree());
 
     records::StudentWindowHooks studentHooks;

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/ui/frmthongbao.h"
+
 #include "app/wiring.h"
 #include "core/activitylog.h"
 #include "core/apppaths.h"
@@ -62,8 +64,6 @@ const QStringList &laterWorkKeys()
         QStringLiteral("ql_phieu"), QStringLiteral("ql_so"),
         // debts and fee statistics
         QStringLiteral("ql_thang_thang"), QStringLiteral("ql_thang_nam"), QStringLiteral("rep_TKHP"),
-        // notices, backup
-        QStringLiteral("thongbao"),
         // cards
         QStringLiteral("clip_the"), QStringLiteral("ql_the"),
         // staff register, priority groups, courses and curriculum
@@ -288,12 +288,17 @@ TEST_P(AssembledProgram, ProgramKeysOpenCloseAndAnswer)
 
     // Windows still to come say so instead of doing nothing.
     m_messages.clear();
-    for (const char *key : {"ql_hocphan", "ql_khung", "thongbao"}) {
+    for (const char *key : {"ql_hocphan", "ql_khung"}) {
         click(QString::fromLatin1(key));
         EXPECT_TRUE(m_messages.lastText().contains(kNotReady)) << key;
     }
-    EXPECT_EQ(notReadyShown(), 3);
+    EXPECT_EQ(notReadyShown(), 2);
     EXPECT_EQ(childCount(), 1);
+
+    // "thongbao" opens one notices window, owned by the main window, however often it is asked for.
+    click(QStringLiteral("thongbao"));
+    click(QStringLiteral("thongbao"));
+    EXPECT_EQ(main.findChildren<shell::frmthongbao *>().size(), 1);
     (void)main;
 }
 

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+
+#include <QObject>
+#include <QString>
+
+#include "core/result.h"
+
+namespace shell {
+
+// The download log's texts and the user's messages of the update.
+namespace updatetext {
+inline const QString NoPath = QStringLiteral("Chưa xác định được dẫn.");
+inline const QString NoFile = QStringLiteral("Không tìm thấy file.");
+inline const QString Failed = QStringLiteral("Không download thành công, kiểm tra lại đường dẫn.");
+inline const QString Busy = QStringLiteral("Đang tải bộ cài đặt nâng cấp, xin chờ tải xong.");
+inline const QString NoSum = QStringLiteral("Bộ cài đặt chưa được công bố kèm mã SHA-256, không thể nâng cấp.");
+inline const QString Question = QStringLiteral("Tiến trình sẽ tự động tắt phần mềm và cài đặt file nâng cấp. \n"
+                                               "Bạn chắc chắn nâng cấp?");
+inline const QString LogStart = QStringLiteral("Starting Download...");
+inline const QString LogDone = QStringLiteral("Download Completed!");
+inline const QString LogFailed = QStringLiteral("File Download Failed!");
+inline const QString LogEnding = QStringLiteral("Ending Download(s)...");
+inline const QString LogSumMismatch = QStringLiteral("SHA-256 Mismatch!");
+} // namespace updatetext
+
+// The download object's error text for a libcurl result (and the HTTP status when the server refused).
+QString DownloadErrorText(int curlCode, long httpStatus = 0);
+
+// One http/https transfer (redirects followed within http/https, TLS verified, time-outs) run by libcurl on a
+// worker thread. fetch() waits in a local event loop, so windows stay usable; progress arrives on the caller's
+// thread. cancel() aborts the transfer and the partial file is removed.
+class UpdateDownload : public QObject
+{
+    Q_OBJECT
+public:
+    explicit UpdateDownload(QObject *parent = nullptr);
+    ~UpdateDownload() override;
+
+    core::Status fetch(const QString &url, const QString &file);
+    void cancel() { m_cancel = true; }
+    bool busy() const { return m_busy; }
+
+    // Time-outs in seconds: to connect, and with no data at all.
+    int connectTimeout = 20;
+    int stallTimeout = 60;
+
+signals:
+    void started();
+    void progress(qint64 bytes, qint64 total);
+
+private:
+    std::atomic<bool> m_cancel {false};
+    bool m_busy = false;
+};
+
+// What the Update button needs from the program: the log, a window to show progress, how to start the
+// installer (detached) and how to end the program.
+struct UpdateHooks
+{
+    std::function<void(const QString &)> log;
+    std::function<void(UpdateDownload &, const QString &url, const QString &file)> downloadShown;
+    std::function<void()> downloadEnded;
+    std::function<bool(const QString &file)> launch;
+    std::function<void()> quit;
+};
+
+// The Update button: fetches a web address or copies a file path into a new private folder, checks the copy
+// against the published SHA-256, asks, then makes it executable, starts it and ends the program.
+// Returns true when the installer was started.
+bool RunUpdate(const QString &path, const QString &sha256, const UpdateHooks &hooks);
+
+// True while an update is fetching (a second one is refused).
+bool UpdateRunning();
+
+} // namespace shell

@@ -1,0 +1,277 @@
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "core/config.h"
+#include "core/messages.h"
+#include "shell/notices.h"
+#include "shell/updatedownload.h"
+#include "tests/shell/httpstub.h"
+#include "tests/support/testdb.h"
+
+using core::Engine;
+using namespace shell;
+
+namespace {
+
+core::CurrentUser user(bool admin, const char *code)
+{
+    core::CurrentUser u;
+    u.account = admin ? QStringLiteral("ADMIN") : QStringLiteral("THUNGAN");
+    u.isAdmin = admin;
+    u.staffCode = QString::fromLatin1(code);
+    return u;
+}
+
+QString sha(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+QString row(core::Database &db, const QString &key, QString *caption = nullptr)
+{
+    auto r = db.query(QStringLiteral("SELECT VarValue, VarCapTion FROM udeConfig WHERE VarName = :k"), {{QStringLiteral(":k"), key}});
+    if (!r.ok() || r.value().rows().isEmpty())
+        return QStringLiteral("<none>");
+    if (caption)
+        *caption = r.value().rows().first().value(1).toString();
+    return r.value().rows().first().value(0).toString();
+}
+
+class NoticeTest : public ::testing::TestWithParam<Engine>
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(t.ok()); }
+    testing_support::TestDatabase t {GetParam()};
+    const QDateTime now {QDate(2024, 9, 5), QTime(7, 30, 15)};
+};
+
+TEST_P(NoticeTest, PublishKeepsOnlyTheLastNoticePathAndSum)
+{
+    const QString sumA = sha("a"), sumB = sha("b");
+    ASSERT_TRUE(PublishNotice(t.db(), user(true, "QT10001"), QStringLiteral("Nghỉ lễ"),
+                              QStringLiteral("https://tamivo.vn/a.exe"), sumA.toUpper(), now).ok());
+    ASSERT_TRUE(PublishNotice(t.db(), user(true, "QT10002"), QStringLiteral("Nộp học phí trước ngày 10"),
+                              QStringLiteral("https://tamivo.vn/b.exe"), QStringLiteral(" ") + sumB, now).ok());
+
+    auto n = LoadNotice(t.db());
+    ASSERT_TRUE(n.ok());
+    EXPECT_EQ(n.value().text, QStringLiteral("Nộp học phí trước ngày 10"));
+    EXPECT_EQ(n.value().author, QStringLiteral("QT10002"));
+    EXPECT_EQ(n.value().path, QStringLiteral("https://tamivo.vn/b.exe"));
+    EXPECT_EQ(n.value().sha256, sumB);
+    EXPECT_EQ(row(t.db(), QStringLiteral("daguithongbao")), QStringLiteral("05/09/2024 07:30:15"));
+    auto count = t.db().query(QStringLiteral("SELECT COUNT(*) FROM udeConfig WHERE VarName = :k"),
+                              {{QStringLiteral(":k"), QStringLiteral("thongbaopathupdate")}});
+    ASSERT_TRUE(count.ok());
+    EXPECT_EQ(count.value().rows().first().value(0).toInt(), 1);
+}
+
+TEST_P(NoticeTest, PublishTakesTheSumOfAFilePathAndRefusesWhatCannotBeChecked)
+{
+    QTemporaryDir dir;
+    const QString installer = dir.filePath(QStringLiteral("setup.exe"));
+    QFile f(installer);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("installer bytes");
+    f.close();
+    const auto admin = user(true, "QT10001");
+
+    ASSERT_TRUE(PublishNotice(t.db(), admin, QString(), installer, QString(), now).ok());
+    EXPECT_EQ(LoadNotice(t.db()).value().sha256, sha("installer bytes"));
+
+    struct Case
+    {
+        const char *name;
+        QString path;
+        QString sum;
+    };
+    const Case refused[] = {
+        {"web address without a sum", QStringLiteral("http://tamivo.vn/x.exe"), QString()},
+        {"sum that is not hex", QStringLiteral("http://tamivo.vn/x.exe"), QString(64, QLatin1Char('z'))},
+        {"short sum", installer, QStringLiteral("abc")},
+        {"missing file without a sum", dir.filePath(QStringLiteral("none.exe")), QString()},
+    };
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(PublishNotice(t.db(), admin, QStringLiteral("khác"), c.path, c.sum, now).ok());
+        // Nothing of the refused Publish is written: path and sum stay together.
+        auto n = LoadNotice(t.db());
+        EXPECT_EQ(n.value().path, installer);
+        EXPECT_EQ(n.value().text, QString());
+    }
+
+    // An empty path publishes no installer at all.
+    ASSERT_TRUE(PublishNotice(t.db(), admin, QStringLiteral("x"), QString(), sha("a"), now).ok());
+    EXPECT_EQ(LoadNotice(t.db()).value().path, QString());
+    EXPECT_EQ(LoadNotice(t.db()).value().sha256, QString());
+}
+
+TEST_P(NoticeTest, OnlyTheAdministratorPublishesAndSeenIsPerStaffCode)
+{
+    auto refused = PublishNotice(t.db(), user(false, "KT10003"), QStringLiteral("giả"), QString(), QString(), now);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().code, kErrorNoticeNotAdmin);
+    EXPECT_EQ(row(t.db(), QStringLiteral("mailthongbao")), QStringLiteral("<none>"));
+
+    ASSERT_TRUE(MarkNoticeSeen(t.db(), user(false, "KT10003"), now).ok());
+    EXPECT_EQ(row(t.db(), QStringLiteral("daxemthongbaoKT10003")), QStringLiteral("05/09/2024 07:30:15"));
+    EXPECT_EQ(row(t.db(), QStringLiteral("KT10003daxemthongbao")), QStringLiteral("<none>"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, NoticeTest, ::testing::ValuesIn(testing_support::testEngines()),
+                         [](const auto &info) { return testing_support::engineName(info.param); });
+
+// The update: what is fetched or copied, what is shown and whether anything is started.
+class UpdateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        hooks.log = [this](const QString &line) { logged << line; };
+        hooks.launch = [this](const QString &file) {
+            launched << file;
+            return true;
+        };
+        hooks.quit = [this] { ++quits; };
+        stub.replies.insert("/TamivoIns.exe", HttpStub::reply(200, "OK", body));
+    }
+
+    const QByteArray body = QByteArray(200000, 'x') + "end";
+    HttpStub stub;
+    core::MessageRecorder messages;
+    UpdateHooks hooks;
+    QStringList logged;
+    QStringList launched;
+    int quits = 0;
+};
+
+TEST_F(UpdateTest, RightSumAsksAndStartsTheCheckedCopyOnlyOnYes)
+{
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        messages.clear();
+        logged.clear();
+        messages.answerNext(yes);
+        EXPECT_EQ(RunUpdate(stub.url("/TamivoIns.exe"), sha(body), hooks), yes);
+        ASSERT_EQ(messages.shown().size(), 1);
+        EXPECT_EQ(messages.lastText(), updatetext::Question);
+        EXPECT_TRUE(logged.contains(updatetext::LogDone));
+        EXPECT_EQ(logged.last(), updatetext::LogEnding);
+    }
+    ASSERT_EQ(launched.size(), 1);
+    EXPECT_EQ(quits, 1);
+    QFile copy(launched.first());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), body);
+    const QFileInfo folder(QFileInfo(launched.first()).path());
+    EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeGroup | QFile::ExeOther), 0);
+    EXPECT_TRUE(copy.permissions() & QFile::ExeOwner);
+    QDir(folder.filePath()).removeRecursively();
+}
+
+TEST_F(UpdateTest, FailuresShowTheTextsAndStartNothing)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const QString refusedUrl = QStringLiteral("http://127.0.0.1:%1/TamivoIns.exe").arg(closed.serverPort());
+    closed.close();
+    stub.replies.insert("/tofile", HttpStub::reply(302, "Found", {}, "Location: file:///etc/hostname\r\n"));
+
+    struct Case
+    {
+        const char *name;
+        QString path;
+        QString sum;
+        QString message;
+        QString logLine;   // "" when nothing is logged
+    };
+    const Case cases[] = {
+        {"wrong sum", stub.url("/TamivoIns.exe"), sha("other"), updatetext::Failed, updatetext::LogSumMismatch},
+        {"404", stub.url("/none.exe"), sha(body), updatetext::Failed, QStringLiteral("Resource Not Found.")},
+        {"refused connection", refusedUrl, sha(body), updatetext::Failed, QStringLiteral("Cannot Connect")},
+        {"redirect to file://", stub.url("/tofile"), sha(body), updatetext::Failed,
+         QStringLiteral("Unknown Protocol.")},
+        {"capital HTTP is a file path", stub.url("/TamivoIns.exe").replace(0, 4, QStringLiteral("HTTP")), sha(body),
+         updatetext::NoFile, QString()},
+        {"empty path", QString(), sha(body), updatetext::NoPath, QString()},
+        {"no published sum", stub.url("/TamivoIns.exe"), QString(), updatetext::NoSum, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        logged.clear();
+        messages.setDefaultAnswer(true);
+        EXPECT_FALSE(RunUpdate(c.path, c.sum, hooks));
+        EXPECT_EQ(messages.lastText(), c.message);
+        EXPECT_EQ(messages.count(core::MessageStyle::YesNo), 0);
+        if (!c.logLine.isEmpty()) {
+            EXPECT_TRUE(logged.contains(c.logLine)) << logged.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(logged.last(), updatetext::LogFailed);
+        }
+    }
+    EXPECT_TRUE(launched.isEmpty());
+    EXPECT_EQ(quits, 0);
+}
+
+TEST_F(UpdateTest, AFilePathIsCopiedAndCheckedBeforeItRuns)
+{
+    QTemporaryDir dir;
+    const QString installer = dir.filePath(QStringLiteral("setup.run"));
+    QFile f(installer);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(body);
+    f.close();
+
+    messages.setDefaultAnswer(true);
+    EXPECT_FALSE(RunUpdate(installer, sha("changed on the share"), hooks));
+    EXPECT_EQ(messages.lastText(), updatetext::Failed);
+    EXPECT_TRUE(launched.isEmpty());
+
+    EXPECT_TRUE(RunUpdate(installer, sha(body), hooks));
+    ASSERT_EQ(launched.size(), 1);
+    EXPECT_NE(launched.first(), installer);
+    EXPECT_EQ(QFileInfo(launched.first()).fileName(), QStringLiteral("setup.run"));
+    QDir(QFileInfo(launched.first()).path()).removeRecursively();
+}
+
+TEST_F(UpdateTest, CancelRemovesThePartialFileAndASecondUpdateIsRefused)
+{
+    // The server sends a part of the file and then nothing more.
+    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n" + QByteArray(1000, 'x');
+    stub.replies.insert("/slow.exe", head);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("part.exe"));
+    bool refusedDuring = false;
+    hooks.downloadShown = [&](UpdateDownload &download, const QString &, const QString &) {
+        QObject::connect(&download, &UpdateDownload::progress, &download, [&](qint64 bytes, qint64) {
+            if (bytes <= 0 || download.busy() == false)
+                return;
+            if (!refusedDuring) {
+                refusedDuring = true;
+                EXPECT_FALSE(RunUpdate(stub.url("/TamivoIns.exe"), sha(body), hooks));
+                EXPECT_EQ(messages.lastText(), updatetext::Busy);
+            }
+            download.cancel();
+        });
+    };
+    messages.setDefaultAnswer(true);
+    EXPECT_FALSE(RunUpdate(stub.url("/slow.exe"), sha(body), hooks));
+    EXPECT_TRUE(refusedDuring);
+    EXPECT_FALSE(UpdateRunning());
+    EXPECT_TRUE(launched.isEmpty());
+
+    UpdateDownload direct;
+    QObject::connect(&direct, &UpdateDownload::progress, &direct, [&](qint64 bytes, qint64) {
+        if (bytes > 0)
+            direct.cancel();
+    });
+    EXPECT_FALSE(direct.fetch(stub.url("/slow.exe"), file).ok());
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+} // namespace

@@ -1,0 +1,162 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include "core/activitylog.h"
+#include "core/messages.h"
+#include "shell/notices.h"
+#include "shell/ui/frmDnLoad.h"
+#include "shell/ui/frmthongbao.h"
+#include "shell/updatedownload.h"
+#include "tests/shell/httpstub.h"
+#include "tests/support/testdb.h"
+
+using namespace shell;
+
+namespace {
+
+void saveShot(QWidget *w, const char *name)
+{
+    w->setAttribute(Qt::WA_DontShowOnScreen);
+    w->show();
+    QCoreApplication::processEvents();
+    const QPixmap shot = w->grab();
+    EXPECT_FALSE(shot.isNull());
+    const QString folder = qEnvironmentVariable("TAMIVO_ARTIFACTS");
+    if (!folder.isEmpty()) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        EXPECT_TRUE(shot.save(QDir(folder).filePath(QString::fromLatin1(name))));
+    }
+}
+
+core::CurrentUser user(bool admin)
+{
+    core::CurrentUser u;
+    u.account = admin ? QStringLiteral("ADMIN") : QStringLiteral("THUNGAN");
+    u.isAdmin = admin;
+    u.staffCode = admin ? QStringLiteral("QT10001") : QStringLiteral("KT10003");
+    return u;
+}
+
+class NoticeWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(t.ok()); }
+
+    template<typename T>
+    T *child(QWidget &w, const char *name)
+    {
+        auto *c = w.findChild<T *>(QString::fromLatin1(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+
+    testing_support::TestDatabase t {core::Engine::Sqlite};
+    core::ActivityLog log {t.db()};
+    core::MessageRecorder messages;
+};
+
+TEST_F(NoticeWindowTest, EachUserSeesTheControlsOfTheirRole)
+{
+    struct Case
+    {
+        const char *name;
+        bool admin;
+        QString path;
+        bool editor, notice, pathShown, pathReadOnly, publish, seen, update;
+    };
+    const Case cases[] = {
+        {"administrator without a path", true, QString(), true, false, true, false, true, false, true},
+        {"user without a path", false, QString(), false, true, false, true, false, true, false},
+        {"user with a path", false, QStringLiteral("https://tamivo.vn/TamivoIns.exe"), false, true, true, true, false,
+         true, true},
+    };
+    const QString sum(64, QLatin1Char('a'));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(PublishNotice(t.db(), user(true), QStringLiteral("Nộp học phí trước ngày 10/9"), c.path, sum,
+                                  QDateTime::currentDateTime())
+                        .ok());
+        frmthongbao w(t.db(), log, user(c.admin), nullptr);
+        w.Load();
+        w.setAttribute(Qt::WA_DontShowOnScreen);
+        w.show();
+        EXPECT_EQ(child<QTextEdit>(w, "lblTB")->isVisible(), c.editor);
+        EXPECT_EQ(child<QLabel>(w, "lblnoiDung")->isVisible(), c.notice);
+        EXPECT_EQ(child<QLineEdit>(w, "txtPath")->isVisible(), c.pathShown);
+        EXPECT_EQ(child<QLineEdit>(w, "txtPath")->isReadOnly(), c.pathReadOnly);
+        EXPECT_EQ(child<QPushButton>(w, "bmButton4")->isVisible(), c.publish);
+        EXPECT_EQ(child<QPushButton>(w, "bmButton2")->isVisible(), c.seen);
+        EXPECT_EQ(child<QPushButton>(w, "bmButton5")->isVisible(), c.update);
+        EXPECT_FALSE(child<QPlainTextEdit>(w, "Text3")->isVisible());
+        EXPECT_EQ(child<QLabel>(w, "lblnoiDung")->text(), QStringLiteral("Nộp học phí trước ngày 10/9"));
+    }
+}
+
+TEST_F(NoticeWindowTest, PublishAndSeenWriteTheirRowsAndCloseAndScreenshots)
+{
+    {
+        frmthongbao w(t.db(), log, user(true), nullptr);
+        w.Load();
+        child<QTextEdit>(w, "lblTB")->setPlainText(QStringLiteral("Lịch nghỉ Tết: từ 25/1 đến 5/2."));
+        child<QLineEdit>(w, "txtPath")->setText(QStringLiteral("https://tamivo.vn/TamivoIns.exe"));
+        child<QLineEdit>(w, "txtSha")->setText(QString(64, QLatin1Char('b')));
+        saveShot(&w, "notices_admin.png");
+        child<QPushButton>(w, "bmButton4")->click();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(messages.shown().size(), 0);
+    }
+    auto n = LoadNotice(t.db());
+    ASSERT_TRUE(n.ok());
+    EXPECT_EQ(n.value().text, QStringLiteral("Lịch nghỉ Tết: từ 25/1 đến 5/2."));
+    EXPECT_EQ(n.value().sha256, QString(64, QLatin1Char('b')));
+
+    frmthongbao w(t.db(), log, user(false), nullptr);
+    w.Load();
+    saveShot(&w, "notices_user.png");
+    child<QPushButton>(w, "bmButton2")->click();
+    EXPECT_FALSE(w.isVisible());
+    auto seen = t.db().query(QStringLiteral("SELECT COUNT(*) FROM udeConfig WHERE VarName = :k"),
+                             {{QStringLiteral(":k"), QStringLiteral("daxemthongbaoKT10003")}});
+    ASSERT_TRUE(seen.ok());
+    EXPECT_EQ(seen.value().rows().first().value(0).toInt(), 1);
+}
+
+TEST_F(NoticeWindowTest, ClosingTheDownloadWindowCancelsAndRemovesThePartialFile)
+{
+    HttpStub stub;
+    stub.replies.insert("/slow.exe",
+                        "HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n" + QByteArray(400000, 'x'));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("TamivoIns.exe"));
+    UpdateDownload download;
+    auto *window = new frmDnLoad(download, stub.url("/slow.exe"), file, nullptr);
+    window->setAttribute(Qt::WA_DontShowOnScreen);
+    window->show();
+    QPointer<frmDnLoad> guard(window);
+    bool shot = false;
+    QObject::connect(&download, &UpdateDownload::progress, window, [&](qint64 bytes, qint64) {
+        if (shot || bytes < 400000)
+            return;
+        shot = true;
+        EXPECT_GT(window->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->value(), 0);
+        saveShot(window, "download_window.png");
+        window->close();
+    });
+    EXPECT_FALSE(download.fetch(stub.url("/slow.exe"), file).ok());
+    EXPECT_TRUE(shot);
+    EXPECT_FALSE(QFile::exists(file));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+}
+
+} // namespace
