@@ -20,6 +20,7 @@
 #include "fees/nodestudents.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
+#include "grid/ui/tmClipImport.h"
 #include "grid/ui/txcombo.h"
 #include "records/recordfilter.h"
 #include "shell/commandrouter.h"
@@ -441,7 +442,8 @@ core::Status HP_Thang::DoToolBar(const QString &vKey, bool, const QString &)
         if (!open.ok())
             showFailure(open);
         else if (m_grid->Editable())
-            core::ShowChuaSanSang();
+            grid::tmClipImport::open({&host().database(), &host().activityLog(), host().currentUser().staffCode, {}},
+                                     *m_grid, window());
         else
             core::ShowError(s("Không có quyền thêm hồ sơ học sinh"));
     }

@@ -11,9 +11,11 @@
 #include <QRadioButton>
 
 #include "core/database.h"
+#include "core/identity.h"
 #include "core/lookups.h"
 #include "core/messages.h"
 #include "grid/ui/sheet.h"
+#include "grid/ui/tmClipImport.h"
 #include "grid/ui/txcombo.h"
 #include "records/gridrows.h"
 #include "records/hososvcodes.h"
@@ -141,9 +143,9 @@ core::Status udeListHosoSV::DoToolBar(const QString &vKey, bool, const QString &
     } else if (vKey == QStringLiteral("masv1"))
         showCodePanel();
     else if (vKey == QStringLiteral("excel")) {
-        // The clipboard import window is not part of the register yet.
         if (m_grid->Editable())
-            core::ShowChuaSanSang();
+            grid::tmClipImport::open({&host().database(), &host().activityLog(), host().currentUser().staffCode, {}},
+                                     *m_grid, window());
         else
             core::ShowError(s("Không có quyền thêm hồ sơ học sinh"));
     } else if (vKey == QStringLiteral("clipmove"))

@@ -2,6 +2,7 @@
 // lock, the rate tools and the commands that are not ready.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QDir>
 #include <QGroupBox>
@@ -16,6 +17,7 @@
 #include "fees/ui/HP_Thang.h"
 #include "fees/ui/feeswindows.h"
 #include "grid/ui/sheet.h"
+#include "grid/ui/tmClipImport.h"
 #include "grid/ui/txcombo.h"
 #include "shell/commandregistry.h"
 #include "shell/ui/orgtree.h"
@@ -284,7 +286,6 @@ TEST_P(ChargeSheetWindowTest, ToolChecksAndToolsNotReadyYet)
         {"inclip", 1, notReady},
         {"clipsel", 1, notReady},
         {"clipselall", 1, notReady},
-        {"excel", 1, notReady},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.tool) + " " + std::to_string(c.column));
@@ -293,6 +294,14 @@ TEST_P(ChargeSheetWindowTest, ToolChecksAndToolsNotReadyYet)
         (void)w->runCommand(QString::fromLatin1(c.tool));
         EXPECT_EQ(s.env.messages().lastText(), c.message);
     }
+    // "excel" opens the clipboard import window over the sheet.
+    QApplication::clipboard()->setText(u("x\ty\r\n"));
+    (void)w->runCommand(QStringLiteral("excel"));
+    auto *clip = w->window()->findChild<grid::tmClipImport *>();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->DestinSheet(), &w->grid());
+    EXPECT_EQ(clip->preview().model().Rows(), 2);
+    clip->close();
     // The search box loads one student; an unknown code is refused.
     w->studentBox().setEditText(QStringLiteral("24003"));
     s.env.messages().clear();
