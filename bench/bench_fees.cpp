@@ -12,6 +12,7 @@
 #include <QHash>
 
 #include "bench/baseline.h"
+#include "bench/demoschools.h"
 #include "core/database.h"
 #include "fees/hocphithang.h"
 #include "grid/sheetmodel.h"
@@ -25,33 +26,27 @@ constexpr int Year = 2024;
 
 struct School
 {
-    std::unique_ptr<testing_support::TestDatabase> t;
+    core::Database *db = nullptr;
     QStringList majors;
     bool ok = false;
 };
 
-std::map<core::Engine, School> &schools()
-{
-    static std::map<core::Engine, School> all;
-    return all;
-}
-
 School &school(core::Engine engine)
 {
-    School &s = schools()[engine];
-    if (s.t)
-        return s;
-    s.t = std::make_unique<testing_support::TestDatabase>(engine);
-    if (!s.t->ok())
+    static std::map<core::Engine, School> all;
+    auto [it, fresh] = all.try_emplace(engine);
+    School &s = it->second;
+    if (!fresh)
         return s;
     demo::DemoOptions options;
     options.students = qEnvironmentVariableIntValue("TAMIVO_BENCH_STUDENTS");
     if (options.students <= 0)
         options.students = 20000;
     options.firstYear = Year;
-    if (!demo::buildDemoSchool(s.t->db(), options).ok())
+    s.db = benchbase::demoSchool(engine, options);
+    if (!s.db)
         return s;
-    auto majors = s.t->db().query(QStringLiteral("SELECT manganh FROM udeNganh ORDER BY manganh"));
+    auto majors = s.db->query(QStringLiteral("SELECT manganh FROM udeNganh ORDER BY manganh"));
     if (!majors.ok())
         return s;
     for (const QVariantList &row : majors.value().rows())
@@ -72,7 +67,7 @@ void BM_ChargeSheetEveryMajor(benchmark::State &state, core::Engine engine)
         rows = 0;
         for (const QString &major : std::as_const(s.majors)) {
             grid::SheetModel grid;
-            fees::HocPhiThang sheet(s.t->db(), grid);
+            fees::HocPhiThang sheet(*s.db, grid);
             fees::HPThangRequest request;
             request.node = major;
             request.nodeName = major;
@@ -98,7 +93,7 @@ void BM_BareSqlPlainFill(benchmark::State &state, core::Engine engine)
         state.SkipWithError("demo school");
         return;
     }
-    core::Database &db = s.t->db();
+    core::Database &db = *s.db;
     auto items = db.query(QStringLiteral("SELECT ma, ten FROM udeTieuthuc WHERE substr(ma, 1, 2) = 'TO' AND length(ma) > 2"
                                          " ORDER BY stt, ten"));
     if (!items.ok()) {
@@ -175,6 +170,6 @@ int main(int argc, char **argv)
     const int status = benchbase::runWithBaselines(argc, argv,
                                                    {{"BM_ChargeSheetEveryMajor/Sqlite", "BM_BareSqlPlainFill/Sqlite"},
                                                     {"BM_ChargeSheetEveryMajor/Postgres", "BM_BareSqlPlainFill/Postgres"}});
-    schools().clear();   // the connections close while the application still stands
+    benchbase::releaseDemoSchools();
     return status;
 }

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDate>
 
+#include "bench/demoschools.h"
 #include "core/activitylog.h"
 #include "core/database.h"
 #include "fees/receiptsave.h"
@@ -25,29 +26,25 @@ constexpr int kStudents = 2000;
 constexpr int kLines = 5;
 const QString kBook = QStringLiteral("BENCH");
 
-// The demo school is generated once per engine and process.
+// The demo school and its students' codes, once per engine and process.
 struct School
 {
-    std::unique_ptr<testing_support::TestDatabase> t;
+    core::Database *db = nullptr;
     QStringList students;
     bool ok = false;
 };
 
-std::map<core::Engine, School> &schools()
-{
-    static std::map<core::Engine, School> all;
-    return all;
-}
-
 School &school(core::Engine engine)
 {
-    School &s = schools()[engine];
-    if (s.t)
+    static std::map<core::Engine, School> all;
+    auto [it, fresh] = all.try_emplace(engine);
+    School &s = it->second;
+    if (!fresh)
         return s;
-    s.t = std::make_unique<testing_support::TestDatabase>(engine);
-    if (!s.t->ok() || !demo::buildDemoSchool(s.t->db(), {kStudents, 7, 2024}).ok())
+    s.db = benchbase::demoSchool(engine, {kStudents, 7, 2024});
+    if (!s.db)
         return s;
-    auto codes = s.t->db().query(QStringLiteral("SELECT MaHS FROM udeHosoSV ORDER BY MaHS"));
+    auto codes = s.db->query(QStringLiteral("SELECT MaHS FROM udeHosoSV ORDER BY MaHS"));
     if (!codes.ok() || codes.value().isEmpty())
         return s;
     for (const QVariantList &row : codes.value().rows())
@@ -128,7 +125,7 @@ void run(benchmark::State &state, core::Engine engine, bool full)
         state.SkipWithError("demo school");
         return;
     }
-    core::Database &db = s.t->db();
+    core::Database &db = *s.db;
     core::ActivityLog log(db);
     log.setAccount(QStringLiteral("THUNGAN"));
     const std::string key = testing_support::engineName(engine) + (full ? " save" : " bare");
@@ -189,6 +186,6 @@ int main(int argc, char **argv)
                         save / bare);
     }
     benchmark::Shutdown();
-    schools().clear();   // the databases go while the application still stands
+    benchbase::releaseDemoSchools();
     return 0;
 }
