@@ -22,6 +22,15 @@ QString Config::key(const QString &name, bool perUser) const
     return perUser ? m_staffCode + name : name;
 }
 
+namespace {
+
+QString nonNull(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+} // namespace
+
 QString configText(const QVariant &value)
 {
     if (value.isNull())
@@ -71,7 +80,9 @@ Status Config::SaveConfig(const QString &name, const QVariant &value, const QStr
                        "VarCapTion = excluded.VarCapTion "
                        "WHERE udeConfig.VarValue IS NULL OR udeConfig.VarCapTion IS NULL "
                        "OR udeConfig.VarValue <> excluded.VarValue OR udeConfig.VarCapTion <> excluded.VarCapTion"),
-        {{QStringLiteral(":k"), k}, {QStringLiteral(":v"), configText(value)}, {QStringLiteral(":c"), caption}});
+        // An empty text is stored as "", never bound as NULL: the comparison above could not see it change.
+        {{QStringLiteral(":k"), k}, {QStringLiteral(":v"), nonNull(configText(value))},
+         {QStringLiteral(":c"), nonNull(caption)}});
     if (!r.ok())
         return r.error();
     return {};

@@ -75,6 +75,16 @@ TEST_P(ConfigTest, SaveOverNullValueWrites)
               QStringLiteral("13/12/2026"));
 }
 
+TEST_P(ConfigTest, AnEmptyValueOrCaptionOverwritesTheStoredOne)
+{
+    core::Config config(db(), QString());
+    ASSERT_TRUE(config.SaveConfigShared(QStringLiteral("thongbao"), QStringLiteral("Họp lúc 8 giờ"), QStringLiteral("x")).ok());
+    ASSERT_TRUE(config.SaveConfigShared(QStringLiteral("thongbao"), QString(), QString()).ok());
+    QString caption = QStringLiteral("?");
+    EXPECT_EQ(config.GetConfig(QStringLiteral("thongbao"), QStringLiteral("mặc định"), false, &caption).value(), QString());
+    EXPECT_EQ(caption, QString());
+}
+
 TEST_P(ConfigTest, ValuesWithQuotesAndTypes)
 {
     core::Config c(db(), QString());
