@@ -20,12 +20,6 @@ QString timeText(const QDateTime &t)
     return t.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
 }
 
-// A null text binds as SQL NULL, which the settings upsert never writes over: store "" instead.
-QString stored(const QString &text)
-{
-    return text.isNull() ? QStringLiteral("") : text;
-}
-
 } // namespace
 
 bool IsWebAddress(const QString &path)
@@ -94,9 +88,9 @@ core::Status PublishNotice(core::Database &db, const core::CurrentUser &user, co
         return tx.started();
     if (auto s = config.SaveConfigShared(kPublished, timeText(now)); !s.ok())
         return s;
-    if (auto s = config.SaveConfigShared(kText, stored(text), stored(user.staffCode)); !s.ok())
+    if (auto s = config.SaveConfigShared(kText, text, user.staffCode); !s.ok())
         return s;
-    if (auto s = config.SaveConfigShared(kPath, stored(where), stored(sum)); !s.ok())
+    if (auto s = config.SaveConfigShared(kPath, where, sum); !s.ok())
         return s;
     return tx.commit();
 }
