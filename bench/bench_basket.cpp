@@ -8,6 +8,7 @@
 #include <QDate>
 
 #include "bench/baseline.h"
+#include "bench/demoschools.h"
 #include "core/database.h"
 #include "core/messages.h"
 #include "grid/sheetmodel.h"
@@ -23,7 +24,7 @@ constexpr int kBasket = 1000;
 
 struct Fixture
 {
-    std::unique_ptr<testing_support::TestDatabase> t;
+    core::Database *db = nullptr;
     QStringList codes;
     bool ok = false;
 };
@@ -31,12 +32,12 @@ struct Fixture
 Fixture &fixture()
 {
     static Fixture f;
-    if (f.t)
+    if (f.db)
         return f;
-    f.t = std::make_unique<testing_support::TestDatabase>(core::Engine::Sqlite);
-    if (!f.t->ok() || !demo::buildDemoSchool(f.t->db(), {2000, 7, 2024}).ok())
+    f.db = benchbase::demoSchool(core::Engine::Sqlite, {2000, 7, 2024});
+    if (!f.db)
         return f;
-    auto codes = f.t->db().query(QStringLiteral("SELECT MaHS FROM udeHosoSV ORDER BY tenViet, MaHS"));
+    auto codes = f.db->query(QStringLiteral("SELECT MaHS FROM udeHosoSV ORDER BY tenViet, MaHS"));
     if (!codes.ok() || codes.value().size() < kBasket)
         return f;
     for (int r = 0; r < kBasket; ++r)
@@ -56,7 +57,7 @@ void BM_LoadClip(benchmark::State &state)
     shell::Baskets baskets;
     for (const QString &code : f.codes)
         baskets.students.add(code);
-    shell::BasketPane pane(f.t->db(), baskets);
+    shell::BasketPane pane(*f.db, baskets);
     for (auto _ : state) {
         pane.LoadClip();
         benchmark::DoNotOptimize(pane.grid().Rows());
@@ -86,7 +87,7 @@ void BM_BareQueryAndFill(benchmark::State &state)
     for (const char *key : {"a", "a1", "a2", "a5", "a3", "a4"})
         sheet.AddColumn(QString::fromLatin1(key), QString());
     for (auto _ : state) {
-        auto rows = f.t->db().query(sql, params);
+        auto rows = f.db->query(sql, params);
         if (!rows.ok()) {
             state.SkipWithError("query failed");
             return;
@@ -118,5 +119,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return benchbase::runWithBaselines(argc, argv, {{"BM_LoadClip", "BM_BareQueryAndFill"}});
+    const int rc = benchbase::runWithBaselines(argc, argv, {{"BM_LoadClip", "BM_BareQueryAndFill"}});
+    benchbase::releaseDemoSchools();
+    return rc;
 }

@@ -32,12 +32,17 @@ if [ -x scripts/screenshots.sh ]; then
         || echo "screenshots: failed (not a test), see $TAMIVO_ARTIFACTS/screenshots.log"
 fi
 
+failed_benches=()
 for b in "$BUILD"/bench/tamivo_bench_*; do
     if [ -f "$b" ] && [ -x "$b" ]; then
-        "$b" --benchmark_min_time=0.05 || status=1
+        "$b" --benchmark_min_time=0.05 || { status=1; failed_benches+=("$(basename "$b")"); }
     fi
 done
 
 (cd "$BUILD" && ctest --output-on-failure -j "$(nproc)") || status=$?
+
+if [ ${#failed_benches[@]} -gt 0 ]; then
+    echo "benchmarks that failed: ${failed_benches[*]}"
+fi
 
 exit $status
