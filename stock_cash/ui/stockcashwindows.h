@@ -1,0 +1,15 @@
+#pragma once
+
+class QWidget;
+
+namespace shell {
+class CommandRegistry;
+class FormHost;
+} // namespace shell
+
+namespace stock_cash {
+
+// Registers the command keys of the stock and cash windows. host and mainWindow must outlive the registry's use.
+void registerStockCashWindows(shell::CommandRegistry &registry, shell::FormHost &host, QWidget *mainWindow);
+
+} // namespace stock_cash
