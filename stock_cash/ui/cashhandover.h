@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+class QWidget;
+
+namespace shell {
+class FormHost;
+}
+
+namespace stock_cash {
+
+// What a stock voucher hands to the cash voucher dialog: the link, date, reason, amount, note and person.
+struct CashHandover
+{
+    qint64 stockVoucherId = 0;
+    QDate date;
+    QString description;
+    double amount = 0;
+    QString note;
+    QString personCode;
+};
+
+// Opens the cash voucher dialog for a stock voucher (SetupPhieu then InitThuChi), modeless, owned by owner:
+// cashKind 1 (payment) for goods received, 0 (receipt) for goods issued; linkedCashId is the cash voucher
+// whose idNX is the stock voucher, 0 for a new one.
+void openCashVoucherForStock(shell::FormHost &host, QWidget *owner, qint64 linkedCashId, int cashKind,
+                             const CashHandover &handover);
+
+} // namespace stock_cash
