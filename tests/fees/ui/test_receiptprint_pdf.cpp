@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -134,6 +135,61 @@ TEST_P(ReceiptPdfTest, PageOnePictureAndBarcode)
     const QString code = GetParam() == fees::ReceiptDesign::FormC30 ? data().mahs : data().studentNumber;
     const QString decoded = run(QStringLiteral("zbarimg"), {QStringLiteral("-q"), png});
     EXPECT_EQ(decoded.trimmed(), QStringLiteral("CODE-128:") + code);
+}
+
+struct WordBox
+{
+    QString text;
+    QRectF box;  // points
+};
+
+// The words of page 1 with their boxes, as pdftotext -bbox gives them.
+std::vector<WordBox> wordsOfPageOne(const QString &pdf)
+{
+    const QString xhtml = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                                                            QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    std::vector<WordBox> words;
+    for (auto it = word.globalMatch(xhtml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
+        QString text = m.captured(5);
+        text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        words.push_back({text, QRectF(topLeft, bottomRight)});
+    }
+    return words;
+}
+
+// Every text item of the first copy prints its first word inside the box the design gives it.
+TEST_P(ReceiptPdfTest, TextsStandInsideTheirDesignedBoxes)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const report::ReportDefinition def = fees::receiptReportDefinition(GetParam(), data(), settings());
+    const std::vector<WordBox> words = wordsOfPageOne(pdf(data(), settings()));
+    ASSERT_FALSE(words.empty());
+    const QMarginsF margins = def.page.margins;
+    constexpr double kSlack = 2.5;  // points: font side bearings and ascent
+    int checked = 0;
+    for (const report::ReportItem &it : def.detailRows.front().items) {
+        if ((it.kind != report::ItemKind::Label && it.kind != report::ItemKind::Field) || !it.visible
+            || it.rotation != 0 || it.canGrow)
+            continue;
+        const QString first = it.text.simplified().section(QLatin1Char(' '), 0, 0);
+        if (first.isEmpty())
+            continue;
+        const QRectF box((margins.left() + it.rect.x()) / 20.0, (margins.top() + it.rect.y()) / 20.0,
+                         it.rect.width() / 20.0, it.rect.height() / 20.0);
+        const QRectF allowed = box.adjusted(-kSlack, -kSlack, kSlack, kSlack);
+        bool found = false;
+        for (const WordBox &w : words)
+            found = found || (w.text == first && allowed.contains(w.box.center()) && w.box.left() >= allowed.left());
+        EXPECT_TRUE(found) << it.name.toStdString() << " \"" << first.toStdString() << "\" not inside its box";
+        ++checked;
+    }
+    EXPECT_GT(checked, 15);
 }
 
 const report::ReportItem *item(const report::ReportDefinition &def, const char *name)

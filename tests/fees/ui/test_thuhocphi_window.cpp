@@ -420,6 +420,12 @@ TEST_P(ReceiptWindowTest, F12PrintsTheSavedReceiptOrSaysWhyNot)
         EXPECT_EQ(previews.last()->windowTitle(), u("In phiếu thu"));
         EXPECT_EQ(previews.last()->viewer()->pageCount(), 2);
     }
+    const QString folder = qEnvironmentVariable("TAMIVO_ARTIFACTS");
+    if (!folder.isEmpty() && GetParam() == core::Engine::Sqlite) {
+        r.main->resize(1280, 900);
+        QApplication::processEvents();
+        EXPECT_TRUE(r.main->grab().save(folder + QStringLiteral("/receipt-preview.png")));
+    }
 
     // Straight to the printer: without a printer that is an error, not silence.
     PrinterSourceScope noPrinter([] { return std::unique_ptr<QPrinter>(); });
