@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include "core/database.h"
+#include "core/trainingroutines.h"
+#include "tests/support/testdb.h"
+
+using core::Engine;
+using testing_support::TestDatabase;
+
+TEST(TrainingRoutines, WeekdayDigitsKdTokensAndSchoolYears)
+{
+    // 2026-12-14 is a Monday.
+    const struct
+    {
+        QDate day;
+        const char *digit;
+    } days[] = {{QDate(2026, 12, 14), "2"}, {QDate(2026, 12, 18), "6"}, {QDate(2026, 12, 19), "7"}, {QDate(2026, 12, 20), "0"}};
+    for (const auto &d : days)
+        EXPECT_EQ(core::GetThuVN(d.day), QString::fromLatin1(d.digit)) << d.day.toString().toStdString();
+
+    EXPECT_EQ(core::ThayKDBang5(QStringLiteral("([KD01]*2+\t[kd02])/3+[TB]")), QStringLiteral("(5*2+5)/3+[TB]"));
+
+    const struct
+    {
+        const char *classCode;
+        int term;
+        const char *label;
+    } years[] = {{"0100124A11", 1, "2024-2025"}, {"0100124A11", 2, "2024-2025"}, {"0100124A11", 3, "2025-2026"},
+                 {"0100199A11", 3, "2000-2001"}, {"0100124A11", 0, "2024-2025"}, {"01001", 1, ""}};
+    for (const auto &y : years)
+        EXPECT_EQ(core::GetNamHocLop(QString::fromLatin1(y.classCode), y.term), QString::fromLatin1(y.label))
+            << y.classCode << " " << y.term;
+}
+
+class TrainingRoutinesDb : public ::testing::TestWithParam<Engine>
+{
+protected:
+    void SetUp() override
+    {
+        t = std::make_unique<TestDatabase>(GetParam());
+        ASSERT_TRUE(t->ok());
+    }
+    void exec(const QString &sql)
+    {
+        auto done = db().exec(sql);
+        ASSERT_TRUE(done.ok()) << sql.toStdString() << ": " << done.error().message.toStdString();
+    }
+    core::Database &db() { return t->db(); }
+    std::unique_ptr<TestDatabase> t;
+};
+
+TEST_P(TrainingRoutinesDb, LookUpsOfCatalogueStaffCoursesAndStudents)
+{
+    exec(QStringLiteral("INSERT INTO udeTieuthuc (ma, ten, tenE, trongso) VALUES ('KD01', 'Kiểm tra', 'Test', 50)"));
+    exec(QStringLiteral("INSERT INTO udeTieuthuc (ma, ten, tenE, trongso) VALUES ('KD02', 'Thi', 'Exam', 100)"));
+    exec(QStringLiteral("INSERT INTO udeHosoGV (mahs, HoTen, Viettat) VALUES ('1010001', 'Lê Văn An', 'An LV')"));
+    exec(QStringLiteral("INSERT INTO udeHosoGV (mahs, HoTen) VALUES ('1010002', 'Trần Bình')"));
+    exec(QStringLiteral("INSERT INTO udeHocPhan (mahp, tenHP, Viettat, heso) VALUES ('TIN0001', 'Tin học', 'TH', 2.5)"));
+    exec(QStringLiteral("INSERT INTO udeNganh (manganh, SoHK) VALUES ('01001', 4)"));
+    exec(QStringLiteral("INSERT INTO udeHosoSV (MaHS, luu) VALUES ('0100124A1101', 0)"));
+    exec(QStringLiteral("INSERT INTO udeHosoSV (MaHS) VALUES ('0100124A1102')"));
+    exec(QStringLiteral("INSERT INTO udeHosoSV (MaHS, luu) VALUES ('0100124A1103', 1)"));
+
+    EXPECT_EQ(core::GetMaKD100(db()).value(), QStringLiteral("KD02"));
+    QString english;
+    EXPECT_EQ(core::GetTenTieuThucE(db(), QStringLiteral("KD01"), english).value(), QString::fromUtf8("Kiểm tra"));
+    EXPECT_EQ(english, QStringLiteral("Test"));
+    EXPECT_EQ(core::GetTenTieuThucE(db(), QStringLiteral("XX"), english).value(), QString());
+    EXPECT_TRUE(english.isEmpty());
+
+    EXPECT_EQ(core::GetVietTatGV(db(), QStringLiteral("1010001")).value(), QStringLiteral("An LV"));
+    EXPECT_EQ(core::GetVietTatGV(db(), QStringLiteral("1010002")).value(), QString::fromUtf8("Trần Bình"));
+    double heso = -1;
+    EXPECT_EQ(core::GetHocPhan(db(), QStringLiteral("TIN0001"), heso).value(), QStringLiteral("TH"));
+    EXPECT_DOUBLE_EQ(heso, 2.5);
+    EXPECT_EQ(core::GetSoHK(db(), QStringLiteral("0100124A11")).value(), 4);
+    EXPECT_EQ(core::CountHoSoSV(db(), QStringLiteral("0100124")).value(), 2);
+    EXPECT_TRUE(core::TableExists(db(), QStringLiteral("UDEHOSOSV")));
+    EXPECT_FALSE(core::TableExists(db(), QStringLiteral("udeDiem01001")));
+}
+
+TEST_P(TrainingRoutinesDb, SavedTextsFallBackFromTheUserToTheSharedRow)
+{
+    EXPECT_EQ(core::GetBaoCao(db(), QStringLiteral("1010001"), QStringLiteral("TB"), QStringLiteral("mặc định"), true).value(),
+              QString::fromUtf8("mặc định"));
+    ASSERT_TRUE(core::SaveBaoCao(db(), QStringLiteral("1010001"), QStringLiteral("TB"), QStringLiteral("chung"), false).ok());
+    EXPECT_EQ(core::GetBaoCao(db(), QStringLiteral("1010001"), QStringLiteral("TB"), {}, true).value(), QStringLiteral("chung"));
+    ASSERT_TRUE(core::SaveBaoCao(db(), QStringLiteral("1010001"), QStringLiteral("TB"), QStringLiteral("riêng"), true).ok());
+    ASSERT_TRUE(core::SaveBaoCao(db(), QStringLiteral("1010001"), QStringLiteral("TB"), QStringLiteral("riêng 2"), true).ok());
+    EXPECT_EQ(core::GetBaoCao(db(), QStringLiteral("1010001"), QStringLiteral("TB"), {}, true).value(), QString::fromUtf8("riêng 2"));
+    EXPECT_EQ(core::GetBaoCao(db(), QStringLiteral("1010002"), QStringLiteral("TB"), {}, true).value(), QStringLiteral("chung"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM udeBaocao")).value().toInt(), 2);
+}
+
+TEST_P(TrainingRoutinesDb, ChangedCodesReachRealColumnsOnly)
+{
+    exec(QStringLiteral("INSERT INTO udeHosoSV (MaHS, noisinh) VALUES ('0100124A1101', '79')"));
+    exec(QStringLiteral("INSERT INTO udeHosoSV (MaHS, noisinh) VALUES ('0100124A1102', '01')"));
+    exec(QStringLiteral("UPDATE udeSysFields SET Kieu = 'TEST' WHERE lower(Tab) = 'udehososv' AND lower(TenField) = 'noisinh'"));
+    // Metadata naming no real column, or carrying SQL, is passed over.
+    exec(QStringLiteral("INSERT INTO udeSysFields (STT, Tab, TenField, Kieu) VALUES (2, 'udehososv', 'khongco', 'TEST')"));
+    exec(QStringLiteral("INSERT INTO udeSysFields (STT, Tab, TenField, Kieu) VALUES (3, 'udehososv; DROP TABLE udeLop', 'x', 'TEST')"));
+    auto changed = core::CapNhatMaLienQuan(db(), QStringLiteral("TEST"), QStringLiteral("79"), QStringLiteral("80"));
+    ASSERT_TRUE(changed.ok()) << changed.error().message.toStdString();
+    EXPECT_EQ(changed.value(), 1);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT noisinh FROM udeHosoSV WHERE MaHS = '0100124A1101'")).value().toString(),
+              QStringLiteral("80"));
+    EXPECT_TRUE(core::TableExists(db(), QStringLiteral("udeLop")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TrainingRoutinesDb, ::testing::ValuesIn(testing_support::testEngines()),
+                         [](const auto &info) { return testing_support::engineName(info.param); });
