@@ -1,0 +1,155 @@
+#include "grid/trainingcombos.h"
+
+#include <QSet>
+
+#include "grid/sheetmodel.h"
+
+namespace grid {
+
+namespace {
+
+ComboItem item(const QString &text, const QString &key, qint32 data = 0, bool bold = false)
+{
+    ComboItem it;
+    it.texts = {text};
+    it.key = key;
+    it.itemData = data;
+    it.bold = bold;
+    return it;
+}
+
+bool isNumberOrDateKind(const QString &kind)
+{
+    // ADO type numbers of numbers and dates.
+    static const QSet<QString> kinds {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+                                      QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("14"), QStringLiteral("17"),
+                                      QStringLiteral("131"), QStringLiteral("133"), QStringLiteral("135")};
+    return kinds.contains(kind);
+}
+
+} // namespace
+
+ComboList termList()
+{
+    ComboList list;
+    list.items << item(QStringLiteral("Toàn khoá"), QStringLiteral("0"));
+    for (int t = 1; t <= 20; ++t)
+        list.items << item(QString::number(t), QString::number(t), t);
+    list.selected = 0;
+    return list;
+}
+
+core::Result<ComboList> majorTermList(core::Database &db, const QString &classCode)
+{
+    auto terms = db.scalar(QStringLiteral("SELECT SoHK FROM udeNganh WHERE manganh = :m"),
+                           {{QStringLiteral(":m"), classCode.left(5)}});
+    if (!terms.ok())
+        return terms.error();
+    ComboList list;
+    list.items << item(QStringLiteral("Toàn khoá"), QStringLiteral("0"));
+    for (int t = 1; t <= terms.value().toInt(); ++t)
+        list.items << item(QStringLiteral("Học kỳ %1").arg(t), QString::number(t), t);
+    list.selected = 0;
+    return list;
+}
+
+core::Result<ComboList> intakeList(core::Database &db)
+{
+    auto rows = db.query(QStringLiteral("SELECT DISTINCT Khoa FROM udeLop WHERE Khoa IS NOT NULL AND Khoa <> '' ORDER BY Khoa"));
+    if (!rows.ok())
+        return rows.error();
+    ComboList list;
+    list.items << item(QStringLiteral("Tất cả"), QStringLiteral("all"), 0, true)
+               << item(QStringLiteral("Chưa xác định"), QString());
+    for (int r = 0; r < rows.value().size(); ++r) {
+        const QString intake = rows.value().text(r, QStringLiteral("Khoa"));
+        list.items << item(intake, intake);
+    }
+    list.selected = 0;
+    return list;
+}
+
+core::Result<ComboList> yearIntakeList(core::Database &db)
+{
+    auto rows = db.query(QStringLiteral("SELECT substr(malop, 6, 2) AS nam, Khoa FROM udeLop"
+                                        " GROUP BY substr(malop, 6, 2), Khoa ORDER BY substr(malop, 6, 2), Khoa"));
+    if (!rows.ok())
+        return rows.error();
+    ComboList list;
+    list.items << item(QStringLiteral("Tất cả"), QString(), 0, true);
+    for (int r = 0; r < rows.value().size(); ++r) {
+        const QString year = rows.value().text(r, QStringLiteral("nam"));
+        const QString intake = rows.value().text(r, QStringLiteral("Khoa"));
+        list.items << item(QStringLiteral("20%1 - %2").arg(year, intake), year + QLatin1Char('|') + intake);
+    }
+    list.selected = 0;
+    return list;
+}
+
+core::Result<ComboList> t8List(core::Database &db, std::optional<double> weight)
+{
+    QString sql = QStringLiteral("SELECT ma, ten FROM udeTieuthuc WHERE substr(ma, 1, 2) = 'T8' AND length(ma) > 2"
+                                 " AND (an = 0 OR an IS NULL)");
+    core::Params params;
+    if (weight) {
+        sql += QStringLiteral(" AND trongso = :w");
+        params.insert(QStringLiteral(":w"), *weight);
+    }
+    auto rows = db.query(sql + QStringLiteral(" ORDER BY ten, ma"), params);
+    if (!rows.ok())
+        return rows.error();
+    ComboList list;
+    list.items << item(QStringLiteral("Tất cả"), QStringLiteral("0"), 0, true);
+    for (int r = 0; r < rows.value().size(); ++r)
+        list.items << item(rows.value().text(r, QStringLiteral("ten")), rows.value().text(r, QStringLiteral("ma")));
+    list.selected = 0;
+    return list;
+}
+
+TermYear presetTermYear(const core::IniFile &ini, const QDate &today)
+{
+    TermYear preset;
+    bool ok = false;
+    const int term = ini.read(QStringLiteral("HocPhi"), QStringLiteral("HocKy"), QStringLiteral("1")).toInt(&ok);
+    preset.term = ok ? term : 1;
+    const int year = ini.read(QStringLiteral("HocPhi"), QStringLiteral("Nam"), QString::number(today.year())).toInt(&ok);
+    preset.year = ok ? year : today.year();
+    return preset;
+}
+
+ComboList comparisonOperators(const QString &fieldKind)
+{
+    ComboList list;
+    list.items << item(QStringLiteral("Bằng"), QStringLiteral("=")) << item(QStringLiteral("Khác"), QStringLiteral("<>"));
+    const QString kind = fieldKind.toUpper();
+    if (isNumberOrDateKind(kind)) {
+        list.items << item(QStringLiteral("Lớn hơn"), QStringLiteral(">"))
+                   << item(QStringLiteral("Lớn hơn hoặc bằng"), QStringLiteral(">="))
+                   << item(QStringLiteral("Nhỏ hơn"), QStringLiteral("<"))
+                   << item(QStringLiteral("Nhỏ hơn hoặc bằng"), QStringLiteral("<="));
+    } else if (kind == QLatin1String("MDP") || kind == QLatin1String("MTR") || kind == QLatin1String("MDQ")) {
+        list.items << item(QStringLiteral("Thuộc"), QStringLiteral("under"));
+    } else {
+        list.items << item(QStringLiteral("Bắt đầu bằng"), QStringLiteral("begins"))
+                   << item(QStringLiteral("Kết thúc bằng"), QStringLiteral("ends"))
+                   << item(QStringLiteral("Có chứa"), QStringLiteral("contains"));
+    }
+    list.selected = 0;
+    return list;
+}
+
+QString nextFreeCode(const SheetModel &grid, int col, QString prefix, int width, bool padPrefix)
+{
+    if (padPrefix && prefix.size() == 3)
+        prefix += QStringLiteral("00");
+    QSet<QString> endings;
+    for (int r = 1; r <= grid.Rows(); ++r)
+        endings.insert(grid.CellText(r, col).trimmed().right(width));
+    for (qint64 n = 1;; ++n) {
+        const QString number = QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
+        if (!endings.contains(number))
+            return prefix + number;
+    }
+}
+
+} // namespace grid
