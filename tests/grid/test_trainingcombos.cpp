@@ -4,6 +4,7 @@
 
 #include "core/database.h"
 #include "grid/sheetmodel.h"
+#include "grid/studentreportmenu.h"
 #include "grid/trainingcombos.h"
 #include "tests/support/testdb.h"
 
@@ -111,3 +112,51 @@ TEST_P(TrainingCombosDb, IntakesYearsTermsOfAMajorAndT8Items)
 
 INSTANTIATE_TEST_SUITE_P(Engines, TrainingCombosDb, ::testing::ValuesIn(testing_support::testEngines()),
                          [](const auto &info) { return testing_support::engineName(info.param); });
+
+TEST_P(TrainingCombosDb, StudentReportMenuRowsLayoutsAndStoredParameters)
+{
+    exec(QStringLiteral("INSERT INTO udemauIn (tenthe, loai) VALUES ('Danh sách B', 10)"));
+    exec(QStringLiteral("INSERT INTO udemauIn (tenthe, loai) VALUES ('Danh sách A', 10)"));
+    exec(QStringLiteral("INSERT INTO udemauIn (tenthe, loai) VALUES ('Hoá đơn', 2)"));
+    QTemporaryDir dir;
+    core::IniFile ini(dir.filePath(QStringLiteral("t.ini")));
+    ASSERT_TRUE(ini.save(QStringLiteral("IN"), QStringLiteral("dsthi"), QStringLiteral("450")).ok());
+
+    grid::SheetModel menu;
+    for (const char *key : {"a", "b", "c", "d", "e"})
+        menu.AddColumn(QString::fromLatin1(key), QString());
+    menu.AddRow(-1, QStringLiteral("before"));
+    grid::FillStudentReportMenu(menu, 2, t->db(), ini);
+
+    auto rowOf = [&](const QString &key) {
+        for (int r = 1; r <= menu.Rows(); ++r)
+            if (menu.RowKey(r) == key)
+                return r;
+        return 0;
+    };
+    EXPECT_EQ(menu.Rows(), 1 + 70 + 2); // the layout placeholder row becomes one row per layout
+    EXPECT_TRUE(menu.RowCheckBoxes());
+    EXPECT_EQ(menu.CellText(1, 3), QString()); // rows already there are left alone
+
+    const int dsthi = rowOf(QStringLiteral("dsthi"));
+    ASSERT_GT(dsthi, 0);
+    EXPECT_EQ(menu.CellText(dsthi, 2), QString::fromUtf8(" - In danh sách thi (Mẫu 1)"));
+    EXPECT_EQ(menu.CellText(dsthi, 4), QString::fromUtf8("Cao dòng"));
+    EXPECT_EQ(menu.CellText(dsthi, 3), QStringLiteral("450"));
+    EXPECT_EQ(menu.CellText(rowOf(QStringLiteral("thesv")), 3), QStringLiteral("300"));
+    EXPECT_EQ(menu.CellLevel(dsthi, 1), 16);
+    EXPECT_EQ(menu.RowForeColor(dsthi), 16711680);
+    EXPECT_EQ(menu.RowData(rowOf(QStringLiteral("diemdanh"))), 1);
+    EXPECT_FALSE(menu.RowVisible(rowOf(QStringLiteral("dsToanKhoaM3"))));
+    EXPECT_FALSE(menu.RowVisible(rowOf(QStringLiteral("CNTNVU"))));
+
+    // The home-made lists follow their group, by name, with the layout id as item data.
+    const int own = rowOf(QStringLiteral("dsthitao"));
+    ASSERT_GT(own, 0);
+    EXPECT_EQ(menu.CellText(own - 1, 2), QString::fromUtf8("+ In Danh sách tự tạo"));
+    EXPECT_EQ(menu.CellLevel(own - 1, 1), 0);
+    EXPECT_EQ(menu.CellText(own, 2), QString::fromUtf8(" - Danh sách A"));
+    EXPECT_EQ(menu.CellText(own + 1, 2), QString::fromUtf8(" - Danh sách B"));
+    EXPECT_GT(menu.CellData(own, 1), 0);
+    EXPECT_EQ(menu.CellText(own + 2, 2), QString::fromUtf8("+ Chứng nhận - Đề nghị"));
+}
