@@ -1,0 +1,59 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+
+#include "grid/sheetformula.h"
+
+namespace payroll {
+
+// Pay formulas are arithmetic over references to the template's items written as the item code without its
+// two-letter prefix in brackets ("[01]" for LL01 or CH01); tabs are ignored. The pay sheet rewrites them to
+// its own columns ("[C9]") and evaluates them with the grid's formula engine.
+
+// The references of a formula, as written between the brackets, in order.
+QStringList formulaReferences(const QString &formula);
+
+struct FormulaCheck
+{
+    bool ok = true;
+    QString message; // why not, when not
+};
+
+// A formula is valid when every reference names one of the template's code parts (case ignored) and the
+// arithmetic is well formed. A division that may meet zero is not a fault of the formula: the sheet reports it
+// when it happens. An empty formula is valid.
+FormulaCheck KiemTraCongThuc(const QString &formula, const QStringList &codeParts);
+
+// An item column of the pay sheet: its position and its key (the item code, "LL01", "CH02" …).
+struct ItemColumn
+{
+    int column = 0;
+    QString key;
+};
+
+// ChuyenCongThuc: every "[x]" becomes "[C<n>]" with n the first item column keyed "LL"+x or "CH"+x (case
+// ignored); a reference to no column stays as written. references counts the bracket pairs met.
+QString ChuyenCongThuc(const QString &formula, const std::vector<ItemColumn> &columns, int &references);
+
+// The formulas of a pay sheet's columns, compiled once and evaluated row by row, each formula after the
+// formula columns it reads.
+class PayFormulas
+{
+public:
+    // formulas[c] for columns 1..n in the sheet's "[C<n>]" form (index 0 unused; empty: a typed column).
+    void compile(const std::vector<QString> &formulas);
+    // Unknown reference, syntax error or a circle of references; empty when the column computes.
+    QString error(int column) const { return m_set.error(column); }
+    // Computes the formula columns of one row in place (values[c] = column c). A result that is not a number
+    // (a division by zero) leaves 0 in the cell; the columns concerned come back.
+    std::vector<int> evaluate(std::vector<double> &values);
+
+private:
+    grid::FormulaSet m_set;
+};
+
+} // namespace payroll
