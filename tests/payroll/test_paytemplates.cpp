@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "core/database.h"
+#include "payroll/paytemplates.h"
+#include "tests/support/testdb.h"
+
+using payroll::TemplateRow;
+
+namespace {
+
+TemplateRow row(const char *maCot, const char *formula = "", qint64 id = 0)
+{
+    TemplateRow r;
+    r.id = id;
+    r.maCot = QString::fromLatin1(maCot);
+    r.congthuc = QString::fromLatin1(formula);
+    return r;
+}
+
+class PayTemplates : public ::testing::TestWithParam<core::Engine>
+{
+protected:
+    void SetUp() override
+    {
+        t = std::make_unique<testing_support::TestDatabase>(GetParam());
+        ASSERT_TRUE(t->ok());
+    }
+    core::Database &db() { return t->db(); }
+    QStringList codes(const QString &maBL)
+    {
+        QStringList list;
+        auto rows = payroll::loadTemplate(db(), maBL);
+        EXPECT_TRUE(rows.ok());
+        if (rows.ok())
+            for (const TemplateRow &r : rows.value())
+                list << r.maCot;
+        return list;
+    }
+    int count(const QString &sql) { return db().scalar(sql).value().toInt(); }
+    void savedMonth(const char *loai, const char *maBL)
+    {
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO kvLuongThang (mahs, nam, thang, loai, maBL, SoTien)"
+                                             " VALUES ('1010001', 2025, 3, :l, :b, 100)"),
+                              {{QStringLiteral(":l"), QString::fromLatin1(loai)}, {QStringLiteral(":b"), QString::fromLatin1(maBL)}})
+                        .ok());
+    }
+    std::unique_ptr<testing_support::TestDatabase> t;
+};
+
+TEST_P(PayTemplates, SaveChecksEveryFormulaFirstThenWritesInOrder)
+{
+    const QString lm = QStringLiteral("LM01");
+    // Row 2 refers to a code the template lacks: nothing is written.
+    auto refused = payroll::SaveBangLuongCT(db(), lm, {row("LL01"), row("LL02", "[01]+[09]")});
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message, QString::fromUtf8("Công thức dòng 2 chưa hợp lệ"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvCachTinhLuong")), 0);
+
+    auto saved = payroll::SaveBangLuongCT(db(), lm, {row("LL01"), row(""), row("LL02", "[01]*2"), row("CH01")});
+    ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
+    ASSERT_EQ(saved.value().size(), 4);
+    EXPECT_EQ(saved.value().at(1), 0); // a new row without an item is not stored
+    EXPECT_EQ(codes(lm), QStringList({QStringLiteral("LL01"), QStringLiteral("LL02"), QStringLiteral("CH01")}));
+
+    // Moved rows and saved again: the order follows; ids are kept, no duplicate rows.
+    const QList<qint64> ids = saved.value();
+    auto again = payroll::SaveBangLuongCT(db(), lm, {row("CH01", "", ids[3]), row("LL01", "", ids[0]), row("LL02", "[01]*2", ids[2])});
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again.value(), QList<qint64>({ids[3], ids[0], ids[2]}));
+    EXPECT_EQ(codes(lm), QStringList({QStringLiteral("CH01"), QStringLiteral("LL01"), QStringLiteral("LL02")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvCachTinhLuong")), 3);
+
+    // The same item twice is refused.
+    EXPECT_FALSE(payroll::SaveBangLuongCT(db(), lm, {row("LL01"), row("LL01")}).ok());
+}
+
+TEST_P(PayTemplates, ChangingOrClearingAStoredItemLeavesNoGhostRow)
+{
+    const QString lm = QStringLiteral("LM01");
+    auto saved = payroll::SaveBangLuongCT(db(), lm, {row("LL01"), row("LL02")});
+    ASSERT_TRUE(saved.ok());
+    const qint64 second = saved.value().at(1);
+
+    // LL02's row now holds LL03: the old column is gone.
+    auto changed = payroll::SaveBangLuongCT(db(), lm, {row("LL01", "", saved.value().at(0)), row("LL03", "", second)});
+    ASSERT_TRUE(changed.ok());
+    EXPECT_EQ(codes(lm), QStringList({QStringLiteral("LL01"), QStringLiteral("LL03")}));
+
+    // Clearing LL03 deletes it; clearing LL01, which a saved month uses, is refused and nothing changes.
+    const qint64 third = changed.value().at(1);
+    savedMonth("LL01", "LM01");
+    auto refused = payroll::SaveBangLuongCT(db(), lm, {row("", "", changed.value().at(0)), row("", "", third)});
+    ASSERT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error().message.contains(QStringLiteral("3/2025")));
+    EXPECT_EQ(codes(lm), QStringList({QStringLiteral("LL01"), QStringLiteral("LL03")}));
+    ASSERT_TRUE(payroll::SaveBangLuongCT(db(), lm, {row("LL01", "", changed.value().at(0)), row("", "", third)}).ok());
+    EXPECT_EQ(codes(lm), QStringList({QStringLiteral("LL01")}));
+}
+
+TEST_P(PayTemplates, DeleteAndPasteRespectSavedMonths)
+{
+    ASSERT_TRUE(payroll::SaveBangLuongCT(db(), QStringLiteral("LM01"), {row("LL01"), row("LL02", "[01]/2")}).ok());
+    ASSERT_TRUE(payroll::SaveBangLuongCT(db(), QStringLiteral("LM02"), {row("LL09")}).ok());
+
+    // Paste onto itself, or with no source, changes nothing.
+    EXPECT_FALSE(payroll::pasteTemplate(db(), QStringLiteral("LM01"), QStringLiteral("LM01")).value());
+    EXPECT_FALSE(payroll::pasteTemplate(db(), QString(), QStringLiteral("LM02")).value());
+    EXPECT_EQ(codes(QStringLiteral("LM01")).size(), 2);
+
+    EXPECT_TRUE(payroll::pasteTemplate(db(), QStringLiteral("LM01"), QStringLiteral("LM02")).value());
+    EXPECT_EQ(codes(QStringLiteral("LM02")), codes(QStringLiteral("LM01")));
+    auto copied = payroll::loadTemplate(db(), QStringLiteral("LM02"));
+    ASSERT_TRUE(copied.ok());
+    EXPECT_EQ(copied.value().at(1).congthuc, QStringLiteral("[01]/2"));
+
+    // A template that saved months use is neither replaced nor cleared.
+    savedMonth("LL01", "LM02");
+    EXPECT_FALSE(payroll::pasteTemplate(db(), QStringLiteral("LM01"), QStringLiteral("LM02")).value());
+    EXPECT_FALSE(payroll::XoaCongThucTinhluong(db(), QStringLiteral("LM02")).value());
+    EXPECT_EQ(codes(QStringLiteral("LM02")).size(), 2);
+
+    const core::Status used = payroll::deleteTemplateItem(db(), QStringLiteral("LM01"), QStringLiteral("LL01"));
+    ASSERT_FALSE(used.ok());
+    EXPECT_EQ(used.error().message, QString::fromUtf8("Cột này đã định nghĩa lương tháng 3/2025\nnên không xóa được"));
+    EXPECT_TRUE(payroll::deleteTemplateItem(db(), QStringLiteral("LM01"), QStringLiteral("LL02")).ok());
+    EXPECT_EQ(codes(QStringLiteral("LM01")), QStringList({QStringLiteral("LL01")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PayTemplates, ::testing::ValuesIn(testing_support::testEngines()),
+                         [](const auto &info) { return testing_support::engineName(info.param); });
+
+} // namespace
