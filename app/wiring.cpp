@@ -31,6 +31,7 @@
 #include "shell/ui/recordstatusfilter.h"
 #include "shell/ui/udeMain.h"
 #include "shell/upgradesteps.h"
+#include "payroll/ui/payrollwindows.h"
 #include "stock_cash/ui/stockcashwindows.h"
 
 namespace app {
@@ -241,6 +242,7 @@ std::unique_ptr<shell::udeMain> buildMainWindow(Services &s)
     records::registerStudentWindows(s.registry, *window, std::move(studentHooks));
     fees::registerFeeWindows(s.registry, *window, std::move(feeHooks));
     stock_cash::registerStockCashWindows(s.registry, *window, window);
+    payroll::registerPayrollWindows(s.registry, *window, window);
     registerProgramKeys(s, *window);
     return main;
 }

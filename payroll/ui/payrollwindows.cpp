@@ -1,0 +1,18 @@
+#include "payroll/ui/payrollwindows.h"
+
+#include "payroll/ui/Luong_congthuc.h"
+#include "shell/commandregistry.h"
+#include "shell/ui/formhost.h"
+
+namespace payroll {
+
+void registerPayrollWindows(shell::CommandRegistry &registry, shell::FormHost &host, QWidget *mainWindow)
+{
+    Q_UNUSED(mainWindow)
+    registry.add(QStringLiteral("luong_congthuc"), [&host](const shell::CommandContext &context) -> core::Status {
+        Luong_congthuc::openSingle(host, context);
+        return {};
+    });
+}
+
+} // namespace payroll
