@@ -157,14 +157,15 @@ core::Status LoadThongKe(core::Database &db, grid::SheetModel &grid, int month, 
                 grid.setCellValue(row, tkhpcol::Thieu, owed);
             }
         }
-        for (int col = tkhpcol::NoTruoc; col <= tkhpcol::Thieu; ++col)
-            grid::SumGroup(grid, col, grid::LevelDetail);
+        // The total row goes in first: the sums pass over the last row.
         const int total = grid.AddRow(-1, QString());
         styleGroupRow(grid, total);
         grid.setRowHasCheckBox(total, false);
         grid.setCellText(total, tkhpcol::Ten, QStringLiteral("Tổng cộng"));
-        for (int col = tkhpcol::NoTruoc; col <= tkhpcol::Thieu; ++col)
+        for (int col = tkhpcol::NoTruoc; col <= tkhpcol::Thieu; ++col) {
+            grid::SumGroup(grid, col, grid::LevelDetail);
             grid::SumCol(grid, col, grid::LevelGroup, 1);
+        }
     }
     for (int row = 1; row <= grid.Rows(); ++row)
         grid.setRowChanged(row, false);
