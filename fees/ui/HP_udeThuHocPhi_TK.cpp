@@ -287,7 +287,9 @@ void HP_udeThuHocPhi_TK::Init(const QString &kehoach, const QString &maSo, const
     (void)ini().save(QStringLiteral("Position"), QStringLiteral("Tuyensinh"), QStringLiteral("2"));
     InitForm();
     m_item->SelectByKey(khoanThu);
-    m_book->SelectByKey(maSo);
+    // A book the combo does not list (no book row, or older than its years) is still the one asked for.
+    if (!maSo.isEmpty() && m_book->SelectByKey(maSo) < 0)
+        m_book->setListIndex(m_book->AddItem(maSo, maSo, 0, 8));
     m_cashier->SelectByKey(sNhanVien, true);
     const bool dated = tungay.isValid() && denngay.isValid();
     m_chkDate->setChecked(dated);
