@@ -99,6 +99,7 @@ void SetupGridTKQuyen(grid::SheetModel &grid)
     grid.setAutoNumber(true);
     grid.setSummary(true);
     grid.setRowCheckBoxes(true);
+    grid.setHeaderHeight(40);
     grid.setLayoutName(QStringLiteral("tkquyen"));
     grid.setRedraw(true);
 }

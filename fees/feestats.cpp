@@ -74,6 +74,7 @@ void SetupGridThongKe(grid::SheetModel &grid, int rights)
     grid.setAutoNumber(true);
     grid.setSummary(true);
     grid.setRowCheckBoxes(true);
+    grid.setHeaderHeight(40);
     grid.setLayoutName(QStringLiteral("udeThongKeKhoa"));
     grid.setEditable((rights & 2) != 0);
     grid.setEnableCopy((rights & 8) != 0);

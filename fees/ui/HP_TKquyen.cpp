@@ -83,12 +83,12 @@ void HP_TKquyen::buildControls()
     band->addWidget(m_chkDate);
     m_from = new grid::DateBox(this);
     m_from->setObjectName(QStringLiteral("bmNgay1"));
-    m_from->setMaximumWidth(100);
+    m_from->setMinimumWidth(100);
     band->addWidget(m_from);
     band->addWidget(new QLabel(s("đến ngày:"), this));
     m_to = new grid::DateBox(this);
     m_to->setObjectName(QStringLiteral("bmNgay2"));
-    m_to->setMaximumWidth(100);
+    m_to->setMinimumWidth(100);
     band->addWidget(m_to);
     auto *itemCaption = new QLabel(s("Khoản thu:"), this);
     band->addWidget(itemCaption);
