@@ -13,19 +13,6 @@ namespace {
 constexpr int kLineColour = 16711680;   // blue
 constexpr int kTotalColour = 16761024;
 
-// The place's name as GetTenDiaPhuong writes it, from the joined rows of the place, its district and province.
-QString placeName(const QString &code, const QString &own, const QString &district, const QString &province)
-{
-    if (code.isEmpty() || own.isEmpty())
-        return {};
-    const QString comma = QStringLiteral(", ");
-    if (code.size() == 2)
-        return own;
-    if (code.size() == 4 || code.size() == 5)
-        return own + comma + province;
-    return own + comma + district + comma + province;
-}
-
 QString monthText(const QVariant &dot, const QVariant &nam)
 {
     return dot.toString() + QLatin1Char('/') + nam.toString();
@@ -100,6 +87,18 @@ void addTotalRow(grid::SheetModel &grid)
 }
 
 } // namespace
+
+QString placeName(const QString &code, const QString &own, const QString &district, const QString &province)
+{
+    if (code.isEmpty() || own.isEmpty())
+        return {};
+    const QString comma = QStringLiteral(", ");
+    if (code.size() == 2)
+        return own;
+    if (code.size() == 4 || code.size() == 5)
+        return own + comma + province;
+    return own + comma + district + comma + province;
+}
 
 void SetupReceiptList(grid::SheetModel &grid, int rights, const QString &studentCaption)
 {

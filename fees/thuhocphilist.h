@@ -57,6 +57,10 @@ struct ReceiptListFilter
 core::Status LoadCT(core::Database &db, grid::SheetModel &grid, const ReceiptListFilter &filter,
                     int *statements = nullptr);
 
+// The place's name as GetTenDiaPhuong writes it, from the joined names of the place (own), its district and
+// its province.
+QString placeName(const QString &code, const QString &own, const QString &district, const QString &province);
+
 // TongCong: the sums of columns 12 to 14 over the receipt rows (level 0) into the last row.
 void TongCong(grid::SheetModel &grid);
 

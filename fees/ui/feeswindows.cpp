@@ -3,10 +3,13 @@
 #include <QPointer>
 
 #include "core/messages.h"
+#include "fees/ui/HP_TKquyen.h"
 #include "fees/ui/HP_Thang.h"
 #include "fees/ui/HP_udeMucHP.h"
 #include "fees/ui/HP_udeThuHocPhi.h"
 #include "fees/ui/HP_udeQuyenThu.h"
+#include "fees/ui/HP_udeThongKeHP.h"
+#include "fees/ui/HP_udeThuHocPhi_TK.h"
 #include "fees/ui/TXe_Thang.h"
 #include "fees/ui/udeThuHocPhi_tuychon.h"
 #include "shell/commandregistry.h"
@@ -55,6 +58,18 @@ void registerFeeWindows(shell::CommandRegistry &registry, shell::FormHost &host,
     });
     registry.add(QStringLiteral("sys_tt"), [&host, owner](const shell::CommandContext &) -> core::Status {
         udeThuHocPhi_tuychon::open(host, owner.data());
+        return {};
+    });
+    registry.add(QStringLiteral("ql_phieu"), [&host, hooks](const shell::CommandContext &context) -> core::Status {
+        HP_udeThuHocPhi_TK::openSingle(host, hooks, context);
+        return {};
+    });
+    registry.add(QStringLiteral("ql_so"), [&host, hooks](const shell::CommandContext &context) -> core::Status {
+        HP_TKquyen::openSingle(host, hooks, context);
+        return {};
+    });
+    registry.add(QStringLiteral("rep_TKHP"), [&host](const shell::CommandContext &context) -> core::Status {
+        HP_udeThongKeHP::openSingle(host, context);
         return {};
     });
 }

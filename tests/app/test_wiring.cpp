@@ -60,10 +60,8 @@ const QString kNotReady = QStringLiteral("Chức năng này đang phát triển"
 const QStringList &laterWorkKeys()
 {
     static const QStringList keys {
-        // receipts, receipt books and their statistics, receipt field options
-        QStringLiteral("ql_phieu"), QStringLiteral("ql_so"),
         // debts and fee statistics
-        QStringLiteral("ql_thang_thang"), QStringLiteral("ql_thang_nam"), QStringLiteral("rep_TKHP"),
+        QStringLiteral("ql_thang_thang"), QStringLiteral("ql_thang_nam"),
         // cards
         QStringLiteral("clip_the"), QStringLiteral("ql_the"),
         // staff register, priority groups, courses and curriculum

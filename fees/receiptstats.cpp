@@ -1,0 +1,341 @@
+#include "fees/receiptstats.h"
+
+#include <QFont>
+#include <QHash>
+
+#include "core/lookups.h"
+#include "core/numberformat.h"
+#include "fees/loadprogress.h"
+#include "fees/thuhocphilist.h"
+#include "grid/sheetmodel.h"
+#include "grid/sheettypes.h"
+
+namespace fees {
+
+namespace {
+
+QString p(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+constexpr int kLineColour = 16711680;   // blue
+constexpr int kTotalColour = 16761024;
+
+struct Selection
+{
+    QString where;
+    core::Params params;
+};
+
+// Binds each code of the list and returns " AND <column> IN (...)"; "" for no codes.
+QString inList(const QString &column, const QStringList &codes, const QString &prefix, core::Params &params)
+{
+    if (codes.isEmpty())
+        return {};
+    QStringList marks;
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        const QString mark = QLatin1Char(':') + prefix + QString::number(i);
+        marks << mark;
+        params.insert(mark, codes.at(i));
+    }
+    return QStringLiteral(" AND ") + column + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+Selection receiptSelection(const ReceiptStatsFilter &f)
+{
+    Selection s;
+    s.where = QStringLiteral("h.Thu = 1");
+    if (!f.unitCode.isEmpty()) {
+        s.where += QStringLiteral(" AND substr(h.mahs, 1, :unitlen) = :unit");
+        s.params.insert(p(":unitlen"), int(f.unitCode.size()));
+        s.params.insert(p(":unit"), f.unitCode);
+    }
+    if (f.year != 0) {
+        s.where += QStringLiteral(" AND h.nam = :nam");
+        s.params.insert(p(":nam"), f.year);
+    }
+    if (f.month > 0) {
+        s.where += QStringLiteral(" AND h.dot = :dot");
+        s.params.insert(p(":dot"), f.month);
+    }
+    if (f.from.isValid() && f.to.isValid()) {
+        s.where += QStringLiteral(" AND h.ngayCT >= :from AND h.ngayCT <= :to");
+        s.params.insert(p(":from"), f.from);
+        s.params.insert(p(":to"), f.to);
+    }
+    if (!f.cashier.isEmpty()) {
+        s.where += QStringLiteral(" AND upper(h.NhanVien) = upper(:cashier)");
+        s.params.insert(p(":cashier"), f.cashier);
+    }
+    if (!f.hinhthuc.isEmpty() && f.hinhthuc != QLatin1String("0")) {
+        s.where += QStringLiteral(" AND h.hinhthuc = :hinhthuc");
+        s.params.insert(p(":hinhthuc"), f.hinhthuc);
+    }
+    s.where += inList(QStringLiteral("h.Quyen"), listKeys(f.books), QStringLiteral("book"), s.params);
+    return s;
+}
+
+struct Line
+{
+    QString ten;
+    double sotien = 0;
+    QString ghichu;
+};
+
+void addTotalRow(grid::SheetModel &grid)
+{
+    const int total = grid.AddRow(-1, QString());
+    grid.setCellText(total, tkcol::HoTen, QStringLiteral("Tổng cộng"));
+    grid.setRowBackColor(total, kTotalColour);
+    QFont bold = grid.Font();
+    bold.setBold(true);
+    grid.setRowFont(total, bold);
+    grid.setRowHasCheckBox(total, false);
+}
+
+} // namespace
+
+QString GetlistKhoan(const ComboPick &combo)
+{
+    QString list = QStringLiteral(",");
+    const auto append = [&list](const QString &key) {
+        if (!key.isEmpty())
+            list += key + QLatin1Char(',');
+    };
+    const qsizetype count = combo.items.size();
+    if (combo.multiSelect) {
+        for (const ComboPick::Item &item : combo.items) {
+            if (item.checked)
+                append(item.key);
+        }
+    } else if (combo.selected == 0) {
+        for (qsizetype i = 1; i < count; ++i)
+            append(combo.items.at(i).key);
+    } else if (combo.selected > 0 && combo.selected < count) {
+        const ComboPick::Item &chosen = combo.items.at(combo.selected);
+        if (!chosen.key.isEmpty()) {
+            append(chosen.key);
+        } else {
+            for (qsizetype i = combo.selected + 1; i < count && combo.items.at(i).indent > chosen.indent; ++i)
+                append(combo.items.at(i).key);
+        }
+    }
+    return list;
+}
+
+QString bookList(const ComboPick &combo)
+{
+    QStringList books;
+    const qsizetype count = combo.items.size();
+    // The books under the year row at index (indent 0) up to the next year row.
+    const auto booksUnder = [&](qsizetype index) {
+        for (qsizetype i = index + 1; i < count && combo.items.at(i).indent > 0; ++i) {
+            const QString &key = combo.items.at(i).key;
+            if (!key.isEmpty() && !books.contains(key))
+                books << key;
+        }
+    };
+    if (combo.multiSelect) {
+        for (qsizetype i = 1; i < count; ++i) {
+            const ComboPick::Item &item = combo.items.at(i);
+            if (!item.checked)
+                continue;
+            if (item.indent == 0)
+                booksUnder(i);
+            else if (!item.key.isEmpty() && !books.contains(item.key))
+                books << item.key;
+        }
+    } else if (combo.selected > 0 && combo.selected < count) {
+        const ComboPick::Item &chosen = combo.items.at(combo.selected);
+        if (chosen.indent == 0)
+            booksUnder(combo.selected);
+        else if (!chosen.key.isEmpty())
+            books << chosen.key;
+    }
+    if (books.isEmpty())
+        return {};
+    return QLatin1Char(',') + books.join(QLatin1Char(',')) + QLatin1Char(',');
+}
+
+QStringList listKeys(const QString &list)
+{
+    QStringList keys = list.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    for (QString &key : keys)
+        key = key.trimmed();
+    keys.removeAll(QString());
+    return keys;
+}
+
+QString commaGrouped(double value)
+{
+    return core::formatNumber(value, QStringLiteral("### ### ### ###")).trimmed().replace(QLatin1Char(' '),
+                                                                                          QLatin1Char(','));
+}
+
+void SetupGridPhieu(grid::SheetModel &grid, int rights, const QString &studentCaption)
+{
+    struct Column
+    {
+        const char *key;
+        const char *caption;
+        int width;
+        int align;
+        int sort;
+        bool visible;
+        int back;
+    };
+    const Column columns[tkcol::Count] = {
+        {"~1", "TT", 30, grid::AlignRight, grid::SortNumeric, true, 14737632},
+        {"mahs", "", 80, grid::AlignLeft, grid::SortText, true, -1},
+        {"hoten", "Họ và tên", 120, grid::AlignLeft, grid::SortText, true, -1},
+        {"Lop", "Lớp", 120, grid::AlignLeft, grid::SortText, true, -1},
+        {"ngaySinh", "Ngày sinh", 80, grid::AlignCentre, grid::SortText, true, -1},
+        {"NoiSinh", "Nơi sinh", 80, grid::AlignCentre, grid::SortText, true, -1},
+        {"soct", "Số CT", 60, grid::AlignCentre, grid::SortText, true, 12648447},
+        {"ngayct", "Ngày CT", 80, grid::AlignCentre, grid::SortText, true, -1},
+        {"hocky", "Tháng", 50, grid::AlignCentre, grid::SortText, true, -1},
+        {"hinhthuc", "Hình thức", 70, grid::AlignLeft, grid::SortText, false, -1},
+        {"khoan", "Khoản thu", 70, grid::AlignLeft, grid::SortText, true, -1},
+        {"sotien", "Số tiền", 80, grid::AlignRight, grid::SortNumeric, true, -1},
+        {"mg", "", 80, grid::AlignRight, grid::SortNumeric, false, -1},
+        {"Conlai", "", 80, grid::AlignRight, grid::SortNumeric, false, 12648447},
+        {"nhanvien", "Nhân viên", 70, grid::AlignLeft, grid::SortText, true, -1},
+        {"GhiChu", "Ghi chú", grid::DefaultColumnWidth, grid::AlignLeft, grid::SortText, true, -1},
+    };
+    grid.setRedraw(false);
+    grid.Clear(true);
+    grid.setAutoNumber(true);
+    grid.setSummary(true);
+    grid.setHeaderHeight(35);
+    for (int i = 0; i < tkcol::Count; ++i) {
+        const Column &c = columns[i];
+        const bool money = i + 1 >= tkcol::SoTien && i + 1 <= tkcol::ConLai;
+        const QString caption = i + 1 == tkcol::MaSV ? studentCaption : QString::fromUtf8(c.caption);
+        const int col = grid.AddColumn(QString::fromLatin1(c.key), caption, grid::HeaderCentre, c.align, -1, c.width,
+                                       c.visible, money ? QStringLiteral("### ### ### ###") : QString(), c.sort,
+                                       grid::EditText);
+        if (c.back >= 0)
+            grid.setColumnBackColor(col, c.back);
+    }
+    grid.setRowCheckBoxes(true);
+    grid.setLayoutName(QStringLiteral("udethuHocPhi"));
+    grid.setEditable((rights & 2) != 0);
+    grid.setEnableCopy((rights & 8) != 0);
+    addTotalRow(grid);
+    grid.setRedraw(true);
+}
+
+core::Result<ReceiptStatsTotals> LoadPhieu(core::Database &db, grid::SheetModel &grid, const ReceiptStatsFilter &filter,
+                                           core::ProgressSink *progress)
+{
+    const Selection sel = receiptSelection(filter);
+    auto headers = db.query(QStringLiteral("SELECT h.ID AS id, h.mahs AS mahs, h.soct AS soct, h.ngayCT AS ngayct,"
+                                           " h.dot AS dot, h.nam AS nam, h.SoTien AS sotien, h.NhanVien AS nhanvien,"
+                                           " h.GhiChu AS ghichu, sv.masv AS masv, sv.HoTen AS hoten,"
+                                           " sv.NgaySinh AS ngaysinh, sv.NoiSinh AS noisinh, l.tenlop AS tenlop,"
+                                           " ht.ten AS tenhinhthuc, xa.TenDP AS tenxa, huyen.TenDP AS tenhuyen,"
+                                           " tinh.TenDP AS tentinh"
+                                           " FROM udeHocPhi h"
+                                           " LEFT OUTER JOIN udeHosoSV sv ON sv.MaHS = h.mahs"
+                                           " LEFT OUTER JOIN udeLop l ON l.malop = substr(h.mahs, 1, 10)"
+                                           " LEFT OUTER JOIN udeTieuthuc ht ON ht.ma = h.hinhthuc"
+                                           " LEFT OUTER JOIN udeDiaPhuong xa ON xa.madp = sv.NoiSinh"
+                                           " LEFT OUTER JOIN udeDiaPhuong huyen ON huyen.madp = substr(sv.NoiSinh, 1, 4)"
+                                           " LEFT OUTER JOIN udeDiaPhuong tinh ON tinh.madp = substr(sv.NoiSinh, 1, 2)"
+                                           " WHERE ")
+                                + sel.where + QStringLiteral(" ORDER BY h.Quyen, h.So, h.ID"),
+                            sel.params);
+    const bool readLines = filter.details && filter.itemMode != ReceiptStatsFilter::Items::One;
+    core::Result<core::QueryResult> lines = core::QueryResult();
+    if (headers.ok() && readLines && !headers.value().isEmpty()) {
+        core::Params params = sel.params;
+        QString itemTest;
+        if (filter.itemMode == ReceiptStatsFilter::Items::Several)
+            itemTest = inList(QStringLiteral("c.khoan"), listKeys(filter.items), QStringLiteral("item"), params);
+        lines = db.query(QStringLiteral("SELECT c.idPhieu AS idphieu, c.sotien AS sotien, c.GhiChu AS ghichu,"
+                                        " t.ten AS ten"
+                                        " FROM udeChitietHP c LEFT OUTER JOIN udeTieuthuc t ON t.ma = c.khoan"
+                                        " WHERE c.idPhieu IN (SELECT h.ID FROM udeHocPhi h WHERE ")
+                             + sel.where + QLatin1Char(')') + itemTest
+                             + QStringLiteral(" ORDER BY c.idPhieu, c.dot, c.nam, c.ID"),
+                         params);
+    }
+
+    grid.setRedraw(false);
+    grid.setLoading(true);
+    grid.setAutoNumber(false);
+    grid.Clear();
+    grid.setRowCheckBoxes(true);
+    core::Status failure;
+    if (!headers.ok())
+        failure = headers.error();
+    else if (!lines.ok())
+        failure = lines.error();
+    ReceiptStatsTotals totals;
+    if (failure.ok()) {
+        QHash<qint64, QList<Line>> byReceipt;
+        const core::QueryResult &l = lines.value();
+        for (int i = 0; i < l.size(); ++i)
+            byReceipt[l.value(i, p("idphieu")).toLongLong()].append(
+                {l.text(i, p("ten")), l.value(i, p("sotien")).toDouble(), l.text(i, p("ghichu"))});
+        QFont italic = grid.Font();
+        italic.setItalic(true);
+        const core::QueryResult &h = headers.value();
+        LoadProgress bar(progress, h.size());
+        for (int i = 0; i < h.size(); ++i) {
+            bar.step();
+            const qint64 id = h.value(i, p("id")).toLongLong();
+            const QString mahs = h.text(i, p("mahs"));
+            const int row = grid.AddRow(-1, QString::number(id));
+            ++totals.receipts;
+            grid.setCellLevel(row, tkcol::TT, grid::LevelGroup);
+            grid.setCellText(row, tkcol::TT, QString::number(totals.receipts));
+            grid.setCellKey(row, tkcol::TT, mahs);
+            grid.setCellKey(row, tkcol::MaSV, h.text(i, p("nhanvien")));
+            if (!h.value(i, p("hoten")).isNull()) {
+                const QString masv = h.text(i, p("masv"));
+                grid.setCellText(row, tkcol::MaSV, masv.isEmpty() ? mahs : masv);
+                grid.setCellText(row, tkcol::HoTen, h.text(i, p("hoten")));
+                grid.setCellText(row, tkcol::Lop, h.text(i, p("tenlop")));
+                grid.setCellText(row, tkcol::NgaySinh, core::dateCellText(h.value(i, p("ngaysinh"))));
+                grid.setCellText(row, tkcol::NoiSinh,
+                                 placeName(h.text(i, p("noisinh")), h.text(i, p("tenxa")), h.text(i, p("tenhuyen")),
+                                           h.text(i, p("tentinh"))));
+            }
+            grid.setCellText(row, tkcol::SoCT, h.text(i, p("soct")));
+            grid.setCellText(row, tkcol::NgayCT, core::dateCellText(h.value(i, p("ngayct"))));
+            grid.setCellText(row, tkcol::Thang, h.text(i, p("dot")) + QLatin1Char('/') + h.text(i, p("nam")));
+            grid.setCellText(row, tkcol::HinhThuc, h.text(i, p("tenhinhthuc")));
+            grid.setCellValue(row, tkcol::SoTien, h.value(i, p("sotien")).toDouble());
+            grid.setCellText(row, tkcol::NhanVien, h.text(i, p("nhanvien")));
+            grid.setCellText(row, tkcol::GhiChu, h.text(i, p("ghichu")));
+
+            const QList<Line> own = byReceipt.value(id);
+            if (own.size() == 1)
+                continue;
+            for (const Line &line : own) {
+                const int child = grid.AddRow(-1, QString::number(id));
+                grid.setCellLevel(child, tkcol::TT, grid::LevelDetail);
+                grid.setRowForeColor(child, kLineColour);
+                grid.setRowFont(child, italic);
+                grid.setRowHasCheckBox(child, false);
+                grid.setCellText(child, tkcol::Khoan, line.ten);
+                grid.setCellValue(child, tkcol::SoTien, line.sotien);
+                grid.setCellText(child, tkcol::GhiChu, line.ghichu);
+            }
+        }
+    }
+    addTotalRow(grid);
+    TongCong(grid);
+    totals.amount = grid.CellValue(grid.Rows(), tkcol::SoTien);
+    for (int row = 1; row <= grid.Rows(); ++row)
+        grid.setRowChanged(row, false);
+    grid.setLoading(false);
+    grid.setRedraw(true);
+    if (!failure.ok())
+        return failure.error();
+    return totals;
+}
+
+} // namespace fees

@@ -1,0 +1,295 @@
+// The receipt-book statistics (counts, numbers, missing numbers, cashiers, kinds, year) and the fee statistics
+// by unit and class (sums, own classes, owed before).
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+#include "fees/bookstats.h"
+#include "fees/feestats.h"
+#include "grid/sheetmodel.h"
+#include "grid/sheettypes.h"
+#include "tests/fixtures/schooltest.h"
+
+using testing_support::u;
+namespace school = testing_support::school;
+namespace col = fees::tkqcol;
+
+namespace {
+
+class BookStats : public testing_support::SchoolTest
+{
+protected:
+    void SetUp() override
+    {
+        SchoolTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        book(u("B1"), 1, u("HP"), 2024);
+        book(u("B2"), 1, u("HP"), 2024);
+        book(u("B3"), 1, u("KH"), 2024);
+        book(u("B4"), 40000, u("HP"), 2025);
+        for (int so : {3, 4, 7, 8})
+            receipt(u("B1"), so, u("THUNGAN"), 2024, 100000);
+        for (int so : {5, 6})
+            receipt(u("B2"), so, u("THUNGAN"), 2024, 50000);
+        // Two cashiers on one book; one account has no staff record.
+        for (int so : {1, 2, 5})
+            receipt(u("B3"), so, u("THUNGAN"), 2024, 10000);
+        receipt(u("B3"), 3, u("GHOST"), 2024, 20000);
+        // A book numbered past both 16-bit and 10,000 limits, in another year.
+        receipt(u("B4"), 40000, u("ADMIN"), 2025, 1000);
+        receipt(u("B4"), 40003, u("ADMIN"), 2025, 1000);
+    }
+    void book(const QString &ma, int first, const QString &kind, int year)
+    {
+        insert(u("udeQuyenThu"), {{u("ma"), ma}, {u("ten"), QString(u("Sổ ") + ma)}, {u("SoBatdau"), first},
+                                  {u("soPhieu"), 50000}, {u("nam"), year}, {u("loai"), kind}, {u("ghichu"), ma}});
+    }
+    void receipt(const QString &ma, int so, const QString &cashier, int year, double amount)
+    {
+        insert(u("udeHocPhi"), {{u("Quyen"), ma}, {u("So"), so}, {u("NhanVien"), cashier}, {u("nam"), year},
+                                {u("dot"), 9}, {u("ngayCT"), QDate(year, 9, 1 + so % 20)}, {u("SoTien"), amount},
+                                {u("Thu"), 1}, {u("mahs"), school::studentAnh}});
+    }
+    fees::BookStatsTotals load(const fees::BookStatsFilter &filter, bool byBook)
+    {
+        fees::SetupGridTKQuyen(grid);
+        auto loaded = fees::LoadTKQuyen(db(), grid, filter, byBook);
+        EXPECT_TRUE(loaded.ok()) << (loaded.ok() ? "" : loaded.error().message.toStdString());
+        return loaded.ok() ? loaded.value() : fees::BookStatsTotals {};
+    }
+    // The book row of a cashier ("" by book): count, first, last, missing, amount.
+    QStringList bookRow(const QString &ma, const QString &cashier = {}) const
+    {
+        for (int row = 1; row < grid.Rows(); ++row) {
+            if (grid.CellLevel(row, col::TT) == grid::LevelDetail && grid.CellText(row, col::Ma) == ma
+                && grid.CellKey(row, col::TT) == cashier)
+                return {grid.CellText(row, col::Tong), grid.CellText(row, col::TuSo), grid.CellText(row, col::DenSo),
+                        grid.CellText(row, col::Xoa), QString::number(grid.CellValue(row, col::TongTien))};
+        }
+        return {};
+    }
+    int groupRow(const QString &account) const
+    {
+        for (int row = 1; row < grid.Rows(); ++row) {
+            if (grid.CellLevel(row, col::TT) == grid::LevelGroup && grid.RowKey(row) == account)
+                return row;
+        }
+        return 0;
+    }
+
+    grid::SheetModel grid;
+};
+
+TEST_P(BookStats, ByBookCountsNumbersAndMissingOnes)
+{
+    const fees::BookStatsTotals totals = load({}, true);
+    struct Case
+    {
+        const char *book;
+        QStringList expected;
+    };
+    const QList<Case> cases {
+        {"B1", {u("4"), u("3"), u("8"), u("1,2,5,6"), u("400000")}},
+        {"B2", {u("2"), u("5"), u("6"), u("1,2,3,4"), u("100000")}},
+        {"B3", {u("4"), u("1"), u("5"), u("4"), u("50000")}},
+        {"B4", {u("2"), u("40000"), u("40003"), u("40001,40002"), u("2000")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.book);
+        EXPECT_EQ(bookRow(u(c.book)), c.expected);
+    }
+    EXPECT_EQ(totals.receipts, 12);
+    EXPECT_DOUBLE_EQ(totals.amount, 552000);
+    const int total = grid.Rows();
+    EXPECT_EQ(grid.CellText(total, col::Ten), u("Tổng cộng"));
+    EXPECT_EQ(grid.CellText(total, col::Tong), u("12"));
+    EXPECT_DOUBLE_EQ(grid.CellValue(total, col::TongTien), 552000);
+    EXPECT_EQ(groupRow(u("THUNGAN")), 0);
+}
+
+TEST_P(BookStats, PerCashierGroupsEveryAccountAndSharesTheMissingNumbers)
+{
+    const fees::BookStatsTotals totals = load({}, false);
+    // The book shared by two cashiers: own counts and numbers, the book's missing numbers in both rows.
+    EXPECT_EQ(bookRow(u("B3"), u("THUNGAN")), (QStringList {u("3"), u("1"), u("5"), u("4"), u("30000")}));
+    EXPECT_EQ(bookRow(u("B3"), u("GHOST")), (QStringList {u("1"), u("3"), u("3"), u("4"), u("20000")}));
+    // An account without a staff record is listed under its account.
+    const int ghost = groupRow(u("GHOST"));
+    ASSERT_GT(ghost, 0);
+    EXPECT_EQ(grid.CellText(ghost, col::Ma), u("GHOST"));
+    const int cashier = groupRow(u("THUNGAN"));
+    ASSERT_GT(cashier, 0);
+    EXPECT_NE(grid.CellText(cashier, col::Ma), u("THUNGAN"));
+    // Group sums of count and amount; every receipt counted once overall.
+    EXPECT_EQ(grid.CellValue(cashier, col::Tong), 9);
+    EXPECT_DOUBLE_EQ(grid.CellValue(cashier, col::TongTien), 530000);
+    EXPECT_EQ(totals.receipts, 12);
+    EXPECT_DOUBLE_EQ(totals.amount, 552000);
+}
+
+TEST_P(BookStats, KindYearAndDatesNarrowTheBooks)
+{
+    struct Case
+    {
+        const char *name;
+        fees::BookStatsFilter filter;
+        QStringList books;
+        qint64 receipts;
+    };
+    fees::BookStatsFilter kindHP;
+    kindHP.kind = u("HP");
+    fees::BookStatsFilter kindKH;
+    kindKH.kind = u("KH");
+    fees::BookStatsFilter y2025;
+    y2025.year = 2025;
+    fees::BookStatsFilter y2024;
+    y2024.year = 2024;
+    fees::BookStatsFilter days;
+    days.from = QDate(2024, 9, 4);
+    days.to = QDate(2024, 9, 7);
+    const QList<Case> cases {
+        {"tuition books", kindHP, {u("B1"), u("B2"), u("B4")}, 8},
+        {"other books", kindKH, {u("B3")}, 4},
+        {"year 2025", y2025, {u("B4")}, 2},
+        {"year 2024", y2024, {u("B1"), u("B2"), u("B3")}, 10},
+        {"dates", days, {u("B1"), u("B2"), u("B3")}, 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fees::BookStatsTotals totals = load(c.filter, true);
+        QStringList books;
+        for (int row = 1; row < grid.Rows(); ++row)
+            books << grid.CellText(row, col::Ma);
+        EXPECT_EQ(books, c.books);
+        EXPECT_EQ(totals.receipts, c.receipts);
+    }
+    // Within the dates: B1 has 3 and 4 only (numbers after them are not missing), B2 has 5 and 6.
+    EXPECT_EQ(bookRow(u("B1")), (QStringList {u("2"), u("3"), u("4"), u("1,2"), u("200000")}));
+    EXPECT_EQ(grid.CaptionText(), u("Từ ngày 04/09/2024 đến ngày 07/09/2024"));
+    load({}, true);
+    EXPECT_EQ(grid.CaptionText(), QString());
+}
+
+TAMIVO_INSTANTIATE_ENGINES(BookStats);
+
+class FeeStats : public testing_support::SchoolTest
+{
+protected:
+    void SetUp() override
+    {
+        SchoolTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // A second-major class of unit 101: its own class although its code does not begin with "101" + "01".
+        insert(u("udeLop"), {{u("malop"), u("1010224A11")}, {u("tenlop"), u("Mạng K24A")}, {u("ketthuc"), 0}});
+        const QString a1 = school::classRunning + u("01");
+        const QString a2 = school::classRunning + u("02");
+        const QString b1 = school::classNullEnd + u("01");
+        const QString n1 = u("1010224A1101");
+        const QString k1 = school::classAccounting + u("01");
+        const QString old = school::classFinished + u("01");
+        charge(a1, 8, 500000);
+        charge(a1, 9, 600000);
+        charge(a2, 9, 400000);
+        charge(b1, 9, 300000);
+        charge(n1, 9, 50000);
+        charge(old, 9, 70000);
+        insert(u("udeHocPhiThang"), {{u("MaHS"), a1}, {u("Thang"), 9}, {u("Nam"), 2024}, {u("Loai"), u("GhiChu")},
+                                     {u("SoTien"), 999}});
+        pay(a1, 8, 300000);
+        pay(a1, 9, 700000);
+        pay(k1, 9, 100000);
+        pay(a2, 10, 400000);
+    }
+    void charge(const QString &mahs, int month, double amount)
+    {
+        insert(u("udeHocPhiThang"), {{u("MaHS"), mahs}, {u("Thang"), month}, {u("Nam"), 2024}, {u("Loai"), u("TO01")},
+                                     {u("SoTien"), amount}});
+    }
+    void pay(const QString &mahs, int month, double amount)
+    {
+        insert(u("udeHocPhi"), {{u("mahs"), mahs}, {u("dot"), month}, {u("nam"), 2024}, {u("SoTien"), amount},
+                                {u("Thu"), 1}});
+    }
+    int rowOf(const QString &key) const
+    {
+        for (int row = 1; row <= grid.Rows(); ++row) {
+            if (grid.RowKey(row) == key)
+                return row;
+        }
+        return 0;
+    }
+    QList<double> amounts(int row) const
+    {
+        QList<double> out;
+        for (int c = fees::tkhpcol::NoTruoc; c <= fees::tkhpcol::Thieu; ++c)
+            out << grid.CellValue(row, c);
+        return out;
+    }
+
+    grid::SheetModel grid;
+};
+
+TEST_P(FeeStats, UnitsCarryTheirOwnOpenClassesAndTheSums)
+{
+    fees::SetupGridThongKe(grid, 15);
+    const core::Status loaded = fees::LoadThongKe(db(), grid, 9, 2024);
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message.toStdString();
+
+    // Rows: unit 101 with three open classes, unit 102 with one, the total. No staff unit, no finished class.
+    QStringList keys;
+    for (int row = 1; row < grid.Rows(); ++row)
+        keys << grid.RowKey(row);
+    EXPECT_EQ(keys, (QStringList {school::unitIT, school::classRunning, school::classNullEnd, u("1010224A11"),
+                                  school::unitEconomy, school::classAccounting}));
+    struct Case
+    {
+        QString key;
+        QList<double> expected;   // owed before, due, paid, still owed
+    };
+    const QList<Case> cases {
+        {school::classRunning, {200000, 1000000, 700000, 500000}},
+        {school::classNullEnd, {0, 300000, 0, 300000}},
+        {u("1010224A11"), {0, 50000, 0, 50000}},
+        {school::unitIT, {200000, 1350000, 700000, 850000}},
+        {school::classAccounting, {0, 0, 100000, -100000}},
+        {school::unitEconomy, {0, 0, 100000, -100000}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        const int row = rowOf(c.key);
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(amounts(row), c.expected);
+    }
+    EXPECT_EQ(grid.CellText(rowOf(school::classNullEnd), fees::tkhpcol::DaNop), QString());
+    EXPECT_EQ(grid.CellText(grid.Rows(), fees::tkhpcol::Ten), u("Tổng cộng"));
+    EXPECT_EQ(amounts(grid.Rows()), (QList<double> {200000, 1350000, 800000, 750000}));
+    EXPECT_EQ(grid.CellLevel(rowOf(school::unitIT), 1), grid::LevelGroup);
+    EXPECT_EQ(grid.CellLevel(rowOf(school::classRunning), 1), grid::LevelDetail);
+}
+
+TEST_P(FeeStats, OwedBeforeFollowsTheChosenMonth)
+{
+    struct Case
+    {
+        int month;
+        QList<double> running;   // class 1010124A11
+    };
+    // August: nothing before it. October: August 200 000 + September 300 000, the October receipt paid.
+    const QList<Case> cases {
+        {8, {0, 500000, 300000, 200000}},
+        {10, {500000, 0, 400000, 100000}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.month);
+        fees::SetupGridThongKe(grid, 15);
+        ASSERT_TRUE(fees::LoadThongKe(db(), grid, c.month, 2024).ok());
+        EXPECT_EQ(amounts(rowOf(school::classRunning)), c.running);
+    }
+}
+
+TAMIVO_INSTANTIATE_ENGINES(FeeStats);
+
+} // namespace

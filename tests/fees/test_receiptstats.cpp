@@ -1,0 +1,276 @@
+// The receipt statistics list: each filter, the book and item lists, detail rows, totals and the running number.
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+#include "fees/receiptstats.h"
+#include "grid/sheetmodel.h"
+#include "grid/sheettypes.h"
+#include "tests/fixtures/schooltest.h"
+
+using testing_support::u;
+namespace school = testing_support::school;
+
+namespace {
+
+const QString anh = school::studentAnh;
+const QString dieu = school::classAccounting + QStringLiteral("01");
+
+class ReceiptStats : public testing_support::SchoolTest
+{
+protected:
+    void SetUp() override
+    {
+        SchoolTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Q1/1 with two lines, Q1/2 with one, Q2/1 with three (one item twice), and a row that is no receipt.
+        receipt(anh, u("Q1"), 1, 9, 2024, QDate(2024, 9, 5), u("THUNGAN"), u("H101"), 1000000,
+                {{u("TO01"), 600000}, {u("TO02"), 400000}});
+        receipt(anh, u("Q1"), 2, 10, 2024, QDate(2024, 10, 5), u("ADMIN"), u("H102"), 250000, {{u("TO01"), 250000}});
+        receipt(dieu, u("Q2"), 1, 9, 2025, QDate(2025, 9, 10), u("THUNGAN"), u("H101"), 300000,
+                {{u("TO01"), 100000}, {u("TO01"), 100000}, {u("TO02"), 100000}});
+        receipt(dieu, u("Q2"), 2, 9, 2025, QDate(2025, 9, 10), u("THUNGAN"), u("H101"), 999, {}, 0);
+    }
+
+    void receipt(const QString &mahs, const QString &quyen, int so, int dot, int nam, const QDate &day,
+                 const QString &cashier, const QString &form, double amount, const QList<std::pair<QString, double>> &lines,
+                 int thu = 1)
+    {
+        auto added = db().insert(u("udeHocPhi"), {{u("mahs"), mahs}, {u("Quyen"), quyen}, {u("So"), so},
+                                {u("soct"), QString(quyen + u("/") + QString::number(so))}, {u("dot"), dot}, {u("nam"), nam},
+                                {u("ngayCT"), day}, {u("NhanVien"), cashier}, {u("hinhthuc"), form},
+                                {u("SoTien"), amount}, {u("Thu"), thu}});
+        ASSERT_TRUE(added.ok()) << added.error().message.toStdString();
+        const qint64 id = added.value();
+        ids << id;
+        for (const auto &[khoan, sotien] : lines)
+            insert(u("udeChitietHP"), {{u("idPhieu"), id}, {u("MaHS"), mahs}, {u("khoan"), khoan}, {u("sotien"), sotien},
+                                       {u("dot"), dot}, {u("nam"), nam}, {u("thu"), 1}});
+    }
+
+    fees::ReceiptStatsTotals load(const fees::ReceiptStatsFilter &filter)
+    {
+        fees::SetupGridPhieu(grid, 15, u("Mã SV"));
+        auto loaded = fees::LoadPhieu(db(), grid, filter);
+        EXPECT_TRUE(loaded.ok()) << (loaded.ok() ? "" : loaded.error().message.toStdString());
+        return loaded.ok() ? loaded.value() : fees::ReceiptStatsTotals {};
+    }
+
+    // The receipt numbers (Số CT) of the receipt rows, in grid order.
+    QStringList receipts() const
+    {
+        QStringList out;
+        for (int row = 1; row < grid.Rows(); ++row) {
+            if (grid.CellLevel(row, fees::tkcol::TT) == grid::LevelGroup)
+                out << grid.CellText(row, fees::tkcol::SoCT);
+        }
+        return out;
+    }
+
+    // Detail rows per receipt number.
+    QMap<QString, int> details() const
+    {
+        QMap<QString, int> out;
+        QString owner;
+        for (int row = 1; row < grid.Rows(); ++row) {
+            if (grid.CellLevel(row, fees::tkcol::TT) == grid::LevelGroup)
+                owner = grid.CellText(row, fees::tkcol::SoCT);
+            else
+                ++out[owner];
+        }
+        return out;
+    }
+
+    grid::SheetModel grid;
+    QList<qint64> ids;
+};
+
+TEST_P(ReceiptStats, EachFilterNarrowsTheList)
+{
+    struct Case
+    {
+        const char *name;
+        fees::ReceiptStatsFilter filter;
+        QStringList expected;
+    };
+    const auto with = [](auto change) {
+        fees::ReceiptStatsFilter f;
+        change(f);
+        return f;
+    };
+    const QList<Case> cases {
+        {"none", {}, {u("Q1/1"), u("Q1/2"), u("Q2/1")}},
+        {"unit", with([](auto &f) { f.unitCode = school::unitEconomy; }), {u("Q2/1")}},
+        {"class", with([](auto &f) { f.unitCode = school::classRunning; }), {u("Q1/1"), u("Q1/2")}},
+        {"year", with([](auto &f) { f.year = 2025; }), {u("Q2/1")}},
+        {"month", with([](auto &f) { f.month = 9; }), {u("Q1/1"), u("Q2/1")}},
+        {"dates", with([](auto &f) { f.from = QDate(2024, 10, 1); f.to = QDate(2024, 12, 31); }), {u("Q1/2")}},
+        {"one date only", with([](auto &f) { f.from = QDate(2024, 10, 1); }), {u("Q1/1"), u("Q1/2"), u("Q2/1")}},
+        {"cashier in another case", with([](auto &f) { f.cashier = u("thungan"); }), {u("Q1/1"), u("Q2/1")}},
+        {"payment form", with([](auto &f) { f.hinhthuc = u("H102"); }), {u("Q1/2")}},
+        {"payment form all", with([](auto &f) { f.hinhthuc = u("0"); }), {u("Q1/1"), u("Q1/2"), u("Q2/1")}},
+        {"one book", with([](auto &f) { f.books = u(",Q2,"); }), {u("Q2/1")}},
+        {"two books", with([](auto &f) { f.books = u(",Q1,Q2,"); }), {u("Q1/1"), u("Q1/2"), u("Q2/1")}},
+        {"book and month", with([](auto &f) { f.books = u(",Q1,"); f.month = 10; }), {u("Q1/2")}},
+        {"a quote in a book", with([](auto &f) { f.books = u(",Q1' OR '1'='1,"); }), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const fees::ReceiptStatsTotals totals = load(c.filter);
+        EXPECT_EQ(receipts(), c.expected);
+        EXPECT_EQ(totals.receipts, c.expected.size());
+        EXPECT_EQ(grid.CellText(grid.Rows(), fees::tkcol::HoTen), u("Tổng cộng"));
+    }
+}
+
+TEST_P(ReceiptStats, ReceiptRowsCarryStudentCashierAndAmount)
+{
+    fees::ReceiptStatsFilter f;
+    f.unitCode = school::classRunning;
+    const fees::ReceiptStatsTotals totals = load(f);
+    ASSERT_EQ(grid.Rows(), 3);
+    EXPECT_EQ(grid.RowKey(1), QString::number(ids.at(0)));
+    EXPECT_EQ(grid.CellKey(1, fees::tkcol::TT), anh);
+    EXPECT_EQ(grid.CellKey(1, fees::tkcol::MaSV), u("THUNGAN"));
+    EXPECT_EQ(grid.CellText(1, fees::tkcol::MaSV), u("24001"));
+    EXPECT_EQ(grid.CellText(1, fees::tkcol::HoTen), u("Nguyễn Thị Ánh"));
+    EXPECT_EQ(grid.CellText(1, fees::tkcol::Lop), u("CNTT K24A"));
+    EXPECT_EQ(grid.CellText(1, fees::tkcol::Thang), u("9/2024"));
+    EXPECT_EQ(grid.CellText(2, fees::tkcol::TT), u("2"));
+    // The total: receipts only, shown with commas.
+    EXPECT_DOUBLE_EQ(totals.amount, 1250000);
+    EXPECT_EQ(fees::commaGrouped(totals.amount), u("1,250,000"));
+    EXPECT_EQ(fees::commaGrouped(totals.receipts), u("2"));
+}
+
+TEST_P(ReceiptStats, DetailRowsOnlyUnderReceiptsOfSeveralLines)
+{
+    using Items = fees::ReceiptStatsFilter::Items;
+    struct Case
+    {
+        const char *name;
+        bool details;
+        Items mode;
+        QString items;
+        QMap<QString, int> expected;
+    };
+    const QList<Case> cases {
+        {"details off", false, Items::All, {}, {}},
+        {"every line", true, Items::All, {}, {{u("Q1/1"), 2}, {u("Q2/1"), 3}}},
+        {"one item chosen", true, Items::One, {}, {}},
+        {"several, one of them matching once", true, Items::Several, u(",TO02,"), {}},
+        {"several, matching twice", true, Items::Several, u(",TO01,"), {{u("Q2/1"), 2}}},
+        {"several with nothing ticked", true, Items::Several, u(","), {{u("Q1/1"), 2}, {u("Q2/1"), 3}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fees::ReceiptStatsFilter f;
+        f.details = c.details;
+        f.itemMode = c.mode;
+        f.items = c.items;
+        const fees::ReceiptStatsTotals totals = load(f);
+        EXPECT_EQ(details(), c.expected);
+        // Detail rows never enter the totals, and every receipt stays listed.
+        EXPECT_EQ(receipts().size(), 3);
+        EXPECT_DOUBLE_EQ(totals.amount, 1550000);
+    }
+    fees::ReceiptStatsFilter f;
+    f.details = true;
+    load(f);
+    ASSERT_EQ(grid.CellLevel(2, fees::tkcol::TT), grid::LevelDetail);
+    EXPECT_EQ(grid.RowKey(2), QString::number(ids.at(0)));
+    EXPECT_EQ(grid.CellText(2, fees::tkcol::Khoan), u("Học phí"));
+    EXPECT_DOUBLE_EQ(grid.CellValue(2, fees::tkcol::SoTien), 600000);
+    EXPECT_TRUE(grid.RowFont(2).italic());
+}
+
+TEST_P(ReceiptStats, RunningNumberCountsPastSixteenBits)
+{
+    run(u("INSERT INTO udeHocPhi (mahs, Quyen, So, dot, nam, SoTien, Thu) "
+          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 32770) "
+          "SELECT :mahs, 'BIG', i, 1, 2030, 1, 1 FROM n"),
+        {{u(":mahs"), anh}});
+    fees::ReceiptStatsFilter f;
+    f.books = u(",BIG,");
+    const fees::ReceiptStatsTotals totals = load(f);
+    EXPECT_EQ(totals.receipts, 32770);
+    EXPECT_EQ(grid.CellText(32770, fees::tkcol::TT), u("32770"));
+    EXPECT_EQ(fees::commaGrouped(totals.receipts), u("32,770"));
+    EXPECT_DOUBLE_EQ(totals.amount, 32770);
+}
+
+TAMIVO_INSTANTIATE_ENGINES(ReceiptStats);
+
+fees::ComboPick pick(const QList<fees::ComboPick::Item> &items, int selected, bool multi = false)
+{
+    return {items, selected, multi};
+}
+
+TEST(ReceiptStatsLists, GetlistKhoanFollowsTheItemCombo)
+{
+    const QList<fees::ComboPick::Item> flat {{u(""), 0, false}, {u("TO01"), 0, false}, {u("TO02"), 0, true},
+                                             {u("TO03"), 0, true}, {u("TO04"), 0, false}, {u("TO05"), 0, false},
+                                             {u("TO06"), 0, false}};
+    const QList<fees::ComboPick::Item> grouped {{u(""), 0, false}, {u(""), 0, false}, {u("TO11"), 8, false},
+                                                {u("TO12"), 8, false}, {u("TO20"), 0, false}};
+    struct Case
+    {
+        const char *name;
+        fees::ComboPick combo;
+        QString expected;
+    };
+    const QList<Case> cases {
+        {"all", pick(flat, 0), u(",TO01,TO02,TO03,TO04,TO05,TO06,")},
+        {"one item", pick(flat, 2), u(",TO02,")},
+        {"an item past the fifth", pick(flat, 6), u(",TO06,")},
+        {"nothing chosen", pick(flat, -1), u(",")},
+        {"ticked items", pick(flat, 1, true), u(",TO02,TO03,")},
+        {"nothing ticked", pick(grouped, 0, true), u(",")},
+        {"a heading", pick(grouped, 1), u(",TO11,TO12,")},
+        {"a member", pick(grouped, 3), u(",TO12,")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fees::GetlistKhoan(c.combo), c.expected);
+    }
+}
+
+TEST(ReceiptStatsLists, BookListFollowsTheBookCombo)
+{
+    // "Tất cả", then the year rows of FillComboQuyenThu with their books.
+    QList<fees::ComboPick::Item> books {{u(""), 0, false},     {u("2025"), 0, false}, {u("A25"), 8, false},
+                                        {u("B25"), 8, false},  {u("2024"), 0, false}, {u("A24"), 8, false}};
+    struct Case
+    {
+        const char *name;
+        fees::ComboPick combo;
+        QString expected;
+    };
+    QList<fees::ComboPick::Item> ticked = books;
+    ticked[3].checked = true;
+    ticked[4].checked = true;
+    QList<fees::ComboPick::Item> allTicked = books;
+    for (auto &item : allTicked)
+        item.checked = true;
+    const QList<Case> cases {
+        {"all books", pick(books, 0), {}},
+        {"nothing chosen", pick(books, -1), {}},
+        {"a year row", pick(books, 1), u(",A25,B25,")},
+        {"the last year row", pick(books, 4), u(",A24,")},
+        {"a book", pick(books, 3), u(",B25,")},
+        {"ticked book and year", pick(ticked, 0, true), u(",B25,A24,")},
+        {"everything ticked, each book once", pick(allTicked, 0, true), u(",A25,B25,A24,")},
+        {"nothing ticked", pick(books, 2, true), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fees::bookList(c.combo), c.expected);
+    }
+    EXPECT_EQ(fees::listKeys(u(",A25,,B25,")), (QStringList {u("A25"), u("B25")}));
+    EXPECT_EQ(fees::commaGrouped(1234), u("1,234"));
+    EXPECT_EQ(fees::commaGrouped(0), QString());
+}
+
+} // namespace
