@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QScrollArea>
 #include <QToolBar>
 #include <QToolButton>
@@ -77,6 +78,10 @@ HP_udeInHoaDon *HP_udeInHoaDon::open(shell::FormHost &host)
 {
     auto *window = new HP_udeInHoaDon(host);
     host.ShowChild(window, s("Thiết kế mẫu in hóa đơn"));
+    // The pop-up's tools reach the window through its menu; its own tool bar stays hidden.
+    window->toolBar()->hide();
+    if (QMdiSubWindow *frame = window->subWindow())
+        frame->resize(1080, 680);
     return window;
 }
 
@@ -95,8 +100,9 @@ QToolButton *HP_udeInHoaDon::button(int index) const
 
 void HP_udeInHoaDon::buildControls()
 {
-    auto *top = new QWidget(this);
-    auto *bar = new QHBoxLayout(top);
+    auto *first = new QWidget(this);
+    QWidget *top = first;
+    auto *bar = new QHBoxLayout(first);
     bar->setContentsMargins(4, 2, 4, 2);
     auto label = [&](const char *name, const char *text) {
         auto *l = new QLabel(s(text), top);
@@ -135,6 +141,11 @@ void HP_udeInHoaDon::buildControls()
         box->setToolTip(QStringLiteral("mm"));
         box->setFixedWidth(60);
     }
+    bar->addStretch(1);
+    auto *second = new QWidget(this);
+    bar = new QHBoxLayout(second);
+    bar->setContentsMargins(4, 0, 4, 2);
+    top = second;
     label("bmLabel4", "Kiểu nền:");
     m_background = new QComboBox(top);
     m_background->setObjectName(QStringLiteral("cboNen"));
@@ -164,7 +175,8 @@ void HP_udeInHoaDon::buildControls()
     m_landscape->hide();
     bar->addWidget(m_landscape);
     bar->addStretch(1);
-    formLayout()->addWidget(top);
+    formLayout()->addWidget(first);
+    formLayout()->addWidget(second);
 
     m_tools = new QGroupBox(s("Tùy chọn"), this);
     m_tools->setObjectName(QStringLiteral("bmFrame1"));
@@ -237,8 +249,6 @@ void HP_udeInHoaDon::onLoad()
         spec.checkBox = t.check;
         AddFormTool(spec);
     }
-    if (toolBar())
-        toolBar()->hide();
     if (core::Status settings = m_designer->loadSettings(); !settings.ok())
         core::ShowError(settings.error().message);
     m_canvas->setTemplateImage(readImage(m_designer->templateImage()));
