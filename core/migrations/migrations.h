@@ -15,6 +15,7 @@ QStringList m010Receipts();
 QStringList m012CashBookCode();
 QStringList m013ListTemplates();
 QStringList m019SavedLists();
+QStringList m021InvoiceLayouts();
 QStringList m028Payroll();
 
 } // namespace core::migrations

@@ -25,6 +25,7 @@
 #include "fees/udeHocPhi.h"
 #include "fees/ui/HP_udeThuHocPhi.h"
 #include "fees/ui/receiptprinting.h"
+#include "fees/ui/rptHoaDon.h"
 #include "fees/ui/udeThuHocPhi_tuychon.h"
 #include "grid/ui/celleditors.h"
 #include "grid/ui/datebox.h"
@@ -490,9 +491,12 @@ void HP_udeThuHocPhi::InPhieu()
     case PrintDecision::Kind::Refused:
         core::ShowError(decision.message);
         return;
-    case PrintDecision::Kind::Designed:
-        core::ShowChuaSanSang();
+    case PrintDecision::Kind::Designed: {
+        const core::Status printed = InPhieuThu(host(), ini(), decision.id, !m_chkPrint->isChecked(), decision.khoan);
+        if (!printed.ok())
+            core::ShowError(printed.error().message);
         return;
+    }
     case PrintDecision::Kind::Fixed:
         break;
     }

@@ -36,6 +36,11 @@ void setReceiptPrinterSource(ReceiptPrinterSource source)
     printerSource() = source ? std::move(source) : ReceiptPrinterSource(defaultPrinter);
 }
 
+std::unique_ptr<QPrinter> receiptPrinter()
+{
+    return printerSource()();
+}
+
 core::Result<std::unique_ptr<report::Report>> buildReceiptReport(core::Database &db, const core::IniFile &ini,
                                                                  const QString &staffCode, ReceiptDesign design,
                                                                  qint64 id, const QString &khoan)

@@ -32,6 +32,8 @@ core::Result<std::unique_ptr<report::Report>> buildReceiptReport(core::Database 
 // Where a direct print goes: the system's default printer, or null when there is none. Tests replace it.
 using ReceiptPrinterSource = std::function<std::unique_ptr<QPrinter>()>;
 void setReceiptPrinterSource(ReceiptPrinterSource source);
+// The printer a direct print goes to now (null when there is none).
+std::unique_ptr<QPrinter> receiptPrinter();
 
 // The print entry of the receipt window and of later reprints: builds the receipt and either prints it at once
 // on the default printer (direct) or opens the preview "In phiếu thu". A failure comes back as an Error with

@@ -1,0 +1,339 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "core/config.h"
+#include "core/database.h"
+#include "core/vntext.h"
+#include "fees/invoicedesigner.h"
+#include "fees/invoicelayout.h"
+#include "tests/fixtures/schooltest.h"
+#include "tests/shell/failtrigger.h"
+
+using fees::InvoiceDesigner;
+using testing_support::u;
+
+namespace {
+
+constexpr double kMm = fees::kInvoiceTwipsPerMm;
+
+class InvoiceLayoutTest : public testing_support::SchoolTest
+{
+protected:
+    InvoiceDesigner designer() { return InvoiceDesigner(db(), folder.path() + QLatin1Char('/')); }
+    qint64 rowsOf(qint64 id)
+    {
+        return count(QStringLiteral("select count(*) from Udechitietin where mathe = :id"), {{QStringLiteral("id"), id}});
+    }
+
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST_P(InvoiceLayoutTest, LayoutIdsStartAtFourAndNamesAreCut)
+{
+    fees::InvoiceDesigner d = designer();
+    auto first = d.addLayout(u("Hóa đơn A5"));
+    ASSERT_TRUE(first.ok()) << first.error().message.toStdString();
+    EXPECT_GE(first.value(), 4);
+    EXPECT_EQ(d.currentId(), first.value());
+    auto second = d.addLayout(QString(60, QLatin1Char('x')));
+    ASSERT_TRUE(second.ok());
+    EXPECT_EQ(second.value(), first.value() + 1);
+    EXPECT_EQ(text(QStringLiteral("select tenthe from udemauIn where id = :id"), {{QStringLiteral("id"), second.value()}}),
+              QString(50, QLatin1Char('x')));
+    EXPECT_EQ(count(QStringLiteral("select loai from udemauIn where id = :id"), {{QStringLiteral("id"), second.value()}}),
+              2);
+    // An empty name adds nothing.
+    auto none = d.addLayout(QStringLiteral("  "));
+    ASSERT_TRUE(none.ok());
+    EXPECT_EQ(none.value(), 0);
+    auto list = d.LoadDSMau();
+    ASSERT_TRUE(list.ok());
+    ASSERT_EQ(list.value().size(), 2);
+    EXPECT_EQ(list.value()[0].tenthe, u("Hóa đơn A5"));
+    // A new layout shows the reset page.
+    EXPECT_EQ(d.widthText(), QStringLiteral("210"));
+    EXPECT_EQ(d.heightText(), QStringLiteral("148"));
+    EXPECT_DOUBLE_EQ(d.pageSize().width(), 11907);
+}
+
+TEST_P(InvoiceLayoutTest, SaveAndLoadRoundTripKeepsNineteenRows)
+{
+    fees::InvoiceDesigner d = designer();
+    auto id = d.addLayout(QStringLiteral("A"));
+    ASSERT_TRUE(id.ok());
+    ASSERT_TRUE(d.setPageWidthText(QStringLiteral("210")));
+    ASSERT_TRUE(d.setPageHeightText(QStringLiteral("99.5")));
+    d.setFieldBox(0, QRectF(1234.5, 77.7, 2000.1, 333.3));
+    d.setFieldBox(18, QRectF(10, 20, 30, 40));
+    d.select(11);
+    ASSERT_TRUE(d.DoToolBar(QStringLiteral("phai"), false).ok());
+    d.ChonFont(QStringLiteral("Times New Roman"), 13.5, true, true);
+    d.select(5);
+    ASSERT_TRUE(d.DoToolBar(QStringLiteral("Khongin"), true).ok());
+    d.select(16);
+    ASSERT_TRUE(d.DoToolBar(QStringLiteral("giua"), false).ok());
+    d.setInNgang(true);
+    ASSERT_TRUE(d.SaveMau().ok());
+    EXPECT_EQ(rowsOf(id.value()), 19);
+    ASSERT_TRUE(d.SaveMau().ok());
+    EXPECT_EQ(rowsOf(id.value()), 19);
+    EXPECT_EQ(text(QStringLiteral("select VarValue from udeConfig where VarName = 'InNgang'")), QStringLiteral("1"));
+
+    fees::InvoiceDesigner again = designer();
+    ASSERT_TRUE(again.LoadMau(id.value()).ok());
+    EXPECT_EQ(again.currentId(), id.value());
+    EXPECT_EQ(again.heightText(), QStringLiteral("99.5"));
+    EXPECT_NEAR(again.pageSize().height(), 99.5 * kMm, 1e-6);
+    for (int i = 0; i < fees::kInvoiceFieldCount; ++i) {
+        SCOPED_TRACE(i);
+        const fees::DesignerField &was = d.field(i);
+        const fees::DesignerField &is = again.field(i);
+        EXPECT_NEAR(is.box.left(), was.box.left(), 0.01);
+        EXPECT_NEAR(is.box.top(), was.box.top(), 0.01);
+        EXPECT_NEAR(is.box.width(), was.box.width(), 0.01);
+        EXPECT_NEAR(is.box.height(), was.box.height(), 0.01);
+        EXPECT_EQ(is.fontName, was.fontName);
+        EXPECT_DOUBLE_EQ(is.fontSize, was.fontSize);
+        EXPECT_EQ(is.bold, was.bold);
+        EXPECT_EQ(is.italic, was.italic);
+        EXPECT_EQ(is.align, was.align);
+        EXPECT_EQ(is.foreColor, was.foreColor);
+    }
+    EXPECT_EQ(again.field(11).align, fees::kAlignRight);
+    EXPECT_EQ(again.field(16).align, fees::kAlignCentre);
+    EXPECT_EQ(again.field(5).foreColor, InvoiceDesigner::kNotPrintedColour);
+    EXPECT_NEAR(text(QStringLiteral("select trai from Udechitietin where mathe = :id and indexs = 0"),
+                     {{QStringLiteral("id"), id.value()}}).toDouble(),
+                1234.5 / kMm, 1e-9);
+    // A layout without a picture stores none.
+    EXPECT_EQ(text(QStringLiteral("select anhnen from udemauIn where id = :id"), {{QStringLiteral("id"), id.value()}}),
+              QString());
+}
+
+TEST_P(InvoiceLayoutTest, LoadResetsThePageAndPlacesRowsByTheirNumber)
+{
+    insert(QStringLiteral("udemauIn"), {{QStringLiteral("id"), 40}, {QStringLiteral("tenthe"), QStringLiteral("zero")},
+                                        {QStringLiteral("loai"), 2}, {QStringLiteral("rong"), 0},
+                                        {QStringLiteral("dai"), 99}});
+    insert(QStringLiteral("Udechitietin"), {{QStringLiteral("mathe"), 40}, {QStringLiteral("indexs"), 7},
+                                            {QStringLiteral("trai"), 10}, {QStringLiteral("tren"), 20},
+                                            {QStringLiteral("rong"), 30}, {QStringLiteral("cao"), 5},
+                                            {QStringLiteral("fname"), QStringLiteral(".VnTime")},
+                                            {QStringLiteral("fsize"), 11}, {QStringLiteral("canhle"), 6}});
+    fees::InvoiceDesigner d = designer();
+    ASSERT_TRUE(d.setPageWidthText(QStringLiteral("297")));
+    const QRectF before = d.field(6).box;
+    ASSERT_TRUE(d.LoadMau(40).ok());
+    // rong 0: the reset page stays.
+    EXPECT_EQ(d.widthText(), QStringLiteral("210"));
+    EXPECT_EQ(d.heightText(), QStringLiteral("148"));
+    EXPECT_DOUBLE_EQ(d.pageSize().width(), 11907);
+    EXPECT_NEAR(d.pageSize().height(), 8391.6, 1e-9);
+    EXPECT_NEAR(d.field(7).box.left(), 567, 1e-9);
+    EXPECT_NEAR(d.field(7).box.height(), 283.5, 1e-9);
+    EXPECT_EQ(d.field(7).align, 6);
+    EXPECT_EQ(d.field(7).caption, core::UnicodeToABC(u("Mã SV")));
+    EXPECT_EQ(d.field(6).box, before);  // no row: the field stays where it was
+    EXPECT_TRUE(d.layoutShown());
+
+    // Unknown or no layout: reset, nothing shown.
+    for (qint64 id : {qint64(0), qint64(-3), qint64(999)}) {
+        ASSERT_TRUE(d.LoadMau(id).ok());
+        EXPECT_FALSE(d.layoutShown());
+        EXPECT_EQ(d.currentId(), 0);
+    }
+    EXPECT_TRUE(d.SaveMau().ok());  // nothing to save
+    EXPECT_EQ(count(QStringLiteral("select count(*) from Udechitietin")), 1);
+}
+
+TEST_P(InvoiceLayoutTest, DeleteRemovesFieldsAndLayoutTogether)
+{
+    fees::InvoiceDesigner d = designer();
+    auto keep = d.addLayout(QStringLiteral("keep"));
+    ASSERT_TRUE(keep.ok());
+    ASSERT_TRUE(d.SaveMau().ok());
+    auto gone = d.addLayout(QStringLiteral("gone"));
+    ASSERT_TRUE(gone.ok());
+    ASSERT_TRUE(d.setPageWidthText(QStringLiteral("100")));
+    ASSERT_TRUE(d.SaveMau().ok());
+
+    // A delete that fails half-way leaves both the rows and the layout.
+    ASSERT_TRUE(shell_test::addFailingTrigger(db(), QStringLiteral("udemauIn"), QStringLiteral("DELETE"),
+                                              QStringLiteral("OLD.tenthe = 'gone'"))
+                    .ok());
+    EXPECT_FALSE(d.deleteLayout().ok());
+    EXPECT_EQ(rowsOf(gone.value()), 19);
+    EXPECT_EQ(d.currentId(), gone.value());
+
+    ASSERT_TRUE(db().exec(QStringLiteral("update udemauIn set tenthe = 'gone2' where id = :id"),
+                          {{QStringLiteral("id"), gone.value()}})
+                    .ok());
+    ASSERT_TRUE(d.deleteLayout().ok());
+    EXPECT_EQ(rowsOf(gone.value()), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from udemauIn where id = :id"), {{QStringLiteral("id"), gone.value()}}),
+              0);
+    EXPECT_EQ(rowsOf(keep.value()), 19);
+    EXPECT_EQ(d.currentId(), 0);
+    EXPECT_EQ(d.widthText(), QStringLiteral("210"));
+    EXPECT_DOUBLE_EQ(d.pageSize().width(), 11907);
+}
+
+TEST_P(InvoiceLayoutTest, SaveFailingHalfWayWritesNothing)
+{
+    fees::InvoiceDesigner d = designer();
+    auto id = d.addLayout(QStringLiteral("A"));
+    ASSERT_TRUE(id.ok());
+    ASSERT_TRUE(shell_test::addFailingTrigger(db(), QStringLiteral("Udechitietin"), QStringLiteral("INSERT"),
+                                              QStringLiteral("NEW.indexs = 18"))
+                    .ok());
+    ASSERT_TRUE(d.setPageWidthText(QStringLiteral("150")));
+    EXPECT_FALSE(d.SaveMau().ok());
+    EXPECT_EQ(rowsOf(id.value()), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from udemauIn where rong = 150")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from udeConfig where VarName = 'InNgang'")), 0);
+}
+
+TEST_P(InvoiceLayoutTest, PageSizeBoxes)
+{
+    const struct
+    {
+        const char *text;
+        bool taken;
+        double twips;
+    } cases[] = {
+        {"297", true, 16839.9}, {"0", false, 11907}, {"abc", false, 11907},
+        {"-5", false, 11907},   {"12ab", false, 11907}, {"99.5", true, 99.5 * kMm},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        fees::InvoiceDesigner d = designer();
+        EXPECT_EQ(d.setPageWidthText(QString::fromLatin1(c.text)), c.taken);
+        EXPECT_NEAR(d.pageSize().width(), c.twips, 1e-6);
+        EXPECT_EQ(d.setPageHeightText(QString::fromLatin1(c.text)), c.taken);
+        EXPECT_NEAR(d.pageSize().height(), c.taken ? c.twips : 8391.6, 1e-6);
+        EXPECT_EQ(d.widthText(), QString::fromLatin1(c.text));
+    }
+}
+
+TEST_P(InvoiceLayoutTest, ToolsActOnTheSelectedFieldOnly)
+{
+    fees::InvoiceDesigner d = designer();
+    for (const char *key : {"trai", "giua", "phai", "Khongin"}) {
+        SCOPED_TRACE(key);
+        const core::Status st = d.DoToolBar(QString::fromLatin1(key), true);
+        ASSERT_FALSE(st.ok());
+        EXPECT_TRUE(st.error().message.endsWith(QStringLiteral(" - dotoolbar")));
+    }
+    EXPECT_TRUE(d.DoToolBar(QStringLiteral("font"), false).ok());
+
+    const struct
+    {
+        const char *key;
+        bool check;
+        int align;
+        int colour;
+    } cases[] = {
+        {"giua", false, 0, 0},   {"phai", false, 6, 0},    {"trai", false, 3, 0},
+        {"Khongin", true, 3, 192}, {"Khongin", false, 3, 0},
+    };
+    d.select(9);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_TRUE(d.DoToolBar(QString::fromLatin1(c.key), c.check).ok());
+        EXPECT_EQ(d.field(9).align, c.align);
+        EXPECT_EQ(d.field(9).foreColor, c.colour);
+        EXPECT_EQ(d.field(8).align, fees::kAlignLeft);
+    }
+}
+
+TEST_P(InvoiceLayoutTest, FontChoiceConvertsTheCaption)
+{
+    const QString caption = u("Ngành đào tạo");
+    const struct
+    {
+        const char *font;
+        QString expected;
+    } cases[] = {
+        {".VnTime", core::UnicodeToABC(caption)},
+        {"VNI-Times", core::UnicodeToVNI(caption)},
+        {"VNITimes", core::UnicodeToVNI(caption)},
+        {"Arial", caption},
+        {".VnArial", core::UnicodeToABC(caption)},  // never converted twice
+    };
+    fees::InvoiceDesigner d = designer();
+    d.ChonFont(QStringLiteral(".VnTime"), 10, false, false);  // nothing selected: nothing changes
+    EXPECT_EQ(d.field(9).fontName, QStringLiteral("Arial"));
+    d.select(9);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.font);
+        d.ChonFont(QString::fromLatin1(c.font), 12, false, false);
+        EXPECT_EQ(d.field(9).caption, c.expected);
+        EXPECT_EQ(d.field(9).designCaption, caption);
+    }
+}
+
+TEST_P(InvoiceLayoutTest, PicturesStayInsideTheProgramFolder)
+{
+    const QString root = folder.path() + QLatin1Char('/');
+    const QString in = folder.path() + QStringLiteral("/pics/a.bmp");
+    const struct
+    {
+        const char *anhnen;
+        QString file;
+    } paths[] = {
+        {"pics/a.bmp", in},       {"pics\\a.bmp", in}, {"", QString()},           {"../a.bmp", QString()},
+        {"pics/../../a.bmp", QString()}, {"/etc/passwd", QString()}, {"C:\\a.bmp", QString()},
+    };
+    for (const auto &c : paths) {
+        SCOPED_TRACE(c.anhnen);
+        EXPECT_EQ(fees::invoicePicturePath(root, QString::fromLatin1(c.anhnen)), c.file);
+    }
+    EXPECT_EQ(fees::invoicePictureStored(root, in), QStringLiteral("pics/a.bmp"));
+    EXPECT_EQ(fees::invoicePictureStored(root, QStringLiteral("/tmp/elsewhere.bmp")), QString());
+    EXPECT_EQ(fees::invoicePictureStored(root, folder.path() + QStringLiteral("x/a.bmp")), QString());
+
+    // Round trip through a layout; a picture from another folder is stored as none.
+    fees::InvoiceDesigner d = designer();
+    auto id = d.addLayout(QStringLiteral("P"));
+    ASSERT_TRUE(id.ok());
+    d.setPagePicture(in);
+    ASSERT_TRUE(d.SaveMau().ok());
+    ASSERT_TRUE(d.LoadMau(id.value()).ok());
+    EXPECT_EQ(d.pagePicture(), in);
+    d.setPagePicture(QStringLiteral("/tmp/elsewhere.bmp"));
+    ASSERT_TRUE(d.SaveMau().ok());
+    EXPECT_EQ(text(QStringLiteral("select anhnen from udemauIn where id = :id"), {{QStringLiteral("id"), id.value()}}),
+              QString());
+}
+
+TEST_P(InvoiceLayoutTest, TemplateImageIsRememberedWhileItsFileExists)
+{
+    const QString image = folder.filePath(QStringLiteral("form.png"));
+    {
+        QFile f(image);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    fees::InvoiceDesigner d = designer();
+    ASSERT_TRUE(d.setTemplateImage(folder.filePath(QStringLiteral("missing.png"))).ok());
+    EXPECT_EQ(d.templateImage(), QString());
+    ASSERT_TRUE(d.setTemplateImage(image).ok());
+
+    fees::InvoiceDesigner next = designer();
+    ASSERT_TRUE(next.loadSettings().ok());
+    EXPECT_EQ(next.templateImage(), image);
+    EXPECT_FALSE(next.inNgang());
+    ASSERT_TRUE(core::Config(db(), QString()).SaveConfigShared(QStringLiteral("InNgang"), QStringLiteral("1")).ok());
+    QFile::remove(image);
+    fees::InvoiceDesigner later = designer();
+    ASSERT_TRUE(later.loadSettings().ok());
+    EXPECT_EQ(later.templateImage(), QString());
+    EXPECT_TRUE(later.inNgang());
+}
+
+TAMIVO_INSTANTIATE_ENGINES(InvoiceLayoutTest);
