@@ -13,6 +13,8 @@ QStringList m025CashVouchers()
         QStringLiteral("ALTER TABLE kvPhieuThuChi ADD COLUMN GhiChu %TEXT%"),
         QStringLiteral("CREATE INDEX kvPhieuThuChi_ngay ON kvPhieuThuChi (ngayCT)"),
         QStringLiteral("CREATE INDEX kvPhieuThuChi_soct ON kvPhieuThuChi (soct)"),
+        // A number is used once in a book (rows from before this version have no number).
+        QStringLiteral("CREATE UNIQUE INDEX kvPhieuThuChi_so ON kvPhieuThuChi (Quyen, So) WHERE Quyen <> '' AND So > 0"),
         QStringLiteral("CREATE INDEX kvPhieuThuChi_idnx ON kvPhieuThuChi (idNX)"),
     };
 }
