@@ -47,12 +47,12 @@ NB_ListThuChi::NB_ListThuChi(shell::FormHost &host, QWidget *mainWindow)
 
 NB_ListThuChi::~NB_ListThuChi() = default;
 
-NB_ListThuChi *NB_ListThuChi::open(shell::FormHost &host, QWidget *mainWindow, const shell::CommandContext &context,
+NB_ListThuChi *NB_ListThuChi::openList(shell::FormHost &host, QWidget *mainWindow, const shell::CommandContext &context,
                                    int kind)
 {
     auto *list = new NB_ListThuChi(host, mainWindow);
     list->m_kind = kind;
-    list->ChildWindow::open(context, kind == kCashPaymentKind ? s("Danh sách phiếu chi") : s("Danh sách phiếu thu"));
+    list->open(context, kind == kCashPaymentKind ? s("Danh sách phiếu chi") : s("Danh sách phiếu thu"));
     list->setLoaiChungTu(kind);
     return list;
 }

@@ -26,7 +26,7 @@ public:
     NB_ListThuChi(shell::FormHost &host, QWidget *mainWindow);
     ~NB_ListThuChi() override;
 
-    static NB_ListThuChi *open(shell::FormHost &host, QWidget *mainWindow, const shell::CommandContext &context,
+    static NB_ListThuChi *openList(shell::FormHost &host, QWidget *mainWindow, const shell::CommandContext &context,
                                int kind);
 
     // LoaiChungTu: the kind, its tag and caption, the item filter, and a first load.
