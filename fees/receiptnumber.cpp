@@ -58,7 +58,11 @@ core::Result<NumberProposal> GetsoCTuMax(core::Database &db, const BookRange &ra
     auto top = highestNumber(db, range.book);
     if (!top.ok())
         return top.error();
-    const qint64 highest = top.value();
+    return proposeNumber(range, top.value(), currentBox);
+}
+
+NumberProposal proposeNumber(const BookRange &range, qint64 highest, qint64 currentBox)
+{
     NumberProposal p;
     if (highest > 0 && range.count != 0 && highest >= range.last()) {
         p.boxText = QStringLiteral("Sổ đã đầy");

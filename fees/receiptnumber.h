@@ -35,6 +35,9 @@ struct NumberProposal
 };
 // currentBox: the number the box holds now (its numeric value).
 core::Result<NumberProposal> GetsoCTuMax(core::Database &db, const BookRange &range, qint64 currentBox);
+// The same proposal from the highest number already saved in the book (0 when none); the cash vouchers number
+// their books by the same rule.
+NumberProposal proposeNumber(const BookRange &range, qint64 highest, qint64 currentBox);
 
 // KtrasoCT: tests a number against the range; info holds the refusal's text.
 struct NumberCheck

@@ -17,5 +17,6 @@ QStringList m013ListTemplates();
 QStringList m019SavedLists();
 QStringList m021InvoiceLayouts();
 QStringList m028Payroll();
+QStringList m025CashVouchers();
 
 } // namespace core::migrations

@@ -1,0 +1,201 @@
+#include "stock_cash/cashbook.h"
+
+#include <algorithm>
+
+#include "core/database.h"
+
+namespace stock_cash {
+
+namespace {
+
+QDate dateOf(const QVariant &value)
+{
+    const QDate date = value.toDate();
+    return date.isValid() ? date : QDate::fromString(value.toString().left(10), Qt::ISODate);
+}
+
+bool singleForm(const QString &hinhThuc)
+{
+    return !hinhThuc.isEmpty() && hinhThuc != QLatin1String("0");
+}
+
+struct Dated
+{
+    QDate date;
+    CashBookEntry entry;
+};
+
+core::Result<QList<Dated>> readTuition(core::Database &db, const Period &period, const QString &hinhThuc,
+                                       bool withFeeBreakdown)
+{
+    const DateCondition inside = insideCondition(period, QStringLiteral("h.ngayCT"));
+    QString form;
+    core::Params params = inside.params;
+    if (singleForm(hinhThuc)) {
+        form = QStringLiteral(" AND h.HinhThuc = :ht");
+        params.insert(QStringLiteral(":ht"), hinhThuc);
+    }
+    auto receipts = db.query(QStringLiteral("SELECT h.ID, h.ngayCT, h.soct, h.SoTien, s.HoTen FROM udeHocPhi h"
+                                            " LEFT JOIN udeHosoSV s ON s.MaHS = h.mahs WHERE ")
+                                 + inside.sql + form,
+                             params);
+    if (!receipts.ok())
+        return receipts.error();
+    // Every line of an item counts: a receipt paying an item for two months shows both months' money.
+    QHash<qint64, QHash<QString, double>> lines;
+    if (withFeeBreakdown) {
+        auto summed = db.query(QStringLiteral("SELECT c.IDphieu, c.khoan, SUM(c.sotien) AS tien FROM udeChitietHP c"
+                                              " JOIN udeHocPhi h ON h.ID = c.IDphieu WHERE ")
+                                   + inside.sql + form + QStringLiteral(" GROUP BY c.IDphieu, c.khoan"),
+                               params);
+        if (!summed.ok())
+            return summed.error();
+        const core::QueryResult &s = summed.value();
+        for (int i = 0; i < s.size(); ++i)
+            lines[s.value(i, QStringLiteral("IDphieu")).toLongLong()][s.text(i, QStringLiteral("khoan"))] +=
+                s.value(i, QStringLiteral("tien")).toDouble();
+    }
+    const core::QueryResult &r = receipts.value();
+    QList<Dated> out;
+    out.reserve(r.size());
+    for (int i = 0; i < r.size(); ++i) {
+        Dated d;
+        d.date = dateOf(r.value(i, QStringLiteral("ngayCT")));
+        d.entry.id = r.value(i, QStringLiteral("ID")).toLongLong();
+        d.entry.group = CashGroup::Tuition;
+        d.entry.soct = r.text(i, QStringLiteral("soct"));
+        d.entry.kindText = QStringLiteral("Thu học phí");
+        d.entry.description = r.text(i, QStringLiteral("HoTen"));
+        d.entry.amount = r.value(i, QStringLiteral("SoTien")).toDouble();
+        d.entry.feeAmounts = lines.value(d.entry.id);
+        out << d;
+    }
+    return out;
+}
+
+core::Result<QList<Dated>> readVouchers(core::Database &db, const Period &period)
+{
+    const DateCondition inside = insideCondition(period, QStringLiteral("v.ngayCT"));
+    auto vouchers = db.query(QStringLiteral("SELECT v.ID, v.ngayCT, v.soct, v.maKH, v.diengiai, v.SoTien, v.Thu,"
+                                            " v.idNX, t.ten AS tenkhoan, s.HoTen AS tensv, g.HoTen AS tengv"
+                                            " FROM kvPhieuThuChi v"
+                                            " LEFT JOIN udeTieuthuc t ON t.ma = v.Khoan"
+                                            " LEFT JOIN udeHosoSV s ON s.MaHS = v.maKH AND length(v.maKH) = 12"
+                                            " LEFT JOIN udeHosoGV g ON g.mahs = v.maKH AND length(v.maKH) <> 12"
+                                            " WHERE ")
+                                 + inside.sql + QStringLiteral(" AND v.Thu IN (0, 1)"),
+                             inside.params);
+    if (!vouchers.ok())
+        return vouchers.error();
+    const core::QueryResult &r = vouchers.value();
+    QList<Dated> out;
+    out.reserve(r.size());
+    for (int i = 0; i < r.size(); ++i) {
+        Dated d;
+        d.date = dateOf(r.value(i, QStringLiteral("ngayCT")));
+        const bool receipt = r.value(i, QStringLiteral("Thu")).toInt() == 1;
+        const bool linked = r.value(i, QStringLiteral("idNX")).toLongLong() > 0;
+        d.entry.id = r.value(i, QStringLiteral("ID")).toLongLong();
+        d.entry.group = linked ? (receipt ? CashGroup::GoodsSold : CashGroup::GoodsPaid)
+                               : (receipt ? CashGroup::InternalIn : CashGroup::InternalOut);
+        d.entry.soct = r.text(i, QStringLiteral("soct"));
+        d.entry.kindText = r.text(i, QStringLiteral("tenkhoan"));
+        const bool student = r.text(i, QStringLiteral("maKH")).size() == 12;
+        d.entry.description = r.text(i, student ? QStringLiteral("tensv") : QStringLiteral("tengv"));
+        const QString note = r.text(i, QStringLiteral("diengiai"));
+        if (!note.isEmpty())
+            d.entry.description += QStringLiteral("; - ") + note;
+        d.entry.amount = r.value(i, QStringLiteral("SoTien")).toDouble();
+        out << d;
+    }
+    return out;
+}
+
+} // namespace
+
+bool isInflow(CashGroup group)
+{
+    return group == CashGroup::Tuition || group == CashGroup::GoodsSold || group == CashGroup::InternalIn;
+}
+
+core::Result<QList<FeeItem>> loadFeeItems(core::Database &db)
+{
+    auto rows = db.query(QStringLiteral("SELECT ma, ten FROM udeTieuthuc WHERE ma LIKE 'TO%' AND length(ma) > 2"
+                                        " ORDER BY stt, ten"));
+    if (!rows.ok())
+        return rows.error();
+    QList<FeeItem> items;
+    for (int i = 0; i < rows.value().size(); ++i)
+        items << FeeItem {rows.value().text(i, QStringLiteral("ma")), rows.value().text(i, QStringLiteral("ten"))};
+    return items;
+}
+
+core::Result<double> GetTonDauKy(core::Database &db, const QDate &first, const QString &hinhThuc)
+{
+    QString sql = QStringLiteral("SELECT (SELECT COALESCE(SUM(sotien), 0) FROM udeHocPhi WHERE ngayCT < :f");
+    core::Params params {{QStringLiteral(":f"), first}};
+    if (singleForm(hinhThuc)) {
+        sql += QStringLiteral(" AND HinhThuc = :ht");
+        params.insert(QStringLiteral(":ht"), hinhThuc);
+    }
+    sql += QStringLiteral(") + (SELECT COALESCE(SUM(CASE WHEN Thu = 1 THEN SoTien ELSE -SoTien END), 0)"
+                          " FROM kvPhieuThuChi WHERE ngayCT < :f AND Thu IN (0, 1))");
+    auto sum = db.scalar(sql, params);
+    if (!sum.ok())
+        return sum.error();
+    return sum.value().toDouble();
+}
+
+core::Result<CashBook> LoadSoQuy(core::Database &db, const Period &period, const QString &hinhThuc,
+                                 bool withFeeBreakdown)
+{
+    CashBook book;
+    if (!period.isValid())
+        return book;
+    auto items = loadFeeItems(db);
+    if (!items.ok())
+        return items.error();
+    book.feeItems = items.value();
+    auto opening = GetTonDauKy(db, period.first, hinhThuc);
+    if (!opening.ok())
+        return opening.error();
+    book.opening = opening.value();
+    auto tuition = readTuition(db, period, hinhThuc, withFeeBreakdown && !book.feeItems.isEmpty());
+    if (!tuition.ok())
+        return tuition.error();
+    auto vouchers = readVouchers(db, period);
+    if (!vouchers.ok())
+        return vouchers.error();
+
+    QList<Dated> all = tuition.value() + vouchers.value();
+    std::stable_sort(all.begin(), all.end(), [](const Dated &a, const Dated &b) {
+        if (a.date != b.date)
+            return a.date < b.date;
+        if (a.entry.group != b.entry.group)
+            return int(a.entry.group) < int(b.entry.group);
+        return QString::compare(a.entry.soct, b.entry.soct, Qt::CaseSensitive) < 0;
+    });
+
+    double balance = book.opening;
+    qsizetype next = 0;
+    for (QDate day = period.first; day < period.end; day = day.addDays(1)) {
+        CashBookDay row;
+        row.date = day;
+        while (next < all.size() && all[next].date < day)
+            ++next;  // undated rows cannot occur inside the range; skip anything before it
+        for (; next < all.size() && all[next].date == day; ++next) {
+            CashBookEntry entry = all[next].entry;
+            balance += isInflow(entry.group) ? entry.amount : -entry.amount;
+            entry.balance = balance;
+            book.totals[int(entry.group)] += entry.amount;
+            for (auto it = entry.feeAmounts.cbegin(); it != entry.feeAmounts.cend(); ++it)
+                book.feeTotals[it.key()] += it.value();
+            row.entries << entry;
+        }
+        book.days << row;
+    }
+    book.closing = balance;
+    return book;
+}
+
+} // namespace stock_cash

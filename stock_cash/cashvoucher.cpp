@@ -1,0 +1,239 @@
+#include "stock_cash/cashvoucher.h"
+
+#include <cmath>
+
+#include "core/database.h"
+#include "core/inifile.h"
+#include "core/lookups.h"
+#include "core/messages.h"
+#include "core/strutil.h"
+#include "fees/udeHocPhi.h"
+
+namespace stock_cash {
+
+namespace {
+
+qint64 wholeNumber(const QString &text)
+{
+    return qint64(std::nearbyint(core::LeadingNumber(text)));
+}
+
+QString kindSuffix(int kind)
+{
+    return QString::number(kind);
+}
+
+// The number box holds a positive whole number and nothing else.
+bool isVoucherNumber(const QString &text, qint64 &number)
+{
+    bool ok = false;
+    number = text.trimmed().toLongLong(&ok);
+    return ok && number > 0;
+}
+
+QDate dateOf(const QVariant &value)
+{
+    const QDate date = value.toDate();
+    return date.isValid() ? date : QDate::fromString(value.toString().left(10), Qt::ISODate);
+}
+
+} // namespace
+
+QString cashItemKind(int kind)
+{
+    return kind == kCashReceiptKind ? QStringLiteral("TH") : QStringLiteral("CH");
+}
+
+QString personLabel(int kind)
+{
+    return kind == kCashReceiptKind ? QStringLiteral("Nhận của:") : QStringLiteral("Chi cho:");
+}
+
+fees::BookRange readCashBook(const core::IniFile &ini, int kind)
+{
+    fees::BookRange range;
+    const QString k = kindSuffix(kind);
+    range.book = ini.read(kCashSection, QStringLiteral("Dau_soct") + k).trimmed();
+    range.first = wholeNumber(ini.read(kCashSection, QStringLiteral("HocPhiSobatdau") + k, QStringLiteral("0")));
+    range.count = wholeNumber(ini.read(kCashSection, QStringLiteral("HocPhiSoCT") + k, QStringLiteral("0")));
+    return range;
+}
+
+core::Result<qint64> highestCashNumber(core::Database &db, const QString &book)
+{
+    auto top = db.scalar(QStringLiteral("SELECT MAX(So) FROM kvPhieuThuChi WHERE COALESCE(Quyen, '') = :book"),
+                         {{QStringLiteral(":book"), fees::bookKey(book)}});
+    if (!top.ok())
+        return top.error();
+    return top.value().isNull() ? 0 : top.value().toLongLong();
+}
+
+core::Result<fees::NumberProposal> GetsoCTuMax(core::Database &db, const fees::BookRange &range, qint64 currentBox)
+{
+    auto top = highestCashNumber(db, range.book);
+    if (!top.ok())
+        return top.error();
+    return fees::proposeNumber(range, top.value(), currentBox);
+}
+
+core::Status rememberProposed(core::IniFile &ini, const QString &book, int kind, const QString &number)
+{
+    return ini.save(kCashSection + book, QStringLiteral("Sau_soct") + kindSuffix(kind), number);
+}
+
+double amountOf(const QString &text)
+{
+    QString digits = text;
+    digits.remove(QLatin1Char(' '));
+    digits.remove(QChar(0x00A0));
+    return core::LeadingNumber(digits);
+}
+
+QString checkCashVoucher(const CashVoucherForm &form)
+{
+    if (form.number.trimmed().isEmpty())
+        return kMissingNumber;
+    if (amountOf(form.amountText) == 0)
+        return kMissingAmount;
+    if (form.personText.trimmed().isEmpty())
+        return kMissingPrefix + personLabel(form.kind);
+    if (!form.date.isValid())
+        return kBadDate;
+    if (form.stockVoucherId == 0 && form.itemKey.isEmpty())
+        return kMissingPrefix + kReasonLabel;
+    // A full book leaves its text in the number box; any other text is no number either.
+    qint64 number = 0;
+    if (!isVoucherNumber(form.number, number))
+        return form.number.trimmed() == kBookFullText ? kBookFullText : kMissingNumber;
+    return {};
+}
+
+bool isCreator(const QString &creator, const QString &staffCode)
+{
+    return creator.compare(staffCode, Qt::CaseInsensitive) == 0;
+}
+
+core::Result<CashSaveResult> LuuThuChi(core::Database &db, const CashVoucherForm &form, const QString &staffCode)
+{
+    CashSaveResult result;
+    result.id = form.id;
+    result.refusal = checkCashVoucher(form);
+    if (!result.saved())
+        return result;
+    qint64 number = 0;
+    isVoucherNumber(form.number, number);
+    const QString soct = form.book + QLatin1Char('/') + QString::number(number);
+
+    core::Transaction tx(db);
+    if (!tx.started().ok())
+        return tx.started().error();
+    if (form.id > 0) {
+        auto creator = db.query(QStringLiteral("SELECT NhanVien FROM kvPhieuThuChi WHERE ID = :id"),
+                                {{QStringLiteral(":id"), form.id}});
+        if (!creator.ok())
+            return creator.error();
+        if (creator.value().isEmpty())
+            return core::Error {0, QStringLiteral("Không tìm thấy chứng từ cần lưu.")};
+        if (!isCreator(creator.value().text(0, QStringLiteral("NhanVien")), staffCode)) {
+            result.refusal = core::NoRightText();
+            return result;
+        }
+    }
+    auto taken = db.scalar(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi WHERE soct = :soct AND ID <> :id"),
+                           {{QStringLiteral(":soct"), soct}, {QStringLiteral(":id"), form.id}});
+    if (!taken.ok())
+        return taken.error();
+    if (taken.value().toLongLong() > 0) {
+        result.refusal = kNumberTaken;
+        return result;
+    }
+    const QVariantMap values {
+        {QStringLiteral("soct"), soct},
+        {QStringLiteral("So"), number},
+        {QStringLiteral("Quyen"), form.book},
+        {QStringLiteral("ngayCT"), form.date},
+        {QStringLiteral("maKH"), form.personKey},
+        {QStringLiteral("nguoi"), form.representative},
+        {QStringLiteral("diengiai"), form.description},
+        {QStringLiteral("SoTien"), amountOf(form.amountText)},
+        {QStringLiteral("NhanVien"), staffCode},
+        {QStringLiteral("Thu"), thuOfKind(form.kind)},
+        {QStringLiteral("Khoan"), form.itemKey},
+        {QStringLiteral("idNX"), form.stockVoucherId},
+    };
+    if (form.id > 0) {
+        QStringList sets;
+        core::Params params {{QStringLiteral(":id"), form.id}};
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            sets << it.key() + QStringLiteral(" = :") + it.key();
+            params.insert(QLatin1Char(':') + it.key(), it.value());
+        }
+        auto updated = db.exec(QStringLiteral("UPDATE kvPhieuThuChi SET ") + sets.join(QStringLiteral(", "))
+                                   + QStringLiteral(" WHERE ID = :id"),
+                               params);
+        if (!updated.ok())
+            return updated.error();
+    } else {
+        auto inserted = db.insert(QStringLiteral("kvPhieuThuChi"), values);
+        if (!inserted.ok())
+            return inserted.error();
+        result.id = inserted.value();
+    }
+    if (auto done = tx.commit(); !done.ok())
+        return done.error();
+    return result;
+}
+
+QString personName(core::Database &db, const QString &code)
+{
+    if (code.size() == 12)
+        return fees::udeHocPhi(db, QString()).GetHoTenSV(code);
+    return core::Lookups(db).GetHoTenGV(code);
+}
+
+core::Result<std::optional<CashVoucher>> LoadThuChi(core::Database &db, qint64 id)
+{
+    auto rows = db.query(QStringLiteral("SELECT ID, soct, So, Quyen, ngayCT, maKH, nguoi, diengiai, Khoan, SoTien,"
+                                        " idNX, NhanVien, Thu FROM kvPhieuThuChi WHERE ID = :id"),
+                         {{QStringLiteral(":id"), id}});
+    if (!rows.ok())
+        return rows.error();
+    if (rows.value().isEmpty())
+        return std::optional<CashVoucher>();
+    const core::QueryResult &r = rows.value();
+    CashVoucher v;
+    v.id = id;
+    v.receipt = r.value(0, QStringLiteral("Thu")).toInt() == 1;
+    v.soct = r.text(0, QStringLiteral("soct"));
+    const QVariant so = r.value(0, QStringLiteral("So"));
+    v.number = so.isNull() ? QString() : QString::number(so.toLongLong());
+    v.book = r.text(0, QStringLiteral("Quyen"));
+    v.date = dateOf(r.value(0, QStringLiteral("ngayCT")));
+    v.personKey = r.text(0, QStringLiteral("maKH"));
+    v.representative = r.text(0, QStringLiteral("nguoi"));
+    v.description = r.text(0, QStringLiteral("diengiai"));
+    v.itemKey = r.text(0, QStringLiteral("Khoan"));
+    v.amount = r.value(0, QStringLiteral("SoTien")).toDouble();
+    v.stockVoucherId = r.value(0, QStringLiteral("idNX")).toLongLong();
+    v.creator = r.text(0, QStringLiteral("NhanVien"));
+    v.personName = personName(db, v.personKey);
+    v.creatorName = core::Lookups(db).GetHoTenGV(v.creator);
+    return std::optional<CashVoucher>(v);
+}
+
+core::Result<CashDeleteOutcome> deleteCashVoucher(core::Database &db, qint64 id, const QString &staffCode)
+{
+    auto deleted = db.exec(QStringLiteral("DELETE FROM kvPhieuThuChi WHERE ID = :id AND UPPER(NhanVien) = UPPER(:nv)"),
+                           {{QStringLiteral(":id"), id}, {QStringLiteral(":nv"), staffCode}});
+    if (!deleted.ok())
+        return deleted.error();
+    if (deleted.value() > 0)
+        return CashDeleteOutcome::Deleted;
+    auto still = db.scalar(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi WHERE ID = :id"),
+                           {{QStringLiteral(":id"), id}});
+    if (!still.ok())
+        return still.error();
+    return still.value().toLongLong() > 0 ? CashDeleteOutcome::NotCreator : CashDeleteOutcome::NotFound;
+}
+
+} // namespace stock_cash

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <optional>
+
+#include <QDate>
+#include <QString>
+
+#include "core/result.h"
+#include "fees/receiptnumber.h"
+
+namespace core {
+class Database;
+class IniFile;
+} // namespace core
+
+// Cash vouchers (kvPhieuThuChi): receipts and payments numbered in receipt books, their loading, saving and
+// deleting. The dialog, the list and the print number the kind 0 for receipts and 1 for payments; the table
+// stores Thu = 1 for receipts and 0 for payments.
+namespace stock_cash {
+
+constexpr int kCashReceiptKind = 0;
+constexpr int kCashPaymentKind = 1;
+
+// Thu of the table for a kind: 1 for receipts (kind 0), 0 for payments.
+inline int thuOfKind(int kind)
+{
+    return kind == kCashReceiptKind ? 1 : 0;
+}
+// "TH" for receipts, "CH" for payments: the catalogue kind of the cash items.
+QString cashItemKind(int kind);
+
+inline const QString kCashSection = QStringLiteral("thuchikhac");
+inline const QString kBookFullText = QStringLiteral("Sổ đã đầy");
+
+// The book in use for the kind: [thuchikhac] Dau_soct<k>, HocPhiSobatdau<k>, HocPhiSoCT<k>.
+fees::BookRange readCashBook(const core::IniFile &ini, int kind);
+// The highest number saved in the book (vouchers without a book for an empty code); 0 when none.
+core::Result<qint64> highestCashNumber(core::Database &db, const QString &book);
+// GetsoCTuMax: the number to propose for the kind's book; currentBox is the number the box holds now.
+core::Result<fees::NumberProposal> GetsoCTuMax(core::Database &db, const fees::BookRange &range, qint64 currentBox);
+// ["thuchikhac<book>"] Sau_soct<k>: the number last proposed in the book.
+core::Status rememberProposed(core::IniFile &ini, const QString &book, int kind, const QString &number);
+
+// The voucher as the dialog holds it: texts as typed, keys of the chosen items.
+struct CashVoucherForm
+{
+    qint64 id = 0;          // 0 for a new voucher
+    int kind = kCashReceiptKind;
+    QString book;
+    QString number;         // the number box's text
+    QDate date;             // invalid when the date box holds no date
+    QString personKey;
+    QString personText;
+    QString representative;
+    QString description;
+    QString itemKey;
+    QString amountText;     // "1 500 000"
+    qint64 stockVoucherId = 0;
+};
+
+// The save's refusals, in the order the save checks them.
+inline const QString kMissingNumber = QStringLiteral("Thiếu số chứng từ");
+inline const QString kMissingAmount = QStringLiteral("Thiếu số tiền");
+inline const QString kMissingPrefix = QStringLiteral("Thiếu: ");
+inline const QString kBadDate = QStringLiteral("Sai giá trị ngày tháng");
+inline const QString kNumberTaken = QStringLiteral("Số chứng từ đã tồn tại");
+
+// "Nhận của:" for receipts, "Chi cho:" for payments; the reason label "Lý do thu:" for both.
+QString personLabel(int kind);
+inline const QString kReasonLabel = QStringLiteral("Lý do thu:");
+
+// The amount a text states: its leading number, the spaces of the format skipped.
+double amountOf(const QString &text);
+
+// The checks of the save before anything is read: the first refusal's text, or empty.
+QString checkCashVoucher(const CashVoucherForm &form);
+
+struct CashSaveResult
+{
+    QString refusal;        // the text to show when refused; empty when saved
+    qint64 id = 0;          // the voucher's id after the save
+    bool saved() const { return refusal.isEmpty(); }
+};
+
+// LuuThuChi: checks, then writes the voucher in one transaction as staffCode's. "<book>/<number>" must not be
+// used by another voucher, new or renumbered; only the voucher's creator saves changes to it. A refusal
+// writes nothing; a database failure comes back as the error and writes nothing either.
+core::Result<CashSaveResult> LuuThuChi(core::Database &db, const CashVoucherForm &form, const QString &staffCode);
+
+// A saved voucher as the dialog shows it.
+struct CashVoucher
+{
+    qint64 id = 0;
+    bool receipt = true;
+    QString soct;
+    QString book;
+    QString number;
+    QDate date;
+    QString personKey;
+    QString personName;
+    QString representative;
+    QString description;
+    QString itemKey;
+    double amount = 0;
+    qint64 stockVoucherId = 0;
+    QString creator;        // staff code
+    QString creatorName;
+};
+
+// LoadThuChi: the voucher with its person's and creator's names; nothing when no row has the id.
+core::Result<std::optional<CashVoucher>> LoadThuChi(core::Database &db, qint64 id);
+
+// Whether staffCode may change or delete a voucher created by creator (the same code, case ignored).
+bool isCreator(const QString &creator, const QString &staffCode);
+
+enum class CashDeleteOutcome
+{
+    Deleted,
+    NotFound,     // deleted meanwhile
+    NotCreator,   // another user's voucher: kept
+};
+
+// Deletes the voucher when staffCode created it; the test is part of the deleting statement.
+core::Result<CashDeleteOutcome> deleteCashVoucher(core::Database &db, qint64 id, const QString &staffCode);
+
+// The name of a person code: a 12-character code is a student, any other a staff member.
+QString personName(core::Database &db, const QString &code);
+
+} // namespace stock_cash

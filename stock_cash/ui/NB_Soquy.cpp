@@ -1,0 +1,287 @@
+#include "stock_cash/ui/NB_Soquy.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+
+#include "core/apppaths.h"
+#include "core/appearance.h"
+#include "core/messages.h"
+#include "grid/sheethelpers.h"
+#include "grid/ui/combofill.h"
+#include "grid/ui/sheet.h"
+#include "grid/ui/txcombo.h"
+#include "reportlib/clsReport.h"
+#include "shell/ui/gridmenu.h"
+#include "stock_cash/cashbook.h"
+#include "stock_cash/ui/periodselector.h"
+
+namespace stock_cash {
+
+namespace {
+
+QString s(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+constexpr int kEdgeBack = 12640511;
+const QString kMoney = QStringLiteral("### ### ### ###");
+
+// The money columns after the fee items, in order, with the group each one shows.
+const struct
+{
+    const char *key;
+    const char *caption;
+    int back;
+    int fore;
+    CashGroup group;
+} kMoneyColumns[] = {
+    {"tienHP", "THU tiền HP", 14724056, 16711680, CashGroup::Tuition},
+    {"tienNhap", "CHI Tiền nhập hàng", 8454016, -1, CashGroup::GoodsPaid},
+    {"tienxuat", "THU Tiền xuất hàng", 8454016, 16711680, CashGroup::GoodsSold},
+    {"tienthu", "THU Tiền nội bộ", 10460912, 16711680, CashGroup::InternalIn},
+    {"tienchi", "CHI Tiền nội bộ", 10460912, -1, CashGroup::InternalOut},
+};
+
+} // namespace
+
+NB_Soquy::NB_Soquy(shell::FormHost &host)
+    : ChildWindow(host, QStringLiteral("soquy"))
+{
+    setWindowTitle(s("Sổ quỹ tiền mặt"));
+    buildControls();
+}
+
+NB_Soquy::~NB_Soquy() = default;
+
+NB_Soquy *NB_Soquy::openSingle(shell::FormHost &host, const shell::CommandContext &context)
+{
+    return ChildWindow::showSingle(s_instance, context, s("Sổ quỹ tiền mặt"), [&host] { return new NB_Soquy(host); });
+}
+
+void NB_Soquy::buildControls()
+{
+    auto *bar = new QHBoxLayout;
+    m_period = new PeriodSelector(this);
+    bar->addWidget(m_period);
+    bar->addWidget(new QLabel(s("Hình thức:"), this));
+    m_hinhThuc = new grid::TxCombo(this);
+    m_hinhThuc->setObjectName(QStringLiteral("CbohinhThuc"));
+    m_hinhThuc->setMinimumWidth(120);
+    bar->addWidget(m_hinhThuc);
+    m_chkChitiet = new QCheckBox(s("Ẩn/Hiện các khoản thu học phí"), this);
+    m_chkChitiet->setObjectName(QStringLiteral("chkChitiet"));
+    m_bmCheck1 = new QCheckBox(s("Ẩn/Hiện ngày không có phiếu"), this);
+    m_bmCheck1->setObjectName(QStringLiteral("bmCheck1"));
+    bar->addWidget(m_chkChitiet);
+    bar->addWidget(m_bmCheck1);
+    bar->addStretch(1);
+    formLayout()->addLayout(bar);
+    m_grid = new grid::Sheet(this);
+    m_grid->setName(QStringLiteral("Grid"));
+    formLayout()->addWidget(m_grid, 1);
+    connect(m_chkChitiet, &QCheckBox::clicked, this, &NB_Soquy::applyChecks);
+    connect(m_bmCheck1, &QCheckBox::clicked, this, &NB_Soquy::applyChecks);
+    connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
+        if (button == 2)
+            showFormPopup();
+    });
+    connect(m_grid, &grid::Sheet::BeforeEdit, this, [](int, int, bool &cancel, const QString &) { cancel = true; });
+}
+
+void NB_Soquy::onLoad()
+{
+    m_period->InitKy();
+    AddFormMenu(windowTitle());
+    shell::ToolSpec doc;
+    doc.command = QStringLiteral("doc");
+    doc.caption = s("Đọc danh sách");
+    doc.tip = s("Đọc danh sách chứng từ");
+    doc.icon = 117;
+    doc.keyCode = Qt::Key_R;
+    doc.shift = 2;
+    doc.captionShown = true;
+    AddFormTool(doc);
+    shell::ToolSpec print = doc;
+    print.command = QStringLiteral("in");
+    print.caption = s("In danh sách");
+    print.tip = s("In danh sách chứng từ");
+    print.keyCode = Qt::Key_P;
+    print.rightsNeeded = 8;
+    AddFormTool(print);
+    buildColumns();
+    grid::FillComboTieuThuc(*m_hinhThuc, host().database(), QStringLiteral("H1"), true);
+    m_hinhThuc->SelectByKey(QStringLiteral("0"));
+    wireGridMenu(*this, *m_grid);
+}
+
+QString NB_Soquy::gridCaption() const
+{
+    return m_grid->Caption();
+}
+
+int NB_Soquy::column(const QString &key) const
+{
+    return m_grid->ColumnIndex(key);
+}
+
+void NB_Soquy::buildColumns()
+{
+    using namespace grid;
+    Sheet &g = *m_grid;
+    g.Clear(true);
+    g.setAutoNumber(false);
+    g.setRowCheckBoxes(true);
+    g.setSummary(true);
+    g.setDefaultRowHeight(22);
+    g.setHeaderHeight(42);
+    auto add = [&g](const QString &key, const QString &caption, int width, int align, int back, int fore,
+                    const QString &format = {}, int sort = SortText) {
+        const int col = g.AddColumn(key, caption, HeaderCentre, align, -1, width, true, format, sort, ReadOnlyText);
+        if (back >= 0)
+            g.setColumnBackColor(col, back);
+        if (fore >= 0)
+            g.setColumnForeColor(col, fore);
+        return col;
+    };
+    add(QStringLiteral("~1"), QStringLiteral("TT"), 30, AlignRight, 16507857, -1, {}, SortNumeric);
+    add(QStringLiteral("ngayct"), s("Ngày"), 75, AlignRight, -1, -1);
+    add(QStringLiteral("soctthu"), s("Số CT thu"), 60, AlignCentre, 12648447, -1);
+    add(QStringLiteral("soctchi"), s("Số CT chi"), 60, AlignCentre, 12648447, -1);
+    add(QStringLiteral("loaiphieu"), s("Loại phiếu"), 60, AlignLeft, -1, -1);
+    add(QStringLiteral("diengiai"), s("Diễn giải"), 90, AlignLeft, -1, -1);
+    m_firstFee = m_lastFee = 0;
+    auto items = loadFeeItems(host().database());
+    if (!items.ok())
+        core::ShowReadError(items.error().message, items.error().code);
+    else {
+        for (const FeeItem &item : items.value()) {
+            const int col = add(item.code, item.name, 70, AlignRight, -1, 16711680, QStringLiteral("### ### ###"),
+                                SortNumeric);
+            if (m_firstFee == 0)
+                m_firstFee = col;
+            m_lastFee = col;
+        }
+    }
+    for (const auto &m : kMoneyColumns) {
+        const int col = add(QString::fromLatin1(m.key), s(m.caption), 80, AlignRight, m.back, m.fore, kMoney, SortNumeric);
+        if (m.group == CashGroup::Tuition)
+            m_colHP = col;
+    }
+    m_colTon = add(QStringLiteral("ton"), s("Tồn"), 80, AlignRight, 16711935, -1, kMoney, SortNumeric);
+    g.setLayoutName(QStringLiteral("soquytienmat"));
+    (void)g.LoadLayout(core::programFolder() + QStringLiteral("soquytienmat.bml"));
+    applyChecks();
+}
+
+void NB_Soquy::LoadSoQuy()
+{
+    const Period period = m_period->GetKy();
+    const QString form = m_hinhThuc->ListIndex() >= 0 ? m_hinhThuc->SelectedKey() : QStringLiteral("0");
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto book = stock_cash::LoadSoQuy(host().database(), period, form, m_chkChitiet->isChecked());
+    QApplication::restoreOverrideCursor();
+    if (!book.ok()) {
+        core::ShowReadError(book.error().message, book.error().code);
+        return;
+    }
+    m_grid->setCaption(s("Sổ quỹ tiền mặt - ") + periodTitle(period));
+    fill(book.value());
+    applyChecks();
+}
+
+void NB_Soquy::fill(const CashBook &book)
+{
+    grid::Sheet &g = *m_grid;
+    QFont edgeFont = QApplication::font();
+    edgeFont.setBold(true);
+    const int dayBack = host().appearance().SkinStartColor.toInt();
+    g.setRedraw(false);
+    {
+        grid::FillScope scope(g.model());
+        g.Clear(false);
+        const int colThu = column(QStringLiteral("soctthu"));
+        const int colChi = column(QStringLiteral("soctchi"));
+        auto edge = [&](const QString &caption, double balance) {
+            const int row = g.AddRow();
+            g.setCellText(row, 2, caption);
+            g.setCellValue(row, m_colTon, balance);
+            g.setRowBackColor(row, kEdgeBack);
+            g.setRowFont(row, edgeFont);
+            return row;
+        };
+        edge(s("Tồn đầu kỳ"), book.opening);
+        double balance = book.opening;
+        for (const CashBookDay &day : book.days) {
+            const int dayRow = g.AddRow();
+            g.setCellText(dayRow, 2, QLocale().toString(day.date, QLocale::ShortFormat));
+            g.setCellLevel(dayRow, 1, grid::LevelGroup);
+            g.setRowBackColor(dayRow, dayBack);
+            g.setCellBackColor(dayRow, m_colTon, 65535);
+            g.setCellForeColor(dayRow, m_colTon, 255);
+            g.setCellValue(dayRow, m_colTon, balance);
+            g.setRowData(dayRow, day.entries.isEmpty() ? 0 : 1);
+            int number = 0;
+            for (const CashBookEntry &e : day.entries) {
+                const int row = g.AddRow(-1, QString::number(e.id));
+                g.setCellLevel(row, 1, grid::LevelDetail);
+                g.setCellText(row, 1, QString::number(++number));
+                g.setCellText(row, isInflow(e.group) ? colThu : colChi, e.soct);
+                g.setCellText(row, 5, e.kindText);
+                g.setCellText(row, 6, e.description);
+                for (auto it = e.feeAmounts.cbegin(); it != e.feeAmounts.cend(); ++it) {
+                    const int col = column(it.key());
+                    if (col >= m_firstFee && col <= m_lastFee && col > 0)
+                        g.setCellValue(row, col, it.value());
+                }
+                g.setCellValue(row, m_colHP + int(e.group), e.amount);
+                g.setCellValue(row, m_colTon, e.balance);
+                balance = e.balance;
+            }
+        }
+        const int closing = edge(s("Tồn cuối kỳ"), book.closing);
+        for (int col = 7; col < m_colTon; ++col)
+            grid::SumCol(g.model(), col, grid::LevelDetail, 2);
+        g.setCellBackColor(closing, m_colTon, 65535);
+        g.setCellForeColor(closing, m_colTon, 255);
+    }
+    g.setRedraw(true);
+}
+
+void NB_Soquy::applyChecks()
+{
+    const bool fees = m_chkChitiet->isChecked();
+    for (int col = m_firstFee; col > 0 && col <= m_lastFee; ++col)
+        m_grid->setColumnVisible(col, fees);
+    const bool empty = m_bmCheck1->isChecked();
+    for (int row = 2; row < m_grid->Rows(); ++row) {
+        if (m_grid->CellLevel(row, 1) == grid::LevelGroup && m_grid->RowData(row) == 0)
+            m_grid->setRowVisible(row, empty);
+    }
+}
+
+core::Status NB_Soquy::runCommand(const QString &command)
+{
+    return RunToolBar(command, false, QString());
+}
+
+core::Status NB_Soquy::DoToolBar(const QString &vKey, bool, const QString &)
+{
+    if (vKey == QLatin1String("doc")) {
+        LoadSoQuy();
+    } else if (vKey == QLatin1String("in")) {
+        report::TemplateReportTexts texts;
+        texts.TenBaoCao = m_grid->Caption();
+        auto shown = host().ShowReport(QStringLiteral("soquytienmat"), &m_grid->model(), texts, true, false);
+        if (!shown.ok())
+            core::ShowError(shown.error().message);
+    } else if (vKey == QLatin1String("5")) {
+        close();
+    }
+    return {};
+}
+
+} // namespace stock_cash

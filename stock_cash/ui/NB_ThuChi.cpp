@@ -1,0 +1,543 @@
+#include "stock_cash/ui/NB_ThuChi.h"
+
+#include <cmath>
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+#include "core/activitylog.h"
+#include "core/apppaths.h"
+#include "core/config.h"
+#include "core/identity.h"
+#include "core/inifile.h"
+#include "core/lookups.h"
+#include "core/messages.h"
+#include "core/numberformat.h"
+#include "core/strutil.h"
+#include "fees/ui/HP_udeQuyenThu.h"
+#include "grid/ui/combofill.h"
+#include "grid/ui/datebox.h"
+#include "grid/ui/txcombo.h"
+#include "shell/rights.h"
+#include "shell/ui/formhost.h"
+#include "shell/ui/orgtree.h"
+#include "shell/ui/udeMain.h"
+#include "stock_cash/cashvoucher.h"
+#include "stock_cash/ui/NB_ThuChiPrint.h"
+#include "stock_cash/ui/formtags.h"
+#include "stock_cash/ui/partnercombo.h"
+
+namespace stock_cash {
+
+namespace {
+
+QString s(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+const QString kAmountFormat = QStringLiteral("### ### ###");
+const QString kFormName = QStringLiteral("NB_ThuChi");
+
+QString noteKey(int kind)
+{
+    return QStringLiteral("GhiNhoHP_thuchi") + QString::number(kind);
+}
+
+} // namespace
+
+NB_ThuChi::NB_ThuChi(shell::FormHost &host, QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_host(host)
+{
+    setObjectName(kFormName);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(s("Thu - Chi"));
+    setModal(false);
+    buildControls();
+    m_host.ApplySkin(this);
+    core::Config config(m_host.database(), m_host.currentUser().staffCode);
+    auto direct = config.GetConfigShared(kFormName + QStringLiteral("bmCheck1"), QStringLiteral("0"));
+    m_bmCheck1->setChecked(direct.ok() && core::LeadingNumber(direct.value()) > 0);
+}
+
+NB_ThuChi::~NB_ThuChi() = default;
+
+QString NB_ThuChi::commandKey(int kind)
+{
+    return kind == kCashPaymentKind ? QStringLiteral("nb_chi") : QStringLiteral("nb_thu");
+}
+
+NB_ThuChi *NB_ThuChi::openVoucher(shell::FormHost &host, QWidget *owner, qint64 id, int kind)
+{
+    auto *dialog = new NB_ThuChi(host, owner);
+    if (!dialog->SetupPhieu(id, kind)) {
+        delete dialog;
+        return nullptr;
+    }
+    dialog->show();
+    if (owner)
+        dialog->move(owner->geometry().center() - dialog->rect().center());
+    return dialog;
+}
+
+void NB_ThuChi::buildControls()
+{
+    auto *layout = new QGridLayout(this);
+    m_bmCaptionF1 = new QLabel(this);
+    m_bmCaptionF1->setObjectName(QStringLiteral("bmCaptionF1"));
+    m_lblCap = new QLabel(this);
+    m_lblCap->setObjectName(QStringLiteral("lblCap"));
+    QFont big = m_lblCap->font();
+    big.setPointSize(16);
+    big.setBold(true);
+    m_lblCap->setFont(big);
+    m_lblCap->setAlignment(Qt::AlignCenter);
+    m_image1 = new QLabel(QStringLiteral("✚"), this);
+    m_image2 = new QLabel(QStringLiteral("✔"), this);
+    auto *head = new QHBoxLayout;
+    head->addWidget(m_image1);
+    head->addWidget(m_image2);
+    head->addWidget(m_lblCap, 1);
+    layout->addWidget(m_bmCaptionF1, 0, 0, 1, 4);
+    layout->addLayout(head, 1, 0, 1, 4);
+
+    auto line = [this](const char *name, int maxLength) {
+        auto *edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(name));
+        if (maxLength > 0)
+            edit->setMaxLength(maxLength);
+        return edit;
+    };
+    auto label = [this, layout](const QString &text, int row, int col) {
+        auto *l = new QLabel(text, this);
+        layout->addWidget(l, row, col);
+        return l;
+    };
+    m_txtDau = line("txtDau", 50);
+    m_txtDau->setToolTip(QStringLiteral("Quyen so"));
+    auto *bookButton = new QToolButton(this);
+    bookButton->setText(QStringLiteral("..."));
+    auto *bookRow = new QHBoxLayout;
+    bookRow->addWidget(m_txtDau, 1);
+    bookRow->addWidget(bookButton);
+    label(s("Quyển:"), 2, 0);
+    layout->addLayout(bookRow, 2, 1);
+    m_number = line("bmSText1_0", 10);
+    label(s("Số CT:"), 2, 2);
+    layout->addWidget(m_number, 2, 3);
+    m_date = new grid::DateBox(this);
+    m_date->setObjectName(QStringLiteral("bmLich1"));
+    label(s("Ngày CT:"), 3, 2);
+    layout->addWidget(m_date, 3, 3);
+
+    m_personLabel = label(personLabel(kCashReceiptKind), 4, 0);
+    m_personLabel->setObjectName(QStringLiteral("bmLabel3_1"));
+    m_cboKhach = new grid::TxCombo(this);
+    m_cboKhach->setObjectName(QStringLiteral("cboKhach"));
+    m_cboKhach->setEditable(true);
+    m_buttons[People] = new QPushButton(QStringLiteral("..."), this);
+    m_buttons[People]->setToolTip(s("Xem theo cây tổ chức"));
+    auto *personRow = new QHBoxLayout;
+    personRow->addWidget(m_cboKhach, 1);
+    personRow->addWidget(m_buttons[People]);
+    layout->addLayout(personRow, 4, 1, 1, 3);
+    m_nguoi = line("bmSText1_2", 225);
+    label(s("Đại diện:"), 5, 0);
+    layout->addWidget(m_nguoi, 5, 1, 1, 3);
+    m_cboLydo = new grid::TxCombo(this);
+    m_cboLydo->setObjectName(QStringLiteral("cboLydo"));
+    label(kReasonLabel, 6, 0)->setObjectName(QStringLiteral("bmLabel3_5"));
+    layout->addWidget(m_cboLydo, 6, 1, 1, 3);
+    m_diengiai = line("bmSText1_5", 225);
+    label(s("Ghi chú:"), 7, 0);
+    layout->addWidget(m_diengiai, 7, 1, 1, 3);
+    m_amount = line("bmSText1_4", 50);
+    m_amount->setAlignment(Qt::AlignRight);
+    label(s("Số tiền:"), 8, 0);
+    layout->addWidget(m_amount, 8, 1);
+    m_bmLabel1 = new QLabel(this);
+    m_bmLabel1->setObjectName(QStringLiteral("bmLabel1"));
+    layout->addWidget(m_bmLabel1, 8, 2, 1, 2, Qt::AlignRight);
+    m_note = line("bmSText1_6", 0);
+    label(s("In thêm ghi chú cuối phiếu:"), 9, 0)->setObjectName(QStringLiteral("bmLabel3_7"));
+    layout->addWidget(m_note, 9, 1, 1, 3);
+    m_bmCheck1 = new QCheckBox(s("In trực tiếp và tạo phiếu mới sau khi in"), this);
+    m_bmCheck1->setObjectName(QStringLiteral("bmCheck1"));
+    layout->addWidget(m_bmCheck1, 10, 0, 1, 4);
+
+    const struct
+    {
+        Button index;
+        const char *caption;
+        const char *tip;
+    } buttons[] = {{New, "F5 - Thêm", "Thêm chứng từ mới"},
+                   {Save, "F2 - Lưu", "Lưu chứng từ"},
+                   {Print, "F3 - In", "In chứng từ"},
+                   {Close, "ESC - Xong", "Đóng cửa sổ"}};
+    auto *bar = new QHBoxLayout;
+    bar->addStretch(1);
+    for (const auto &b : buttons) {
+        m_buttons[b.index] = new QPushButton(s(b.caption), this);
+        m_buttons[b.index]->setToolTip(s(b.tip));
+        m_buttons[b.index]->setAutoDefault(false);
+        bar->addWidget(m_buttons[b.index]);
+    }
+    layout->addLayout(bar, 11, 0, 1, 4);
+    for (int i = 0; i < ButtonCount; ++i)
+        connect(m_buttons[i], &QPushButton::clicked, this, [this, i] { Cmd_Click(i); });
+
+    for (QLineEdit *edit : {m_txtDau, m_number, m_nguoi, m_diengiai, m_amount})
+        connect(edit, &QLineEdit::textChanged, this, &NB_ThuChi::markChanged);
+    connect(m_date, &grid::DateBox::dateChanged, this, &NB_ThuChi::markChanged);
+    connect(m_cboKhach, &QComboBox::editTextChanged, this, &NB_ThuChi::markChanged);
+    connect(m_cboKhach, &grid::TxCombo::changed, this, &NB_ThuChi::markChanged);
+    connect(m_cboLydo, &grid::TxCombo::changed, this, [this] {
+        if (m_amount->text().trimmed().isEmpty() && m_cboLydo->ListIndex() >= 0)
+            m_amount->setText(core::formatNumber(std::nearbyint(double(m_cboLydo->SelectedData())), kAmountFormat));
+    });
+    connect(m_amount, &QLineEdit::editingFinished, this, [this] {
+        if (!m_amount->text().trimmed().isEmpty())
+            m_amount->setText(core::formatNumber(amountOf(m_amount->text()), kAmountFormat));
+    });
+    connect(m_bmCheck1, &QCheckBox::clicked, this, [this](bool on) {
+        core::Config config(m_host.database(), m_host.currentUser().staffCode);
+        (void)config.SaveConfigShared(kFormName + QStringLiteral("bmCheck1"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    });
+    connect(bookButton, &QToolButton::clicked, this, [this] {
+        (void)ini().save(kCashSection, QStringLiteral("LoaiThu") + QString::number(m_kind), QString::number(m_kind));
+        fees::HP_udeQuyenThu::choose(m_host, parentWidget(), m_kind);
+        m_txtDau->setFocus();
+    });
+    m_txtDau->installEventFilter(this);
+}
+
+core::IniFile &NB_ThuChi::ini()
+{
+    if (auto *main = dynamic_cast<shell::udeMain *>(&m_host))
+        return main->settings();
+    if (!m_ownIni)
+        m_ownIni = std::make_unique<core::IniFile>(core::settingsFilePath());
+    return *m_ownIni;
+}
+
+bool NB_ThuChi::canSave() const
+{
+    return m_buttons[Save]->isEnabled();
+}
+
+bool NB_ThuChi::SetupPhieu(qint64 id, int kind)
+{
+    auto rights = m_host.rights().rightsFor(commandKey(kind));
+    if (!rights.ok()) {
+        core::ShowErrorInfo(QStringLiteral("SetupPhieu"), rights.error().message, rights.error().code);
+        return false;
+    }
+    m_rights = rights.value();
+    // A new voucher needs the update right; reading a saved one any right of the command.
+    if ((id <= 0 && !(m_rights & shell::RightBit::Edit)) || m_rights == 0) {
+        core::ShowKhongCoQuyen();
+        return false;
+    }
+    m_filling = true;
+    ClearForm();
+    m_id = id > 0 ? id : 0;
+    m_kind = kind == kCashPaymentKind ? kCashPaymentKind : kCashReceiptKind;
+    const bool payment = m_kind == kCashPaymentKind;
+    m_bmCaptionF1->setText(payment ? s("Phiếu chi tiền mặt") : s("Phiếu thu tiền mặt"));
+    m_bmCaptionF1->setProperty("captionStyle", payment ? 13 : 10);
+    m_lblCap->setText(payment ? s("Phiếu chi").toUpper() : s("PHIẾU THU"));
+    m_personLabel->setText(personLabel(m_kind));
+    grid::FillComboTieuThucTrongSo(*m_cboLydo, m_host.database(), cashItemKind(m_kind), false);
+    m_cboLydo->setListIndex(m_cboLydo->ListCount() > 0 ? 0 : -1);
+    bool ok = true;
+    if (m_id == 0) {
+        m_creator = m_host.currentUser().staffCode;
+        GetsoCTuMax();
+        rememberNumber();
+        m_buttons[Save]->setEnabled(true);
+    } else {
+        ok = LoadThuChi();
+    }
+    core::Config config(m_host.database(), m_host.currentUser().staffCode);
+    m_note->setText(config.GetConfigShared(noteKey(m_kind), QString()).valueOr(QString()));
+    // The shared note is everybody's: only a user who may update vouchers changes it.
+    m_note->setReadOnly(!(m_rights & shell::RightBit::Edit));
+    m_filling = false;
+    m_changed = false;
+    return ok;
+}
+
+void NB_ThuChi::ClearForm()
+{
+    const bool filling = m_filling;
+    m_filling = true;
+    for (QLineEdit *edit : {m_number, m_nguoi, m_diengiai, m_amount})
+        edit->clear();
+    m_cboKhach->Clear();
+    m_cboKhach->setEditText(QString());
+    m_bmLabel1->setText(core::Lookups(m_host.database()).GetHoTenGV(m_host.currentUser().staffCode));
+    m_date->setDate(QDate::currentDate());
+    m_stockVoucherId = 0;
+    m_id = 0;
+    showSaved(false);
+    m_filling = filling;
+}
+
+void NB_ThuChi::showSaved(bool saved)
+{
+    m_image1->setVisible(!saved);
+    m_image2->setVisible(saved);
+}
+
+bool NB_ThuChi::LoadThuChi()
+{
+    showSaved(true);
+    auto loaded = stock_cash::LoadThuChi(m_host.database(), m_id);
+    if (!loaded.ok()) {
+        core::ShowErrorInfo(QStringLiteral("LoadThuChi"), loaded.error().message, loaded.error().code);
+        return false;
+    }
+    if (!loaded.value()) {
+        m_buttons[Save]->setEnabled(false);
+        return true;
+    }
+    const CashVoucher &v = *loaded.value();
+    m_cboLydo->SelectByKey(v.itemKey);
+    m_cboKhach->Clear();
+    m_cboKhach->AddItem(v.personName, v.personKey);
+    m_cboKhach->setListIndex(0);
+    m_nguoi->setText(v.representative);
+    m_amount->setText(core::formatNumber(v.amount, kAmountFormat));
+    m_number->setText(v.number);
+    m_txtDau->setText(v.book);
+    m_date->setDate(v.date);
+    m_diengiai->setText(v.description);
+    m_stockVoucherId = v.stockVoucherId;
+    m_creator = v.creator;
+    m_bmLabel1->setText(v.creatorName);
+    // Another user's voucher is read-only, whatever opened it.
+    m_buttons[Save]->setEnabled(isCreator(v.creator, m_host.currentUser().staffCode)
+                                && (m_rights & shell::RightBit::Edit));
+    m_changed = false;
+    return true;
+}
+
+bool NB_ThuChi::GetsoCTuMax()
+{
+    const fees::BookRange range = readCashBook(ini(), m_kind);
+    m_txtDau->setText(range.book);
+    auto proposal = stock_cash::GetsoCTuMax(m_host.database(), range, qint64(core::LeadingNumber(m_number->text())));
+    if (!proposal.ok()) {
+        core::ShowErrorInfo(QStringLiteral("GetsoCTuMax"), proposal.error().message, proposal.error().code);
+        return false;
+    }
+    if (!proposal.value().info.isEmpty())
+        core::ShowInfo(proposal.value().info);
+    m_number->setText(proposal.value().boxText);
+    return proposal.value().ok;
+}
+
+void NB_ThuChi::rememberNumber()
+{
+    (void)rememberProposed(ini(), m_txtDau->text(), m_kind, m_number->text());
+}
+
+void NB_ThuChi::InitThuChi(qint64 stockVoucherId, const QDate &date, const QString &description, double amount,
+                           const QString &note, const QString &personCode)
+{
+    Q_UNUSED(note)
+    m_date->setDate(date);
+    m_diengiai->setText(description);
+    m_amount->setText(core::formatNumber(amount, kAmountFormat));
+    {
+        const QSignalBlocker quiet(m_cboLydo);
+        m_cboLydo->setListIndex(-1);
+        m_cboLydo->setEditText(QString());
+    }
+    m_cboKhach->Clear();
+    m_cboKhach->AddItem(personName(m_host.database(), personCode), personCode);
+    m_cboKhach->setListIndex(0);
+    m_stockVoucherId = stockVoucherId;
+    m_changed = true;
+}
+
+void NB_ThuChi::markChanged()
+{
+    if (!m_filling)
+        m_changed = true;
+}
+
+bool NB_ThuChi::saveNote()
+{
+    if (!(m_rights & shell::RightBit::Edit))
+        return true;
+    core::Config config(m_host.database(), m_host.currentUser().staffCode);
+    const core::Status saved = config.SaveConfigShared(noteKey(m_kind), m_note->text());
+    if (!saved.ok())
+        core::ShowErrorInfo(QStringLiteral("GhiNhoHP_thuchi"), saved.error().message, saved.error().code);
+    return saved.ok();
+}
+
+bool NB_ThuChi::LuuThuChi()
+{
+    if (!canSave())
+        return false;
+    CashVoucherForm form;
+    form.id = m_id;
+    form.kind = m_kind;
+    form.book = m_txtDau->text().trimmed();
+    form.number = m_number->text();
+    form.date = m_date->date();
+    form.personKey = m_cboKhach->ListIndex() >= 0 ? m_cboKhach->SelectedKey() : QString();
+    form.personText = m_cboKhach->currentText();
+    form.representative = m_nguoi->text();
+    form.description = m_diengiai->text();
+    form.itemKey = m_cboLydo->ListIndex() >= 0 ? m_cboLydo->SelectedKey() : QString();
+    form.amountText = m_amount->text();
+    form.stockVoucherId = m_stockVoucherId;
+    auto saved = stock_cash::LuuThuChi(m_host.database(), form, m_host.currentUser().staffCode);
+    if (!saved.ok()) {
+        core::ShowErrorInfo(QStringLiteral("LuuThuChi"), saved.error().message, saved.error().code);
+        return false;
+    }
+    if (!saved.value().saved()) {
+        core::ShowError(saved.value().refusal);
+        return false;
+    }
+    m_id = saved.value().id;
+    m_creator = m_host.currentUser().staffCode;
+    RefreshList(parentWidget(), m_kind);
+    m_changed = false;
+    (void)m_host.activityLog().GhiGiamSat(m_kind == kCashReceiptKind ? QStringLiteral("luu phieu thu")
+                                                                     : QStringLiteral("luu phieu chi"));
+    showSaved(true);
+    saveNote();
+    return true;
+}
+
+void NB_ThuChi::newVoucher()
+{
+    m_filling = true;
+    ClearForm();
+    GetsoCTuMax();
+    rememberNumber();
+    m_creator = m_host.currentUser().staffCode;
+    m_buttons[Save]->setEnabled(bool(m_rights & shell::RightBit::Edit));
+    m_filling = false;
+    m_changed = false;
+}
+
+void NB_ThuChi::printVoucher()
+{
+    if (m_id == 0 || m_changed) {
+        core::ShowError(s("Phải lưu chứng từ trước khi in"));
+        return;
+    }
+    saveNote();
+    CashPrintInput input;
+    input.id = m_id;
+    input.personCode = m_cboKhach->SelectedKey();
+    input.representative = m_nguoi->text();
+    input.book = m_txtDau->text();
+    input.number = m_number->text();
+    input.itemText = m_cboLydo->ListIndex() >= 0 ? m_cboLydo->ItemColumnText(m_cboLydo->ListIndex(), 0) : QString();
+    input.amount = amountOf(m_amount->text());
+    input.description = m_diengiai->text();
+    input.kind = m_kind;
+    input.date = m_date->date();
+    auto data = InitMauIn(m_host.database(), ini(), input);
+    if (!data.ok()) {
+        core::ShowError(data.error().message);
+        return;
+    }
+    const bool direct = m_bmCheck1->isChecked();
+    const core::Status printed = printCashVoucher(m_host, data.value(), direct);
+    if (!printed.ok()) {
+        core::ShowError(printed.error().message);
+        return;
+    }
+    if (direct)
+        newVoucher();
+}
+
+void NB_ThuChi::closeDialog()
+{
+    if (m_changed && canSave() && core::AskYesNo(s("Số liệu có thay đổi. Có lưu chứng từ hay không?"))
+        && !LuuThuChi())
+        return;
+    m_closed = true;
+    close();
+}
+
+void NB_ThuChi::fillPeople()
+{
+    auto *main = dynamic_cast<shell::udeMain *>(&m_host);
+    const QString unit = main && main->tree() ? main->tree()->selection().code : QString();
+    FillComboKhach(*m_cboKhach, m_host.database(), unit);
+}
+
+void NB_ThuChi::Cmd_Click(int index)
+{
+    switch (index) {
+    case New:
+        // A failed save keeps the form and the user's edits.
+        if (m_changed && canSave() && core::AskYesNo(s("Số liệu có thay đổi. Có lưu chứng từ hay không?"))
+            && !LuuThuChi())
+            return;
+        newVoucher();
+        break;
+    case Save:
+        LuuThuChi();
+        break;
+    case Print: printVoucher(); break;
+    case Close: closeDialog(); break;
+    case People: fillPeople(); break;
+    default: break;
+    }
+}
+
+void NB_ThuChi::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_F10: Cmd_Click(Close); break;
+    case Qt::Key_F2: Cmd_Click(Save); break;
+    case Qt::Key_F3: Cmd_Click(Print); break;
+    case Qt::Key_F5: Cmd_Click(New); break;
+    default: QDialog::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+void NB_ThuChi::closeEvent(QCloseEvent *event)
+{
+    // Closed only through "ESC - Xong" and its keys.
+    if (m_closed)
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool NB_ThuChi::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_txtDau && event->type() == QEvent::FocusIn && m_id == 0) {
+        const bool was = m_changed;
+        m_filling = true;
+        GetsoCTuMax();
+        rememberNumber();
+        m_filling = false;
+        m_changed = was;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace stock_cash

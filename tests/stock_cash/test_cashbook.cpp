@@ -1,0 +1,202 @@
+// The cash book: opening balance, the order of a day's movements, the running balance, the payment form
+// filter and the breakdown of tuition by fee item.
+
+#include "stock_cash/cashbook.h"
+#include "tests/fixtures/schooltest.h"
+
+using testing_support::u;
+namespace school = testing_support::school;
+using namespace stock_cash;
+
+namespace {
+
+class CashBookTest : public testing_support::SchoolTest
+{
+protected:
+    void SetUp() override
+    {
+        SchoolTest::SetUp();
+        // Before March: tuition 1 000 000 cash and 500 000 by transfer, an internal receipt, goods paid and sold.
+        tuition("HP01/1", QDate(2025, 2, 20), 1000000, "TM", {});
+        tuition("HP01/3", QDate(2025, 2, 21), 500000, "CK", {});
+        voucher("KT01/9", QDate(2025, 2, 10), 1, 200000, QVariant(0));
+        voucher("KC01/9", QDate(2025, 2, 11), 0, 300000, QVariant(5));
+        voucher("KT01/8", QDate(2025, 2, 12), 1, 50000, QVariant(6));
+        // 3 March: every kind of movement, entered out of order.
+        voucher("KC01/2", QDate(2025, 3, 3), 0, 40000, QVariant(0));
+        voucher("KT01/2", QDate(2025, 3, 3), 1, 30000, QVariant());
+        voucher("KT01/3", QDate(2025, 3, 3), 1, 120000, QVariant(8));
+        voucher("KC01/1", QDate(2025, 3, 3), 0, 250000, QVariant(7));
+        voucher("KT01/1", QDate(2025, 3, 3), 1, 10000, QVariant(0));
+        // One item paid for two months: both lines belong to the item's column.
+        tuition("HP01/2", QDate(2025, 3, 3), 600000, "TM",
+                {{"TO01", 400000, 2}, {"TO01", 100000, 3}, {"TO02", 100000, 3}});
+        tuition("HP01/10", QDate(2025, 3, 3), 100000, "CK", {{"TO01", 100000, 3}});
+        voucher("KT01/4", QDate(2025, 3, 31), 1, 5000, QVariant(0));
+        voucher("KC01/3", QDate(2025, 4, 1), 0, 999, QVariant(0));
+    }
+
+    struct Line
+    {
+        const char *khoan;
+        double amount;
+        int dot;
+    };
+    void tuition(const char *soct, const QDate &day, double amount, const char *form, const QList<Line> &lines)
+    {
+        auto id = db().insert(QStringLiteral("udeHocPhi"),
+                              {{QStringLiteral("soct"), QString::fromLatin1(soct)}, {QStringLiteral("ngayCT"), day},
+                               {QStringLiteral("mahs"), school::studentAnh}, {QStringLiteral("SoTien"), amount},
+                               {QStringLiteral("hinhthuc"), QString::fromLatin1(form)}});
+        ASSERT_TRUE(id.ok()) << id.error().message.toStdString();
+        for (const Line &l : lines)
+            insert(QStringLiteral("udeChitietHP"),
+                   {{QStringLiteral("idPhieu"), id.value()}, {QStringLiteral("ngayCT"), day},
+                    {QStringLiteral("MaHS"), school::studentAnh}, {QStringLiteral("khoan"), QString::fromLatin1(l.khoan)},
+                    {QStringLiteral("sotien"), l.amount}, {QStringLiteral("dot"), l.dot}, {QStringLiteral("nam"), 2025}});
+    }
+    void voucher(const char *soct, const QDate &day, int thu, double amount, const QVariant &idNX)
+    {
+        QVariantMap values {{QStringLiteral("soct"), QString::fromLatin1(soct)}, {QStringLiteral("ngayCT"), day},
+                            {QStringLiteral("Thu"), thu}, {QStringLiteral("SoTien"), amount},
+                            {QStringLiteral("maKH"), school::staffTeacher},
+                            {QStringLiteral("Khoan"), thu == 1 ? QStringLiteral("TH01") : QStringLiteral("CH01")},
+                            {QStringLiteral("diengiai"), thu == 1 ? QString() : u("Mua hàng")}};
+        if (!idNX.isNull())
+            values.insert(QStringLiteral("idNX"), idNX);
+        insert(QStringLiteral("kvPhieuThuChi"), values);
+        if (idNX.isNull())
+            run(QStringLiteral("UPDATE kvPhieuThuChi SET idNX = NULL WHERE soct = :s"),
+                {{QStringLiteral(":s"), QString::fromLatin1(soct)}});
+    }
+    CashBook load(const Period &period, const QString &form = QStringLiteral("0"), bool breakdown = true)
+    {
+        auto book = LoadSoQuy(db(), period, form, breakdown);
+        EXPECT_TRUE(book.ok()) << (book.ok() ? "" : book.error().message.toStdString());
+        return book.ok() ? book.value() : CashBook {};
+    }
+};
+
+TEST_P(CashBookTest, OpeningBalanceCountsEverythingBeforeTheFirstDayOnce)
+{
+    struct Case
+    {
+        QDate first;
+        const char *form;
+        double opening;
+    };
+    const Case cases[] = {
+        {QDate(2025, 2, 1), "0", 0},
+        {QDate(2025, 2, 11), "0", 200000},
+        {QDate(2025, 3, 1), "0", 1450000},
+        {QDate(2025, 3, 1), "", 1450000},
+        // One payment form filters the tuition receipts only.
+        {QDate(2025, 3, 1), "TM", 950000},
+        {QDate(2025, 3, 1), "CK", 450000},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.first.toString().toStdString() + " " + c.form);
+        auto opening = GetTonDauKy(db(), c.first, QString::fromLatin1(c.form));
+        ASSERT_TRUE(opening.ok());
+        EXPECT_DOUBLE_EQ(opening.value(), c.opening);
+    }
+}
+
+TEST_P(CashBookTest, ADayListsTuitionThenGoodsPaidSoldInternalReceiptsAndPaymentsWithTheRunningBalance)
+{
+    const CashBook book = load(periodOfItem(2, 2025));
+    ASSERT_EQ(book.days.size(), 31);
+    EXPECT_DOUBLE_EQ(book.opening, 1450000);
+    EXPECT_EQ(book.days.first().date, QDate(2025, 3, 1));
+    EXPECT_TRUE(book.days.first().entries.isEmpty());
+    EXPECT_EQ(book.days.last().date, QDate(2025, 3, 31));
+    ASSERT_EQ(book.days.last().entries.size(), 1);
+
+    const QList<CashBookEntry> &day = book.days[2].entries;
+    struct Expected
+    {
+        const char *soct;
+        CashGroup group;
+        double balance;
+    };
+    const Expected expected[] = {
+        {"HP01/10", CashGroup::Tuition, 1550000},   {"HP01/2", CashGroup::Tuition, 2150000},
+        {"KC01/1", CashGroup::GoodsPaid, 1900000},  {"KT01/3", CashGroup::GoodsSold, 2020000},
+        {"KT01/1", CashGroup::InternalIn, 2030000}, {"KT01/2", CashGroup::InternalIn, 2060000},
+        {"KC01/2", CashGroup::InternalOut, 2020000},
+    };
+    ASSERT_EQ(day.size(), int(std::size(expected)));
+    for (int i = 0; i < day.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(day[i].soct, QString::fromLatin1(expected[i].soct));
+        EXPECT_EQ(day[i].group, expected[i].group);
+        EXPECT_DOUBLE_EQ(day[i].balance, expected[i].balance);
+    }
+    EXPECT_EQ(day[1].kindText, u("Thu học phí"));
+    EXPECT_EQ(day[1].description, u("Nguyễn Thị Ánh"));
+    EXPECT_EQ(day[2].kindText, u("Chi văn phòng phẩm"));
+    EXPECT_TRUE(day[2].description.endsWith(u("; - Mua hàng")));
+    EXPECT_FALSE(day[3].description.contains(QStringLiteral("; - ")));
+
+    // The closing balance is the opening plus receipts minus payments, column by column.
+    const double *t = book.totals;
+    EXPECT_DOUBLE_EQ(t[int(CashGroup::Tuition)], 700000);
+    EXPECT_DOUBLE_EQ(t[int(CashGroup::GoodsPaid)], 250000);
+    EXPECT_DOUBLE_EQ(t[int(CashGroup::GoodsSold)], 120000);
+    EXPECT_DOUBLE_EQ(t[int(CashGroup::InternalIn)], 45000);
+    EXPECT_DOUBLE_EQ(t[int(CashGroup::InternalOut)], 40000);
+    EXPECT_DOUBLE_EQ(book.closing, 1450000 + 700000 - 250000 + 120000 + 45000 - 40000);
+    EXPECT_DOUBLE_EQ(book.closing, book.days.last().entries.last().balance);
+
+    // The next period opens with this closing balance.
+    EXPECT_DOUBLE_EQ(load(periodOfItem(3, 2025)).opening, book.closing);
+}
+
+TEST_P(CashBookTest, TheFeeBreakdownCountsEveryLineAndAddsUpToTheTuition)
+{
+    const CashBook book = load(periodOfItem(2, 2025));
+    QStringList codes;
+    for (const FeeItem &item : book.feeItems)
+        codes << item.code;
+    EXPECT_EQ(codes, (QStringList {QStringLiteral("TO01"), QStringLiteral("TO02"), QStringLiteral("TO03"),
+                                   QStringLiteral("TOAN")}));
+    const CashBookEntry &twoMonths = book.days[2].entries[1];
+    EXPECT_DOUBLE_EQ(twoMonths.feeAmounts.value(QStringLiteral("TO01")), 500000);
+    EXPECT_DOUBLE_EQ(twoMonths.feeAmounts.value(QStringLiteral("TO02")), 100000);
+    EXPECT_FALSE(twoMonths.feeAmounts.contains(QStringLiteral("TO03")));
+    EXPECT_DOUBLE_EQ(book.feeTotals.value(QStringLiteral("TO01")) + book.feeTotals.value(QStringLiteral("TO02")),
+                     book.totals[int(CashGroup::Tuition)]);
+
+    const CashBook plain = load(periodOfItem(2, 2025), QStringLiteral("0"), false);
+    EXPECT_TRUE(plain.days[2].entries[1].feeAmounts.isEmpty());
+    EXPECT_DOUBLE_EQ(plain.closing, book.closing);
+}
+
+TEST_P(CashBookTest, APaymentFormFiltersTuitionInTheDaysAsInTheOpening)
+{
+    const CashBook cash = load(periodOfItem(2, 2025), QStringLiteral("TM"));
+    EXPECT_DOUBLE_EQ(cash.opening, 950000);
+    EXPECT_DOUBLE_EQ(cash.totals[int(CashGroup::Tuition)], 600000);
+    EXPECT_EQ(cash.days[2].entries.size(), 6);
+    // Vouchers always count.
+    EXPECT_DOUBLE_EQ(cash.closing, 950000 + 600000 - 250000 + 120000 + 45000 - 40000);
+}
+
+TEST_P(CashBookTest, ARangeIncludesItsLastDayAndMatchesTheMonth)
+{
+    const CashBook range = load(periodOfRange(QDate(2025, 3, 1), QDate(2025, 3, 31)));
+    const CashBook month = load(periodOfItem(2, 2025));
+    ASSERT_EQ(range.days.size(), month.days.size());
+    EXPECT_EQ(range.days.last().entries.size(), 1);
+    EXPECT_DOUBLE_EQ(range.closing, month.closing);
+
+    const CashBook empty = load(periodOfItem(0, 2024));
+    EXPECT_EQ(empty.days.size(), 31);
+    EXPECT_DOUBLE_EQ(empty.opening, 0);
+    EXPECT_DOUBLE_EQ(empty.closing, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CashBookTest, ::testing::ValuesIn(testing_support::testEngines()),
+                         [](const auto &info) { return testing_support::engineName(info.param); });
+
+} // namespace

@@ -1,0 +1,290 @@
+// Cash vouchers: numbering in a receipt book, the save's checks in their order, renumbering and authorship,
+// deleting, and the list with its filters.
+
+#include <QTemporaryDir>
+
+#include "core/inifile.h"
+#include "stock_cash/cashlist.h"
+#include "stock_cash/cashvoucher.h"
+#include "tests/fixtures/schooltest.h"
+
+using testing_support::u;
+namespace school = testing_support::school;
+using namespace stock_cash;
+
+namespace {
+
+class CashVouchers : public testing_support::SchoolTest
+{
+protected:
+    // A voucher of the book saved straight into the table.
+    void saved(const QString &book, qint64 so, int thu = 1, const QString &creator = school::staffCashier)
+    {
+        insert(QStringLiteral("kvPhieuThuChi"),
+               {{QStringLiteral("soct"), QString(book + QLatin1Char('/') + QString::number(so))}, {QStringLiteral("So"), so},
+                {QStringLiteral("Quyen"), book}, {QStringLiteral("Thu"), thu}, {QStringLiteral("SoTien"), 1000.0},
+                {QStringLiteral("ngayCT"), QDate(2025, 3, 3)}, {QStringLiteral("NhanVien"), creator}});
+    }
+    CashVoucherForm form(int kind = kCashReceiptKind)
+    {
+        CashVoucherForm f;
+        f.kind = kind;
+        f.book = QStringLiteral("KH01");
+        f.number = QStringLiteral("1");
+        f.date = QDate(2025, 3, 5);
+        f.personKey = school::studentAnh;
+        f.personText = u("Nguyễn Thị Ánh");
+        f.itemKey = kind == kCashReceiptKind ? QStringLiteral("TH01") : QStringLiteral("CH01");
+        f.amountText = QStringLiteral("1 500 000");
+        return f;
+    }
+    CashSaveResult save(const CashVoucherForm &f, const QString &staff = school::staffCashier)
+    {
+        auto r = LuuThuChi(db(), f, staff);
+        EXPECT_TRUE(r.ok()) << r.error().message.toStdString();
+        return r.ok() ? r.value() : CashSaveResult {QStringLiteral("<error>")};
+    }
+};
+
+TEST_P(CashVouchers, NumbersContinueFromTheHighestNumberOfTheBook)
+{
+    struct Case
+    {
+        const char *name;
+        QString book;
+        qint64 first, count;
+        QList<qint64> used;   // numbers saved in that book
+        QString box;
+        bool ok;
+        QString info;
+    };
+    const QString kh = QStringLiteral("KH01");
+    const Case cases[] = {
+        {"empty book", kh, 1, 50, {}, QStringLiteral("1"), true, {}},
+        {"up to 37", kh, 1, 50, {1, 2, 37}, QStringLiteral("38"), true, {}},
+        {"a gap is not filled", kh, 1, 50, {5, 49}, QStringLiteral("50"), true, {}},
+        {"up to 50", kh, 1, 50, {50}, kBookFullText, false, {}},
+        {"book starting at 51", kh, 51, 50, {20}, QString(), false, u("Sổ KH01 bắt đầu từ số: 51")},
+        {"no count never fills", kh, 1, 0, {70}, QStringLiteral("71"), true, {}},
+        {"no book, no voucher", QString(), 0, 0, {}, QStringLiteral("1"), false, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        run(QStringLiteral("DELETE FROM kvPhieuThuChi"));
+        for (qint64 so : c.used)
+            saved(c.book, so);
+        // Another book's numbers never count.
+        saved(QStringLiteral("KH02"), 99);
+        auto p = stock_cash::GetsoCTuMax(db(), fees::BookRange {c.book, c.first, c.count}, 0);
+        ASSERT_TRUE(p.ok());
+        EXPECT_EQ(p.value().boxText, c.box);
+        EXPECT_EQ(p.value().ok, c.ok);
+        EXPECT_EQ(p.value().info, c.info);
+    }
+}
+
+TEST_P(CashVouchers, EachKindReadsItsOwnBookFromTheSettingsFile)
+{
+    QTemporaryDir dir;
+    core::IniFile ini(dir.filePath(QStringLiteral("Tamivo.ini")));
+    ASSERT_TRUE(ini.save(kCashSection, QStringLiteral("Dau_soct1"), QStringLiteral("KC05")).ok());
+    ASSERT_TRUE(ini.save(kCashSection, QStringLiteral("HocPhiSobatdau1"), QStringLiteral("101")).ok());
+    ASSERT_TRUE(ini.save(kCashSection, QStringLiteral("HocPhiSoCT1"), QStringLiteral("50 phiếu")).ok());
+    const fees::BookRange payments = readCashBook(ini, kCashPaymentKind);
+    EXPECT_EQ(payments.book, QStringLiteral("KC05"));
+    EXPECT_EQ(payments.first, 101);
+    EXPECT_EQ(payments.count, 50);
+    const fees::BookRange receipts = readCashBook(ini, kCashReceiptKind);
+    EXPECT_TRUE(receipts.book.isEmpty());
+    EXPECT_EQ(receipts.count, 0);
+
+    ASSERT_TRUE(rememberProposed(ini, QStringLiteral("KC05"), kCashPaymentKind, QStringLiteral("101")).ok());
+    EXPECT_EQ(ini.read(QStringLiteral("thuchikhacKC05"), QStringLiteral("Sau_soct1")), QStringLiteral("101"));
+}
+
+TEST_P(CashVouchers, TheSaveChecksInOrderAndWritesNothingWhenRefused)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(CashVoucherForm &)> edit;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"no number before no amount", [](CashVoucherForm &f) { f.number.clear(); f.amountText.clear(); },
+         u("Thiếu số chứng từ")},
+        {"amount 0", [](CashVoucherForm &f) { f.amountText = QStringLiteral("0"); }, u("Thiếu số tiền")},
+        {"amount not a number", [](CashVoucherForm &f) { f.amountText = QStringLiteral("abc"); }, u("Thiếu số tiền")},
+        {"no person on a receipt", [](CashVoucherForm &f) { f.personText.clear(); f.date = QDate(); },
+         u("Thiếu: Nhận của:")},
+        {"no person on a payment", [](CashVoucherForm &f) { f.kind = kCashPaymentKind; f.personText = QStringLiteral(" "); },
+         u("Thiếu: Chi cho:")},
+        {"no date", [](CashVoucherForm &f) { f.date = QDate(); f.itemKey.clear(); }, u("Sai giá trị ngày tháng")},
+        {"no item by hand", [](CashVoucherForm &f) { f.itemKey.clear(); }, u("Thiếu: Lý do thu:")},
+        {"full book", [](CashVoucherForm &f) { f.number = kBookFullText; }, u("Sổ đã đầy")},
+        {"number not a number", [](CashVoucherForm &f) { f.number = QStringLiteral("12a"); }, u("Thiếu số chứng từ")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CashVoucherForm f = form();
+        c.edit(f);
+        EXPECT_EQ(save(f).refusal, c.refusal);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), 0);
+}
+
+TEST_P(CashVouchers, ASavedVoucherKeepsEveryFieldAndItsId)
+{
+    CashVoucherForm f = form(kCashPaymentKind);
+    f.personKey = school::staffTeacher;
+    f.personText = QStringLiteral("x");
+    f.representative = u("Bà Lan");
+    f.description = u("Mua giấy");
+    f.amountText = QStringLiteral("-5 000");
+    const CashSaveResult first = save(f);
+    ASSERT_TRUE(first.saved()) << first.refusal.toStdString();
+    ASSERT_GT(first.id, 0);
+
+    auto loaded = LoadThuChi(db(), first.id);
+    ASSERT_TRUE(loaded.ok() && loaded.value().has_value());
+    const CashVoucher &v = *loaded.value();
+    EXPECT_FALSE(v.receipt);
+    EXPECT_EQ(v.soct, QStringLiteral("KH01/1"));
+    EXPECT_EQ(v.number, QStringLiteral("1"));
+    EXPECT_EQ(v.book, QStringLiteral("KH01"));
+    EXPECT_EQ(v.date, QDate(2025, 3, 5));
+    EXPECT_EQ(v.personKey, school::staffTeacher);
+    EXPECT_FALSE(v.personName.isEmpty());
+    EXPECT_EQ(v.representative, u("Bà Lan"));
+    EXPECT_EQ(v.description, u("Mua giấy"));
+    EXPECT_EQ(v.itemKey, QStringLiteral("CH01"));
+    EXPECT_DOUBLE_EQ(v.amount, -5000);
+    EXPECT_EQ(v.creator, school::staffCashier);
+    EXPECT_EQ(count(QStringLiteral("SELECT Thu FROM kvPhieuThuChi")), 0);
+
+    f.id = first.id;
+    f.amountText = QStringLiteral("7 000");
+    const CashSaveResult again = save(f);
+    ASSERT_TRUE(again.saved());
+    EXPECT_EQ(again.id, first.id);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT SoTien FROM kvPhieuThuChi")), 7000);
+}
+
+TEST_P(CashVouchers, ANumberInUseIsRefusedForNewAndRenumberedVouchers)
+{
+    ASSERT_TRUE(save(form()).saved());
+    CashVoucherForm second = form();
+    EXPECT_EQ(save(second).refusal, u("Số chứng từ đã tồn tại"));
+    second.number = QStringLiteral("2");
+    const CashSaveResult two = save(second);
+    ASSERT_TRUE(two.saved());
+    // Renumbering the second voucher to the first one's number is refused; to a free number it is saved.
+    second.id = two.id;
+    second.number = QStringLiteral("1");
+    EXPECT_EQ(save(second).refusal, u("Số chứng từ đã tồn tại"));
+    second.number = QStringLiteral("3");
+    EXPECT_TRUE(save(second).saved());
+    EXPECT_EQ(text(QStringLiteral("SELECT soct FROM kvPhieuThuChi WHERE ID = :id"), {{QStringLiteral(":id"), two.id}}),
+              QStringLiteral("KH01/3"));
+}
+
+TEST_P(CashVouchers, OnlyTheCreatorSavesOrDeletesAVoucher)
+{
+    const CashSaveResult mine = save(form());
+    ASSERT_TRUE(mine.saved());
+    CashVoucherForm edit = form();
+    edit.id = mine.id;
+    edit.amountText = QStringLiteral("9");
+    EXPECT_EQ(save(edit, school::staffTeacher).refusal, core::NoRightText());
+    // The creator's code compares without case.
+    EXPECT_TRUE(save(edit, school::staffCashier.toLower()).saved());
+
+    auto other = deleteCashVoucher(db(), mine.id, school::staffTeacher);
+    ASSERT_TRUE(other.ok());
+    EXPECT_EQ(other.value(), CashDeleteOutcome::NotCreator);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), 1);
+    auto gone = deleteCashVoucher(db(), mine.id, school::staffCashier);
+    ASSERT_TRUE(gone.ok());
+    EXPECT_EQ(gone.value(), CashDeleteOutcome::Deleted);
+    auto again = deleteCashVoucher(db(), mine.id, school::staffCashier);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again.value(), CashDeleteOutcome::NotFound);
+}
+
+TEST_P(CashVouchers, AVoucherForAStockVoucherNeedsNoItem)
+{
+    CashVoucherForm f = form(kCashPaymentKind);
+    f.itemKey.clear();
+    f.stockVoucherId = 42;
+    const CashSaveResult r = save(f);
+    ASSERT_TRUE(r.saved()) << r.refusal.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT idNX FROM kvPhieuThuChi")), 42);
+}
+
+TEST_P(CashVouchers, TheListFiltersByKindPeriodItemCreatorAndPerson)
+{
+    auto add = [&](const char *number, int kind, const QDate &day, const char *item, const QString &person,
+                   const QString &creator, qint64 link = 0) {
+        CashVoucherForm f = form(kind);
+        f.number = QString::fromLatin1(number);
+        f.date = day;
+        f.itemKey = QString::fromLatin1(item);
+        f.personKey = person;
+        f.stockVoucherId = link;
+        ASSERT_TRUE(save(f, creator).saved());
+    };
+    add("1", 0, QDate(2025, 3, 31), "TH01", school::studentAnh, school::staffCashier);
+    add("2", 0, QDate(2025, 3, 1), "", school::staffTeacher, school::staffCashier, 7);
+    add("3", 0, QDate(2025, 4, 1), "TH01", school::studentAnh, school::staffCashier);
+    add("4", 1, QDate(2025, 3, 2), "CH01", school::studentAnh, school::staffCashier);
+    add("5", 0, QDate(2025, 3, 9), "TH01", school::staffTeacher, school::staffTeacher);
+
+    CashListFilter filter;
+    filter.period = periodOfItem(2, 2025);
+    auto all = loadCashList(db(), filter);
+    ASSERT_TRUE(all.ok());
+    QStringList numbers;
+    for (const CashListRow &row : all.value())
+        numbers << row.soct;
+    EXPECT_EQ(numbers, (QStringList {QStringLiteral("KH01/2"), QStringLiteral("KH01/5"), QStringLiteral("KH01/1")}));
+    const CashListRow &student = all.value().last();
+    EXPECT_EQ(student.personName, u("Nguyễn Thị Ánh"));
+    EXPECT_FALSE(student.className.isEmpty());
+    EXPECT_FALSE(student.itemName.isEmpty());
+    EXPECT_FALSE(student.creatorName.isEmpty());
+    EXPECT_TRUE(all.value().first().className.isEmpty());
+
+    const struct
+    {
+        const char *name;
+        QString item, staff, person;
+        int rows;
+    } cases[] = {
+        {"item", QStringLiteral("TH01"), {}, {}, 2},
+        {"creator", {}, school::staffTeacher, {}, 1},
+        {"person", {}, {}, school::studentAnh, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        filter.itemKey = c.item;
+        filter.staffKey = c.staff;
+        filter.personKey = c.person;
+        auto rows = loadCashList(db(), filter);
+        ASSERT_TRUE(rows.ok());
+        EXPECT_EQ(rows.value().size(), c.rows);
+    }
+
+    auto staff = loadCashStaff(db(), school::staffAdmin, QStringLiteral("Admin"));
+    ASSERT_TRUE(staff.ok());
+    ASSERT_EQ(staff.value().size(), 3);
+    EXPECT_EQ(staff.value().last().code, school::staffAdmin);
+    auto own = loadCashStaff(db(), school::staffCashier.toLower(), QString());
+    ASSERT_TRUE(own.ok());
+    EXPECT_EQ(own.value().size(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CashVouchers, ::testing::ValuesIn(testing_support::testEngines()),
+                         [](const auto &info) { return testing_support::engineName(info.param); });
+
+} // namespace

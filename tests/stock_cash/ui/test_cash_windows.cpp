@@ -1,0 +1,352 @@
+// The cash windows over the main window: the voucher dialog's rights, numbering, save and bottom note, the
+// C30-BB print in two copies, the voucher list's open and delete, and the cash book; pictures under
+// $TAMIVO_ARTIFACTS when it is set.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "core/config.h"
+#include "core/inifile.h"
+#include "grid/ui/datebox.h"
+#include "grid/ui/sheet.h"
+#include "grid/ui/txcombo.h"
+#include "shell/commandregistry.h"
+#include "shell/ui/udeMain.h"
+#include "stock_cash/cashvoucher.h"
+#include "stock_cash/ui/NB_ListThuChi.h"
+#include "stock_cash/ui/NB_Soquy.h"
+#include "stock_cash/ui/NB_ThuChi.h"
+#include "stock_cash/ui/NB_ThuChiPrint.h"
+#include "stock_cash/ui/periodselector.h"
+#include "stock_cash/ui/stockcashwindows.h"
+#include "tests/fixtures/school.h"
+#include "tests/shell/ui/shelltestenv.h"
+
+using namespace shell_ui_test;
+using stock_cash::NB_ListThuChi;
+using stock_cash::NB_Soquy;
+using stock_cash::NB_ThuChi;
+namespace school = testing_support::school;
+
+namespace {
+
+QString u(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+QString run(const QString &tool, const QStringList &args)
+{
+    const QString path = QStandardPaths::findExecutable(tool);
+    if (path.isEmpty())
+        return QString();
+    QProcess p;
+    p.start(path, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+void keep(const QImage &image, const QString &name)
+{
+    const QString artifacts = qEnvironmentVariable("TAMIVO_ARTIFACTS");
+    if (artifacts.isEmpty())
+        return;
+    QDir().mkpath(artifacts);
+    image.save(QDir(artifacts).filePath(name));
+}
+
+class CashWindows : public ::testing::TestWithParam<core::Engine>
+{
+protected:
+    void SetUp() override
+    {
+        env = std::make_unique<ShellEnv>(GetParam());
+        ASSERT_TRUE(env->ok());
+        env->asCashier();
+        for (const char *key : {"nb_thu", "nb_chi", "nb_quy"})
+            (void)env->db().insert(QStringLiteral("udeRights"), {{QStringLiteral("mahs"), school::staffCashier},
+                                                                  {QStringLiteral("menukey"), QString::fromLatin1(key)},
+                                                                  {QStringLiteral("quyen"), 14}});
+        core::IniFile ini(env->iniPath());
+        for (const auto &[key, value] : {std::pair {"Dau_soct1", "KC01"}, std::pair {"HocPhiSobatdau1", "1"},
+                                         std::pair {"HocPhiSoCT1", "50"}})
+            (void)ini.save(QStringLiteral("thuchikhac"), QString::fromLatin1(key), QString::fromLatin1(value));
+        main = std::make_unique<shell::udeMain>(env->context());
+        main->resize(1400, 900);
+        main->show();
+        stock_cash::registerStockCashWindows(env->registry(), *main, main.get());
+    }
+    void TearDown() override
+    {
+        stock_cash::setCashPrinterSource({});
+        main.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // A payment to the teacher, typed as the cashier would.
+    NB_ThuChi *typedPayment()
+    {
+        NB_ThuChi *d = NB_ThuChi::openVoucher(*main, main.get(), 0, stock_cash::kCashPaymentKind);
+        if (!d)
+            return nullptr;
+        d->dateBox().setDate(QDate(2025, 3, 5));
+        d->personCombo().AddItem(u("Trần Văn Giáo"), school::staffTeacher);
+        d->personCombo().setListIndex(0);
+        d->itemCombo().SelectByKey(QStringLiteral("CH01"));
+        d->representativeBox().setText(u("Bà Lan"));
+        d->descriptionBox().setText(u("Mua giấy in"));
+        d->amountBox().setText(QStringLiteral("1 000 005"));
+        return d;
+    }
+    qlonglong count(const QString &sql)
+    {
+        auto r = env->db().scalar(sql);
+        return r.ok() ? r.value().toLongLong() : -1;
+    }
+    shell::ChildWindow *command(const char *key, int rights = 14)
+    {
+        shell::CommandContext context;
+        context.key = QString::fromLatin1(key);
+        context.rights = rights;
+        const shell::CommandHandler *handler = env->registry().find(context.key);
+        if (!handler || !(*handler)(context).ok())
+            return nullptr;
+        return nullptr;
+    }
+
+    std::unique_ptr<ShellEnv> env;
+    std::unique_ptr<shell::udeMain> main;
+};
+
+TEST_P(CashWindows, ANewPaymentIsNumberedSavedAndTheBottomNoteSurvivesNew)
+{
+    NB_ThuChi *d = typedPayment();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->titleLabel().text(), u("PHIẾU CHI"));
+    EXPECT_EQ(d->bookBox().text(), QStringLiteral("KC01"));
+    EXPECT_EQ(d->numberBox().text(), QStringLiteral("1"));
+    d->noteBox().setText(u("Giữ phiếu để đối chiếu"));
+    d->Cmd_Click(NB_ThuChi::Save);
+    ASSERT_GT(d->voucherId(), 0) << env->messages().lastText().toStdString();
+    EXPECT_FALSE(d->isChanged());
+    EXPECT_EQ(env->logLines(QStringLiteral("luu phieu chi")), 1);
+    EXPECT_EQ(env->config(QStringLiteral("GhiNhoHP_thuchi1")), u("Giữ phiếu để đối chiếu"));
+
+    const QImage picture = d->grab().toImage();
+    keep(picture, QStringLiteral("cash_voucher_dialog.png"));
+
+    // "New" proposes the next number and keeps the shared note on screen and in the settings.
+    d->Cmd_Click(NB_ThuChi::New);
+    EXPECT_EQ(d->voucherId(), 0);
+    EXPECT_EQ(d->numberBox().text(), QStringLiteral("2"));
+    EXPECT_TRUE(d->amountBox().text().isEmpty());
+    EXPECT_EQ(d->noteBox().text(), u("Giữ phiếu để đối chiếu"));
+    EXPECT_EQ(env->config(QStringLiteral("GhiNhoHP_thuchi1")), u("Giữ phiếu để đối chiếu"));
+    EXPECT_EQ(core::IniFile(env->iniPath()).read(QStringLiteral("thuchikhacKC01"), QStringLiteral("Sau_soct1")),
+              QStringLiteral("2"));
+    d->Cmd_Click(NB_ThuChi::Close);
+    EXPECT_TRUE(d->closed());
+}
+
+TEST_P(CashWindows, NewWithAFailingSaveKeepsTheFormAndItsEdits)
+{
+    NB_ThuChi *first = typedPayment();
+    ASSERT_NE(first, nullptr);
+    first->Cmd_Click(NB_ThuChi::Save);
+    ASSERT_GT(first->voucherId(), 0);
+    // A second dialog proposed the same number before the first one saved.
+    NB_ThuChi *d = typedPayment();
+    ASSERT_NE(d, nullptr);
+    d->numberBox().setText(QStringLiteral("1"));
+    env->messages().answerNext(true);
+    d->Cmd_Click(NB_ThuChi::New);
+    EXPECT_EQ(env->messages().lastText(), u("Số chứng từ đã tồn tại"));
+    EXPECT_EQ(d->numberBox().text(), QStringLiteral("1"));
+    EXPECT_EQ(d->descriptionBox().text(), u("Mua giấy in"));
+    EXPECT_TRUE(d->isChanged());
+    // Closing asks again; a failing save keeps the dialog open.
+    env->messages().answerNext(true);
+    d->Cmd_Click(NB_ThuChi::Close);
+    EXPECT_FALSE(d->closed());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), 1);
+}
+
+TEST_P(CashWindows, TheDialogChecksRightsAndAuthorshipItself)
+{
+    auto other = env->db().insert(QStringLiteral("kvPhieuThuChi"),
+                                  {{QStringLiteral("soct"), QStringLiteral("KT01/1")}, {QStringLiteral("So"), 1},
+                                   {QStringLiteral("Quyen"), QStringLiteral("KT01")}, {QStringLiteral("Thu"), 1},
+                                   {QStringLiteral("SoTien"), 5000.0}, {QStringLiteral("ngayCT"), QDate(2025, 3, 3)},
+                                   {QStringLiteral("maKH"), school::studentAnh}, {QStringLiteral("Khoan"), QStringLiteral("TH01")},
+                                   {QStringLiteral("NhanVien"), school::staffTeacher}});
+    ASSERT_TRUE(other.ok());
+    NB_ThuChi *d = NB_ThuChi::openVoucher(*main, main.get(), other.value(), stock_cash::kCashReceiptKind);
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->canSave());
+    EXPECT_EQ(d->personCombo().currentText(), u("Nguyễn Thị Ánh"));
+    d->amountBox().setText(QStringLiteral("9"));
+    d->Cmd_Click(NB_ThuChi::Save);
+    env->messages().clear();
+    d->Cmd_Click(NB_ThuChi::Close);
+    EXPECT_TRUE(env->messages().shown().isEmpty());  // no question
+    EXPECT_TRUE(d->closed());
+    EXPECT_EQ(count(QStringLiteral("SELECT SoTien FROM kvPhieuThuChi")), 5000);
+
+    // Without the update right of "nb_chi" no new payment opens, whoever asks for it.
+    ASSERT_TRUE(env->db().exec(QStringLiteral("UPDATE udeRights SET quyen = 8 WHERE menukey = 'nb_chi'")).ok());
+    EXPECT_EQ(NB_ThuChi::openVoucher(*main, main.get(), 0, stock_cash::kCashPaymentKind), nullptr);
+    EXPECT_EQ(env->messages().lastText(), core::NoRightText());
+}
+
+TEST_P(CashWindows, DirectPrintGivesTwoPagesAndStartsTheNextVoucher)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("cash.pdf"));
+    stock_cash::setCashPrinterSource([pdf] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return printer;
+    });
+    NB_ThuChi *d = typedPayment();
+    ASSERT_NE(d, nullptr);
+    d->Cmd_Click(NB_ThuChi::Print);
+    EXPECT_EQ(env->messages().lastText(), u("Phải lưu chứng từ trước khi in"));
+    d->Cmd_Click(NB_ThuChi::Save);
+    ASSERT_GT(d->voucherId(), 0);
+    d->directPrintBox().setChecked(true);
+    d->Cmd_Click(NB_ThuChi::Print);
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_EQ(d->voucherId(), 0);
+    EXPECT_EQ(d->numberBox().text(), QStringLiteral("2"));
+
+    const QString page1 = run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                            QStringLiteral("1"), QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (page1.isEmpty())
+        GTEST_SKIP() << "pdftotext is missing";
+    const QString page2 = run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),
+                                                            QStringLiteral("2"), QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QString page3 = run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("3"), QStringLiteral("-l"),
+                                                            QStringLiteral("3"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(page1.contains(u("LIÊN 1")));
+    EXPECT_TRUE(page2.contains(u("LIÊN 2")));
+    EXPECT_TRUE(page3.trimmed().isEmpty());
+    QString same = page2;
+    same.replace(u("LIÊN 2"), u("LIÊN 1"));
+    EXPECT_EQ(page1, same);
+    for (const char *text : {"PHIẾU CHI", "Lý do chi:", "Người nhận tiền", "Mẫu số: C30-BB", "Quyển số: KC01",
+                             "Số CT: 1", "Ngày 5 tháng 3 năm 2025", "1 000 005", "Một triệu không trăm linh năm đồng",
+                             "(Đại diện: Bà Lan)", "Mua giấy in", "Chi văn phòng phẩm", "Nợ: .........", "Có:........."})
+        EXPECT_TRUE(page1.contains(u(text))) << text;
+    const QString artifacts = qEnvironmentVariable("TAMIVO_ARTIFACTS");
+    if (!artifacts.isEmpty()) {
+        QDir().mkpath(artifacts);
+        QFile::copy(pdf, QDir(artifacts).filePath(QStringLiteral("cash_voucher_c30bb.pdf")));
+        run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"), pdf,
+                                         QDir(artifacts).filePath(QStringLiteral("cash_voucher_c30bb"))});
+    }
+}
+
+TEST_P(CashWindows, TheListOpensAndDeletesUnderTheCreatorRules)
+{
+    for (const auto &[soct, creator, amount] : {std::tuple {"KT01/1", school::staffCashier, 1000.0},
+                                                std::tuple {"KT01/2", school::staffTeacher, 2000.0},
+                                                std::tuple {"KT01/3", school::staffCashier, 4000.0}})
+        ASSERT_TRUE(env->db()
+                        .insert(QStringLiteral("kvPhieuThuChi"),
+                                {{QStringLiteral("soct"), QString::fromLatin1(soct)}, {QStringLiteral("Thu"), 1},
+                                 {QStringLiteral("SoTien"), amount}, {QStringLiteral("ngayCT"), QDate(2025, 3, 3)},
+                                 {QStringLiteral("maKH"), school::studentAnh}, {QStringLiteral("NhanVien"), creator}})
+                        .ok());
+    command("nb_thu");
+    auto lists = main->findChildren<NB_ListThuChi *>();
+    ASSERT_EQ(lists.size(), 1);
+    NB_ListThuChi &list = *lists.first();
+    EXPECT_EQ(list.tag(), QStringLiteral("LISTTHU"));
+    list.period().setPeriod(2, 2025);
+    list.staffFilter().setListIndex(0);
+    list.LoadCT();
+    grid::Sheet &g = list.grid();
+    ASSERT_EQ(g.Rows(), 4);
+    EXPECT_EQ(g.CellText(4, NB_ListThuChi::ColSoct), u("Cộng:"));
+    EXPECT_DOUBLE_EQ(g.CellValue(4, NB_ListThuChi::ColSotien), 7000);
+
+    // A double click on another user's voucher is refused as "open" is.
+    g.setRow(2);
+    list.openCurrent();
+    EXPECT_EQ(env->messages().lastText(), u("Bạn không có quyền xem chi tiết phiếu này."));
+    EXPECT_TRUE(main->findChildren<NB_ThuChi *>().isEmpty());
+    (void)list.runCommand(QStringLiteral("del"));
+    EXPECT_EQ(env->messages().lastText(), u("Bạn không có quyền xoá phiếu này."));
+
+    // Answering No deletes nothing and logs nothing; Yes deletes, logs once and sums again.
+    g.setRow(3);
+    env->messages().answerNext(false);
+    (void)list.runCommand(QStringLiteral("del"));
+    EXPECT_EQ(g.Rows(), 4);
+    EXPECT_EQ(env->logLines(QStringLiteral("xoa chung tu thu chi")), 0);
+    env->messages().answerNext(true);
+    (void)list.runCommand(QStringLiteral("del"));
+    EXPECT_EQ(g.Rows(), 3);
+    EXPECT_DOUBLE_EQ(g.CellValue(3, NB_ListThuChi::ColSotien), 3000);
+    EXPECT_EQ(env->logLines(QStringLiteral("xoa chung tu thu chi")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), 2);
+
+    g.setRow(1);
+    list.openCurrent();
+    EXPECT_EQ(main->findChildren<NB_ThuChi *>().size(), 1);
+}
+
+TEST_P(CashWindows, TheCashBookOfAMonth)
+{
+    ASSERT_TRUE(env->db()
+                    .insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("soct"), QStringLiteral("HP01/1")},
+                                                          {QStringLiteral("ngayCT"), QDate(2025, 3, 3)},
+                                                          {QStringLiteral("mahs"), school::studentAnh},
+                                                          {QStringLiteral("SoTien"), 1500000.0}})
+                    .ok());
+    for (const auto &[soct, thu, link, amount] : {std::tuple {"KC01/1", 0, 5, 300000.0}, std::tuple {"KT01/1", 1, 0, 20000.0},
+                                                  std::tuple {"KC01/2", 0, 0, 50000.0}})
+        ASSERT_TRUE(env->db()
+                        .insert(QStringLiteral("kvPhieuThuChi"),
+                                {{QStringLiteral("soct"), QString::fromLatin1(soct)}, {QStringLiteral("Thu"), thu},
+                                 {QStringLiteral("idNX"), link}, {QStringLiteral("SoTien"), amount},
+                                 {QStringLiteral("ngayCT"), QDate(2025, 3, 5)}, {QStringLiteral("maKH"), school::staffTeacher},
+                                 {QStringLiteral("Khoan"), thu ? QStringLiteral("TH01") : QStringLiteral("CH01")},
+                                 {QStringLiteral("NhanVien"), school::staffCashier}})
+                        .ok());
+    command("nb_quy");
+    auto books = main->findChildren<NB_Soquy *>();
+    ASSERT_EQ(books.size(), 1);
+    NB_Soquy &book = *books.first();
+    book.period().setPeriod(2, 2025);
+    (void)book.runCommand(QStringLiteral("doc"));
+    grid::Sheet &g = book.grid();
+    // Opening, 31 days, four movements, closing.
+    ASSERT_EQ(g.Rows(), 1 + 31 + 4 + 1);
+    const int ton = book.column(QStringLiteral("ton"));
+    EXPECT_EQ(g.CellText(1, 2), u("Tồn đầu kỳ"));
+    EXPECT_EQ(g.CellText(g.Rows(), 2), u("Tồn cuối kỳ"));
+    EXPECT_DOUBLE_EQ(g.CellValue(g.Rows(), ton), 1500000 - 300000 + 20000 - 50000);
+    EXPECT_DOUBLE_EQ(g.CellValue(g.Rows(), book.column(QStringLiteral("tienHP"))), 1500000);
+    EXPECT_FALSE(g.RowVisible(2));  // 1 March has no movement
+    book.emptyDaysBox().click();
+    EXPECT_TRUE(g.RowVisible(2));
+    book.emptyDaysBox().click();
+    keep(book.grab().toImage(), QStringLiteral("cash_book_month.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CashWindows, ::testing::ValuesIn(testing_support::testEngines()),
+                         [](const auto &info) { return testing_support::engineName(info.param); });
+
+} // namespace
