@@ -1,6 +1,7 @@
 #include "fees/ui/feenoticedesign.h"
 
 #include "reportlib/engine/report.h"
+#include "reportlib/engine/textmeasurer.h"
 
 namespace fees {
 
@@ -27,6 +28,18 @@ constexpr double kFirstLine = 1890;
 constexpr double kLineHeight = 225;
 constexpr double kTotalTop = 6390;
 constexpr double kTotalHeight = 255;
+// A text too wide for its box is printed smaller, down to this size, rather than cut.
+constexpr double kSmallestFont = 6;
+
+void shrinkToFit(ReportItem &item)
+{
+    if (item.text.isEmpty())
+        return;
+    static const report::QtTextMeasurer measurer;
+    const double room = item.rect.width() - 2 * report::kTextPadding;
+    while (item.font.size > kSmallestFont && measurer.textWidth(item.text, item.font) > room)
+        item.font.size -= 0.5;
+}
 
 // The names a half gives its items.
 struct HalfNames
@@ -77,6 +90,7 @@ public:
         item.font.bold = bold;
         item.align = align;
         item.wordWrap = false;
+        shrinkToFit(item);
         return m_band.add(std::move(item));
     }
 
@@ -108,17 +122,24 @@ QString numbered(const char *prefix, int line)
 void addNotice(Section &band, const FeeNotice &notice, const HalfNames &names, double shift)
 {
     HalfBuilder b(band, shift);
-    b.text(n(names.header[0]), kLeft, 135, 3150, 225, notice.schoolName, 9, true, HAlign::Center);
+    ReportItem &school = b.text(n(names.header[0]), kLeft, 135, 3150, 225, notice.schoolName, 9, true, HAlign::Center);
+    if (school.font.size < 7) {
+        // A long name takes two lines in the room above the address.
+        school.font.size = 7;
+        school.wordWrap = true;
+        school.rect.setTop(0);
+        school.valign = VAlign::Bottom;
+    }
     b.text(n(names.header[1]), kLeft, 360, 3150, 225, notice.address, 8, false, HAlign::Center);
     b.text(n(names.header[2]), kLeft, 585, 3150, 225, notice.phone, 8, false, HAlign::Center);
     b.barcode(n(names.barcode), 3285, 45, 1800, 360, notice.mahs);
     b.text(n(names.title), kLeft, 855, kWidth, 450, notice.title, 14, true, HAlign::Center);
 
-    b.text(n(names.name), kLeft, 1350, 2700, 225, notice.name, 9, true);
-    b.text(n(names.classLabel), 2745, 1350, 405, 225, s("Lớp:"), 9);
-    b.text(n(names.className), 3150, 1350, 1080, 225, notice.className, 9, true);
-    b.text(n(names.monthLabel), 4230, 1350, 540, 225, s("Tháng:"), 9);
-    b.text(n(names.month), 4770, 1350, 585, 225, notice.month, 9, true);
+    b.text(n(names.name), kLeft, 1350, 2600, 225, notice.name, 9, true);
+    b.text(n(names.classLabel), 2645, 1350, 405, 225, s("Lớp:"), 9);
+    b.text(n(names.className), 3050, 1350, 955, 225, notice.className, 9, true);
+    b.text(n(names.monthLabel), 4005, 1350, 630, 225, s("Tháng:"), 9, false, HAlign::Right);
+    b.text(n(names.month), 4635, 1350, 720, 225, notice.month, 9, true);
 
     const QString headings[4] = {s(" Khoản thu"), s("HP còn nợ"), s("HP tháng"), s("Ghi chú")};
     for (int c = 0; c < 4; ++c) {
@@ -142,7 +163,7 @@ void addNotice(Section &band, const FeeNotice &notice, const HalfNames &names, d
                                notice.grandTotalText};
     for (int c = 0; c < 4; ++c) {
         ReportItem &total = b.text(n(names.total[c]), kColX[c], kTotalTop, kColX[c + 1] - kColX[c], kTotalHeight,
-                                   totals[c], 8, true, c == 0 ? HAlign::Right : HAlign::Right);
+                                   totals[c], 8, true, HAlign::Right);
         total.borders = report::Borders::all();
     }
 
