@@ -80,14 +80,14 @@ core::Result<QHash<QString, double>> oldDebts(core::Database &db, const QString 
                                               const QStringList &codes, int month, int year)
 {
     auto due = amountsByCode(db,
-                             QStringLiteral("SELECT substr(mathangnam, 1, 12) AS code, thangnam AS idx, PhaiNop AS amount"
-                                            " FROM v_Phainop WHERE substr(mathangnam, 1, 12) IN (%CODES%)"),
+                             QStringLiteral("SELECT substr(mathangnam, 1, 12) AS code, thangnam AS idx,"
+                                            " PhaiNop AS amount FROM v_Phainop WHERE substr(mathangnam, 1, 12) IN (%CODES%)"),
                              codes);
     if (!due.ok())
         return due.error();
     auto paid = amountsByCode(db,
-                              QStringLiteral("SELECT substr(MaThangNam, 1, 12) AS code, ThangNam AS idx, Danop AS amount"
-                                             " FROM V_Danop WHERE substr(MaThangNam, 1, 12) IN (%CODES%)"),
+                              QStringLiteral("SELECT substr(MaThangNam, 1, 12) AS code, ThangNam AS idx,"
+                                             " Danop AS amount FROM V_Danop WHERE substr(MaThangNam, 1, 12) IN (%CODES%)"),
                               codes);
     if (!paid.ok())
         return paid.error();

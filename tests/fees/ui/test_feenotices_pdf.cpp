@@ -251,7 +251,8 @@ TEST_P(FeeNoticePdfTest, PageOnePictureAndBarcode)
     }
     if (tool("zbarimg").isEmpty())
         GTEST_SKIP() << "zbarimg is missing";
-    QStringList decoded = runTool(tool("zbarimg"), {QStringLiteral("-q"), png}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList decoded =
+        runTool(tool("zbarimg"), {QStringLiteral("-q"), png}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     decoded.sort();
     QStringList expected;
     for (const QString &code : allStudents().mid(0, 4))

@@ -364,7 +364,8 @@ TEST_P(ChargeSheetWindowTest, PrintToolsPreviewTheNoticesOfTheirStudents)
 {
     ChargeSheetWindow s(GetParam(), false, true);
     ASSERT_TRUE(s.env.ok());
-    for (const auto &[number, amount] : {std::pair {"01", 1500000.0}, std::pair {"03", 600000.0}, std::pair {"04", 0.0}})
+    for (const auto &[number, amount] :
+         {std::pair {"01", 1500000.0}, std::pair {"03", 600000.0}, std::pair {"04", 0.0}})
         ASSERT_TRUE(s.env.db()
                         .insert(QStringLiteral("udeHocPhiThang"), {{QStringLiteral("MaHS"), student(number)},
                                                                    {QStringLiteral("Thang"), 9},
@@ -377,7 +378,9 @@ TEST_P(ChargeSheetWindowTest, PrintToolsPreviewTheNoticesOfTheirStudents)
     org.address = u("12 Lê Lợi, Quận 1");
     org.phone = QStringLiteral(": 028 3822 1234");
     ASSERT_TRUE(core::saveOrgIdentity(s.env.db(), org).ok());
-    ASSERT_TRUE(core::Config(s.env.db(), QString()).SaveConfigShared(QStringLiteral("tbao_tieude"), u("THÔNG BÁO HỌC PHÍ")).ok());
+    ASSERT_TRUE(core::Config(s.env.db(), QString())
+                    .SaveConfigShared(QStringLiteral("tbao_tieude"), u("THÔNG BÁO HỌC PHÍ"))
+                    .ok());
     HP_Thang *w = s.open();
     ASSERT_NE(w, nullptr);
     ASSERT_GE(w->sheet().studentRows(), 4);
