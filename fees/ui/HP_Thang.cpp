@@ -18,6 +18,7 @@
 #include "fees/hocphithang.h"
 #include "fees/monthlock.h"
 #include "fees/nodestudents.h"
+#include "fees/ui/feenotices.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/tmClipImport.h"
@@ -423,11 +424,19 @@ core::Status HP_Thang::DoToolBar(const QString &vKey, bool, const QString &)
         showFailure(deleted);
         if (deleted.ok())
             load(QString());
-    } else if (vKey == QLatin1String("in")) {
-        // Who would receive a notice is settled here; the notice print itself is not part of the sheet yet.
-        const QStringList students = sheet.noticeStudents(m_grid->Row());
-        Q_UNUSED(students)
-        core::ShowChuaSanSang();
+    } else if (vKey == QLatin1String("in") || vKey == QLatin1String("inall") || vKey == QLatin1String("inclip")) {
+        QStringList students;
+        if (vKey == QLatin1String("in"))
+            students = sheet.noticeStudents(m_grid->Row());
+        else if (vKey == QLatin1String("inall"))
+            students = sheet.allNoticeStudents();
+        else if (const QStringList *basket = m_hooks.basket ? m_hooks.basket() : nullptr)
+            students = *basket;
+        else {
+            core::ShowChuaSanSang();
+            return {};
+        }
+        return InThongBao(host(), students.join(QLatin1Char(',')), year(), month());
     } else if (vKey == QLatin1String("clipsel") || vKey == QLatin1String("clipselall")) {
         QStringList codes;
         for (int row = 1; row <= sheet.studentRows(); ++row) {
@@ -435,8 +444,6 @@ core::Status HP_Thang::DoToolBar(const QString &vKey, bool, const QString &)
                 codes << m_grid->RowKey(row);
         }
         addToBasket(m_hooks, codes);
-    } else if (vKey == QLatin1String("inall") || vKey == QLatin1String("inclip")) {
-        core::ShowChuaSanSang();
     } else if (vKey == QLatin1String("excel")) {
         const core::Status open = sheet.isLoaded() ? sheet.refuseWrite() : refuseIfLocked(host().database(), month(), year());
         if (!open.ok())

@@ -1,17 +1,24 @@
 #include "fees/ui/feenotices.h"
 
-#include "core/messages.h"
+#include "core/identity.h"
+#include "core/utility.h"
+#include "fees/feenotices_data.h"
+#include "fees/ui/feenoticedesign.h"
+#include "reportlib/engine/report.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/reportpreview.h"
 
 namespace fees {
 
 core::Status InThongBao(shell::FormHost &host, const QString &codes, int year, int month)
 {
-    Q_UNUSED(host)
-    Q_UNUSED(codes)
-    Q_UNUSED(year)
-    Q_UNUSED(month)
-    core::ShowChuaSanSang();
+    auto notices = loadFeeNotices(host.database(), host.currentUser().staffCode, codes, year, month,
+                                  dynamic_cast<core::ProgressSink *>(&host));
+    if (!notices.ok())
+        return notices.error();
+    auto *preview = new shell::ReportPreviewWindow(host);
+    preview->setReport(feeNoticeReport(notices.value()));
+    host.ShowChild(preview, QString::fromUtf8("In phiếu thông báo"));
     return {};
 }
 

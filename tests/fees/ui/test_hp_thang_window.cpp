@@ -1,5 +1,5 @@
 // The monthly charge sheet window over the main window: reloading and closing with typed charges, the month
-// lock, the rate tools and the commands that are not ready.
+// lock, the rate tools, the notice prints and the commands that are not ready.
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/config.h"
+#include "core/identity.h"
 #include "core/messages.h"
+#include "core/startup.h"
 #include "fees/hocphithang.h"
 #include "fees/monthlock.h"
 #include "fees/ui/HP_Thang.h"
@@ -19,8 +22,11 @@
 #include "grid/ui/sheet.h"
 #include "grid/ui/tmClipImport.h"
 #include "grid/ui/txcombo.h"
+#include "reportlib/engine/report.h"
+#include "reportlib/ui/udeRptPrev.h"
 #include "shell/commandregistry.h"
 #include "shell/ui/orgtree.h"
+#include "shell/ui/reportpreview.h"
 #include "shell/ui/udeMain.h"
 #include "tests/fixtures/school.h"
 #include "tests/shell/ui/shelltestenv.h"
@@ -61,8 +67,10 @@ public:
         main->resize(1280, 800);
         main->show();
         fees::FeeWindowHooks hooks;
-        if (withBasket)
+        if (withBasket) {
             hooks.addClipHS = [this](const QString &code, bool refresh) { basket.append({code, refresh}); };
+            hooks.basket = [this] { return &basketCodes; };
+        }
         fees::registerFeeWindows(env.registry(), *main, hooks);
         main->tree()->SelectNodeBoPhan(QStringLiteral("lo") + school::classRunning);
     }
@@ -94,6 +102,7 @@ public:
         return w;
     }
     QList<std::pair<QString, bool>> basket;   // AddClipHS calls: code, refresh
+    QStringList basketCodes;                  // what the basket holds
 
     double stored(const QString &mahs, int month, const QString &loai)
     {
@@ -281,8 +290,6 @@ TEST_P(ChargeSheetWindowTest, ToolChecksAndToolsNotReadyYet)
         {"dinhmuc", w->sheet().columns().total, u("Chọn một cột để lấy định mức")},
         {"copy", w->sheet().columns().thueXe, u("xác định ô (cell) để Copy")},
         {"copy", w->sheet().columns().note, u("xác định ô (cell) để Copy")},
-        {"in", 1, notReady},
-        {"inall", 1, notReady},
         {"inclip", 1, notReady},
         {"clipsel", 1, notReady},
         {"clipselall", 1, notReady},
@@ -335,6 +342,94 @@ TEST_P(ChargeSheetWindowTest, BasketToolsAddTheStudentRowsAndRefreshOnce)
     for (int i = 0; i < students; ++i) {
         EXPECT_EQ(s.basket[i].first, w->grid().RowKey(i + 1));
         EXPECT_EQ(s.basket[i].second, i + 1 == students);   // one rebuild, after the last
+    }
+}
+
+// The student codes of a notice preview, in print order (left, then right, band by band).
+QStringList noticeCodes(const shell::ReportPreviewWindow *preview)
+{
+    QStringList codes;
+    if (!preview || !preview->viewer()->report())
+        return codes;
+    for (const report::LayoutPage &page : preview->viewer()->report()->pages().pages) {
+        for (const report::PlacedItem &placed : page.items) {
+            if (placed.item.name == QLatin1String("Barcode1") || placed.item.name == QLatin1String("Barcode2"))
+                codes << placed.item.text;
+        }
+    }
+    return codes;
+}
+
+TEST_P(ChargeSheetWindowTest, PrintToolsPreviewTheNoticesOfTheirStudents)
+{
+    ChargeSheetWindow s(GetParam(), false, true);
+    ASSERT_TRUE(s.env.ok());
+    for (const auto &[number, amount] :
+         {std::pair {"01", 1500000.0}, std::pair {"03", 600000.0}, std::pair {"04", 0.0}})
+        ASSERT_TRUE(s.env.db()
+                        .insert(QStringLiteral("udeHocPhiThang"), {{QStringLiteral("MaHS"), student(number)},
+                                                                   {QStringLiteral("Thang"), 9},
+                                                                   {QStringLiteral("Nam"), 2024},
+                                                                   {QStringLiteral("Loai"), QStringLiteral("TO01")},
+                                                                   {QStringLiteral("SoTien"), amount}})
+                        .ok());
+    core::OrgIdentity org;
+    org.schoolNameMarked = u("Trường Trung cấp Kỹ thuật");
+    org.address = u("12 Lê Lợi, Quận 1");
+    org.phone = QStringLiteral(": 028 3822 1234");
+    ASSERT_TRUE(core::saveOrgIdentity(s.env.db(), org).ok());
+    ASSERT_TRUE(core::Config(s.env.db(), QString())
+                    .SaveConfigShared(QStringLiteral("tbao_tieude"), u("THÔNG BÁO HỌC PHÍ"))
+                    .ok());
+    HP_Thang *w = s.open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_GE(w->sheet().studentRows(), 4);
+    s.basketCodes = {student("04"), student("01")};
+    const struct
+    {
+        const char *tool;
+        QList<int> ticked;
+        int current;
+        QStringList expected;
+    } cases[] = {
+        {"in", {1, 2, 3}, 4, {student("01"), student("03")}},  // ticked with a total above 0
+        {"in", {2}, 4, {student("04")}},                       // none qualifies: the current row alone
+        {"in", {}, 2, {student("02")}},
+        {"inall", {}, 1, {student("01"), student("03")}},
+        {"inclip", {}, 1, {student("04"), student("01")}},   // the basket, whatever the totals
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.tool) + " " + std::to_string(c.current));
+        for (int row = 1; row <= w->sheet().studentRows(); ++row)
+            w->grid().setRowChecked(row, c.ticked.contains(row));
+        w->grid().setRow(c.current);
+        w->grid().setCol(1);
+        const int before = int(s.main->findChildren<shell::ReportPreviewWindow *>().size());
+        ASSERT_TRUE(w->runCommand(QString::fromLatin1(c.tool)).ok());
+        const QList<shell::ReportPreviewWindow *> previews = s.main->findChildren<shell::ReportPreviewWindow *>();
+        ASSERT_EQ(int(previews.size()), before + 1);
+        shell::ReportPreviewWindow *preview = previews.last();
+        EXPECT_EQ(preview->windowTitle(), u("In phiếu thông báo"));
+        EXPECT_EQ(noticeCodes(preview), c.expected);
+    }
+    s.screenshot(QStringLiteral("fee_notices_preview.png"));
+}
+
+TEST_P(ChargeSheetWindowTest, PrintToolsNeedThePrintRight)
+{
+    ChargeSheetWindow s(GetParam(), true, true);
+    ASSERT_TRUE(s.env.ok());
+    HP_Thang *w = s.open(7);
+    ASSERT_NE(w, nullptr);
+    s.basketCodes = {student("01")};
+    w->grid().setRow(1);
+    w->grid().setCol(1);
+    for (const char *tool : {"in", "inall", "inclip"}) {
+        SCOPED_TRACE(tool);
+        s.env.messages().clear();
+        EXPECT_FALSE(w->runCommand(QString::fromLatin1(tool)).ok());
+        EXPECT_EQ(s.env.messages().lastText(), core::NoRightText());
+        EXPECT_TRUE(s.main->findChildren<shell::ReportPreviewWindow *>().isEmpty());
     }
 }
 
