@@ -18,6 +18,7 @@
 #include "records/ui/udeHoso.h"
 #include "records/ui/recordswindows.h"
 #include "records/ui/studentwindows.h"
+#include "records/ui/udeTieuThuc.h"
 #include "reportlib/clsReport.h"
 #include "shell/commandregistry.h"
 #include "shell/rights.h"
@@ -31,6 +32,7 @@
 #include "shell/ui/recordstatusfilter.h"
 #include "shell/ui/udeMain.h"
 #include "shell/upgradesteps.h"
+#include "stock_cash/ui/rptPhapXuat.h"
 #include "stock_cash/ui/stockcashwindows.h"
 
 namespace app {
@@ -241,6 +243,7 @@ std::unique_ptr<shell::udeMain> buildMainWindow(Services &s)
     records::registerStudentWindows(s.registry, *window, std::move(studentHooks));
     fees::registerFeeWindows(s.registry, *window, std::move(feeHooks));
     stock_cash::registerStockCashWindows(s.registry, *window, window);
+    records::udeTieuThuc::setPrintCodes([host = window] { stock_cash::showItemLabelsPreview(*host); });
     registerProgramKeys(s, *window);
     return main;
 }

@@ -1,15 +1,31 @@
 #include "stock_cash/ui/stockcashwindows.h"
 
+#include <QPointer>
+
 #include "shell/commandregistry.h"
 #include "shell/ui/formhost.h"
+#include "stock_cash/ui/DP_HangNhap_BangKe.h"
+#include "stock_cash/ui/DP_NhapXuatTon.h"
+#include "stock_cash/ui/DP_listNhapXuat.h"
 
 namespace stock_cash {
 
 void registerStockCashWindows(shell::CommandRegistry &registry, shell::FormHost &host, QWidget *mainWindow)
 {
-    Q_UNUSED(registry)
-    Q_UNUSED(host)
-    Q_UNUSED(mainWindow)
+    QPointer<QWidget> root(mainWindow);
+    registry.add({QStringLiteral("dp_nhap"), QStringLiteral("dp_xuat")},
+                 [&host, root](const shell::CommandContext &context) -> core::Status {
+                     DP_listNhapXuat::open(host, root.data(), context);
+                     return {};
+                 });
+    registry.add(QStringLiteral("dp_nxt"), [&host](const shell::CommandContext &context) -> core::Status {
+        DP_NhapXuatTon::openSingle(host, context);
+        return {};
+    });
+    registry.add(QStringLiteral("dp_ke"), [&host](const shell::CommandContext &context) -> core::Status {
+        DP_HangNhap_BangKe::openSingle(host, context);
+        return {};
+    });
 }
 
 } // namespace stock_cash

@@ -70,7 +70,6 @@ const QStringList &laterWorkKeys()
         QStringLiteral("ql_canbo"), QStringLiteral("ql_doitac"), QStringLiteral("ql_uutien"),
         QStringLiteral("ql_hocphan"), QStringLiteral("ql_khung"),
         // stock and cash
-        QStringLiteral("dp_nhap"), QStringLiteral("dp_xuat"), QStringLiteral("dp_nxt"), QStringLiteral("dp_ke"),
         QStringLiteral("nb_thu"), QStringLiteral("nb_chi"), QStringLiteral("nb_quy"),
         // payroll
         QStringLiteral("luong_thang"), QStringLiteral("luong_congthuc"), QStringLiteral("luong_tk"),
