@@ -1,7 +1,5 @@
 #include "stock_cash/stockvoucher.h"
 
-#include <cmath>
-
 #include "stock_cash/numbering.h"
 
 namespace stock_cash {
@@ -30,7 +28,7 @@ core::Params lineParams(const StockVoucher &v, const StockLine &line, int positi
         {QStringLiteral(":loai"), v.kind},
         {QStringLiteral(":ngayct"), v.date},
         {QStringLiteral(":makh"), v.partnerCode},
-        {QStringLiteral(":gtvon"), roundHalfEven(line.quantity * line.unitCost)},
+        {QStringLiteral(":gtvon"), core::lineCost(line.quantity, line.unitCost)},
         {QStringLiteral(":soct"), v.number},
     };
 }
@@ -118,12 +116,6 @@ core::Status writeVoucher(core::Database &db, StockVoucher &v, const QString &st
 }
 
 } // namespace
-
-double roundHalfEven(double value)
-{
-    // The default rounding mode rounds halves to even.
-    return std::nearbyint(value);
-}
 
 double StockVoucher::total() const
 {
@@ -236,21 +228,6 @@ core::Status deleteStockVoucher(core::Database &db, qint64 id, LinkedCashAction 
     return tx.commit();
 }
 
-core::Result<QHash<QString, double>> averageReceiptPrices(core::Database &db)
-{
-    auto r = db.query(QStringLiteral("SELECT maloai, GiaBinhQuan FROM v_GiaBinhQuan"));
-    if (!r.ok())
-        return r.error();
-    QHash<QString, double> averages;
-    for (int i = 0; i < r.value().size(); ++i) {
-        const QString key = r.value().text(i, QStringLiteral("maloai"));
-        const QVariant price = r.value().value(i, 1);
-        if (key.endsWith(QLatin1Char('2')) && !price.isNull())
-            averages.insert(key.chopped(1), price.toDouble());
-    }
-    return averages;
-}
-
 core::Result<QList<StockItem>> loadStockItems(core::Database &db, StockItemOrder order)
 {
     const QString orderBy = order == StockItemOrder::ByName ? QStringLiteral("ten") : QStringLiteral("tenE");
@@ -266,12 +243,6 @@ core::Result<QList<StockItem>> loadStockItems(core::Database &db, StockItemOrder
                       q.value(i, QStringLiteral("trongso")).toDouble(), q.text(i, QStringLiteral("MaDN"))});
     }
     return items;
-}
-
-double unitCostOf(const QHash<QString, double> &averages, const QString &itemCode, double pickerPrice)
-{
-    const auto it = averages.constFind(itemCode);
-    return roundHalfEven(it != averages.cend() ? *it : pickerPrice);
 }
 
 } // namespace stock_cash

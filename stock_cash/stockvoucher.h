@@ -7,6 +7,7 @@
 
 #include "core/database.h"
 #include "core/result.h"
+#include "core/stockcost.h"
 
 namespace stock_cash {
 
@@ -17,8 +18,9 @@ inline constexpr int kGoodsIssue = 3;
 // Error code of a save refused by its checks (the message is the text to show); database errors keep theirs.
 inline constexpr int kStockCheckFailed = -1001;
 
-// Rounds to the nearest whole number, halves to even (2.5 → 2, 3.5 → 4).
-double roundHalfEven(double value);
+using core::averageReceiptPrices;
+using core::roundHalfEven;
+using core::unitCostOf;
 
 // One line of a stock voucher. GTVON stores quantity × unitCost (the line's total cost), rounded half to even.
 struct StockLine
@@ -76,9 +78,6 @@ enum class LinkedCashAction
 // Deletes the voucher's lines and header (and deals with its cash voucher) in one transaction.
 core::Status deleteStockVoucher(core::Database &db, qint64 id, LinkedCashAction cash);
 
-// Average receipt price per item code (v_GiaBinhQuan).
-core::Result<QHash<QString, double>> averageReceiptPrices(core::Database &db);
-
 // A stock item of the catalogue (udeTieuthuc, codes "VU…" longer than 2 characters).
 struct StockItem
 {
@@ -94,9 +93,5 @@ enum class StockItemOrder
     ByName,
 };
 core::Result<QList<StockItem>> loadStockItems(core::Database &db, StockItemOrder order);
-
-// The cost per unit a new line of the item takes: the average receipt price, or the picker price when the item
-// was never received; rounded half to even.
-double unitCostOf(const QHash<QString, double> &averages, const QString &itemCode, double pickerPrice);
 
 } // namespace stock_cash
