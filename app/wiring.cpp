@@ -18,6 +18,7 @@
 #include "records/ui/udeHoso.h"
 #include "records/ui/recordswindows.h"
 #include "records/ui/studentwindows.h"
+#include "records/ui/udeTieuThuc.h"
 #include "reportlib/clsReport.h"
 #include "shell/commandregistry.h"
 #include "shell/rights.h"
@@ -32,6 +33,7 @@
 #include "shell/ui/udeMain.h"
 #include "shell/upgradesteps.h"
 #include "payroll/ui/payrollwindows.h"
+#include "stock_cash/ui/rptPhapXuat.h"
 #include "stock_cash/ui/stockcashwindows.h"
 
 namespace app {
@@ -243,6 +245,7 @@ std::unique_ptr<shell::udeMain> buildMainWindow(Services &s)
     fees::registerFeeWindows(s.registry, *window, std::move(feeHooks));
     stock_cash::registerStockCashWindows(s.registry, *window, window);
     payroll::registerPayrollWindows(s.registry, *window, window);
+    records::udeTieuThuc::setPrintCodes([host = window] { stock_cash::showItemLabelsPreview(*host); });
     registerProgramKeys(s, *window);
     return main;
 }

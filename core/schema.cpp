@@ -47,6 +47,7 @@ const std::vector<Migration> &allMigrations()
         {13, "list templates", &migrations::m013ListTemplates},
         {19, "saved lists", &migrations::m019SavedLists},
         {21, "invoice layouts", &migrations::m021InvoiceLayouts},
+        {24, "stock", &migrations::m024Stock},
         {25, "cash vouchers", &migrations::m025CashVouchers},
         {28, "payroll", &migrations::m028Payroll},
     };

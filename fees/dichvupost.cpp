@@ -5,6 +5,7 @@
 
 #include "core/config.h"
 #include "core/database.h"
+#include "core/stockcost.h"
 #include "fees/dichvuthang.h"
 #include "fees/monthlock.h"
 #include "grid/sheetmodel.h"
@@ -104,6 +105,10 @@ core::Status postOnce(core::Database &db, const grid::SheetModel &grid, const Po
             refusedNumber = number.value();
             return voucher.error();
         }
+        // GTVON is the line's cost at the average receipt price (the sale price for an item never received).
+        auto averages = core::averageReceiptPrices(db);
+        if (!averages.ok())
+            return averages.error();
         for (int c = ColFirstItem; c < total; ++c) {
             double quantity = 0;
             for (int row = kFirstStudentRow; row <= last; ++row) {
@@ -114,6 +119,7 @@ core::Status postOnce(core::Database &db, const grid::SheetModel &grid, const Po
             if (quantity <= 0)
                 continue;
             const double price = grid.CellValue(kPriceRow, c);
+            const double cost = core::lineCost(quantity, core::unitCostOf(averages.value(), grid.ColumnKey(c), price));
             auto line = db.insert(QStringLiteral("kvCT_NhapXuat"), {{QStringLiteral("maphieu"), QVariant(voucher.value())},
                                                                      {QStringLiteral("mavt"), grid.ColumnKey(c)},
                                                                      {QStringLiteral("soluong"), quantity},
@@ -122,7 +128,7 @@ core::Status postOnce(core::Database &db, const grid::SheetModel &grid, const Po
                                                                      {QStringLiteral("loai"), kIssue},
                                                                      {QStringLiteral("ngayct"), QVariant(today)},
                                                                      {QStringLiteral("MaKh"), QString()},
-                                                                     {QStringLiteral("GTVON"), quantity * price},
+                                                                     {QStringLiteral("GTVON"), cost},
                                                                      {QStringLiteral("soct"), number.value()}});
             if (!line.ok())
                 return line.error();

@@ -55,7 +55,8 @@ core::Result<QString> nextIssueNumber(core::Database &db, int month);
 
 // KetChuyen: in one transaction, each shown student's total becomes the posting item's charge of the target
 // month (a student at 0 ends without that charge), and for uniforms the goods-issue voucher of the block and
-// month is written anew with one line per item whose positive quantities add up above 0. The voucher number is
+// month is written anew with one line per item whose positive quantities add up above 0, its GTVON the
+// line's cost (core/stockcost.h). The voucher number is
 // drawn inside the transaction; a clash with a number saved meanwhile draws again. On failure nothing stays.
 core::Status KetChuyen(core::Database &db, const grid::SheetModel &grid, const PostingPlan &plan,
                        const QString &staffCode, const std::function<void(int, int)> &progress = {});

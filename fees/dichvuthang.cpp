@@ -171,8 +171,9 @@ core::Result<DichVuLoadOutcome> LoadDichVuThang(core::Database &db, grid::SheetM
     if (!students.ok())
         return students.error();
     // The month's quantities and notes of the node, looked up by student code and item.
-    auto rows = db.query(QStringLiteral("SELECT MaHS, Loai, SoLuong, GhiChu FROM kivThueXeThang"
-                                        " WHERE substr(MaHS, 1, :len) = :node AND Nam = :nam AND Thang = :thang"),
+    const QString table = args.table == QStringLiteral("kivDongPhucThang") ? args.table : QStringLiteral("kivThueXeThang");
+    auto rows = db.query(QStringLiteral("SELECT MaHS, Loai, SoLuong, GhiChu FROM ") + table
+                             + QStringLiteral(" WHERE substr(MaHS, 1, :len) = :node AND Nam = :nam AND Thang = :thang"),
                          {{QStringLiteral(":len"), int(args.nodeCode.size())},
                           {QStringLiteral(":node"), args.nodeCode},
                           {QStringLiteral(":nam"), args.nam},

@@ -77,6 +77,8 @@ struct DichVuLoadArgs
     QString statusCondition;    // the record-status part of the student query, with its parameters
     core::Params statusParams;
     std::function<void(int done, int total)> progress;
+    // The table of the quantities: kivThueXeThang, or kivDongPhucThang for the uniform sales per class.
+    QString table = QStringLiteral("kivThueXeThang");
 };
 
 // What a load found.

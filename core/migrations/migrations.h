@@ -18,5 +18,6 @@ QStringList m019SavedLists();
 QStringList m021InvoiceLayouts();
 QStringList m028Payroll();
 QStringList m025CashVouchers();
+QStringList m024Stock();
 
 } // namespace core::migrations

@@ -312,7 +312,10 @@ void udeTieuThuc::clickButton(int index)
         m_host.ExportGridToExcel(m_grid->model());
         break;
     case PrintCodes:
-        core::ShowChuaSanSang();
+        if (s_printCodes)
+            s_printCodes();
+        else
+            core::ShowChuaSanSang();
         break;
     case Up:
     case Down:

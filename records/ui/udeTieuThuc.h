@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -51,6 +53,8 @@ public:
                              const QString &vChucNang);
     // vChucNang of the catalogue's command keys ("" for "sys_data").
     static QString vChucNangOf(const QString &commandKey);
+    // The print of the stock items' codes (tool 7), installed by the stock side at start.
+    static void setPrintCodes(std::function<void()> print) { s_printCodes = std::move(print); }
 
     QString vChucNang() const { return m_vChucNang; }
     void setVChucNang(const QString &kinds) { m_vChucNang = kinds; }
@@ -104,6 +108,7 @@ private:
     QPushButton *m_buttons[ButtonCount] = {};
 
     static inline QPointer<udeTieuThuc> s_instance;
+    static inline std::function<void()> s_printCodes;
 };
 
 } // namespace records

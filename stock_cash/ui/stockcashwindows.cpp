@@ -6,6 +6,9 @@
 #include "shell/ui/formhost.h"
 #include "stock_cash/ui/NB_ListThuChi.h"
 #include "stock_cash/ui/NB_Soquy.h"
+#include "stock_cash/ui/DP_HangNhap_BangKe.h"
+#include "stock_cash/ui/DP_NhapXuatTon.h"
+#include "stock_cash/ui/DP_listNhapXuat.h"
 
 namespace stock_cash {
 
@@ -22,6 +25,20 @@ void registerStockCashWindows(shell::CommandRegistry &registry, shell::FormHost 
     }
     registry.add(QStringLiteral("nb_quy"), [&host](const shell::CommandContext &context) -> core::Status {
         NB_Soquy::openSingle(host, context);
+        return {};
+    });
+    QPointer<QWidget> root(mainWindow);
+    registry.add({QStringLiteral("dp_nhap"), QStringLiteral("dp_xuat")},
+                 [&host, root](const shell::CommandContext &context) -> core::Status {
+                     DP_listNhapXuat::open(host, root.data(), context);
+                     return {};
+                 });
+    registry.add(QStringLiteral("dp_nxt"), [&host](const shell::CommandContext &context) -> core::Status {
+        DP_NhapXuatTon::openSingle(host, context);
+        return {};
+    });
+    registry.add(QStringLiteral("dp_ke"), [&host](const shell::CommandContext &context) -> core::Status {
+        DP_HangNhap_BangKe::openSingle(host, context);
         return {};
     });
 }

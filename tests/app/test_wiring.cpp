@@ -67,8 +67,6 @@ const QStringList &laterWorkKeys()
         // staff register, priority groups, courses and curriculum
         QStringLiteral("ql_canbo"), QStringLiteral("ql_doitac"), QStringLiteral("ql_uutien"),
         QStringLiteral("ql_hocphan"), QStringLiteral("ql_khung"),
-        // stock and cash
-        QStringLiteral("dp_nhap"), QStringLiteral("dp_xuat"), QStringLiteral("dp_nxt"), QStringLiteral("dp_ke"),
         // payroll
         QStringLiteral("luong_thang"), QStringLiteral("luong_tk"),
         QStringLiteral("luong_email"),

@@ -152,6 +152,7 @@ TEST_P(ServicePosting, UniformRepostReplacesChargesAndVoucher)
     EXPECT_EQ(text(QStringLiteral("SELECT COALESCE(MaKh, '') FROM kvPhieuNhapXuat")), QString());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT soluong FROM kvCT_NhapXuat WHERE mavt = 'VU01'")), 3);
+    // Never received: the line costs its sale price.
     EXPECT_EQ(count(QStringLiteral("SELECT GTVON FROM kvCT_NhapXuat WHERE mavt = 'VU02'")), 480000);
     EXPECT_EQ(count(QStringLiteral("SELECT tt FROM kvCT_NhapXuat WHERE mavt = 'VU02'")), ColFirstItem + 1);
 
@@ -166,6 +167,31 @@ TEST_P(ServicePosting, UniformRepostReplacesChargesAndVoucher)
               2);
     EXPECT_EQ(count(QStringLiteral("SELECT soluong FROM kvCT_NhapXuat WHERE mavt = 'VU01'")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT soluong FROM kvCT_NhapXuat WHERE mavt = 'VU02'")), 2);
+}
+
+TEST_P(ServicePosting, UniformIssueLinesCostTheAverageReceiptPrice)
+{
+    // VU02 received at 70 000 and 70 001: average 70 000.5, a unit cost of 70 000 (halves to even). VU01 was never
+    // received and costs its sale price.
+    for (const double price : {70000.0, 70001.0})
+        insert(QStringLiteral("kvCT_NhapXuat"), {{QStringLiteral("maphieu"), 999},
+                                                 {QStringLiteral("mavt"), QStringLiteral("VU02")},
+                                                 {QStringLiteral("soluong"), 1},
+                                                 {QStringLiteral("dongia"), price},
+                                                 {QStringLiteral("loai"), 2},
+                                                 {QStringLiteral("ngayct"), QDate(2024, 8, 1)}});
+    grid::SheetModel g;
+    ASSERT_TRUE(post(g, kKindUniform, school::majorIT, 9, 2024, {{studentBinh, "VU01", 3}, {studentBao, "VU02", 4}})
+                    .ok());
+    auto cost = [this](const char *item) {
+        return count(QStringLiteral("SELECT l.GTVON FROM kvCT_NhapXuat l JOIN kvPhieuNhapXuat p ON p.ID = l.maphieu"
+                                    " WHERE l.loai = 3 AND l.mavt = '%1'")
+                         .arg(QLatin1String(item)));
+    };
+    EXPECT_EQ(cost("VU02"), 280000);
+    EXPECT_EQ(cost("VU01"), 300000);
+    // The charge stays at the sale price.
+    EXPECT_DOUBLE_EQ(charge(studentBao, 10, 2024, QStringLiteral("TO03")), 480000);
 }
 
 TEST_P(ServicePosting, NegativeQuantitiesCountInTheTotalButNotInTheVoucher)

@@ -1,0 +1,159 @@
+// The stock balance of a year (one aggregate query, then the grid of 18 columns) on the demo school with a year
+// of stock vouchers, against the bare SQL of the same sums and a plain model fill; SQLite, and PostgreSQL when
+// its test server is set.
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+#include <QApplication>
+#include <QDate>
+
+#include "bench/baseline.h"
+#include "bench/demoschools.h"
+#include "bench/plainmodel.h"
+#include "core/database.h"
+#include "grid/sheetmodel.h"
+#include "stock_cash/period.h"
+#include "stock_cash/stockbalance.h"
+#include "stock_cash/stockvoucher.h"
+#include "stock_cash/ui/DP_NhapXuatTon.h"
+#include "tests/support/testdb.h"
+
+namespace {
+
+constexpr int kStudents = 2000;
+constexpr int kYear = 2024;
+constexpr int kReceiptsPerMonth = 3;
+constexpr int kIssuesPerMonth = 40;
+
+// A deterministic year of vouchers: each month a few receipts of every item and many small issues.
+bool addStockYear(core::Database &db)
+{
+    auto items = stock_cash::loadStockItems(db, stock_cash::StockItemOrder::ByShortName);
+    if (!items.ok() || items.value().isEmpty())
+        return false;
+    const QList<stock_cash::StockItem> &all = items.value();
+    quint64 state = 20240901;
+    auto next = [&state](int n) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return int((state >> 33) % quint64(n));
+    };
+    core::Transaction tx(db);
+    if (!tx.started().ok())
+        return false;
+    for (int month = 1; month <= 12; ++month) {
+        for (int v = 0; v < kReceiptsPerMonth + kIssuesPerMonth; ++v) {
+            const bool receipt = v < kReceiptsPerMonth;
+            stock_cash::StockVoucher voucher;
+            voucher.kind = receipt ? stock_cash::kGoodsReceipt : stock_cash::kGoodsIssue;
+            voucher.number = QStringLiteral("%1%2/%3").arg(receipt ? QStringLiteral("BN") : QStringLiteral("BX"))
+                                 .arg(month, 2, 10, QLatin1Char('0'))
+                                 .arg(v + 1);
+            voucher.date = QDate(kYear, month, 1 + next(28));
+            const int lines = receipt ? int(all.size()) : 1 + next(3);
+            for (int i = 0; i < lines; ++i) {
+                const stock_cash::StockItem &item = all.at(receipt ? i : next(int(all.size())));
+                stock_cash::StockLine line;
+                line.itemCode = item.code;
+                line.quantity = receipt ? 40 + next(60) : 1 + next(3);
+                line.unitPrice = receipt ? 80000 + 1000 * next(20) : 100000;
+                line.unitCost = receipt ? 0 : 85000;
+                voucher.lines << line;
+            }
+            if (!stock_cash::LuuCT(db, voucher, QStringLiteral("BENCH")).ok())
+                return false;
+        }
+    }
+    return tx.commit().ok();
+}
+
+core::Database *school(core::Engine engine)
+{
+    static std::map<core::Engine, core::Database *> all;
+    auto [it, fresh] = all.try_emplace(engine, nullptr);
+    if (fresh) {
+        core::Database *db = benchbase::demoSchool(engine, {kStudents, 11, kYear});
+        if (db && addStockYear(*db))
+            it->second = db;
+    }
+    return it->second;
+}
+
+void BM_StockBalance(benchmark::State &state, core::Engine engine)
+{
+    core::Database *db = school(engine);
+    if (!db) {
+        state.SkipWithError("demo school");
+        return;
+    }
+    const stock_cash::Period year = stock_cash::periodOfRange(QDate(kYear, 1, 1), QDate(kYear, 12, 31));
+    for (auto _ : state) {
+        auto rows = stock_cash::LapBangCanDoi(*db, year);
+        if (!rows.ok()) {
+            state.SkipWithError("balance");
+            return;
+        }
+        grid::SheetModel grid;
+        stock_cash::fillBalanceGrid(grid, rows.value());
+        benchmark::DoNotOptimize(grid.Rows());
+    }
+}
+
+// The same sums read by one bare query and shown as texts in a plain model.
+void BM_BareBalance(benchmark::State &state, core::Engine engine)
+{
+    core::Database *db = school(engine);
+    if (!db) {
+        state.SkipWithError("demo school");
+        return;
+    }
+    const core::Params dates {{QStringLiteral(":a"), QDate(kYear, 1, 1)}, {QStringLiteral(":b"), QDate(kYear + 1, 1, 1)}};
+    const QString sql = QStringLiteral(
+        "SELECT t.ma, t.ten, t.tenE,"
+        " SUM(CASE WHEN l.ngayct < :a AND l.loai = 2 THEN l.soluong WHEN l.ngayct < :a THEN -l.soluong ELSE 0 END),"
+        " SUM(CASE WHEN l.ngayct < :a AND l.loai = 2 THEN l.soluong * l.dongia WHEN l.ngayct < :a THEN -l.GTVON ELSE 0 END),"
+        " SUM(CASE WHEN l.ngayct >= :a AND l.loai = 2 THEN l.soluong ELSE 0 END),"
+        " SUM(CASE WHEN l.ngayct >= :a AND l.loai = 2 THEN l.soluong * l.dongia ELSE 0 END),"
+        " SUM(CASE WHEN l.ngayct >= :a AND l.loai = 3 THEN l.soluong ELSE 0 END),"
+        " SUM(CASE WHEN l.ngayct >= :a AND l.loai = 3 THEN l.GTVON ELSE 0 END),"
+        " SUM(CASE WHEN l.ngayct >= :a AND l.loai = 3 THEN l.soluong * l.dongia ELSE 0 END)"
+        " FROM udeTieuthuc t INNER JOIN kvCT_NhapXuat l ON l.mavt = t.ma"
+        " WHERE l.ngayct < :b GROUP BY t.ma, t.ten, t.tenE ORDER BY t.ten");
+    for (auto _ : state) {
+        auto r = db->query(sql, dates);
+        if (!r.ok()) {
+            state.SkipWithError("bare query");
+            return;
+        }
+        benchbase::PlainModel model(18);
+        model.beginFill(r.value().size());
+        for (const QVariantList &row : r.value().rows())
+            for (int c = 0; c < 18; ++c)
+                model.append(c < row.size() ? row.at(c).toString() : QString());
+        model.endFill();
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (core::Engine engine : testing_support::testEngines()) {
+        const std::string name = testing_support::engineName(engine);
+        benchmark::RegisterBenchmark(("BM_StockBalance/" + name).c_str(),
+                                     [engine](benchmark::State &st) { BM_StockBalance(st, engine); })
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_BareBalance/" + name).c_str(),
+                                     [engine](benchmark::State &st) { BM_BareBalance(st, engine); })
+            ->Unit(benchmark::kMillisecond);
+        pairs.emplace_back("BM_StockBalance/" + name, "BM_BareBalance/" + name);
+    }
+    const int rc = benchbase::runWithBaselines(argc, argv, pairs);
+    benchbase::releaseDemoSchools();
+    return rc;
+}

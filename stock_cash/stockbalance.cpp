@@ -1,0 +1,76 @@
+#include "stock_cash/stockbalance.h"
+
+namespace stock_cash {
+
+namespace {
+
+// Sum of expr over the lines of kind k, before (b = 1) or inside (b = 0) the period.
+QString sumOf(const QString &expr, int kind, int before, const QString &alias)
+{
+    return QStringLiteral(", SUM(CASE WHEN x.loai = %1 AND x.truoc = %2 THEN %3 ELSE 0 END) AS %4")
+        .arg(kind)
+        .arg(before)
+        .arg(expr, alias);
+}
+
+} // namespace
+
+core::Result<QList<BalanceRow>> LapBangCanDoi(core::Database &db, const Period &period)
+{
+    if (!period.isValid())
+        return core::Error {-1, QStringLiteral("invalid period")};
+    const QString amount = QStringLiteral("x.soluong * x.dongia");
+    const QString sql = QStringLiteral("SELECT t.ma, t.ten, t.tenE, COUNT(x.mavt) AS n")
+        + sumOf(QStringLiteral("x.soluong"), 2, 1, QStringLiteral("slndk"))
+        + sumOf(amount, 2, 1, QStringLiteral("gtndk"))
+        + sumOf(QStringLiteral("x.soluong"), 3, 1, QStringLiteral("slxdk"))
+        + sumOf(QStringLiteral("x.gtvon"), 3, 1, QStringLiteral("vondk"))
+        + sumOf(QStringLiteral("x.soluong"), 2, 0, QStringLiteral("slntk"))
+        + sumOf(amount, 2, 0, QStringLiteral("gtntk"))
+        + sumOf(QStringLiteral("x.gtck"), 2, 0, QStringLiteral("ckn"))
+        + sumOf(QStringLiteral("x.gtvat"), 2, 0, QStringLiteral("vatn"))
+        + sumOf(QStringLiteral("x.soluong"), 3, 0, QStringLiteral("slxtk"))
+        + sumOf(QStringLiteral("x.gtvon"), 3, 0, QStringLiteral("vonxtk"))
+        + sumOf(amount, 3, 0, QStringLiteral("gtxtk"))
+        + sumOf(QStringLiteral("x.gtck"), 3, 0, QStringLiteral("ckx"))
+        + sumOf(QStringLiteral("x.gtvat"), 3, 0, QStringLiteral("vatx"))
+        + QStringLiteral(" FROM udeTieuthuc t LEFT JOIN ("
+                         "SELECT mavt, loai, COALESCE(soluong, 0) AS soluong, COALESCE(dongia, 0) AS dongia,"
+                         " COALESCE(GTVON, 0) AS gtvon, COALESCE(GTVat, 0) AS gtvat, COALESCE(GTCK, 0) AS gtck,"
+                         " CASE WHEN ngayct < :first THEN 1 ELSE 0 END AS truoc"
+                         " FROM kvCT_NhapXuat WHERE ngayct < :end) x ON x.mavt = t.ma"
+                         " WHERE substr(t.ma, 1, 2) = 'VU' AND length(t.ma) > 2"
+                         " GROUP BY t.ma, t.ten, t.tenE ORDER BY t.ten")
+        + db.dialect().collateVi() + QStringLiteral(", t.ma");
+    auto r = db.query(sql, {{QStringLiteral(":first"), period.first}, {QStringLiteral(":end"), period.end}});
+    if (!r.ok())
+        return r.error();
+    const core::QueryResult &q = r.value();
+    QList<BalanceRow> rows;
+    rows.reserve(q.size());
+    for (int i = 0; i < q.size(); ++i) {
+        auto d = [&](const char *column) { return q.value(i, QLatin1String(column)).toDouble(); };
+        BalanceRow row;
+        row.code = q.text(i, QStringLiteral("ma"));
+        row.name = q.text(i, QStringLiteral("ten"));
+        row.shortName = q.text(i, QStringLiteral("tenE"));
+        row.hasMovement = d("n") > 0;
+        row.openingQty = d("slndk") - d("slxdk");
+        row.openingValue = d("gtndk") - d("vondk");
+        row.receivedQty = d("slntk");
+        row.receivedValue = d("gtntk");
+        row.receiptDiscount = d("ckn");
+        row.receiptVat = d("vatn");
+        row.issuedQty = d("slxtk");
+        row.issuedCost = d("vonxtk");
+        row.sales = d("gtxtk");
+        row.issueDiscount = d("ckx");
+        row.issueVat = d("vatx");
+        row.closingQty = row.openingQty + row.receivedQty - row.issuedQty;
+        row.closingValue = row.openingValue + row.receivedValue - row.issuedCost;
+        rows << row;
+    }
+    return rows;
+}
+
+} // namespace stock_cash

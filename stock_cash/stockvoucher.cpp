@@ -1,0 +1,248 @@
+#include "stock_cash/stockvoucher.h"
+
+#include "stock_cash/numbering.h"
+
+namespace stock_cash {
+
+namespace {
+
+QString s(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+core::Error checkFailed(const char *text)
+{
+    return core::Error {kStockCheckFailed, s(text)};
+}
+
+core::Params lineParams(const StockVoucher &v, const StockLine &line, int position)
+{
+    return {
+        {QStringLiteral(":maphieu"), v.id},
+        {QStringLiteral(":mavt"), line.itemCode},
+        {QStringLiteral(":soluong"), line.quantity},
+        {QStringLiteral(":dongia"), line.unitPrice},
+        {QStringLiteral(":ghichu"), line.note},
+        {QStringLiteral(":tt"), position},
+        {QStringLiteral(":loai"), v.kind},
+        {QStringLiteral(":ngayct"), v.date},
+        {QStringLiteral(":makh"), v.partnerCode},
+        {QStringLiteral(":gtvon"), core::lineCost(line.quantity, line.unitCost)},
+        {QStringLiteral(":soct"), v.number},
+    };
+}
+
+core::Status deleteRows(core::Database &db, qint64 id, LinkedCashAction cash)
+{
+    const core::Params p {{QStringLiteral(":id"), id}};
+    const QString cashSql = cash == LinkedCashAction::Delete
+        ? QStringLiteral("DELETE FROM kvPhieuThuChi WHERE idNX = :id")
+        : QStringLiteral("UPDATE kvPhieuThuChi SET idNX = 0 WHERE idNX = :id");
+    for (const QString &sql : {cashSql, QStringLiteral("DELETE FROM kvCT_NhapXuat WHERE maphieu = :id"),
+                               QStringLiteral("DELETE FROM kvPhieuNhapXuat WHERE ID = :id")}) {
+        auto r = db.exec(sql, p);
+        if (!r.ok())
+            return r.error();
+    }
+    return {};
+}
+
+// Writes the voucher into the open transaction; v gets the new ids.
+core::Status writeVoucher(core::Database &db, StockVoucher &v, const QString &staffCode)
+{
+    const core::Params header {
+        {QStringLiteral(":soct"), v.number},         {QStringLiteral(":ngayct"), v.date},
+        {QStringLiteral(":diengiai"), v.description}, {QStringLiteral(":nv"), staffCode},
+        {QStringLiteral(":makh"), v.partnerCode},    {QStringLiteral(":loai"), v.kind},
+    };
+    int updated = 0;
+    if (v.id > 0) {
+        core::Params p = header;
+        p.insert(QStringLiteral(":id"), v.id);
+        auto r = db.exec(QStringLiteral("UPDATE kvPhieuNhapXuat SET soct = :soct, ngayCT = :ngayct, diengiai = :diengiai,"
+                                        " NhanVien = :nv, MaKh = :makh, loai = :loai WHERE ID = :id"),
+                         p);
+        if (!r.ok())
+            return r.error();
+        updated = r.value();
+    }
+    if (updated == 0) {
+        auto id = db.insert(QStringLiteral("kvPhieuNhapXuat"),
+                            {{QStringLiteral("soct"), v.number}, {QStringLiteral("ngayCT"), v.date},
+                             {QStringLiteral("diengiai"), v.description}, {QStringLiteral("NhanVien"), staffCode},
+                             {QStringLiteral("MaKh"), v.partnerCode}, {QStringLiteral("loai"), v.kind}});
+        if (!id.ok())
+            return id.error();
+        v.id = id.value();
+        // The lines of a header that vanished meanwhile are written afresh.
+        for (StockLine &line : v.lines)
+            line.id = 0;
+    }
+    for (qint64 removed : std::as_const(v.removedLineIds)) {
+        auto r = db.exec(QStringLiteral("DELETE FROM kvCT_NhapXuat WHERE ID = :id AND maphieu = :v"),
+                         {{QStringLiteral(":id"), removed}, {QStringLiteral(":v"), v.id}});
+        if (!r.ok())
+            return r.error();
+    }
+    v.removedLineIds.clear();
+    int position = 0;
+    for (StockLine &line : v.lines) {
+        ++position;
+        const core::Params p = lineParams(v, line, position);
+        int written = 0;
+        if (line.id > 0) {
+            core::Params up = p;
+            up.insert(QStringLiteral(":id"), line.id);
+            auto r = db.exec(QStringLiteral("UPDATE kvCT_NhapXuat SET mavt = :mavt, soluong = :soluong, dongia = :dongia,"
+                                            " ghichu = :ghichu, tt = :tt, loai = :loai, ngayct = :ngayct, MaKh = :makh,"
+                                            " GTVON = :gtvon, soct = :soct WHERE ID = :id AND maphieu = :maphieu"),
+                             up);
+            if (!r.ok())
+                return r.error();
+            written = r.value();
+        }
+        if (written == 0) {
+            QVariantMap values;
+            for (auto it = p.cbegin(); it != p.cend(); ++it)
+                values.insert(it.key().mid(1), it.value());
+            auto id = db.insert(QStringLiteral("kvCT_NhapXuat"), values);
+            if (!id.ok())
+                return id.error();
+            line.id = id.value();
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+double StockVoucher::total() const
+{
+    double sum = 0;
+    for (const StockLine &line : lines)
+        sum += line.amount();
+    return sum;
+}
+
+core::Status LuuCT(core::Database &db, StockVoucher &voucher, const QString &staffCode)
+{
+    if (voucher.lines.isEmpty() && !(voucher.id > 0 && !voucher.removedLineIds.isEmpty()))
+        return checkFailed("Chưa có hàng hóa, không lưu được");
+    if (voucher.lines.isEmpty()) {
+        // Every line of a saved voucher went: the voucher goes with them.
+        core::Status gone = deleteStockVoucher(db, voucher.id, LinkedCashAction::Unlink);
+        if (!gone.ok())
+            return gone;
+        voucher.id = 0;
+        voucher.removedLineIds.clear();
+        return {};
+    }
+    if (voucher.number.trimmed().isEmpty())
+        return checkFailed("Thiếu số chứng từ nhập kho");
+    auto free = KiemTraSoCT(db, voucher.number, voucher.id);
+    if (!free.ok())
+        return free.error();
+    if (!free.value())
+        return checkFailed("Số chứng từ này đã có");
+    if (!voucher.date.isValid())
+        return checkFailed("Nhập sai ngày chứng từ");
+
+    StockVoucher work = voucher;
+    core::Transaction tx(db);
+    if (!tx.started().ok())
+        return tx.started();
+    core::Status written = writeVoucher(db, work, staffCode);
+    if (!written.ok())
+        return written;
+    core::Status committed = tx.commit();
+    if (!committed.ok())
+        return committed;
+    voucher = std::move(work);
+    return {};
+}
+
+core::Result<StockVoucher> loadStockVoucher(core::Database &db, qint64 id)
+{
+    StockVoucher v;
+    auto head = db.query(QStringLiteral("SELECT ID, soct, ngayCT, diengiai, MaKh, loai FROM kvPhieuNhapXuat WHERE ID = :id"),
+                         {{QStringLiteral(":id"), id}});
+    if (!head.ok())
+        return head.error();
+    if (head.value().isEmpty())
+        return v;
+    const core::QueryResult &h = head.value();
+    v.id = id;
+    v.number = h.text(0, QStringLiteral("soct"));
+    v.date = h.value(0, QStringLiteral("ngayCT")).toDate();
+    v.description = h.text(0, QStringLiteral("diengiai"));
+    v.partnerCode = h.text(0, QStringLiteral("MaKh"));
+    v.kind = h.value(0, QStringLiteral("loai")).toInt();
+    auto lines = db.query(QStringLiteral("SELECT l.ID, l.mavt, l.soluong, l.dongia, l.GTVON, l.ghichu, t.ten, t.tenE"
+                                         " FROM kvCT_NhapXuat l INNER JOIN udeTieuthuc t ON t.ma = l.mavt"
+                                         " WHERE l.maphieu = :id ORDER BY l.tt, l.ID"),
+                          {{QStringLiteral(":id"), id}});
+    if (!lines.ok())
+        return lines.error();
+    const core::QueryResult &r = lines.value();
+    for (int i = 0; i < r.size(); ++i) {
+        StockLine line;
+        line.id = r.value(i, QStringLiteral("ID")).toLongLong();
+        line.itemCode = r.text(i, QStringLiteral("mavt"));
+        line.itemName = r.text(i, QStringLiteral("ten"));
+        line.shortName = r.text(i, QStringLiteral("tenE"));
+        line.quantity = r.value(i, QStringLiteral("soluong")).toDouble();
+        line.unitPrice = r.value(i, QStringLiteral("dongia")).toDouble();
+        const double cost = r.value(i, QStringLiteral("GTVON")).toDouble();
+        line.unitCost = line.quantity != 0 ? cost / line.quantity : 0;
+        line.note = r.text(i, QStringLiteral("ghichu"));
+        v.lines << line;
+    }
+    return v;
+}
+
+core::Result<LinkedCash> linkedCashVoucher(core::Database &db, qint64 stockVoucherId)
+{
+    LinkedCash cash;
+    if (stockVoucherId <= 0)
+        return cash;
+    auto r = db.query(QStringLiteral("SELECT ID, SoTien FROM kvPhieuThuChi WHERE idNX = :id ORDER BY ID"),
+                      {{QStringLiteral(":id"), stockVoucherId}});
+    if (!r.ok())
+        return r.error();
+    if (!r.value().isEmpty()) {
+        cash.id = r.value().value(0, 0).toLongLong();
+        cash.amount = r.value().value(0, 1).toDouble();
+    }
+    return cash;
+}
+
+core::Status deleteStockVoucher(core::Database &db, qint64 id, LinkedCashAction cash)
+{
+    core::Transaction tx(db);
+    if (!tx.started().ok())
+        return tx.started();
+    core::Status done = deleteRows(db, id, cash);
+    if (!done.ok())
+        return done;
+    return tx.commit();
+}
+
+core::Result<QList<StockItem>> loadStockItems(core::Database &db, StockItemOrder order)
+{
+    const QString orderBy = order == StockItemOrder::ByName ? QStringLiteral("ten") : QStringLiteral("tenE");
+    auto r = db.query(QStringLiteral("SELECT ma, ten, tenE, trongso, MaDN FROM udeTieuthuc"
+                                     " WHERE substr(ma, 1, 2) = 'VU' AND length(ma) > 2 ORDER BY %1%2, ma")
+                          .arg(orderBy, db.dialect().collateVi()));
+    if (!r.ok())
+        return r.error();
+    QList<StockItem> items;
+    for (int i = 0; i < r.value().size(); ++i) {
+        const core::QueryResult &q = r.value();
+        items.append({q.text(i, QStringLiteral("ma")), q.text(i, QStringLiteral("ten")), q.text(i, QStringLiteral("tenE")),
+                      q.value(i, QStringLiteral("trongso")).toDouble(), q.text(i, QStringLiteral("MaDN"))});
+    }
+    return items;
+}
+
+} // namespace stock_cash

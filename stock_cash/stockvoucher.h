@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include "core/database.h"
+#include "core/result.h"
+#include "core/stockcost.h"
+
+namespace stock_cash {
+
+// Kinds of stock vouchers (kvPhieuNhapXuat.loai).
+inline constexpr int kGoodsReceipt = 2;
+inline constexpr int kGoodsIssue = 3;
+
+// Error code of a save refused by its checks (the message is the text to show); database errors keep theirs.
+inline constexpr int kStockCheckFailed = -1001;
+
+using core::averageReceiptPrices;
+using core::roundHalfEven;
+using core::unitCostOf;
+
+// One line of a stock voucher. GTVON stores quantity × unitCost (the line's total cost), rounded half to even.
+struct StockLine
+{
+    qint64 id = 0;          // kvCT_NhapXuat.ID, 0 until saved
+    QString itemCode;
+    QString itemName;       // catalogue name; shown only
+    QString shortName;      // catalogue tenE; shown only
+    double quantity = 0;
+    double unitPrice = 0;
+    double unitCost = 0;    // average receipt price of the item when the line was made, a whole number
+    QString note;
+    double amount() const { return quantity * unitPrice; }
+};
+
+struct StockVoucher
+{
+    qint64 id = 0;          // kvPhieuNhapXuat.ID, 0 for a voucher never saved
+    int kind = kGoodsReceipt;
+    QString number;
+    QDate date;
+    QString description;
+    QString partnerCode;
+    QList<StockLine> lines;
+    QList<qint64> removedLineIds;   // saved lines the user removed; deleted by the save
+    double total() const;
+};
+
+// LuuCT. Checks in order, each refusing with kStockCheckFailed and its text: no line "Chưa có hàng hóa, không lưu
+// được"; no number "Thiếu số chứng từ nhập kho"; a number used by another voucher of either kind "Số chứng từ này
+// đã có"; no valid date "Nhập sai ngày chứng từ". Then header, removed lines and lines in one transaction; on
+// success the voucher carries its id and its lines' ids, on any failure it is left as it was and nothing is
+// written. A saved voucher whose lines were all removed is deleted instead (see deleteStockVoucher, its cash
+// voucher kept and unlinked); voucher.id is then 0. staffCode becomes NhanVien.
+core::Status LuuCT(core::Database &db, StockVoucher &voucher, const QString &staffCode);
+
+// The voucher with its lines in the order of tt; lines of items no longer in the catalogue are left out.
+// The unit cost is read back from GTVON / quantity. An id that does not exist gives a voucher with id 0.
+core::Result<StockVoucher> loadStockVoucher(core::Database &db, qint64 id);
+
+// The cash voucher whose idNX is the stock voucher: id 0 when none.
+struct LinkedCash
+{
+    qint64 id = 0;
+    double amount = 0;
+};
+core::Result<LinkedCash> linkedCashVoucher(core::Database &db, qint64 stockVoucherId);
+
+// What a delete does with a cash voucher linked to the stock voucher.
+enum class LinkedCashAction
+{
+    Unlink, // keep the cash voucher, its idNX set to 0
+    Delete, // delete it too
+};
+// Deletes the voucher's lines and header (and deals with its cash voucher) in one transaction.
+core::Status deleteStockVoucher(core::Database &db, qint64 id, LinkedCashAction cash);
+
+// A stock item of the catalogue (udeTieuthuc, codes "VU…" longer than 2 characters).
+struct StockItem
+{
+    QString code;
+    QString name;
+    QString shortName;
+    double purchasePrice = 0;   // trongso
+    QString salePrice;          // MaDN, a text in the catalogue
+};
+enum class StockItemOrder
+{
+    ByShortName,
+    ByName,
+};
+core::Result<QList<StockItem>> loadStockItems(core::Database &db, StockItemOrder order);
+
+} // namespace stock_cash

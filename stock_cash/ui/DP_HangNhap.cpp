@@ -1,0 +1,591 @@
+#include "stock_cash/ui/DP_HangNhap.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+
+#include "core/activitylog.h"
+#include "core/identity.h"
+#include "core/messages.h"
+#include "core/numberformat.h"
+#include "grid/sheethelpers.h"
+#include "grid/ui/sheet.h"
+#include "grid/ui/txcombo.h"
+#include "shell/commandrouter.h"
+#include "shell/rights.h"
+#include "shell/ui/formhost.h"
+#include "stock_cash/numbering.h"
+#include "stock_cash/people.h"
+#include "stock_cash/ui/cashhandover.h"
+#include "stock_cash/ui/formtags.h"
+#include "stock_cash/ui/partnercombo.h"
+#include "stock_cash/ui/rptPhapXuat.h"
+
+namespace stock_cash {
+
+namespace {
+
+QString s(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+const QString kMoney = QStringLiteral("### ### ###");
+constexpr int kShaded = 16575460;
+constexpr int kAboveCost = 14724056;
+constexpr int kTotalBack = 16507857;
+
+struct Tool
+{
+    const char *command;
+    const char *caption;
+    const char *tip;
+    int key;
+    bool separator;
+    int rights;
+};
+
+} // namespace
+
+DP_HangNhap::DP_HangNhap(shell::FormHost &host)
+    : ChildWindow(host, QStringLiteral("phieunhap"))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(s("Phiếu"));
+    buildControls();
+}
+
+DP_HangNhap::~DP_HangNhap() = default;
+
+DP_HangNhap *DP_HangNhap::open(shell::FormHost &host, const shell::CommandContext &context, int kind, qint64 id)
+{
+    auto *form = new DP_HangNhap(host);
+    form->m_context = context;
+    form->setKind(kind);
+    form->ChildWindow::open(context, QString());
+    form->MaPhieu(id);
+    form->activate();
+    return form;
+}
+
+void DP_HangNhap::buildControls()
+{
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("lblCap"));
+    QFont bold = m_title->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 3);
+    m_title->setFont(bold);
+    m_title->setAlignment(Qt::AlignCenter);
+    formLayout()->addWidget(m_title);
+
+    auto *head = new QHBoxLayout;
+    head->addWidget(new QLabel(s("Số CT:"), this));
+    m_number = new QLineEdit(this);
+    m_number->setObjectName(QStringLiteral("bmSText1_0"));
+    m_number->setMaxLength(10);
+    m_number->setMaximumWidth(90);
+    head->addWidget(m_number);
+    head->addWidget(new QLabel(s("Ngày"), this));
+    m_date = new QDateEdit(QDate::currentDate(), this);
+    m_date->setObjectName(QStringLiteral("bmLich1"));
+    m_date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    m_date->setCalendarPopup(true);
+    head->addWidget(m_date);
+    head->addWidget(new QLabel(s("Đối tác"), this));
+    m_partner = new grid::TxCombo(this);
+    m_partner->setObjectName(QStringLiteral("cboKhach"));
+    m_partner->setMinimumWidth(200);
+    head->addWidget(m_partner);
+    auto *people = new QPushButton(QStringLiteral("..."), this);
+    people->setObjectName(QStringLiteral("Cmd4"));
+    people->setToolTip(s("Xem theo cây tổ chức"));
+    head->addWidget(people);
+    head->addWidget(new QLabel(s("Ghi chú:"), this));
+    m_note = new QLineEdit(this);
+    m_note->setObjectName(QStringLiteral("bmSText1_1"));
+    head->addWidget(m_note, 1);
+    m_cashLabel = new QLabel(this);
+    m_cashLabel->setObjectName(QStringLiteral("lblThuChi"));
+    m_cashLabel->setFont(bold);
+    head->addWidget(m_cashLabel);
+    formLayout()->addLayout(head);
+
+    auto *split = new QSplitter(Qt::Horizontal, this);
+    m_grid = new grid::Sheet(split);
+    m_grid->setObjectName(QStringLiteral("Grid"));
+    m_grid->setName(QStringLiteral("Grid"));
+    m_picker = new grid::Sheet(split);
+    m_picker->setObjectName(QStringLiteral("GridList"));
+    m_picker->setName(QStringLiteral("GridList"));
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    formLayout()->addWidget(split, 1);
+
+    connect(people, &QPushButton::clicked, this, [this] {
+        auto *router = dynamic_cast<shell::RouterHost *>(&this->host());
+        FillComboKhach(*m_partner, this->host().database(), router ? router->selectedUnitCode() : m_context.unitCode);
+    });
+    connect(m_picker, &grid::Sheet::GridDoubleClick, this, [this] {
+        if (m_picker->Row() >= 1)
+            addItem(m_picker->RowKey(m_picker->Row()));
+    });
+    connect(m_picker, &grid::Sheet::KeyDown, this, [this](int key, int) {
+        if (key == 13 && m_picker->Row() >= 1)
+            addItem(m_picker->RowKey(m_picker->Row()));
+    });
+    connect(m_grid, &grid::Sheet::BeforeEdit, this, [this](int row, int col, bool &cancel, const QString &) {
+        cancel = row < 1 || row >= totalRow() || !(col == ColSoLuong || col == ColDonGia || col == ColGhiChu);
+    });
+    connect(m_grid, &grid::Sheet::AfterEdit, this, [this](int row, int) {
+        recompute(row);
+        m_changed = true;
+    });
+    connect(m_grid, &grid::Sheet::HeaderClick, this,
+            [this](int c) { this->host().CheckGridMenu(m_grid, c, 2, formRights(), QStringLiteral("DP_HangNhap")); });
+    connect(m_picker, &grid::Sheet::HeaderClick, this,
+            [this](int c) { this->host().CheckGridMenu(m_picker, c, 2, 15, QStringLiteral("DP_HangNhap")); });
+    connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
+        if (button == 2)
+            showFormPopup();
+    });
+}
+
+void DP_HangNhap::setKind(int kind)
+{
+    m_kind = kind == kGoodsIssue ? kGoodsIssue : kGoodsReceipt;
+    if (!isLoaded())
+        load();
+}
+
+void DP_HangNhap::onLoad()
+{
+    SetupGrid();
+    addTools();
+    m_changed = false;
+}
+
+void DP_HangNhap::addTools()
+{
+    const Tool tools[] = {
+        {"new", "Thêm chứng từ mới", nullptr, Qt::Key_N, false, 2},
+        {"save", "Lưu chứng từ", nullptr, Qt::Key_S, true, 2},
+        {"thuchi", m_kind == kGoodsReceipt ? "Lập phiếu chi tiền mặt" : "Lập phiếu Thu tiền mặt", nullptr, 0, true, 2},
+        {"del", "Xóa dòng hàng", nullptr, Qt::Key_D, true, 4},
+        {"inphieu", "In phiếu", nullptr, 0, true, 8},
+        {"moveup", "Chuyển lên trên", "Chuyển dòng hàng lên trên", 0, false, 0},
+        {"movedown", "Chuyển xuống dưới", "Chuyển dòng hàng xuống dưới", 0, false, 0},
+    };
+    AddFormMenu(QStringLiteral("phieunhap%1").arg(m_kind));
+    for (const Tool &t : tools) {
+        shell::ToolSpec spec;
+        spec.command = QString::fromLatin1(t.command);
+        spec.caption = s(t.caption);
+        spec.tip = t.tip ? s(t.tip) : QString();
+        spec.keyCode = t.key;
+        spec.shift = t.key ? 2 : 0;
+        spec.separatorAfter = t.separator;
+        spec.rightsNeeded = t.rights;
+        AddFormTool(spec);
+    }
+}
+
+void DP_HangNhap::SetupGrid()
+{
+    struct Col
+    {
+        const char *key;
+        const char *caption;
+        int width;
+        int align;
+        bool money;
+        int type;
+        int maxLength;
+        bool shaded;
+    };
+    const Col cols[] = {
+        {"~1", "TT", 20, grid::AlignRight, false, grid::ReadOnlyText, 0, false},
+        {"ten", "Tên hàng", 150, grid::AlignLeft, false, grid::ReadOnlyText, 0, true},
+        {"tenE", "Mã viết tắt", 62, grid::AlignCentre, false, grid::ReadOnlyText, 0, true},
+        {"soluong", "Số lượng", 60, grid::AlignRight, true, grid::EditNumber, 20, false},
+        {"dongia", "Đơn giá", 60, grid::AlignRight, true, grid::EditNumber, 20, false},
+        {"tien", "Thành tiền", 60, grid::AlignRight, true, grid::ReadOnlyNumber, 0, true},
+        {"ghichu", "Ghi chú", 70, grid::AlignLeft, false, grid::EditText, 255, false},
+    };
+    m_grid->Clear(true);
+    for (const Col &c : cols) {
+        const int col = m_grid->AddColumn(QString::fromLatin1(c.key), s(c.caption), grid::HeaderCentre, c.align, -1, c.width,
+                                          true, c.money ? kMoney : QString(), grid::SortText, c.type, c.maxLength);
+        if (c.shaded)
+            m_grid->setColumnBackColor(col, kShaded);
+    }
+    m_grid->setLayoutName(QStringLiteral("phieunhap0"));
+    m_grid->setHeaderHeight(32);
+    m_grid->setAutoNumber(true);
+    m_grid->setSummary(true);
+    m_grid->setEditable(shell::toolAllowed(formRights(), shell::RightBit::Edit, formIsAdmin()));
+    m_grid->setCaptionText(s("Danh mục hàng nhập kho"));
+    addTotalRow();
+
+    const Col pickerCols[] = {
+        {"stt", "TT", 30, grid::AlignLeft, false, grid::ReadOnlyText, 0, false},
+        {"TenE", "Mã viết tắt", 50, grid::AlignCentre, false, grid::ReadOnlyText, 0, false},
+        {"Ten", "Tên hàng", 130, grid::AlignLeft, false, grid::ReadOnlyText, 0, false},
+        {"trongso", "Đơn giá", 60, grid::AlignRight, true, grid::ReadOnlyNumber, 0, false},
+        {"GiaBQ", "Giá nhập Bình quân", 60, grid::AlignRight, true, grid::ReadOnlyNumber, 0, false},
+    };
+    m_picker->Clear(true);
+    for (const Col &c : pickerCols)
+        m_picker->AddColumn(QString::fromLatin1(c.key), s(c.caption), grid::HeaderCentre, c.align, -1, c.width, true,
+                            c.money ? kMoney : QString(), grid::SortText, c.type);
+    m_picker->setAutoNumber(true);
+    m_picker->setDefaultRowHeight(22);
+    m_picker->setEditable(false);
+}
+
+int DP_HangNhap::totalRow() const
+{
+    return m_grid->Rows();
+}
+
+void DP_HangNhap::addTotalRow()
+{
+    const int row = m_grid->AddRow(-1, QString(), 0);
+    m_grid->setCellText(row, ColTen, s("Tổng cộng"));
+    m_grid->setRowBackColor(row, kTotalBack);
+    QFont bold = m_grid->font();
+    bold.setBold(true);
+    m_grid->setRowFont(row, bold);
+    grid::SumCol(m_grid->model(), ColTien, 0, 1);
+}
+
+void DP_HangNhap::recompute(int row)
+{
+    m_grid->setRedraw(false);
+    if (row >= 1 && row < totalRow())
+        m_grid->setCellValue(row, ColTien, m_grid->CellValue(row, ColSoLuong) * m_grid->CellValue(row, ColDonGia));
+    grid::SumCol(m_grid->model(), ColTien, 0, 1);
+    m_grid->setRedraw(true);
+}
+
+void DP_HangNhap::setTitle()
+{
+    m_title->setText((m_kind == kGoodsReceipt ? s("Phiếu nhập kho") : s("Phiếu xuất kho")).toUpper());
+    if (m_id <= 0)
+        setWindowTitle(m_kind == kGoodsReceipt ? s("Phiếu nhập mới (*)") : s("Phiếu xuất mới (*)"));
+    else
+        setWindowTitle((m_kind == kGoodsReceipt ? s("Phiếu nhập : ") : s("Phiếu xuất : ")) + m_number->text());
+}
+
+bool DP_HangNhap::askToSave()
+{
+    if (!m_changed)
+        return true;
+    if (!core::AskYesNo(s("Số liệu có thay đổi. Có lưu chứng từ hay không?")))
+        return true;
+    return LuuCT();
+}
+
+void DP_HangNhap::ClearForm()
+{
+    m_number->clear();
+    m_note->clear();
+    m_date->setDate(QDate::currentDate());
+    m_grid->setRedraw(false);
+    while (m_grid->Rows() > 0)
+        m_grid->RemoveRow(m_grid->Rows());
+    addTotalRow();
+    m_grid->setRedraw(true);
+    m_removed.clear();
+}
+
+void DP_HangNhap::MaPhieu(qint64 id)
+{
+    // A failed save keeps the voucher and the user's edits on screen.
+    if (!askToSave())
+        return;
+    core::Database &db = host().database();
+    m_id = id;
+    ClearForm();
+    m_cashLabel->clear();
+    m_cash = {};
+    if (m_id <= 0) {
+        m_id = 0;
+        QString prefix;
+        auto number = GetSoCT(db, m_kind == kGoodsReceipt ? VoucherKind::GoodsReceipt : VoucherKind::GoodsIssue,
+                              m_date->date().month(), prefix);
+        if (number.ok())
+            m_number->setText(number.value());
+    } else {
+        LoadPhieu();
+        auto cash = linkedCashVoucher(db, m_id);
+        if (cash.ok() && cash.value().id > 0) {
+            m_cash = cash.value();
+            m_cashLabel->setText((m_kind == kGoodsReceipt ? s("Đã CHI: ") : s("Đã THU: ")).toUpper()
+                                 + core::formatNumber(m_cash.amount, kMoney));
+        }
+    }
+    setTitle();
+    LoadHang();
+    m_changed = false;
+}
+
+void DP_HangNhap::LoadPhieu()
+{
+    core::Database &db = host().database();
+    auto loaded = loadStockVoucher(db, m_id);
+    if (!loaded.ok()) {
+        core::ShowErrorInfo(QStringLiteral("maphieu"), loaded.error().message, loaded.error().code);
+        return;
+    }
+    const StockVoucher &v = loaded.value();
+    if (v.id == 0) {
+        core::ShowErrorInfo(QStringLiteral("maphieu"), s("Không tìm thấy chứng từ"), 0);
+        m_id = 0;
+        return;
+    }
+    m_number->setText(v.number);
+    m_date->setDate(v.date);
+    m_note->setText(v.description);
+    if (!v.partnerCode.isEmpty()) {
+        auto name = partnerName(db, v.partnerCode);
+        if (m_partner->SelectByKey(v.partnerCode, false) < 0) {
+            m_partner->AddItem(name.valueOr(QString()), v.partnerCode);
+            m_partner->setListIndex(m_partner->NewIndex());
+        }
+    }
+    m_grid->setRedraw(false);
+    while (m_grid->Rows() > 0)
+        m_grid->RemoveRow(m_grid->Rows());
+    for (const StockLine &line : v.lines) {
+        const int row = m_grid->AddRow(-1, line.itemCode, line.id);
+        m_grid->setCellData(row, ColTT, int(roundHalfEven(line.unitCost)));
+        m_grid->setCellText(row, ColTen, line.itemName);
+        m_grid->setCellText(row, ColTenE, line.shortName);
+        m_grid->setCellValue(row, ColSoLuong, line.quantity);
+        m_grid->setCellValue(row, ColDonGia, line.unitPrice);
+        m_grid->setCellValue(row, ColTien, line.amount());
+        m_grid->setCellText(row, ColGhiChu, line.note);
+    }
+    m_grid->setRedraw(true);
+    addTotalRow();
+}
+
+void DP_HangNhap::LoadHang()
+{
+    core::Database &db = host().database();
+    auto averages = averageReceiptPrices(db);
+    auto items = loadStockItems(db, StockItemOrder::ByShortName);
+    if (!averages.ok() || !items.ok()) {
+        core::ShowError(!items.ok() ? items.error().message : averages.error().message);
+        return;
+    }
+    m_picker->setRedraw(false);
+    m_picker->Clear(false);
+    for (const StockItem &item : items.value()) {
+        const int row = m_picker->AddRow(-1, item.code, 0);
+        const double price = m_kind == kGoodsReceipt ? item.purchasePrice : item.salePrice.toDouble();
+        m_picker->setCellText(row, 2, item.shortName);
+        m_picker->setCellText(row, 3, item.name);
+        m_picker->setCellValue(row, 4, price);
+        const auto avg = averages.value().constFind(item.code);
+        const double shown = avg != averages.value().cend() ? *avg : price;
+        m_picker->setCellData(row, 1, int(unitCostOf(averages.value(), item.code, price)));
+        m_picker->setCellValue(row, 5, shown);
+        if (shown > price)
+            m_picker->setRowBackColor(row, kAboveCost);
+    }
+    m_picker->setRedraw(true);
+}
+
+void DP_HangNhap::addItem(const QString &itemCode)
+{
+    const int from = m_picker->FindRow(itemCode);
+    if (from < 1)
+        return;
+    const int row = m_grid->AddRow(totalRow(), itemCode, 0);
+    m_grid->setCellData(row, ColTT, m_picker->CellData(from, 1));
+    m_grid->setCellText(row, ColTen, m_picker->CellText(from, 3));
+    m_grid->setCellText(row, ColTenE, m_picker->CellText(from, 2));
+    m_grid->setCellText(row, ColSoLuong, QStringLiteral("1"));
+    m_grid->setCellValue(row, ColDonGia, m_picker->CellValue(from, 4));
+    recompute(row);
+    m_changed = true;
+}
+
+void DP_HangNhap::XoaDong(int row)
+{
+    if (row < 1 || row >= totalRow())
+        return;
+    if (!core::AskYesNo(s("Chắc chắn xóa dòng hàng '%1-%2'?").arg(m_grid->CellText(row, ColTen), m_grid->CellText(row, ColTenE))))
+        return;
+    const qint64 id = m_grid->RowData(row);
+    if (id > 0)
+        m_removed << id;
+    m_grid->RemoveRow(row);
+    recompute(0);
+    m_changed = true;
+}
+
+void DP_HangNhap::moveLine(int row, int delta)
+{
+    const int other = row + delta;
+    if (row < 1 || row >= totalRow() || other < 1 || other >= totalRow())
+        return;
+    // Re-insert the row's content at the other place: keys, data, texts and item data move together.
+    const QString key = m_grid->RowKey(row);
+    const qint64 data = m_grid->RowData(row);
+    QStringList texts;
+    for (int c = 1; c <= m_grid->Columns(); ++c)
+        texts << m_grid->CellText(row, c);
+    const int cost = m_grid->CellData(row, ColTT);
+    m_grid->RemoveRow(row);
+    const int placed = m_grid->AddRow(other, key, data);
+    for (int c = 2; c <= m_grid->Columns(); ++c)
+        m_grid->setCellText(placed, c, texts.at(c - 1));
+    m_grid->setCellData(placed, ColTT, cost);
+    m_changed = true;
+}
+
+StockVoucher DP_HangNhap::formVoucher() const
+{
+    StockVoucher v;
+    v.id = m_id;
+    v.kind = m_kind;
+    v.number = m_number->text().trimmed();
+    v.date = m_date->date();
+    v.description = m_note->text();
+    v.partnerCode = m_partner->ListIndex() >= 0 ? m_partner->SelectedKey() : QString();
+    v.removedLineIds = m_removed;
+    for (int row = 1; row < totalRow(); ++row) {
+        if (m_grid->CellText(row, ColTen).isEmpty())
+            continue;
+        StockLine line;
+        line.id = m_grid->RowData(row);
+        line.itemCode = m_grid->RowKey(row);
+        line.itemName = m_grid->CellText(row, ColTen);
+        line.quantity = m_grid->CellValue(row, ColSoLuong);
+        line.unitPrice = m_grid->CellValue(row, ColDonGia);
+        line.unitCost = m_grid->CellData(row, ColTT);
+        line.note = m_grid->CellText(row, ColGhiChu);
+        v.lines << line;
+    }
+    return v;
+}
+
+bool DP_HangNhap::LuuCT()
+{
+    StockVoucher v = formVoucher();
+    const core::Status saved = stock_cash::LuuCT(host().database(), v, host().currentUser().staffCode);
+    if (!saved.ok()) {
+        if (saved.error().code == kStockCheckFailed)
+            core::ShowInfo(saved.error().message);
+        else
+            core::ShowErrorInfo(QStringLiteral("luuCT ") + saved.error().message, saved.error().message, saved.error().code);
+        return false;
+    }
+    m_removed.clear();
+    m_id = v.id;
+    if (m_id == 0) {
+        // The last line went: the voucher went with it.
+        ClearForm();
+    } else {
+        int i = 0;
+        for (int row = 1; row < totalRow(); ++row) {
+            if (!m_grid->CellText(row, ColTen).isEmpty() && i < v.lines.size())
+                m_grid->setRowData(row, v.lines.at(i++).id);
+        }
+    }
+    m_changed = false;
+    setTitle();
+    QWidget *root = window();
+    RefreshList(root, m_kind);
+    return true;
+}
+
+bool DP_HangNhap::queryClose()
+{
+    if (!m_changed)
+        return true;
+    m_changed = false;
+    if (!core::AskYesNo(s("Số liệu có thay đổi. Có lưu chứng từ hay không?")))
+        return true;
+    if (LuuCT())
+        return true;
+    m_changed = true;
+    return false;
+}
+
+QString DP_HangNhap::gridCaption() const
+{
+    return m_grid->CaptionText();
+}
+
+void DP_HangNhap::printVoucher()
+{
+    if (m_changed) {
+        if (core::AskYesNo(s("Số liệu có thay đổi. Có lưu chứng từ hay không?")))
+            LuuCT();
+        return;
+    }
+    showStockVoucherPreview(host(), m_id, m_kind, m_number->text());
+}
+
+void DP_HangNhap::handOverToCash()
+{
+    if (m_changed) {
+        if (core::AskYesNo(s("Số liệu có thay đổi. Có lưu chứng từ hay không?")))
+            LuuCT();
+        return;
+    }
+    // The cash voucher is written under the cash command's rights.
+    const int cashKind = m_kind == kGoodsReceipt ? 1 : 0;
+    const QString cashKey = cashKind == 1 ? QStringLiteral("nb_chi") : QStringLiteral("nb_thu");
+    auto cashRights = host().rights().rightsFor(cashKey);
+    if (!cashRights.ok() || !shell::toolAllowed(cashRights.value(), shell::RightBit::Edit, host().currentUser().isAdmin)) {
+        core::ShowKhongCoQuyen();
+        return;
+    }
+    qint64 linked = 0;
+    if (m_id > 0) {
+        auto cash = linkedCashVoucher(host().database(), m_id);
+        if (cash.ok())
+            linked = cash.value().id;
+    }
+    CashHandover handover;
+    handover.stockVoucherId = m_id;
+    handover.date = m_date->date();
+    handover.description = (m_kind == kGoodsReceipt ? s("Chi tiền ") : s("Thu tiền ")) + windowTitle();
+    handover.amount = m_grid->CellValue(totalRow(), ColTien);
+    handover.note = m_note->text();
+    handover.personCode = m_partner->ListIndex() >= 0 ? m_partner->SelectedKey() : QString();
+    openCashVoucherForStock(host(), window(), linked, cashKind, handover);
+}
+
+core::Status DP_HangNhap::DoToolBar(const QString &vKey, bool, const QString &)
+{
+    if (vKey == QStringLiteral("new"))
+        MaPhieu(0);
+    else if (vKey == QStringLiteral("save")) {
+        LuuCT();
+        (void)host().activityLog().GhiGiamSat(QStringLiteral("luu ") + windowTitle());
+    } else if (vKey == QStringLiteral("thuchi"))
+        handOverToCash();
+    else if (vKey == QStringLiteral("del")) {
+        XoaDong(m_grid->Row());
+        (void)host().activityLog().GhiGiamSat(QStringLiteral("xoa ") + windowTitle());
+    } else if (vKey == QStringLiteral("inphieu"))
+        printVoucher();
+    else if (vKey == QStringLiteral("moveup"))
+        moveLine(m_grid->Row(), -1);
+    else if (vKey == QStringLiteral("movedown"))
+        moveLine(m_grid->Row(), 1);
+    else if (vKey == QStringLiteral("selhang"))
+        LoadHang();
+    return {};
+}
+
+} // namespace stock_cash

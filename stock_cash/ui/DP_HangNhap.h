@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QString>
+
+#include "shell/ui/childwindow.h"
+#include "stock_cash/stockvoucher.h"
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+
+namespace grid {
+class Sheet;
+class TxCombo;
+} // namespace grid
+
+namespace stock_cash {
+
+// The stock voucher entry: header, lines with a total row, and the picker of stock items. Lines removed from
+// the grid are deleted by the next save, with everything else in one transaction.
+class DP_HangNhap final : public shell::ChildWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DP_HangNhap)
+
+public:
+    enum Column
+    {
+        ColTT = 1,
+        ColTen,
+        ColTenE,
+        ColSoLuong,
+        ColDonGia,
+        ColTien,
+        ColGhiChu,
+    };
+
+    explicit DP_HangNhap(shell::FormHost &host);
+    ~DP_HangNhap() override;
+
+    // A new window of the kind (2 receipts, 3 issues) showing voucher id (0: a new voucher).
+    static DP_HangNhap *open(shell::FormHost &host, const shell::CommandContext &context, int kind, qint64 id);
+
+    void setKind(int kind);
+    // MaPhieu: asks to save pending changes, then shows voucher id or starts a new one (0).
+    void MaPhieu(qint64 id);
+    qint64 voucherId() const { return m_id; }
+    bool isChanged() const { return m_changed; }
+
+    // Adds the picker's item as a line (quantity 1 at the picker's price).
+    void addItem(const QString &itemCode);
+    // XoaDong: removes the current line after the question; the record goes with the next save.
+    void XoaDong(int row);
+    // LuuCT: saves the form; false (the form unchanged) when refused or failed.
+    bool LuuCT();
+    void moveLine(int row, int delta);
+
+    grid::Sheet &grid() const { return *m_grid; }
+    grid::Sheet &picker() const { return *m_picker; }
+    QLineEdit &numberField() const { return *m_number; }
+    QDateEdit &dateField() const { return *m_date; }
+    QLineEdit &noteField() const { return *m_note; }
+    grid::TxCombo &partnerCombo() const { return *m_partner; }
+    QLabel &cashLabel() const { return *m_cashLabel; }
+
+protected:
+    void onLoad() override;
+    bool queryClose() override;
+    core::Status DoToolBar(const QString &vKey, bool bCheck, const QString &btnCap) override;
+    QString gridCaption() const override;
+
+private:
+    void buildControls();
+    void addTools();
+    void SetupGrid();
+    void ClearForm();
+    void LoadPhieu();
+    void LoadHang();
+    void addTotalRow();
+    void recompute(int row);
+    int totalRow() const;
+    bool askToSave();
+    void setTitle();
+    void printVoucher();
+    void handOverToCash();
+    StockVoucher formVoucher() const;
+
+    int m_kind = kGoodsReceipt;
+    qint64 m_id = 0;
+    bool m_changed = false;
+    QList<qint64> m_removed;
+    LinkedCash m_cash;
+    shell::CommandContext m_context;
+
+    QLabel *m_title = nullptr;
+    QLineEdit *m_number = nullptr;
+    QDateEdit *m_date = nullptr;
+    QLineEdit *m_note = nullptr;
+    grid::TxCombo *m_partner = nullptr;
+    QLabel *m_cashLabel = nullptr;
+    grid::Sheet *m_grid = nullptr;
+    grid::Sheet *m_picker = nullptr;
+};
+
+} // namespace stock_cash

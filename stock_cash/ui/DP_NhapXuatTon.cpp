@@ -1,0 +1,186 @@
+#include "stock_cash/ui/DP_NhapXuatTon.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+
+#include "core/messages.h"
+#include "reportlib/clsReport.h"
+#include "grid/sheethelpers.h"
+#include "grid/ui/sheet.h"
+#include "shell/ui/formhost.h"
+#include "stock_cash/ui/periodselector.h"
+
+namespace stock_cash {
+
+namespace {
+
+QString s(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+constexpr int kShade = 12640511;
+constexpr int kFirst = 16507857;
+constexpr int kAverageColumn = 15;
+
+QPointer<DP_NhapXuatTon> g_window;
+
+} // namespace
+
+void fillBalanceGrid(grid::SheetModel &grid, const QList<BalanceRow> &rows)
+{
+    struct Col
+    {
+        const char *key;
+        const char *caption;
+        int width;
+        int back;
+    };
+    const Col cols[] = {
+        {"~1", "TT", 40, kFirst},          {"tenvt", "Tên hàng hóa", 160, -1},  {"dvt", "Mã viết tắt", 60, -1},
+        {"sldk", "Số lượng đầu kỳ", 50, kShade}, {"gtdk", "Giá trị đầu kỳ", 70, kShade}, {"slntk", "Nhập trong kỳ", 50, -1},
+        {"gtntk", "Giá trị nhập TK", 70, -1}, {"ckn", "", 70, -1},             {"slxtk", "Xuất trong kỳ", 50, kShade},
+        {"gtxtk", "Giá trị xuất TK", 70, kShade}, {"ds", "Doanh số", 70, kShade}, {"ckx", "", 70, kShade},
+        {"slck", "Số lượng cuối kỳ", 50, -1}, {"gtck", "Giá trị cuối kỳ", 70, -1}, {"gia", "Giá bình quân", 70, -1},
+        {"vatn", "", 70, -1},                {"vatx", "", 70, -1},              {"lech", "Lãi gộp", 70, kShade},
+    };
+    grid.setRedraw(false);
+    grid.Clear(true);
+    int n = 0;
+    for (const Col &c : cols) {
+        ++n;
+        const bool number = n >= 4;
+        const int col = grid.AddColumn(QString::fromLatin1(c.key), s(c.caption), grid::HeaderCentre,
+                                       n == 2 ? grid::AlignLeft : (n == 3 ? grid::AlignCentre : grid::AlignRight), -1, c.width,
+                                       true, number ? QStringLiteral("### ### ###") : QString(), grid::SortText,
+                                       number ? grid::ReadOnlyNumber : grid::ReadOnlyText);
+        if (c.back >= 0)
+            grid.setColumnBackColor(col, c.back);
+        if (QString::fromUtf8(c.caption).isEmpty())
+            grid.setColumnVisible(col, false);
+    }
+    grid.setLayoutName(QStringLiteral("rephang"));
+    grid.setHeaderHeight(32);
+    grid.setDefaultRowHeight(18);
+    grid.setAutoNumber(true);
+    grid.setSummary(true);
+    grid.setEditable(false);
+    for (const BalanceRow &b : rows) {
+        const int row = grid.AddRow(-1, b.code, 0);
+        grid.setCellText(row, 2, b.name);
+        grid.setCellText(row, 3, b.shortName);
+        if (!b.hasMovement)
+            continue;
+        grid.setCellValue(row, 4, b.openingQty);
+        if (b.openingQty != 0)
+            grid.setCellValue(row, 5, b.openingValue);
+        const std::pair<int, double> values[] = {
+            {6, b.receivedQty}, {7, b.receivedValue}, {8, b.receiptDiscount}, {9, b.issuedQty}, {10, b.issuedCost},
+            {11, b.sales},      {12, b.issueDiscount}, {13, b.closingQty},    {16, b.receiptVat}, {17, b.issueVat},
+            {18, b.grossProfit()},
+        };
+        for (const auto &[col, value] : values)
+            grid.setCellValue(row, col, value);
+        // The closing value is shown whenever stock is left, so that the next period opens with it.
+        if (b.closingQty != 0)
+            grid.setCellValue(row, 14, b.closingValue);
+        if (b.closingQty > 0)
+            grid.setCellValue(row, kAverageColumn, b.averagePrice());
+    }
+    const int total = grid.AddRow(-1, QString(), 0);
+    grid.setCellText(total, 2, s("Cộng:"));
+    grid.setRowBackColor(total, kFirst);
+    for (int col = 4; col <= grid.Columns(); ++col) {
+        if (col != kAverageColumn)
+            grid::SumCol(grid, col, 0, 1);
+    }
+    grid.setRedraw(true);
+}
+
+DP_NhapXuatTon::DP_NhapXuatTon(shell::FormHost &host)
+    : ChildWindow(host, QStringLiteral("NhapXuatTon"))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(s("Cân đối nhập - xuất - tồn"));
+    auto *top = new QHBoxLayout;
+    m_period = new PeriodSelector(this);
+    top->addWidget(m_period);
+    top->addStretch(1);
+    formLayout()->addLayout(top);
+    m_grid = new grid::Sheet(this);
+    m_grid->setObjectName(QStringLiteral("Grid"));
+    m_grid->setName(QStringLiteral("Grid"));
+    formLayout()->addWidget(m_grid, 1);
+    connect(m_grid, &grid::Sheet::HeaderClick, this,
+            [this](int c) { this->host().CheckGridMenu(m_grid, c, 2, formRights(), QStringLiteral("DP_NhapXuatTon")); });
+    connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
+        if (button == 2)
+            showFormPopup();
+    });
+}
+
+DP_NhapXuatTon::~DP_NhapXuatTon() = default;
+
+void DP_NhapXuatTon::openSingle(shell::FormHost &host, const shell::CommandContext &context)
+{
+    ChildWindow::showSingle(g_window, context, s("Cân đối nhập - xuất - tồn"), [&host] { return new DP_NhapXuatTon(host); });
+}
+
+void DP_NhapXuatTon::onLoad()
+{
+    fillBalanceGrid(m_grid->model(), {});
+    m_grid->RemoveRow(m_grid->Rows());
+    m_grid->RefreshLayout();
+    m_period->InitKy();
+    AddFormMenu(s("Cân đối hàng hóa"));
+    shell::ToolSpec view;
+    view.command = QStringLiteral("view");
+    view.caption = s("Xem cân đối");
+    view.tip = s("Xem bảng cân đối hàng hóa");
+    view.icon = 67;
+    view.separatorAfter = true;
+    AddFormTool(view);
+    shell::ToolSpec print;
+    print.command = QStringLiteral("in");
+    print.caption = s("Xem trang in");
+    print.rightsNeeded = 8;
+    print.separatorAfter = true;
+    AddFormTool(print);
+}
+
+void DP_NhapXuatTon::LapBangCanDoi()
+{
+    const Period period = m_period->GetKy();
+    auto rows = stock_cash::LapBangCanDoi(host().database(), period);
+    if (!rows.ok()) {
+        core::ShowErrorInfo(QStringLiteral("lapbangcandoi"), rows.error().message, rows.error().code);
+        return;
+    }
+    fillBalanceGrid(m_grid->model(), rows.value());
+    m_grid->setCaptionText(period.dateMode ? s("Từ ngày %1 đến %2")
+                                                 .arg(period.first.toString(QStringLiteral("dd/MM/yyyy")),
+                                                      period.end.addDays(-1).toString(QStringLiteral("dd/MM/yyyy")))
+                                           : period.text);
+    m_grid->RefreshLayout();
+}
+
+core::Status DP_NhapXuatTon::DoToolBar(const QString &vKey, bool, const QString &)
+{
+    if (vKey == QStringLiteral("view")) {
+        LapBangCanDoi();
+    } else if (vKey == QStringLiteral("in")) {
+        report::TemplateReportTexts texts;
+        texts.rptHeaderCenter = m_grid->CaptionText();
+        auto shown = host().ShowReport(m_grid->LayoutName(), &m_grid->model(), texts, m_grid->Summary(), false);
+        if (!shown.ok())
+            core::ShowError(shown.error().message);
+    }
+    return {};
+}
+
+QString DP_NhapXuatTon::gridCaption() const
+{
+    return m_grid->CaptionText();
+}
+
+} // namespace stock_cash

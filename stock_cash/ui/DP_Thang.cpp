@@ -1,0 +1,298 @@
+#include "stock_cash/ui/DP_Thang.h"
+
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+
+#include "core/activitylog.h"
+#include "core/config.h"
+#include "core/database.h"
+#include "core/identity.h"
+#include "core/messages.h"
+#include "fees/dichvuthang.h"
+#include "grid/ui/sheet.h"
+#include "grid/ui/txcombo.h"
+#include "shell/commandrouter.h"
+#include "shell/rights.h"
+#include "shell/ui/formhost.h"
+#include "stock_cash/stockclasssales.h"
+
+namespace stock_cash {
+
+using namespace fees::dichvu;
+
+namespace {
+
+QString s(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+const QString kWindowName = QStringLiteral("DP_Thang");
+
+struct Tool
+{
+    const char *command;
+    const char *caption;
+    const char *tip;
+    int icon;
+    int rights;
+};
+
+const Tool kTools[] = {
+    {"refresh", "Đọc dữ liệu", "Đọc dữ liệu", 67, 0},
+    {"chuyen", "Kết Chuyển", "Kết chuyển Phiếu xuất + Học phí", 111, 2},
+    {"copy", "Copy cột từ dòng đang chọn", nullptr, 46, 2},
+    {"del", "Xóa xuất kho tháng", nullptr, 47, 4},
+};
+
+grid::TxCombo *makeCombo(QWidget *parent, const char *name)
+{
+    auto *combo = new grid::TxCombo(parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    combo->setHeaderVisible(false);
+    return combo;
+}
+
+} // namespace
+
+DP_Thang::DP_Thang(shell::FormHost &host)
+    : ChildWindow(host, QStringLiteral("dpthang"))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(s("Bán đồng phục theo lớp"));
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(s("Năm"), this));
+    m_year = makeCombo(this, "cboNam");
+    top->addWidget(m_year);
+    top->addWidget(new QLabel(s("Tháng"), this));
+    m_month = makeCombo(this, "cboThang");
+    top->addWidget(m_month);
+    top->addStretch(1);
+    formLayout()->addLayout(top);
+    m_grid = new grid::Sheet(this);
+    m_grid->setObjectName(QStringLiteral("Grid"));
+    m_grid->setName(QStringLiteral("Grid"));
+    formLayout()->addWidget(m_grid, 1);
+
+    for (grid::TxCombo *combo : {m_year, m_month})
+        connect(combo, &grid::TxCombo::changed, this, [this, combo] { onPeriodChanged(combo); });
+    connect(m_grid, &grid::Sheet::BeforeEdit, this, [this](int r, int, bool &cancel, const QString &) {
+        // The price row and the total row are the sheet's own.
+        if (!fees::isStudentRow(m_grid->model(), r))
+            cancel = true;
+    });
+    connect(m_grid, &grid::Sheet::AfterEdit, this, &DP_Thang::onAfterEdit);
+    connect(m_grid, &grid::Sheet::HeaderClick, this,
+            [this](int c) { this->host().CheckGridMenu(m_grid, c, 2, formRights(), kWindowName); });
+    connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
+        if (button == 2)
+            showFormPopup();
+    });
+}
+
+DP_Thang::~DP_Thang() = default;
+
+DP_Thang *DP_Thang::open(shell::FormHost &host, const shell::CommandContext &context)
+{
+    auto *form = new DP_Thang(host);
+    form->m_openCode = context.unitCode;
+    form->m_openName = context.unitName;
+    form->ChildWindow::open(context);
+    return form;
+}
+
+void DP_Thang::onLoad()
+{
+    AddFormMenu(s("Hồ sơ miễn giảm"));
+    for (const Tool &t : kTools) {
+        shell::ToolSpec spec;
+        spec.command = QString::fromLatin1(t.command);
+        spec.caption = s(t.caption);
+        spec.tip = t.tip ? s(t.tip) : QString();
+        spec.icon = t.icon;
+        spec.shift = 2;
+        spec.separatorAfter = true;
+        spec.rightsNeeded = t.rights;
+        AddFormTool(spec);
+    }
+    const int now = QDate::currentDate().year();
+    const QSignalBlocker blockYear(m_year);
+    const QSignalBlocker blockMonth(m_month);
+    for (int y = now - 3; y <= now + 3; ++y)
+        m_year->AddItem(QString::number(y), QString::number(y).right(2), y);
+    for (int m = 1; m <= 12; ++m)
+        m_month->AddItem(QString::number(m), QString::number(m), m);
+    const core::Config config(host().database(), host().currentUser().staffCode);
+    core::LoadComboState(config, kWindowName, *m_year, true, false);
+    core::LoadComboState(config, kWindowName, *m_month, true, false);
+    auto items = fees::loadServiceItems(host().database(), kKindUniform);
+    if (!items.ok())
+        core::ShowError(items.error().message);
+    fees::InitGrid(m_grid->model(), items.valueOr({}));
+    m_grid->model().setTag(kClassSalesTable);
+    m_grid->RefreshLayout();
+    LoadData();
+}
+
+int DP_Thang::year() const
+{
+    return m_year->ListIndex() < 0 ? 0 : m_year->SelectedData();
+}
+
+int DP_Thang::month() const
+{
+    return m_month->ListIndex() < 0 ? 0 : m_month->SelectedData();
+}
+
+QString DP_Thang::gridCaption() const
+{
+    return m_grid->CaptionText();
+}
+
+void DP_Thang::takeNode()
+{
+    m_nodeCode = m_openCode;
+    m_nodeName = m_openName;
+    if (auto *router = dynamic_cast<shell::RouterHost *>(&host())) {
+        const QString code = router->selectedUnitCode();
+        if (!code.isEmpty()) {
+            m_nodeCode = code;
+            m_nodeName = router->selectedUnitName();
+        }
+    }
+}
+
+void DP_Thang::LoadData()
+{
+    takeNode();
+    fees::DichVuLoadArgs args;
+    args.nodeCode = m_nodeCode;
+    args.nodeName = m_nodeName;
+    args.thang = month();
+    args.nam = year();
+    args.editable = shell::toolAllowed(formRights(), shell::RightBit::Edit, formIsAdmin());
+    args.copyable = shell::toolAllowed(formRights(), shell::RightBit::Print, formIsAdmin());
+    args.table = kClassSalesTable;
+    auto loaded = fees::LoadDichVuThang(host().database(), m_grid->model(), args);
+    if (!loaded.ok()) {
+        core::ShowError(loaded.error().message);
+        return;
+    }
+    if (!loaded.value().loaded)
+        return;
+    m_loadedMonth = args.thang;
+    m_loadedYear = args.nam;
+    m_grid->RefreshLayout();
+}
+
+void DP_Thang::onPeriodChanged(grid::TxCombo *combo)
+{
+    core::Config config(host().database(), host().currentUser().staffCode);
+    (void)core::SaveComboState(config, kWindowName, *combo, true);
+    LoadData();
+}
+
+core::Status DP_Thang::runCommand(const QString &command)
+{
+    return RunToolBar(command, false, QString());
+}
+
+core::Status DP_Thang::DoToolBar(const QString &vKey, bool, const QString &)
+{
+    if (year() == 0) {
+        core::ShowError(s("Chọn năm...."));
+        return {};
+    }
+    if (month() == 0) {
+        core::ShowError(s("Chọn tháng...."));
+        return {};
+    }
+    if (vKey == QStringLiteral("del"))
+        cmdDel();
+    else if (vKey == QStringLiteral("copy"))
+        cmdCopy();
+    else if (vKey == QStringLiteral("refresh"))
+        LoadData();
+    else if (vKey == QStringLiteral("chuyen"))
+        cmdChuyen();
+    return {};
+}
+
+bool DP_Thang::writeCells(const QList<QPair<int, int>> &cells)
+{
+    for (const auto &[row, col] : cells)
+        fees::updateTotals(m_grid->model(), row, col);
+    const core::Status written =
+        saveClassSalesCells(host().database(), m_grid->model(), cells, m_loadedMonth, m_loadedYear);
+    if (!written.ok()) {
+        core::ShowError(written.error().message);
+        return false;
+    }
+    return true;
+}
+
+void DP_Thang::onAfterEdit(int row, int col)
+{
+    if (!fees::isStudentRow(m_grid->model(), row))
+        return;
+    if (writeCells({{row, col}}))
+        (void)host().activityLog().GhiGiamSat(s("Luu: ") + windowTitle() + QStringLiteral(" -> ")
+                                              + m_grid->CellText(row, ColHoten));
+}
+
+void DP_Thang::cmdDel()
+{
+    if (m_nodeCode.size() <= 4 || m_grid->Rows() == 0) {
+        core::ShowError(s("Chọn Ngành/Lớp"));
+        return;
+    }
+    if (!core::AskYesNo(s("Chắc chắn xoá định múc học phí tháng này?")))
+        return;
+    const core::Status gone = deleteClassSalesMonth(host().database(), m_nodeCode, m_loadedMonth, m_loadedYear);
+    if (!gone.ok()) {
+        core::ShowError(gone.error().message);
+        return;
+    }
+    LoadData();
+}
+
+void DP_Thang::cmdCopy()
+{
+    const int row = m_grid->Row();
+    const int col = m_grid->Col();
+    if (!fees::isStudentRow(m_grid->model(), row) || !fees::isItemColumn(m_grid->model(), col)) {
+        core::ShowError(s("xác định ô (cell) để Copy"));
+        return;
+    }
+    if (!m_grid->Editable())
+        return;
+    // Copied values are written as edits are, so the sheet and the table agree.
+    QList<QPair<int, int>> cells;
+    const int last = fees::lastStudentRow(m_grid->model());
+    for (int r = row; r < last; ++r) {
+        m_grid->setCellText(r + 1, col, m_grid->CellText(r, col));
+        m_grid->setCellData(r + 1, col, m_grid->CellData(r, col));
+        m_grid->setCellKey(r + 1, col, m_grid->CellKey(r, col));
+        cells.append({r + 1, col});
+    }
+    if (!cells.isEmpty())
+        writeCells(cells);
+}
+
+void DP_Thang::cmdChuyen()
+{
+    core::Database &db = host().database();
+    auto plan = prepareClassSalesPosting(db, m_nodeCode, m_nodeName, m_loadedMonth, m_loadedYear);
+    if (!plan.ok()) {
+        core::ShowError(plan.error().message);
+        return;
+    }
+    if (!core::AskYesNo(plan.value().question))
+        return;
+    const core::Status posted = postClassSales(db, m_grid->model(), plan.value(), host().currentUser().staffCode);
+    if (!posted.ok())
+        core::ShowError(posted.error().message);
+}
+
+} // namespace stock_cash

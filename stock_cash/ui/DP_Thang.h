@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+
+#include "shell/ui/childwindow.h"
+
+namespace grid {
+class Sheet;
+class TxCombo;
+} // namespace grid
+
+namespace stock_cash {
+
+// "Bán đồng phục theo lớp": per student of the tree's block or class the month's uniform items, each edit
+// written at once; "Kết Chuyển" posts the month into the next month's charges and one goods-issue voucher.
+// No command opens it (the uniform services sheet does this work); open() is its only door.
+class DP_Thang final : public shell::ChildWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DP_Thang)
+
+public:
+    explicit DP_Thang(shell::FormHost &host);
+    ~DP_Thang() override;
+
+    static DP_Thang *open(shell::FormHost &host, const shell::CommandContext &context);
+
+    // Loads the tree's node for the chosen year and month.
+    void LoadData();
+    core::Status runCommand(const QString &command);
+
+    grid::Sheet &grid() const { return *m_grid; }
+    grid::TxCombo &yearCombo() const { return *m_year; }
+    grid::TxCombo &monthCombo() const { return *m_month; }
+    int year() const;
+    int month() const;
+
+protected:
+    void onLoad() override;
+    core::Status DoToolBar(const QString &vKey, bool bCheck, const QString &btnCap) override;
+    QString gridCaption() const override;
+
+private:
+    void takeNode();
+    void onPeriodChanged(grid::TxCombo *combo);
+    void onAfterEdit(int row, int col);
+    bool writeCells(const QList<QPair<int, int>> &cells);
+    void cmdDel();
+    void cmdCopy();
+    void cmdChuyen();
+
+    QString m_openCode;
+    QString m_openName;
+    QString m_nodeCode;
+    QString m_nodeName;
+    int m_loadedMonth = 0;
+    int m_loadedYear = 0;
+
+    grid::Sheet *m_grid = nullptr;
+    grid::TxCombo *m_year = nullptr;
+    grid::TxCombo *m_month = nullptr;
+};
+
+} // namespace stock_cash

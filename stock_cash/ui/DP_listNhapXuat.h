@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QPointer>
+
+#include "shell/ui/childwindow.h"
+
+namespace grid {
+class Sheet;
+class TxCombo;
+} // namespace grid
+
+namespace stock_cash {
+
+class PeriodSelector;
+
+// The list of the goods-receipt (2) or goods-issue (3) vouchers of a period, with what their cash vouchers paid.
+class DP_listNhapXuat final : public shell::ChildWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(DP_listNhapXuat)
+
+public:
+    enum Column
+    {
+        ColTT = 1,
+        ColSoCT,
+        ColNgay,
+        ColSoTien,
+        ColDoiTac,
+        ColLop,
+        ColNhanVien,
+        ColDienGiai,
+        ColThuChi,
+        ColCon,
+    };
+
+    explicit DP_listNhapXuat(shell::FormHost &host);
+    ~DP_listNhapXuat() override;
+
+    // "dp_nhap" / "dp_xuat": brings the open list of the kind forward, or opens one.
+    static void open(shell::FormHost &host, QWidget *root, const shell::CommandContext &context);
+
+    void LoaiChungTu(int kind);
+    Q_INVOKABLE void LoadCT();
+    // XoaCT: deletes the voucher of the row (author only), after the questions.
+    void XoaCT(int row);
+
+    grid::Sheet &grid() const { return *m_grid; }
+    PeriodSelector &period() const { return *m_period; }
+    grid::TxCombo &staffFilter() const { return *m_staff; }
+
+protected:
+    void onLoad() override;
+    core::Status DoToolBar(const QString &vKey, bool bCheck, const QString &btnCap) override;
+    QString gridCaption() const override;
+    bool event(QEvent *event) override;
+
+private:
+    void openVoucher(qint64 id);
+    void LoadNhanVien();
+    bool isAuthor(int row);
+
+    int m_kind = 2;
+    bool m_firstActivation = true;
+    shell::CommandContext m_context;
+    PeriodSelector *m_period = nullptr;
+    grid::TxCombo *m_staff = nullptr;
+    grid::TxCombo *m_partner = nullptr;
+    grid::Sheet *m_grid = nullptr;
+};
+
+} // namespace stock_cash

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "stock_cash/stockbalance.h"
+#include "stock_cash/stockstatement.h"
+#include "tests/stock_cash/stockfixture.h"
+
+using stock_cash::BalanceRow;
+using stock_cash::kGoodsIssue;
+using stock_cash::kGoodsReceipt;
+using stock_cash::periodOfItem;
+using stock_cash::periodOfRange;
+
+using testing_support::u;
+
+namespace {
+
+// VU01 (Áo sơ mi): 10 in on 10 January at 80 000; in February 4 out at 100 000 (cost 80 000 each), 10 in at
+// 86 000 on the last day; in March 5 out at 100 000 (cost 83 000 each). VU02 never moves.
+class StockBalance : public stock_test::StockTest
+{
+protected:
+    void SetUp() override
+    {
+        StockTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        save(voucher(kGoodsReceipt, QStringLiteral("N01/1"), QDate(2025, 1, 10), {line(QStringLiteral("VU01"), 10, 80000)}));
+        save(voucher(kGoodsIssue, QStringLiteral("X02/1"), QDate(2025, 2, 5), {line(QStringLiteral("VU01"), 4, 100000, 80000)}));
+        save(voucher(kGoodsReceipt, QStringLiteral("N02/1"), QDate(2025, 2, 28), {line(QStringLiteral("VU01"), 10, 86000)}));
+        save(voucher(kGoodsIssue, QStringLiteral("X03/1"), QDate(2025, 3, 3), {line(QStringLiteral("VU01"), 5, 100000, 83000)}));
+    }
+    BalanceRow rowOf(const stock_cash::Period &period, const QString &code)
+    {
+        auto rows = stock_cash::LapBangCanDoi(db(), period);
+        EXPECT_TRUE(rows.ok()) << rows.error().message.toStdString();
+        for (const BalanceRow &row : rows.valueOr({}))
+            if (row.code == code)
+                return row;
+        ADD_FAILURE() << "no row " << code.toStdString();
+        return {};
+    }
+};
+
+TEST_P(StockBalance, ColumnsOfAMonthAtCost)
+{
+    const BalanceRow feb = rowOf(periodOfItem(1, 2025), QStringLiteral("VU01"));
+    EXPECT_EQ(feb.name, u("Áo sơ mi"));
+    EXPECT_EQ(feb.shortName, QStringLiteral("ASM"));
+    EXPECT_EQ(feb.openingQty, 10);
+    EXPECT_EQ(feb.openingValue, 800000);
+    EXPECT_EQ(feb.receivedQty, 10);
+    EXPECT_EQ(feb.receivedValue, 860000);
+    EXPECT_EQ(feb.issuedQty, 4);
+    EXPECT_EQ(feb.issuedCost, 320000);
+    EXPECT_EQ(feb.sales, 400000);
+    EXPECT_EQ(feb.closingQty, 16);
+    EXPECT_EQ(feb.closingValue, 1340000);
+    EXPECT_EQ(feb.averagePrice(), 83750);
+    EXPECT_EQ(feb.grossProfit(), 80000);
+
+    // The item without movements is listed with zeros.
+    const BalanceRow still = rowOf(periodOfItem(1, 2025), QStringLiteral("VU02"));
+    EXPECT_FALSE(still.hasMovement);
+    EXPECT_EQ(still.closingQty, 0);
+    EXPECT_EQ(still.name, u("Quần âu"));
+}
+
+TEST_P(StockBalance, EachOpeningIsThePreviousClosing)
+{
+    // Issues before the period count at cost, not at their sale price.
+    const BalanceRow jan = rowOf(periodOfItem(0, 2025), QStringLiteral("VU01"));
+    const BalanceRow feb = rowOf(periodOfItem(1, 2025), QStringLiteral("VU01"));
+    const BalanceRow mar = rowOf(periodOfItem(2, 2025), QStringLiteral("VU01"));
+    const BalanceRow q1 = rowOf(periodOfItem(12, 2025), QStringLiteral("VU01"));
+    EXPECT_EQ(feb.openingQty, jan.closingQty);
+    EXPECT_EQ(feb.openingValue, jan.closingValue);
+    EXPECT_EQ(mar.openingQty, feb.closingQty);
+    EXPECT_EQ(mar.openingValue, feb.closingValue);
+    EXPECT_EQ(mar.issuedCost, 415000);
+    EXPECT_EQ(mar.closingQty, 11);
+    EXPECT_EQ(mar.closingValue, 925000);
+    // The quarter ends where March ends.
+    EXPECT_EQ(q1.openingQty, 0);
+    EXPECT_EQ(q1.closingQty, mar.closingQty);
+    EXPECT_EQ(q1.closingValue, mar.closingValue);
+}
+
+TEST_P(StockBalance, ARangeToTheLastDayCountsThatDay)
+{
+    const BalanceRow byRange = rowOf(periodOfRange(QDate(2025, 2, 1), QDate(2025, 2, 28)), QStringLiteral("VU01"));
+    EXPECT_EQ(byRange.receivedQty, 10);
+    EXPECT_EQ(byRange.closingValue, 1340000);
+    const BalanceRow before = rowOf(periodOfRange(QDate(2025, 2, 1), QDate(2025, 2, 27)), QStringLiteral("VU01"));
+    EXPECT_EQ(before.receivedQty, 0);
+}
+
+TEST_P(StockBalance, ItemStatementListsTheItemsLinesOfThePeriod)
+{
+    // A line of an old kind code shows as an issue; a line of another item is not listed.
+    save(voucher(kGoodsReceipt, QStringLiteral("N02/2"), QDate(2025, 2, 28), {line(QStringLiteral("VU02"), 1, 1)}));
+    run(QStringLiteral("INSERT INTO kvCT_NhapXuat (maphieu, mavt, soluong, dongia, loai, ngayct, soct)"
+                       " VALUES (0, 'VU01', 1, 50, 0, :d, 'OLD')"),
+        {{QStringLiteral(":d"), QDate(2025, 2, 28)}});
+    auto byMonth = stock_cash::LoadBangKe(db(), QStringLiteral("VU01"), periodOfItem(1, 2025));
+    auto byRange = stock_cash::LoadBangKe(db(), QStringLiteral("VU01"), periodOfRange(QDate(2025, 2, 1), QDate(2025, 2, 28)));
+    ASSERT_TRUE(byMonth.ok());
+    ASSERT_TRUE(byRange.ok());
+    ASSERT_EQ(byMonth.value().size(), 3);
+    EXPECT_EQ(byRange.value().size(), 3);
+    const auto &l = byMonth.value();
+    EXPECT_EQ(l[0].number, QStringLiteral("X02/1"));
+    EXPECT_FALSE(l[0].receipt);
+    EXPECT_EQ(l[0].amount(), 400000);
+    EXPECT_EQ(l[1].number, QStringLiteral("N02/1"));
+    EXPECT_TRUE(l[1].receipt);
+    EXPECT_EQ(l[1].date, QDate(2025, 2, 28));
+    EXPECT_EQ(l[2].number, QStringLiteral("OLD"));
+    EXPECT_FALSE(l[2].receipt);
+
+    auto none = stock_cash::LoadBangKe(db(), QStringLiteral("VU02"), periodOfItem(0, 2025));
+    ASSERT_TRUE(none.ok());
+    EXPECT_TRUE(none.value().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StockBalance, ::testing::ValuesIn(testing_support::testEngines()));
+
+} // namespace

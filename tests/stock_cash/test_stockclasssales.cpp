@@ -1,0 +1,230 @@
+// Uniform sales per class: cell saves, the month's delete and the posting into charges and one issue voucher.
+
+#include <QDate>
+
+#include <gtest/gtest.h>
+
+#include "fees/dichvuthang.h"
+#include "stock_cash/stockclasssales.h"
+#include "tests/fees/servicefixture.h"
+
+using namespace testing_support;
+using namespace fees::dichvu;
+namespace school = testing_support::school;
+
+namespace {
+
+class ClassSales : public ServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        ServiceTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        if (!db().query(QStringLiteral("SELECT idNX FROM kvPhieuThuChi WHERE 1 = 0")).ok())
+            run(QStringLiteral("ALTER TABLE kvPhieuThuChi ADD COLUMN idNX BIGINT DEFAULT 0"));
+    }
+
+    void loadSheet(grid::SheetModel &g, const QString &node, int month, int year)
+    {
+        auto items = fees::loadServiceItems(db(), kKindUniform);
+        ASSERT_TRUE(items.ok());
+        fees::InitGrid(g, items.value());
+        fees::DichVuLoadArgs args;
+        args.nodeCode = node;
+        args.nodeName = node;
+        args.thang = month;
+        args.nam = year;
+        args.editable = true;
+        args.table = stock_cash::kClassSalesTable;
+        ASSERT_TRUE(fees::LoadDichVuThang(db(), g, args).ok());
+    }
+    // Types the values into the sheet as edits do and saves those cells.
+    core::Status edit(grid::SheetModel &g, int month, int year,
+                      const QList<std::tuple<QString, const char *, QVariant>> &cells)
+    {
+        QList<QPair<int, int>> changed;
+        for (const auto &[mahs, column, value] : cells) {
+            const int row = g.FindRow(mahs);
+            const int col = g.ColumnIndex(QString::fromLatin1(column));
+            EXPECT_GT(row, 1);
+            EXPECT_GT(col, 0);
+            if (value.typeId() == QMetaType::QString)
+                g.setCellText(row, col, value.toString());
+            else
+                g.setCellValue(row, col, value.toDouble());
+            fees::updateTotals(g, row, col);
+            changed.append({row, col});
+        }
+        return stock_cash::saveClassSalesCells(db(), g, changed, month, year);
+    }
+    QString stored(const QString &mahs, int month, int year, const QString &loai)
+    {
+        auto r = db().query(QStringLiteral("SELECT SoLuong, DonGia, GhiChu FROM kivDongPhucThang WHERE MaHS = :m"
+                                           " AND Thang = :t AND Nam = :n AND Loai = :l"),
+                            {{QStringLiteral(":m"), mahs},
+                             {QStringLiteral(":t"), month},
+                             {QStringLiteral(":n"), year},
+                             {QStringLiteral(":l"), loai}});
+        EXPECT_TRUE(r.ok());
+        if (!r.ok() || r.value().isEmpty())
+            return QStringLiteral("-");
+        const core::QueryResult &q = r.value();
+        if (loai == kNoteKey)
+            return q.text(0, QStringLiteral("GhiChu"));
+        return QStringLiteral("%1@%2").arg(q.value(0, 0).toDouble()).arg(q.value(0, 1).toDouble());
+    }
+    double charge(const QString &mahs, int month, int year)
+    {
+        auto r = db().query(QStringLiteral("SELECT SoTien FROM udeHocPhiThang WHERE MaHS = :m AND Thang = :t"
+                                           " AND Nam = :n AND Loai = 'TO03'"),
+                            {{QStringLiteral(":m"), mahs}, {QStringLiteral(":t"), month}, {QStringLiteral(":n"), year}});
+        EXPECT_TRUE(r.ok());
+        return r.ok() && !r.value().isEmpty() ? r.value().value(0, 0).toDouble() : -1;
+    }
+    core::Status post(const grid::SheetModel &g, const QString &node, int month, int year)
+    {
+        auto plan = stock_cash::prepareClassSalesPosting(db(), node, node, month, year);
+        if (!plan.ok())
+            return plan.error();
+        return stock_cash::postClassSales(db(), g, plan.value(), school::staffCashier);
+    }
+};
+
+TEST_P(ClassSales, CellsStoreQuantitiesAndNotesAndZeroClears)
+{
+    grid::SheetModel g;
+    loadSheet(g, school::majorIT, 9, 2024);
+    ASSERT_TRUE(edit(g, 9, 2024, {{studentBinh, "VU01", 2.0}, {studentBinh, "VU02", 1.0}, {studentDuc, "VU01", -1.0}}).ok());
+    EXPECT_EQ(stored(studentBinh, 9, 2024, QStringLiteral("VU01")), QStringLiteral("2@100000"));
+    EXPECT_EQ(stored(studentBinh, 9, 2024, QStringLiteral("VU02")), QStringLiteral("1@120000"));
+    EXPECT_EQ(stored(studentDuc, 9, 2024, QStringLiteral("VU01")), QStringLiteral("-"));
+
+    // A note beside stored quantities is a row of its own and leaves them as they are.
+    ASSERT_TRUE(edit(g, 9, 2024, {{studentBinh, "GhiChu", u("Cỡ M")}}).ok());
+    EXPECT_EQ(stored(studentBinh, 9, 2024, kNoteKey), u("Cỡ M"));
+    EXPECT_EQ(stored(studentBinh, 9, 2024, QStringLiteral("VU01")), QStringLiteral("2@100000"));
+
+    // Brought back to 0 the quantity goes; so does an emptied note.
+    ASSERT_TRUE(edit(g, 9, 2024, {{studentBinh, "VU01", 0.0}, {studentBinh, "GhiChu", QString()}}).ok());
+    EXPECT_EQ(stored(studentBinh, 9, 2024, QStringLiteral("VU01")), QStringLiteral("-"));
+    EXPECT_EQ(stored(studentBinh, 9, 2024, kNoteKey), QStringLiteral("-"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kivDongPhucThang")), 1);
+
+    // The sheet reads its own table back, not the services sheet's.
+    insert(QStringLiteral("kivThueXeThang"), {{QStringLiteral("MaHS"), studentBao}, {QStringLiteral("Thang"), 9},
+                                              {QStringLiteral("Nam"), 2024}, {QStringLiteral("Loai"), QStringLiteral("VU01")},
+                                              {QStringLiteral("SoLuong"), 7}});
+    grid::SheetModel again;
+    loadSheet(again, school::majorIT, 9, 2024);
+    EXPECT_DOUBLE_EQ(again.CellValue(again.FindRow(studentBinh), again.ColumnIndex(QStringLiteral("VU02"))), 1);
+    EXPECT_DOUBLE_EQ(again.CellValue(again.FindRow(studentBinh), fees::totalColumn(again)), 120000);
+    EXPECT_DOUBLE_EQ(again.CellValue(again.FindRow(studentBao), again.ColumnIndex(QStringLiteral("VU01"))), 0);
+
+    // The month's delete takes the block's rows of that month only.
+    insert(QStringLiteral("kivDongPhucThang"), {{QStringLiteral("MaHS"), studentBao}, {QStringLiteral("Thang"), 10},
+                                                {QStringLiteral("Nam"), 2024}, {QStringLiteral("Loai"), QStringLiteral("VU01")},
+                                                {QStringLiteral("SoLuong"), 1}});
+    ASSERT_TRUE(stock_cash::deleteClassSalesMonth(db(), school::majorIT, 9, 2024).ok());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kivDongPhucThang")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT Thang FROM kivDongPhucThang")), 10);
+}
+
+TEST_P(ClassSales, PostingTwiceGivesTheSameChargesAndOneVoucherAtCost)
+{
+    // VU01 received at 70 000 and 70 001: a unit cost of 70 000 (halves to even).
+    for (const double price : {70000.0, 70001.0})
+        insert(QStringLiteral("kvCT_NhapXuat"), {{QStringLiteral("maphieu"), 999},
+                                                 {QStringLiteral("mavt"), QStringLiteral("VU01")},
+                                                 {QStringLiteral("soluong"), 1},
+                                                 {QStringLiteral("dongia"), price},
+                                                 {QStringLiteral("loai"), 2},
+                                                 {QStringLiteral("ngayct"), QDate(2024, 8, 1)}});
+    // Another item's charge and another block's uniform charge stay.
+    insert(QStringLiteral("udeHocPhiThang"), {{QStringLiteral("MaHS"), studentBinh}, {QStringLiteral("Thang"), 10},
+                                              {QStringLiteral("Nam"), 2024}, {QStringLiteral("Loai"), QStringLiteral("TO04")},
+                                              {QStringLiteral("SoTien"), 5}});
+    insert(QStringLiteral("udeHocPhiThang"), {{QStringLiteral("MaHS"), QStringLiteral("1020124A1101")},
+                                              {QStringLiteral("Thang"), 10}, {QStringLiteral("Nam"), 2024},
+                                              {QStringLiteral("Loai"), QStringLiteral("TO03")}, {QStringLiteral("SoTien"), 6}});
+    grid::SheetModel g;
+    loadSheet(g, school::majorIT, 9, 2024);
+    ASSERT_TRUE(edit(g, 9, 2024, {{studentBinh, "VU01", 2.0}, {studentBao, "VU01", 1.0}, {studentBao, "VU02", 3.0}}).ok());
+    const QDate before = QDate::currentDate();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(post(g, school::majorIT, 9, 2024).ok());
+        EXPECT_DOUBLE_EQ(charge(studentBinh, 10, 2024), 200000);
+        EXPECT_DOUBLE_EQ(charge(studentBao, 10, 2024), 460000);
+        EXPECT_DOUBLE_EQ(charge(studentDuc, 10, 2024), -1);     // nothing typed: no charge
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHocPhiThang")), 4);
+        ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat")), 1);
+        EXPECT_EQ(text(QStringLiteral("SELECT MaKetXuat FROM kvPhieuNhapXuat")), QStringLiteral("1010192024"));
+        EXPECT_EQ(text(QStringLiteral("SELECT soct FROM kvPhieuNhapXuat")).left(4), QStringLiteral("X09/"));
+        EXPECT_EQ(text(QStringLiteral("SELECT diengiai FROM kvPhieuNhapXuat")), u("Kết chuyển từ: Công nghệ thông tin"));
+        EXPECT_EQ(count(QStringLiteral("SELECT loai FROM kvPhieuNhapXuat")), 3);
+        // The voucher date is a date the balance's periods can compare.
+        auto day = db().scalar(QStringLiteral("SELECT ngayCT FROM kvPhieuNhapXuat"));
+        ASSERT_TRUE(day.ok());
+        const QDate posted = day.value().toDate();
+        EXPECT_TRUE(posted >= before && posted <= QDate::currentDate()) << day.value().toString().toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat WHERE ngayCT >= :d"),
+                        {{QStringLiteral(":d"), before}}),
+                  1);
+        // Lines: VU01 3 at cost 70 000, VU02 never received at its sale price.
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat WHERE loai = 3")), 2);
+        EXPECT_EQ(count(QStringLiteral("SELECT soluong FROM kvCT_NhapXuat WHERE loai = 3 AND mavt = 'VU01'")), 3);
+        EXPECT_EQ(count(QStringLiteral("SELECT GTVON FROM kvCT_NhapXuat WHERE loai = 3 AND mavt = 'VU01'")), 210000);
+        EXPECT_EQ(count(QStringLiteral("SELECT dongia FROM kvCT_NhapXuat WHERE loai = 3 AND mavt = 'VU01'")), 100000);
+        EXPECT_EQ(count(QStringLiteral("SELECT GTVON FROM kvCT_NhapXuat WHERE loai = 3 AND mavt = 'VU02'")), 360000);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat l JOIN kvPhieuNhapXuat p ON p.ID = l.maphieu"
+                                       " WHERE l.soct = p.soct")),
+                  2);
+    }
+}
+
+TEST_P(ClassSales, DecemberChargesJanuaryAndKeepsTheDecemberKeyAndNumber)
+{
+    grid::SheetModel g;
+    loadSheet(g, school::majorIT, 12, 2024);
+    ASSERT_TRUE(edit(g, 12, 2024, {{studentDuc, "VU02", 1.0}}).ok());
+    ASSERT_TRUE(post(g, school::majorIT, 12, 2024).ok());
+    EXPECT_DOUBLE_EQ(charge(studentDuc, 1, 2025), 120000);
+    EXPECT_EQ(text(QStringLiteral("SELECT MaKetXuat FROM kvPhieuNhapXuat")), QStringLiteral("10101122024"));
+    EXPECT_EQ(text(QStringLiteral("SELECT soct FROM kvPhieuNhapXuat")).left(4), QStringLiteral("X12/"));
+}
+
+TEST_P(ClassSales, PostingRefusals)
+{
+    struct Case
+    {
+        QString node;
+        bool dropItem;
+        const char *refusal;
+    };
+    const Case cases[] = {
+        {school::majorIT, true, "Không xác định được cột đồng phục.\nMenu Học phí -> Các khoản thu -> chọn cột Đồng Phục"},
+        {school::classRunning, false, "chỉ cho phép kết xuất một khối.\nChọn một khối trên cây tổ chức để xem và kết chuyển"},
+        {school::unitIT, false, "chỉ cho phép kết xuất một khối.\nChọn một khối trên cây tổ chức để xem và kết chuyển"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.refusal);
+        if (c.dropItem)
+            run(QStringLiteral("UPDATE udeTieuthuc SET tenE = 'x' WHERE ma = 'TO03'"));
+        auto plan = stock_cash::prepareClassSalesPosting(db(), c.node, c.node, 9, 2024);
+        ASSERT_FALSE(plan.ok());
+        EXPECT_EQ(plan.error().message, u(c.refusal));
+        if (c.dropItem)
+            run(QStringLiteral("UPDATE udeTieuthuc SET tenE = '3' WHERE ma = 'TO03'"));
+    }
+    auto plan = stock_cash::prepareClassSalesPosting(db(), school::majorIT, u("Khối công nghệ"), 9, 2024);
+    ASSERT_TRUE(plan.ok());
+    EXPECT_EQ(plan.value().question,
+              u("Chắc chắn kết chuyển dữ liệu đồng phục sang Thu học phí và Phiếu xuất cho: KHỐI CÔNG NGHỆ"));
+    EXPECT_EQ(plan.value().item, QStringLiteral("TO03"));
+}
+
+TAMIVO_INSTANTIATE_ENGINES(ClassSales);
+
+} // namespace

@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include "stock_cash/stockvoucher.h"
+#include "tests/stock_cash/stockfixture.h"
+
+using stock_cash::kGoodsIssue;
+using stock_cash::kGoodsReceipt;
+using stock_cash::LinkedCashAction;
+using stock_cash::StockVoucher;
+namespace school = testing_support::school;
+
+using testing_support::u;
+
+namespace {
+
+class StockVoucherSave : public stock_test::StockTest
+{
+protected:
+    qlonglong headers() { return count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat")); }
+    qlonglong lines() { return count(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat")); }
+    void cashFor(qint64 stockId, double amount)
+    {
+        insert(QStringLiteral("kvPhieuThuChi"), {{QStringLiteral("soct"), QStringLiteral("C1")},
+                                                 {QStringLiteral("Thu"), 0},
+                                                 {QStringLiteral("SoTien"), amount},
+                                                 {QStringLiteral("idNX"), stockId}});
+    }
+};
+
+TEST_P(StockVoucherSave, ChecksRefuseInOrderAndWriteNothing)
+{
+    const qint64 receipt = save(voucher(kGoodsReceipt, QStringLiteral("N03/1"), QDate(2025, 3, 2), {line(QStringLiteral("VU01"), 1, 80000)}));
+    save(voucher(kGoodsIssue, QStringLiteral("X03/1"), QDate(2025, 3, 2), {line(QStringLiteral("VU01"), 1, 100000)}));
+
+    struct Case
+    {
+        const char *name;
+        StockVoucher v;
+        const char *message;
+    };
+    StockVoucher renumbered = voucher(kGoodsReceipt, QStringLiteral("X03/1"), QDate(2025, 3, 2), {line(QStringLiteral("VU01"), 2, 80000)});
+    renumbered.id = receipt;
+    const Case cases[] = {
+        {"no line comes first", voucher(kGoodsReceipt, QString(), QDate(), {}), "Chưa có hàng hóa, không lưu được"},
+        {"no number before a bad date", voucher(kGoodsReceipt, QStringLiteral("  "), QDate(), {line(QStringLiteral("VU01"), 1, 1)}),
+         "Thiếu số chứng từ nhập kho"},
+        {"a receipt's number", voucher(kGoodsIssue, QStringLiteral("N03/1"), QDate(), {line(QStringLiteral("VU01"), 1, 1)}),
+         "Số chứng từ này đã có"},
+        {"an issue's number", voucher(kGoodsReceipt, QStringLiteral("X03/1"), QDate(2025, 3, 5), {line(QStringLiteral("VU02"), 1, 1)}),
+         "Số chứng từ này đã có"},
+        {"a saved voucher renumbered to a number in use", renumbered, "Số chứng từ này đã có"},
+        {"no date", voucher(kGoodsReceipt, QStringLiteral("N03/2"), QDate(), {line(QStringLiteral("VU01"), 1, 1)}),
+         "Nhập sai ngày chứng từ"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StockVoucher v = c.v;
+        const core::Status saved = stock_cash::LuuCT(db(), v, school::staffCashier);
+        ASSERT_FALSE(saved.ok());
+        EXPECT_EQ(saved.error().code, stock_cash::kStockCheckFailed);
+        EXPECT_EQ(saved.error().message, u(c.message));
+        EXPECT_EQ(headers(), 2);
+        EXPECT_EQ(lines(), 2);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT soluong FROM kvCT_NhapXuat WHERE maphieu = :id"), {{QStringLiteral(":id"), receipt}}), 1);
+}
+
+TEST_P(StockVoucherSave, SavingAgainRewritesTheSameRows)
+{
+    StockVoucher v = voucher(kGoodsReceipt, QStringLiteral("N03/1"), QDate(2025, 3, 2),
+                             {line(QStringLiteral("VU01"), 1, 80000, 80000, u("cỡ M")), line(QStringLiteral("VU02"), 2, 90000, 90000),
+                              line(QStringLiteral("VU01"), 3, 81000, 80000)});
+    ASSERT_TRUE(stock_cash::LuuCT(db(), v, school::staffCashier).ok());
+    ASSERT_GT(v.id, 0);
+    QList<qint64> ids;
+    for (const auto &l : v.lines)
+        ids << l.id;
+    EXPECT_EQ(QSet<qint64>(ids.cbegin(), ids.cend()).size(), 3);
+
+    v.lines[0].quantity = 5;
+    const qint64 firstId = v.id;
+    ASSERT_TRUE(stock_cash::LuuCT(db(), v, school::staffAdmin).ok());
+    EXPECT_EQ(v.id, firstId);
+    EXPECT_EQ(headers(), 1);
+    EXPECT_EQ(lines(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(v.lines[i].id, ids[i]) << i;
+
+    auto loaded = stock_cash::loadStockVoucher(db(), v.id);
+    ASSERT_TRUE(loaded.ok());
+    const StockVoucher &back = loaded.value();
+    ASSERT_EQ(back.lines.size(), 3);
+    const double qty[] = {5, 2, 3};
+    const double price[] = {80000, 90000, 81000};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(back.lines[i].id, ids[i]);
+        EXPECT_EQ(back.lines[i].quantity, qty[i]);
+        EXPECT_EQ(back.lines[i].unitPrice, price[i]);
+    }
+    EXPECT_EQ(back.lines[0].note, u("cỡ M"));
+    EXPECT_EQ(back.lines[1].itemName, u("Quần âu"));
+    // The last saver becomes the author; the lines carry the header's number, kind and date.
+    EXPECT_EQ(text(QStringLiteral("SELECT NhanVien FROM kvPhieuNhapXuat")), school::staffAdmin);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat WHERE soct = 'N03/1' AND loai = 2 AND tt IN (1, 2, 3)")), 3);
+}
+
+TEST_P(StockVoucherSave, CostIsQuantityTimesTheRoundedUnitCostAndSurvivesAReload)
+{
+    // Average receipt prices 2.5 and 3.5 round half to even to 2 and 4.
+    save(voucher(kGoodsReceipt, QStringLiteral("N01/1"), QDate(2025, 1, 2),
+                 {line(QStringLiteral("VU01"), 2, 2), line(QStringLiteral("VU01"), 2, 3), line(QStringLiteral("VU02"), 1, 3.5)}));
+    auto averages = stock_cash::averageReceiptPrices(db());
+    ASSERT_TRUE(averages.ok());
+    EXPECT_DOUBLE_EQ(averages.value().value(QStringLiteral("VU01")), 2.5);
+    EXPECT_EQ(stock_cash::unitCostOf(averages.value(), QStringLiteral("VU01"), 99), 2);
+    EXPECT_EQ(stock_cash::unitCostOf(averages.value(), QStringLiteral("VU02"), 99), 4);
+    // An item never received takes the picker's price.
+    EXPECT_EQ(stock_cash::unitCostOf(averages.value(), QStringLiteral("VU09"), 7.5), 8);
+
+    const qint64 issue = save(voucher(kGoodsIssue, QStringLiteral("X01/1"), QDate(2025, 1, 3),
+                                      {line(QStringLiteral("VU01"), 1, 10, 2), line(QStringLiteral("VU02"), 3, 10, 4)}));
+    const QString gtvon = QStringLiteral("SELECT GTVON FROM kvCT_NhapXuat WHERE maphieu = :id AND tt = :tt");
+    EXPECT_EQ(count(gtvon, {{QStringLiteral(":id"), issue}, {QStringLiteral(":tt"), 1}}), 2);
+    EXPECT_EQ(count(gtvon, {{QStringLiteral(":id"), issue}, {QStringLiteral(":tt"), 2}}), 12);
+
+    auto loaded = stock_cash::loadStockVoucher(db(), issue);
+    ASSERT_TRUE(loaded.ok());
+    StockVoucher v = loaded.value();
+    EXPECT_EQ(v.lines[1].unitCost, 4);
+    ASSERT_TRUE(stock_cash::LuuCT(db(), v, school::staffCashier).ok());
+    EXPECT_EQ(count(gtvon, {{QStringLiteral(":id"), issue}, {QStringLiteral(":tt"), 2}}), 12);
+}
+
+TEST_P(StockVoucherSave, AFailureHalfWayLeavesNothingAndARetryWritesOneVoucher)
+{
+    StockVoucher v = voucher(kGoodsReceipt, QStringLiteral("N03/1"), QDate(2025, 3, 2),
+                             {line(QStringLiteral("VU01"), 1, 80000), line(QStringLiteral("VU02"), 1, 90000)});
+    // The header goes in, the lines cannot.
+    run(QStringLiteral("ALTER TABLE kvCT_NhapXuat RENAME TO kvCT_NhapXuat_away"));
+    EXPECT_FALSE(stock_cash::LuuCT(db(), v, school::staffCashier).ok());
+    run(QStringLiteral("ALTER TABLE kvCT_NhapXuat_away RENAME TO kvCT_NhapXuat"));
+    EXPECT_EQ(headers(), 0);
+    EXPECT_EQ(v.id, 0);
+    EXPECT_EQ(v.lines[0].id, 0);
+
+    ASSERT_TRUE(stock_cash::LuuCT(db(), v, school::staffCashier).ok());
+    EXPECT_EQ(headers(), 1);
+    EXPECT_EQ(lines(), 2);
+}
+
+TEST_P(StockVoucherSave, RemovedLinesGoWithTheSaveAndTheLastOneTakesTheVoucher)
+{
+    StockVoucher v = voucher(kGoodsReceipt, QStringLiteral("N03/1"), QDate(2025, 3, 2),
+                             {line(QStringLiteral("VU01"), 1, 80000), line(QStringLiteral("VU02"), 1, 90000)});
+    ASSERT_TRUE(stock_cash::LuuCT(db(), v, school::staffCashier).ok());
+    cashFor(v.id, 170000);
+
+    v.removedLineIds << v.lines.takeFirst().id;
+    EXPECT_EQ(lines(), 2) << "nothing goes before the save";
+    ASSERT_TRUE(stock_cash::LuuCT(db(), v, school::staffCashier).ok());
+    EXPECT_EQ(lines(), 1);
+    EXPECT_TRUE(v.removedLineIds.isEmpty());
+
+    v.removedLineIds << v.lines.takeFirst().id;
+    ASSERT_TRUE(stock_cash::LuuCT(db(), v, school::staffCashier).ok());
+    EXPECT_EQ(v.id, 0);
+    EXPECT_EQ(headers(), 0);
+    EXPECT_EQ(lines(), 0);
+    // The cash voucher stays, pointing to no voucher.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi WHERE idNX = 0")), 1);
+}
+
+TEST_P(StockVoucherSave, DeleteTakesLinesAndDealsWithTheCashVoucher)
+{
+    const qint64 first = save(voucher(kGoodsReceipt, QStringLiteral("N03/1"), QDate(2025, 3, 2),
+                                      {line(QStringLiteral("VU01"), 1, 80000), line(QStringLiteral("VU02"), 1, 90000)}));
+    const qint64 second = save(voucher(kGoodsReceipt, QStringLiteral("N03/2"), QDate(2025, 3, 2), {line(QStringLiteral("VU01"), 1, 80000)}));
+    const qint64 third = save(voucher(kGoodsIssue, QStringLiteral("X03/1"), QDate(2025, 3, 2), {line(QStringLiteral("VU01"), 1, 80000)}));
+    cashFor(first, 100);
+    cashFor(second, 200);
+
+    ASSERT_TRUE(stock_cash::deleteStockVoucher(db(), first, LinkedCashAction::Unlink).ok());
+    ASSERT_TRUE(stock_cash::deleteStockVoucher(db(), second, LinkedCashAction::Delete).ok());
+    EXPECT_EQ(headers(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat WHERE maphieu <> :id"), {{QStringLiteral(":id"), third}}), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT SoTien FROM kvPhieuThuChi WHERE idNX = 0")), 100);
+
+    auto cash = stock_cash::linkedCashVoucher(db(), third);
+    ASSERT_TRUE(cash.ok());
+    EXPECT_EQ(cash.value().id, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StockVoucherSave, ::testing::ValuesIn(testing_support::testEngines()));
+
+} // namespace

@@ -1,0 +1,273 @@
+// The stock windows over the main window: the voucher entry saved and reopened, a refused save keeping the edits,
+// the list's delete and double click, the stock balance and the item statement read from a small fixture, and the
+// uniform sales per class posting. Screenshots go under $TAMIVO_ARTIFACTS when it is set.
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+
+#include <gtest/gtest.h>
+
+#include "grid/ui/sheet.h"
+#include "grid/ui/txcombo.h"
+#include "shell/ui/orgtree.h"
+#include "shell/ui/udeMain.h"
+#include "stock_cash/stockvoucher.h"
+#include "stock_cash/ui/DP_HangNhap.h"
+#include "stock_cash/ui/DP_HangNhap_BangKe.h"
+#include "stock_cash/ui/DP_NhapXuatTon.h"
+#include "stock_cash/ui/DP_Thang.h"
+#include "stock_cash/ui/DP_listNhapXuat.h"
+#include "stock_cash/ui/periodselector.h"
+#include "stock_cash/ui/stockcashwindows.h"
+#include "tests/fixtures/school.h"
+#include "tests/shell/ui/shelltestenv.h"
+
+using namespace shell_ui_test;
+using namespace stock_cash;
+namespace school = testing_support::school;
+
+namespace {
+
+QString u(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+class Stock
+{
+public:
+    explicit Stock(core::Engine engine)
+        : env(engine)
+    {
+        if (!env.ok())
+            return;
+        if (!env.db().query(QStringLiteral("SELECT idNX FROM kvPhieuThuChi WHERE 1 = 0")).ok())
+            (void)env.db().exec(QStringLiteral("ALTER TABLE kvPhieuThuChi ADD COLUMN idNX BIGINT DEFAULT 0"));
+        main = std::make_unique<shell::udeMain>(env.context());
+        main->resize(1280, 800);
+        main->show();
+        registerStockCashWindows(env.registry(), *main, main.get());
+    }
+    ~Stock()
+    {
+        main.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    shell::CommandContext context(const QString &key, int rights = 15)
+    {
+        shell::CommandContext c;
+        c.key = key;
+        c.rights = rights;
+        c.unitCode = main->selectedUnitCode();
+        c.unitName = main->selectedUnitName();
+        return c;
+    }
+    template<typename Form>
+    Form *last()
+    {
+        QList<Form *> all = main->findChildren<Form *>();
+        return all.isEmpty() ? nullptr : all.last();
+    }
+    qint64 saveVoucher(int kind, const QString &number, const QDate &day, QList<std::tuple<const char *, double, double>> lines)
+    {
+        StockVoucher v;
+        v.kind = kind;
+        v.number = number;
+        v.date = day;
+        for (const auto &[item, qty, price] : lines) {
+            StockLine l;
+            l.itemCode = QString::fromLatin1(item);
+            l.quantity = qty;
+            l.unitPrice = price;
+            l.unitCost = kind == kGoodsIssue ? 80000 : 0;
+            v.lines << l;
+        }
+        const core::Status saved = LuuCT(env.db(), v, env.user().staffCode);
+        EXPECT_TRUE(saved.ok()) << saved.error().message.toStdString();
+        return v.id;
+    }
+    int rows(const QString &sql)
+    {
+        auto r = env.db().scalar(sql);
+        return r.ok() ? r.value().toInt() : -1;
+    }
+    // The window alone, wide enough to show every column.
+    void shoot(shell::ChildWindow &w, const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("TAMIVO_ARTIFACTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        QWidget *frame = w.subWindow() ? static_cast<QWidget *>(w.subWindow()) : &w;
+        frame->resize(1400, 560);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(frame->grab().save(folder + QLatin1Char('/') + name));
+    }
+
+    ShellEnv env;
+    std::unique_ptr<shell::udeMain> main;
+};
+
+class StockWindows : public ::testing::TestWithParam<core::Engine>
+{
+};
+
+TEST_P(StockWindows, EntryWithThreeLinesSavesReopensAndKeepsEditsWhenRefused)
+{
+    Stock s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    s.saveVoucher(kGoodsReceipt, QStringLiteral("N01/9"), QDate(2024, 1, 5), {{"VU02", 1, 90000}});
+    DP_HangNhap *w = DP_HangNhap::open(*s.main, s.context(QStringLiteral("dp_nhap")), kGoodsReceipt, 0);
+    ASSERT_NE(w, nullptr);
+    w->numberField().setText(QStringLiteral("N03/1"));
+    w->dateField().setDate(QDate(2024, 3, 4));
+    w->noteField().setText(u("Nhập đồng phục đầu năm"));
+    for (const char *item : {"VU01", "VU02", "VU01"})
+        w->addItem(QString::fromLatin1(item));
+    grid::Sheet &g = w->grid();
+    ASSERT_EQ(g.Rows(), 4);  // three lines and the total row
+    g.setCellValue(1, DP_HangNhap::ColSoLuong, 10);
+    g.setCellValue(3, DP_HangNhap::ColSoLuong, 5);
+    ASSERT_TRUE(w->LuuCT()) << s.env.messages().lastText().toStdString();
+    const qint64 id = w->voucherId();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(s.rows(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat WHERE maphieu = %1").arg(id)), 3);
+    s.shoot(*w, QStringLiteral("stock_entry_three_lines.png"));
+
+    // Reopened: the three lines in their order, their quantities and the same number.
+    w->MaPhieu(0);
+    w->MaPhieu(id);
+    ASSERT_EQ(w->grid().Rows(), 4);
+    EXPECT_EQ(w->numberField().text(), QStringLiteral("N03/1"));
+    EXPECT_EQ(w->dateField().date(), QDate(2024, 3, 4));
+    EXPECT_DOUBLE_EQ(w->grid().CellValue(1, DP_HangNhap::ColSoLuong), 10);
+    EXPECT_DOUBLE_EQ(w->grid().CellValue(2, DP_HangNhap::ColSoLuong), 1);
+    EXPECT_DOUBLE_EQ(w->grid().CellValue(3, DP_HangNhap::ColSoLuong), 5);
+    EXPECT_EQ(w->grid().RowKey(2), QStringLiteral("VU02"));
+
+    // Renumbered to a number in use: refused, the form keeps the edits and the database the voucher as it was.
+    w->numberField().setText(QStringLiteral("N01/9"));
+    w->grid().setCellValue(2, DP_HangNhap::ColSoLuong, 7);
+    EXPECT_FALSE(w->LuuCT());
+    EXPECT_EQ(s.env.messages().lastText(), u("Số chứng từ này đã có"));
+    EXPECT_EQ(w->voucherId(), id);
+    EXPECT_EQ(w->numberField().text(), QStringLiteral("N01/9"));
+    EXPECT_DOUBLE_EQ(w->grid().CellValue(2, DP_HangNhap::ColSoLuong), 7);
+    EXPECT_EQ(w->grid().Rows(), 4);
+    EXPECT_EQ(s.rows(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat WHERE soct = 'N03/1'")), 1);
+    EXPECT_EQ(s.rows(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat WHERE maphieu = %1").arg(id)), 3);
+}
+
+TEST_P(StockWindows, ListDeletesAVoucherWithItsLinesAndDoubleClickOpensIt)
+{
+    Stock s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    const QDate today = QDate::currentDate();
+    const qint64 first = s.saveVoucher(kGoodsReceipt, QStringLiteral("N90/1"), today, {{"VU01", 2, 80000}, {"VU02", 1, 90000}});
+    const qint64 second = s.saveVoucher(kGoodsReceipt, QStringLiteral("N90/2"), today, {{"VU01", 1, 80000}});
+    ASSERT_TRUE(s.env.registry().find(QStringLiteral("dp_nhap")));
+    ASSERT_TRUE((*s.env.registry().find(QStringLiteral("dp_nhap")))(s.context(QStringLiteral("dp_nhap"))).ok());
+    DP_listNhapXuat *list = s.last<DP_listNhapXuat>();
+    ASSERT_NE(list, nullptr);
+    list->LoadCT();
+    grid::Sheet &g = list->grid();
+    int row = 0;
+    for (int r = 1; r <= g.Rows(); ++r)
+        if (g.RowData(r) == first)
+            row = r;
+    ASSERT_GT(row, 0);
+
+    // Double click: the voucher opens in the entry window.
+    g.setRow(row);
+    emit g.GridDoubleClick();
+    DP_HangNhap *entry = s.last<DP_HangNhap>();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->voucherId(), first);
+
+    const int before = g.Rows();
+    s.env.messages().answerNext(true);
+    list->XoaCT(row);
+    EXPECT_EQ(g.Rows(), before - 1);
+    EXPECT_EQ(s.rows(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat WHERE ID = %1").arg(first)), 0);
+    EXPECT_EQ(s.rows(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat WHERE maphieu = %1").arg(first)), 0);
+    EXPECT_EQ(s.rows(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat WHERE maphieu = %1").arg(second)), 1);
+
+    // Answered No: nothing goes.
+    s.env.messages().answerNext(false);
+    list->XoaCT(1);
+    EXPECT_EQ(g.Rows(), before - 1);
+    EXPECT_EQ(s.rows(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat")), 1);
+}
+
+TEST_P(StockWindows, BalanceAndItemStatementShowTheFixture)
+{
+    Stock s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    s.saveVoucher(kGoodsReceipt, QStringLiteral("N02/1"), QDate(2024, 2, 10), {{"VU01", 10, 80000}, {"VU02", 4, 90000}});
+    s.saveVoucher(kGoodsIssue, QStringLiteral("X02/1"), QDate(2024, 2, 20), {{"VU01", 3, 100000}});
+    s.saveVoucher(kGoodsIssue, QStringLiteral("X03/1"), QDate(2024, 3, 5), {{"VU01", 2, 100000}, {"VU02", 1, 120000}});
+    ASSERT_TRUE((*s.env.registry().find(QStringLiteral("dp_nxt")))(s.context(QStringLiteral("dp_nxt"))).ok());
+    DP_NhapXuatTon *balance = s.last<DP_NhapXuatTon>();
+    ASSERT_NE(balance, nullptr);
+    balance->period().setDateMode(true);
+    balance->period().setRange(QDate(2024, 3, 1), QDate(2024, 3, 31));
+    balance->LapBangCanDoi();
+    grid::Sheet &g = balance->grid();
+    const int vu01 = g.FindRow(QStringLiteral("VU01"));
+    ASSERT_GT(vu01, 0);
+    // March opens with February's closing: 7 left of VU01 and sells 2.
+    QStringList texts;
+    for (int c = 1; c <= g.Columns(); ++c)
+        texts << g.CellText(vu01, c);
+    const QString line = texts.join(QLatin1Char('|'));
+    EXPECT_TRUE(line.contains(QStringLiteral("|7|"))) << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("|5|"))) << line.toStdString();
+    s.shoot(*balance, QStringLiteral("stock_balance.png"));
+
+    ASSERT_TRUE((*s.env.registry().find(QStringLiteral("dp_ke")))(s.context(QStringLiteral("dp_ke"))).ok());
+    DP_HangNhap_BangKe *statement = s.last<DP_HangNhap_BangKe>();
+    ASSERT_NE(statement, nullptr);
+    statement->period().setDateMode(true);
+    statement->period().setRange(QDate(2024, 1, 1), QDate(2024, 12, 31));
+    statement->LoadBangKe(QStringLiteral("VU01"));
+    int lines = 0;
+    for (int r = 1; r <= statement->grid().Rows(); ++r)
+        lines += statement->grid().RowKey(r) == QStringLiteral("VU01") ? 1 : 0;
+    EXPECT_EQ(lines, 3);   // one receipt, two issues of VU01
+}
+
+TEST_P(StockWindows, ClassSalesEditsAndPosts)
+{
+    Stock s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    s.main->tree()->setCurrentItem(s.main->tree()->findNode(QStringLiteral("ko") + school::majorIT));
+    DP_Thang *w = DP_Thang::open(*s.main, s.context(QString()));
+    ASSERT_NE(w, nullptr);
+    w->yearCombo().SelectByData(2024, true);
+    w->monthCombo().SelectByData(9, true);
+    grid::Sheet &g = w->grid();
+    const int row = g.FindRow(school::studentAnh);
+    ASSERT_GT(row, 1);
+    const int col = g.ColumnIndex(QStringLiteral("VU01"));
+    ASSERT_GT(col, 0);
+    g.setCellValue(row, col, 2);
+    emit g.AfterEdit(row, col);
+    EXPECT_EQ(s.rows(QStringLiteral("SELECT SoLuong FROM kivDongPhucThang WHERE Loai = 'VU01'")), 2);
+    s.env.messages().answerNext(true);
+    ASSERT_TRUE(w->runCommand(QStringLiteral("chuyen")).ok());
+    EXPECT_EQ(s.rows(QStringLiteral("SELECT SoTien FROM udeHocPhiThang WHERE Thang = 10 AND Nam = 2024")), 200000);
+    EXPECT_EQ(s.rows(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat WHERE loai = 3")), 1);
+
+    // Back to 0: the quantity is gone from the table.
+    g.setCellValue(row, col, 0);
+    emit g.AfterEdit(row, col);
+    EXPECT_EQ(s.rows(QStringLiteral("SELECT COUNT(*) FROM kivDongPhucThang")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StockWindows, ::testing::ValuesIn(testing_support::testEngines()));
+
+} // namespace
