@@ -63,7 +63,7 @@ const QStringList &laterWorkKeys()
         // receipts, receipt books and their statistics, receipt field options
         QStringLiteral("ql_phieu"), QStringLiteral("ql_so"),
         // debts and fee statistics
-        QStringLiteral("ql_thang_thang"), QStringLiteral("ql_thang_nam"), QStringLiteral("rep_TKHP"),
+        QStringLiteral("rep_TKHP"),
         // cards
         QStringLiteral("clip_the"), QStringLiteral("ql_the"),
         // staff register, priority groups, courses and curriculum
