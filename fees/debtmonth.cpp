@@ -122,12 +122,12 @@ core::Status CanDoi::SetupGridCanDoi(int thang)
     m_grid.setAutoNumber(false);
     m_grid.setHeaderHeight(65);
     m_grid.setRowCheckBoxes(true);
-    m_grid.AddColumn(QStringLiteral("~tt"), QStringLiteral("TT"), HeaderCentre, AlignCentre, -1, 30);
+    m_grid.AddColumn(QStringLiteral("~tt"), QStringLiteral("TT"), HeaderCentre, AlignCentre, -1, 45);
     m_grid.AddColumn(QStringLiteral("mahs"), s("Mã"), HeaderCentre, AlignLeft, -1, 70, true, {}, SortText,
                      ReadOnlyText);
     m_grid.AddColumn(QStringLiteral("Hoten"), s("Họ Tên"), HeaderCentre, AlignLeft, -1, 160, true, {}, SortText,
                      ReadOnlyText);
-    m_grid.AddColumn(QStringLiteral("ngaysinh"), s("Ngày sinh"), HeaderCentre, AlignRight, -1, 70, true, {},
+    m_grid.AddColumn(QStringLiteral("ngaysinh"), s("Ngày sinh"), HeaderCentre, AlignRight, -1, 82, true, {},
                      SortDate, ReadOnlyText);
     m_cols = CanDoiColumns {};
     const QString totalFormat = QStringLiteral("### ### ### ###");

@@ -123,7 +123,10 @@ void HP_Thang_Nam::buildControls()
     m_grid->setObjectName(QStringLiteral("Grid"));
     m_grid->setName(QStringLiteral("Grid"));
     m_filter = new DebtFilterBar(*m_grid, this);
-    top->addWidget(m_filter, 0, Qt::AlignRight | Qt::AlignBottom);
+    auto *filterRow = new QHBoxLayout;
+    filterRow->addStretch(1);
+    filterRow->addWidget(m_filter);
+    formLayout()->addLayout(filterRow);
     formLayout()->addWidget(m_grid, 1);
 
     connect(m_year, &grid::TxCombo::changed, this, &HP_Thang_Nam::onYearChanged);
