@@ -199,6 +199,7 @@ std::unique_ptr<shell::udeMain> buildMainWindow(Services &s)
     studentHooks.showBasket = [window] { window->rightPane()->show(); };
     feeHooks.addClipHS = studentHooks.addClipHS;
     feeHooks.basket = studentHooks.basket;
+    feeHooks.showStatement = [window](const QString &code) { records::udeHoso::show(*window, code); };
 
     shell::BasketHooks basket;
     shell::Rights *rights = &s.rights;

@@ -1,7 +1,8 @@
 // Loading the monthly charge sheet of every major in turn for one month of the demo school (20 000 students by
-// default, TAMIVO_BENCH_STUDENTS to change), against the bare SQL of the same rows plus a plain fill of the same
-// cells into a grid model. SQLite always, PostgreSQL when the test server's settings are in the environment.
-// The ratio of the two is printed after the runs.
+// default, TAMIVO_BENCH_STUDENTS to change), and the annual debt sheet of every major with the twelve months of the
+// school year ticked, each against the bare SQL of the same rows plus a plain fill of the same cells into a grid
+// model. SQLite always, PostgreSQL when the test server's settings are in the environment. The ratios are printed
+// after the runs.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -14,6 +15,7 @@
 #include "bench/baseline.h"
 #include "bench/demoschools.h"
 #include "core/database.h"
+#include "fees/debtyear.h"
 #include "fees/hocphithang.h"
 #include "grid/sheetmodel.h"
 #include "tests/support/testdb.h"
@@ -152,6 +154,115 @@ void BM_BareSqlPlainFill(benchmark::State &state, core::Engine engine)
     state.counters["students"] = double(rows);
 }
 
+// September of the first year to August of the second: boxes 8 to 19.
+fees::MonthBoxes schoolYearBoxes()
+{
+    fees::MonthBoxes boxes {};
+    for (int box = 8; box < 20; ++box)
+        boxes[box] = true;
+    return boxes;
+}
+
+void BM_AnnualDebtEveryMajor(benchmark::State &state, core::Engine engine)
+{
+    School &s = school(engine);
+    if (!s.ok) {
+        state.SkipWithError("demo school");
+        return;
+    }
+    const fees::MonthBoxes boxes = schoolYearBoxes();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        for (const QString &major : std::as_const(s.majors)) {
+            grid::SheetModel grid;
+            fees::CongNoNam sheet(*s.db, grid);
+            fees::DebtSheetRequest request;
+            request.node = major;
+            request.nodeName = major;
+            auto loaded = sheet.LoadCongNoNam(request, boxes, Year);
+            if (!loaded.ok() || !loaded.value()) {
+                state.SkipWithError("load");
+                return;
+            }
+            rows += grid.Rows() - 1;
+        }
+    }
+    state.counters["students"] = double(rows);
+}
+
+// The same two grouped reads and students per major, the same cells filled as plain texts.
+void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
+{
+    School &s = school(engine);
+    if (!s.ok) {
+        state.SkipWithError("demo school");
+        return;
+    }
+    core::Database &db = *s.db;
+    QStringList monthKeys;   // month & year of each ticked box, in box order
+    for (int box = 8; box < 20; ++box)
+        monthKeys << QString::number(fees::boxMonth(box)) + QString::number(fees::boxYear(box, Year));
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        for (const QString &major : std::as_const(s.majors)) {
+            const core::Params params {{QStringLiteral(":y1"), Year}, {QStringLiteral(":y2"), Year + 1},
+                                       {QStringLiteral(":node"), major}};
+            auto due = db.query(QStringLiteral("SELECT MaHS, Thang, Nam, SUM(SoTien) FROM udeHocPhiThang"
+                                               " WHERE (Nam = :y1 OR Nam = :y2) AND Loai <> 'GhiChu'"
+                                               " AND substr(MaHS, 1, 5) = :node GROUP BY MaHS, Nam, Thang"),
+                                params);
+            auto paid = db.query(QStringLiteral("SELECT mahs, dot, nam, SUM(sotien) FROM udeHocPhi"
+                                                " WHERE (nam = :y1 OR nam = :y2) AND substr(mahs, 1, 5) = :node"
+                                                " GROUP BY mahs, dot, nam HAVING SUM(sotien) > 0"),
+                                 params);
+            auto students = db.query(QStringLiteral("SELECT h.MaHS, l.tenlop, h.HoTen, h.NgaySinh, h.Noitru"
+                                                    " FROM udeHosoSV h INNER JOIN udeLop l ON l.malop = substr(h.MaHS, 1, 10)"
+                                                    " WHERE (l.ketthuc IS NULL OR l.ketthuc = 0)"
+                                                    " AND substr(h.MaHS, 1, 5) = :node ORDER BY substr(h.MaHS, 1, 10), h.stt"),
+                                     {{QStringLiteral(":node"), major}});
+            if (!due.ok() || !paid.ok() || !students.ok()) {
+                state.SkipWithError("query");
+                return;
+            }
+            grid::SheetModel grid;
+            for (const char *key : {"~tt", "mahs", "Hoten", "ngaysinh", "Noitru"})
+                grid.AddColumn(QString::fromLatin1(key), QString::fromLatin1(key));
+            for (const QString &m : std::as_const(monthKeys)) {
+                grid.AddColumn(QStringLiteral("T") + m, m);
+                grid.AddColumn(QStringLiteral("DT") + m, m);
+            }
+            for (const char *key : {"sotien", "danop", "conno", "GhiChu"})
+                grid.AddColumn(QString::fromLatin1(key), QString::fromLatin1(key));
+            QHash<QString, int> rowOf;
+            grid::FillScope scope(grid);
+            for (const QVariantList &st : students.value().rows()) {
+                const int row = grid.AddRow(-1, st.at(0).toString());
+                rowOf.insert(st.at(0).toString(), row);
+                grid.setCellText(row, 1, QString::number(row));
+                grid.setCellText(row, 2, st.at(1).toString());
+                grid.setCellText(row, 3, st.at(2).toString());
+                grid.setCellText(row, 4, st.at(3).toDate().toString(QStringLiteral("dd/MM/yyyy")));
+                grid.setCellText(row, 5, st.at(4).toInt() ? QStringLiteral("1") : QStringLiteral("0"));
+            }
+            const int firstMonth = 6;
+            auto fill = [&](const core::QueryResult &r, int offset) {
+                for (const QVariantList &c : r.rows()) {
+                    const int row = rowOf.value(c.at(0).toString());
+                    const int index = int(monthKeys.indexOf(QString::number(c.at(1).toInt()) + QString::number(c.at(2).toInt())));
+                    if (row > 0 && index >= 0)
+                        grid.setCellText(row, firstMonth + 2 * index + offset, QString::number(c.at(3).toDouble(), 'f', 0));
+                }
+            };
+            fill(due.value(), 0);
+            fill(paid.value(), 1);
+            rows += grid.Rows();
+        }
+    }
+    state.counters["students"] = double(rows);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -167,9 +278,21 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark("BM_BareSqlPlainFill/Postgres", BM_BareSqlPlainFill, core::Engine::Postgres)
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("BM_AnnualDebtEveryMajor/Sqlite", BM_AnnualDebtEveryMajor, core::Engine::Sqlite)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_AnnualDebtBareSql/Sqlite", BM_AnnualDebtBareSql, core::Engine::Sqlite)
+        ->Unit(benchmark::kMillisecond);
+    if (testing_support::postgresAvailable()) {
+        benchmark::RegisterBenchmark("BM_AnnualDebtEveryMajor/Postgres", BM_AnnualDebtEveryMajor, core::Engine::Postgres)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_AnnualDebtBareSql/Postgres", BM_AnnualDebtBareSql, core::Engine::Postgres)
+            ->Unit(benchmark::kMillisecond);
+    }
     const int status = benchbase::runWithBaselines(argc, argv,
                                                    {{"BM_ChargeSheetEveryMajor/Sqlite", "BM_BareSqlPlainFill/Sqlite"},
-                                                    {"BM_ChargeSheetEveryMajor/Postgres", "BM_BareSqlPlainFill/Postgres"}});
+                                                    {"BM_ChargeSheetEveryMajor/Postgres", "BM_BareSqlPlainFill/Postgres"},
+                                                    {"BM_AnnualDebtEveryMajor/Sqlite", "BM_AnnualDebtBareSql/Sqlite"},
+                                                    {"BM_AnnualDebtEveryMajor/Postgres", "BM_AnnualDebtBareSql/Postgres"}});
     benchbase::releaseDemoSchools();
     return status;
 }

@@ -448,12 +448,14 @@ int Lookups::GetBacDaoTao(const QString &classCode)
     return 0;
 }
 
-double Lookups::GetCongNoLop(const QString &classCode, int month, int year)
+Result<double> Lookups::GetCongNoLop(const QString &classCode, int month, int year)
 {
     auto r = read(
         QStringLiteral("SELECT SUM(conno) FROM v_CongNo WHERE substr(MathangNam, 1, 10) = :c AND thangNam < :m"),
-        {{QStringLiteral(":c"), classCode}, {QStringLiteral(":m"), month + 12 * year}});
-    return r.ok() && !r.value().isEmpty() ? r.value().value(0, 0).toDouble() : 0;
+        {{QStringLiteral(":c"), classCode}, {QStringLiteral(":m"), month + 12 * year}}, true);
+    if (!r.ok())
+        return r.error();
+    return r.value().isEmpty() ? 0.0 : r.value().value(0, 0).toDouble();
 }
 
 QString Lookups::catalogueCodeInText(const QString &kind, int weight, const QString &text)

@@ -112,7 +112,8 @@ public:
     // Training level 0 to 7 from the class code's 9th and 10th characters; 0 for 9 characters or fewer.
     static int GetBacDaoTao(const QString &classCode);
     // What the class (left 10 characters of v_CongNo.MathangNam) still owes for the months before month/year.
-    double GetCongNoLop(const QString &classCode, int month, int year);
+    // A failed read comes back as the error (no box shown here), never as a debt of 0.
+    Result<double> GetCongNoLop(const QString &classCode, int month, int year);
 
     // No window calls these two: the code of the last item of a kind and weight whose code occurs in text,
     // and what one student still owes for the months before month/year.

@@ -46,6 +46,7 @@ const std::vector<Migration> &allMigrations()
         {12, "cash book code", &migrations::m012CashBookCode},
         {13, "list templates", &migrations::m013ListTemplates},
         {19, "saved lists", &migrations::m019SavedLists},
+        {20, "debt view", &migrations::m020DebtView},
         {21, "invoice layouts", &migrations::m021InvoiceLayouts},
         {24, "stock", &migrations::m024Stock},
         {25, "cash vouchers", &migrations::m025CashVouchers},

@@ -19,5 +19,6 @@ QStringList m021InvoiceLayouts();
 QStringList m028Payroll();
 QStringList m025CashVouchers();
 QStringList m024Stock();
+QStringList m020DebtView();
 
 } // namespace core::migrations

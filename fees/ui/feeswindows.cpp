@@ -5,6 +5,8 @@
 #include "core/messages.h"
 #include "fees/ui/HP_TKquyen.h"
 #include "fees/ui/HP_Thang.h"
+#include "fees/ui/HP_Thang_Nam.h"
+#include "fees/ui/HP_Thang_Thang.h"
 #include "fees/ui/HP_udeMucHP.h"
 #include "fees/ui/HP_udeThuHocPhi.h"
 #include "fees/ui/HP_udeQuyenThu.h"
@@ -50,6 +52,14 @@ void registerFeeWindows(shell::CommandRegistry &registry, shell::FormHost &host,
     });
     registry.add(QStringLiteral("ql_thang"), [&host, hooks](const shell::CommandContext &context) -> core::Status {
         HP_Thang::open(host, hooks, context);
+        return {};
+    });
+    registry.add(QStringLiteral("ql_thang_nam"), [&host, hooks](const shell::CommandContext &context) -> core::Status {
+        HP_Thang_Nam::open(host, hooks, context);
+        return {};
+    });
+    registry.add(QStringLiteral("ql_thang_thang"), [&host, hooks](const shell::CommandContext &context) -> core::Status {
+        HP_Thang_Thang::open(host, hooks, context);
         return {};
     });
     registry.add(QStringLiteral("ql_hocphi"), [&host, hooks](const shell::CommandContext &context) -> core::Status {

@@ -21,6 +21,7 @@ struct FeeWindowHooks
     std::function<records::StatusChecks()> statusChecks;   // the status filter of the record lists
     std::function<void(const QString &, bool)> addClipHS;   // AddClipHS(code, refresh)
     std::function<QStringList *()> basket;                  // the student basket's codes
+    std::function<void(const QString &)> showStatement;     // the personal fee statement of a student
     QWidget *mainWindow = nullptr;
 };
 

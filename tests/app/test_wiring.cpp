@@ -60,8 +60,6 @@ const QString kNotReady = QStringLiteral("Chức năng này đang phát triển"
 const QStringList &laterWorkKeys()
 {
     static const QStringList keys {
-        // debts and fee statistics
-        QStringLiteral("ql_thang_thang"), QStringLiteral("ql_thang_nam"),
         // cards
         QStringLiteral("clip_the"), QStringLiteral("ql_the"),
         // staff register, priority groups, courses and curriculum

@@ -273,6 +273,7 @@ TEST(LookupsRules, TrainingLevelFromClassCode)
 TEST_P(LookupsTest, ClassDebtCountsEveryEarlierMonth)
 {
     // The fee subsystem's view, as a table with the columns the look-up reads.
+    run(QStringLiteral("DROP VIEW v_CongNo"));
     run(QStringLiteral("CREATE TABLE v_CongNo (MathangNam VARCHAR(30), thangNam INTEGER, conno DOUBLE PRECISION)"));
     const QString a = school::studentAnh;
     const QString b = school::classRunning + QStringLiteral("02");
@@ -291,10 +292,10 @@ TEST_P(LookupsTest, ClassDebtCountsEveryEarlierMonth)
     add(b, 1, 2025, 70000); // the month itself does not count
     add(other, 12, 2024, 999);
     core::Lookups look(db());
-    EXPECT_DOUBLE_EQ(look.GetCongNoLop(school::classRunning, 1, 2025), 400000);
-    EXPECT_DOUBLE_EQ(look.GetCongNoLop(school::classRunning, 2, 2025), 470000);
-    EXPECT_DOUBLE_EQ(look.GetCongNoLop(school::classRunning, 12, 2024), 100000);
-    EXPECT_DOUBLE_EQ(look.GetCongNoLop(school::classNullEnd, 1, 2030), 0);
+    EXPECT_DOUBLE_EQ(look.GetCongNoLop(school::classRunning, 1, 2025).valueOr(-1), 400000);
+    EXPECT_DOUBLE_EQ(look.GetCongNoLop(school::classRunning, 2, 2025).valueOr(-1), 470000);
+    EXPECT_DOUBLE_EQ(look.GetCongNoLop(school::classRunning, 12, 2024).valueOr(-1), 100000);
+    EXPECT_DOUBLE_EQ(look.GetCongNoLop(school::classNullEnd, 1, 2030).valueOr(-1), 0);
     EXPECT_DOUBLE_EQ(look.studentDebtBefore(a, 1, 2025), 350000);
     EXPECT_TRUE(messages.shown().isEmpty());
 }
@@ -314,9 +315,11 @@ TEST_P(LookupsTest, FailedReadsAreReportedExceptWhereIgnored)
     EXPECT_TRUE(messages.lastText().startsWith(u("Không đọc được dữ liệu  (")));
     EXPECT_EQ(messages.shown().first().style, core::MessageStyle::Error);
 
-    // v_CongNo does not exist in this database.
-    EXPECT_DOUBLE_EQ(look.GetCongNoLop(school::classRunning, 1, 2025), 0);
-    EXPECT_EQ(messages.shown().size(), 2);
+    // Without v_CongNo the class debt is an error for the caller to report, never a debt of 0.
+    run(QStringLiteral("DROP VIEW v_CongNo"));
+    const core::Result<double> debt = look.GetCongNoLop(school::classRunning, 1, 2025);
+    EXPECT_FALSE(debt.ok());
+    EXPECT_EQ(messages.shown().size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LookupsTest, ::testing::ValuesIn(testing_support::testEngines()),

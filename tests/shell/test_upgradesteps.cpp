@@ -81,6 +81,7 @@ protected:
     // Drops a table of the real schema together with the view that reads it.
     void dropTable(const QString &table, const QString &view)
     {
+        run(QStringLiteral("DROP VIEW IF EXISTS v_CongNo"));   // reads both fee tables
         run(QStringLiteral("DROP VIEW IF EXISTS ") + view);
         run(QStringLiteral("DROP TABLE ") + table);
     }

@@ -40,11 +40,16 @@ QByteArray smallMenuFile()
 }
 
 ShellEnv::ShellEnv(core::Engine engine)
+    : ShellEnv(engine, [](core::Database &db) { return testing_support::buildSchool(db); })
+{
+}
+
+ShellEnv::ShellEnv(core::Engine engine, const std::function<core::Status(core::Database &)> &fill)
     : m_testDb(std::make_unique<testing_support::TestDatabase>(engine))
 {
     if (!m_testDb->ok() || !m_dir.isValid())
         return;
-    const core::Status built = testing_support::buildSchool(db());
+    const core::Status built = fill(db());
     if (!built.ok()) {
         ADD_FAILURE() << built.error().message.toStdString();
         return;

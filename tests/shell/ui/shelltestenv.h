@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QString>
@@ -27,6 +28,8 @@ class ShellEnv
 {
 public:
     explicit ShellEnv(core::Engine engine);
+    // The same over the school that fill writes instead of the small one.
+    ShellEnv(core::Engine engine, const std::function<core::Status(core::Database &)> &fill);
     ~ShellEnv();
 
     bool ok() const { return m_ok; }
