@@ -19,6 +19,7 @@
 #include "fees/thuhocphilist.h"
 #include "fees/ui/checkstate.h"
 #include "fees/ui/receiptprinting.h"
+#include "fees/ui/rptHoaDon.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/combofill.h"
 #include "grid/ui/datebox.h"
@@ -441,9 +442,12 @@ void HP_udeThuHocPhi_TK::InPhieuHienTai()
     case PrintDecision::Kind::Refused:
         core::ShowError(decision.message);
         return;
-    case PrintDecision::Kind::Designed:
-        core::ShowChuaSanSang();
+    case PrintDecision::Kind::Designed: {
+        const core::Status printed = InPhieuThu(host(), ini(), decision.id, true, decision.khoan);
+        if (!printed.ok())
+            core::ShowError(printed.error().message);
         return;
+    }
     case PrintDecision::Kind::Fixed:
         break;
     }
