@@ -193,7 +193,7 @@ core::Result<bool> LuongThang::LoadLuongThang(const PaySheetRequest &request, co
     }
     if (request.thang < 1 || request.thang > 12 || request.nam <= 0)
         return false;
-    const QString unit = request.unit;
+    const QString unit = request.unit.isNull() ? QStringLiteral("") : request.unit; // bound as text, never NULL
     const core::Params month = {{QStringLiteral(":t"), request.thang}, {QStringLiteral(":n"), request.nam},
                                 {QStringLiteral(":len"), int(unit.size())}, {QStringLiteral(":unit"), unit}};
     auto amounts = m_db.query(QStringLiteral("SELECT mahs, loai, SoTien, Ghichu FROM kvLuongThang"

@@ -73,7 +73,7 @@ const QStringList &laterWorkKeys()
         QStringLiteral("dp_nhap"), QStringLiteral("dp_xuat"), QStringLiteral("dp_nxt"), QStringLiteral("dp_ke"),
         QStringLiteral("nb_thu"), QStringLiteral("nb_chi"), QStringLiteral("nb_quy"),
         // payroll
-        QStringLiteral("luong_thang"), QStringLiteral("luong_tk"),
+        QStringLiteral("luong_tk"),
         QStringLiteral("luong_email"),
     };
     return keys;
