@@ -1,5 +1,7 @@
 #include "payroll/paysheet.h"
 
+#include <algorithm>
+
 #include <QDate>
 
 #include "core/lookups.h"
@@ -13,6 +15,9 @@
 namespace payroll {
 
 namespace {
+
+// Wide enough for a month's amount grouped in threes ("12 345 678").
+constexpr int kPayItemWidth = 95;
 
 QString s(const char *utf8)
 {
@@ -116,7 +121,7 @@ core::Status LuongThang::SetupGrid(const QString &maBL)
         if (cash && format.isEmpty())
             format = payCashFormat();
         const int c = m_grid.AddColumn(code, r.text(i, QStringLiteral("ten")), HeaderCentre, AlignRight, -1,
-                                       DefaultColumnWidth, true, format, SortNumeric, EditNumber);
+                                       kPayItemWidth, true, format, SortNumeric, EditNumber);
         const QVariant colour = r.value(i, QStringLiteral("mau"));
         if (!colour.isNull() && colour.toInt() >= 0)
             m_grid.setColumnBackColor(c, colour.toInt());
@@ -148,8 +153,12 @@ core::Status LuongThang::SetupGrid(const QString &maBL)
         if (formulas[i].trimmed().isEmpty())
             continue;
         const int c = itemColumns[i].column;
-        m_grid.setColumnFormula(c, ChuyenCongThuc(formulas[i], itemColumns, references));
+        const QString rewritten = ChuyenCongThuc(formulas[i], itemColumns, references);
+        m_grid.setColumnFormula(c, rewritten);
         m_grid.setColumnType(c, ReadOnlyNumber);
+        // Room for the guide row's "<n>=<formula>".
+        const qsizetype guideLength = QString::number(c).size() + 1 + QString(rewritten).remove(QLatin1Char('C')).size();
+        m_grid.setColumnWidth(c, std::max(kPayItemWidth, int(guideLength) * 7 + 12));
     }
     m_cols.note = m_grid.AddColumn(payNoteKey(), s("Ghi chú"), HeaderCentre, AlignLeft, -1, 150);
     m_grid.setLayoutName(QStringLiteral("LuongThang"));

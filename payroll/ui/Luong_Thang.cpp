@@ -88,12 +88,16 @@ void Luong_Thang::buildControls()
     };
     m_year = combo("Năm:", "cboNam", 70);
     m_month = combo("Tháng", "cboThang", 50);
-    m_template = combo("Bảng lương:", "cboCongthuc", 180);
-    m_group = combo("Nhóm:", "cboMau", 140);
+    m_template = combo("Bảng lương:", "cboCongthuc", 160);
+    m_group = combo("Nhóm:", "cboMau", 110);
     m_lock = new QCheckBox(s("Khóa dữ liệu tháng này"), this);
     m_lock->setObjectName(QStringLiteral("chkLock"));
     bar->addWidget(m_lock);
     bar->addStretch(1);
+    formLayout()->addLayout(bar);
+    // The staff finder keeps to the right edge, under the period boxes.
+    auto *second = new QHBoxLayout;
+    second->addStretch(1);
     auto *find = new QGroupBox(this);
     find->setObjectName(QStringLiteral("Fsv"));
     auto *findRow = new QHBoxLayout(find);
@@ -106,9 +110,10 @@ void Luong_Thang::buildControls()
     findRow->addWidget(m_staff);
     m_fillStaff = new QPushButton(QStringLiteral("..."), find);
     m_fillStaff->setObjectName(QStringLiteral("Cmd"));
+    m_fillStaff->setFixedWidth(32);
     findRow->addWidget(m_fillStaff);
-    bar->addWidget(find);
-    formLayout()->addLayout(bar);
+    second->addWidget(find);
+    formLayout()->addLayout(second);
 
     m_grid = new grid::Sheet(this);
     m_grid->setObjectName(QStringLiteral("Grid"));

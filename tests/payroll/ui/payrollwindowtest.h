@@ -1,14 +1,17 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMdiSubWindow>
 
 #include <gtest/gtest.h>
 
 #include "payroll/ui/payrollwindows.h"
 #include "shell/commandregistry.h"
+#include "shell/ui/childwindow.h"
 #include "shell/ui/orgtree.h"
 #include "shell/ui/udeMain.h"
 #include "tests/payroll/payrollseed.h"
@@ -73,13 +76,21 @@ public:
         return r.ok() && !r.value().isNull() ? r.value().toDouble() : -1;
     }
 
-    void screenshot(const QString &name)
+    // The main window at a size that shows a wide sheet, the window maximised in it.
+    void screenshot(const QString &name, shell::ChildWindow *window = nullptr, const std::function<void()> &beforeGrab = {})
     {
         const QString folder = qEnvironmentVariable("TAMIVO_ARTIFACTS");
         if (folder.isEmpty())
             return;
         QDir().mkpath(folder);
+        main->resize(1600, 800);
+        if (window && window->subWindow())
+            window->subWindow()->showMaximized();
         QCoreApplication::processEvents();
+        if (beforeGrab) {
+            beforeGrab();
+            QCoreApplication::processEvents();
+        }
         EXPECT_TRUE(main->grab().save(folder + QLatin1Char('/') + name));
     }
 

@@ -58,7 +58,7 @@ TEST_P(TemplateEditorWindow, LoadsTheTemplateAndRefusesABadFormulaBeforeWritingA
     EXPECT_EQ(g.CellText(3, tplcol::Ten), u("Thu nhập chịu thuế"));
     EXPECT_EQ(g.CellText(3, tplcol::CongThuc), QStringLiteral("[11]+[12]"));
     EXPECT_EQ(g.CellBackColor(3, tplcol::Mau), 12640511);
-    s.screenshot(QStringLiteral("luong_congthuc.png"));
+    s.screenshot(QStringLiteral("luong_congthuc.png"), w);
 
     const struct
     {

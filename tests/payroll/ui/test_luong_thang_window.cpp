@@ -3,6 +3,8 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QScrollBar>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -60,7 +62,11 @@ TEST_P(PaySheetWindow, TypingComputesTaxAndFormulasAndSaveStoresThem)
     EXPECT_EQ(w->grid().CellFormattedText(cashier, col(w, "LL15")), QStringLiteral("5 900 000"));
     EXPECT_FALSE(w->grid().commitEdit(admin, col(w, "LL13"), QStringLiteral("5"))); // a formula column
     EXPECT_FALSE(w->grid().commitEdit(w->grid().Rows(), col(w, "LL11"), QStringLiteral("5"))); // the total row
-    s.screenshot(QStringLiteral("luong_thang.png"));
+    // Scrolled to the right end: the formula, tax, cash and net columns in view.
+    s.screenshot(QStringLiteral("luong_thang.png"), w, [w] {
+        QScrollBar *bar = w->grid().view()->horizontalScrollBar();
+        bar->setValue(bar->maximum());
+    });
     ASSERT_TRUE(w->runCommand(QStringLiteral("save")).ok());
     EXPECT_DOUBLE_EQ(s.stored(kAdmin, 3, kYear, QStringLiteral("LL14")), 1050000);
     EXPECT_DOUBLE_EQ(s.stored(kCashier, 3, kYear, QStringLiteral("LL14")), 600000);
