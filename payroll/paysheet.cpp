@@ -160,6 +160,16 @@ core::Status LuongThang::SetupGrid(const QString &maBL)
         const qsizetype guideLength = QString::number(c).size() + 1 + QString(rewritten).remove(QLatin1Char('C')).size();
         m_grid.setColumnWidth(c, std::max(kPayItemWidth, int(guideLength) * 7 + 12));
     }
+    m_formulaColumns.clear();
+    m_taxRead = false;
+    const QString taxReference = QStringLiteral("[C%1]").arg(m_cols.tax);
+    for (const ItemColumn &ic : itemColumns) {
+        const QString formula = m_grid.ColumnFormula(ic.column);
+        if (formula.isEmpty() || !m_grid.ColumnFormulaError(ic.column).isEmpty())
+            continue;
+        m_formulaColumns.push_back(ic.column);
+        m_taxRead = m_taxRead || (m_cols.tax != 0 && formula.contains(taxReference, Qt::CaseInsensitive));
+    }
     m_cols.note = m_grid.AddColumn(payNoteKey(), s("Ghi chú"), HeaderCentre, AlignLeft, -1, 150);
     m_grid.setLayoutName(QStringLiteral("LuongThang"));
     m_grid.setHeaderHeight(50);
@@ -329,10 +339,12 @@ void LuongThang::recompute(int row)
     m_grid.RecalcRow(row);
     if (m_cols.tax != 0 && m_cols.taxable != 0) {
         TinhThueTNCN(row);
-        m_grid.RecalcRow(row);
+        if (m_taxRead)
+            m_grid.RecalcRow(row);
     }
-    for (int c = m_cols.firstItem; c <= m_cols.lastItem; ++c) {
-        if (!m_grid.ColumnFormula(c).isEmpty() && m_grid.ColumnFormulaError(c).isEmpty() && m_grid.CellText(row, c).isEmpty())
+    // A formula that computes leaves an empty cell only when its result was not a number.
+    for (int c : m_formulaColumns) {
+        if (m_grid.CellText(row, c).isEmpty())
             m_faults.push_back({row, c});
     }
 }

@@ -147,6 +147,8 @@ private:
     std::vector<TaxBracket> m_brackets;
     QHash<QString, TaxMode> m_modes; // staff code -> tax mode
     std::vector<FormulaFault> m_faults;
+    std::vector<int> m_formulaColumns; // formula columns that compute
+    bool m_taxRead = false;            // some formula reads the tax column
 };
 
 } // namespace payroll
