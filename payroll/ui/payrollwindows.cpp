@@ -1,5 +1,6 @@
 #include "payroll/ui/payrollwindows.h"
 
+#include "payroll/ui/Luong_Thang.h"
 #include "payroll/ui/Luong_congthuc.h"
 #include "shell/commandregistry.h"
 #include "shell/ui/formhost.h"
@@ -11,6 +12,10 @@ void registerPayrollWindows(shell::CommandRegistry &registry, shell::FormHost &h
     Q_UNUSED(mainWindow)
     registry.add(QStringLiteral("luong_congthuc"), [&host](const shell::CommandContext &context) -> core::Status {
         Luong_congthuc::openSingle(host, context);
+        return {};
+    });
+    registry.add(QStringLiteral("luong_thang"), [&host](const shell::CommandContext &context) -> core::Status {
+        Luong_Thang::openSingle(host, context);
         return {};
     });
 }

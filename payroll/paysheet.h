@@ -1,0 +1,154 @@
+#pragma once
+
+#include <vector>
+
+#include <QHash>
+#include <QString>
+
+#include "core/database.h"
+#include "core/result.h"
+#include "payroll/incometax.h"
+
+namespace core {
+class ProgressSink;
+}
+
+namespace grid {
+class SheetModel;
+}
+
+namespace payroll {
+
+// The pay sheet's month lock: the shared udeConfig key "LOCKLUONG<m><y>chkLock" = "1".
+QString payLockKey(int thang, int nam);
+core::Result<bool> isPayMonthLocked(core::Database &db, int thang, int nam);
+core::Status setPayMonthLocked(core::Database &db, int thang, int nam, bool locked);
+// "Lương tháng <m>/<y> đã khóa."
+QString payLockedText(int thang, int nam);
+
+// Colours of the sheet (Windows colour values).
+constexpr int kPayKeyColor = 14737632;
+constexpr int kPayLockedColor = 255;
+constexpr int kPayFirstItemColumn = 7;
+constexpr int kPayGuideRow = 1;
+
+QString payTotalKey();   // "xxx"
+QString payNoteKey();    // "GhiChu"
+// The number format of the cash columns when their item names none.
+QString payCashFormat(); // "### ### ###"
+
+// GetTienChi: the month's total of a cash item (kvPhieuThuChi.Khoan, an item with Defa = 1) paid to a staff
+// member (MaKH), receipts and payments alike; 0 when none.
+core::Result<double> GetTienChi(core::Database &db, const QString &khoan, const QString &mahs, int thang, int nam);
+
+// Positions of the sheet's columns; lastItem < firstItem for a template without items.
+struct PaySheetColumns
+{
+    int firstItem = kPayFirstItemColumn;
+    int lastItem = kPayFirstItemColumn - 1;
+    int note = 0;
+    int taxable = 0; // the item with MaDN "1"
+    int tax = 0;     // the item with MaDN "2"
+};
+
+// What a load reads: the organisation unit (three characters; empty: the whole school), one staff member
+// (seven characters) or the whole unit, the month and year.
+struct PaySheetRequest
+{
+    QString unit;
+    QString unitName;
+    QString staffCode;
+    int thang = 0;
+    int nam = 0;
+    bool editable = false; // rights bit 2
+    bool copyable = false; // rights bit 8
+};
+
+// A formula cell that could not be computed in a row (a division by zero): the cell is left empty.
+struct FormulaFault
+{
+    int row = 0;
+    int column = 0;
+};
+
+// The monthly pay sheet Luong_Thang over its grid: row 1 the guide row, the staff rows, the total row last.
+// Every writer (save, carry-over, recalculation, deleting a column or the month, copy down) refuses a locked
+// month, and writes go to the unit, month and year that were loaded, whatever the boxes say meanwhile.
+class LuongThang
+{
+public:
+    LuongThang(core::Database &db, grid::SheetModel &grid);
+
+    // SetupGrid: the columns of the template (kvCachTinhLuong by stt), formulas rewritten to the columns
+    // (every reference, however many), the guide row. Clears the rows and what was loaded.
+    core::Status SetupGrid(const QString &maBL);
+    const PaySheetColumns &columns() const { return m_cols; }
+    const QString &templateCode() const { return m_template; }
+
+    // LoadLuongThang. False (and the rows kept) for a tree node of four or more characters (the caption then
+    // reads "Chọn to chuc") or without a month or year.
+    core::Result<bool> LoadLuongThang(const PaySheetRequest &request, core::ProgressSink *progress = nullptr);
+
+    bool isLoaded() const { return m_loaded; }
+    const QString &loadedUnit() const { return m_unit; }
+    int loadedMonth() const { return m_thang; }
+    int loadedYear() const { return m_nam; }
+    bool locked() const { return m_locked; }
+    // The staff codes of the last load, in row order.
+    QStringList loadedStaff() const;
+
+    // Staff rows: 2 to lastStaffRow() (the total row follows them).
+    int lastStaffRow() const;
+    bool isStaffRow(int row) const;
+    bool isItemColumn(int col) const;
+
+    // A user's edit of a staff row: the tax, the formulas, the totals; the row is marked changed.
+    void AfterEdit(int row, int col);
+    // TinhThueTNCN: the row's tax cell from its taxable-income cell (nothing without both columns).
+    void TinhThueTNCN(int row);
+    // Faults met by the last computation (AfterEdit, TinhLai, CopyDown, XoaCot).
+    const std::vector<FormulaFault> &faults() const { return m_faults; }
+
+    // "tinhlai": the tax and the formulas of every staff row, every row marked changed.
+    core::Status TinhLai();
+    // SaveLuongThang: every item cell and the note of each changed row, in one transaction; zero amounts and
+    // empty notes of the saved unit and month go. On failure nothing stays written and the marks stay.
+    core::Status SaveLuongThang(core::ProgressSink *progress = nullptr);
+    // ChuyenThangTruoc: the loaded staff's rows of the month are replaced by the month before's (January takes
+    // December of the year before) under the loaded template. One transaction; the caller reloads.
+    core::Status ChuyenThangTruoc(core::ProgressSink *progress = nullptr);
+    // "del": every row of the loaded unit and month. The caller reloads.
+    core::Status XoaLuongThang();
+    // "copy": the cell (row, col) down to every following staff row, which are marked changed. Refused
+    // outside an item cell of a staff row with "xác định ô (cell) để Copy".
+    core::Status CopyDown(int row, int col);
+    // "del1": empties the column's cell in every staff row holding a value; those rows are marked changed.
+    core::Status XoaCot(int col);
+
+    // Ok when the loaded month may be written; the lock's refusal otherwise.
+    core::Status refuseWrite() const;
+
+    static void previousMonth(int thang, int nam, int &prevThang, int &prevNam);
+
+private:
+    void recompute(int row);
+    void totals();
+    core::Status requireLoaded() const;
+
+    core::Database &m_db;
+    grid::SheetModel &m_grid;
+    PaySheetColumns m_cols;
+    QString m_template;
+    QString m_unit;
+    int m_thang = 0;
+    int m_nam = 0;
+    bool m_loaded = false;
+    bool m_locked = false;
+    std::vector<TaxBracket> m_brackets;
+    QHash<QString, TaxMode> m_modes; // staff code -> tax mode
+    std::vector<FormulaFault> m_faults;
+    std::vector<int> m_formulaColumns; // formula columns that compute
+    bool m_taxRead = false;            // some formula reads the tax column
+};
+
+} // namespace payroll

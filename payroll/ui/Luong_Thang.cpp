@@ -1,0 +1,421 @@
+#include "payroll/ui/Luong_Thang.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/apppaths.h"
+#include "core/config.h"
+#include "core/database.h"
+#include "core/displayoptions.h"
+#include "core/identity.h"
+#include "core/messages.h"
+#include "core/utility.h"
+#include "grid/sheethelpers.h"
+#include "grid/ui/combofill.h"
+#include "grid/ui/sheet.h"
+#include "grid/ui/tmClipImport.h"
+#include "grid/ui/txcombo.h"
+#include "payroll/paysheet.h"
+#include "shell/commandrouter.h"
+#include "shell/rights.h"
+#include "shell/ui/formhost.h"
+
+namespace payroll {
+
+namespace {
+
+QString s(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+const QString kFormName = QStringLiteral("Luong_Thang");
+
+struct Tool
+{
+    const char *command;
+    const char *caption;
+    const char *tip; // nullptr: the caption
+    int rights;
+    bool separator;
+};
+
+const Tool kTools[] = {
+    {"refresh", "Đọc dữ liệu", "Đọc dữ liệu", 0, true},
+    {"save", "Lưu lương tháng", "Lưu lương tháng", 2, true},
+    {"update", "Chuyển", "Chuyển lương từ tháng trước", 2, true},
+    {"tinhlai", "Tính lại", "Tính lại bảng lương", 2, true},
+    {"copy", "Copy cột từ dòng đang chọn", nullptr, 2, true},
+    {"del1", "Xóa một cột lương", nullptr, 4, true},
+    {"del", "Xóa lương tháng", nullptr, 4, true},
+    {"excel", "Cập nhật dữ liệu từ Windows Clipboard", nullptr, 2, false},
+};
+
+} // namespace
+
+Luong_Thang::Luong_Thang(shell::FormHost &host, const shell::CommandContext &context)
+    : ChildWindow(host, kFormName)
+    , m_openingCode(context.unitCode)
+    , m_openingName(context.unitName)
+{
+    setWindowTitle(s("Bảng lương tháng"));
+    buildControls();
+    m_sheet = std::make_unique<LuongThang>(host.database(), m_grid->model());
+}
+
+Luong_Thang::~Luong_Thang() = default;
+
+Luong_Thang *Luong_Thang::openSingle(shell::FormHost &host, const shell::CommandContext &context)
+{
+    return showSingle(s_instance, context, QString(), [&host, &context] { return new Luong_Thang(host, context); });
+}
+
+void Luong_Thang::buildControls()
+{
+    auto *bar = new QHBoxLayout;
+    auto combo = [this, bar](const char *label, const char *name, int width) {
+        bar->addWidget(new QLabel(s(label), this));
+        auto *c = new grid::TxCombo(this);
+        c->setObjectName(QString::fromLatin1(name));
+        c->setMinimumWidth(width);
+        bar->addWidget(c);
+        return c;
+    };
+    m_year = combo("Năm:", "cboNam", 70);
+    m_month = combo("Tháng", "cboThang", 50);
+    m_template = combo("Bảng lương:", "cboCongthuc", 160);
+    m_group = combo("Nhóm:", "cboMau", 110);
+    m_lock = new QCheckBox(s("Khóa dữ liệu tháng này"), this);
+    m_lock->setObjectName(QStringLiteral("chkLock"));
+    bar->addWidget(m_lock);
+    bar->addStretch(1);
+    formLayout()->addLayout(bar);
+    // The staff finder keeps to the right edge, under the period boxes.
+    auto *second = new QHBoxLayout;
+    second->addStretch(1);
+    auto *find = new QGroupBox(this);
+    find->setObjectName(QStringLiteral("Fsv"));
+    auto *findRow = new QHBoxLayout(find);
+    findRow->setContentsMargins(4, 0, 4, 0);
+    findRow->addWidget(new QLabel(s("Mã:"), find));
+    m_staff = new grid::TxCombo(find);
+    m_staff->setObjectName(QStringLiteral("cboSV"));
+    m_staff->setEditable(true);
+    m_staff->setMinimumWidth(160);
+    findRow->addWidget(m_staff);
+    m_fillStaff = new QPushButton(QStringLiteral("..."), find);
+    m_fillStaff->setObjectName(QStringLiteral("Cmd"));
+    m_fillStaff->setFixedWidth(32);
+    findRow->addWidget(m_fillStaff);
+    second->addWidget(find);
+    formLayout()->addLayout(second);
+
+    m_grid = new grid::Sheet(this);
+    m_grid->setObjectName(QStringLiteral("Grid"));
+    m_grid->setName(QStringLiteral("Grid"));
+    formLayout()->addWidget(m_grid, 1);
+
+    connect(m_year, &grid::TxCombo::changed, this, [this] { onPeriodChanged(m_year); });
+    connect(m_month, &grid::TxCombo::changed, this, [this] { onPeriodChanged(m_month); });
+    connect(m_template, &grid::TxCombo::changed, this, [this] {
+        setupGrid();
+        core::Config config(host().database(), host().currentUser().staffCode);
+        (void)core::SaveComboState(config, kFormName, *m_template, false);
+    });
+    connect(m_group, &grid::TxCombo::changed, this, &Luong_Thang::onGroupChanged);
+    connect(m_lock, &QCheckBox::clicked, this, &Luong_Thang::onLockClicked);
+    connect(m_fillStaff, &QPushButton::clicked, this, &Luong_Thang::fillStaffBox);
+    connect(m_staff, &grid::TxCombo::changed, this, [this] {
+        load(m_staff->SelectedKey());
+        m_staff->setFocus();
+    });
+    if (QLineEdit *typed = m_staff->lineEdit())
+        connect(typed, &QLineEdit::returnPressed, this, [this] {
+            const QString code = m_staff->SelectedKey().isEmpty() ? m_staff->currentText().trimmed() : m_staff->SelectedKey();
+            load(code);
+        });
+    connect(m_grid, &grid::Sheet::BeforeEdit, this, [this](int row, int, bool &cancel, const QString &) {
+        if (!m_sheet->isStaffRow(row))
+            cancel = true;
+    });
+    // The guide and total rows are never typed into, by the editor or by a committed text.
+    connect(m_grid, &grid::Sheet::ValidateText, this, [this](int row, int, QString &, bool &cancel) {
+        if (!m_sheet->isStaffRow(row))
+            cancel = true;
+    });
+    connect(m_grid, &grid::Sheet::AfterEdit, this, [this](int row, int col) {
+        m_sheet->AfterEdit(row, col);
+        reportFaults();
+    });
+    connect(m_grid, &grid::Sheet::HeaderClick, this,
+            [this](int c) { this->host().CheckGridMenu(m_grid, c, 2, formRights(), formKey()); });
+    connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
+        if (button == 2)
+            showFormPopup();
+    });
+}
+
+void Luong_Thang::onLoad()
+{
+    addTools();
+    fillCombos();
+    m_lock->setEnabled(host().currentUser().isAdmin);
+    auto locked = isPayMonthLocked(host().database(), month(), year());
+    m_lock->setChecked(locked.ok() && locked.value());
+    core::Database &db = host().database();
+    grid::FillComboTieuThuc(*m_template, db, QStringLiteral("LM"), false);
+    core::Config config(db, host().currentUser().staffCode);
+    if (core::LoadComboState(config, kFormName, *m_template, false, false).isEmpty() && m_template->ListCount() > 0)
+        m_template->setListIndex(0);
+    setupGrid();
+    grid::FillComboTieuThuc(*m_group, db, QStringLiteral("LT"), false);
+    m_group->AddItem(s("Tất cả"), QStringLiteral("0"));
+    // "Tất cả" first.
+    const int all = m_group->ListCount() - 1;
+    if (all > 0) {
+        QList<std::pair<QString, QString>> items;
+        for (int i = 0; i < all; ++i)
+            items.append({m_group->itemText(i), m_group->ItemKey(i)});
+        m_group->Clear();
+        m_group->AddItem(s("Tất cả"), QStringLiteral("0"));
+        for (const auto &[text, key] : items)
+            m_group->AddItem(text, key);
+    }
+    m_group->setListIndex(0);
+}
+
+void Luong_Thang::addTools()
+{
+    AddFormMenu(s("Hồ sơ miễn giảm"));
+    for (const Tool &t : kTools) {
+        shell::ToolSpec spec;
+        spec.command = QString::fromLatin1(t.command);
+        spec.caption = s(t.caption);
+        spec.tip = t.tip ? s(t.tip) : spec.caption;
+        spec.rightsNeeded = t.rights;
+        spec.separatorAfter = t.separator;
+        AddFormTool(spec);
+    }
+}
+
+void Luong_Thang::fillCombos()
+{
+    const QDate today = QDate::currentDate();
+    m_year->Clear();
+    m_year->setHeaderVisible(false);
+    for (int y = today.year() - 3; y <= today.year() + 3; ++y)
+        m_year->AddItem(QString::number(y), QString::number(y));
+    m_month->Clear();
+    m_month->setHeaderVisible(false);
+    for (int m = 1; m <= 12; ++m)
+        m_month->AddItem(QString::number(m), QString::number(m), m);
+    m_year->SelectByText(QString::number(today.year()));
+    m_month->SelectByData(today.month());
+    const core::Config config(host().database(), QString());
+    core::LoadComboState(config, kFormName, *m_year, true, false);
+    core::LoadComboState(config, kFormName, *m_month, true, false);
+}
+
+void Luong_Thang::setupGrid()
+{
+    showFailure(m_sheet->SetupGrid(m_template->SelectedKey()));
+    (void)m_grid->LoadLayout(core::programFolder() + m_grid->LayoutName() + QStringLiteral(".bml"));
+    m_grid->setHeaderHeight(50);
+    m_grid->RefreshLayout();
+}
+
+int Luong_Thang::year() const
+{
+    return m_year->currentText().trimmed().toInt();
+}
+
+int Luong_Thang::month() const
+{
+    return m_month->currentText().trimmed().toInt();
+}
+
+bool Luong_Thang::mayEdit() const
+{
+    return shell::toolAllowed(formRights(), shell::RightBit::Edit, formIsAdmin());
+}
+
+core::ProgressSink *Luong_Thang::progress()
+{
+    return dynamic_cast<core::ProgressSink *>(&host());
+}
+
+QString Luong_Thang::gridCaption() const
+{
+    return m_grid->CaptionText();
+}
+
+void Luong_Thang::showFailure(const core::Status &status)
+{
+    if (!status.ok())
+        core::ShowError(status.error().message);
+}
+
+void Luong_Thang::reportFaults()
+{
+    const std::vector<FormulaFault> &faults = m_sheet->faults();
+    if (faults.empty())
+        return;
+    const FormulaFault &f = faults.front();
+    core::ShowError(s("Công thức cột %1 chia cho 0 ở dòng %2 (%3 ô không tính được)")
+                        .arg(m_grid->ColumnHeader(f.column))
+                        .arg(f.row - 1)
+                        .arg(faults.size()));
+}
+
+void Luong_Thang::load(const QString &staffCode)
+{
+    PaySheetRequest request;
+    request.unit = m_openingCode;
+    request.unitName = m_openingName;
+    if (auto *router = dynamic_cast<shell::RouterHost *>(&host()); router && !router->selectedUnitCode().isEmpty()) {
+        request.unit = router->selectedUnitCode();
+        request.unitName = router->selectedUnitName();
+    }
+    // The root stands for the whole school.
+    if (request.unit == QLatin1String("1"))
+        request.unit.clear();
+    request.staffCode = staffCode;
+    request.thang = month();
+    request.nam = year();
+    request.editable = mayEdit();
+    request.copyable = shell::toolAllowed(formRights(), shell::RightBit::Print, formIsAdmin());
+    auto loaded = m_sheet->LoadLuongThang(request, progress());
+    if (!loaded.ok()) {
+        core::ShowError(loaded.error().message);
+        return;
+    }
+    if (loaded.value()) {
+        const QSignalBlocker quiet(m_lock);
+        m_lock->setChecked(m_sheet->locked());
+        onGroupChanged();
+    }
+}
+
+void Luong_Thang::onPeriodChanged(grid::TxCombo *combo)
+{
+    core::Config config(host().database(), QString());
+    (void)core::SaveComboState(config, kFormName, *combo, true);
+    load();
+}
+
+void Luong_Thang::onGroupChanged()
+{
+    const QString group = m_group->SelectedKey();
+    grid::FillScope fill(m_grid->model());
+    const PaySheetColumns &c = m_sheet->columns();
+    for (int col = c.firstItem; col <= c.lastItem; ++col)
+        m_grid->setColumnVisible(col, group.isEmpty() || group == QLatin1String("0")
+                                          || m_grid->ColumnKind(col).compare(group, Qt::CaseInsensitive) == 0);
+}
+
+void Luong_Thang::onLockClicked(bool checked)
+{
+    if (month() == 0 || year() == 0)
+        return;
+    showFailure(setPayMonthLocked(host().database(), month(), year(), checked));
+    load();
+}
+
+void Luong_Thang::fillStaffBox()
+{
+    QString unit = m_sheet->isLoaded() ? m_sheet->loadedUnit() : m_openingCode;
+    auto staff = host().database().query(QStringLiteral("SELECT mahs, HoTen FROM udeHosoGV WHERE (luu = 0 OR luu IS NULL)"
+                                                        " AND substr(mahs, 1, :len) = :unit ORDER BY stt, mahs"),
+                                         {{QStringLiteral(":len"), int(unit.size())}, {QStringLiteral(":unit"), unit}});
+    if (!staff.ok()) {
+        core::ShowError(staff.error().message);
+        return;
+    }
+    const QSignalBlocker quiet(m_staff);
+    m_staff->Clear();
+    for (int i = 0; i < staff.value().size(); ++i)
+        m_staff->AddItem(staff.value().text(i, QStringLiteral("mahs")) + QLatin1Char('\t')
+                             + staff.value().text(i, QStringLiteral("HoTen")),
+                         staff.value().text(i, QStringLiteral("mahs")));
+    m_staff->setListIndex(-1);
+}
+
+core::Status Luong_Thang::runCommand(const QString &command)
+{
+    return RunToolBar(command, false, QString());
+}
+
+core::Status Luong_Thang::DoToolBar(const QString &vKey, bool, const QString &)
+{
+    if (year() == 0) {
+        core::ShowError(s("Chọn năm...."));
+        return {};
+    }
+    if (month() == 0) {
+        core::ShowError(s("Chọn tháng...."));
+        return {};
+    }
+    LuongThang &sheet = *m_sheet;
+    if (vKey == QLatin1String("refresh")) {
+        load();
+    } else if (vKey == QLatin1String("save")) {
+        showFailure(sheet.SaveLuongThang(progress()));
+    } else if (vKey == QLatin1String("update")) {
+        if (!sheet.isLoaded())
+            load();
+        if (const core::Status open = sheet.refuseWrite(); !open.ok()) {
+            showFailure(open);
+            return {};
+        }
+        int prevThang = 0;
+        int prevNam = 0;
+        LuongThang::previousMonth(sheet.loadedMonth(), sheet.loadedYear(), prevThang, prevNam);
+        if (!core::AskYesNo(s("Chắc chắn chuyển lương từ tháng %1/%2 sang tháng %3/%4")
+                                .arg(prevThang)
+                                .arg(prevNam)
+                                .arg(sheet.loadedMonth())
+                                .arg(sheet.loadedYear())))
+            return {};
+        const core::Status carried = sheet.ChuyenThangTruoc(progress());
+        showFailure(carried);
+        load();
+    } else if (vKey == QLatin1String("tinhlai")) {
+        showFailure(sheet.TinhLai());
+        reportFaults();
+    } else if (vKey == QLatin1String("copy")) {
+        showFailure(sheet.CopyDown(m_grid->Row(), m_grid->Col()));
+        reportFaults();
+    } else if (vKey == QLatin1String("del1")) {
+        showFailure(sheet.XoaCot(m_grid->Col()));
+        reportFaults();
+    } else if (vKey == QLatin1String("del")) {
+        if (!sheet.isLoaded())
+            return {};
+        if (m_lock->isChecked()) {
+            core::ShowError(s("Lương tháng này đã khóa. Không thể xóa được"));
+            return {};
+        }
+        if (!core::AskYesNo(s("Chắc chắn xoá lương tháng này?")))
+            return {};
+        const core::Status deleted = sheet.XoaLuongThang();
+        showFailure(deleted);
+        load();
+    } else if (vKey == QLatin1String("excel")) {
+        const core::Status open = sheet.isLoaded() ? sheet.refuseWrite() : core::Status {};
+        if (!open.ok())
+            showFailure(open);
+        else if (m_grid->Editable())
+            grid::tmClipImport::open({&host().database(), &host().activityLog(), host().currentUser().staffCode, {}},
+                                     *m_grid, window());
+        else
+            core::ShowError(s("Không có quyền thêm hồ sơ học sinh"));
+    }
+    return {};
+}
+
+} // namespace payroll

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <memory>
+
+#include <QPointer>
+#include <QString>
+
+#include "shell/ui/childwindow.h"
+
+class QCheckBox;
+class QPushButton;
+
+namespace core {
+class ProgressSink;
+}
+
+namespace grid {
+class Sheet;
+class TxCombo;
+} // namespace grid
+
+namespace payroll {
+
+class LuongThang;
+
+// The monthly pay sheet: one row per active staff member of the tree's unit, one column per item of the
+// chosen pay formula template, for the chosen month and year.
+class Luong_Thang final : public shell::ChildWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Luong_Thang)
+
+public:
+    explicit Luong_Thang(shell::FormHost &host, const shell::CommandContext &context);
+    ~Luong_Thang() override;
+
+    static Luong_Thang *openSingle(shell::FormHost &host, const shell::CommandContext &context);
+
+    // LoadLuongThang for the tree's unit; a staff code of seven characters loads that staff member alone.
+    void load(const QString &staffCode = {});
+    // Runs a command as the tool bar does (rights checked).
+    core::Status runCommand(const QString &command);
+
+    grid::Sheet &grid() const { return *m_grid; }
+    LuongThang &sheet() const { return *m_sheet; }
+    grid::TxCombo &yearCombo() const { return *m_year; }
+    grid::TxCombo &monthCombo() const { return *m_month; }
+    grid::TxCombo &templateCombo() const { return *m_template; }
+    grid::TxCombo &groupCombo() const { return *m_group; }
+    grid::TxCombo &staffBox() const { return *m_staff; }
+    QCheckBox &lockBox() const { return *m_lock; }
+
+protected:
+    void onLoad() override;
+    core::Status DoToolBar(const QString &vKey, bool bCheck, const QString &btnCap) override;
+    QString gridCaption() const override;
+
+private:
+    void buildControls();
+    void addTools();
+    void fillCombos();
+    void setupGrid();
+    void onPeriodChanged(grid::TxCombo *combo);
+    void onGroupChanged();
+    void onLockClicked(bool checked);
+    void fillStaffBox();
+    void showFailure(const core::Status &status);
+    void reportFaults();
+    int year() const;
+    int month() const;
+    bool mayEdit() const;
+    core::ProgressSink *progress();
+
+    QString m_openingCode;
+    QString m_openingName;
+    grid::Sheet *m_grid = nullptr;
+    std::unique_ptr<LuongThang> m_sheet;
+    grid::TxCombo *m_year = nullptr;
+    grid::TxCombo *m_month = nullptr;
+    grid::TxCombo *m_template = nullptr;
+    grid::TxCombo *m_group = nullptr;
+    grid::TxCombo *m_staff = nullptr;
+    QPushButton *m_fillStaff = nullptr;
+    QCheckBox *m_lock = nullptr;
+    static inline QPointer<Luong_Thang> s_instance;
+};
+
+} // namespace payroll

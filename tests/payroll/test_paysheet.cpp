@@ -1,0 +1,331 @@
+// The monthly pay sheet's rules: columns, loading with cash columns, the tax after the formulas, saving, the
+// carry-over, and the month lock on every write.
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "grid/sheetmodel.h"
+#include "payroll/paysheet.h"
+#include "tests/fixtures/schooltest.h"
+#include "tests/payroll/payrollseed.h"
+
+using testing_support::u;
+
+namespace {
+
+const QString kAdmin = QStringLiteral("2010001");   // progressive
+const QString kCashier = QStringLiteral("2010002"); // flat 10 %
+
+class PaySheet : public testing_support::SchoolTest
+{
+protected:
+    void SetUp() override
+    {
+        SchoolTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        const core::Status seeded = payroll_test::seedPayroll(db());
+        ASSERT_TRUE(seeded.ok()) << seeded.error().message.toStdString();
+        sheet = std::make_unique<payroll::LuongThang>(db(), grid);
+        ASSERT_TRUE(sheet->SetupGrid(QStringLiteral("LM01")).ok());
+    }
+    bool load(int thang = 3, int nam = 2025, const QString &unit = QStringLiteral("201"), const QString &one = {})
+    {
+        payroll::PaySheetRequest r;
+        r.unit = unit;
+        r.unitName = u("Phòng Tài vụ");
+        r.staffCode = one;
+        r.thang = thang;
+        r.nam = nam;
+        r.editable = true;
+        auto loaded = sheet->LoadLuongThang(r);
+        EXPECT_TRUE(loaded.ok()) << (loaded.ok() ? "" : loaded.error().message.toStdString());
+        return loaded.ok() && loaded.value();
+    }
+    void amount(const QString &mahs, int thang, int nam, const char *loai, double value, const char *bl = "LM01")
+    {
+        insert(QStringLiteral("kvLuongThang"), {{QStringLiteral("mahs"), mahs}, {QStringLiteral("nam"), nam},
+                                                {QStringLiteral("thang"), thang},
+                                                {QStringLiteral("loai"), QString::fromLatin1(loai)},
+                                                {QStringLiteral("maBL"), QString::fromLatin1(bl)},
+                                                {QStringLiteral("SoTien"), value}});
+    }
+    void note(const QString &mahs, int thang, int nam, const QString &text)
+    {
+        insert(QStringLiteral("kvLuongThang"), {{QStringLiteral("mahs"), mahs}, {QStringLiteral("nam"), nam},
+                                                {QStringLiteral("thang"), thang}, {QStringLiteral("loai"), QStringLiteral("GhiChu")},
+                                                {QStringLiteral("Ghichu"), text}});
+    }
+    // The stored amount, -1 when there is no row.
+    double stored(const QString &mahs, int thang, int nam, const char *loai)
+    {
+        auto r = db().scalar(QStringLiteral("SELECT SoTien FROM kvLuongThang WHERE mahs = :m AND thang = :t AND nam = :n"
+                                            " AND loai = :l"),
+                             {{QStringLiteral(":m"), mahs}, {QStringLiteral(":t"), thang}, {QStringLiteral(":n"), nam},
+                              {QStringLiteral(":l"), QString::fromLatin1(loai)}});
+        return r.ok() && !r.value().isNull() ? r.value().toDouble() : -1;
+    }
+    int rowOf(const QString &mahs) { return grid.FindRow(mahs); }
+    int col(const char *key) { return grid.ColumnIndex(QString::fromLatin1(key)); }
+    void type(int row, const char *key, const QString &text)
+    {
+        ASSERT_TRUE(grid.UserEdit(row, col(key), text));
+        sheet->AfterEdit(row, col(key));
+    }
+    qlonglong monthRows(int thang, int nam)
+    {
+        return count(QStringLiteral("SELECT COUNT(*) FROM kvLuongThang WHERE thang = :t AND nam = :n"),
+                     {{QStringLiteral(":t"), thang}, {QStringLiteral(":n"), nam}});
+    }
+
+    grid::SheetModel grid;
+    std::unique_ptr<payroll::LuongThang> sheet;
+};
+
+TEST_P(PaySheet, ColumnsFollowTheTemplateWithFormulasRewrittenAndTheGuideRow)
+{
+    ASSERT_TRUE(load());
+    const payroll::PaySheetColumns &c = sheet->columns();
+    EXPECT_EQ(c.firstItem, 7);
+    EXPECT_EQ(c.lastItem, 12);
+    EXPECT_EQ(c.note, 13);
+    EXPECT_EQ(c.taxable, col("LL13"));
+    EXPECT_EQ(c.tax, col("LL14"));
+    EXPECT_EQ(grid.ColumnHeader(col("LL13")), u("Thu nhập chịu thuế"));
+    EXPECT_EQ(grid.ColumnFormula(col("LL13")), QStringLiteral("[C7]+[C8]"));
+    EXPECT_EQ(grid.ColumnFormula(col("LL15")), QStringLiteral("[C9]-[C10]+[C11]")); // [02] is the cash item
+    EXPECT_EQ(grid.ColumnType(col("LL13")), grid::ReadOnlyNumber);
+    EXPECT_EQ(grid.ColumnType(col("CH02")), grid::ReadOnlyNumber);
+    EXPECT_EQ(grid.ColumnType(col("LL11")), grid::EditNumber);
+    EXPECT_EQ(grid.ColumnBackColor(col("LL13")), 12640511);
+    EXPECT_TRUE(grid.ColumnFont(col("LL15")).bold());
+    EXPECT_EQ(grid.CellText(1, col("LL13")), QStringLiteral("9=[7]+[8]"));
+    EXPECT_EQ(grid.CellText(1, col("LL11")), QStringLiteral("7"));
+    EXPECT_EQ(grid.RowKey(grid.Rows()), QStringLiteral("xxx"));
+    EXPECT_EQ(grid.CellText(grid.Rows(), 3), u("Tổng cộng"));
+    EXPECT_EQ(sheet->loadedStaff(), QStringList({kAdmin, kCashier}));
+    EXPECT_EQ(grid.CellText(rowOf(kCashier), 5), QStringLiteral("0071000123456"));
+}
+
+TEST_P(PaySheet, LoadShowsSavedAmountsNotesAndTheMonthsCashAsNumbers)
+{
+    amount(kAdmin, 3, 2025, "LL11", 8000000);
+    note(kAdmin, 3, 2025, u("Nghỉ phép 2 ngày"));
+    amount(kAdmin, 2, 2025, "LL12", 999);                 // another month
+    amount(QStringLiteral("1010001"), 3, 2025, "LL12", 5); // another unit
+    // Cash: two payments of March, one of April, one item with Defa 0.
+    for (const auto &[khoan, day, value] : {std::tuple {"CH02", QDate(2025, 3, 1), 500000.0},
+                                            std::tuple {"CH02", QDate(2025, 3, 31), 1250000.0},
+                                            std::tuple {"CH02", QDate(2025, 4, 1), 7.0},
+                                            std::tuple {"CH01", QDate(2025, 3, 5), 9.0}})
+        ASSERT_TRUE(payroll_test::cashVoucher(db(), QString::fromLatin1(khoan), kCashier, day, value).ok());
+    ASSERT_TRUE(load());
+    const int admin = rowOf(kAdmin);
+    const int cashier = rowOf(kCashier);
+    EXPECT_EQ(grid.CellText(admin, col("LL11")), QStringLiteral("8000000"));
+    EXPECT_EQ(grid.CellText(admin, col("LL12")), QString());
+    EXPECT_EQ(grid.CellText(admin, sheet->columns().note), u("Nghỉ phép 2 ngày"));
+    EXPECT_EQ(grid.CellText(admin, col("LL13")), QStringLiteral("8000000")); // formulas computed on load
+    // Cash even before any save: a number in the cell, the grouping only on display.
+    EXPECT_EQ(grid.CellText(cashier, col("CH02")), QStringLiteral("1750000"));
+    EXPECT_DOUBLE_EQ(grid.CellValue(cashier, col("CH02")), 1750000);
+    EXPECT_EQ(grid.CellFormattedText(cashier, col("CH02")), QStringLiteral("1 750 000"));
+    EXPECT_EQ(grid.CellText(cashier, col("LL11")), QString());
+    EXPECT_DOUBLE_EQ(grid.CellValue(grid.Rows(), col("CH02")), 1750000);
+    EXPECT_DOUBLE_EQ(grid.CellValue(grid.Rows(), col("LL15")), 8000000 + 1750000);
+    auto one = payroll::GetTienChi(db(), QStringLiteral("CH02"), kCashier, 3, 2025);
+    ASSERT_TRUE(one.ok());
+    EXPECT_DOUBLE_EQ(one.value(), 1750000);
+    EXPECT_DOUBLE_EQ(payroll::GetTienChi(db(), QStringLiteral("CH01"), kCashier, 3, 2025).value(), 0);
+    for (int row = 1; row <= grid.Rows(); ++row)
+        EXPECT_FALSE(grid.RowChanged(row)) << row;
+}
+
+TEST_P(PaySheet, OneStaffMemberAndNodesThatAreNotUnits)
+{
+    ASSERT_TRUE(load(3, 2025, QStringLiteral("201"), kCashier));
+    EXPECT_EQ(grid.Rows(), 3); // guide, the staff member, total
+    EXPECT_EQ(grid.RowKey(2), kCashier);
+    EXPECT_FALSE(load(3, 2025, QStringLiteral("1010")));
+    EXPECT_EQ(grid.Caption(), QStringLiteral("Chọn to chuc"));
+    EXPECT_EQ(grid.Rows(), 3); // the rows stay
+}
+
+TEST_P(PaySheet, TaxFollowsTheTaxableFormulaSoASaveNeverStoresAStaleTax)
+{
+    ASSERT_TRUE(payroll_test::cashVoucher(db(), QStringLiteral("CH02"), kAdmin, QDate(2025, 3, 10), 300000).ok());
+    ASSERT_TRUE(load());
+    const int admin = rowOf(kAdmin);
+    const int cashier = rowOf(kCashier);
+    type(admin, "LL11", QStringLiteral("10000000"));
+    type(admin, "LL12", QStringLiteral("2000000"));
+    // 12 000 000 progressive: 250 000 + 500 000 + 300 000.
+    EXPECT_EQ(grid.CellText(admin, col("LL13")), QStringLiteral("12000000"));
+    EXPECT_EQ(grid.CellText(admin, col("LL14")), QStringLiteral("1050000"));
+    EXPECT_EQ(grid.CellText(admin, col("LL15")), QStringLiteral("11250000"));
+    type(cashier, "LL11", QStringLiteral("1000000"));
+    EXPECT_EQ(grid.CellText(cashier, col("LL14")), QStringLiteral("100000")); // flat 10 %
+    // Totals follow the edits.
+    EXPECT_DOUBLE_EQ(grid.CellValue(grid.Rows(), col("LL14")), 1150000);
+    EXPECT_DOUBLE_EQ(grid.CellValue(grid.Rows(), col("LL11")), 11000000);
+    EXPECT_TRUE(sheet->faults().empty());
+
+    ASSERT_TRUE(sheet->SaveLuongThang().ok());
+    EXPECT_DOUBLE_EQ(stored(kAdmin, 3, 2025, "LL14"), 1050000);
+    EXPECT_DOUBLE_EQ(stored(kAdmin, 3, 2025, "LL15"), 11250000);
+    EXPECT_DOUBLE_EQ(stored(kAdmin, 3, 2025, "CH02"), 300000); // cash stored like typed amounts
+    EXPECT_EQ(text(QStringLiteral("SELECT maBL FROM kvLuongThang WHERE mahs = '2010001' AND loai = 'LL11'")),
+              QStringLiteral("LM01"));
+    EXPECT_DOUBLE_EQ(stored(kCashier, 3, 2025, "LL14"), 100000);
+    EXPECT_FALSE(grid.RowChanged(admin));
+
+    // "Tính lại" after the brackets changed brings every tax up to date and marks the rows.
+    run(QStringLiteral("UPDATE kvTNCN SET thuesuat = 0"));
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(sheet->TinhLai().ok());
+    EXPECT_EQ(grid.CellText(rowOf(kAdmin), col("LL14")), QStringLiteral("0"));
+    EXPECT_EQ(grid.CellText(rowOf(kAdmin), col("LL15")), QStringLiteral("12300000"));
+    EXPECT_TRUE(grid.RowChanged(rowOf(kCashier)));
+}
+
+TEST_P(PaySheet, DivisionByZeroIsReportedAndLeavesTheCellEmpty)
+{
+    ASSERT_TRUE(sheet->SetupGrid(QStringLiteral("LM02")).ok());
+    ASSERT_TRUE(load());
+    const int admin = rowOf(kAdmin);
+    type(admin, "LL11", QStringLiteral("10"));
+    ASSERT_EQ(sheet->faults().size(), 1u);
+    EXPECT_EQ(sheet->faults().front().row, admin);
+    EXPECT_EQ(sheet->faults().front().column, col("LL16"));
+    EXPECT_EQ(grid.CellText(admin, col("LL16")), QString());
+    type(admin, "LL12", QStringLiteral("4"));
+    EXPECT_TRUE(sheet->faults().empty());
+    EXPECT_EQ(grid.CellText(admin, col("LL16")), QStringLiteral("2.5"));
+}
+
+TEST_P(PaySheet, SavePurgesZerosOfItsOwnUnitAndMonthAndKeepsNotes)
+{
+    amount(kAdmin, 3, 2025, "LL12", 700);
+    note(kAdmin, 3, 2025, u("cũ"));
+    // Zero rows elsewhere are not the save's business: another unit, another month.
+    amount(QStringLiteral("1010001"), 3, 2025, "LL11", 0);
+    amount(kAdmin, 2, 2025, "LL11", 0);
+    ASSERT_TRUE(load());
+    const int admin = rowOf(kAdmin);
+    const int cashier = rowOf(kCashier);
+    type(admin, "LL12", QStringLiteral("0"));
+    ASSERT_TRUE(grid.UserEdit(admin, sheet->columns().note, QString()));
+    ASSERT_TRUE(grid.UserEdit(cashier, sheet->columns().note, u("Chuyển khoản")));
+    ASSERT_TRUE(sheet->SaveLuongThang().ok());
+    // The admin's row is all zeros: no value rows, and the emptied note went.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvLuongThang WHERE mahs = '2010001' AND thang = 3")), 0);
+    // The cashier's note survives the purge with no amount.
+    EXPECT_EQ(text(QStringLiteral("SELECT Ghichu FROM kvLuongThang WHERE mahs = '2010002' AND loai = 'GhiChu'")),
+              u("Chuyển khoản"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvLuongThang WHERE loai = 'GhiChu' AND SoTien IS NULL")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvLuongThang WHERE mahs = '1010001' AND SoTien = 0")), 1);
+    EXPECT_DOUBLE_EQ(stored(kAdmin, 2, 2025, "LL11"), 0);
+}
+
+TEST_P(PaySheet, CarryOverTakesThePreviousMonthAcrossTheYear)
+{
+    const struct
+    {
+        int thang, nam, fromThang, fromNam;
+    } cases[] = {{1, 2025, 12, 2024}, {3, 2025, 2, 2025}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.thang);
+        run(QStringLiteral("DELETE FROM kvLuongThang"));
+        amount(kAdmin, c.fromThang, c.fromNam, "LL11", 9000000, "LM02");
+        amount(kAdmin, c.fromThang, c.fromNam, "LL99", 5); // not a column of the template
+        note(kAdmin, c.fromThang, c.fromNam, u("chuyển"));
+        amount(QStringLiteral("1010001"), c.fromThang, c.fromNam, "LL11", 1); // another unit
+        amount(kCashier, c.thang, c.nam, "LL12", 123, "LM02");              // replaced by nothing
+        ASSERT_TRUE(load(c.thang, c.nam));
+        ASSERT_TRUE(sheet->ChuyenThangTruoc().ok());
+        EXPECT_DOUBLE_EQ(stored(kAdmin, c.thang, c.nam, "LL11"), 9000000);
+        EXPECT_EQ(text(QStringLiteral("SELECT maBL FROM kvLuongThang WHERE mahs = '2010001' AND loai = 'LL11' AND thang = :t"),
+                       {{QStringLiteral(":t"), c.thang}}),
+                  QStringLiteral("LM01"));
+        EXPECT_EQ(text(QStringLiteral("SELECT Ghichu FROM kvLuongThang WHERE mahs = '2010001' AND loai = 'GhiChu' AND thang = :t"),
+                       {{QStringLiteral(":t"), c.thang}}),
+                  u("chuyển"));
+        EXPECT_EQ(stored(kAdmin, c.thang, c.nam, "LL99"), -1);
+        EXPECT_EQ(stored(kCashier, c.thang, c.nam, "LL12"), -1);
+        EXPECT_EQ(stored(QStringLiteral("1010001"), c.thang, c.nam, "LL11"), -1);
+        ASSERT_TRUE(load(c.thang, c.nam));
+        EXPECT_EQ(grid.CellText(rowOf(kAdmin), col("LL11")), QStringLiteral("9000000"));
+    }
+}
+
+TEST_P(PaySheet, CopyDownMarksTheRowsSoTheSaveStoresThem)
+{
+    ASSERT_TRUE(load());
+    const int admin = rowOf(kAdmin);
+    type(admin, "LL12", QStringLiteral("400000"));
+    ASSERT_TRUE(sheet->SaveLuongThang().ok());
+    EXPECT_FALSE(sheet->CopyDown(admin, 3).ok()); // not an item column
+    EXPECT_FALSE(sheet->CopyDown(grid.Rows(), col("LL12")).ok());
+    ASSERT_TRUE(sheet->CopyDown(admin, col("LL12")).ok());
+    EXPECT_EQ(grid.CellText(rowOf(kCashier), col("LL12")), QStringLiteral("400000"));
+    EXPECT_EQ(grid.CellText(rowOf(kCashier), col("LL13")), QStringLiteral("400000")); // formulas follow
+    EXPECT_DOUBLE_EQ(grid.CellValue(grid.Rows(), col("LL12")), 800000);
+    ASSERT_TRUE(sheet->SaveLuongThang().ok());
+    EXPECT_DOUBLE_EQ(stored(kCashier, 3, 2025, "LL12"), 400000);
+    EXPECT_DOUBLE_EQ(stored(kCashier, 3, 2025, "LL14"), 40000);
+
+    // "del1" empties the column; the save then removes the amounts.
+    ASSERT_TRUE(sheet->XoaCot(col("LL12")).ok());
+    ASSERT_TRUE(sheet->SaveLuongThang().ok());
+    EXPECT_EQ(stored(kCashier, 3, 2025, "LL12"), -1);
+    EXPECT_EQ(stored(kAdmin, 3, 2025, "LL12"), -1);
+}
+
+TEST_P(PaySheet, ALockedMonthRefusesEveryWritePath)
+{
+    amount(kAdmin, 3, 2025, "LL11", 5000000);
+    amount(kAdmin, 2, 2025, "LL11", 1);
+    ASSERT_TRUE(load());
+    const int admin = rowOf(kAdmin);
+    // Typed while the month was open; another workstation locks it before the write.
+    ASSERT_TRUE(grid.UserEdit(admin, col("LL12"), QStringLiteral("100")));
+    ASSERT_TRUE(payroll::setPayMonthLocked(db(), 3, 2025, true).ok());
+    EXPECT_EQ(text(QStringLiteral("SELECT VarValue FROM udeConfig WHERE VarName = 'LOCKLUONG32025chkLock'")), QStringLiteral("1"));
+    const struct
+    {
+        const char *name;
+        std::function<core::Status()> write;
+        QString message;
+    } paths[] = {
+        {"save", [&] { return sheet->SaveLuongThang(); }, u("Lương tháng 3/2025 đã khóa.")},
+        {"update", [&] { return sheet->ChuyenThangTruoc(); }, u("Lương tháng 3/2025 đã khóa.")},
+        {"tinhlai", [&] { return sheet->TinhLai(); }, u("Lương tháng 3/2025 đã khóa.")},
+        {"copy", [&] { return sheet->CopyDown(admin, col("LL11")); }, u("Lương tháng 3/2025 đã khóa.")},
+        {"del1", [&] { return sheet->XoaCot(col("LL11")); }, u("Lương tháng 3/2025 đã khóa.")},
+        {"del", [&] { return sheet->XoaLuongThang(); }, u("Lương tháng này đã khóa. Không thể xóa được")},
+    };
+    for (const auto &p : paths) {
+        SCOPED_TRACE(p.name);
+        const core::Status refused = p.write();
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().message, p.message);
+        EXPECT_DOUBLE_EQ(stored(kAdmin, 3, 2025, "LL11"), 5000000);
+        EXPECT_EQ(monthRows(3, 2025), 1);
+        EXPECT_EQ(grid.CellText(rowOf(kCashier), col("LL11")), QString());
+        EXPECT_EQ(grid.CellText(admin, col("LL11")), QStringLiteral("5000000"));
+    }
+    // A load shows the lock: read-only, red key columns.
+    ASSERT_TRUE(load());
+    EXPECT_TRUE(sheet->locked());
+    EXPECT_FALSE(grid.Editable());
+    EXPECT_EQ(grid.ColumnForeColor(2), payroll::kPayLockedColor);
+    ASSERT_TRUE(payroll::setPayMonthLocked(db(), 3, 2025, false).ok());
+    ASSERT_TRUE(sheet->XoaLuongThang().ok());
+    EXPECT_EQ(monthRows(3, 2025), 0);
+    EXPECT_EQ(monthRows(2, 2025), 1);
+}
+
+TAMIVO_INSTANTIATE_ENGINES(PaySheet);
+
+} // namespace

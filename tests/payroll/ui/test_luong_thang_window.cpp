@@ -1,0 +1,124 @@
+// The monthly pay sheet window over the main window: loading the tree's unit, typing with the tax and the
+// formulas, saving, the carry-over question and the month lock.
+
+#include <QCheckBox>
+#include <QDate>
+#include <QScrollBar>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+#include "core/messages.h"
+#include "grid/ui/sheet.h"
+#include "grid/ui/txcombo.h"
+#include "payroll/paysheet.h"
+#include "payroll/ui/Luong_Thang.h"
+#include "tests/payroll/ui/payrollwindowtest.h"
+
+using namespace payroll_ui_test;
+using payroll::Luong_Thang;
+
+namespace {
+
+const QString kAdmin = QStringLiteral("2010001");
+const QString kCashier = QStringLiteral("2010002");
+const int kYear = QDate::currentDate().year();
+
+class PaySheetWindow : public ::testing::TestWithParam<core::Engine>
+{
+protected:
+    // Opens the sheet on LM01 and loads March of this year.
+    Luong_Thang *open(PayrollWindows &s)
+    {
+        Luong_Thang *w = s.open<Luong_Thang>(QStringLiteral("luong_thang"));
+        if (!w)
+            return nullptr;
+        w->templateCombo().SelectByKey(QStringLiteral("LM01"), true);
+        w->yearCombo().SelectByText(QString::number(kYear), true);
+        w->monthCombo().SelectByData(3, true);
+        return w;
+    }
+    int col(Luong_Thang *w, const char *key) { return w->grid().ColumnIndex(QString::fromLatin1(key)); }
+};
+
+TEST_P(PaySheetWindow, TypingComputesTaxAndFormulasAndSaveStoresThem)
+{
+    PayrollWindows s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    ASSERT_TRUE(payroll_test::cashVoucher(s.env.db(), QStringLiteral("CH02"), kCashier, QDate(kYear, 3, 15), 500000).ok());
+    Luong_Thang *w = open(s);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), u("Bảng lương tháng"));
+    EXPECT_EQ(w->grid().Rows(), 4) << w->grid().CaptionText().toStdString() << " " << s.env.messages().lastText().toStdString()
+                                   << " " << s.main->selectedUnitCode().toStdString();
+    EXPECT_EQ(w->grid().CellText(1, col(w, "LL15")), QStringLiteral("12=[9]-[10]+[11]"));
+    const int admin = w->grid().FindRow(kAdmin);
+    const int cashier = w->grid().FindRow(kCashier);
+    ASSERT_TRUE(w->grid().commitEdit(admin, col(w, "LL11"), QStringLiteral("10000000")));
+    ASSERT_TRUE(w->grid().commitEdit(admin, col(w, "LL12"), QStringLiteral("2000000")));
+    ASSERT_TRUE(w->grid().commitEdit(cashier, col(w, "LL11"), QStringLiteral("6000000")));
+    ASSERT_TRUE(w->grid().commitEdit(cashier, w->sheet().columns().note, u("Chuyển khoản")));
+    EXPECT_EQ(w->grid().CellFormattedText(admin, col(w, "LL14")), QStringLiteral("1 050 000"));
+    EXPECT_EQ(w->grid().CellFormattedText(cashier, col(w, "LL15")), QStringLiteral("5 900 000"));
+    EXPECT_FALSE(w->grid().commitEdit(admin, col(w, "LL13"), QStringLiteral("5"))); // a formula column
+    EXPECT_FALSE(w->grid().commitEdit(w->grid().Rows(), col(w, "LL11"), QStringLiteral("5"))); // the total row
+    // Scrolled to the right end: the formula, tax, cash and net columns in view.
+    s.screenshot(QStringLiteral("luong_thang.png"), w, [w] {
+        QScrollBar *bar = w->grid().view()->horizontalScrollBar();
+        bar->setValue(bar->maximum());
+    });
+    ASSERT_TRUE(w->runCommand(QStringLiteral("save")).ok());
+    EXPECT_DOUBLE_EQ(s.stored(kAdmin, 3, kYear, QStringLiteral("LL14")), 1050000);
+    EXPECT_DOUBLE_EQ(s.stored(kCashier, 3, kYear, QStringLiteral("LL14")), 600000);
+    EXPECT_DOUBLE_EQ(s.stored(kCashier, 3, kYear, QStringLiteral("CH02")), 500000);
+
+    // Another month is empty; the carry-over brings March over after the question.
+    w->monthCombo().SelectByData(4, true);
+    EXPECT_EQ(w->grid().CellText(w->grid().FindRow(kAdmin), col(w, "LL11")), QString());
+    s.env.messages().clear();
+    s.env.messages().answerNext(true);
+    ASSERT_TRUE(w->runCommand(QStringLiteral("update")).ok());
+    EXPECT_EQ(s.env.messages().lastText(), u("Chắc chắn chuyển lương từ tháng 3/%1 sang tháng 4/%1").arg(kYear));
+    EXPECT_EQ(w->grid().CellText(w->grid().FindRow(kAdmin), col(w, "LL11")), QStringLiteral("10000000"));
+    EXPECT_EQ(w->grid().CellText(w->grid().FindRow(kCashier), w->sheet().columns().note), u("Chuyển khoản"));
+}
+
+TEST_P(PaySheetWindow, TheLockBoxMakesTheSheetReadOnlyAndEveryToolRefuses)
+{
+    PayrollWindows s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    Luong_Thang *w = open(s);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->lockBox().isEnabled()); // the administrator
+    const int admin = w->grid().FindRow(kAdmin);
+    ASSERT_TRUE(w->grid().commitEdit(admin, col(w, "LL11"), QStringLiteral("700")));
+    w->lockBox().click();
+    EXPECT_EQ(s.env.config(payroll::payLockKey(3, kYear)), QStringLiteral("1"));
+    EXPECT_FALSE(w->grid().Editable());
+    EXPECT_FALSE(w->grid().commitEdit(admin, col(w, "LL11"), QStringLiteral("800")));
+    const struct
+    {
+        const char *tool;
+        const char *message;
+    } tools[] = {
+        {"save", "Lương tháng 3/%1 đã khóa."},   {"tinhlai", "Lương tháng 3/%1 đã khóa."},
+        {"update", "Lương tháng 3/%1 đã khóa."}, {"del1", "Lương tháng 3/%1 đã khóa."},
+        {"del", "Lương tháng này đã khóa. Không thể xóa được"},
+    };
+    for (const auto &t : tools) {
+        SCOPED_TRACE(t.tool);
+        w->grid().setRow(admin);
+        w->grid().setCol(col(w, "LL11"));
+        s.env.messages().clear();
+        s.env.messages().setDefaultAnswer(true);
+        ASSERT_TRUE(w->runCommand(QString::fromLatin1(t.tool)).ok());
+        const QString expected = u(t.message);
+        EXPECT_EQ(s.env.messages().lastText(), expected.contains(QLatin1String("%1")) ? expected.arg(kYear) : expected);
+    }
+    EXPECT_EQ(s.env.db().scalar(QStringLiteral("SELECT COUNT(*) FROM kvLuongThang")).value().toInt(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PaySheetWindow, ::testing::ValuesIn(testing_support::testEngines()),
+                         [](const auto &info) { return testing_support::engineName(info.param); });
+
+} // namespace
