@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "grid/sheetmodel.h"
 #include <algorithm>
+#include <cmath>
 #include "records/hosogv.h"
 #include "records/tenviet.h"
 
@@ -52,8 +53,11 @@ QVariant cellValue(const grid::SheetModel &grid, int row, int col)
     const QString kind = grid.ColumnKind(col);
     if (kind == QStringLiteral("11"))
         return int(grid.CellValue(row, col));
-    if (kind == QStringLiteral("3") || kind == QStringLiteral("4"))
-        return grid.CellValue(row, col);
+    if (kind == QStringLiteral("3") || kind == QStringLiteral("4")) {
+        // Whole numbers go as integers, so that a text column holds "40", not "40.0".
+        const double v = grid.CellValue(row, col);
+        return std::trunc(v) == v && std::abs(v) < 1e15 ? QVariant(qlonglong(v)) : QVariant(v);
+    }
     if (kind == QStringLiteral("135")) {
         const QDate d = cellDate(grid.CellText(row, col));
         return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
