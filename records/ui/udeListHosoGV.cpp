@@ -174,7 +174,7 @@ void udeListHosoGV::setupGrid()
         return;
     }
     m_grid->setLayoutName(QStringLiteral("udehosogv"));
-    (void)m_grid->LoadLayout(core::programFolder() + QStringLiteral("udehosogv.bml"));
+    m_hasLayout = m_grid->LoadLayout(core::programFolder() + QStringLiteral("udehosogv.bml")).ok();
     const core::Status captions =
         grid::LoadColCaption(m_grid->model(), core::Config(db, QString()), QStringLiteral("udeListHosoGV"));
     if (!captions.ok())
@@ -193,6 +193,11 @@ void udeListHosoGV::LoadHoSo()
     auto loaded = hosogv::LoadHoSo(host().database(), *m_lookups, m_grid->model(), m_unit, GetDieuKienHoSoGV(status));
     if (!loaded.ok())
         core::ShowError(loaded.error().message);
+    // Without a saved layout the columns fit what they show.
+    if (!m_hasLayout) {
+        for (int c = ColMa; c <= m_grid->Columns(); ++c)
+            m_grid->AutoFitColumn(c);
+    }
     m_changed = false;
 }
 

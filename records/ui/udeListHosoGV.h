@@ -102,6 +102,7 @@ private:
     QString m_unit;
     QString m_boPhanTen;
     bool m_changed = false;
+    bool m_hasLayout = false;
     grid::Sheet *m_grid = nullptr;
     grid::Sheet *m_grid1 = nullptr;
     QWidget *m_area = nullptr;
