@@ -17,6 +17,7 @@
 #include "records/ui/recordcombos.h"
 #include "records/ui/udeHoso.h"
 #include "records/ui/recordswindows.h"
+#include "records/ui/staffwindows.h"
 #include "records/ui/studentwindows.h"
 #include "records/ui/udeTieuThuc.h"
 #include "reportlib/clsReport.h"
@@ -241,6 +242,12 @@ std::unique_ptr<shell::udeMain> buildMainWindow(Services &s)
         dialog->show();
     };
     window->setBasketHooks(std::move(basket));
+
+    records::StaffWindowHooks staffHooks;
+    staffHooks.statusChecks = studentHooks.statusChecks;
+    staffHooks.addClipGV = [window](const QString &code, bool) { window->baskets().staff.add(code); };
+    staffHooks.basket = [window] { return window->baskets().staff.list(); };
+    records::registerStaffWindows(s.registry, *window, std::move(staffHooks));
 
     records::registerStudentWindows(s.registry, *window, std::move(studentHooks));
     fees::registerFeeWindows(s.registry, *window, std::move(feeHooks));

@@ -1,5 +1,6 @@
 #include "shell/upgradesteps_p.h"
 
+#include "core/migrations/migrations.h"
 #include "shell/schemaprobe.h"
 
 namespace shell::detail {
@@ -242,8 +243,15 @@ void stepVoucherNumbers(StepWork &work)
             work.fail(length.error());
             continue;
         }
-        if (length.value() > 0 && length.value() < 50)
-            work.exec(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ALTER COLUMN soct TYPE VARCHAR(50)"));
+        if (length.value() <= 0 || length.value() >= 50)
+            continue;
+        // PostgreSQL does not change a column that a view reads: v_nhapXuat is made again around it.
+        const bool stockView = table == QStringLiteral("kvPhieuNhapXuat") && work.has(QStringLiteral("v_nhapXuat"));
+        if (stockView && !work.exec(QStringLiteral("DROP VIEW v_nhapXuat")))
+            continue;
+        work.exec(QStringLiteral("ALTER TABLE ") + table + QStringLiteral(" ALTER COLUMN soct TYPE VARCHAR(50)"));
+        if (stockView)
+            work.exec(QStringLiteral("CREATE VIEW v_nhapXuat AS ") + core::migrations::vNhapXuatSelect());
     }
 }
 

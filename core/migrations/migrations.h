@@ -20,5 +20,10 @@ QStringList m028Payroll();
 QStringList m025CashVouchers();
 QStringList m024Stock();
 QStringList m020DebtView();
+QStringList m022Partners();
+
+// The definition of the view v_nhapXuat (one row per stock voucher with SoTien = the sum of its lines), for
+// the steps that must drop it to change a column it reads.
+QString vNhapXuatSelect();
 
 } // namespace core::migrations

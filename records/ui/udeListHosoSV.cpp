@@ -108,9 +108,10 @@ void udeListHosoSV::buildControls()
     connect(m_grid, &grid::Sheet::DuplicateValue, this, &udeListHosoSV::onDuplicateValue);
     connect(m_grid, &grid::Sheet::EditorRequest, this, [this](int r, int c, int, int) { onEditorRequest(r, c); });
     connect(m_grid, &grid::Sheet::KeyDown, this, [this](int key, int) { onKeyDown(key); });
-    connect(m_grid, &grid::Sheet::CellEnter, this, [this](int, int) {
+    connect(m_grid, &grid::Sheet::CellEnter, this, [this](int row, int) {
         m_schoolPicker->hide();
         m_addressEditor->hide();
+        this->host().ShowAnh(m_grid->RowKey(row));
     });
     connect(m_grid, &grid::Sheet::Scrolled, this, [this] {
         hideEditors();
@@ -296,8 +297,14 @@ void udeListHosoSV::UpdateMotHoso(const QString &bmahs)
     m_changed = false;
 }
 
+void udeListHosoSV::onDeactivated()
+{
+    host().HideAnh();
+}
+
 bool udeListHosoSV::queryClose()
 {
+    host().HideAnh();
     const QString caption = formCaption();
     m_text->commit();
     if (core::AskSaveChanges(changed())) {

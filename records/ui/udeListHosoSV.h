@@ -102,6 +102,7 @@ protected:
     core::Status DoToolBar(const QString &vKey, bool bCheck, const QString &btnCap) override;
     QString gridCaption() const override;
     bool queryClose() override;
+    void onDeactivated() override;
 
 private:
     void buildControls();

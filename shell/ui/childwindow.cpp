@@ -166,8 +166,16 @@ void ChildWindow::showFormPopup()
 bool ChildWindow::event(QEvent *event)
 {
     if (event->type() == QEvent::ParentChange) {
-        if (QMdiSubWindow *sub = subWindow())
+        QMdiSubWindow *sub = subWindow();
+        if (sub && sub != m_watchedFrame) {
             sub->installEventFilter(this);
+            m_watchedFrame = sub;
+            connect(sub, &QMdiSubWindow::windowStateChanged, this,
+                    [this](Qt::WindowStates before, Qt::WindowStates now) {
+                        if (before.testFlag(Qt::WindowActive) && !now.testFlag(Qt::WindowActive))
+                            onDeactivated();
+                    });
+        }
     }
     return QWidget::event(event);
 }

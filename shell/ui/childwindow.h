@@ -76,6 +76,8 @@ protected:
     virtual void onLoad() { }
     // Whether the window may close (unsaved changes); true closes it.
     virtual bool queryClose() { return true; }
+    // The window stopped being the active child (another one, or none, is active now).
+    virtual void onDeactivated() { }
     // The caption of the window's main grid, for the log line of its own tool bar.
     virtual QString gridCaption() const { return {}; }
 
@@ -103,6 +105,7 @@ private:
     bool m_frameClosing = false;
     QToolBar *m_toolBar;
     QVBoxLayout *m_layout;
+    QPointer<QMdiSubWindow> m_watchedFrame;
 };
 
 } // namespace shell

@@ -56,6 +56,13 @@ public:
     // ApplySkin on any widget.
     virtual void ApplySkin(QWidget *form) = 0;
 
+    // The main window's photo frame. ShowAnh: the person's photo (a 12-character code is a student, any other
+    // staff); ShowAnhGV: a staff member's photo (LoadAnhGV). Each clears the picture first and shows the frame
+    // only when a picture was loaded; true then. HideAnh hides the frame. A host without a frame shows nothing.
+    virtual bool ShowAnh(const QString & /*code*/) { return false; }
+    virtual bool ShowAnhGV(const QString & /*staffCode*/) { return false; }
+    virtual void HideAnh() { }
+
     // CheckGridMenu: a header click of a list grid remembers the grid, the column (-1: the grid's current one)
     // and the window, and pops up the grid menu; m_userRight is the window's rights word. A host without a grid
     // menu ignores it.

@@ -79,6 +79,7 @@ udeMain::udeMain(MainContext context, QWidget *parent)
     setMinimumSize(kMinWidth, kMinHeight);
     setWindowState(Qt::WindowMaximized);
     buildLayout();
+    buildPhotoFrame();
     buildStatusBar();
     connect(m_bar, &CommandBar::toolClicked, this, &udeMain::onToolClicked);
     connect(m_ribbon, &SimpleRibbon::itemClicked, this, &udeMain::onRibbonClicked);
@@ -385,6 +386,7 @@ void udeMain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     m_header->setTextsVisible(width() >= kHeaderTextsWidth);
+    placePhotoFrame();
 }
 
 bool udeMain::event(QEvent *event)

@@ -19,6 +19,7 @@
 #include "shell/ui/basketpane.h"
 
 
+class QFrame;
 class QLabel;
 class QMenuBar;
 class QMdiSubWindow;
@@ -132,6 +133,12 @@ public:
     void ShowMyChild(const QString &formKey, int windowId) override;
     void HideMyChild() override;
     void ApplySkin(QWidget *form) override;
+    bool ShowAnh(const QString &code) override;
+    bool ShowAnhGV(const QString &staffCode) override;
+    void HideAnh() override;
+    // The photo frame (fraAnh) and its stretched picture (imgAnh), in the client area's lower right corner.
+    QFrame *photoFrame() const { return m_photoFrame; }
+    QLabel *photoImage() const { return m_photo; }
     void CheckGridMenu(grid::Sheet *grd, int CurCol, int m_Colma, int m_userRight, const QString &vFormName) override;
     core::Result<ChildWindow *> ShowReport(const QString &rptKey, const grid::SheetModel *Grid,
                                            const report::TemplateReportTexts &texts, bool coSum,
@@ -152,6 +159,8 @@ protected:
 private:
     void buildLayout();
     void buildStatusBar();
+    void buildPhotoFrame();
+    void placePhotoFrame();
     void addStatusTools();
     void addTreeMenus();
     void onToolClicked(const ToolClick &tool);
@@ -187,6 +196,8 @@ private:
     Baskets m_baskets;
     RightPane *m_rightPane = nullptr;
     QLabel *m_status = nullptr;
+    QFrame *m_photoFrame = nullptr;
+    QLabel *m_photo = nullptr;
     QProgressBar *m_progress = nullptr;
     QToolBar *m_statusStrip = nullptr;
     QPointer<QAction> m_windowsSeparator;

@@ -62,8 +62,8 @@ const QStringList &laterWorkKeys()
     static const QStringList keys {
         // cards
         QStringLiteral("clip_the"), QStringLiteral("ql_the"),
-        // staff register, priority groups, courses and curriculum
-        QStringLiteral("ql_canbo"), QStringLiteral("ql_doitac"), QStringLiteral("ql_uutien"),
+        // priority groups, courses and curriculum
+        QStringLiteral("ql_uutien"),
         QStringLiteral("ql_hocphan"), QStringLiteral("ql_khung"),
         // payroll
         QStringLiteral("luong_tk"),

@@ -2,6 +2,7 @@
 
 #include "core/config.h"
 #include "core/messages.h"
+#include "core/migrations/migrations.h"
 #include "core/passwords.h"
 #include "shell/schemaprobe.h"
 #include "shell/upgradesteps.h"
@@ -237,15 +238,19 @@ TEST_P(UpgradeStepsTest, StockLinesVoucherNumbersAndMonthlyServiceTables)
         {{QStringLiteral(":v"), voucher}, {QStringLiteral(":gone"), voucher + 100}});
     const char *const voucherTables[] = {"kvPhieuNhapXuat", "kvPhieuThuChi", "udeChiTietHP"};
     if (GetParam() == Engine::Postgres) {
-        // A database from before the widening: its voucher numbers hold 20 characters.
+        // A database from before the widening: its voucher numbers hold 20 characters, and the stock view
+        // reads them.
+        run(QStringLiteral("DROP VIEW v_nhapXuat"));
         for (const char *table : voucherTables) {
             const QString name = QString::fromLatin1(table);
             run(QStringLiteral("ALTER TABLE ") + name + QStringLiteral(" ALTER COLUMN soct TYPE VARCHAR(20)"));
             ASSERT_EQ(shell::columnLength(db(), name, QStringLiteral("soct")).value(), 20) << table;
         }
+        run(QStringLiteral("CREATE VIEW v_nhapXuat AS ") + core::migrations::vNhapXuatSelect());
     }
 
     ASSERT_TRUE(UpgradeSteps(db()).UpdateCSDL().ok());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM v_nhapXuat WHERE soct = 'PN1'")), 1);
 
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat WHERE maphieu = :v"),

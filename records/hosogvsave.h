@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include "core/result.h"
+
+namespace core {
+class Database;
+}
+
+namespace grid {
+class SheetModel;
+}
+
+namespace records::hosogv {
+
+// A column that holds a staff code. moneyRows: vouchers or pay rows, which keep a person from being deleted.
+// Every table that takes a staff code belongs here, so that moves rename it and deletes consult it (the pay
+// tables join when payroll lands).
+struct StaffCodeColumn
+{
+    const char *table;
+    const char *column;
+    bool moneyRows;
+};
+const QList<StaffCodeColumn> &staffCodeColumns();
+
+// Whether a code is the unit code followed by four digits.
+bool isStaffCodeOf(const QString &code, const QString &unitCode);
+
+// GetMaMoi as the register uses it: the unit code (trimmed) followed by the first number 0001-9999 that no
+// row of the grid shows in column 2, no table of staffCodeColumns() holds (whatever its status) and that is
+// not in `given`. "" when the unit has no free code left.
+core::Result<QString> newStaffCode(core::Database &db, const grid::SheetModel &grid, const QString &unitCode,
+                                   const QSet<QString> &given = {});
+
+struct SaveOutcome
+{
+    int saved = 0;
+    QList<int> unsavedRows;  // rows left marked (no code, a wrong code, a vanished record); each was named
+    bool stopped = false;    // nothing written (a code saved meanwhile, a database error)
+};
+
+// SaveHoso: every row with a code or a name, changed or not, in one transaction. A row with a name but no
+// code, a code that is not the unit's, a saved row whose code changed or whose record is gone is named and
+// left marked; the others are written. A new row whose code another workstation saved meanwhile stops the
+// save naming the row, as does a database error: nothing is written. Written rows take their code as row key
+// and lose their mark. stt = the row's position, tenViet = the name's sort key. The administrator's columns
+// are written only for the administrator; the password never.
+core::Result<SaveOutcome> SaveHoso(core::Database &db, grid::SheetModel &grid, const QString &unitCode,
+                                   bool isAdmin);
+
+enum class DeleteResult { Deleted, Missing, RefusedAdmin, RefusedRecords };
+
+// XoaHoSoGV: refuses the administrator ("Không xóa được người dùng ADMIN") and a person with money rows (the
+// message names the person); otherwise deletes the record, its udeRights rows and empties its home-room
+// marks (udeLop.magv), in one transaction. Refusals are shown here.
+core::Result<DeleteResult> XoaHoSoGV(core::Database &db, const QString &mahs);
+
+// ChuyenBoPhan: gives each basket code of another unit a new code of this unit and renames it in every
+// table of staffCodeColumns() (and the timetable rights "<code>TKB"), all in one transaction. Codes of this
+// unit and codes without a record are left alone and not counted. Returns the number moved.
+core::Result<int> ChuyenBoPhan(core::Database &db, const grid::SheetModel &grid, const QString &unitCode,
+                               const QStringList &basket);
+
+} // namespace records::hosogv

@@ -1,0 +1,556 @@
+// The staff register's rules: codes, loading and saving by kind, deleting, moving people between units, the
+// transactions of a person, and the person picker.
+
+#include <QDate>
+
+#include "core/lookups.h"
+#include "grid/sheetmodel.h"
+#include "records/doitac.h"
+#include "records/giaodich.h"
+#include "records/hosogv.h"
+#include "records/hosogvsave.h"
+#include "records/tenviet.h"
+#include "tests/records/recordstest.h"
+
+using namespace records_test;
+using namespace records::hosogv;
+namespace giaodich = records::giaodich;
+namespace doitac = records::doitac;
+namespace school = testing_support::school;
+
+namespace {
+
+class StaffTest : public RecordsTest
+{
+protected:
+    void SetUp() override
+    {
+        RecordsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        lookups = std::make_unique<core::Lookups>(db());
+    }
+    void addStaff(const QString &code, const QString &name, const QVariantMap &more = {})
+    {
+        QVariantMap values {{QStringLiteral("mahs"), code}, {QStringLiteral("HoTen"), name}};
+        values.insert(more);
+        insert(QStringLiteral("udeHosoGV"), values);
+    }
+    void setupGrid(bool isAdmin = false)
+    {
+        RegisterOptions options;
+        options.rights = 15;
+        options.isAdmin = isAdmin;
+        const core::Status st = SetupGrid(db(), grid, options);
+        ASSERT_TRUE(st.ok()) << st.error().message.toStdString();
+    }
+    int load(const QString &unit)
+    {
+        auto n = LoadHoSo(db(), *lookups, grid, unit, {});
+        EXPECT_TRUE(n.ok()) << n.error().message.toStdString();
+        return n.ok() ? n.value() : -1;
+    }
+    int addRow(const QString &code, const QString &name)
+    {
+        const int row = grid.AddRow();
+        grid.setCellText(row, ColMa, code);
+        grid.setCellText(row, ColHoten, name);
+        return row;
+    }
+    SaveOutcome save(const QString &unit, bool isAdmin = false)
+    {
+        auto out = SaveHoso(db(), grid, unit, isAdmin);
+        EXPECT_TRUE(out.ok()) << out.error().message.toStdString();
+        return out.ok() ? out.value() : SaveOutcome {};
+    }
+    qlonglong rows(const char *table, const char *column, const QString &code)
+    {
+        return count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :c").arg(QLatin1String(table), QLatin1String(column)),
+                     {{QStringLiteral(":c"), code}});
+    }
+
+    QStringList shown() const
+    {
+        QStringList out;
+        for (const auto &e : messages.shown())
+            out << e.text;
+        return out;
+    }
+
+    std::unique_ptr<core::Lookups> lookups;
+    grid::SheetModel grid;
+};
+
+// ---- Codes
+
+TEST_P(StaffTest, NewCodesSkipTheGridEveryTableAndGivenCodes)
+{
+    struct Case
+    {
+        const char *name;
+        const char *inGrid;      // codes column 2 shows
+        const char *inTable;     // udeHosoGV rows (archived ones)
+        const char *inVouchers;  // codes only a cash voucher still carries
+        const char *given;       // codes already handed out in the same move
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"0001-0004 listed", "3010001,3010002,3010003,3010004", "", "", "", "3010005"},
+        {"a gap is filled first", "3010001,3010003", "", "", "", "3010002"},
+        {"archived or saved elsewhere", "3010002", "3010001,3010003", "", "", "3010004"},
+        {"a voucher keeps its code", "", "", "3010001", "", "3010002"},
+        {"given in the same move", "3010001", "", "", "3010002", "3010003"},
+    };
+    auto list = [](const char *codes) { return QString::fromLatin1(codes).split(QLatin1Char(','), Qt::SkipEmptyParts); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        run(QStringLiteral("DELETE FROM udeHosoGV WHERE mahs LIKE '301%'"));
+        run(QStringLiteral("DELETE FROM kvPhieuThuChi"));
+        grid.Clear(true);
+        setupGrid();
+        for (const QString &code : list(c.inGrid))
+            addRow(code, QStringLiteral("X"));
+        for (const QString &code : list(c.inTable))
+            addStaff(code, QStringLiteral("Y"), {{QStringLiteral("luu"), 1}});
+        for (const QString &code : list(c.inVouchers))
+            insert(QStringLiteral("kvPhieuThuChi"), {{QStringLiteral("maKH"), code}, {QStringLiteral("SoTien"), 1}});
+        const QStringList given = list(c.given);
+        auto code = newStaffCode(db(), grid, QStringLiteral(" 301 "), QSet<QString>(given.begin(), given.end()));
+        ASSERT_TRUE(code.ok());
+        EXPECT_EQ(code.value().toStdString(), c.expected);
+    }
+}
+
+TEST_P(StaffTest, AFullUnitGivesNoCode)
+{
+    setupGrid();
+    {
+        grid::FillScope fill(grid);
+        for (int n = 1; n <= 9999; ++n)
+            addRow(QStringLiteral("301%1").arg(n, 4, 10, QLatin1Char('0')), QString());
+    }
+    auto code = newStaffCode(db(), grid, QStringLiteral("301"));
+    ASSERT_TRUE(code.ok());
+    EXPECT_EQ(code.value(), QString());
+}
+
+// ---- Columns, loading and saving by kind
+
+class StaffKindsTest : public StaffTest
+{
+protected:
+    void SetUp() override
+    {
+        StaffTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        const QString gv = QStringLiteral("udehosogv");
+        int stt = 5;
+        for (auto [field, kind] : std::initializer_list<std::pair<const char *, const char *>> {
+                 {"luu", "11"}, {"diachi", "MDP"}, {"GioChuan", "4"}, {"matkhau", "202"}, {"nosuchcolumn", "202"},
+                 {"Viettat", "203"}, {"account", "202"}, {"ngayvaoCQ", "135"}}) {
+            insert(QStringLiteral("udeSysFields"),
+                   {{QStringLiteral("STT"), stt++}, {QStringLiteral("Tab"), gv}, {QStringLiteral("TenField"), QString::fromLatin1(field)},
+                    {QStringLiteral("TenGoi"), QString::fromLatin1(field)}, {QStringLiteral("Kieu"), QString::fromLatin1(kind)},
+                    {QStringLiteral("Hidden"), 0}, {QStringLiteral("ViewList"), 1}});
+        }
+        run(QStringLiteral("UPDATE udeHosoGV SET GioChuan = '0', diachi = '01', ngayvaoCQ = :d WHERE mahs = :c"),
+            {{QStringLiteral(":d"), QDate(2010, 9, 1)}, {QStringLiteral(":c"), school::staffAdmin}});
+        run(QStringLiteral("UPDATE udeHosoGV SET GioChuan = '40', luu = 1 WHERE mahs = :c"),
+            {{QStringLiteral(":c"), school::staffCashier}});
+    }
+};
+
+TEST_P(StaffKindsTest, ColumnsFollowTheMetadataLeavingOutThePasswordAndUnknownFields)
+{
+    setupGrid();
+    QStringList keys;
+    for (int c = 1; c <= grid.Columns(); ++c)
+        keys << grid.ColumnKey(c);
+    EXPECT_EQ(keys.join(QLatin1Char(',')).toStdString(),
+              "~tt,mahs,Hoten,machucvu,ngaySinh,email,luu,diachi,GioChuan,account,ngayvaoCQ");
+    EXPECT_TRUE(grid.ColumnUnique(ColMa));
+    EXPECT_TRUE(grid::isReadOnlyType(grid.ColumnType(QStringLiteral("account"))));
+    EXPECT_EQ(grid.ColumnType(QStringLiteral("luu")), grid::EditCheck);
+    EXPECT_EQ(grid.ColumnType(QStringLiteral("diachi")), grid::EditList);
+    grid.Clear(true);
+    setupGrid(true);
+    EXPECT_EQ(grid.ColumnType(QStringLiteral("account")), grid::EditText);
+}
+
+TEST_P(StaffKindsTest, LoadShowsEachKindAndSaveStoresItBack)
+{
+    setupGrid();
+    ASSERT_EQ(load(school::unitFinance), 2);
+    const int admin = grid.FindRow(school::staffAdmin);
+    const int cashier = grid.FindRow(school::staffCashier);
+    ASSERT_EQ(admin, 1);
+    ASSERT_EQ(cashier, 2);
+    struct Shown
+    {
+        int row;
+        const char *column;
+        QString text;
+        QString key;
+    };
+    const Shown shown[] = {
+        {admin, "GioChuan", QString(), QString()},                 // kind 4: zero shows empty
+        {cashier, "GioChuan", QStringLiteral("40"), QString()},
+        {cashier, "luu", QStringLiteral("1"), QString()},
+        {admin, "luu", QStringLiteral("0"), QString()},
+        {admin, "diachi", u("Hà Nội"), QStringLiteral("01")},     // MDP: the place
+        {cashier, "machucvu", u("Thủ quỹ"), QStringLiteral("CV02")}, // catalogue: the name, the key kept
+        {cashier, "ngaySinh", QStringLiteral("12/04/1985"), QString()},
+        {admin, "ngayvaoCQ", QStringLiteral("01/09/2010"), QString()}, // the last metadata column loads
+        {cashier, "account", QStringLiteral("THUNGAN"), QString()},
+    };
+    for (const Shown &s : shown) {
+        SCOPED_TRACE(s.column);
+        EXPECT_EQ(grid.CellText(s.row, QString::fromLatin1(s.column)), s.text);
+        EXPECT_EQ(grid.CellKey(s.row, QString::fromLatin1(s.column)), s.key);
+    }
+    for (int r = 1; r <= grid.Rows(); ++r)
+        EXPECT_FALSE(grid.RowChanged(r));
+
+    // Edits of every kind, the rows swapped, an account typed by someone who is not the administrator.
+    grid.setCellText(cashier, QStringLiteral("ngaySinh"), QStringLiteral("abc"));
+    grid.setCellText(cashier, QStringLiteral("ngayvaoCQ"), QStringLiteral("5/9/2020"));
+    grid.setCellText(cashier, QStringLiteral("machucvu"), u("Giảng viên"));
+    grid.setCellKey(cashier, QStringLiteral("machucvu"), QStringLiteral("CV01"));
+    grid.setCellText(cashier, QStringLiteral("luu"), QStringLiteral("0"));
+    grid.setCellText(cashier, QStringLiteral("account"), QStringLiteral("HACKED"));
+    grid.setCellText(cashier, ColHoten, u("  Lý   Thị Thu Hà "));
+    const SaveOutcome out = save(school::unitFinance);
+    EXPECT_EQ(out.saved, 2);
+    EXPECT_TRUE(out.unsavedRows.isEmpty());
+
+    const core::Params c {{QStringLiteral(":c"), school::staffCashier}};
+    auto row = db().query(QStringLiteral("SELECT * FROM udeHosoGV WHERE mahs = :c"), c);
+    ASSERT_TRUE(row.ok());
+    const core::QueryResult &r = row.value();
+    EXPECT_TRUE(r.value(0, QStringLiteral("ngaySinh")).isNull());
+    EXPECT_EQ(core::dateCellText(r.value(0, QStringLiteral("ngayvaoCQ"))), QStringLiteral("05/09/2020"));
+    EXPECT_EQ(r.text(0, QStringLiteral("machucvu")), QStringLiteral("CV01"));
+    EXPECT_EQ(r.value(0, QStringLiteral("luu")).toInt(), 0);
+    EXPECT_EQ(r.text(0, QStringLiteral("account")), QStringLiteral("THUNGAN"));
+    EXPECT_EQ(r.value(0, QStringLiteral("stt")).toInt(), 2);
+    EXPECT_EQ(r.text(0, QStringLiteral("tenViet")), records::TenVietKey(u("Lý Thị Thu Hà")));
+    EXPECT_FALSE(r.text(0, QStringLiteral("matkhau")).isEmpty()); // the password is never touched
+    EXPECT_EQ(text(QStringLiteral("SELECT GioChuan FROM udeHosoGV WHERE mahs = :c"),
+                   {{QStringLiteral(":c"), school::staffAdmin}}),
+              QStringLiteral("0"));
+
+    // The administrator's own save writes the account.
+    grid.setCellText(cashier, QStringLiteral("account"), QStringLiteral("THUQUY"));
+    save(school::unitFinance, true);
+    EXPECT_EQ(text(QStringLiteral("SELECT account FROM udeHosoGV WHERE mahs = :c"), c), QStringLiteral("THUQUY"));
+}
+
+TEST_P(StaffTest, RowsThatCannotBeSavedAreNamedAndStayMarked)
+{
+    setupGrid();
+    ASSERT_EQ(load(school::unitFinance), 2);
+    const int good = addRow(QStringLiteral("2010003"), u("Phạm Văn Mới"));
+    const int noCode = addRow(QString(), u("Nhập Từ Excel"));
+    const int wrongUnit = addRow(QStringLiteral("1010009"), u("Sai Bộ Phận"));
+    const int shortCode = addRow(QStringLiteral("20100"), u("Mã Ngắn"));
+    addRow(QString(), QString()); // blank: passed over
+    run(QStringLiteral("DELETE FROM udeHosoGV WHERE mahs = :c"), {{QStringLiteral(":c"), school::staffCashier}});
+    messages.clear();
+    const SaveOutcome out = save(school::unitFinance);
+    EXPECT_EQ(out.saved, 2);
+    EXPECT_EQ(out.unsavedRows, (QList<int> {2, noCode, wrongUnit, shortCode}));
+    EXPECT_EQ(shown().size(), 4);
+    EXPECT_TRUE(shown().contains(u("Chưa có mã cán bộ tại dòng: ") + QString::number(noCode)));
+    EXPECT_TRUE(shown().contains(u("Mã cán bộ chưa đúng tại dòng: ") + QString::number(wrongUnit)));
+    EXPECT_TRUE(shown().contains(u("Không tìm thấy hồ sơ 2010002 tại dòng: 2")));
+    EXPECT_EQ(rows("udeHosoGV", "mahs", QStringLiteral("2010003")), 1);
+    EXPECT_EQ(rows("udeHosoGV", "mahs", school::staffCashier), 0); // a vanished record is not brought back
+    EXPECT_EQ(grid.RowKey(good), QStringLiteral("2010003"));
+    EXPECT_FALSE(grid.RowChanged(good));
+    for (int r : out.unsavedRows)
+        EXPECT_TRUE(grid.RowChanged(r));
+}
+
+TEST_P(StaffTest, ACodeSavedElsewhereStopsTheSaveWithNothingWritten)
+{
+    setupGrid();
+    ASSERT_EQ(load(school::unitFinance), 2);
+    grid.setCellText(1, ColHoten, u("Đổi Tên"));
+    addRow(QStringLiteral("2010003"), u("Người Thứ Ba"));
+    const int clash = addRow(QStringLiteral("2010004"), u("Người Thứ Tư"));
+    addStaff(QStringLiteral("2010004"), u("Máy Khác"));
+    messages.clear();
+    const SaveOutcome out = save(school::unitFinance);
+    EXPECT_TRUE(out.stopped);
+    EXPECT_EQ(messages.lastText(), u("Trùng mã cán bộ tại dòng số: ") + QString::number(clash));
+    EXPECT_EQ(rows("udeHosoGV", "mahs", QStringLiteral("2010003")), 0);
+    EXPECT_EQ(text(QStringLiteral("SELECT HoTen FROM udeHosoGV WHERE mahs = :c"), {{QStringLiteral(":c"), school::staffAdmin}}),
+              u("Quản Trị Viên"));
+    EXPECT_TRUE(grid.RowKey(clash - 1).isEmpty());
+}
+
+// ---- Deleting
+
+TEST_P(StaffTest, DeleteRefusesTheAdministratorAndPeopleWithVouchers)
+{
+    struct Case
+    {
+        const char *name;
+        const char *table;   // a money row carrying the code, or nullptr
+        const char *column;
+        const char *account;
+        DeleteResult expected;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"administrator in any case", nullptr, nullptr, "admin", DeleteResult::RefusedAdmin,
+         "Không xóa được người dùng ADMIN"},
+        {"cash voucher", "kvPhieuThuChi", "maKH", "", DeleteResult::RefusedRecords,
+         "Đã có chứng từ thu chi, nhập xuất cho hồ sơ: Người Thử. Nên không thể xoá được"},
+        {"stock voucher", "kvPhieuNhapXuat", "MaKh", "", DeleteResult::RefusedRecords, nullptr},
+        {"stock line alone", "kvCT_NhapXuat", "MaKh", "", DeleteResult::RefusedRecords, nullptr},
+    };
+    const QString code = QStringLiteral("3010001");
+    run(QStringLiteral("UPDATE udeHosoGV SET account = NULL WHERE mahs = :c"), {{QStringLiteral(":c"), school::staffAdmin}});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        run(QStringLiteral("DELETE FROM udeHosoGV WHERE mahs = :c"), {{QStringLiteral(":c"), code}});
+        for (const char *t : {"kvPhieuThuChi", "kvPhieuNhapXuat", "kvCT_NhapXuat"})
+            run(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+        addStaff(code, u("Người Thử"), {{QStringLiteral("account"), QString::fromLatin1(c.account)}});
+        if (c.table)
+            insert(QString::fromLatin1(c.table), QVariantMap {{QString::fromLatin1(c.column), code}});
+        messages.clear();
+        auto r = XoaHoSoGV(db(), code);
+        ASSERT_TRUE(r.ok());
+        EXPECT_EQ(r.value(), c.expected);
+        if (c.message) {
+            EXPECT_EQ(messages.lastText(), u(c.message));
+        }
+        EXPECT_EQ(rows("udeHosoGV", "mahs", code), 1);
+    }
+}
+
+TEST_P(StaffTest, ACleanDeleteTakesTheRightsAndHomeRoomMarksAlong)
+{
+    run(QStringLiteral("UPDATE udeLop SET magv = :c"), {{QStringLiteral(":c"), school::staffUnitUser}});
+    insert(QStringLiteral("udeRights"), {{QStringLiteral("mahs"), QString(school::staffUnitUser + QStringLiteral("TKB"))},
+                                         {QStringLiteral("menukey"), QStringLiteral("tkb")}, {QStringLiteral("quyen"), 2}});
+    auto r = XoaHoSoGV(db(), school::staffUnitUser);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.value(), DeleteResult::Deleted);
+    EXPECT_EQ(rows("udeHosoGV", "mahs", school::staffUnitUser), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeRights WHERE substr(mahs, 1, 7) = :c"),
+                    {{QStringLiteral(":c"), school::staffUnitUser}}),
+              0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeLop WHERE magv IS NOT NULL")), 0);
+    EXPECT_EQ(rows("udeRights", "mahs", school::staffCashier), 2); // others keep theirs
+    auto again = XoaHoSoGV(db(), school::staffUnitUser);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(again.value(), DeleteResult::Missing);
+}
+
+// ---- Moving into a unit
+
+TEST_P(StaffTest, AMoveRenamesEveryTableInOneStep)
+{
+    const QStringList movers {school::staffTeacher, school::staffUnitUser, QStringLiteral("3010001")};
+    addStaff(QStringLiteral("3010001"), u("Đối Tác Ba"));
+    for (const QString &code : movers) {
+        insert(QStringLiteral("kvPhieuThuChi"), {{QStringLiteral("maKH"), code}, {QStringLiteral("SoTien"), 10}});
+        insert(QStringLiteral("kvPhieuNhapXuat"), {{QStringLiteral("MaKh"), code}, {QStringLiteral("soct"), code}});
+        insert(QStringLiteral("kvCT_NhapXuat"), {{QStringLiteral("MaKh"), code}, {QStringLiteral("soluong"), 1}});
+    }
+    run(QStringLiteral("UPDATE udeLop SET magv = :c WHERE malop = :l"),
+        {{QStringLiteral(":c"), school::staffTeacher}, {QStringLiteral(":l"), school::classRunning}});
+    setupGrid();
+    ASSERT_EQ(load(school::unitFinance), 2);
+    // A basket code of the unit itself and a code without a record are left alone and not counted.
+    QStringList basket = movers;
+    basket << school::staffCashier << QStringLiteral("9990001");
+    auto moved = ChuyenBoPhan(db(), grid, school::unitFinance, basket);
+    ASSERT_TRUE(moved.ok()) << moved.error().message.toStdString();
+    EXPECT_EQ(moved.value(), 3);
+    const QStringList fresh {QStringLiteral("2010003"), QStringLiteral("2010004"), QStringLiteral("2010005")};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(fresh.at(i).toStdString());
+        for (const StaffCodeColumn &c : staffCodeColumns()) {
+            if (qstrcmp(c.table, "udeLop") == 0 || qstrcmp(c.table, "udeRights") == 0)
+                continue;
+            EXPECT_EQ(rows(c.table, c.column, movers.at(i)), 0) << c.table;
+            EXPECT_EQ(rows(c.table, c.column, fresh.at(i)), 1) << c.table;
+        }
+    }
+    EXPECT_EQ(text(QStringLiteral("SELECT magv FROM udeLop WHERE malop = :l"), {{QStringLiteral(":l"), school::classRunning}}),
+              fresh.at(0));
+    EXPECT_EQ(text(QStringLiteral("SELECT quyen FROM udeRights WHERE mahs = :c"), {{QStringLiteral(":c"), fresh.at(1)}}),
+              QStringLiteral("8"));
+    EXPECT_EQ(rows("udeRights", "mahs", school::staffUnitUser), 0);
+    EXPECT_EQ(rows("udeHosoGV", "mahs", school::staffCashier), 1);
+}
+
+TEST_P(StaffTest, AMoveThatCannotFinishLeavesEverythingAsItWas)
+{
+    // The unit has one free code left: the second person cannot be given one.
+    setupGrid();
+    {
+        grid::FillScope fill(grid);
+        for (int n = 1; n <= 9998; ++n)
+            addRow(QStringLiteral("201%1").arg(n, 4, 10, QLatin1Char('0')), QString());
+    }
+    insert(QStringLiteral("kvPhieuThuChi"), {{QStringLiteral("maKH"), school::staffTeacher}, {QStringLiteral("SoTien"), 10}});
+    auto moved = ChuyenBoPhan(db(), grid, school::unitFinance, {school::staffTeacher, school::staffUnitUser});
+    EXPECT_FALSE(moved.ok());
+    EXPECT_EQ(rows("udeHosoGV", "mahs", school::staffTeacher), 1);
+    EXPECT_EQ(rows("kvPhieuThuChi", "maKH", school::staffTeacher), 1);
+    EXPECT_EQ(rows("udeHosoGV", "mahs", QStringLiteral("2019999")), 0);
+}
+
+// ---- Transactions of a person
+
+TEST_P(StaffTest, TransactionsSplitStockAndCashAndEndInATotal)
+{
+    const QString who = school::staffTeacher;
+    auto voucher = [&](int loai, const QDate &day, const char *soct, const char *note) {
+        auto id = db().insert(QStringLiteral("kvPhieuNhapXuat"),
+                              {{QStringLiteral("MaKh"), who}, {QStringLiteral("loai"), loai}, {QStringLiteral("ngayCT"), day},
+                               {QStringLiteral("soct"), QString::fromLatin1(soct)}, {QStringLiteral("diengiai"), u(note)},
+                               {QStringLiteral("NhanVien"), school::staffCashier}});
+        EXPECT_TRUE(id.ok());
+        return id.ok() ? id.value() : 0;
+    };
+    const qint64 issue = voucher(3, QDate(2024, 9, 10), "X09/1", "Xuất áo");
+    const qint64 receipt = voucher(2, QDate(2024, 9, 2), "N09/1", "Nhập áo");
+    for (auto [id, qty, price] : {std::tuple {issue, 2.0, 100000.0}, std::tuple {issue, 1.0, 120000.0},
+                                  std::tuple {receipt, 10.0, 80000.0}})
+        insert(QStringLiteral("kvCT_NhapXuat"), {{QStringLiteral("maphieu"), id}, {QStringLiteral("soluong"), qty},
+                                                 {QStringLiteral("dongia"), price}, {QStringLiteral("MaKh"), who}});
+    auto cash = [&](bool thu, const QDate &day, const char *soct, const char *item, const char *note, double amount) {
+        insert(QStringLiteral("kvPhieuThuChi"),
+               {{QStringLiteral("maKH"), who}, {QStringLiteral("Thu"), thu ? 1 : 0}, {QStringLiteral("ngayCT"), day},
+                {QStringLiteral("soct"), QString::fromLatin1(soct)}, {QStringLiteral("Khoan"), QString::fromLatin1(item)},
+                {QStringLiteral("diengiai"), u(note)}, {QStringLiteral("SoTien"), amount}});
+    };
+    cash(false, QDate(2024, 9, 5), "C1", "CH01", "", 30000);
+    cash(true, QDate(2024, 9, 1), "T1", "TH01", "Photo tài liệu", 5000);
+    cash(true, QDate(2024, 8, 1), "T9", "TH01", "", 7000);
+    cash(true, QDate(2024, 8, 1), "T1", "TH01", "", 1000);   // another person's voucher is not listed
+    run(QStringLiteral("UPDATE kvPhieuThuChi SET maKH = 'other' WHERE SoTien = 1000"));
+
+    giaodich::InitGridGiaoDich(grid);
+    QFont bold;
+    bold.setBold(true);
+    ASSERT_TRUE(giaodich::LoadGiaoDich(db(), *lookups, grid, who, bold).ok());
+    EXPECT_EQ(grid.Caption(), u("NGUYỄN VĂN AN"));
+    struct Row
+    {
+        const char *date;
+        const char *soct;
+        const char *n, *x, *t, *c;
+        const char *note;
+        bool cash;
+    };
+    const Row expected[] = {
+        {"02/09/2024", "N09/1", "800000", "", "", "", "Nhập áo", false},
+        {"10/09/2024", "X09/1", "", "320000", "", "", "Xuất áo", false},
+        {"01/08/2024", "T9", "", "", "7000", "", "Thu tiền photo", true},
+        {"01/09/2024", "T1", "", "", "5000", "", "Thu tiền photo,Photo tài liệu", true},
+        {"05/09/2024", "C1", "", "", "", "30000", "Chi văn phòng phẩm", true},
+        {"", "", "800000", "320000", "12000", "30000", "", false},
+    };
+    ASSERT_EQ(grid.Rows(), 6);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i + 1);
+        const Row &e = expected[i];
+        const int r = i + 1;
+        EXPECT_EQ(grid.CellText(r, giaodich::ColNgay).toStdString(), e.date);
+        EXPECT_EQ(grid.CellText(r, giaodich::ColSoCT).toStdString(), e.soct);
+        EXPECT_EQ(grid.CellText(r, giaodich::ColTienN).toStdString(), e.n);
+        EXPECT_EQ(grid.CellText(r, giaodich::ColTienX).toStdString(), e.x);
+        EXPECT_EQ(grid.CellText(r, giaodich::ColTienT).toStdString(), e.t);
+        EXPECT_EQ(grid.CellText(r, giaodich::ColTienC).toStdString(), e.c);
+        EXPECT_EQ(grid.CellText(r, giaodich::ColGhiChu), u(e.note));
+        if (i < 5) {
+            EXPECT_EQ(grid.RowBackColor(r) == giaodich::kCashRowColor, e.cash);
+            EXPECT_EQ(grid.CellText(r, giaodich::ColNhanVien), e.cash ? QString() : u("Lý Thị Thu"));
+        }
+    }
+    EXPECT_EQ(grid.CellCaption(6, giaodich::ColNgay), u("Tổng cộng"));
+    EXPECT_TRUE(grid.RowFont(6).bold());
+
+    // A person without vouchers: the total row alone, with zero sums.
+    ASSERT_TRUE(giaodich::LoadGiaoDich(db(), *lookups, grid, school::staffAdmin, bold).ok());
+    ASSERT_EQ(grid.Rows(), 1);
+    for (int c = giaodich::ColTienN; c <= giaodich::ColTienC; ++c)
+        EXPECT_EQ(grid.CellText(1, c), QStringLiteral("0"));
+}
+
+// ---- Person picker
+
+TEST_P(StaffTest, PickerListsPeopleByNameWithoutTheReservedCode)
+{
+    addStaff(doitac::kReservedCode, u("Khách Lẻ"));
+    doitac::InitGridDoiTac(grid);
+    struct Case
+    {
+        QString tree;
+        QStringList codes;
+    };
+    const Case cases[] = {
+        // Vietnamese order of the full names: Lý, Nguyễn, Quản, Trần.
+        {QString(), {school::staffCashier, school::staffTeacher, school::staffAdmin, school::staffUnitUser}},
+        {school::unitFinance, {school::staffCashier, school::staffAdmin}},
+        {school::classAccounting, {school::classAccounting + QStringLiteral("01"), school::classAccounting + QStringLiteral("02")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tree.toStdString());
+        ASSERT_TRUE(doitac::LoadT(db(), grid, c.tree).ok());
+        QStringList codes;
+        for (int r = 1; r <= grid.Rows(); ++r)
+            codes << grid.RowKey(r);
+        EXPECT_EQ(codes, c.codes);
+    }
+}
+
+TEST_P(StaffTest, PickerSaveWritesPartnersUnderTheirOwnIds)
+{
+    // Partner ids and person ids overlap: the partner with the teacher's id must not be overwritten.
+    const qlonglong teacherId = count(QStringLiteral("SELECT ID FROM udeHosoGV WHERE mahs = :c"),
+                                      {{QStringLiteral(":c"), school::staffTeacher}});
+    for (int i = 0; i < teacherId; ++i)
+        insert(QStringLiteral("kivDoiTac"), {{QStringLiteral("donvi"), QStringLiteral("P%1").arg(i + 1)}});
+    doitac::InitGridDoiTac(grid);
+    ASSERT_TRUE(doitac::LoadT(db(), grid, QString()).ok());
+    const int teacher = grid.FindRow(school::staffTeacher);
+    ASSERT_GT(teacher, 0);
+    grid.setCellText(teacher, doitac::ColDiaChi, u("12 Lê Lợi"));
+    const int typed = grid.AddRow();
+    grid.setCellText(typed, doitac::ColHoTen, u("Công ty May Mặc"));
+    const int nameless = grid.AddRow();
+    grid.setCellText(nameless, doitac::ColDiaChi, QStringLiteral("x"));
+    auto out = doitac::LuuDS(db(), grid);
+    ASSERT_TRUE(out.ok());
+    EXPECT_EQ(out.value().saved, 2);
+    EXPECT_EQ(text(QStringLiteral("SELECT donvi FROM kivDoiTac WHERE ID = :i"), {{QStringLiteral(":i"), teacherId}}),
+              QStringLiteral("P%1").arg(teacherId));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kivDoiTac")), teacherId + 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kivDoiTac WHERE MaKH = CAST(ID AS VARCHAR(12))")), 2);
+    const qint64 partner = doitac::partnerId(grid, teacher);
+    EXPECT_GT(partner, teacherId);
+    EXPECT_EQ(grid.RowKey(teacher), school::staffTeacher);
+    EXPECT_EQ(grid.RowKey(typed), QString::number(doitac::partnerId(grid, typed)));
+    EXPECT_TRUE(grid.RowChanged(nameless));
+
+    // Saved again, the row updates its own partner.
+    grid.setCellText(teacher, doitac::ColDienThoai, QStringLiteral("0901"));
+    ASSERT_TRUE(doitac::LuuDS(db(), grid).ok());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kivDoiTac")), teacherId + 2);
+    EXPECT_EQ(text(QStringLiteral("SELECT dienthoai FROM kivDoiTac WHERE ID = :i"), {{QStringLiteral(":i"), partner}}),
+              QStringLiteral("0901"));
+}
+
+RECORDS_INSTANTIATE(StaffTest);
+RECORDS_INSTANTIATE(StaffKindsTest);
+
+} // namespace
