@@ -86,6 +86,7 @@ const QList<StaffCodeColumn> &staffCodeColumns()
         {"kvCT_NhapXuat", "MaKh", true},
         {"udeLop", "magv", false},
         {"udeRights", "mahs", false},
+        {"kvLuongThang", "mahs", true},
     };
     return columns;
 }
