@@ -46,6 +46,7 @@ const std::vector<Migration> &allMigrations()
         {12, "cash book code", &migrations::m012CashBookCode},
         {13, "list templates", &migrations::m013ListTemplates},
         {19, "saved lists", &migrations::m019SavedLists},
+        {23, "cards and diplomas", &migrations::m023CardsDiplomas},
     };
     return all;
 }

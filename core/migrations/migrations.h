@@ -15,5 +15,6 @@ QStringList m010Receipts();
 QStringList m012CashBookCode();
 QStringList m013ListTemplates();
 QStringList m019SavedLists();
+QStringList m023CardsDiplomas();
 
 } // namespace core::migrations
