@@ -17,6 +17,7 @@
 #include "records/ui/recordcombos.h"
 #include "records/ui/udeHoso.h"
 #include "records/ui/recordswindows.h"
+#include "records/ui/cardwindows.h"
 #include "records/ui/studentwindows.h"
 #include "reportlib/clsReport.h"
 #include "shell/commandregistry.h"
@@ -237,6 +238,11 @@ std::unique_ptr<shell::udeMain> buildMainWindow(Services &s)
     };
     window->setBasketHooks(std::move(basket));
 
+    records::CardWindowHooks cardHooks;
+    cardHooks.students = studentHooks;
+    cardHooks.students.statusChecks = feeHooks.statusChecks;
+    cardHooks.dateLine = [report = &s.report] { return report->state().dateLine; };
+    records::registerCardWindows(s.registry, *window, std::move(cardHooks));
     records::registerStudentWindows(s.registry, *window, std::move(studentHooks));
     fees::registerFeeWindows(s.registry, *window, std::move(feeHooks));
     registerProgramKeys(s, *window);

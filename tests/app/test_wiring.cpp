@@ -64,10 +64,8 @@ const QStringList &laterWorkKeys()
         QStringLiteral("ql_phieu"), QStringLiteral("ql_so"),
         // debts and fee statistics
         QStringLiteral("ql_thang_thang"), QStringLiteral("ql_thang_nam"), QStringLiteral("rep_TKHP"),
-        // cards
-        QStringLiteral("clip_the"), QStringLiteral("ql_the"),
         // staff register, priority groups, courses and curriculum
-        QStringLiteral("ql_canbo"), QStringLiteral("ql_doitac"), QStringLiteral("ql_uutien"),
+        QStringLiteral("ql_canbo"), QStringLiteral("ql_doitac"),
         QStringLiteral("ql_hocphan"), QStringLiteral("ql_khung"),
         // stock and cash
         QStringLiteral("dp_nhap"), QStringLiteral("dp_xuat"), QStringLiteral("dp_nxt"), QStringLiteral("dp_ke"),
