@@ -18,21 +18,24 @@ QString s(const char *utf8)
 
 core::Result<QList<BhytRow>> LoadBHYT(core::Database &db, const QDate &from, const QDate &to, const QString &unitCode)
 {
+    core::Params params {{QStringLiteral(":from"), from}, {QStringLiteral(":to"), to}};
+    QString unitPart;
+    if (!unitCode.isEmpty()) {
+        unitPart = QStringLiteral("AND substr(udeChitietHP.MaHS, 1, :len) = :unit ");
+        params.insert(QStringLiteral(":len"), int(unitCode.size()));
+        params.insert(QStringLiteral(":unit"), unitCode);
+    }
     auto rows = db.query(
         QStringLiteral("SELECT udeChitietHP.NgayCT, udeChitietHP.Khoan, udeChitietHP.MaHS, udeHoSoSV.masv, "
                        "udeHoSoSV.Hoten, udeHoSoSV.Ngaysinh, udeHoSoSV.Gioitinh, udeHoSoSV.DiaChi, udeHoSoSV.CMND, "
                        "udeChitietHP.BenhVien, udeTieuthuc.Ten "
                        "FROM udeChitietHP INNER JOIN udeHoSoSV ON udeChitietHP.MaHS = udeHoSoSV.MaHS "
                        "LEFT OUTER JOIN udeTieuthuc ON udeChitietHP.BenhVien = udeTieuthuc.Ma "
-                       "WHERE udeChitietHP.NgayCT >= :from AND udeChitietHP.NgayCT <= :to "
-                       "AND substr(udeChitietHP.MaHS, 1, :len) = :unit "
-                       "AND udeChitietHP.Khoan IN (SELECT ma FROM v_tieuthuc) "
-                       "ORDER BY udeHoSoSV.tenViet")
+                       "WHERE udeChitietHP.NgayCT >= :from AND udeChitietHP.NgayCT <= :to ")
+            + unitPart
+            + QStringLiteral("AND udeChitietHP.Khoan IN (SELECT ma FROM v_tieuthuc) ORDER BY udeHoSoSV.tenViet")
             + db.dialect().collateBinary() + QStringLiteral(", udeChitietHP.NgayCT, udeChitietHP.ID"),
-        {{QStringLiteral(":from"), from},
-         {QStringLiteral(":to"), to},
-         {QStringLiteral(":len"), int(unitCode.size())},
-         {QStringLiteral(":unit"), unitCode}});
+        params);
     if (!rows.ok())
         return rows.error();
     core::Lookups lookups(db);

@@ -22,23 +22,23 @@ protected:
     void SetUp() override
     {
         SchoolTest::SetUp();
-        insert(QStringLiteral("udeTieuthuc"), {{"ma", "TO09"}, {"ten", u("Bảo hiểm y tế")}});
-        insert(QStringLiteral("udeTieuthuc"), {{"ma", "BV"}, {"ten", u("Bệnh viện")}});
-        insert(QStringLiteral("udeTieuthuc"), {{"ma", "BV01"}, {"ten", u("Bệnh viện Bạch Mai")}});
+        insert(QStringLiteral("udeTieuthuc"), {{QStringLiteral("ma"), QStringLiteral("TO09")}, {QStringLiteral("ten"), u("Bảo hiểm y tế")}});
+        insert(QStringLiteral("udeTieuthuc"), {{QStringLiteral("ma"), QStringLiteral("BV")}, {QStringLiteral("ten"), u("Bệnh viện")}});
+        insert(QStringLiteral("udeTieuthuc"), {{QStringLiteral("ma"), QStringLiteral("BV01")}, {QStringLiteral("ten"), u("Bệnh viện Bạch Mai")}});
         run(QStringLiteral("UPDATE udeHoSoSV SET DiaChi = :d, CMND = :c WHERE MaHS = :m"),
-            {{":d", u("12 Lê Lợi")}, {":c", "001206000001"}, {":m", school::studentAnh}});
-        run(QStringLiteral("UPDATE udeHoSoSV SET Gioitinh = NULL WHERE MaHS = :m"), {{":m", kDieu}});
+            {{QStringLiteral(":d"), u("12 Lê Lợi")}, {QStringLiteral(":c"), QStringLiteral("001206000001")}, {QStringLiteral(":m"), school::studentAnh}});
+        run(QStringLiteral("UPDATE udeHoSoSV SET Gioitinh = NULL WHERE MaHS = :m"), {{QStringLiteral(":m"), kDieu}});
     }
     void TearDown() override { core::setDisplayOptions(core::DisplayOptions {}); }
     void line(const QString &mahs, const QDate &day, const QString &item, const QString &hospital)
     {
-        insert(QStringLiteral("udeChitietHP"), {{"MaHS", mahs}, {"ngayCT", day}, {"khoan", item}, {"BenhVien", hospital},
-                                                {"sotien", 500000.0}, {"dot", day.month()}, {"nam", day.year()}});
+        insert(QStringLiteral("udeChitietHP"), {{QStringLiteral("MaHS"), mahs}, {QStringLiteral("ngayCT"), day}, {QStringLiteral("khoan"), item}, {QStringLiteral("BenhVien"), hospital},
+                                                {QStringLiteral("sotien"), 500000.0}, {QStringLiteral("dot"), day.month()}, {QStringLiteral("nam"), day.year()}});
     }
     QList<BhytRow> load(const QString &unit = {})
     {
         auto rows = LoadBHYT(db(), QDate(2025, 1, 10), QDate(2025, 1, 20), unit);
-        EXPECT_TRUE(rows.ok()) << (rows.ok() ? "" : rows.error().message.toStdString());
+        EXPECT_TRUE(rows.ok()) << (rows.ok() ? std::string() : rows.error().message.toStdString());
         return rows.valueOr({});
     }
 };
@@ -54,6 +54,8 @@ TEST_P(BhytTest, PaymentsOfInsuranceItemsBetweenTheDates)
 
     // Order by tenViet (given name first): Ánh, Bình, Diệu.
     const QList<BhytRow> rows = load();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM v_tieuthuc")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeChitietHP WHERE NgayCT >= :a"), {{QStringLiteral(":a"), QDate(2025, 1, 10)}}), 5);
     QStringList codes;
     for (const BhytRow &r : rows)
         codes << r.mahs;
@@ -66,9 +68,9 @@ TEST_P(BhytTest, PaymentsOfInsuranceItemsBetweenTheDates)
         QString ngayCT, nu, benhvien, ten, lop;
     };
     const Case cases[] = {
-        {0, "10/01/2025", "x", "01", u("Bệnh viện Bạch Mai"), u("CNTT K24A")},  // female
-        {1, "20/01/2025", "", "", "", u("CNTT K24A")},                          // male, no hospital
-        {2, "15/01/2025", "x", "01", u("Bệnh viện Bạch Mai"), u("Kế toán K24A")},  // sex not recorded
+        {0, QStringLiteral("10/01/2025"), QStringLiteral("x"), QStringLiteral("01"), u("Bệnh viện Bạch Mai"), u("CNTT K24A")},  // female
+        {1, QStringLiteral("20/01/2025"), QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), u("CNTT K24A")},                          // male, no hospital
+        {2, QStringLiteral("15/01/2025"), QStringLiteral("x"), QStringLiteral("01"), u("Bệnh viện Bạch Mai"), u("Kế toán K24A")},  // sex not recorded
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.row);

@@ -41,9 +41,9 @@ TEST(CardBarcodeText, Ean13CheckDigitsAndFontText)
         {QStringLiteral("400638133393"), QStringLiteral("4006381333931"), QString()},
         {QStringLiteral("000000000000"), QStringLiteral("0000000000000"), QStringLiteral("0AAAAAA*aaaaaa+")},
         {QStringLiteral("123456789012"), QStringLiteral("1234567890128"), QString()},
-        {QStringLiteral("10101240A110"), QStringLiteral("10101240A110"), QString()},   // a letter: ""
-        {QStringLiteral("12345678901"), QStringLiteral("12345678901"), QString()},     // 11 digits: ""
-        {QStringLiteral("1234567890123"), QStringLiteral("1234567890123"), QString()}, // 13 digits: ""
+        {QStringLiteral("10101240A110"), QStringLiteral("10101240A110"), QString()},   // a letter: QStringLiteral("")
+        {QStringLiteral("12345678901"), QStringLiteral("12345678901"), QString()},     // 11 digits: QStringLiteral("")
+        {QStringLiteral("1234567890123"), QStringLiteral("1234567890123"), QString()}, // 13 digits: QStringLiteral("")
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.in.toStdString());
@@ -51,15 +51,19 @@ TEST(CardBarcodeText, Ean13CheckDigitsAndFontText)
         const QString font = EAN13Text(text);
         EXPECT_EQ(text, c.withCheck);
         EXPECT_EQ(font.isEmpty(), c.withCheck == c.in);
-        if (!c.font.isEmpty())
+        if (!c.font.isEmpty()) {
             EXPECT_EQ(font, c.font);
+        }
     }
     // The parity of digits 2 to 7 follows the first digit: 4 gives odd, even, odd, odd, even, even ("ABAABB").
     QString four = QStringLiteral("400638133393");
-    EXPECT_EQ(EAN13Text(four), QStringLiteral("4") + QChar('A' + 0) + QChar('K' + 0) + QChar('A' + 6)
-                                   + QChar('A' + 3) + QChar('K' + 8) + QChar('K' + 1) + QStringLiteral("*")
-                                   + QChar('a' + 3) + QChar('a' + 3) + QChar('a' + 3) + QChar('a' + 3)
-                                   + QChar('a' + 9) + QChar('a' + 1) + QStringLiteral("+"));
+    QString expected = QStringLiteral("4");
+    const char parity[] = "AKAAKK";
+    const int digits[] = {0, 0, 6, 3, 8, 1};
+    for (int i = 0; i < 6; ++i)
+        expected += QChar(parity[i] + digits[i]);
+    expected += QStringLiteral("*dddjdb+");
+    EXPECT_EQ(EAN13Text(four), expected);
 }
 
 TEST(CardBarcodeText, SymbologyByTheCode)
@@ -75,8 +79,8 @@ using CardsTest = RecordsTest;
 TEST_P(CardsTest, OneReadKeepsTheListsOrderAndEmptiesUnknownCodes)
 {
     // A student whose class has no udeLop row.
-    insert(QStringLiteral("udeHosoSV"), {{"MaHS", "1010199Z1101"}, {"HoTen", u("Lý Văn Tư")}, {"stt", 1}});
-    const QStringList codes {school::classRunning + "03", QStringLiteral("999999999999"), school::studentAnh,
+    insert(QStringLiteral("udeHosoSV"), {{QStringLiteral("MaHS"), QStringLiteral("1010199Z1101")}, {QStringLiteral("HoTen"), u("Lý Văn Tư")}, {QStringLiteral("stt"), 1}});
+    const QStringList codes {school::classRunning + QStringLiteral("03"), QStringLiteral("999999999999"), school::studentAnh,
                              QStringLiteral("1010199Z1101")};
     auto cards = readCards(db(), codes);
     ASSERT_TRUE(cards.ok());
@@ -93,7 +97,7 @@ TEST_P(CardsTest, OneReadKeepsTheListsOrderAndEmptiesUnknownCodes)
     EXPECT_EQ(cards.value().at(3).name, u("LÝ VĂN TƯ"));
     EXPECT_EQ(cards.value().at(3).className, QString());
     EXPECT_EQ(splitCodes(QString()), QStringList());
-    EXPECT_EQ(splitCodes(QStringLiteral("a,b")), QStringList({"a", "b"}));
+    EXPECT_EQ(splitCodes(QStringLiteral("a,b")), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
 }
 
 TEST_P(CardsTest, ShortNameFallsBackToTheSchoolsName)
@@ -116,10 +120,10 @@ TEST_P(CardsTest, ShortNameFallsBackToTheSchoolsName)
 TEST_P(CardsTest, BasketCardsTakeTwelveCharacterCodesOnly)
 {
     const QStringList basket {school::studentAnh, QStringLiteral("2010001"), QStringLiteral("1010124A11011"),
-                              school::classRunning + "02"};
+                              school::classRunning + QStringLiteral("02")};
     auto list = shell::GetMaHSList(db(), 4, QString(), basket, {}, QString());
     ASSERT_TRUE(list.ok());
-    EXPECT_EQ(list.value(), school::studentAnh + QStringLiteral(",") + school::classRunning + "02");
+    EXPECT_EQ(list.value(), school::studentAnh + QStringLiteral(",") + school::classRunning + QStringLiteral("02"));
 }
 
 RECORDS_INSTANTIATE(CardsTest);

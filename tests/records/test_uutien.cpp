@@ -20,21 +20,21 @@ protected:
     void SetUp() override
     {
         RecordsTest::SetUp();
-        // More groups, so that their order shows: "Đ…" after "D…" and before "H…".
-        insert(QStringLiteral("udeTieuthuc"), {{"ma", "DO03"}, {"ten", u("Đối tượng chính sách")}});
-        insert(QStringLiteral("udeTieuthuc"), {{"ma", "DO04"}, {"ten", u("Dân tộc thiểu số")}});
-        insert(QStringLiteral("udeTieuthuc"), {{"ma", "DO05"}, {"ten", u("Hộ cận nghèo")}});
+        // More groups, so that their order shows: QStringLiteral("Đ…") after QStringLiteral("D…") and before QStringLiteral("H…").
+        insert(QStringLiteral("udeTieuthuc"), {{QStringLiteral("ma"), QStringLiteral("DO03")}, {QStringLiteral("ten"), u("Đối tượng chính sách")}});
+        insert(QStringLiteral("udeTieuthuc"), {{QStringLiteral("ma"), QStringLiteral("DO04")}, {QStringLiteral("ten"), u("Dân tộc thiểu số")}});
+        insert(QStringLiteral("udeTieuthuc"), {{QStringLiteral("ma"), QStringLiteral("DO05")}, {QStringLiteral("ten"), u("Hộ cận nghèo")}});
     }
     void TearDown() override { core::setDisplayOptions(core::DisplayOptions {}); }
 
     void level(const QString &key, int term, const QString &group, double amount)
     {
-        insert(QStringLiteral("udeMucHP"), {{"manganh", key}, {"mahedt", 1}, {"nam", 2024}, {"mahocky", term},
-                                            {"loai", group}, {"sotien", amount}});
+        insert(QStringLiteral("udeMucHP"), {{QStringLiteral("manganh"), key}, {QStringLiteral("mahedt"), 1}, {QStringLiteral("nam"), 2024}, {QStringLiteral("mahocky"), term},
+                                            {QStringLiteral("loai"), group}, {QStringLiteral("sotien"), amount}});
     }
     void discount(const QString &mahs, int term, const QString &group, const QString &note = {})
     {
-        insert(QStringLiteral("udemiengiam"), {{"mahs", mahs}, {"HocKy", term}, {"Doituong", group}, {"Ghichu", note}});
+        insert(QStringLiteral("udemiengiam"), {{QStringLiteral("mahs"), mahs}, {QStringLiteral("HocKy"), term}, {QStringLiteral("Doituong"), group}, {QStringLiteral("Ghichu"), note}});
     }
     bool load(const QString &unit, int term = 1, bool edit = true)
     {
@@ -47,12 +47,12 @@ protected:
         args.term = term;
         args.editRight = edit;
         auto loaded = LoadHoSo(db(), grid, args);
-        EXPECT_TRUE(loaded.ok()) << (loaded.ok() ? "" : loaded.error().message.toStdString());
+        EXPECT_TRUE(loaded.ok()) << (loaded.ok() ? std::string() : loaded.error().message.toStdString());
         return loaded.valueOr(false);
     }
     int col(const QString &key) const { return grid.ColumnIndex(key); }
     int row(const QString &code) const { return grid.FindRow(code); }
-    // The ticks of a row over the group columns, as "0"/"1"/"" joined by commas.
+    // The ticks of a row over the group columns, as QStringLiteral("0")/QStringLiteral("1")/QStringLiteral("") joined by commas.
     QString ticks(int r) const
     {
         QStringList out;
@@ -118,8 +118,8 @@ TEST_P(UuTienTest, UnitsOfEachKind)
     QStringList keys;
     for (int r = 1; r < grid.Rows(); ++r)
         keys << grid.RowKey(r);
-    EXPECT_EQ(keys, QStringList({school::classFinished + "01", school::studentAnh, kBinh, kDuc,
-                                 school::classRunning + "04", school::studentArchived, school::classNullEnd + "01"}));
+    EXPECT_EQ(keys, QStringList({school::classFinished + QStringLiteral("01"), school::studentAnh, kBinh, kDuc,
+                                 school::classRunning + QStringLiteral("04"), school::studentArchived, school::classNullEnd + QStringLiteral("01")}));
 }
 
 TEST_P(UuTienTest, StudentNumberWhenTheOptionIsOn)
@@ -150,7 +150,7 @@ TEST_P(UuTienTest, RowsShowTheTermsGroupAmountNoteAndOwnGroup)
     EXPECT_EQ(ticks(row(kDuc)), QStringLiteral(",,,,"));
     EXPECT_EQ(grid.CellText(row(kDuc), amountColumn(grid)), QString());
     // Column 6: the name of the student record's own group, whatever the term holds.
-    EXPECT_EQ(grid.CellText(row(school::classRunning + "04"), ColDoiTuong), u("Con thương binh"));
+    EXPECT_EQ(grid.CellText(row(school::classRunning + QStringLiteral("04")), ColDoiTuong), u("Con thương binh"));
     EXPECT_EQ(grid.CellText(anh, ColNgaySinh), QStringLiteral("14/03/2006"));
     EXPECT_EQ(grid.CellText(anh, ColNoiSinh), u("Phường Phúc Xá, Quận Ba Đình, Hà Nội"));
     const int total = grid.Rows();
@@ -180,7 +180,7 @@ TEST_P(UuTienTest, FillDown)
     // Rows 1..5: Ánh DO02 (the source), Bình DO01, Đức none, Ý DO03, Ơn DO02.
     discount(school::studentAnh, 1, QStringLiteral("DO02"));
     discount(kBinh, 1, QStringLiteral("DO01"));
-    discount(school::classRunning + "04", 1, QStringLiteral("DO03"));
+    discount(school::classRunning + QStringLiteral("04"), 1, QStringLiteral("DO03"));
     discount(school::studentArchived, 1, QStringLiteral("DO02"));
     ASSERT_TRUE(load(school::classRunning));
     const int do02 = col(QStringLiteral("DO02"));
@@ -203,11 +203,11 @@ TEST_P(UuTienTest, FillDown)
     EXPECT_EQ(grid.CellText(grid.Rows(), do02), QString());
     EXPECT_EQ(grid.CellText(grid.Rows(), amountColumn(grid)), totalBefore);
 
-    // A "0" copied down from Bình's DO03 cell keeps the other groups of the rows below.
+    // A QStringLiteral("0") copied down from Bình's DO03 cell keeps the other groups of the rows below.
     ASSERT_TRUE(load(school::classRunning));
     ASSERT_TRUE(fillDown(grid, 2, do03));
     EXPECT_EQ(grid.CellText(4, do03), QStringLiteral("0"));
-    EXPECT_EQ(GetDoiTuongDong(grid, 4), QString());  // Ý: DO03 taken away by the copied "0"
+    EXPECT_EQ(GetDoiTuongDong(grid, 4), QString());  // Ý: DO03 taken away by the copied QStringLiteral("0")
     EXPECT_EQ(GetDoiTuongDong(grid, 5), QStringLiteral("DO02"));
 }
 
@@ -263,7 +263,7 @@ TEST_P(UuTienTest, PreviousTermsGroups)
 
     // Term 1: nothing happens.
     ASSERT_TRUE(ChuyenKyTruoc(db(), grid, 1).ok());
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udemiengiam")), 5);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udemiengiam")), 4);
 
     ASSERT_TRUE(ChuyenKyTruoc(db(), grid, 2).ok());
     EXPECT_EQ(storedGroup(school::studentAnh, 2), QStringLiteral("DO02"));

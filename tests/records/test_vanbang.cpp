@@ -35,22 +35,22 @@ TEST_P(VanBangTest, TheBuiltInTemplateIsStored)
 
 TEST_P(VanBangTest, SlotsFromTheRegisterTheStudentAndTheClass)
 {
-    insert(QStringLiteral("udeVanBang"), {{"MaHS", school::studentAnh}, {"xepLoai", u("Khá")}, {"XeploaiE", "Good"},
-                                          {"NamTN", "2027"}, {"SoQD", "15/QĐ"}, {"ngaycap", QDate(2027, 2, 9)},
-                                          {"NgayVaoSo", QDate(2027, 3, 1)}, {"SoHieu", "A0001"}, {"SovaoSo", "12"},
-                                          {"NguoiKy1", u("Trần Văn Hiệu")}, {"NguoiKy2", u("Lê Phó")},
-                                          {"danhHieu", "DO01"}, {"lancap", 2}});
+    insert(QStringLiteral("udeVanBang"), {{QStringLiteral("MaHS"), school::studentAnh}, {QStringLiteral("xepLoai"), u("Khá")}, {QStringLiteral("XeploaiE"), QStringLiteral("Good")},
+                                          {QStringLiteral("NamTN"), QStringLiteral("2027")}, {QStringLiteral("SoQD"), QStringLiteral("15/QĐ")}, {QStringLiteral("ngaycap"), QDate(2027, 2, 9)},
+                                          {QStringLiteral("NgayVaoSo"), QDate(2027, 3, 1)}, {QStringLiteral("SoHieu"), QStringLiteral("A0001")}, {QStringLiteral("SovaoSo"), QStringLiteral("12")},
+                                          {QStringLiteral("NguoiKy1"), u("Trần Văn Hiệu")}, {QStringLiteral("NguoiKy2"), u("Lê Phó")},
+                                          {QStringLiteral("danhHieu"), QStringLiteral("DO01")}, {QStringLiteral("lancap"), 2}});
     auto filled = diplomaSlots(db(), school::studentAnh, u("Hà Nội, ngày ... tháng ... năm 2027"));
     ASSERT_TRUE(filled.ok());
     const QStringList &s = filled.value();
     ASSERT_EQ(s.size(), kSlotCount);
     const std::pair<int, QString> expected[] = {
-        {0, "2027"}, {10, "09"}, {16, "02"}, {4, u("Công nghệ thông tin")}, {5, u("Khá")}, {33, "Good"},
-        {6, "2027"}, {30, "2027"}, {7, u("Nguyễn Thị Ánh")}, {8, "14/3/2006"}, {11, u("Hà Nội")}, {12, "A0001"},
-        {13, "12"}, {35, "12"}, {14, u("Lê Phó")}, {15, u("Trần Văn Hiệu")}, {17, u("Nữ")},
-        {19, u("Con thương binh")}, {20, u("Bản sao")}, {24, "Nguyen Thi Anh"}, {27, "Ms"}, {32, u("15/QĐ")},
-        {34, u("HIỆU TRƯỞNG")}, {37, "09 February 2027, Hanoi"}, {38, "05"}, {39, "9"}, {40, "2024"},
-        {41, ""}, {44, "01"}, {45, "3"}, {46, "2027"}, {1, ""}, {23, ""},
+        {0, QStringLiteral("2027")}, {10, QStringLiteral("09")}, {16, QStringLiteral("02")}, {4, u("Công nghệ thông tin")}, {5, u("Khá")}, {33, QStringLiteral("Good")},
+        {6, QStringLiteral("2027")}, {30, QStringLiteral("2027")}, {7, u("Nguyễn Thị Ánh")}, {8, QStringLiteral("14/3/2006")}, {11, u("Hà Nội")}, {12, QStringLiteral("A0001")},
+        {13, QStringLiteral("12")}, {35, QStringLiteral("12")}, {14, u("Lê Phó")}, {15, u("Trần Văn Hiệu")}, {17, u("Nữ")},
+        {19, u("Con thương binh")}, {20, u("Bản sao")}, {24, QStringLiteral("Nguyen Thi Anh")}, {27, QStringLiteral("Ms")}, {32, u("15/QĐ")},
+        {34, u("HIỆU TRƯỞNG")}, {37, QStringLiteral("09 February 2027, Hanoi")}, {38, QStringLiteral("05")}, {39, QStringLiteral("9")}, {40, QStringLiteral("2024")},
+        {41, QStringLiteral("")}, {44, QStringLiteral("01")}, {45, QStringLiteral("3")}, {46, QStringLiteral("2027")}, {1, QStringLiteral("")}, {23, QStringLiteral("")},
     };
     for (const auto &[slot, text] : expected)
         EXPECT_EQ(s.at(slot), text) << "slot " << slot;
@@ -58,7 +58,7 @@ TEST_P(VanBangTest, SlotsFromTheRegisterTheStudentAndTheClass)
 
 TEST_P(VanBangTest, AStudentWithoutARegisterRowHasStudentAndClassSlotsOnly)
 {
-    auto filled = diplomaSlots(db(), school::classRunning + "02", QString(), true);
+    auto filled = diplomaSlots(db(), school::classRunning + QStringLiteral("02"), QString(), true);
     ASSERT_TRUE(filled.ok());
     const QStringList &s = filled.value();
     EXPECT_EQ(s.at(7), u("Trần Văn Bình"));

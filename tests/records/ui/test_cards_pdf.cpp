@@ -44,8 +44,9 @@ protected:
         ASSERT_TRUE(config.SaveConfigShared(QStringLiteral("DonViCapTren"), parent).ok());
         ASSERT_TRUE(config.SaveConfigShared(QStringLiteral("TenTruong"), u("Trường Trung cấp Tamivo")).ok());
         ASSERT_TRUE(config.SaveConfigShared(QStringLiteral("DiaChiDonVi"), u("12 Lê Lợi, Hà Nội")).ok());
-        if (!shortName.isEmpty())
+        if (!shortName.isEmpty()) {
             ASSERT_TRUE(config.SaveConfigShared(QStringLiteral("tengoitruong"), shortName).ok());
+        }
     }
     // The cards of the list as text, and the number of pages.
     QString print(const QString &codes, int *pages = nullptr, const QString &keep = {})
@@ -85,11 +86,11 @@ TEST_P(CardsPdfTest, CountsOfCodes)
         int cards;   // printed frames with their fixed texts (a row always has two)
         QStringList names;
     };
-    const QString duc = school::classRunning + "03";
+    const QString duc = school::classRunning + QStringLiteral("03");
     const Case cases[] = {
         {QString(), 0, {}},
         {school::studentAnh, 2, {u("NGUYỄN THỊ ÁNH")}},
-        {school::studentAnh + "," + duc + "," + school::classAccounting + "01", 4,
+        {school::studentAnh + QStringLiteral(",") + duc + QStringLiteral(",") + school::classAccounting + QStringLiteral("01"), 4,
          {u("NGUYỄN THỊ ÁNH"), u("LÊ HOÀNG ĐỨC"), u("BÙI THỊ DIỆU")}},
     };
     for (const Case &c : cases) {
@@ -104,7 +105,7 @@ TEST_P(CardsPdfTest, CountsOfCodes)
         for (const QString &name : c.names)
             EXPECT_TRUE(text.contains(name)) << name.toStdString();
     }
-    const QString three = print(school::studentAnh + "," + duc + "," + school::classAccounting + "01");
+    const QString three = print(school::studentAnh + QStringLiteral(",") + duc + QStringLiteral(",") + school::classAccounting + QStringLiteral("01"));
     EXPECT_TRUE(three.contains(QStringLiteral("14/03/2006")));
     EXPECT_TRUE(three.contains(u("CNTT K24A")));
     EXPECT_TRUE(three.contains(u("Kế toán K24A")));
@@ -137,7 +138,7 @@ TEST_P(CardsPdfTest, HeaderLines)
 TEST_P(CardsPdfTest, UnknownCodeAndClasslessStudentPrintEmptyFields)
 {
     identity(QString(), u("Trường Tamivo"));
-    insert(QStringLiteral("udeHosoSV"), {{"MaHS", "1010199Z1101"}, {"HoTen", u("Lý Văn Tư")}, {"stt", 1}});
+    insert(QStringLiteral("udeHosoSV"), {{QStringLiteral("MaHS"), QStringLiteral("1010199Z1101")}, {QStringLiteral("HoTen"), u("Lý Văn Tư")}, {QStringLiteral("stt"), 1}});
     const QString text = print(QStringLiteral("999999999999,1010199Z1101"));
     EXPECT_EQ(text.count(u("THẺ HỌC SINH")), 2);
     EXPECT_TRUE(text.contains(u("LÝ VĂN TƯ")));
