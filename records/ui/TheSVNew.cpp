@@ -95,7 +95,7 @@ void addCard(Section &section, const CardLayout &at, const QString &side, const 
     text(section, QStringLiteral("lblNgaySinh") + side, at.birthCaption, s("Ngày sinh:"), 9);
     text(section, QStringLiteral("txtNgaySinh") + side, at.birth, card ? card->birthDate : QString(), 10, true);
     text(section, QStringLiteral("lblLop") + side, at.classCaption, s("Lớp:"), 9);
-    text(section, QStringLiteral("txtLop") + side, at.className, card ? card->className : QString(), 10, true);
+    text(section, QStringLiteral("txtLop") + side, at.className, card ? card->className : QString(), 7);
     text(section, QStringLiteral("lblNgay") + side, at.dateLine, texts.dateLine, 9, false, HAlign::Center)
         .font.italic = true;
     text(section, QStringLiteral("lblKy") + side, at.signer, s("HIỆU TRƯỞNG"), 10, true, HAlign::Center);
