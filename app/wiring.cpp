@@ -18,6 +18,7 @@
 #include "records/ui/udeHoso.h"
 #include "records/ui/recordswindows.h"
 #include "records/ui/staffwindows.h"
+#include "records/ui/cardwindows.h"
 #include "records/ui/studentwindows.h"
 #include "records/ui/udeTieuThuc.h"
 #include "reportlib/clsReport.h"
@@ -249,6 +250,11 @@ std::unique_ptr<shell::udeMain> buildMainWindow(Services &s)
     staffHooks.basket = [window] { return window->baskets().staff.list(); };
     records::registerStaffWindows(s.registry, *window, std::move(staffHooks));
 
+    records::CardWindowHooks cardHooks;
+    cardHooks.students = studentHooks;
+    cardHooks.students.statusChecks = feeHooks.statusChecks;
+    cardHooks.dateLine = [report = &s.report] { return report->state().dateLine; };
+    records::registerCardWindows(s.registry, *window, std::move(cardHooks));
     records::registerStudentWindows(s.registry, *window, std::move(studentHooks));
     fees::registerFeeWindows(s.registry, *window, std::move(feeHooks));
     stock_cash::registerStockCashWindows(s.registry, *window, window);

@@ -49,6 +49,7 @@ const std::vector<Migration> &allMigrations()
         {20, "debt view", &migrations::m020DebtView},
         {21, "invoice layouts", &migrations::m021InvoiceLayouts},
         {22, "partners", &migrations::m022Partners},
+        {23, "cards and diplomas", &migrations::m023CardsDiplomas},
         {24, "stock", &migrations::m024Stock},
         {25, "cash vouchers", &migrations::m025CashVouchers},
         {28, "payroll", &migrations::m028Payroll},

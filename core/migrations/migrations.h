@@ -25,5 +25,6 @@ QStringList m022Partners();
 // The definition of the view v_nhapXuat (one row per stock voucher with SoTien = the sum of its lines), for
 // the steps that must drop it to change a column it reads.
 QString vNhapXuatSelect();
+QStringList m023CardsDiplomas();
 
 } // namespace core::migrations

@@ -19,9 +19,7 @@ struct SymbolDeleter
     void operator()(zint_symbol *symbol) const { ZBarcode_Delete(symbol); }
 };
 
-} // namespace
-
-std::vector<bool> code128Modules(const QString &text)
+std::vector<bool> encode(const QString &text, int symbology)
 {
     if (text.isEmpty())
         return {};
@@ -31,7 +29,7 @@ std::vector<bool> code128Modules(const QString &text)
     std::unique_ptr<zint_symbol, SymbolDeleter> symbol(ZBarcode_Create());
     if (!symbol)
         return {};
-    symbol->symbology = BARCODE_CODE128;
+    symbol->symbology = symbology;
     symbol->input_mode = DATA_MODE;
     const int rc = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(data.constData()),
                                    int(data.size()));
@@ -43,9 +41,54 @@ std::vector<bool> code128Modules(const QString &text)
     return modules;
 }
 
-void paintBarcode(QPainter &painter, const QRectF &rect, const QString &text, const QColor &color)
+bool allDigits(const QString &text)
 {
-    const std::vector<bool> modules = code128Modules(text);
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
+} // namespace
+
+std::vector<bool> code128Modules(const QString &text)
+{
+    return encode(text, BARCODE_CODE128);
+}
+
+int ean13CheckDigit(const QString &digits)
+{
+    if (digits.size() != 12 || !allDigits(digits))
+        return -1;
+    int sum = 0;
+    for (int i = 0; i < 12; ++i) {
+        const int d = digits.at(i).unicode() - '0';
+        // Positions count from 1: even positions are tripled.
+        sum += (i % 2 == 1) ? 3 * d : d;
+    }
+    return (10 - sum % 10) % 10;
+}
+
+std::vector<bool> ean13Modules(const QString &digits)
+{
+    QString full = digits;
+    if (digits.size() == 12) {
+        const int check = ean13CheckDigit(digits);
+        if (check < 0)
+            return {};
+        full += QChar(u'0' + check);
+    } else if (digits.size() != 13 || ean13CheckDigit(digits.left(12)) != digits.at(12).unicode() - '0') {
+        return {};
+    }
+    return encode(full, BARCODE_EANX_CHK);
+}
+
+std::vector<bool> barcodeModules(const QString &text, BarcodeSymbology symbology)
+{
+    return symbology == BarcodeSymbology::Ean13 ? ean13Modules(text) : code128Modules(text);
+}
+
+void paintBarcode(QPainter &painter, const QRectF &rect, const QString &text, const QColor &color,
+                  BarcodeSymbology symbology)
+{
+    const std::vector<bool> modules = barcodeModules(text, symbology);
     if (modules.empty() || rect.isEmpty())
         return;
     // Work in device pixels: the symbol's box as the device sees it.

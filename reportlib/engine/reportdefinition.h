@@ -39,7 +39,13 @@ enum class ItemKind
     Picture,
     Line,     // from rect.topLeft() to rect.bottomRight()
     Box,
-    Barcode   // text as a Code 128 symbol filling the rect, bars aligned to the device's pixels
+    Barcode   // text as a barcode symbol (ReportItem::symbology) filling the rect, bars aligned to the device's pixels
+};
+
+enum class BarcodeSymbology
+{
+    Code128,
+    Ean13     // the text is 12 digits (the check digit is added) or 13 digits with a right check digit
 };
 
 enum class HAlign
@@ -104,6 +110,7 @@ struct ReportItem
     double lineWidth = 10;  // twips; lines, boxes and borders
     QImage image;
     PageToken token = PageToken::None;
+    BarcodeSymbology symbology = BarcodeSymbology::Code128;
     bool visible = true;
     int tag = 0;
 };

@@ -120,7 +120,7 @@ void paintPage(QPainter &painter, const LayoutPage &page, double unitsPerTwip)
             paintBorders(painter, item);
             break;
         case ItemKind::Barcode:
-            paintBarcode(painter, item.rect, item.text, item.foreColor);
+            paintBarcode(painter, item.rect, item.text, item.foreColor, item.symbology);
             break;
         case ItemKind::Label:
         case ItemKind::Field:

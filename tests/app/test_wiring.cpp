@@ -60,10 +60,7 @@ const QString kNotReady = QStringLiteral("Chức năng này đang phát triển"
 const QStringList &laterWorkKeys()
 {
     static const QStringList keys {
-        // cards
-        QStringLiteral("clip_the"), QStringLiteral("ql_the"),
-        // priority groups, courses and curriculum
-        QStringLiteral("ql_uutien"),
+        // courses and curriculum
         QStringLiteral("ql_hocphan"), QStringLiteral("ql_khung"),
         // payroll
         QStringLiteral("luong_tk"),

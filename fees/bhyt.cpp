@@ -1,0 +1,148 @@
+#include "fees/bhyt.h"
+
+#include <QHash>
+
+#include "core/lookups.h"
+#include "grid/sheetmodel.h"
+
+namespace fees::bhyt {
+
+namespace {
+
+QString s(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+} // namespace
+
+core::Result<QList<BhytRow>> LoadBHYT(core::Database &db, const QDate &from, const QDate &to, const QString &unitCode)
+{
+    core::Params params {{QStringLiteral(":from"), from}, {QStringLiteral(":to"), to}};
+    QString unitPart;
+    if (!unitCode.isEmpty()) {
+        unitPart = QStringLiteral("AND substr(udeChitietHP.MaHS, 1, :len) = :unit ");
+        params.insert(QStringLiteral(":len"), int(unitCode.size()));
+        params.insert(QStringLiteral(":unit"), unitCode);
+    }
+    auto rows = db.query(
+        QStringLiteral("SELECT udeChitietHP.NgayCT, udeChitietHP.Khoan, udeChitietHP.MaHS, udeHoSoSV.masv, "
+                       "udeHoSoSV.Hoten, udeHoSoSV.Ngaysinh, udeHoSoSV.Gioitinh, udeHoSoSV.DiaChi, udeHoSoSV.CMND, "
+                       "udeChitietHP.BenhVien, udeTieuthuc.Ten "
+                       "FROM udeChitietHP INNER JOIN udeHoSoSV ON udeChitietHP.MaHS = udeHoSoSV.MaHS "
+                       "LEFT OUTER JOIN udeTieuthuc ON udeChitietHP.BenhVien = udeTieuthuc.Ma "
+                       "WHERE udeChitietHP.NgayCT >= :from AND udeChitietHP.NgayCT <= :to ")
+            + unitPart
+            + QStringLiteral("AND udeChitietHP.Khoan IN (SELECT ma FROM v_tieuthuc) ORDER BY udeHoSoSV.tenViet")
+            + db.dialect().collateBinary() + QStringLiteral(", udeChitietHP.NgayCT, udeChitietHP.ID"),
+        params);
+    if (!rows.ok())
+        return rows.error();
+    core::Lookups lookups(db);
+    const bool number = lookups.showStudentNumber();
+    QHash<QString, QString> classNames;
+    QHash<QString, QString> itemNames;
+    QList<BhytRow> out;
+    const core::QueryResult &r = rows.value();
+    for (int i = 0; i < r.size(); ++i) {
+        BhytRow row;
+        row.mahs = r.text(i, QStringLiteral("MaHS"));
+        row.shownCode = number ? r.text(i, QStringLiteral("masv")) : row.mahs;
+        const QString cls = row.mahs.left(10);
+        auto name = classNames.constFind(cls);
+        if (name == classNames.constEnd()) {
+            core::ClassDetails details;
+            name = classNames.insert(cls, lookups.GetThongTinLop(cls, details));
+        }
+        row.lop = *name;
+        row.hoten = r.text(i, QStringLiteral("Hoten"));
+        row.ngayCT = core::dateCellText(r.value(i, QStringLiteral("NgayCT")));
+        const QString item = r.text(i, QStringLiteral("Khoan"));
+        auto itemName = itemNames.constFind(item);
+        if (itemName == itemNames.constEnd())
+            itemName = itemNames.insert(item, lookups.GetTenTieuThuc(item));
+        row.lydothu = *itemName;
+        row.ngaysinh = core::dateCellText(r.value(i, QStringLiteral("Ngaysinh")));
+        const QVariant sex = r.value(i, QStringLiteral("Gioitinh"));
+        row.nu = sex.isNull() || sex.toInt() == 0 ? QStringLiteral("x") : QString();
+        row.diaChi = r.text(i, QStringLiteral("DiaChi"));
+        row.benhvien = r.text(i, QStringLiteral("BenhVien")).mid(2);
+        row.tenBenhVien = r.text(i, QStringLiteral("Ten"));
+        row.cmnd = r.text(i, QStringLiteral("CMND"));
+        out.append(row);
+    }
+    return out;
+}
+
+QString captionOf(const QDate &from, const QDate &to)
+{
+    const QString format = QStringLiteral("dd/MM/yyyy");
+    return s("Từ ngày ") + from.toString(format) + s(" đến ngày ") + to.toString(format);
+}
+
+void SetupGridBHYT(grid::SheetModel &grid, bool copyRight)
+{
+    const bool redraw = grid.Redraw();
+    grid.setRedraw(false);
+    grid.Clear(true);
+    grid.setTag(QStringLiteral("udehososv"));
+    grid.setLayoutName(QStringLiteral("DanhsachBHYT"));
+    grid.setHeaderHeight(50);
+    grid.setAutoNumber(false);
+    struct Spec
+    {
+        const char *key;
+        const char *caption;
+        int width;
+        int align;
+        int type;
+    };
+    const Spec specs[] = {
+        {"~tt", "TT", 30, grid::AlignCentre, grid::ReadOnlyText},
+        {"mahs", "Mã SV", 60, grid::AlignLeft, grid::ReadOnlyText},
+        {"lop", "Lớp", 60, grid::AlignLeft, grid::ReadOnlyText},
+        {"hoten", "Họ và tên ", 160, grid::AlignLeft, grid::ReadOnlyText},
+        {"ngayCT", "Ngày đóng", 80, grid::AlignRight, grid::ReadOnlyDate},
+        {"lydothu", "Lý do thu ", 80, grid::AlignLeft, grid::ReadOnlyText},
+        {"ngaysinh", "Ngày, tháng, năm sinh", 60, grid::AlignLeft, grid::ReadOnlyText},
+        {"sgioitinh", "Nữ ", 60, grid::AlignCentre, grid::ReadOnlyText},
+        {"DiaChi", "Địa chỉ", 160, grid::AlignLeft, grid::ReadOnlyText},
+        {"benhvien", "Mã BV ", 60, grid::AlignCentre, grid::ReadOnlyText},
+        {"ten", "Bệnh viên", 260, grid::AlignLeft, grid::ReadOnlyText},
+        {"CMND", "CMND", 60, grid::AlignRight, grid::ReadOnlyText},
+        {"ghichu", "Ghi chú", 60, grid::AlignLeft, grid::ReadOnlyText},
+    };
+    for (const Spec &sp : specs)
+        grid.AddColumn(QString::fromLatin1(sp.key), s(sp.caption), grid::HeaderCentre, sp.align, -1, sp.width, true,
+                       {}, sp.type == grid::ReadOnlyDate ? grid::SortDate : grid::SortText, sp.type);
+    grid.setEditable(false);
+    grid.setEnableCopy(copyRight);
+    grid.setRedraw(redraw);
+}
+
+void fillGrid(grid::SheetModel &grid, const QList<BhytRow> &rows, const std::function<void(int, int)> &progress)
+{
+    grid::FillScope fill(grid);
+    grid.Clear();
+    for (int i = 0; i < rows.size(); ++i) {
+        const BhytRow &b = rows.at(i);
+        const int row = grid.AddRow(-1, b.mahs);
+        grid.setCellText(row, ColTT, QString::number(row));
+        grid.setCellText(row, ColMa, b.shownCode);
+        grid.setCellText(row, ColLop, b.lop);
+        grid.setCellText(row, ColHoten, b.hoten);
+        grid.setCellText(row, ColNgayCT, b.ngayCT);
+        grid.setCellText(row, ColLyDo, b.lydothu);
+        grid.setCellText(row, ColNgaySinh, b.ngaysinh);
+        grid.setCellText(row, ColNu, b.nu);
+        grid.setCellText(row, ColDiaChi, b.diaChi);
+        grid.setCellText(row, ColBenhVien, b.benhvien);
+        grid.setCellText(row, ColTenBV, b.tenBenhVien);
+        grid.setCellText(row, ColCMND, b.cmnd);
+        grid.setRowChanged(row, false);
+        if (progress)
+            progress(i + 1, int(rows.size()));
+    }
+}
+
+} // namespace fees::bhyt

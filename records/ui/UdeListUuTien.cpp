@@ -1,0 +1,247 @@
+#include "records/ui/UdeListUuTien.h"
+
+#include <QLabel>
+#include <QToolBar>
+
+#include "core/appearance.h"
+#include "core/apppaths.h"
+#include "core/config.h"
+#include "core/database.h"
+#include "core/identity.h"
+#include "core/lookups.h"
+#include "core/messages.h"
+#include "core/utility.h"
+#include "grid/sheethelpers.h"
+#include "grid/ui/sheet.h"
+#include "grid/ui/txcombo.h"
+#include "records/recordfilter.h"
+#include "records/uutien.h"
+#include "shell/commandrouter.h"
+#include "shell/rights.h"
+#include "shell/ui/formhost.h"
+
+namespace records {
+
+namespace {
+
+QString s(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+const QString kWindowName = QStringLiteral("UdeListUuTien");
+const QString kCaption = QString::fromUtf8("Danh sách chế độ ưu tiên");
+
+struct Tool
+{
+    const char *command;
+    const char *caption;
+    int icon;
+    int rights;
+    bool separator;
+};
+
+const Tool kTools[] = {
+    {"refresh", "Đọc lại dữ liệu", 67, 0, true},
+    {"copy", "Copy cột từ dòng đang chọn", 46, 2, true},
+    {"save", "Lưu danh sách hồ sơ", 49, 2, true},
+    {"update", "Chuyển miễn giảm từ học kỳ trước", 111, 2, true},
+    {"clipsel", "Chọn hồ sơ vào Clipboard", 125, 0, false},
+    {"clipselall", "Chọn tất cả hồ sơ vào Clipboard", 134, 0, true},
+};
+
+} // namespace
+
+UdeListUuTien::UdeListUuTien(shell::FormHost &host, StudentWindowHooks hooks)
+    : ChildWindow(host, QStringLiteral("hosomg"))
+    , m_hooks(std::move(hooks))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(kCaption);
+    buildControls();
+}
+
+UdeListUuTien::~UdeListUuTien() = default;
+
+UdeListUuTien *UdeListUuTien::open(shell::FormHost &host, const StudentWindowHooks &hooks,
+                                   const shell::CommandContext &context)
+{
+    if (s_instance) {
+        s_instance->activate();
+        return s_instance.data();
+    }
+    auto *form = new UdeListUuTien(host, hooks);
+    s_instance = form;
+    form->setFormRights(context.rights, host.currentUser().isAdmin);
+    form->m_openCode = context.unitCode;
+    form->m_openName = context.unitName;
+    form->ChildWindow::open(context, kCaption);
+    return form;
+}
+
+void UdeListUuTien::buildControls()
+{
+    m_grid = new grid::Sheet(this);
+    m_grid->setObjectName(QStringLiteral("Grid"));
+    m_grid->setName(QStringLiteral("Grid"));
+    formLayout()->addWidget(m_grid, 1);
+    m_term = new grid::TxCombo(this);
+    m_term->setObjectName(QStringLiteral("bmSText1"));
+    m_term->setHeaderVisible(false);
+    QFont bold = m_term->font();
+    bold.setBold(true);
+    m_term->setFont(bold);
+
+    connect(m_grid, &grid::Sheet::AfterEdit, this,
+            [this](int row, int col) { uutien::afterGroupEdit(m_grid->model(), row, col); });
+    connect(m_grid, &grid::Sheet::HeaderClick, this,
+            [this](int c) { this->host().CheckGridMenu(m_grid, c, 2, formRights(), kWindowName); });
+    connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
+        if (button == 2)
+            showFormPopup();
+    });
+}
+
+void UdeListUuTien::onLoad()
+{
+    AddFormMenu(s("Hồ sơ miễn giảm"));
+    for (const Tool &t : kTools) {
+        shell::ToolSpec spec;
+        spec.command = QString::fromLatin1(t.command);
+        spec.caption = s(t.caption);
+        spec.icon = t.icon;
+        spec.separatorAfter = t.separator;
+        spec.rightsNeeded = t.rights;
+        AddFormTool(spec);
+    }
+    toolBar()->addWidget(new QLabel(s("Học kỳ:"), toolBar()));
+    toolBar()->addWidget(m_term);
+    toolBar()->show();
+    m_term->Clear();
+    for (int i = 1; i <= 12; ++i)
+        m_term->AddItem(QString::number(i), QString::number(i), i);
+    m_term->setListIndex(0);
+}
+
+int UdeListUuTien::term() const
+{
+    return m_term->ListIndex() < 0 ? 1 : m_term->SelectedData();
+}
+
+QString UdeListUuTien::gridCaption() const
+{
+    return m_grid->CaptionText();
+}
+
+void UdeListUuTien::takeUnit(QString &code, QString &name) const
+{
+    code = m_openCode;
+    name = m_openName;
+    if (auto *router = dynamic_cast<shell::RouterHost *>(&const_cast<UdeListUuTien *>(this)->host())) {
+        if (!router->selectedUnitCode().isEmpty()) {
+            code = router->selectedUnitCode();
+            name = router->selectedUnitName();
+        }
+    }
+}
+
+void UdeListUuTien::progress(int done, int total)
+{
+    auto *sink = dynamic_cast<core::ProgressSink *>(&host());
+    if (!sink)
+        return;
+    if (!m_progressOn) {
+        sink->progressStart(total, QString());
+        m_progressOn = true;
+    }
+    sink->progressStep(done, total, QString());
+    if (done >= total) {
+        sink->progressEnd();
+        m_progressOn = false;
+    }
+}
+
+void UdeListUuTien::LoadHoSo()
+{
+    core::Database &db = host().database();
+    auto groups = uutien::loadGroups(db);
+    if (!groups.ok()) {
+        core::ShowError(groups.error().message);
+        return;
+    }
+    bool okColor = false;
+    const int back = host().appearance().SkinStartColor.toInt(&okColor);
+    uutien::SetupGrid(m_grid->model(), groups.value(), okColor ? back : -1);
+    (void)m_grid->LoadLayout(core::programFolder() + QStringLiteral("udeHPHosomg.bml"));
+    const core::Status captions = grid::LoadColCaption(m_grid->model(), core::Config(db, QString()), kWindowName);
+    if (!captions.ok())
+        core::ShowReadError(captions.error());
+
+    uutien::LoadArgs args;
+    takeUnit(args.unitCode, args.unitName);
+    args.term = term();
+    const RecordCondition status =
+        GetDieuKienHoSoSV(m_hooks.statusChecks ? m_hooks.statusChecks() : StatusChecks {}, QString());
+    args.statusCondition = status.sql;
+    args.statusParams = status.params;
+    args.editRight = shell::toolAllowed(formRights(), shell::RightBit::Edit, formIsAdmin());
+    args.copyRight = shell::toolAllowed(formRights(), shell::RightBit::Print, formIsAdmin());
+    args.progress = [this](int done, int total) { progress(done, total); };
+    auto loaded = uutien::LoadHoSo(db, m_grid->model(), args);
+    if (m_progressOn)
+        progress(1, 1);
+    if (!loaded.ok())
+        core::ShowError(loaded.error().message);
+    m_grid->RefreshLayout();
+}
+
+void UdeListUuTien::fillDown()
+{
+    if (!uutien::fillDown(m_grid->model(), m_grid->Row(), m_grid->Col()))
+        core::ShowError(s(uutien::kFillDownRefusal));
+}
+
+void UdeListUuTien::save()
+{
+    const core::Status saved = uutien::SaveMienGiam(host().database(), m_grid->model(), term());
+    if (!saved.ok())
+        core::ShowError(saved.error().message);
+}
+
+void UdeListUuTien::chuyenKyTruoc()
+{
+    if (!core::AskYesNo(s("Chắc chắn cập nhật ưu tiên kỳ trước cho kỳ này")))
+        return;
+    const core::Status done = uutien::ChuyenKyTruoc(host().database(), m_grid->model(), term());
+    if (!done.ok())
+        core::ShowError(done.error().message);
+}
+
+core::Status UdeListUuTien::runCommand(const QString &command)
+{
+    return RunToolBar(command, false, QString());
+}
+
+core::Status UdeListUuTien::DoToolBar(const QString &vKey, bool, const QString &)
+{
+    if (vKey == QLatin1String("refresh")) {
+        LoadHoSo();
+    } else if (vKey == QLatin1String("copy")) {
+        fillDown();
+    } else if (vKey == QLatin1String("save")) {
+        save();
+    } else if (vKey == QLatin1String("update")) {
+        chuyenKyTruoc();
+    } else if (vKey == QLatin1String("clipsel") || vKey == QLatin1String("clipselall")) {
+        const QStringList codes = uutien::basketCodes(m_grid->model(), vKey == QLatin1String("clipselall"));
+        if (!m_hooks.addClipHS) {
+            core::ShowChuaSanSang();
+            return {};
+        }
+        for (qsizetype i = 0; i < codes.size(); ++i)
+            m_hooks.addClipHS(codes.at(i), i + 1 == codes.size());
+    }
+    return {};
+}
+
+} // namespace records

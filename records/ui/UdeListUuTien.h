@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include "records/ui/udeListHosoSV.h"
+#include "shell/ui/childwindow.h"
+
+namespace grid {
+class Sheet;
+class TxCombo;
+} // namespace grid
+
+namespace records {
+
+// The discount list "Danh sách chế độ ưu tiên": the discount group of each student of the selected class or
+// major for one term, one tick column per group. One instance at a time; it stays empty until "refresh".
+class UdeListUuTien final : public shell::ChildWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(UdeListUuTien)
+
+public:
+    UdeListUuTien(shell::FormHost &host, StudentWindowHooks hooks);
+    ~UdeListUuTien() override;
+
+    // "ql_uutien": the one window, brought forward when open.
+    static UdeListUuTien *open(shell::FormHost &host, const StudentWindowHooks &hooks,
+                               const shell::CommandContext &context);
+
+    // Runs a tool command as the tool bar does (rights checked).
+    core::Status runCommand(const QString &command);
+    void LoadHoSo();
+
+    grid::Sheet &grid() const { return *m_grid; }
+    grid::TxCombo &termBox() const { return *m_term; }
+    int term() const;
+
+protected:
+    void onLoad() override;
+    core::Status DoToolBar(const QString &vKey, bool bCheck, const QString &btnCap) override;
+    QString gridCaption() const override;
+
+private:
+    void buildControls();
+    void fillDown();
+    void save();
+    void chuyenKyTruoc();
+    void progress(int done, int total);
+    void takeUnit(QString &code, QString &name) const;
+
+    StudentWindowHooks m_hooks;
+    QString m_openCode;
+    QString m_openName;
+    bool m_progressOn = false;
+    grid::Sheet *m_grid = nullptr;
+    grid::TxCombo *m_term = nullptr;
+
+    static inline QPointer<UdeListUuTien> s_instance;
+};
+
+} // namespace records

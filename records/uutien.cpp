@@ -1,0 +1,351 @@
+#include "records/uutien.h"
+
+#include <QFont>
+#include <QHash>
+
+#include "core/lookups.h"
+#include "fees/udeHocPhi.h"
+#include "grid/sheetmodel.h"
+
+namespace records::uutien {
+
+namespace {
+
+QString s(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+const QString kAmountKey = QStringLiteral("sotien");
+const QString kNoteKey = QStringLiteral("GhiChu");
+const QString kAutoNote = QString::fromUtf8("Tự động chuyển");
+
+int lastGroupColumn(const grid::SheetModel &grid)
+{
+    return grid.Columns() - 2;
+}
+
+int lastStudentRow(const grid::SheetModel &grid)
+{
+    const int rows = grid.Rows();
+    return rows > 0 && grid.RowKey(rows) == kTotalRowKey ? rows - 1 : rows;
+}
+
+// Writes the term's row of a student: updated when there is one, added otherwise.
+core::Status writeRow(core::Database &db, const QString &mahs, int term, const QString &group, const QString &note)
+{
+    const core::Params key {{QStringLiteral(":mahs"), mahs}, {QStringLiteral(":hk"), term}};
+    auto updated = db.exec(QStringLiteral("UPDATE udemiengiam SET Doituong = :dt, Ghichu = :gc "
+                                          "WHERE mahs = :mahs AND HocKy = :hk"),
+                           {{QStringLiteral(":mahs"), mahs}, {QStringLiteral(":hk"), term},
+                            {QStringLiteral(":dt"), group}, {QStringLiteral(":gc"), note}});
+    if (!updated.ok())
+        return updated.error();
+    if (updated.value() > 0)
+        return {};
+    auto added = db.exec(QStringLiteral("INSERT INTO udemiengiam (mahs, HocKy, Doituong, Ghichu) "
+                                        "VALUES (:mahs, :hk, :dt, :gc)"),
+                         {{QStringLiteral(":mahs"), mahs}, {QStringLiteral(":hk"), term},
+                          {QStringLiteral(":dt"), group}, {QStringLiteral(":gc"), note}});
+    if (!added.ok())
+        return added.error();
+    return {};
+}
+
+core::Status deleteRow(core::Database &db, const QString &mahs, int term)
+{
+    auto gone = db.exec(QStringLiteral("DELETE FROM udemiengiam WHERE mahs = :mahs AND HocKy = :hk"),
+                        {{QStringLiteral(":mahs"), mahs}, {QStringLiteral(":hk"), term}});
+    if (!gone.ok())
+        return gone.error();
+    return {};
+}
+
+} // namespace
+
+core::Result<QList<Group>> loadGroups(core::Database &db)
+{
+    auto rows = db.query(QStringLiteral("SELECT ma, ten FROM udeTieuthuc WHERE ma LIKE 'DO%' AND length(ma) > 2 "
+                                        "ORDER BY ten")
+                         + db.dialect().collateVi() + QStringLiteral(", ma"));
+    if (!rows.ok())
+        return rows.error();
+    QList<Group> groups;
+    const core::QueryResult &r = rows.value();
+    for (int i = 0; i < r.size(); ++i)
+        groups.append({r.text(i, QStringLiteral("ma")), r.text(i, QStringLiteral("ten"))});
+    return groups;
+}
+
+void SetupGrid(grid::SheetModel &grid, const QList<Group> &groups, int amountBackColor)
+{
+    const bool redraw = grid.Redraw();
+    grid.setRedraw(false);
+    grid.Clear(true);
+    grid.setTag(QStringLiteral("udemiengiam"));
+    grid.setHeaderHeight(85);
+    grid.setAutoNumber(false);
+    const int tt = grid.AddColumn(QStringLiteral("~tt"), QStringLiteral("TT"), grid::HeaderCentre, grid::AlignCentre,
+                                  -1, 30, true, {}, grid::SortText, grid::ReadOnlyText);
+    grid.setColumnBackColor(tt, kNumberColor);
+    struct Fixed
+    {
+        const char *key;
+        const char *caption;
+        int align;
+        const char *kind;
+    };
+    const Fixed fixed[] = {
+        {"mahs", "Mã", grid::AlignLeft, "202"},        {"Hoten", "Họ Tên", grid::AlignLeft, "202"},
+        {"ngaysinh", "Ngày sinh", grid::AlignRight, "135"}, {"NoiSinh", "Nơi sinh", grid::AlignLeft, "202"},
+        {"DoiTuong", "Đối tượng", grid::AlignLeft, "11"},
+    };
+    for (const Fixed &f : fixed) {
+        const int c = grid.AddColumn(QString::fromLatin1(f.key), s(f.caption), grid::HeaderCentre, f.align, -1, 60,
+                                     true, {}, grid::SortText, grid::ReadOnlyText);
+        grid.setColumnKind(c, QString::fromLatin1(f.kind));
+    }
+    for (const Group &g : groups)
+        grid.AddColumn(g.ma, g.ten, grid::HeaderCentre, grid::AlignCentre, -1, 30, true, {}, grid::SortText,
+                       grid::EditCheck);
+    const int amount = grid.AddColumn(kAmountKey, s("Số tiền Miễn giảm"), grid::HeaderCentre, grid::AlignRight, -1,
+                                      60, true, QStringLiteral("### ### ### ###"), grid::SortText,
+                                      grid::ReadOnlyNumber);
+    QFont bold = grid.Font();
+    bold.setBold(true);
+    grid.setColumnFont(amount, bold);
+    if (amountBackColor >= 0)
+        grid.setColumnBackColor(amount, amountBackColor);
+    const int note = grid.AddColumn(kNoteKey, s("Ghi chú"), grid::HeaderCentre, grid::AlignLeft, -1, 60, true, {},
+                                    grid::SortText, grid::EditText);
+    grid.setColumnKind(note, QStringLiteral("202"));
+    grid.setLayoutName(QStringLiteral("udeHPHosomg"));
+    grid.setRedraw(redraw);
+}
+
+int amountColumn(const grid::SheetModel &grid)
+{
+    return grid.Columns() - 1;
+}
+
+int noteColumn(const grid::SheetModel &grid)
+{
+    return grid.Columns();
+}
+
+bool isGroupColumn(const grid::SheetModel &grid, int col)
+{
+    return col >= ColFirstGroup && col <= lastGroupColumn(grid);
+}
+
+bool isStudentRow(const grid::SheetModel &grid, int row)
+{
+    return row >= 1 && row <= lastStudentRow(grid);
+}
+
+core::Result<bool> LoadHoSo(core::Database &db, grid::SheetModel &grid, const LoadArgs &args)
+{
+    const QString unit = args.unitCode;
+    if (unit.size() <= 4) {
+        grid.Clear();
+        grid.setCaption(s("Chọn Ngành/Lớp"));
+        return false;
+    }
+    const bool isClass = unit.size() == 10;
+    core::Params params = args.statusParams;
+    params.insert(QStringLiteral(":len"), int(unit.size()));
+    params.insert(QStringLiteral(":unit"), unit);
+    core::Params termParams = params;
+    termParams.insert(QStringLiteral(":hk"), args.term);
+    auto discounts = db.query(QStringLiteral("SELECT udemiengiam.mahs, udemiengiam.DoiTuong, udemiengiam.GhiChu "
+                                             "FROM udeHoSoSV, udemiengiam WHERE udemiengiam.mahs = udeHoSoSV.mahs "
+                                             "AND ")
+                                  + args.statusCondition
+                                  + QStringLiteral(" substr(udeHoSoSV.mahs, 1, :len) = :unit AND udemiengiam.HocKy = :hk"),
+                              termParams);
+    if (!discounts.ok())
+        return discounts.error();
+    auto students = db.query(QStringLiteral("SELECT mahs, masv, HoTen, ngaySinh, NoiSinh, Doituong FROM udeHoSoSV WHERE ")
+                                 + args.statusCondition
+                                 + QStringLiteral(" substr(udeHoSoSV.mahs, 1, :len) = :unit "
+                                                  "ORDER BY substr(mahs, 1, 10), stt"),
+                             params);
+    if (!students.ok())
+        return students.error();
+
+    QHash<QString, int> discountRow;
+    const core::QueryResult &d = discounts.value();
+    for (int i = 0; i < d.size(); ++i) {
+        const QString code = d.text(i, QStringLiteral("mahs"));
+        if (!discountRow.contains(code))
+            discountRow.insert(code, i);
+    }
+
+    core::Lookups lookups(db);
+    fees::udeHocPhi fees(db, QString());
+    const int amount = amountColumn(grid);
+    const int note = noteColumn(grid);
+    const int lastGroup = lastGroupColumn(grid);
+    QHash<QString, QString> classNames;
+    QHash<QString, QString> placeNames;
+    QHash<QString, QString> groupNames;
+
+    grid::FillScope fill(grid);
+    grid.Clear();
+    grid.setEditable(args.editRight && isClass);
+    grid.setEnableCopy(args.copyRight);
+    grid.setCaption(args.unitName);
+    double total = 0;
+    const core::QueryResult &st = students.value();
+    for (int i = 0; i < st.size(); ++i) {
+        if (args.progress)
+            args.progress(i + 1, st.size());
+        const QString code = st.text(i, QStringLiteral("mahs"));
+        const int row = grid.AddRow(-1, code);
+        grid.setCellText(row, ColTT, QString::number(row));
+        if (isClass) {
+            grid.setCellText(row, ColMa, lookups.showStudentNumber() ? st.text(i, QStringLiteral("masv")) : code);
+        } else {
+            const QString cls = code.left(10);
+            auto name = classNames.constFind(cls);
+            if (name == classNames.constEnd()) {
+                core::ClassDetails details;
+                name = classNames.insert(cls, lookups.GetThongTinLop(cls, details));
+            }
+            grid.setCellText(row, ColMa, *name);
+        }
+        grid.setCellText(row, ColHoten, st.text(i, QStringLiteral("HoTen")));
+        grid.setCellText(row, ColNgaySinh, core::dateCellText(st.value(i, QStringLiteral("ngaySinh"))));
+        const QString place = st.text(i, QStringLiteral("NoiSinh"));
+        auto placeName = placeNames.constFind(place);
+        if (placeName == placeNames.constEnd())
+            placeName = placeNames.insert(place, place.isEmpty() ? QString() : lookups.GetTenDiaPhuong(place));
+        grid.setCellText(row, ColNoiSinh, *placeName);
+        const QString own = st.text(i, QStringLiteral("Doituong"));
+        auto groupName = groupNames.constFind(own);
+        if (groupName == groupNames.constEnd())
+            groupName = groupNames.insert(own, lookups.GetTenTieuThuc(own));
+        grid.setCellText(row, ColDoiTuong, *groupName);
+
+        const auto found = discountRow.constFind(code);
+        if (found == discountRow.constEnd())
+            continue;
+        const QString group = d.text(*found, QStringLiteral("DoiTuong"));
+        for (int c = ColFirstGroup; c <= lastGroup; ++c)
+            grid.setCellText(row, c, grid.ColumnKey(c) == group ? QStringLiteral("1") : QStringLiteral("0"));
+        QString priced;
+        auto money = fees.GetMienGiam(code, args.term, priced);
+        if (!money.ok())
+            return money.error();
+        grid.setCellValue(row, amount, money.value());
+        grid.setCellText(row, note, d.text(*found, QStringLiteral("GhiChu")));
+        total += money.value();
+    }
+    const int sum = grid.AddRow(-1, kTotalRowKey);
+    QFont bold = grid.Font();
+    bold.setBold(true);
+    grid.setRowFont(sum, bold);
+    grid.setRowBackColor(sum, kTotalRowColor);
+    grid.setCellText(sum, ColHoten, s("Tổng cộng"));
+    grid.setCellValue(sum, amount, total);
+    for (int r = 1; r <= grid.Rows(); ++r)
+        grid.setRowChanged(r, false);
+    return true;
+}
+
+void afterGroupEdit(grid::SheetModel &grid, int row, int col)
+{
+    if (!isStudentRow(grid, row) || !isGroupColumn(grid, col))
+        return;
+    const int amount = amountColumn(grid);
+    for (int c = ColFirstGroup; c <= amount; ++c) {
+        if (c != col)
+            grid.setCellText(row, c, QStringLiteral("0"));
+    }
+}
+
+bool fillDown(grid::SheetModel &grid, int row, int col)
+{
+    if (!isStudentRow(grid, row) || !isGroupColumn(grid, col))
+        return false;
+    const int last = lastStudentRow(grid);
+    for (int r = row + 1; r <= last; ++r) {
+        grid.setCellText(r, col, grid.CellText(r - 1, col));
+        grid.setCellData(r, col, grid.CellData(r - 1, col));
+        grid.setCellKey(r, col, grid.CellKey(r - 1, col));
+        if (grid.CellText(r, col) == QLatin1String("1"))
+            afterGroupEdit(grid, r, col);
+    }
+    return true;
+}
+
+QString GetDoiTuongDong(const grid::SheetModel &grid, int row)
+{
+    const int last = lastGroupColumn(grid);
+    for (int c = ColFirstGroup; c <= last; ++c) {
+        if (grid.CellText(row, c) == QLatin1String("1"))
+            return grid.ColumnKey(c);
+    }
+    return {};
+}
+
+core::Status SaveMienGiam(core::Database &db, const grid::SheetModel &grid, int term)
+{
+    const int last = lastStudentRow(grid);
+    if (last < 1)
+        return {};
+    core::Transaction tx(db);
+    if (!tx.started().ok())
+        return tx.started();
+    const int note = noteColumn(grid);
+    for (int row = 1; row <= last; ++row) {
+        const QString mahs = grid.RowKey(row);
+        if (mahs.isEmpty())
+            continue;
+        const QString group = GetDoiTuongDong(grid, row);
+        const core::Status done = group.isEmpty() ? deleteRow(db, mahs, term)
+                                                  : writeRow(db, mahs, term, group, grid.CellText(row, note));
+        if (!done.ok())
+            return done;
+    }
+    return tx.commit();
+}
+
+core::Status ChuyenKyTruoc(core::Database &db, const grid::SheetModel &grid, int term)
+{
+    const int last = lastStudentRow(grid);
+    if (term <= 1 || last < 1)
+        return {};
+    core::Transaction tx(db);
+    if (!tx.started().ok())
+        return tx.started();
+    fees::udeHocPhi fees(db, QString());
+    for (int row = 1; row <= last; ++row) {
+        const QString mahs = grid.RowKey(row);
+        if (mahs.isEmpty())
+            continue;
+        QString group;
+        auto priced = fees.GetMienGiam(mahs, term - 1, group);
+        if (!priced.ok())
+            return priced.error();
+        const core::Status done = group.isEmpty() ? deleteRow(db, mahs, term)
+                                                  : writeRow(db, mahs, term, group, kAutoNote);
+        if (!done.ok())
+            return done;
+    }
+    return tx.commit();
+}
+
+QStringList basketCodes(const grid::SheetModel &grid, bool all)
+{
+    QStringList codes;
+    const int last = lastStudentRow(grid);
+    for (int row = 1; row <= last; ++row) {
+        const QString key = grid.RowKey(row);
+        if (!key.isEmpty() && (all || grid.RowChecked(row)))
+            codes << key;
+    }
+    return codes;
+}
+
+} // namespace records::uutien
