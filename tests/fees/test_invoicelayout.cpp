@@ -148,7 +148,7 @@ TEST_P(InvoiceLayoutTest, LoadResetsThePageAndPlacesRowsByTheirNumber)
         EXPECT_EQ(d.currentId(), 0);
     }
     EXPECT_TRUE(d.SaveMau().ok());  // nothing to save
-    EXPECT_EQ(count(QStringLiteral("select count(*) from Udechitietin")), 1);
+    EXPECT_EQ(rowsOf(40), 1);
 }
 
 TEST_P(InvoiceLayoutTest, DeleteRemovesFieldsAndLayoutTogether)

@@ -289,7 +289,7 @@ TEST_P(ComboFillersTest, CashiersAndPrintLayouts)
     ASSERT_TRUE(cashiers.ok());
     EXPECT_EQ(keys(cashiers.value()), (QStringList {QString(), QStringLiteral("ADMIN"), QStringLiteral("THUNGAN")}));
 
-    run(QStringLiteral("INSERT INTO udemauIn (id, tenthe, loai) VALUES (3, 'Hóa đơn A5', 2), (4, 'Thẻ', NULL), (9, 'Giấy báo', 9)"));
+    run(QStringLiteral("INSERT INTO udemauIn (id, tenthe, loai) VALUES (3, 'Hóa đơn A5', 2), (104, 'Thẻ', NULL), (109, 'Giấy báo', 9)"));
     auto invoices = grid::FillComboMauIn(db(), QStringLiteral("2"));
     ASSERT_TRUE(invoices.ok()) << invoices.error().message.toStdString();
     ASSERT_EQ(invoices.value().items.size(), 1);
@@ -300,7 +300,7 @@ TEST_P(ComboFillersTest, CashiersAndPrintLayouts)
     auto plain = grid::FillComboMauIn(db(), QString());
     ASSERT_TRUE(plain.ok());
     ASSERT_EQ(plain.value().items.size(), 1);
-    EXPECT_EQ(plain.value().items[0].itemData, 4);
+    EXPECT_EQ(plain.value().items[0].itemData, 104);
 }
 
 TEST_P(ComboFillersTest, FailedQueryComesBack)

@@ -361,6 +361,9 @@ TEST_P(StaffTest, AMoveRenamesEveryTableInOneStep)
         insert(QStringLiteral("kvPhieuThuChi"), {{QStringLiteral("maKH"), code}, {QStringLiteral("SoTien"), 10}});
         insert(QStringLiteral("kvPhieuNhapXuat"), {{QStringLiteral("MaKh"), code}, {QStringLiteral("soct"), code}});
         insert(QStringLiteral("kvCT_NhapXuat"), {{QStringLiteral("MaKh"), code}, {QStringLiteral("soluong"), 1}});
+        insert(QStringLiteral("kvLuongThang"), {{QStringLiteral("mahs"), code}, {QStringLiteral("nam"), 2025},
+                                                {QStringLiteral("thang"), 3}, {QStringLiteral("loai"), QStringLiteral("LL01")},
+                                                {QStringLiteral("SoTien"), 1000}});
     }
     run(QStringLiteral("UPDATE udeLop SET magv = :c WHERE malop = :l"),
         {{QStringLiteral(":c"), school::staffTeacher}, {QStringLiteral(":l"), school::classRunning}});

@@ -41,7 +41,8 @@ QString u(const char *utf8)
 }
 
 constexpr double kPtPerMm = 72.0 / 25.4;
-constexpr qint64 kLayout = 4;
+// The id the fixture's layout takes (layout ids start at 4; built-in layouts may come first).
+qint64 kLayout = 4;
 
 QString run(const QString &tool, const QStringList &args)
 {
@@ -128,13 +129,13 @@ protected:
         env = std::make_unique<ShellEnv>(GetParam());
         ASSERT_TRUE(env->ok());
         core::Database &db = env->db();
-        // The first layout of a new database takes id 4.
         auto layout = db.insert(QStringLiteral("udemauIn"), {{QStringLiteral("tenthe"), u("Hóa đơn 210 × 99")},
                                                              {QStringLiteral("loai"), 2}, {QStringLiteral("rong"), 210},
                                                              {QStringLiteral("dai"), 99}},
                                 QStringLiteral("id"));
         ASSERT_TRUE(layout.ok());
-        ASSERT_EQ(layout.value(), kLayout);
+        ASSERT_GE(layout.value(), 4);
+        kLayout = layout.value();
         for (const Box &b : kBoxes)
             ASSERT_TRUE(db.insert(QStringLiteral("Udechitietin"),
                                   {{QStringLiteral("mathe"), kLayout}, {QStringLiteral("indexs"), b.field},
