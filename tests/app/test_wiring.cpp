@@ -66,8 +66,6 @@ const QStringList &laterWorkKeys()
         QStringLiteral("ql_canbo"), QStringLiteral("ql_doitac"), QStringLiteral("ql_uutien"),
         QStringLiteral("ql_hocphan"), QStringLiteral("ql_khung"),
         // payroll
-        QStringLiteral("luong_tk"),
-        QStringLiteral("luong_email"),
     };
     return keys;
 }
