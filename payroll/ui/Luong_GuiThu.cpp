@@ -28,6 +28,7 @@
 #include "payroll/payslip.h"
 #include "shell/commandrouter.h"
 #include "shell/rights.h"
+#include "shell/ui/udeMain.h"
 
 namespace payroll {
 
@@ -118,7 +119,7 @@ void Luong_GuiThu::buildControls()
     m_subject->setInsertPolicy(QComboBox::NoInsert);
     m_note = new QPlainTextEdit(frame);
     m_note->setObjectName(QStringLiteral("txtGhiChu"));
-    m_note->setMaximumHeight(70);
+    m_note->setMaximumHeight(50);
     m_noPay = new QCheckBox(s("Không mail thông tin lương"), frame);
     m_noPay->setObjectName(QStringLiteral("bmCheck1"));
     form->addRow(s("Người gửi:"), m_senderName);
@@ -148,8 +149,6 @@ void Luong_GuiThu::buildControls()
     m_status = new QLabel(frame);
     form->addRow(m_status);
     rightLayout->addWidget(frame);
-    auto *caption = new QLabel(s("Dupclick để xem trước nội dung email"), right);
-    rightLayout->addWidget(caption);
     m_preview = new QTextBrowser(right);
     m_preview->setObjectName(QStringLiteral("WebBrowser1"));
     m_preview->setOpenLinks(false);
@@ -345,11 +344,18 @@ QString Luong_GuiThu::payslip(const QString &mahs, const QString &name)
     r.nam = year();
     r.note = m_note->toPlainText();
     r.noteOnly = m_noPay->isChecked();
-    auto org = core::loadOrgIdentity(host().database());
-    if (org.ok()) {
-        r.schoolName = org.value().schoolName();
-        r.schoolAddress = org.value().address;
-    }
+    // The school's name as the main window's heading shows it: the shared "tengoitruong", else the
+    // organisation's identity loaded at start.
+    const core::Config config(host().database(), QString());
+    r.schoolName = config.GetConfigShared(QStringLiteral("tengoitruong"), QString()).valueOr(QString());
+    core::OrgIdentity org;
+    if (auto *main = dynamic_cast<shell::udeMain *>(&host()))
+        org = main->context().org;
+    else if (auto loaded = core::loadOrgIdentity(host().database()); loaded.ok())
+        org = loaded.value();
+    if (r.schoolName.isEmpty())
+        r.schoolName = org.schoolName().isEmpty() ? org.orgName : org.schoolName();
+    r.schoolAddress = org.address;
     auto html = GetNoiDungLuong(host().database(), r);
     if (!html.ok()) {
         core::ShowError(html.error().message);

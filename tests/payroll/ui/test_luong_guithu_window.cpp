@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -128,9 +129,16 @@ TEST_P(PayslipMailWindow, RecipientsAreChosenOncePerAddressAndPreviewShowsThePay
     EXPECT_TRUE(shown.contains(u("Lý Thị Thu")));
     EXPECT_TRUE(shown.contains(u("<script>x</script>"))); // shown as text, not run
     EXPECT_TRUE(shown.contains(QStringLiteral("5 400 000")));
+    EXPECT_TRUE(shown.contains(u("TRƯỜNG CAO ĐẲNG TAMIVO"), Qt::CaseInsensitive)) << shown.toStdString();
     w->senderAddress().setText(QStringLiteral("ketoan@gmail.com"));
     w->subject().setEditText(u("Thông báo lương tháng 3"));
-    s.screenshot(QStringLiteral("luong_guithu.png"), w);
+    // The first resize of the offscreen window lands a turn later: size it before the picture.
+    s.main->resize(1600, 800);
+    QCoreApplication::processEvents();
+    s.screenshot(QStringLiteral("luong_guithu.png"), w, [w] {
+        QScrollBar *bar = w->preview().verticalScrollBar();
+        bar->setValue(bar->maximum());
+    });
 }
 
 TEST_P(PayslipMailWindow, AFailedCheckStoresNothing)

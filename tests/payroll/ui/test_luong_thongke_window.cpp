@@ -2,6 +2,8 @@
 // from the staff box.
 
 #include <QDate>
+#include <QScrollBar>
+#include <QTableView>
 
 #include <gtest/gtest.h>
 
@@ -63,7 +65,15 @@ TEST_P(PayStatsWindow, MonthsTotalsAndOnePerson)
     EXPECT_DOUBLE_EQ(w->grid().CellValue(total, 7), 16100000);
     EXPECT_DOUBLE_EQ(w->grid().CellValue(total, 19), 140300000);
     EXPECT_EQ(w->grid().CellText(cashier, 5), QStringLiteral("0071000123456"));
+    // The first resize of the offscreen window lands a turn later: size it before the picture.
+    s.main->resize(1600, 800);
+    QCoreApplication::processEvents();
     s.screenshot(QStringLiteral("luong_thongke.png"), w);
+    // Scrolled to the right end: the last months and the year's totals.
+    s.screenshot(QStringLiteral("luong_thongke_tong.png"), w, [w] {
+        QScrollBar *bar = w->grid().view()->horizontalScrollBar();
+        bar->setValue(bar->maximum());
+    });
 
     w->LoadLuongNam(kCashier);
     ASSERT_EQ(w->grid().Rows(), 2);
