@@ -1,6 +1,8 @@
 #include "payroll/ui/payrollwindows.h"
 
+#include "payroll/ui/Luong_GuiThu.h"
 #include "payroll/ui/Luong_Thang.h"
+#include "payroll/ui/Luong_ThongKe.h"
 #include "payroll/ui/Luong_congthuc.h"
 #include "shell/commandregistry.h"
 #include "shell/ui/formhost.h"
@@ -16,6 +18,14 @@ void registerPayrollWindows(shell::CommandRegistry &registry, shell::FormHost &h
     });
     registry.add(QStringLiteral("luong_thang"), [&host](const shell::CommandContext &context) -> core::Status {
         Luong_Thang::openSingle(host, context);
+        return {};
+    });
+    registry.add(QStringLiteral("luong_email"), [&host](const shell::CommandContext &context) -> core::Status {
+        Luong_GuiThu::openSingle(host, context);
+        return {};
+    });
+    registry.add(QStringLiteral("luong_tk"), [&host](const shell::CommandContext &context) -> core::Status {
+        Luong_ThongKe::openSingle(host, context);
         return {};
     });
 }

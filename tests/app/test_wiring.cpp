@@ -63,8 +63,6 @@ const QStringList &laterWorkKeys()
         // courses and curriculum
         QStringLiteral("ql_hocphan"), QStringLiteral("ql_khung"),
         // payroll
-        QStringLiteral("luong_tk"),
-        QStringLiteral("luong_email"),
     };
     return keys;
 }
