@@ -175,75 +175,19 @@ QString commaGrouped(double value)
 
 void SetupGridPhieu(grid::SheetModel &grid, int rights, const QString &studentCaption)
 {
-    struct Column
-    {
-        const char *key;
-        const char *caption;
-        int width;
-        int align;
-        int sort;
-        bool visible;
-        int back;
-    };
-    const Column columns[tkcol::Count] = {
-        {"~1", "TT", 30, grid::AlignRight, grid::SortNumeric, true, 14737632},
-        {"mahs", "", 80, grid::AlignLeft, grid::SortText, true, -1},
-        {"hoten", "Họ và tên", 120, grid::AlignLeft, grid::SortText, true, -1},
-        {"Lop", "Lớp", 120, grid::AlignLeft, grid::SortText, true, -1},
-        {"ngaySinh", "Ngày sinh", 80, grid::AlignCentre, grid::SortText, true, -1},
-        {"NoiSinh", "Nơi sinh", 80, grid::AlignCentre, grid::SortText, true, -1},
-        {"soct", "Số CT", 60, grid::AlignCentre, grid::SortText, true, 12648447},
-        {"ngayct", "Ngày CT", 80, grid::AlignCentre, grid::SortText, true, -1},
-        {"hocky", "Tháng", 50, grid::AlignCentre, grid::SortText, true, -1},
-        {"hinhthuc", "Hình thức", 70, grid::AlignLeft, grid::SortText, false, -1},
-        {"khoan", "Khoản thu", 70, grid::AlignLeft, grid::SortText, true, -1},
-        {"sotien", "Số tiền", 80, grid::AlignRight, grid::SortNumeric, true, -1},
-        {"mg", "", 80, grid::AlignRight, grid::SortNumeric, false, -1},
-        {"Conlai", "", 80, grid::AlignRight, grid::SortNumeric, false, 12648447},
-        {"nhanvien", "Nhân viên", 70, grid::AlignLeft, grid::SortText, true, -1},
-        {"GhiChu", "Ghi chú", grid::DefaultColumnWidth, grid::AlignLeft, grid::SortText, true, -1},
-    };
-    grid.setRedraw(false);
-    grid.Clear(true);
-    grid.setAutoNumber(true);
-    grid.setSummary(true);
+    setupReceiptColumns(grid, rights, studentCaption, false);
     grid.setHeaderHeight(35);
-    for (int i = 0; i < tkcol::Count; ++i) {
-        const Column &c = columns[i];
-        const bool money = i + 1 >= tkcol::SoTien && i + 1 <= tkcol::ConLai;
-        const QString caption = i + 1 == tkcol::MaSV ? studentCaption : QString::fromUtf8(c.caption);
-        const int col = grid.AddColumn(QString::fromLatin1(c.key), caption, grid::HeaderCentre, c.align, -1, c.width,
-                                       c.visible, money ? QStringLiteral("### ### ### ###") : QString(), c.sort,
-                                       grid::EditText);
-        if (c.back >= 0)
-            grid.setColumnBackColor(col, c.back);
-    }
-    grid.setRowCheckBoxes(true);
-    grid.setLayoutName(QStringLiteral("udethuHocPhi"));
-    grid.setEditable((rights & 2) != 0);
-    grid.setEnableCopy((rights & 8) != 0);
-    addTotalRow(grid);
-    grid.setRedraw(true);
+    // The statistics list's total row is bold.
+    QFont bold = grid.Font();
+    bold.setBold(true);
+    grid.setRowFont(grid.Rows(), bold);
 }
 
 core::Result<ReceiptStatsTotals> LoadPhieu(core::Database &db, grid::SheetModel &grid, const ReceiptStatsFilter &filter,
                                            core::ProgressSink *progress)
 {
     const Selection sel = receiptSelection(filter);
-    auto headers = db.query(QStringLiteral("SELECT h.ID AS id, h.mahs AS mahs, h.soct AS soct, h.ngayCT AS ngayct,"
-                                           " h.dot AS dot, h.nam AS nam, h.SoTien AS sotien, h.NhanVien AS nhanvien,"
-                                           " h.GhiChu AS ghichu, sv.masv AS masv, sv.HoTen AS hoten,"
-                                           " sv.NgaySinh AS ngaysinh, sv.NoiSinh AS noisinh, l.tenlop AS tenlop,"
-                                           " ht.ten AS tenhinhthuc, xa.TenDP AS tenxa, huyen.TenDP AS tenhuyen,"
-                                           " tinh.TenDP AS tentinh"
-                                           " FROM udeHocPhi h"
-                                           " LEFT OUTER JOIN udeHosoSV sv ON sv.MaHS = h.mahs"
-                                           " LEFT OUTER JOIN udeLop l ON l.malop = substr(h.mahs, 1, 10)"
-                                           " LEFT OUTER JOIN udeTieuthuc ht ON ht.ma = h.hinhthuc"
-                                           " LEFT OUTER JOIN udeDiaPhuong xa ON xa.madp = sv.NoiSinh"
-                                           " LEFT OUTER JOIN udeDiaPhuong huyen ON huyen.madp = substr(sv.NoiSinh, 1, 4)"
-                                           " LEFT OUTER JOIN udeDiaPhuong tinh ON tinh.madp = substr(sv.NoiSinh, 1, 2)"
-                                           " WHERE ")
+    auto headers = db.query(receiptHeaderSelect()
                                 + sel.where + QStringLiteral(" ORDER BY h.Quyen, h.So, h.ID"),
                             sel.params);
     const bool readLines = filter.details && filter.itemMode != ReceiptStatsFilter::Items::One;

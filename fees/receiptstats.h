@@ -7,6 +7,7 @@
 
 #include "core/database.h"
 #include "core/result.h"
+#include "fees/thuhocphilist.h"
 
 namespace core {
 class ProgressSink;
@@ -51,25 +52,8 @@ QStringList listKeys(const QString &list);
 QString commaGrouped(double value);
 
 // Columns of the receipt statistics list ("udethuHocPhi" layout, shared with the entry form's list).
-namespace tkcol {
-constexpr int TT = 1;        // running number; key: mahs
-constexpr int MaSV = 2;      // student number; key: the cashier
-constexpr int HoTen = 3;
-constexpr int Lop = 4;
-constexpr int NgaySinh = 5;
-constexpr int NoiSinh = 6;
-constexpr int SoCT = 7;
-constexpr int NgayCT = 8;
-constexpr int Thang = 9;
-constexpr int HinhThuc = 10;
-constexpr int Khoan = 11;
-constexpr int SoTien = 12;
-constexpr int MienGiam = 13;
-constexpr int ConLai = 14;
-constexpr int NhanVien = 15;
-constexpr int GhiChu = 16;
-constexpr int Count = 16;
-} // namespace tkcol
+// The statistics list has the receipt list's columns (column 2's key: the cashier).
+namespace tkcol = listcol;
 
 // SetupGridPhieu: the sixteen columns (13 and 14 hidden), rows numbered by the grid, a total row, row check
 // boxes, editing by rights bit 2 and copying by bit 8, and an empty total row "Tổng cộng".

@@ -100,7 +100,7 @@ QString placeName(const QString &code, const QString &own, const QString &distri
     return own + comma + district + comma + province;
 }
 
-void SetupReceiptList(grid::SheetModel &grid, int rights, const QString &studentCaption)
+void setupReceiptColumns(grid::SheetModel &grid, int rights, const QString &studentCaption, bool discounts)
 {
     struct Column
     {
@@ -125,8 +125,8 @@ void SetupReceiptList(grid::SheetModel &grid, int rights, const QString &student
         {"hinhthuc", "Hình thức", 70, grid::AlignLeft, grid::SortText, false, -1},
         {"khoan", "Khoản thu", 70, grid::AlignLeft, grid::SortText, true, -1},
         {"sotien", "Số tiền", 80, grid::AlignRight, grid::SortNumeric, true, -1},
-        {"mg", "Miễn giảm", 80, grid::AlignRight, grid::SortNumeric, true, -1},
-        {"Conlai", "Số tiền thực thu", 80, grid::AlignRight, grid::SortNumeric, true, 12648447},
+        {"mg", discounts ? "Miễn giảm" : "", 80, grid::AlignRight, grid::SortNumeric, discounts, -1},
+        {"Conlai", discounts ? "Số tiền thực thu" : "", 80, grid::AlignRight, grid::SortNumeric, discounts, 12648447},
         {"nhanvien", "Nhân viên", 70, grid::AlignLeft, grid::SortText, true, -1},
         {"GhiChu", "Ghi chú", grid::DefaultColumnWidth, grid::AlignLeft, grid::SortText, true, -1},
     };
@@ -152,24 +152,34 @@ void SetupReceiptList(grid::SheetModel &grid, int rights, const QString &student
     grid.setRedraw(true);
 }
 
+void SetupReceiptList(grid::SheetModel &grid, int rights, const QString &studentCaption)
+{
+    setupReceiptColumns(grid, rights, studentCaption, true);
+}
+
+QString receiptHeaderSelect()
+{
+    return QStringLiteral("SELECT h.ID AS id, h.mahs AS mahs, h.soct AS soct, h.ngayCT AS ngayct,"
+                          " h.dot AS dot, h.nam AS nam, h.SoTien AS sotien, h.NhanVien AS nhanvien,"
+                          " h.GhiChu AS ghichu, sv.masv AS masv, sv.HoTen AS hoten,"
+                          " sv.NgaySinh AS ngaysinh, sv.NoiSinh AS noisinh, l.tenlop AS tenlop,"
+                          " ht.ten AS tenhinhthuc, xa.TenDP AS tenxa, huyen.TenDP AS tenhuyen,"
+                          " tinh.TenDP AS tentinh"
+                          " FROM udeHocPhi h"
+                          " LEFT OUTER JOIN udeHosoSV sv ON sv.MaHS = h.mahs"
+                          " LEFT OUTER JOIN udeLop l ON l.malop = substr(h.mahs, 1, 10)"
+                          " LEFT OUTER JOIN udeTieuthuc ht ON ht.ma = h.hinhthuc"
+                          " LEFT OUTER JOIN udeDiaPhuong xa ON xa.madp = sv.NoiSinh"
+                          " LEFT OUTER JOIN udeDiaPhuong huyen ON huyen.madp = substr(sv.NoiSinh, 1, 4)"
+                          " LEFT OUTER JOIN udeDiaPhuong tinh ON tinh.madp = substr(sv.NoiSinh, 1, 2)"
+                          " WHERE ");
+}
+
 core::Status LoadCT(core::Database &db, grid::SheetModel &grid, const ReceiptListFilter &filter, int *statements)
 {
     const Selection sel = receiptSelection(filter);
     int runs = 0;
-    auto headers = db.query(QStringLiteral("SELECT h.ID AS id, h.mahs AS mahs, h.soct AS soct, h.ngayCT AS ngayct,"
-                                           " h.dot AS dot, h.nam AS nam, h.SoTien AS sotien, h.NhanVien AS nhanvien,"
-                                           " h.GhiChu AS ghichu, sv.masv AS masv, sv.HoTen AS hoten,"
-                                           " sv.NgaySinh AS ngaysinh, sv.NoiSinh AS noisinh, l.tenlop AS tenlop,"
-                                           " ht.ten AS tenhinhthuc, xa.TenDP AS tenxa, huyen.TenDP AS tenhuyen,"
-                                           " tinh.TenDP AS tentinh"
-                                           " FROM udeHocPhi h"
-                                           " LEFT OUTER JOIN udeHosoSV sv ON sv.MaHS = h.mahs"
-                                           " LEFT OUTER JOIN udeLop l ON l.malop = substr(h.mahs, 1, 10)"
-                                           " LEFT OUTER JOIN udeTieuthuc ht ON ht.ma = h.hinhthuc"
-                                           " LEFT OUTER JOIN udeDiaPhuong xa ON xa.madp = sv.NoiSinh"
-                                           " LEFT OUTER JOIN udeDiaPhuong huyen ON huyen.madp = substr(sv.NoiSinh, 1, 4)"
-                                           " LEFT OUTER JOIN udeDiaPhuong tinh ON tinh.madp = substr(sv.NoiSinh, 1, 2)"
-                                           " WHERE ")
+    auto headers = db.query(receiptHeaderSelect()
                                 + sel.where + sel.tail,
                             sel.params);
     ++runs;

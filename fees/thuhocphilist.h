@@ -36,6 +36,12 @@ constexpr int Count = 16;
 // SetupGrid: the sixteen columns, row check boxes, layout key "udethuHocPhi", editing by rights bit 2 and
 // copying by bit 8, and the total row "Tổng cộng". studentCaption heads column 2.
 void SetupReceiptList(grid::SheetModel &grid, int rights, const QString &studentCaption);
+// The same columns; without discounts columns 13 and 14 are hidden and uncaptioned.
+void setupReceiptColumns(grid::SheetModel &grid, int rights, const QString &studentCaption, bool discounts);
+
+// The receipts with their student, class, payment form and birthplace, up to " WHERE ": the caller adds the
+// condition on udeHocPhi h and the order.
+QString receiptHeaderSelect();
 
 // Which receipts LoadCT lists.
 struct ReceiptListFilter
