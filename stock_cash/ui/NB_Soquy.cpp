@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 
 #include "core/apppaths.h"
 #include "core/appearance.h"
@@ -217,7 +216,7 @@ void NB_Soquy::fill(const CashBook &book)
         double balance = book.opening;
         for (const CashBookDay &day : book.days) {
             const int dayRow = g.AddRow();
-            g.setCellText(dayRow, 2, QLocale().toString(day.date, QLocale::ShortFormat));
+            g.setCellText(dayRow, 2, day.date.toString(QStringLiteral("dd/MM/yyyy")));
             g.setCellLevel(dayRow, 1, grid::LevelGroup);
             g.setRowBackColor(dayRow, dayBack);
             g.setCellBackColor(dayRow, m_colTon, 65535);
