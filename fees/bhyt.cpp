@@ -99,17 +99,17 @@ void SetupGridBHYT(grid::SheetModel &grid, bool copyRight)
     };
     const Spec specs[] = {
         {"~tt", "TT", 30, grid::AlignCentre, grid::ReadOnlyText},
-        {"mahs", "Mã SV", 60, grid::AlignLeft, grid::ReadOnlyText},
-        {"lop", "Lớp", 60, grid::AlignLeft, grid::ReadOnlyText},
+        {"mahs", "Mã SV", 95, grid::AlignLeft, grid::ReadOnlyText},
+        {"lop", "Lớp", 90, grid::AlignLeft, grid::ReadOnlyText},
         {"hoten", "Họ và tên ", 160, grid::AlignLeft, grid::ReadOnlyText},
         {"ngayCT", "Ngày đóng", 80, grid::AlignRight, grid::ReadOnlyDate},
-        {"lydothu", "Lý do thu ", 80, grid::AlignLeft, grid::ReadOnlyText},
-        {"ngaysinh", "Ngày, tháng, năm sinh", 60, grid::AlignLeft, grid::ReadOnlyText},
-        {"sgioitinh", "Nữ ", 60, grid::AlignCentre, grid::ReadOnlyText},
+        {"lydothu", "Lý do thu ", 110, grid::AlignLeft, grid::ReadOnlyText},
+        {"ngaysinh", "Ngày, tháng, năm sinh", 80, grid::AlignLeft, grid::ReadOnlyText},
+        {"sgioitinh", "Nữ ", 40, grid::AlignCentre, grid::ReadOnlyText},
         {"DiaChi", "Địa chỉ", 160, grid::AlignLeft, grid::ReadOnlyText},
         {"benhvien", "Mã BV ", 60, grid::AlignCentre, grid::ReadOnlyText},
-        {"ten", "Bệnh viên", 260, grid::AlignLeft, grid::ReadOnlyText},
-        {"CMND", "CMND", 60, grid::AlignRight, grid::ReadOnlyText},
+        {"ten", "Bệnh viên", 200, grid::AlignLeft, grid::ReadOnlyText},
+        {"CMND", "CMND", 95, grid::AlignRight, grid::ReadOnlyText},
         {"ghichu", "Ghi chú", 60, grid::AlignLeft, grid::ReadOnlyText},
     };
     for (const Spec &sp : specs)

@@ -94,19 +94,21 @@ void SetupGrid(grid::SheetModel &grid, const QList<Group> &groups, int amountBac
         const char *caption;
         int align;
         const char *kind;
+        int width;
     };
+    // Wide enough for a 12-character code, a full name, a date and a group's name.
     const Fixed fixed[] = {
-        {"mahs", "Mã", grid::AlignLeft, "202"},        {"Hoten", "Họ Tên", grid::AlignLeft, "202"},
-        {"ngaysinh", "Ngày sinh", grid::AlignRight, "135"}, {"NoiSinh", "Nơi sinh", grid::AlignLeft, "202"},
-        {"DoiTuong", "Đối tượng", grid::AlignLeft, "11"},
+        {"mahs", "Mã", grid::AlignLeft, "202", 95},          {"Hoten", "Họ Tên", grid::AlignLeft, "202", 160},
+        {"ngaysinh", "Ngày sinh", grid::AlignRight, "135", 75}, {"NoiSinh", "Nơi sinh", grid::AlignLeft, "202", 160},
+        {"DoiTuong", "Đối tượng", grid::AlignLeft, "11", 110},
     };
     for (const Fixed &f : fixed) {
-        const int c = grid.AddColumn(QString::fromLatin1(f.key), s(f.caption), grid::HeaderCentre, f.align, -1, 60,
-                                     true, {}, grid::SortText, grid::ReadOnlyText);
+        const int c = grid.AddColumn(QString::fromLatin1(f.key), s(f.caption), grid::HeaderCentre, f.align, -1,
+                                     f.width, true, {}, grid::SortText, grid::ReadOnlyText);
         grid.setColumnKind(c, QString::fromLatin1(f.kind));
     }
     for (const Group &g : groups)
-        grid.AddColumn(g.ma, g.ten, grid::HeaderCentre, grid::AlignCentre, -1, 30, true, {}, grid::SortText,
+        grid.AddColumn(g.ma, g.ten, grid::HeaderCentre, grid::AlignCentre, -1, 60, true, {}, grid::SortText,
                        grid::EditCheck);
     const int amount = grid.AddColumn(kAmountKey, s("Số tiền Miễn giảm"), grid::HeaderCentre, grid::AlignRight, -1,
                                       60, true, QStringLiteral("### ### ### ###"), grid::SortText,
@@ -116,7 +118,7 @@ void SetupGrid(grid::SheetModel &grid, const QList<Group> &groups, int amountBac
     grid.setColumnFont(amount, bold);
     if (amountBackColor >= 0)
         grid.setColumnBackColor(amount, amountBackColor);
-    const int note = grid.AddColumn(kNoteKey, s("Ghi chú"), grid::HeaderCentre, grid::AlignLeft, -1, 60, true, {},
+    const int note = grid.AddColumn(kNoteKey, s("Ghi chú"), grid::HeaderCentre, grid::AlignLeft, -1, 120, true, {},
                                     grid::SortText, grid::EditText);
     grid.setColumnKind(note, QStringLiteral("202"));
     grid.setLayoutName(QStringLiteral("udeHPHosomg"));
