@@ -26,6 +26,7 @@
 #include "core/startup.h"
 #include "core/ui/dialogs.h"
 #include "core/utility.h"
+#include "grid/ui/sheet.h"
 #include "reportlib/clsReport.h"
 #include "shell/commandregistry.h"
 #include "shell/commandrouter.h"
@@ -151,25 +152,29 @@ TEST_P(ProgramTour, NewWindowsOpenLoadAndClose)
     m_main->setAttribute(Qt::WA_DontShowOnScreen);
     m_main->resize(1280, 800);
     m_main->show();
+    // The main window is the active one, as on a desktop: windows that load on their first activation load.
+    m_main->activateWindow();
     settle();
 
     const QString folder = GetParam() == core::Engine::Sqlite ? qEnvironmentVariable("TAMIVO_ARTIFACTS") : QString();
     if (!folder.isEmpty())
         QDir().mkpath(folder);
 
+    // readsOnOpening: the window reads its list as it opens, so its grid shows columns without a tool click.
     struct Stop
     {
         const char *key;
         QString node;
+        bool readsOnOpening;
     };
     const Stop stops[] = {
-        {"ql_thang_nam", classNode}, {"ql_thang_thang", classNode}, {"ql_phieu", majorNode},
-        {"ql_so", staffNode},        {"rep_TKHP", majorNode},       {"ql_canbo", staffNode},
-        {"ql_doitac", staffNode},    {"ql_uutien", classNode},      {"ql_the", classNode},
-        {"dp_nhap", staffNode},      {"dp_xuat", staffNode},        {"dp_nxt", staffNode},
-        {"dp_ke", staffNode},        {"nb_thu", staffNode},         {"nb_chi", staffNode},
-        {"nb_quy", staffNode},       {"luong_congthuc", staffNode}, {"luong_thang", staffNode},
-        {"luong_email", staffNode},  {"luong_tk", staffNode},
+        {"ql_thang_nam", classNode, false},  {"ql_thang_thang", classNode, false}, {"ql_phieu", majorNode, true},
+        {"ql_so", staffNode, true},          {"rep_TKHP", majorNode, true},        {"ql_canbo", staffNode, true},
+        {"ql_doitac", staffNode, true},      {"ql_uutien", classNode, false},      {"ql_the", classNode, false},
+        {"dp_nhap", staffNode, true},        {"dp_xuat", staffNode, true},         {"dp_nxt", staffNode, true},
+        {"dp_ke", staffNode, true},          {"nb_thu", staffNode, true},          {"nb_chi", staffNode, true},
+        {"nb_quy", staffNode, true},         {"luong_congthuc", staffNode, true},  {"luong_thang", staffNode, true},
+        {"luong_email", staffNode, true},    {"luong_tk", staffNode, true},
     };
     for (const Stop &stop : stops) {
         const QString key = QString::fromLatin1(stop.key);
@@ -197,6 +202,12 @@ TEST_P(ProgramTour, NewWindowsOpenLoadAndClose)
         for (const auto &entry : m_messages.shown())
             ADD_FAILURE() << "message: " << entry.text.toStdString();
         EXPECT_TRUE(modals.seen.isEmpty()) << modals.seen.join(QLatin1Char(' ')).toStdString();
+
+        if (stop.readsOnOpening && children > 0) {
+            auto *sheet = m_main->mdiArea()->subWindowList().last()->findChild<grid::Sheet *>();
+            ASSERT_NE(sheet, nullptr);
+            EXPECT_GT(sheet->model().Columns(), 1) << "the list was not read";
+        }
 
         if (!folder.isEmpty()) {
             const QString file = folder + QStringLiteral("/tour_") + key + QStringLiteral(".png");
