@@ -173,7 +173,8 @@ void Luong_congthuc::setupGrid()
             m.setColumnBackColor(col, c.color);
     }
     m.setLayoutName(QStringLiteral("TaobangLuong1"));
-    m_grid->setHeaderHeight(30);
+    // Three header lines: "Không chuyên tháng sau" wraps in its 70-pixel column.
+    m_grid->setHeaderHeight(45);
     m_grid->setEditable((formRights() & 2) != 0);
     m_grid->setEnableCopy((formRights() & 8) != 0);
 }
