@@ -152,8 +152,6 @@ TEST_P(ProgramTour, NewWindowsOpenLoadAndClose)
     m_main->setAttribute(Qt::WA_DontShowOnScreen);
     m_main->resize(1280, 800);
     m_main->show();
-    // The main window is the active one, as on a desktop: windows that load on their first activation load.
-    m_main->activateWindow();
     settle();
 
     const QString folder = GetParam() == core::Engine::Sqlite ? qEnvironmentVariable("TAMIVO_ARTIFACTS") : QString();
