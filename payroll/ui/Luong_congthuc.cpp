@@ -127,7 +127,9 @@ void Luong_congthuc::onLoad()
     grid::FillComboTieuThuc(*m_templates, db, QStringLiteral("LM"), false);
     core::Config config(db, host().currentUser().staffCode);
     core::LoadComboState(config, kContext, *m_templates, false, false);
-    selectTemplate(m_templates->SelectedKey());
+    // Nothing remembered yet: the list waits for a choice instead of greeting the user with an error.
+    if (!m_templates->SelectedKey().isEmpty())
+        selectTemplate(m_templates->SelectedKey());
 }
 
 QString Luong_congthuc::gridCaption() const
@@ -171,7 +173,8 @@ void Luong_congthuc::setupGrid()
             m.setColumnBackColor(col, c.color);
     }
     m.setLayoutName(QStringLiteral("TaobangLuong1"));
-    m_grid->setHeaderHeight(30);
+    // Three header lines: "Không chuyên tháng sau" wraps in its 70-pixel column.
+    m_grid->setHeaderHeight(45);
     m_grid->setEditable((formRights() & 2) != 0);
     m_grid->setEnableCopy((formRights() & 8) != 0);
 }

@@ -174,6 +174,8 @@ bool ChildWindow::event(QEvent *event)
                     [this](Qt::WindowStates before, Qt::WindowStates now) {
                         if (before.testFlag(Qt::WindowActive) && !now.testFlag(Qt::WindowActive))
                             onDeactivated();
+                        else if (!before.testFlag(Qt::WindowActive) && now.testFlag(Qt::WindowActive))
+                            onActivated();
                     });
         }
     }

@@ -76,6 +76,8 @@ protected:
     virtual void onLoad() { }
     // Whether the window may close (unsaved changes); true closes it.
     virtual bool queryClose() { return true; }
+    // The window became the active child of the client area.
+    virtual void onActivated() { }
     // The window stopped being the active child (another one, or none, is active now).
     virtual void onDeactivated() { }
     // The caption of the window's main grid, for the log line of its own tool bar.

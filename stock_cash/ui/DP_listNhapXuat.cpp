@@ -169,11 +169,19 @@ void DP_listNhapXuat::LoadNhanVien()
 
 bool DP_listNhapXuat::event(QEvent *e)
 {
-    if (e->type() == QEvent::WindowActivate && m_firstActivation) {
+    if (e->type() == QEvent::WindowActivate)
+        onActivated();
+    return ChildWindow::event(e);
+}
+
+void DP_listNhapXuat::onActivated()
+{
+    // The list is read when the window first becomes active: as the active child of the client area, or
+    // when the whole program window is activated.
+    if (m_firstActivation) {
         m_firstActivation = false;
         LoadCT();
     }
-    return ChildWindow::event(e);
 }
 
 void DP_listNhapXuat::LoadCT()
@@ -239,7 +247,7 @@ void DP_listNhapXuat::LoadCT()
         m_grid->setCellValue(row, ColCon, v.remaining());
     }
     const int total = m_grid->AddRow(-1, QString(), 0);
-    m_grid->setCellText(total, ColSoCT, s("Tổng cộng"));
+    m_grid->setCellText(total, ColNgay, s("Tổng cộng"));
     m_grid->setRowBackColor(total, kTotalBack);
     QFont bold = m_grid->font();
     bold.setBold(true);

@@ -54,6 +54,7 @@ protected:
     core::Status DoToolBar(const QString &vKey, bool bCheck, const QString &btnCap) override;
     QString gridCaption() const override;
     bool event(QEvent *event) override;
+    void onActivated() override;
 
 private:
     void openVoucher(qint64 id);
