@@ -37,6 +37,12 @@
 #include "payroll/ui/payrollwindows.h"
 #include "stock_cash/ui/rptPhapXuat.h"
 #include "stock_cash/ui/stockcashwindows.h"
+#include "fees/ui/HP_BHYT.h"
+#include "fees/ui/HP_udeInHoaDon.h"
+#include "records/ui/DoitacBrowse.h"
+#include "records/ui/rptVanBang.h"
+#include "shell/ui/a_mau.h"
+#include "stock_cash/ui/DP_Thang.h"
 
 namespace app {
 
@@ -157,6 +163,52 @@ void runUpgrade(core::Database &db)
     (void)steps.UpdateCSDL();
 }
 
+// Windows that no menu or dispatch key opens: each has a key of its own in the registry only, so that the
+// program (and its test) reaches them through the router like any other command.
+void registerUnlistedWindows(Services &s, shell::udeMain &window, const fees::FeeWindowHooks &feeHooks)
+{
+    shell::udeMain *host = &window;
+    s.registry.add(QStringLiteral("hp_inhoadon"), [host](const shell::CommandContext &) -> core::Status {
+        fees::HP_udeInHoaDon::open(*host);
+        return {};
+    });
+    s.registry.add(QStringLiteral("hp_bhyt"), [host, feeHooks](const shell::CommandContext &context) -> core::Status {
+        fees::HP_BHYT::open(*host, feeHooks, context);
+        return {};
+    });
+    s.registry.add(QStringLiteral("dp_thang"), [host](const shell::CommandContext &context) -> core::Status {
+        stock_cash::DP_Thang::open(*host, context);
+        return {};
+    });
+    s.registry.add(QStringLiteral("a_mau"), [host, add = feeHooks.addClipHS](const shell::CommandContext &context) -> core::Status {
+        auto *form = new shell::a_mau(*host, add);
+        form->open(context);
+        return {};
+    });
+    s.registry.add(QStringLiteral("dt_chon"), [host, db = &s.db](const shell::CommandContext &) -> core::Status {
+        QPointer<shell::OrgTree> tree(host->findChild<shell::OrgTree *>());
+        auto *browse = new records::DoitacBrowse(*db, [tree] { return tree ? tree->selection().code : QString(); }, host);
+        browse->setAttribute(Qt::WA_DeleteOnClose);
+        browse->LoadT(false);
+        browse->show();
+        return {};
+    });
+    // The diplomas of the basket's students on the built-in template.
+    s.registry.add(QStringLiteral("in_vanbang"), [host, db = &s.db](const shell::CommandContext &) -> core::Status {
+        auto id = db->scalar(QStringLiteral("SELECT id FROM udemauIn WHERE loai = 3 ORDER BY id") + db->dialect().limit(1));
+        if (!id.ok())
+            return id.error();
+        return records::showDiplomas(*host, id.value().toInt(), *host->baskets().students.list(), QString());
+    });
+}
+
+const QStringList &unlistedWindowKeys()
+{
+    static const QStringList keys {QStringLiteral("hp_inhoadon"), QStringLiteral("hp_bhyt"), QStringLiteral("dp_thang"),
+                                   QStringLiteral("a_mau"),       QStringLiteral("dt_chon"), QStringLiteral("in_vanbang")};
+    return keys;
+}
+
 std::unique_ptr<shell::udeMain> buildMainWindow(Services &s)
 {
     s.log.setAccount(s.state.user.account);
@@ -255,6 +307,7 @@ std::unique_ptr<shell::udeMain> buildMainWindow(Services &s)
     cardHooks.students.statusChecks = feeHooks.statusChecks;
     cardHooks.dateLine = [report = &s.report] { return report->state().dateLine; };
     records::registerCardWindows(s.registry, *window, std::move(cardHooks));
+    registerUnlistedWindows(s, *window, feeHooks);
     records::registerStudentWindows(s.registry, *window, std::move(studentHooks));
     fees::registerFeeWindows(s.registry, *window, std::move(feeHooks));
     stock_cash::registerStockCashWindows(s.registry, *window, window);

@@ -47,6 +47,9 @@ QString webSiteAddress();
 // Command keys that answer with the not-ready message: their windows are not part of the program yet.
 const QStringList &notReadyKeys();
 
+// Keys of the windows that no menu or dispatch key opens; the wiring installs a handler for each.
+const QStringList &unlistedWindowKeys();
+
 // UpdateCSDL with the register's own sort key for tenViet.
 void runUpgrade(core::Database &db);
 

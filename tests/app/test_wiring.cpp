@@ -248,6 +248,25 @@ TEST_P(AssembledProgram, EveryMenuAndDispatchKeyReachesAHandler)
     }
 }
 
+TEST_P(AssembledProgram, WindowsWithoutAMenuKeyAreInstalledAndOpen)
+{
+    shell::udeMain &main = build();
+    auto windows = [&main] {
+        return int(main.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly).size()
+                   + main.mdiArea()->subWindowList().size());
+    };
+    for (const QString &key : app::unlistedWindowKeys()) {
+        SCOPED_TRACE(key.toStdString());
+        EXPECT_TRUE(m_program->registry.contains(key));
+        EXPECT_FALSE(shell::CommandRegistry::isDispatchKey(key));
+        m_messages.clear();
+        const int before = windows();
+        m_program->router.bmCmdbar1_Click({key, QString(), false, 0});
+        EXPECT_TRUE(m_messages.shown().isEmpty()) << m_messages.lastText().toStdString();
+        EXPECT_GT(windows(), before) << "opened no window";
+    }
+}
+
 TEST_P(AssembledProgram, ProgramKeysOpenCloseAndAnswer)
 {
     shell::udeMain &main = build();
