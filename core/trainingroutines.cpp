@@ -8,8 +8,6 @@ namespace core {
 
 namespace {
 
-const QString kKindReportText = QStringLiteral("5");
-
 bool isIdentifier(const QString &name)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));

@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "core/trainingroutines.h"
 #include "grid/sheetmodel.h"
 
 namespace grid {
@@ -41,13 +42,12 @@ ComboList termList()
 
 core::Result<ComboList> majorTermList(core::Database &db, const QString &classCode)
 {
-    auto terms = db.scalar(QStringLiteral("SELECT SoHK FROM udeNganh WHERE manganh = :m"),
-                           {{QStringLiteral(":m"), classCode.left(5)}});
+    auto terms = core::GetSoHK(db, classCode);
     if (!terms.ok())
         return terms.error();
     ComboList list;
     list.items << item(QStringLiteral("Toàn khoá"), QStringLiteral("0"));
-    for (int t = 1; t <= terms.value().toInt(); ++t)
+    for (int t = 1; t <= terms.value(); ++t)
         list.items << item(QStringLiteral("Học kỳ %1").arg(t), QString::number(t), t);
     list.selected = 0;
     return list;

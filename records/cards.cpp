@@ -58,6 +58,7 @@ core::Result<QList<CardData>> readCards(core::Database &db, const QStringList &c
 {
     QHash<QString, CardData> found;
     QHash<QString, QString> classNames;
+    QHash<QString, QString> studentNumbers;
     for (qsizetype start = 0; start < codes.size(); start += kCodesPerQuery) {
         const QStringList part = codes.mid(start, kCodesPerQuery);
         QStringList marks;
@@ -85,12 +86,17 @@ core::Result<QList<CardData>> readCards(core::Database &db, const QStringList &c
             card.birthDate = core::dateCellText(q.value(r, QStringLiteral("ngaySinh")));
             card.className = q.text(r, QStringLiteral("tenLop"));
             classNames.insert(card.code.left(10), card.className);
+            studentNumbers.insert(card.code, q.text(r, QStringLiteral("masv")));
             found.insert(card.code, card);
         }
     }
     core::Lookups lookups(db);
     core::PhotoLookups photoLookups;
-    photoLookups.maSV = [&lookups](const QString &code) { return lookups.GetMaSV(code); };
+    // The student number was read with the card: no query per photo.
+    const bool byNumber = lookups.showStudentNumber();
+    photoLookups.maSV = [&studentNumbers, byNumber](const QString &code) {
+        return byNumber ? studentNumbers.value(code) : code;
+    };
     photoLookups.tenLop = [&classNames](const QString &classCode) { return classNames.value(classCode); };
     QList<CardData> out;
     out.reserve(codes.size());

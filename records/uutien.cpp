@@ -34,19 +34,18 @@ int lastStudentRow(const grid::SheetModel &grid)
 // Writes the term's row of a student: updated when there is one, added otherwise.
 core::Status writeRow(core::Database &db, const QString &mahs, int term, const QString &group, const QString &note)
 {
-    const core::Params key {{QStringLiteral(":mahs"), mahs}, {QStringLiteral(":hk"), term}};
+    const core::Params values {{QStringLiteral(":mahs"), mahs}, {QStringLiteral(":hk"), term},
+                               {QStringLiteral(":dt"), group}, {QStringLiteral(":gc"), note}};
     auto updated = db.exec(QStringLiteral("UPDATE udemiengiam SET Doituong = :dt, Ghichu = :gc "
                                           "WHERE mahs = :mahs AND HocKy = :hk"),
-                           {{QStringLiteral(":mahs"), mahs}, {QStringLiteral(":hk"), term},
-                            {QStringLiteral(":dt"), group}, {QStringLiteral(":gc"), note}});
+                           values);
     if (!updated.ok())
         return updated.error();
     if (updated.value() > 0)
         return {};
     auto added = db.exec(QStringLiteral("INSERT INTO udemiengiam (mahs, HocKy, Doituong, Ghichu) "
                                         "VALUES (:mahs, :hk, :dt, :gc)"),
-                         {{QStringLiteral(":mahs"), mahs}, {QStringLiteral(":hk"), term},
-                          {QStringLiteral(":dt"), group}, {QStringLiteral(":gc"), note}});
+                         values);
     if (!added.ok())
         return added.error();
     return {};

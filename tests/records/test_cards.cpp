@@ -1,7 +1,11 @@
 // Card data: header lines, the one read of the code list, the barcode's value and EAN-13 check digits.
 #include "tests/records/recordstest.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "core/config.h"
+#include "core/displayoptions.h"
 #include "core/identity.h"
 #include "records/cards.h"
 #include "shell/basket.h"
@@ -98,6 +102,39 @@ TEST_P(CardsTest, OneReadKeepsTheListsOrderAndEmptiesUnknownCodes)
     EXPECT_EQ(cards.value().at(3).className, QString());
     EXPECT_EQ(splitCodes(QString()), QStringList());
     EXPECT_EQ(splitCodes(QStringLiteral("a,b")), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+}
+
+TEST_P(CardsTest, PhotoNamedByTheCodeOrByTheStudentNumber)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString byCode = folder.filePath(school::studentAnh + QStringLiteral(".jpg"));
+    const QString byNumber = folder.filePath(QStringLiteral("24001.jpg"));
+    for (const QString &path : {byCode, byNumber}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Case
+    {
+        bool studentNumber;
+        QString expected;
+    };
+    const Case cases[] = {{false, byCode}, {true, byNumber}};
+    struct Restore
+    {
+        ~Restore() { core::setDisplayOptions(core::DisplayOptions {}); }
+    } restore;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.studentNumber);
+        core::DisplayOptions options;
+        options.ma58 = c.studentNumber;
+        core::setDisplayOptions(options);
+        auto cards = readCards(db(), {school::studentAnh, QStringLiteral("999999999999")}, folder.path());
+        ASSERT_TRUE(cards.ok());
+        ASSERT_EQ(cards.value().size(), 2);
+        EXPECT_EQ(cards.value().at(0).photoPath, c.expected);
+        EXPECT_EQ(cards.value().at(1).photoPath, QString());
+    }
 }
 
 TEST_P(CardsTest, ShortNameFallsBackToTheSchoolsName)
