@@ -173,20 +173,8 @@ void Luong_Thang::onLoad()
     if (core::LoadComboState(config, kFormName, *m_template, false, false).isEmpty() && m_template->ListCount() > 0)
         m_template->setListIndex(0);
     setupGrid();
-    grid::FillComboTieuThuc(*m_group, db, QStringLiteral("LT"), false);
-    m_group->AddItem(s("Tất cả"), QStringLiteral("0"));
-    // "Tất cả" first.
-    const int all = m_group->ListCount() - 1;
-    if (all > 0) {
-        QList<std::pair<QString, QString>> items;
-        for (int i = 0; i < all; ++i)
-            items.append({m_group->itemText(i), m_group->ItemKey(i)});
-        m_group->Clear();
-        m_group->AddItem(s("Tất cả"), QStringLiteral("0"));
-        for (const auto &[text, key] : items)
-            m_group->AddItem(text, key);
-    }
-    m_group->setListIndex(0);
+    // "Tất cả" (key "0") first and chosen.
+    grid::FillComboTieuThuc(*m_group, db, QStringLiteral("LT"), true);
 }
 
 void Luong_Thang::addTools()
