@@ -21,6 +21,7 @@
 #include "grid/ui/tmClipImport.h"
 #include "grid/ui/txcombo.h"
 #include "payroll/paysheet.h"
+#include "payroll/paystats.h"
 #include "shell/commandrouter.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
@@ -317,19 +318,15 @@ void Luong_Thang::onLockClicked(bool checked)
 void Luong_Thang::fillStaffBox()
 {
     QString unit = m_sheet->isLoaded() ? m_sheet->loadedUnit() : m_openingCode;
-    auto staff = host().database().query(QStringLiteral("SELECT mahs, HoTen FROM udeHosoGV WHERE (luu = 0 OR luu IS NULL)"
-                                                        " AND substr(mahs, 1, :len) = :unit ORDER BY stt, mahs"),
-                                         {{QStringLiteral(":len"), int(unit.size())}, {QStringLiteral(":unit"), unit}});
+    auto staff = activeStaff(host().database(), unit);
     if (!staff.ok()) {
         core::ShowError(staff.error().message);
         return;
     }
     const QSignalBlocker quiet(m_staff);
     m_staff->Clear();
-    for (int i = 0; i < staff.value().size(); ++i)
-        m_staff->AddItem(staff.value().text(i, QStringLiteral("mahs")) + QLatin1Char('\t')
-                             + staff.value().text(i, QStringLiteral("HoTen")),
-                         staff.value().text(i, QStringLiteral("mahs")));
+    for (const StaffEntry &e : staff.value())
+        m_staff->AddItem(e.mahs + QLatin1Char('\t') + e.hoTen, e.mahs);
     m_staff->setListIndex(-1);
 }
 
