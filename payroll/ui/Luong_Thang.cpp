@@ -22,6 +22,7 @@
 #include "grid/ui/txcombo.h"
 #include "payroll/paysheet.h"
 #include "payroll/paystats.h"
+#include "payroll/ui/payrollwindows.h"
 #include "shell/commandrouter.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
@@ -264,15 +265,9 @@ void Luong_Thang::reportFaults()
 void Luong_Thang::load(const QString &staffCode)
 {
     PaySheetRequest request;
-    request.unit = m_openingCode;
-    request.unitName = m_openingName;
-    if (auto *router = dynamic_cast<shell::RouterHost *>(&host()); router && !router->selectedUnitCode().isEmpty()) {
-        request.unit = router->selectedUnitCode();
-        request.unitName = router->selectedUnitName();
-    }
-    // The root stands for the whole school.
-    if (request.unit == QLatin1String("1"))
-        request.unit.clear();
+    const PayUnit unit = chosenUnit(host(), m_openingCode, m_openingName);
+    request.unit = unit.code;
+    request.unitName = unit.name;
     request.staffCode = staffCode;
     request.thang = month();
     request.nam = year();
