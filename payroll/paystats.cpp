@@ -65,4 +65,17 @@ core::Result<YearlyPay> LoadLuongNam(core::Database &db, const QString &unit, co
     return out;
 }
 
+core::Result<std::vector<StaffEntry>> activeStaff(core::Database &db, const QString &unit)
+{
+    auto staff = db.query(QStringLiteral("SELECT mahs, HoTen FROM udeHosoGV WHERE (luu = 0 OR luu IS NULL)"
+                                         " AND substr(mahs, 1, :len) = :unit ORDER BY stt, mahs"),
+                          {{QStringLiteral(":len"), int(unit.size())}, {QStringLiteral(":unit"), unit}});
+    if (!staff.ok())
+        return staff.error();
+    std::vector<StaffEntry> list;
+    for (int i = 0; i < staff.value().size(); ++i)
+        list.push_back({staff.value().text(i, QStringLiteral("mahs")), staff.value().text(i, QStringLiteral("HoTen"))});
+    return list;
+}
+
 } // namespace payroll

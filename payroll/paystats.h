@@ -36,4 +36,14 @@ struct YearlyPay
 // staffCode of seven characters keeps that person alone. One query reads the year's values of the item.
 core::Result<YearlyPay> LoadLuongNam(core::Database &db, const QString &unit, const QString &staffCode, int nam);
 
+struct StaffEntry
+{
+    QString mahs;
+    QString hoTen;
+};
+
+// The active staff (luu 0 or null) whose code begins with unit (empty: the whole school), ordered by stt and code:
+// the list the pay windows' staff finder offers.
+core::Result<std::vector<StaffEntry>> activeStaff(core::Database &db, const QString &unit);
+
 } // namespace payroll

@@ -26,6 +26,7 @@
 #include "payroll/mailsend.h"
 #include "payroll/mailsettings.h"
 #include "payroll/payslip.h"
+#include "payroll/ui/payrollwindows.h"
 #include "shell/commandrouter.h"
 #include "shell/rights.h"
 #include "shell/ui/udeMain.h"
@@ -264,14 +265,7 @@ QString Luong_GuiThu::gridCaption() const
 
 void Luong_GuiThu::LoadCanBoEmail(const QString &mahs)
 {
-    QString unit = m_openingCode;
-    QString unitName = m_openingName;
-    if (auto *router = dynamic_cast<shell::RouterHost *>(&host()); router && !router->selectedUnitCode().isEmpty()) {
-        unit = router->selectedUnitCode();
-        unitName = router->selectedUnitName();
-    }
-    if (unit == QLatin1String("1"))
-        unit.clear();
+    const auto [unit, unitName] = chosenUnit(host(), m_openingCode, m_openingName);
     if (unit.size() >= 4) {
         m_grid->setCaption(s("Chọn to chuc"));
         return;

@@ -21,6 +21,8 @@
 #include "grid/ui/tmClipImport.h"
 #include "grid/ui/txcombo.h"
 #include "payroll/paysheet.h"
+#include "payroll/paystats.h"
+#include "payroll/ui/payrollwindows.h"
 #include "shell/commandrouter.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
@@ -173,20 +175,8 @@ void Luong_Thang::onLoad()
     if (core::LoadComboState(config, kFormName, *m_template, false, false).isEmpty() && m_template->ListCount() > 0)
         m_template->setListIndex(0);
     setupGrid();
-    grid::FillComboTieuThuc(*m_group, db, QStringLiteral("LT"), false);
-    m_group->AddItem(s("Tất cả"), QStringLiteral("0"));
-    // "Tất cả" first.
-    const int all = m_group->ListCount() - 1;
-    if (all > 0) {
-        QList<std::pair<QString, QString>> items;
-        for (int i = 0; i < all; ++i)
-            items.append({m_group->itemText(i), m_group->ItemKey(i)});
-        m_group->Clear();
-        m_group->AddItem(s("Tất cả"), QStringLiteral("0"));
-        for (const auto &[text, key] : items)
-            m_group->AddItem(text, key);
-    }
-    m_group->setListIndex(0);
+    // "Tất cả" (key "0") first and chosen.
+    grid::FillComboTieuThuc(*m_group, db, QStringLiteral("LT"), true);
 }
 
 void Luong_Thang::addTools()
@@ -275,15 +265,9 @@ void Luong_Thang::reportFaults()
 void Luong_Thang::load(const QString &staffCode)
 {
     PaySheetRequest request;
-    request.unit = m_openingCode;
-    request.unitName = m_openingName;
-    if (auto *router = dynamic_cast<shell::RouterHost *>(&host()); router && !router->selectedUnitCode().isEmpty()) {
-        request.unit = router->selectedUnitCode();
-        request.unitName = router->selectedUnitName();
-    }
-    // The root stands for the whole school.
-    if (request.unit == QLatin1String("1"))
-        request.unit.clear();
+    const PayUnit unit = chosenUnit(host(), m_openingCode, m_openingName);
+    request.unit = unit.code;
+    request.unitName = unit.name;
     request.staffCode = staffCode;
     request.thang = month();
     request.nam = year();
@@ -329,19 +313,15 @@ void Luong_Thang::onLockClicked(bool checked)
 void Luong_Thang::fillStaffBox()
 {
     QString unit = m_sheet->isLoaded() ? m_sheet->loadedUnit() : m_openingCode;
-    auto staff = host().database().query(QStringLiteral("SELECT mahs, HoTen FROM udeHosoGV WHERE (luu = 0 OR luu IS NULL)"
-                                                        " AND substr(mahs, 1, :len) = :unit ORDER BY stt, mahs"),
-                                         {{QStringLiteral(":len"), int(unit.size())}, {QStringLiteral(":unit"), unit}});
+    auto staff = activeStaff(host().database(), unit);
     if (!staff.ok()) {
         core::ShowError(staff.error().message);
         return;
     }
     const QSignalBlocker quiet(m_staff);
     m_staff->Clear();
-    for (int i = 0; i < staff.value().size(); ++i)
-        m_staff->AddItem(staff.value().text(i, QStringLiteral("mahs")) + QLatin1Char('\t')
-                             + staff.value().text(i, QStringLiteral("HoTen")),
-                         staff.value().text(i, QStringLiteral("mahs")));
+    for (const StaffEntry &e : staff.value())
+        m_staff->AddItem(e.mahs + QLatin1Char('\t') + e.hoTen, e.mahs);
     m_staff->setListIndex(-1);
 }
 

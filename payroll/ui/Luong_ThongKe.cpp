@@ -16,6 +16,7 @@
 #include "grid/ui/txcombo.h"
 #include "payroll/paysheet.h"
 #include "payroll/paystats.h"
+#include "payroll/ui/payrollwindows.h"
 #include "shell/commandrouter.h"
 
 namespace payroll {
@@ -154,25 +155,9 @@ void Luong_ThongKe::SetupGrid()
     m_grid->RefreshLayout();
 }
 
-QString Luong_ThongKe::unitCode(QString *name)
-{
-    QString unit = m_openingCode;
-    QString unitName = m_openingName;
-    if (auto *router = dynamic_cast<shell::RouterHost *>(&host()); router && !router->selectedUnitCode().isEmpty()) {
-        unit = router->selectedUnitCode();
-        unitName = router->selectedUnitName();
-    }
-    if (unit == QLatin1String("1"))
-        unit.clear();
-    if (name)
-        *name = unitName;
-    return unit;
-}
-
 void Luong_ThongKe::LoadLuongNam(const QString &staffCode)
 {
-    QString unitName;
-    const QString unit = unitCode(&unitName);
+    const auto [unit, unitName] = chosenUnit(host(), m_openingCode, m_openingName);
     if (unit.size() > 3) {
         m_grid->setCaption(s("Chọn to chuc"));
         return;
@@ -216,20 +201,16 @@ void Luong_ThongKe::LoadLuongNam(const QString &staffCode)
 
 void Luong_ThongKe::fillStaffBox()
 {
-    const QString unit = unitCode();
-    auto staff = host().database().query(QStringLiteral("SELECT mahs, HoTen FROM udeHosoGV WHERE (luu = 0 OR luu IS NULL)"
-                                                        " AND substr(mahs, 1, :len) = :unit ORDER BY stt, mahs"),
-                                         {{QStringLiteral(":len"), int(unit.size())}, {QStringLiteral(":unit"), unit}});
+    const QString unit = chosenUnit(host(), m_openingCode, m_openingName).code;
+    auto staff = activeStaff(host().database(), unit);
     if (!staff.ok()) {
         core::ShowError(staff.error().message);
         return;
     }
     const QSignalBlocker quiet(m_staff);
     m_staff->Clear();
-    for (int i = 0; i < staff.value().size(); ++i)
-        m_staff->AddItem(staff.value().text(i, QStringLiteral("mahs")) + QLatin1Char('\t')
-                             + staff.value().text(i, QStringLiteral("HoTen")),
-                         staff.value().text(i, QStringLiteral("mahs")));
+    for (const StaffEntry &e : staff.value())
+        m_staff->AddItem(e.mahs + QLatin1Char('\t') + e.hoTen, e.mahs);
     m_staff->setListIndex(-1);
 }
 

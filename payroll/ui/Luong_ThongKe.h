@@ -43,7 +43,6 @@ private:
     void buildControls();
     void SetupGrid();
     void fillStaffBox();
-    QString unitCode(QString *name = nullptr);
 
     QString m_openingCode;
     QString m_openingName;

@@ -28,7 +28,6 @@ QString s(const char *utf8)
 }
 
 const QString kContext = QStringLiteral("Luong_congthuc");
-constexpr int kBlue = 16711680;
 
 struct Tool
 {
@@ -51,6 +50,25 @@ const Tool kTools[] = {
     {"paste", "Paste", "Paste bảng lương", 2, true},
     {"excel", "Cập nhật dữ liệu từ Windows Clipboard", "Cập nhật dữ liệu từ Windows Clipboard", 2, false},
 };
+
+// The cash payment items, in blue, after the pay items already in the list; the weight as a third column when
+// weightShown.
+void addCashItems(grid::TxCombo &list, core::Database &db, bool weightShown)
+{
+    auto cash = db.query(QStringLiteral("SELECT ma, ten, trongso FROM udeTieuthuc WHERE substr(ma, 1, 2) = 'CH'"
+                                        " AND length(ma) > 2 AND Defa = 1 ORDER BY stt, ten"));
+    if (!cash.ok())
+        return;
+    for (int r = 0; r < cash.value().size(); ++r) {
+        const QString ma = cash.value().text(r, QStringLiteral("ma"));
+        const int weight = cash.value().value(r, QStringLiteral("trongso")).toInt();
+        QString text = cash.value().text(r, QStringLiteral("ten")).trimmed() + QLatin1Char('\t') + ma;
+        if (weightShown)
+            text += QLatin1Char('\t') + QString::number(weight);
+        const int index = list.AddItem(text, ma, weight);
+        list.setItemForeColor(index, QColor::fromRgb(0, 0, 255));
+    }
+}
 
 } // namespace
 
@@ -112,18 +130,7 @@ void Luong_congthuc::onLoad()
     core::Database &db = host().database();
     // The item list: the pay items, then the cash payment items in blue.
     grid::FillComboTieuThuc(*m_list, db, QStringLiteral("LL"), false);
-    auto cash = db.query(QStringLiteral("SELECT ma, ten, trongso FROM udeTieuthuc WHERE substr(ma, 1, 2) = 'CH'"
-                                        " AND length(ma) > 2 AND Defa = 1 ORDER BY stt, ten"));
-    if (cash.ok()) {
-        for (int r = 0; r < cash.value().size(); ++r) {
-            const QString ma = cash.value().text(r, QStringLiteral("ma"));
-            const int weight = cash.value().value(r, QStringLiteral("trongso")).toInt();
-            const int index = m_list->AddItem(cash.value().text(r, QStringLiteral("ten")).trimmed() + QLatin1Char('\t') + ma
-                                                  + QLatin1Char('\t') + QString::number(weight),
-                                              ma, weight);
-            m_list->setItemForeColor(index, QColor::fromRgb(0, 0, 255));
-        }
-    }
+    addCashItems(*m_list, db, true);
     grid::FillComboTieuThuc(*m_templates, db, QStringLiteral("LM"), false);
     core::Config config(db, host().currentUser().staffCode);
     core::LoadComboState(config, kContext, *m_templates, false, false);
@@ -299,18 +306,8 @@ void Luong_congthuc::onEditorRequest(int row, int col)
         return;
     }
     grid::FillComboTieuThuc(*m_list, host().database(), QStringLiteral("LL"), false);
-    auto cash = host().database().query(QStringLiteral("SELECT ma, ten, trongso FROM udeTieuthuc WHERE substr(ma, 1, 2) = 'CH'"
-                                                       " AND length(ma) > 2 AND Defa = 1 ORDER BY stt, ten"));
-    if (cash.ok()) {
-        for (int r = 0; r < cash.value().size(); ++r) {
-            const QString ma = cash.value().text(r, QStringLiteral("ma"));
-            const int index = m_list->AddItem(cash.value().text(r, QStringLiteral("ten")).trimmed() + QLatin1Char('\t') + ma,
-                                              ma, cash.value().value(r, QStringLiteral("trongso")).toInt());
-            m_list->setItemForeColor(index, QColor::fromRgb(0, 0, 255));
-        }
-    }
+    addCashItems(*m_list, host().database(), false);
     grid::ShowCboInCell(*m_grid, row, tplcol::Ten, *m_list, grid::CellMatch::Key);
-    Q_UNUSED(kBlue)
 }
 
 void Luong_congthuc::onListPicked()

@@ -5,6 +5,7 @@
 #include "payroll/ui/Luong_ThongKe.h"
 #include "payroll/ui/Luong_congthuc.h"
 #include "shell/commandregistry.h"
+#include "shell/commandrouter.h"
 #include "shell/ui/formhost.h"
 
 namespace payroll {
@@ -28,6 +29,16 @@ void registerPayrollWindows(shell::CommandRegistry &registry, shell::FormHost &h
         Luong_ThongKe::openSingle(host, context);
         return {};
     });
+}
+
+PayUnit chosenUnit(shell::FormHost &host, const QString &openingCode, const QString &openingName)
+{
+    PayUnit unit {openingCode, openingName};
+    if (auto *router = dynamic_cast<shell::RouterHost *>(&host); router && !router->selectedUnitCode().isEmpty())
+        unit = {router->selectedUnitCode(), router->selectedUnitName()};
+    if (unit.code == QLatin1String("1"))
+        unit.code.clear();
+    return unit;
 }
 
 } // namespace payroll

@@ -107,6 +107,36 @@ TEST_P(PayStats, WhoIsListed)
     }
 }
 
+TEST_P(PayStats, StaffFinderListsTheUnitsActiveStaffInOrder)
+{
+    fixture();
+    // The order follows stt before the code.
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE udeHosoGV SET stt = 3 WHERE mahs = '1010001'")).ok());
+    const struct
+    {
+        const char *unit;
+        std::vector<const char *> staff; // in the listed order
+    } cases[] = {
+        {"", {"2010001", "2010002", "1010001"}}, // 1020001 left the school
+        {"201", {"2010001", "2010002"}},
+        {"102", {}},
+        {"9", {}},
+    };
+    for (const auto &c : cases) {
+        auto r = payroll::activeStaff(db(), QString::fromLatin1(c.unit));
+        ASSERT_TRUE(r.ok()) << r.error().message.toStdString();
+        std::vector<QString> staff;
+        for (const payroll::StaffEntry &e : r.value()) {
+            staff.push_back(e.mahs);
+            EXPECT_FALSE(e.hoTen.isEmpty()) << e.mahs.toStdString();
+        }
+        std::vector<QString> want;
+        for (const char *m : c.staff)
+            want.push_back(QString::fromLatin1(m));
+        EXPECT_EQ(staff, want) << c.unit;
+    }
+}
+
 TEST_P(PayStats, WithoutADefaultItemEveryMonthStaysEmpty)
 {
     amount("2010001", 1, 2025, "LL11", 10000000);
