@@ -55,6 +55,8 @@ QString canDoiTotalKey()
 core::Result<QHash<QString, double>> oldDebtsOfNode(core::Database &db, const QString &node, int thang, int nam,
                                                     const QString &monthList)
 {
+    if (monthList.isEmpty())
+        return QHash<QString, double> {};
     const int chosen = thang + 12 * nam;
     const core::Params params {{QStringLiteral(":node"), node}, {QStringLiteral(":len"), int(node.size())},
                                {QStringLiteral(":chosen"), chosen}};
@@ -64,9 +66,6 @@ core::Result<QHash<QString, double>> oldDebtsOfNode(core::Database &db, const QS
                              params);
     if (!balances.ok())
         return balances.error();
-    QHash<QString, double> debts;
-    if (monthList.isEmpty())
-        return debts;
     auto months = parseMonthList(monthList);
     if (!months.ok())
         return months.error();
@@ -82,6 +81,7 @@ core::Result<QHash<QString, double>> oldDebtsOfNode(core::Database &db, const QS
     if (!collected.ok())
         return collected.error();
 
+    QHash<QString, double> debts;
     QSet<int> listed;
     for (const ListedMonth &m : months.value()) {
         if (m.index() < chosen)

@@ -242,8 +242,17 @@ HP_udeThuHocPhi_TK *HP_TKquyen::openDetail()
     }
     shell::CommandContext context;
     context.key = QStringLiteral("ql_phieu");
-    auto rights = host().rights().rightsFor(context.key);
-    context.rights = rights.ok() ? rights.value() : 0;
+    // The list is another command's window: the user's rights on that command decide, as at the menu.
+    auto access = host().rights().checkCommand(context.key);
+    if (!access.ok()) {
+        core::ShowError(access.error().message);
+        return nullptr;
+    }
+    if (!access.value().allowed) {
+        core::ShowKhongCoQuyen();
+        return nullptr;
+    }
+    context.rights = access.value().rights;
     HP_udeThuHocPhi_TK *list = HP_udeThuHocPhi_TK::openSingle(host(), m_hooks, context);
     list->Init(yearForList(), book, cashier, m_item->SelectedKey(), from, to);
     return list;

@@ -7,6 +7,7 @@
 #include "core/displayoptions.h"
 #include "core/messages.h"
 #include "fees/debtsheet.h"
+#include "fees/ui/checkstate.h"
 #include "fees/ui/feenotices.h"
 #include "fees/ui/feeswindows.h"
 #include "records/recordfilter.h"
@@ -15,19 +16,6 @@
 #include "shell/ui/formhost.h"
 
 namespace fees::debtwindow {
-
-// A check box as the saved control states see it.
-class CheckBoxState final : public core::CheckStateTarget
-{
-public:
-    explicit CheckBoxState(QCheckBox &box) : m_box(box) { }
-    QString controlName() const override { return m_box.objectName(); }
-    bool checked() const override { return m_box.isChecked(); }
-    void setChecked(bool on) override { m_box.setChecked(on); }
-
-private:
-    QCheckBox &m_box;
-};
 
 // Restores a box only when a state was saved for it, so a box ticked in the design stays ticked until the user
 // unticks it once.

@@ -173,6 +173,34 @@ TEST_P(StatsWindows, BookDrillDownOpensTheListOnTheFourDigitYear)
     EXPECT_EQ(list->totalLabel().text(), u("200,000"));
 }
 
+TEST_P(StatsWindows, BookDrillDownNeedsARightOnTheReceiptList)
+{
+    struct Case
+    {
+        const char *name;
+        bool listRight;
+    };
+    for (const Case &c : {Case {"no right on the list", false}, Case {"list right", true}}) {
+        SCOPED_TRACE(c.name);
+        Session s(GetParam(), 1);
+        ASSERT_TRUE(s.env.ok());
+        if (!c.listRight) {
+            ASSERT_TRUE(s.env.db().exec(u("DELETE FROM udeRights WHERE menukey = :k"), {{u(":k"), u("ql_phieu")}}).ok());
+        }
+        s.receipt(u("Q1"), 1, QDate::currentDate().year());
+        auto *books = s.open<fees::HP_TKquyen>("ql_so");
+        ASSERT_NE(books, nullptr);
+        books->dateBox().setChecked(false);
+        ASSERT_TRUE(books->runCommand(u("docso")).ok());
+        ASSERT_EQ(books->grid().CellText(1, fees::tkqcol::Ma), u("Q1"));
+        books->grid().setRow(1);
+        s.env.messages().clear();
+        ASSERT_TRUE(books->runCommand(u("docct")).ok());
+        EXPECT_EQ(s.env.messages().lastText() == noRights, !c.listRight) << s.env.messages().lastText().toStdString();
+        EXPECT_EQ(fees::HP_udeThuHocPhi_TK::instance() != nullptr, c.listRight);
+    }
+}
+
 TEST_P(StatsWindows, FeeStatisticsNeedAMonthAndAYear)
 {
     Session s(GetParam());
