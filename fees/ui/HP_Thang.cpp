@@ -306,6 +306,12 @@ void HP_Thang::onPeriodChanged(grid::TxCombo *combo)
 
 void HP_Thang::onLockClicked(bool checked)
 {
+    // Only the administrator locks or unlocks a month, whatever enabled the box.
+    if (!host().currentUser().isAdmin) {
+        m_lock->setChecked(!checked);
+        core::ShowKhongCoQuyen();
+        return;
+    }
     if (month() == 0 || year() == 0)
         return;
     showFailure(setMonthLocked(host().database(), month(), year(), checked));

@@ -304,6 +304,12 @@ void Luong_Thang::onGroupChanged()
 
 void Luong_Thang::onLockClicked(bool checked)
 {
+    // Only the administrator locks or unlocks a month, whatever enabled the box.
+    if (!host().currentUser().isAdmin) {
+        m_lock->setChecked(!checked);
+        core::ShowKhongCoQuyen();
+        return;
+    }
     if (month() == 0 || year() == 0)
         return;
     showFailure(setPayMonthLocked(host().database(), month(), year(), checked));

@@ -270,6 +270,13 @@ TEST_P(ChargeSheetWindowTest, LockBoxIsTheAdministratorsAndStoresTheMonthsLock)
     HP_Thang *w = s.open(14);
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->lockBox().isEnabled());
+    // A box enabled some other way is still refused where the click lands.
+    w->lockBox().setEnabled(true);
+    s.env.messages().clear();
+    w->lockBox().click();
+    EXPECT_FALSE(fees::isMonthLocked(s.env.db(), 9, 2024).value());
+    EXPECT_FALSE(w->lockBox().isChecked());
+    EXPECT_EQ(s.env.messages().lastText(), core::NoRightText());
 }
 
 TEST_P(ChargeSheetWindowTest, ToolChecksAndToolsNotReadyYet)
