@@ -508,15 +508,11 @@ bool DP_HangNhap::LuuCT()
 
 bool DP_HangNhap::queryClose()
 {
-    if (!m_changed)
-        return true;
-    m_changed = false;
-    if (!core::AskYesNo(s("Số liệu có thay đổi. Có lưu chứng từ hay không?")))
-        return true;
-    if (LuuCT())
-        return true;
-    m_changed = true;
-    return false;
+    // Declined or saved: the window closes without asking again.
+    const bool closing = askToSave();
+    if (closing)
+        m_changed = false;
+    return closing;
 }
 
 QString DP_HangNhap::gridCaption() const
@@ -527,8 +523,7 @@ QString DP_HangNhap::gridCaption() const
 void DP_HangNhap::printVoucher()
 {
     if (m_changed) {
-        if (core::AskYesNo(s("Số liệu có thay đổi. Có lưu chứng từ hay không?")))
-            LuuCT();
+        askToSave();
         return;
     }
     showStockVoucherPreview(host(), m_id, m_kind, m_number->text());
@@ -537,8 +532,7 @@ void DP_HangNhap::printVoucher()
 void DP_HangNhap::handOverToCash()
 {
     if (m_changed) {
-        if (core::AskYesNo(s("Số liệu có thay đổi. Có lưu chứng từ hay không?")))
-            LuuCT();
+        askToSave();
         return;
     }
     // The cash voucher is written under the cash command's rights.
