@@ -6,16 +6,6 @@
 
 namespace stock_cash {
 
-namespace {
-
-QDate dateOf(const QVariant &value)
-{
-    const QDate date = value.toDate();
-    return date.isValid() ? date : QDate::fromString(value.toString().left(10), Qt::ISODate);
-}
-
-} // namespace
-
 core::Result<QList<CashListRow>> loadCashList(core::Database &db, const CashListFilter &filter)
 {
     const DateCondition inside = insideCondition(filter.period, QStringLiteral("v.ngayCT"));
