@@ -17,6 +17,7 @@
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
 #include "stock_cash/cashlist.h"
+#include "stock_cash/cashvoucher.h"
 #include "stock_cash/stocklist.h"
 #include "stock_cash/stockvoucher.h"
 #include "stock_cash/ui/DP_HangNhap.h"
@@ -255,7 +256,7 @@ void DP_listNhapXuat::LoadCT()
 
 bool DP_listNhapXuat::isAuthor(int row)
 {
-    return m_grid->CellKey(row, ColNhanVien).toUpper() == host().currentUser().staffCode.toUpper();
+    return isCreator(m_grid->CellKey(row, ColNhanVien), host().currentUser().staffCode);
 }
 
 void DP_listNhapXuat::openVoucher(qint64 id)
