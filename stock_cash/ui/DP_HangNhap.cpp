@@ -17,8 +17,8 @@
 #include "shell/commandrouter.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "stock_cash/cashvoucher.h"
 #include "stock_cash/numbering.h"
-#include "stock_cash/people.h"
 #include "stock_cash/ui/cashhandover.h"
 #include "stock_cash/ui/formtags.h"
 #include "stock_cash/ui/partnercombo.h"
@@ -351,9 +351,8 @@ void DP_HangNhap::LoadPhieu()
     m_date->setDate(v.date);
     m_note->setText(v.description);
     if (!v.partnerCode.isEmpty()) {
-        auto name = partnerName(db, v.partnerCode);
         if (m_partner->SelectByKey(v.partnerCode, false) < 0) {
-            m_partner->AddItem(name.valueOr(QString()), v.partnerCode);
+            m_partner->AddItem(personName(db, v.partnerCode), v.partnerCode);
             m_partner->setListIndex(m_partner->NewIndex());
         }
     }

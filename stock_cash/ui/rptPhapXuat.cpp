@@ -7,7 +7,7 @@
 #include "core/numberformat.h"
 #include "shell/ui/formhost.h"
 #include "shell/ui/reportpreview.h"
-#include "stock_cash/people.h"
+#include "stock_cash/cashvoucher.h"
 #include "stock_cash/stockvoucher.h"
 
 namespace stock_cash {
@@ -77,11 +77,7 @@ core::Result<std::unique_ptr<report::Report>> rptPhapXuat(core::Database &db, qi
     head.push_back(label(QStringLiteral("lblTitle"), 0, 3.3 * line, w, 9 * kMm,
                          kind == kGoodsIssue ? s("PHIẾU XUẤT") : s("PHIẾU NHẬP"), 16, true, HAlign::Center));
     double y = 3.3 * line + 9 * kMm;
-    QString partner;
-    if (v.id > 0) {
-        auto name = partnerName(db, v.partnerCode);
-        partner = name.valueOr(QString());
-    }
+    const QString partner = v.id > 0 ? personName(db, v.partnerCode) : QString();
     head.push_back(label(QStringLiteral("lblSo"), 0, y, w, line, v.id > 0 ? s("Số: ") + v.number : QString(), 11, false,
                          HAlign::Center));
     y += line;
