@@ -102,11 +102,10 @@ core::Result<std::unique_ptr<report::Report>> rptPhapXuat(core::Database &db, qi
 
     double total = 0;
     int n = 0;
-    core::Lookups lookups(db);
     for (const StockLine &l : v.lines) {
         report::Section row;
         row.height = line;
-        const QString texts[] = {QString::number(++n), lookups.GetTenTieuThuc(l.itemCode), QString::number(l.quantity),
+        const QString texts[] = {QString::number(++n), l.itemName, QString::number(l.quantity),
                                  core::formatNumber(l.unitPrice, kAmount), core::formatNumber(l.amount(), kAmount),
                                  QLatin1Char(' ') + l.note};
         const HAlign aligns[] = {HAlign::Center, HAlign::Left, HAlign::Right, HAlign::Right, HAlign::Right, HAlign::Left};
