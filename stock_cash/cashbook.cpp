@@ -8,12 +8,6 @@ namespace stock_cash {
 
 namespace {
 
-QDate dateOf(const QVariant &value)
-{
-    const QDate date = value.toDate();
-    return date.isValid() ? date : QDate::fromString(value.toString().left(10), Qt::ISODate);
-}
-
 bool singleForm(const QString &hinhThuc)
 {
     return !hinhThuc.isEmpty() && hinhThuc != QLatin1String("0");

@@ -6,16 +6,6 @@
 
 namespace stock_cash {
 
-namespace {
-
-QDate dateOf(const QVariant &value)
-{
-    const QDate date = value.toDate();
-    return date.isValid() ? date : QDate::fromString(value.toString().left(10), Qt::ISODate);
-}
-
-} // namespace
-
 core::Result<QList<CashListRow>> loadCashList(core::Database &db, const CashListFilter &filter)
 {
     const DateCondition inside = insideCondition(filter.period, QStringLiteral("v.ngayCT"));
@@ -73,13 +63,17 @@ core::Result<QList<CashListRow>> loadCashList(core::Database &db, const CashList
     return list;
 }
 
-core::Result<QList<StaffChoice>> loadCashStaff(core::Database &db, const QString &currentStaffCode,
-                                               const QString &currentName)
+namespace {
+
+// Every creator of a voucher of the table by code, then the current user when not among them.
+core::Result<QList<StaffChoice>> loadCreators(core::Database &db, QLatin1String table, const QString &currentStaffCode,
+                                              const QString &currentName)
 {
-    auto rows = db.query(QStringLiteral("SELECT v.NhanVien, MAX(g.HoTen) AS HoTen FROM kvPhieuThuChi v"
+    auto rows = db.query(QStringLiteral("SELECT v.NhanVien, MAX(g.HoTen) AS HoTen FROM %1 v"
                                         " LEFT JOIN udeHosoGV g ON g.mahs = v.NhanVien"
                                         " WHERE v.NhanVien IS NOT NULL AND v.NhanVien <> ''"
-                                        " GROUP BY v.NhanVien ORDER BY v.NhanVien"));
+                                        " GROUP BY v.NhanVien ORDER BY v.NhanVien")
+                             .arg(table));
     if (!rows.ok())
         return rows.error();
     QList<StaffChoice> staff;
@@ -92,6 +86,20 @@ core::Result<QList<StaffChoice>> loadCashStaff(core::Database &db, const QString
     if (!currentFound && !currentStaffCode.isEmpty())
         staff << StaffChoice {currentStaffCode, currentName};
     return staff;
+}
+
+} // namespace
+
+core::Result<QList<StaffChoice>> loadCashStaff(core::Database &db, const QString &currentStaffCode,
+                                               const QString &currentName)
+{
+    return loadCreators(db, QLatin1String("kvPhieuThuChi"), currentStaffCode, currentName);
+}
+
+core::Result<QList<StaffChoice>> loadStockStaff(core::Database &db, const QString &currentStaffCode,
+                                                const QString &currentName)
+{
+    return loadCreators(db, QLatin1String("kvPhieuNhapXuat"), currentStaffCode, currentName);
 }
 
 } // namespace stock_cash

@@ -51,5 +51,8 @@ struct StaffChoice
 // LoadNhanVien: every creator of a cash voucher by code, then the current user when not among them.
 core::Result<QList<StaffChoice>> loadCashStaff(core::Database &db, const QString &currentStaffCode,
                                                const QString &currentName);
+// The same over the creators of stock vouchers.
+core::Result<QList<StaffChoice>> loadStockStaff(core::Database &db, const QString &currentStaffCode,
+                                                const QString &currentName);
 
 } // namespace stock_cash

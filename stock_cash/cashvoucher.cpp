@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "core/strutil.h"
 #include "fees/udeHocPhi.h"
+#include "stock_cash/period.h"
 
 namespace stock_cash {
 
@@ -29,12 +30,6 @@ bool isVoucherNumber(const QString &text, qint64 &number)
     bool ok = false;
     number = text.trimmed().toLongLong(&ok);
     return ok && number > 0;
-}
-
-QDate dateOf(const QVariant &value)
-{
-    const QDate date = value.toDate();
-    return date.isValid() ? date : QDate::fromString(value.toString().left(10), Qt::ISODate);
 }
 
 } // namespace

@@ -26,18 +26,3 @@ core::Result<QList<PartnerPerson>> loadPartnerPeople(core::Database &db, const Q
 }
 
 } // namespace stock_cash
-
-namespace stock_cash {
-
-core::Result<QString> partnerName(core::Database &db, const QString &code)
-{
-    if (code.isEmpty())
-        return QString();
-    const QString table = code.size() == 12 ? QStringLiteral("udeHosoSV") : QStringLiteral("udeHosoGV");
-    auto name = db.scalar(QStringLiteral("SELECT HoTen FROM %1 WHERE mahs = :c").arg(table), {{QStringLiteral(":c"), code}});
-    if (!name.ok())
-        return name.error();
-    return name.value().toString();
-}
-
-} // namespace stock_cash

@@ -21,11 +21,3 @@ struct PartnerPerson
 core::Result<QList<PartnerPerson>> loadPartnerPeople(core::Database &db, const QString &unitCode);
 
 } // namespace stock_cash
-
-namespace stock_cash {
-
-// The name of a stock or cash voucher's partner: a 12-character student code, otherwise a staff or partner code;
-// empty when not found.
-core::Result<QString> partnerName(core::Database &db, const QString &code);
-
-} // namespace stock_cash

@@ -82,4 +82,10 @@ QString periodTitle(const Period &period)
     return QStringLiteral("%1 năm %2").arg(period.text).arg(period.first.year());
 }
 
+QDate dateOf(const QVariant &value)
+{
+    const QDate date = value.toDate();
+    return date.isValid() ? date : QDate::fromString(value.toString().left(10), Qt::ISODate);
+}
+
 } // namespace stock_cash

@@ -44,6 +44,9 @@ DateCondition insideCondition(const Period &period, const QString &column, const
 // Dates before the period: "(<column> < :<tag>1)".
 DateCondition beforeCondition(const Period &period, const QString &column, const QString &tag = QStringLiteral("ky"));
 
+// A date column's value as a date, also when the engine hands it over as text.
+QDate dateOf(const QVariant &value);
+
 // The period the last list read, whichever window read it; every read overwrites it.
 Period &lastPeriod();
 

@@ -17,8 +17,8 @@
 #include "shell/commandrouter.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "stock_cash/cashvoucher.h"
 #include "stock_cash/numbering.h"
-#include "stock_cash/people.h"
 #include "stock_cash/ui/cashhandover.h"
 #include "stock_cash/ui/formtags.h"
 #include "stock_cash/ui/partnercombo.h"
@@ -351,9 +351,8 @@ void DP_HangNhap::LoadPhieu()
     m_date->setDate(v.date);
     m_note->setText(v.description);
     if (!v.partnerCode.isEmpty()) {
-        auto name = partnerName(db, v.partnerCode);
         if (m_partner->SelectByKey(v.partnerCode, false) < 0) {
-            m_partner->AddItem(name.valueOr(QString()), v.partnerCode);
+            m_partner->AddItem(personName(db, v.partnerCode), v.partnerCode);
             m_partner->setListIndex(m_partner->NewIndex());
         }
     }
@@ -508,15 +507,11 @@ bool DP_HangNhap::LuuCT()
 
 bool DP_HangNhap::queryClose()
 {
-    if (!m_changed)
-        return true;
-    m_changed = false;
-    if (!core::AskYesNo(s("Số liệu có thay đổi. Có lưu chứng từ hay không?")))
-        return true;
-    if (LuuCT())
-        return true;
-    m_changed = true;
-    return false;
+    // Declined or saved: the window closes without asking again.
+    const bool closing = askToSave();
+    if (closing)
+        m_changed = false;
+    return closing;
 }
 
 QString DP_HangNhap::gridCaption() const
@@ -527,8 +522,7 @@ QString DP_HangNhap::gridCaption() const
 void DP_HangNhap::printVoucher()
 {
     if (m_changed) {
-        if (core::AskYesNo(s("Số liệu có thay đổi. Có lưu chứng từ hay không?")))
-            LuuCT();
+        askToSave();
         return;
     }
     showStockVoucherPreview(host(), m_id, m_kind, m_number->text());
@@ -537,8 +531,7 @@ void DP_HangNhap::printVoucher()
 void DP_HangNhap::handOverToCash()
 {
     if (m_changed) {
-        if (core::AskYesNo(s("Số liệu có thay đổi. Có lưu chứng từ hay không?")))
-            LuuCT();
+        askToSave();
         return;
     }
     // The cash voucher is written under the cash command's rights.

@@ -7,6 +7,7 @@
 #include "reportlib/clsReport.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
+#include "shell/rights.h"
 #include "shell/ui/formhost.h"
 #include "stock_cash/ui/periodselector.h"
 
@@ -143,7 +144,7 @@ void DP_NhapXuatTon::onLoad()
     shell::ToolSpec print;
     print.command = QStringLiteral("in");
     print.caption = s("Xem trang in");
-    print.rightsNeeded = 8;
+    print.rightsNeeded = shell::RightBit::Print;
     print.separatorAfter = true;
     AddFormTool(print);
 }

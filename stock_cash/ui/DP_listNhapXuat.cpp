@@ -16,6 +16,8 @@
 #include "reportlib/clsReport.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "stock_cash/cashlist.h"
+#include "stock_cash/cashvoucher.h"
 #include "stock_cash/stocklist.h"
 #include "stock_cash/stockvoucher.h"
 #include "stock_cash/ui/DP_HangNhap.h"
@@ -148,19 +150,14 @@ void DP_listNhapXuat::LoadNhanVien()
     m_staff->blockSignals(true);
     m_staff->Clear();
     m_staff->AddItem(s("Tất cả"), QString());
-    auto authors = db.query(QStringLiteral("SELECT DISTINCT h.NhanVien, g.HoTen FROM kvPhieuNhapXuat h"
-                                           " LEFT JOIN udeHosoGV g ON g.mahs = h.NhanVien"
-                                           " WHERE h.NhanVien IS NOT NULL AND h.NhanVien <> '' ORDER BY h.NhanVien"));
-    bool seen = false;
-    if (authors.ok()) {
-        for (int i = 0; i < authors.value().size(); ++i) {
-            const QString code = authors.value().text(i, QStringLiteral("NhanVien"));
-            m_staff->AddItem(authors.value().text(i, QStringLiteral("HoTen")), code);
-            seen = seen || code == me;
-        }
-    }
-    if (!seen && !me.isEmpty())
-        m_staff->AddItem(core::Lookups(db).GetHoTenGV(me), me);
+    const QString myName = me.isEmpty() ? QString() : core::Lookups(db).GetHoTenGV(me);
+    auto authors = loadStockStaff(db, me, myName);
+    if (!authors.ok())
+        core::ShowError(authors.error().message);
+    // Without the list the user still finds their own vouchers.
+    const QList<StaffChoice> fallback = me.isEmpty() ? QList<StaffChoice>() : QList<StaffChoice> {{me, myName}};
+    for (const StaffChoice &author : authors.valueOr(fallback))
+        m_staff->AddItem(author.name, author.code);
     m_staff->setListIndex(0);
     if (!host().currentUser().isAdmin)
         m_staff->SelectByKey(me, false);
@@ -259,7 +256,7 @@ void DP_listNhapXuat::LoadCT()
 
 bool DP_listNhapXuat::isAuthor(int row)
 {
-    return m_grid->CellKey(row, ColNhanVien).toUpper() == host().currentUser().staffCode.toUpper();
+    return isCreator(m_grid->CellKey(row, ColNhanVien), host().currentUser().staffCode);
 }
 
 void DP_listNhapXuat::openVoucher(qint64 id)

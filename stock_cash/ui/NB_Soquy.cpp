@@ -13,6 +13,7 @@
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "reportlib/clsReport.h"
+#include "shell/rights.h"
 #include "shell/ui/gridmenu.h"
 #include "stock_cash/cashbook.h"
 #include "stock_cash/ui/periodselector.h"
@@ -109,7 +110,7 @@ void NB_Soquy::onLoad()
     print.caption = s("In danh sách");
     print.tip = s("In danh sách chứng từ");
     print.keyCode = Qt::Key_P;
-    print.rightsNeeded = 8;
+    print.rightsNeeded = shell::RightBit::Print;
     AddFormTool(print);
     buildColumns();
     grid::FillComboTieuThuc(*m_hinhThuc, host().database(), QStringLiteral("H1"), true);

@@ -7,7 +7,7 @@
 #include "core/numberformat.h"
 #include "shell/ui/formhost.h"
 #include "shell/ui/reportpreview.h"
-#include "stock_cash/people.h"
+#include "stock_cash/cashvoucher.h"
 #include "stock_cash/stockvoucher.h"
 
 namespace stock_cash {
@@ -77,11 +77,7 @@ core::Result<std::unique_ptr<report::Report>> rptPhapXuat(core::Database &db, qi
     head.push_back(label(QStringLiteral("lblTitle"), 0, 3.3 * line, w, 9 * kMm,
                          kind == kGoodsIssue ? s("PHIẾU XUẤT") : s("PHIẾU NHẬP"), 16, true, HAlign::Center));
     double y = 3.3 * line + 9 * kMm;
-    QString partner;
-    if (v.id > 0) {
-        auto name = partnerName(db, v.partnerCode);
-        partner = name.valueOr(QString());
-    }
+    const QString partner = v.id > 0 ? personName(db, v.partnerCode) : QString();
     head.push_back(label(QStringLiteral("lblSo"), 0, y, w, line, v.id > 0 ? s("Số: ") + v.number : QString(), 11, false,
                          HAlign::Center));
     y += line;
@@ -106,11 +102,10 @@ core::Result<std::unique_ptr<report::Report>> rptPhapXuat(core::Database &db, qi
 
     double total = 0;
     int n = 0;
-    core::Lookups lookups(db);
     for (const StockLine &l : v.lines) {
         report::Section row;
         row.height = line;
-        const QString texts[] = {QString::number(++n), lookups.GetTenTieuThuc(l.itemCode), QString::number(l.quantity),
+        const QString texts[] = {QString::number(++n), l.itemName, QString::number(l.quantity),
                                  core::formatNumber(l.unitPrice, kAmount), core::formatNumber(l.amount(), kAmount),
                                  QLatin1Char(' ') + l.note};
         const HAlign aligns[] = {HAlign::Center, HAlign::Left, HAlign::Right, HAlign::Right, HAlign::Right, HAlign::Left};

@@ -27,10 +27,9 @@ void registerStockCashWindows(shell::CommandRegistry &registry, shell::FormHost 
         NB_Soquy::openSingle(host, context);
         return {};
     });
-    QPointer<QWidget> root(mainWindow);
     registry.add({QStringLiteral("dp_nhap"), QStringLiteral("dp_xuat")},
-                 [&host, root](const shell::CommandContext &context) -> core::Status {
-                     DP_listNhapXuat::open(host, root.data(), context);
+                 [&host, owner](const shell::CommandContext &context) -> core::Status {
+                     DP_listNhapXuat::open(host, owner.data(), context);
                      return {};
                  });
     registry.add(QStringLiteral("dp_nxt"), [&host](const shell::CommandContext &context) -> core::Status {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "stock_cash/cashlist.h"
 #include "stock_cash/stockvoucher.h"
 #include "tests/stock_cash/stockfixture.h"
 
@@ -189,6 +190,38 @@ TEST_P(StockVoucherSave, DeleteTakesLinesAndDealsWithTheCashVoucher)
     auto cash = stock_cash::linkedCashVoucher(db(), third);
     ASSERT_TRUE(cash.ok());
     EXPECT_EQ(cash.value().id, 0);
+}
+
+TEST_P(StockVoucherSave, TheStaffChoiceListsStockVoucherCreatorsThenTheCurrentUser)
+{
+    StockVoucher v = voucher(kGoodsReceipt, QStringLiteral("N03/1"), QDate(2025, 3, 2),
+                             {line(QStringLiteral("VU01"), 1, 80000, 80000)});
+    ASSERT_TRUE(stock_cash::LuuCT(db(), v, school::staffCashier).ok());
+    // A cash voucher's creator is no stock voucher creator.
+    insert(QStringLiteral("kvPhieuThuChi"), {{QStringLiteral("soct"), QStringLiteral("C1")},
+                                             {QStringLiteral("Thu"), 0},
+                                             {QStringLiteral("NhanVien"), school::staffTeacher}});
+    const struct
+    {
+        const char *name;
+        QString me;
+        int size;
+    } cases[] = {
+        {"creator", school::staffCashier, 1},
+        {"creator in other case", school::staffCashier.toLower(), 1},
+        {"someone else", school::staffAdmin, 2},
+        {"nobody signed in", QString(), 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto staff = stock_cash::loadStockStaff(db(), c.me, QStringLiteral("Me"));
+        ASSERT_TRUE(staff.ok());
+        ASSERT_EQ(staff.value().size(), c.size);
+        EXPECT_EQ(staff.value().first().code, school::staffCashier);
+        if (c.size == 2) {
+            EXPECT_EQ(staff.value().last().code, c.me);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StockVoucherSave, ::testing::ValuesIn(testing_support::testEngines()));
