@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "core/config.h"
 #include "core/database.h"
 #include "core/identity.h"
 #include "core/startup.h"
@@ -114,11 +115,11 @@ core::Status writeCatalogue(core::Database &db)
         {"LM", "Định nghĩa các mẫu lương", "", 0, 0, ""},
         {"LM01", "Bảng lương cán bộ, giảng viên", "", 0, 0, ""},
         {"LL", "Định nghĩa các khoản lương", "", 0, 0, ""},
-        {"LL01", "Lương cơ bản", "", 0, 0, ""},
-        {"LL02", "Phụ cấp", "", 0, 0, ""},
-        {"LL03", "Tổng thu nhập", "", 0, 0, ""},
-        {"LL04", "Bảo hiểm xã hội", "", 0, 0, ""},
-        {"LL05", "Thực lĩnh", "", 0, 0, ""},
+        {"LL01", "Lương cơ bản", "### ### ###", 0, 0, ""},
+        {"LL02", "Phụ cấp", "### ### ###", 0, 0, ""},
+        {"LL03", "Tổng thu nhập", "### ### ###", 0, 0, ""},
+        {"LL04", "Bảo hiểm xã hội", "### ### ###", 0, 0, ""},
+        {"LL05", "Thực lĩnh", "### ### ###", 0, 0, ""},
     };
     int stt = 0;
     for (const Item &item : items) {
@@ -152,10 +153,13 @@ core::Status writeStaff(core::Database &db, School &school, Random &random, int 
     BatchInsert rows(db, QStringLiteral("udeHosoGV"),
                      {QStringLiteral("mahs"), QStringLiteral("HoTen"), QStringLiteral("tenViet"), QStringLiteral("stt"),
                       QStringLiteral("machucvu"), QStringLiteral("account"), QStringLiteral("matkhau"),
-                      QStringLiteral("accountRight"), QStringLiteral("luu"), QStringLiteral("email")});
+                      QStringLiteral("accountRight"), QStringLiteral("luu"), QStringLiteral("email"),
+                      QStringLiteral("taikhoan"), QStringLiteral("TaiNganHan")});
     const QVariant none;
     // Addresses on a domain reserved for examples: no mail of the demo reaches anyone.
     auto mail = [](const QString &mahs) { return QString(QStringLiteral("gv") + mahs + QStringLiteral("@example.org")); };
+    auto bankAccount = [](const QString &mahs) { return QString(QStringLiteral("9704") + mahs); };
+    const QString bank = u("Ngân hàng Thương mại, chi nhánh An Phú");
     // The finance office: its cashiers and an accountant. "!" is the no-password marker.
     const char *const accounts[] = {"THUNGAN1", "THUNGAN2", "KETOAN"};
     int n = 0;
@@ -167,7 +171,7 @@ core::Status writeStaff(core::Database &db, School &school, Random &random, int 
         school.staff << mahs;
         core::Status st = rows.add({mahs, name, records::TenVietKey(name), n,
                                     n == 3 ? QStringLiteral("CV03") : QStringLiteral("CV02"), QString::fromLatin1(account),
-                                    QStringLiteral("!"), 9999, 0, mail(mahs)});
+                                    QStringLiteral("!"), 9999, 0, mail(mahs), bankAccount(mahs), bank});
         if (!st.ok())
             return st;
     }
@@ -177,7 +181,7 @@ core::Status writeStaff(core::Database &db, School &school, Random &random, int 
             const QString mahs = QString::fromLatin1(kUnits[unit][0]) + QStringLiteral("%1").arg(t, 4, 10, QLatin1Char('0'));
             school.staff << mahs;
             core::Status st = rows.add({mahs, name, records::TenVietKey(name), t, QStringLiteral("CV01"), none, none, none, 0,
-                                        mail(mahs)});
+                                        mail(mahs), bankAccount(mahs), bank});
             if (!st.ok())
                 return st;
         }
@@ -185,14 +189,18 @@ core::Status writeStaff(core::Database &db, School &school, Random &random, int 
     return rows.flush();
 }
 
-// The letterhead of the login and the printed documents.
+// The letterhead of the login, the main window and the printed documents.
 core::Status writeIdentity(core::Database &db)
 {
+    core::Status st = core::Config(db, QString()).SaveConfigShared(QStringLiteral("tengoitruong"), u("CĐ Kỹ thuật Tamivo"));
+    if (!st.ok())
+        return st;
     core::OrgIdentity org;
     org.parentName = u("Sở Lao động - Thương binh và Xã hội");
     org.orgName = u("Trường Cao đẳng Kỹ thuật Tamivo");
     org.schoolNameMarked = u("TRƯỜNG CAO ĐẲNG|KỸ THUẬT TAMIVO");
     org.address = u("Số 12 đường Hoa Sữa, phường An Phú, Thành phố Hồ Chí Minh");
+    org.phone = QStringLiteral("028 3800 0000");
     return core::saveOrgIdentity(db, org);
 }
 

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDate>
 
+#include "core/config.h"
 #include "core/database.h"
 #include "core/startup.h"
 #include "grid/sheetmodel.h"
@@ -236,6 +237,8 @@ TEST_P(DemoSchoolMidYear, TheSchoolIsNamedAndItsStaffHaveExampleAddresses)
     EXPECT_FALSE(org.value().orgName.isEmpty());
     EXPECT_FALSE(org.value().schoolName().isEmpty());
     EXPECT_FALSE(org.value().address.isEmpty());
+    EXPECT_FALSE(org.value().phone.isEmpty());
+    EXPECT_FALSE(core::Config(db(), QString()).GetConfigShared(QStringLiteral("tengoitruong"), QString()).valueOr(QString()).isEmpty());
     EXPECT_EQ(count("SELECT COUNT(*) FROM udeHosoGV WHERE email LIKE '%@example.org'"), 3 + 3 * summary.units);
     EXPECT_EQ(count("SELECT COUNT(*) FROM udeHosoGV WHERE upper(COALESCE(account, '')) <> 'ADMIN'"
                     " AND (email IS NULL OR email NOT LIKE '%@example.org')"),
