@@ -388,6 +388,17 @@ void Luong_GuiThu::LoadTieuDe(const QString &keep)
     m_subject->setEditText(keep);
 }
 
+bool Luong_GuiThu::queryClose()
+{
+    // Closing while mail goes out: the message under way is stopped, and the window closes once send() has
+    // marked the rows and stored what it stores.
+    if (!m_batch->busy())
+        return true;
+    m_batch->cancel();
+    m_closeWhenSent = true;
+    return false;
+}
+
 int Luong_GuiThu::send()
 {
     if (m_batch->busy())
@@ -402,6 +413,10 @@ int Luong_GuiThu::send()
         core::ShowInfo(sender.checkText(missing));
         if (missing == MailSender::Missing::Subject)
             m_subject->setFocus();
+        return 0;
+    }
+    if (const core::Status typed = MailSender::checkTexts(m_senderName->text(), address, subject); !typed.ok()) {
+        core::ShowError(typed.error().message);
         return 0;
     }
     SmtpAccount account;
@@ -433,11 +448,15 @@ int Luong_GuiThu::send()
                 failures << s("Gửi không thành công cho địa chỉ email: ") + messages[size_t(index)].toAddress
                                 + QLatin1Char(' ') + error;
         });
+    // Only what send() holds itself is used after the wait: the window may be gone by then.
+    const QPointer<Luong_GuiThu> self(this);
     const int sent = m_batch->run(account, messages);
-    disconnect(each);
-    m_cancel->setEnabled(false);
-    m_send->setEnabled(true);
-    m_status->setText(s("Đã gửi %1/%2").arg(sent).arg(messages.size()));
+    if (self) {
+        disconnect(each);
+        m_cancel->setEnabled(false);
+        m_send->setEnabled(true);
+        m_status->setText(s("Đã gửi %1/%2").arg(sent).arg(messages.size()));
+    }
     if (!failures.isEmpty())
         core::ShowError(failures.join(QLatin1Char('\n')));
 
@@ -450,7 +469,11 @@ int Luong_GuiThu::send()
         stored = sender.savePassword(address, password);
     if (!stored.ok())
         core::ShowError(stored.error().message);
+    if (!self)
+        return sent;
     LoadTieuDe(subject);
+    if (m_closeWhenSent)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     return sent;
 }
 

@@ -289,6 +289,23 @@ TEST_P(Payslip, SenderCheckAndSecretKeptPerUser)
     EXPECT_TRUE(payroll::MailSender(db(), other.path()).password(QStringLiteral("ketoan@gmail.com")).isEmpty());
 }
 
+TEST_P(Payslip, TheServerIsTheSendersOwnNotASharedRow)
+{
+    QTemporaryDir mine;
+    QTemporaryDir other;
+    ASSERT_TRUE(mine.isValid() && other.isValid());
+    // A shared row another user can write does not redirect anyone's password.
+    core::Config config(db(), QString());
+    ASSERT_TRUE(config.SaveConfigShared(QStringLiteral("emailmaychu"), QStringLiteral("smtp://127.0.0.1:2525")).ok());
+    payroll::MailSender sender(db(), mine.path());
+    EXPECT_EQ(sender.server(), QStringLiteral("smtps://smtp.gmail.com:465"));
+    EXPECT_FALSE(sender.saveServer(QStringLiteral("http://mail.truong.edu.vn")).ok());
+    ASSERT_TRUE(sender.saveServer(QStringLiteral(" smtp://mail.truong.edu.vn:587 ")).ok());
+    ASSERT_TRUE(sender.savePassword(QStringLiteral("ketoan@gmail.com"), QStringLiteral("pw")).ok());
+    EXPECT_EQ(payroll::MailSender(db(), mine.path()).server(), QStringLiteral("smtp://mail.truong.edu.vn:587"));
+    EXPECT_EQ(payroll::MailSender(db(), other.path()).server(), QStringLiteral("smtps://smtp.gmail.com:465"));
+}
+
 TAMIVO_INSTANTIATE_ENGINES(Payslip);
 
 payroll::SmtpAccount account(const payroll_test::SmtpTestServer &server, const QString &password)
@@ -356,9 +373,12 @@ TEST(PayslipSend, OnlySmtpUrlsAndPlainTextOnlyToThisMachine)
         bool loopback;
     } cases[] = {
         {"smtps://smtp.gmail.com:465", true, false}, {"smtp://smtp.truong.edu.vn:587", true, false},
-        {"smtp://127.0.0.1:2525", true, true},       {"smtp://localhost:25", true, true},
+        {"smtp://127.0.0.1:2525", true, true},       {"smtp://127.0.0.2:25", true, true},
         {"smtp://[::1]:25", true, true},             {"http://smtp.gmail.com", false, false},
         {"smtp.gmail.com", false, false},            {"file:///etc/passwd", false, false},
+        // Names are not addresses: whatever they resolve to, plain text is not allowed towards them.
+        {"smtp://localhost:25", true, false},        {"smtp://127.evil.example:25", true, false},
+        {"smtp://127.0.0.1.evil.example:25", true, false}, {"smtp://10.0.0.1:25", true, false},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(payroll::checkServer(QString::fromLatin1(c.url)).ok(), c.accepted) << c.url;
