@@ -123,6 +123,9 @@ core::Status LuongThang::SaveLuongThang(core::ProgressSink *progress)
 {
     if (m_grid.Rows() == 0 || !m_loaded)
         return {};
+    // A column that cannot be computed holds stale amounts: they are not stored as this month's.
+    if (!m_formulas.faults().empty())
+        return core::Error {0, columnFaultsText()};
     const int last = lastStaffRow();
     core::Transaction tx(m_db);
     if (!tx.started().ok())

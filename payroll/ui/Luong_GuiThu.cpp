@@ -329,7 +329,7 @@ void Luong_GuiThu::removeTicked()
         }
 }
 
-QString Luong_GuiThu::payslip(const QString &mahs, const QString &name)
+core::Result<QString> Luong_GuiThu::payslip(const QString &mahs, const QString &name)
 {
     PayslipRequest r;
     r.mahs = mahs;
@@ -350,12 +350,7 @@ QString Luong_GuiThu::payslip(const QString &mahs, const QString &name)
     if (r.schoolName.isEmpty())
         r.schoolName = org.schoolName().isEmpty() ? org.orgName : org.schoolName();
     r.schoolAddress = org.address;
-    auto html = GetNoiDungLuong(host().database(), r);
-    if (!html.ok()) {
-        core::ShowError(html.error().message);
-        return {};
-    }
-    return html.value();
+    return GetNoiDungLuong(host().database(), r);
 }
 
 void Luong_GuiThu::previewRow(const grid::Sheet &grid, int row)
@@ -365,7 +360,11 @@ void Luong_GuiThu::previewRow(const grid::Sheet &grid, int row)
         return;
     const QString mahs = grid.RowKey(row);
     core::Lookups lookups(host().database());
-    m_preview->setHtml(payslip(mahs, lookups.GetHoTenGV(mahs)));
+    const auto html = payslip(mahs, lookups.GetHoTenGV(mahs));
+    if (html.ok())
+        m_preview->setHtml(html.value());
+    else
+        core::ShowError(html.error().message);
 }
 
 void Luong_GuiThu::printPreview()
@@ -432,7 +431,13 @@ int Luong_GuiThu::send()
             continue;
         const QString mahs = m_chosen->RowKey(row);
         const QString name = m_chosen->CellText(row, 2);
-        messages.push_back({name, m_chosen->CellText(row, 3), subject, payslip(mahs, lookups.GetHoTenGV(mahs))});
+        // A payslip that cannot be made stops the send before anything goes out.
+        const auto html = payslip(mahs, lookups.GetHoTenGV(mahs));
+        if (!html.ok()) {
+            core::ShowError(html.error().message);
+            return 0;
+        }
+        messages.push_back({name, m_chosen->CellText(row, 3), subject, html.value()});
         rows.push_back(row);
     }
     m_bar->setRange(0, int(messages.size()));

@@ -75,7 +75,7 @@ private:
     void setupGrids();
     void fillPeriod();
     void LoadTieuDe(const QString &keep);
-    QString payslip(const QString &mahs, const QString &name);
+    core::Result<QString> payslip(const QString &mahs, const QString &name);
     void printPreview();
     int year() const;
     int month() const;

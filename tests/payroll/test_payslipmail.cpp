@@ -174,7 +174,7 @@ TEST_P(Payslip, LinesInTemplateOrderEscapedWithoutZerosNotesOrStrayTemplates)
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE udeTieuthuc SET ten = :t WHERE ma = 'LL11'"),
                           {{QStringLiteral(":t"), u("Lương <i>cơ bản</i> & thưởng")}})
                     .ok());
-    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE kvCachTinhLuong SET congthuc = '[11]+[12]<script>' WHERE MaBL = 'LM01'"
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE kvCachTinhLuong SET congthuc = '[11]+([12]<1)' WHERE MaBL = 'LM01'"
                                          " AND MaCot = 'LL13'"))
                     .ok());
     amount(QStringLiteral("2010002"), 3, "LL13", 9000000);
@@ -195,7 +195,7 @@ TEST_P(Payslip, LinesInTemplateOrderEscapedWithoutZerosNotesOrStrayTemplates)
     const qsizetype taxable = html.indexOf(u("Thu nhập chịu thuế&nbsp;"));
     EXPECT_GE(basic, 0);
     EXPECT_GT(taxable, basic);
-    EXPECT_TRUE(html.contains(QStringLiteral("[11]+[12]&lt;script&gt;&nbsp;")));
+    EXPECT_TRUE(html.contains(QStringLiteral("[11]+([12]&lt;1)&nbsp;")));
     EXPECT_TRUE(html.contains(QStringLiteral(">8 000 000&nbsp;")));
     EXPECT_TRUE(html.contains(QStringLiteral(">11</td>")));
     EXPECT_TRUE(html.contains(u("Cán bộ/Giáo viên: Lý Thị &lt;Thu&gt; &amp; Co")));
@@ -239,6 +239,40 @@ TEST_P(Payslip, SubjectHistoryKeepsTheTwentyNewest)
     EXPECT_EQ(list.value().front().subject, u("Lương tháng 25"));
     EXPECT_EQ(list.value().front().when, QStringLiteral("01/01/2025 08:00:25"));
     EXPECT_EQ(list.value().back().subject, u("Lương tháng 6"));
+}
+
+TEST_P(Payslip, AmountsOfATemplateThatCannotComputeAColumnAreNotMailed)
+{
+    amount(QStringLiteral("2010002"), 3, "LL11", 8000000);
+    const struct
+    {
+        const char *formula; // of LL15 "Thực lĩnh"
+        const char *why;     // empty: the payslip is made
+    } cases[] = {
+        {"[13]-[14]+[02]", ""},
+        {"[ 13 ]-[14]", ""},
+        {"[13]-[19]", "tham chiếu [19] không có trong bảng lương"}, // an item removed from the template
+        {"[13]-[15]", "công thức tham chiếu vòng tròn"},
+        {"[13]-*[14]", "công thức không hợp lệ"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.formula);
+        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE kvCachTinhLuong SET congthuc = :f WHERE MaBL = 'LM01' AND MaCot = 'LL15'"),
+                              {{QStringLiteral(":f"), QString::fromLatin1(c.formula)}})
+                        .ok());
+        auto html = payroll::GetNoiDungLuong(db(), request());
+        if (!*c.why) {
+            EXPECT_TRUE(html.ok());
+            continue;
+        }
+        ASSERT_FALSE(html.ok());
+        EXPECT_TRUE(html.error().message.contains(u("Cột Thực lĩnh (LL15) không tính được: ") + u(c.why)))
+            << html.error().message.toStdString();
+        // Without the amounts the note alone still goes.
+        payroll::PayslipRequest noteOnly = request();
+        noteOnly.noteOnly = true;
+        EXPECT_TRUE(payroll::GetNoiDungLuong(db(), noteOnly).ok());
+    }
 }
 
 TEST_P(Payslip, SenderCheckAndSecretKeptPerUser)
