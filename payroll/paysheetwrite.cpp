@@ -5,6 +5,7 @@
 
 #include "core/config.h"
 #include "core/numberformat.h"
+#include "core/textcheck.h"
 #include "core/utility.h"
 #include "grid/sheetmodel.h"
 #include "payroll/paysheet.h"
@@ -127,6 +128,12 @@ core::Status LuongThang::SaveLuongThang(core::ProgressSink *progress)
     if (!m_formulas.faults().empty())
         return core::Error {0, columnFaultsText()};
     const int last = lastStaffRow();
+    // The notes as typed are checked before anything is written; the row named is the staff member's number.
+    const core::TextField noteField {s("Ghi chú"), 0, true};
+    for (int row = 2; row <= last; ++row)
+        if (m_grid.RowChanged(row))
+            if (core::Status typed = core::CheckInputText(m_grid.CellText(row, m_cols.note), noteField, row - 1); !typed.ok())
+                return typed;
     core::Transaction tx(m_db);
     if (!tx.started().ok())
         return tx.started();

@@ -323,6 +323,32 @@ TEST_P(Payslip, SenderCheckAndSecretKeptPerUser)
     EXPECT_TRUE(payroll::MailSender(db(), other.path()).password(QStringLiteral("ketoan@gmail.com")).isEmpty());
 }
 
+TEST(PayslipSender, TypedSenderAndSubjectAreCheckedBeforeTheyAreStored)
+{
+    const QString longText(256, QLatin1Char('x'));
+    const struct
+    {
+        QString name;
+        QString address;
+        QString subject;
+        const char *refusal; // the field named, empty when accepted
+    } cases[] = {
+        {u("Phòng Tài vụ"), QStringLiteral("ketoan@gmail.com"), u("Lương tháng 3"), ""},
+        {u("Phòng Tài vụ"), QStringLiteral("ketoan@gmail.com"), QString(255, QLatin1Char('x')), ""},
+        {u("Phòng") + QChar(0) + u("Tài vụ"), QStringLiteral("ketoan@gmail.com"), u("Lương"), "Người gửi"},
+        {u("Phòng Tài vụ"), QStringLiteral("ketoan@gmail.com") + QChar(0xDC00), u("Lương"), "Email"},
+        {u("Phòng Tài vụ"), QStringLiteral("ketoan@gmail.com"), u("Lương\r\nBcc: x@y.z"), "Tiêu đề"},
+        {u("Phòng Tài vụ"), QStringLiteral("ketoan@gmail.com"), longText, "Tiêu đề"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.subject.left(20).toStdString());
+        const core::Status checked = payroll::MailSender::checkTexts(c.name, c.address, c.subject);
+        EXPECT_EQ(checked.ok(), !*c.refusal);
+        if (!checked.ok())
+            EXPECT_TRUE(checked.error().message.contains(u("<<") + u(c.refusal) + u(">>"))) << checked.error().message.toStdString();
+    }
+}
+
 TEST_P(Payslip, TheServerIsTheSendersOwnNotASharedRow)
 {
     QTemporaryDir mine;
