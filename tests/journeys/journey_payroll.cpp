@@ -229,6 +229,18 @@ TEST_P(PayrollJourney, TemplateFromEmptySheetStatisticsAndPayslipMail)
                      6500000);
     snap(QStringLiteral("payroll_sheet"));
 
+    // ---- Back in the template, the saved month's item cannot be swapped for another on its row.
+    clickRibbon(QStringLiteral("luong_congthuc"));
+    ASSERT_TRUE(waitFor([this, tpl] { return activeForm() == tpl; }));
+    messages().clear();
+    pickItem(tpl, rows, 1, u("Tạm ứng"));
+    EXPECT_TRUE(messages().lastText().startsWith(u("Cột này đã định nghĩa lương tháng %1/%2\nnên không xóa được").arg(m_month).arg(m_year)))
+        << messageLog();
+    EXPECT_EQ(rows->CellText(1, 2), QStringLiteral("01"));
+    clickFormTool(QStringLiteral("luu"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MaCot FROM kvCachTinhLuong WHERE MaBL = 'LM02' AND stt = 1")).toString(),
+              QStringLiteral("LL01"));
+
     // ---- The year's statistics of the default item.
     auto *stats = openWindow<payroll::Luong_ThongKe>("luong_tk");
     ASSERT_NE(stats, nullptr);
