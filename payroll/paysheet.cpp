@@ -342,7 +342,7 @@ double LuongThang::number(int row, int col)
 
 void LuongThang::writeNumber(int row, int col, double value, bool failed)
 {
-    number(row, col);
+    // The caller read the cell in this pass, so its cached number is the cell's.
     CachedNumber &cached = m_cells[size_t(row) * (size_t(m_grid.Columns()) + 1) + size_t(col)];
     if (failed) {
         m_grid.setCellText(row, col, QString());
@@ -396,6 +396,7 @@ void LuongThang::TinhThueTNCN(int row)
         return;
     const QString mahs = m_grid.RowKey(row);
     const double tax = GetTNCN(m_modes.value(mahs, TaxMode::Progressive), number(row, m_cols.taxable), m_brackets);
+    number(row, m_cols.tax);
     writeNumber(row, m_cols.tax, tax, false);
 }
 
@@ -404,19 +405,30 @@ void LuongThang::recompute(int row)
     compute(row, true);
 }
 
-void LuongThang::totals()
+void LuongThang::totals(const std::vector<int> *columns)
 {
     if (!m_loaded || lastStaffRow() == m_grid.Rows())
         return;
+    std::vector<int> all;
+    if (!columns) {
+        for (int c = m_cols.firstItem; c <= m_cols.lastItem; ++c)
+            all.push_back(c);
+        columns = &all;
+    }
     const int total = m_grid.Rows();
-    std::vector<double> sums(size_t(m_grid.Columns()) + 1, 0.0);
+    const size_t stride = size_t(m_grid.Columns()) + 1;
+    std::vector<double> sums(stride, 0.0);
     for (int r = 2; r < total; ++r) {
         if (m_grid.CellLevel(r, 1) != 0)
             continue;
-        for (int c = m_cols.firstItem; c <= m_cols.lastItem; ++c)
-            sums[size_t(c)] += number(r, c);
+        for (int c : *columns) {
+            // A cell computed in this pass has its number cached; any other is read from its text.
+            const size_t index = size_t(r) * stride + size_t(c);
+            const bool fresh = m_computedPass && index < m_cells.size() && m_cells[index].read;
+            sums[size_t(c)] += fresh ? m_cells[index].value : number(r, c);
+        }
     }
-    for (int c = m_cols.firstItem; c <= m_cols.lastItem; ++c)
+    for (int c : *columns)
         if (m_grid.CellText(total, c).isEmpty() || number(total, c) != sums[size_t(c)])
             m_grid.setCellText(total, c, core::generalNumber(sums[size_t(c)]));
     m_grid.setRowChanged(total, false);

@@ -143,7 +143,8 @@ private:
     // The row's formulas over numbers (and the tax when withTax), written back where they changed.
     void compute(int row, bool withTax);
     void recompute(int row);
-    void totals();
+    // The total row's sums of the given item columns (all when null).
+    void totals(const std::vector<int> *columns = nullptr);
     core::Status requireLoaded() const;
 
     core::Database &m_db;
@@ -170,6 +171,7 @@ private:
     };
     std::vector<CachedNumber> m_cells; // (row * (columns + 1) + column)
     std::vector<double> m_values;      // one row while computing
+    bool m_computedPass = false;       // totals may take the cached numbers of the columns summed
 };
 
 } // namespace payroll

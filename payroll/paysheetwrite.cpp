@@ -115,7 +115,13 @@ core::Status LuongThang::TinhLai()
         recompute(row);
         m_grid.setRowChanged(row, true);
     }
-    totals();
+    // Only the computed columns changed, and every staff row's numbers of them were just read or written.
+    std::vector<int> computed = m_formulas.computed();
+    if (m_cols.tax != 0 && m_cols.taxable != 0)
+        computed.push_back(m_cols.tax);
+    m_computedPass = true;
+    totals(&computed);
+    m_computedPass = false;
     m_grid.setRedraw(redraw);
     return {};
 }
