@@ -66,6 +66,8 @@ public:
             *m_cancel = true;
     }
     bool busy() const { return m_busy; }
+    // cancel() was asked during the batch under way.
+    bool cancelled() const { return m_cancel && *m_cancel; }
 
 signals:
     void sending(int index, const QString &address);

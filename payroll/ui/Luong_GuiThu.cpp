@@ -449,7 +449,8 @@ int Luong_GuiThu::send()
         connect(m_batch, &MailBatch::sent, this, [&](int index, bool ok, const QString &error) {
             m_chosen->setRowBackColor(rows[size_t(index)], ok ? kSentColour : kFailedColour);
             m_bar->setValue(index + 1);
-            if (!ok)
+            // The message stopped by a cancel or a close is marked, not reported as the server's refusal.
+            if (!ok && !m_batch->cancelled())
                 failures << s("Gửi không thành công cho địa chỉ email: ") + messages[size_t(index)].toAddress
                                 + QLatin1Char(' ') + error;
         });

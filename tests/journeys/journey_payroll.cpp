@@ -304,6 +304,7 @@ TEST_P(PayrollJourney, TemplateFromEmptySheetStatisticsAndPayslipMail)
     EXPECT_TRUE(closeAsked);
     ASSERT_TRUE(waitFor([&frame] { return frame.isNull(); }, 10000)) << "the window did not close" << messageLog();
     EXPECT_EQ(server.mails().size(), mails.size() + 1);
+    EXPECT_TRUE(messages().shown().isEmpty()) << messageLog(); // a stop asked for is no failure to report
     // What the send stores was stored before the window went: the subject of this send.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeConfig WHERE VarName LIKE 'email_tieude%' AND VarValue = :s"),
                     {{QStringLiteral(":s"), u("Lương tháng %1 - gửi lại").arg(m_month)}}),
