@@ -310,10 +310,27 @@ TEST_P(PayrollJourney, TemplateFromEmptySheetStatisticsAndPayslipMail)
                     {{QStringLiteral(":s"), u("Lương tháng %1 - gửi lại").arg(m_month)}}),
               1);
     server.release();
-    // The program still works: the sheet window is there and answers.
-    EXPECT_NE(mainWindow().findChild<payroll::Luong_Thang *>(), nullptr);
+    // The program still works: the mail window opens again.
     clickRibbon(QStringLiteral("luong_email"));
     EXPECT_TRUE(waitFor([this] { return activeFormAs<payroll::Luong_GuiThu>() != nullptr; }));
+
+    // ---- A template whose formula reads an item no longer in it: the sheet names the column and will not save.
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM kvCachTinhLuong WHERE MaBL = 'LM01'")).ok());
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO kvCachTinhLuong (MaBL, MaCot, stt, congthuc) VALUES"
+                                         " ('LM01', 'LL01', 1, ''), ('LM01', 'LL03', 2, '[01]-[02]')"))
+                    .ok());
+    clickRibbon(QStringLiteral("luong_thang"));
+    ASSERT_TRUE(waitFor([this, month] { return activeForm() == month; }));
+    messages().clear();
+    pick(sheetTemplate, u("Lương cơ hưu"));
+    const QString fault = u("Cột Thực lĩnh (LL03) không tính được: tham chiếu [02] không có trong bảng lương");
+    EXPECT_EQ(messages().lastText(), fault) << messageLog();
+    clickFormTool(QStringLiteral("refresh"));
+    typeInItem(sheet, sheet->FindRow(kStaff), sheet->ColumnIndex(QStringLiteral("LL01")), QStringLiteral("9000000"));
+    messages().clear();
+    clickFormTool(QStringLiteral("save"));
+    EXPECT_EQ(messages().lastText(), fault) << messageLog();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvLuongThang WHERE SoTien = 9000000")), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PayrollJourney, ::testing::ValuesIn(testing_support::testEngines()),
