@@ -213,7 +213,10 @@ void Luong_Thang::fillCombos()
 
 void Luong_Thang::setupGrid()
 {
-    showFailure(m_sheet->SetupGrid(m_template->SelectedKey()));
+    const core::Status built = m_sheet->SetupGrid(m_template->SelectedKey());
+    showFailure(built);
+    if (built.ok() && !m_sheet->columnFaults().empty())
+        core::ShowError(m_sheet->columnFaultsText());
     (void)m_grid->LoadLayout(core::programFolder() + m_grid->LayoutName() + QStringLiteral(".bml"));
     m_grid->setHeaderHeight(50);
     m_grid->RefreshLayout();
