@@ -65,6 +65,8 @@ DP_HangNhap *DP_HangNhap::open(shell::FormHost &host, const shell::CommandContex
     auto *form = new DP_HangNhap(host);
     form->m_context = context;
     form->setKind(kind);
+    // Loaded by ShowChild once the rights of the list's command are the form's: its tools and the editing of
+    // its cells depend on them.
     form->ChildWindow::open(context, QString());
     form->MaPhieu(id);
     form->activate();
@@ -140,6 +142,14 @@ void DP_HangNhap::buildControls()
     connect(m_grid, &grid::Sheet::BeforeEdit, this, [this](int row, int col, bool &cancel, const QString &) {
         cancel = row < 1 || row >= totalRow() || !(col == ColSoLuong || col == ColDonGia || col == ColGhiChu);
     });
+    connect(m_grid, &grid::Sheet::ValidateText, this, [this](int, int col, QString &text, bool &cancel) {
+        if (col != ColSoLuong && col != ColDonGia)
+            return;
+        core::validateAmountCell(text, cancel);
+        if (!cancel && text.isEmpty())
+            text = QStringLiteral("0");
+    });
+    connect(m_number, &QLineEdit::textEdited, this, [this] { m_proposed = false; });
     connect(m_grid, &grid::Sheet::AfterEdit, this, [this](int row, int) {
         recompute(row);
         m_changed = true;
@@ -157,8 +167,6 @@ void DP_HangNhap::buildControls()
 void DP_HangNhap::setKind(int kind)
 {
     m_kind = kind == kGoodsIssue ? kGoodsIssue : kGoodsReceipt;
-    if (!isLoaded())
-        load();
 }
 
 void DP_HangNhap::onLoad()
@@ -309,6 +317,7 @@ void DP_HangNhap::MaPhieu(qint64 id)
         return;
     core::Database &db = host().database();
     m_id = id;
+    m_proposed = false;
     ClearForm();
     m_cashLabel->clear();
     m_cash = {};
@@ -319,6 +328,7 @@ void DP_HangNhap::MaPhieu(qint64 id)
                               m_date->date().month(), prefix);
         if (number.ok())
             m_number->setText(number.value());
+        m_proposed = number.ok();
     } else {
         LoadPhieu();
         auto cash = linkedCashVoucher(db, m_id);
@@ -459,6 +469,7 @@ StockVoucher DP_HangNhap::formVoucher() const
     v.description = m_note->text();
     v.partnerCode = m_partner->ListIndex() >= 0 ? m_partner->SelectedKey() : QString();
     v.removedLineIds = m_removed;
+    v.proposed = m_proposed && m_id == 0;
     for (int row = 1; row < totalRow(); ++row) {
         if (m_grid->CellText(row, ColTen).isEmpty())
             continue;
@@ -488,6 +499,9 @@ bool DP_HangNhap::LuuCT()
     }
     m_removed.clear();
     m_id = v.id;
+    m_proposed = false;
+    // A proposal taken meanwhile moved on: the box shows the number saved.
+    m_number->setText(v.number);
     if (m_id == 0) {
         // The last line went: the voucher went with it.
         ClearForm();

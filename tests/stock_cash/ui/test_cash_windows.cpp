@@ -12,12 +12,14 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "core/config.h"
 #include "core/inifile.h"
+#include "core/numberformat.h"
 #include "grid/ui/datebox.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
@@ -164,10 +166,11 @@ TEST_P(CashWindows, NewWithAFailingSaveKeepsTheFormAndItsEdits)
     ASSERT_NE(first, nullptr);
     first->Cmd_Click(NB_ThuChi::Save);
     ASSERT_GT(first->voucherId(), 0);
-    // A second dialog proposed the same number before the first one saved.
+    // A second dialog where the user typed the number the first one took: refused, never moved on.
     NB_ThuChi *d = typedPayment();
     ASSERT_NE(d, nullptr);
-    d->numberBox().setText(QStringLiteral("1"));
+    d->numberBox().selectAll();
+    QTest::keyClicks(&d->numberBox(), QStringLiteral("1"));
     env->messages().answerNext(true);
     d->Cmd_Click(NB_ThuChi::New);
     EXPECT_EQ(env->messages().lastText(), u("Số chứng từ đã tồn tại"));
@@ -179,6 +182,54 @@ TEST_P(CashWindows, NewWithAFailingSaveKeepsTheFormAndItsEdits)
     d->Cmd_Click(NB_ThuChi::Close);
     EXPECT_FALSE(d->closed());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), 1);
+}
+
+TEST_P(CashWindows, AnAmountTypedWithGroupMarksIsSavedAsShownAlsoWithF2InTheBox)
+{
+    const struct
+    {
+        const char *typed;
+        bool saved;
+    } cases[] = {{"1.500.000", true}, {"1,500,000", true}, {"1 500 000", true}, {"1500000", true}, {"1.5", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        NB_ThuChi *d = typedPayment();
+        ASSERT_NE(d, nullptr);
+        const qlonglong before = count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi"));
+        d->amountBox().clear();
+        d->amountBox().setFocus();
+        QTest::keyClicks(&d->amountBox(), QString::fromLatin1(c.typed));
+        env->messages().clear();
+        QTest::keyClick(&d->amountBox(), Qt::Key_F2);
+        if (c.saved) {
+            ASSERT_GT(d->voucherId(), 0);
+            EXPECT_EQ(count(QStringLiteral("SELECT SoTien FROM kvPhieuThuChi WHERE ID = %1").arg(d->voucherId())), 1500000);
+            EXPECT_EQ(d->amountBox().text(), QStringLiteral("1 500 000"));
+            EXPECT_FALSE(d->isChanged());
+        } else {
+            EXPECT_EQ(d->voucherId(), 0);
+            EXPECT_EQ(env->messages().lastText(), core::readAmount(QStringLiteral("1.5")).refusal);
+            EXPECT_EQ(d->amountBox().text(), QStringLiteral("1.5"));
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), before);
+        }
+        env->messages().answerNext(false);
+        QTest::keyClick(d, Qt::Key_Escape);
+        EXPECT_TRUE(d->closed());
+    }
+}
+
+TEST_P(CashWindows, AProposedNumberTakenMeanwhileMovesOnAndTheBoxShowsIt)
+{
+    NB_ThuChi *first = typedPayment();
+    NB_ThuChi *second = typedPayment();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(second->numberBox().text(), QStringLiteral("1"));
+    QTest::mouseClick(first->button(NB_ThuChi::Save), Qt::LeftButton);
+    ASSERT_GT(first->voucherId(), 0);
+    QTest::mouseClick(second->button(NB_ThuChi::Save), Qt::LeftButton);
+    ASSERT_GT(second->voucherId(), 0);
+    EXPECT_EQ(second->numberBox().text(), QStringLiteral("2"));
+    EXPECT_EQ(count(QStringLiteral("SELECT So FROM kvPhieuThuChi WHERE ID = %1").arg(second->voucherId())), 2);
 }
 
 TEST_P(CashWindows, TheDialogChecksRightsAndAuthorshipItself)
