@@ -59,6 +59,14 @@ NB_ListThuChi *NB_ListThuChi::openList(shell::FormHost &host, QWidget *mainWindo
 
 void NB_ListThuChi::buildControls()
 {
+    m_lblCap = new QLabel(this);
+    m_lblCap->setObjectName(QStringLiteral("lblCap"));
+    QFont title = m_lblCap->font();
+    title.setBold(true);
+    title.setPointSize(title.pointSize() + 3);
+    m_lblCap->setFont(title);
+    m_lblCap->setAlignment(Qt::AlignCenter);
+    formLayout()->addWidget(m_lblCap);
     auto *bar = new QHBoxLayout;
     m_period = new PeriodSelector(this);
     bar->addWidget(m_period);
@@ -136,6 +144,7 @@ void NB_ListThuChi::setLoaiChungTu(int kind)
     const bool payment = m_kind == kCashPaymentKind;
     setTag(QLatin1String(payment ? kTagCashPayments : kTagCashReceipts));
     setWindowTitle(payment ? s("Danh sách phiếu chi") : s("Danh sách phiếu thu"));
+    m_lblCap->setText(windowTitle().toUpper());
     grid::FillComboTieuThucTrongSo(*m_cboLydo, host().database(), cashItemKind(m_kind), true);
     m_period->InitKy();
     LoadNhanVien();

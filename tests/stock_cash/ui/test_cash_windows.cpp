@@ -232,6 +232,47 @@ TEST_P(CashWindows, AProposedNumberTakenMeanwhileMovesOnAndTheBoxShowsIt)
     EXPECT_EQ(count(QStringLiteral("SELECT So FROM kvPhieuThuChi WHERE ID = %1").arg(second->voucherId())), 2);
 }
 
+TEST(CashVoucherForm, TheLowerHalfSitsAtTheDesignPlacesAndNoTwoTextsOverlap)
+{
+    stock_cash::CashPrintData data;
+    data.input.description = QStringLiteral("x");
+    const report::ReportDefinition definition = stock_cash::cashVoucherReportDefinition(data);
+    ASSERT_EQ(definition.detailRows.size(), 2u);
+    const std::vector<report::ReportItem> &items = definition.detailRows.front().items;
+    auto find = [&](const QString &name) -> const report::ReportItem * {
+        for (const report::ReportItem &item : items)
+            if (item.name == name)
+                return &item;
+        return nullptr;
+    };
+    // (name, left, top) as designed.
+    const struct
+    {
+        const char *name;
+        double left, top;
+    } design[] = {{"Label22", 1215, 2745}, {"Label30", 2475, 2745}, {"Label68", 1215, 3060}, {"Field1", 2520, 3060},
+                  {"Label69", 4320, 3060}, {"Label70", 5715, 3060}, {"Label147", 1215, 3375}, {"Label148", 3150, 3375},
+                  {"Label72", 90, 3735},   {"Label73", 90, 4050},   {"Label76", 7110, 3735}, {"lTT", 90, 4815},
+                  {"lNlap", 7110, 4815},   {"Label162", 1215, 5130}, {"Label163", 4905, 5130}, {"Label153", 90, 5445},
+                  {"Label164", 5445, 5445}, {"Label157", 6300, 5715}, {"Label158", 6300, 5985}, {"lTQ", 6165, 6705},
+                  {"Label141", 180, 6975}};
+    for (const auto &d : design) {
+        SCOPED_TRACE(d.name);
+        const report::ReportItem *item = find(QString::fromLatin1(d.name));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->rect.topLeft(), QPointF(d.left, d.top));
+    }
+    for (const report::ReportItem &a : items) {
+        for (const report::ReportItem &b : items) {
+            // The lower half: from the copy line down.
+            if (&a == &b || a.kind != report::ItemKind::Label || b.kind != report::ItemKind::Label
+                || a.rect.top() < 2115 || b.rect.top() < 2115)
+                continue;
+            EXPECT_FALSE(a.rect.intersects(b.rect)) << a.name.toStdString() << " overlaps " << b.name.toStdString();
+        }
+    }
+}
+
 TEST_P(CashWindows, TheDialogChecksRightsAndAuthorshipItself)
 {
     auto other = env->db().insert(QStringLiteral("kvPhieuThuChi"),
