@@ -104,6 +104,14 @@ TEST_P(StockCash, GoodsInAndOutTypedSavedPrintedAndBalanced)
     const QString shirt = receipt->picker().RowKey(1);
     typeLine(*receipt, 1, QStringLiteral("10"), QStringLiteral("85.000"));
     EXPECT_EQ(receipt->grid().CellValue(1, DP_HangNhap::ColTien), 850000);
+    // A price that is no clean amount is refused with a message and the cell keeps its amount.
+    messages().clear();
+    clickCell(&receipt->grid(), 1, DP_HangNhap::ColTen);
+    typeInCell(&receipt->grid(), 1, DP_HangNhap::ColDonGia, QStringLiteral("85.5"));
+    EXPECT_EQ(messages().lastText(), core::readAmount(QStringLiteral("85.5")).refusal) << messageLog();
+    key(&receipt->grid(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(receipt->grid().CellValue(1, DP_HangNhap::ColDonGia), 85000);
     const QString receiptNumber = receipt->numberField().text();
     clickFormTool(QStringLiteral("save"));
     ASSERT_TRUE(waitFor([&] { return receipt->voucherId() > 0; })) << messageLog();
