@@ -75,14 +75,8 @@ DP_HangNhap *DP_HangNhap::open(shell::FormHost &host, const shell::CommandContex
 
 void DP_HangNhap::buildControls()
 {
-    m_title = new QLabel(this);
-    m_title->setObjectName(QStringLiteral("lblCap"));
-    QFont bold = m_title->font();
-    bold.setBold(true);
-    bold.setPointSize(bold.pointSize() + 3);
-    m_title->setFont(bold);
-    m_title->setAlignment(Qt::AlignCenter);
-    formLayout()->addWidget(m_title);
+    m_title = addTitleLabel(this, formLayout());
+    const QFont bold = m_title->font();
 
     auto *head = new QHBoxLayout;
     head->addWidget(new QLabel(s("Số CT:"), this));

@@ -44,14 +44,7 @@ DP_listNhapXuat::DP_listNhapXuat(shell::FormHost &host)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(s("Danh sách chứng từ"));
-    m_lblCap = new QLabel(this);
-    m_lblCap->setObjectName(QStringLiteral("lblCap"));
-    QFont title = m_lblCap->font();
-    title.setBold(true);
-    title.setPointSize(title.pointSize() + 3);
-    m_lblCap->setFont(title);
-    m_lblCap->setAlignment(Qt::AlignCenter);
-    formLayout()->addWidget(m_lblCap);
+    m_lblCap = addTitleLabel(this, formLayout());
     auto *top = new QHBoxLayout;
     m_period = new PeriodSelector(this);
     top->addWidget(m_period);

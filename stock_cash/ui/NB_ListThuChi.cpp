@@ -59,14 +59,7 @@ NB_ListThuChi *NB_ListThuChi::openList(shell::FormHost &host, QWidget *mainWindo
 
 void NB_ListThuChi::buildControls()
 {
-    m_lblCap = new QLabel(this);
-    m_lblCap->setObjectName(QStringLiteral("lblCap"));
-    QFont title = m_lblCap->font();
-    title.setBold(true);
-    title.setPointSize(title.pointSize() + 3);
-    m_lblCap->setFont(title);
-    m_lblCap->setAlignment(Qt::AlignCenter);
-    formLayout()->addWidget(m_lblCap);
+    m_lblCap = addTitleLabel(this, formLayout());
     auto *bar = new QHBoxLayout;
     m_period = new PeriodSelector(this);
     bar->addWidget(m_period);

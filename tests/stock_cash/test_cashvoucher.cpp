@@ -12,6 +12,7 @@
 #include "stock_cash/cashlist.h"
 #include "stock_cash/cashvoucher.h"
 #include "tests/fixtures/schooltest.h"
+#include "tests/stock_cash/stockfixture.h"
 #include "tests/support/testdb.h"
 
 using testing_support::u;
@@ -360,20 +361,9 @@ class CashConcurrency : public ::testing::TestWithParam<core::Engine>
 
 TEST_P(CashConcurrency, EveryNumberOnceAndTheBookFillsExactly)
 {
-    QTemporaryDir dir;
-    core::ConnectionSettings settings;
-    std::unique_ptr<testing_support::TestDatabase> pg;
-    core::Database setup(QStringLiteral("cash_conc_setup"));
-    if (GetParam() == core::Engine::Sqlite) {
-        settings.engine = core::Engine::Sqlite;
-        settings.sqliteFile = dir.filePath(QStringLiteral("shared.db"));
-        ASSERT_TRUE(setup.open(settings).ok());
-        ASSERT_TRUE(core::applyMigrations(setup).ok());
-    } else {
-        pg = std::make_unique<testing_support::TestDatabase>(core::Engine::Postgres);
-        ASSERT_TRUE(pg->ok());
-        settings = pg->settings();
-    }
+    stock_test::SharedDatabase shared;
+    ASSERT_TRUE(shared.open(GetParam()));
+    const core::ConnectionSettings settings = shared.settings;
     constexpr int workers = 4;
     constexpr int attempts = 15;
     constexpr int bookSize = 50;   // fewer than workers * attempts
@@ -434,7 +424,6 @@ TEST_P(CashConcurrency, EveryNumberOnceAndTheBookFillsExactly)
         EXPECT_EQ(numbers.value().value(i, 0).toInt(), i + 1);
     EXPECT_EQ(check.scalar(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi WHERE SoTien <> 1500000")).value().toInt(), 0);
     check.close();
-    setup.close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CashConcurrency, ::testing::ValuesIn(testing_support::testEngines()),

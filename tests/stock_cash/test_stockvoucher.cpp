@@ -309,20 +309,9 @@ class StockConcurrency : public ::testing::TestWithParam<core::Engine>
 
 TEST_P(StockConcurrency, EverySaveGetsItsOwnNumber)
 {
-    QTemporaryDir dir;
-    core::ConnectionSettings settings;
-    std::unique_ptr<testing_support::TestDatabase> pg;
-    core::Database setup(QStringLiteral("stock_conc_setup"));
-    if (GetParam() == core::Engine::Sqlite) {
-        settings.engine = core::Engine::Sqlite;
-        settings.sqliteFile = dir.filePath(QStringLiteral("shared.db"));
-        ASSERT_TRUE(setup.open(settings).ok());
-        ASSERT_TRUE(core::applyMigrations(setup).ok());
-    } else {
-        pg = std::make_unique<testing_support::TestDatabase>(core::Engine::Postgres);
-        ASSERT_TRUE(pg->ok());
-        settings = pg->settings();
-    }
+    stock_test::SharedDatabase shared;
+    ASSERT_TRUE(shared.open(GetParam()));
+    const core::ConnectionSettings settings = shared.settings;
     constexpr int workers = 4;
     constexpr int attempts = 15;
     std::atomic<int> savedCount {0};
@@ -370,7 +359,6 @@ TEST_P(StockConcurrency, EverySaveGetsItsOwnNumber)
               workers * attempts);
     EXPECT_EQ(check.scalar(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat")).value().toInt(), workers * attempts);
     check.close();
-    setup.close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StockConcurrency, ::testing::ValuesIn(testing_support::testEngines()),
