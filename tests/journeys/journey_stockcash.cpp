@@ -126,6 +126,44 @@ TEST_P(StockCash, GoodsInAndOutTypedSavedPrintedAndBalanced)
     EXPECT_TRUE(waitFor([&] { return mainWindow().mdiArea()->subWindowList().size() > windows; })) << messageLog();
     snap(QStringLiteral("stock_receipt_preview"));
 
+    // Back in the list: the voucher is listed with its total, "Tổng cộng" under the numbers; a double click opens
+    // it with its tools, and its cells take typing.
+    const qint64 receiptId = receipt->voucherId();
+    clickRibbon(QStringLiteral("dp_nhap"));
+    auto *list = activeFormAs<stock_cash::DP_listNhapXuat>();
+    ASSERT_NE(list, nullptr) << messageLog();
+    EXPECT_EQ(list->titleLabel().text(), u("PHIẾU NHẬP KHO"));
+    clickFormTool(QStringLiteral("doc"));
+    grid::Sheet &listed = list->grid();
+    ASSERT_TRUE(waitFor([&] { return listed.Rows() >= 2; })) << messageLog();
+    int listedRow = 0;
+    for (int r = 1; r < listed.Rows(); ++r)
+        if (listed.RowData(r) == receiptId)
+            listedRow = r;
+    ASSERT_GE(listedRow, 1);
+    EXPECT_EQ(listed.CellText(listed.Rows(), stock_cash::DP_listNhapXuat::ColSoCT), u("Tổng cộng"));
+    EXPECT_EQ(listed.CellValue(listedRow, stock_cash::DP_listNhapXuat::ColSoTien), 850000);
+    doubleClickCell(&listed, listedRow, stock_cash::DP_listNhapXuat::ColSoCT);
+    ASSERT_TRUE(waitFor([&] {
+        auto *open = activeFormAs<DP_HangNhap>();
+        return open && open != receipt && open->voucherId() == receiptId;
+    })) << messageLog();
+    DP_HangNhap *reopened = activeFormAs<DP_HangNhap>();
+    typeInCell(&reopened->grid(), 1, DP_HangNhap::ColSoLuong, QStringLiteral("12"));
+    EXPECT_EQ(reopened->grid().CellValue(1, DP_HangNhap::ColTien), 1020000);
+    key(&reopened->grid(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] {
+        return count(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat WHERE maphieu = :id AND soluong = 12"),
+                     {{QStringLiteral(":id"), receiptId}})
+            == 1;
+    })) << messageLog();
+    // Saved: closing asks nothing.
+    messages().clear();
+    QPointer<DP_HangNhap> closingReopened(reopened);
+    key(&reopened->grid(), Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return closingReopened.isNull(); }));
+    EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+
     // A goods issue of three shirts at a price typed with spaces; closing asks to save and "Có" saves what is typed.
     DP_HangNhap *issue = newStockVoucher("dp_xuat");
     ASSERT_NE(issue, nullptr) << messageLog();
@@ -142,7 +180,7 @@ TEST_P(StockCash, GoodsInAndOutTypedSavedPrintedAndBalanced)
               1)
         << messageLog();
 
-    // The stock balance of this month: 10 in, 3 out, 7 left.
+    // The stock balance of this month: 12 in, 3 out, 9 left.
     clickRibbon(QStringLiteral("dp_nxt"));
     ASSERT_TRUE(waitFor([this] { return activeFormAs<stock_cash::DP_NhapXuatTon>() != nullptr; })) << messageLog();
     clickFormTool(QStringLiteral("view"));
@@ -150,9 +188,9 @@ TEST_P(StockCash, GoodsInAndOutTypedSavedPrintedAndBalanced)
     ASSERT_NE(balance, nullptr);
     ASSERT_TRUE(waitFor([&] { return balance->FindRow(shirt) >= 1; })) << messageLog();
     const int row = balance->FindRow(shirt);
-    EXPECT_EQ(balance->CellValue(row, 6), 10);
+    EXPECT_EQ(balance->CellValue(row, 6), 12);
     EXPECT_EQ(balance->CellValue(row, 9), 3);
-    EXPECT_EQ(balance->CellValue(row, 13), 7);
+    EXPECT_EQ(balance->CellValue(row, 13), 9);
     snap(QStringLiteral("stock_balance"));
 }
 
