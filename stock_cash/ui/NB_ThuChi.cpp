@@ -22,6 +22,7 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/strutil.h"
+#include "core/textcheck.h"
 #include "fees/ui/HP_udeQuyenThu.h"
 #include "grid/ui/combofill.h"
 #include "grid/ui/datebox.h"
@@ -405,6 +406,12 @@ bool NB_ThuChi::LuuThuChi()
 {
     if (!canSave())
         return false;
+    // The bottom note is saved with the voucher: checked before anything is written.
+    const core::TextField noteField {s("In thêm ghi chú cuối phiếu"), 0, true};
+    if (const core::Status st = core::CheckInputText(m_note->text(), noteField); !st.ok()) {
+        core::ShowError(st.error().message);
+        return false;
+    }
     CashVoucherForm form;
     form.id = m_id;
     form.kind = m_kind;

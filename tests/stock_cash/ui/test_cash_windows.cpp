@@ -218,6 +218,17 @@ TEST_P(CashWindows, AnAmountTypedWithGroupMarksIsSavedAsShownAlsoWithF2InTheBox)
     }
 }
 
+TEST_P(CashWindows, ABottomNoteWithAForbiddenCharacterStopsTheSave)
+{
+    NB_ThuChi *d = typedPayment();
+    ASSERT_NE(d, nullptr);
+    d->noteBox().setText(QStringLiteral("a") + QChar(0x0001));
+    QTest::mouseClick(d->button(NB_ThuChi::Save), Qt::LeftButton);
+    EXPECT_EQ(d->voucherId(), 0);
+    EXPECT_EQ(env->messages().lastText(), u("Thông tin <<In thêm ghi chú cuối phiếu>> có ký tự không hợp lệ (U+0001)."));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), 0);
+}
+
 TEST_P(CashWindows, AProposedNumberTakenMeanwhileMovesOnAndTheBoxShowsIt)
 {
     NB_ThuChi *first = typedPayment();
