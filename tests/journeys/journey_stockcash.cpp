@@ -121,6 +121,20 @@ TEST_P(StockCash, GoodsInAndOutTypedSavedPrintedAndBalanced)
     EXPECT_EQ(scalar(QStringLiteral("SELECT soct FROM kvPhieuNhapXuat WHERE ID = :id"), {{QStringLiteral(":id"), receipt->voucherId()}})
                   .toString(),
               receiptNumber);
+    // The goods are paid in cash from the entry: the payment comes prefilled with the voucher's total.
+    clickFormTool(QStringLiteral("thuchi"));
+    stock_cash::NB_ThuChi *pay = cashDialog();
+    ASSERT_NE(pay, nullptr) << messageLog();
+    EXPECT_EQ(pay->amountBox().text(), QStringLiteral("850 000"));
+    retype(&pay->personCombo(), QStringLiteral("Cong ty May"));
+    key(&pay->amountBox(), Qt::Key_F2);
+    ASSERT_TRUE(waitFor([&] { return pay->voucherId() > 0; })) << messageLog();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi WHERE idNX = :id AND SoTien = 850000 AND Thu = 0"),
+                    {{QStringLiteral(":id"), receipt->voucherId()}}),
+              1);
+    key(pay, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return pay->closed(); }));
+
     const int windows = mainWindow().mdiArea()->subWindowList().size();
     clickFormTool(QStringLiteral("inphieu"));
     EXPECT_TRUE(waitFor([&] { return mainWindow().mdiArea()->subWindowList().size() > windows; })) << messageLog();
