@@ -36,7 +36,7 @@ QString u(const char *utf8)
 }
 
 const QString kStaff = QStringLiteral("2010001");
-const QString kMailDomain = QStringLiteral("example.edu.vn");
+const QString kMailDomain = QStringLiteral("example.org");
 
 // The HTML part of a message as the server took it (base64 between the part's header and the boundary).
 QString htmlOf(const std::string &data)
@@ -57,15 +57,27 @@ protected:
     // Rows a catalogue clerk and the school's set-up would have made: a net pay item, the default pay item
     // the statistics show, the staff's addresses and the school's mail domain. The contract template starts
     // empty.
+    // The journey starts before any pay: the demo school's own template and months go, and the catalogue holds
+    // the two templates and the items the program's upgrade seeds, with the net pay as item LL03.
     void prepare()
     {
-        if (count(QStringLiteral("SELECT COUNT(*) FROM udeTieuthuc WHERE ma = 'LL03'")) == 0)
-            ASSERT_TRUE(db().insert(QStringLiteral("udeTieuthuc"),
-                                    {{QStringLiteral("ma"), QStringLiteral("LL03")}, {QStringLiteral("ten"), u("Thực lĩnh")}})
-                            .ok());
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM kvLuongThang")).ok());
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM kvCachTinhLuong")).ok());
+        const std::pair<const char *, const char *> items[] = {
+            {"LM01", "Lương cơ hưu"}, {"LM02", "Lương hợp đồng"}, {"LL01", "Lương cơ bản"},
+            {"LL02", "Tạm ứng"},      {"LL03", "Thực lĩnh"},
+        };
+        for (const auto &[code, name] : items) {
+            const core::Params p = {{QStringLiteral(":m"), QString::fromLatin1(code)}, {QStringLiteral(":t"), u(name)}};
+            if (count(QStringLiteral("SELECT COUNT(*) FROM udeTieuthuc WHERE ma = :m"), {{QStringLiteral(":m"), QString::fromLatin1(code)}}) == 0)
+                ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO udeTieuthuc (ma, ten) VALUES (:m, :t)"), p).ok());
+            else
+                ASSERT_TRUE(db().exec(QStringLiteral("UPDATE udeTieuthuc SET ten = :t WHERE ma = :m"), p).ok());
+        }
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM udeTieuthuc WHERE ma IN ('LL04', 'LL05')")).ok());
         ASSERT_TRUE(db().exec(QStringLiteral("UPDATE udeTieuthuc SET Defa = 1 WHERE ma = 'LL01'")).ok());
         ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM kvCachTinhLuong WHERE MaBL = 'LM02'")).ok());
-        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE udeHosoGV SET email = 'nv' || mahs || '@example.edu.vn'"
+        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE udeHosoGV SET email = 'nv' || mahs || '@example.org'"
                                              " WHERE mahs LIKE '201%'"))
                         .ok());
         core::Config config(db(), QString());
@@ -268,7 +280,7 @@ TEST_P(PayrollJourney, TemplateFromEmptySheetStatisticsAndPayslipMail)
     }
     clickButton(mail, QStringLiteral("butChon"));
     ASSERT_EQ(chosen->Rows(), 3);
-    retype(mail->findChild<QLineEdit *>(QStringLiteral("txtMailGui")), QStringLiteral("ketoan@example.edu.vn"));
+    retype(mail->findChild<QLineEdit *>(QStringLiteral("txtMailGui")), QStringLiteral("ketoan@example.org"));
     retype(mail->findChild<QLineEdit *>(QStringLiteral("txtPassGui")), QStringLiteral("mat-khau-thu"));
     typeText(mail->findChild<QComboBox *>(QStringLiteral("txtTieuDe")), u("Lương tháng %1").arg(m_month));
     messages().clear();
@@ -276,7 +288,7 @@ TEST_P(PayrollJourney, TemplateFromEmptySheetStatisticsAndPayslipMail)
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
     const auto mails = server.mails();
     ASSERT_EQ(mails.size(), 3u);
-    EXPECT_EQ(mails[0].recipients, std::vector<std::string> {"nv2010001@example.edu.vn"});
+    EXPECT_EQ(mails[0].recipients, std::vector<std::string> {"nv2010001@example.org"});
     EXPECT_TRUE(htmlOf(mails[0].data).contains(QStringLiteral(">6 500 000&nbsp;"))) << htmlOf(mails[0].data).toStdString();
     for (int r = 1; r <= chosen->Rows(); ++r)
         EXPECT_EQ(chosen->RowBackColor(r), 8454016) << r;
