@@ -7,10 +7,23 @@
 #include <QPainter>
 #include <QRegularExpressionValidator>
 
+#include "core/numberformat.h"
 #include "grid/sheetmodel.h"
 #include "grid/ui/sheet.h"
 
 namespace grid {
+
+namespace {
+
+// A format that shows whole numbers ("### ### ###", "#,##0"): the column holds amounts in đồng. A format
+// ending in a decimal part ("0.00", "#,##0.0") or no format holds numbers with decimals.
+bool wholeAmountFormat(const QString &format)
+{
+    static const QRegularExpression decimals(QStringLiteral("[.,][0#]{1,2}\\s*$"));
+    return !format.trimmed().isEmpty() && !decimals.match(format).hasMatch();
+}
+
+} // namespace
 
 SheetDelegate::SheetDelegate(Sheet *sheet, QObject *parent)
     : QStyledItemDelegate(parent)
@@ -140,7 +153,8 @@ QWidget *SheetDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem
     if (const int length = m_sheet->ColumnMaxLength(col); length > 0)
         editor->setMaxLength(length);
     if (isNumberType(m_sheet->ColumnType(col))) {
-        static const QRegularExpression number(QStringLiteral("[-+]?[0-9 ]*[.]?[0-9]*"));
+        // Digits with the marks a cashier groups them by; what they mean is read when the edit is committed.
+        static const QRegularExpression number(QStringLiteral("[-+]?[0-9 .,\\x{00A0}]*"));
         editor->setValidator(new QRegularExpressionValidator(number, editor));
         editor->setAlignment(Qt::AlignRight);
     }
@@ -155,8 +169,23 @@ void SheetDelegate::setEditorData(QWidget *editor, const QModelIndex &index) con
 
 void SheetDelegate::setModelData(QWidget *editor, QAbstractItemModel *, const QModelIndex &index) const
 {
-    if (auto *line = qobject_cast<QLineEdit *>(editor))
-        m_sheet->commitEdit(m_sheet->modelRow(index), index.column() + 1, line->text());
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    if (!line)
+        return;
+    const int col = index.column() + 1;
+    QString text = line->text();
+    if (isNumberType(m_sheet->ColumnType(col)) && !text.trimmed().isEmpty()) {
+        // An amount column reads "." and "," as digit groups; another number column takes one decimal point,
+        // or a grouped whole number. A text that is neither is refused with its reason, never stored changed.
+        const bool amount = wholeAmountFormat(m_sheet->ColumnFormat(col));
+        if (amount || !core::isNumberText(text)) {
+            bool cancel = false;
+            core::validateAmountCell(text, cancel);
+            if (cancel)
+                return;
+        }
+    }
+    m_sheet->commitEdit(m_sheet->modelRow(index), col, text);
 }
 
 } // namespace grid
