@@ -282,13 +282,11 @@ void HP_udeThuHocPhi::buildControls()
     });
     connect(m_cboThang, &grid::TxCombo::changed, this, [this] { onPeriodChanged(m_cboThang); });
     connect(m_cboNam, &grid::TxCombo::changed, this, [this] { onPeriodChanged(m_cboNam); });
-    connect(m_cboSV, &grid::TxCombo::changed, this, [this] {
-        TimSinhVien();
-        m_printFromList = false;
-        m_saved = false;
-    });
+    connect(m_cboSV, &grid::TxCombo::changed, this, &HP_udeThuHocPhi::onStudentPicked);
     if (QLineEdit *typed = m_cboSV->lineEdit())
         connect(typed, &QLineEdit::returnPressed, this, &HP_udeThuHocPhi::TimSinhVien);
+    // Only a number the window proposed and nobody edited moves on when another receipt took it.
+    connect(m_txtSau, &QLineEdit::textEdited, this, [this] { m_numberProposed = false; });
     connect(m_gridK, &grid::Sheet::AfterEdit, this, &HP_udeThuHocPhi::onItemEdited);
     connect(m_gridK, &grid::Sheet::EditorRequest, this,
             [this](int row, int col, int, int) { onItemEditorRequest(row, col); });
@@ -465,6 +463,8 @@ void HP_udeThuHocPhi::fillCombos()
 void HP_udeThuHocPhi::closeEvent(QCloseEvent *event)
 {
     ChildWindow::closeEvent(event);
+    if (event->isAccepted())
+        host().HideAnh();
 }
 
 void HP_udeThuHocPhi::chooseBook()
