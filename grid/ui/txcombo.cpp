@@ -104,6 +104,7 @@ TxCombo::TxCombo(QWidget *parent)
     setView(m_view);
     // A typed text is looked up by the window, never added as an item (a row of one column).
     setInsertPolicy(QComboBox::NoInsert);
+    setDuplicatesEnabled(true);   // and Return does not choose the first item of the same text
     // Installed after the combo's own container filter, so ticks are seen first.
     m_view->viewport()->installEventFilter(this);
     m_view->installEventFilter(this);
