@@ -6,15 +6,19 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCheckBox>
+#include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
+#include "core/config.h"
 #include "core/numberformat.h"
 #include "core/strutil.h"
 #include "fees/bookstats.h"
@@ -185,6 +189,18 @@ TEST_P(Cashier, ReceiptsOfADayFoundSavedPrintedDeletedAndCounted)
                              {QStringLiteral("isDay"), 0}})
                     .ok());
     const bool byNumber = count(QStringLiteral("SELECT COUNT(*) FROM udeConfig WHERE VarName = 'ma58' AND VarValue = '1'")) > 0;
+    // The first student's photo in the shared photo folder, named by his displayed number.
+    QTemporaryDir photos;
+    ASSERT_TRUE(photos.isValid());
+    {
+        QImage picture(60, 80, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const Student &first = students.first();
+        ASSERT_TRUE(picture.save(photos.path() + QLatin1Char('/') + (byNumber ? first.masv : first.mahs) + QStringLiteral(".png")));
+        ASSERT_TRUE(core::Config(db(), QString()).SaveConfigShared(QStringLiteral("pathanh"), photos.path()).ok());
+    }
+    QFrame *photoFrame = mainWindow().findChild<QFrame *>(QStringLiteral("fraAnh"));
+    ASSERT_NE(photoFrame, nullptr);
 
     clickNode(QStringLiteral("ro1"));
     clickRibbon(QStringLiteral("ql_hocphi"));
@@ -232,6 +248,7 @@ TEST_P(Cashier, ReceiptsOfADayFoundSavedPrintedDeletedAndCounted)
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
     EXPECT_EQ(w->nameLabel().text(), QStringLiteral(": ") + a.name);
     EXPECT_EQ(w->studentBox().currentText(), a.name);
+    EXPECT_TRUE(photoFrame->isVisible());
     ASSERT_GT(items->Rows(), 0);
     click(&w->selectAllButton());
     const double collectedA = w->oldDebt() + a.due;
@@ -251,6 +268,7 @@ TEST_P(Cashier, ReceiptsOfADayFoundSavedPrintedDeletedAndCounted)
     EXPECT_EQ(w->numberBox().text(), QStringLiteral("2"));
     EXPECT_EQ(w->nameLabel().text(), QStringLiteral(":"));
     EXPECT_EQ(items->Rows(), 0);
+    EXPECT_FALSE(photoFrame->isVisible());   // the new receipt hides it
 
     // The receipt paid its items: the same student again shows them paid, and select-all leaves them.
     retype(typed, byNumber ? a.masv : a.mahs);
@@ -283,6 +301,7 @@ TEST_P(Cashier, ReceiptsOfADayFoundSavedPrintedDeletedAndCounted)
     key(typed, Qt::Key_Return);
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
     EXPECT_EQ(w->nameLabel().text(), QStringLiteral(": ") + b.name);
+    EXPECT_FALSE(photoFrame->isVisible());   // no photo of his
     ASSERT_GT(items->Rows(), 0);
     tickItem(items, 1);
     EXPECT_EQ(items->CellText(1, fees::itemcol::Tick), QStringLiteral("1"));
@@ -353,6 +372,15 @@ TEST_P(Cashier, ReceiptsOfADayFoundSavedPrintedDeletedAndCounted)
     EXPECT_EQ(rowWith(*list, listcol::SoCT, kBook + QStringLiteral("/2")), 0);
     EXPECT_GT(rowWith(*list, listcol::SoCT, kBook + QStringLiteral("/1")), 0);
     messages().clear();
+
+    // Closing the window takes the photo away.
+    press(Qt::Key_F6);
+    retype(typed, byNumber ? a.masv : a.mahs);
+    key(typed, Qt::Key_Return);
+    EXPECT_TRUE(photoFrame->isVisible());
+    press(Qt::Key_F4, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([this] { return mainWindow().findChildren<fees::HP_udeThuHocPhi *>().isEmpty(); })) << messageLog();
+    EXPECT_FALSE(photoFrame->isVisible());
 
     // The receipt statistics list both; F12 on a row reprints it.
     clickRibbon(QStringLiteral("ql_phieu"));
