@@ -94,7 +94,7 @@ private:
     void addTools();
     void fillCombos();
     void clearStudentLabels();
-    // Empties the student's labels, items and amounts.
+    // Empties the student's labels, items and amounts (the receipt's note and papers stay).
     void clearEntry();
     // The student box: a pick loads the item's student; Return finds the typed one (TimSinhVien).
     void onStudentPicked();

@@ -221,6 +221,9 @@ void HP_udeThuHocPhi::loadStudent(const QString &code)
         }
         m_cboSV->SelectByKey(code, false);
     }
+    // A load stopped short (no month or year chosen) leaves nothing of the student before.
+    m_mahs = code;
+    clearEntry();
     GetThongTin(code);
     m_cboSV->setFocus();
 }
@@ -393,6 +396,8 @@ void HP_udeThuHocPhi::TaoMoi()
         m_cboSV->setListIndex(-1);
         m_cboSV->setEditText(QString());
     }
+    m_txtGhiChu->clear();
+    m_txtChungTu->clear();
     clearEntry();
     host().HideAnh();
 }
@@ -400,7 +405,7 @@ void HP_udeThuHocPhi::TaoMoi()
 void HP_udeThuHocPhi::clearEntry()
 {
     m_lblNo1->setText(QString());
-    for (QLineEdit *box : {m_txtTien, m_txtThuKhac, m_txtTThu, m_txtGhiChu, m_txtChungTu, m_txtGiam, m_txtMG})
+    for (QLineEdit *box : {m_txtTien, m_txtThuKhac, m_txtTThu, m_txtGiam, m_txtMG})
         box->clear();
     m_lblNo->hide();
     m_lblNo1->hide();

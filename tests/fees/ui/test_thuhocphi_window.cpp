@@ -258,6 +258,27 @@ TEST_P(ReceiptWindowTest, OldDebtCollectedElsewhereIsTakenOffOnlyAsFarAsTheDebtG
     }
 }
 
+TEST_P(ReceiptWindowTest, AStudentLoadedWithoutAYearLeavesNothingOfTheOneBefore)
+{
+    ReceiptWindow r(GetParam());
+    ASSERT_TRUE(r.env.ok());
+    HP_udeThuHocPhi *w = r.open();
+    ASSERT_NE(w, nullptr);
+    w->tickAllBox().setChecked(true);
+    typeStudent(*w, school::studentAnh);
+    ASSERT_EQ(w->amountCollected(), 2100000);
+    // No year chosen (as a workstation that never chose one): Bình cannot load, and Ánh's items go.
+    w->yearBox().setListIndex(-1);
+    r.env.messages().clear();
+    typeStudent(*w, student("02"));
+    EXPECT_EQ(r.env.messages().lastText(), u("Phải chọn nam"));
+    EXPECT_EQ(w->nameLabel().text(), QStringLiteral(":"));
+    EXPECT_EQ(w->itemGrid().Rows(), 0);
+    EXPECT_TRUE(w->amountBox().text().isEmpty());
+    pressF2(*r.main);
+    EXPECT_EQ(r.count(QStringLiteral("SELECT COUNT(*) FROM udeHocPhi")), 0);
+}
+
 TEST_P(ReceiptWindowTest, SaveWritesHeaderAndTickedLinesThenListsAndStartsAgain)
 {
     ReceiptWindow r(GetParam());
