@@ -46,6 +46,14 @@ void typeText(QWidget *target, const QString &text)
     }
 }
 
+// The fee items in an editable combo on screen.
+void showEditableFees(TxCombo &combo)
+{
+    combo.setEditable(true);
+    fillFees(combo);
+    combo.show();
+}
+
 } // namespace
 
 TEST(TxCombo, HeaderColumnsAndItemParts)
@@ -141,9 +149,7 @@ TEST(TxCombo, EditableComboAddsNoTypedRowAndGivesEachActionOneHandler)
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.typed) + (c.intoLineEdit ? " into the line edit" : " into the combo"));
         TxCombo combo;
-        combo.setEditable(true);
-        fillFees(combo);
-        combo.show();
+        showEditableFees(combo);
         QSignalSpy changed(&combo, &TxCombo::changed);
         QSignalSpy entered(combo.lineEdit(), &QLineEdit::returnPressed);
         QWidget *target = c.intoLineEdit ? static_cast<QWidget *>(combo.lineEdit()) : &combo;
@@ -160,9 +166,7 @@ TEST(TxCombo, EditableComboAddsNoTypedRowAndGivesEachActionOneHandler)
 
     // A pick with the mouse: the change event once, no Return handler.
     TxCombo combo;
-    combo.setEditable(true);
-    fillFees(combo);
-    combo.show();
+    showEditableFees(combo);
     QSignalSpy changed(&combo, &TxCombo::changed);
     QSignalSpy entered(combo.lineEdit(), &QLineEdit::returnPressed);
     combo.showPopup();

@@ -180,7 +180,7 @@ protected:
 TEST_P(Cashier, ReceiptsOfADayFoundSavedPrintedDeletedAndCounted)
 {
     QList<Student> students = unpaid();
-    ASSERT_GE(students.size(), 3) << "the demo school leaves too few students unpaid this month";
+    ASSERT_GE(students.size(), 4) << "the demo school leaves too few students unpaid this month";
     // A book with room, as the accountant sets it up.
     ASSERT_TRUE(db().insert(QStringLiteral("udeQuyenThu"),
                             {{QStringLiteral("ma"), kBook}, {QStringLiteral("ten"), u("Quyển thu thử")},
@@ -332,6 +332,7 @@ TEST_P(Cashier, ReceiptsOfADayFoundSavedPrintedDeletedAndCounted)
     ASSERT_EQ(rowWith(*list, listcol::SoCT, kBook + QStringLiteral("/3")), 1);
 
     // A typed number already used is refused, not moved on.
+    ASSERT_GE(students.size(), 2) << "no unpaid student left for the refused number";
     retype(typed, byNumber ? students.last().masv : students.last().mahs);
     key(typed, Qt::Key_Return);
     click(&w->selectAllButton());
