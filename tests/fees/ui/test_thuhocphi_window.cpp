@@ -1,6 +1,7 @@
 // The cashier's receipt window over the main window: loading a student, the amount collected through every
 // change of the items, saving and listing, the keys' rights, deletion, and a picture of the window.
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/displayoptions.h"
 #include "core/inifile.h"
 #include "core/messages.h"
 #include "fees/thuhocphi.h"
@@ -256,6 +258,55 @@ TEST_P(ReceiptWindowTest, OldDebtCollectedElsewhereIsTakenOffOnlyAsFarAsTheDebtG
         EXPECT_EQ(r.count(QStringLiteral("SELECT COUNT(*) FROM udeHocPhi")), before + (c.oldDebt > 0 ? 1 : 0))
             << r.env.messages().lastText().toStdString();
     }
+}
+
+TEST_P(ReceiptWindowTest, WithStudentNumbersATypedNumberAndAPickEachLoadTheirStudentOnce)
+{
+    ReceiptWindow r(GetParam());
+    ASSERT_TRUE(r.env.ok());
+    // The student-number setting, over what the main window loaded.
+    const core::DisplayOptions before = core::displayOptions();
+    core::DisplayOptions numbers = before;
+    numbers.ma58 = true;
+    core::setDisplayOptions(numbers);
+    struct Restore
+    {
+        core::DisplayOptions options;
+        ~Restore() { core::setDisplayOptions(options); }
+    } restore {before};
+    HP_udeThuHocPhi *w = r.open();
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(&w->tickAllBox(), Qt::LeftButton);
+    ASSERT_TRUE(w->tickAllBox().isChecked());
+    // F3: the students of the class chosen in the tree.
+    r.main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(r.main.get()));
+    w->studentBox().setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+    ASSERT_GE(w->studentBox().FindKey(student("02")), 0);
+
+    r.env.messages().clear();
+    typeStudent(*w, QStringLiteral("24001"));
+    EXPECT_TRUE(r.env.messages().shown().isEmpty()) << r.env.messages().lastText().toStdString();
+    EXPECT_EQ(w->nameLabel().text(), u(": Nguyễn Thị Ánh"));
+    EXPECT_EQ(w->studentBox().currentText(), u("Nguyễn Thị Ánh"));
+    EXPECT_EQ(w->amountCollected(), 2100000);
+
+    // Bình picked from the list with the keys: his labels, items and total, no message.
+    QTest::keyClick(&w->studentBox(), Qt::Key_F4);
+    QAbstractItemView *view = w->studentBox().view();
+    ASSERT_TRUE(view->isVisible());
+    const int from = w->studentBox().ListIndex();
+    const int to = w->studentBox().FindKey(student("02"));
+    for (int i = from; i != to; i += to > from ? 1 : -1)
+        QTest::keyClick(view, to > from ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_TRUE(r.env.messages().shown().isEmpty()) << r.env.messages().lastText().toStdString();
+    EXPECT_EQ(w->studentCode(), student("02"));
+    EXPECT_EQ(w->nameLabel().text(), u(": Trần Văn Bình"));
+    EXPECT_EQ(w->studentBox().currentText(), u("Trần Văn Bình"));
+    EXPECT_EQ(w->amountCollected(), 900000);
 }
 
 TEST_P(ReceiptWindowTest, AStudentLoadedWithoutAYearLeavesNothingOfTheOneBefore)
