@@ -207,7 +207,10 @@ void HP_udeThuHocPhi_TK::buildControls()
         m_to->setEnabled(m_chkDate->isChecked());
     });
     connect(m_chkDetail, &QCheckBox::clicked, this, &HP_udeThuHocPhi_TK::onDetailClicked);
-    for (auto [button, combo] : {std::pair {m_itemMulti, m_item}, std::pair {m_bookMulti, m_book}}) {
+    for (const auto &pair : {std::pair {m_itemMulti, m_item}, std::pair {m_bookMulti, m_book}}) {
+        // Named copies: clang 14 cannot capture a structured binding in a lambda.
+        QPushButton *button = pair.first;
+        grid::TxCombo *combo = pair.second;
         connect(button, &QPushButton::clicked, this, [combo] {
             combo->setMultiSelect(!combo->MultiSelect());
             core::SetFocusSelect(combo);
