@@ -207,15 +207,12 @@ void HP_udeThuHocPhi_TK::buildControls()
         m_to->setEnabled(m_chkDate->isChecked());
     });
     connect(m_chkDetail, &QCheckBox::clicked, this, &HP_udeThuHocPhi_TK::onDetailClicked);
-    for (const auto &pair : {std::pair {m_itemMulti, m_item}, std::pair {m_bookMulti, m_book}}) {
-        // Named copies: clang 14 cannot capture a structured binding in a lambda.
-        QPushButton *button = pair.first;
-        grid::TxCombo *combo = pair.second;
-        connect(button, &QPushButton::clicked, this, [combo] {
+    for (auto [button, combo] : {std::pair {m_itemMulti, m_item}, std::pair {m_bookMulti, m_book}}) {
+        connect(button, &QPushButton::clicked, this, [combo = combo] {
             combo->setMultiSelect(!combo->MultiSelect());
             core::SetFocusSelect(combo);
         });
-        connect(combo, &grid::TxCombo::itemTicked, this, [combo](int index) { grid::ToggleComboChecks(*combo, index); });
+        connect(combo, &grid::TxCombo::itemTicked, this, [combo = combo](int index) { grid::ToggleComboChecks(*combo, index); });
     }
     connect(m_grid, &grid::Sheet::HeaderClick, this,
             [this](int c) { this->host().CheckGridMenu(m_grid, c, 2, formRights(), kFormName); });
