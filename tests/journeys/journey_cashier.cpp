@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -46,57 +45,6 @@ const QString kBook = QStringLiteral("HPJ1");
 QString u(const char *utf8)
 {
     return QString::fromUtf8(utf8);
-}
-
-// Key clicks of any text: QTest::keyClicks types Latin-1 alone, a Vietnamese name needs its letters as text.
-void typeText(QWidget *target, const QString &text)
-{
-    ASSERT_NE(target, nullptr);
-    for (const QChar c : text) {
-        if (c.unicode() < 0x80)
-            QTest::keyClick(target, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-    settle();
-}
-
-// A pick in a combo's pop-up as a hand makes it: the arrow clicked, the pointer moved down to the row, the row
-// clicked. (A release too soon after the opening press, with the pointer not moved, is taken by the combo as
-// the end of that press and picks nothing.)
-void pickRow(QComboBox *combo, int row)
-{
-    ASSERT_NE(combo, nullptr);
-    ASSERT_GE(row, 0);
-    ASSERT_LT(row, combo->count());
-    QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, QPoint(combo->width() - 6, combo->height() / 2));
-    ASSERT_TRUE(waitFor([combo] { return combo->view() && combo->view()->isVisible(); }, 2000)) << "pop-up did not open";
-    QAbstractItemView *view = combo->view();
-    const QModelIndex index = view->model()->index(row, combo->modelColumn(), combo->rootModelIndex());
-    view->scrollTo(index);
-    settle();
-    const QRect rect = view->visualRect(index);
-    ASSERT_FALSE(rect.isEmpty());
-    QWidget *viewport = view->viewport();
-    for (const QPoint &at : {rect.center() + QPoint(0, -20), rect.center()}) {
-        QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(viewport, &move);
-    }
-    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, rect.center());
-    settle();
-    ASSERT_TRUE(waitFor([view] { return !view->isVisible(); }, 1000)) << "the pick left the pop-up open";
-}
-
-// The first row whose text, in any column of the pop-up, contains text.
-void pickText(QComboBox *combo, const QString &text)
-{
-    ASSERT_NE(combo, nullptr);
-    const QAbstractItemModel *model = combo->model();
-    for (int r = 0; r < model->rowCount(combo->rootModelIndex()); ++r)
-        for (int c = 0; c < model->columnCount(combo->rootModelIndex()); ++c)
-            if (model->index(r, c, combo->rootModelIndex()).data().toString().contains(text))
-                return pickRow(combo, r);
-    ADD_FAILURE() << "no row holds " << text.toStdString();
 }
 
 // The row of the grid whose cell in col reads text; 0 when none.
@@ -207,8 +155,8 @@ TEST_P(Cashier, ReceiptsOfADayFoundSavedPrintedDeletedAndCounted)
     ASSERT_TRUE(waitFor([this] { return activeFormAs<fees::HP_udeThuHocPhi>() != nullptr; })) << messageLog();
     auto *w = activeFormAs<fees::HP_udeThuHocPhi>();
     EXPECT_EQ(w->windowTitle(), u("Lập Phiếu thu"));
-    pickRow(&w->monthBox(), month() - 1);
-    pickText(&w->yearBox(), QString::number(year()));
+    pickComboRow(&w->monthBox(), month() - 1);
+    ASSERT_TRUE(pickComboText(&w->yearBox(), QString::number(year())));
     ASSERT_EQ(w->monthBox().currentText(), QString::number(month()));
     clickFormTool(QStringLiteral("loc"));
     EXPECT_TRUE(w->studentBox().isEnabled());
@@ -297,7 +245,7 @@ TEST_P(Cashier, ReceiptsOfADayFoundSavedPrintedDeletedAndCounted)
     ASSERT_FALSE(b.mahs.isEmpty()) << "no student whose name's start is his alone";
     students.removeIf([&b](const Student &s) { return s.mahs == b.mahs; });
     retype(typed, QString());
-    typeText(typed, prefix.toLower());
+    type(typed, prefix.toLower());
     key(typed, Qt::Key_Return);
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
     EXPECT_EQ(w->nameLabel().text(), QStringLiteral(": ") + b.name);
@@ -317,7 +265,7 @@ TEST_P(Cashier, ReceiptsOfADayFoundSavedPrintedDeletedAndCounted)
     const Student c = students.first();
     const int item = w->studentBox().FindKey(c.mahs);
     ASSERT_GE(item, 0);
-    pickRow(&w->studentBox(), item);
+    pickComboRow(&w->studentBox(), item);
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
     EXPECT_EQ(w->nameLabel().text(), QStringLiteral(": ") + c.name);
     EXPECT_EQ(w->studentBox().currentText(), c.name);
@@ -344,7 +292,7 @@ TEST_P(Cashier, ReceiptsOfADayFoundSavedPrintedDeletedAndCounted)
     press(Qt::Key_F6);
 
     // The 01-TT print of the list's newest receipt, previewed.
-    pickText(w->findChild<grid::TxCombo *>(QStringLiteral("CboMau")), u("Mẫu số 01-TT"));
+    EXPECT_TRUE(pickComboText(w->findChild<grid::TxCombo *>(QStringLiteral("CboMau")), u("Mẫu số 01-TT")));
     clickCell(list, 1, listcol::SoCT);
     int before = previews();
     clickFormTool(QStringLiteral("InPhieu"));
@@ -387,7 +335,7 @@ TEST_P(Cashier, ReceiptsOfADayFoundSavedPrintedDeletedAndCounted)
     clickRibbon(QStringLiteral("ql_phieu"));
     ASSERT_TRUE(waitFor([this] { return activeFormAs<fees::HP_udeThuHocPhi_TK>() != nullptr; })) << messageLog();
     // The day's receipts of the book.
-    pickText(activeForm()->findChild<grid::TxCombo *>(QStringLiteral("CboSo")), kBook);
+    ASSERT_TRUE(pickComboText(activeForm()->findChild<grid::TxCombo *>(QStringLiteral("CboSo")), kBook));
     clickFormTool(QStringLiteral("Doc1"));
     grid::Sheet *stats = activeSheet();
     ASSERT_NE(stats, nullptr);
