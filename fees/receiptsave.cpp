@@ -2,6 +2,7 @@
 
 #include "core/activitylog.h"
 #include "core/database.h"
+#include "core/textcheck.h"
 
 namespace fees {
 
@@ -56,6 +57,27 @@ core::Result<qint64> takeNumber(core::Database &db, const ReceiptDraft &draft)
     if (!check.ok)
         return refusal(ReceiptRefusal::NumberRange, check.info);
     return next;
+}
+
+// The typed texts against their columns: the note and the attached papers (long texts), the book code and
+// the receipt number it makes (50 characters each).
+core::Status checkTexts(const ReceiptDraft &draft)
+{
+    const struct
+    {
+        QString text;
+        core::TextField field;
+    } texts[] = {
+        {draft.ghichu, {QStringLiteral("Ghi chú"), 0, false}},
+        {draft.ctukem, {QStringLiteral("CTừ theo"), 0, false}},
+        {draft.book.book, {QStringLiteral("Quyển sổ"), 50, false}},
+        {receiptNumberText(draft.book.book, draft.so), {QStringLiteral("Số CT"), 50, false}},
+    };
+    for (const auto &t : texts) {
+        if (core::Status st = core::CheckInputText(t.text, t.field); !st.ok())
+            return st;
+    }
+    return {};
 }
 
 core::Params headerValues(const ReceiptDraft &draft, const QString &account, qint64 so, const QString &soct)
@@ -150,6 +172,8 @@ core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log
         return refusal(ReceiptRefusal::NoStudent);
     if (draft.sotien == 0)
         return refusal(ReceiptRefusal::NoAmount, QStringLiteral("Phải có số tiền nộp"));
+    if (draft.sotien < 0)
+        return refusal(ReceiptRefusal::NegativeAmount, QStringLiteral("Số tiền nộp không được âm"));
     if (draft.thang < 1 || draft.thang > 12)
         return refusal(ReceiptRefusal::NoMonth, QStringLiteral("Chọn thang"));
     if (draft.nam <= 0)
@@ -157,6 +181,8 @@ core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log
     const NumberCheck range = KtrasoCT(draft.book, draft.so);
     if (!range.ok)
         return refusal(ReceiptRefusal::NumberRange, range.info);
+    if (core::Status st = checkTexts(draft); !st.ok())
+        return st.error();
 
     SavedReceipt saved;
     {

@@ -54,6 +54,7 @@ enum class ReceiptRefusal
     NumberRange,      // the book range's information box; the number box is emptied
     NumberTaken,      // "Số chứng từ <soct> đã tồn tại."
     NotCreator,       // the kept receipt belongs to another account
+    NegativeAmount,   // "Số tiền nộp không được âm"   (amount box)
 };
 
 struct SavedReceipt
@@ -66,11 +67,11 @@ struct SavedReceipt
 // "<book>/<number>", from the checked number.
 QString receiptNumberText(const QString &book, qint64 so);
 
-// Savehocphi: checks, then in one transaction takes the number under the book's lock (a proposed number
+// Savehocphi: checks (the typed texts against their columns first), then in one transaction takes the number under the book's lock (a proposed number
 // taken meanwhile moves on to the next free one; a typed one in use is refused), writes the header and the
 // lines of the ticked rows with an amount (a rewrite replaces the kept receipt's lines, its creator only),
 // commits and writes the log line. On any failure nothing is written. Refusals come back as an Error whose
-// code is a ReceiptRefusal.
+// code is a ReceiptRefusal, or core::kErrorBadInput for a typed text the database cannot hold.
 core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log, const QString &account,
                                       const ReceiptDraft &draft);
 

@@ -1,5 +1,7 @@
 #include "fees/thuhocphi.h"
 
+#include <algorithm>
+
 #include <QHash>
 
 #include "core/lookups.h"
@@ -16,11 +18,12 @@ QString tickText(bool ticked)
     return ticked ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-// LIKE pattern that finds the text anywhere, its own "%", "_" and "!" taken literally (ESCAPE '!').
+// LIKE pattern that finds the text anywhere in a lower-cased column, its own "%", "_" and "!" taken literally
+// (ESCAPE '!').
 QString containsPattern(const QString &typed)
 {
     QString escaped;
-    for (const QChar c : typed) {
+    for (const QChar c : typed.toLower()) {
         if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('!'))
             escaped += QLatin1Char('!');
         escaped += c;
@@ -193,19 +196,32 @@ void syncItemTick(grid::SheetModel &gridK, int row)
         gridK.setCellData(row, itemcol::Tick, gridK.CellText(row, itemcol::Tick) == QLatin1String("1") ? 1 : 0);
 }
 
+bool isPaidItem(const grid::SheetModel &gridK, int row)
+{
+    return gridK.RowBackColor(row) == kPaidRowColour;
+}
+
 void toggleAllItems(grid::SheetModel &gridK)
 {
-    if (gridK.Rows() == 0)
-        return;
-    const bool tick = gridK.CellText(1, itemcol::Tick) != QLatin1String("1");
-    for (int row = 1; row <= gridK.Rows(); ++row)
-        setItemTick(gridK, row, tick);
+    int first = 1;
+    while (first <= gridK.Rows() && isPaidItem(gridK, first))
+        ++first;
+    const bool tick = first <= gridK.Rows() && gridK.CellText(first, itemcol::Tick) != QLatin1String("1");
+    for (int row = 1; row <= gridK.Rows(); ++row) {
+        if (!tick || !isPaidItem(gridK, row))
+            setItemTick(gridK, row, tick);
+    }
 }
 
 bool hospitalChooserOpens(const grid::SheetModel &gridK, int row)
 {
     return row >= 1 && row <= gridK.Rows() && gridK.CellText(row, itemcol::Tick) == QLatin1String("1")
         && gridK.CellData(row, itemcol::Tick) == 1;
+}
+
+double oldDebtStillDue(double debt, double collected)
+{
+    return debt - std::clamp(collected, std::min(debt, 0.0), std::max(debt, 0.0));
 }
 
 QList<ReceiptLine> tickedLines(const grid::SheetModel &gridK)
@@ -223,8 +239,12 @@ QList<ReceiptLine> tickedLines(const grid::SheetModel &gridK)
 
 core::Result<QList<CatalogueItem>> searchHospitals(core::Database &db, const QString &typed)
 {
+    // lower() folds Vietnamese letters on both engines: SQLite's is replaced on the handle, PostgreSQL's
+    // follows the collation named here.
+    const QString collate = db.engine() == core::Engine::Postgres ? db.dialect().collateVi() : QString();
     auto r = db.query(QStringLiteral("SELECT ma, ten FROM udeTieuthuc WHERE substr(ma, 1, 2) = 'BV' AND length(ma) > 2"
-                                     " AND (an = 0 OR an IS NULL) AND ten LIKE :pat ESCAPE '!' ORDER BY ten, ID"),
+                                     " AND (an = 0 OR an IS NULL) AND lower(ten")
+                          + collate + QStringLiteral(") LIKE :pat ESCAPE '!' ORDER BY ten, ID"),
                       {{QStringLiteral(":pat"), containsPattern(typed)}});
     if (!r.ok())
         return r.error();

@@ -75,15 +75,23 @@ double TinhThuKhac(const grid::SheetModel &gridK);
 void setItemTick(grid::SheetModel &gridK, int row, bool ticked);
 // Brings the tick cell's data in step with its text (after the user's edit of the tick).
 void syncItemTick(grid::SheetModel &gridK, int row);
-// bmButton2: every row takes the opposite of row 1's tick.
+// Whether the row is an item already paid (LoadKhoanThang's paid marks).
+bool isPaidItem(const grid::SheetModel &gridK, int row);
+// bmButton2: the rows not yet paid take the opposite of the first such row's tick; unticking takes the paid
+// rows' ticks off too, ticking leaves them as they are, so that nothing is collected twice by it.
 void toggleAllItems(grid::SheetModel &gridK);
 // Whether the hospital chooser opens on the row: ticked, with the tick's data 1.
 bool hospitalChooserOpens(const grid::SheetModel &gridK, int row);
 
+// The old debt still to collect of a month: the debt before it (GetNoCu over the user's month list) less the
+// old debt its receipts already collected (GetNoCuDaThu), the collected part taken only as far as the debt
+// goes, so that neither a debt nor a credit changes its sign by it.
+double oldDebtStillDue(double debt, double collected);
+
 // The receipt lines of the ticked rows with an amount.
 QList<ReceiptLine> tickedLines(const grid::SheetModel &gridK);
 
-// The hospitals (kind "BV") whose name holds the typed text, "%" and "_" taken literally.
+// The hospitals (kind "BV") whose name holds the typed text whatever the case, "%" and "_" taken literally.
 struct CatalogueItem
 {
     QString ma;

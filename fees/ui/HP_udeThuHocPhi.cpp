@@ -283,13 +283,11 @@ void HP_udeThuHocPhi::buildControls()
     });
     connect(m_cboThang, &grid::TxCombo::changed, this, [this] { onPeriodChanged(m_cboThang); });
     connect(m_cboNam, &grid::TxCombo::changed, this, [this] { onPeriodChanged(m_cboNam); });
-    connect(m_cboSV, &grid::TxCombo::changed, this, [this] {
-        TimSinhVien();
-        m_printFromList = false;
-        m_saved = false;
-    });
+    connect(m_cboSV, &grid::TxCombo::changed, this, &HP_udeThuHocPhi::onStudentPicked);
     if (QLineEdit *typed = m_cboSV->lineEdit())
         connect(typed, &QLineEdit::returnPressed, this, &HP_udeThuHocPhi::TimSinhVien);
+    // Only a number the window proposed and nobody edited moves on when another receipt took it.
+    connect(m_txtSau, &QLineEdit::textEdited, this, [this] { m_numberProposed = false; });
     connect(m_gridK, &grid::Sheet::AfterEdit, this, &HP_udeThuHocPhi::onItemEdited);
     connect(m_gridK, &grid::Sheet::ValidateText, this, [](int, int col, QString &text, bool &cancel) {
         if (col == itemcol::Amount)
@@ -470,6 +468,8 @@ void HP_udeThuHocPhi::fillCombos()
 void HP_udeThuHocPhi::closeEvent(QCloseEvent *event)
 {
     ChildWindow::closeEvent(event);
+    if (event->isAccepted())
+        host().HideAnh();
 }
 
 void HP_udeThuHocPhi::chooseBook()

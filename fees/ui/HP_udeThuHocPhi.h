@@ -94,6 +94,14 @@ private:
     void addTools();
     void fillCombos();
     void clearStudentLabels();
+    // Empties the student's labels, items and amounts (the receipt's note and papers stay).
+    void clearEntry();
+    // The student box: a pick loads the item's student; Return finds the typed one (TimSinhVien).
+    void onStudentPicked();
+    // The item whose name is the typed text or begins with it; -1 when none.
+    int listedStudent(const QString &typed) const;
+    // Shows the student of a 12-character code, else says he is not found and clears the entry.
+    void loadStudent(const QString &code);
     void onPeriodChanged(grid::TxCombo *combo);
     void onItemEdited(int row, int col);
     void onItemEditorRequest(int row, int col);

@@ -16,6 +16,7 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/strutil.h"
+#include "core/textcheck.h"
 #include "core/utility.h"
 #include "fees/receiptdispatch.h"
 #include "fees/receiptnumber.h"
@@ -161,26 +162,69 @@ void HP_udeThuHocPhi::TimSinhVien()
 {
     core::Database &db = host().database();
     core::Lookups lookups(db);
-    const QString typed = m_cboSV->currentText();
+    const QString typed = m_cboSV->currentText().trimmed();
     auto found = findStudentCode(db, typed, lookups.showStudentNumber(), shell::scopeUnitCode(host().currentUser()));
+    QString code = found.ok() ? found.value() : QString();
+    if (code.isEmpty()) {
+        // A name of the list, whole or its beginning as the box completes it, else the item chosen before.
+        const int item = listedStudent(typed);
+        code = item >= 0 ? m_cboSV->ItemKey(item) : QString();
+    }
+    loadStudent(code);
+}
+
+int HP_udeThuHocPhi::listedStudent(const QString &typed) const
+{
+    if (typed.isEmpty())
+        return -1;
+    const int chosen = m_cboSV->ListIndex();
+    if (chosen >= 0 && m_cboSV->ItemColumnText(chosen, 0).compare(typed, Qt::CaseInsensitive) == 0)
+        return chosen;   // of two students of one name, the one picked
+    const int whole = m_cboSV->FindItem(typed);
+    if (whole >= 0)
+        return whole;
+    for (int i = 0; i < m_cboSV->ListCount(); ++i) {
+        if (m_cboSV->ItemColumnText(i, 0).startsWith(typed, Qt::CaseInsensitive))
+            return i;
+    }
+    return -1;
+}
+
+void HP_udeThuHocPhi::onStudentPicked()
+{
+    loadStudent(m_cboSV->SelectedKey());
+}
+
+void HP_udeThuHocPhi::loadStudent(const QString &code)
+{
     m_saved = false;
     m_printFromList = false;
-    QString code = found.ok() ? found.value() : QString();
-    if (!code.isEmpty()) {
+    if (code.size() != 12) {
+        core::ShowError(s("Không tìm thấy học viên này"));
+        // Nothing of the student shown before stays to be saved under the typed text.
+        {
+            const QSignalBlocker quiet(m_cboSV);
+            const QString typed = m_cboSV->currentText();
+            m_cboSV->setListIndex(-1);
+            m_cboSV->setEditText(typed);
+        }
+        clearEntry();
+        m_mahs.clear();
+        m_cboSV->setFocus();
+        return;
+    }
+    {
         const QSignalBlocker quiet(m_cboSV);
         if (m_cboSV->FindKey(code) < 0) {
-            auto info = GetStudentInfo(db, code);
-            m_cboSV->AddItem(info.ok() ? info.value().hoten : code, code);
+            auto info = GetStudentInfo(host().database(), code);
+            m_cboSV->AddItem(info.ok() && info.value().found ? info.value().hoten : code, code);
         }
         m_cboSV->SelectByKey(code, false);
-    } else if (m_cboSV->ListIndex() >= 0 && m_cboSV->ItemText(m_cboSV->ListIndex()) == typed) {
-        code = m_cboSV->SelectedKey();
     }
+    // A load stopped short (no month or year chosen) leaves nothing of the student before.
     m_mahs = code;
-    if (code.size() == 12)
-        GetThongTin(code);
-    else
-        core::ShowError(s("Không tìm thấy học viên này"));
+    clearEntry();
+    GetThongTin(code);
     m_cboSV->setFocus();
 }
 
@@ -221,9 +265,11 @@ void HP_udeThuHocPhi::GetThongTin(const QString &mahs)
             m_lblName->setProperty("warned", kNameColour);
             m_lblName->setStyleSheet(QString());
         }
+        host().ShowAnh(mahs);
     } else {
         // A stale item of the list: no other student's data may stay beside this code.
         clearStudentLabels();
+        host().HideAnh();
     }
     m_txtGiam->clear();
     m_txtMG->clear();
@@ -247,7 +293,7 @@ void HP_udeThuHocPhi::GetThongTin(const QString &mahs)
     m_thang = thang;
     m_nam = nam;
     // Old debt already collected on this month's receipts is not collected twice.
-    m_oldDebt = debt.value() - collected.value();
+    m_oldDebt = oldDebtStillDue(debt.value(), collected.value());
     recompute();
 }
 
@@ -350,13 +396,21 @@ void HP_udeThuHocPhi::TaoMoi()
         m_cboSV->setListIndex(-1);
         m_cboSV->setEditText(QString());
     }
+    m_txtGhiChu->clear();
+    m_txtChungTu->clear();
+    clearEntry();
+    host().HideAnh();
+}
+
+void HP_udeThuHocPhi::clearEntry()
+{
     m_lblNo1->setText(QString());
-    for (QLineEdit *box : {m_txtTien, m_txtThuKhac, m_txtTThu, m_txtGhiChu, m_txtChungTu, m_txtGiam, m_txtMG})
+    for (QLineEdit *box : {m_txtTien, m_txtThuKhac, m_txtTThu, m_txtGiam, m_txtMG})
         box->clear();
     m_lblNo->hide();
     m_lblNo1->hide();
     clearStudentLabels();
-    // The new receipt starts empty: no items and no amount of the previous student stay behind.
+    // No items and no amount of the previous student stay behind.
     m_gridK->Clear();
     m_thang = 0;
     m_nam = 0;
@@ -365,8 +419,13 @@ void HP_udeThuHocPhi::TaoMoi()
 
 bool HP_udeThuHocPhi::Savehocphi()
 {
-    if (m_cboSV->currentText().trimmed().isEmpty() || m_mahs.isEmpty() || m_thang == 0)
+    if (m_cboSV->currentText().trimmed().isEmpty())
         return false;
+    if (m_mahs.isEmpty() || m_thang == 0) {
+        core::ShowError(s("Không tìm thấy học viên này"));
+        m_cboSV->setFocus();
+        return false;
+    }
     core::Database &db = host().database();
     ReceiptDraft draft;
     draft.keptId = m_keptId;
@@ -391,6 +450,7 @@ bool HP_udeThuHocPhi::Savehocphi()
         case ReceiptRefusal::NoStudent:
             break;
         case ReceiptRefusal::NoAmount:
+        case ReceiptRefusal::NegativeAmount:
             core::ShowError(e.message);
             m_txtTThu->setFocus();
             break;
@@ -405,7 +465,7 @@ bool HP_udeThuHocPhi::Savehocphi()
             m_txtSau->clear();
             break;
         default:
-            core::ShowError(e.message + QStringLiteral(" - Savehocphi"));
+            core::ShowError(e.code == core::kErrorBadInput ? e.message : e.message + QStringLiteral(" - Savehocphi"));
             break;
         }
         return false;

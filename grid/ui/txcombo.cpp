@@ -1,5 +1,6 @@
 #include "grid/ui/txcombo.h"
 
+#include <QChildEvent>
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -86,9 +87,10 @@ private:
 
 TxCombo::TxCombo(QWidget *parent)
     : QComboBox(parent)
-    , m_model(new QStandardItemModel(0, 1, this))
-    , m_view(new QTreeView(this))
 {
+    // Built here, once every member holds its first value: childEvent reads them.
+    m_model = new QStandardItemModel(0, 1, this);
+    m_view = new QTreeView(this);
     m_view->setRootIsDecorated(false);
     m_view->setItemsExpandable(false);
     m_view->setAllColumnsShowFocus(true);
@@ -100,6 +102,9 @@ TxCombo::TxCombo(QWidget *parent)
     m_view->setItemDelegate(new TxComboDelegate(this));
     setModel(m_model);
     setView(m_view);
+    // A typed text is looked up by the window, never added as an item (a row of one column).
+    setInsertPolicy(QComboBox::NoInsert);
+    setDuplicatesEnabled(true);   // and Return does not choose the first item of the same text
     // Installed after the combo's own container filter, so ticks are seen first.
     m_view->viewport()->installEventFilter(this);
     m_view->installEventFilter(this);
@@ -176,11 +181,11 @@ int TxCombo::AddItem(const ComboItem &item)
 
 QString TxCombo::ItemText(int index) const
 {
-    if (index < 0 || index >= count())
+    if (!cell(index, 0))
         return {};
     QStringList texts;
     for (int c = 0; c < m_model->columnCount(); ++c)
-        texts << m_model->item(index, c)->text();
+        texts << ItemColumnText(index, c);
     while (texts.size() > 1 && texts.last().isEmpty())
         texts.removeLast();
     return texts.join(QLatin1Char('\t'));
@@ -223,8 +228,10 @@ void TxCombo::setItemBold(int index, bool bold)
     QFont boldFont;
     boldFont.setBold(true);
     cell(index, 0)->setData(bold, BoldRole);
-    for (int c = 0; c < m_model->columnCount(); ++c)
-        m_model->item(index, c)->setData(bold ? QVariant(boldFont) : QVariant(), Qt::FontRole);
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (QStandardItem *item = cell(index, c))
+            item->setData(bold ? QVariant(boldFont) : QVariant(), Qt::FontRole);
+    }
 }
 
 QColor TxCombo::ItemForeColor(int index) const
@@ -240,8 +247,10 @@ void TxCombo::setItemForeColor(int index, const QColor &colour)
 {
     if (!cell(index, 0))
         return;
-    for (int c = 0; c < m_model->columnCount(); ++c)
-        m_model->item(index, c)->setData(colour.isValid() ? QVariant(QBrush(colour)) : QVariant(), Qt::ForegroundRole);
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (QStandardItem *item = cell(index, c))
+            item->setData(colour.isValid() ? QVariant(QBrush(colour)) : QVariant(), Qt::ForegroundRole);
+    }
 }
 
 void TxCombo::setList(const ComboList &list)
@@ -428,7 +437,9 @@ void TxCombo::setMultiSelect(bool on)
         return;
     m_multiSelect = on;
     for (int i = 0; i < count(); ++i) {
-        QStandardItem *first = m_model->item(i, 0);
+        QStandardItem *first = cell(i, 0);
+        if (!first)
+            continue;
         first->setData(on ? QVariant(first->data(CheckedRole).toBool() ? Qt::Checked : Qt::Unchecked) : QVariant(),
                        Qt::CheckStateRole);
     }
@@ -498,8 +509,38 @@ void TxCombo::showPopup()
     QComboBox::showPopup();
 }
 
+bool TxCombo::isReturnKey(const QEvent *event) const
+{
+    if (event->type() != QEvent::KeyPress || !isEditable())
+        return false;
+    const int key = static_cast<const QKeyEvent *>(event)->key();
+    return (key == Qt::Key_Return || key == Qt::Key_Enter) && !m_view->isVisible();
+}
+
+void TxCombo::childEvent(QChildEvent *event)
+{
+    // The line edit of setEditable is watched from its birth, so that filters installed on it later by a
+    // window still see its keys first.
+    if (m_view && event->added() && event->child()->isWidgetType())
+        event->child()->installEventFilter(this);
+    QComboBox::childEvent(event);
+}
+
+void TxCombo::keyPressEvent(QKeyEvent *event)
+{
+    // Return runs the line edit's handlers; the base class's selection of a matching item stays quiet.
+    QScopedValueRollback quiet(m_quiet, m_quiet || isReturnKey(event));
+    QComboBox::keyPressEvent(event);
+}
+
 bool TxCombo::eventFilter(QObject *watched, QEvent *event)
 {
+    if (isReturnKey(event) && watched == lineEdit()) {
+        QScopedValueRollback quiet(m_quiet, true);
+        watched->event(event);
+        event->accept();   // not passed on to the combo, which would hand it to the line edit again
+        return true;
+    }
     if (m_multiSelect && watched == m_view->viewport() && event->type() == QEvent::MouseButtonRelease) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         const QModelIndex index = m_view->indexAt(mouse->position().toPoint());

@@ -23,6 +23,10 @@ namespace grid {
 // choice by the user and for the Select* and setListIndex calls made with fire set (even when the choice
 // stays the same); filling the list (Clear, AddItem, setList) never fires it. Windows connect to changed()
 // rather than to currentIndexChanged, which also reports quiet changes.
+//
+// An editable combo never adds the typed text as an item, and each user action reaches one handler: Return
+// reaches the line edit's returnPressed alone (a typed text that names an item selects it without the change
+// event), a pick in the drop-down reaches changed() alone.
 class TxCombo : public QComboBox, public core::ComboStateTarget
 {
     Q_OBJECT
@@ -105,7 +109,9 @@ signals:
     void itemTicked(int index);
 
 protected:
+    void childEvent(QChildEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void initStyleOption(QStyleOptionComboBox *option) const override;
 
 private:
@@ -115,9 +121,10 @@ private:
     void onIndexChanged();
     void refreshCheckedText();
     void toggleTick(int index);
+    bool isReturnKey(const QEvent *event) const;
 
-    QStandardItemModel *m_model;
-    QTreeView *m_view;
+    QStandardItemModel *m_model = nullptr;
+    QTreeView *m_view = nullptr;
     QString m_header;
     QList<ComboColumn> m_columns;
     QMap<int, int> m_widths;

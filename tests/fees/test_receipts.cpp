@@ -8,6 +8,7 @@
 #include "core/activitylog.h"
 #include "core/database.h"
 #include "core/schema.h"
+#include "core/textcheck.h"
 #include "fees/receiptnumber.h"
 #include "fees/receiptsave.h"
 #include "tests/fixtures/school.h"
@@ -130,6 +131,9 @@ TEST_P(ReceiptsTest, RefusalsComeInOrder)
         {"no year", [](fees::ReceiptDraft &d) { d.nam = 0; d.so = 0; }, ReceiptRefusal::NoYear, "Chọn Nam"},
         {"no number", [](fees::ReceiptDraft &d) { d.so = 0; }, ReceiptRefusal::NumberRange, "Chưa có số chứng từ."},
         {"past the book", [](fees::ReceiptDraft &d) { d.so = 51; }, ReceiptRefusal::NumberRange, "Sổ HP01 có số cuối cùng là: 50"},
+        {"a negative total", [](fees::ReceiptDraft &d) { d.sotien = -1; }, ReceiptRefusal::NegativeAmount, "Số tiền nộp không được âm"},
+        {"a credit beyond the items", [](fees::ReceiptDraft &d) { d.sotien = -150000; d.lines.clear(); },
+         ReceiptRefusal::NegativeAmount, "Số tiền nộp không được âm"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,6 +145,49 @@ TEST_P(ReceiptsTest, RefusalsComeInOrder)
         EXPECT_EQ(r.error().message, u(c.message));
     }
     EXPECT_EQ(rows("udeHocPhi"), 0);
+}
+
+TEST_P(ReceiptsTest, TypedTextsAreCheckedAgainstTheirColumnsBeforeAnythingIsWritten)
+{
+    const QString nul(QChar(0));
+    const QString loneSurrogate(QChar(0xD800));
+    const struct
+    {
+        const char *name;
+        void (*spoil)(fees::ReceiptDraft &, const QString &, const QString &);
+        const char *message;   // "" when saved
+    } cases[] = {
+        {"NUL in the note", [](fees::ReceiptDraft &d, const QString &n, const QString &) { d.ghichu = QStringLiteral("a") + n; },
+         "Thông tin <<Ghi chú>> có ký tự không hợp lệ (U+0000)."},
+        {"a lone surrogate in the papers",
+         [](fees::ReceiptDraft &d, const QString &, const QString &s) { d.ctukem = QStringLiteral("HĐ ") + s; },
+         "Thông tin <<CTừ theo>> có ký tự không hợp lệ (U+D800)."},
+        {"a book code of 51", [](fees::ReceiptDraft &d, const QString &, const QString &) { d.book.book = QString(51, QLatin1Char('Q')); d.book.count = 0; },
+         "Thông tin <<Quyển sổ>> dài quá 50 ký tự."},
+        {"a book code that makes the number too long",
+         [](fees::ReceiptDraft &d, const QString &, const QString &) { d.book.book = QString(48, QLatin1Char('Q')); d.book.count = 0; d.so = 100; },
+         "Thông tin <<Số CT>> dài quá 50 ký tự."},
+        {"a control character in the book",
+         [](fees::ReceiptDraft &d, const QString &, const QString &) { d.book.book = QStringLiteral("HP") + QChar(0x1B) + QStringLiteral("01"); d.book.count = 0; },
+         "Thông tin <<Quyển sổ>> có ký tự không hợp lệ (U+001B)."},
+        {"a long note", [](fees::ReceiptDraft &d, const QString &, const QString &) { d.ghichu = QString(3001, QLatin1Char('n')); }, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fees::ReceiptDraft d = draft();
+        c.spoil(d, nul, loneSurrogate);
+        auto r = save(d);
+        if (*c.message == 0) {
+            ASSERT_TRUE(r.ok()) << r.error().message.toStdString();
+            EXPECT_EQ(count(QStringLiteral("SELECT length(GhiChu) FROM udeHocPhi")), 3001);
+            continue;
+        }
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().code, core::kErrorBadInput);
+        EXPECT_EQ(r.error().message, u(c.message));
+        EXPECT_EQ(rows("udeHocPhi"), 0);
+        EXPECT_EQ(rows("udeChitietHP"), 0);
+    }
 }
 
 TEST_P(ReceiptsTest, SaveWritesHeaderAndTheTickedLinesWithAmounts)

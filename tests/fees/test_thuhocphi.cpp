@@ -149,6 +149,76 @@ TEST_P(ThuHocPhiTest, ItemsTotalFollowsTicksEditsAndSelectAll)
     EXPECT_FALSE(fees::hospitalChooserOpens(gridK, 3));
 }
 
+TEST_P(ThuHocPhiTest, SelectAllNeverTicksAPaidItem)
+{
+    // Paid: the first item (TO01) or the second (TO02); the select-all tick goes by the first unpaid row.
+    const struct
+    {
+        const char *paid;
+        const char *ticksBefore;   // row 1, row 2
+        const char *ticksAfter;
+        double total;
+    } cases[] = {
+        {"TO01", "00", "01", 600000},
+        {"TO01", "01", "00", 0},
+        {"TO01", "10", "11", 2100000},   // a paid row the cashier ticked himself stays ticked
+        {"TO01", "11", "00", 0},         // and goes off with the rest
+        {"TO02", "00", "10", 1500000},
+        {"TO02", "01", "11", 2100000},
+        {"TO02", "10", "00", 0},
+    };
+    octoberCharges();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.paid) + " paid, ticks " + c.ticksBefore);
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM udeChitietHP")).ok());
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM udeHocPhi")).ok());
+        receipt(school::studentAnh, 10, 2024, 1, {{c.paid, 1, 10}});
+        fees::setupItemGrid(gridK);
+        ASSERT_TRUE(fees::LoadKhoanThang(db(), gridK, school::studentAnh, 10, 2024, false).ok());
+        ASSERT_EQ(gridK.Rows(), 2);
+        for (int row = 1; row <= 2; ++row)
+            fees::setItemTick(gridK, row, c.ticksBefore[row - 1] == '1');
+        fees::toggleAllItems(gridK);
+        QString after;
+        for (int row = 1; row <= 2; ++row)
+            after += gridK.CellText(row, Tick);
+        EXPECT_EQ(after, QString::fromLatin1(c.ticksAfter));
+        EXPECT_EQ(fees::TinhThuKhac(gridK), c.total);
+    }
+    // Every item paid: the tick takes every row off.
+    receipt(school::studentAnh, 10, 2024, 1, {{"TO01", 1, 10}, {"TO02", 1, 10}});
+    ASSERT_TRUE(fees::LoadKhoanThang(db(), gridK, school::studentAnh, 10, 2024, true).ok());
+    fees::toggleAllItems(gridK);
+    EXPECT_EQ(fees::TinhThuKhac(gridK), 0);
+    EXPECT_TRUE(fees::tickedLines(gridK).isEmpty());
+}
+
+TEST(OldDebtStillDue, TheCollectedPartNeverTurnsTheDebtOver)
+{
+    const struct
+    {
+        double debt;        // GetNoCu over the user's month list
+        double collected;   // GetNoCuDaThu of the month, by anyone
+        double due;
+    } cases[] = {
+        {0, 0, 0},
+        {500000, 0, 500000},
+        {500000, 200000, 300000},
+        {500000, 500000, 0},
+        {500000, 800000, 0},        // collected for months this user's list does not count
+        {0, 300000, 0},             // an empty month list: no old debt, whatever was collected
+        {-200000, 0, -200000},      // a credit lowers the amount collected
+        {-200000, -150000, -50000}, // a receipt of the month used part of the credit
+        {-200000, -300000, 0},
+        {-200000, 100000, -200000}, // old debt collected elsewhere does not deepen a credit
+        {300000, -100000, 300000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.debt << " less " << c.collected);
+        EXPECT_EQ(fees::oldDebtStillDue(c.debt, c.collected), c.due);
+    }
+}
+
 TEST_P(ThuHocPhiTest, SavedReceiptGetsLinesOfTickedRowsOnlyAndMarksThemPaid)
 {
     octoberCharges();
@@ -237,7 +307,7 @@ TEST_P(ThuHocPhiTest, StudentLookUpsBindTheTextAndKeepToTheScope)
     EXPECT_EQ(one.value()[0].masv, QStringLiteral("24101"));
 }
 
-TEST_P(ThuHocPhiTest, HospitalSearchTakesWildcardsLiterally)
+TEST_P(ThuHocPhiTest, HospitalSearchTakesWildcardsLiterallyAndCaseAlike)
 {
     catalogue("BV01", "Bệnh viện 100% Nhi");
     catalogue("BV02", "Bệnh viện Nhi");
@@ -250,6 +320,9 @@ TEST_P(ThuHocPhiTest, HospitalSearchTakesWildcardsLiterally)
     } cases[] = {
         {"%", {QStringLiteral("BV01")}},
         {"A_B", {QStringLiteral("BV03")}},
+        {"a_b", {QStringLiteral("BV03")}},
+        {"nhi", {QStringLiteral("BV01"), QStringLiteral("BV02")}},
+        {"BỆNH VIỆN A", {QStringLiteral("BV03"), QStringLiteral("BV04")}},
         {"Nhi", {QStringLiteral("BV01"), QStringLiteral("BV02")}},
         {"", {QStringLiteral("BV01"), QStringLiteral("BV02"), QStringLiteral("BV03"), QStringLiteral("BV04")}},
     };

@@ -3,7 +3,9 @@
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QTest>
 
 #include "core/config.h"
 #include "core/displayoptions.h"
@@ -31,6 +33,25 @@ void fillFees(TxCombo &combo)
     combo.AddItem(u("Học phí\tTO01\t1500000"), QStringLiteral("TO01"), 1500000);
     combo.AddItem(u("Tiền ăn\tTO02\t600000"), QStringLiteral("TO02"), 600000);
     combo.AddItem(u("Đồng phục\tTO03\t0"), QStringLiteral("to03"), 0);
+}
+
+// Key clicks of any text (QTest::keyClicks types Latin-1 alone).
+void typeText(QWidget *target, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(target, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// The fee items in an editable combo on screen.
+void showEditableFees(TxCombo &combo)
+{
+    combo.setEditable(true);
+    fillFees(combo);
+    combo.show();
 }
 
 } // namespace
@@ -107,6 +128,74 @@ TEST(TxCombo, ChangeEventOnlyWhenAsked)
     EXPECT_EQ(changed.count(), 3);
     EXPECT_EQ(combo.ListIndex(), -1);
     EXPECT_EQ(combo.NewIndex(), -1);
+}
+
+// An editable look-up as a hand uses it: typed text and Return, into the combo or straight into its line edit,
+// a name the list holds, and a pick in the drop-down with the mouse.
+TEST(TxCombo, EditableComboAddsNoTypedRowAndGivesEachActionOneHandler)
+{
+    const struct
+    {
+        const char *typed;
+        bool intoLineEdit;
+        int chosen;   // the item chosen afterwards, quietly
+    } cases[] = {
+        {"240100000101", false, -1},
+        {"240100000101", true, -1},
+        {"Tiền", false, -1},
+        {"tiền ăn", false, 1},
+        {"Tiền ăn", true, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.intoLineEdit ? " into the line edit" : " into the combo"));
+        TxCombo combo;
+        showEditableFees(combo);
+        QSignalSpy changed(&combo, &TxCombo::changed);
+        QSignalSpy entered(combo.lineEdit(), &QLineEdit::returnPressed);
+        QWidget *target = c.intoLineEdit ? static_cast<QWidget *>(combo.lineEdit()) : &combo;
+        typeText(target, u(c.typed));
+        QTest::keyClick(target, Qt::Key_Return);
+        EXPECT_EQ(combo.ListCount(), 3);
+        EXPECT_EQ(entered.count(), 1);
+        EXPECT_EQ(changed.count(), 0);
+        EXPECT_EQ(combo.ListIndex(), c.chosen);
+        // Reads past the items are empty, never a crash.
+        EXPECT_EQ(combo.ItemText(combo.ListCount()), QString());
+        EXPECT_EQ(combo.ItemText(2000), QString());
+    }
+
+    // A pick with the mouse: the change event once, no Return handler.
+    TxCombo combo;
+    showEditableFees(combo);
+    QSignalSpy changed(&combo, &TxCombo::changed);
+    QSignalSpy entered(combo.lineEdit(), &QLineEdit::returnPressed);
+    combo.showPopup();
+    QAbstractItemView *view = combo.view();
+    ASSERT_TRUE(view->isVisible());
+    const QRect cell = view->visualRect(view->model()->index(2, 0));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(combo.ListIndex(), 2);
+    EXPECT_EQ(combo.currentText(), u("Đồng phục"));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(entered.count(), 0);
+}
+
+TEST(TxCombo, ItemsWithoutEveryColumnReadAndChangeSafely)
+{
+    TxCombo combo;
+    fillFees(combo);
+    // A row put in by the base class holds column 0 alone.
+    combo.insertItem(3, QStringLiteral("typed"));
+    ASSERT_EQ(combo.ListCount(), 4);
+    EXPECT_EQ(combo.ItemText(3), QStringLiteral("typed"));
+    EXPECT_EQ(combo.ItemColumnText(3, 2), QString());
+    combo.setItemBold(3, true);
+    combo.setItemForeColor(3, Qt::red);
+    combo.setMultiSelect(true);
+    combo.setItemChecked(3, true);
+    EXPECT_EQ(combo.CheckedText(), QStringLiteral("typed"));
+    EXPECT_EQ(combo.FindItem(QStringLiteral("TYPED")), 3);
 }
 
 TEST(TxCombo, SetListAppliesWhatTheFillerSet)

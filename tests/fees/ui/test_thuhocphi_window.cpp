@@ -1,6 +1,7 @@
 // The cashier's receipt window over the main window: loading a student, the amount collected through every
 // change of the items, saving and listing, the keys' rights, deletion, and a picture of the window.
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -10,10 +11,12 @@
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include "core/displayoptions.h"
 #include "core/inifile.h"
 #include "core/messages.h"
 #include "fees/thuhocphi.h"
@@ -186,6 +189,145 @@ TEST_P(ReceiptWindowTest, AmountCollectedFollowsLoadTicksEditsSelectAllAndNewRec
     w->handleKey(Qt::Key_F2, Qt::NoModifier);
     EXPECT_EQ(r.count(QStringLiteral("SELECT COUNT(*) FROM udeHocPhi")), 0);
     EXPECT_TRUE(r.env.messages().shown().isEmpty()) << r.env.messages().lastText().toStdString();
+}
+
+// The code typed into the student box and Return, then F2 where the cashier's focus is.
+void typeStudent(HP_udeThuHocPhi &w, const QString &code)
+{
+    QLineEdit *typed = w.studentBox().lineEdit();
+    QTest::mouseClick(typed, Qt::LeftButton);
+    QTest::keyClick(typed, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(typed, code);
+    QTest::keyClick(typed, Qt::Key_Return);
+}
+
+void pressF2(QWidget &main)
+{
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+}
+
+TEST_P(ReceiptWindowTest, OldDebtCollectedElsewhereIsTakenOffOnlyAsFarAsTheDebtGoesAndANegativeTotalIsRefused)
+{
+    const struct
+    {
+        const char *name;
+        const char *months;         // the cashier's month list
+        double septemberPaid;       // against 500 000 due in September
+        double octoberOldDebt;      // collected beyond its lines by an October receipt of another cashier
+        double oldDebt;
+    } cases[] = {
+        {"no month listed", "", 500000, 300000, 0},
+        {"September listed and owed", "92024,", 0, 300000, 200000},
+        {"September listed, more collected than owed", "92024,", 0, 800000, 0},
+        {"September overpaid: a credit", "92024,", 2000000, 0, -1500000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReceiptWindow r(GetParam());
+        ASSERT_TRUE(r.env.ok());
+        r.charge(school::studentAnh, 9, "TO01", 500000);
+        ASSERT_TRUE(r.env.db().exec(QStringLiteral("INSERT INTO udeConfig (VarName, VarValue) VALUES (:n, :v)"),
+                                    {{QStringLiteral(":n"), QString(school::staffCashier + QStringLiteral("danhsachThang"))},
+                                     {QStringLiteral(":v"), QString::fromLatin1(c.months)}})
+                        .ok());
+        for (const auto &[so, dot, amount] : {std::tuple {1, 9, c.septemberPaid}, std::tuple {2, 10, c.octoberOldDebt}}) {
+            if (amount == 0)
+                continue;
+            ASSERT_TRUE(r.env.db().insert(QStringLiteral("udeHocPhi"),
+                                          {{QStringLiteral("soct"), QStringLiteral("HP00/%1").arg(so)},
+                                           {QStringLiteral("Quyen"), QStringLiteral("HP00")}, {QStringLiteral("So"), so},
+                                           {QStringLiteral("Thu"), 1}, {QStringLiteral("NhanVien"), QStringLiteral("ADMIN")},
+                                           {QStringLiteral("mahs"), school::studentAnh}, {QStringLiteral("dot"), dot},
+                                           {QStringLiteral("nam"), 2024}, {QStringLiteral("SoTien"), amount},
+                                           {QStringLiteral("ngayCT"), QDate(2024, 10, 1)}})
+                            .ok());
+        }
+        HP_udeThuHocPhi *w = r.open();
+        ASSERT_NE(w, nullptr);
+        typeStudent(*w, school::studentAnh);
+        EXPECT_EQ(w->nameLabel().text(), u(": Nguyễn Thị Ánh"));
+        EXPECT_EQ(w->oldDebt(), c.oldDebt);
+        EXPECT_EQ(w->amountCollected(), c.oldDebt);   // nothing ticked
+        r.env.messages().clear();
+        pressF2(*r.main);
+        if (c.oldDebt < 0)
+            EXPECT_EQ(r.env.messages().lastText(), u("Số tiền nộp không được âm"));
+        const qlonglong before = (c.septemberPaid != 0) + (c.octoberOldDebt != 0);
+        EXPECT_EQ(r.count(QStringLiteral("SELECT COUNT(*) FROM udeHocPhi")), before + (c.oldDebt > 0 ? 1 : 0))
+            << r.env.messages().lastText().toStdString();
+    }
+}
+
+TEST_P(ReceiptWindowTest, WithStudentNumbersATypedNumberAndAPickEachLoadTheirStudentOnce)
+{
+    ReceiptWindow r(GetParam());
+    ASSERT_TRUE(r.env.ok());
+    // The student-number setting, over what the main window loaded.
+    const core::DisplayOptions before = core::displayOptions();
+    core::DisplayOptions numbers = before;
+    numbers.ma58 = true;
+    core::setDisplayOptions(numbers);
+    struct Restore
+    {
+        core::DisplayOptions options;
+        ~Restore() { core::setDisplayOptions(options); }
+    } restore {before};
+    HP_udeThuHocPhi *w = r.open();
+    ASSERT_NE(w, nullptr);
+    QTest::mouseClick(&w->tickAllBox(), Qt::LeftButton);
+    ASSERT_TRUE(w->tickAllBox().isChecked());
+    // F3: the students of the class chosen in the tree.
+    r.main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(r.main.get()));
+    w->studentBox().setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+    ASSERT_GE(w->studentBox().FindKey(student("02")), 0);
+
+    r.env.messages().clear();
+    typeStudent(*w, QStringLiteral("24001"));
+    EXPECT_TRUE(r.env.messages().shown().isEmpty()) << r.env.messages().lastText().toStdString();
+    EXPECT_EQ(w->nameLabel().text(), u(": Nguyễn Thị Ánh"));
+    EXPECT_EQ(w->studentBox().currentText(), u("Nguyễn Thị Ánh"));
+    EXPECT_EQ(w->amountCollected(), 2100000);
+
+    // Bình picked from the list with the keys: his labels, items and total, no message.
+    QTest::keyClick(&w->studentBox(), Qt::Key_F4);
+    QAbstractItemView *view = w->studentBox().view();
+    ASSERT_TRUE(view->isVisible());
+    const int from = w->studentBox().ListIndex();
+    const int to = w->studentBox().FindKey(student("02"));
+    for (int i = from; i != to; i += to > from ? 1 : -1)
+        QTest::keyClick(view, to > from ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_TRUE(r.env.messages().shown().isEmpty()) << r.env.messages().lastText().toStdString();
+    EXPECT_EQ(w->studentCode(), student("02"));
+    EXPECT_EQ(w->nameLabel().text(), u(": Trần Văn Bình"));
+    EXPECT_EQ(w->studentBox().currentText(), u("Trần Văn Bình"));
+    EXPECT_EQ(w->amountCollected(), 900000);
+}
+
+TEST_P(ReceiptWindowTest, AStudentLoadedWithoutAYearLeavesNothingOfTheOneBefore)
+{
+    ReceiptWindow r(GetParam());
+    ASSERT_TRUE(r.env.ok());
+    HP_udeThuHocPhi *w = r.open();
+    ASSERT_NE(w, nullptr);
+    w->tickAllBox().setChecked(true);
+    typeStudent(*w, school::studentAnh);
+    ASSERT_EQ(w->amountCollected(), 2100000);
+    // No year chosen (as a workstation that never chose one): Bình cannot load, and Ánh's items go.
+    w->yearBox().setListIndex(-1);
+    r.env.messages().clear();
+    typeStudent(*w, student("02"));
+    EXPECT_EQ(r.env.messages().lastText(), u("Phải chọn nam"));
+    EXPECT_EQ(w->nameLabel().text(), QStringLiteral(":"));
+    EXPECT_EQ(w->itemGrid().Rows(), 0);
+    EXPECT_TRUE(w->amountBox().text().isEmpty());
+    pressF2(*r.main);
+    EXPECT_EQ(r.count(QStringLiteral("SELECT COUNT(*) FROM udeHocPhi")), 0);
 }
 
 TEST_P(ReceiptWindowTest, SaveWritesHeaderAndTickedLinesThenListsAndStartsAgain)
