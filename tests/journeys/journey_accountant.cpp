@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -201,6 +203,20 @@ TEST_P(Accountant, FeeStatisticsLoadedAndPrintedOnTop)
     clickFormTool(QStringLiteral("In"));
     ASSERT_TRUE(waitFor([&] { return topPreview() != nullptr; })) << "top: "
         << (topWindow() ? topWindow()->windowTitle().toStdString() : std::string("none")) << messageLog();
+    topPreview()->close();
+    settle();
+
+    // The grid's own statistics window, from the menu of a column header, prints on top of itself too.
+    QHeaderView *header = sheet->view()->horizontalHeader();
+    const QPoint column(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, header->height() / 2);
+    whenModal([](QWidget *menu) { clickMenuItem(qobject_cast<QMenu *>(menu), u("Thống kê lưới dữ liệu")); });
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, column);
+    QWidget *gridStats = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (gridStats = QApplication::activeWindow()) && gridStats->objectName() == QStringLiteral("Sheet_TK"); }))
+        << messageLog();
+    clickButton(gridStats, u("Xem trang in"));
+    ASSERT_TRUE(waitFor([&] { return topPreview() != nullptr; })) << "top: "
+        << (topWindow() ? topWindow()->windowTitle().toStdString() : std::string("none")) << messageLog();
 }
 
 // The month's charges of a class: loaded by choosing year and month, an amount typed and saved; notices for
@@ -287,6 +303,11 @@ TEST_P(Accountant, ServicesTypedAndPosted)
         clickFormTool(QStringLiteral("chuyen"));
         EXPECT_GT(charge(mahs, 11, year), 0) << messageLog();
         EXPECT_NE(charge(mahs, 11, year), before) << messageLog();
+        // Uniforms leave the store on a goods-issue voucher of the major and month.
+        if (QString::fromLatin1(k.command) == QLatin1String("ql_dplop"))
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat WHERE MaKetXuat = :k"),
+                            {{QStringLiteral(":k"), QVariant(major + QStringLiteral("10") + QString::number(year))}}),
+                      1);
         mainWindow().mdiArea()->closeAllSubWindows();
         settle();
     }
