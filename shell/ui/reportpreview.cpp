@@ -11,11 +11,12 @@ namespace shell {
 namespace {
 
 // The window a print was asked from when it floats above the main window (the fee levels, a grid's
-// statistics): a preview in the client area would open behind it.
+// statistics): a preview in the client area would open behind it. A modal dialog is no owner: the preview
+// waits in the client area until the dialog is answered, and outlives it.
 QWidget *floatingOpener(FormHost &host)
 {
     QWidget *active = QApplication::activeWindow();
-    if (!active || !active->isVisible() || active == dynamic_cast<QWidget *>(&host)
+    if (!active || !active->isVisible() || active == dynamic_cast<QWidget *>(&host) || active->isModal()
         || active->windowType() == Qt::Popup)
         return nullptr;
     return active;
