@@ -40,8 +40,8 @@ core::Result<QHash<QString, double>> readLevels(core::Database &db, const QStrin
     return levels;
 }
 
-// The fee items of kind "TO": codes "TO" and at least one more character. The table of levels also holds the
-// discount levels of the groups (loai a group code, mahedt a training system), which this window leaves alone.
+// The rows of fee items ("TO" and at least one more character, as Loaddata lists them). The table of levels
+// also holds the discount levels of the groups (loai a group code, mahedt a training system), left alone here.
 QString feeItemCondition(const QString &column)
 {
     return QStringLiteral("substr(%1, 1, 2) = 'TO' AND length(%1) > 2").arg(column);
@@ -171,8 +171,8 @@ core::Status Loaddata(core::Database &db, grid::SheetModel &grid, const QString 
 {
     grid::FillScope fill(grid);
     grid.Clear();
-    auto items = db.query(QStringLiteral("SELECT ma, ten, tenE, trongso FROM udeTieuthuc WHERE ")
-                          + feeItemCondition(QStringLiteral("ma")) + QStringLiteral(" ORDER BY stt, ten")
+    auto items = db.query(QStringLiteral("SELECT ma, ten, tenE, trongso FROM udeTieuthuc"
+                                         " WHERE substr(ma, 1, 2) = 'TO' AND length(ma) > 2 ORDER BY stt, ten")
                           + db.dialect().collateVi());
     if (!items.ok())
         return items.error();
