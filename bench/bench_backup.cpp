@@ -28,6 +28,7 @@ struct DemoFile
         s.sqliteFile = dir.filePath(QStringLiteral("demo.db"));
         demo::DemoOptions options;
         options.students = 2000;
+        options.firstYear = 2024;
         ok = dir.isValid() && db.open(s).ok() && core::applyMigrations(db).ok()
             && demo::buildDemoSchool(db, options).ok();
         if (ok)

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include "core/messages.h"
+
 namespace core {
 
 namespace {
@@ -315,6 +317,81 @@ bool isNumberText(const QString &text)
     bool complete = false;
     readNumber(text, &complete);
     return complete;
+}
+
+namespace {
+
+bool isGroupSpace(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QChar(0x00A0) || c == QChar(0x202F);
+}
+
+bool isGroupMark(QChar c)
+{
+    return c == QLatin1Char('.') || c == QLatin1Char(',') || isGroupSpace(c);
+}
+
+AmountText refused(const QString &text)
+{
+    constexpr int kShown = 30;
+    const QString shown = text.size() > kShown ? text.left(kShown) + QStringLiteral("…") : text;
+    return {false, 0,
+            QStringLiteral("Số \"%1\" không hợp lệ: chỉ nhập chữ số, các nhóm ba chữ số có thể ngăn bằng dấu chấm, "
+                           "dấu phẩy hoặc dấu cách (ví dụ 1.500.000).")
+                .arg(shown)};
+}
+
+} // namespace
+
+AmountText readAmount(const QString &text)
+{
+    constexpr int kMaxDigits = 15;
+    int from = 0;
+    int to = int(text.size());
+    while (from < to && isGroupSpace(text.at(from)))
+        ++from;
+    while (to > from && isGroupSpace(text.at(to - 1)))
+        --to;
+    if (from == to)
+        return {true, 0, {}};
+    const bool negative = text.at(from) == QLatin1Char('-');
+    if (negative)
+        ++from;
+    QString digits;
+    QChar mark;
+    int group = 0;        // digits since the last mark
+    bool marked = false;  // a mark was seen
+    for (int i = from; i < to; ++i) {
+        const QChar c = text.at(i);
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            digits += c;
+            ++group;
+            continue;
+        }
+        if (!isGroupMark(c) || group == 0)
+            return refused(text);
+        const QChar kind = isGroupSpace(c) ? QLatin1Char(' ') : c;
+        if (marked ? (kind != mark || group != 3) : (group > 3 && kind != QLatin1Char(' ')))
+            return refused(text);
+        mark = kind;
+        marked = true;
+        group = 0;
+    }
+    if (digits.isEmpty() || (marked && group != 3) || digits.size() > kMaxDigits)
+        return refused(text);
+    const double value = digits.toDouble();
+    return {true, negative && value != 0 ? -value : value, {}};
+}
+
+void validateAmountCell(QString &text, bool &cancel)
+{
+    const AmountText amount = readAmount(text);
+    if (!amount.ok) {
+        ShowError(amount.refusal);
+        cancel = true;
+        return;
+    }
+    text = text.trimmed().isEmpty() ? QString() : generalNumber(amount.value);
 }
 
 } // namespace core

@@ -32,4 +32,22 @@ double numberValue(const QString &text);
 // True when the whole text (spaces ignored) is one number that numberValue reads completely.
 bool isNumberText(const QString &text);
 
+// An amount as a Vietnamese cashier types it. "." "," and spaces (also no-break spaces) mark digit groups, so
+// "1.500.000", "1,500,000", "1 500 000" and "1500000" all read 1500000. A text uses one kind of mark; three
+// digits follow every mark; the first group has one to three digits, or more when the marks are spaces (as
+// formatNumber shows an amount wider than its format). An optional "-" leads; the text is trimmed; no text
+// reads 0. Anything else, a decimal part ("1.5", "1,50") included, is refused: ok is false and refusal holds
+// the message to show. Values read exactly (at most 15 digits).
+struct AmountText
+{
+    bool ok = false;
+    double value = 0;
+    QString refusal;
+};
+AmountText readAmount(const QString &text);
+
+// A grid's ValidateText for an amount cell: text becomes the amount's plain digits (no text stays empty), or
+// the refusal is shown and cancel set.
+void validateAmountCell(QString &text, bool &cancel);
+
 } // namespace core

@@ -50,6 +50,10 @@ NumberCheck KtrasoCT(const BookRange &range, qint64 so);
 // The book code as stored and compared: "" for receipts saved without a book.
 QString bookKey(const QString &book);
 
+// Only one save at a time numbers a book (receipts and cash vouchers alike): inside the caller's transaction,
+// PostgreSQL locks the book code until it ends; SQLite's write lock is taken before the number is read.
+core::Status lockBook(core::Database &db, const QString &book);
+
 // The highest number saved in the book (receipts saved without a book for an empty code); 0 when none.
 core::Result<qint64> highestNumber(core::Database &db, const QString &book);
 

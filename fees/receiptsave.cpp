@@ -12,8 +12,8 @@ core::Error refusal(ReceiptRefusal kind, const QString &message = {})
     return core::Error {int(kind), message};
 }
 
-// Only one save at a time numbers a book: PostgreSQL locks the book for the transaction; SQLite's write
-// lock is taken before the number is read.
+} // namespace
+
 core::Status lockBook(core::Database &db, const QString &book)
 {
     if (db.engine() == core::Engine::Postgres) {
@@ -24,6 +24,8 @@ core::Status lockBook(core::Database &db, const QString &book)
     auto touched = db.exec(QStringLiteral("UPDATE udeHocPhi SET ID = ID WHERE 0 = 1"));
     return touched.ok() ? core::Status() : core::Status(touched.error());
 }
+
+namespace {
 
 core::Result<bool> numberTaken(core::Database &db, const QString &book, qint64 so)
 {

@@ -1,12 +1,13 @@
 #include "payroll/incometax.h"
 
-#include <cmath>
+#include "core/stockcost.h"
 
 namespace payroll {
 
 TaxMode taxModeOfWeight(double weight)
 {
-    const long rounded = std::lround(weight);
+    // Halves to even, as the catalogue's weights are rounded everywhere: 2.5 is 2, 3.5 is 4.
+    const double rounded = core::roundHalfEven(weight);
     if (rounded == 2)
         return TaxMode::Flat10;
     if (rounded == 3)

@@ -1,11 +1,14 @@
 #include "payroll/mailsend.h"
 
+#include <memory>
 #include <thread>
 
 #include <curl/curl.h>
 
 #include <QDateTime>
 #include <QEventLoop>
+#include <QHostAddress>
+#include <QPointer>
 #include <QUrl>
 
 #include "core/vntext.h"
@@ -121,8 +124,9 @@ QString mailbox(const QString &name, const QString &address)
 
 bool isLoopbackServer(const QString &server)
 {
-    const QString host = QUrl(server).host().toLower();
-    return host == QLatin1String("localhost") || host == QLatin1String("::1") || host.startsWith(QLatin1String("127."));
+    // An address, never a name: a name is resolved elsewhere and may lead anywhere.
+    const QHostAddress address(QUrl(server).host());
+    return !address.isNull() && address.isLoopback();
 }
 
 core::Status checkServer(const QString &server)
@@ -216,31 +220,48 @@ MailBatch::MailBatch(QObject *parent)
 {
 }
 
-MailBatch::~MailBatch() = default;
+MailBatch::~MailBatch()
+{
+    // Deleted while run() waits: the worker stops after the message under way, run() joins it and returns
+    // without touching this object again.
+    if (m_cancel)
+        *m_cancel = true;
+}
 
 int MailBatch::run(const SmtpAccount &account, const std::vector<MailMessage> &messages)
 {
     if (m_busy)
         return 0;
     m_busy = true;
-    m_cancel = false;
+    const auto cancel = std::make_shared<std::atomic<bool>>(false);
+    m_cancel = cancel;
+    const QPointer<MailBatch> self(this);
     int sentCount = 0;
     bool done = false;
     QEventLoop loop;
-    std::thread worker([&] {
-        for (size_t i = 0; i < messages.size() && !m_cancel; ++i) {
+    // The worker reaches this thread only through the local loop, which outlives it; each report checks that
+    // the batch is still there.
+    std::thread worker([&, cancel] {
+        for (size_t i = 0; i < messages.size() && !*cancel; ++i) {
             const int index = int(i);
             const QString address = messages[i].toAddress;
-            QMetaObject::invokeMethod(this, [this, index, address] { emit sending(index, address); }, Qt::QueuedConnection);
-            const core::Status result = sendMail(account, messages[i], &m_cancel);
+            QMetaObject::invokeMethod(
+                &loop,
+                [self, index, address] {
+                    if (self)
+                        emit self->sending(index, address);
+                },
+                Qt::QueuedConnection);
+            const core::Status result = sendMail(account, messages[i], cancel.get());
             const bool ok = result.ok();
             const QString error = ok ? QString() : result.error().message;
             QMetaObject::invokeMethod(
-                this,
-                [this, index, ok, error, &sentCount] {
+                &loop,
+                [self, index, ok, error, &sentCount] {
                     if (ok)
                         ++sentCount;
-                    emit sent(index, ok, error);
+                    if (self)
+                        emit self->sent(index, ok, error);
                 },
                 Qt::QueuedConnection);
         }
@@ -249,7 +270,10 @@ int MailBatch::run(const SmtpAccount &account, const std::vector<MailMessage> &m
     while (!done)
         loop.exec();
     worker.join();
-    m_busy = false;
+    if (self) {
+        m_busy = false;
+        m_cancel.reset();
+    }
     return sentCount;
 }
 

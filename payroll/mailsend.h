@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include <QObject>
@@ -47,7 +48,9 @@ core::Status sendMail(const SmtpAccount &account, const MailMessage &message, co
 
 // Sends a list of messages one after the other on a worker thread. run() waits in a local event loop, so the
 // window stays usable; sent() arrives on the caller's thread after each message, in order. cancel() stops
-// after the message under way; the messages not tried are not reported.
+// the message under way at its next turn and tries no more; the messages not tried are not reported. The
+// batch may be deleted while run() waits (its window closed): the worker is cancelled and joined by run(),
+// which then returns the count without touching the batch.
 class MailBatch : public QObject
 {
     Q_OBJECT
@@ -57,16 +60,21 @@ public:
 
     // Returns how many messages were sent.
     int run(const SmtpAccount &account, const std::vector<MailMessage> &messages);
-    void cancel() { m_cancel = true; }
+    void cancel()
+    {
+        if (m_cancel)
+            *m_cancel = true;
+    }
     bool busy() const { return m_busy; }
-    bool cancelled() const { return m_cancel; }
+    // cancel() was asked during the batch under way.
+    bool cancelled() const { return m_cancel && *m_cancel; }
 
 signals:
     void sending(int index, const QString &address);
     void sent(int index, bool ok, const QString &error);
 
 private:
-    std::atomic<bool> m_cancel {false};
+    std::shared_ptr<std::atomic<bool>> m_cancel; // the running batch's, shared with its worker
     bool m_busy = false;
 };
 

@@ -6,6 +6,7 @@
 #include "core/apppaths.h"
 #include "core/config.h"
 #include "core/passwords.h"
+#include "core/textcheck.h"
 #include "payroll/mailsend.h"
 
 namespace payroll {
@@ -16,6 +17,7 @@ const QString kServer = QStringLiteral("emailmaychu");
 const QString kDomain = QStringLiteral("emailmien");
 const QString kSender = QStringLiteral("emailnguoigui");
 const QString kPassword = QStringLiteral("passnguoigui");
+constexpr int kMailTextSize = 255;
 
 } // namespace
 
@@ -34,8 +36,17 @@ QString MailSender::file() const
 
 QString MailSender::server() const
 {
-    const core::Config config(m_db, QString());
-    return config.GetConfigShared(kServer, QStringLiteral("smtps://smtp.gmail.com:465")).valueOr(QString()).trimmed();
+    QString stored;
+    if (QFile::exists(file()))
+        stored = QSettings(file(), QSettings::IniFormat).value(kServer).toString().trimmed();
+    return stored.isEmpty() ? QStringLiteral("smtps://smtp.gmail.com:465") : stored;
+}
+
+core::Status MailSender::saveServer(const QString &server)
+{
+    if (core::Status ok = checkServer(server.trimmed()); !ok.ok())
+        return ok;
+    return writeIni({{kServer, server.trimmed()}});
 }
 
 QString MailSender::domain() const
@@ -73,10 +84,15 @@ core::Status MailSender::savePassword(const QString &address, const QString &pas
     auto enciphered = cipher.Encipher(password);
     if (!enciphered.ok())
         return enciphered.error();
+    return writeIni({{kSender, address.trimmed()}, {kPassword, enciphered.value()}});
+}
+
+core::Status MailSender::writeIni(const QList<std::pair<QString, QString>> &values)
+{
     {
         QSettings ini(file(), QSettings::IniFormat);
-        ini.setValue(kSender, address.trimmed());
-        ini.setValue(kPassword, enciphered.value());
+        for (const auto &[key, value] : values)
+            ini.setValue(key, value);
         ini.sync();
         if (ini.status() != QSettings::NoError)
             return core::Error {-1, QString::fromUtf8("Không ghi được ") + file()};
@@ -112,6 +128,17 @@ QString MailSender::checkText(Missing missing) const
         return QString::fromUtf8("Email người gửi không đúng. Email người gửi phải có dạng: tenhopthu@%1")
             .arg(domain().isEmpty() ? QStringLiteral("tenmien") : domain());
     }
+    return {};
+}
+
+core::Status MailSender::checkTexts(const QString &senderName, const QString &address, const QString &subject)
+{
+    const std::pair<const QString &, const char *> fields[] = {
+        {senderName, "Người gửi"}, {address, "Email"}, {subject, "Tiêu đề"}};
+    for (const auto &[text, caption] : fields)
+        if (core::Status ok = core::CheckInputText(text, core::TextField {QString::fromUtf8(caption), kMailTextSize, false});
+            !ok.ok())
+            return ok;
     return {};
 }
 

@@ -147,29 +147,26 @@ core::Status LuongThang::SetupGrid(const QString &maBL)
         formulas.push_back(r.text(i, QStringLiteral("congthuc")));
         m_cols.lastItem = c;
     }
-    // Every reference is rewritten, however many the template holds.
+    // Every reference is rewritten, however many the template holds; the formulas are compiled once here.
     int references = 0;
+    std::vector<QString> byColumn(size_t(m_cols.lastItem < m_cols.firstItem ? m_cols.firstItem : m_cols.lastItem + 1));
+    m_names.assign(byColumn.size(), QString());
     for (size_t i = 0; i < itemColumns.size(); ++i) {
+        const int c = itemColumns[i].column;
+        m_names[size_t(c)] = m_grid.ColumnHeader(c) + QStringLiteral(" (") + itemColumns[i].key + QLatin1Char(')');
         if (formulas[i].trimmed().isEmpty())
             continue;
-        const int c = itemColumns[i].column;
         const QString rewritten = ChuyenCongThuc(formulas[i], itemColumns, references);
+        byColumn[size_t(c)] = rewritten;
         m_grid.setColumnFormula(c, rewritten);
         m_grid.setColumnType(c, ReadOnlyNumber);
         // Room for the guide row's "<n>=<formula>".
         const qsizetype guideLength = QString::number(c).size() + 1 + QString(rewritten).remove(QLatin1Char('C')).size();
         m_grid.setColumnWidth(c, std::max(kPayItemWidth, int(guideLength) * 7 + 12));
     }
-    m_formulaColumns.clear();
-    m_taxRead = false;
-    const QString taxReference = QStringLiteral("[C%1]").arg(m_cols.tax);
-    for (const ItemColumn &ic : itemColumns) {
-        const QString formula = m_grid.ColumnFormula(ic.column);
-        if (formula.isEmpty() || !m_grid.ColumnFormulaError(ic.column).isEmpty())
-            continue;
-        m_formulaColumns.push_back(ic.column);
-        m_taxRead = m_taxRead || (m_cols.tax != 0 && formula.contains(taxReference, Qt::CaseInsensitive));
-    }
+    m_formulas.compile(byColumn, m_names);
+    m_taxReaders = m_cols.tax != 0 ? m_formulas.readersOf(m_cols.tax) : std::vector<int> {};
+    m_cells.clear();
     m_cols.note = m_grid.AddColumn(payNoteKey(), s("Ghi chú"), HeaderCentre, AlignLeft, -1, 150);
     m_grid.setLayoutName(QStringLiteral("LuongThang"));
     m_grid.setHeaderHeight(50);
@@ -298,8 +295,9 @@ core::Result<bool> LuongThang::LoadLuongThang(const PaySheetRequest &request, co
             if (const auto note = noteOf.constFind(mahs.toUpper()); note != noteOf.constEnd())
                 m_grid.setCellText(row, m_cols.note, note.value());
         }
+        m_cells.clear();
         for (int row = 2; row <= m_grid.Rows(); ++row)
-            m_grid.RecalcRow(row);
+            compute(row, false);
         const int total = m_grid.AddRow(-1, payTotalKey());
         m_grid.setRowBackColor(total, kPayKeyColor);
         m_grid.setRowFont(total, bold);
@@ -324,38 +322,121 @@ core::Result<bool> LuongThang::LoadLuongThang(const PaySheetRequest &request, co
     return true;
 }
 
+double LuongThang::number(int row, int col)
+{
+    // A cell's number is read from its text once; the text it was read from tells whether it still holds.
+    const size_t stride = size_t(m_grid.Columns()) + 1;
+    const size_t index = size_t(row) * stride + size_t(col);
+    if (index >= m_cells.size())
+        m_cells.resize((size_t(m_grid.Rows()) + 1) * stride);
+    CachedNumber &cached = m_cells[index];
+    const QString text = m_grid.CellText(row, col);
+    if (!cached.read || cached.text != text) {
+        cached.text = text;
+        cached.value = m_grid.CellValue(row, col);
+        cached.computed = cached.value;
+        cached.read = true;
+    }
+    return cached.value;
+}
+
+void LuongThang::writeNumber(int row, int col, double value, bool failed)
+{
+    // The caller read the cell in this pass, so its cached number is the cell's.
+    CachedNumber &cached = m_cells[size_t(row) * (size_t(m_grid.Columns()) + 1) + size_t(col)];
+    if (failed) {
+        m_grid.setCellText(row, col, QString());
+        cached.read = false;
+        return;
+    }
+    if (!cached.text.isEmpty() && (value == cached.computed || value == cached.value))
+        return;
+    m_grid.setCellText(row, col, core::generalNumber(value));
+    cached.text = m_grid.CellText(row, col);
+    cached.value = m_grid.CellValue(row, col);
+    cached.computed = value;
+}
+
+void LuongThang::compute(int row, bool withTax)
+{
+    // The row's item cells as numbers, the formulas over them in order: the taxable income first (it may be a
+    // formula), then the tax from it, then the formulas reading the tax.
+    m_values.assign(size_t(m_grid.Columns()) + 1, 0.0);
+    for (int c = m_cols.firstItem; c <= m_cols.lastItem; ++c)
+        m_values[size_t(c)] = number(row, c);
+    std::vector<int> failed = m_formulas.evaluate(m_values);
+    const bool tax = withTax && m_cols.tax != 0 && m_cols.taxable != 0;
+    if (tax) {
+        const QString mahs = m_grid.RowKey(row);
+        m_values[size_t(m_cols.tax)] =
+            GetTNCN(m_modes.value(mahs, TaxMode::Progressive), m_values[size_t(m_cols.taxable)], m_brackets);
+        if (!m_taxReaders.empty()) {
+            const std::vector<int> again = m_formulas.evaluate(m_values, m_taxReaders);
+            failed.erase(std::remove_if(failed.begin(), failed.end(),
+                                        [this](int c) {
+                                            return std::find(m_taxReaders.begin(), m_taxReaders.end(), c) != m_taxReaders.end();
+                                        }),
+                         failed.end());
+            failed.insert(failed.end(), again.begin(), again.end());
+        }
+        writeNumber(row, m_cols.tax, m_values[size_t(m_cols.tax)], false);
+    }
+    for (int c : m_formulas.computed()) {
+        const bool bad = std::find(failed.begin(), failed.end(), c) != failed.end();
+        writeNumber(row, c, m_values[size_t(c)], bad);
+        // A formula that computes leaves an empty cell only when its result was not a number.
+        if (bad && withTax)
+            m_faults.push_back({row, c});
+    }
+}
+
 void LuongThang::TinhThueTNCN(int row)
 {
     if (m_cols.taxable == 0 || m_cols.tax == 0 || !isStaffRow(row))
         return;
     const QString mahs = m_grid.RowKey(row);
-    const double tax = GetTNCN(m_modes.value(mahs, TaxMode::Progressive), m_grid.CellValue(row, m_cols.taxable), m_brackets);
-    m_grid.setCellText(row, m_cols.tax, core::generalNumber(tax));
+    const double tax = GetTNCN(m_modes.value(mahs, TaxMode::Progressive), number(row, m_cols.taxable), m_brackets);
+    number(row, m_cols.tax);
+    writeNumber(row, m_cols.tax, tax, false);
 }
 
 void LuongThang::recompute(int row)
 {
-    // The taxable income first (it may be a formula), then the tax from it, then the formulas reading the tax.
-    m_grid.RecalcRow(row);
-    if (m_cols.tax != 0 && m_cols.taxable != 0) {
-        TinhThueTNCN(row);
-        if (m_taxRead)
-            m_grid.RecalcRow(row);
-    }
-    // A formula that computes leaves an empty cell only when its result was not a number.
-    for (int c : m_formulaColumns) {
-        if (m_grid.CellText(row, c).isEmpty())
-            m_faults.push_back({row, c});
-    }
+    compute(row, true);
 }
 
-void LuongThang::totals()
+void LuongThang::totals(const std::vector<int> *columns)
 {
     if (!m_loaded || lastStaffRow() == m_grid.Rows())
         return;
-    for (int c = m_cols.firstItem; c <= m_cols.lastItem; ++c)
-        grid::SumCol(m_grid, c, 0, 2);
-    m_grid.setRowChanged(m_grid.Rows(), false);
+    std::vector<int> all;
+    if (!columns) {
+        for (int c = m_cols.firstItem; c <= m_cols.lastItem; ++c)
+            all.push_back(c);
+        columns = &all;
+    }
+    const int total = m_grid.Rows();
+    const size_t stride = size_t(m_grid.Columns()) + 1;
+    std::vector<double> sums(stride, 0.0);
+    for (int r = 2; r < total; ++r) {
+        if (m_grid.CellLevel(r, 1) != 0)
+            continue;
+        for (int c : *columns) {
+            // A cell computed in this pass has its number cached; any other is read from its text.
+            const size_t index = size_t(r) * stride + size_t(c);
+            const bool fresh = m_computedPass && index < m_cells.size() && m_cells[index].read;
+            sums[size_t(c)] += fresh ? m_cells[index].value : number(r, c);
+        }
+    }
+    for (int c : *columns)
+        if (m_grid.CellText(total, c).isEmpty() || number(total, c) != sums[size_t(c)])
+            m_grid.setCellText(total, c, core::generalNumber(sums[size_t(c)]));
+    m_grid.setRowChanged(total, false);
+}
+
+QString LuongThang::columnFaultsText() const
+{
+    return faultsText(m_formulas.faults(), m_names);
 }
 
 void LuongThang::AfterEdit(int row, int col)

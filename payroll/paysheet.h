@@ -8,6 +8,7 @@
 #include "core/database.h"
 #include "core/result.h"
 #include "payroll/incometax.h"
+#include "payroll/payformula.h"
 
 namespace core {
 class ProgressSink;
@@ -108,6 +109,10 @@ public:
     void TinhThueTNCN(int row);
     // Faults met by the last computation (AfterEdit, TinhLai, CopyDown, XoaCot).
     const std::vector<FormulaFault> &faults() const { return m_faults; }
+    // Formula columns of the template that cannot be computed at all (see PayFormulas::faults): their cells
+    // keep stale amounts, so the sheet refuses to save. Empty text when every column computes.
+    const std::vector<ColumnFault> &columnFaults() const { return m_formulas.faults(); }
+    QString columnFaultsText() const;
 
     // "tinhlai": the tax and the formulas of every staff row, every row marked changed.
     core::Status TinhLai();
@@ -131,8 +136,15 @@ public:
     static void previousMonth(int thang, int nam, int &prevThang, int &prevNam);
 
 private:
+    // A cell's number, read from its text only when the text changed since the last read.
+    double number(int row, int col);
+    // Writes a computed number unless the cell already shows it; failed: the result was not a number.
+    void writeNumber(int row, int col, double value, bool failed);
+    // The row's formulas over numbers (and the tax when withTax), written back where they changed.
+    void compute(int row, bool withTax);
     void recompute(int row);
-    void totals();
+    // The total row's sums of the given item columns (all when null).
+    void totals(const std::vector<int> *columns = nullptr);
     core::Status requireLoaded() const;
 
     core::Database &m_db;
@@ -147,8 +159,19 @@ private:
     std::vector<TaxBracket> m_brackets;
     QHash<QString, TaxMode> m_modes; // staff code -> tax mode
     std::vector<FormulaFault> m_faults;
-    std::vector<int> m_formulaColumns; // formula columns that compute
-    bool m_taxRead = false;            // some formula reads the tax column
+    PayFormulas m_formulas;
+    std::vector<QString> m_names; // column -> "<caption> (<code>)" of an item column
+    std::vector<int> m_taxReaders; // formula columns that read the tax, computed again after it
+    struct CachedNumber
+    {
+        QString text;
+        double value = 0;    // the number the text reads as
+        double computed = 0; // the result that was written as the text
+        bool read = false;
+    };
+    std::vector<CachedNumber> m_cells; // (row * (columns + 1) + column)
+    std::vector<double> m_values;      // one row while computing
+    bool m_computedPass = false;       // totals may take the cached numbers of the columns summed
 };
 
 } // namespace payroll

@@ -5,6 +5,7 @@
 
 #include "core/config.h"
 #include "core/numberformat.h"
+#include "core/textcheck.h"
 #include "core/utility.h"
 #include "grid/sheetmodel.h"
 #include "payroll/paysheet.h"
@@ -29,7 +30,8 @@ struct ProgressEnd
     }
 };
 
-// One kvLuongThang row by its natural key: updated when it exists, added otherwise. values: column -> value.
+// One kvLuongThang row by its natural key, added or updated in one statement, so that two first saves of a
+// month at once do not collide. values: column -> value.
 core::Status upsert(core::Database &db, const QString &mahs, int nam, int thang, const QString &loai,
                     const QList<std::pair<QString, QVariant>> &values)
 {
@@ -41,23 +43,17 @@ core::Status upsert(core::Database &db, const QString &mahs, int nam, int thang,
     for (qsizetype i = 0; i < values.size(); ++i) {
         const QString name = QStringLiteral(":v%1").arg(i);
         p.insert(name, values.at(i).second);
-        sets << values.at(i).first + QStringLiteral(" = ") + name;
+        sets << values.at(i).first + QStringLiteral(" = excluded.") + values.at(i).first;
         columns << values.at(i).first;
         names << name;
     }
-    auto updated = db.exec(QStringLiteral("UPDATE kvLuongThang SET ") + sets.join(QStringLiteral(", "))
-                               + QStringLiteral(" WHERE mahs = :m AND nam = :n AND thang = :t AND loai = :l"),
+    auto written = db.exec(QStringLiteral("INSERT INTO kvLuongThang (mahs, nam, thang, loai, ") + columns.join(QStringLiteral(", "))
+                               + QStringLiteral(") VALUES (:m, :n, :t, :l, ") + names.join(QStringLiteral(", "))
+                               + QStringLiteral(") ON CONFLICT (mahs, nam, thang, loai) DO UPDATE SET ")
+                               + sets.join(QStringLiteral(", ")),
                            p);
-    if (!updated.ok())
-        return updated.error();
-    if (updated.value() > 0)
-        return {};
-    auto added = db.exec(QStringLiteral("INSERT INTO kvLuongThang (mahs, nam, thang, loai, ") + columns.join(QStringLiteral(", "))
-                             + QStringLiteral(") VALUES (:m, :n, :t, :l, ") + names.join(QStringLiteral(", "))
-                             + QLatin1Char(')'),
-                         p);
-    if (!added.ok())
-        return added.error();
+    if (!written.ok())
+        return written.error();
     return {};
 }
 
@@ -119,7 +115,13 @@ core::Status LuongThang::TinhLai()
         recompute(row);
         m_grid.setRowChanged(row, true);
     }
-    totals();
+    // Only the computed columns changed, and every staff row's numbers of them were just read or written.
+    std::vector<int> computed = m_formulas.computed();
+    if (m_cols.tax != 0 && m_cols.taxable != 0)
+        computed.push_back(m_cols.tax);
+    m_computedPass = true;
+    totals(&computed);
+    m_computedPass = false;
     m_grid.setRedraw(redraw);
     return {};
 }
@@ -128,12 +130,22 @@ core::Status LuongThang::SaveLuongThang(core::ProgressSink *progress)
 {
     if (m_grid.Rows() == 0 || !m_loaded)
         return {};
-    if (core::Status open = refuseWrite(); !open.ok())
-        return open;
+    // A column that cannot be computed holds stale amounts: they are not stored as this month's.
+    if (!m_formulas.faults().empty())
+        return core::Error {0, columnFaultsText()};
     const int last = lastStaffRow();
+    // The notes as typed are checked before anything is written; the row named is the staff member's number.
+    const core::TextField noteField {s("Ghi chú"), 0, true};
+    for (int row = 2; row <= last; ++row)
+        if (m_grid.RowChanged(row))
+            if (core::Status typed = core::CheckInputText(m_grid.CellText(row, m_cols.note), noteField, row - 1); !typed.ok())
+                return typed;
     core::Transaction tx(m_db);
     if (!tx.started().ok())
         return tx.started();
+    // The lock is read inside the transaction that writes.
+    if (core::Status open = refuseWrite(); !open.ok())
+        return open;
     ProgressEnd ending {progress};
     if (progress)
         progress->progressStart(last - 1, QString());
@@ -179,8 +191,8 @@ core::Status LuongThang::SaveLuongThang(core::ProgressSink *progress)
 
 core::Status LuongThang::ChuyenThangTruoc(core::ProgressSink *progress)
 {
-    if (core::Status open = refuseWrite(); !open.ok())
-        return open;
+    if (core::Status loaded = requireLoaded(); !loaded.ok())
+        return loaded;
     int prevThang = 0;
     int prevNam = 0;
     previousMonth(m_thang, m_nam, prevThang, prevNam);
@@ -197,6 +209,8 @@ core::Status LuongThang::ChuyenThangTruoc(core::ProgressSink *progress)
     core::Transaction tx(m_db);
     if (!tx.started().ok())
         return tx.started();
+    if (core::Status open = refuseWrite(); !open.ok())
+        return open;
     ProgressEnd ending {progress};
     const QStringList staff = loadedStaff();
     if (progress)
@@ -238,6 +252,9 @@ core::Status LuongThang::XoaLuongThang()
 {
     if (core::Status loaded = requireLoaded(); !loaded.ok())
         return loaded;
+    core::Transaction tx(m_db);
+    if (!tx.started().ok())
+        return tx.started();
     auto locked = isPayMonthLocked(m_db, m_thang, m_nam);
     if (!locked.ok())
         return locked.error();
@@ -248,7 +265,7 @@ core::Status LuongThang::XoaLuongThang()
                            {QStringLiteral(":len"), int(m_unit.size())}, {QStringLiteral(":unit"), m_unit}});
     if (!gone.ok())
         return gone.error();
-    return {};
+    return tx.commit();
 }
 
 core::Status LuongThang::CopyDown(int row, int col)

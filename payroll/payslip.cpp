@@ -5,6 +5,7 @@
 #include "core/config.h"
 #include "core/lookups.h"
 #include "core/numberformat.h"
+#include "payroll/payformula.h"
 
 namespace payroll {
 
@@ -68,6 +69,32 @@ QString noteHtml(const QString &note)
     return out;
 }
 
+core::Status templateComputes(core::Database &db, const QString &maBL)
+{
+    auto rows = db.query(QStringLiteral("SELECT c.MaCot, c.congthuc, t.ten FROM kvCachTinhLuong c"
+                                        " LEFT JOIN udeTieuthuc t ON t.ma = c.MaCot WHERE c.MaBL = :bl ORDER BY c.stt, c.ID"),
+                         {{QStringLiteral(":bl"), maBL}});
+    if (!rows.ok())
+        return rows.error();
+    const core::QueryResult &r = rows.value();
+    std::vector<ItemColumn> columns;
+    std::vector<QString> names(size_t(r.size()) + 1);
+    for (int i = 0; i < r.size(); ++i) {
+        columns.push_back({i + 1, r.text(i, QStringLiteral("MaCot"))});
+        names[size_t(i) + 1] = r.text(i, QStringLiteral("ten")) + QStringLiteral(" (") + columns.back().key + QLatin1Char(')');
+    }
+    std::vector<QString> formulas(size_t(r.size()) + 1);
+    int references = 0;
+    for (int i = 0; i < r.size(); ++i)
+        if (const QString f = r.text(i, QStringLiteral("congthuc")); !f.trimmed().isEmpty())
+            formulas[size_t(i) + 1] = ChuyenCongThuc(f, columns, references);
+    PayFormulas compiled;
+    compiled.compile(formulas, names);
+    if (compiled.faults().empty())
+        return {};
+    return core::Error {0, s("Bảng lương %1: ").arg(maBL) + faultsText(compiled.faults(), names)};
+}
+
 core::Result<QString> GetNoiDungLuong(core::Database &db, const PayslipRequest &request)
 {
     QString html = QStringLiteral("<!DOCTYPE html PUBLIC '-//W3C//DTD XHTML 1.0 Transitional//EN' "
@@ -77,6 +104,17 @@ core::Result<QString> GetNoiDungLuong(core::Database &db, const PayslipRequest &
                                   "<TITLE>Page On Load</TITLE><BODY><center>");
     html += noteHtml(request.note);
     if (!request.noteOnly) {
+        // Amounts saved under a template that cannot compute a column are not mailed as the month's pay.
+        auto templates = db.query(QStringLiteral("SELECT DISTINCT MaBL FROM kvLuongThang WHERE mahs = :m AND thang = :t"
+                                                 " AND Nam = :n AND MaBL IS NOT NULL"),
+                                  {{QStringLiteral(":m"), request.mahs},
+                                   {QStringLiteral(":t"), request.thang},
+                                   {QStringLiteral(":n"), request.nam}});
+        if (!templates.ok())
+            return templates.error();
+        for (int i = 0; i < templates.value().size(); ++i)
+            if (core::Status computes = templateComputes(db, templates.value().text(i, QStringLiteral("MaBL"))); !computes.ok())
+                return computes.error();
         auto lines = db.query(QStringLiteral("SELECT l.Loai, l.SoTien, c.congthuc FROM kvLuongThang l"
                                              " JOIN kvCachTinhLuong c ON c.MaBL = l.MaBL AND c.MaCot = l.Loai"
                                              " WHERE l.mahs = :m AND l.thang = :t AND l.Nam = :n"

@@ -26,8 +26,12 @@ struct PayslipRequest
     QString schoolAddress;
 };
 
+// Refused, naming the column and why, when a formula column of the template cannot be computed.
+core::Status templateComputes(core::Database &db, const QString &maBL);
+
 // The payslip page of one staff member: the school's heading and one line per template item with a saved
 // amount other than 0, in template order. Every name, formula and the note go through the escaping above.
+// Refused (templateComputes) when the month's amounts were saved under a template that cannot compute.
 core::Result<QString> GetNoiDungLuong(core::Database &db, const PayslipRequest &request);
 
 // The subjects of recent sends, kept in udeConfig under "email_tieude<date and time>".

@@ -1,5 +1,7 @@
 #include "payroll/paytemplates.h"
 
+#include <algorithm>
+
 #include "payroll/payformula.h"
 
 namespace payroll {
@@ -20,7 +22,9 @@ core::Params rowParams(const QString &maBL, const TemplateRow &r, int position)
             {QStringLiteral(":nc"), r.noChuyen ? 1 : 0}, {QStringLiteral(":gc"), r.ghichu}};
 }
 
-core::Status refuseIfUsed(core::Database &db, const QString &maCot)
+} // namespace
+
+core::Status usedItemRefusal(core::Database &db, const QString &maCot)
 {
     auto used = savedMonthUsing(db, maCot);
     if (!used.ok())
@@ -29,8 +33,6 @@ core::Status refuseIfUsed(core::Database &db, const QString &maCot)
         return core::Error {0, s("Cột này đã định nghĩa lương tháng ") + used.value() + s("\nnên không xóa được")};
     return {};
 }
-
-} // namespace
 
 core::Result<QList<TemplateRow>> loadTemplate(core::Database &db, const QString &maBL)
 {
@@ -89,8 +91,11 @@ core::Result<QList<qint64>> SaveBangLuongCT(core::Database &db, const QString &m
     core::Transaction tx(db);
     if (!tx.started().ok())
         return tx.started().error();
-    // Rows that go or change their item first, so that an item moved to another row finds its key free.
-    for (const TemplateRow &r : rows) {
+    // Rows that go or change their item first, so that an item moved to another row finds its key free. An item
+    // that leaves the template is refused while a saved month uses it, whether its row is cleared or given
+    // another item: its amounts would vanish from the sheet and the payslips.
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const TemplateRow &r = rows.at(i);
         if (r.id <= 0)
             continue;
         auto stored = db.scalar(QStringLiteral("SELECT MaCot FROM kvCachTinhLuong WHERE ID = :id"), {{QStringLiteral(":id"), r.id}});
@@ -99,9 +104,12 @@ core::Result<QList<qint64>> SaveBangLuongCT(core::Database &db, const QString &m
         const QString old = stored.value().toString();
         if (old.isEmpty() || old == r.maCot)
             continue;
-        if (r.maCot.isEmpty()) {
-            if (const core::Status used = refuseIfUsed(db, old); !used.ok())
-                return used.error();
+        const bool kept = std::any_of(rows.cbegin(), rows.cend(), [&old](const TemplateRow &other) {
+            return other.maCot.compare(old, Qt::CaseInsensitive) == 0;
+        });
+        if (!kept) {
+            if (const core::Status used = usedItemRefusal(db, old); !used.ok())
+                return core::Error {int(i + 1), used.error().message};
         }
         auto gone = db.exec(QStringLiteral("DELETE FROM kvCachTinhLuong WHERE ID = :id"), {{QStringLiteral(":id"), r.id}});
         if (!gone.ok())
@@ -142,7 +150,7 @@ core::Result<QList<qint64>> SaveBangLuongCT(core::Database &db, const QString &m
 
 core::Status deleteTemplateItem(core::Database &db, const QString &maBL, const QString &maCot)
 {
-    if (const core::Status used = refuseIfUsed(db, maCot); !used.ok())
+    if (const core::Status used = usedItemRefusal(db, maCot); !used.ok())
         return used;
     auto gone = db.exec(QStringLiteral("DELETE FROM kvCachTinhLuong WHERE MaBL = :bl AND MaCot = :cot"),
                         {{QStringLiteral(":bl"), maBL}, {QStringLiteral(":cot"), maCot}});

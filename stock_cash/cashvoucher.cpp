@@ -6,7 +6,9 @@
 #include "core/inifile.h"
 #include "core/lookups.h"
 #include "core/messages.h"
+#include "core/numberformat.h"
 #include "core/strutil.h"
+#include "core/textcheck.h"
 #include "fees/udeHocPhi.h"
 #include "stock_cash/period.h"
 
@@ -76,19 +78,14 @@ core::Status rememberProposed(core::IniFile &ini, const QString &book, int kind,
     return ini.save(kCashSection + book, QStringLiteral("Sau_soct") + kindSuffix(kind), number);
 }
 
-double amountOf(const QString &text)
-{
-    QString digits = text;
-    digits.remove(QLatin1Char(' '));
-    digits.remove(QChar(0x00A0));
-    return core::LeadingNumber(digits);
-}
-
 QString checkCashVoucher(const CashVoucherForm &form)
 {
     if (form.number.trimmed().isEmpty())
         return kMissingNumber;
-    if (amountOf(form.amountText) == 0)
+    const core::AmountText amount = core::readAmount(form.amountText);
+    if (!amount.ok)
+        return amount.refusal;
+    if (amount.value == 0)
         return kMissingAmount;
     if (form.personText.trimmed().isEmpty())
         return kMissingPrefix + personLabel(form.kind);
@@ -100,8 +97,54 @@ QString checkCashVoucher(const CashVoucherForm &form)
     qint64 number = 0;
     if (!isVoucherNumber(form.number, number))
         return form.number.trimmed() == kBookFullText ? kBookFullText : kMissingNumber;
+    const struct
+    {
+        const QString &text;
+        core::TextField field;
+    } texts[] = {
+        {form.book, {QStringLiteral("Quyển"), 50}},
+        {form.representative, {QStringLiteral("Đại diện"), 225}},
+        {form.description, {QStringLiteral("Ghi chú"), 225}},
+        {form.book + QLatin1Char('/') + QString::number(number), {QStringLiteral("Số CT"), 50}},
+    };
+    for (const auto &t : texts) {
+        if (const core::Status st = core::CheckInputText(t.text, t.field); !st.ok())
+            return st.error().message;
+    }
     return {};
 }
+
+namespace {
+
+// The number the voucher is saved under, decided with the book locked.
+core::Result<CashSaveResult> takeCashNumber(core::Database &db, const CashVoucherForm &form, qint64 typed)
+{
+    CashSaveResult result;
+    auto taken = db.scalar(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi WHERE COALESCE(Quyen, '') = :book"
+                                          " AND So = :so AND ID <> :id"),
+                           {{QStringLiteral(":book"), fees::bookKey(form.book)},
+                            {QStringLiteral(":so"), typed},
+                            {QStringLiteral(":id"), form.id}});
+    if (!taken.ok())
+        return taken.error();
+    result.number = typed;
+    if (taken.value().toLongLong() == 0)
+        return result;
+    if (!form.proposed || form.id > 0) {
+        result.refusal = kNumberTaken;
+        return result;
+    }
+    // The proposal the dialog would make now.
+    auto next = stock_cash::GetsoCTuMax(db, form.range, 0);
+    if (!next.ok())
+        return next.error();
+    const fees::NumberProposal &p = next.value();
+    if (!p.ok || !isVoucherNumber(p.boxText, result.number))
+        result.refusal = p.boxText == kBookFullText ? kBookFullText : p.info.isEmpty() ? kNumberTaken : p.info;
+    return result;
+}
+
+} // namespace
 
 bool isCreator(const QString &creator, const QString &staffCode)
 {
@@ -115,9 +158,8 @@ core::Result<CashSaveResult> LuuThuChi(core::Database &db, const CashVoucherForm
     result.refusal = checkCashVoucher(form);
     if (!result.saved())
         return result;
-    qint64 number = 0;
-    isVoucherNumber(form.number, number);
-    const QString soct = form.book + QLatin1Char('/') + QString::number(number);
+    qint64 typed = 0;
+    isVoucherNumber(form.number, typed);
 
     core::Transaction tx(db);
     if (!tx.started().ok())
@@ -134,23 +176,27 @@ core::Result<CashSaveResult> LuuThuChi(core::Database &db, const CashVoucherForm
             return result;
         }
     }
-    auto taken = db.scalar(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi WHERE soct = :soct AND ID <> :id"),
-                           {{QStringLiteral(":soct"), soct}, {QStringLiteral(":id"), form.id}});
-    if (!taken.ok())
-        return taken.error();
-    if (taken.value().toLongLong() > 0) {
-        result.refusal = kNumberTaken;
+    if (core::Status locked = fees::lockBook(db, form.book); !locked.ok())
+        return locked.error();
+    auto numbered = takeCashNumber(db, form, typed);
+    if (!numbered.ok())
+        return numbered.error();
+    if (!numbered.value().saved()) {
+        result.refusal = numbered.value().refusal;
         return result;
     }
+    const qint64 number = numbered.value().number;
+    result.number = number;
+    const QString soct = form.book + QLatin1Char('/') + QString::number(number);
     const QVariantMap values {
         {QStringLiteral("soct"), soct},
         {QStringLiteral("So"), number},
-        {QStringLiteral("Quyen"), form.book},
+        {QStringLiteral("Quyen"), fees::bookKey(form.book)},
         {QStringLiteral("ngayCT"), form.date},
         {QStringLiteral("maKH"), form.personKey},
         {QStringLiteral("nguoi"), form.representative},
         {QStringLiteral("diengiai"), form.description},
-        {QStringLiteral("SoTien"), amountOf(form.amountText)},
+        {QStringLiteral("SoTien"), core::readAmount(form.amountText).value},
         {QStringLiteral("NhanVien"), staffCode},
         {QStringLiteral("Thu"), thuOfKind(form.kind)},
         {QStringLiteral("Khoan"), form.itemKey},

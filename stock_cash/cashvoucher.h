@@ -54,8 +54,12 @@ struct CashVoucherForm
     QString representative;
     QString description;
     QString itemKey;
-    QString amountText;     // "1 500 000"
+    QString amountText;     // "1 500 000", "1.500.000": read by core::readAmount
     qint64 stockVoucherId = 0;
+    // The number box holds the number the dialog proposed from the book range, untouched: a new voucher's
+    // proposed number taken meanwhile moves on to the book's next free number.
+    bool proposed = false;
+    fees::BookRange range;
 };
 
 // The save's refusals, in the order the save checks them.
@@ -69,9 +73,6 @@ inline const QString kNumberTaken = QStringLiteral("Số chứng từ đã tồn
 QString personLabel(int kind);
 inline const QString kReasonLabel = QStringLiteral("Lý do thu:");
 
-// The amount a text states: its leading number, the spaces of the format skipped.
-double amountOf(const QString &text);
-
 // The checks of the save before anything is read: the first refusal's text, or empty.
 QString checkCashVoucher(const CashVoucherForm &form);
 
@@ -79,12 +80,15 @@ struct CashSaveResult
 {
     QString refusal;        // the text to show when refused; empty when saved
     qint64 id = 0;          // the voucher's id after the save
+    qint64 number = 0;      // the number it was saved under
     bool saved() const { return refusal.isEmpty(); }
 };
 
-// LuuThuChi: checks, then writes the voucher in one transaction as staffCode's. "<book>/<number>" must not be
-// used by another voucher, new or renumbered; only the voucher's creator saves changes to it. A refusal
-// writes nothing; a database failure comes back as the error and writes nothing either.
+// LuuThuChi: checks (the texts against their columns too), then writes the voucher in one transaction as
+// staffCode's, the book locked as receipts lock it while the number is decided. A number used by another
+// voucher of the book is refused, except a new voucher's proposed number, which moves on to the highest
+// number of the book + 1 (within the range). Only the voucher's creator saves changes to it. A refusal writes
+// nothing; a database failure comes back as the error and writes nothing either.
 core::Result<CashSaveResult> LuuThuChi(core::Database &db, const CashVoucherForm &form, const QString &staffCode);
 
 // A saved voucher as the dialog shows it.

@@ -58,6 +58,16 @@ core::Result<QString> GetSoCT(core::Database &db, VoucherKind kind, int month, Q
     }
 }
 
+core::Status lockStockNumbers(core::Database &db)
+{
+    if (db.engine() == core::Engine::Postgres) {
+        auto locked = db.query(QStringLiteral("SELECT pg_advisory_xact_lock(52112)"));
+        return locked.ok() ? core::Status() : core::Status(locked.error());
+    }
+    auto touched = db.exec(QStringLiteral("UPDATE kvPhieuNhapXuat SET ID = ID WHERE 0 = 1"));
+    return touched.ok() ? core::Status() : core::Status(touched.error());
+}
+
 core::Result<bool> KiemTraSoCT(core::Database &db, const QString &number, qint64 exceptId)
 {
     auto used = db.scalar(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat WHERE soct = :s AND ID <> :id"),

@@ -22,6 +22,10 @@ enum class VoucherKind
 // prefix holds the letter and that part ("N03/").
 core::Result<QString> GetSoCT(core::Database &db, VoucherKind kind, int month, QString &prefix);
 
+// Only one transaction at a time numbers stock vouchers: PostgreSQL locks the numbering until the caller's
+// transaction ends; SQLite's write lock is taken before the number is read.
+core::Status lockStockNumbers(core::Database &db);
+
 // KiemTraSoCT: true when no stock voucher other than exceptId has the number.
 core::Result<bool> KiemTraSoCT(core::Database &db, const QString &number, qint64 exceptId = 0);
 

@@ -33,6 +33,11 @@ struct BalanceRow
     double grossProfit() const { return sales - issuedCost - issueDiscount; }
     // The average price of the closing stock; only meaningful when closingQty > 0.
     double averagePrice() const { return closingQty > 0 ? closingValue / closingQty : 0; }
+    // A row adds up as printed: opening value + value received - cost issued = closing value. The opening value
+    // shows whenever it is not 0, a rounding residue left with no quantity included; the closing value too,
+    // except beside a negative quantity, where only a value that is not positive is consistent with it.
+    bool openingValueShown() const { return openingValue != 0 || openingQty != 0; }
+    bool closingValueShown() const { return closingQty > 0 || (closingValue != 0 && (closingQty == 0 || closingValue < 0)); }
 };
 
 // The balance of every stock item (by name) for the period, in one aggregate query with bound dates.

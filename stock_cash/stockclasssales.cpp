@@ -116,6 +116,8 @@ core::Status postVoucher(core::Database &db, const grid::SheetModel &grid, const
     if (!now.ok())
         return now.error();
     const QDate today = now.value().date();
+    if (const core::Status locked = lockStockNumbers(db); !locked.ok())
+        return locked;
     QString prefix;
     auto number = GetSoCT(db, VoucherKind::GoodsIssue, req.thang, prefix);
     if (!number.ok())

@@ -1,5 +1,8 @@
 #include "stock_cash/stockvoucher.h"
 
+#include <cmath>
+
+#include "core/textcheck.h"
 #include "stock_cash/numbering.h"
 
 namespace stock_cash {
@@ -29,6 +32,7 @@ core::Params lineParams(const StockVoucher &v, const StockLine &line, int positi
         {QStringLiteral(":ngayct"), v.date},
         {QStringLiteral(":makh"), v.partnerCode},
         {QStringLiteral(":gtvon"), core::lineCost(line.quantity, line.unitCost)},
+        {QStringLiteral(":giavon"), line.unitCost},
         {QStringLiteral(":soct"), v.number},
     };
 }
@@ -96,7 +100,7 @@ core::Status writeVoucher(core::Database &db, StockVoucher &v, const QString &st
             up.insert(QStringLiteral(":id"), line.id);
             auto r = db.exec(QStringLiteral("UPDATE kvCT_NhapXuat SET mavt = :mavt, soluong = :soluong, dongia = :dongia,"
                                             " ghichu = :ghichu, tt = :tt, loai = :loai, ngayct = :ngayct, MaKh = :makh,"
-                                            " GTVON = :gtvon, soct = :soct WHERE ID = :id AND maphieu = :maphieu"),
+                                            " GTVON = :gtvon, GiaVon = :giavon, soct = :soct WHERE ID = :id AND maphieu = :maphieu"),
                              up);
             if (!r.ok())
                 return r.error();
@@ -112,6 +116,53 @@ core::Status writeVoucher(core::Database &db, StockVoucher &v, const QString &st
             line.id = id.value();
         }
     }
+    return {};
+}
+
+// The texts against their columns and the numbers against what a money column holds: the first refusal.
+core::Status checkInput(const StockVoucher &v)
+{
+    const core::TextField number {QStringLiteral("Số CT"), 50};
+    const core::TextField description {QStringLiteral("Ghi chú"), 0, true};
+    const core::TextField partner {QStringLiteral("Đối tác"), 12};
+    const core::TextField note {QStringLiteral("Ghi chú"), 255};
+    for (const auto &[text, field] : {std::pair {v.number, number}, std::pair {v.description, description},
+                                      std::pair {v.partnerCode, partner}}) {
+        if (core::Status st = core::CheckInputText(text, field); !st.ok())
+            return core::Error {kStockCheckFailed, st.error().message};
+    }
+    constexpr double kLargest = 1e15;
+    int row = 0;
+    for (const StockLine &line : v.lines) {
+        ++row;
+        if (core::Status st = core::CheckInputText(line.note, note, row); !st.ok())
+            return core::Error {kStockCheckFailed, st.error().message};
+        const double amount = line.amount();
+        if (!std::isfinite(amount) || std::abs(line.quantity) >= kLargest || std::abs(line.unitPrice) >= kLargest
+            || std::abs(amount) >= kLargest)
+            return core::Error {kStockCheckFailed, s("Số lượng hoặc đơn giá tại dòng: %1 không hợp lệ.").arg(row)};
+    }
+    return {};
+}
+
+// The number the voucher is saved under, decided with the numbering locked.
+core::Status takeNumber(core::Database &db, StockVoucher &v)
+{
+    if (core::Status locked = lockStockNumbers(db); !locked.ok())
+        return locked;
+    auto free = KiemTraSoCT(db, v.number, v.id);
+    if (!free.ok())
+        return free.error();
+    if (free.value())
+        return {};
+    if (!v.proposed || v.id > 0)
+        return checkFailed("Số chứng từ này đã có");
+    QString prefix;
+    auto next = GetSoCT(db, v.kind == kGoodsIssue ? VoucherKind::GoodsIssue : VoucherKind::GoodsReceipt,
+                        v.date.month(), prefix);
+    if (!next.ok())
+        return next.error();
+    v.number = next.value();
     return {};
 }
 
@@ -140,18 +191,25 @@ core::Status LuuCT(core::Database &db, StockVoucher &voucher, const QString &sta
     }
     if (voucher.number.trimmed().isEmpty())
         return checkFailed("Thiếu số chứng từ nhập kho");
-    auto free = KiemTraSoCT(db, voucher.number, voucher.id);
-    if (!free.ok())
-        return free.error();
-    if (!free.value())
-        return checkFailed("Số chứng từ này đã có");
+    if (!voucher.proposed || voucher.id > 0) {
+        auto free = KiemTraSoCT(db, voucher.number, voucher.id);
+        if (!free.ok())
+            return free.error();
+        if (!free.value())
+            return checkFailed("Số chứng từ này đã có");
+    }
     if (!voucher.date.isValid())
         return checkFailed("Nhập sai ngày chứng từ");
+    if (core::Status input = checkInput(voucher); !input.ok())
+        return input;
 
     StockVoucher work = voucher;
     core::Transaction tx(db);
     if (!tx.started().ok())
         return tx.started();
+    if (core::Status numbered = takeNumber(db, work); !numbered.ok())
+        return numbered;
+    work.proposed = false;
     core::Status written = writeVoucher(db, work, staffCode);
     if (!written.ok())
         return written;
@@ -178,7 +236,10 @@ core::Result<StockVoucher> loadStockVoucher(core::Database &db, qint64 id)
     v.description = h.text(0, QStringLiteral("diengiai"));
     v.partnerCode = h.text(0, QStringLiteral("MaKh"));
     v.kind = h.value(0, QStringLiteral("loai")).toInt();
-    auto lines = db.query(QStringLiteral("SELECT l.ID, l.mavt, l.soluong, l.dongia, l.GTVON, l.ghichu, t.ten, t.tenE"
+    auto averages = averageReceiptPrices(db);
+    if (!averages.ok())
+        return averages.error();
+    auto lines = db.query(QStringLiteral("SELECT l.ID, l.mavt, l.soluong, l.dongia, l.GTVON, l.GiaVon, l.ghichu, t.ten, t.tenE"
                                          " FROM kvCT_NhapXuat l INNER JOIN udeTieuthuc t ON t.ma = l.mavt"
                                          " WHERE l.maphieu = :id ORDER BY l.tt, l.ID"),
                           {{QStringLiteral(":id"), id}});
@@ -193,8 +254,14 @@ core::Result<StockVoucher> loadStockVoucher(core::Database &db, qint64 id)
         line.shortName = r.text(i, QStringLiteral("tenE"));
         line.quantity = r.value(i, QStringLiteral("soluong")).toDouble();
         line.unitPrice = r.value(i, QStringLiteral("dongia")).toDouble();
+        const QVariant kept = r.value(i, QStringLiteral("GiaVon"));
         const double cost = r.value(i, QStringLiteral("GTVON")).toDouble();
-        line.unitCost = line.quantity != 0 ? cost / line.quantity : 0;
+        if (!kept.isNull())
+            line.unitCost = kept.toDouble();
+        else if (line.quantity != 0)
+            line.unitCost = cost / line.quantity;
+        else
+            line.unitCost = unitCostOf(averages.value(), line.itemCode, line.unitPrice);
         line.note = r.text(i, QStringLiteral("ghichu"));
         v.lines << line;
     }

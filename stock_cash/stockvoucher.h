@@ -31,7 +31,8 @@ struct StockLine
     QString shortName;      // catalogue tenE; shown only
     double quantity = 0;
     double unitPrice = 0;
-    double unitCost = 0;    // average receipt price of the item when the line was made, a whole number
+    double unitCost = 0;    // average receipt price of the item when the line was made, a whole number; kept
+                            // in GiaVon
     QString note;
     double amount() const { return quantity * unitPrice; }
 };
@@ -46,19 +47,26 @@ struct StockVoucher
     QString partnerCode;
     QList<StockLine> lines;
     QList<qint64> removedLineIds;   // saved lines the user removed; deleted by the save
+    // The number is the window's proposal, untouched: when another voucher took it meanwhile, the save gives
+    // the voucher the next free number of its kind and month instead.
+    bool proposed = false;
     double total() const;
 };
 
 // LuuCT. Checks in order, each refusing with kStockCheckFailed and its text: no line "Chưa có hàng hóa, không lưu
 // được"; no number "Thiếu số chứng từ nhập kho"; a number used by another voucher of either kind "Số chứng từ này
-// đã có"; no valid date "Nhập sai ngày chứng từ". Then header, removed lines and lines in one transaction; on
-// success the voucher carries its id and its lines' ids, on any failure it is left as it was and nothing is
+// đã có"; no valid date "Nhập sai ngày chứng từ"; a text too long for its column or with a forbidden character,
+// a quantity or price that is no finite amount. Then, in one transaction with the numbering locked, the number
+// is checked again (a proposed one moves on), and header, removed lines and lines are written; on success the
+// voucher carries its number, its id and its lines' ids, on any failure it is left as it was and nothing is
 // written. A saved voucher whose lines were all removed is deleted instead (see deleteStockVoucher, its cash
 // voucher kept and unlinked); voucher.id is then 0. staffCode becomes NhanVien.
 core::Status LuuCT(core::Database &db, StockVoucher &voucher, const QString &staffCode);
 
 // The voucher with its lines in the order of tt; lines of items no longer in the catalogue are left out.
-// The unit cost is read back from GTVON / quantity. An id that does not exist gives a voucher with id 0.
+// The unit cost is read from GiaVon; a line saved before it was kept takes GTVON / quantity, or with quantity 0
+// the item's average receipt price (its unit price when never received). An id that does not exist gives a
+// voucher with id 0.
 core::Result<StockVoucher> loadStockVoucher(core::Database &db, qint64 id);
 
 // The cash voucher whose idNX is the stock voucher: id 0 when none.

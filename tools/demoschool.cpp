@@ -2,7 +2,10 @@
 
 #include <QDateTime>
 
+#include "core/config.h"
 #include "core/database.h"
+#include "core/identity.h"
+#include "core/startup.h"
 #include "records/tenviet.h"
 #include "tools/batchinsert.h"
 #include "tools/demoschool_p.h"
@@ -109,6 +112,14 @@ core::Status writeCatalogue(core::Database &db)
         {"CV01", "Giảng viên", "", 0, 0, ""},
         {"CV02", "Thủ quỹ", "", 0, 0, ""},
         {"CV03", "Kế toán", "", 0, 0, ""},
+        {"LM", "Định nghĩa các mẫu lương", "", 0, 0, ""},
+        {"LM01", "Bảng lương cán bộ, giảng viên", "", 0, 0, ""},
+        {"LL", "Định nghĩa các khoản lương", "", 0, 0, ""},
+        {"LL01", "Lương cơ bản", "### ### ###", 0, 0, ""},
+        {"LL02", "Phụ cấp", "### ### ###", 0, 0, ""},
+        {"LL03", "Tổng thu nhập", "### ### ###", 0, 0, ""},
+        {"LL04", "Bảo hiểm xã hội", "### ### ###", 0, 0, ""},
+        {"LL05", "Thực lĩnh", "### ### ###", 0, 0, ""},
     };
     int stt = 0;
     for (const Item &item : items) {
@@ -142,8 +153,13 @@ core::Status writeStaff(core::Database &db, School &school, Random &random, int 
     BatchInsert rows(db, QStringLiteral("udeHosoGV"),
                      {QStringLiteral("mahs"), QStringLiteral("HoTen"), QStringLiteral("tenViet"), QStringLiteral("stt"),
                       QStringLiteral("machucvu"), QStringLiteral("account"), QStringLiteral("matkhau"),
-                      QStringLiteral("accountRight"), QStringLiteral("luu")});
+                      QStringLiteral("accountRight"), QStringLiteral("luu"), QStringLiteral("email"),
+                      QStringLiteral("taikhoan"), QStringLiteral("TaiNganHan")});
     const QVariant none;
+    // Addresses on a domain reserved for examples: no mail of the demo reaches anyone.
+    auto mail = [](const QString &mahs) { return QString(QStringLiteral("gv") + mahs + QStringLiteral("@example.org")); };
+    auto bankAccount = [](const QString &mahs) { return QString(QStringLiteral("9704") + mahs); };
+    const QString bank = u("Ngân hàng Thương mại, chi nhánh An Phú");
     // The finance office: its cashiers and an accountant. "!" is the no-password marker.
     const char *const accounts[] = {"THUNGAN1", "THUNGAN2", "KETOAN"};
     int n = 0;
@@ -151,22 +167,41 @@ core::Status writeStaff(core::Database &db, School &school, Random &random, int 
         ++n;
         const QString name = personName(random, n == 2);
         school.cashiers << QString::fromLatin1(account);
-        core::Status st = rows.add({QStringLiteral("201%1").arg(n, 4, 10, QLatin1Char('0')), name,
-                                    records::TenVietKey(name), n, n == 3 ? QStringLiteral("CV03") : QStringLiteral("CV02"),
-                                    QString::fromLatin1(account), QStringLiteral("!"), 9999, 0});
+        const QString mahs = QStringLiteral("201%1").arg(n, 4, 10, QLatin1Char('0'));
+        school.staff << mahs;
+        core::Status st = rows.add({mahs, name, records::TenVietKey(name), n,
+                                    n == 3 ? QStringLiteral("CV03") : QStringLiteral("CV02"), QString::fromLatin1(account),
+                                    QStringLiteral("!"), 9999, 0, mail(mahs), bankAccount(mahs), bank});
         if (!st.ok())
             return st;
     }
     for (int unit = 0; unit < units; ++unit) {
         for (int t = 1; t <= 3; ++t) {
             const QString name = personName(random, random.chance(50));
-            core::Status st = rows.add({QString(QString::fromLatin1(kUnits[unit][0]) + QStringLiteral("%1").arg(t, 4, 10, QLatin1Char('0'))),
-                                        name, records::TenVietKey(name), t, QStringLiteral("CV01"), none, none, none, 0});
+            const QString mahs = QString::fromLatin1(kUnits[unit][0]) + QStringLiteral("%1").arg(t, 4, 10, QLatin1Char('0'));
+            school.staff << mahs;
+            core::Status st = rows.add({mahs, name, records::TenVietKey(name), t, QStringLiteral("CV01"), none, none, none, 0,
+                                        mail(mahs), bankAccount(mahs), bank});
             if (!st.ok())
                 return st;
         }
     }
     return rows.flush();
+}
+
+// The letterhead of the login, the main window and the printed documents.
+core::Status writeIdentity(core::Database &db)
+{
+    core::Status st = core::Config(db, QString()).SaveConfigShared(QStringLiteral("tengoitruong"), u("CĐ Kỹ thuật Tamivo"));
+    if (!st.ok())
+        return st;
+    core::OrgIdentity org;
+    org.parentName = u("Sở Lao động - Thương binh và Xã hội");
+    org.orgName = u("Trường Cao đẳng Kỹ thuật Tamivo");
+    org.schoolNameMarked = u("TRƯỜNG CAO ĐẲNG|KỸ THUẬT TAMIVO");
+    org.address = u("Số 12 đường Hoa Sữa, phường An Phú, Thành phố Hồ Chí Minh");
+    org.phone = QStringLiteral("028 3800 0000");
+    return core::saveOrgIdentity(db, org);
 }
 
 } // namespace
@@ -176,6 +211,8 @@ namespace detail {
 core::Status writeOrganisation(core::Database &db, School &school, Random &random, DemoSummary &summary)
 {
     const DemoOptions &o = school.options;
+    if (core::Status named = writeIdentity(db); !named.ok())
+        return named;
     const int classes = qMax(1, (o.students + 49) / 50);
     const int majors = qMin(12, classes);
     const int units = (majors + 2) / 3;
@@ -272,6 +309,11 @@ double tuitionOf(const School &school, const QString &major)
     return 1000000 + 100000 * (school.majors.indexOf(major) % 5);
 }
 
+QDate monthStart(const DemoOptions &options, int n)
+{
+    return QDate(demoYear(options, n), demoMonth(n), 1);
+}
+
 int recordedSchoolDays(int month)
 {
     switch (month) {
@@ -283,6 +325,11 @@ int recordedSchoolDays(int month)
 }
 
 } // namespace detail
+
+int schoolYearOf(const QDate &day)
+{
+    return day.month() >= 9 ? day.year() : day.year() - 1;
+}
 
 int demoMonth(int n)
 {
@@ -313,6 +360,9 @@ core::Result<DemoSummary> buildDemoSchool(core::Database &db, const DemoOptions 
     if (!st.ok())
         return st.error();
     st = writeFees(db, school, random, summary);
+    if (!st.ok())
+        return st.error();
+    st = writePay(db, school, summary);
     if (!st.ok())
         return st.error();
     st = tx.commit();

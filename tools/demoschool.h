@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QtGlobal>
 
 #include "core/result.h"
@@ -10,12 +11,17 @@ class Database;
 
 namespace demo {
 
-// A school generated from a seed: the same options give the same rows on both engines.
+// The first year of the school year (September to August) that holds the day.
+int schoolYearOf(const QDate &day);
+
+// A school generated from a seed: the same options give the same rows on both engines. By default the school
+// year is the one of today and its receipts and pay sheets reach today.
 struct DemoOptions
 {
     int students = 200;     // about 50 a class
     quint64 seed = 1;
-    int firstYear = 2024;   // the school year runs from September of this year to August of the next
+    int firstYear = schoolYearOf(QDate::currentDate());   // September of this year to August of the next
+    QDate until = QDate::currentDate();   // no receipt is dated, and no month is paid, after this day
 };
 
 struct DemoSummary
@@ -30,11 +36,13 @@ struct DemoSummary
     int books = 0;
     qint64 receipts = 0;
     qint64 receiptLines = 0;
+    qint64 payAmounts = 0;
 };
 
-// Writes the demo school into a migrated database that holds no school yet (units, majors, classes,
-// students, staff, catalogue, places, fee levels, school days, twelve months of charges and services,
-// receipt books, receipts with their lines), in one transaction.
+// Writes the demo school into a migrated database that holds no school yet (the school's name and address,
+// units, majors, classes, students, staff with e-mail addresses, catalogue, places, fee levels, school days,
+// twelve months of charges and services, receipt books, receipts with their lines, a pay template and the pay
+// of the months up to options.until), in one transaction. Every cashier's last book has numbers left.
 //
 // Students fall into payment habits by their place in the school: most pay each month in full, some pay
 // half the tuition, some pay nothing, some pay more than they owe, and some skip the first three months

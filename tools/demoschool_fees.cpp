@@ -191,26 +191,29 @@ core::Status writeReceipts(core::Database &db, const School &school, DemoSummary
     int bookCount = 0;
     QList<QString> bookCode(cashiers);
     core::Status st;
+    auto openBook = [&](int c, int year) {
+        ++bookCount;
+        bookCode[c] = QStringLiteral("HP%1-%2").arg(year % 100, 2, 10, QLatin1Char('0')).arg(bookCount, 4, 10, QLatin1Char('0'));
+        usedInBook[c] = 0;
+        return books.add({bookCode[c], QString::fromUtf8("Quyển biên lai thu học phí %1").arg(bookCount), 1, kBookSize, year,
+                          QStringLiteral("HP"), 0});
+    };
     for (int n = 0; n < 12; ++n) {
         const int month = demoMonth(n);
         const int year = demoYear(school.options, n);
         for (int i = 0; i < school.students.size(); ++i) {
             const Student &s = school.students[i];
+            const QDate date(year, month, 3 + (i % 20));
+            if (date > school.options.until)
+                continue;
             const QList<Line> paid = paymentOf(school, s, n);
             if (paid.isEmpty())
                 continue;
             const int c = (i + n) % cashiers;
-            if (usedInBook[c] == kBookSize) {
-                ++bookCount;
-                bookCode[c] = QStringLiteral("HP%1-%2").arg(year % 100, 2, 10, QLatin1Char('0')).arg(bookCount, 4, 10, QLatin1Char('0'));
-                if (!(st = books.add({bookCode[c], QString::fromUtf8("Quyển biên lai thu học phí %1").arg(bookCount), 1,
-                                      kBookSize, year, QStringLiteral("HP"), 0})).ok())
-                    return st;
-                usedInBook[c] = 0;
-            }
+            if (usedInBook[c] == kBookSize && !(st = openBook(c, year)).ok())
+                return st;
             const int so = ++usedInBook[c];
             const QString soct = bookCode[c] + QLatin1Char('/') + QString::number(so);
-            const QDate date(year, month, 3 + (i % 20));
             double total = 0;
             for (const Line &l : paid)
                 total += l.amount;
@@ -229,6 +232,11 @@ core::Status writeReceipts(core::Database &db, const School &school, DemoSummary
             }
         }
     }
+    // A cashier whose book is full (or who has none) gets a new one: the receipts still to come need numbers.
+    const int spareYear = qBound(school.options.firstYear, school.options.until.year(), school.options.firstYear + 1);
+    for (int c = 0; c < cashiers; ++c)
+        if (usedInBook[c] == kBookSize && !(st = openBook(c, spareYear)).ok())
+            return st;
     if (!(st = books.flush()).ok() || !(st = headers.flush()).ok() || !(st = lines.flush()).ok())
         return st;
     summary.books = bookCount;

@@ -54,10 +54,15 @@ struct School
     QStringList majors;
     QList<Student> students;
     QStringList cashiers;   // accounts
+    QStringList staff;      // codes, the finance office first
 };
 
 core::Status writeOrganisation(core::Database &db, School &school, Random &random, DemoSummary &summary);
 core::Status writeFees(core::Database &db, School &school, Random &random, DemoSummary &summary);
+core::Status writePay(core::Database &db, const School &school, DemoSummary &summary);
+
+// The first day of the n-th month (0..11) of the school year.
+QDate monthStart(const DemoOptions &options, int n);
 
 // Fee items (tenE: "6" receives the meals, "3" the uniforms, "4" the bus; an audience mark "1" boarders,
 // "2" non-boarders, "5" bus users) and their prices.

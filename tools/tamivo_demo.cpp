@@ -1,5 +1,6 @@
 // Makes a program folder that starts on a generated demo school:
 //   tamivo_demo <program folder> [students] [seed] [first year]
+// Without a first year the school year is today's, with its receipts and pay up to today.
 // The folder gets the embedded database and the settings that name it; the administrator's first log-in
 // asks for a password, as on a first start.
 #include <cstdio>
@@ -54,8 +55,8 @@ int main(int argc, char *argv[])
     }
     const demo::DemoSummary &s = made.value();
     std::printf("demo school in %s: %d units, %d majors, %d classes, %d students, %lld levels, %lld charges, "
-                "%lld services, %d books, %lld receipts, %lld receipt lines\n",
+                "%lld services, %d books, %lld receipts, %lld receipt lines, %lld pay amounts\n",
                 qPrintable(folder), s.units, s.majors, s.classes, s.students, s.levels, s.charges, s.services, s.books,
-                s.receipts, s.receiptLines);
+                s.receipts, s.receiptLines, s.payAmounts);
     return 0;
 }

@@ -26,5 +26,6 @@ QStringList m022Partners();
 // the steps that must drop it to change a column it reads.
 QString vNhapXuatSelect();
 QStringList m023CardsDiplomas();
+QStringList m029VoucherNumbers();
 
 } // namespace core::migrations

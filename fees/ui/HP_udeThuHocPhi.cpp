@@ -19,6 +19,7 @@
 #include "core/identity.h"
 #include "core/inifile.h"
 #include "core/messages.h"
+#include "core/numberformat.h"
 #include "fees/receiptnumber.h"
 #include "fees/thuhocphi.h"
 #include "fees/thuhocphilist.h"
@@ -290,6 +291,10 @@ void HP_udeThuHocPhi::buildControls()
     if (QLineEdit *typed = m_cboSV->lineEdit())
         connect(typed, &QLineEdit::returnPressed, this, &HP_udeThuHocPhi::TimSinhVien);
     connect(m_gridK, &grid::Sheet::AfterEdit, this, &HP_udeThuHocPhi::onItemEdited);
+    connect(m_gridK, &grid::Sheet::ValidateText, this, [](int, int col, QString &text, bool &cancel) {
+        if (col == itemcol::Amount)
+            core::validateAmountCell(text, cancel);
+    });
     connect(m_gridK, &grid::Sheet::EditorRequest, this,
             [this](int row, int col, int, int) { onItemEditorRequest(row, col); });
     connect(m_gridK, &grid::Sheet::Scrolled, m_cbo, &QWidget::hide);

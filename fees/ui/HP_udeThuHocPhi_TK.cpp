@@ -208,11 +208,11 @@ void HP_udeThuHocPhi_TK::buildControls()
     });
     connect(m_chkDetail, &QCheckBox::clicked, this, &HP_udeThuHocPhi_TK::onDetailClicked);
     for (auto [button, combo] : {std::pair {m_itemMulti, m_item}, std::pair {m_bookMulti, m_book}}) {
-        connect(button, &QPushButton::clicked, this, [combo] {
+        connect(button, &QPushButton::clicked, this, [combo = combo] {
             combo->setMultiSelect(!combo->MultiSelect());
             core::SetFocusSelect(combo);
         });
-        connect(combo, &grid::TxCombo::itemTicked, this, [combo](int index) { grid::ToggleComboChecks(*combo, index); });
+        connect(combo, &grid::TxCombo::itemTicked, this, [combo = combo](int index) { grid::ToggleComboChecks(*combo, index); });
     }
     connect(m_grid, &grid::Sheet::HeaderClick, this,
             [this](int c) { this->host().CheckGridMenu(m_grid, c, 2, formRights(), kFormName); });

@@ -329,7 +329,7 @@ void Luong_GuiThu::removeTicked()
         }
 }
 
-QString Luong_GuiThu::payslip(const QString &mahs, const QString &name)
+core::Result<QString> Luong_GuiThu::payslip(const QString &mahs, const QString &name)
 {
     PayslipRequest r;
     r.mahs = mahs;
@@ -350,12 +350,7 @@ QString Luong_GuiThu::payslip(const QString &mahs, const QString &name)
     if (r.schoolName.isEmpty())
         r.schoolName = org.schoolName().isEmpty() ? org.orgName : org.schoolName();
     r.schoolAddress = org.address;
-    auto html = GetNoiDungLuong(host().database(), r);
-    if (!html.ok()) {
-        core::ShowError(html.error().message);
-        return {};
-    }
-    return html.value();
+    return GetNoiDungLuong(host().database(), r);
 }
 
 void Luong_GuiThu::previewRow(const grid::Sheet &grid, int row)
@@ -365,7 +360,11 @@ void Luong_GuiThu::previewRow(const grid::Sheet &grid, int row)
         return;
     const QString mahs = grid.RowKey(row);
     core::Lookups lookups(host().database());
-    m_preview->setHtml(payslip(mahs, lookups.GetHoTenGV(mahs)));
+    const auto html = payslip(mahs, lookups.GetHoTenGV(mahs));
+    if (html.ok())
+        m_preview->setHtml(html.value());
+    else
+        core::ShowError(html.error().message);
 }
 
 void Luong_GuiThu::printPreview()
@@ -388,6 +387,17 @@ void Luong_GuiThu::LoadTieuDe(const QString &keep)
     m_subject->setEditText(keep);
 }
 
+bool Luong_GuiThu::queryClose()
+{
+    // Closing while mail goes out: the message under way is stopped, and the window closes once send() has
+    // marked the rows and stored what it stores.
+    if (!m_batch->busy())
+        return true;
+    m_batch->cancel();
+    m_closeWhenSent = true;
+    return false;
+}
+
 int Luong_GuiThu::send()
 {
     if (m_batch->busy())
@@ -404,6 +414,10 @@ int Luong_GuiThu::send()
             m_subject->setFocus();
         return 0;
     }
+    if (const core::Status typed = MailSender::checkTexts(m_senderName->text(), address, subject); !typed.ok()) {
+        core::ShowError(typed.error().message);
+        return 0;
+    }
     SmtpAccount account;
     account.server = sender.server();
     account.senderName = m_senderName->text();
@@ -417,7 +431,13 @@ int Luong_GuiThu::send()
             continue;
         const QString mahs = m_chosen->RowKey(row);
         const QString name = m_chosen->CellText(row, 2);
-        messages.push_back({name, m_chosen->CellText(row, 3), subject, payslip(mahs, lookups.GetHoTenGV(mahs))});
+        // A payslip that cannot be made stops the send before anything goes out.
+        const auto html = payslip(mahs, lookups.GetHoTenGV(mahs));
+        if (!html.ok()) {
+            core::ShowError(html.error().message);
+            return 0;
+        }
+        messages.push_back({name, m_chosen->CellText(row, 3), subject, html.value()});
         rows.push_back(row);
     }
     m_bar->setRange(0, int(messages.size()));
@@ -429,15 +449,20 @@ int Luong_GuiThu::send()
         connect(m_batch, &MailBatch::sent, this, [&](int index, bool ok, const QString &error) {
             m_chosen->setRowBackColor(rows[size_t(index)], ok ? kSentColour : kFailedColour);
             m_bar->setValue(index + 1);
-            if (!ok)
+            // The message stopped by a cancel or a close is marked, not reported as the server's refusal.
+            if (!ok && !m_batch->cancelled())
                 failures << s("Gửi không thành công cho địa chỉ email: ") + messages[size_t(index)].toAddress
                                 + QLatin1Char(' ') + error;
         });
+    // Only what send() holds itself is used after the wait: the window may be gone by then.
+    const QPointer<Luong_GuiThu> self(this);
     const int sent = m_batch->run(account, messages);
-    disconnect(each);
-    m_cancel->setEnabled(false);
-    m_send->setEnabled(true);
-    m_status->setText(s("Đã gửi %1/%2").arg(sent).arg(messages.size()));
+    if (self) {
+        disconnect(each);
+        m_cancel->setEnabled(false);
+        m_send->setEnabled(true);
+        m_status->setText(s("Đã gửi %1/%2").arg(sent).arg(messages.size()));
+    }
     if (!failures.isEmpty())
         core::ShowError(failures.join(QLatin1Char('\n')));
 
@@ -450,7 +475,11 @@ int Luong_GuiThu::send()
         stored = sender.savePassword(address, password);
     if (!stored.ok())
         core::ShowError(stored.error().message);
+    if (!self)
+        return sent;
     LoadTieuDe(subject);
+    if (m_closeWhenSent)
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
     return sent;
 }
 

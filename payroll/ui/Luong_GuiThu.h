@@ -66,6 +66,7 @@ public:
 
 protected:
     void onLoad() override;
+    bool queryClose() override;
     core::Status DoToolBar(const QString &vKey, bool bCheck, const QString &btnCap) override;
     QString gridCaption() const override;
 
@@ -74,7 +75,7 @@ private:
     void setupGrids();
     void fillPeriod();
     void LoadTieuDe(const QString &keep);
-    QString payslip(const QString &mahs, const QString &name);
+    core::Result<QString> payslip(const QString &mahs, const QString &name);
     void printPreview();
     int year() const;
     int month() const;
@@ -97,6 +98,7 @@ private:
     QLabel *m_status = nullptr;
     QTextBrowser *m_preview = nullptr;
     MailBatch *m_batch = nullptr;
+    bool m_closeWhenSent = false;
     static inline QPointer<Luong_GuiThu> s_instance;
 };
 

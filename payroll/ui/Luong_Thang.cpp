@@ -14,6 +14,7 @@
 #include "core/displayoptions.h"
 #include "core/identity.h"
 #include "core/messages.h"
+#include "core/numberformat.h"
 #include "core/utility.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/combofill.h"
@@ -146,9 +147,12 @@ void Luong_Thang::buildControls()
             cancel = true;
     });
     // The guide and total rows are never typed into, by the editor or by a committed text.
-    connect(m_grid, &grid::Sheet::ValidateText, this, [this](int row, int, QString &, bool &cancel) {
+    connect(m_grid, &grid::Sheet::ValidateText, this, [this](int row, int col, QString &text, bool &cancel) {
         if (!m_sheet->isStaffRow(row))
             cancel = true;
+        // Cash items ("CH…") are amounts; the other items keep their decimals (coefficients, days).
+        else if (m_grid->ColumnKey(col).startsWith(QLatin1String("CH"), Qt::CaseInsensitive))
+            core::validateAmountCell(text, cancel);
     });
     connect(m_grid, &grid::Sheet::AfterEdit, this, [this](int row, int col) {
         m_sheet->AfterEdit(row, col);
@@ -213,7 +217,10 @@ void Luong_Thang::fillCombos()
 
 void Luong_Thang::setupGrid()
 {
-    showFailure(m_sheet->SetupGrid(m_template->SelectedKey()));
+    const core::Status built = m_sheet->SetupGrid(m_template->SelectedKey());
+    showFailure(built);
+    if (built.ok() && !m_sheet->columnFaults().empty())
+        core::ShowError(m_sheet->columnFaultsText());
     (void)m_grid->LoadLayout(core::programFolder() + m_grid->LayoutName() + QStringLiteral(".bml"));
     m_grid->setHeaderHeight(50);
     m_grid->RefreshLayout();

@@ -315,10 +315,21 @@ void Luong_congthuc::onListPicked()
     const int row = m_grid->Row();
     if (row < 1)
         return;
-    if (m_listColumn == tplcol::Nhom)
+    if (m_listColumn == tplcol::Nhom) {
         setRowGroup(row, m_list->SelectedKey());
-    else if (m_listColumn == tplcol::Ten)
-        setRowItem(row, m_list->SelectedKey());
+    } else if (m_listColumn == tplcol::Ten) {
+        // Another item on a stored row takes the old one out of the template: refused, as "del" is, while a saved
+        // month uses it.
+        const QString stored = m_grid->RowKey(row);
+        const QString picked = m_list->SelectedKey();
+        const core::Status free = stored.isEmpty() || stored.compare(picked, Qt::CaseInsensitive) == 0
+                                      ? core::Status {}
+                                      : usedItemRefusal(host().database(), stored);
+        if (free.ok())
+            setRowItem(row, picked);
+        else
+            core::ShowInfo(free.error().message);
+    }
     m_list->hide();
     m_grid->setFocus();
 }
@@ -378,13 +389,8 @@ void Luong_congthuc::deleteRow()
     if (row < 1 || m_grid->RowKey(row).isEmpty())
         return;
     const QString code = m_grid->RowKey(row);
-    auto used = savedMonthUsing(host().database(), code);
-    if (!used.ok()) {
-        core::ShowReadError(used.error());
-        return;
-    }
-    if (!used.value().isEmpty()) {
-        core::ShowInfo(s("Cột này đã định nghĩa lương tháng ") + used.value() + s("\nnên không xóa được"));
+    if (const core::Status free = usedItemRefusal(host().database(), code); !free.ok()) {
+        core::ShowInfo(free.error().message);
         return;
     }
     if (!core::AskYesNo(s("Chắc chắn xóa dòng đang chọn?")))
@@ -417,12 +423,12 @@ core::Status Luong_congthuc::DoToolBar(const QString &vKey, bool, const QString 
     } else if (vKey == QLatin1String("xuong") || vKey == QLatin1String("len")) {
         moveRow(vKey == QLatin1String("len"));
     } else if (vKey == QLatin1String("chen")) {
-        const int row = m_grid->Row();
-        if (row >= 1) {
-            QList<TemplateRow> rows = rowsFromGrid();
-            rows.insert(row - 1, TemplateRow());
-            refill(rows, row);
-        }
+        // Without a current row (an empty template has none) the row goes at the end, so a template can get
+        // its first row.
+        QList<TemplateRow> rows = rowsFromGrid();
+        const int row = m_grid->Row() >= 1 && m_grid->Row() <= rows.size() ? m_grid->Row() : int(rows.size()) + 1;
+        rows.insert(row - 1, TemplateRow());
+        refill(rows, row);
     } else if (vKey == QLatin1String("luu")) {
         save();
     } else if (vKey == QLatin1String("kiemtra")) {

@@ -65,6 +65,8 @@ DP_HangNhap *DP_HangNhap::open(shell::FormHost &host, const shell::CommandContex
     auto *form = new DP_HangNhap(host);
     form->m_context = context;
     form->setKind(kind);
+    // Loaded by ShowChild once the rights of the list's command are the form's: its tools and the editing of
+    // its cells depend on them.
     form->ChildWindow::open(context, QString());
     form->MaPhieu(id);
     form->activate();
@@ -73,14 +75,8 @@ DP_HangNhap *DP_HangNhap::open(shell::FormHost &host, const shell::CommandContex
 
 void DP_HangNhap::buildControls()
 {
-    m_title = new QLabel(this);
-    m_title->setObjectName(QStringLiteral("lblCap"));
-    QFont bold = m_title->font();
-    bold.setBold(true);
-    bold.setPointSize(bold.pointSize() + 3);
-    m_title->setFont(bold);
-    m_title->setAlignment(Qt::AlignCenter);
-    formLayout()->addWidget(m_title);
+    m_title = addTitleLabel(this, formLayout());
+    const QFont bold = m_title->font();
 
     auto *head = new QHBoxLayout;
     head->addWidget(new QLabel(s("Số CT:"), this));
@@ -140,6 +136,14 @@ void DP_HangNhap::buildControls()
     connect(m_grid, &grid::Sheet::BeforeEdit, this, [this](int row, int col, bool &cancel, const QString &) {
         cancel = row < 1 || row >= totalRow() || !(col == ColSoLuong || col == ColDonGia || col == ColGhiChu);
     });
+    connect(m_grid, &grid::Sheet::ValidateText, this, [this](int, int col, QString &text, bool &cancel) {
+        if (col != ColSoLuong && col != ColDonGia)
+            return;
+        core::validateAmountCell(text, cancel);
+        if (!cancel && text.isEmpty())
+            text = QStringLiteral("0");
+    });
+    connect(m_number, &QLineEdit::textEdited, this, [this] { m_proposed = false; });
     connect(m_grid, &grid::Sheet::AfterEdit, this, [this](int row, int) {
         recompute(row);
         m_changed = true;
@@ -157,8 +161,6 @@ void DP_HangNhap::buildControls()
 void DP_HangNhap::setKind(int kind)
 {
     m_kind = kind == kGoodsIssue ? kGoodsIssue : kGoodsReceipt;
-    if (!isLoaded())
-        load();
 }
 
 void DP_HangNhap::onLoad()
@@ -309,6 +311,7 @@ void DP_HangNhap::MaPhieu(qint64 id)
         return;
     core::Database &db = host().database();
     m_id = id;
+    m_proposed = false;
     ClearForm();
     m_cashLabel->clear();
     m_cash = {};
@@ -319,6 +322,7 @@ void DP_HangNhap::MaPhieu(qint64 id)
                               m_date->date().month(), prefix);
         if (number.ok())
             m_number->setText(number.value());
+        m_proposed = number.ok();
     } else {
         LoadPhieu();
         auto cash = linkedCashVoucher(db, m_id);
@@ -459,6 +463,7 @@ StockVoucher DP_HangNhap::formVoucher() const
     v.description = m_note->text();
     v.partnerCode = m_partner->ListIndex() >= 0 ? m_partner->SelectedKey() : QString();
     v.removedLineIds = m_removed;
+    v.proposed = m_proposed && m_id == 0;
     for (int row = 1; row < totalRow(); ++row) {
         if (m_grid->CellText(row, ColTen).isEmpty())
             continue;
@@ -488,6 +493,9 @@ bool DP_HangNhap::LuuCT()
     }
     m_removed.clear();
     m_id = v.id;
+    m_proposed = false;
+    // A proposal taken meanwhile moved on: the box shows the number saved.
+    m_number->setText(v.number);
     if (m_id == 0) {
         // The last line went: the voucher went with it.
         ClearForm();

@@ -88,6 +88,7 @@ private:
     int m_kind = kGoodsReceipt;
     qint64 m_id = 0;
     bool m_changed = false;
+    bool m_proposed = false;  // the number box holds the proposal, untouched
     QList<qint64> m_removed;
     LinkedCash m_cash;
     shell::CommandContext m_context;

@@ -73,7 +73,7 @@ void fillBalanceGrid(grid::SheetModel &grid, const QList<BalanceRow> &rows)
         if (!b.hasMovement)
             continue;
         grid.setCellValue(row, 4, b.openingQty);
-        if (b.openingQty != 0)
+        if (b.openingValueShown())
             grid.setCellValue(row, 5, b.openingValue);
         const std::pair<int, double> values[] = {
             {6, b.receivedQty}, {7, b.receivedValue}, {8, b.receiptDiscount}, {9, b.issuedQty}, {10, b.issuedCost},
@@ -82,8 +82,7 @@ void fillBalanceGrid(grid::SheetModel &grid, const QList<BalanceRow> &rows)
         };
         for (const auto &[col, value] : values)
             grid.setCellValue(row, col, value);
-        // The closing value is shown whenever stock is left, so that the next period opens with it.
-        if (b.closingQty != 0)
+        if (b.closingValueShown())
             grid.setCellValue(row, 14, b.closingValue);
         if (b.closingQty > 0)
             grid.setCellValue(row, kAverageColumn, b.averagePrice());

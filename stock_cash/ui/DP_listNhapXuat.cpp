@@ -44,6 +44,7 @@ DP_listNhapXuat::DP_listNhapXuat(shell::FormHost &host)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(s("Danh sách chứng từ"));
+    m_lblCap = addTitleLabel(this, formLayout());
     auto *top = new QHBoxLayout;
     m_period = new PeriodSelector(this);
     top->addWidget(m_period);
@@ -104,6 +105,7 @@ void DP_listNhapXuat::LoaiChungTu(int kind)
     m_kind = kind == kGoodsIssue ? kGoodsIssue : kGoodsReceipt;
     setTag(QLatin1String(m_kind == kGoodsIssue ? kTagGoodsIssues : kTagGoodsReceipts));
     setWindowTitle(m_kind == kGoodsIssue ? s("Danh sách phiếu xuất kho") : s("Danh sách phiếu nhập kho"));
+    m_lblCap->setText((m_kind == kGoodsIssue ? s("phiếu xuất kho") : s("phiếu nhập kho")).toUpper());
     if (!isLoaded())
         load();
 }
@@ -244,7 +246,7 @@ void DP_listNhapXuat::LoadCT()
         m_grid->setCellValue(row, ColCon, v.remaining());
     }
     const int total = m_grid->AddRow(-1, QString(), 0);
-    m_grid->setCellText(total, ColNgay, s("Tổng cộng"));
+    m_grid->setCellText(total, ColSoCT, s("Tổng cộng"));
     m_grid->setRowBackColor(total, kTotalBack);
     QFont bold = m_grid->font();
     bold.setBold(true);

@@ -4,6 +4,8 @@
 
 #include "shell/ui/childwindow.h"
 
+class QLabel;
+
 namespace grid {
 class Sheet;
 class TxCombo;
@@ -46,6 +48,7 @@ public:
     void XoaCT(int row);
 
     grid::Sheet &grid() const { return *m_grid; }
+    QLabel &titleLabel() const { return *m_lblCap; }
     PeriodSelector &period() const { return *m_period; }
     grid::TxCombo &staffFilter() const { return *m_staff; }
 
@@ -68,6 +71,7 @@ private:
     grid::TxCombo *m_staff = nullptr;
     grid::TxCombo *m_partner = nullptr;
     grid::Sheet *m_grid = nullptr;
+    QLabel *m_lblCap = nullptr;
 };
 
 } // namespace stock_cash

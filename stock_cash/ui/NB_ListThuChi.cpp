@@ -59,6 +59,7 @@ NB_ListThuChi *NB_ListThuChi::openList(shell::FormHost &host, QWidget *mainWindo
 
 void NB_ListThuChi::buildControls()
 {
+    m_lblCap = addTitleLabel(this, formLayout());
     auto *bar = new QHBoxLayout;
     m_period = new PeriodSelector(this);
     bar->addWidget(m_period);
@@ -136,6 +137,7 @@ void NB_ListThuChi::setLoaiChungTu(int kind)
     const bool payment = m_kind == kCashPaymentKind;
     setTag(QLatin1String(payment ? kTagCashPayments : kTagCashReceipts));
     setWindowTitle(payment ? s("Danh sách phiếu chi") : s("Danh sách phiếu thu"));
+    m_lblCap->setText(windowTitle().toUpper());
     grid::FillComboTieuThucTrongSo(*m_cboLydo, host().database(), cashItemKind(m_kind), true);
     m_period->InitKy();
     LoadNhanVien();

@@ -4,6 +4,8 @@
 
 #include "shell/ui/childwindow.h"
 
+class QLabel;
+
 namespace grid {
 class Sheet;
 class TxCombo;
@@ -40,6 +42,7 @@ public:
     void openCurrent();
 
     grid::Sheet &grid() const { return *m_grid; }
+    QLabel &titleLabel() const { return *m_lblCap; }
     PeriodSelector &period() const { return *m_period; }
     grid::TxCombo &itemFilter() const { return *m_cboLydo; }
     grid::TxCombo &staffFilter() const { return *m_cboNhanVien; }
@@ -62,6 +65,7 @@ private:
     QWidget *m_mainWindow;
     int m_kind = 0;
     grid::Sheet *m_grid = nullptr;
+    QLabel *m_lblCap = nullptr;
     PeriodSelector *m_period = nullptr;
     grid::TxCombo *m_cboLydo = nullptr;
     grid::TxCombo *m_cboNhanVien = nullptr;

@@ -1,13 +1,17 @@
 #include "stock_cash/ui/NB_Soquy.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 
 #include "core/apppaths.h"
 #include "core/appearance.h"
 #include "core/messages.h"
+#include "core/numberformat.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/combofill.h"
 #include "grid/ui/sheet.h"
@@ -247,6 +251,17 @@ void NB_Soquy::fill(const CashBook &book)
             grid::SumCol(g.model(), col, grid::LevelDetail, 2);
         g.setCellBackColor(closing, m_colTon, 65535);
         g.setCellForeColor(closing, m_colTon, 255);
+    }
+    // The money columns and the balance widen to their longest amount as shown in bold; never narrower than
+    // designed.
+    const QFontMetrics metrics(edgeFont);
+    for (int col = m_colHP; col > 0 && col <= m_colTon; ++col) {
+        int width = g.ColumnWidth(col);
+        for (int row = 1; row <= g.Rows(); ++row) {
+            if (!g.CellText(row, col).isEmpty())
+                width = std::max(width, metrics.horizontalAdvance(core::formatNumber(g.CellValue(row, col), kMoney)) + 12);
+        }
+        g.setColumnWidth(col, width);
     }
     g.setRedraw(true);
 }

@@ -22,6 +22,7 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/strutil.h"
+#include "core/textcheck.h"
 #include "fees/ui/HP_udeQuyenThu.h"
 #include "grid/ui/combofill.h"
 #include "grid/ui/datebox.h"
@@ -204,10 +205,10 @@ void NB_ThuChi::buildControls()
         if (m_amount->text().trimmed().isEmpty() && m_cboLydo->ListIndex() >= 0)
             m_amount->setText(core::formatNumber(std::nearbyint(double(m_cboLydo->SelectedData())), kAmountFormat));
     });
-    connect(m_amount, &QLineEdit::editingFinished, this, [this] {
-        if (!m_amount->text().trimmed().isEmpty())
-            m_amount->setText(core::formatNumber(amountOf(m_amount->text()), kAmountFormat));
-    });
+    connect(m_amount, &QLineEdit::editingFinished, this, &NB_ThuChi::showAmount);
+    // A number typed over the proposal is the user's own: it is refused when in use, never moved on.
+    connect(m_number, &QLineEdit::textEdited, this, [this] { m_proposed = false; });
+    connect(m_txtDau, &QLineEdit::textEdited, this, [this] { m_proposed = false; });
     connect(m_bmCheck1, &QCheckBox::clicked, this, [this](bool on) {
         core::Config config(m_host.database(), m_host.currentUser().staffCode);
         (void)config.SaveConfigShared(kFormName + QStringLiteral("bmCheck1"), on ? QStringLiteral("1") : QStringLiteral("0"));
@@ -288,6 +289,7 @@ void NB_ThuChi::ClearForm()
     m_date->setDate(QDate::currentDate());
     m_stockVoucherId = 0;
     m_id = 0;
+    m_proposed = false;
     showSaved(false);
     m_filling = filling;
 }
@@ -343,7 +345,20 @@ bool NB_ThuChi::GetsoCTuMax()
     if (!proposal.value().info.isEmpty())
         core::ShowInfo(proposal.value().info);
     m_number->setText(proposal.value().boxText);
+    m_proposed = proposal.value().ok;
     return proposal.value().ok;
+}
+
+void NB_ThuChi::showAmount()
+{
+    // The amount as the save reads it; a text that is no amount stays as typed for the save to refuse.
+    const core::AmountText amount = core::readAmount(m_amount->text());
+    if (!amount.ok || m_amount->text().trimmed().isEmpty())
+        return;
+    const bool filling = m_filling;
+    m_filling = true;
+    m_amount->setText(core::formatNumber(amount.value, kAmountFormat));
+    m_filling = filling;
 }
 
 void NB_ThuChi::rememberNumber()
@@ -391,6 +406,12 @@ bool NB_ThuChi::LuuThuChi()
 {
     if (!canSave())
         return false;
+    // The bottom note is saved with the voucher: checked before anything is written.
+    const core::TextField noteField {s("In thêm ghi chú cuối phiếu"), 0, true};
+    if (const core::Status st = core::CheckInputText(m_note->text(), noteField); !st.ok()) {
+        core::ShowError(st.error().message);
+        return false;
+    }
     CashVoucherForm form;
     form.id = m_id;
     form.kind = m_kind;
@@ -404,6 +425,10 @@ bool NB_ThuChi::LuuThuChi()
     form.itemKey = m_cboLydo->ListIndex() >= 0 ? m_cboLydo->SelectedKey() : QString();
     form.amountText = m_amount->text();
     form.stockVoucherId = m_stockVoucherId;
+    form.proposed = m_proposed && m_id == 0;
+    if (form.proposed)
+        form.range = readCashBook(ini(), m_kind);
+    showAmount();
     auto saved = stock_cash::LuuThuChi(m_host.database(), form, m_host.currentUser().staffCode);
     if (!saved.ok()) {
         core::ShowErrorInfo(QStringLiteral("LuuThuChi"), saved.error().message, saved.error().code);
@@ -414,6 +439,14 @@ bool NB_ThuChi::LuuThuChi()
         return false;
     }
     m_id = saved.value().id;
+    m_proposed = false;
+    {
+        // A proposal taken meanwhile moved on: the box shows the number saved.
+        const bool filling = m_filling;
+        m_filling = true;
+        m_number->setText(QString::number(saved.value().number));
+        m_filling = filling;
+    }
     m_creator = m_host.currentUser().staffCode;
     RefreshList(parentWidget(), m_kind);
     m_changed = false;
@@ -450,7 +483,7 @@ void NB_ThuChi::printVoucher()
     input.book = m_txtDau->text();
     input.number = m_number->text();
     input.itemText = m_cboLydo->ListIndex() >= 0 ? m_cboLydo->ItemColumnText(m_cboLydo->ListIndex(), 0) : QString();
-    input.amount = amountOf(m_amount->text());
+    input.amount = core::readAmount(m_amount->text()).value;
     input.description = m_diengiai->text();
     input.kind = m_kind;
     input.date = m_date->date();

@@ -90,6 +90,7 @@ private:
     void ClearForm();
     bool LoadThuChi();
     void rememberNumber();
+    void showAmount();
     void newVoucher();
     bool saveNote();
     void printVoucher();
@@ -109,6 +110,7 @@ private:
     bool m_changed = false;
     bool m_closed = false;
     bool m_filling = false;
+    bool m_proposed = false;  // the number box holds the proposal, untouched
 
     QLabel *m_bmCaptionF1 = nullptr;
     QLabel *m_lblCap = nullptr;

@@ -124,41 +124,43 @@ void fillCopy(Copy &b, int copy, const CashPrintData &data, const QImage &logo)
     b.label("s3", 8145, 1575, 2475, 270, s("Nợ: ") + st.hpno, 10);
     b.italic("Label61", 3285, 1665, 5040, fees::receiptDateLine(in.date));
     b.label("s4", 8145, 1845, 2475, 270, s("Có:") + st.hpco, 10);
-    b.label("Label132", 135, 2115, 1000, kLine, s("LIÊN %1").arg(copy), 11, true);
+    // The lower half at the design's places, but for two boxes that overlap there: the description (Label143)
+    // starts right of its caption and keeps to one line above the reason, and the "received" caption (Label162)
+    // ends where its dotted line starts.
+    b.label("Label132", 135, 2115, 855, kLine, s("LIÊN %1").arg(copy), 11, true);
     b.label("Label18", 1215, 2115, 1260, kLine, s("Họ và tên:"));
     b.label("Label26", 2475, 2115, 8055, kLine, data.personLine, 11, true);
     b.label("Label21", 1215, 2430, 1260, kLine, s("Địa chỉ:"));
     b.label("Label29", 2475, 2430, 1845, kLine, data.address).wordWrap = false;
     b.label("Label142", 4320, 2430, 990, kLine, s("Ghi chú:"));
-    ReportItem &note = b.label("Label143", 5310, 2430, 5265, 585, in.description, 10);
-    note.valign = report::VAlign::Top;
-    b.label("Label22", 1215, 3060, 1260, kLine, payment ? s("Lý do chi:") : s("Lý do thu:"));
-    b.label("Label30", 2475, 3060, 8055, kLine, in.itemText, 11, true).wordWrap = false;
-    b.label("Label68", 1215, 3375, 1260, kLine, s("Số tiền:"));
-    b.label("Field1", 2475, 3375, 1800, kLine, core::formatNumber(in.amount, QStringLiteral("### ### ###")), 11, true);
-    b.label("Label69", 4320, 3375, 1395, kLine, s("Viết bằng chữ:"));
-    b.label("Label70", 5715, 3375, 4815, 540, data.amountWords).font.italic = true;
-    b.label("Label147", 1215, 3915, 1935, kLine, s("Chứng từ kèm theo:"));
-    b.label("Label148", 3150, 3915, 7380, kLine, QString());
-    b.centered("Label72", 90, 4230, 3510, s("Thủ trưởng đơn vị"), true);
-    b.italic("Label73", 90, 4500, 3510, s("(Ký, họ tên, đóng dấu)"));
-    b.centered("Label74", 3600, 4230, 3510, s("Kế toán trưởng"), true);
-    b.italic("Label75", 3600, 4500, 3510, s("(Ký, họ tên)"));
-    b.centered("Label76", 7110, 4230, 3510, s("Người lập"), true);
-    b.italic("Label77", 7110, 4500, 3510, s("(Ký, họ tên)"));
-    b.centered("lTT", 90, 5040, 3510, st.hptt, true);
-    b.centered("lKT", 3600, 5040, 3510, st.hpktt, true);
-    b.centered("lNlap", 7110, 5040, 3510, st.preparedBy, true);
-    b.label("Label162", 1215, 5400, 3690, kLine, s("Đã nhận đủ số tiền (Viết bằng chữ):"));
-    b.label("Label163", 4905, 5400, 5625, kLine, QString(70, QLatin1Char('.')));
-    b.centered("Label153", 90, 5715, 3510, payment ? s("Người nhận tiền") : s("Người nộp tiền"), true);
-    b.italic("Label154", 90, 5985, 3510, s("(Ký, họ tên)"));
-    b.italic("Label164", 5445, 5715, 5130, data.dateLine);
-    b.centered("Label157", 6300, 5985, 3510, s("Thủ qủy"), true);
-    b.italic("Label158", 6300, 6255, 3510, s("(Ký, họ tên)"));
-    b.centered("lNnop", 90, 6705, 3510, QString(), true);
-    b.centered("lTQ", 6165, 6705, 3870, st.hptq, true);
-    b.label("Label141", 180, 6930, 10395, 240, st.ghiNho, 9).font.italic = true;
+    b.label("Label143", 5310, 2430, 5265, kLine, in.description, 10).wordWrap = false;
+    b.label("Label22", 1215, 2745, 1260, kLine, payment ? s("Lý do chi:") : s("Lý do thu:"));
+    b.label("Label30", 2475, 2745, 8055, kLine, in.itemText, 11, true).wordWrap = false;
+    b.label("Label68", 1215, 3060, 1260, kLine, s("Số tiền:"));
+    b.label("Field1", 2520, 3060, 1710, kLine, core::formatNumber(in.amount, QStringLiteral("### ### ###")), 11, true);
+    b.label("Label69", 4320, 3060, 1395, kLine, s("Viết bằng chữ:"));
+    b.label("Label70", 5715, 3060, 4815, kLine, data.amountWords).font.italic = true;
+    b.label("Label147", 1215, 3375, 1935, kLine, s("Chứng từ kèm theo:"));
+    b.label("Label148", 3150, 3375, 7380, kLine, QString());
+    b.centered("Label72", 90, 3735, 3510, s("Thủ trưởng đơn vị"), true);
+    b.italic("Label73", 90, 4050, 3510, s("(Ký, họ tên, đóng dấu)"));
+    b.centered("Label74", 3600, 3735, 3510, s("Kế toán trưởng"), true);
+    b.italic("Label75", 3600, 4050, 3510, s("(Ký, họ tên)"));
+    b.centered("Label76", 7110, 3735, 3510, s("Người lập"), true);
+    b.italic("Label77", 7110, 4050, 3510, s("(Ký, họ tên)"));
+    b.centered("lTT", 90, 4815, 3510, st.hptt, true);
+    b.centered("lKT", 3600, 4815, 3510, st.hpktt, true);
+    b.centered("lNlap", 7110, 4815, 3510, st.preparedBy, true);
+    b.label("Label162", 1215, 5130, 3690, kLine, s("Đã nhận đủ số tiền (Viết bằng chữ):"));
+    b.label("Label163", 4905, 5130, 5625, kLine, QString(70, QLatin1Char('.')));
+    b.centered("Label153", 90, 5445, 3510, payment ? s("Người nhận tiền") : s("Người nộp tiền"), true).rect.setHeight(270);
+    b.italic("Label154", 90, 5715, 3510, s("(Ký, họ tên)")).rect.setHeight(270);
+    b.italic("Label164", 5445, 5445, 5130, data.dateLine).rect.setHeight(270);
+    b.centered("Label157", 6300, 5715, 3510, s("Thủ qủy"), true).rect.setHeight(270);
+    b.italic("Label158", 6300, 5985, 3510, s("(Ký, họ tên)")).rect.setHeight(270);
+    b.centered("lNnop", 90, 6705, 3510, QString(), true).rect.setHeight(270);
+    b.centered("lTQ", 6165, 6705, 3870, st.hptq, true).rect.setHeight(270);
+    b.label("Label141", 180, 6975, 10395, 225, st.ghiNho, 9).font.italic = true;
 }
 
 } // namespace

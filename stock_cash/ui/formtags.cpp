@@ -1,5 +1,7 @@
 #include "stock_cash/ui/formtags.h"
 
+#include <QBoxLayout>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMetaObject>
 
@@ -45,6 +47,19 @@ void RefreshList(QWidget *root, int kind)
         return;
     if (shell::ChildWindow *window = findTagged(root, QLatin1String(tags[kind]), Qt::CaseSensitive))
         QMetaObject::invokeMethod(window, "LoadCT");
+}
+
+QLabel *addTitleLabel(QWidget *form, QBoxLayout *layout)
+{
+    auto *title = new QLabel(form);
+    title->setObjectName(QStringLiteral("lblCap"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    bold.setPointSize(bold.pointSize() + 3);
+    title->setFont(bold);
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+    return title;
 }
 
 } // namespace stock_cash

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QBoxLayout;
+class QLabel;
 class QWidget;
 
 namespace stock_cash {
@@ -19,5 +21,8 @@ bool ActivateFormTag(QWidget *root, const QString &tag);
 // RefreshList: kind 0 cash receipts, 1 cash payments, 2 goods receipts, 3 goods issues: calls LoadCT (an
 // invokable of the list window) on the first open list with that tag; nothing when none is open.
 void RefreshList(QWidget *root, int kind);
+
+// The title label "lblCap" of a window: bold, three points larger than its font, centred, added to layout.
+QLabel *addTitleLabel(QWidget *form, QBoxLayout *layout);
 
 } // namespace stock_cash

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/messages.h"
 #include "core/numberformat.h"
 
 namespace {
@@ -91,6 +92,82 @@ TEST(GeneralNumber, PlainDigits)
     EXPECT_EQ(core::generalNumber(0.1 + 0.2), QStringLiteral("0.3"));
     EXPECT_EQ(core::generalNumber(-2.5), QStringLiteral("-2.5"));
     EXPECT_EQ(core::generalNumber(123456789012), QStringLiteral("123456789012"));
+}
+
+struct AmountCase
+{
+    const char *typed;
+    bool ok;
+    double value;
+};
+
+class ReadAmountTest : public ::testing::TestWithParam<AmountCase>
+{
+};
+
+TEST_P(ReadAmountTest, ReadsGroupMarksOrRefuses)
+{
+    const AmountCase &c = GetParam();
+    const core::AmountText read = core::readAmount(QString::fromUtf8(c.typed));
+    EXPECT_EQ(read.ok, c.ok) << c.typed;
+    if (c.ok) {
+        EXPECT_DOUBLE_EQ(read.value, c.value) << c.typed;
+        EXPECT_TRUE(read.refusal.isEmpty());
+    } else {
+        EXPECT_TRUE(read.refusal.startsWith(QStringLiteral("Số \"") + QString::fromUtf8(c.typed).left(30))) << c.typed;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cashier, ReadAmountTest,
+    ::testing::Values(
+        // One amount, four ways of typing it.
+        AmountCase { "1.500.000", true, 1500000 }, AmountCase { "1,500,000", true, 1500000 },
+        AmountCase { "1 500 000", true, 1500000 }, AmountCase { "1500000", true, 1500000 },
+        AmountCase { "1\u00a0500\u00a0000", true, 1500000 }, AmountCase { "  1.500.000 ", true, 1500000 },
+        AmountCase { "1.500", true, 1500 }, AmountCase { "1,500", true, 1500 }, AmountCase { "999", true, 999 },
+        AmountCase { "-1.500", true, -1500 }, AmountCase { "-0", true, 0 }, AmountCase { "0", true, 0 },
+        AmountCase { "", true, 0 }, AmountCase { "   ", true, 0 }, AmountCase { "007", true, 7 },
+        // The program's own "### ### ###" of an amount wider than the format.
+        AmountCase { "1234 567 890", true, 1234567890 },
+        AmountCase { "999999999999999", true, 999999999999999.0 },
+        // Not a clean amount: a decimal part, mixed or misplaced marks, other characters.
+        AmountCase { "1.5", false, 0 }, AmountCase { "1,50", false, 0 }, AmountCase { "12.5000", false, 0 },
+        AmountCase { "1.500,5", false, 0 }, AmountCase { "1.500 000", false, 0 }, AmountCase { "1,500.000", false, 0 },
+        AmountCase { "1234.567", false, 0 }, AmountCase { "1234,567", false, 0 }, AmountCase { ".500", false, 0 },
+        AmountCase { "1..500", false, 0 }, AmountCase { "1.500.", false, 0 }, AmountCase { "1.50.000", false, 0 },
+        AmountCase { "1  500", false, 0 }, AmountCase { "-", false, 0 }, AmountCase { "--5", false, 0 },
+        AmountCase { "+5", false, 0 }, AmountCase { "1e6", false, 0 }, AmountCase { "15k", false, 0 },
+        AmountCase { "1.500.000đ", false, 0 }, AmountCase { "abc", false, 0 }, AmountCase { "1\t500", false, 0 },
+        AmountCase { "1000000000000000", false, 0 }));
+
+TEST(ReadAmount, ReadsWhatFormatNumberShows)
+{
+    for (double v : { 1.0, 1000.0, 1500000.0, 987654321.0, 1234567890.0, -45000.0 }) {
+        const QString shown = core::formatNumber(v, QStringLiteral("### ### ###"));
+        const core::AmountText read = core::readAmount(shown);
+        EXPECT_TRUE(read.ok) << shown.toStdString();
+        EXPECT_DOUBLE_EQ(read.value, v) << shown.toStdString();
+    }
+}
+
+TEST(ValidateAmountCell, StoresTheDigitsOrRefusesWithAMessage)
+{
+    core::MessageRecorder messages;
+    QString text = QStringLiteral("1.500.000");
+    bool cancel = false;
+    core::validateAmountCell(text, cancel);
+    EXPECT_FALSE(cancel);
+    EXPECT_EQ(text, QStringLiteral("1500000"));
+    text = QStringLiteral(" ");
+    core::validateAmountCell(text, cancel);
+    EXPECT_FALSE(cancel);
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_TRUE(messages.shown().isEmpty());
+    text = QStringLiteral("1.5");
+    core::validateAmountCell(text, cancel);
+    EXPECT_TRUE(cancel);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.lastText(), core::readAmount(QStringLiteral("1.5")).refusal);
 }
 
 } // namespace

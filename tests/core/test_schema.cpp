@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 
 #include "core/database.h"
+#include "core/migrations/migrations.h"
 #include "core/schema.h"
 #include "tests/support/testdb.h"
 
@@ -205,6 +206,32 @@ TEST_P(SchemaTest, ApplyingMigrationsAgainChangesNothing)
     }
     EXPECT_EQ(core::schemaVersion(db()).value(), core::latestSchemaVersion());
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM udeTieuthuc")).value().toInt(), 1);
+}
+
+TEST_P(SchemaTest, CashNumbersGivenTwiceBeforeTheUniqueIndexKeepTheirPrintedNumber)
+{
+    const QStringList step = core::migrations::m029VoucherNumbers();
+    ASSERT_TRUE(db().exec(QStringLiteral("DROP INDEX kvPhieuThuChi_so")).ok());
+    const struct
+    {
+        const char *soct;
+        qint64 so;
+        QVariant book;
+    } rows[] = {{"/5", 5, QString()}, {"/5", 5, QString()}, {"/5", 5, QVariant()}, {"KH/5", 5, QStringLiteral("KH")},
+                {"KH/6", 6, QStringLiteral("KH")}, {"KH/6", 6, QStringLiteral("KH")}};
+    for (const auto &r : rows)
+        ASSERT_TRUE(db().insert(QStringLiteral("kvPhieuThuChi"), {{QStringLiteral("soct"), QString::fromLatin1(r.soct)},
+                                                                  {QStringLiteral("So"), r.so},
+                                                                  {QStringLiteral("Quyen"), r.book}})
+                        .ok());
+    for (const QString &statement : {step.at(0), step.at(2)}) {
+        auto done = db().exec(statement);
+        ASSERT_TRUE(done.ok()) << done.error().message.toStdString();
+    }
+    // The first voucher of each number keeps it; the others keep their printed number only.
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi WHERE So IS NOT NULL")).value().toInt(), 3);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi WHERE soct = '/5'")).value().toInt(), 3);
+    EXPECT_FALSE(db().exec(QStringLiteral("INSERT INTO kvPhieuThuChi (soct, So, Quyen) VALUES ('/5', 5, NULL)")).ok());
 }
 
 TEST_P(SchemaTest, SecondConnectionFindsTheSchemaMade)

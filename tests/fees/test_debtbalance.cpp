@@ -144,6 +144,7 @@ TEST_P(DemoOldDebtTest, TheWholeNodeReadEqualsGetNoCuPerStudent)
     demo::DemoOptions options;
     options.students = 120;
     options.seed = 7;
+    options.firstYear = 2024;
     auto built = demo::buildDemoSchool(t.db(), options);
     ASSERT_TRUE(built.ok()) << built.error().message.toStdString();
     auto majors = t.db().query(QStringLiteral("SELECT DISTINCT substr(MaHS, 1, 5) FROM udeHosoSV ORDER BY 1"));

@@ -103,10 +103,26 @@ void doubleClick(QWidget *widget)
     settle();
 }
 
+namespace {
+
+// Key by key; a letter outside ASCII comes as an input method delivers it, a key event carrying the character
+// (QTest's own typing knows ASCII only).
+void keysOf(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 0x80)
+            QTest::keyClick(widget, ch.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+} // namespace
+
 void type(QWidget *widget, const QString &text)
 {
     ASSERT_NE(widget, nullptr);
-    QTest::keyClicks(widget, text);
+    keysOf(widget, text);
     settle();
 }
 
@@ -126,7 +142,7 @@ void retype(QWidget *widget, const QString &text)
     QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());
     QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(target, Qt::Key_Delete);
-    QTest::keyClicks(target, text);
+    keysOf(target, text);
     settle();
 }
 
@@ -194,7 +210,9 @@ void pickComboRow(QComboBox *combo, int row)
     settle();
     const QRect rect = view->visualRect(index);
     ASSERT_FALSE(rect.isEmpty());
-    // A pick takes the release over the row.
+    // A pick takes the release over the row; the hand moves there first (a release right after the opening
+    // press counts as the end of that press).
+    QTest::mouseMove(view->viewport(), rect.center());
     QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     settle();
@@ -221,16 +239,22 @@ QWidget *cellTarget(grid::Sheet *sheet, int row, int col, QPoint *at)
 {
     if (!sheet)
         return nullptr;
-    QRect rect = sheet->CellRect(row, col);
     QTableView *view = sheet->view();
-    // Scroll bars, as a hand uses them, until the cell is shown.
+    const QRect port(view->viewport()->mapTo(sheet, QPoint(0, 0)), view->viewport()->size());
+    auto shown = [&] {
+        const QRect rect = sheet->CellRect(row, col);
+        return !rect.isEmpty() && port.contains(rect.center());
+    };
+    // Scroll bars, as a hand uses them, until the cell's centre is shown (frozen columns show without them).
     for (QScrollBar *bar : {view->verticalScrollBar(), view->horizontalScrollBar()}) {
-        for (int v = bar->minimum(); rect.isEmpty() && v <= bar->maximum(); v += qMax(1, bar->pageStep() / 2)) {
+        if (shown())
+            break;
+        for (int v = bar->minimum(); !shown() && v <= bar->maximum(); v += qMax(1, bar->pageStep() / 4)) {
             bar->setValue(v);
             settle();
-            rect = sheet->CellRect(row, col);
         }
     }
+    const QRect rect = sheet->CellRect(row, col);
     if (rect.isEmpty())
         return nullptr;
     const QPoint centre = rect.center();
@@ -274,7 +298,9 @@ void rightClickCell(grid::Sheet *sheet, int row, int col)
 
 void typeInCell(grid::Sheet *sheet, int row, int col, const QString &text)
 {
-    clickCell(sheet, row, col);
+    // A click on the current cell would start a delayed edit of its own; a hand just types there.
+    if (sheet->Row() != row || sheet->Col() != col)
+        clickCell(sheet, row, col);
     QWidget *editor = QApplication::focusWidget();
     auto isEditor = [sheet](QWidget *w) {
         return w && w != sheet->view() && sheet->view()->isAncestorOf(w);
@@ -285,9 +311,9 @@ void typeInCell(grid::Sheet *sheet, int row, int col, const QString &text)
         editor = QApplication::focusWidget();
     }
     QWidget *target = isEditor(editor) ? editor : static_cast<QWidget *>(sheet->view());
-    if (auto *line = qobject_cast<QLineEdit *>(target))
-        line->selectAll();
-    QTest::keyClicks(target, text);
+    if (qobject_cast<QLineEdit *>(target))
+        QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);   // the typed text replaces the cell's
+    keysOf(target, text);
     QTest::keyClick(target, Qt::Key_Return);
     settle();
 }

@@ -82,7 +82,8 @@ void clickCell(grid::Sheet *sheet, int row, int col, Qt::KeyboardModifiers modif
 void doubleClickCell(grid::Sheet *sheet, int row, int col);
 // The right button over a cell: press and release, and the context-menu event a window system sends with them.
 void rightClickCell(grid::Sheet *sheet, int row, int col);
-// Clicks the cell, types the text into the editor that opens (F2 when a click opens none) and presses Return.
+// Goes to the cell (a click unless it is current), opens its editor with F2 when none opened, types the text
+// over the cell's (Unicode letters as an input method sends them) and presses Return.
 void typeInCell(grid::Sheet *sheet, int row, int col, const QString &text);
 
 // ---- Pop-ups and modal dialogs

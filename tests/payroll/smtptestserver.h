@@ -68,6 +68,11 @@ public:
         std::lock_guard lock(m_mutex);
         return m_logins;
     }
+    // Holds the reply to the recipient of the message taken after `taken` messages until release() (or the
+    // server's end): a client stays in the middle of that message meanwhile.
+    void holdAfter(int taken) { m_holdAfter = taken; }
+    bool holding() const { return m_holding; }
+    void release() { m_released = true; }
 
 private:
     void serve()
@@ -175,6 +180,14 @@ private:
                 mail.from = between(line);
                 say(c, "250 OK");
             } else if (verb == "RCPT") {
+                if (m_holdAfter >= 0 && int(mails().size()) >= m_holdAfter) {
+                    m_holding = true;
+                    while (!m_released && !m_stop) {
+                        pollfd none {-1, 0, 0};
+                        ::poll(&none, 0, 10);
+                    }
+                    m_holding = false;
+                }
                 const std::string to = between(line);
                 if (to.find("refused") != std::string::npos) {
                     say(c, "550 5.1.1 No such user here");
@@ -206,6 +219,9 @@ private:
     int m_listen = -1;
     int m_port = 0;
     std::atomic<bool> m_stop {false};
+    std::atomic<int> m_holdAfter {-1};
+    std::atomic<bool> m_holding {false};
+    std::atomic<bool> m_released {false};
     std::thread m_thread;
     std::mutex m_mutex;
     std::vector<ReceivedMail> m_mails;

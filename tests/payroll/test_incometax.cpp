@@ -41,13 +41,23 @@ TEST(IncomeTax, FlatAndProgressiveModes)
     EXPECT_DOUBLE_EQ(payroll::GetTNCN(TaxMode::Progressive, 12'000'000, {}), 0);
 }
 
-TEST(IncomeTax, TheWeightChoosesTheMode)
+TEST(IncomeTax, TheWeightChoosesTheModeRoundedHalfToEven)
 {
-    EXPECT_EQ(payroll::taxModeOfWeight(2), TaxMode::Flat10);
-    EXPECT_EQ(payroll::taxModeOfWeight(2.4), TaxMode::Flat10);
-    EXPECT_EQ(payroll::taxModeOfWeight(3), TaxMode::Flat20);
-    for (double w : {0.0, 1.0, 4.0, 255.0})
-        EXPECT_EQ(payroll::taxModeOfWeight(w), TaxMode::Progressive) << w;
+    const struct
+    {
+        double weight;
+        TaxMode mode;
+    } cases[] = {
+        {2, TaxMode::Flat10},        {2.4, TaxMode::Flat10},      {1.6, TaxMode::Flat10},
+        {2.5, TaxMode::Flat10},      // a half goes to the even 2
+        {1.5, TaxMode::Flat10},      // and 1.5 to 2 as well
+        {3, TaxMode::Flat20},        {3.4, TaxMode::Flat20},      {2.6, TaxMode::Flat20},
+        {3.5, TaxMode::Progressive}, // 4
+        {0, TaxMode::Progressive},   {0.5, TaxMode::Progressive}, {1, TaxMode::Progressive},
+        {4, TaxMode::Progressive},   {255, TaxMode::Progressive},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(payroll::taxModeOfWeight(c.weight), c.mode) << c.weight;
 }
 
 class IncomeTaxDb : public ::testing::TestWithParam<core::Engine>

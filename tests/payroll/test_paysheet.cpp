@@ -1,7 +1,9 @@
 // The monthly pay sheet's rules: columns, loading with cash columns, the tax after the formulas, saving, the
 // carry-over, and the month lock on every write.
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -324,6 +326,131 @@ TEST_P(PaySheet, ALockedMonthRefusesEveryWritePath)
     ASSERT_TRUE(sheet->XoaLuongThang().ok());
     EXPECT_EQ(monthRows(3, 2025), 0);
     EXPECT_EQ(monthRows(2, 2025), 1);
+}
+
+TEST_P(PaySheet, AColumnThatCannotComputeIsNamedAndTheSheetRefusesToSave)
+{
+    const struct
+    {
+        const char *taxable; // LL13's formula; LL15 "Thực lĩnh" reads it
+        const char *faults;  // the sheet's text, empty when every column computes
+    } cases[] = {
+        {"[11]+[12]", ""},
+        {"[ 11 ]+[12]", ""}, // references are trimmed as the editor's check trims them
+        {"[11]+[19]",
+         "Cột Thu nhập chịu thuế (LL13) không tính được: tham chiếu [19] không có trong bảng lương\n"
+         "Cột Thực lĩnh (LL15) không tính được: dùng cột Thu nhập chịu thuế (LL13) không tính được"},
+        {"[11]+[15]",
+         "Cột Thu nhập chịu thuế (LL13) không tính được: công thức tham chiếu vòng tròn\n"
+         "Cột Thực lĩnh (LL15) không tính được: công thức tham chiếu vòng tròn"},
+        {"[11]+*[12]", "Cột Thu nhập chịu thuế (LL13) không tính được: công thức không hợp lệ"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.taxable);
+        run(QStringLiteral("DELETE FROM kvLuongThang"));
+        amount(kAdmin, 3, 2025, "LL13", 123); // a stale amount of the column
+        run(QStringLiteral("UPDATE kvCachTinhLuong SET congthuc = :f WHERE MaBL = 'LM01' AND MaCot = 'LL13'"),
+             {{QStringLiteral(":f"), QString::fromLatin1(c.taxable)}});
+        ASSERT_TRUE(sheet->SetupGrid(QStringLiteral("LM01")).ok());
+        ASSERT_TRUE(load());
+        const int admin = rowOf(kAdmin);
+        type(admin, "LL11", QStringLiteral("10"));
+        type(admin, "LL12", QStringLiteral("20"));
+        const core::Status saved = sheet->SaveLuongThang();
+        if (!*c.faults) {
+            EXPECT_TRUE(sheet->columnFaults().empty());
+            EXPECT_EQ(grid.CellText(admin, col("LL13")), QStringLiteral("30"));
+            EXPECT_TRUE(saved.ok());
+            EXPECT_DOUBLE_EQ(stored(kAdmin, 3, 2025, "LL13"), 30);
+            continue;
+        }
+        EXPECT_TRUE(sheet->columnFaultsText().startsWith(u(c.faults))) << sheet->columnFaultsText().toStdString();
+        ASSERT_FALSE(saved.ok());
+        EXPECT_EQ(saved.error().message, sheet->columnFaultsText());
+        EXPECT_DOUBLE_EQ(stored(kAdmin, 3, 2025, "LL13"), 123);
+        EXPECT_DOUBLE_EQ(stored(kAdmin, 3, 2025, "LL11"), -1);
+    }
+}
+
+TEST_P(PaySheet, ANoteWithCharactersNoFieldHoldsIsRefusedBeforeAnythingIsWritten)
+{
+    const struct
+    {
+        QString note;
+        bool saved;
+    } cases[] = {
+        {u("Nghỉ phép\n2 ngày"), true},
+        {u("a") + QChar(0) + u("b"), false},
+        {u("a") + QChar(0xD800) + u("b"), false},
+        {u("chuông") + QChar(7), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.note.toStdString());
+        run(QStringLiteral("DELETE FROM kvLuongThang"));
+        ASSERT_TRUE(load());
+        const int cashier = rowOf(kCashier);
+        type(cashier, "LL11", QStringLiteral("100"));
+        ASSERT_TRUE(grid.UserEdit(cashier, sheet->columns().note, c.note));
+        const core::Status saved = sheet->SaveLuongThang();
+        EXPECT_EQ(saved.ok(), c.saved);
+        if (c.saved) {
+            EXPECT_EQ(text(QStringLiteral("SELECT Ghichu FROM kvLuongThang WHERE loai = 'GhiChu'")), c.note);
+            continue;
+        }
+        EXPECT_TRUE(saved.error().message.startsWith(u("Thông tin <<Ghi chú>> tại dòng: 2"))) << saved.error().message.toStdString();
+        EXPECT_EQ(monthRows(3, 2025), 0);
+    }
+}
+
+// Several workstations saving the first amounts of one month at once: every save succeeds and each cell is one
+// row (an UPDATE then INSERT collided on the key).
+TEST_P(PaySheet, FirstSavesOfAMonthAtOnceDoNotCollide)
+{
+    const core::ConnectionSettings settings = t->settings();
+    if (settings.engine == core::Engine::Sqlite)
+        GTEST_SKIP() << "the test database is in memory; SQLite writers queue on BEGIN IMMEDIATE";
+    constexpr int workers = 4;
+    std::atomic<int> ready {0};
+    std::atomic<int> failures {0};
+    std::vector<std::string> errors(workers);
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w) {
+        threads.emplace_back([&, w] {
+            core::Database other(QStringLiteral("paysave_%1").arg(w));
+            grid::SheetModel model;
+            if (!other.open(settings).ok()) {
+                ++failures;
+                ++ready;
+                return;
+            }
+            payroll::LuongThang own(other, model);
+            payroll::PaySheetRequest r;
+            r.unit = QStringLiteral("201");
+            r.thang = 5;
+            r.nam = 2025;
+            r.editable = true;
+            const bool loaded = own.SetupGrid(QStringLiteral("LM01")).ok() && own.LoadLuongThang(r).ok();
+            const int row = model.FindRow(kAdmin);
+            if (loaded && row > 0) {
+                model.UserEdit(row, model.ColumnIndex(QStringLiteral("LL11")), QString::number(1000 + w));
+                own.AfterEdit(row, model.ColumnIndex(QStringLiteral("LL11")));
+            }
+            ++ready;
+            for (int spin = 0; ready.load() < workers && spin < 1000000; ++spin)
+                std::this_thread::yield();
+            const core::Status saved = loaded ? own.SaveLuongThang() : core::Status(core::Error {0, QStringLiteral("load")});
+            if (!saved.ok()) {
+                ++failures;
+                errors[size_t(w)] = saved.error().message.toStdString();
+            }
+            other.close();
+        });
+    }
+    for (auto &t : threads)
+        t.join();
+    EXPECT_EQ(failures.load(), 0) << errors[0] << errors[1] << errors[2] << errors[3];
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvLuongThang WHERE thang = 5 AND mahs = '2010001' AND loai = 'LL11'")), 1);
+    EXPECT_GE(stored(kAdmin, 5, 2025, "LL11"), 1000);
 }
 
 TAMIVO_INSTANTIATE_ENGINES(PaySheet);

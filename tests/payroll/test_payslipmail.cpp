@@ -174,7 +174,7 @@ TEST_P(Payslip, LinesInTemplateOrderEscapedWithoutZerosNotesOrStrayTemplates)
     ASSERT_TRUE(db().exec(QStringLiteral("UPDATE udeTieuthuc SET ten = :t WHERE ma = 'LL11'"),
                           {{QStringLiteral(":t"), u("Lương <i>cơ bản</i> & thưởng")}})
                     .ok());
-    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE kvCachTinhLuong SET congthuc = '[11]+[12]<script>' WHERE MaBL = 'LM01'"
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE kvCachTinhLuong SET congthuc = '[11]+([12]<1)' WHERE MaBL = 'LM01'"
                                          " AND MaCot = 'LL13'"))
                     .ok());
     amount(QStringLiteral("2010002"), 3, "LL13", 9000000);
@@ -195,7 +195,7 @@ TEST_P(Payslip, LinesInTemplateOrderEscapedWithoutZerosNotesOrStrayTemplates)
     const qsizetype taxable = html.indexOf(u("Thu nhập chịu thuế&nbsp;"));
     EXPECT_GE(basic, 0);
     EXPECT_GT(taxable, basic);
-    EXPECT_TRUE(html.contains(QStringLiteral("[11]+[12]&lt;script&gt;&nbsp;")));
+    EXPECT_TRUE(html.contains(QStringLiteral("[11]+([12]&lt;1)&nbsp;")));
     EXPECT_TRUE(html.contains(QStringLiteral(">8 000 000&nbsp;")));
     EXPECT_TRUE(html.contains(QStringLiteral(">11</td>")));
     EXPECT_TRUE(html.contains(u("Cán bộ/Giáo viên: Lý Thị &lt;Thu&gt; &amp; Co")));
@@ -239,6 +239,40 @@ TEST_P(Payslip, SubjectHistoryKeepsTheTwentyNewest)
     EXPECT_EQ(list.value().front().subject, u("Lương tháng 25"));
     EXPECT_EQ(list.value().front().when, QStringLiteral("01/01/2025 08:00:25"));
     EXPECT_EQ(list.value().back().subject, u("Lương tháng 6"));
+}
+
+TEST_P(Payslip, AmountsOfATemplateThatCannotComputeAColumnAreNotMailed)
+{
+    amount(QStringLiteral("2010002"), 3, "LL11", 8000000);
+    const struct
+    {
+        const char *formula; // of LL15 "Thực lĩnh"
+        const char *why;     // empty: the payslip is made
+    } cases[] = {
+        {"[13]-[14]+[02]", ""},
+        {"[ 13 ]-[14]", ""},
+        {"[13]-[19]", "tham chiếu [19] không có trong bảng lương"}, // an item removed from the template
+        {"[13]-[15]", "công thức tham chiếu vòng tròn"},
+        {"[13]-*[14]", "công thức không hợp lệ"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.formula);
+        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE kvCachTinhLuong SET congthuc = :f WHERE MaBL = 'LM01' AND MaCot = 'LL15'"),
+                              {{QStringLiteral(":f"), QString::fromLatin1(c.formula)}})
+                        .ok());
+        auto html = payroll::GetNoiDungLuong(db(), request());
+        if (!*c.why) {
+            EXPECT_TRUE(html.ok());
+            continue;
+        }
+        ASSERT_FALSE(html.ok());
+        EXPECT_TRUE(html.error().message.contains(u("Cột Thực lĩnh (LL15) không tính được: ") + u(c.why)))
+            << html.error().message.toStdString();
+        // Without the amounts the note alone still goes.
+        payroll::PayslipRequest noteOnly = request();
+        noteOnly.noteOnly = true;
+        EXPECT_TRUE(payroll::GetNoiDungLuong(db(), noteOnly).ok());
+    }
 }
 
 TEST_P(Payslip, SenderCheckAndSecretKeptPerUser)
@@ -287,6 +321,49 @@ TEST_P(Payslip, SenderCheckAndSecretKeptPerUser)
     QFile::remove(other.filePath(QStringLiteral("mail.ini")));
     ASSERT_TRUE(QFile::copy(mine.filePath(QStringLiteral("mail.ini")), other.filePath(QStringLiteral("mail.ini"))));
     EXPECT_TRUE(payroll::MailSender(db(), other.path()).password(QStringLiteral("ketoan@gmail.com")).isEmpty());
+}
+
+TEST(PayslipSender, TypedSenderAndSubjectAreCheckedBeforeTheyAreStored)
+{
+    const QString longText(256, QLatin1Char('x'));
+    const struct
+    {
+        QString name;
+        QString address;
+        QString subject;
+        const char *refusal; // the field named, empty when accepted
+    } cases[] = {
+        {u("Phòng Tài vụ"), QStringLiteral("ketoan@gmail.com"), u("Lương tháng 3"), ""},
+        {u("Phòng Tài vụ"), QStringLiteral("ketoan@gmail.com"), QString(255, QLatin1Char('x')), ""},
+        {u("Phòng") + QChar(0) + u("Tài vụ"), QStringLiteral("ketoan@gmail.com"), u("Lương"), "Người gửi"},
+        {u("Phòng Tài vụ"), QStringLiteral("ketoan@gmail.com") + QChar(0xDC00), u("Lương"), "Email"},
+        {u("Phòng Tài vụ"), QStringLiteral("ketoan@gmail.com"), u("Lương\r\nBcc: x@y.z"), "Tiêu đề"},
+        {u("Phòng Tài vụ"), QStringLiteral("ketoan@gmail.com"), longText, "Tiêu đề"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.subject.left(20).toStdString());
+        const core::Status checked = payroll::MailSender::checkTexts(c.name, c.address, c.subject);
+        EXPECT_EQ(checked.ok(), !*c.refusal);
+        if (!checked.ok())
+            EXPECT_TRUE(checked.error().message.contains(u("<<") + u(c.refusal) + u(">>"))) << checked.error().message.toStdString();
+    }
+}
+
+TEST_P(Payslip, TheServerIsTheSendersOwnNotASharedRow)
+{
+    QTemporaryDir mine;
+    QTemporaryDir other;
+    ASSERT_TRUE(mine.isValid() && other.isValid());
+    // A shared row another user can write does not redirect anyone's password.
+    core::Config config(db(), QString());
+    ASSERT_TRUE(config.SaveConfigShared(QStringLiteral("emailmaychu"), QStringLiteral("smtp://127.0.0.1:2525")).ok());
+    payroll::MailSender sender(db(), mine.path());
+    EXPECT_EQ(sender.server(), QStringLiteral("smtps://smtp.gmail.com:465"));
+    EXPECT_FALSE(sender.saveServer(QStringLiteral("http://mail.truong.edu.vn")).ok());
+    ASSERT_TRUE(sender.saveServer(QStringLiteral(" smtp://mail.truong.edu.vn:587 ")).ok());
+    ASSERT_TRUE(sender.savePassword(QStringLiteral("ketoan@gmail.com"), QStringLiteral("pw")).ok());
+    EXPECT_EQ(payroll::MailSender(db(), mine.path()).server(), QStringLiteral("smtp://mail.truong.edu.vn:587"));
+    EXPECT_EQ(payroll::MailSender(db(), other.path()).server(), QStringLiteral("smtps://smtp.gmail.com:465"));
 }
 
 TAMIVO_INSTANTIATE_ENGINES(Payslip);
@@ -356,9 +433,12 @@ TEST(PayslipSend, OnlySmtpUrlsAndPlainTextOnlyToThisMachine)
         bool loopback;
     } cases[] = {
         {"smtps://smtp.gmail.com:465", true, false}, {"smtp://smtp.truong.edu.vn:587", true, false},
-        {"smtp://127.0.0.1:2525", true, true},       {"smtp://localhost:25", true, true},
+        {"smtp://127.0.0.1:2525", true, true},       {"smtp://127.0.0.2:25", true, true},
         {"smtp://[::1]:25", true, true},             {"http://smtp.gmail.com", false, false},
         {"smtp.gmail.com", false, false},            {"file:///etc/passwd", false, false},
+        // Names are not addresses: whatever they resolve to, plain text is not allowed towards them.
+        {"smtp://localhost:25", true, false},        {"smtp://127.evil.example:25", true, false},
+        {"smtp://127.0.0.1.evil.example:25", true, false}, {"smtp://10.0.0.1:25", true, false},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(payroll::checkServer(QString::fromLatin1(c.url)).ok(), c.accepted) << c.url;

@@ -97,6 +97,39 @@ TEST_P(PayTemplates, ChangingOrClearingAStoredItemLeavesNoGhostRow)
     EXPECT_EQ(codes(lm), QStringList({QStringLiteral("LL01")}));
 }
 
+TEST_P(PayTemplates, AUsedItemLeavesTheTemplateNeitherClearedNorReplaced)
+{
+    const QString lm = QStringLiteral("LM01");
+    // Rows: LL01 (used by a saved month), LL02 (unused). Each case starts from that template.
+    const struct
+    {
+        const char *first;  // the item given to LL01's row
+        const char *second; // the item given to LL02's row
+        bool refusedRow1;   // refused, naming row 1
+        const char *after;  // the template's items afterwards
+    } cases[] = {
+        {"LL05", "LL02", true, "LL01 LL02"},  // another item on the used row
+        {"", "LL02", true, "LL01 LL02"},      // the used row cleared
+        {"LL02", "LL01", false, "LL02 LL01"}, // the two swapped: LL01 stays in the template
+        {"LL01", "LL05", false, "LL01 LL05"}, // the unused row takes another item
+        {"LL01", "", false, "LL01"},          // the unused row cleared
+    };
+    savedMonth("LL01", "LM01");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.first) + "/" + c.second);
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM kvCachTinhLuong")).ok());
+        auto saved = payroll::SaveBangLuongCT(db(), lm, {row("LL01"), row("LL02")});
+        ASSERT_TRUE(saved.ok());
+        auto changed = payroll::SaveBangLuongCT(db(), lm, {row(c.first, "", saved.value().at(0)), row(c.second, "", saved.value().at(1))});
+        EXPECT_EQ(!changed.ok(), c.refusedRow1);
+        if (!changed.ok()) {
+            EXPECT_EQ(changed.error().code, 1);
+            EXPECT_EQ(changed.error().message, QString::fromUtf8("Cột này đã định nghĩa lương tháng 3/2025\nnên không xóa được"));
+        }
+        EXPECT_EQ(codes(lm).join(QLatin1Char(' ')), QString::fromLatin1(c.after));
+    }
+}
+
 TEST_P(PayTemplates, DeleteAndPasteRespectSavedMonths)
 {
     ASSERT_TRUE(payroll::SaveBangLuongCT(db(), QStringLiteral("LM01"), {row("LL01"), row("LL02", "[01]/2")}).ok());

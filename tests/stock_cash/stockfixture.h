@@ -1,12 +1,40 @@
 #pragma once
 
+#include <memory>
+
 #include <QDate>
+#include <QTemporaryDir>
+
+#include "core/schema.h"
 
 #include "stock_cash/stockvoucher.h"
 #include "tests/fixtures/schooltest.h"
+#include "tests/support/testdb.h"
 
 namespace stock_test {
 
+// A database several connections of a test share, as workstations share the school's: a migrated SQLite file,
+// or a schema of its own on the test PostgreSQL server.
+struct SharedDatabase
+{
+    QTemporaryDir dir;
+    core::ConnectionSettings settings;
+    std::unique_ptr<testing_support::TestDatabase> server;
+    core::Database setup {QStringLiteral("shared_setup")};
+
+    bool open(core::Engine engine)
+    {
+        if (engine == core::Engine::Sqlite) {
+            settings.engine = core::Engine::Sqlite;
+            settings.sqliteFile = dir.filePath(QStringLiteral("shared.db"));
+            return setup.open(settings).ok() && core::applyMigrations(setup).ok();
+        }
+        server = std::make_unique<testing_support::TestDatabase>(core::Engine::Postgres);
+        settings = server->settings();
+        return server->ok();
+    }
+    ~SharedDatabase() { setup.close(); }
+};
 
 
 // The small school's stock items VU01 (Áo sơ mi) and VU02 (Quần âu), and helpers to write vouchers.

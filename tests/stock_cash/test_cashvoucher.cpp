@@ -1,12 +1,19 @@
 // Cash vouchers: numbering in a receipt book, the save's checks in their order, renumbering and authorship,
 // deleting, and the list with its filters.
 
+#include <atomic>
+#include <thread>
+
 #include <QTemporaryDir>
 
 #include "core/inifile.h"
+#include "core/numberformat.h"
+#include "core/schema.h"
 #include "stock_cash/cashlist.h"
 #include "stock_cash/cashvoucher.h"
 #include "tests/fixtures/schooltest.h"
+#include "tests/stock_cash/stockfixture.h"
+#include "tests/support/testdb.h"
 
 using testing_support::u;
 namespace school = testing_support::school;
@@ -114,7 +121,16 @@ TEST_P(CashVouchers, TheSaveChecksInOrderAndWritesNothingWhenRefused)
         {"no number before no amount", [](CashVoucherForm &f) { f.number.clear(); f.amountText.clear(); },
          u("Thiếu số chứng từ")},
         {"amount 0", [](CashVoucherForm &f) { f.amountText = QStringLiteral("0"); }, u("Thiếu số tiền")},
-        {"amount not a number", [](CashVoucherForm &f) { f.amountText = QStringLiteral("abc"); }, u("Thiếu số tiền")},
+        {"amount not a number", [](CashVoucherForm &f) { f.amountText = QStringLiteral("abc"); },
+         core::readAmount(QStringLiteral("abc")).refusal},
+        {"amount with a decimal part", [](CashVoucherForm &f) { f.amountText = QStringLiteral("1.5"); },
+         core::readAmount(QStringLiteral("1.5")).refusal},
+        {"a NUL in the representative", [](CashVoucherForm &f) { f.representative = QStringLiteral("A") + QChar(0); },
+         u("Thông tin <<Đại diện>> có ký tự không hợp lệ (U+0000).")},
+        {"a description longer than its column", [](CashVoucherForm &f) { f.description = QString(226, QLatin1Char('x')); },
+         u("Thông tin <<Ghi chú>> dài quá 225 ký tự.")},
+        {"a lone surrogate in the book", [](CashVoucherForm &f) { f.book = QStringLiteral("KH") + QChar(0xD800); },
+         u("Thông tin <<Quyển>> có ký tự không hợp lệ (U+D800).")},
         {"no person on a receipt", [](CashVoucherForm &f) { f.personText.clear(); f.date = QDate(); },
          u("Thiếu: Nhận của:")},
         {"no person on a payment", [](CashVoucherForm &f) { f.kind = kCashPaymentKind; f.personText = QStringLiteral(" "); },
@@ -187,6 +203,57 @@ TEST_P(CashVouchers, ANumberInUseIsRefusedForNewAndRenumberedVouchers)
     EXPECT_TRUE(save(second).saved());
     EXPECT_EQ(text(QStringLiteral("SELECT soct FROM kvPhieuThuChi WHERE ID = :id"), {{QStringLiteral(":id"), two.id}}),
               QStringLiteral("KH01/3"));
+}
+
+TEST_P(CashVouchers, EveryWayOfTypingAnAmountStoresTheAmountShown)
+{
+    int number = 0;
+    for (const char *typed : {"1.500.000", "1,500,000", "1 500 000", "1500000", " 1.500.000 "}) {
+        SCOPED_TRACE(typed);
+        CashVoucherForm f = form();
+        f.number = QString::number(++number);
+        f.amountText = QString::fromLatin1(typed);
+        const CashSaveResult r = save(f);
+        ASSERT_TRUE(r.saved()) << r.refusal.toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT SoTien FROM kvPhieuThuChi WHERE ID = :id"), {{QStringLiteral(":id"), r.id}}),
+                  1500000);
+    }
+}
+
+TEST_P(CashVouchers, AProposedNumberTakenMeanwhileMovesOnATypedOneIsRefused)
+{
+    const fees::BookRange range {QStringLiteral("KH01"), 1, 3};
+    saved(QStringLiteral("KH01"), 1);
+    CashVoucherForm typed = form();
+    typed.range = range;
+    EXPECT_EQ(save(typed).refusal, u("Số chứng từ đã tồn tại"));
+
+    CashVoucherForm proposed = form();
+    proposed.proposed = true;
+    proposed.range = range;
+    const CashSaveResult moved = save(proposed);
+    ASSERT_TRUE(moved.saved()) << moved.refusal.toStdString();
+    EXPECT_EQ(moved.number, 2);
+    EXPECT_EQ(text(QStringLiteral("SELECT soct FROM kvPhieuThuChi WHERE ID = :id"), {{QStringLiteral(":id"), moved.id}}),
+              QStringLiteral("KH01/2"));
+    EXPECT_EQ(save(proposed).number, 3);
+    // The book holds 1 to 3: the next proposal that clashes finds it full and writes nothing.
+    EXPECT_EQ(save(proposed).refusal, kBookFullText);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), 3);
+}
+
+TEST_P(CashVouchers, TheSchemaRefusesANumberTwiceInABookAlsoWithoutABook)
+{
+    for (const QString &book : {QStringLiteral("KH01"), QString()}) {
+        SCOPED_TRACE(book.toStdString());
+        saved(book, 7);
+        auto again = db().exec(QStringLiteral("INSERT INTO kvPhieuThuChi (soct, So, Quyen) VALUES ('x', 7, :q)"),
+                               {{QStringLiteral(":q"), book}});
+        EXPECT_FALSE(again.ok());
+    }
+    // A voucher of an empty book and one of no book (NULL) share the empty code.
+    auto nullBook = db().exec(QStringLiteral("INSERT INTO kvPhieuThuChi (soct, So, Quyen) VALUES ('y', 7, NULL)"));
+    EXPECT_FALSE(nullBook.ok());
 }
 
 TEST_P(CashVouchers, OnlyTheCreatorSavesOrDeletesAVoucher)
@@ -285,6 +352,81 @@ TEST_P(CashVouchers, TheListFiltersByKindPeriodItemCreatorAndPerson)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CashVouchers, ::testing::ValuesIn(testing_support::testEngines()),
+                         [](const auto &info) { return testing_support::engineName(info.param); });
+
+// Cashiers on several workstations save into one book at once: every number of the book exactly once.
+class CashConcurrency : public ::testing::TestWithParam<core::Engine>
+{
+};
+
+TEST_P(CashConcurrency, EveryNumberOnceAndTheBookFillsExactly)
+{
+    stock_test::SharedDatabase shared;
+    ASSERT_TRUE(shared.open(GetParam()));
+    const core::ConnectionSettings settings = shared.settings;
+    constexpr int workers = 4;
+    constexpr int attempts = 15;
+    constexpr int bookSize = 50;   // fewer than workers * attempts
+    std::atomic<int> savedCount {0};
+    std::atomic<int> fullCount {0};
+    std::atomic<int> otherErrors {0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w) {
+        threads.emplace_back([&, w] {
+            core::Database db(QStringLiteral("cash_conc_%1").arg(w));
+            if (!db.open(settings).ok()) {
+                ++otherErrors;
+                return;
+            }
+            // The empty book, the default, numbers as any other.
+            const fees::BookRange range {QString(), 1, bookSize};
+            for (int i = 0; i < attempts; ++i) {
+                auto proposal = stock_cash::GetsoCTuMax(db, range, 0);
+                if (!proposal.ok()) {
+                    ++otherErrors;
+                    continue;
+                }
+                CashVoucherForm f;
+                f.kind = i % 2 ? kCashPaymentKind : kCashReceiptKind;
+                f.number = proposal.value().boxText;
+                f.proposed = true;
+                f.range = range;
+                f.date = QDate(2025, 3, 5);
+                f.personKey = school::studentAnh;
+                f.personText = QStringLiteral("A");
+                f.itemKey = QStringLiteral("TH01");
+                f.amountText = QStringLiteral("1.500.000");
+                auto r = LuuThuChi(db, f, school::staffCashier);
+                if (!r.ok())
+                    ++otherErrors;
+                else if (r.value().saved())
+                    ++savedCount;
+                else if (r.value().refusal == kBookFullText)
+                    ++fullCount;
+                else
+                    ++otherErrors;
+            }
+            db.close();
+        });
+    }
+    for (auto &t : threads)
+        t.join();
+
+    core::Database check(QStringLiteral("cash_conc_check"));
+    ASSERT_TRUE(check.open(settings).ok());
+    EXPECT_EQ(otherErrors.load(), 0);
+    EXPECT_EQ(savedCount.load(), bookSize);
+    EXPECT_EQ(fullCount.load(), workers * attempts - bookSize);
+    auto numbers = check.query(QStringLiteral("SELECT So FROM kvPhieuThuChi ORDER BY So"));
+    ASSERT_TRUE(numbers.ok());
+    ASSERT_EQ(numbers.value().size(), bookSize);
+    for (int i = 0; i < bookSize; ++i)
+        EXPECT_EQ(numbers.value().value(i, 0).toInt(), i + 1);
+    EXPECT_EQ(check.scalar(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi WHERE SoTien <> 1500000")).value().toInt(), 0);
+    check.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CashConcurrency, ::testing::ValuesIn(testing_support::testEngines()),
                          [](const auto &info) { return testing_support::engineName(info.param); });
 
 } // namespace

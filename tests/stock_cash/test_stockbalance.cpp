@@ -122,6 +122,34 @@ TEST_P(StockBalance, ItemStatementListsTheItemsLinesOfThePeriod)
     EXPECT_TRUE(none.value().isEmpty());
 }
 
+TEST(StockBalanceRow, ARowAddsUpAsPrinted)
+{
+    struct Case
+    {
+        const char *name;
+        double openingQty, openingValue, closingQty, closingValue;
+        bool openingShown, closingShown;
+    };
+    const Case cases[] = {
+        {"stock left", 2, 160000, 3, 249000, true, true},
+        {"an opening residue with no quantity", 0, 3, 0, 3, true, true},
+        {"nothing left, nothing owed", 0, 0, 0, 0, false, false},
+        {"a negative closing quantity with a positive value", 1, 80000, -2, 40000, true, false},
+        {"a negative closing quantity with a negative value", 1, 80000, -2, -86000, true, true},
+        {"a negative opening quantity", -1, -80000, 4, 320000, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        BalanceRow row;
+        row.openingQty = c.openingQty;
+        row.openingValue = c.openingValue;
+        row.closingQty = c.closingQty;
+        row.closingValue = c.closingValue;
+        EXPECT_EQ(row.openingValueShown(), c.openingShown);
+        EXPECT_EQ(row.closingValueShown(), c.closingShown);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StockBalance, ::testing::ValuesIn(testing_support::testEngines()));
 
 } // namespace

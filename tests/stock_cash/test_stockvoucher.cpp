@@ -1,8 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <thread>
+
+#include <QTemporaryDir>
+
+#include "core/schema.h"
+#include "stock_cash/numbering.h"
+
 #include "stock_cash/cashlist.h"
 #include "stock_cash/stockvoucher.h"
 #include "tests/stock_cash/stockfixture.h"
+#include "tests/support/testdb.h"
 
 using stock_cash::kGoodsIssue;
 using stock_cash::kGoodsReceipt;
@@ -132,6 +143,70 @@ TEST_P(StockVoucherSave, CostIsQuantityTimesTheRoundedUnitCostAndSurvivesAReload
     EXPECT_EQ(count(gtvon, {{QStringLiteral(":id"), issue}, {QStringLiteral(":tt"), 2}}), 12);
 }
 
+TEST_P(StockVoucherSave, ALineSavedWithQuantityZeroKeepsItsUnitCost)
+{
+    const qint64 issue = save(voucher(kGoodsIssue, QStringLiteral("X01/1"), QDate(2025, 1, 3),
+                                      {line(QStringLiteral("VU01"), 0, 100000, 83000)}));
+    auto loaded = stock_cash::loadStockVoucher(db(), issue);
+    ASSERT_TRUE(loaded.ok());
+    StockVoucher v = loaded.value();
+    ASSERT_EQ(v.lines.size(), 1);
+    EXPECT_EQ(v.lines[0].unitCost, 83000);
+    v.lines[0].quantity = 2;
+    ASSERT_TRUE(stock_cash::LuuCT(db(), v, school::staffCashier).ok());
+    EXPECT_EQ(count(QStringLiteral("SELECT GTVON FROM kvCT_NhapXuat WHERE maphieu = :id"), {{QStringLiteral(":id"), issue}}),
+              166000);
+}
+
+TEST_P(StockVoucherSave, AProposedNumberTakenMeanwhileMovesOnATypedOneIsRefused)
+{
+    save(voucher(kGoodsReceipt, QStringLiteral("N03/1"), QDate(2025, 3, 2), {line(QStringLiteral("VU01"), 1, 80000)}));
+    StockVoucher typed = voucher(kGoodsReceipt, QStringLiteral("N03/1"), QDate(2025, 3, 4), {line(QStringLiteral("VU02"), 1, 1)});
+    const core::Status refused = stock_cash::LuuCT(db(), typed, school::staffCashier);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message, u("Số chứng từ này đã có"));
+
+    StockVoucher proposed = typed;
+    proposed.proposed = true;
+    ASSERT_TRUE(stock_cash::LuuCT(db(), proposed, school::staffCashier).ok());
+    EXPECT_EQ(proposed.number, QStringLiteral("N03/2"));
+    EXPECT_FALSE(proposed.proposed);
+    EXPECT_EQ(headers(), 2);
+}
+
+TEST_P(StockVoucherSave, TextsAndNumbersAreCheckedBeforeAnythingIsWritten)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(StockVoucher &)> edit;
+        QString message;
+    };
+    const Case cases[] = {
+        {"a NUL in the note", [](StockVoucher &v) { v.description = QStringLiteral("a") + QChar(0); },
+         u("Thông tin <<Ghi chú>> có ký tự không hợp lệ (U+0000).")},
+        {"a line note too long", [](StockVoucher &v) { v.lines[0].note = QString(256, QLatin1Char('x')); },
+         u("Thông tin <<Ghi chú>> tại dòng: 1 dài quá 255 ký tự.")},
+        {"a lone surrogate in the number", [](StockVoucher &v) { v.number = QStringLiteral("N") + QChar(0xDC00); },
+         u("Thông tin <<Số CT>> có ký tự không hợp lệ (U+DC00).")},
+        {"a quantity beyond any amount", [](StockVoucher &v) { v.lines[0].quantity = 1e300; },
+         u("Số lượng hoặc đơn giá tại dòng: 1 không hợp lệ.")},
+        {"a price that is no number", [](StockVoucher &v) { v.lines[0].unitPrice = std::nan(""); },
+         u("Số lượng hoặc đơn giá tại dòng: 1 không hợp lệ.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        StockVoucher v = voucher(kGoodsReceipt, QStringLiteral("N03/1"), QDate(2025, 3, 2), {line(QStringLiteral("VU01"), 1, 1)});
+        c.edit(v);
+        const core::Status saved = stock_cash::LuuCT(db(), v, school::staffCashier);
+        ASSERT_FALSE(saved.ok());
+        EXPECT_EQ(saved.error().code, stock_cash::kStockCheckFailed);
+        EXPECT_EQ(saved.error().message, c.message);
+    }
+    EXPECT_EQ(headers(), 0);
+    EXPECT_EQ(lines(), 0);
+}
+
 TEST_P(StockVoucherSave, AFailureHalfWayLeavesNothingAndARetryWritesOneVoucher)
 {
     StockVoucher v = voucher(kGoodsReceipt, QStringLiteral("N03/1"), QDate(2025, 3, 2),
@@ -225,5 +300,68 @@ TEST_P(StockVoucherSave, TheStaffChoiceListsStockVoucherCreatorsThenTheCurrentUs
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StockVoucherSave, ::testing::ValuesIn(testing_support::testEngines()));
+
+// Storekeepers on several workstations save vouchers of one month at once, each with the number proposed when
+// the window opened: every save succeeds, under numbers given once each.
+class StockConcurrency : public ::testing::TestWithParam<core::Engine>
+{
+};
+
+TEST_P(StockConcurrency, EverySaveGetsItsOwnNumber)
+{
+    stock_test::SharedDatabase shared;
+    ASSERT_TRUE(shared.open(GetParam()));
+    const core::ConnectionSettings settings = shared.settings;
+    constexpr int workers = 4;
+    constexpr int attempts = 15;
+    std::atomic<int> savedCount {0};
+    std::atomic<int> failures {0};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w) {
+        threads.emplace_back([&, w] {
+            core::Database db(QStringLiteral("stock_conc_%1").arg(w));
+            if (!db.open(settings).ok()) {
+                ++failures;
+                return;
+            }
+            for (int i = 0; i < attempts; ++i) {
+                const int kind = i % 2 ? kGoodsIssue : kGoodsReceipt;
+                QString prefix;
+                auto number = stock_cash::GetSoCT(db, kind == kGoodsIssue ? stock_cash::VoucherKind::GoodsIssue
+                                                                          : stock_cash::VoucherKind::GoodsReceipt,
+                                                  3, prefix);
+                if (!number.ok()) {
+                    ++failures;
+                    continue;
+                }
+                StockVoucher v;
+                v.kind = kind;
+                v.number = number.value();
+                v.date = QDate(2025, 3, 2);
+                v.lines = {{0, QStringLiteral("VU01"), {}, {}, 1, 1000, 1000, {}}};
+                v.proposed = true;
+                if (stock_cash::LuuCT(db, v, school::staffCashier).ok())
+                    ++savedCount;
+                else
+                    ++failures;
+            }
+            db.close();
+        });
+    }
+    for (auto &t : threads)
+        t.join();
+
+    core::Database check(QStringLiteral("stock_conc_check"));
+    ASSERT_TRUE(check.open(settings).ok());
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(savedCount.load(), workers * attempts);
+    EXPECT_EQ(check.scalar(QStringLiteral("SELECT COUNT(DISTINCT soct) FROM kvPhieuNhapXuat")).value().toInt(),
+              workers * attempts);
+    EXPECT_EQ(check.scalar(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat")).value().toInt(), workers * attempts);
+    check.close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StockConcurrency, ::testing::ValuesIn(testing_support::testEngines()),
+                         [](const auto &info) { return testing_support::engineName(info.param); });
 
 } // namespace

@@ -3,7 +3,11 @@
 #include <QCryptographicHash>
 #include <QDate>
 
+#include "core/config.h"
 #include "core/database.h"
+#include "core/startup.h"
+#include "grid/sheetmodel.h"
+#include "payroll/paysheet.h"
 #include "tests/support/testdb.h"
 #include "tools/demoschool.h"
 
@@ -135,6 +139,7 @@ TEST_P(DemoSchool, ReceiptsMatchTheirLinesAndTheHabits)
 {
     demo::DemoOptions options;
     options.students = 100;
+    options.firstYear = 2024;
     ASSERT_TRUE(demo::buildDemoSchool(db(), options).ok());
 
     // Every receipt's amount is the sum of its lines; numbers are unique in their book and inside its range.
@@ -169,6 +174,114 @@ TEST_P(DemoSchool, ReceiptsMatchTheirLinesAndTheHabits)
     // Cashiers cannot log in until the administrator gives them a password.
     EXPECT_EQ(count("SELECT COUNT(*) FROM udeHosoGV WHERE account <> '' AND matkhau <> '!'"), 0);
 }
+
+TEST(DemoSchoolYear, TheSchoolYearOfADay)
+{
+    const struct
+    {
+        QDate day;
+        int firstYear;
+    } cases[] = {
+        {QDate(2026, 12, 14), 2026}, {QDate(2026, 9, 1), 2026}, {QDate(2026, 8, 31), 2025},
+        {QDate(2027, 1, 1), 2026},   {QDate(2024, 2, 29), 2023},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(demo::schoolYearOf(c.day), c.firstYear) << c.day.toString(Qt::ISODate).toStdString();
+    // Options left alone name today's school year and reach today.
+    const demo::DemoOptions options;
+    EXPECT_EQ(options.firstYear, demo::schoolYearOf(QDate::currentDate()));
+    EXPECT_EQ(options.until, QDate::currentDate());
+}
+
+// A school generated on 14 December 2025, in the middle of its school year.
+class DemoSchoolMidYear : public DemoSchool
+{
+protected:
+    void SetUp() override
+    {
+        DemoSchool::SetUp();
+        if (HasFatalFailure())
+            return;
+        options.students = 700;
+        options.firstYear = 2025;
+        options.until = QDate(2025, 12, 14);
+        auto made = demo::buildDemoSchool(db(), options);
+        ASSERT_TRUE(made.ok()) << made.error().message.toStdString();
+        summary = made.value();
+    }
+    demo::DemoOptions options;
+    demo::DemoSummary summary;
+};
+
+TEST_P(DemoSchoolMidYear, ReceiptsReachTheDayAndEveryCashierHasABookWithRoom)
+{
+    // The month of the day is charged and collected; nothing is collected after the day.
+    EXPECT_GT(count("SELECT COUNT(*) FROM udeHocPhiThang WHERE Thang = 12 AND Nam = 2025"), 0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM udeHocPhi WHERE dot = 12 AND nam = 2025"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM udeHocPhi WHERE nam * 100 + dot > 202512"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM udeHocPhi WHERE dot = 12 AND nam = 2025 AND ngayCT >= '2025-12-15'"), 0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM udeHocPhiThang WHERE Thang = 8 AND Nam = 2026"), 0);   // charged ahead
+
+    // Both cashiers have a book of the year with numbers left.
+    const char *roomLeft = "SELECT COUNT(*) FROM udeQuyenThu q WHERE q.nam = 2025 AND COALESCE((SELECT MAX(h.So)"
+                           " FROM udeHocPhi h WHERE h.Quyen = q.ma), 0) < q.SoBatdau + q.soPhieu - 1";
+    EXPECT_GE(count(roomLeft), 2);
+    EXPECT_GT(count("SELECT COUNT(*) FROM udeQuyenThu"), 2);
+    EXPECT_EQ(summary.books, count("SELECT COUNT(*) FROM udeQuyenThu"));
+}
+
+TEST_P(DemoSchoolMidYear, TheSchoolIsNamedAndItsStaffHaveExampleAddresses)
+{
+    auto org = core::loadOrgIdentity(db());
+    ASSERT_TRUE(org.ok());
+    EXPECT_FALSE(org.value().orgName.isEmpty());
+    EXPECT_FALSE(org.value().schoolName().isEmpty());
+    EXPECT_FALSE(org.value().address.isEmpty());
+    EXPECT_FALSE(org.value().phone.isEmpty());
+    EXPECT_FALSE(core::Config(db(), QString()).GetConfigShared(QStringLiteral("tengoitruong"), QString()).valueOr(QString()).isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM udeHosoGV WHERE email LIKE '%@example.org'"), 3 + 3 * summary.units);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM udeHosoGV WHERE upper(COALESCE(account, '')) <> 'ADMIN'"
+                    " AND (email IS NULL OR email NOT LIKE '%@example.org')"),
+              0);
+}
+
+TEST_P(DemoSchoolMidYear, ThePaySheetComputesItsTemplate)
+{
+    EXPECT_EQ(count("SELECT COUNT(*) FROM kvLuongThang WHERE nam * 100 + thang > 202512"), 0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM kvLuongThang WHERE nam = 2025 AND thang = 9"), 0);
+    EXPECT_EQ(summary.payAmounts, count("SELECT COUNT(*) FROM kvLuongThang"));
+
+    grid::SheetModel grid;
+    payroll::LuongThang sheet(db(), grid);
+    ASSERT_TRUE(sheet.SetupGrid(QStringLiteral("LM01")).ok());
+    payroll::PaySheetRequest request;
+    request.unit = QStringLiteral("101");
+    request.thang = 12;
+    request.nam = 2025;
+    auto loaded = sheet.LoadLuongThang(request);
+    ASSERT_TRUE(loaded.ok() && loaded.value());
+    const QStringList staff = sheet.loadedStaff();
+    ASSERT_EQ(staff.size(), 3);
+    for (const char *computed : {"LL03", "LL04", "LL05"}) {
+        const QString key = QString::fromLatin1(computed);
+        EXPECT_FALSE(grid.ColumnFormula(key).isEmpty()) << computed;
+        EXPECT_TRUE(grid.ColumnFormulaError(key).isEmpty()) << computed << grid.ColumnFormulaError(key).toStdString();
+    }
+    for (int row = 2; row <= staff.size() + 1; ++row) {
+        const double base = grid.CellValue(row, QStringLiteral("LL01"));
+        const double allowance = grid.CellValue(row, QStringLiteral("LL02"));
+        EXPECT_GT(base, 0);
+        EXPECT_DOUBLE_EQ(grid.CellValue(row, QStringLiteral("LL05")), base + allowance - base * 0.105) << row;
+        auto stored = db().scalar(QStringLiteral("SELECT SoTien FROM kvLuongThang WHERE mahs = :m AND nam = 2025"
+                                                 " AND thang = 12 AND loai = 'LL05'"),
+                                  {{QStringLiteral(":m"), grid.RowKey(row)}});
+        ASSERT_TRUE(stored.ok());
+        EXPECT_DOUBLE_EQ(stored.value().toDouble(), grid.CellValue(row, QStringLiteral("LL05")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DemoSchoolMidYear, ::testing::ValuesIn(testing_support::testEngines()),
+                         [](const auto &info) { return testing_support::engineName(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Engines, DemoSchool, ::testing::ValuesIn(testing_support::testEngines()),
                          [](const auto &info) { return testing_support::engineName(info.param); });

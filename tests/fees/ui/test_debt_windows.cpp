@@ -244,6 +244,7 @@ TEST_P(DebtWindowsTest, ScreenshotsFromTheDemoSchool)
         GTEST_SKIP() << "no artifact folder";
     demo::DemoOptions options;
     options.students = 160;
+    options.firstYear = 2024;
     DebtWindows s(GetParam(), [options](core::Database &db) -> core::Status {
         auto built = demo::buildDemoSchool(db, options);
         if (!built.ok())

@@ -183,7 +183,7 @@ TEST_P(PayslipMailWindow, SendingMarksEachRowAndKeepsThePasswordOnlyAfterASucces
     PayrollWindows s(GetParam());
     ASSERT_TRUE(s.env.ok());
     core::Config config(s.env.db(), QString());
-    ASSERT_TRUE(config.SaveConfigShared(QStringLiteral("emailmaychu"), server.url()).ok());
+    ASSERT_TRUE(payroll::MailSender(s.env.db()).saveServer(server.url()).ok());
     ASSERT_TRUE(config.SaveConfigShared(QStringLiteral("emailmien"), QStringLiteral("truong.edu.vn")).ok());
     ASSERT_TRUE(s.env.db().exec(QStringLiteral("UPDATE udeHosoGV SET email = 'refused@truong.edu.vn' WHERE mahs = :m"),
                                 {{QStringLiteral(":m"), kAdmin}})

@@ -12,12 +12,14 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "core/config.h"
 #include "core/inifile.h"
+#include "core/numberformat.h"
 #include "grid/ui/datebox.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
@@ -164,10 +166,11 @@ TEST_P(CashWindows, NewWithAFailingSaveKeepsTheFormAndItsEdits)
     ASSERT_NE(first, nullptr);
     first->Cmd_Click(NB_ThuChi::Save);
     ASSERT_GT(first->voucherId(), 0);
-    // A second dialog proposed the same number before the first one saved.
+    // A second dialog where the user typed the number the first one took: refused, never moved on.
     NB_ThuChi *d = typedPayment();
     ASSERT_NE(d, nullptr);
-    d->numberBox().setText(QStringLiteral("1"));
+    d->numberBox().selectAll();
+    QTest::keyClicks(&d->numberBox(), QStringLiteral("1"));
     env->messages().answerNext(true);
     d->Cmd_Click(NB_ThuChi::New);
     EXPECT_EQ(env->messages().lastText(), u("Số chứng từ đã tồn tại"));
@@ -179,6 +182,106 @@ TEST_P(CashWindows, NewWithAFailingSaveKeepsTheFormAndItsEdits)
     d->Cmd_Click(NB_ThuChi::Close);
     EXPECT_FALSE(d->closed());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), 1);
+}
+
+TEST_P(CashWindows, AnAmountTypedWithGroupMarksIsSavedAsShownAlsoWithF2InTheBox)
+{
+    const struct
+    {
+        const char *typed;
+        bool saved;
+    } cases[] = {{"1.500.000", true}, {"1,500,000", true}, {"1 500 000", true}, {"1500000", true}, {"1.5", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        NB_ThuChi *d = typedPayment();
+        ASSERT_NE(d, nullptr);
+        const qlonglong before = count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi"));
+        d->amountBox().clear();
+        d->amountBox().setFocus();
+        QTest::keyClicks(&d->amountBox(), QString::fromLatin1(c.typed));
+        env->messages().clear();
+        QTest::keyClick(&d->amountBox(), Qt::Key_F2);
+        if (c.saved) {
+            ASSERT_GT(d->voucherId(), 0);
+            EXPECT_EQ(count(QStringLiteral("SELECT SoTien FROM kvPhieuThuChi WHERE ID = %1").arg(d->voucherId())), 1500000);
+            EXPECT_EQ(d->amountBox().text(), QStringLiteral("1 500 000"));
+            EXPECT_FALSE(d->isChanged());
+        } else {
+            EXPECT_EQ(d->voucherId(), 0);
+            EXPECT_EQ(env->messages().lastText(), core::readAmount(QStringLiteral("1.5")).refusal);
+            EXPECT_EQ(d->amountBox().text(), QStringLiteral("1.5"));
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), before);
+        }
+        env->messages().answerNext(false);
+        QTest::keyClick(d, Qt::Key_Escape);
+        EXPECT_TRUE(d->closed());
+    }
+}
+
+TEST_P(CashWindows, ABottomNoteWithAForbiddenCharacterStopsTheSave)
+{
+    NB_ThuChi *d = typedPayment();
+    ASSERT_NE(d, nullptr);
+    d->noteBox().setText(QStringLiteral("a") + QChar(0x0001));
+    QTest::mouseClick(d->button(NB_ThuChi::Save), Qt::LeftButton);
+    EXPECT_EQ(d->voucherId(), 0);
+    EXPECT_EQ(env->messages().lastText(), u("Thông tin <<In thêm ghi chú cuối phiếu>> có ký tự không hợp lệ (U+0001)."));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), 0);
+}
+
+TEST_P(CashWindows, AProposedNumberTakenMeanwhileMovesOnAndTheBoxShowsIt)
+{
+    NB_ThuChi *first = typedPayment();
+    NB_ThuChi *second = typedPayment();
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(second->numberBox().text(), QStringLiteral("1"));
+    QTest::mouseClick(first->button(NB_ThuChi::Save), Qt::LeftButton);
+    ASSERT_GT(first->voucherId(), 0);
+    QTest::mouseClick(second->button(NB_ThuChi::Save), Qt::LeftButton);
+    ASSERT_GT(second->voucherId(), 0);
+    EXPECT_EQ(second->numberBox().text(), QStringLiteral("2"));
+    EXPECT_EQ(count(QStringLiteral("SELECT So FROM kvPhieuThuChi WHERE ID = %1").arg(second->voucherId())), 2);
+}
+
+TEST(CashVoucherForm, TheLowerHalfSitsAtTheDesignPlacesAndNoTwoTextsOverlap)
+{
+    stock_cash::CashPrintData data;
+    data.input.description = QStringLiteral("x");
+    const report::ReportDefinition definition = stock_cash::cashVoucherReportDefinition(data);
+    ASSERT_EQ(definition.detailRows.size(), 2u);
+    const std::vector<report::ReportItem> &items = definition.detailRows.front().items;
+    auto find = [&](const QString &name) -> const report::ReportItem * {
+        for (const report::ReportItem &item : items)
+            if (item.name == name)
+                return &item;
+        return nullptr;
+    };
+    // (name, left, top) as designed.
+    const struct
+    {
+        const char *name;
+        double left, top;
+    } design[] = {{"Label22", 1215, 2745}, {"Label30", 2475, 2745}, {"Label68", 1215, 3060}, {"Field1", 2520, 3060},
+                  {"Label69", 4320, 3060}, {"Label70", 5715, 3060}, {"Label147", 1215, 3375}, {"Label148", 3150, 3375},
+                  {"Label72", 90, 3735},   {"Label73", 90, 4050},   {"Label76", 7110, 3735}, {"lTT", 90, 4815},
+                  {"lNlap", 7110, 4815},   {"Label162", 1215, 5130}, {"Label163", 4905, 5130}, {"Label153", 90, 5445},
+                  {"Label164", 5445, 5445}, {"Label157", 6300, 5715}, {"Label158", 6300, 5985}, {"lTQ", 6165, 6705},
+                  {"Label141", 180, 6975}};
+    for (const auto &d : design) {
+        SCOPED_TRACE(d.name);
+        const report::ReportItem *item = find(QString::fromLatin1(d.name));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->rect.topLeft(), QPointF(d.left, d.top));
+    }
+    for (const report::ReportItem &a : items) {
+        for (const report::ReportItem &b : items) {
+            // The lower half: from the copy line down.
+            if (&a == &b || a.kind != report::ItemKind::Label || b.kind != report::ItemKind::Label
+                || a.rect.top() < 2115 || b.rect.top() < 2115)
+                continue;
+            EXPECT_FALSE(a.rect.intersects(b.rect)) << a.name.toStdString() << " overlaps " << b.name.toStdString();
+        }
+    }
 }
 
 TEST_P(CashWindows, TheDialogChecksRightsAndAuthorshipItself)

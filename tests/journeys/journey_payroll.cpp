@@ -1,0 +1,340 @@
+// The accountant's payroll: a pay template built from empty, the month's sheet of the finance office typed in
+// and saved, the year's statistics, the payslips mailed to a loopback SMTP server of the test's own, and the
+// mail window closed while a message is under way.
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include "core/config.h"
+#include "grid/ui/sheet.h"
+#include "grid/ui/txcombo.h"
+#include "payroll/mailsettings.h"
+#include "payroll/ui/Luong_GuiThu.h"
+#include "payroll/ui/Luong_Thang.h"
+#include "payroll/ui/Luong_ThongKe.h"
+#include "payroll/ui/Luong_congthuc.h"
+#include "shell/ui/childwindow.h"
+#include "shell/ui/udeMain.h"
+#include "tests/journeys/journey.h"
+#include "tests/payroll/smtptestserver.h"
+#include "tests/support/testdb.h"
+
+namespace journey {
+namespace {
+
+QString u(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+const QString kStaff = QStringLiteral("2010001");
+const QString kMailDomain = QStringLiteral("example.edu.vn");
+
+// The HTML part of a message as the server took it (base64 between the part's header and the boundary).
+QString htmlOf(const std::string &data)
+{
+    const std::string marker = "base64\r\n\r\n";
+    const auto start = data.find(marker);
+    if (start == std::string::npos)
+        return {};
+    const auto end = data.find("\r\n--", start + marker.size());
+    QByteArray encoded = QByteArray::fromStdString(data.substr(start + marker.size(), end - start - marker.size()));
+    encoded.replace("\r\n", "");
+    return QString::fromUtf8(QByteArray::fromBase64(encoded));
+}
+
+class PayrollJourney : public JourneyTest
+{
+protected:
+    // Rows a catalogue clerk and the school's set-up would have made: a net pay item, the default pay item
+    // the statistics show, the staff's addresses and the school's mail domain. The contract template starts
+    // empty.
+    void prepare()
+    {
+        if (count(QStringLiteral("SELECT COUNT(*) FROM udeTieuthuc WHERE ma = 'LL03'")) == 0)
+            ASSERT_TRUE(db().insert(QStringLiteral("udeTieuthuc"),
+                                    {{QStringLiteral("ma"), QStringLiteral("LL03")}, {QStringLiteral("ten"), u("Thực lĩnh")}})
+                            .ok());
+        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE udeTieuthuc SET Defa = 1 WHERE ma = 'LL01'")).ok());
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM kvCachTinhLuong WHERE MaBL = 'LM02'")).ok());
+        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE udeHosoGV SET email = 'nv' || mahs || '@example.edu.vn'"
+                                             " WHERE mahs LIKE '201%'"))
+                        .ok());
+        core::Config config(db(), QString());
+        ASSERT_TRUE(config.SaveConfigShared(QStringLiteral("emailmien"), kMailDomain).ok());
+    }
+
+    template<typename T>
+    T *openWindow(const char *key)
+    {
+        clickRibbon(QString::fromLatin1(key));
+        EXPECT_TRUE(waitFor([this] { return activeFormAs<T>() != nullptr; })) << key << messageLog();
+        return activeFormAs<T>();
+    }
+
+    // Drags the sheet's horizontal scroll bar until the whole cell's centre is in view (the shared helper stops
+    // as soon as any part of it shows), then types into it.
+    void typeInItem(grid::Sheet *sheet, int row, int col, const QString &text)
+    {
+        QTableView *view = sheet->view();
+        QScrollBar *bar = view->horizontalScrollBar();
+        const QRect port(view->viewport()->mapTo(sheet, QPoint(0, 0)), view->viewport()->size());
+        for (int v = bar->minimum(); !port.contains(sheet->CellRect(row, col).center()) && v <= bar->maximum();
+             v += qMax(1, bar->pageStep() / 4)) {
+            bar->setValue(v);
+            settle();
+        }
+        typeInCell(sheet, row, col, text);
+    }
+
+    // The item list over the cell of column "Tên cột": F2 opens it, a click picks the item.
+    void pickItem(shell::ChildWindow *form, grid::Sheet *sheet, int row, const QString &item)
+    {
+        clickCell(sheet, row, 3);
+        key(sheet->view(), Qt::Key_F2);
+        auto *list = form->findChild<grid::TxCombo *>(QStringLiteral("cboLoai"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(waitFor([list] { return list->isVisible(); })) << "the item list did not open";
+        pick(list, item);
+    }
+
+    // The first row of the combo's pop-up showing the text: the arrow clicked, the mouse moved onto the row and
+    // clicked there. (A release that follows the opening press too closely is taken by Qt as the end of that
+    // press, so the hand moves first.)
+    void pick(QComboBox *combo, const QString &text)
+    {
+        ASSERT_NE(combo, nullptr);
+        int row = -1;
+        for (int r = 0; r < combo->count() && row < 0; ++r)
+            for (int c = 0; c < combo->model()->columnCount(); ++c)
+                if (combo->model()->index(r, c).data().toString().contains(text))
+                    row = r;
+        ASSERT_GE(row, 0) << "no row " << text.toStdString();
+        QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, QPoint(combo->width() - 6, combo->height() / 2));
+        ASSERT_TRUE(waitFor([combo] { return combo->view() && combo->view()->isVisible(); }, 2000)) << "pop-up did not open";
+        QAbstractItemView *view = combo->view();
+        const QModelIndex index = view->model()->index(row, combo->modelColumn());
+        view->scrollTo(index);
+        settle();
+        const QPoint at = view->visualRect(index).center();
+        QTest::mouseMove(view->viewport(), at);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        settle();
+        EXPECT_TRUE(waitFor([view] { return !view->isVisible(); }, 2000)) << "pop-up stayed open";
+        EXPECT_EQ(combo->currentIndex(), row) << text.toStdString();
+    }
+
+    // Clears the box by keys and types the text key by key, each key carrying its character as a keyboard's
+    // input method delivers Vietnamese letters (QTest's own typing knows only ASCII).
+    void typeText(QWidget *box, const QString &text)
+    {
+        retype(box, QString());
+        QWidget *target = box;
+        if (auto *combo = qobject_cast<QComboBox *>(box); combo && combo->lineEdit())
+            target = combo->lineEdit();
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        settle();
+    }
+
+    // A row's tick box, clicked where the style draws it.
+    void tick(grid::Sheet *sheet, int row)
+    {
+        QTableView *view = sheet->view();
+        const QModelIndex index = view->model()->index(row - 1, 0);
+        QStyleOptionViewItem option;
+        option.initFrom(view->viewport());
+        option.rect = view->visualRect(index);
+        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+        settle();
+    }
+
+    const int m_month = QDate::currentDate().month();
+    const int m_year = QDate::currentDate().year();
+};
+
+TEST_P(PayrollJourney, TemplateFromEmptySheetStatisticsAndPayslipMail)
+{
+    prepare();
+    clickNode(QStringLiteral("gv201"));
+
+    // ---- The contract template, from empty: each "Chèn" puts a row above the current one, so the items go in
+    // from the last.
+    auto *tpl = openWindow<payroll::Luong_congthuc>("luong_congthuc");
+    ASSERT_NE(tpl, nullptr);
+    auto *tplCombo = tpl->findChild<grid::TxCombo *>(QStringLiteral("cboCongthuc"));
+    pick(tplCombo, u("Lương hợp đồng"));
+    ASSERT_EQ(tplCombo->SelectedKey(), QStringLiteral("LM02"));
+    grid::Sheet *rows = tpl->findChild<grid::Sheet *>(QStringLiteral("Grid"));
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->Rows(), 0);
+    clickFormTool(QStringLiteral("chen"));
+    ASSERT_EQ(rows->Rows(), 1) << "an empty template gets its first row";
+    pickItem(tpl, rows, 1, u("Thực lĩnh"));
+    typeInCell(rows, 1, 4, QStringLiteral("[01]-[ 02 ]"));
+    clickFormTool(QStringLiteral("chen"));
+    pickItem(tpl, rows, 1, u("Tạm ứng"));
+    clickFormTool(QStringLiteral("chen"));
+    pickItem(tpl, rows, 1, u("Lương cơ bản"));
+    ASSERT_EQ(rows->Rows(), 3);
+    EXPECT_EQ(rows->CellText(1, 2), QStringLiteral("01"));
+    EXPECT_EQ(rows->CellText(3, 4), QStringLiteral("[01]-[ 02 ]"));
+    messages().clear();
+    clickFormTool(QStringLiteral("luu"));
+    EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvCachTinhLuong WHERE MaBL = 'LM02'")), 3);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MaCot FROM kvCachTinhLuong WHERE MaBL = 'LM02' AND stt = 3")).toString(),
+              QStringLiteral("LL03"));
+    snap(QStringLiteral("payroll_template"));
+
+    // ---- The month's sheet of the finance office under that template.
+    auto *month = openWindow<payroll::Luong_Thang>("luong_thang");
+    ASSERT_NE(month, nullptr);
+    auto *sheetTemplate = month->findChild<grid::TxCombo *>(QStringLiteral("cboCongthuc"));
+    pick(sheetTemplate, u("Lương hợp đồng"));
+    ASSERT_EQ(sheetTemplate->SelectedKey(), QStringLiteral("LM02"));
+    messages().clear();
+    clickFormTool(QStringLiteral("refresh"));
+    EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+    grid::Sheet *sheet = month->findChild<grid::Sheet *>(QStringLiteral("Grid"));
+    ASSERT_NE(sheet, nullptr);
+    const int staffRow = sheet->FindRow(kStaff);
+    ASSERT_GT(staffRow, 1);
+    const int basic = sheet->ColumnIndex(QStringLiteral("LL01"));
+    const int advance = sheet->ColumnIndex(QStringLiteral("LL02"));
+    const int net = sheet->ColumnIndex(QStringLiteral("LL03"));
+    ASSERT_TRUE(basic > 0 && advance > 0 && net > 0);
+    typeInItem(sheet, staffRow, basic, QStringLiteral("8000000"));
+    typeInItem(sheet, staffRow, advance, QStringLiteral("1500000"));
+    EXPECT_EQ(sheet->CellText(staffRow, net), QStringLiteral("6500000"));
+    EXPECT_EQ(sheet->CellText(sheet->Rows(), net), QStringLiteral("6500000")); // the total row
+    clickFormTool(QStringLiteral("save"));
+    EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+    const core::Params cell = {{QStringLiteral(":m"), kStaff}, {QStringLiteral(":t"), m_month}, {QStringLiteral(":n"), m_year}};
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT SoTien FROM kvLuongThang WHERE mahs = :m AND thang = :t AND nam = :n"
+                                           " AND loai = 'LL03'"),
+                            cell)
+                         .toDouble(),
+                     6500000);
+    snap(QStringLiteral("payroll_sheet"));
+
+    // ---- Back in the template, the saved month's item cannot be swapped for another on its row.
+    clickRibbon(QStringLiteral("luong_congthuc"));
+    ASSERT_TRUE(waitFor([this, tpl] { return activeForm() == tpl; }));
+    messages().clear();
+    pickItem(tpl, rows, 1, u("Tạm ứng"));
+    EXPECT_TRUE(messages().lastText().startsWith(u("Cột này đã định nghĩa lương tháng %1/%2\nnên không xóa được").arg(m_month).arg(m_year)))
+        << messageLog();
+    EXPECT_EQ(rows->CellText(1, 2), QStringLiteral("01"));
+    clickFormTool(QStringLiteral("luu"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT MaCot FROM kvCachTinhLuong WHERE MaBL = 'LM02' AND stt = 1")).toString(),
+              QStringLiteral("LL01"));
+
+    // ---- The year's statistics of the default item.
+    auto *stats = openWindow<payroll::Luong_ThongKe>("luong_tk");
+    ASSERT_NE(stats, nullptr);
+    clickFormTool(QStringLiteral("refresh"));
+    grid::Sheet *year = stats->findChild<grid::Sheet *>(QStringLiteral("Grid"));
+    ASSERT_NE(year, nullptr);
+    const int statsRow = year->FindRow(kStaff);
+    ASSERT_GT(statsRow, 0);
+    EXPECT_EQ(year->CellText(statsRow, year->ColumnIndex(QStringLiteral("T%1").arg(m_month))), QStringLiteral("8000000"));
+    EXPECT_EQ(year->CellText(statsRow, year->ColumnIndex(QStringLiteral("Tong"))), QStringLiteral("8000000"));
+
+    // ---- The payslips, to the test's own server on this machine.
+    payroll_test::SmtpTestServer server("mat-khau-thu");
+    ASSERT_GT(server.port(), 0);
+    ASSERT_TRUE(payroll::MailSender(db()).saveServer(server.url()).ok());
+    auto *mail = openWindow<payroll::Luong_GuiThu>("luong_email");
+    ASSERT_NE(mail, nullptr);
+    grid::Sheet *staff = mail->findChild<grid::Sheet *>(QStringLiteral("Grid"));
+    grid::Sheet *chosen = mail->findChild<grid::Sheet *>(QStringLiteral("GridChon"));
+    ASSERT_TRUE(staff && chosen);
+    ASSERT_EQ(staff->Rows(), 3);
+    for (int r = 1; r <= staff->Rows(); ++r) {
+        tick(staff, r);
+        EXPECT_TRUE(staff->RowChecked(r)) << "row " << r << " not ticked";
+    }
+    clickButton(mail, QStringLiteral("butChon"));
+    ASSERT_EQ(chosen->Rows(), 3);
+    retype(mail->findChild<QLineEdit *>(QStringLiteral("txtMailGui")), QStringLiteral("ketoan@example.edu.vn"));
+    retype(mail->findChild<QLineEdit *>(QStringLiteral("txtPassGui")), QStringLiteral("mat-khau-thu"));
+    typeText(mail->findChild<QComboBox *>(QStringLiteral("txtTieuDe")), u("Lương tháng %1").arg(m_month));
+    messages().clear();
+    clickButton(mail, QStringLiteral("ButGui"));
+    EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+    const auto mails = server.mails();
+    ASSERT_EQ(mails.size(), 3u);
+    EXPECT_EQ(mails[0].recipients, std::vector<std::string> {"nv2010001@example.edu.vn"});
+    EXPECT_TRUE(htmlOf(mails[0].data).contains(QStringLiteral(">6 500 000&nbsp;"))) << htmlOf(mails[0].data).toStdString();
+    for (int r = 1; r <= chosen->Rows(); ++r)
+        EXPECT_EQ(chosen->RowBackColor(r), 8454016) << r;
+    EXPECT_EQ(mail->findChild<QComboBox *>(QStringLiteral("txtTieuDe"))->itemText(0), u("Lương tháng %1").arg(m_month));
+
+    // ---- Closed while the second message waits on the server: the message under way stops, the window closes
+    // once the rows are marked, and the program goes on.
+    server.holdAfter(int(mails.size()) + 1);
+    QPointer<QMdiSubWindow> frame = activeSubWindow();
+    ASSERT_NE(frame, nullptr);
+    bool closeAsked = false;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (closeAsked || !server.holding())
+            return;
+        closeAsked = true;
+        QTest::keyClick(frame->widget(), Qt::Key_F4, Qt::ControlModifier);
+    });
+    watch.start();
+    typeText(mail->findChild<QComboBox *>(QStringLiteral("txtTieuDe")), u("Lương tháng %1 - gửi lại").arg(m_month));
+    messages().clear();
+    clickButton(mail, QStringLiteral("ButGui"));
+    watch.stop();
+    EXPECT_TRUE(closeAsked);
+    ASSERT_TRUE(waitFor([&frame] { return frame.isNull(); }, 10000)) << "the window did not close" << messageLog();
+    EXPECT_EQ(server.mails().size(), mails.size() + 1);
+    EXPECT_TRUE(messages().shown().isEmpty()) << messageLog(); // a stop asked for is no failure to report
+    // What the send stores was stored before the window went: the subject of this send.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeConfig WHERE VarName LIKE 'email_tieude%' AND VarValue = :s"),
+                    {{QStringLiteral(":s"), u("Lương tháng %1 - gửi lại").arg(m_month)}}),
+              1);
+    server.release();
+    // The program still works: the mail window opens again.
+    clickRibbon(QStringLiteral("luong_email"));
+    EXPECT_TRUE(waitFor([this] { return activeFormAs<payroll::Luong_GuiThu>() != nullptr; }));
+
+    // ---- A template whose formula reads an item no longer in it: the sheet names the column and will not save.
+    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM kvCachTinhLuong WHERE MaBL = 'LM01'")).ok());
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO kvCachTinhLuong (MaBL, MaCot, stt, congthuc) VALUES"
+                                         " ('LM01', 'LL01', 1, ''), ('LM01', 'LL03', 2, '[01]-[02]')"))
+                    .ok());
+    clickRibbon(QStringLiteral("luong_thang"));
+    ASSERT_TRUE(waitFor([this, month] { return activeForm() == month; }));
+    messages().clear();
+    pick(sheetTemplate, u("Lương cơ hưu"));
+    const QString fault = u("Cột Thực lĩnh (LL03) không tính được: tham chiếu [02] không có trong bảng lương");
+    EXPECT_EQ(messages().lastText(), fault) << messageLog();
+    clickFormTool(QStringLiteral("refresh"));
+    typeInItem(sheet, sheet->FindRow(kStaff), sheet->ColumnIndex(QStringLiteral("LL01")), QStringLiteral("9000000"));
+    messages().clear();
+    clickFormTool(QStringLiteral("save"));
+    EXPECT_EQ(messages().lastText(), fault) << messageLog();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvLuongThang WHERE SoTien = 9000000")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PayrollJourney, ::testing::ValuesIn(testing_support::testEngines()),
+                         [](const auto &info) { return testing_support::engineName(info.param); });
+
+} // namespace
+} // namespace journey

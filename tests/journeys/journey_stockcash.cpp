@@ -1,0 +1,279 @@
+// The storekeeper's and the cashier's day: a goods receipt and a goods issue typed into the voucher entry opened
+// from its list, saved and previewed; the stock balance; cash receipts and a payment with amounts typed the ways
+// a cashier types them; the cash book of the year.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolBar>
+
+#include "core/numberformat.h"
+#include "grid/ui/sheet.h"
+#include "grid/ui/txcombo.h"
+#include "shell/ui/childwindow.h"
+#include "shell/ui/mainbackground.h"
+#include "shell/ui/udeMain.h"
+#include "stock_cash/ui/DP_HangNhap.h"
+#include "stock_cash/ui/DP_NhapXuatTon.h"
+#include "stock_cash/ui/DP_listNhapXuat.h"
+#include "stock_cash/ui/NB_ListThuChi.h"
+#include "stock_cash/ui/NB_Soquy.h"
+#include "stock_cash/ui/NB_ThuChi.h"
+#include "tests/journeys/journey.h"
+#include "tests/support/testdb.h"
+
+namespace journey {
+namespace {
+
+QString u(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+using stock_cash::DP_HangNhap;
+
+class StockCash : public JourneyTest
+{
+protected:
+    // The open cash voucher dialog, once it shows.
+    stock_cash::NB_ThuChi *cashDialog()
+    {
+        stock_cash::NB_ThuChi *found = nullptr;
+        waitFor([&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *d = qobject_cast<stock_cash::NB_ThuChi *>(w);
+                if (d && d->isVisible() && !d->closed())
+                    found = d;
+            }
+            return found != nullptr;
+        });
+        return found;
+    }
+
+    // Opens the list of the command, then a new voucher from it with "Lập chứng từ mới".
+    DP_HangNhap *newStockVoucher(const char *listKey)
+    {
+        clickRibbon(QString::fromLatin1(listKey));
+        if (!waitFor([this] { return activeFormAs<stock_cash::DP_listNhapXuat>() != nullptr; }))
+            return nullptr;
+        clickFormTool(QStringLiteral("them"));
+        waitFor([this] { return activeFormAs<DP_HangNhap>() != nullptr; });
+        return activeFormAs<DP_HangNhap>();
+    }
+
+    // Adds the picker's row as a line by a double click, then types quantity and price into the line's cells.
+    void typeLine(DP_HangNhap &entry, int pickerRow, const QString &quantity, const QString &price)
+    {
+        doubleClickCell(&entry.picker(), pickerRow, 2);
+        const int line = entry.grid().Rows() - 1;
+        ASSERT_GE(line, 1);
+        typeInCell(&entry.grid(), line, DP_HangNhap::ColSoLuong, quantity);
+        typeInCell(&entry.grid(), line, DP_HangNhap::ColDonGia, price);
+    }
+
+    // A new cash voucher from the list of the command: amount typed, F2 inside the amount box.
+    qint64 typeCashVoucher(stock_cash::NB_ThuChi &d, const QString &person, const QString &amount)
+    {
+        retype(&d.personCombo(), person);
+        retype(&d.amountBox(), amount);
+        key(&d.amountBox(), Qt::Key_F2);
+        return d.voucherId();
+    }
+};
+
+TEST_P(StockCash, GoodsInAndOutTypedSavedPrintedAndBalanced)
+{
+    // A goods receipt: opened from its list, every tool of the entry offered to the administrator.
+    DP_HangNhap *receipt = newStockVoucher("dp_nhap");
+    ASSERT_NE(receipt, nullptr) << messageLog();
+    auto *bar = receipt->findChild<QToolBar *>();
+    ASSERT_NE(bar, nullptr);
+    QStringList tools;
+    for (QAction *a : bar->actions())
+        if (!a->isSeparator())
+            tools << a->objectName();
+    for (const char *tool : {"new", "save", "thuchi", "del", "inphieu", "moveup", "movedown"})
+        EXPECT_TRUE(tools.contains(QString::fromLatin1(tool))) << tool << " in " << tools.join(u(", ")).toStdString();
+    EXPECT_EQ(receipt->findChild<QLabel *>(QStringLiteral("lblCap"))->text(), u("PHIẾU NHẬP KHO"));
+
+    ASSERT_GE(receipt->picker().Rows(), 2);
+    const QString shirt = receipt->picker().RowKey(1);
+    typeLine(*receipt, 1, QStringLiteral("10"), QStringLiteral("85.000"));
+    EXPECT_EQ(receipt->grid().CellValue(1, DP_HangNhap::ColTien), 850000);
+    // A price that is no clean amount is refused with a message and the cell keeps its amount.
+    messages().clear();
+    clickCell(&receipt->grid(), 1, DP_HangNhap::ColTen);
+    typeInCell(&receipt->grid(), 1, DP_HangNhap::ColDonGia, QStringLiteral("85.5"));
+    EXPECT_EQ(messages().lastText(), core::readAmount(QStringLiteral("85.5")).refusal) << messageLog();
+    key(&receipt->grid(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(receipt->grid().CellValue(1, DP_HangNhap::ColDonGia), 85000);
+    const QString receiptNumber = receipt->numberField().text();
+    clickFormTool(QStringLiteral("save"));
+    ASSERT_TRUE(waitFor([&] { return receipt->voucherId() > 0; })) << messageLog();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat WHERE maphieu = :id AND soluong = 10 AND dongia = 85000"),
+                    {{QStringLiteral(":id"), receipt->voucherId()}}),
+              1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT soct FROM kvPhieuNhapXuat WHERE ID = :id"), {{QStringLiteral(":id"), receipt->voucherId()}})
+                  .toString(),
+              receiptNumber);
+    // The goods are paid in cash from the entry: the payment comes prefilled with the voucher's total.
+    clickFormTool(QStringLiteral("thuchi"));
+    stock_cash::NB_ThuChi *pay = cashDialog();
+    ASSERT_NE(pay, nullptr) << messageLog();
+    EXPECT_EQ(pay->amountBox().text(), QStringLiteral("850 000"));
+    retype(&pay->personCombo(), QStringLiteral("Cong ty May"));
+    key(&pay->amountBox(), Qt::Key_F2);
+    ASSERT_TRUE(waitFor([&] { return pay->voucherId() > 0; })) << messageLog();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi WHERE idNX = :id AND SoTien = 850000 AND Thu = 0"),
+                    {{QStringLiteral(":id"), receipt->voucherId()}}),
+              1);
+    key(pay, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return pay->closed(); }));
+
+    const int windows = mainWindow().mdiArea()->subWindowList().size();
+    clickFormTool(QStringLiteral("inphieu"));
+    EXPECT_TRUE(waitFor([&] { return mainWindow().mdiArea()->subWindowList().size() > windows; })) << messageLog();
+    snap(QStringLiteral("stock_receipt_preview"));
+
+    // Back in the list: the voucher is listed with its total, "Tổng cộng" under the numbers; a double click opens
+    // it with its tools, and its cells take typing.
+    const qint64 receiptId = receipt->voucherId();
+    clickRibbon(QStringLiteral("dp_nhap"));
+    auto *list = activeFormAs<stock_cash::DP_listNhapXuat>();
+    ASSERT_NE(list, nullptr) << messageLog();
+    EXPECT_EQ(list->titleLabel().text(), u("PHIẾU NHẬP KHO"));
+    clickFormTool(QStringLiteral("doc"));
+    grid::Sheet &listed = list->grid();
+    ASSERT_TRUE(waitFor([&] { return listed.Rows() >= 2; })) << messageLog();
+    int listedRow = 0;
+    for (int r = 1; r < listed.Rows(); ++r)
+        if (listed.RowData(r) == receiptId)
+            listedRow = r;
+    ASSERT_GE(listedRow, 1);
+    EXPECT_EQ(listed.CellText(listed.Rows(), stock_cash::DP_listNhapXuat::ColSoCT), u("Tổng cộng"));
+    EXPECT_EQ(listed.CellValue(listedRow, stock_cash::DP_listNhapXuat::ColSoTien), 850000);
+    doubleClickCell(&listed, listedRow, stock_cash::DP_listNhapXuat::ColSoCT);
+    ASSERT_TRUE(waitFor([&] {
+        auto *open = activeFormAs<DP_HangNhap>();
+        return open && open != receipt && open->voucherId() == receiptId;
+    })) << messageLog();
+    DP_HangNhap *reopened = activeFormAs<DP_HangNhap>();
+    typeInCell(&reopened->grid(), 1, DP_HangNhap::ColSoLuong, QStringLiteral("12"));
+    EXPECT_EQ(reopened->grid().CellValue(1, DP_HangNhap::ColTien), 1020000);
+    key(&reopened->grid(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] {
+        return count(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat WHERE maphieu = :id AND soluong = 12"),
+                     {{QStringLiteral(":id"), receiptId}})
+            == 1;
+    })) << messageLog();
+    // Saved: closing asks nothing.
+    messages().clear();
+    QPointer<DP_HangNhap> closingReopened(reopened);
+    key(&reopened->grid(), Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return closingReopened.isNull(); }));
+    EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+
+    // A goods issue of three shirts at a price typed with spaces; closing asks to save and "Có" saves what is typed.
+    DP_HangNhap *issue = newStockVoucher("dp_xuat");
+    ASSERT_NE(issue, nullptr) << messageLog();
+    const int shirtRow = issue->picker().FindRow(shirt);
+    ASSERT_GE(shirtRow, 1);
+    typeLine(*issue, shirtRow, QStringLiteral("3"), QStringLiteral("120 000"));
+    QPointer<DP_HangNhap> closing(issue);
+    messages().answerNext(true);
+    key(&issue->grid(), Qt::Key_F4, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return closing.isNull(); })) << messageLog();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat WHERE loai = 3 AND mavt = :m AND soluong = 3"
+                                   " AND dongia = 120000"),
+                    {{QStringLiteral(":m"), shirt}}),
+              1)
+        << messageLog();
+
+    // The stock balance of this month: 12 in, 3 out, 9 left.
+    clickRibbon(QStringLiteral("dp_nxt"));
+    ASSERT_TRUE(waitFor([this] { return activeFormAs<stock_cash::DP_NhapXuatTon>() != nullptr; })) << messageLog();
+    clickFormTool(QStringLiteral("view"));
+    grid::Sheet *balance = activeSheet();
+    ASSERT_NE(balance, nullptr);
+    ASSERT_TRUE(waitFor([&] { return balance->FindRow(shirt) >= 1; })) << messageLog();
+    const int row = balance->FindRow(shirt);
+    EXPECT_EQ(balance->CellValue(row, 6), 12);
+    EXPECT_EQ(balance->CellValue(row, 9), 3);
+    EXPECT_EQ(balance->CellValue(row, 13), 9);
+    snap(QStringLiteral("stock_balance"));
+}
+
+TEST_P(StockCash, CashAmountsTypedThreeWaysAndTheCashBookOfTheYear)
+{
+    clickRibbon(QStringLiteral("nb_thu"));
+    ASSERT_TRUE(waitFor([this] { return activeFormAs<stock_cash::NB_ListThuChi>() != nullptr; })) << messageLog();
+    EXPECT_EQ(activeForm()->findChild<QLabel *>(QStringLiteral("lblCap"))->text(), u("DANH SÁCH PHIẾU THU"));
+    clickFormTool(QStringLiteral("new"));
+    stock_cash::NB_ThuChi *d = cashDialog();
+    ASSERT_NE(d, nullptr) << messageLog();
+    QList<qint64> receipts;
+    for (const char *typed : {"1.500.000", "1 500 000", "1500000"}) {
+        SCOPED_TRACE(typed);
+        const qint64 id = typeCashVoucher(*d, QStringLiteral("Nguyen Van An"), QString::fromLatin1(typed));
+        ASSERT_GT(id, 0) << messageLog();
+        EXPECT_FALSE(receipts.contains(id));
+        receipts << id;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT SoTien FROM kvPhieuThuChi WHERE ID = :id"), {{QStringLiteral(":id"), id}})
+                      .toDouble(),
+                  1500000);
+        EXPECT_EQ(d->amountBox().text(), QStringLiteral("1 500 000"));
+        key(d, Qt::Key_F5);
+        ASSERT_TRUE(waitFor([&] { return d->voucherId() == 0; }));
+    }
+    key(d, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return d->closed(); }));
+
+    clickRibbon(QStringLiteral("nb_chi"));
+    ASSERT_TRUE(waitFor([this] { return activeFormAs<stock_cash::NB_ListThuChi>() != nullptr; })) << messageLog();
+    clickFormTool(QStringLiteral("new"));
+    stock_cash::NB_ThuChi *payment = cashDialog();
+    ASSERT_NE(payment, nullptr) << messageLog();
+    const qint64 paid = typeCashVoucher(*payment, QStringLiteral("Tran Thi Binh"), QStringLiteral("1.500.000"));
+    ASSERT_GT(paid, 0) << messageLog();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi WHERE SoTien = 1500000 AND Thu = 0")), 1);
+    key(payment, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return payment->closed(); }));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi WHERE SoTien <> 1500000")), 0);
+
+    // The cash book of the whole year: the four vouchers, and a balance column wide enough for its amounts.
+    clickRibbon(QStringLiteral("nb_quy"));
+    ASSERT_TRUE(waitFor([this] { return activeFormAs<stock_cash::NB_Soquy>() != nullptr; })) << messageLog();
+    auto *month = activeForm()->findChild<QComboBox *>(QStringLiteral("cboThang"));
+    ASSERT_NE(month, nullptr);
+    ASSERT_TRUE(pickComboText(month, u("Cả năm")));
+    clickFormTool(QStringLiteral("doc"));
+    grid::Sheet *book = activeSheet();
+    ASSERT_NE(book, nullptr);
+    ASSERT_TRUE(waitFor([&] { return book->Rows() > 2; })) << messageLog();
+    int vouchers = 0;
+    const int ton = book->Columns();
+    for (int r = 1; r <= book->Rows(); ++r) {
+        if (book->CellText(r, 5) == u("Thu tiền photo") || book->CellText(r, 5) == u("Chi văn phòng phẩm"))
+            ++vouchers;
+    }
+    EXPECT_EQ(vouchers, 4);
+    QFont bold = book->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    for (int r = 1; r <= book->Rows(); ++r) {
+        const QString shown = core::formatNumber(book->CellValue(r, ton), QStringLiteral("### ### ### ###"));
+        EXPECT_LE(metrics.horizontalAdvance(shown), book->ColumnWidth(ton)) << shown.toStdString();
+    }
+    snap(QStringLiteral("cash_book_year"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StockCash, ::testing::ValuesIn(testing_support::testEngines()),
+                         [](const auto &info) { return testing_support::engineName(info.param); });
+
+} // namespace
+} // namespace journey
