@@ -439,11 +439,15 @@ core::Status HocPhiThang::SaveHocPhiThang(const QString &soNgayText, core::Progr
 QStringList HocPhiThang::noticeStudents(int currentRow) const
 {
     QStringList out;
+    bool ticked = false;
     for (int row = 1; row <= studentRows(); ++row) {
-        if (m_grid.RowChecked(row) && m_grid.CellValue(row, m_cols.total) > 0)
+        if (!m_grid.RowChecked(row))
+            continue;
+        ticked = true;
+        if (m_grid.CellValue(row, m_cols.total) > 0)
             out << m_grid.RowKey(row);
     }
-    if (out.isEmpty() && isStudentRow(currentRow))
+    if (!ticked && isStudentRow(currentRow))
         out << m_grid.RowKey(currentRow);
     return out;
 }

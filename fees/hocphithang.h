@@ -117,7 +117,8 @@ public:
     // "xác định ô (cell) để Copy".
     core::Status CopyDown(int row, int col);
 
-    // Students of the "in" tool: the ticked student rows whose total is above 0; when none, the current row's.
+    // Students of the "in" tool: the ticked student rows whose total is above 0; the current row's when no row
+    // is ticked (ticked rows that all owe nothing give none).
     QStringList noticeStudents(int currentRow) const;
     // Students of the "inall" tool.
     QStringList allNoticeStudents() const;

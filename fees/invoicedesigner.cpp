@@ -181,22 +181,32 @@ core::Status InvoiceDesigner::deleteLayout()
     return {};
 }
 
-bool InvoiceDesigner::setPageWidthText(const QString &text)
+bool InvoiceDesigner::setPageSideText(const QString &text, QString &boxText, double &twips)
 {
-    m_widthText = text;
+    boxText = text;
     if (!core::isNumberText(text) || core::numberValue(text) <= 0)
         return false;
-    m_page.setWidth(core::numberValue(text) * kInvoiceTwipsPerMm);
+    const double side = clampInvoicePageMm(core::numberValue(text));
+    if (side != core::numberValue(text))
+        boxText = mmText(side);
+    twips = side * kInvoiceTwipsPerMm;
     return true;
+}
+
+bool InvoiceDesigner::setPageWidthText(const QString &text)
+{
+    double twips = m_page.width();
+    const bool taken = setPageSideText(text, m_widthText, twips);
+    m_page.setWidth(twips);
+    return taken;
 }
 
 bool InvoiceDesigner::setPageHeightText(const QString &text)
 {
-    m_heightText = text;
-    if (!core::isNumberText(text) || core::numberValue(text) <= 0)
-        return false;
-    m_page.setHeight(core::numberValue(text) * kInvoiceTwipsPerMm);
-    return true;
+    double twips = m_page.height();
+    const bool taken = setPageSideText(text, m_heightText, twips);
+    m_page.setHeight(twips);
+    return taken;
 }
 
 core::Status InvoiceDesigner::DoToolBar(const QString &key, bool check)
@@ -227,7 +237,7 @@ void InvoiceDesigner::ChonFont(const QString &name, double size, bool bold, bool
         return;
     DesignerField &f = m_fields[size_t(m_selected)];
     f.fontName = name;
-    f.fontSize = size;
+    f.fontSize = clampInvoiceFontSize(size);
     f.bold = bold;
     f.italic = italic;
     setCaption(f);
@@ -253,7 +263,7 @@ void InvoiceDesigner::select(int field)
 void InvoiceDesigner::setFieldBox(int field, const QRectF &box)
 {
     if (field >= 0 && field < kInvoiceFieldCount)
-        m_fields[size_t(field)].box = box;
+        m_fields[size_t(field)].box = clampInvoiceBox(box);
 }
 
 void InvoiceDesigner::setNotPrinted(int field, bool notPrinted)

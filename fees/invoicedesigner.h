@@ -55,8 +55,9 @@ public:
     // Deletes the layout shown (its fields, then its row) and resets.
     core::Status deleteLayout();
 
-    // Page size boxes: a number above 0 sets the page side (mm × 56.7 twips) and returns true; anything else
-    // leaves the page as it is. The box keeps the text either way.
+    // Page size boxes: a number above 0 sets the page side (mm × 56.7 twips, at most 1000 mm: a larger number
+    // sets 1000 and the box shows it) and returns true; anything else leaves the page as it is and the box
+    // keeps the text. Field boxes and font sizes are kept within the bounds of invoicelayout.h likewise.
     bool setPageWidthText(const QString &text);
     bool setPageHeightText(const QString &text);
 
@@ -90,6 +91,7 @@ public:
     void setPagePicture(const QString &file) { m_pagePicture = file; }
 
 private:
+    static bool setPageSideText(const QString &text, QString &boxText, double &twips);
     void setCaption(DesignerField &field) const;
 
     core::Database &m_db;

@@ -1,9 +1,13 @@
 #include "fees/invoicelayout.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QDir>
 #include <QFileInfo>
 
 #include "core/database.h"
+#include "core/textcheck.h"
 
 namespace fees {
 
@@ -41,7 +45,27 @@ bool flag(const core::QueryResult &rows, int row, const char *column)
     return rows.value(row, QString::fromLatin1(column)).toInt() != 0;
 }
 
+double withinPage(double twips)
+{
+    return std::isnan(twips) ? 0.0 : std::clamp(twips, 0.0, kInvoiceMaxPageMm * kInvoiceTwipsPerMm);
+}
+
 } // namespace
+
+double clampInvoicePageMm(double mm)
+{
+    return mm > 0 ? std::min(std::max(mm, 1.0), kInvoiceMaxPageMm) : 0.0;
+}
+
+double clampInvoiceFontSize(double size)
+{
+    return std::isnan(size) ? 12.0 : std::clamp(size, kInvoiceMinFontSize, kInvoiceMaxFontSize);
+}
+
+QRectF clampInvoiceBox(const QRectF &box)
+{
+    return QRectF(withinPage(box.left()), withinPage(box.top()), withinPage(box.width()), withinPage(box.height()));
+}
 
 QString invoiceFieldCaption(int field)
 {
@@ -75,8 +99,8 @@ core::Result<std::optional<InvoiceLayout>> loadInvoiceLayout(core::Database &db,
     InvoiceLayout layout;
     layout.id = id;
     layout.tenthe = h.text(0, QStringLiteral("tenthe"));
-    layout.rongMm = mm(h, 0, "rong");
-    layout.daiMm = mm(h, 0, "dai");
+    layout.rongMm = clampInvoicePageMm(mm(h, 0, "rong"));
+    layout.daiMm = clampInvoicePageMm(mm(h, 0, "dai"));
     layout.anhnen = h.text(0, QStringLiteral("anhnen"));
 
     auto rows = db.query(QStringLiteral("select indexs, trai, tren, rong, cao, fname, fsize, fbold, fitalic, KoIn,"
@@ -90,11 +114,11 @@ core::Result<std::optional<InvoiceLayout>> loadInvoiceLayout(core::Database &db,
         if (field < 0 || field >= kInvoiceFieldCount)
             continue;
         InvoiceField f;
-        f.box = QRectF(mm(r, i, "trai") * kInvoiceTwipsPerMm, mm(r, i, "tren") * kInvoiceTwipsPerMm,
-                       mm(r, i, "rong") * kInvoiceTwipsPerMm, mm(r, i, "cao") * kInvoiceTwipsPerMm);
+        f.box = clampInvoiceBox(QRectF(mm(r, i, "trai") * kInvoiceTwipsPerMm, mm(r, i, "tren") * kInvoiceTwipsPerMm,
+                                       mm(r, i, "rong") * kInvoiceTwipsPerMm, mm(r, i, "cao") * kInvoiceTwipsPerMm));
         f.fontName = r.text(i, QStringLiteral("fname"));
         const QVariant size = r.value(i, QStringLiteral("fsize"));
-        f.fontSize = size.isNull() ? 12 : size.toDouble();
+        f.fontSize = size.isNull() ? 12 : clampInvoiceFontSize(size.toDouble());
         f.bold = flag(r, i, "fbold");
         f.italic = flag(r, i, "fitalic");
         f.notPrinted = flag(r, i, "KoIn");
@@ -106,8 +130,11 @@ core::Result<std::optional<InvoiceLayout>> loadInvoiceLayout(core::Database &db,
 
 core::Result<qint64> addInvoiceLayout(core::Database &db, const QString &name)
 {
+    if (core::Status st = core::CheckInputText(name, core::TextField {QString::fromUtf8("Mẫu in"), kInvoiceNameLength});
+        !st.ok())
+        return st.error();
     return db.insert(QStringLiteral("udemauIn"),
-                     {{QStringLiteral("tenthe"), name.left(kInvoiceNameLength)},
+                     {{QStringLiteral("tenthe"), name},
                       {QStringLiteral("loai"), kInvoiceLayoutKind}},
                      QStringLiteral("id"));
 }
@@ -118,8 +145,8 @@ core::Status saveInvoiceLayout(core::Database &db, const InvoiceLayout &layout)
     if (!tx.started().ok())
         return tx.started();
     auto page = db.exec(QStringLiteral("update udemauIn set rong = :rong, dai = :dai, anhnen = :anhnen where id = :id"),
-                        {{QStringLiteral("rong"), layout.rongMm},
-                         {QStringLiteral("dai"), layout.daiMm},
+                        {{QStringLiteral("rong"), clampInvoicePageMm(layout.rongMm)},
+                         {QStringLiteral("dai"), clampInvoicePageMm(layout.daiMm)},
                          {QStringLiteral("anhnen"), layout.anhnen},
                          {QStringLiteral("id"), layout.id}});
     if (!page.ok())
@@ -128,15 +155,16 @@ core::Status saveInvoiceLayout(core::Database &db, const InvoiceLayout &layout)
         const std::optional<InvoiceField> &f = layout.fields[size_t(field)];
         if (!f)
             continue;
+        const QRectF box = clampInvoiceBox(f->box);
         core::Params p {
             {QStringLiteral("mathe"), layout.id},
             {QStringLiteral("indexs"), field},
-            {QStringLiteral("trai"), f->box.left() / kInvoiceTwipsPerMm},
-            {QStringLiteral("tren"), f->box.top() / kInvoiceTwipsPerMm},
-            {QStringLiteral("rong"), f->box.width() / kInvoiceTwipsPerMm},
-            {QStringLiteral("cao"), f->box.height() / kInvoiceTwipsPerMm},
+            {QStringLiteral("trai"), box.left() / kInvoiceTwipsPerMm},
+            {QStringLiteral("tren"), box.top() / kInvoiceTwipsPerMm},
+            {QStringLiteral("rong"), box.width() / kInvoiceTwipsPerMm},
+            {QStringLiteral("cao"), box.height() / kInvoiceTwipsPerMm},
             {QStringLiteral("fname"), f->fontName},
-            {QStringLiteral("fsize"), f->fontSize},
+            {QStringLiteral("fsize"), clampInvoiceFontSize(f->fontSize)},
             {QStringLiteral("fbold"), f->bold ? 1 : 0},
             {QStringLiteral("fitalic"), f->italic ? 1 : 0},
             {QStringLiteral("KoIn"), f->notPrinted ? 1 : 0},

@@ -41,6 +41,19 @@ constexpr double kInvoiceTwipsPerMm = 56.7;
 constexpr double kInvoiceDefaultWidthMm = 210;
 constexpr double kInvoiceDefaultHeightMm = 148;
 
+// What a layout may hold, so that every size reaches the report engine as one a page and a printer can take:
+// page sides of 1 to 1000 mm, field boxes inside a page of that size, fonts of 1 to 400 points.
+constexpr double kInvoiceMaxPageMm = 1000;
+constexpr double kInvoiceMinFontSize = 1;
+constexpr double kInvoiceMaxFontSize = 400;
+
+// A page side in millimetres within the bounds; 0 (no page of its own) for 0, a negative or a non-number.
+double clampInvoicePageMm(double mm);
+// A font size within the bounds; a non-number gives 12.
+double clampInvoiceFontSize(double size);
+// A field box (twips) with its corner and sides within the largest page; a non-number gives 0.
+QRectF clampInvoiceBox(const QRectF &box);
+
 // Alignment codes as stored in canhle.
 enum InvoiceAlign
 {
@@ -85,14 +98,16 @@ struct InvoiceLayoutEntry
 core::Result<QList<InvoiceLayoutEntry>> listInvoiceLayouts(core::Database &db);
 
 // The layout of that id with its field rows; nothing when there is no such layout. Rows whose indexs lies
-// outside 0-18 are ignored; null columns read as 0, "" or false.
+// outside 0-18 are ignored; null columns read as 0, "" or false; sizes are brought within the bounds above.
 core::Result<std::optional<InvoiceLayout>> loadInvoiceLayout(core::Database &db, qint64 id);
 
-// Adds an empty invoice layout named name (cut to 50 characters) and returns its id.
+// Adds an empty invoice layout named name and returns its id. A name the input check refuses (a control
+// character, more than 50 characters) adds nothing and gives the check's message.
 core::Result<qint64> addInvoiceLayout(core::Database &db, const QString &name);
 
 // Writes the page (rong, dai, anhnen) and every field of layout.fields that is set, updating the field's row
-// or adding it, all in one transaction. Boxes are stored in millimetres (twips / 56.7).
+// or adding it, all in one transaction. Boxes are stored in millimetres (twips / 56.7); sizes are brought
+// within the bounds above.
 core::Status saveInvoiceLayout(core::Database &db, const InvoiceLayout &layout);
 
 // Deletes the layout's field rows and then the layout, in one transaction.

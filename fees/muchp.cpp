@@ -40,9 +40,18 @@ core::Result<QHash<QString, double>> readLevels(core::Database &db, const QStrin
     return levels;
 }
 
+// The rows of fee items ("TO" and at least one more character, as Loaddata lists them). The table of levels
+// also holds the discount levels of the groups (loai a group code, mahedt a training system), left alone here.
+QString feeItemCondition(const QString &column)
+{
+    return QStringLiteral("substr(%1, 1, 2) = 'TO' AND length(%1) > 2").arg(column);
+}
+
+// Deletes the fee item levels of a node and year; discount levels stay.
 core::Status deleteLevels(core::Database &db, const QString &node, int nam)
 {
-    auto deleted = db.exec(QStringLiteral("DELETE FROM udeMucHP WHERE manganh = :node AND nam = :nam"),
+    auto deleted = db.exec(QStringLiteral("DELETE FROM udeMucHP WHERE manganh = :node AND nam = :nam AND ")
+                               + feeItemCondition(QStringLiteral("loai")),
                            {{QStringLiteral(":node"), node}, {QStringLiteral(":nam"), nam}});
     if (!deleted.ok())
         return deleted.error();
@@ -50,11 +59,12 @@ core::Status deleteLevels(core::Database &db, const QString &node, int nam)
 }
 
 core::Status insertLevel(core::Database &db, const QString &node, int nam, int thang, const QString &loai,
-                         double sotien)
+                         double sotien, const QVariant &mahedt = {})
 {
-    auto added = db.exec(QStringLiteral("INSERT INTO udeMucHP (manganh, nam, mahocky, loai, sotien)"
-                                        " VALUES (:node, :nam, :thang, :loai, :sotien)"),
+    auto added = db.exec(QStringLiteral("INSERT INTO udeMucHP (manganh, mahedt, nam, mahocky, loai, sotien)"
+                                        " VALUES (:node, :mahedt, :nam, :thang, :loai, :sotien)"),
                          {{QStringLiteral(":node"), node},
+                          {QStringLiteral(":mahedt"), mahedt},
                           {QStringLiteral(":nam"), nam},
                           {QStringLiteral(":thang"), thang},
                           {QStringLiteral(":loai"), loai},
@@ -311,8 +321,9 @@ core::Result<PasteOutcome> Copydata(core::Database &db, const QString &target, i
     core::Status cleared = deleteLevels(db, target, nam);
     if (!cleared.ok())
         return cleared.error();
-    auto rows = db.query(QStringLiteral("SELECT mahocky, loai, sotien FROM udeMucHP WHERE manganh = :node AND nam = :nam"
-                                        " ORDER BY loai, mahocky"),
+    auto rows = db.query(QStringLiteral("SELECT mahocky, loai, sotien, mahedt FROM udeMucHP"
+                                        " WHERE manganh = :node AND nam = :nam AND ")
+                             + feeItemCondition(QStringLiteral("loai")) + QStringLiteral(" ORDER BY loai, mahocky"),
                          {{QStringLiteral(":node"), sourceNode}, {QStringLiteral(":nam"), sourceYear}});
     if (!rows.ok())
         return rows.error();
@@ -321,7 +332,7 @@ core::Result<PasteOutcome> Copydata(core::Database &db, const QString &target, i
     for (int i = 0; i < r.size(); ++i) {
         bar.step();
         core::Status added = insertLevel(db, target, nam, r.value(i, 0).toInt(), r.text(i, QStringLiteral("loai")),
-                                         r.value(i, 2).toDouble());
+                                         r.value(i, 2).toDouble(), r.value(i, 3));
         if (!added.ok())
             return added.error();
     }

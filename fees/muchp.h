@@ -71,6 +71,9 @@ void TinhTong(grid::SheetModel &grid);
 // is 0, the previous month's text when that is not 0, else the item's default amount. None otherwise.
 std::optional<QString> prefillText(const grid::SheetModel &grid, int row, int col);
 
+// The table udeMucHP also holds the discount levels of the groups (loai a group code), which Savedata and
+// Copydata never delete nor copy: they replace the levels of the fee items only.
+
 // Savedata: replaces the block's levels of the year with the non-zero month cells of the item rows (the
 // total rows are never stored) and records the fee period mode ThuHocPhiTheoKy = "2", all in one
 // transaction: on failure nothing is changed. A node that is no block is refused with chooseBlockText(), a
@@ -88,7 +91,7 @@ enum class PasteOutcome {
 };
 
 // Copydata: replaces the target block's levels of year nam with the levels of the source's node and year,
-// in one transaction. A target that is no block is refused with chooseBlockText().
+// each with its mahedt, in one transaction. A target that is no block is refused with chooseBlockText().
 core::Result<PasteOutcome> Copydata(core::Database &db, const QString &target, int nam, const QString &source,
                                     core::ProgressSink *progress = nullptr);
 

@@ -218,6 +218,7 @@ void HP_udeInHoaDon::buildControls()
     auto pageSide = [this](QLineEdit *box, bool width) {
         const bool changed = width ? m_designer->setPageWidthText(box->text())
                                    : m_designer->setPageHeightText(box->text());
+        box->setText(width ? m_designer->widthText() : m_designer->heightText());
         if (changed)
             m_canvas->relayout();
     };

@@ -49,16 +49,17 @@ struct Tool
     int icon;
     int rights;
     bool separator;
+    bool captionShown;
 };
 
 const Tool kTools[] = {
-    {"refresh", "Đọc dữ liệu", "Đọc dữ liệu", 67, 0, true},
-    {"chuyen", "Kết Chuyển", "Kết chuyển Phiếu xuất + Học phí", 111, 2, true},
-    {"copy", "Copy cột từ dòng đang chọn", nullptr, 46, 2, true},
-    {"del", "Xóa xuất kho tháng", nullptr, 47, 4, true},
-    {"clipsel", "Chọn hồ sơ vào Clipboard", nullptr, 125, 8, false},
-    {"clipselall", "Chọn tất cả hồ sơ vào Clipboard", nullptr, 134, 8, true},
-    {"excel", "Cập nhật dữ liệu từ Windows Clipboard", nullptr, 87, 2, false},
+    {"refresh", "Đọc dữ liệu", "Đọc dữ liệu", 67, 0, true, true},
+    {"chuyen", "Kết Chuyển", "Kết chuyển Phiếu xuất + Học phí", 111, 2, true, true},
+    {"copy", "Copy cột từ dòng đang chọn", nullptr, 46, 2, true, false},
+    {"del", "Xóa xuất kho tháng", nullptr, 47, 4, true, false},
+    {"clipsel", "Chọn hồ sơ vào Clipboard", nullptr, 125, 8, false, false},
+    {"clipselall", "Chọn tất cả hồ sơ vào Clipboard", nullptr, 134, 8, true, false},
+    {"excel", "Cập nhật dữ liệu từ Windows Clipboard", nullptr, 87, 2, false, false},
 };
 
 grid::TxCombo *makeCombo(QWidget *parent, const char *name, bool typed)
@@ -198,6 +199,9 @@ void TXe_Thang::onLoad()
     core::LoadComboState(config, kWindowName, *m_year, true, false);
     core::LoadComboState(config, kWindowName, *m_month, true, false);
     InitGrid();
+    // A restored month loads at once: a window showing a month and no rows would pass for an empty month.
+    if (year() > 0 && month() > 0)
+        LoadDichVuThang();
 }
 
 void TXe_Thang::addTools()
@@ -211,6 +215,7 @@ void TXe_Thang::addTools()
         spec.icon = t.icon;
         spec.shift = 2;
         spec.separatorAfter = t.separator;
+        spec.captionShown = t.captionShown;
         spec.rightsNeeded = t.rights;
         AddFormTool(spec);
     }

@@ -93,8 +93,13 @@ void paintBarcode(QPainter &painter, const QRectF &rect, const QString &text, co
         return;
     // Work in device pixels: the symbol's box as the device sees it.
     const QRectF device = painter.transform().mapRect(rect);
+    if (!std::isfinite(device.width()) || !std::isfinite(device.height()) || !std::isfinite(device.left())
+        || !std::isfinite(device.top()))
+        return;
     const int total = int(modules.size()) + 2 * kQuietModules;
-    const int moduleWidth = std::max(1, int(std::floor(device.width() / total)));
+    // No module wider than a page at printer resolution: a box of any size stays within int.
+    constexpr double kMaxModuleWidth = 100000;
+    const int moduleWidth = int(std::clamp(std::floor(device.width() / total), 1.0, kMaxModuleWidth));
     const double symbolWidth = double(moduleWidth) * double(modules.size());
     const double left = std::round(device.left() + (device.width() - symbolWidth) / 2);
     const double top = std::round(device.top());

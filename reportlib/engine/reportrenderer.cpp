@@ -202,7 +202,13 @@ QImage renderPageImage(const ReportPages &pages, int pageIndex, double dpi)
     if (pageIndex < 0 || pageIndex >= pages.pageCount())
         return {};
     const double scale = dpi / kTwipsPerInch;
-    const QSize size(qRound(pages.page.paperSize.width() * scale), qRound(pages.page.paperSize.height() * scale));
+    const double width = std::round(pages.page.paperSize.width() * scale);
+    const double height = std::round(pages.page.paperSize.height() * scale);
+    // An image side beyond what QImage takes (or a non-number) gives no image.
+    constexpr double kMaxSide = 32767;
+    if (!(width >= 1 && width <= kMaxSide && height >= 1 && height <= kMaxSide))
+        return {};
+    const QSize size(static_cast<int>(width), static_cast<int>(height));
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::white);
     image.setDotsPerMeterX(qRound(dpi / 0.0254));

@@ -1,6 +1,7 @@
 #include "reportlib/engine/textmeasurer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -17,7 +18,10 @@ QFont qtFont(const ReportFont &font)
     }();
     Q_UNUSED(substituted)
     QFont f(font.family);
-    f.setPixelSize(std::max(1, qRound(font.size * kTwipsPerPoint)));
+    // A size from a stored layout may be anything: keep it a pixel size a font engine can draw.
+    constexpr double kMaxPixels = 800 * kTwipsPerPoint;
+    const double pixels = font.size * kTwipsPerPoint;
+    f.setPixelSize(std::isnan(pixels) ? 1 : int(std::clamp(std::round(pixels), 1.0, kMaxPixels)));
     f.setBold(font.bold);
     f.setItalic(font.italic);
     f.setUnderline(font.underline);

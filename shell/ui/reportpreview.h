@@ -12,7 +12,8 @@ class udeRptPrev;
 namespace shell {
 
 // The preview child window of a printed list ("Xem trang in"): the report viewer filling the window. It holds
-// the report it shows and lets it go as the window closes; each print opens a new one.
+// the report it shows and lets it go as the window closes; each print opens a new one. Asked for from a window
+// that floats above the main window, it is a window of its own above that one instead of a child window.
 class ReportPreviewWindow final : public ChildWindow
 {
     Q_OBJECT

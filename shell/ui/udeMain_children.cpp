@@ -35,6 +35,13 @@ void udeMain::ShowChild(ChildWindow *form, const QString &caption)
     ApplySkin(form);
     if (!caption.isEmpty())
         form->setWindowTitle(caption);
+    // A form that made itself a window owned by another (a preview over a floating window) shows as such.
+    if (form->isWindow() && form->parentWidget()) {
+        form->show();
+        form->raise();
+        form->activateWindow();
+        return;
+    }
     QMdiSubWindow *sub = form->subWindow();
     if (!sub) {
         sub = m_mdi->addSubWindow(form);

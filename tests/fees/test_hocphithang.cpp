@@ -278,7 +278,7 @@ TEST_P(ChargeSheet, EveryWriterRefusesALockedMonth)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeSoNgay")), 0);
 }
 
-TEST_P(ChargeSheet, NoticeStudentsAreTickedRowsAboveZeroElseTheCurrentRow)
+TEST_P(ChargeSheet, NoticeStudentsAreTickedRowsAboveZeroElseTheCurrentRowWhenNoneIsTicked)
 {
     charge(student("01"), 9, 2024, QStringLiteral("TO01"), 100);
     charge(student("03"), 9, 2024, QStringLiteral("TO01"), 300);
@@ -289,6 +289,9 @@ TEST_P(ChargeSheet, NoticeStudentsAreTickedRowsAboveZeroElseTheCurrentRow)
     grid.setRowChecked(row(student("03")), true);
     grid.setRowChecked(row(student("04")), true);   // total 0: left out
     EXPECT_EQ(hp->noticeStudents(row(student("01"))), QStringList({student("03")}));
+    // Ticked rows that all owe nothing name nobody, not the current row's student.
+    grid.setRowChecked(row(student("03")), false);
+    EXPECT_EQ(hp->noticeStudents(row(student("01"))), QStringList());
 }
 
 TAMIVO_INSTANTIATE_ENGINES(ChargeSheet);

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -33,18 +35,35 @@ protected:
 
 } // namespace
 
-TEST_P(InvoiceLayoutTest, LayoutIdsStartAtFourAndNamesAreCut)
+TEST_P(InvoiceLayoutTest, LayoutIdsStartAtFourAndNamesAreChecked)
 {
     fees::InvoiceDesigner d = designer();
     auto first = d.addLayout(u("Hóa đơn A5"));
     ASSERT_TRUE(first.ok()) << first.error().message.toStdString();
     EXPECT_GE(first.value(), 4);
     EXPECT_EQ(d.currentId(), first.value());
-    auto second = d.addLayout(QString(60, QLatin1Char('x')));
+    auto second = d.addLayout(QString(50, QLatin1Char('x')));
     ASSERT_TRUE(second.ok());
     EXPECT_EQ(second.value(), first.value() + 1);
     EXPECT_EQ(text(QStringLiteral("select tenthe from udemauIn where id = :id"), {{QStringLiteral("id"), second.value()}}),
               QString(50, QLatin1Char('x')));
+    // Names the input check refuses add nothing and keep the layout shown.
+    const struct
+    {
+        QString name;
+        QString message;
+    } refused[] = {
+        {QString(51, QLatin1Char('x')), u("Thông tin <<Mẫu in>> dài quá 50 ký tự.")},
+        {QStringLiteral("A") + QChar(0) + QStringLiteral("B"), u("Thông tin <<Mẫu in>> có ký tự không hợp lệ (U+0000).")},
+        {QStringLiteral("A") + QChar(0xD800), u("Thông tin <<Mẫu in>> có ký tự không hợp lệ (U+D800).")},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name.size());
+        auto none = d.addLayout(c.name);
+        ASSERT_FALSE(none.ok());
+        EXPECT_EQ(none.error().message, c.message);
+        EXPECT_EQ(d.currentId(), second.value());
+    }
     EXPECT_EQ(count(QStringLiteral("select loai from udemauIn where id = :id"), {{QStringLiteral("id"), second.value()}}),
               2);
     // An empty name adds nothing.
@@ -205,9 +224,13 @@ TEST_P(InvoiceLayoutTest, PageSizeBoxes)
         const char *text;
         bool taken;
         double twips;
+        const char *shown;
     } cases[] = {
-        {"297", true, 16839.9}, {"0", false, 11907}, {"abc", false, 11907},
-        {"-5", false, 11907},   {"12ab", false, 11907}, {"99.5", true, 99.5 * kMm},
+        {"297", true, 16839.9, "297"}, {"0", false, 11907, "0"},     {"abc", false, 11907, "abc"},
+        {"-5", false, 11907, "-5"},    {"12ab", false, 11907, "12ab"}, {"99.5", true, 99.5 * kMm, "99.5"},
+        // Sides beyond the largest page take the largest page, and the box says so.
+        {"99999999999", true, 1000 * kMm, "1000"}, {"1000.5", true, 1000 * kMm, "1000"},
+        {"0.25", true, kMm, "1"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
@@ -216,8 +239,76 @@ TEST_P(InvoiceLayoutTest, PageSizeBoxes)
         EXPECT_NEAR(d.pageSize().width(), c.twips, 1e-6);
         EXPECT_EQ(d.setPageHeightText(QString::fromLatin1(c.text)), c.taken);
         EXPECT_NEAR(d.pageSize().height(), c.taken ? c.twips : 8391.6, 1e-6);
-        EXPECT_EQ(d.widthText(), QString::fromLatin1(c.text));
+        EXPECT_EQ(d.widthText(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(d.heightText(), QString::fromLatin1(c.shown));
     }
+}
+
+// Sizes stored by another program or typed into the designer stay within a page a printer takes: when the
+// layout is loaded, when a field is moved or given a font, and when it is saved.
+TEST_P(InvoiceLayoutTest, SizesAreKeptWithinTheLargestPage)
+{
+    const double maxTwips = 1000 * kMm;
+    insert(QStringLiteral("udemauIn"), {{QStringLiteral("id"), 41}, {QStringLiteral("tenthe"), QStringLiteral("huge")},
+                                        {QStringLiteral("loai"), 2}, {QStringLiteral("rong"), 99999999999.0},
+                                        {QStringLiteral("dai"), 1e300}});
+    const struct
+    {
+        int field;
+        double trai, tren, rong, cao, fsize;
+        QRectF box;
+        double fontSize;
+    } rows[] = {
+        {0, 1e12, -50, 1e15, 5, 1e9, QRectF(maxTwips, 0, maxTwips, 5 * kMm), 400},
+        {1, 10, 20, 30, 1e300, -4, QRectF(10 * kMm, 20 * kMm, 30 * kMm, maxTwips), 1},
+        {2, 10, 20, 30, 5, 0.5, QRectF(10 * kMm, 20 * kMm, 30 * kMm, 5 * kMm), 1},
+        {3, 10, 20, 30, 5, 72, QRectF(10 * kMm, 20 * kMm, 30 * kMm, 5 * kMm), 72},
+    };
+    for (const auto &r : rows)
+        insert(QStringLiteral("Udechitietin"), {{QStringLiteral("mathe"), 41}, {QStringLiteral("indexs"), r.field},
+                                                {QStringLiteral("trai"), r.trai}, {QStringLiteral("tren"), r.tren},
+                                                {QStringLiteral("rong"), r.rong}, {QStringLiteral("cao"), r.cao},
+                                                {QStringLiteral("fname"), QStringLiteral("Arial")},
+                                                {QStringLiteral("fsize"), r.fsize}, {QStringLiteral("canhle"), 3}});
+
+    auto loaded = fees::loadInvoiceLayout(db(), 41);
+    ASSERT_TRUE(loaded.ok() && loaded.value());
+    EXPECT_EQ(loaded.value()->rongMm, 1000);
+    EXPECT_EQ(loaded.value()->daiMm, 1000);
+    fees::InvoiceDesigner d = designer();
+    ASSERT_TRUE(d.LoadMau(41).ok());
+    EXPECT_EQ(d.widthText(), QStringLiteral("1000"));
+    EXPECT_NEAR(d.pageSize().height(), maxTwips, 1e-6);
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.field);
+        const QRectF box = loaded.value()->fields[size_t(r.field)]->box;
+        EXPECT_NEAR(box.left(), r.box.left(), 1e-6);
+        EXPECT_NEAR(box.top(), r.box.top(), 1e-6);
+        EXPECT_NEAR(box.width(), r.box.width(), 1e-6);
+        EXPECT_NEAR(box.height(), r.box.height(), 1e-6);
+        EXPECT_EQ(loaded.value()->fields[size_t(r.field)]->fontSize, r.fontSize);
+        EXPECT_EQ(d.field(r.field).fontSize, r.fontSize);
+    }
+
+    // Typed in the designer: a dragged box and a chosen font.
+    d.setFieldBox(5, QRectF(-10, 1e20, 1e20, std::numeric_limits<double>::quiet_NaN()));
+    EXPECT_EQ(d.field(5).box, QRectF(0, maxTwips, maxTwips, 0));
+    d.select(5);
+    d.ChonFont(QStringLiteral("Arial"), 5000, false, false);
+    EXPECT_EQ(d.field(5).fontSize, 400);
+
+    // A layout handed to the save directly is stored within the bounds too.
+    fees::InvoiceLayout layout = *loaded.value();
+    layout.rongMm = 1e200;
+    fees::InvoiceField wild;
+    wild.box = QRectF(0, 0, 1e200, 10);
+    wild.fontSize = 1e200;
+    layout.fields[6] = wild;
+    ASSERT_TRUE(fees::saveInvoiceLayout(db(), layout).ok());
+    EXPECT_EQ(text(QStringLiteral("select rong from udemauIn where id = 41")).toDouble(), 1000);
+    EXPECT_NEAR(text(QStringLiteral("select rong from Udechitietin where mathe = 41 and indexs = 6")).toDouble(), 1000,
+                1e-9);
+    EXPECT_EQ(text(QStringLiteral("select fsize from Udechitietin where mathe = 41 and indexs = 6")).toDouble(), 400);
 }
 
 TEST_P(InvoiceLayoutTest, ToolsActOnTheSelectedFieldOnly)

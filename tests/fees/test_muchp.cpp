@@ -314,6 +314,55 @@ TEST_P(FeeLevels, PasteCopiesTheSourceYearIntoTheShownYearAndKeepsItsOwnLevels)
     }
 }
 
+// The discount levels of the groups share the table: a save or a paste of fee levels keeps them, and a paste
+// carries each fee level's training system along.
+TEST_P(FeeLevels, SaveAndPasteReplaceOnlyTheFeeItemLevels)
+{
+    auto add = [this](const QString &node, int nam, int thang, const QString &loai, const QVariant &mahedt,
+                      double sotien) {
+        insert(QStringLiteral("udeMucHP"), {{QStringLiteral("manganh"), node},
+                                            {QStringLiteral("mahedt"), mahedt},
+                                            {QStringLiteral("nam"), nam},
+                                            {QStringLiteral("mahocky"), thang},
+                                            {QStringLiteral("loai"), loai},
+                                            {QStringLiteral("sotien"), sotien}});
+    };
+    auto systemOf = [this](const QString &node, int nam, const QString &loai) {
+        return text(QStringLiteral("SELECT mahedt FROM udeMucHP WHERE manganh = :n AND nam = :y AND loai = :l"),
+                    {{QStringLiteral(":n"), node}, {QStringLiteral(":y"), nam}, {QStringLiteral(":l"), loai}});
+    };
+    // Fee levels with a training system, as the demo school writes them, and discount levels of both majors.
+    add(school::majorIT, 2025, 1, QStringLiteral("TO01"), 0, 1600000);
+    add(school::majorIT, 2025, 2, QStringLiteral("TO02"), 3, 650000);
+    add(school::majorIT, 2025, 1, QStringLiteral("DO01"), 1, 100000);
+    add(school::majorIT, 2025, 2, QStringLiteral("DO02"), 1, 200000);
+    add(school::majorNetwork, 2025, 1, QStringLiteral("DO01"), 1, 300000);
+    add(school::majorNetwork, 2025, 1, QStringLiteral("TO03"), {}, 5000);
+    const QString discounts = QStringLiteral("SELECT COUNT(*) FROM udeMucHP WHERE substr(loai, 1, 2) = 'DO'");
+
+    auto pasted = muchp::Copydata(db(), school::majorNetwork, 2025, muchp::copySource(school::majorIT, 2025));
+    ASSERT_TRUE(pasted.ok()) << pasted.error().message.toStdString();
+    EXPECT_EQ(count(discounts), 3);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeMucHP WHERE manganh = :n AND loai = 'DO01' AND sotien = 300000"),
+                    {{QStringLiteral(":n"), school::majorNetwork}}),
+              1);
+    // Only the fee levels came over, not the source's discount levels.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeMucHP WHERE manganh = :n AND loai = 'DO02'"),
+                    {{QStringLiteral(":n"), school::majorNetwork}}),
+              0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeMucHP WHERE manganh = :n AND loai = 'TO03'"),
+                    {{QStringLiteral(":n"), school::majorNetwork}}),
+              0);
+    EXPECT_EQ(systemOf(school::majorNetwork, 2025, QStringLiteral("TO02")), QStringLiteral("3"));
+
+    load(school::majorIT, 2025);
+    ASSERT_TRUE(grid.UserEdit(row(QStringLiteral("TO01")), muchp::monthColumn(1), QStringLiteral("1700000")));
+    ASSERT_TRUE(muchp::Savedata(db(), grid, school::majorIT, 2025).ok());
+    EXPECT_EQ(count(discounts), 3);
+    load(school::majorIT, 2025);
+    EXPECT_EQ(cell(QStringLiteral("TO01"), 1), 1700000);
+}
+
 TEST_P(FeeLevels, AFailedSaveOrPasteLeavesEveryLevelAsItWas)
 {
     someLevels();

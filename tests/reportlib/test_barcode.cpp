@@ -1,6 +1,9 @@
 // The barcode item's symbols: EAN-13 check digits and modules, Code 128 for everything else.
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include "reportlib/engine/barcode.h"
 
 namespace {
@@ -30,6 +33,25 @@ TEST(Barcode, Ean13CheckDigitsAndModules)
     EXPECT_EQ(report::barcodeModules(QStringLiteral("400638133393"), report::BarcodeSymbology::Ean13), bars);
     EXPECT_EQ(report::barcodeModules(QStringLiteral("1010124A1101"), report::BarcodeSymbology::Code128),
               report::code128Modules(QStringLiteral("1010124A1101")));
+}
+
+// A symbol box of any size (a stored layout may hold one far beyond the page) paints no bars narrower than the
+// box calls for: the part on the image lies within one module.
+TEST(Barcode, ABoxFarWiderThanThePagePaintsNoThinBars)
+{
+    QImage image(200, 40, QImage::Format_ARGB32);
+    for (double width : {1e13, 1e300}) {
+        SCOPED_TRACE(width);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        report::paintBarcode(painter, QRectF(100 - width / 2, 0, width, 40), QStringLiteral("400638133393"),
+                             QColor(Qt::black), report::BarcodeSymbology::Ean13);
+        painter.end();
+        int changes = 0;
+        for (int x = 1; x < image.width(); ++x)
+            changes += image.pixel(x, 20) != image.pixel(x - 1, 20);
+        EXPECT_LE(changes, 1);
+    }
 }
 
 } // namespace

@@ -3,11 +3,14 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "reportlib/engine/report.h"
 #include "reportlib/engine/reportlayout.h"
 #include "reportlib/engine/reportrenderer.h"
+#include "reportlib/engine/textmeasurer.h"
 #include "tests/reportlib/fixedmeasurer.h"
 
 using namespace report;
@@ -286,6 +289,37 @@ TEST(ReportRender, PaintsItemsAtTheirTwipPositions)
     EXPECT_EQ(QColor(image.pixel(140, 130)), QColor(Qt::white));
     EXPECT_EQ(QColor(image.pixel(250, 190)), QColor(Qt::white));
     EXPECT_TRUE(renderPageImage(pages, 1, 144).isNull());
+}
+
+// Sizes from a stored layout may lie far outside what a page holds; they reach ints only within bounds.
+TEST(ReportRender, OutsizedFontsAndPagesStayWithinBounds)
+{
+    const QtTextMeasurer measurer;
+    ReportFont font;
+    font.family = QStringLiteral("Liberation Sans");
+    font.size = 400;
+    const double large = measurer.lineHeight(font);
+    for (double size : {1e9, 1e300, std::numeric_limits<double>::infinity()}) {
+        SCOPED_TRACE(size);
+        font.size = size;
+        EXPECT_GE(measurer.lineHeight(font), large);
+    }
+    font.size = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_GT(measurer.lineHeight(font), 0);
+
+    static int warnings = 0;
+    warnings = 0;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            ++warnings;
+    });
+    ReportPages pages = layoutReport(smallReport(0), FixedMeasurer());
+    for (const QSizeF &paper : {QSizeF(1e12, 8000), QSizeF(8000, 1e300), QSizeF(-5, 8000)}) {
+        pages.page.paperSize = paper;
+        EXPECT_TRUE(renderPageImage(pages, 0, 144).isNull());
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(warnings, 0);
 }
 
 TEST(ReportRender, WritesPdfAndReportsAnUnwritablePath)

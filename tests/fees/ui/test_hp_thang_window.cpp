@@ -400,7 +400,8 @@ TEST_P(ChargeSheetWindowTest, PrintToolsPreviewTheNoticesOfTheirStudents)
         QStringList expected;
     } cases[] = {
         {"in", {1, 2, 3}, 4, {student("01"), student("03")}},  // ticked with a total above 0
-        {"in", {2}, 4, {student("04")}},                       // none qualifies: the current row alone
+        {"in", {2}, 4, {}},                                    // ticked rows owing nothing: nobody
+        {"in", {}, 4, {student("04")}},                        // none ticked: the current row alone
         {"in", {}, 2, {student("02")}},
         {"inall", {}, 1, {student("01"), student("03")}},
         {"inclip", {}, 1, {student("04"), student("01")}},   // the basket, whatever the totals

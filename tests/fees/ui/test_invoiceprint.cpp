@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -339,6 +340,13 @@ TEST_P(InvoicePrintTest, DesignerWindowOverATemplateImage)
     EXPECT_EQ(d->designer().currentId(), kLayout);
     EXPECT_EQ(d->heightBox()->text(), QStringLiteral("99"));
     EXPECT_TRUE(d->button(2)->isEnabled());
+
+    // A page side typed beyond the largest page takes the largest page, and the box shows it.
+    QTest::keyClick(d->widthBox(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(d->widthBox(), QStringLiteral("99999999999"));
+    QTest::keyClick(d->widthBox(), Qt::Key_Return);
+    EXPECT_EQ(d->widthBox()->text(), QStringLiteral("1000"));
+    EXPECT_NEAR(d->designer().pageSize().width(), 1000 * fees::kInvoiceTwipsPerMm, 1e-6);
 
     // Tools without a field: the error box; with one, the field changes.
     env->messages().clear();

@@ -1,6 +1,7 @@
 // The monthly services window over the main window: kinds and columns, the immediate write of edits and of
 // values the program sets (copy, item scan), the delete tool's refusals, the month lock and the posting.
 
+#include <QAction>
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -139,11 +140,23 @@ TEST_P(ServicesWindow, EachCommandOpensItsKindWithItsColumnsAndPostingItem)
         EXPECT_EQ(w->khoanLabel().text(), u(c.khoan));
         EXPECT_EQ(w->grid().ColumnKey(ColFirstItem), c.firstColumn);
         EXPECT_EQ(w->itemBox().isVisibleTo(w), c.itemBox);
-        // The window opens empty; the month's choice loads it.
-        EXPECT_EQ(w->grid().Rows(), 0);
+        // The first window opens empty; the month's choice loads it. It is remembered: the next windows open
+        // on it, loaded.
+        EXPECT_EQ(w->grid().Rows(), c.kind == kKindBus ? 0 : 7);
         Services::choose(*w, 9);
         EXPECT_EQ(w->grid().Rows(), 7);
         EXPECT_EQ(w->grid().CaptionText(), u("CNTT K24A"));
+
+        // "Đọc dữ liệu" and "Kết Chuyển" show their captions beside their pictures; the others their pictures.
+        for (QAction *tool : w->toolBar()->actions()) {
+            if (tool->isSeparator())
+                continue;
+            SCOPED_TRACE(tool->text().toStdString());
+            const bool captioned = tool->text() == u("Đọc dữ liệu") || tool->text() == u("Kết Chuyển");
+            // A tool bar shows the caption of a tool of normal priority beside its picture, not of a low one.
+            EXPECT_EQ(tool->priority() == QAction::NormalPriority, captioned);
+            EXPECT_FALSE(tool->icon().isNull());
+        }
     }
     EXPECT_TRUE(s.env.messages().shown().isEmpty()) << s.env.messages().lastText().toStdString();
 }
