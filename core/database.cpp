@@ -60,11 +60,24 @@ void sqlCaseFold(sqlite3_context *ctx, int argc, sqlite3_value **argv, bool uppe
 void sqlLower(sqlite3_context *ctx, int argc, sqlite3_value **argv) { sqlCaseFold(ctx, argc, argv, false); }
 void sqlUpper(sqlite3_context *ctx, int argc, sqlite3_value **argv) { sqlCaseFold(ctx, argc, argv, true); }
 
+// SQLite takes a leading U+FEFF of a text bound as UTF-16 (as Qt's driver binds every text) for a byte-order
+// mark and drops it; a second one in front keeps the typed one.
+QVariant boundValue(bool sqlite, const QVariant &value)
+{
+    if (sqlite && value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        if (text.startsWith(QChar(0xFEFF)))
+            return QVariant(QChar(0xFEFF) + text);
+    }
+    return value;
+}
+
 void bindAll(QSqlQuery &q, const Params &params)
 {
+    const bool sqlite = q.driver() && q.driver()->dbmsType() == QSqlDriver::SQLite;
     for (auto it = params.cbegin(); it != params.cend(); ++it) {
         const QString name = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
-        q.bindValue(name, it.value());
+        q.bindValue(name, boundValue(sqlite, it.value()));
     }
 }
 

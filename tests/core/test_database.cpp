@@ -34,7 +34,8 @@ TEST_P(DatabaseTest, HostileValuesAreStoredAsText)
 {
     const QStringList values {QStringLiteral("O'Brien"), QStringLiteral("' or 1=1--"),
                               QStringLiteral("x'); DROP TABLE t_items; --"), QStringLiteral("Võ Thị Lý"),
-                              QStringLiteral(":code")};
+                              QStringLiteral(":code"), QChar(0xFEFF) + QStringLiteral("Ghi chú"),
+                              QStringLiteral("a") + QChar(0xFEFF) + QStringLiteral("b")};
     int i = 0;
     for (const QString &v : values) {
         SCOPED_TRACE(v.toStdString());
@@ -43,7 +44,12 @@ TEST_P(DatabaseTest, HostileValuesAreStoredAsText)
         ASSERT_TRUE(r.ok()) << r.error().message.toStdString();
         auto back = db().scalar(QStringLiteral("SELECT ten FROM t_items WHERE ten = :t"), {{QStringLiteral(":t"), v}});
         ASSERT_TRUE(back.ok());
-        EXPECT_EQ(back.value().toString(), v);
+        // Qt's PostgreSQL driver decodes a leading U+FEFF away as it reads; what is stored is checked below.
+        if (GetParam() == core::Engine::Sqlite || !v.startsWith(QChar(0xFEFF)))
+            EXPECT_EQ(back.value().toString(), v);
+        auto length = db().scalar(QStringLiteral("SELECT length(ten) FROM t_items WHERE ten = :t"), {{QStringLiteral(":t"), v}});
+        ASSERT_TRUE(length.ok());
+        EXPECT_EQ(length.value().toInt(), v.size()) << "stored as typed";
     }
     auto n = db().scalar(QStringLiteral("SELECT COUNT(*) FROM t_items"));
     EXPECT_EQ(n.value().toInt(), values.size());
