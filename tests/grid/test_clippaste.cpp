@@ -138,7 +138,9 @@ TEST(ClipPaste, ValueByKind)
         const char *key;  // the cell's key afterwards
     } cases[] = {
         {"DT", grid::EditList, Mode::ByRow, "01", "old", "01"},
-        {"DT", grid::EditText, Mode::ByRow, "01", "01", ""},
+        {"DT", grid::EditText, Mode::ByRow, "01", "old", "01"},
+        {"DT", grid::EditNumber, Mode::ByRow, "01", "01", ""},
+        {"DT", grid::EditNumber, Mode::ByCode, "01", "old", "01"},
         {"DT", grid::EditText, Mode::ByCode, "01", "old", "01"},
         {"2", grid::EditText, Mode::ByRow, " a ", "a", ""},
         {"2", grid::EditText, Mode::ByCode, " a ", " a ", ""},
