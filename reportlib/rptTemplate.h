@@ -64,7 +64,8 @@ private:
     double textBoxHeight(const QString &text, const ReportFont &font, double width) const;
     ReportFont cachedCellFont() const;
     void buildHeaderCell(int column, int span, double &x, int &visibleCounter);
-    double contentWidth(int column) const;  // twips a column's header words and cells need
+    // Twips a column's header words and cells need on one line; longestWord gets its longest word's.
+    double contentWidth(int column, double *longestWord = nullptr) const;
     double givenNameWidth(const QString &given, const ReportFont &font, QHash<QString, double> &cache) const;
     void fitColumnWidths();
     void buildDetailRows();

@@ -148,7 +148,7 @@ double rptTemplate::givenNameWidth(const QString &given, const ReportFont &font,
     return *it;
 }
 
-double rptTemplate::contentWidth(int column) const
+double rptTemplate::contentWidth(int column, double *longestWord) const
 {
     const GridSnapshot::Column &col = m_grid.columns[size_t(column)];
     const bool names = col.key.toUpper() == QLatin1String("HOTEN");
@@ -191,7 +191,13 @@ double rptTemplate::contentWidth(int column) const
         if (!given.isEmpty())
             w += 2 * kTextPadding + std::max(kGivenNameWidth, m_measurer.textWidth(given, font) + 2 * kTextPadding);
         widest = std::max(widest, w);
+        if (longestWord) {
+            for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                *longestWord = std::max(*longestWord, m_measurer.textWidth(word, font));
+        }
     }
+    if (longestWord && *longestWord > 0)
+        *longestWord = std::ceil(*longestWord + 2 * kTextPadding + 1);
     return widest > 0 ? std::ceil(widest + 2 * kTextPadding + 1) : 0;
 }
 
@@ -203,16 +209,21 @@ void rptTemplate::fitColumnWidths()
     // printed fonts (floor: what the content needs; an empty column keeps a little room).
     m_colWidth.assign(columns.size(), 0);
     std::vector<double> floor(columns.size(), 0);
+    std::vector<double> words(columns.size(), 0); // the longest word: below it a text is cut, not wrapped
     double wanted = 0;
     double least = 0;
+    double leastWords = 0;
     for (int c = 0; c < int(columns.size()); ++c) {
         if (!columns[size_t(c)].visible)
             continue;
         const double shown = kTwipsPerPixel * columns[size_t(c)].width;
-        const double content = contentWidth(c);
+        double word = 0;
+        const double content = contentWidth(c, &word);
         m_colWidth[size_t(c)] = std::max(shown, content);
         floor[size_t(c)] = content > 0 ? content : std::min(shown, kEmptyColumnWidth);
+        words[size_t(c)] = std::min(floor[size_t(c)], word > 0 ? word : floor[size_t(c)]);
         wanted += m_colWidth[size_t(c)];
+        leastWords += words[size_t(c)];
     }
     const double note = o.Rep_GhiChu ? o.Rep_GhiChuRong * kTwipsPerPixel : 0;
     wanted += note;
@@ -259,9 +270,19 @@ void rptTemplate::fitColumnWidths()
         m_noteWidth = note;
         return;
     }
-    const double k = m_pw / least;
+    // Still too wide: texts wrap between their words, so every column keeps its longest word (codes and dates
+    // are one word) as long as the paper holds them all.
+    leastWords += note;
+    if (leastWords < m_pw) {
+        const double k = (m_pw - leastWords) / (least - leastWords);
+        for (size_t c = 0; c < m_colWidth.size(); ++c)
+            m_colWidth[c] = words[c] + (floor[c] - words[c]) * k;
+        m_noteWidth = note;
+        return;
+    }
+    const double k = m_pw / leastWords;
     for (size_t c = 0; c < m_colWidth.size(); ++c)
-        m_colWidth[c] = floor[c] * k;
+        m_colWidth[c] = words[c] * k;
     m_noteWidth = note * k;
 }
 

@@ -585,3 +585,38 @@ TEST(ListReport, NarrowListPrintedToPdf)
     const QString pdf = folder + QStringLiteral("/list-print-narrow.pdf");
     ASSERT_TRUE(report->writePdf(pdf).ok());
 }
+
+// Far more than the paper holds: texts of several words wrap, while codes and dates (one word) stay whole.
+TEST(ListReport, OnAFullPageOneWordTextsStayWholeAndLongerTextsWrap)
+{
+    QTemporaryDir dir;
+    const QString layout = writeOptions(dir, nullptr);
+    clsReport cls;
+    std::vector<Col> cols;
+    QStringList texts;
+    for (int i = 0; i < 4; ++i) {
+        cols.push_back({QStringLiteral("T%1").arg(i), QStringLiteral("t"), 60});
+        texts << QStringLiteral("Công nghệ thông tin K26A");
+    }
+    for (int i = 0; i < 5; ++i) {
+        cols.push_back({QStringLiteral("C%1").arg(i), QStringLiteral("c"), 20});
+        texts << QStringLiteral("0100124A1101");
+    }
+    const GridSnapshot grid = makeGrid(cols, {texts});
+    const Built b = build(cls, layout, &grid);
+    const Section &row = b.def().detailRows[0];
+    const ReportFont font;
+    const double code = measurer().textWidth(QStringLiteral("0100124A1101"), font) + 2 * kTextPadding;
+    const double word = measurer().textWidth(QStringLiteral("thông"), font) + 2 * kTextPadding;
+    double right = 0;
+    for (const ReportItem &field : row.items)
+        right = std::max(right, field.rect.right());
+    EXPECT_NEAR(right, 10773, 0.5);
+    for (int i = 5; i <= 9; ++i)
+        EXPECT_GE(item(row, QStringLiteral("D%1").arg(i))->rect.width(), code) << i;
+    for (int i = 1; i <= 4; ++i) {
+        const double w = item(row, QStringLiteral("D%1").arg(i))->rect.width();
+        EXPECT_GE(w, word) << i;
+        EXPECT_LT(w, measurer().textWidth(texts.at(0), font)) << i; // it wraps
+    }
+}
