@@ -257,27 +257,28 @@ void rptTemplate::fitColumnWidths()
         m_noteWidth = note * k;
         return;
     }
-    // Too wide for the paper: columns give up their room beyond their content first; what is still too wide
-    // shrinks alike and its texts wrap.
+    // Too wide for the paper: columns give up their room beyond their content first, then, their texts
+    // wrapping between words, down to their longest word (codes and dates are one word).
     for (int c = 0; c < int(columns.size()); ++c)
         if (columns[size_t(c)].visible)
             least += floor[size_t(c)];
     least += note;
-    if (least < m_pw) {
-        const double k = (m_pw - least) / (wanted - least);
+    leastWords += note;
+    // The widths between a narrower and a wider set at which the table fills the print width.
+    const auto fill = [this, note](const std::vector<double> &narrow, double narrowSum, const std::vector<double> &wide,
+                                   double wideSum) {
+        const double k = (m_pw - narrowSum) / (wideSum - narrowSum);
         for (size_t c = 0; c < m_colWidth.size(); ++c)
-            m_colWidth[c] = floor[c] + (m_colWidth[c] - floor[c]) * k;
+            m_colWidth[c] = narrow[c] + (wide[c] - narrow[c]) * k;
         m_noteWidth = note;
+    };
+    if (least < m_pw) {
+        const std::vector<double> want = m_colWidth;
+        fill(floor, least, want, wanted);
         return;
     }
-    // Still too wide: texts wrap between their words, so every column keeps its longest word (codes and dates
-    // are one word) as long as the paper holds them all.
-    leastWords += note;
     if (leastWords < m_pw) {
-        const double k = (m_pw - leastWords) / (least - leastWords);
-        for (size_t c = 0; c < m_colWidth.size(); ++c)
-            m_colWidth[c] = words[c] + (floor[c] - words[c]) * k;
-        m_noteWidth = note;
+        fill(words, leastWords, floor, least);
         return;
     }
     const double k = m_pw / leastWords;
