@@ -4,10 +4,12 @@
 #include <QDateTime>
 
 #include "core/inifile.h"
+#include "core/textcheck.h"
 
 namespace core {
 
 namespace {
+constexpr int kVarNameSize = 255; // udeConfig.VarName
 const QString kSelect = QStringLiteral("SELECT VarValue, VarCapTion FROM udeConfig WHERE lower(VarName) = lower(:k)");
 }
 
@@ -73,6 +75,15 @@ Result<QString> Config::GetConfig(const QString &name, const QString &defaultVal
 Status Config::SaveConfig(const QString &name, const QVariant &value, const QString &caption, bool perUser)
 {
     const QString k = key(name, perUser && !m_staffCode.isEmpty());
+    const QString text = configText(value);
+    // Checked before the statement: the engines disagree on what a text may hold. Values and captions may
+    // span lines (notices, layouts).
+    if (Status st = CheckInputText(k, TextField {name, kVarNameSize, false}); !st.ok())
+        return st;
+    if (Status st = CheckInputText(text, TextField {name, 0, true}); !st.ok())
+        return st;
+    if (Status st = CheckInputText(caption, TextField {name, 0, true}); !st.ok())
+        return st;
     // The upsert only rewrites a row whose value or caption really differs.
     auto r = m_db.exec(
         QStringLiteral("INSERT INTO udeConfig (VarName, VarValue, VarCapTion) VALUES (:k, :v, :c) "
@@ -81,7 +92,7 @@ Status Config::SaveConfig(const QString &name, const QVariant &value, const QStr
                        "WHERE udeConfig.VarValue IS NULL OR udeConfig.VarCapTion IS NULL "
                        "OR udeConfig.VarValue <> excluded.VarValue OR udeConfig.VarCapTion <> excluded.VarCapTion"),
         // An empty text is stored as "", never bound as NULL: the comparison above could not see it change.
-        {{QStringLiteral(":k"), k}, {QStringLiteral(":v"), nonNull(configText(value))},
+        {{QStringLiteral(":k"), k}, {QStringLiteral(":v"), nonNull(text)},
          {QStringLiteral(":c"), nonNull(caption)}});
     if (!r.ok())
         return r.error();

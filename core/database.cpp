@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -15,6 +17,18 @@
 namespace core {
 
 namespace {
+
+// A new database file holds password hashes: it is made readable by its owner alone before SQLite opens it
+// (SQLite gives its journal files the mode of the database file). An existing file is left as it is; a file
+// that cannot be made here is left to SQLite to report.
+void createPrivateFile(const QString &path)
+{
+    if (path.isEmpty() || path == QStringLiteral(":memory:") || path.startsWith(QStringLiteral("file:"))
+        || QFileInfo::exists(path))
+        return;
+    QFile file(path);
+    (void)file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
 
 Error toError(const QSqlError &e)
 {
@@ -185,6 +199,7 @@ Status Database::open(const ConnectionSettings &settings)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect.driverName(), m_name);
         if (settings.engine == Engine::Sqlite) {
+            createPrivateFile(settings.sqliteFile);
             db.setDatabaseName(settings.sqliteFile);
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=") + QString::number(settings.busyTimeoutMs));
         } else {

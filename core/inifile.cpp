@@ -2,7 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include "core/savefile.h"
 
 namespace core {
 
@@ -26,9 +27,12 @@ void IniFile::load() const
         return;
     m_stamp = stamp;
     m_lines.clear();
+    m_unreadable = false;
     QFile f(m_path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_unreadable = info.exists();
         return;
+    }
     QString text = QString::fromUtf8(f.readAll());
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
@@ -86,6 +90,9 @@ Status IniFile::save(const QString &section, const QString &key, const QString &
     if (m_path.isEmpty())
         return Error {-1, QStringLiteral("no settings file")};
     load();
+    // A file that exists but cannot be read is not rewritten from nothing: its other settings would be lost.
+    if (m_unreadable)
+        return Error {-1, QStringLiteral("cannot read %1").arg(m_path)};
     QString clean = value;
     clean.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     const QString raw = key + QLatin1Char('=') + clean;
@@ -113,17 +120,13 @@ Status IniFile::save(const QString &section, const QString &key, const QString &
         }
         m_lines.insert(lastOfSection + 1, Line {section, key, raw});
     }
-    QSaveFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly))
-        return Error {-1, f.errorString()};
+    // Written whole through a temporary file: a failed write leaves the old file. Either way the next access
+    // re-reads the file, so a value that was not written is not read back as if it had been.
+    m_stamp = -2;
     QByteArray out;
     for (const Line &l : std::as_const(m_lines))
         out += l.raw.toUtf8() + '\n';
-    f.write(out);
-    if (!f.commit())
-        return Error {-1, f.errorString()};
-    m_stamp = -2; // re-read on the next access so the stamp matches the file just written
-    return {};
+    return WriteFileWhole(m_path, out);
 }
 
 } // namespace core

@@ -9,7 +9,8 @@ namespace core {
 
 // A Windows-style settings file: "[Section]" headers and "key=value" lines, UTF-8. Section and key
 // names compare without regard to case; comments (";" or "#") and the order of lines survive a save.
-// Every save rewrites the file through a temporary file and a rename.
+// Every save rewrites the file through a temporary file and a rename; a failed save leaves the old file and
+// says so, and a file that exists but cannot be read is never rewritten.
 class IniFile
 {
 public:
@@ -37,6 +38,7 @@ private:
     QString m_path;
     mutable QList<Line> m_lines;
     mutable qint64 m_stamp = -2;
+    mutable bool m_unreadable = false; // the file exists but could not be read
 };
 
 } // namespace core

@@ -174,6 +174,9 @@ Result<QString> GetBaoCao(Database &db, const QString &staffCode, const QString 
 
 Result<int> CapNhatMaLienQuan(Database &db, const QString &kind, const QString &oldCode, const QString &newCode)
 {
+    // An empty old code would rewrite every empty field of the listed columns.
+    if (oldCode.trimmed().isEmpty())
+        return Error {-1, QStringLiteral("CapNhatMaLienQuan: empty old code")};
     auto fields = db.query(QStringLiteral("SELECT Tab, TenField FROM udeSysFields WHERE Kieu = :k ORDER BY STT, ID"),
                            {{QStringLiteral(":k"), kind}});
     if (!fields.ok())
@@ -187,7 +190,9 @@ Result<int> CapNhatMaLienQuan(Database &db, const QString &kind, const QString &
         const QString field = fields.value().text(r, QStringLiteral("TenField"));
         // Names from the metadata reach the statement only as real tables and columns.
         const QString real = isIdentifier(table) && isIdentifier(field) ? tableNamed(db, table) : QString();
-        if (real.isEmpty() || !hasColumn(db, real, field))
+        // The engine's own tables are never rewritten.
+        if (real.isEmpty() || real.section(QLatin1Char('.'), -1).startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
+            || !hasColumn(db, real, field))
             continue;
         auto done = db.exec(QStringLiteral("UPDATE %1 SET %2 = :n WHERE %2 = :o").arg(table, field),
                             {{QStringLiteral(":n"), newCode}, {QStringLiteral(":o"), oldCode}});

@@ -43,7 +43,8 @@ Result<QString> GetBaoCao(Database &db, const QString &staffCode, const QString 
                           bool perUser);
 
 // Carries a changed code into every table field that field metadata (udeSysFields) lists under kind, in one
-// transaction. Fields that are not real columns of real tables are skipped; the codes are bound values.
+// transaction. Fields that are not real columns of the program's own tables are skipped (the engine's
+// sqlite_% tables included); the codes are bound values; an empty old code is refused.
 // Returns the number of rows changed.
 Result<int> CapNhatMaLienQuan(Database &db, const QString &kind, const QString &oldCode, const QString &newCode);
 

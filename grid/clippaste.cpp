@@ -106,8 +106,8 @@ bool writeClipValue(SheetModel &dest, int row, int col, const QString &value, Cl
         kind = QString::number(dest.ColumnType(col));
     const bool byRow = mode == ClipPasteMode::ByRow;
     if (!isNumberKind(kind)) {
-        // A look-up column: the pasted text is its code unless the column is edited as free text.
-        if (byRow && dest.ColumnType(col) == EditText)
+        // A look-up column: the pasted text is its code unless the column is edited as a number.
+        if (byRow && dest.ColumnType(col) == EditNumber)
             return dest.setCellText(row, col, value);
         dest.setCellKey(row, col, value);
         return true;

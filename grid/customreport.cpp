@@ -4,7 +4,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+
+#include "core/savefile.h"
 
 namespace grid {
 
@@ -191,10 +192,10 @@ core::Result<QString> SaveCustomReport(const QString &path, const CustomReport &
         return core::Error {kErrorCustomReportFormat, QStringLiteral("Phải có tên báo cáo")};
     if (path.isEmpty())
         return core::Error {kErrorCustomReportFormat, QStringLiteral("path")};
-    QSaveFile file(path);
-    const QByteArray bytes = serializeCustomReport(report);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return core::Error {int(file.error()), QStringLiteral("%1 (%2-luubaocao)").arg(file.errorString()).arg(int(file.error()))};
+    if (const core::Status written = core::WriteFileWhole(path, serializeCustomReport(report)); !written.ok()) {
+        const core::Error &e = written.error();
+        return core::Error {e.code, QStringLiteral("%1 (%2-luubaocao)").arg(e.message).arg(e.code)};
+    }
     return path;
 }
 

@@ -7,10 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "core/database.h"
 #include "core/messages.h"
+#include "core/savefile.h"
 #include "grid/reportoptions.h"
 #include "grid/sheetmodel.h"
 
@@ -53,9 +53,8 @@ public:
             const QString folder = QFileInfo(path).absolutePath();
             if (!QDir().mkpath(folder))
                 return fail(path, QStringLiteral("mkdir"));
-            QSaveFile out(path);
-            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-                return fail(path, out.errorString());
+            if (const core::Status written = core::WriteFileWhole(path, bytes); !written.ok())
+                return fail(path, written.error().message);
             m_written.push_back({path, std::move(before)});
         }
         return {};
@@ -69,9 +68,7 @@ public:
                 QFile::remove(it->first);
                 continue;
             }
-            QSaveFile back(it->first);
-            if (back.open(QIODevice::WriteOnly) && back.write(*it->second) == it->second->size())
-                back.commit();
+            (void)core::WriteFileWhole(it->first, *it->second);
         }
         m_written.clear();
     }

@@ -7,10 +7,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringList>
 
 #include "core/config.h"
+#include "core/savefile.h"
 
 namespace grid {
 
@@ -281,17 +281,8 @@ core::Status SaveLayoutFile(const QString &path, const ReportLayoutOptions &opti
     const auto failed = [&path](const QString &why) {
         return core::Error {-1, QStringLiteral("Không lưu được tùy chọn báo cáo vào tệp %1: %2").arg(path, why)};
     };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(file.errorString());
-    const QByteArray bytes = serializeLayoutOptions(options, writer);
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return failed(why);
-    }
-    if (!file.commit())
-        return failed(file.errorString());
+    if (const core::Status written = core::WriteFileWhole(path, serializeLayoutOptions(options, writer)); !written.ok())
+        return failed(written.error().message);
     return {};
 }
 

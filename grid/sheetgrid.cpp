@@ -261,11 +261,14 @@ QString SheetModel::ClipboardText() const
     for (int p = 1; p <= Columns(); ++p)
         if (const int c = ColumnAtPosition(p); c && d->columns[c - 1].visible)
             columns.push_back(c);
-    auto clean = [](QString text) {
-        text.replace(QLatin1Char('\t'), QLatin1Char(' '));
-        text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        return text;
+    // A field holding a quote, a tab or a line break goes out quoted, inner quotes doubled, as spreadsheets
+    // write it; the clipboard import reads it back whole.
+    auto clean = [](QString text) -> QString {
+        if (!text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\t')) && !text.contains(QLatin1Char('\r'))
+            && !text.contains(QLatin1Char('\n')))
+            return text;
+        text.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+        return QLatin1Char('"') + text + QLatin1Char('"');
     };
     QString out;
     QStringList line;

@@ -7,7 +7,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+
+#include "core/savefile.h"
 
 #include "grid/sheetmodel_p.h"
 
@@ -200,13 +201,7 @@ core::Status SheetModel::applyLayoutJson(const QByteArray &json)
 
 core::Status SheetModel::SaveLayout(const QString &fileName) const
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return core::Error { -1, file.errorString() };
-    file.write(layoutJson());
-    if (!file.commit())
-        return core::Error { -1, file.errorString() };
-    return {};
+    return core::WriteFileWhole(fileName, layoutJson());
 }
 
 core::Status SheetModel::LoadLayout(const QString &fileName)

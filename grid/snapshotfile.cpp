@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "core/savefile.h"
 #include "core/vntext.h"
 #include "grid/sheethelpers.h"
 #include "grid/sheetmodel.h"
@@ -127,18 +128,15 @@ QString RemoveBlanks(const QString &text)
     return out;
 }
 
-bool WriteRawFile(const QString &path, const QString &text)
+core::Status WriteRawFile(const QString &path, const QString &text)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
     QByteArray bytes;
     bytes.reserve(text.size() * 2);
     for (const QChar ch : text) {
         bytes.append(char(ch.unicode() & 0xff));
         bytes.append(char(ch.unicode() >> 8));
     }
-    return file.write(bytes) == bytes.size();
+    return core::WriteFileWhole(path, bytes);
 }
 
 QString ReadRawFile(const QString &path)
@@ -218,9 +216,7 @@ core::Status SaveGridSnapshot(const SheetModel &g, const QString &path)
     const core::Status clean = checkSeparators(g, {kItem, kList, kRecord});
     if (!clean.ok())
         return clean;
-    if (!WriteRawFile(path, snapshotText(g)))
-        return core::Error {-1, path};
-    return {};
+    return WriteRawFile(path, snapshotText(g));
 }
 
 void LoadGridSnapshot(SheetModel &g, const QString &path)
@@ -250,11 +246,15 @@ core::Status SaveGridText(const SheetModel &g, const QString &path, const QDateT
                + joinItems(texts) + kCrLf + kTagCellExtra + joinItems(extras) + kCrLf;
     }
     out += kEnd + kCrLf;
-    QFile file(path);
-    const QByteArray bytes = out.toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size())
-        return core::Error {int(file.error()), file.errorString()};
-    return {};
+    // Appended: the file keeps what it held and the grid follows; the whole is written anew.
+    QByteArray bytes;
+    if (QFile old(path); old.exists()) {
+        if (!old.open(QIODevice::ReadOnly))
+            return core::Error {int(old.error()), old.errorString()};
+        bytes = old.readAll();
+    }
+    bytes += out.toUtf8();
+    return core::WriteFileWhole(path, bytes);
 }
 
 core::Status LoadGridText(SheetModel &g, const QString &path)

@@ -29,8 +29,8 @@ class SheetModel;
 inline constexpr int kErrorSnapshotSeparator = -2201;
 
 QString RemoveBlanks(const QString &text);  // trimmed and without any blank
-// Creates or replaces the file with the text's UTF-16LE code units.
-bool WriteRawFile(const QString &path, const QString &text);
+// Creates or replaces the file with the text's UTF-16LE code units; a failed write leaves the old file.
+core::Status WriteRawFile(const QString &path, const QString &text);
 // The whole file as UTF-16LE code units; "" when it cannot be read.
 QString ReadRawFile(const QString &path);
 
@@ -48,7 +48,7 @@ core::Status SaveGridSnapshot(const SheetModel &grid, const QString &path);
 // An unreadable file reads as empty and leaves a grid without columns.
 void LoadGridSnapshot(SheetModel &grid, const QString &path);
 
-// Appends one grid to the file.
+// Appends one grid to the file; a failed write leaves the file as it was.
 core::Status SaveGridText(const SheetModel &grid, const QString &path, const QDateTime &when);
 // Reads the first grid of the file (at most 5000 rows). A file that cannot be read or is cut short gives
 // "File không đúng định dạng Thời khóa biểu. <reason>" and leaves the grid as it was.

@@ -127,7 +127,8 @@ void FillStudentReportMenu(SheetModel &grid, int captionCol, core::Database &db,
                   QString::fromUtf8(r.parameter), r.data, r.shown);
         if (QLatin1String(r.caption) != QLatin1String(kOwnLists))
             continue;
-        auto layouts = db.query(QStringLiteral("SELECT id, tenthe FROM udemauIn WHERE loai = 10 ORDER BY tenthe, id"));
+        auto layouts = db.query(QStringLiteral("SELECT id, tenthe FROM udemauIn WHERE loai = 10 ORDER BY tenthe")
+                                + db.dialect().collateVi() + QStringLiteral(", id"));
         if (!layouts.ok())
             continue;
         for (int i = 0; i < layouts.value().size(); ++i) {

@@ -95,7 +95,7 @@ core::Result<ComboList> t8List(core::Database &db, std::optional<double> weight)
         sql += QStringLiteral(" AND trongso = :w");
         params.insert(QStringLiteral(":w"), *weight);
     }
-    auto rows = db.query(sql + QStringLiteral(" ORDER BY ten, ma"), params);
+    auto rows = db.query(sql + QStringLiteral(" ORDER BY ten") + db.dialect().collateVi() + QStringLiteral(", ma"), params);
     if (!rows.ok())
         return rows.error();
     ComboList list;
@@ -142,13 +142,20 @@ QString nextFreeCode(const SheetModel &grid, int col, QString prefix, int width,
 {
     if (padPrefix && prefix.size() == 3)
         prefix += QStringLiteral("00");
-    QSet<QString> endings;
-    for (int r = 1; r <= grid.Rows(); ++r)
-        endings.insert(grid.CellText(r, col).trimmed().right(width));
+    // A code whose number has outgrown the width ends with more digits than the width: its number is read
+    // from every digit it ends with, so "1010100" holds 100 once 99 numbers of width 2 are taken.
+    QSet<qint64> held;
+    for (int r = 1; r <= grid.Rows(); ++r) {
+        const QString code = grid.CellText(r, col).trimmed();
+        qsizetype start = code.size();
+        while (start > 0 && code.at(start - 1).isDigit())
+            --start;
+        for (qsizetype from = start; from <= code.size() - width; ++from)
+            held.insert(code.mid(from).toLongLong());
+    }
     for (qint64 n = 1;; ++n) {
-        const QString number = QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
-        if (!endings.contains(number))
-            return prefix + number;
+        if (!held.contains(n))
+            return prefix + QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
     }
 }
 

@@ -125,12 +125,21 @@ std::unique_ptr<Report> clsReport::GetTemplateReport(const QString &rptKey, cons
         rpt.addLetterhead();
     if (Grid)
         rpt.set_myGrid(*Grid);
+    // A list always prints a title line: without one given or in the layout, the grid's report title, else
+    // its caption, which then prints once, as the title.
+    QString title = texts.TenBaoCao;
+    QString headerCenter = texts.rptHeaderCenter;
+    if (title.isEmpty() && rpt.options().Rep_tenBC.isEmpty() && Grid && tag != QLatin1String("NOHEADER")) {
+        title = Grid->reportTitle.trimmed().isEmpty() ? Grid->caption : Grid->reportTitle;
+        if (title == headerCenter)
+            headerCenter.clear();
+    }
     rpt.AddTieude(QString(), 1, 0, -1, 300);
-    rpt.PrintTenBaocao(texts.TenBaoCao);
+    rpt.PrintTenBaocao(title);
     if (!texts.s_arrWidthH.isEmpty())
         rpt.PrintHeader(texts.s_arrH, texts.s_arrWidthH);
-    if (!texts.rptHeaderCenter.isEmpty())
-        rpt.AddTieudeMulti(texts.rptHeaderCenter, 1, 2);
+    if (!headerCenter.isEmpty())
+        rpt.AddTieudeMulti(headerCenter, 1, 2);
     if (!texts.rptFieldHead.isEmpty())
         rpt.AddTieudeMulti(texts.rptFieldHead, 3, 2);
 

@@ -29,6 +29,8 @@ GridSnapshot snapshotOf(const grid::SheetModel &grid)
 {
     GridSnapshot snap;
     snap.tag = grid.Tag();
+    snap.reportTitle = grid.ReportTitle();
+    snap.caption = grid.Caption();
     snap.summary = grid.Summary();
     snap.autoNumber = grid.AutoNumber();
     snap.headerHeight = grid.HeaderHeight();

@@ -47,6 +47,8 @@ struct TAMIVORPT_EXPORT GridSnapshot
     };
 
     QString tag;           // "NOHEADER", "INSUB"
+    QString reportTitle;   // the grid's ReportTitle
+    QString caption;       // the grid's Caption (its title band)
     bool summary = false;  // the last row is a total row
     bool autoNumber = false;  // column 1 numbers the shown rows itself; hidden rows read no number
     double headerHeight = 0;  // pixels

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include <QHash>
 #include <QString>
 
 #include "grid/reportoptions.h"
@@ -63,6 +64,10 @@ private:
     double textBoxHeight(const QString &text, const ReportFont &font, double width) const;
     ReportFont cachedCellFont() const;
     void buildHeaderCell(int column, int span, double &x, int &visibleCounter);
+    // Twips a column's header words and cells need on one line; longestWord gets its longest word's.
+    double contentWidth(int column, double *longestWord = nullptr) const;
+    double givenNameWidth(const QString &given, const ReportFont &font, QHash<QString, double> &cache) const;
+    void fitColumnWidths();
     void buildDetailRows();
     void applyNationalTitle();
     void fitLetterheadToPaper();
@@ -87,7 +92,8 @@ private:
     bool m_showDate = false;
     bool m_hasGrid = false;
     GridSnapshot m_grid;
-    double m_stretch = 0;   // R
+    std::vector<double> m_colWidth;  // printed width of each grid column, twips (0 when hidden)
+    double m_noteWidth = 0;          // the note column's
     int m_visibleColumns = 0;
     double m_headerHeight = 0;
     std::vector<int> m_printedRows;  // grid rows that print, in order

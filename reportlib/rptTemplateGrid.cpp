@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QHash>
+#include <QRegularExpression>
+
 #include "core/strutil.h"
 #include "reportlib/engine/textmeasurer.h"
 
@@ -13,6 +16,9 @@ namespace report {
 namespace {
 
 const QColor kHeaderBack(224, 240, 240);
+constexpr double kGivenNameWidth = 800;   // the box of the given name at the right end of a name cell
+constexpr double kEmptyColumnWidth = 300;
+constexpr size_t kMeasuredTexts = 64;     // per column, the longest
 
 double toDouble(const QString &text, double fallback)
 {
@@ -66,71 +72,6 @@ void rptTemplate::set_myGrid(GridSnapshot grid)
     m_noHeader = m_grid.tag == QLatin1String("NOHEADER");
     const auto &columns = m_grid.columns;
 
-    m_visibleColumns = 0;
-    double total = 0;
-    for (const GridSnapshot::Column &column : columns) {
-        if (column.visible) {
-            ++m_visibleColumns;
-            total += column.width;
-        }
-    }
-    if (o.Rep_GhiChu)
-        total += o.Rep_GhiChuRong;
-
-    if (o.layRep_VuaTrang) {
-        total *= kTwipsPerPixel;
-        m_stretch = total > 0 ? (m_pw - total) / total : 0;
-    } else {
-        // The paper becomes exactly as wide as the table plus the margins; the print width is the table's.
-        m_stretch = 0;
-        const double table = total * kTwipsPerPixel;
-        PageSetup &page = m_def.page;
-        const QString &code = o.Giay_loai;
-        if (code == QLatin1String("90") || code == QLatin1String("80") || code == QLatin1String("91")
-            || code == QLatin1String("81")) {
-            const bool landscape = code.endsWith(QLatin1Char('1'));
-            const double height = code == QLatin1String("90") || code == QLatin1String("81") ? 16839.9
-                : code == QLatin1String("91")                                                ? 11907
-                                                                                              : 23814;
-            page.paperSize.setHeight(height);
-            page.landscape = landscape;
-        }
-        page.paperCode.clear();
-        page.paperSize.setWidth(table + page.margins.left() + page.margins.right());
-        m_pw = table;
-    }
-
-    // Header cells.
-    const double designHeight = toDouble(o.Rep_TDeHight, 0);
-    m_headerHeight = designHeight != 0 ? std::round(designHeight * kTwipsPerMm)
-                                       : m_grid.headerHeight * kTwipsPerPixel + 200;
-    double x = 0;
-    int counter = 0;
-    for (int i = 0; i < int(columns.size());) {
-        if (!columns[size_t(i)].visible) {
-            ++i;
-            continue;
-        }
-        const int span = cellSpan(columns[size_t(i)].field);
-        buildHeaderCell(i, span, x, counter);
-        i += span;
-    }
-    if (o.Rep_GhiChu) {
-        ReportItem note;
-        note.name = QStringLiteral("H9999");
-        note.tag = 9999;
-        note.text = o.Rep_GhiChuText;
-        note.font = ReportFont {QStringLiteral("Times New Roman"), 10, true, false, false};
-        note.rect = QRectF(x, 0, o.Rep_GhiChuRong * kTwipsPerPixel * (1 + m_stretch), m_headerHeight);
-        note.backColor = o.layRep_mauTieuDe ? QColor(Qt::white) : kHeaderBack;
-        note.align = HAlign::Center;
-        note.canGrow = true;
-        note.borders = Borders::all();
-        m_def.columnHeader.add(note);
-    }
-    m_def.columnHeader.height = m_headerHeight;
-    m_def.columnHeader.equalHeights = true;
-
     // Cell cache: what prints is read once, here.
     m_printedRows.clear();
     m_texts.clear();
@@ -159,6 +100,191 @@ void rptTemplate::set_myGrid(GridSnapshot grid)
         }
         m_texts.push_back(std::move(texts));
     }
+
+    m_visibleColumns = 0;
+    for (const GridSnapshot::Column &column : columns)
+        m_visibleColumns += column.visible ? 1 : 0;
+    fitColumnWidths();
+
+    // Header cells.
+    const double designHeight = toDouble(o.Rep_TDeHight, 0);
+    m_headerHeight = designHeight != 0 ? std::round(designHeight * kTwipsPerMm)
+                                       : m_grid.headerHeight * kTwipsPerPixel + 200;
+    double x = 0;
+    int counter = 0;
+    for (int i = 0; i < int(columns.size());) {
+        if (!columns[size_t(i)].visible) {
+            ++i;
+            continue;
+        }
+        const int span = cellSpan(columns[size_t(i)].field);
+        buildHeaderCell(i, span, x, counter);
+        i += span;
+    }
+    if (o.Rep_GhiChu) {
+        ReportItem note;
+        note.name = QStringLiteral("H9999");
+        note.tag = 9999;
+        note.text = o.Rep_GhiChuText;
+        note.font = ReportFont {QStringLiteral("Times New Roman"), 10, true, false, false};
+        note.rect = QRectF(x, 0, m_noteWidth, m_headerHeight);
+        note.backColor = o.layRep_mauTieuDe ? QColor(Qt::white) : kHeaderBack;
+        note.align = HAlign::Center;
+        note.canGrow = true;
+        note.borders = Borders::all();
+        m_def.columnHeader.add(note);
+    }
+    m_def.columnHeader.height = m_headerHeight;
+    m_def.columnHeader.equalHeights = true;
+}
+
+double rptTemplate::givenNameWidth(const QString &given, const ReportFont &font, QHash<QString, double> &cache) const
+{
+    const QString key = given + QLatin1Char('\t') + font.family + QLatin1Char('\t') + QString::number(font.size)
+                        + (font.bold ? u'b' : u'-') + (font.italic ? u'i' : u'-');
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd())
+        it = cache.insert(key, std::max(kGivenNameWidth, m_measurer.textWidth(given, font) + 2 * kTextPadding));
+    return *it;
+}
+
+double rptTemplate::contentWidth(int column, double *longestWord) const
+{
+    const GridSnapshot::Column &col = m_grid.columns[size_t(column)];
+    const bool names = col.key.toUpper() == QLatin1String("HOTEN");
+    double widest = 0;
+    // The header wraps between words; its longest word must fit. An upright header or one spanning
+    // several columns does not set the column's width.
+    if (col.headerAlign != 6 && cellSpan(col.field) == 1) {
+        const grid::FontSpec &f = m_options.Font_Tieude;
+        const ReportFont font {f.name, f.size, f.bold, f.italic, f.underline};
+        for (const QString &word : col.header.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            widest = std::max(widest, m_measurer.textWidth(word, font));
+    }
+    // The cells print on one line, as the screen shows them. The width of a text follows its length closely,
+    // so the longest texts of the column are the ones measured.
+    const int printed = int(m_printedRows.size());
+    std::vector<int> candidates;
+    for (int p = 0; p < printed; ++p) {
+        if (!m_texts[size_t(p)][size_t(column)].isEmpty()
+            && m_grid.cell(m_printedRows[size_t(p)], column).extraIcon <= 1000) // not a heading across columns
+            candidates.push_back(p);
+    }
+    const auto longer = [&](int a, int b) {
+        return m_texts[size_t(a)][size_t(column)].size() > m_texts[size_t(b)][size_t(column)].size();
+    };
+    if (candidates.size() > kMeasuredTexts) {
+        std::nth_element(candidates.begin(), candidates.begin() + kMeasuredTexts, candidates.end(), longer);
+        candidates.resize(kMeasuredTexts);
+    }
+    const bool totalRow = m_coSum || m_grid.summary;
+    if (totalRow && printed > 0 && !m_texts[size_t(printed - 1)][size_t(column)].isEmpty())
+        candidates.push_back(printed - 1); // printed bold
+    for (const int p : candidates) {
+        const QString &text = m_texts[size_t(p)][size_t(column)];
+        ReportFont font = m_grid.cell(m_printedRows[size_t(p)], column).font;
+        if (totalRow && p == printed - 1)
+            font.bold = true;
+        QString given;
+        const QString family = names ? core::TachHoTen(text, given, m_context.splitNames) : text;
+        double w = m_measurer.textWidth(family, font);
+        if (!given.isEmpty())
+            w += 2 * kTextPadding + std::max(kGivenNameWidth, m_measurer.textWidth(given, font) + 2 * kTextPadding);
+        widest = std::max(widest, w);
+        if (longestWord) {
+            for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                *longestWord = std::max(*longestWord, m_measurer.textWidth(word, font));
+        }
+    }
+    if (longestWord && *longestWord > 0)
+        *longestWord = std::ceil(*longestWord + 2 * kTextPadding + 1);
+    return widest > 0 ? std::ceil(widest + 2 * kTextPadding + 1) : 0;
+}
+
+void rptTemplate::fitColumnWidths()
+{
+    const grid::ReportLayoutOptions &o = m_options;
+    const auto &columns = m_grid.columns;
+    // Each visible column is as wide as the grid shows it, and wide enough for its content measured in the
+    // printed fonts (floor: what the content needs; an empty column keeps a little room).
+    m_colWidth.assign(columns.size(), 0);
+    std::vector<double> floor(columns.size(), 0);
+    std::vector<double> words(columns.size(), 0); // the longest word: below it a text is cut, not wrapped
+    double wanted = 0;
+    double least = 0;
+    double leastWords = 0;
+    for (int c = 0; c < int(columns.size()); ++c) {
+        if (!columns[size_t(c)].visible)
+            continue;
+        const double shown = kTwipsPerPixel * columns[size_t(c)].width;
+        double word = 0;
+        const double content = contentWidth(c, &word);
+        m_colWidth[size_t(c)] = std::max(shown, content);
+        floor[size_t(c)] = content > 0 ? content : std::min(shown, kEmptyColumnWidth);
+        words[size_t(c)] = std::min(floor[size_t(c)], word > 0 ? word : floor[size_t(c)]);
+        wanted += m_colWidth[size_t(c)];
+        leastWords += words[size_t(c)];
+    }
+    const double note = o.Rep_GhiChu ? o.Rep_GhiChuRong * kTwipsPerPixel : 0;
+    wanted += note;
+
+    if (!o.layRep_VuaTrang) {
+        // The paper becomes exactly as wide as the table plus the margins; the print width is the table's.
+        PageSetup &page = m_def.page;
+        const QString &code = o.Giay_loai;
+        if (code == QLatin1String("90") || code == QLatin1String("80") || code == QLatin1String("91")
+            || code == QLatin1String("81")) {
+            const bool landscape = code.endsWith(QLatin1Char('1'));
+            const double height = code == QLatin1String("90") || code == QLatin1String("81") ? 16839.9
+                : code == QLatin1String("91")                                                ? 11907
+                                                                                              : 23814;
+            page.paperSize.setHeight(height);
+            page.landscape = landscape;
+        }
+        page.paperCode.clear();
+        page.paperSize.setWidth(wanted + page.margins.left() + page.margins.right());
+        m_pw = wanted;
+        m_noteWidth = note;
+        return;
+    }
+    if (wanted <= 0)
+        return;
+    if (wanted <= m_pw) {
+        // Stretched to the print width, every column alike.
+        const double k = m_pw / wanted;
+        for (double &w : m_colWidth)
+            w *= k;
+        m_noteWidth = note * k;
+        return;
+    }
+    // Too wide for the paper: columns give up their room beyond their content first, then, their texts
+    // wrapping between words, down to their longest word (codes and dates are one word).
+    for (int c = 0; c < int(columns.size()); ++c)
+        if (columns[size_t(c)].visible)
+            least += floor[size_t(c)];
+    least += note;
+    leastWords += note;
+    // The widths between a narrower and a wider set at which the table fills the print width.
+    const auto fill = [this, note](const std::vector<double> &narrow, double narrowSum, const std::vector<double> &wide,
+                                   double wideSum) {
+        const double k = (m_pw - narrowSum) / (wideSum - narrowSum);
+        for (size_t c = 0; c < m_colWidth.size(); ++c)
+            m_colWidth[c] = narrow[c] + (wide[c] - narrow[c]) * k;
+        m_noteWidth = note;
+    };
+    if (least < m_pw) {
+        const std::vector<double> want = m_colWidth;
+        fill(floor, least, want, wanted);
+        return;
+    }
+    if (leastWords < m_pw) {
+        fill(words, leastWords, floor, least);
+        return;
+    }
+    const double k = m_pw / leastWords;
+    for (size_t c = 0; c < m_colWidth.size(); ++c)
+        m_colWidth[c] = words[c] * k;
+    m_noteWidth = note * k;
 }
 
 void rptTemplate::buildHeaderCell(int column, int span, double &x, int &visibleCounter)
@@ -170,7 +296,7 @@ void rptTemplate::buildHeaderCell(int column, int span, double &x, int &visibleC
     double w = 0;
     if (span == 1) {
         caption = first.header;
-        w = kTwipsPerPixel * first.width;
+        w = m_colWidth[size_t(column)];
         ++visibleCounter;
     } else {
         const int last = std::min(int(columns.size()), column + span) - 1;
@@ -179,7 +305,7 @@ void rptTemplate::buildHeaderCell(int column, int span, double &x, int &visibleC
             if (!c.visible)
                 continue;
             ++visibleCounter;
-            w += kTwipsPerPixel * c.width;
+            w += m_colWidth[size_t(k)];
             if (!c.header.trimmed().isEmpty())
                 caption += c.header + QLatin1Char('\n');
         }
@@ -188,7 +314,7 @@ void rptTemplate::buildHeaderCell(int column, int span, double &x, int &visibleC
     ReportItem label;
     label.name = QStringLiteral("H%1").arg(column + 1);
     label.tag = column + 1;
-    label.rect = QRectF(x, 0, w * (1 + m_stretch), m_headerHeight);
+    label.rect = QRectF(x, 0, w, m_headerHeight);
     label.align = HAlign::Center;
     label.font = ReportFont {o.Font_Tieude.name, o.Font_Tieude.size, o.Font_Tieude.bold, o.Font_Tieude.italic,
                              o.Font_Tieude.underline};
@@ -210,7 +336,7 @@ void rptTemplate::buildHeaderCell(int column, int span, double &x, int &visibleC
     label.text = caption;
     label.borders = Borders {true, true, visibleCounter == m_visibleColumns && !o.Rep_GhiChu, true};
     m_def.columnHeader.add(label);
-    x += w * (1 + m_stretch);
+    x += w;
 }
 
 void rptTemplate::buildDetailRows()
@@ -223,6 +349,7 @@ void rptTemplate::buildDetailRows()
     const int gridRows = int(m_grid.rows.size());
     const int printed = int(m_printedRows.size());
 
+    QHash<QString, double> givenWidths; // given names repeat down a list: each is measured once per font
     for (int p = 0; p < printed; ++p) {
         const int g = m_printedRows[size_t(p)];
         const bool totalRow = m_coSum && p == printed - 1;
@@ -240,7 +367,7 @@ void rptTemplate::buildDetailRows()
             if (!column.visible)
                 continue;
             ++j;
-            const double w = kTwipsPerPixel * column.width * (1 + m_stretch);
+            const double w = m_colWidth[size_t(c)];
             const GridSnapshot::Cell &cell = m_grid.cell(g, c);
             ReportItem field;
             field.kind = ItemKind::Field;
@@ -272,9 +399,10 @@ void rptTemplate::buildDetailRows()
                     given.name = QStringLiteral("Ften");
                     given.text = givenName;
                     given.font = field.font;
-                    given.rect = QRectF(x + w - 800, 0, 800, rowHeight);
+                    const double givenWidth = givenNameWidth(givenName, field.font, givenWidths);
+                    given.rect = QRectF(x + w - givenWidth, 0, givenWidth, rowHeight);
                     given.wordWrap = false;
-                    field.insetRight = std::min(800.0, w / 2);
+                    field.insetRight = std::min(givenWidth, w / 2);
                 }
             }
             fieldIndex.push_back(row.items.size());
@@ -290,7 +418,7 @@ void rptTemplate::buildDetailRows()
             note.kind = ItemKind::Field;
             note.name = QStringLiteral("D9999");
             note.tag = 9999;
-            note.rect = QRectF(x, 0, o.Rep_GhiChuRong * kTwipsPerPixel * (1 + m_stretch), rowHeight);
+            note.rect = QRectF(x, 0, m_noteWidth, rowHeight);
             note.borders = Borders {true, topBorder, true, true};
             row.add(note);
         }
@@ -318,7 +446,7 @@ void rptTemplate::buildDetailRows()
             double width = 0;
             for (int c = start; c < std::min(int(columns.size()), start + span); ++c) {
                 if (columns[size_t(c)].visible)
-                    width = std::round(width + kTwipsPerPixel * columns[size_t(c)].width * (1 + m_stretch));
+                    width = std::round(width + m_colWidth[size_t(c)]);
                 else
                     --toHide;
             }

@@ -163,7 +163,11 @@ QString BackupDatabaseName(const core::ConnectionSettings &settings)
             return QStringLiteral("memory");
         return QFileInfo(settings.sqliteFile).completeBaseName();
     }
-    return settings.database;
+    // The server's database name becomes part of a file name: it must not lead out of the chosen folder.
+    QString name = settings.database;
+    name.replace(QLatin1Char('/'), QLatin1Char('_')).replace(QLatin1Char('\\'), QLatin1Char('_'));
+    name.replace(QStringLiteral(".."), QStringLiteral("_"));
+    return name;
 }
 
 QString BackupStem(const QString &databaseName, const QDateTime &when)

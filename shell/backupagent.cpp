@@ -50,19 +50,59 @@ core::Status BackupAgent::announce()
     return core::Config(m_db, QString()).SaveConfigShared(backuprows::kAccepts, QStringLiteral("1"));
 }
 
+namespace {
+
+QString claimStamp(const QDateTime &when)
+{
+    return when.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+}
+
+} // namespace
+
 core::Result<bool> BackupAgent::claim()
 {
+    // The claim and its time go together, so a "3" always has the time it was taken.
+    core::Transaction tx(m_db);
+    if (!tx.started().ok())
+        return tx.started().error();
     auto claimed = m_db.exec(QStringLiteral("UPDATE udeConfig SET VarValue = '3' "
                                             "WHERE lower(VarName) = lower(:k) AND VarValue = '1'"),
                              {{QStringLiteral("k"), backuprows::kRequest}});
     if (!claimed.ok())
         return claimed.error();
-    return claimed.value() == 1;
+    if (claimed.value() != 1)
+        return false;
+    if (auto st = core::Config(m_db, QString()).SaveConfigShared(backuprows::kClaimed,
+                                                                 claimStamp(QDateTime::currentDateTime()));
+        !st.ok())
+        return st.error();
+    if (auto st = tx.commit(); !st.ok())
+        return st.error();
+    return true;
+}
+
+core::Result<bool> BackupAgent::resetStaleClaim()
+{
+    // One statement: a claim renewed meanwhile by another agent carries a fresh time and stays.
+    const QString cutoff = claimStamp(QDateTime::currentDateTime().addSecs(-m_staleAfterSeconds));
+    auto reset = m_db.exec(QStringLiteral("UPDATE udeConfig SET VarValue = '0' "
+                                          "WHERE lower(VarName) = lower(:k) AND VarValue = '3' AND NOT EXISTS ("
+                                          "SELECT 1 FROM udeConfig c WHERE lower(c.VarName) = lower(:t)"
+                                          " AND c.VarValue") + m_db.dialect().collateBinary()
+                               + QStringLiteral(" >= :cutoff)"),
+                           {{QStringLiteral("k"), backuprows::kRequest},
+                            {QStringLiteral("t"), backuprows::kClaimed},
+                            {QStringLiteral("cutoff"), cutoff}});
+    if (!reset.ok())
+        return reset.error();
+    return reset.value() == 1;
 }
 
 core::Result<bool> BackupAgent::runOnce()
 {
     m_lastError.clear();
+    if (auto reset = resetStaleClaim(); !reset.ok())
+        return reset.error();
     if (auto st = announce(); !st.ok())
         return st.error();
     auto claimed = claim();

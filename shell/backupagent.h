@@ -16,6 +16,7 @@ namespace backuprows {
 inline const QString kAccepts = QStringLiteral("NhanYeuCauBackup"); // "1": the agent takes requests
 inline const QString kRequest = QStringLiteral("YeuCauBackup");     // "1" asked, "3" running, "2" done, "0" failed/idle
 inline const QString kLast = QStringLiteral("backupGanNhat");       // time of the last backup, as text
+inline const QString kClaimed = QStringLiteral("YeuCauBackupLuc");  // the agent's own: UTC time of the last claim
 } // namespace backuprows
 
 struct BackupRequestState
@@ -32,15 +33,21 @@ core::Status RequestServerBackup(core::Database &db, const QString &account);
 
 // The non-interactive backup mode run by a timer on the server: it keeps "NhanYeuCauBackup" at "1", claims a
 // waiting request by one atomic update ("1" to "3", so two running agents never both take it), backs up
-// into its folder and answers "2" with the time in "backupGanNhat", or "0" on failure.
+// into its folder and answers "2" with the time in "backupGanNhat", or "0" on failure. A claim older than the
+// time limit was left by an interrupted round: the next round answers it "0", so the request can be made again.
 class BackupAgent
 {
 public:
+    static constexpr int kStaleClaimSeconds = 2 * 3600;
+
     BackupAgent(core::Database &db, QString folder, BackupOptions options = {});
 
     core::Status announce();             // "NhanYeuCauBackup" = "1"
     core::Result<bool> claim();          // true when this agent took the waiting request
-    // announce, claim, and when claimed back up and answer. True when a backup was made.
+    // "3" claimed longer ago than the limit (or with no claim time) becomes "0"; true when it was reset.
+    core::Result<bool> resetStaleClaim();
+    void setStaleAfter(int seconds) { m_staleAfterSeconds = seconds; }
+    // reset a stale claim, announce, claim, and when claimed back up and answer. True when a backup was made.
     core::Result<bool> runOnce();
     const QString &lastError() const { return m_lastError; }
 
@@ -49,6 +56,7 @@ private:
     QString m_folder;
     BackupOptions m_options;
     QString m_lastError;
+    int m_staleAfterSeconds = kStaleClaimSeconds;
 };
 
 } // namespace shell

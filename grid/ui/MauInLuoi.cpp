@@ -163,6 +163,17 @@ const MauLuoi *MauInLuoi::current() const
     return i >= 1 && i <= m_templates.size() ? &m_templates.at(i - 1) : nullptr;
 }
 
+QString MauInLuoi::typedName() const
+{
+    return m_list->currentText().section(QLatin1Char('\t'), 0, 0).trimmed();
+}
+
+const MauLuoi *MauInLuoi::chosenUnlessRenamed() const
+{
+    const MauLuoi *m = current();
+    return m && typedName() == m->Tenmau.trimmed() ? m : nullptr;
+}
+
 bool MauInLuoi::ownsCurrent() const
 {
     const MauLuoi *m = current();
@@ -195,12 +206,18 @@ void MauInLuoi::chosen()
 
 void MauInLuoi::textEdited()
 {
-    if (!current()) {
+    // A name typed over a chosen template makes a new template; typing its own name back chooses it again.
+    if (!chosenUnlessRenamed()) {
         m_luu->setEnabled(m_grid && !m_ma.isEmpty());
         m_shared->setEnabled(m_store.folders().hasShared());
+        m_xoa->setEnabled(false);
         m_tuyChon->setEnabled(false);
     } else {
-        m_luu->setEnabled(false);
+        const bool own = ownsCurrent();
+        m_shared->setEnabled(own && m_store.folders().hasShared());
+        m_luu->setEnabled(own);
+        m_xoa->setEnabled(own);
+        m_tuyChon->setEnabled(own);
     }
 }
 
@@ -224,12 +241,12 @@ void MauInLuoi::clickLuu()
 {
     if (!m_grid || m_ma.isEmpty())
         return;
-    const QString name = m_list->currentText().section(QLatin1Char('\t'), 0, 0).trimmed();
+    const QString name = typedName();
     if (name.isEmpty()) {
         m_list->setFocus();
         return;
     }
-    const MauLuoi *m = current();
+    const MauLuoi *m = chosenUnlessRenamed();
     auto saved = m_store.SaveMau(m_grid->model(), m_chucNang, m_ma, m ? m->ID : 0, name, m_shared->isChecked());
     if (!saved.ok()) {
         core::ShowError(saved.error().message);

@@ -68,6 +68,9 @@ private:
     void sharedToggled(bool on);
     void gridGone();
     const MauLuoi *current() const;
+    QString typedName() const;
+    // The chosen template while the list's text is still its name; nullptr when a new name was typed over it.
+    const MauLuoi *chosenUnlessRenamed() const;
     bool ownsCurrent() const;
     void restoreBaseKey();
     void selectTemplate(qint64 id);

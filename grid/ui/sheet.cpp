@@ -399,8 +399,13 @@ void Sheet::CopyToClipboard()
 {
     if (!m_model->EnableCopy())
         return;
-    const QModelIndexList selected = m_view->selectionModel()->selectedIndexes();
-    if (selected.size() <= 1) {
+    const QItemSelectionModel *selection = m_view->selectionModel();
+    const QModelIndexList selected = selection->selectedIndexes();
+    // A header click (which also opens the grid menu) selects its whole column: that is no choice of cells.
+    const bool wholeColumns = std::all_of(selected.cbegin(), selected.cend(), [selection](const QModelIndex &index) {
+        return selection->isColumnSelected(index.column(), QModelIndex());
+    });
+    if (selected.size() <= 1 || wholeColumns) {
         QGuiApplication::clipboard()->setText(m_model->ClipboardText());
         return;
     }

@@ -4,6 +4,7 @@
 
 #include "core/config.h"
 #include "core/inifile.h"
+#include "core/textcheck.h"
 #include "tests/support/testdb.h"
 
 using core::Engine;
@@ -96,6 +97,39 @@ TEST_P(ConfigTest, ValuesWithQuotesAndTypes)
     EXPECT_TRUE(core::IsTrue(c.GetConfig(QStringLiteral("flag"), QString()).value()));
     ASSERT_TRUE(c.SaveConfig(QStringLiteral("count"), 42).ok());
     EXPECT_EQ(c.GetConfig(QStringLiteral("count"), QString()).value(), QStringLiteral("42"));
+}
+
+TEST_P(ConfigTest, TextsTheEnginesCannotHoldAreRefusedBeforeTheStatement)
+{
+    core::Config c(db(), QString());
+    const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("b");
+    const QString lone = QStringLiteral("a") + QChar(0xD800);
+    struct Case
+    {
+        const char *name;
+        QString key, value, caption;
+        bool saved;
+    } cases[] = {
+        {"NUL in the value", QStringLiteral("k1"), nul, QString(), false},
+        {"lone surrogate in the value", QStringLiteral("k2"), lone, QString(), false},
+        {"NUL in the caption", QStringLiteral("k3"), QStringLiteral("v"), nul, false},
+        {"NUL in the name", QStringLiteral("k") + QChar(0), QStringLiteral("v"), QString(), false},
+        {"name past its column", QString(256, u'k'), QStringLiteral("v"), QString(), false},
+        {"name at its column's size", QString(255, u'k'), QStringLiteral("v"), QString(), true},
+        {"lines and tabs in the value", QStringLiteral("k5"), QStringLiteral("a\r\nb\tc"), QString(), true},
+        {"leading byte-order mark kept", QStringLiteral("k6"), QChar(0xFEFF) + QStringLiteral("Trường"), QString(), true},
+    };
+    for (const Case &k : cases) {
+        const core::Status st = c.SaveConfig(k.key, k.value, k.caption);
+        EXPECT_EQ(st.ok(), k.saved) << k.name;
+        if (!st.ok()) {
+            EXPECT_EQ(st.error().code, core::kErrorBadInput) << k.name;
+            continue;
+        }
+        // The check passes a leading U+FEFF; the driver may take it for a byte-order mark.
+        const QString stored = c.GetConfig(k.key, QString()).value();
+        EXPECT_TRUE(stored == k.value || (k.value.startsWith(QChar(0xFEFF)) && stored == k.value.mid(1))) << k.name;
+    }
 }
 
 TEST_P(ConfigTest, SettingFallsBackToIniFile)

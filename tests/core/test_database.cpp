@@ -4,7 +4,10 @@
 #include <chrono>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include <QDate>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "core/database.h"
@@ -169,6 +172,41 @@ TEST(DatabaseSqlite, FailedOpenIsReported)
     EXPECT_FALSE(db.open(s).ok());
     auto q = db.query(QStringLiteral("SELECT 1"));
     EXPECT_FALSE(q.ok());
+}
+
+TEST(DatabaseSqlite, NewFileIsReadableByItsOwnerAlone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const mode_t oldMask = umask(022);
+    const QString path = dir.filePath(QStringLiteral("Tamivo.db"));
+    {
+        core::Database db(QStringLiteral("privatefile"));
+        core::ConnectionSettings s;
+        s.sqliteFile = path;
+        ASSERT_TRUE(db.open(s).ok());
+        ASSERT_TRUE(db.exec(QStringLiteral("CREATE TABLE t (a TEXT)")).ok());
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO t VALUES ('x')")).ok());
+        for (const char *suffix : {"", "-wal", "-shm"}) {
+            struct stat st {};
+            const QByteArray name = QFile::encodeName(path) + suffix;
+            if (*suffix && stat(name.constData(), &st) != 0)
+                continue; // SQLite may not have made this one
+            ASSERT_EQ(stat(name.constData(), &st), 0) << name.constData();
+            EXPECT_EQ(st.st_mode & 0777, 0600u) << name.constData();
+        }
+    }
+    umask(oldMask);
+    // An existing file keeps the mode it has.
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    core::Database again(QStringLiteral("privatefile2"));
+    core::ConnectionSettings s;
+    s.sqliteFile = path;
+    ASSERT_TRUE(again.open(s).ok());
+    EXPECT_EQ(again.scalar(QStringLiteral("SELECT a FROM t")).value().toString(), QStringLiteral("x"));
+    struct stat st {};
+    ASSERT_EQ(stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 TEST(DatabasePostgres, DroppedConnectionRunsOnlyReadsAgain)

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "core/inifile.h"
+#include "tests/support/filesizelimit.h"
 
 namespace {
 QString readAll(const QString &path)
@@ -68,4 +71,33 @@ TEST(IniFile, UnwritableFileReportsFailure)
 {
     core::IniFile ini(QStringLiteral("/nonexistent-folder/Tamivo.ini"));
     EXPECT_FALSE(ini.save(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")).ok());
+}
+
+TEST(IniFile, AFailedSaveKeepsTheOldFileAndSaysSo)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tamivo.ini"));
+    const QByteArray old = "[kivServer]\nSql_Server=may-chu\nSql_Database=hocphi\n";
+    writeAll(path, old);
+    core::IniFile ini(path);
+    {
+        // The disk fills up during the write.
+        testing_support::FileSizeLimit full(64);
+        EXPECT_FALSE(ini.save(QStringLiteral("Options"), QStringLiteral("LogoTruong"), QString(200, u'x')).ok());
+    }
+    EXPECT_EQ(readAll(path), QString::fromUtf8(old));
+    // The value that was not written is not read back as saved.
+    EXPECT_EQ(ini.read(QStringLiteral("Options"), QStringLiteral("LogoTruong"), QStringLiteral("-")), QStringLiteral("-"));
+    EXPECT_EQ(ini.read(QStringLiteral("kivServer"), QStringLiteral("Sql_Database")), QStringLiteral("hocphi"));
+
+    // A folder that cannot exist: its parent is a file.
+    core::IniFile nowhere(path + QStringLiteral("/Tamivo.ini"));
+    EXPECT_FALSE(nowhere.save(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")).ok());
+
+    // A settings path that exists but cannot be read as a file is not replaced by one holding a single key.
+    const QString folder = dir.filePath(QStringLiteral("folder.ini"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/keep")));
+    core::IniFile unreadable(folder);
+    EXPECT_FALSE(unreadable.save(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")).ok());
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/keep")).isDir());
 }

@@ -108,5 +108,30 @@ TEST_P(TrainingRoutinesDb, ChangedCodesReachRealColumnsOnly)
     EXPECT_TRUE(core::TableExists(db(), QStringLiteral("udeLop")));
 }
 
+TEST_P(TrainingRoutinesDb, ChangedCodesLeaveEngineTablesAndEmptyFieldsAlone)
+{
+    exec(QStringLiteral("INSERT INTO udeHosoSV (MaHS, noisinh) VALUES ('0100124A1101', '')"));
+    exec(QStringLiteral("INSERT INTO udeHosoSV (MaHS, noisinh) VALUES ('0100124A1102', '79')"));
+    exec(QStringLiteral("UPDATE udeSysFields SET Kieu = 'TEST' WHERE lower(Tab) = 'udehososv' AND lower(TenField) = 'noisinh'"));
+    for (const char *oldCode : {"", " "}) {
+        auto refused = core::CapNhatMaLienQuan(db(), QStringLiteral("TEST"), QString::fromLatin1(oldCode), QStringLiteral("80"));
+        EXPECT_FALSE(refused.ok()) << '"' << oldCode << '"';
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM udeHosoSV WHERE noisinh = '80'")).value().toInt(), 0);
+
+    if (GetParam() == core::Engine::Sqlite) {
+        // sqlite_sequence holds a row per table with an identity column; its name is a real table and column.
+        const QString table = db().scalar(QStringLiteral("SELECT name FROM sqlite_sequence ORDER BY name LIMIT 1"))
+                                  .value().toString();
+        ASSERT_FALSE(table.isEmpty());
+        exec(QStringLiteral("INSERT INTO udeSysFields (STT, Tab, TenField, Kieu) VALUES (9, 'sqlite_sequence', 'name', 'TEST')"));
+        auto changed = core::CapNhatMaLienQuan(db(), QStringLiteral("TEST"), table, QStringLiteral("khac"));
+        ASSERT_TRUE(changed.ok()) << changed.error().message.toStdString();
+        EXPECT_EQ(changed.value(), 0);
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_sequence WHERE name = :n"),
+                              {{QStringLiteral(":n"), table}}).value().toInt(), 1);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, TrainingRoutinesDb, ::testing::ValuesIn(testing_support::testEngines()),
                          [](const auto &info) { return testing_support::engineName(info.param); });

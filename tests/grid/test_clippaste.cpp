@@ -138,7 +138,9 @@ TEST(ClipPaste, ValueByKind)
         const char *key;  // the cell's key afterwards
     } cases[] = {
         {"DT", grid::EditList, Mode::ByRow, "01", "old", "01"},
-        {"DT", grid::EditText, Mode::ByRow, "01", "01", ""},
+        {"DT", grid::EditText, Mode::ByRow, "01", "old", "01"},
+        {"DT", grid::EditNumber, Mode::ByRow, "01", "01", ""},
+        {"DT", grid::EditNumber, Mode::ByCode, "01", "old", "01"},
         {"DT", grid::EditText, Mode::ByCode, "01", "old", "01"},
         {"2", grid::EditText, Mode::ByRow, " a ", "a", ""},
         {"2", grid::EditText, Mode::ByCode, " a ", " a ", ""},
@@ -164,6 +166,36 @@ TEST(ClipPaste, ValueByKind)
         const QString label = s(c.kind) + u'/' + s(c.value);
         EXPECT_EQ(dest.CellText(1, 1), s(c.text)) << label.toStdString();
         EXPECT_EQ(dest.CellKey(1, 1), s(c.key)) << label.toStdString();
+    }
+}
+
+TEST(ClipPaste, CopiedListPastesBackWhole)
+{
+    // Texts a copied list must carry through the clipboard import unchanged.
+    const char *texts[] = {"Nguyễn Văn An", "a\tb", "dòng 1\ndòng 2", "dòng 1\r\ndòng 2", "5\" đĩa",
+                           "\"trích\"", "\"", "", " cách ", "x\"\ty"};
+    grid::SheetModel source;
+    addColumns(source, {"mahs", "ghichu"});
+    int n = 0;
+    for (const char *text : texts)
+        addRow(source, {QStringLiteral("HS%1").arg(++n).toUtf8().constData(), text});
+    source.setColumnHeader(2, s("Ghi \"chú\"\tthêm"));
+
+    grid::SheetModel preview;
+    grid::fillClipPreview(preview, grid::parseClipboardText(source.ClipboardText()));
+    ASSERT_EQ(preview.Columns(), 2);
+    ASSERT_EQ(preview.Rows(), 1 + 1 + n);
+    EXPECT_EQ(preview.CellText(2, 2), s("Ghi \"chú\"\tthêm"));
+
+    grid::SheetModel dest;
+    prepareDest(dest, n);
+    preview.setCellKey(1, 1, s("mahs"));
+    preview.setCellKey(1, 2, s("ten"));
+    preview.RemoveRow(2); // the copied header line
+    grid::pasteClipByRow(preview, dest, grid::clipPairs(preview, dest), 1);
+    for (int r = 1; r <= n; ++r) {
+        EXPECT_EQ(dest.CellText(r, 1), QStringLiteral("HS%1").arg(r));
+        EXPECT_EQ(dest.CellText(r, 2), s(texts[r - 1])) << r;
     }
 }
 

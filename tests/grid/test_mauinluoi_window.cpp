@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "core/database.h"
 #include "core/messages.h"
@@ -26,6 +27,13 @@ namespace {
 QString u(const char *text)
 {
     return QString::fromUtf8(text);
+}
+
+// Key clicks carrying any text (QTest::keyClicks takes ASCII only).
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
 
 const QString kMe = QStringLiteral("GV00001");
@@ -104,6 +112,33 @@ TEST_P(MauInLuoiWindowTest, SaveChoosePrintAndCloseGiveTheGridItsKeys)
 
     w->clickXong();
     EXPECT_EQ(sheet->model().LayoutName(), QStringLiteral("dslop"));
+}
+
+TEST_P(MauInLuoiWindowTest, ANameTypedOverAChosenTemplateSavesANewOne)
+{
+    auto w = open(kMe);
+    w->show();
+    QLineEdit *edit = w->templateList()->lineEdit();
+    QPushButton *luu = w->button(u("Lưu"));
+    QTest::mouseClick(edit, Qt::LeftButton);
+    typeText(edit, u("Mẫu A"));
+    QTest::mouseClick(luu, Qt::LeftButton);
+    ASSERT_EQ(w->templateList()->ListCount(), 2);
+    ASSERT_EQ(w->templateList()->ListIndex(), 1); // the saved template is chosen
+
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    typeText(edit, u("Bản sao"));
+    EXPECT_TRUE(luu->isEnabled());
+    EXPECT_FALSE(w->button(u("Xoá"))->isEnabled());
+    QTest::mouseClick(luu, Qt::LeftButton);
+    ASSERT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+    const auto names = t->db().query(QStringLiteral("SELECT Tenmau FROM udeMauLuoi ORDER BY ID"));
+    ASSERT_TRUE(names.ok());
+    ASSERT_EQ(names.value().rows().size(), 2);
+    EXPECT_EQ(names.value().rows().at(0).at(0).toString(), u("Mẫu A"));
+    EXPECT_EQ(names.value().rows().at(1).at(0).toString(), u("Bản sao"));
+    EXPECT_EQ(w->templateList()->ListCount(), 3);
 }
 
 TEST_P(MauInLuoiWindowTest, AnotherUsersTemplateAllowsOnlyPrintAndMain)

@@ -246,6 +246,23 @@ TEST_F(SheetUiTest, CopyToClipboardHonoursEnableCopy)
     EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(s("TT\tMã HS\tHọ tên")));
 }
 
+TEST_F(SheetUiTest, AHeaderClickDoesNotNarrowTheCopyToItsColumn)
+{
+    sheet.show();
+    QHeaderView *header = sheet.view()->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(2) + header->sectionSize(2) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    sheet.CopyToClipboard();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().startsWith(s("TT\tMã HS\tHọ tên")))
+        << QGuiApplication::clipboard()->text().toStdString();
+    // Cells chosen by hand still copy alone.
+    sheet.view()->selectionModel()->clearSelection();
+    sheet.setCellSelected(1, 2, true);
+    sheet.setCellSelected(2, 2, true);
+    sheet.CopyToClipboard();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().count(QLatin1Char('\n')), 2);
+}
+
 TEST_F(SheetUiTest, SelectionIsSharedWithTheModel)
 {
     sheet.setCellSelected(2, 3, true);

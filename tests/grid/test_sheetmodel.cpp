@@ -458,7 +458,7 @@ TEST(SheetCopy, ClipboardTextOfShownRowsAndVisibleColumns)
     addRow(m, { "An\tB", "x", "1500000" });
     addRow(m, { "Chi", "y", "0" });
     m.setRowVisible(2, false);
-    EXPECT_EQ(m.ClipboardText(), s("Tên\tSố tiền\nAn B\t1500000\n"));
+    EXPECT_EQ(m.ClipboardText(), s("Tên\tSố tiền\n\"An\tB\"\t1500000\n"));
     m.setEnableCopy(false);
     EXPECT_TRUE(m.ClipboardText().isEmpty());
 }

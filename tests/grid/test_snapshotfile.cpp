@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "grid/customreport.h"
+#include "grid/reportoptions.h"
 #include "grid/sheetmodel.h"
 #include "grid/snapshotfile.h"
+#include "tests/support/filesizelimit.h"
 
 namespace {
 
@@ -239,6 +244,55 @@ TEST(GridText, LoadsAtMostFiveThousandRows)
     ASSERT_TRUE(grid::LoadGridText(back, path).ok());
     EXPECT_EQ(back.Rows(), 5000);
     EXPECT_EQ(back.CellText(5000, 1), QStringLiteral("5000"));
+}
+
+TEST(GridFiles, AFailedWriteLeavesTheOldFileAndSaysSo)
+{
+    grid::SheetModel g;
+    buildGrid(g);
+    for (int r = 0; r < 200; ++r)
+        g.setCellText(g.AddRow(), 3, u("Một dòng khá dài để tệp vượt quá giới hạn ghi"));
+    grid::CustomReport report;
+    report.tenbc = u("Báo cáo");
+    report.description = QString(4000, u'x');
+    struct Writer
+    {
+        const char *name;
+        std::function<bool(const QString &)> save;
+    } writers[] = {
+        {"SaveGridSnapshot", [&](const QString &path) { return grid::SaveGridSnapshot(g, path).ok(); }},
+        {"SaveGridText",
+         [&](const QString &path) { return grid::SaveGridText(g, path, QDateTime::currentDateTime()).ok(); }},
+        {"SaveCustomReport", [&](const QString &path) { return grid::SaveCustomReport(path, report).ok(); }},
+        {"SaveLayout", [&](const QString &path) { return g.SaveLayout(path).ok(); }},
+        {"SaveLayoutFile",
+         [&](const QString &path) {
+             grid::ReportLayoutOptions options;
+             options.Rep_TruocBC = QString(4000, u'x');
+             return grid::SaveLayoutFile(path, options, grid::LayoutWriter::Dialog).ok();
+         }},
+    };
+    QTemporaryDir dir;
+    const QByteArray old = "old content";
+    for (const Writer &w : writers) {
+        SCOPED_TRACE(w.name);
+        const QString path = dir.filePath(QString::fromLatin1(w.name));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        {
+            // A disk that fills up during the write.
+            testing_support::FileSizeLimit full(1024);
+            EXPECT_FALSE(w.save(path));
+        }
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), old);
+        // A folder that cannot exist: its parent is a file.
+        EXPECT_FALSE(w.save(path + QStringLiteral("/x")));
+    }
 }
 
 TEST(GridSnapshotNames, ProposedFileNames)

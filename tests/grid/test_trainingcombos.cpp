@@ -66,6 +66,35 @@ TEST(TrainingCombos, TermsOperatorsPresetsAndFreeCodes)
     EXPECT_EQ(grid::nextFreeCode(sheet, 1, QStringLiteral("101"), 2, true), QStringLiteral("1010003"));
 }
 
+TEST(TrainingCombos, FreeCodesPastTheWidthAreNeverHeldOnes)
+{
+    struct Case
+    {
+        int width;
+        int upTo;               // codes AB<1..upTo> padded to width are held
+        QStringList extra;      // further held codes
+        const char *expected;
+    } cases[] = {
+        {2, 99, {}, "AB100"},
+        {2, 99, {QStringLiteral("AB100")}, "AB101"},
+        {2, 99, {QStringLiteral("AB100"), QStringLiteral("AB101"), QStringLiteral("AB103")}, "AB102"},
+        {1, 9, {QStringLiteral("AB10"), QStringLiteral("AB11")}, "AB12"},
+        {2, 5, {QStringLiteral("AB0100")}, "AB06"},
+    };
+    for (const Case &c : cases) {
+        grid::SheetModel sheet;
+        sheet.AddColumn(QStringLiteral("ma"), QStringLiteral("Mã"));
+        QStringList held = c.extra;
+        for (int n = 1; n <= c.upTo; ++n)
+            held << QStringLiteral("AB%1").arg(n, c.width, 10, QLatin1Char('0'));
+        for (const QString &code : held)
+            sheet.setCellText(sheet.AddRow(), 1, code);
+        const QString next = grid::nextFreeCode(sheet, 1, QStringLiteral("AB"), c.width);
+        EXPECT_EQ(next, QString::fromLatin1(c.expected)) << c.expected;
+        EXPECT_FALSE(held.contains(next)) << c.expected;
+    }
+}
+
 class TrainingCombosDb : public ::testing::TestWithParam<Engine>
 {
 protected:
@@ -87,6 +116,9 @@ TEST_P(TrainingCombosDb, IntakesYearsTermsOfAMajorAndT8Items)
     exec(QStringLiteral("INSERT INTO udeTieuthuc (ma, ten, trongso) VALUES ('T801', 'Bình', 1)"));
     exec(QStringLiteral("INSERT INTO udeTieuthuc (ma, ten, trongso) VALUES ('T802', 'An', 2)"));
     exec(QStringLiteral("INSERT INTO udeTieuthuc (ma, ten, trongso, an) VALUES ('T803', 'Ẩn', 1, 1)"));
+    // Vietnamese order puts Đ after D and before E; code-point order puts it after every plain letter.
+    exec(QStringLiteral("INSERT INTO udeTieuthuc (ma, ten, trongso) VALUES ('T804', 'Đào', 3)"));
+    exec(QStringLiteral("INSERT INTO udeTieuthuc (ma, ten, trongso) VALUES ('T805', 'Em', 3)"));
 
     auto terms = grid::majorTermList(t->db(), QStringLiteral("0100124A11"));
     ASSERT_TRUE(terms.ok());
@@ -104,7 +136,7 @@ TEST_P(TrainingCombosDb, IntakesYearsTermsOfAMajorAndT8Items)
 
     auto t8 = grid::t8List(t->db());
     ASSERT_TRUE(t8.ok());
-    EXPECT_EQ(keysOf(t8.value()), L({"0", "T802", "T801"}));
+    EXPECT_EQ(keysOf(t8.value()), L({"0", "T802", "T801", "T804", "T805"}));
     auto weighted = grid::t8List(t->db(), 1.0);
     ASSERT_TRUE(weighted.ok());
     EXPECT_EQ(keysOf(weighted.value()), L({"0", "T801"}));
@@ -118,6 +150,8 @@ TEST_P(TrainingCombosDb, StudentReportMenuRowsLayoutsAndStoredParameters)
     exec(QStringLiteral("INSERT INTO udemauIn (tenthe, loai) VALUES ('Danh sách B', 10)"));
     exec(QStringLiteral("INSERT INTO udemauIn (tenthe, loai) VALUES ('Danh sách A', 10)"));
     exec(QStringLiteral("INSERT INTO udemauIn (tenthe, loai) VALUES ('Hoá đơn', 2)"));
+    exec(QStringLiteral("INSERT INTO udemauIn (tenthe, loai) VALUES ('Điểm danh', 10)"));
+    exec(QStringLiteral("INSERT INTO udemauIn (tenthe, loai) VALUES ('Em', 10)"));
     QTemporaryDir dir;
     core::IniFile ini(dir.filePath(QStringLiteral("t.ini")));
     ASSERT_TRUE(ini.save(QStringLiteral("IN"), QStringLiteral("dsthi"), QStringLiteral("450")).ok());
@@ -134,7 +168,7 @@ TEST_P(TrainingCombosDb, StudentReportMenuRowsLayoutsAndStoredParameters)
                 return r;
         return 0;
     };
-    EXPECT_EQ(menu.Rows(), 1 + 70 + 2); // the layout placeholder row becomes one row per layout
+    EXPECT_EQ(menu.Rows(), 1 + 70 + 4); // the layout placeholder row becomes one row per layout
     EXPECT_TRUE(menu.RowCheckBoxes());
     EXPECT_EQ(menu.CellText(1, 3), QString()); // rows already there are left alone
 
@@ -157,6 +191,8 @@ TEST_P(TrainingCombosDb, StudentReportMenuRowsLayoutsAndStoredParameters)
     EXPECT_EQ(menu.CellLevel(own - 1, 1), 0);
     EXPECT_EQ(menu.CellText(own, 2), QString::fromUtf8(" - Danh sách A"));
     EXPECT_EQ(menu.CellText(own + 1, 2), QString::fromUtf8(" - Danh sách B"));
+    EXPECT_EQ(menu.CellText(own + 2, 2), QString::fromUtf8(" - Điểm danh"));
+    EXPECT_EQ(menu.CellText(own + 3, 2), QString::fromUtf8(" - Em"));
     EXPECT_GT(menu.CellData(own, 1), 0);
-    EXPECT_EQ(menu.CellText(own + 2, 2), QString::fromUtf8("+ Chứng nhận - Đề nghị"));
+    EXPECT_EQ(menu.CellText(own + 4, 2), QString::fromUtf8("+ Chứng nhận - Đề nghị"));
 }

@@ -1,4 +1,7 @@
 // The list report built from a grid: header cells, detail rows, merges, paper, heading and footer parts.
+#include <functional>
+
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -404,4 +407,216 @@ TEST(ListReport, NationalTitleFollowsThePaper)
     const Built b = build(cls, writeOptions(dir, [](grid::ReportLayoutOptions &o) { o.Giay_loai = QStringLiteral("85"); }),
                           &grid);
     EXPECT_NEAR(b.def().page.paperSize.width(), 11907, 0.01);
+}
+
+namespace {
+
+// A student list as a window shows it: columns narrower than their codes, dates and names.
+GridSnapshot narrowStudentList()
+{
+    GridSnapshot grid = makeGrid({{QStringLiteral("STT"), QStringLiteral("TT"), 25},
+                                  {QStringLiteral("MAHS"), QStringLiteral("Mã học sinh"), 45},
+                                  {QStringLiteral("HOTEN"), QStringLiteral("Họ và tên"), 90},
+                                  {QStringLiteral("NGAYSINH"), QStringLiteral("Ngày sinh"), 40},
+                                  {QStringLiteral("GHICHU"), QStringLiteral("Ghi chú"), 60}},
+                                 {{QStringLiteral("1"), QStringLiteral("0100124A1101"), QStringLiteral("Đỗ Hữu Khang"),
+                                   QStringLiteral("05/09/2006"), QString()},
+                                  {QStringLiteral("2"), QStringLiteral("0100124A1102"),
+                                   QStringLiteral("Nguyễn Thị Minh Khai"), QStringLiteral("31/12/2006"),
+                                   QStringLiteral("x")}});
+    grid.caption = QStringLiteral("Lớp: CNTT K24A");
+    return grid;
+}
+
+} // namespace
+
+// Every cell prints whole on its line: no code, date or name is cut, whatever the screen widths and the paper.
+TEST(ListReport, ColumnsAreWideEnoughForTheirContent)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(grid::ReportLayoutOptions &)> options;
+        double tableWidth; // expected width of the whole table; 0: not checked
+    } cases[] = {
+        {"stretched to A4", nullptr, 10773},
+        {"paper as wide as the table", fixedWidths, 0},
+        {"A4 with a note column", [](grid::ReportLayoutOptions &o) { o.Rep_GhiChu = true; }, 10773},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString layout = writeOptions(dir, c.options);
+        clsReport cls;
+        const GridSnapshot grid = narrowStudentList();
+        const Built b = build(cls, layout, &grid);
+        const FixedMeasurer &m = measurer();
+        for (const Section &row : b.def().detailRows) {
+            double right = 0;
+            for (const ReportItem &field : row.items) {
+                right = std::max(right, field.rect.right());
+                if (field.name == QLatin1String("Ften")) {
+                    EXPECT_GE(field.rect.width(), m.textWidth(field.text, field.font) + 2 * kTextPadding) << field.text.toStdString();
+                    continue;
+                }
+                const double room = field.rect.width() - field.insetRight - 2 * kTextPadding;
+                EXPECT_GE(room, m.textWidth(field.text, field.font)) << field.text.toStdString();
+            }
+            if (c.tableWidth > 0)
+                EXPECT_NEAR(right, c.tableWidth, 0.5);
+            else
+                EXPECT_NEAR(right, b.def().page.printWidth(), 0.5);
+        }
+        // The header cells stand over their columns.
+        const Section &first = b.def().detailRows[0];
+        for (const char *n : {"2", "3", "4", "5"}) {
+            const ReportItem *h = item(b.def().columnHeader, QStringLiteral("H") + QLatin1String(n));
+            const ReportItem *d = item(first, QStringLiteral("D") + QLatin1String(n));
+            ASSERT_NE(h, nullptr);
+            ASSERT_NE(d, nullptr);
+            EXPECT_DOUBLE_EQ(h->rect.left(), d->rect.left()) << n;
+            EXPECT_DOUBLE_EQ(h->rect.width(), d->rect.width()) << n;
+        }
+    }
+
+    // Columns that already hold their content keep the screen's proportions.
+    QTemporaryDir dir;
+    const QString layout = writeOptions(dir, fixedWidths);
+    clsReport cls;
+    const GridSnapshot wide = makeGrid({{QStringLiteral("A"), QStringLiteral("a"), 100}}, {{QStringLiteral("x")}});
+    EXPECT_DOUBLE_EQ(item(build(cls, layout, &wide).def().detailRows[0], QStringLiteral("D1"))->rect.width(), 1500);
+}
+
+// More columns than the paper holds: the room beyond the content goes first, then every column gives way alike.
+TEST(ListReport, ColumnsTooWideForThePaperGiveUpTheirSpareRoomFirst)
+{
+    QTemporaryDir dir;
+    const QString layout = writeOptions(dir, nullptr);
+    clsReport cls;
+    // 11 columns of 12-character codes need 11 × 1261 twips, more than A4's 10773; the wide one has room to spare.
+    std::vector<Col> cols {{QStringLiteral("ROOMY"), QStringLiteral("r"), 300}};
+    QStringList texts {QStringLiteral("x")};
+    for (int i = 0; i < 8; ++i) {
+        cols.push_back({QStringLiteral("C%1").arg(i), QStringLiteral("c"), 20});
+        texts << QStringLiteral("0100124A1101");
+    }
+    const GridSnapshot grid = makeGrid(cols, {texts});
+    const Built b = build(cls, layout, &grid);
+    const Section &row = b.def().detailRows[0];
+    const double code = measurer().textWidth(QStringLiteral("0100124A1101"), ReportFont {}) + 2 * kTextPadding;
+    double right = 0;
+    for (const ReportItem &field : row.items)
+        right = std::max(right, field.rect.right());
+    EXPECT_NEAR(right, 10773, 0.5);
+    for (int i = 2; i <= 9; ++i)
+        EXPECT_GE(item(row, QStringLiteral("D%1").arg(i))->rect.width(), code) << i;
+    EXPECT_LT(item(row, QStringLiteral("D1"))->rect.width(), 300 * kTwipsPerPixel);
+}
+
+// A list prints a title line: the one given, else the layout's, else the grid's report title, else its caption,
+// which then is not printed a second time as a heading line.
+TEST(ListReport, ListsAlwaysPrintATitleLine)
+{
+    const struct
+    {
+        const char *name;
+        const char *layoutTitle;
+        const char *givenTitle;
+        const char *reportTitle;
+        const char *tag;
+        QStringList titles;
+        QStringList headings; // heading lines after the letterhead's empty line
+    } cases[] = {
+        {"caption only", "", "", "", "", {QStringLiteral("Lớp: CNTT K24A")}, {}},
+        {"report title", "", "", "DANH SÁCH HỌC SINH", "", {QStringLiteral("DANH SÁCH HỌC SINH")},
+         {QStringLiteral("Lớp: CNTT K24A")}},
+        {"layout title", "DANH SÁCH LỚP", "", "DANH SÁCH HỌC SINH", "", {QStringLiteral("DANH SÁCH LỚP")},
+         {QStringLiteral("Lớp: CNTT K24A")}},
+        {"given title", "DANH SÁCH LỚP", "THỜI KHÓA BIỂU", "", "", {QStringLiteral("THỜI KHÓA BIỂU")},
+         {QStringLiteral("Lớp: CNTT K24A")}},
+        {"no heading", "", "", "", "NOHEADER", {}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString layoutTitle = QString::fromUtf8(c.layoutTitle);
+        const QString layout = writeOptions(dir, [&](grid::ReportLayoutOptions &o) { o.Rep_tenBC = layoutTitle; });
+        clsReport cls;
+        GridSnapshot grid = narrowStudentList();
+        grid.reportTitle = QString::fromUtf8(c.reportTitle);
+        grid.tag = QString::fromUtf8(c.tag);
+        TemplateReportTexts texts;
+        texts.TenBaoCao = QString::fromUtf8(c.givenTitle);
+        if (grid.tag.isEmpty())
+            texts.rptHeaderCenter = grid.caption; // as the grid menu's print hands it over
+        const Built b = build(cls, layout, &grid, texts);
+        QStringList titles;
+        for (const ReportItem *t : itemsNamed(b.def().reportHeader, QStringLiteral("TenBC")))
+            titles << t->text;
+        EXPECT_EQ(titles, c.titles);
+        QStringList headings;
+        for (const ReportItem *t : itemsNamed(b.def().reportHeader, QStringLiteral("Tieude")))
+            if (t->rect.top() > 0 && !t->text.isEmpty() && !t->text.contains(QStringLiteral("CỘNG HÒA"))
+                && !t->text.contains(QStringLiteral("Độc lập")))
+                headings << t->text;
+        EXPECT_EQ(headings, c.headings);
+    }
+}
+
+// The list above, printed with real fonts, as a PDF and page pictures under $TAMIVO_ARTIFACTS.
+TEST(ListReport, NarrowListPrintedToPdf)
+{
+    const QString folder = qEnvironmentVariable("TAMIVO_ARTIFACTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "TAMIVO_ARTIFACTS not set";
+    QTemporaryDir dir;
+    const QString layout = writeOptions(dir, nullptr);
+    clsReport cls;
+    cls.set_DonViCapTren(QStringLiteral("Sở Giáo dục và Đào tạo"));
+    cls.set_DonVi(QStringLiteral("Trường Trung học Tamivo"));
+    cls.set_DiaChi(QStringLiteral("12 Nguyễn Huệ, Quận 1"));
+    const GridSnapshot grid = narrowStudentList();
+    TemplateReportTexts texts;
+    texts.rptHeaderCenter = grid.caption;
+    bool coSum = false;
+    const auto report = cls.GetTemplateReport(layout, &grid, texts, coSum);
+    ASSERT_NE(report, nullptr);
+    QDir().mkpath(folder);
+    const QString pdf = folder + QStringLiteral("/list-print-narrow.pdf");
+    ASSERT_TRUE(report->writePdf(pdf).ok());
+}
+
+// Far more than the paper holds: texts of several words wrap, while codes and dates (one word) stay whole.
+TEST(ListReport, OnAFullPageOneWordTextsStayWholeAndLongerTextsWrap)
+{
+    QTemporaryDir dir;
+    const QString layout = writeOptions(dir, nullptr);
+    clsReport cls;
+    std::vector<Col> cols;
+    QStringList texts;
+    for (int i = 0; i < 4; ++i) {
+        cols.push_back({QStringLiteral("T%1").arg(i), QStringLiteral("t"), 60});
+        texts << QStringLiteral("Công nghệ thông tin K26A");
+    }
+    for (int i = 0; i < 5; ++i) {
+        cols.push_back({QStringLiteral("C%1").arg(i), QStringLiteral("c"), 20});
+        texts << QStringLiteral("0100124A1101");
+    }
+    const GridSnapshot grid = makeGrid(cols, {texts});
+    const Built b = build(cls, layout, &grid);
+    const Section &row = b.def().detailRows[0];
+    const ReportFont font;
+    const double code = measurer().textWidth(QStringLiteral("0100124A1101"), font) + 2 * kTextPadding;
+    const double word = measurer().textWidth(QStringLiteral("thông"), font) + 2 * kTextPadding;
+    double right = 0;
+    for (const ReportItem &field : row.items)
+        right = std::max(right, field.rect.right());
+    EXPECT_NEAR(right, 10773, 0.5);
+    for (int i = 5; i <= 9; ++i)
+        EXPECT_GE(item(row, QStringLiteral("D%1").arg(i))->rect.width(), code) << i;
+    for (int i = 1; i <= 4; ++i) {
+        const double w = item(row, QStringLiteral("D%1").arg(i))->rect.width();
+        EXPECT_GE(w, word) << i;
+        EXPECT_LT(w, measurer().textWidth(texts.at(0), font)) << i; // it wraps
+    }
 }

@@ -284,6 +284,21 @@ TEST(BackupNames, StemIsTheDatabaseAndTheTime)
     pg.database = QStringLiteral("tamivo");
     EXPECT_EQ(BackupStem(BackupDatabaseName(lite), when), QStringLiteral("truong.abc_05.03.2024_17.08.09"));
     EXPECT_EQ(BackupStem(BackupDatabaseName(pg), when), QStringLiteral("tamivo_05.03.2024_17.08.09"));
+
+    // A database name can never lead the backup out of the chosen folder.
+    const std::pair<const char *, const char *> names[] {{"../../etc/cron.d/x", "____etc_cron.d_x"},
+                                                         {"..", "_"},
+                                                         {"a\\..\\b", "a___b"},
+                                                         {"/abs", "_abs"},
+                                                         {"tamivo.2024", "tamivo.2024"}};
+    const QDir folder(QStringLiteral("/srv/backup"));
+    for (const auto &[database, expected] : names) {
+        pg.database = QString::fromUtf8(database);
+        const QString name = BackupDatabaseName(pg);
+        EXPECT_EQ(name, QString::fromUtf8(expected)) << database;
+        const QString path = QDir::cleanPath(folder.filePath(BackupStem(name, when) + QStringLiteral(".bak")));
+        EXPECT_EQ(QFileInfo(path).absolutePath(), folder.absolutePath()) << database;
+    }
 }
 
 TEST(BackupPgDump, PasswordOnlyInAPrivatePasswordFile)
@@ -387,6 +402,52 @@ TEST_P(BackupAgentTest, OneRequestIsClaimedOnceAndAnswered)
     EXPECT_FALSE(broken.runOnce().value());
     EXPECT_FALSE(broken.lastError().isEmpty());
     EXPECT_EQ(ReadBackupRequest(first).value().request, QStringLiteral("0"));
+}
+
+TEST_P(BackupAgentTest, AClaimLeftByAnInterruptedRoundIsResetAfterTheTimeLimit)
+{
+    testing_support::TestDatabase t(GetParam());
+    ASSERT_TRUE(t.ok());
+    QTemporaryDir dir;
+    core::Config config(t.db(), QString());
+    BackupAgent first(t.db(), dir.path());
+    ASSERT_TRUE(RequestServerBackup(t.db(), QStringLiteral("THUNGAN")).ok());
+    ASSERT_TRUE(first.claim().value()); // and then the round is killed
+
+    struct Case
+    {
+        const char *name;
+        QString claimedAt; // null: no claim time at all
+        const char *after;
+    } cases[] = {
+        {"claimed just now", QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")), "3"},
+        {"claimed within the limit",
+         QDateTime::currentDateTimeUtc().addSecs(-BackupAgent::kStaleClaimSeconds + 60)
+             .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")),
+         "3"},
+        {"claimed past the limit",
+         QDateTime::currentDateTimeUtc().addSecs(-BackupAgent::kStaleClaimSeconds - 60)
+             .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")),
+         "0"},
+        {"no claim time", QString(), "0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(config.SaveConfigShared(backuprows::kRequest, QStringLiteral("3")).ok());
+        if (c.claimedAt.isNull())
+            ASSERT_TRUE(t.db().exec(QStringLiteral("DELETE FROM udeConfig WHERE VarName = :k"),
+                                    {{QStringLiteral(":k"), backuprows::kClaimed}}).ok());
+        else
+            ASSERT_TRUE(config.SaveConfigShared(backuprows::kClaimed, c.claimedAt).ok());
+        BackupAgent next(t.db(), dir.path());
+        auto ran = next.runOnce();
+        ASSERT_TRUE(ran.ok()) << ran.error().message.toStdString();
+        EXPECT_FALSE(ran.value());
+        EXPECT_EQ(ReadBackupRequest(t.db()).value().request, QString::fromLatin1(c.after));
+    }
+    // Once reset, a new request is taken again.
+    ASSERT_TRUE(RequestServerBackup(t.db(), QStringLiteral("THUNGAN")).ok());
+    EXPECT_TRUE(first.claim().value());
 }
 
 TEST(BackupRequestState, RunningOnlyWhenTheRequestReadsAsThree)

@@ -1,0 +1,192 @@
+// The grid tools of a list window, as a records clerk uses them: the grid menu from a column header, the list
+// copied to the clipboard and pasted back through the clipboard import, a print template saved under a new name
+// typed over a chosen one, and the list printed to a preview on top.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "grid/ui/MauInLuoi.h"
+#include "grid/ui/sheet.h"
+#include "grid/ui/tmClipImport.h"
+#include "grid/ui/txcombo.h"
+#include "records/ui/udeListHosoSV.h"
+#include "reportlib/engine/report.h"
+#include "reportlib/engine/reportlayout.h"
+#include "reportlib/ui/udeRptPrev.h"
+#include "shell/ui/reportpreview.h"
+#include "shell/ui/udeMain.h"
+#include "tests/journeys/journey.h"
+#include "tests/support/testdb.h"
+
+namespace journey {
+namespace {
+
+// Key clicks carrying any text, Vietnamese letters included (QTest::keyClicks takes ASCII only).
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    settle();
+}
+
+// A left click on a column's header: the list window answers with the grid menu.
+QMenu *openGridMenu(grid::Sheet *sheet, int col)
+{
+    QHeaderView *header = sheet->view()->horizontalHeader();
+    const int logical = col - 1;
+    const QPoint at(header->sectionViewportPosition(logical) + header->sectionSize(logical) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QMenu *menu = nullptr;
+    waitFor([&menu] {
+        menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        return menu != nullptr;
+    });
+    return menu;
+}
+
+template<typename T>
+T *topLevel()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<T *>(w); found && found->isVisible())
+            return found;
+    return nullptr;
+}
+
+int columnOf(grid::Sheet *sheet, const QString &key)
+{
+    for (int c = 1; c <= sheet->Columns(); ++c)
+        if (sheet->ColumnKey(c).compare(key, Qt::CaseInsensitive) == 0)
+            return c;
+    return 0;
+}
+
+class GridTools : public JourneyTest
+{
+protected:
+    records::udeListHosoSV *openStudentList()
+    {
+        const QString firstCode = scalar(QStringLiteral("SELECT MIN(MaHS) FROM udeHosoSV")).toString();
+        clickNode(QStringLiteral("lo") + firstCode.left(10));
+        clickRibbon(QStringLiteral("ql_sv"));
+        waitFor([this] { return activeFormAs<records::udeListHosoSV>() != nullptr; });
+        return activeFormAs<records::udeListHosoSV>();
+    }
+};
+
+TEST_P(GridTools, CopyPasteTemplatePrintAndExport)
+{
+    records::udeListHosoSV *list = openStudentList();
+    ASSERT_NE(list, nullptr) << messageLog();
+    grid::Sheet *sheet = activeSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_GT(sheet->Rows(), 2);
+    const int nameCol = columnOf(sheet, QStringLiteral("HOTEN"));
+    ASSERT_GT(nameCol, 0);
+    const QString firstName = sheet->CellText(1, nameCol);
+    ASSERT_FALSE(firstName.isEmpty());
+
+    // Copy: the grid menu's "Sao chép vào bộ nhớ" puts the header line and every shown row on the clipboard.
+    QApplication::clipboard()->clear();
+    QMenu *menu = openGridMenu(sheet, nameCol);
+    ASSERT_NE(menu, nullptr) << "no grid menu";
+    clickMenuItem(menu, QStringLiteral("Sao chép vào bộ nhớ"));
+    settle();
+    QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+    ASSERT_TRUE(!lines.isEmpty() && lines.last().isEmpty()); // every line ends with its break
+    lines.removeLast();
+    int shown = 0;
+    for (int r = 1; r <= sheet->Rows(); ++r)
+        shown += sheet->view()->isRowHidden(r - 1) ? 0 : 1;
+    ASSERT_EQ(lines.size(), shown + 1) << messageLog() << "\n" << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.at(0).split(QLatin1Char('\t')).contains(sheet->ColumnHeader(nameCol)));
+    EXPECT_TRUE(lines.at(1).split(QLatin1Char('\t')).contains(firstName));
+
+    // The copied list pasted back through the import, the first name changed on the way by the import's own
+    // find and replace.
+    clickFormTool(QStringLiteral("Cập nhật dữ liệu từ Windows Clipboard"));
+    auto *import = topLevel<grid::tmClipImport>();
+    ASSERT_NE(import, nullptr) << messageLog();
+    grid::Sheet *preview = &import->preview();
+    ASSERT_EQ(preview->Rows(), shown + 2); // the mapping row, the header line, the rows
+    const int previewNameCol = int(lines.at(0).split(QLatin1Char('\t')).indexOf(sheet->ColumnHeader(nameCol))) + 1;
+    ASSERT_GT(previewNameCol, 0);
+    // The copied header line goes ("Loại bỏ").
+    clickCell(preview, 2, 1);
+    clickButton(import, QStringLiteral("Loại bỏ"));
+    ASSERT_EQ(preview->Rows(), shown + 1);
+    EXPECT_EQ(preview->CellText(2, previewNameCol), firstName);
+    clickCell(preview, 2, previewNameCol);
+    EXPECT_EQ(import->findBox().text(), firstName); // the current cell's value is offered for the search
+    click(&import->replaceBox());
+    key(&import->replaceBox(), Qt::Key_A, Qt::ControlModifier);
+    typeText(&import->replaceBox(), QStringLiteral("Tâm"));
+    clickButton(import, QStringLiteral("Thay thế"));
+    ASSERT_EQ(preview->CellText(2, previewNameCol), QStringLiteral("Tâm")) << messageLog();
+    // The name column mapped through the combo of row 1, pasted from the grid's first row.
+    clickCell(preview, 1, previewNameCol);
+    ASSERT_TRUE(waitFor([&] { return import->mappingCombo().isVisible(); }));
+    ASSERT_TRUE(pickComboText(&import->mappingCombo(), sheet->ColumnHeader(nameCol)));
+    EXPECT_EQ(preview->CellKey(1, previewNameCol).toUpper(), QStringLiteral("HOTEN"));
+    if (!import->startAtRowOne().isChecked())
+        click(&import->startAtRowOne());
+    if (import->matchByCode().isChecked())
+        click(&import->matchByCode());
+    messages().clear();
+    messages().answerNext(true);
+    clickButton(import, QStringLiteral("Cập nhật"));
+    EXPECT_EQ(sheet->CellText(1, nameCol), QStringLiteral("Tâm")) << messageLog();
+    EXPECT_EQ(sheet->CellText(2, nameCol), lines.at(2).split(QLatin1Char('\t')).at(previewNameCol - 1));
+    clickButton(import, QStringLiteral("Xong"));
+    settle();
+
+    // A print template saved, then a new name typed over the chosen one saves a second template.
+    menu = openGridMenu(sheet, nameCol);
+    ASSERT_NE(menu, nullptr);
+    clickMenuItem(menu, QStringLiteral("Thêm và in theo mẫu"));
+    auto *templates = topLevel<grid::MauInLuoi>();
+    ASSERT_NE(templates, nullptr) << messageLog();
+    QLineEdit *name = templates->templateList()->lineEdit();
+    click(name);
+    typeText(name, QStringLiteral("Danh sách lớp"));
+    clickButton(templates, QStringLiteral("Lưu"));
+    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeMauLuoi")), 1) << messageLog();
+    retype(name, QString());
+    typeText(name, QStringLiteral("Danh sách ký tên"));
+    ASSERT_TRUE(templates->button(QStringLiteral("Lưu"))->isEnabled());
+    clickButton(templates, QStringLiteral("Lưu"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeMauLuoi")), 2) << messageLog();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeMauLuoi WHERE Tenmau = :n"),
+                    {{QStringLiteral(":n"), QStringLiteral("Danh sách lớp")}}),
+              1);
+    clickButton(templates, QStringLiteral("Xong"));
+    settle();
+
+    // The list printed: its preview opens on top of the list, with a title line.
+    ASSERT_EQ(activeForm(), list);
+    menu = openGridMenu(sheet, nameCol);
+    ASSERT_NE(menu, nullptr);
+    clickMenuItem(menu, QStringLiteral("In danh sách"));
+    ASSERT_TRUE(waitFor([this] { return activeFormAs<shell::ReportPreviewWindow>() != nullptr; })) << messageLog();
+    auto *printed = activeFormAs<shell::ReportPreviewWindow>();
+    const report::Report *report = printed->viewer()->report();
+    ASSERT_NE(report, nullptr);
+    const report::ReportPages &pages = report->pages();
+    ASSERT_GT(pages.pageCount(), 0);
+    EXPECT_FALSE(pages.findAll(QStringLiteral("TenBC")).empty()) << "no title line";
+    snap(QStringLiteral("gridtools_print"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, GridTools, ::testing::ValuesIn(testing_support::testEngines()),
+                         [](const auto &info) { return testing_support::engineName(info.param); });
+
+} // namespace
+} // namespace journey
