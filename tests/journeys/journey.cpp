@@ -129,6 +129,11 @@ void type(QWidget *widget, const QString &text)
 void key(QWidget *widget, Qt::Key k, Qt::KeyboardModifiers modifiers)
 {
     ASSERT_NE(widget, nullptr);
+    // Shortcuts fire in the active window only; a hand's key goes to the window it works in.
+    if (QApplication::activeWindow() != widget->window()) {
+        widget->window()->activateWindow();
+        waitFor([widget] { return QApplication::activeWindow() == widget->window(); }, 1000);
+    }
     QTest::keyClick(widget, k, modifiers);
     settle();
 }
