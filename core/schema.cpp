@@ -53,6 +53,7 @@ const std::vector<Migration> &allMigrations()
         {24, "stock", &migrations::m024Stock},
         {25, "cash vouchers", &migrations::m025CashVouchers},
         {28, "payroll", &migrations::m028Payroll},
+        {30, "list indexes", &migrations::m030ListIndexes},
     };
     return all;
 }

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "core/coderange.h"
 #include "core/config.h"
 #include "core/utility.h"
 #include "fees/monthlist.h"
@@ -150,20 +151,22 @@ core::Result<bool> CongNoNam::LoadCongNoNam(const DebtSheetRequest &request, con
         return false;
     SetupGridCongNoNam(boxes, firstYear);
 
-    core::Params params {{QStringLiteral(":y1"), firstYear}, {QStringLiteral(":y2"), firstYear + 1},
-                         {QStringLiteral(":node"), request.node},
-                         {QStringLiteral(":len"), int(request.node.size())}};
+    const core::Params params = core::withCodeRange(
+        {{QStringLiteral(":y1"), firstYear}, {QStringLiteral(":y2"), firstYear + 1}}, u"node", request.node);
     auto due = monthSums(m_db,
                          QStringLiteral("SELECT MaHS, Thang, Nam, SUM(SoTien) FROM udeHocPhiThang"
                                         " WHERE (Nam = :y1 OR Nam = :y2) AND Loai <> 'GhiChu'"
-                                        " AND substr(MaHS, 1, :len) = :node GROUP BY MaHS, Nam, Thang"),
+                                        " AND ")
+                             + core::codeRangeSql(m_db.dialect(), u"MaHS", u"node")
+                             + QStringLiteral(" GROUP BY MaHS, Nam, Thang"),
                          params);
     if (!due.ok())
         return due.error();
     auto paid = monthSums(m_db,
                           QStringLiteral("SELECT mahs, dot, nam, SUM(sotien) FROM udeHocPhi"
-                                         " WHERE (nam = :y1 OR nam = :y2) AND substr(mahs, 1, :len) = :node"
-                                         " GROUP BY mahs, dot, nam HAVING SUM(sotien) > 0"),
+                                         " WHERE (nam = :y1 OR nam = :y2) AND ")
+                              + core::codeRangeSql(m_db.dialect(), u"mahs", u"node")
+                              + QStringLiteral(" GROUP BY mahs, dot, nam HAVING SUM(sotien) > 0"),
                           params);
     if (!paid.ok())
         return paid.error();

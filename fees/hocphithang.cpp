@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include "core/coderange.h"
 #include "core/numberformat.h"
 #include "core/utility.h"
 #include "fees/monthlock.h"
@@ -163,11 +164,11 @@ core::Result<bool> HocPhiThang::LoadHocPhiThang(const HPThangRequest &request, c
 
     // The month's notes in one read.
     core::Params nodeParams = month;
-    nodeParams.insert(QStringLiteral(":node"), request.node);
-    nodeParams.insert(QStringLiteral(":len"), int(request.node.size()));
+    core::bindCodeRange(nodeParams, u"node", request.node);
     nodeParams.insert(QStringLiteral(":l"), hpThangNoteKey());
     auto notes = m_db.query(QStringLiteral("SELECT MaHS, GhiChu FROM udeHocPhiThang WHERE Loai = :l AND Nam = :n"
-                                           " AND Thang = :t AND substr(MaHS, 1, :len) = :node"),
+                                           " AND Thang = :t AND ")
+                                + core::codeRangeSql(m_db.dialect(), u"MaHS", u"node"),
                             nodeParams);
     if (!notes.ok())
         return notes.error();
@@ -205,11 +206,12 @@ core::Result<bool> HocPhiThang::LoadHocPhiThang(const HPThangRequest &request, c
                 currentClass = cls;
                 charges.clear();
                 core::Params classParams = month;
-                classParams.insert(QStringLiteral(":c"), cls);
+                core::bindCodeRange(classParams, u"c", cls);
                 classParams.insert(QStringLiteral(":l"), hpThangNoteKey());
                 auto rows = m_db.query(QStringLiteral("SELECT MaHS, Loai, SoTien FROM udeHocPhiThang"
-                                                      " WHERE substr(MaHS, 1, 10) = :c AND Nam = :n AND Thang = :t"
-                                                      " AND Loai <> :l"),
+                                                      " WHERE ")
+                                           + core::codeRangeSql(m_db.dialect(), u"MaHS", u"c")
+                                           + QStringLiteral(" AND Nam = :n AND Thang = :t AND Loai <> :l"),
                                        classParams);
                 if (!rows.ok()) {
                     if (progress)
