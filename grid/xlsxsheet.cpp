@@ -34,8 +34,17 @@ void XlsStyle::apply(const XlsStyle &over)
 
 XlsCell &XlsSheet::cell(int row, int col)
 {
-    auto [it, made] = m_cells.try_emplace({row, col});
-    if (made) {
+    // Cells are mostly made and styled in order, row by row: the place after the last cell reached is the hint,
+    // which makes the next one in order a step instead of a search.
+    const std::pair<int, int> key {row, col};
+    auto hint = m_cells.end();
+    if (m_last.valid && m_last.at->first < key)
+        hint = std::next(m_last.at);
+    const size_t before = m_cells.size();
+    const auto it = m_cells.try_emplace(hint, key);
+    m_last.at = it;
+    m_last.valid = true;
+    if (m_cells.size() != before) {
         const auto column = m_columnStyles.find(col);
         if (column != m_columnStyles.end())
             it->second.style = column->second;
@@ -80,9 +89,9 @@ void XlsSheet::styleColumn(int col, const XlsStyle &style)
 
 void XlsSheet::styleRow(int row, const XlsStyle &style)
 {
-    for (auto &[where, c] : m_cells)
-        if (where.first == row)
-            c.style.apply(style);
+    const auto end = m_cells.lower_bound({row + 1, 0});
+    for (auto it = m_cells.lower_bound({row, 0}); it != end; ++it)
+        it->second.style.apply(style);
 }
 
 void XlsSheet::merge(XlsRange range)
@@ -158,11 +167,17 @@ public:
 
     lxw_format *get(const XlsStyle &style)
     {
+        // Neighbouring cells mostly share a style: the one found last is compared first.
+        if (m_lastFound < m_formats.size() && m_formats[m_lastFound].first == style)
+            return m_formats[m_lastFound].second;
         if (style == XlsStyle {})
             return nullptr;
-        for (const auto &[known, format] : m_formats)
-            if (known == style)
-                return format;
+        for (size_t i = 0; i < m_formats.size(); ++i) {
+            if (m_formats[i].first == style) {
+                m_lastFound = i;
+                return m_formats[i].second;
+            }
+        }
         lxw_format *f = workbook_add_format(m_book);
         if (style.font)
             format_set_font_name(f, style.font->toUtf8().constData());
@@ -191,6 +206,7 @@ public:
         }
         if (style.rotation && *style.rotation != 0)
             format_set_rotation(f, static_cast<int16_t>(*style.rotation));
+        m_lastFound = m_formats.size();
         m_formats.emplace_back(style, f);
         return f;
     }
@@ -198,6 +214,7 @@ public:
 private:
     lxw_workbook *m_book;
     std::vector<std::pair<XlsStyle, lxw_format *>> m_formats;
+    size_t m_lastFound = 0;
 };
 
 core::Error lxwError(lxw_error error, const QString &where)

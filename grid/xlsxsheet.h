@@ -87,7 +87,24 @@ public:
     core::Status save(const QString &path) const;
 
 private:
-    std::map<std::pair<int, int>, XlsCell> m_cells;
+    using Cells = std::map<std::pair<int, int>, XlsCell>;
+    // The cell reached last, a hint for the next one; a copied or moved sheet starts without it.
+    struct CellHint
+    {
+        Cells::iterator at;
+        bool valid = false;
+        CellHint() = default;
+        CellHint(const CellHint &) { }
+        CellHint &operator=(const CellHint &other)
+        {
+            if (this != &other)
+                valid = false;
+            return *this;
+        }
+    };
+
+    Cells m_cells;
+    CellHint m_last;
     std::map<int, XlsStyle> m_columnStyles;
     std::map<int, double> m_rowHeights;
     std::map<int, double> m_columnWidths;
