@@ -1,6 +1,5 @@
 #include "grid/sheetstats.h"
 
-#include <cstring>
 #include <unordered_map>
 
 #include "core/database.h"
@@ -38,7 +37,15 @@ struct TextEqual
 {
     bool operator()(const QString &a, const QString &b) const noexcept
     {
-        return a.size() == b.size() && std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0;
+        if (a.size() != b.size())
+            return false;
+        const QChar *x = a.constData();
+        const QChar *y = b.constData();
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (x[i] != y[i])
+                return false;
+        }
+        return true;
     }
 };
 
