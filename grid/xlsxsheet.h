@@ -87,15 +87,17 @@ public:
     core::Status save(const QString &path) const;
 
 private:
-    using Cells = std::map<std::pair<int, int>, XlsCell>;
-    // The cell reached last, a hint for the next one; a copied or moved sheet starts without it.
-    struct CellHint
+    // The cells row by row, each row's cells by column (index column - 1); an empty slot is no cell.
+    using Row = std::vector<std::optional<XlsCell>>;
+    using Rows = std::map<int, Row>;
+    // The row reached last, a hint for the next cell; a copied or moved sheet starts without it.
+    struct RowHint
     {
-        Cells::iterator at;
+        Rows::iterator at;
         bool valid = false;
-        CellHint() = default;
-        CellHint(const CellHint &) { }
-        CellHint &operator=(const CellHint &other)
+        RowHint() = default;
+        RowHint(const RowHint &) { }
+        RowHint &operator=(const RowHint &other)
         {
             if (this != &other)
                 valid = false;
@@ -103,8 +105,8 @@ private:
         }
     };
 
-    Cells m_cells;
-    CellHint m_last;
+    Rows m_rows;
+    RowHint m_last;
     std::map<int, XlsStyle> m_columnStyles;
     std::map<int, double> m_rowHeights;
     std::map<int, double> m_columnWidths;
