@@ -46,7 +46,8 @@ if [ -x scripts/screenshots.sh ]; then
 fi
 end_phase screenshots
 
-# Each benchmark once, its log kept beside the summary.
+# Each benchmark once, its log kept beside the summary. The 100,000-student growth step of bench_fees runs only
+# when TAMIVO_BENCH_LARGE=1 is set.
 failed_benches=()
 bench_log=$TAMIVO_ARTIFACTS/benchmarks.log
 : >"$bench_log"
