@@ -226,8 +226,9 @@ void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
         for (const QString &major : std::as_const(s.majors)) {
             core::Params params {{QStringLiteral(":y1"), Year}, {QStringLiteral(":y2"), Year + 1}};
             core::bindCodeRange(params, u"node", major);
+            // +Nam: the range of codes picks the index, as in the program.
             auto due = db.query(QStringLiteral("SELECT MaHS, Thang, Nam, SUM(SoTien) FROM udeHocPhiThang"
-                                               " WHERE (Nam = :y1 OR Nam = :y2) AND Loai <> 'GhiChu'"
+                                               " WHERE (+Nam = :y1 OR +Nam = :y2) AND Loai <> 'GhiChu'"
                                                " AND ")
                                     + core::codeRangeSql(db.dialect(), u"MaHS", u"node")
                                     + QStringLiteral(" GROUP BY MaHS, Nam, Thang"),

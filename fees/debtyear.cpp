@@ -153,9 +153,10 @@ core::Result<bool> CongNoNam::LoadCongNoNam(const DebtSheetRequest &request, con
 
     const core::Params params = core::withCodeRange(
         {{QStringLiteral(":y1"), firstYear}, {QStringLiteral(":y2"), firstYear + 1}}, u"node", request.node);
+    // +Nam: the node's range of codes, not the year, picks the index (by the year SQLite reads the whole school).
     auto due = monthSums(m_db,
                          QStringLiteral("SELECT MaHS, Thang, Nam, SUM(SoTien) FROM udeHocPhiThang"
-                                        " WHERE (Nam = :y1 OR Nam = :y2) AND Loai <> 'GhiChu'"
+                                        " WHERE (+Nam = :y1 OR +Nam = :y2) AND Loai <> 'GhiChu'"
                                         " AND ")
                              + core::codeRangeSql(m_db.dialect(), u"MaHS", u"node")
                              + QStringLiteral(" GROUP BY MaHS, Nam, Thang"),

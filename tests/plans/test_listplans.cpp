@@ -190,7 +190,12 @@ QString tableOf(const QString &name, const QString &sql)
     return (m.hasMatch() ? m.captured(1) : name).toLower();
 }
 
-// The large tables an SQLite statement reads whole.
+// Columns that pick a period, not a node: an index search on them alone reads the period of the whole school.
+const std::set<QString> kPeriodColumns = {QStringLiteral("nam"), QStringLiteral("thang"), QStringLiteral("dot"),
+                                          QStringLiteral("loai"), QStringLiteral("thu"), QStringLiteral("ngayct")};
+
+// The large tables an SQLite statement reads whole, or (when the statement selects a node by its range of codes)
+// reads by the period alone.
 QStringList fullScans(core::Database &db, const QString &sql)
 {
     QStringList found;
@@ -198,14 +203,24 @@ QStringList fullScans(core::Database &db, const QString &sql)
     if (!q.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql))
         return {QStringLiteral("<cannot explain: ") + sql + QLatin1Char('>')};
     static const QRegularExpression scan(QStringLiteral("^SCAN (?:TABLE )?(\\w+)"));
+    static const QRegularExpression search(QStringLiteral("^SEARCH (?:TABLE )?(\\w+) USING (?:COVERING )?INDEX \\w+ \\((.*)\\)$"));
+    static const QRegularExpression column(QStringLiteral("^(\\w+)"));
+    const bool nodeRange = sql.contains(QLatin1String(" COLLATE BINARY >= "));
     while (q.next()) {
         const QString detail = q.value(3).toString();
-        const QRegularExpressionMatch m = scan.match(detail);
-        if (!m.hasMatch())
+        if (const QRegularExpressionMatch m = scan.match(detail); m.hasMatch()) {
+            if (kLargeTables.count(tableOf(m.captured(1), sql).toStdString()))
+                found << detail + QStringLiteral(" in: ") + sql.simplified().left(300);
             continue;
-        const QString table = tableOf(m.captured(1), sql);
-        if (kLargeTables.count(table.toStdString()))
-            found << detail + QStringLiteral(" in: ") + sql.simplified().left(300);
+        }
+        const QRegularExpressionMatch m = search.match(detail);
+        if (!nodeRange || !m.hasMatch() || !kLargeTables.count(tableOf(m.captured(1), sql).toStdString()))
+            continue;
+        bool periodOnly = true;
+        for (const QString &term : m.captured(2).split(QStringLiteral(" AND ")))
+            periodOnly = periodOnly && kPeriodColumns.count(column.match(term.trimmed()).captured(1).toLower());
+        if (periodOnly)
+            found << detail + QStringLiteral(" (the period of the whole school) in: ") + sql.simplified().left(300);
     }
     return found;
 }
