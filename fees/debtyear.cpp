@@ -1,5 +1,7 @@
 #include "fees/debtyear.h"
 
+#include <vector>
+
 #include <QHash>
 
 #include "core/coderange.h"
@@ -187,6 +189,19 @@ core::Result<bool> CongNoNam::LoadCongNoNam(const DebtSheetRequest &request, con
         m_grid.setEnableCopy(request.copyable);
         m_grid.setCaption(request.nodeName);
         m_grid.setSummary(true);
+        // Each month column's sums and key (month & year), read once for every row.
+        struct MonthColumn
+        {
+            int column;
+            const QHash<QString, double> *sums;
+            QString key;
+        };
+        std::vector<MonthColumn> months;
+        for (int c = m_cols.firstMonth; c <= m_cols.lastMonth; ++c) {
+            const QString key = m_grid.ColumnKey(c);
+            const bool isDue = key.startsWith(QLatin1Char('T'));
+            months.push_back({c, isDue ? &due.value() : &paid.value(), key.mid(isDue ? 1 : 2)});
+        }
         int step = 0;
         for (const NodeStudent &st : students.value()) {
             if (progress)
@@ -200,15 +215,12 @@ core::Result<bool> CongNoNam::LoadCongNoNam(const DebtSheetRequest &request, con
             m_grid.setCellText(row, m_cols.noitru, flag(st.noitru));
             double dueTotal = 0;
             double paidTotal = 0;
-            for (int c = m_cols.firstMonth; c <= m_cols.lastMonth; ++c) {
-                const QString key = m_grid.ColumnKey(c);
-                const bool isDue = key.startsWith(QLatin1Char('T'));
-                const QHash<QString, double> &set = isDue ? due.value() : paid.value();
-                const auto found = set.constFind(st.mahs + key.mid(isDue ? 1 : 2));
-                if (found == set.constEnd())
+            for (const MonthColumn &m : months) {
+                const auto found = m.sums->constFind(st.mahs + m.key);
+                if (found == m.sums->constEnd())
                     continue;
-                m_grid.setCellValue(row, c, found.value());
-                (isDue ? dueTotal : paidTotal) += found.value();
+                m_grid.setCellValue(row, m.column, found.value());
+                (m.sums == &due.value() ? dueTotal : paidTotal) += found.value();
             }
             m_grid.setCellValue(row, m_cols.due, dueTotal);
             m_grid.setCellValue(row, m_cols.paid, paidTotal);
