@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -10,8 +11,23 @@
 
 // Benchmarks that measure their baseline in the same run. The reporter shows the runs as usual and keeps each
 // run's real time per iteration; after the runs it prints every measured benchmark beside its baseline, with the
-// ratio of the two (how many times the baseline's time the program's own path takes).
+// ratio of the two (how many times the baseline's time the program's own path takes) and the ratio it must stay
+// within. scripts/test.sh collects these lines into build/artifacts/benchmarks.md.
 namespace benchbase {
+
+// A measured benchmark, its baseline and the largest ratio the program may take (0: none set).
+struct Pair
+{
+    Pair(std::string measuredName, std::string baselineName, double goalRatio = 0)
+        : measured(std::move(measuredName)), baseline(std::move(baselineName)), goal(goalRatio)
+    {
+    }
+    Pair(const std::pair<std::string, std::string> &p) : Pair(p.first, p.second) { }
+
+    std::string measured;
+    std::string baseline;
+    double goal = 0;
+};
 
 class BaselineReporter final : public benchmark::ConsoleReporter
 {
@@ -31,26 +47,40 @@ public:
         benchmark::ConsoleReporter::ReportRuns(runs);
     }
 
-    // One line per pair whose two benchmarks both ran: "<measured> 12.3 ms, baseline <name> 4.1 ms, ratio 3.00".
-    void printRatios(const std::vector<std::pair<std::string, std::string>> &pairs) const
+    // One line per pair whose two benchmarks both ran:
+    // "<measured> 12.3 ms, baseline <name> 4.1 ms, ratio 3.00, goal 1.50, met no".
+    void printRatios(const std::vector<Pair> &pairs) const
     {
-        for (const auto &[measured, baseline] : pairs) {
-            const auto m = m_milliseconds.find(measured);
-            const auto b = m_milliseconds.find(baseline);
+        for (const Pair &p : pairs) {
+            const auto m = m_milliseconds.find(p.measured);
+            const auto b = m_milliseconds.find(p.baseline);
             if (m == m_milliseconds.end() || b == m_milliseconds.end())
                 continue;
-            std::printf("%s %.3f ms, baseline %s %.3f ms, ratio %.2f\n", measured.c_str(), m->second, baseline.c_str(),
-                        b->second, b->second > 0 ? m->second / b->second : 0.0);
+            const double ratio = b->second > 0 ? m->second / b->second : 0.0;
+            std::printf("%s %.3f ms, baseline %s %.3f ms, ratio %.2f", p.measured.c_str(), m->second,
+                        p.baseline.c_str(), b->second, ratio);
+            if (p.goal > 0)
+                std::printf(", goal %.2f, met %s", p.goal, ratio <= p.goal ? "yes" : "no");
+            std::printf("\n");
         }
         std::fflush(stdout);
+    }
+
+    // The real time of a benchmark that ran, in milliseconds; negative when it did not run.
+    double milliseconds(const std::string &name) const
+    {
+        const auto it = m_milliseconds.find(name);
+        return it == m_milliseconds.end() ? -1.0 : it->second;
     }
 
 private:
     std::map<std::string, double> m_milliseconds;
 };
 
-// Runs the benchmarks chosen on the command line and prints the pairs' ratios.
-inline int runWithBaselines(int &argc, char **argv, const std::vector<std::pair<std::string, std::string>> &pairs)
+// Runs the benchmarks chosen on the command line and prints the pairs' ratios; then, when given, after() prints
+// what else the benchmark reports from the measured times.
+inline int runWithBaselines(int &argc, char **argv, const std::vector<Pair> &pairs,
+                            const std::function<void(const BaselineReporter &)> &after = {})
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -58,6 +88,8 @@ inline int runWithBaselines(int &argc, char **argv, const std::vector<std::pair<
     BaselineReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios(pairs);
+    if (after)
+        after(reporter);
     benchmark::Shutdown();
     return 0;
 }

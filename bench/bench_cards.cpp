@@ -180,7 +180,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rc = benchbase::runWithBaselines(
-        argc, argv, {{"BM_CardsToPdf", "BM_EmptyCardsAndBareQuery"}, {"BM_DiscountListOfAMajor", "BM_BareStudentsAndFill"}});
+        argc, argv,
+        {{"BM_CardsToPdf", "BM_EmptyCardsAndBareQuery"}, {"BM_DiscountListOfAMajor", "BM_BareStudentsAndFill", 1.5}});
     benchbase::releaseDemoSchools();
     return rc;
 }

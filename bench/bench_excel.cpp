@@ -110,5 +110,5 @@ BENCHMARK(BM_RawXlsxWriter)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return benchbase::runWithBaselines(argc, argv, {{"BM_GridToExcel", "BM_RawXlsxWriter"}});
+    return benchbase::runWithBaselines(argc, argv, {{"BM_GridToExcel", "BM_RawXlsxWriter", 1.5}});
 }

@@ -1,12 +1,23 @@
 // Loading the monthly charge sheet of every major in turn for one month of the demo school (20 000 students by
 // default, TAMIVO_BENCH_STUDENTS to change), and the annual debt sheet of every major with the twelve months of the
 // school year ticked, each against the bare SQL of the same rows plus a plain fill of the same cells into a grid
-// model. SQLite always, PostgreSQL when the test server's settings are in the environment. The ratios are printed
-// after the runs.
+// model. The baselines read each major's rows by the range of its codes (the indexes of the list reads serve it),
+// the best plain SQL for the same rows. SQLite always, PostgreSQL when the test server's settings are in the
+// environment. The ratios and their goal (within 1.5 x the baseline) are printed after the runs, with the average
+// time of one major's annual debt sheet (goal: under 1 s).
+//
+// Growth: every major's annual debt sheet and the whole school's receipt statistics of the year on schools of
+// 2,000 and 20,000 students, and of 100,000 when TAMIVO_BENCH_LARGE=1 is set (that school alone takes minutes to
+// build, so the test script leaves it out); the times and the ratio of each step are printed, and should grow
+// about as the school does.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDate>
@@ -14,9 +25,11 @@
 
 #include "bench/baseline.h"
 #include "bench/demoschools.h"
+#include "core/coderange.h"
 #include "core/database.h"
 #include "fees/debtyear.h"
 #include "fees/hocphithang.h"
+#include "fees/receiptstats.h"
 #include "grid/sheetmodel.h"
 #include "tests/support/testdb.h"
 #include "tools/demoschool.h"
@@ -30,6 +43,7 @@ struct School
 {
     core::Database *db = nullptr;
     QStringList majors;
+    int students = 0;
     bool ok = false;
 };
 
@@ -45,6 +59,7 @@ School &school(core::Engine engine)
     if (options.students <= 0)
         options.students = 20000;
     options.firstYear = Year;
+    s.students = options.students;
     s.db = benchbase::demoSchool(engine, options);
     if (!s.db)
         return s;
@@ -116,15 +131,17 @@ void BM_BareSqlPlainFill(benchmark::State &state, core::Engine engine)
             }
             grid.AddColumn(QStringLiteral("sotien"), QStringLiteral("sotien"));
             grid.AddColumn(QStringLiteral("GhiChu"), QStringLiteral("GhiChu"));
-            const core::Params node {{QStringLiteral(":node"), major}, {QStringLiteral(":t"), Month},
-                                     {QStringLiteral(":n"), Year}};
+            core::Params node {{QStringLiteral(":t"), Month}, {QStringLiteral(":n"), Year}};
+            core::bindCodeRange(node, u"node", major);
             auto students = db.query(QStringLiteral("SELECT h.MaHS, h.masv, h.HoTen, h.NgaySinh, h.Noitru, h.ThueXe"
                                                     " FROM udeHosoSV h INNER JOIN udeLop l ON l.malop = substr(h.MaHS, 1, 10)"
-                                                    " WHERE (l.ketthuc IS NULL OR l.ketthuc <> 1)"
-                                                    " AND substr(h.MaHS, 1, 5) = :node ORDER BY substr(h.MaHS, 1, 10), h.stt"),
-                                     {{QStringLiteral(":node"), major}});
-            auto charges = db.query(QStringLiteral("SELECT MaHS, Loai, SoTien FROM udeHocPhiThang"
-                                                   " WHERE substr(MaHS, 1, 5) = :node AND Thang = :t AND Nam = :n"),
+                                                    " WHERE (l.ketthuc IS NULL OR l.ketthuc <> 1) AND ")
+                                         + core::codeRangeSql(db.dialect(), u"h.MaHS", u"node")
+                                         + QStringLiteral(" ORDER BY substr(h.MaHS, 1, 10), h.stt"),
+                                     core::codeRangeParams(u"node", major));
+            auto charges = db.query(QStringLiteral("SELECT MaHS, Loai, SoTien FROM udeHocPhiThang WHERE ")
+                                        + core::codeRangeSql(db.dialect(), u"MaHS", u"node")
+                                        + QStringLiteral(" AND Thang = :t AND Nam = :n"),
                                     node);
             if (!students.ok() || !charges.ok()) {
                 state.SkipWithError("query");
@@ -207,21 +224,26 @@ void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
     for (auto _ : state) {
         rows = 0;
         for (const QString &major : std::as_const(s.majors)) {
-            const core::Params params {{QStringLiteral(":y1"), Year}, {QStringLiteral(":y2"), Year + 1},
-                                       {QStringLiteral(":node"), major}};
+            core::Params params {{QStringLiteral(":y1"), Year}, {QStringLiteral(":y2"), Year + 1}};
+            core::bindCodeRange(params, u"node", major);
+            // +Nam: the range of codes picks the index, as in the program.
             auto due = db.query(QStringLiteral("SELECT MaHS, Thang, Nam, SUM(SoTien) FROM udeHocPhiThang"
-                                               " WHERE (Nam = :y1 OR Nam = :y2) AND Loai <> 'GhiChu'"
-                                               " AND substr(MaHS, 1, 5) = :node GROUP BY MaHS, Nam, Thang"),
+                                               " WHERE (+Nam = :y1 OR +Nam = :y2) AND Loai <> 'GhiChu'"
+                                               " AND ")
+                                    + core::codeRangeSql(db.dialect(), u"MaHS", u"node")
+                                    + QStringLiteral(" GROUP BY MaHS, Nam, Thang"),
                                 params);
             auto paid = db.query(QStringLiteral("SELECT mahs, dot, nam, SUM(sotien) FROM udeHocPhi"
-                                                " WHERE (nam = :y1 OR nam = :y2) AND substr(mahs, 1, 5) = :node"
-                                                " GROUP BY mahs, dot, nam HAVING SUM(sotien) > 0"),
+                                                " WHERE (nam = :y1 OR nam = :y2) AND ")
+                                     + core::codeRangeSql(db.dialect(), u"mahs", u"node")
+                                     + QStringLiteral(" GROUP BY mahs, dot, nam HAVING SUM(sotien) > 0"),
                                  params);
             auto students = db.query(QStringLiteral("SELECT h.MaHS, l.tenlop, h.HoTen, h.NgaySinh, h.Noitru"
                                                     " FROM udeHosoSV h INNER JOIN udeLop l ON l.malop = substr(h.MaHS, 1, 10)"
-                                                    " WHERE (l.ketthuc IS NULL OR l.ketthuc = 0)"
-                                                    " AND substr(h.MaHS, 1, 5) = :node ORDER BY substr(h.MaHS, 1, 10), h.stt"),
-                                     {{QStringLiteral(":node"), major}});
+                                                    " WHERE (l.ketthuc IS NULL OR l.ketthuc = 0) AND ")
+                                         + core::codeRangeSql(db.dialect(), u"h.MaHS", u"node")
+                                         + QStringLiteral(" ORDER BY substr(h.MaHS, 1, 10), h.stt"),
+                                     core::codeRangeParams(u"node", major));
             if (!due.ok() || !paid.ok() || !students.ok()) {
                 state.SkipWithError("query");
                 return;
@@ -263,6 +285,148 @@ void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
     state.counters["students"] = double(rows);
 }
 
+// The growth steps: students of each school.
+std::vector<int> growthSteps()
+{
+    std::vector<int> steps {2000, 20000};
+    if (qEnvironmentVariableIntValue("TAMIVO_BENCH_LARGE") == 1)
+        steps.push_back(100000);
+    return steps;
+}
+
+// A school of the given size and its majors, built once per engine and size (the 20,000-student one is the
+// benchmarks' own school when that is its size).
+struct SizedSchool
+{
+    std::unique_ptr<testing_support::TestDatabase> owned;
+    core::Database *db = nullptr;
+    QStringList majors;
+};
+
+SizedSchool *schoolOfSize(core::Engine engine, int students)
+{
+    static std::map<std::pair<core::Engine, int>, SizedSchool> all;
+    auto [it, fresh] = all.try_emplace({engine, students});
+    SizedSchool &s = it->second;
+    if (!fresh)
+        return s.db ? &s : nullptr;
+    School &main = school(engine);
+    if (main.ok && main.students == students) {
+        s.db = main.db;
+        s.majors = main.majors;
+        return &s;
+    }
+    s.owned = std::make_unique<testing_support::TestDatabase>(engine);
+    demo::DemoOptions options;
+    options.students = students;
+    options.firstYear = Year;
+    if (!s.owned->ok() || !demo::buildDemoSchool(s.owned->db(), options).ok())
+        return nullptr;
+    auto majors = s.owned->db().query(QStringLiteral("SELECT manganh FROM udeNganh ORDER BY manganh"));
+    if (!majors.ok())
+        return nullptr;
+    for (const QVariantList &row : majors.value().rows())
+        s.majors << row.at(0).toString();
+    s.db = &s.owned->db();
+    return &s;
+}
+
+void BM_AnnualDebtGrowth(benchmark::State &state, core::Engine engine, int students)
+{
+    SizedSchool *s = schoolOfSize(engine, students);
+    if (!s) {
+        state.SkipWithError("demo school");
+        return;
+    }
+    const fees::MonthBoxes boxes = schoolYearBoxes();
+    for (auto _ : state) {
+        for (const QString &major : std::as_const(s->majors)) {
+            grid::SheetModel grid;
+            fees::CongNoNam sheet(*s->db, grid);
+            fees::DebtSheetRequest request;
+            request.node = major;
+            auto loaded = sheet.LoadCongNoNam(request, boxes, Year);
+            if (!loaded.ok() || !loaded.value()) {
+                state.SkipWithError("load");
+                return;
+            }
+        }
+    }
+}
+
+// The receipt statistics of the whole school (the root node) for the school year's first calendar year.
+void BM_ReceiptStatsGrowth(benchmark::State &state, core::Engine engine, int students)
+{
+    SizedSchool *s = schoolOfSize(engine, students);
+    if (!s) {
+        state.SkipWithError("demo school");
+        return;
+    }
+    fees::ReceiptStatsFilter filter;
+    filter.year = Year;
+    for (auto _ : state) {
+        grid::SheetModel grid;
+        if (!fees::LoadPhieu(*s->db, grid, filter, nullptr).ok()) {
+            state.SkipWithError("load");
+            return;
+        }
+    }
+}
+
+void registerGrowth(core::Engine engine)
+{
+    const std::string name = testing_support::engineName(engine);
+    for (int students : growthSteps()) {
+        benchmark::RegisterBenchmark(("BM_AnnualDebtGrowth/" + name + "/" + std::to_string(students)).c_str(),
+                                     BM_AnnualDebtGrowth, engine, students)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_ReceiptStatsGrowth/" + name + "/" + std::to_string(students)).c_str(),
+                                     BM_ReceiptStatsGrowth, engine, students)
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+// "growth <benchmark>: 2000 12.3 ms, 20000 130.1 ms (x10.58 for x10.0 students), ..."
+void printGrowth(const benchbase::BaselineReporter &reporter)
+{
+    for (core::Engine engine : testing_support::testEngines()) {
+        const std::string name = testing_support::engineName(engine);
+        for (const char *bench : {"BM_AnnualDebtGrowth", "BM_ReceiptStatsGrowth"}) {
+            std::string line;
+            double previous = -1;
+            int previousStudents = 0;
+            for (int students : growthSteps()) {
+                const std::string key = std::string(bench) + "/" + name + "/" + std::to_string(students);
+                const double ms = reporter.milliseconds(key);
+                if (ms < 0)
+                    continue;
+                char step[160];
+                if (previous > 0)
+                    std::snprintf(step, sizeof step, ", %d %.1f ms (x%.2f for x%.1f students)", students, ms,
+                                  ms / previous, double(students) / previousStudents);
+                else
+                    std::snprintf(step, sizeof step, "%d %.1f ms", students, ms);
+                line += step;
+                previous = ms;
+                previousStudents = students;
+            }
+            if (!line.empty())
+                std::printf("growth %s/%s: %s\n", bench, name.c_str(), line.c_str());
+        }
+    }
+    for (core::Engine engine : testing_support::testEngines()) {
+        const std::string name = testing_support::engineName(engine);
+        const double all = reporter.milliseconds("BM_AnnualDebtEveryMajor/" + name);
+        const School &s = school(engine);
+        if (all >= 0 && s.ok && !s.majors.isEmpty()) {
+            const double one = all / double(s.majors.size());
+            std::printf("BM_AnnualDebtOneMajor/%s %.3f ms, goal under 1000 ms, met %s\n", name.c_str(), one,
+                        one < 1000 ? "yes" : "no");
+        }
+    }
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -288,11 +452,15 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark("BM_AnnualDebtBareSql/Postgres", BM_AnnualDebtBareSql, core::Engine::Postgres)
             ->Unit(benchmark::kMillisecond);
     }
-    const int status = benchbase::runWithBaselines(argc, argv,
-                                                   {{"BM_ChargeSheetEveryMajor/Sqlite", "BM_BareSqlPlainFill/Sqlite"},
-                                                    {"BM_ChargeSheetEveryMajor/Postgres", "BM_BareSqlPlainFill/Postgres"},
-                                                    {"BM_AnnualDebtEveryMajor/Sqlite", "BM_AnnualDebtBareSql/Sqlite"},
-                                                    {"BM_AnnualDebtEveryMajor/Postgres", "BM_AnnualDebtBareSql/Postgres"}});
+    for (core::Engine engine : testing_support::testEngines())
+        registerGrowth(engine);
+    const int status =
+        benchbase::runWithBaselines(argc, argv,
+                                    {{"BM_ChargeSheetEveryMajor/Sqlite", "BM_BareSqlPlainFill/Sqlite", 1.5},
+                                     {"BM_ChargeSheetEveryMajor/Postgres", "BM_BareSqlPlainFill/Postgres", 1.5},
+                                     {"BM_AnnualDebtEveryMajor/Sqlite", "BM_AnnualDebtBareSql/Sqlite", 1.5},
+                                     {"BM_AnnualDebtEveryMajor/Postgres", "BM_AnnualDebtBareSql/Postgres", 1.5}},
+                                    printGrowth);
     benchbase::releaseDemoSchools();
     return status;
 }

@@ -62,5 +62,5 @@ BENCHMARK(BM_ReadFiveColumns)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return benchbase::runWithBaselines(argc, argv, {{"BM_CountFiveColumns", "BM_ReadFiveColumns"}});
+    return benchbase::runWithBaselines(argc, argv, {{"BM_CountFiveColumns", "BM_ReadFiveColumns", 2.0}});
 }

@@ -161,5 +161,5 @@ BENCHMARK(BM_PaySheetMuparserBaseline)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return benchbase::runWithBaselines(argc, argv, {{"BM_PaySheetRecalculate", "BM_PaySheetMuparserBaseline"}});
+    return benchbase::runWithBaselines(argc, argv, {{"BM_PaySheetRecalculate", "BM_PaySheetMuparserBaseline", 10.0}});
 }

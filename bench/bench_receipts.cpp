@@ -1,17 +1,23 @@
 // One receipt save (checks, the number under the book's lock, header + 5 lines, the log line) against a bare
-// insert of the same rows in one transaction, on a school with a year of receipts; SQLite, and PostgreSQL when
-// TAMIVO_PG_HOST is set. After the runs the median of each and their ratio are printed per engine.
+// insert of the same rows (header, lines and log line) in one transaction, on a school with a year of receipts; SQLite, and PostgreSQL when
+// TAMIVO_PG_HOST is set. After the runs the median of each and their ratio are printed per engine; the goal is a
+// save within 2 x the bare insert. On PostgreSQL four cashiers also save at once, each in a book of its own; the
+// median save then must stay within 2 x the median save of one cashier alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QSqlDatabase>
 
 #include "bench/demoschools.h"
 #include "core/activitylog.h"
@@ -115,6 +121,11 @@ core::Status bareInsert(core::Database &db, const fees::ReceiptDraft &d, qint64 
         if (!added.ok())
             return added.error();
     }
+    auto logged = db.insert(QStringLiteral("udeGiamSat"), {{QStringLiteral("ngay"), QStringLiteral("05/03/2025 10:00:00")},
+                                                          {QStringLiteral("NoiDung"), QString(QStringLiteral("Lưu chứng từ:: ") + soct)},
+                                                          {QStringLiteral("Nguoidung"), QStringLiteral("THUNGAN")}});
+    if (!logged.ok())
+        return logged.error();
     return tx.commit();
 }
 
@@ -148,6 +159,66 @@ void run(benchmark::State &state, core::Engine engine, bool full)
     }
 }
 
+// Four cashiers saving at once on PostgreSQL, each on a connection and in a book of its own: every save's time is
+// kept, to set the median beside the median of one cashier alone (BM_ReceiptSave/Postgres).
+constexpr int kCashiers = 4;
+constexpr int kSavesEach = 25;
+
+void BM_FourCashiers(benchmark::State &state)
+{
+    School &s = school(core::Engine::Postgres);
+    const auto &made = benchbase::demoSchools()[core::Engine::Postgres];
+    if (!s.ok || !made) {
+        state.SkipWithError("demo school");
+        return;
+    }
+    const core::ConnectionSettings settings = made->settings();
+    static int round = 0;
+    std::mutex kept;
+    for (auto _ : state) {
+        ++round;
+        std::vector<std::thread> cashiers;
+        std::atomic<bool> failed {false};
+        for (int c = 0; c < kCashiers; ++c) {
+            cashiers.emplace_back([&, c] {
+                const QString name = QStringLiteral("cashier%1_%2").arg(c).arg(round);
+                {
+                    core::Database db(name);
+                    if (!db.open(settings).ok()) {
+                        failed = true;
+                        return;
+                    }
+                    core::ActivityLog log(db);
+                    log.setAccount(QStringLiteral("THUNGAN"));
+                    std::vector<double> mine;
+                    for (int i = 0; i < kSavesEach; ++i) {
+                        const qint64 so = qint64(round) * kSavesEach + i + 1;
+                        fees::ReceiptDraft d = draftFor(s.students.at(int((c * 997 + so) % s.students.size())), so);
+                        d.book = fees::BookRange {QStringLiteral("CASH%1").arg(c), 1, 1000000};
+                        const auto start = std::chrono::steady_clock::now();
+                        if (!fees::Savehocphi(db, &log, QStringLiteral("THUNGAN"), d).ok()) {
+                            failed = true;
+                            break;
+                        }
+                        mine.push_back(
+                            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+                    }
+                    const std::lock_guard<std::mutex> lock(kept);
+                    auto &all = samples()["Postgres four"];
+                    all.insert(all.end(), mine.begin(), mine.end());
+                }
+                QSqlDatabase::removeDatabase(name);
+            });
+        }
+        for (std::thread &t : cashiers)
+            t.join();
+        if (failed) {
+            state.SkipWithError("save");
+            return;
+        }
+    }
+}
+
 double median(std::vector<double> v)
 {
     if (v.empty())
@@ -167,6 +238,10 @@ void registerAll()
                                      [engine](benchmark::State &st) { run(st, engine, false); })
             ->Unit(benchmark::kMicrosecond);
     }
+    if (testing_support::postgresAvailable())
+        benchmark::RegisterBenchmark("BM_FourCashiers/Postgres", BM_FourCashiers)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
 }
 
 } // namespace
@@ -181,10 +256,18 @@ int main(int argc, char **argv)
         const std::string name = testing_support::engineName(engine);
         const double save = median(samples()[name + " save"]);
         const double bare = median(samples()[name + " bare"]);
+        // The line scripts/test.sh collects (see bench/baseline.h).
         if (save > 0 && bare > 0)
-            std::printf("%s: median save %.1f us, bare insert %.1f us, ratio %.2f\n", name.c_str(), save, bare,
-                        save / bare);
+            std::printf("BM_ReceiptSave/%s %.3f ms, baseline BM_BareInsert/%s %.3f ms, ratio %.2f, goal 2.00, met %s\n",
+                        name.c_str(), save / 1000, name.c_str(), bare / 1000, save / bare,
+                        save / bare <= 2 ? "yes" : "no");
     }
+    const double alone = median(samples()["Postgres save"]);
+    const double together = median(samples()["Postgres four"]);
+    if (alone > 0 && together > 0)
+        std::printf("BM_FourCashiers/Postgres %.3f ms, baseline BM_ReceiptSave/Postgres %.3f ms, ratio %.2f, goal 2.00,"
+                    " met %s\n",
+                    together / 1000, alone / 1000, together / alone, together / alone <= 2 ? "yes" : "no");
     benchmark::Shutdown();
     benchbase::releaseDemoSchools();
     return 0;

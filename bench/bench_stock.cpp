@@ -142,7 +142,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::vector<std::pair<std::string, std::string>> pairs;
+    std::vector<benchbase::Pair> pairs;
     for (core::Engine engine : testing_support::testEngines()) {
         const std::string name = testing_support::engineName(engine);
         benchmark::RegisterBenchmark(("BM_StockBalance/" + name).c_str(),
@@ -151,7 +151,7 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(("BM_BareBalance/" + name).c_str(),
                                      [engine](benchmark::State &st) { BM_BareBalance(st, engine); })
             ->Unit(benchmark::kMillisecond);
-        pairs.emplace_back("BM_StockBalance/" + name, "BM_BareBalance/" + name);
+        pairs.emplace_back("BM_StockBalance/" + name, "BM_BareBalance/" + name, 1.5);
     }
     const int rc = benchbase::runWithBaselines(argc, argv, pairs);
     benchbase::releaseDemoSchools();

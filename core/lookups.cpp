@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include "core/coderange.h"
 #include "core/displayoptions.h"
 #include "core/messages.h"
 
@@ -451,8 +452,9 @@ int Lookups::GetBacDaoTao(const QString &classCode)
 Result<double> Lookups::GetCongNoLop(const QString &classCode, int month, int year)
 {
     auto r = read(
-        QStringLiteral("SELECT SUM(conno) FROM v_CongNo WHERE substr(MathangNam, 1, 10) = :c AND thangNam < :m"),
-        {{QStringLiteral(":c"), classCode}, {QStringLiteral(":m"), month + 12 * year}}, true);
+        QStringLiteral("SELECT SUM(conno) FROM ") + congNoOfRange(m_db.dialect(), u"c")
+            + QStringLiteral(" WHERE thangNam < :m"),
+        withCodeRange({{QStringLiteral(":m"), month + 12 * year}}, u"c", classCode), true);
     if (!r.ok())
         return r.error();
     return r.value().isEmpty() ? 0.0 : r.value().value(0, 0).toDouble();
@@ -476,8 +478,9 @@ QString Lookups::catalogueCodeInText(const QString &kind, int weight, const QStr
 double Lookups::studentDebtBefore(const QString &studentCode, int month, int year)
 {
     auto r = read(
-        QStringLiteral("SELECT SUM(conno) FROM v_CongNo WHERE substr(MathangNam, 1, 12) = :c AND thangNam < :m"),
-        {{QStringLiteral(":c"), studentCode}, {QStringLiteral(":m"), month + 12 * year}});
+        QStringLiteral("SELECT SUM(conno) FROM ") + congNoOfRange(m_db.dialect(), u"c")
+            + QStringLiteral(" WHERE thangNam < :m"),
+        withCodeRange({{QStringLiteral(":m"), month + 12 * year}}, u"c", studentCode));
     return r.ok() && !r.value().isEmpty() ? r.value().value(0, 0).toDouble() : 0;
 }
 

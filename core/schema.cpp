@@ -54,6 +54,7 @@ const std::vector<Migration> &allMigrations()
         {25, "cash vouchers", &migrations::m025CashVouchers},
         {28, "payroll", &migrations::m028Payroll},
         {29, "voucher numbers", &migrations::m029VoucherNumbers},
+        {30, "list indexes", &migrations::m030ListIndexes},
     };
     return all;
 }

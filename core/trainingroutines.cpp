@@ -4,6 +4,8 @@
 #include <QSqlDatabase>
 #include <QSqlRecord>
 
+#include "core/coderange.h"
+
 namespace core {
 
 namespace {
@@ -83,9 +85,10 @@ Result<QString> GetTenTieuThucE(Database &db, const QString &code, QString &engl
 
 Result<qint64> CountHoSoSV(Database &db, const QString &prefix)
 {
-    auto count = db.scalar(QStringLiteral("SELECT COUNT(*) FROM udeHosoSV WHERE substr(MaHS, 1, :n) = :p"
-                                          " AND (luu = 0 OR luu IS NULL)"),
-                           {{QStringLiteral(":n"), prefix.size()}, {QStringLiteral(":p"), prefix}});
+    auto count = db.scalar(QStringLiteral("SELECT COUNT(*) FROM udeHosoSV WHERE ")
+                               + codeRangeSql(db.dialect(), u"MaHS", u"p")
+                               + QStringLiteral(" AND (luu = 0 OR luu IS NULL)"),
+                           codeRangeParams(u"p", prefix));
     if (!count.ok())
         return count.error();
     return count.value().toLongLong();

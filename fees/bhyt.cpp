@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "core/coderange.h"
 #include "core/lookups.h"
 #include "grid/sheetmodel.h"
 
@@ -21,9 +22,9 @@ core::Result<QList<BhytRow>> LoadBHYT(core::Database &db, const QDate &from, con
     core::Params params {{QStringLiteral(":from"), from}, {QStringLiteral(":to"), to}};
     QString unitPart;
     if (!unitCode.isEmpty()) {
-        unitPart = QStringLiteral("AND substr(udeChitietHP.MaHS, 1, :len) = :unit ");
-        params.insert(QStringLiteral(":len"), int(unitCode.size()));
-        params.insert(QStringLiteral(":unit"), unitCode);
+        unitPart = QStringLiteral("AND ")
+                       + core::codeRangeSql(db.dialect(), u"udeChitietHP.MaHS", u"unit") + QLatin1Char(' ');
+        core::bindCodeRange(params, u"unit", unitCode);
     }
     auto rows = db.query(
         QStringLiteral("SELECT udeChitietHP.NgayCT, udeChitietHP.Khoan, udeChitietHP.MaHS, udeHoSoSV.masv, "

@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "core/coderange.h"
 #include "core/utility.h"
 #include "fees/monthlist.h"
 #include "grid/sheethelpers.h"
@@ -58,11 +59,11 @@ core::Result<QHash<QString, double>> oldDebtsOfNode(core::Database &db, const QS
     if (monthList.isEmpty())
         return QHash<QString, double> {};
     const int chosen = thang + 12 * nam;
-    const core::Params params {{QStringLiteral(":node"), node}, {QStringLiteral(":len"), int(node.size())},
-                               {QStringLiteral(":chosen"), chosen}};
+    const core::Params params = core::withCodeRange({{QStringLiteral(":chosen"), chosen}}, u"node", node);
     // Due and paid of every earlier month (v_CongNo carries both).
-    auto balances = db.query(QStringLiteral("SELECT MaHS, thangnam, PhaiNop, Danop FROM v_CongNo"
-                                            " WHERE substr(MaHS, 1, :len) = :node AND thangnam < :chosen"),
+    auto balances = db.query(QStringLiteral("SELECT MaHS, thangnam, PhaiNop, Danop FROM ")
+                                 + core::congNoOfRange(db.dialect(), u"node")
+                                 + QStringLiteral(" WHERE thangnam < :chosen"),
                              params);
     if (!balances.ok())
         return balances.error();
@@ -73,10 +74,10 @@ core::Result<QHash<QString, double>> oldDebtsOfNode(core::Database &db, const QS
     auto collected = amountsOfNode(
         db,
         QStringLiteral("SELECT h.mahs, h.dot + h.nam * 12 AS thangnam,"
-                       " SUM(COALESCE(h.SoTien, 0) - COALESCE(l.tien, 0)) AS nocu FROM udeHocPhi h"
-                       " LEFT JOIN (SELECT idPhieu, SUM(sotien) AS tien FROM udeChitietHP GROUP BY idPhieu) l"
-                       " ON l.idPhieu = h.ID WHERE substr(h.mahs, 1, :len) = :node AND h.dot + h.nam * 12 < :chosen"
-                       " GROUP BY h.mahs, h.dot, h.nam"),
+                       " SUM(COALESCE(h.SoTien, 0) - COALESCE((SELECT SUM(l.sotien) FROM udeChitietHP l"
+                       " WHERE l.idPhieu = h.ID), 0)) AS nocu FROM udeHocPhi h WHERE ")
+            + core::codeRangeSql(db.dialect(), u"h.mahs", u"node")
+            + QStringLiteral(" AND h.dot + h.nam * 12 < :chosen GROUP BY h.mahs, h.dot, h.nam"),
         params);
     if (!collected.ok())
         return collected.error();
@@ -169,13 +170,13 @@ core::Result<bool> CanDoi::LoadCanDoi(const DebtSheetRequest &request, int thang
     if (core::Status built = SetupGridCanDoi(thang); !built.ok())
         return built.error();
 
-    const core::Params params {{QStringLiteral(":t"), thang}, {QStringLiteral(":n"), nam},
-                               {QStringLiteral(":node"), request.node},
-                               {QStringLiteral(":len"), int(request.node.size())}};
+    const core::Params params =
+        core::withCodeRange({{QStringLiteral(":t"), thang}, {QStringLiteral(":n"), nam}}, u"node", request.node);
     // The month's charges by student & item (any case), and its notes.
     auto charges = m_db.query(QStringLiteral("SELECT MaHS, Loai, SoTien, GhiChu FROM udeHocPhiThang"
-                                             " WHERE Nam = :n AND Thang = :t AND substr(MaHS, 1, :len) = :node"
-                                             " ORDER BY ID"),
+                                             " WHERE Nam = :n AND Thang = :t AND ")
+                                  + core::codeRangeSql(m_db.dialect(), u"MaHS", u"node")
+                                  + QStringLiteral(" ORDER BY ID"),
                               params);
     if (!charges.ok())
         return charges.error();
@@ -194,8 +195,9 @@ core::Result<bool> CanDoi::LoadCanDoi(const DebtSheetRequest &request, int thang
         if (!chargeOf.contains(key))
             chargeOf.insert(key, r.value(i, 2).toDouble());
     }
-    auto paidRows = m_db.query(QStringLiteral("SELECT MaHS, Danop FROM v_CongNo"
-                                              " WHERE Nam = :n AND Thang = :t AND substr(MaHS, 1, :len) = :node"),
+    auto paidRows = m_db.query(QStringLiteral("SELECT MaHS, Danop FROM ")
+                                   + core::congNoOfRange(m_db.dialect(), u"node")
+                                   + QStringLiteral(" WHERE Nam = :n AND Thang = :t"),
                                params);
     if (!paidRows.ok())
         return paidRows.error();

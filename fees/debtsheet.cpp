@@ -1,5 +1,6 @@
 #include "fees/debtsheet.h"
 
+#include "core/coderange.h"
 #include "grid/sheetmodel.h"
 
 namespace fees {
@@ -31,12 +32,11 @@ core::Result<QList<NodeStudent>> loadDebtStudents(core::Database &db, const Debt
                                  " udeHosoSV.Noitru, udeHosoSV.ThueXe"
                                  " FROM udeHosoSV INNER JOIN udeLop l ON l.malop = substr(udeHosoSV.MaHS, 1, 10)"
                                  " WHERE ")
-        + request.condition + QStringLiteral("substr(udeHosoSV.MaHS, 1, :nodelen) = :node");
+        + request.condition + core::codeRangeSql(db.dialect(), u"udeHosoSV.MaHS", u"node");
     if (!withEnded)
         sql += QStringLiteral(" AND (l.ketthuc IS NULL OR l.ketthuc = 0)");
     sql += QStringLiteral(" ORDER BY substr(udeHosoSV.MaHS, 1, 10), udeHosoSV.stt, udeHosoSV.MaHS");
-    params.insert(QStringLiteral(":node"), request.node);
-    params.insert(QStringLiteral(":nodelen"), int(request.node.size()));
+    core::bindCodeRange(params, u"node", request.node);
     auto rows = db.query(sql, params);
     if (!rows.ok())
         return rows.error();

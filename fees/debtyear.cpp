@@ -1,7 +1,10 @@
 #include "fees/debtyear.h"
 
+#include <vector>
+
 #include <QHash>
 
+#include "core/coderange.h"
 #include "core/config.h"
 #include "core/utility.h"
 #include "fees/monthlist.h"
@@ -150,20 +153,23 @@ core::Result<bool> CongNoNam::LoadCongNoNam(const DebtSheetRequest &request, con
         return false;
     SetupGridCongNoNam(boxes, firstYear);
 
-    core::Params params {{QStringLiteral(":y1"), firstYear}, {QStringLiteral(":y2"), firstYear + 1},
-                         {QStringLiteral(":node"), request.node},
-                         {QStringLiteral(":len"), int(request.node.size())}};
+    const core::Params params = core::withCodeRange(
+        {{QStringLiteral(":y1"), firstYear}, {QStringLiteral(":y2"), firstYear + 1}}, u"node", request.node);
+    // +Nam: the node's range of codes, not the year, picks the index (by the year SQLite reads the whole school).
     auto due = monthSums(m_db,
                          QStringLiteral("SELECT MaHS, Thang, Nam, SUM(SoTien) FROM udeHocPhiThang"
-                                        " WHERE (Nam = :y1 OR Nam = :y2) AND Loai <> 'GhiChu'"
-                                        " AND substr(MaHS, 1, :len) = :node GROUP BY MaHS, Nam, Thang"),
+                                        " WHERE (+Nam = :y1 OR +Nam = :y2) AND Loai <> 'GhiChu'"
+                                        " AND ")
+                             + core::codeRangeSql(m_db.dialect(), u"MaHS", u"node")
+                             + QStringLiteral(" GROUP BY MaHS, Nam, Thang"),
                          params);
     if (!due.ok())
         return due.error();
     auto paid = monthSums(m_db,
                           QStringLiteral("SELECT mahs, dot, nam, SUM(sotien) FROM udeHocPhi"
-                                         " WHERE (nam = :y1 OR nam = :y2) AND substr(mahs, 1, :len) = :node"
-                                         " GROUP BY mahs, dot, nam HAVING SUM(sotien) > 0"),
+                                         " WHERE (nam = :y1 OR nam = :y2) AND ")
+                              + core::codeRangeSql(m_db.dialect(), u"mahs", u"node")
+                              + QStringLiteral(" GROUP BY mahs, dot, nam HAVING SUM(sotien) > 0"),
                           params);
     if (!paid.ok())
         return paid.error();
@@ -183,6 +189,19 @@ core::Result<bool> CongNoNam::LoadCongNoNam(const DebtSheetRequest &request, con
         m_grid.setEnableCopy(request.copyable);
         m_grid.setCaption(request.nodeName);
         m_grid.setSummary(true);
+        // Each month column's sums and key (month & year), read once for every row.
+        struct MonthColumn
+        {
+            int column;
+            const QHash<QString, double> *sums;
+            QString key;
+        };
+        std::vector<MonthColumn> months;
+        for (int c = m_cols.firstMonth; c <= m_cols.lastMonth; ++c) {
+            const QString key = m_grid.ColumnKey(c);
+            const bool isDue = key.startsWith(QLatin1Char('T'));
+            months.push_back({c, isDue ? &due.value() : &paid.value(), key.mid(isDue ? 1 : 2)});
+        }
         int step = 0;
         for (const NodeStudent &st : students.value()) {
             if (progress)
@@ -196,15 +215,12 @@ core::Result<bool> CongNoNam::LoadCongNoNam(const DebtSheetRequest &request, con
             m_grid.setCellText(row, m_cols.noitru, flag(st.noitru));
             double dueTotal = 0;
             double paidTotal = 0;
-            for (int c = m_cols.firstMonth; c <= m_cols.lastMonth; ++c) {
-                const QString key = m_grid.ColumnKey(c);
-                const bool isDue = key.startsWith(QLatin1Char('T'));
-                const QHash<QString, double> &set = isDue ? due.value() : paid.value();
-                const auto found = set.constFind(st.mahs + key.mid(isDue ? 1 : 2));
-                if (found == set.constEnd())
+            for (const MonthColumn &m : months) {
+                const auto found = m.sums->constFind(st.mahs + m.key);
+                if (found == m.sums->constEnd())
                     continue;
-                m_grid.setCellValue(row, c, found.value());
-                (isDue ? dueTotal : paidTotal) += found.value();
+                m_grid.setCellValue(row, m.column, found.value());
+                (m.sums == &due.value() ? dueTotal : paidTotal) += found.value();
             }
             m_grid.setCellValue(row, m_cols.due, dueTotal);
             m_grid.setCellValue(row, m_cols.paid, paidTotal);

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QHash>
 
+#include "core/coderange.h"
 #include "core/numberformat.h"
 #include "fees/monthlock.h"
 #include "fees/nodestudents.h"
@@ -173,11 +174,11 @@ core::Result<DichVuLoadOutcome> LoadDichVuThang(core::Database &db, grid::SheetM
     // The month's quantities and notes of the node, looked up by student code and item.
     const QString table = args.table == QStringLiteral("kivDongPhucThang") ? args.table : QStringLiteral("kivThueXeThang");
     auto rows = db.query(QStringLiteral("SELECT MaHS, Loai, SoLuong, GhiChu FROM ") + table
-                             + QStringLiteral(" WHERE substr(MaHS, 1, :len) = :node AND Nam = :nam AND Thang = :thang"),
-                         {{QStringLiteral(":len"), int(args.nodeCode.size())},
-                          {QStringLiteral(":node"), args.nodeCode},
-                          {QStringLiteral(":nam"), args.nam},
-                          {QStringLiteral(":thang"), args.thang}});
+                             + QStringLiteral(" WHERE ") + core::codeRangeSql(db.dialect(), u"MaHS", u"node")
+                             + QStringLiteral(" AND Nam = :nam AND Thang = :thang"),
+                         core::withCodeRange({{QStringLiteral(":nam"), args.nam},
+                                              {QStringLiteral(":thang"), args.thang}},
+                                             u"node", args.nodeCode));
     if (!rows.ok())
         return rows.error();
     QHash<QString, double> quantities;
@@ -322,12 +323,12 @@ core::Status XoaDichVuThang(core::Database &db, const QString &kind, const QStri
     if (const core::Status open = refuseIfLocked(db, thang, nam); !open.ok())
         return open;
     auto gone = db.exec(QStringLiteral("DELETE FROM kivThueXeThang WHERE substr(Loai, 1, 2) = :kind AND Thang = :thang"
-                                       " AND Nam = :nam AND substr(MaHS, 1, :len) = :node"),
-                        {{QStringLiteral(":kind"), kind},
-                         {QStringLiteral(":thang"), thang},
-                         {QStringLiteral(":nam"), nam},
-                         {QStringLiteral(":len"), int(nodeCode.size())},
-                         {QStringLiteral(":node"), nodeCode}});
+                                       " AND Nam = :nam AND ")
+                            + core::codeRangeSql(db.dialect(), u"MaHS", u"node"),
+                        core::withCodeRange({{QStringLiteral(":kind"), kind},
+                                             {QStringLiteral(":thang"), thang},
+                                             {QStringLiteral(":nam"), nam}},
+                                            u"node", nodeCode));
     if (!gone.ok())
         return gone.error();
     return {};

@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include "core/coderange.h"
 #include "core/numberformat.h"
 #include "core/utility.h"
 #include "fees/monthlock.h"
@@ -163,11 +164,11 @@ core::Result<bool> HocPhiThang::LoadHocPhiThang(const HPThangRequest &request, c
 
     // The month's notes in one read.
     core::Params nodeParams = month;
-    nodeParams.insert(QStringLiteral(":node"), request.node);
-    nodeParams.insert(QStringLiteral(":len"), int(request.node.size()));
+    core::bindCodeRange(nodeParams, u"node", request.node);
     nodeParams.insert(QStringLiteral(":l"), hpThangNoteKey());
     auto notes = m_db.query(QStringLiteral("SELECT MaHS, GhiChu FROM udeHocPhiThang WHERE Loai = :l AND Nam = :n"
-                                           " AND Thang = :t AND substr(MaHS, 1, :len) = :node"),
+                                           " AND Thang = :t AND ")
+                                + core::codeRangeSql(m_db.dialect(), u"MaHS", u"node"),
                             nodeParams);
     if (!notes.ok())
         return notes.error();
@@ -196,31 +197,28 @@ core::Result<bool> HocPhiThang::LoadHocPhiThang(const HPThangRequest &request, c
         m_grid.setCaption(request.nodeName);
         m_grid.Clear();
 
-        QString currentClass;
+        // The month's charges of the whole node in one read (a read per class costs a round trip each).
         QHash<QString, double> charges;   // mahs + loai (upper case) -> amount
+        {
+            auto rows = m_db.query(QStringLiteral("SELECT MaHS, Loai, SoTien FROM udeHocPhiThang WHERE ")
+                                       + core::codeRangeSql(m_db.dialect(), u"MaHS", u"node")
+                                       + QStringLiteral(" AND Nam = :n AND Thang = :t AND Loai <> :l"),
+                                   nodeParams);
+            if (!rows.ok()) {
+                if (progress)
+                    progress->progressEnd();
+                return rows.error();
+            }
+            for (int i = 0; i < rows.value().size(); ++i)
+                charges.insert(rows.value().value(i, 0).toString().toUpper()
+                                   + rows.value().value(i, 1).toString().toUpper(),
+                               rows.value().value(i, 2).toDouble());
+        }
+        QStringList feeKeys;              // the fee columns' keys in upper case, once for every row
+        for (int c = m_cols.firstFee; c <= m_cols.lastFee; ++c)
+            feeKeys << m_grid.ColumnKey(c).toUpper();
         int step = 0;
         for (const NodeStudent &st : students.value()) {
-            const QString cls = st.mahs.left(10);
-            if (cls != currentClass) {
-                currentClass = cls;
-                charges.clear();
-                core::Params classParams = month;
-                classParams.insert(QStringLiteral(":c"), cls);
-                classParams.insert(QStringLiteral(":l"), hpThangNoteKey());
-                auto rows = m_db.query(QStringLiteral("SELECT MaHS, Loai, SoTien FROM udeHocPhiThang"
-                                                      " WHERE substr(MaHS, 1, 10) = :c AND Nam = :n AND Thang = :t"
-                                                      " AND Loai <> :l"),
-                                       classParams);
-                if (!rows.ok()) {
-                    if (progress)
-                        progress->progressEnd();
-                    return rows.error();
-                }
-                for (int i = 0; i < rows.value().size(); ++i)
-                    charges.insert(rows.value().text(i, QStringLiteral("MaHS")).toUpper()
-                                       + rows.value().text(i, QStringLiteral("Loai")).toUpper(),
-                                   rows.value().value(i, 2).toDouble());
-            }
             if (progress)
                 progress->progressStep(++step, int(students.value().size()), st.tenlop);
             const int row = m_grid.AddRow(-1, st.mahs);
@@ -232,8 +230,9 @@ core::Result<bool> HocPhiThang::LoadHocPhiThang(const HPThangRequest &request, c
             m_grid.setCellText(row, m_cols.noitru, flag(st.noitru));
             m_grid.setCellText(row, m_cols.thueXe, flag(st.thuexe));
             double total = 0;
+            const QString code = st.mahs.toUpper();
             for (int c = m_cols.firstFee; c <= m_cols.lastFee; ++c) {
-                const auto found = charges.constFind(st.mahs.toUpper() + m_grid.ColumnKey(c).toUpper());
+                const auto found = charges.constFind(code + feeKeys.at(c - m_cols.firstFee));
                 if (found == charges.constEnd())
                     continue;
                 m_grid.setCellText(row, c, core::generalNumber(found.value()));

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSet>
 
+#include "core/coderange.h"
 #include "core/numberformat.h"
 #include "core/utility.h"
 #include "fees/monthlock.h"
@@ -109,13 +110,13 @@ core::Status HocPhiThang::ChuyenMucThu(core::ProgressSink *progress)
         notCarried.insert(kept.value().text(i, QStringLiteral("ma")).toUpper());
 
     auto before = m_db.query(QStringLiteral("SELECT MaHS, Loai, SoTien FROM udeHocPhiThang"
-                                            " WHERE substr(MaHS, 1, :len) = :node AND Nam = :n AND Thang = :t"
-                                            " AND Loai <> :l"),
-                             {{QStringLiteral(":len"), int(m_node.size())},
-                              {QStringLiteral(":node"), m_node},
-                              {QStringLiteral(":n"), prevNam},
-                              {QStringLiteral(":t"), prevThang},
-                              {QStringLiteral(":l"), hpThangNoteKey()}});
+                                            " WHERE ")
+                                 + core::codeRangeSql(m_db.dialect(), u"MaHS", u"node")
+                                 + QStringLiteral(" AND Nam = :n AND Thang = :t AND Loai <> :l"),
+                             core::withCodeRange({{QStringLiteral(":n"), prevNam},
+                                                  {QStringLiteral(":t"), prevThang},
+                                                  {QStringLiteral(":l"), hpThangNoteKey()}},
+                                                 u"node", m_node));
     if (!before.ok())
         return before.error();
     QHash<QString, double> previous;   // loai + mahs (upper case) -> amount
@@ -181,12 +182,11 @@ core::Status HocPhiThang::XoaHocPhiThang()
         return {};
     if (core::Status open = refuseWrite(); !open.ok())
         return open;
-    auto deleted = m_db.exec(QStringLiteral("DELETE FROM udeHocPhiThang WHERE substr(MaHS, 1, :len) = :node"
-                                            " AND Nam = :n AND Thang = :t"),
-                             {{QStringLiteral(":len"), int(m_node.size())},
-                              {QStringLiteral(":node"), m_node},
-                              {QStringLiteral(":n"), m_nam},
-                              {QStringLiteral(":t"), m_thang}});
+    auto deleted = m_db.exec(QStringLiteral("DELETE FROM udeHocPhiThang WHERE ")
+                                 + core::codeRangeSql(m_db.dialect(), u"MaHS", u"node")
+                                 + QStringLiteral(" AND Nam = :n AND Thang = :t"),
+                             core::withCodeRange({{QStringLiteral(":n"), m_nam}, {QStringLiteral(":t"), m_thang}},
+                                                 u"node", m_node));
     if (!deleted.ok())
         return deleted.error();
     return {};

@@ -1,5 +1,7 @@
 #include "fees/nodestudents.h"
 
+#include "core/coderange.h"
+
 namespace fees {
 
 core::Result<QList<NodeStudent>> loadNodeStudents(core::Database &db, const QString &nodeCode,
@@ -7,7 +9,7 @@ core::Result<QList<NodeStudent>> loadNodeStudents(core::Database &db, const QStr
                                                   const core::Params &conditionParams)
 {
     core::Params params = conditionParams;
-    // The node code is a prefix of MaHS; compared with substr so that '%' or '_' in a code stay literal.
+    // The node code is a prefix of MaHS, read as a range of codes.
     // udeHosoSV keeps its own name: the status condition qualifies its columns with it.
     QString sql = QStringLiteral("SELECT udeHosoSV.MaHS, udeHosoSV.masv, udeHosoSV.HoTen, l.tenlop, udeHosoSV.NgaySinh,"
                                  " udeHosoSV.Noitru, udeHosoSV.ThueXe"
@@ -15,9 +17,9 @@ core::Result<QList<NodeStudent>> loadNodeStudents(core::Database &db, const QStr
                                  " WHERE ")
         + condition
         + QStringLiteral("(l.ketthuc IS NULL OR l.ketthuc <> 1)"
-                         " AND substr(udeHosoSV.MaHS, 1, :nodelen) = :node");
-    params.insert(QStringLiteral(":node"), nodeCode);
-    params.insert(QStringLiteral(":nodelen"), int(nodeCode.size()));
+                         " AND ")
+        + core::codeRangeSql(db.dialect(), u"udeHosoSV.MaHS", u"node");
+    core::bindCodeRange(params, u"node", nodeCode);
     if (studentCode.size() == 12) {
         sql += QStringLiteral(" AND udeHosoSV.MaHS = :mahs");
         params.insert(QStringLiteral(":mahs"), studentCode);

@@ -30,7 +30,9 @@ namespace {
 
 core::Result<bool> numberTaken(core::Database &db, const QString &book, qint64 so)
 {
-    auto n = db.scalar(QStringLiteral("SELECT COUNT(*) FROM udeHocPhi WHERE COALESCE(Quyen, '') = :book AND So = :so"),
+    // So > 0 (numbers below 1 never get here) lets the book's partial unique index serve the look-up.
+    auto n = db.scalar(QStringLiteral("SELECT COUNT(*) FROM udeHocPhi WHERE COALESCE(Quyen, '') = :book AND So = :so"
+                                      " AND So > 0"),
                        {{QStringLiteral(":book"), bookKey(book)}, {QStringLiteral(":so"), so}});
     if (!n.ok())
         return n.error();
@@ -204,16 +206,18 @@ core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log
         st = writeLines(db, draft, account, saved.id, saved.so, saved.soct);
         if (!st.ok())
             return st.error();
+        // The log line is written in the same transaction: one commit for the whole save.
+        if (log) {
+            st = log->GhiGiamSat(QStringLiteral("Lưu chứng từ:: Mã HS: ") + draft.mahs + QStringLiteral(" - Mã SV: ")
+                                 + draft.masv + QStringLiteral(" - Họ tên: ") + draft.hoten + QStringLiteral(" - Số CT:")
+                                 + saved.soct + QStringLiteral(" - Ngày: ")
+                                 + draft.ngayct.toString(QStringLiteral("dd/MM/yyyy")));
+            if (!st.ok())
+                return st.error();
+        }
         st = tx.commit();
         if (!st.ok())
             return st.error();
-    }
-    if (log) {
-        // The receipt stands whatever becomes of its log line.
-        (void)log->GhiGiamSat(QStringLiteral("Lưu chứng từ:: Mã HS: ") + draft.mahs + QStringLiteral(" - Mã SV: ")
-                              + draft.masv + QStringLiteral(" - Họ tên: ") + draft.hoten + QStringLiteral(" - Số CT:")
-                              + saved.soct + QStringLiteral(" - Ngày: ")
-                              + draft.ngayct.toString(QStringLiteral("dd/MM/yyyy")));
     }
     return saved;
 }

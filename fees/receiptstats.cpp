@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QHash>
 
+#include "core/coderange.h"
 #include "core/lookups.h"
 #include "core/numberformat.h"
 #include "fees/loadprogress.h"
@@ -42,14 +43,13 @@ QString inList(const QString &column, const QStringList &codes, const QString &p
     return QStringLiteral(" AND ") + column + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
-Selection receiptSelection(const ReceiptStatsFilter &f)
+Selection receiptSelection(const core::Dialect &dialect, const ReceiptStatsFilter &f)
 {
     Selection s;
     s.where = QStringLiteral("h.Thu = 1");
     if (!f.unitCode.isEmpty()) {
-        s.where += QStringLiteral(" AND substr(h.mahs, 1, :unitlen) = :unit");
-        s.params.insert(p(":unitlen"), int(f.unitCode.size()));
-        s.params.insert(p(":unit"), f.unitCode);
+        s.where += QStringLiteral(" AND ") + core::codeRangeSql(dialect, u"h.mahs", u"unit");
+        core::bindCodeRange(s.params, u"unit", f.unitCode);
     }
     if (f.year != 0) {
         s.where += QStringLiteral(" AND h.nam = :nam");
@@ -186,7 +186,7 @@ void SetupGridPhieu(grid::SheetModel &grid, int rights, const QString &studentCa
 core::Result<ReceiptStatsTotals> LoadPhieu(core::Database &db, grid::SheetModel &grid, const ReceiptStatsFilter &filter,
                                            core::ProgressSink *progress)
 {
-    const Selection sel = receiptSelection(filter);
+    const Selection sel = receiptSelection(db.dialect(), filter);
     auto headers = db.query(receiptHeaderSelect()
                                 + sel.where + QStringLiteral(" ORDER BY h.Quyen, h.So, h.ID"),
                             sel.params);

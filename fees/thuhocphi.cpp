@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include "core/coderange.h"
 #include "core/lookups.h"
 #include "core/strutil.h"
 #include "grid/sheetmodel.h"
@@ -90,9 +91,8 @@ core::Result<QString> findStudentCode(core::Database &db, const QString &typed, 
                            : QStringLiteral("SELECT MaHS FROM udeHosoSV WHERE MaHS = :t");
     core::Params params {{QStringLiteral(":t"), text}};
     if (!scopeUnit.isEmpty()) {
-        sql += QStringLiteral(" AND substr(MaHS, 1, :n) = :scope");
-        params.insert(QStringLiteral(":n"), int(scopeUnit.size()));
-        params.insert(QStringLiteral(":scope"), scopeUnit);
+        sql += QStringLiteral(" AND ") + core::codeRangeSql(db.dialect(), u"MaHS", u"scope");
+        core::bindCodeRange(params, u"scope", scopeUnit);
     }
     auto r = db.scalar(sql, params);
     if (!r.ok())
@@ -104,12 +104,12 @@ core::Result<QList<StudentChoice>> LoadSinhVien(core::Database &db, const QStrin
                                                 const core::Params &params)
 {
     core::Params all = params;
-    all.insert(QStringLiteral(":node"), node);
-    all.insert(QStringLiteral(":n"), int(node.size()));
+    core::bindCodeRange(all, u"node", node);
     auto r = db.query(QStringLiteral("SELECT sv.MaHS, sv.HoTen, sv.masv, sv.NgaySinh, l.tenlop FROM udeHosoSV sv"
                                      " LEFT OUTER JOIN udeLop l ON l.malop = substr(sv.MaHS, 1, 10) WHERE ")
                           + condition
-                          + QStringLiteral(" substr(sv.MaHS, 1, :n) = :node AND length(sv.HoTen) > 0"
+                          + QStringLiteral(" ") + core::codeRangeSql(db.dialect(), u"sv.MaHS", u"node")
+                          + QStringLiteral(" AND length(sv.HoTen) > 0"
                                            " AND length(sv.MaHS) = 12 ORDER BY sv.tenViet, sv.MaHS"),
                       all);
     if (!r.ok())

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "core/coderange.h"
 #include "core/numberformat.h"
 
 namespace grid {
@@ -157,9 +158,8 @@ core::Result<ComboList> FillComboNganh(core::Database &db, const QString &prefix
     QString sql = QStringLiteral("SELECT * FROM udeNganh WHERE (ketthuc = 0 OR ketthuc IS NULL)");
     core::Params params;
     if (!prefix.isEmpty()) {
-        sql += QStringLiteral(" AND substr(manganh, 1, :n) = :p");
-        params.insert(QStringLiteral(":n"), int(prefix.size()));
-        params.insert(QStringLiteral(":p"), prefix);
+        sql += QStringLiteral(" AND ") + core::codeRangeSql(db.dialect(), u"manganh", u"p");
+        core::bindCodeRange(params, u"p", prefix);
     }
     auto r = db.query(sql + QStringLiteral(" ORDER BY manganh"), params);
     if (!r.ok())

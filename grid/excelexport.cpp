@@ -1,6 +1,7 @@
 #include "grid/excelexport.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QDateTime>
 
@@ -322,6 +323,28 @@ void writeHeading(const SheetModel &g, const ExcelExportSettings &settings, bool
 void writeRows(const SheetModel &g, const ExcelExportSettings &settings, const Layout &l, XlsSheet &sheet,
                int &done, int total)
 {
+    // How each column's cells are written, decided once per column.
+    enum class Kind
+    {
+        AsText,   // identity numbers and dates, as they stand
+        Sex,
+        Name,     // family and given name in two cells
+        Value,
+        Number,   // a number column: numbers written as numbers
+    };
+    std::vector<Kind> kinds;
+    kinds.reserve(size_t(l.columns.size()));
+    for (const int col : l.columns) {
+        const QString key = g.ColumnKey(col).toUpper();
+        if (key == QLatin1String("CMND") || key.startsWith(QLatin1String("NGAY")))
+            kinds.push_back(Kind::AsText);
+        else if (key.startsWith(QLatin1String("GIOITINH")))
+            kinds.push_back(Kind::Sex);
+        else if (key == QLatin1String("HOTEN"))
+            kinds.push_back(Kind::Name);
+        else
+            kinds.push_back(isNumberColumn(g, col) ? Kind::Number : Kind::Value);
+    }
     int row = l.R;
     for (const int k : l.rows) {
         ++row;
@@ -333,18 +356,19 @@ void writeRows(const SheetModel &g, const ExcelExportSettings &settings, const L
             sheet.styleRange({row, 1, row, g.Columns()}, fill);
         }
         int j = 0;
-        for (const int col : l.columns) {
+        for (qsizetype i = 0; i < l.columns.size(); ++i) {
+            const int col = l.columns.at(i);
+            const Kind kind = kinds[size_t(i)];
             ++j;
-            const QString key = g.ColumnKey(col).toUpper();
             const QString text = g.CellText(k, col);
-            if (key == QLatin1String("CMND") || key.startsWith(QLatin1String("NGAY"))) {
+            if (kind == Kind::AsText) {
                 if (!text.isEmpty())
                     sheet.setText(row, j, text);
-            } else if (key.startsWith(QLatin1String("GIOITINH"))) {
+            } else if (kind == Kind::Sex) {
                 if (!text.isEmpty())
                     sheet.setText(row, j, text == QLatin1String("1") ? QStringLiteral("Nam")
                                           : text == QLatin1String("0") ? QStringLiteral("Nữ") : text);
-            } else if (key == QLatin1String("HOTEN")) {
+            } else if (kind == Kind::Name) {
                 QString given;
                 const QString family = core::TachHoTen(text, given, settings.splitNames);
                 if (!family.isEmpty())
@@ -353,7 +377,7 @@ void writeRows(const SheetModel &g, const ExcelExportSettings &settings, const L
                 if (!given.isEmpty())
                     sheet.setText(row, j, given);
             } else if (!text.isEmpty()) {
-                if (isNumberColumn(g, col) && core::isNumberText(text))
+                if (kind == Kind::Number && core::isNumberText(text))
                     sheet.setNumber(row, j, g.CellValue(k, col));
                 else
                     sheet.setText(row, j, text);

@@ -1,6 +1,6 @@
 #include "grid/sheetstats.h"
 
-#include <QHash>
+#include <unordered_map>
 
 #include "core/database.h"
 #include "core/numberformat.h"
@@ -17,6 +17,37 @@ int clampedTo(const SheetModel &source, int to)
 {
     return std::min(to, source.Rows());
 }
+
+// The tally's text look-up: FNV-1a over the UTF-16 units and a plain comparison of the units, several times
+// cheaper per cell than QHash's keyed hash and Qt's general string comparison.
+struct TextHash
+{
+    size_t operator()(const QString &text) const noexcept
+    {
+        quint64 h = 14695981039346656037ull;
+        for (const QChar c : text) {
+            h ^= c.unicode();
+            h *= 1099511628211ull;
+        }
+        return size_t(h);
+    }
+};
+
+struct TextEqual
+{
+    bool operator()(const QString &a, const QString &b) const noexcept
+    {
+        if (a.size() != b.size())
+            return false;
+        const QChar *x = a.constData();
+        const QChar *y = b.constData();
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            if (x[i] != y[i])
+                return false;
+        }
+        return true;
+    }
+};
 
 bool counted(const SheetModel &source, int row, const CountRange &range)
 {
@@ -44,18 +75,16 @@ int DefaultToRow(const SheetModel &source)
 ValueTable CollectValues(const SheetModel &source, int column, const CountRange &range)
 {
     ValueTable values;
-    QHash<QString, int> slot;
+    std::unordered_map<QString, int, TextHash, TextEqual> slot;
     const int to = clampedTo(source, range.to);
     for (int r = std::max(range.from, 1); r <= to; ++r) {
         if (!counted(source, r, range))
             continue;
-        const QString text = source.CellText(r, column);
-        auto it = slot.constFind(text);
-        if (it == slot.cend()) {
-            it = slot.insert(text, int(values.size()));
-            values.push_back({text, 0});
-        }
-        values[*it].count += 1;
+        QString text = source.CellText(r, column);
+        const auto [it, added] = slot.try_emplace(std::move(text), int(values.size()));
+        if (added)
+            values.push_back({it->first, 0});
+        values[size_t(it->second)].count += 1;
     }
     return values;
 }

@@ -34,19 +34,41 @@ void XlsStyle::apply(const XlsStyle &over)
 
 XlsCell &XlsSheet::cell(int row, int col)
 {
-    auto [it, made] = m_cells.try_emplace({row, col});
-    if (made) {
+    // Cells are mostly made and styled in order, row by row: the row reached last, or the one after it, is
+    // tried before a search.
+    Rows::iterator at = m_rows.end();
+    if (m_last.valid && m_last.at->first == row) {
+        at = m_last.at;
+    } else if (m_last.valid && m_last.at->first < row) {
+        const auto next = std::next(m_last.at);
+        if (next != m_rows.end() && next->first == row)
+            at = next;
+        else if (next == m_rows.end() || row < next->first)
+            at = m_rows.try_emplace(next, row);
+    }
+    if (at == m_rows.end())
+        at = m_rows.try_emplace(row).first;
+    m_last.at = at;
+    m_last.valid = true;
+    Row &cells = at->second;
+    if (cells.size() < size_t(col))
+        cells.resize(size_t(col));
+    std::optional<XlsCell> &slot = cells[size_t(col - 1)];
+    if (!slot) {
+        slot.emplace();
         const auto column = m_columnStyles.find(col);
         if (column != m_columnStyles.end())
-            it->second.style = column->second;
+            slot->style = column->second;
     }
-    return it->second;
+    return *slot;
 }
 
 const XlsCell *XlsSheet::findCell(int row, int col) const
 {
-    const auto it = m_cells.find({row, col});
-    return it == m_cells.end() ? nullptr : &it->second;
+    const auto it = m_rows.find(row);
+    if (it == m_rows.end() || col < 1 || it->second.size() < size_t(col) || !it->second[size_t(col - 1)])
+        return nullptr;
+    return &*it->second[size_t(col - 1)];
 }
 
 void XlsSheet::setText(int row, int col, const QString &text)
@@ -73,16 +95,19 @@ void XlsSheet::styleRange(const XlsRange &range, const XlsStyle &style)
 void XlsSheet::styleColumn(int col, const XlsStyle &style)
 {
     m_columnStyles[col].apply(style);
-    for (auto &[where, c] : m_cells)
-        if (where.second == col)
-            c.style.apply(style);
+    for (auto &[row, cells] : m_rows)
+        if (cells.size() >= size_t(col) && cells[size_t(col - 1)])
+            cells[size_t(col - 1)]->style.apply(style);
 }
 
 void XlsSheet::styleRow(int row, const XlsStyle &style)
 {
-    for (auto &[where, c] : m_cells)
-        if (where.first == row)
-            c.style.apply(style);
+    const auto it = m_rows.find(row);
+    if (it == m_rows.end())
+        return;
+    for (std::optional<XlsCell> &c : it->second)
+        if (c)
+            c->style.apply(style);
 }
 
 void XlsSheet::merge(XlsRange range)
@@ -129,16 +154,24 @@ std::optional<double> XlsSheet::columnWidth(int col) const
 int XlsSheet::lastRow() const
 {
     int last = m_rowHeights.empty() ? 0 : m_rowHeights.rbegin()->first;
-    for (const auto &entry : m_cells)
-        last = std::max(last, entry.first.first);
+    for (auto it = m_rows.rbegin(); it != m_rows.rend(); ++it) {
+        if (std::any_of(it->second.begin(), it->second.end(), [](const auto &c) { return c.has_value(); }))
+            return std::max(last, it->first);
+    }
     return last;
 }
 
 int XlsSheet::lastColumn() const
 {
     int last = 0;
-    for (const auto &entry : m_cells)
-        last = std::max(last, entry.first.second);
+    for (const auto &[row, cells] : m_rows) {
+        for (size_t i = cells.size(); i > size_t(last); --i) {
+            if (cells[i - 1]) {
+                last = int(i);
+                break;
+            }
+        }
+    }
     return last;
 }
 
@@ -158,11 +191,17 @@ public:
 
     lxw_format *get(const XlsStyle &style)
     {
+        // Neighbouring cells mostly share a style: the one found last is compared first.
+        if (m_lastFound < m_formats.size() && m_formats[m_lastFound].first == style)
+            return m_formats[m_lastFound].second;
         if (style == XlsStyle {})
             return nullptr;
-        for (const auto &[known, format] : m_formats)
-            if (known == style)
-                return format;
+        for (size_t i = 0; i < m_formats.size(); ++i) {
+            if (m_formats[i].first == style) {
+                m_lastFound = i;
+                return m_formats[i].second;
+            }
+        }
         lxw_format *f = workbook_add_format(m_book);
         if (style.font)
             format_set_font_name(f, style.font->toUtf8().constData());
@@ -191,6 +230,7 @@ public:
         }
         if (style.rotation && *style.rotation != 0)
             format_set_rotation(f, static_cast<int16_t>(*style.rotation));
+        m_lastFound = m_formats.size();
         m_formats.emplace_back(style, f);
         return f;
     }
@@ -198,6 +238,7 @@ public:
 private:
     lxw_workbook *m_book;
     std::vector<std::pair<XlsStyle, lxw_format *>> m_formats;
+    size_t m_lastFound = 0;
 };
 
 core::Error lxwError(lxw_error error, const QString &where)
@@ -266,11 +307,17 @@ core::Status XlsSheet::save(const QString &path) const
         check(worksheet_merge_range(ws, lxw_row_t(m.row1 - 1), lxw_col_t(m.col1 - 1), lxw_row_t(m.row2 - 1),
                                     lxw_col_t(m.col2 - 1), "", first ? formats.get(first->style) : nullptr));
     }
-    for (const auto &[where, c] : m_cells) {
-        if (!mergedAway(where.first, where.second))
-            writeCell(where.first, where.second, c);
-        else if (lxw_format *f = formats.get(c.style))
-            check(worksheet_write_blank(ws, lxw_row_t(where.first - 1), lxw_col_t(where.second - 1), f));
+    for (const auto &[row, cells] : m_rows) {
+        for (size_t i = 0; i < cells.size(); ++i) {
+            if (!cells[i])
+                continue;
+            const int col = int(i) + 1;
+            const XlsCell &c = *cells[i];
+            if (!mergedAway(row, col))
+                writeCell(row, col, c);
+            else if (lxw_format *f = formats.get(c.style))
+                check(worksheet_write_blank(ws, lxw_row_t(row - 1), lxw_col_t(col - 1), f));
+        }
     }
 
     if (landscape)

@@ -87,7 +87,26 @@ public:
     core::Status save(const QString &path) const;
 
 private:
-    std::map<std::pair<int, int>, XlsCell> m_cells;
+    // The cells row by row, each row's cells by column (index column - 1); an empty slot is no cell.
+    using Row = std::vector<std::optional<XlsCell>>;
+    using Rows = std::map<int, Row>;
+    // The row reached last, a hint for the next cell; a copied or moved sheet starts without it.
+    struct RowHint
+    {
+        Rows::iterator at;
+        bool valid = false;
+        RowHint() = default;
+        RowHint(const RowHint &) { }
+        RowHint &operator=(const RowHint &other)
+        {
+            if (this != &other)
+                valid = false;
+            return *this;
+        }
+    };
+
+    Rows m_rows;
+    RowHint m_last;
     std::map<int, XlsStyle> m_columnStyles;
     std::map<int, double> m_rowHeights;
     std::map<int, double> m_columnWidths;

@@ -4,6 +4,7 @@
 
 #include <QDate>
 
+#include "core/coderange.h"
 #include "core/lookups.h"
 #include "core/numberformat.h"
 #include "core/utility.h"
@@ -30,10 +31,12 @@ core::Result<QHash<QString, double>> cashOfMonth(core::Database &db, const QStri
     const QDate from(nam, thang, 1);
     auto rows = db.query(QStringLiteral("SELECT p.MaKH, p.Khoan, SUM(p.SoTien) AS total FROM kvPhieuThuChi p"
                                         " JOIN udeTieuthuc t ON t.ma = p.Khoan WHERE t.Defa = 1"
-                                        " AND p.ngayCT >= :from AND p.ngayCT < :to AND substr(p.MaKH, 1, :len) = :unit"
-                                        " GROUP BY p.MaKH, p.Khoan"),
-                         {{QStringLiteral(":from"), from}, {QStringLiteral(":to"), from.addMonths(1)},
-                          {QStringLiteral(":len"), int(unit.size())}, {QStringLiteral(":unit"), unit}});
+                                        " AND p.ngayCT >= :from AND p.ngayCT < :to AND ")
+                             + core::codeRangeSql(db.dialect(), u"p.MaKH", u"unit")
+                             + QStringLiteral(" GROUP BY p.MaKH, p.Khoan"),
+                         core::withCodeRange({{QStringLiteral(":from"), from},
+                                              {QStringLiteral(":to"), from.addMonths(1)}},
+                                             u"unit", unit));
     if (!rows.ok())
         return rows.error();
     QHash<QString, double> sums;
@@ -210,10 +213,12 @@ core::Result<bool> LuongThang::LoadLuongThang(const PaySheetRequest &request, co
     if (request.thang < 1 || request.thang > 12 || request.nam <= 0)
         return false;
     const QString unit = request.unit.isNull() ? QStringLiteral("") : request.unit; // bound as text, never NULL
-    const core::Params month = {{QStringLiteral(":t"), request.thang}, {QStringLiteral(":n"), request.nam},
-                                {QStringLiteral(":len"), int(unit.size())}, {QStringLiteral(":unit"), unit}};
+    const core::Params month =
+        core::withCodeRange({{QStringLiteral(":t"), request.thang}, {QStringLiteral(":n"), request.nam}},
+                            u"unit", unit);
     auto amounts = m_db.query(QStringLiteral("SELECT mahs, loai, SoTien, Ghichu FROM kvLuongThang"
-                                             " WHERE nam = :n AND thang = :t AND substr(mahs, 1, :len) = :unit"),
+                                             " WHERE nam = :n AND thang = :t AND ")
+                                  + core::codeRangeSql(m_db.dialect(), u"mahs", u"unit"),
                               month);
     if (!amounts.ok())
         return amounts.error();
@@ -238,7 +243,8 @@ core::Result<bool> LuongThang::LoadLuongThang(const PaySheetRequest &request, co
     }
     auto staff = m_db.query(QStringLiteral("SELECT g.mahs, g.HoTen, g.machucvu, g.taikhoan, g.TaiNganHan, t.trongso"
                                            " FROM udeHosoGV g LEFT JOIN udeTieuthuc t ON t.ma = g.LoaiTinhTNCN"
-                                           " WHERE (g.luu = 0 OR g.luu IS NULL) AND substr(g.mahs, 1, :len) = :unit")
+                                           " WHERE (g.luu = 0 OR g.luu IS NULL) AND ")
+                                + core::codeRangeSql(m_db.dialect(), u"g.mahs", u"unit")
                                 + oneStaff + QStringLiteral(" ORDER BY g.stt, g.mahs"),
                             staffParams);
     if (!staff.ok())

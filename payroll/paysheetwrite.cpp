@@ -4,6 +4,7 @@
 #include <QHash>
 
 #include "core/config.h"
+#include "core/coderange.h"
 #include "core/numberformat.h"
 #include "core/textcheck.h"
 #include "core/utility.h"
@@ -177,9 +178,10 @@ core::Status LuongThang::SaveLuongThang(core::ProgressSink *progress)
     }
     // Zero amounts of the saved unit and month only; note rows keep SoTien NULL and stay.
     auto zero = m_db.exec(QStringLiteral("DELETE FROM kvLuongThang WHERE nam = :n AND thang = :t AND SoTien = 0"
-                                         " AND substr(mahs, 1, :len) = :unit"),
-                          {{QStringLiteral(":n"), m_nam}, {QStringLiteral(":t"), m_thang},
-                           {QStringLiteral(":len"), int(m_unit.size())}, {QStringLiteral(":unit"), m_unit}});
+                                         " AND ")
+                              + core::codeRangeSql(m_db.dialect(), u"mahs", u"unit"),
+                          core::withCodeRange({{QStringLiteral(":n"), m_nam}, {QStringLiteral(":t"), m_thang}},
+                                              u"unit", m_unit));
     if (!zero.ok())
         return zero.error();
     if (core::Status done = tx.commit(); !done.ok())
@@ -197,9 +199,10 @@ core::Status LuongThang::ChuyenThangTruoc(core::ProgressSink *progress)
     int prevNam = 0;
     previousMonth(m_thang, m_nam, prevThang, prevNam);
     auto source = m_db.query(QStringLiteral("SELECT mahs, loai, SoTien, Ghichu FROM kvLuongThang"
-                                            " WHERE nam = :n AND thang = :t AND substr(mahs, 1, :len) = :unit"),
-                             {{QStringLiteral(":n"), prevNam}, {QStringLiteral(":t"), prevThang},
-                              {QStringLiteral(":len"), int(m_unit.size())}, {QStringLiteral(":unit"), m_unit}});
+                                            " WHERE nam = :n AND thang = :t AND ")
+                                 + core::codeRangeSql(m_db.dialect(), u"mahs", u"unit"),
+                             core::withCodeRange({{QStringLiteral(":n"), prevNam}, {QStringLiteral(":t"), prevThang}},
+                                                 u"unit", m_unit));
     if (!source.ok())
         return source.error();
     QHash<QString, int> rowOf; // upper(loai + mahs) -> row of the source
@@ -260,9 +263,10 @@ core::Status LuongThang::XoaLuongThang()
         return locked.error();
     if (locked.value())
         return core::Error {0, s("Lương tháng này đã khóa. Không thể xóa được")};
-    auto gone = m_db.exec(QStringLiteral("DELETE FROM kvLuongThang WHERE nam = :n AND thang = :t AND substr(mahs, 1, :len) = :unit"),
-                          {{QStringLiteral(":n"), m_nam}, {QStringLiteral(":t"), m_thang},
-                           {QStringLiteral(":len"), int(m_unit.size())}, {QStringLiteral(":unit"), m_unit}});
+    auto gone = m_db.exec(QStringLiteral("DELETE FROM kvLuongThang WHERE nam = :n AND thang = :t AND ")
+                              + core::codeRangeSql(m_db.dialect(), u"mahs", u"unit"),
+                          core::withCodeRange({{QStringLiteral(":n"), m_nam}, {QStringLiteral(":t"), m_thang}},
+                                              u"unit", m_unit));
     if (!gone.ok())
         return gone.error();
     return tx.commit();

@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "core/coderange.h"
 #include "core/lookups.h"
 
 namespace payroll {
@@ -32,8 +33,9 @@ core::Result<YearlyPay> LoadLuongNam(core::Database &db, const QString &unit, co
     }
 
     QString sql = QStringLiteral("SELECT mahs, HoTen, machucVu, taikhoan, TaiNganHan FROM udeHosoGV"
-                                 " WHERE (luu = 0 OR luu IS NULL) AND substr(mahs, 1, :len) = :unit");
-    core::Params params {{QStringLiteral(":len"), int(unit.size())}, {QStringLiteral(":unit"), unit}};
+                                 " WHERE (luu = 0 OR luu IS NULL) AND ")
+        + core::codeRangeSql(db.dialect(), u"mahs", u"unit");
+    core::Params params = core::codeRangeParams(u"unit", unit);
     if (staffCode.size() == 7) {
         sql += QStringLiteral(" AND mahs = :one");
         params.insert(QStringLiteral(":one"), staffCode);
@@ -67,9 +69,10 @@ core::Result<YearlyPay> LoadLuongNam(core::Database &db, const QString &unit, co
 
 core::Result<std::vector<StaffEntry>> activeStaff(core::Database &db, const QString &unit)
 {
-    auto staff = db.query(QStringLiteral("SELECT mahs, HoTen FROM udeHosoGV WHERE (luu = 0 OR luu IS NULL)"
-                                         " AND substr(mahs, 1, :len) = :unit ORDER BY stt, mahs"),
-                          {{QStringLiteral(":len"), int(unit.size())}, {QStringLiteral(":unit"), unit}});
+    auto staff = db.query(QStringLiteral("SELECT mahs, HoTen FROM udeHosoGV WHERE (luu = 0 OR luu IS NULL) AND ")
+                              + core::codeRangeSql(db.dialect(), u"mahs", u"unit")
+                              + QStringLiteral(" ORDER BY stt, mahs"),
+                          core::codeRangeParams(u"unit", unit));
     if (!staff.ok())
         return staff.error();
     std::vector<StaffEntry> list;

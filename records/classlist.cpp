@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include "core/activitylog.h"
+#include "core/coderange.h"
 #include "core/config.h"
 #include "core/database.h"
 #include "core/dateutil.h"
@@ -139,8 +140,9 @@ void setupGrid(grid::SheetModel &grid, const QString &majorCode, int rights)
 
 core::Status loadClasses(core::Database &db, grid::SheetModel &grid, const QString &majorCode)
 {
-    auto rows = db.query(QStringLiteral("SELECT * FROM udeLop WHERE substr(malop, 1, 5) = :major ORDER BY malop"),
-                         {{QStringLiteral(":major"), majorCode}});
+    auto rows = db.query(QStringLiteral("SELECT * FROM udeLop WHERE ")
+                             + core::codeRangeSql(db.dialect(), u"malop", u"major") + QStringLiteral(" ORDER BY malop"),
+                         core::codeRangeParams(u"major", majorCode));
     grid::FillScope fill(grid);
     grid.Clear();
     if (!rows.ok())
@@ -254,8 +256,9 @@ core::Result<QList<SavedClass>> SaveLopList(core::Database &db, const grid::Shee
 {
     if (core::Status st = checkTypedTexts(grid); !st.ok())
         return st.error();
-    auto existing = db.query(QStringLiteral("SELECT malop FROM udeLop WHERE substr(malop, 1, 5) = :major"),
-                             {{QStringLiteral(":major"), majorCode}});
+    auto existing = db.query(QStringLiteral("SELECT malop FROM udeLop WHERE ")
+                                 + core::codeRangeSql(db.dialect(), u"malop", u"major"),
+                             core::codeRangeParams(u"major", majorCode));
     if (!existing.ok())
         return existing.error();
     QSet<QString> stored;
@@ -304,8 +307,10 @@ core::Result<QList<SavedClass>> SaveLopList(core::Database &db, const grid::Shee
                              "WHERE malop = :malop");
         if (auto done = db.exec(sql, values); !done.ok())
             return done.error();
-        auto intake = db.exec(QStringLiteral("UPDATE udeHosoSV SET Khoa = :khoa WHERE substr(MaHS, 1, 10) = :malop"),
-                              {{QStringLiteral(":khoa"), grid.CellText(row, ColKhoa)}, {QStringLiteral(":malop"), code}});
+        auto intake = db.exec(QStringLiteral("UPDATE udeHosoSV SET Khoa = :khoa WHERE ")
+                                  + core::codeRangeSql(db.dialect(), u"MaHS", u"malop"),
+                              core::withCodeRange({{QStringLiteral(":khoa"), grid.CellText(row, ColKhoa)}},
+                                                  u"malop", code));
         if (!intake.ok())
             return intake.error();
         stored.insert(code);
@@ -324,8 +329,9 @@ core::Result<bool> XoaLop(core::Database &db, core::ActivityLog *log, const QStr
             (void)log->GhiGiamSat(text);
     };
     const QString tail = classCode + QLatin1Char('-') + className;
-    auto students = db.query(QStringLiteral("SELECT MaHS FROM udeHosoSV WHERE substr(MaHS, 1, :n) = :code ORDER BY stt"),
-                             {{QStringLiteral(":n"), int(classCode.size())}, {QStringLiteral(":code"), classCode}});
+    auto students = db.query(QStringLiteral("SELECT MaHS FROM udeHosoSV WHERE ")
+                                 + core::codeRangeSql(db.dialect(), u"MaHS", u"code") + QStringLiteral(" ORDER BY stt"),
+                             core::codeRangeParams(u"code", classCode));
     if (!students.ok())
         return students.error();
     StudentRecords records(db, log);

@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "core/coderange.h"
 #include "core/database.h"
 #include "grid/sheetmodel.h"
 
@@ -39,8 +40,9 @@ QStringList studentCodeSuffixes(int students)
 
 core::Result<QString> GetMaHSMoi(core::Database &db, const QString &classCode)
 {
-    auto rows = db.query(QStringLiteral("SELECT MaHS FROM udeHosoSV WHERE substr(MaHS, 1, 10) = :lop"),
-                         {{QStringLiteral(":lop"), classCode}});
+    auto rows = db.query(QStringLiteral("SELECT MaHS FROM udeHosoSV WHERE ")
+                             + core::codeRangeSql(db.dialect(), u"MaHS", u"lop"),
+                         core::codeRangeParams(u"lop", classCode));
     if (!rows.ok())
         return rows.error();
     QSet<QString> taken;

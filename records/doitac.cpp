@@ -2,6 +2,7 @@
 
 #include <QVariant>
 
+#include "core/coderange.h"
 #include "core/database.h"
 #include "core/messages.h"
 #include "grid/sheetmodel.h"
@@ -40,13 +41,11 @@ core::Status LoadT(core::Database &db, grid::SheetModel &grid, const QString &tr
         params.insert(QStringLiteral(":reserved"), kReservedCode);
     } else {
         const QString table = code.size() == kUnitCodeLength ? QStringLiteral("udeHosoGV") : QStringLiteral("udeHosoSV");
-        sql = QStringLiteral("SELECT * FROM %1 WHERE substr(mahs, 1, :len) = :code AND mahs <> :reserved"
-                             " ORDER BY HoTen")
-                  .arg(table)
+        sql = QStringLiteral("SELECT * FROM %1 WHERE ").arg(table)
+            + core::codeRangeSql(db.dialect(), u"mahs", u"code")
+            + QStringLiteral(" AND mahs <> :reserved ORDER BY HoTen")
             + db.dialect().collateVi();
-        params = {{QStringLiteral(":len"), int(code.size())},
-                  {QStringLiteral(":code"), code},
-                  {QStringLiteral(":reserved"), kReservedCode}};
+        params = core::withCodeRange({{QStringLiteral(":reserved"), kReservedCode}}, u"code", code);
     }
     auto read = db.query(sql, params);
     if (!read.ok())

@@ -2,6 +2,7 @@
 
 #include <QVariant>
 
+#include "core/coderange.h"
 #include "core/database.h"
 #include "core/lookups.h"
 #include "grid/sheetmodel.h"
@@ -131,21 +132,21 @@ core::Status SetupGrid(core::Database &db, grid::SheetModel &grid, const Registe
     return {};
 }
 
-RecordCondition registerQuery(const RecordCondition &status, const QString &unitCode)
+RecordCondition registerQuery(const core::Dialect &dialect, const RecordCondition &status, const QString &unitCode)
 {
     RecordCondition out;
     out.sql = QStringLiteral("SELECT * FROM udeHosoGV WHERE ") + status.sql
-        + QStringLiteral(" substr(udeHosoGV.mahs, 1, :reg_len) = :reg_unit ORDER BY udeHosoGV.stt, udeHosoGV.mahs");
+        + QStringLiteral(" ") + core::codeRangeSql(dialect, u"udeHosoGV.mahs", u"reg_unit")
+        + QStringLiteral(" ORDER BY udeHosoGV.stt, udeHosoGV.mahs");
     out.params = status.params;
-    out.params.insert(QStringLiteral(":reg_len"), int(unitCode.size()));
-    out.params.insert(QStringLiteral(":reg_unit"), unitCode);
+    core::bindCodeRange(out.params, u"reg_unit", unitCode);
     return out;
 }
 
 core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, grid::SheetModel &grid,
                            const QString &unitCode, const RecordCondition &status)
 {
-    const RecordCondition sql = registerQuery(status, unitCode);
+    const RecordCondition sql = registerQuery(db.dialect(), status, unitCode);
     auto read = db.query(sql.sql, sql.params);
     if (!read.ok())
         return read.error();

@@ -9,6 +9,7 @@
 
 namespace core {
 class Database;
+class Dialect;
 class Lookups;
 } // namespace core
 
@@ -49,7 +50,7 @@ bool isLookupKind(const QString &kind);
 core::Status SetupGrid(core::Database &db, grid::SheetModel &grid, const RegisterOptions &options);
 
 // The SQL of a unit's staff under the status condition, by stt then code.
-RecordCondition registerQuery(const RecordCondition &status, const QString &unitCode);
+RecordCondition registerQuery(const core::Dialect &dialect, const RecordCondition &status, const QString &unitCode);
 
 // LoadHoSo's fill: one row per person of the unit, RowKey = mahs, RowData = ID, each column from the field of
 // its key by kind. No row is left marked changed. Returns the number of rows.

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QVariant>
 
+#include "core/coderange.h"
 #include "core/database.h"
 #include "core/messages.h"
 #include "grid/sheetmodel.h"
@@ -113,11 +114,11 @@ core::Result<QString> newStaffCode(core::Database &db, const grid::SheetModel &g
         taken.insert(grid.CellText(r, ColMa).trimmed().toUpper());
     QStringList parts;
     for (const StaffCodeColumn &c : staffCodeColumns()) {
-        parts << QStringLiteral("SELECT %1 AS code FROM %2 WHERE substr(%1, 1, :len) = :unit")
-                     .arg(QLatin1String(c.column), QLatin1String(c.table));
+        parts << QStringLiteral("SELECT %1 AS code FROM %2 WHERE ").arg(QLatin1String(c.column), QLatin1String(c.table))
+                + core::codeRangeSql(db.dialect(), QString::fromLatin1(c.column), u"unit");
     }
     auto held = db.query(parts.join(QStringLiteral(" UNION ")),
-                         {{QStringLiteral(":len"), int(unit.size())}, {QStringLiteral(":unit"), unit}});
+                         core::codeRangeParams(u"unit", unit));
     if (!held.ok())
         return held.error();
     for (int i = 0; i < held.value().size(); ++i)

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QVariant>
 
+#include "core/coderange.h"
 #include "core/config.h"
 #include "core/database.h"
 #include "core/lookups.h"
@@ -163,7 +164,7 @@ core::Result<GridColumns> SetupGrid(core::Database &db, grid::SheetModel &grid, 
     return out;
 }
 
-RecordCondition registerQuery(const RecordCondition &status, const QString &groupCode)
+RecordCondition registerQuery(const core::Dialect &dialect, const RecordCondition &status, const QString &groupCode)
 {
     RecordCondition out;
     out.sql = QStringLiteral("SELECT udeHosoSV.*, udeLop.tenlop AS reg_tenlop,"
@@ -171,11 +172,11 @@ RecordCondition registerQuery(const RecordCondition &status, const QString &grou
                              " FROM udeLop INNER JOIN udeHosoSV ON udeLop.malop = substr(udeHosoSV.MaHS, 1, 10)"
                              " WHERE ")
         + status.sql
-        + QStringLiteral(" COALESCE(udeLop.ketthuc, 0) <> 1 AND substr(udeHosoSV.MaHS, 1, :reg_len) = :reg_group"
-                         " ORDER BY substr(udeHosoSV.MaHS, 1, 10), udeHosoSV.stt, udeHosoSV.MaHS");
+        + QStringLiteral(" COALESCE(udeLop.ketthuc, 0) <> 1 AND ")
+        + core::codeRangeSql(dialect, u"udeHosoSV.MaHS", u"reg_group")
+        + QStringLiteral(" ORDER BY substr(udeHosoSV.MaHS, 1, 10), udeHosoSV.stt, udeHosoSV.MaHS");
     out.params = status.params;
-    out.params.insert(QStringLiteral(":reg_len"), int(groupCode.size()));
-    out.params.insert(QStringLiteral(":reg_group"), groupCode);
+    core::bindCodeRange(out.params, u"reg_group", groupCode);
     return out;
 }
 
@@ -255,7 +256,7 @@ CellFill fillCell(const QString &columnKey, const QString &kind, const QVariant 
 core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, grid::SheetModel &grid,
                            const QString &groupCode, const RecordCondition &status)
 {
-    const RecordCondition sql = registerQuery(status, groupCode);
+    const RecordCondition sql = registerQuery(db.dialect(), status, groupCode);
     auto read = db.query(sql.sql, sql.params);
     if (!read.ok())
         return read.error();

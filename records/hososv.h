@@ -10,6 +10,7 @@
 
 namespace core {
 class Database;
+class Dialect;
 class Lookups;
 } // namespace core
 
@@ -66,7 +67,7 @@ bool isAuditColumn(const QString &key); // NGUOITAO, NGUOISUA, NGAYTAO, NGAYSUA
 // The SQL of a group's students under the status condition: one statement that brings the class name and
 // whether the student has a discount group along with each record. Classes whose ketthuc is 1 are left out;
 // NULL counts as running.
-RecordCondition registerQuery(const RecordCondition &status, const QString &groupCode);
+RecordCondition registerQuery(const core::Dialect &dialect, const RecordCondition &status, const QString &groupCode);
 
 // LoadHoSo's fill: one row per student of the group with its cells per column kind, archived rows yellow,
 // the code cell light blue for a student in udemiengiam. Names behind codes are looked up once per distinct

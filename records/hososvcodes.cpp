@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QVariant>
 
+#include "core/coderange.h"
 #include "core/database.h"
 #include "core/messages.h"
 #include "grid/sheetmodel.h"
@@ -48,8 +49,9 @@ QString nextStudentCode(const QString &classCode, const QSet<int> &takenNumbers,
 
 core::Result<QString> newRowCode(core::Database &db, const grid::SheetModel &grid, const QString &classCode)
 {
-    auto stored = db.query(QStringLiteral("SELECT MaHS FROM udeHosoSV WHERE substr(MaHS, 1, 10) = :lop"),
-                           {{QStringLiteral(":lop"), classCode}});
+    auto stored = db.query(QStringLiteral("SELECT MaHS FROM udeHosoSV WHERE ")
+                               + core::codeRangeSql(db.dialect(), u"MaHS", u"lop"),
+                           core::codeRangeParams(u"lop", classCode));
     if (!stored.ok())
         return stored.error();
     QSet<QString> taken;
@@ -71,8 +73,9 @@ core::Result<QString> newRowCode(core::Database &db, const grid::SheetModel &gri
 core::Result<int> PhatSinhMaHS(core::Database &db, grid::SheetModel &grid, const QString &classCode)
 {
     const int nameCol = grid.ColumnIndex(QStringLiteral("HOTEN"));
-    auto stored = db.query(QStringLiteral("SELECT MaHS FROM udeHosoSV WHERE substr(MaHS, 1, 10) = :lop"),
-                           {{QStringLiteral(":lop"), classCode}});
+    auto stored = db.query(QStringLiteral("SELECT MaHS FROM udeHosoSV WHERE ")
+                               + core::codeRangeSql(db.dialect(), u"MaHS", u"lop"),
+                           core::codeRangeParams(u"lop", classCode));
     if (!stored.ok())
         return stored.error();
     auto qualifies = [&](int r) {

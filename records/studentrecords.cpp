@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include "core/activitylog.h"
+#include "core/coderange.h"
 #include "core/database.h"
 #include "core/messages.h"
 #include "fees/udeHocPhi.h"
@@ -142,8 +143,9 @@ StudentRecords::MoveOutcome StudentRecords::ChuyenLop(QStringList &basket, const
         return out;
 
     QSet<QString> inClass;
-    auto rows = m_db.query(QStringLiteral("SELECT MaHS FROM udeHosoSV WHERE substr(MaHS, 1, 10) = :lop"),
-                           {{QStringLiteral(":lop"), classCode}});
+    auto rows = m_db.query(QStringLiteral("SELECT MaHS FROM udeHosoSV WHERE ")
+                               + core::codeRangeSql(m_db.dialect(), u"MaHS", u"lop"),
+                           core::codeRangeParams(u"lop", classCode));
     if (rows.ok()) {
         for (int i = 0; i < rows.value().size(); ++i)
             inClass.insert(rows.value().text(i, QStringLiteral("MaHS")));

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QHash>
 
+#include "core/coderange.h"
 #include "core/lookups.h"
 #include "fees/udeHocPhi.h"
 #include "grid/sheetmodel.h"
@@ -154,22 +155,22 @@ core::Result<bool> LoadHoSo(core::Database &db, grid::SheetModel &grid, const Lo
     }
     const bool isClass = unit.size() == 10;
     core::Params params = args.statusParams;
-    params.insert(QStringLiteral(":len"), int(unit.size()));
-    params.insert(QStringLiteral(":unit"), unit);
+    core::bindCodeRange(params, u"unit", unit);
     core::Params termParams = params;
     termParams.insert(QStringLiteral(":hk"), args.term);
     auto discounts = db.query(QStringLiteral("SELECT udemiengiam.mahs, udemiengiam.DoiTuong, udemiengiam.GhiChu "
                                              "FROM udeHoSoSV, udemiengiam WHERE udemiengiam.mahs = udeHoSoSV.mahs "
                                              "AND ")
                                   + args.statusCondition
-                                  + QStringLiteral(" substr(udeHoSoSV.mahs, 1, :len) = :unit AND udemiengiam.HocKy = :hk"),
+                                  + QStringLiteral(" ") + core::codeRangeSql(db.dialect(), u"udeHoSoSV.mahs", u"unit")
+                                  + QStringLiteral(" AND udemiengiam.HocKy = :hk"),
                               termParams);
     if (!discounts.ok())
         return discounts.error();
     auto students = db.query(QStringLiteral("SELECT mahs, masv, HoTen, ngaySinh, NoiSinh, Doituong FROM udeHoSoSV WHERE ")
                                  + args.statusCondition
-                                 + QStringLiteral(" substr(udeHoSoSV.mahs, 1, :len) = :unit "
-                                                  "ORDER BY substr(mahs, 1, 10), stt"),
+                                 + QStringLiteral(" ") + core::codeRangeSql(db.dialect(), u"udeHoSoSV.mahs", u"unit")
+                                 + QStringLiteral(" ORDER BY substr(mahs, 1, 10), stt"),
                              params);
     if (!students.ok())
         return students.error();

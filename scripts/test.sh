@@ -1,20 +1,34 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs every test on SQLite and on a throw-away PostgreSQL,
-# then the benchmarks and the screenshots. Artifacts (screenshots, PDFs) go to build/artifacts.
+# then the benchmarks and the screenshots. Artifacts (screenshots, PDFs, benchmarks.md) go to build/artifacts.
 # Builds the configuration that ships (RelWithDebInfo). Works as root, or as a user with sudo rights.
+# Each benchmark runs once; the benchmarks' pairs (program, baseline, ratio, goal) are gathered into
+# build/artifacts/benchmarks.md and printed before the tests' summary, with the time of each phase and the ten
+# slowest tests. The test runner's summary closes the output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 BUILD=${BUILD_DIR:-$ROOT/build}
 
+phases=()
+phase_start=$(date +%s)
+end_phase() {   # end_phase NAME: records the seconds since the previous phase ended
+    local now
+    now=$(date +%s)
+    phases+=("$1 $((now - phase_start))")
+    phase_start=$now
+}
+
 if [ "${SKIP_INSTALL:-0}" != 1 ]; then
     bash scripts/install-deps.sh
 fi
+end_phase install
 
 export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=1 CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 export QT_QPA_PLATFORM=offscreen
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD" -j "$(nproc)"
+end_phase build
 
 eval "$(bash scripts/pg-test-service.sh start)"
 trap 'bash scripts/pg-test-service.sh stop || true' EXIT
@@ -25,24 +39,71 @@ mkdir -p "$TAMIVO_ARTIFACTS" "$TAMIVO_CONFIG_DIR"
 
 status=0
 
-# Pictures first (their log goes to a file), then the benchmarks' figures, then every test: the test
-# runner's summary closes the output.
+# Pictures first (their log goes to a file), then the benchmarks' figures, then every test.
 if [ -x scripts/screenshots.sh ]; then
     bash scripts/screenshots.sh "$BUILD" >"$TAMIVO_ARTIFACTS/screenshots.log" 2>&1 \
         || echo "screenshots: failed (not a test), see $TAMIVO_ARTIFACTS/screenshots.log"
 fi
+end_phase screenshots
 
+# Each benchmark once, its log kept beside the summary. The 100,000-student growth step of bench_fees runs only
+# when TAMIVO_BENCH_LARGE=1 is set.
 failed_benches=()
+bench_log=$TAMIVO_ARTIFACTS/benchmarks.log
+: >"$bench_log"
 for b in "$BUILD"/bench/tamivo_bench_*; do
     if [ -f "$b" ] && [ -x "$b" ]; then
-        "$b" --benchmark_min_time=0.05 || { status=1; failed_benches+=("$(basename "$b")"); }
+        "$b" --benchmark_min_time=0.05 2>&1 | tee -a "$bench_log" \
+            || { status=1; failed_benches+=("$(basename "$b")"); }
     fi
 done
+# Lines "<benchmark> 12.3 ms, baseline <name> 4.1 ms, ratio 3.00[, goal 1.50, met no]" (bench/baseline.h).
+summary=$TAMIVO_ARTIFACTS/benchmarks.md
+{
+    echo "| benchmark | program | baseline | ratio | goal | met |"
+    echo "|---|---|---|---|---|---|"
+    sed -nE -e 's/^(BM_[^ ]+) ([0-9.]+) ms, baseline ([^ ]+) ([0-9.]+) ms, ratio ([0-9.]+)(, goal ([0-9.]+), met ([a-z]+))?$/| \1 | \2 ms | \3 \4 ms | \5 | \7 | \8 |/p' \
+        -e 's/^(BM_[^ ]+) ([0-9.]+) ms, goal (under [0-9.]+ ms), met ([a-z]+)$/| \1 | \2 ms | | | \3 | \4 |/p' "$bench_log"
+    # Lines "growth <benchmark>: <students> <time> ms, ..." (bench/bench_fees.cpp).
+    if grep -q '^growth ' "$bench_log"; then
+        echo
+        echo "Growth with the school's size:"
+        echo
+        sed -nE 's/^growth (.*)$/- \1/p' "$bench_log"
+    fi
+} >"$summary"
+end_phase benchmarks
 
-(cd "$BUILD" && ctest --output-on-failure -j "$(nproc)") || status=$?
+ctest_log=$TAMIVO_ARTIFACTS/ctest.log
+(cd "$BUILD" && ctest --output-on-failure -j "$(nproc)") >"$ctest_log" 2>&1 || status=$?
+end_phase tests
 
+# ctest's own output up to its summary, then the figures, then the summary last.
+summary_line=$(grep -n 'tests passed, ' "$ctest_log" | tail -n1 | cut -d: -f1 || true)
+if [ -n "$summary_line" ]; then
+    head -n $((summary_line - 1)) "$ctest_log"
+else
+    cat "$ctest_log"
+fi
+
+echo
+echo "Benchmarks ($summary):"
+cat "$summary"
 if [ ${#failed_benches[@]} -gt 0 ]; then
     echo "benchmarks that failed: ${failed_benches[*]}"
 fi
+echo
+echo "Ten slowest tests:"
+sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/p' "$ctest_log" \
+    | sort -rn | head -n 10 | awk '{ printf "  %8.2f s  %s\n", $1, $2 }'
+echo
+echo "Phases:"
+for p in "${phases[@]}"; do
+    printf '  %-12s %5d s\n' "${p% *}" "${p##* }"
+done
+echo
 
+if [ -n "$summary_line" ]; then
+    tail -n +"$summary_line" "$ctest_log"
+fi
 exit $status

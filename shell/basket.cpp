@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QHash>
 
+#include "core/coderange.h"
 #include "core/lookups.h"
 #include "core/strutil.h"
 #include "core/vntext.h"
@@ -58,10 +59,10 @@ core::Result<QString> GetMaHSList(core::Database &db, int mode, const QString &c
     if (unitCode.isEmpty())
         return QString();
     core::Params params = condition.params;
-    params.insert(QStringLiteral(":unit"), unitCode);
-    params.insert(QStringLiteral(":unitLength"), int(unitCode.size()));
+    core::bindCodeRange(params, u"unit", unitCode);
     auto rows = db.query(QStringLiteral("SELECT mahs FROM udeHosoSV WHERE ") + condition.sql
-                             + QStringLiteral(" substr(mahs, 1, :unitLength) = :unit ORDER BY stt, mahs"),
+                             + QStringLiteral(" ") + core::codeRangeSql(db.dialect(), u"mahs", u"unit")
+                             + QStringLiteral(" ORDER BY stt, mahs"),
                          params);
     if (!rows.ok())
         return rows.error();

@@ -2,6 +2,7 @@
 
 #include <QVariant>
 
+#include "core/coderange.h"
 #include "core/database.h"
 #include "core/identity.h"
 #include "core/lookups.h"
@@ -73,9 +74,10 @@ core::Result<QList<UserRecord>> UserAdmin::LoadData(const QString &unitCode) con
         return st.error();
     auto rows = m_db.query(QStringLiteral("SELECT g.mahs, g.HoTen, g.account, g.matkhau, g.accountRight, t.ten "
                                           "FROM udeHosoGV g LEFT JOIN udeTieuthuc t ON g.machucvu = t.ma "
-                                          "WHERE substr(g.mahs, 1, %1) = :code ORDER BY g.stt, g.mahs")
-                               .arg(unitCode.size()),
-        { { QStringLiteral(":code"), unitCode } });
+                                          "WHERE ")
+                               + core::codeRangeSql(m_db.dialect(), u"g.mahs", u"code")
+                               + QStringLiteral(" ORDER BY g.stt, g.mahs"),
+                           core::codeRangeParams(u"code", unitCode));
     if (!rows.ok())
         return rows.error();
     const core::QueryResult &q = rows.value();

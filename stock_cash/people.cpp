@@ -1,5 +1,7 @@
 #include "stock_cash/people.h"
 
+#include "core/coderange.h"
+
 namespace stock_cash {
 
 core::Result<QList<PartnerPerson>> loadPartnerPeople(core::Database &db, const QString &unitCode)
@@ -7,14 +9,18 @@ core::Result<QList<PartnerPerson>> loadPartnerPeople(core::Database &db, const Q
     QList<PartnerPerson> people;
     if (unitCode.isEmpty())
         return people;
-    const core::Params params {{QStringLiteral(":n"), unitCode.size()}, {QStringLiteral(":u"), unitCode}};
+    const core::Params params = core::codeRangeParams(u"u", unitCode);
     const bool staff = unitCode.size() == 3;
     auto rows = staff ? db.query(QStringLiteral("SELECT mahs, HoTen, '' AS tenlop FROM udeHosoGV"
-                                                " WHERE substr(mahs, 1, :n) = :u ORDER BY tenViet, mahs"),
+                                                " WHERE ")
+                                     + core::codeRangeSql(db.dialect(), u"mahs", u"u")
+                                     + QStringLiteral(" ORDER BY tenViet, mahs"),
                                  params)
                       : db.query(QStringLiteral("SELECT s.MaHS AS mahs, s.HoTen AS HoTen, l.tenlop AS tenlop"
                                                 " FROM udeHosoSV s LEFT JOIN udeLop l ON l.malop = substr(s.MaHS, 1, 10)"
-                                                " WHERE substr(s.MaHS, 1, :n) = :u ORDER BY s.tenViet, s.MaHS"),
+                                                " WHERE ")
+                                     + core::codeRangeSql(db.dialect(), u"s.MaHS", u"u")
+                                     + QStringLiteral(" ORDER BY s.tenViet, s.MaHS"),
                                  params);
     if (!rows.ok())
         return rows.error();

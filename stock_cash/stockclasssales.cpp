@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/coderange.h"
 #include "core/config.h"
 #include "core/lookups.h"
 #include "core/stockcost.h"
@@ -201,12 +202,10 @@ core::Status deleteClassSalesMonth(core::Database &db, const QString &nodeCode, 
 {
     if (nodeCode.size() <= 4)
         return core::Error {0, s("Chọn Ngành/Lớp")};
-    auto gone = db.exec(QStringLiteral("DELETE FROM kivDongPhucThang WHERE Thang = :thang AND Nam = :nam"
-                                       " AND substr(MaHS, 1, :len) = :node"),
-                        {{QStringLiteral(":thang"), month},
-                         {QStringLiteral(":nam"), year},
-                         {QStringLiteral(":len"), int(nodeCode.size())},
-                         {QStringLiteral(":node"), nodeCode}});
+    auto gone = db.exec(QStringLiteral("DELETE FROM kivDongPhucThang WHERE Thang = :thang AND Nam = :nam AND ")
+                            + core::codeRangeSql(db.dialect(), u"MaHS", u"node"),
+                        core::withCodeRange({{QStringLiteral(":thang"), month}, {QStringLiteral(":nam"), year}},
+                                            u"node", nodeCode));
     if (!gone.ok())
         return gone.error();
     return {};

@@ -17,6 +17,7 @@ QStringList m013ListTemplates();
 QStringList m019SavedLists();
 QStringList m021InvoiceLayouts();
 QStringList m028Payroll();
+QStringList m030ListIndexes();
 QStringList m025CashVouchers();
 QStringList m024Stock();
 QStringList m020DebtView();

@@ -17,6 +17,7 @@
 #include <QSplitter>
 #include <QTextBrowser>
 
+#include "core/coderange.h"
 #include "core/config.h"
 #include "core/lookups.h"
 #include "core/messages.h"
@@ -276,8 +277,9 @@ void Luong_GuiThu::LoadCanBoEmail(const QString &mahs)
     m_grid->setEnableCopy(shell::toolAllowed(formRights(), shell::RightBit::Print, formIsAdmin()));
     m_grid->setCaption(unitName);
     QString sql = QStringLiteral("SELECT mahs, HoTen, machucVu, email FROM udeHosoGV WHERE (luu = 0 OR luu IS NULL)"
-                                 " AND substr(mahs, 1, :len) = :unit");
-    core::Params params {{QStringLiteral(":len"), int(unit.size())}, {QStringLiteral(":unit"), unit}};
+                                 " AND ")
+        + core::codeRangeSql(host().database().dialect(), u"mahs", u"unit");
+    core::Params params = core::codeRangeParams(u"unit", unit);
     if (mahs.size() == 7) {
         sql += QStringLiteral(" AND mahs = :one");
         params.insert(QStringLiteral(":one"), mahs);

@@ -6,8 +6,12 @@
 
 #include <sys/stat.h>
 
+#include <sqlite3.h>
+
 #include <QDate>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QTemporaryDir>
 
 #include "core/database.h"
@@ -291,6 +295,7 @@ TEST_F(SqliteFileTest, SecondSaveWaitsForTheFirst)
 
     // The second workstation reads and writes inside one transaction while the first still holds its save.
     std::atomic<bool> started {false};
+    std::atomic<int> waits {0};   // times the second save was turned away by the first one's lock
     core::Status begun;
     core::Result<QVariant> seen {QVariant()};
     core::Result<int> written {0};
@@ -299,6 +304,17 @@ TEST_F(SqliteFileTest, SecondSaveWaitsForTheFirst)
         core::Database db(QStringLiteral("sqlite_second"));
         if (!db.open(settings).ok())
             return;
+        // SQLite's own retry, counted: the first refusal tells the test that this save is waiting its turn.
+        sqlite3 *handle = *static_cast<sqlite3 *const *>(
+            QSqlDatabase::database(db.connectionName()).driver()->handle().constData());
+        sqlite3_busy_handler(
+            handle,
+            [](void *counter, int tries) {
+                ++*static_cast<std::atomic<int> *>(counter);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return tries < 10000 ? 1 : 0;
+            },
+            &waits);
         started = true;
         core::Transaction tx(db);
         begun = tx.started();
@@ -310,8 +326,10 @@ TEST_F(SqliteFileTest, SecondSaveWaitsForTheFirst)
     });
     while (!started)
         std::this_thread::yield();
-    // Give the second save time to reach the database before the first one ends.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The first save ends once the second one is waiting on its lock (bounded: ten seconds).
+    for (int i = 0; i < 10000 && waits == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GT(waits.load(), 0);
     EXPECT_TRUE(saving.commit().ok());
     second.join();
 

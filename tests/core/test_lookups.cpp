@@ -272,25 +272,27 @@ TEST(LookupsRules, TrainingLevelFromClassCode)
 
 TEST_P(LookupsTest, ClassDebtCountsEveryEarlierMonth)
 {
-    // The fee subsystem's view, as a table with the columns the look-up reads.
-    run(QStringLiteral("DROP VIEW v_CongNo"));
-    run(QStringLiteral("CREATE TABLE v_CongNo (MathangNam VARCHAR(30), thangNam INTEGER, conno DOUBLE PRECISION)"));
+    // What each student owes month by month: charges (note rows left out) less receipts, as v_CongNo counts it.
     const QString a = school::studentAnh;
     const QString b = school::classRunning + QStringLiteral("02");
     const QString other = school::classAccounting + QStringLiteral("01");
-    auto add = [&](const QString &student, int month, int year, double owed) {
-        const int index = month + 12 * year;
-        auto r = db().exec(QStringLiteral("INSERT INTO v_CongNo VALUES (:m, :t, :c)"),
-                           {{QStringLiteral(":m"), QVariant(student + QString::number(index))},
-                            {QStringLiteral(":t"), QVariant(index)},
-                            {QStringLiteral(":c"), QVariant(owed)}});
-        ASSERT_TRUE(r.ok());
+    auto charge = [&](const QString &student, int month, int year, double amount, const QString &item = u("HP")) {
+        insert(QStringLiteral("udeHocPhiThang"), {{QStringLiteral("MaHS"), student}, {QStringLiteral("Thang"), month},
+                                                  {QStringLiteral("Nam"), year}, {QStringLiteral("Loai"), item},
+                                                  {QStringLiteral("SoTien"), amount}});
     };
-    add(a, 11, 2023, 100000);
-    add(a, 12, 2024, 250000);
-    add(b, 12, 2024, 50000);
-    add(b, 1, 2025, 70000); // the month itself does not count
-    add(other, 12, 2024, 999);
+    auto pay = [&](const QString &student, int month, int year, double amount) {
+        insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("mahs"), student}, {QStringLiteral("dot"), month},
+                                             {QStringLiteral("nam"), year}, {QStringLiteral("sotien"), amount},
+                                             {QStringLiteral("So"), 0}});
+    };
+    charge(a, 11, 2023, 100000);
+    charge(a, 12, 2024, 300000);
+    charge(a, 12, 2024, 12345, QStringLiteral("GhiChu"));   // a note row is no charge
+    pay(a, 12, 2024, 50000);
+    charge(b, 12, 2024, 50000);
+    charge(b, 1, 2025, 70000); // the month itself does not count
+    charge(other, 12, 2024, 999);
     core::Lookups look(db());
     EXPECT_DOUBLE_EQ(look.GetCongNoLop(school::classRunning, 1, 2025).valueOr(-1), 400000);
     EXPECT_DOUBLE_EQ(look.GetCongNoLop(school::classRunning, 2, 2025).valueOr(-1), 470000);
@@ -315,8 +317,8 @@ TEST_P(LookupsTest, FailedReadsAreReportedExceptWhereIgnored)
     EXPECT_TRUE(messages.lastText().startsWith(u("Không đọc được dữ liệu  (")));
     EXPECT_EQ(messages.shown().first().style, core::MessageStyle::Error);
 
-    // Without v_CongNo the class debt is an error for the caller to report, never a debt of 0.
-    run(QStringLiteral("DROP VIEW v_CongNo"));
+    // Without the receipts the class debt is an error for the caller to report, never a debt of 0.
+    run(QStringLiteral("ALTER TABLE udeHocPhi RENAME TO udeHocPhi_gone"));
     const core::Result<double> debt = look.GetCongNoLop(school::classRunning, 1, 2025);
     EXPECT_FALSE(debt.ok());
     EXPECT_EQ(messages.shown().size(), 1);

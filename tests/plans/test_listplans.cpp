@@ -1,0 +1,316 @@
+// The main list reads of each subsystem, run as the program runs them for one node, must reach the large tables
+// through an index. Every statement a read runs is explained: on SQLite (EXPLAIN QUERY PLAN) a full scan of a large
+// table fails; on PostgreSQL (EXPLAIN, sequential scans priced out) a sequential scan or an index scan without an
+// index condition on a large table fails.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "core/lookups.h"
+#include "fees/bhyt.h"
+#include "fees/debtmonth.h"
+#include "fees/debtsheet.h"
+#include "fees/debtyear.h"
+#include "fees/hocphithang.h"
+#include "fees/nodestudents.h"
+#include "fees/receiptstats.h"
+#include "grid/sheetmodel.h"
+#include "payroll/paystats.h"
+#include "records/hosogv.h"
+#include "records/hososv.h"
+#include "records/uutien.h"
+#include "stock_cash/cashlist.h"
+#include "stock_cash/people.h"
+#include "stock_cash/stocklist.h"
+#include "tests/fixtures/schooltest.h"
+
+namespace {
+
+using testing_support::school::classRunning;
+using testing_support::school::majorIT;
+using testing_support::school::unitFinance;
+
+// The tables that grow with the school.
+const std::set<std::string> kLargeTables = {
+    "udehososv", "udehosogv", "udehocphithang", "udehocphi", "udechitiethp", "kivthuexethang", "kivdongphucthang",
+    "udemiengiam", "kvphieuthuchi", "kvphieunhapxuat", "kvct_nhapxuat", "kvluongthang",
+};
+
+struct ListRead
+{
+    const char *name;
+    std::function<bool(core::Database &)> run;   // false when the read failed
+};
+
+stock_cash::Period september()
+{
+    stock_cash::Period p;
+    p.month = 9;
+    p.first = QDate(2024, 9, 1);
+    p.end = QDate(2024, 10, 1);
+    return p;
+}
+
+const std::vector<ListRead> &listReads()
+{
+    static const std::vector<ListRead> reads = {
+        {"student register of a major",
+         [](core::Database &db) {
+             core::Lookups lookups(db);
+             grid::SheetModel g;
+             return records::hososv::LoadHoSo(db, lookups, g, majorIT, {}).ok();
+         }},
+        {"staff register of a unit",
+         [](core::Database &db) {
+             core::Lookups lookups(db);
+             grid::SheetModel g;
+             return records::hosogv::LoadHoSo(db, lookups, g, unitFinance, {}).ok();
+         }},
+        {"discount list of a major",
+         [](core::Database &db) {
+             grid::SheetModel g;
+             records::uutien::LoadArgs args;
+             args.unitCode = majorIT;
+             return records::uutien::LoadHoSo(db, g, args).ok();
+         }},
+        {"students of a class",
+         [](core::Database &db) { return fees::loadNodeStudents(db, classRunning, {}, {}, {}).ok(); }},
+        {"monthly charge sheet of a major",
+         [](core::Database &db) {
+             grid::SheetModel g;
+             fees::HocPhiThang sheet(db, g);
+             fees::HPThangRequest r;
+             r.node = majorIT;
+             r.thang = 9;
+             r.nam = 2024;
+             return sheet.InitGrid(9).ok() && sheet.LoadHocPhiThang(r).ok();
+         }},
+        {"annual debt sheet of a major",
+         [](core::Database &db) {
+             grid::SheetModel g;
+             fees::CongNoNam sheet(db, g);
+             fees::MonthBoxes boxes {};
+             boxes.fill(true);
+             fees::DebtSheetRequest r;
+             r.node = majorIT;
+             return sheet.LoadCongNoNam(r, boxes, 2024).ok();
+         }},
+        {"debt balance of a major",
+         [](core::Database &db) {
+             grid::SheetModel g;
+             fees::CanDoi sheet(db, g);
+             fees::DebtSheetRequest r;
+             r.node = majorIT;
+             return sheet.SetupGridCanDoi(10).ok()
+                 && sheet.LoadCanDoi(r, 10, 2024, true, QStringLiteral("92024,102024,")).ok();
+         }},
+        {"receipt statistics of a major",
+         [](core::Database &db) {
+             grid::SheetModel g;
+             fees::ReceiptStatsFilter f;
+             f.unitCode = majorIT;
+             f.year = 2024;
+             f.details = true;
+             return fees::LoadPhieu(db, g, f, nullptr).ok();
+         }},
+        {"insurance list of a major",
+         [](core::Database &db) {
+             return fees::bhyt::LoadBHYT(db, QDate(2024, 9, 1), QDate(2024, 12, 31), majorIT).ok();
+         }},
+        {"class old debt",
+         [](core::Database &db) { return core::Lookups(db).GetCongNoLop(classRunning, 10, 2024).ok(); }},
+        {"cash vouchers of a month",
+         [](core::Database &db) {
+             stock_cash::CashListFilter f;
+             f.period = september();
+             return stock_cash::loadCashList(db, f).ok();
+         }},
+        {"stock vouchers of a month",
+         [](core::Database &db) { return stock_cash::loadStockVoucherList(db, 3, september()).ok(); }},
+        {"partner people of a major",
+         [](core::Database &db) { return stock_cash::loadPartnerPeople(db, majorIT).ok(); }},
+        {"yearly pay of a unit",
+         [](core::Database &db) { return payroll::LoadLuongNam(db, unitFinance, {}, 2024).ok(); }},
+    };
+    return reads;
+}
+
+// Every statement run on an SQLite connection, with its values in place.
+class StatementTrace
+{
+public:
+    explicit StatementTrace(core::Database &db)
+        : m_handle(*static_cast<sqlite3 *const *>(
+              QSqlDatabase::database(db.connectionName()).driver()->handle().constData()))
+    {
+        sqlite3_trace_v2(m_handle, SQLITE_TRACE_STMT, &StatementTrace::onStatement, this);
+    }
+    ~StatementTrace() { sqlite3_trace_v2(m_handle, 0, nullptr, nullptr); }
+    const QStringList &statements() const { return m_statements; }
+
+private:
+    static int onStatement(unsigned, void *self, void *stmt, void *)
+    {
+        char *sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt *>(stmt));
+        if (sql) {
+            static_cast<StatementTrace *>(self)->m_statements << QString::fromUtf8(sql);
+            sqlite3_free(sql);
+        }
+        return 0;
+    }
+
+    sqlite3 *m_handle;
+    QStringList m_statements;
+};
+
+// The table an SQLite plan line names: "SCAN h" is resolved through "FROM udeHocPhi h".
+QString tableOf(const QString &name, const QString &sql)
+{
+    const QRegularExpression aliased(
+        QStringLiteral("(?:FROM|JOIN)\\s+(\\w+)\\s+(?:AS\\s+)?") + name + QStringLiteral("\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = aliased.match(sql);
+    return (m.hasMatch() ? m.captured(1) : name).toLower();
+}
+
+// Columns that pick a period, not a node: an index search on them alone reads the period of the whole school.
+const std::set<QString> kPeriodColumns = {QStringLiteral("nam"), QStringLiteral("thang"), QStringLiteral("dot"),
+                                          QStringLiteral("loai"), QStringLiteral("thu"), QStringLiteral("ngayct")};
+
+// The large tables an SQLite statement reads whole, or (when the statement selects a node by its range of codes)
+// reads by the period alone.
+QStringList fullScans(core::Database &db, const QString &sql)
+{
+    QStringList found;
+    QSqlQuery q(QSqlDatabase::database(db.connectionName()));
+    if (!q.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql))
+        return {QStringLiteral("<cannot explain: ") + sql + QLatin1Char('>')};
+    static const QRegularExpression scan(QStringLiteral("^SCAN (?:TABLE )?(\\w+)"));
+    static const QRegularExpression search(QStringLiteral("^SEARCH (?:TABLE )?(\\w+) USING (?:COVERING )?INDEX \\w+ \\((.*)\\)$"));
+    static const QRegularExpression column(QStringLiteral("^(\\w+)"));
+    const bool nodeRange = sql.contains(QLatin1String(" COLLATE BINARY >= "));
+    while (q.next()) {
+        const QString detail = q.value(3).toString();
+        if (const QRegularExpressionMatch m = scan.match(detail); m.hasMatch()) {
+            if (kLargeTables.count(tableOf(m.captured(1), sql).toStdString()))
+                found << detail + QStringLiteral(" in: ") + sql.simplified().left(300);
+            continue;
+        }
+        const QRegularExpressionMatch m = search.match(detail);
+        if (!nodeRange || !m.hasMatch() || !kLargeTables.count(tableOf(m.captured(1), sql).toStdString()))
+            continue;
+        bool periodOnly = true;
+        for (const QString &term : m.captured(2).split(QStringLiteral(" AND ")))
+            periodOnly = periodOnly && kPeriodColumns.count(column.match(term.trimmed()).captured(1).toLower());
+        if (periodOnly)
+            found << detail + QStringLiteral(" (the period of the whole school) in: ") + sql.simplified().left(300);
+    }
+    return found;
+}
+
+// The SELECT statements a read runs on an SQLite database, with their values in place.
+QStringList selectsOf(core::Database &sqlite, const ListRead &read)
+{
+    QStringList selects;
+    StatementTrace trace(sqlite);
+    EXPECT_TRUE(read.run(sqlite));
+    for (const QString &sql : trace.statements()) {
+        const QString start = sql.trimmed().left(6);
+        if (start.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0)
+            selects << sql;
+    }
+    return selects;
+}
+
+// PostgreSQL: every scan of a large table in a plan that is not bounded by an index condition.
+void walkPlan(const QJsonObject &node, const std::map<QString, QString> &tableOfIndex, QStringList &found)
+{
+    const QString type = node.value(QStringLiteral("Node Type")).toString();
+    QString table = node.value(QStringLiteral("Relation Name")).toString().toLower();
+    if (table.isEmpty() && node.contains(QStringLiteral("Index Name"))) {
+        const auto it = tableOfIndex.find(node.value(QStringLiteral("Index Name")).toString());
+        table = it == tableOfIndex.end() ? QString() : it->second;
+    }
+    const bool bounded = node.contains(QStringLiteral("Index Cond"));
+    if (kLargeTables.count(table.toStdString())
+        && (type == QLatin1String("Seq Scan") || (type.contains(QLatin1String("Index")) && !bounded)))
+        found << type + QStringLiteral(" on ") + table;
+    for (const QJsonValue &child : node.value(QStringLiteral("Plans")).toArray())
+        walkPlan(child.toObject(), tableOfIndex, found);
+}
+
+QStringList unboundedScans(core::Database &pg, const QString &sqliteSql)
+{
+    std::map<QString, QString> tableOfIndex;
+    auto indexes = pg.query(QStringLiteral("SELECT indexname, lower(tablename) FROM pg_indexes"
+                                           " WHERE schemaname = current_schema()"));
+    for (int i = 0; indexes.ok() && i < indexes.value().size(); ++i)
+        tableOfIndex[indexes.value().value(i, 0).toString()] = indexes.value().value(i, 1).toString();
+    // The program's statement on PostgreSQL differs from SQLite's by its binary collation only.
+    QString sql = sqliteSql;
+    sql.replace(QStringLiteral(" COLLATE BINARY"), QStringLiteral(" COLLATE \"C\""));
+    QSqlQuery q(QSqlDatabase::database(pg.connectionName()));
+    if (!q.exec(QStringLiteral("EXPLAIN (FORMAT JSON) ") + sql) || !q.next())
+        return {QStringLiteral("<cannot explain: ") + q.lastError().text() + QStringLiteral(" | ") + sql
+                + QLatin1Char('>')};
+    const QJsonArray plans = QJsonDocument::fromJson(q.value(0).toString().toUtf8()).array();
+    QStringList found;
+    for (const QJsonValue &p : plans)
+        walkPlan(p.toObject().value(QStringLiteral("Plan")).toObject(), tableOfIndex, found);
+    for (QString &f : found)
+        f += QStringLiteral(" in: ") + sql.simplified().left(300);
+    return found;
+}
+
+class ListPlanTest : public testing_support::SchoolTest
+{
+};
+
+TEST_P(ListPlanTest, EveryMainListReadReachesLargeTablesThroughAnIndex)
+{
+    // The statements come from SQLite's trace; on PostgreSQL they are explained with sequential scans priced out,
+    // so a scan that is left has no index to serve it.
+    std::unique_ptr<testing_support::TestDatabase> lite;
+    if (GetParam() == core::Engine::Postgres) {
+        lite = std::make_unique<testing_support::TestDatabase>(core::Engine::Sqlite);
+        ASSERT_TRUE(lite->ok());
+        ASSERT_TRUE(testing_support::buildSchool(lite->db()).ok());
+        ASSERT_TRUE(db().exec(QStringLiteral("SET enable_seqscan = off")).ok());
+    }
+    core::Database &sqlite = lite ? lite->db() : db();
+    for (const ListRead &read : listReads()) {
+        SCOPED_TRACE(read.name);
+        const QStringList selects = selectsOf(sqlite, read);
+        ASSERT_FALSE(selects.isEmpty());
+        if (GetParam() == core::Engine::Postgres) {
+            ASSERT_TRUE(read.run(db()));   // the same read runs on PostgreSQL as it stands
+        }
+        for (const QString &sql : selects) {
+            const QStringList scans =
+                GetParam() == core::Engine::Sqlite ? fullScans(db(), sql) : unboundedScans(db(), sql);
+            for (const QString &scan : scans)
+                ADD_FAILURE() << scan.toStdString();
+        }
+    }
+}
+
+TAMIVO_INSTANTIATE_ENGINES(ListPlanTest);
+
+} // namespace
