@@ -463,6 +463,11 @@ void HP_udeThuHocPhi::fillCombos()
     const QSignalBlocker quietMonth(m_cboThang);
     core::LoadComboState(config, kFormName, *m_cboNam, true, false);
     core::LoadComboState(config, kFormName, *m_cboThang, true, false);
+    // Nothing chosen before on this database: today's month, so that the first "Lọc HS" finds students.
+    if (m_cboNam->ListIndex() < 0)
+        m_cboNam->setListIndex(m_cboNam->FindKey(QString::number(now)));
+    if (m_cboThang->ListIndex() < 0)
+        m_cboThang->setListIndex(m_cboThang->FindKey(QString::number(QDate::currentDate().month())));
 }
 
 void HP_udeThuHocPhi::closeEvent(QCloseEvent *event)

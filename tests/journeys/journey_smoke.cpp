@@ -1,5 +1,7 @@
 // The log-in and the ribbon: every window a cashier's day starts from opens from its ribbon item.
 
+#include <QComboBox>
+#include <QDate>
 #include <QMdiSubWindow>
 
 #include "grid/ui/sheet.h"
@@ -29,6 +31,20 @@ TEST_P(Smoke, RibbonItemsOpenTheirWindows)
         mainWindow().mdiArea()->closeAllSubWindows();
         settle();
     }
+}
+
+// A first receipt on a new database: the month and year boxes start on today's, so "Lọc HS" lists students.
+TEST_P(Smoke, ReceiptWindowOpensOnTodaysMonth)
+{
+    clickRibbon(QStringLiteral("ql_hocphi"));
+    ASSERT_TRUE(waitFor([this] { return activeForm() != nullptr; })) << messageLog();
+    auto *month = activeForm()->findChild<QComboBox *>(QStringLiteral("CboThang"));
+    auto *year = activeForm()->findChild<QComboBox *>(QStringLiteral("cboNam"));
+    ASSERT_TRUE(month && year);
+    EXPECT_EQ(month->currentText(), QString::number(QDate::currentDate().month()));
+    EXPECT_EQ(year->currentText(), QString::number(QDate::currentDate().year()));
+    clickFormTool(QStringLiteral("loc"));
+    EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Smoke, ::testing::ValuesIn(testing_support::testEngines()),
