@@ -94,8 +94,10 @@ if [ ${#failed_benches[@]} -gt 0 ]; then
 fi
 echo
 echo "Ten slowest tests:"
+# Sorted into a file first: a pipe that head leaves early would end this script (pipefail, errexit).
 sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/p' "$ctest_log" \
-    | sort -rn | head -n 10 | awk '{ printf "  %8.2f s  %s\n", $1, $2 }'
+    | sort -rn >"$TAMIVO_ARTIFACTS/test-times.txt" || true
+awk 'NR <= 10 { printf "  %8.2f s  %s\n", $1, $2 }' "$TAMIVO_ARTIFACTS/test-times.txt"
 echo
 echo "Phases:"
 for p in "${phases[@]}"; do
