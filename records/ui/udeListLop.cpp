@@ -25,6 +25,7 @@
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "records/classlist.h"
+#include "records/gridrows.h"
 #include "records/ui/clipboardrows.h"
 #include "shell/commandregistry.h"
 #include "shell/rights.h"
@@ -163,6 +164,7 @@ void udeListLop::buildControls()
     for (grid::TxCombo *combo : {m_schedule, m_teacher, m_lookup})
         connect(combo, &grid::TxCombo::changed, this, [this, combo] { onComboPicked(combo); });
     connect(m_date, &grid::DateBox::dateChanged, this, &udeListLop::onDatePicked);
+    connect(m_date, &grid::DateBox::refused, this, [](const QString &text) { core::ShowError(s(kNoSuchDate) + text); });
 }
 
 QPushButton *udeListLop::button(int index) const
