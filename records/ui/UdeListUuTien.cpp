@@ -180,6 +180,7 @@ void UdeListUuTien::LoadHoSo()
     uutien::LoadArgs args;
     takeUnit(args.unitCode, args.unitName);
     args.term = term();
+    m_loadedTerm = args.term;
     const RecordCondition status =
         GetDieuKienHoSoSV(m_hooks.statusChecks ? m_hooks.statusChecks() : StatusChecks {}, QString());
     args.statusCondition = status.sql;
@@ -203,7 +204,9 @@ void UdeListUuTien::fillDown()
 
 void UdeListUuTien::save()
 {
-    const core::Status saved = uutien::SaveMienGiam(host().database(), m_grid->model(), term());
+    if (m_loadedTerm == 0)
+        return;
+    const core::Status saved = uutien::SaveMienGiam(host().database(), m_grid->model(), m_loadedTerm);
     if (!saved.ok())
         core::ShowError(saved.error().message);
 }
