@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -281,7 +282,12 @@ void udeListLop::clickButton(int index)
         pasteClipboardRows(*m_grid, true);
         break;
     case Close:
-        close();
+        // Through the frame, which closes this form first and then itself: closing the form alone would
+        // leave an empty frame.
+        if (QMdiSubWindow *frame = subWindow())
+            frame->close();
+        else
+            close();
         break;
     default:
         break;
