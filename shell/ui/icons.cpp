@@ -29,6 +29,15 @@ char32_t symbolFor(const QString &name)
 {
     static const QHash<QString, char32_t> symbols = {
         {QStringLiteral("about"), U'\u2139'},        {QStringLiteral("account"), U'\u263A'},
+        {QStringLiteral("add"), U'\u271A'},          {QStringLiteral("alignleft"), U'\u21E4'},
+        {QStringLiteral("aligncentre"), U'\u2194'},  {QStringLiteral("alignright"), U'\u21E5'},
+        {QStringLiteral("bold"), U'\u0042'},         {QStringLiteral("check"), U'\u2713'},
+        {QStringLiteral("code"), U'\u0023'},         {QStringLiteral("colour"), U'\u25D0'},
+        {QStringLiteral("down"), U'\u25BC'},         {QStringLiteral("edit"), U'\u270E'},
+        {QStringLiteral("filter"), U'\u25BD'},       {QStringLiteral("font"), U'\u00B6'},
+        {QStringLiteral("paste"), U'\u2398'},        {QStringLiteral("recalc"), U'\u229C'},
+        {QStringLiteral("transfer"), U'\u21C4'},     {QStringLiteral("up"), U'\u25B2'},
+        {QStringLiteral("view"), U'\u25C9'},
         {QStringLiteral("admission"), U'\u270D'},    {QStringLiteral("backup"), U'\u21E9'},
         {QStringLiteral("basket"), U'\u25A3'},       {QStringLiteral("basketadd"), U'\u2295'},
         {QStringLiteral("basketaddall"), U'\u229E'}, {QStringLiteral("books"), U'\u25A4'},
@@ -72,7 +81,88 @@ char32_t symbolFor(const QString &name)
     return symbols.value(name.toLower(), 0);
 }
 
+// Tool keys the windows share, by what they do.
+QString iconNameOfKey(const QString &key)
+{
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("save"), QStringLiteral("save")},         {QStringLiteral("luu"), QStringLiteral("save")},
+        {QStringLiteral("del"), QStringLiteral("delete")},        {QStringLiteral("del1"), QStringLiteral("delete")},
+        {QStringLiteral("xoa"), QStringLiteral("delete")},        {QStringLiteral("in"), QStringLiteral("print")},
+        {QStringLiteral("inds"), QStringLiteral("print")},        {QStringLiteral("inphieu"), QStringLiteral("print")},
+        {QStringLiteral("inall"), QStringLiteral("print")},       {QStringLiteral("inclip"), QStringLiteral("print")},
+        {QStringLiteral("print"), QStringLiteral("print")},       {QStringLiteral("excel"), QStringLiteral("excel")},
+        {QStringLiteral("copy"), QStringLiteral("copy")},         {QStringLiteral("paste"), QStringLiteral("paste")},
+        {QStringLiteral("refresh"), QStringLiteral("refresh")},   {QStringLiteral("open"), QStringLiteral("refresh")},
+        {QStringLiteral("doc"), QStringLiteral("refresh")},       {QStringLiteral("docso"), QStringLiteral("refresh")},
+        {QStringLiteral("hocphilop"), QStringLiteral("refresh")}, {QStringLiteral("new"), QStringLiteral("add")},
+        {QStringLiteral("moi"), QStringLiteral("add")},           {QStringLiteral("them"), QStringLiteral("add")},
+        {QStringLiteral("chen"), QStringLiteral("add")},          {QStringLiteral("loc"), QStringLiteral("filter")},
+        {QStringLiteral("xem"), QStringLiteral("view")},          {QStringLiteral("doc1"), QStringLiteral("view")},
+        {QStringLiteral("docct"), QStringLiteral("view")},        {QStringLiteral("up"), QStringLiteral("up")},
+        {QStringLiteral("moveup"), QStringLiteral("up")},         {QStringLiteral("len"), QStringLiteral("up")},
+        {QStringLiteral("down"), QStringLiteral("down")},         {QStringLiteral("movedown"), QStringLiteral("down")},
+        {QStringLiteral("xuong"), QStringLiteral("down")},        {QStringLiteral("sort"), QStringLiteral("sortaz")},
+        {QStringLiteral("clipsel"), QStringLiteral("basketadd")}, {QStringLiteral("clipselall"), QStringLiteral("basketaddall")},
+        {QStringLiteral("clipmove"), QStringLiteral("move")},     {QStringLiteral("chitiet"), QStringLiteral("statement")},
+        {QStringLiteral("edit"), QStringLiteral("statement")},    {QStringLiteral("mo"), QStringLiteral("edit")},
+        {QStringLiteral("kiemtra"), QStringLiteral("check")},     {QStringLiteral("tinhlai"), QStringLiteral("recalc")},
+        {QStringLiteral("xong"), QStringLiteral("close")},        {QStringLiteral("tuychon"), QStringLiteral("options")},
+        {QStringLiteral("font"), QStringLiteral("font")},         {QStringLiteral("mau"), QStringLiteral("colour")},
+        {QStringLiteral("dam"), QStringLiteral("bold")},          {QStringLiteral("trai"), QStringLiteral("alignleft")},
+        {QStringLiteral("giua"), QStringLiteral("aligncentre")},  {QStringLiteral("phai"), QStringLiteral("alignright")},
+        {QStringLiteral("chuyen"), QStringLiteral("transfer")},   {QStringLiteral("update"), QStringLiteral("transfer")},
+        {QStringLiteral("chuyennhom"), QStringLiteral("transfer")}, {QStringLiteral("dinhmuc"), QStringLiteral("feelevels")},
+        {QStringLiteral("dinhmucall"), QStringLiteral("feelevels")}, {QStringLiteral("masv"), QStringLiteral("code")},
+        {QStringLiteral("masv1"), QStringLiteral("code")},        {QStringLiteral("reset"), QStringLiteral("savelayout")},
+        {QStringLiteral("congthuc"), QStringLiteral("formulas")}, {QStringLiteral("mail"), QStringLiteral("mail")},
+    };
+    return names.value(key.toLower());
+}
+
+// The first word of a caption that tells what a tool does; captions are Vietnamese ("Lưu bảng lương").
+QString iconNameOfCaption(const QString &caption)
+{
+    static const QList<std::pair<QString, QString>> words = {
+        {QStringLiteral("lưu"), QStringLiteral("save")},        {QStringLiteral("xóa"), QStringLiteral("delete")},
+        {QStringLiteral("xoá"), QStringLiteral("delete")},      {QStringLiteral("in"), QStringLiteral("print")},
+        {QStringLiteral("excel"), QStringLiteral("excel")},     {QStringLiteral("copy"), QStringLiteral("copy")},
+        {QStringLiteral("sao"), QStringLiteral("copy")},        {QStringLiteral("dán"), QStringLiteral("paste")},
+        {QStringLiteral("paste"), QStringLiteral("paste")},     {QStringLiteral("đọc"), QStringLiteral("refresh")},
+        {QStringLiteral("nạp"), QStringLiteral("refresh")},     {QStringLiteral("thêm"), QStringLiteral("add")},
+        {QStringLiteral("lập"), QStringLiteral("add")},         {QStringLiteral("chèn"), QStringLiteral("add")},
+        {QStringLiteral("lọc"), QStringLiteral("filter")},      {QStringLiteral("tìm"), QStringLiteral("find")},
+        {QStringLiteral("xem"), QStringLiteral("view")},        {QStringLiteral("thống"), QStringLiteral("feestats")},
+        {QStringLiteral("thông"), QStringLiteral("feestats")},  {QStringLiteral("đóng"), QStringLiteral("close")},
+        {QStringLiteral("gửi"), QStringLiteral("mail")},        {QStringLiteral("chọn"), QStringLiteral("basketadd")},
+        {QStringLiteral("chuyển"), QStringLiteral("transfer")}, {QStringLiteral("kết"), QStringLiteral("transfer")},
+        {QStringLiteral("tính"), QStringLiteral("recalc")},     {QStringLiteral("mở"), QStringLiteral("edit")},
+        {QStringLiteral("sắp"), QStringLiteral("sortaz")},      {QStringLiteral("kiểm"), QStringLiteral("check")},
+        {QStringLiteral("biểu"), QStringLiteral("chart")},      {QStringLiteral("tùy"), QStringLiteral("options")},
+        {QStringLiteral("tuỳ"), QStringLiteral("options")},
+    };
+    QString first = caption.trimmed().toLower();
+    first.remove(QLatin1Char('&'));
+    first = first.section(QLatin1Char(' '), 0, 0);
+    for (const auto &[word, name] : words)
+        if (first == word)
+            return name;
+    return {};
+}
+
 } // namespace
+
+QString toolIconName(const QString &key, const QString &caption)
+{
+    QString name = iconNameOfKey(key);
+    if (name.isEmpty())
+        name = iconNameOfCaption(caption);
+    return name;
+}
+
+bool hasPictogram(const QString &iconName)
+{
+    return symbolFor(iconName) != 0;
+}
 
 QIcon badgeIcon(const QString &key, const QString &caption, int size, const QString &iconName)
 {
@@ -152,7 +242,7 @@ QIcon toolIcon(int number, const QString &key, const QString &caption)
     }
     if (number < 0 || (key.isEmpty() && caption.isEmpty()))
         return {};
-    return namedIcon(QString(), key, caption);
+    return namedIcon(toolIconName(key, caption), key, caption);
 }
 
 } // namespace shell

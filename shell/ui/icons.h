@@ -14,6 +14,12 @@ QIcon toolIcon(int number, const QString &key = {}, const QString &caption = {})
 // "receipt", "options", ...), with the caption's first letter for any other.
 QIcon namedIcon(const QString &name, const QString &key, const QString &caption);
 
+// The pictogram name of a window's tool by what it does: from its command key ("save", "del", "in", ...), else
+// from the first word of its caption ("Lưu", "Xóa", "In", ...); empty when neither tells.
+QString toolIconName(const QString &key, const QString &caption);
+// Whether an icon name has a pictogram (names without one show the caption's first letter).
+bool hasPictogram(const QString &iconName);
+
 // A badge picture of the given size for a command key and caption.
 QIcon badgeIcon(const QString &key, const QString &caption, int size, const QString &iconName = {});
 

@@ -1,0 +1,600 @@
+#include "tests/journeys/journey.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "app/wiring.h"
+#include "core/activitylog.h"
+#include "core/apppaths.h"
+#include "core/inifile.h"
+#include "core/lookups.h"
+#include "core/passwords.h"
+#include "core/serversettings.h"
+#include "core/startup.h"
+#include "core/ui/dialogs.h"
+#include "core/ui/udeStart.h"
+#include "core/utility.h"
+#include "grid/ui/sheet.h"
+#include "reportlib/clsReport.h"
+#include "reportlib/loginhandover.h"
+#include "shell/commandregistry.h"
+#include "shell/commandrouter.h"
+#include "shell/rights.h"
+#include "shell/ui/childwindow.h"
+#include "shell/ui/mainbackground.h"
+#include "shell/ui/orgtree.h"
+#include "shell/ui/simpleribbon.h"
+#include "shell/ui/udeMain.h"
+#include "tests/support/testdb.h"
+
+namespace journey {
+
+const QString kAdminPassword = QStringLiteral("Quan@Tri2026");
+
+namespace {
+
+QString plainText(QString text)
+{
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text.simplified();
+}
+
+int nextConnection()
+{
+    static int n = 0;
+    return ++n;
+}
+
+} // namespace
+
+bool waitFor(const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+void click(QWidget *widget, Qt::MouseButton button)
+{
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseClick(widget, button, Qt::NoModifier, widget->rect().center());
+    settle();
+}
+
+void doubleClick(QWidget *widget)
+{
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseDClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+    settle();
+}
+
+void type(QWidget *widget, const QString &text)
+{
+    ASSERT_NE(widget, nullptr);
+    QTest::keyClicks(widget, text);
+    settle();
+}
+
+void key(QWidget *widget, Qt::Key k, Qt::KeyboardModifiers modifiers)
+{
+    ASSERT_NE(widget, nullptr);
+    QTest::keyClick(widget, k, modifiers);
+    settle();
+}
+
+void retype(QWidget *widget, const QString &text)
+{
+    ASSERT_NE(widget, nullptr);
+    QWidget *target = widget;
+    if (auto *combo = qobject_cast<QComboBox *>(widget); combo && combo->lineEdit())
+        target = combo->lineEdit();
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key_Delete);
+    QTest::keyClicks(target, text);
+    settle();
+}
+
+QAbstractButton *findButton(QWidget *root, const QString &what)
+{
+    if (!root)
+        return nullptr;
+    const QString wanted = plainText(what);
+    for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
+        if (!button->isVisible() || !button->isEnabled())
+            continue;
+        if (plainText(button->text()) == wanted || button->objectName() == what)
+            return button;
+    }
+    return nullptr;
+}
+
+void clickButton(QWidget *root, const QString &what)
+{
+    QAbstractButton *button = findButton(root, what);
+    ASSERT_NE(button, nullptr) << "no button " << what.toStdString();
+    click(button);
+}
+
+void clickIndex(QAbstractItemView *view, const QModelIndex &index, Qt::MouseButton button)
+{
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(index.isValid());
+    // A hand drags the scroll bar until the row shows.
+    QScrollBar *bar = view->verticalScrollBar();
+    QRect rect = view->visualRect(index);
+    for (int v = bar->minimum(); (rect.isEmpty() || !view->viewport()->rect().contains(rect.center()))
+                                 && v <= bar->maximum();
+         v += qMax(1, bar->pageStep() / 2)) {
+        bar->setValue(v);
+        settle();
+        rect = view->visualRect(index);
+    }
+    ASSERT_TRUE(view->viewport()->rect().contains(rect.center())) << "row not reachable";
+    QTest::mouseClick(view->viewport(), button, Qt::NoModifier, rect.center());
+    settle();
+}
+
+void doubleClickIndex(QAbstractItemView *view, const QModelIndex &index)
+{
+    clickIndex(view, index);
+    const QRect rect = view->visualRect(index);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    settle();
+}
+
+void pickComboRow(QComboBox *combo, int row)
+{
+    ASSERT_NE(combo, nullptr);
+    ASSERT_GE(row, 0);
+    ASSERT_LT(row, combo->count());
+    // The arrow opens the pop-up, for an editable combo as for a plain one.
+    const QPoint arrow(combo->width() - 6, combo->height() / 2);
+    QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, arrow);
+    ASSERT_TRUE(waitFor([combo] { return combo->view() && combo->view()->isVisible(); }, 2000))
+        << "pop-up did not open";
+    QAbstractItemView *view = combo->view();
+    const QModelIndex index = view->model()->index(row, combo->modelColumn(), combo->rootModelIndex());
+    view->scrollTo(index);   // the pop-up scrolls itself as a hand's wheel would
+    settle();
+    const QRect rect = view->visualRect(index);
+    ASSERT_FALSE(rect.isEmpty());
+    // A pick takes the release over the row.
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    settle();
+    waitFor([view] { return !view->isVisible(); }, 1000);
+}
+
+bool pickComboText(QComboBox *combo, const QString &text)
+{
+    if (!combo)
+        return false;
+    const QAbstractItemModel *model = combo->model();
+    for (int r = 0; r < model->rowCount(combo->rootModelIndex()); ++r) {
+        for (int c = 0; c < model->columnCount(combo->rootModelIndex()); ++c) {
+            if (model->index(r, c, combo->rootModelIndex()).data().toString().contains(text)) {
+                pickComboRow(combo, r);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+QWidget *cellTarget(grid::Sheet *sheet, int row, int col, QPoint *at)
+{
+    if (!sheet)
+        return nullptr;
+    QRect rect = sheet->CellRect(row, col);
+    QTableView *view = sheet->view();
+    // Scroll bars, as a hand uses them, until the cell is shown.
+    for (QScrollBar *bar : {view->verticalScrollBar(), view->horizontalScrollBar()}) {
+        for (int v = bar->minimum(); rect.isEmpty() && v <= bar->maximum(); v += qMax(1, bar->pageStep() / 2)) {
+            bar->setValue(v);
+            settle();
+            rect = sheet->CellRect(row, col);
+        }
+    }
+    if (rect.isEmpty())
+        return nullptr;
+    const QPoint centre = rect.center();
+    QWidget *target = sheet->childAt(centre);
+    if (!target)
+        return nullptr;
+    *at = target->mapFrom(sheet, centre);
+    return target;
+}
+
+void clickCell(grid::Sheet *sheet, int row, int col, Qt::KeyboardModifiers modifiers)
+{
+    QPoint at;
+    QWidget *target = cellTarget(sheet, row, col, &at);
+    ASSERT_NE(target, nullptr) << "cell " << row << "," << col << " not shown";
+    QTest::mouseClick(target, Qt::LeftButton, modifiers, at);
+    settle();
+}
+
+void doubleClickCell(grid::Sheet *sheet, int row, int col)
+{
+    QPoint at;
+    QWidget *target = cellTarget(sheet, row, col, &at);
+    ASSERT_NE(target, nullptr) << "cell " << row << "," << col << " not shown";
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(target, Qt::LeftButton, Qt::NoModifier, at);
+    settle();
+}
+
+void rightClickCell(grid::Sheet *sheet, int row, int col)
+{
+    QPoint at;
+    QWidget *target = cellTarget(sheet, row, col, &at);
+    ASSERT_NE(target, nullptr) << "cell " << row << "," << col << " not shown";
+    QTest::mousePress(target, Qt::RightButton, Qt::NoModifier, at);
+    QTest::mouseRelease(target, Qt::RightButton, Qt::NoModifier, at);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QCoreApplication::sendEvent(target, &menuEvent);
+    settle();
+}
+
+void typeInCell(grid::Sheet *sheet, int row, int col, const QString &text)
+{
+    clickCell(sheet, row, col);
+    QWidget *editor = QApplication::focusWidget();
+    auto isEditor = [sheet](QWidget *w) {
+        return w && w != sheet->view() && sheet->view()->isAncestorOf(w);
+    };
+    if (!isEditor(editor)) {
+        QTest::keyClick(sheet->view(), Qt::Key_F2);
+        settle();
+        editor = QApplication::focusWidget();
+    }
+    QWidget *target = isEditor(editor) ? editor : static_cast<QWidget *>(sheet->view());
+    if (auto *line = qobject_cast<QLineEdit *>(target))
+        line->selectAll();
+    QTest::keyClicks(target, text);
+    QTest::keyClick(target, Qt::Key_Return);
+    settle();
+}
+
+std::shared_ptr<bool> whenModal(std::function<void(QWidget *)> act, int timeoutMs)
+{
+    auto ran = std::make_shared<bool>(false);
+    auto *timer = new QTimer;
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, ran, clock, timeoutMs] {
+        QWidget *popup = QApplication::activePopupWidget();
+        if (!popup)
+            popup = QApplication::activeModalWidget();
+        if (popup && popup->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            *ran = true;
+            act(popup);
+            return;
+        }
+        if (clock->elapsed() > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+    return ran;
+}
+
+void clickMenuItem(QMenu *menu, const QString &text)
+{
+    ASSERT_NE(menu, nullptr);
+    const QString wanted = plainText(text);
+    for (QAction *action : menu->actions()) {
+        if (plainText(action->text()) != wanted || !action->isVisible())
+            continue;
+        ASSERT_TRUE(action->isEnabled()) << "menu item disabled: " << text.toStdString();
+        const QRect rect = menu->actionGeometry(action);
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, rect.center());
+        return;
+    }
+    QStringList seen;
+    for (QAction *action : menu->actions())
+        seen << plainText(action->text());
+    ADD_FAILURE() << "no menu item " << text.toStdString() << " in: " << seen.join(QStringLiteral(" | ")).toStdString();
+    menu->close();
+}
+
+void clickToolBar(QToolBar *bar, const QString &keyOrText)
+{
+    ASSERT_NE(bar, nullptr);
+    const QString wanted = plainText(keyOrText);
+    QAction *found = nullptr;
+    for (QAction *action : bar->actions()) {
+        if (action->objectName() == keyOrText || plainText(action->text()) == wanted) {
+            found = action;
+            break;
+        }
+    }
+    ASSERT_NE(found, nullptr) << "no tool " << keyOrText.toStdString();
+    ASSERT_TRUE(found->isVisible() && found->isEnabled()) << "tool not usable: " << keyOrText.toStdString();
+    QWidget *button = bar->widgetForAction(found);
+    if (button && button->isVisible()) {
+        click(button);
+        return;
+    }
+    // The bar's overflow button shows the tools that do not fit.
+    auto *extension = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+    ASSERT_NE(extension, nullptr) << "tool hidden and no overflow: " << keyOrText.toStdString();
+    const QString text = found->text();
+    whenModal([text](QWidget *popup) { clickMenuItem(qobject_cast<QMenu *>(popup), text); });
+    click(extension);
+}
+
+// ---- The fixture
+
+struct JourneyTest::Program
+{
+    explicit Program(const QString &iniPath)
+        : ini(iniPath)
+        , db(QStringLiteral("tamivo"))
+        , utility(iniPath)
+        , log(db)
+        , referenceCache(db)
+        , rights(db, state.user)
+        , router(registry, rights, log)
+        , services {db, state, log, referenceCache, utility, report, registry, router, rights}
+    {
+    }
+    core::IniFile ini;
+    core::PasswordCipher cipher;
+    core::Database db;
+    core::AppState state;
+    report::clsReport report;
+    core::UtilityObject utility;
+    core::ActivityLog log;
+    core::ReferenceCache referenceCache;
+    shell::CommandRegistry registry;
+    shell::Rights rights;
+    shell::CommandRouter router;
+    app::Services services;
+    std::unique_ptr<shell::udeMain> window;
+    std::unique_ptr<core::udeStart> start;
+};
+
+JourneyTest::JourneyTest() = default;
+JourneyTest::~JourneyTest() = default;
+
+demo::DemoOptions JourneyTest::schoolOptions() const
+{
+    const QDate today = QDate::currentDate();
+    demo::DemoOptions options;
+    options.students = 120;
+    options.firstYear = today.month() >= 9 ? today.year() : today.year() - 1;
+    return options;
+}
+
+void JourneyTest::SetUp()
+{
+    ASSERT_TRUE(m_dir.isValid());
+    const QString folder = m_dir.path() + QLatin1Char('/');
+    core::setProgramFolder(folder);
+    ASSERT_TRUE(QFile::copy(QString::fromUtf8(TAMIVO_MENU_FILE), folder + QStringLiteral("TAMIVO.bmm")));
+    qputenv("TAMIVO_CONFIG_DIR", QFile::encodeName(folder + QStringLiteral("config")));
+
+    core::ServerSettings settings;
+    if (GetParam() == core::Engine::Sqlite) {
+        settings.connection.sqliteFile = folder + QStringLiteral("Tamivo.db");
+    } else {
+        m_server = std::make_unique<testing_support::TestDatabase>(core::Engine::Postgres, false);
+        ASSERT_TRUE(m_server->ok());
+        settings.connection = m_server->settings();
+    }
+
+    // The school, as the demo start makes it, with the administrator's password set.
+    m_options = schoolOptions();
+    m_check = std::make_unique<core::Database>(QStringLiteral("journey_check_%1").arg(nextConnection()));
+    ASSERT_TRUE(core::openMainDatabase(*m_check, settings.connection, core::NewFile::Create).ok());
+    auto school = demo::buildDemoSchool(*m_check, m_options);
+    ASSERT_TRUE(school.ok()) << school.error().message.toStdString();
+    ASSERT_TRUE(core::setAdminPassword(*m_check, kAdminPassword).ok());
+
+    // The program as main() builds it.
+    m_program = std::make_unique<Program>(folder + QStringLiteral("Tamivo.ini"));
+    Program &p = *m_program;
+    ASSERT_TRUE(core::saveServerSettings(p.ini, p.cipher, folder, settings).ok());
+    p.start = std::make_unique<core::udeStart>(p.db, p.ini, p.cipher, p.state);
+    p.start->setUpgradeHook([&p] { app::runUpgrade(p.db); });
+    p.start->setMainWindowFactory([&p] {
+        p.window = app::buildMainWindow(p.services);
+        p.window->resize(1400, 900);
+        return p.window.get();
+    });
+    p.start->setReportHandOver([&p](const core::ReportHandOver &values) { report::handOverLogin(p.report, values); });
+    p.start->show();
+    settle();
+
+    // The log-in, typed.
+    auto *account = p.start->findChild<QLineEdit *>(QStringLiteral("bmSText1"));
+    auto *password = p.start->findChild<QLineEdit *>(QStringLiteral("bmSText2"));
+    auto *logIn = p.start->findChild<QPushButton *>(QStringLiteral("Cmd1"));
+    ASSERT_TRUE(account && password && logIn);
+    retype(account, QStringLiteral("ADMIN"));
+    retype(password, kAdminPassword);
+    click(logIn);
+    ASSERT_TRUE(waitFor([&p] { return p.window && p.window->isVisible(); })) << messageLog();
+    m_main = p.window.get();
+    settle();
+    ASSERT_TRUE(m_messages.shown().isEmpty()) << messageLog();
+}
+
+void JourneyTest::TearDown()
+{
+    if (QWidget *tip = core::currentBalloonTip())
+        tip->close();
+    if (m_program) {
+        // Unsaved work asks on closing; a journey's end answers no.
+        m_messages.setDefaultAnswer(false);
+        if (m_program->window)
+            m_program->window->mdiArea()->closeAllSubWindows();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != m_program->window.get() && w != m_program->start.get())
+                w->close();
+        settle();
+        m_program->window.reset();
+        settle();
+        m_program->start.reset();
+        m_program.reset();
+    }
+    m_check.reset();
+    m_server.reset();
+    core::setProgramFolder(QString());
+}
+
+QVariant JourneyTest::scalar(const QString &sql, const core::Params &params)
+{
+    auto value = m_check->scalar(sql, params);
+    EXPECT_TRUE(value.ok()) << sql.toStdString() << ": " << (value.ok() ? "" : value.error().message.toStdString());
+    return value.ok() ? value.value() : QVariant();
+}
+
+int JourneyTest::count(const QString &sql, const core::Params &params)
+{
+    return scalar(sql, params).toInt();
+}
+
+void JourneyTest::clickRibbon(const QString &key)
+{
+    shell::SimpleRibbon *ribbon = m_main->ribbon();
+    ASSERT_NE(ribbon, nullptr);
+    QToolButton *button = ribbon->item(key);
+    ASSERT_NE(button, nullptr) << "no ribbon item " << key.toStdString();
+    for (int tab = 0; tab < ribbon->count(); ++tab) {
+        if (ribbon->widget(tab)->isAncestorOf(button)) {
+            if (ribbon->currentIndex() != tab) {
+                QTabBar *bar = ribbon->tabBar();
+                QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
+                settle();
+            }
+            if (auto *scroll = qobject_cast<QScrollArea *>(ribbon->widget(tab)))
+                scroll->ensureWidgetVisible(button);   // the ribbon's own scroll, as its arrows move it
+            break;
+        }
+    }
+    ASSERT_TRUE(button->isVisible()) << "ribbon item hidden: " << key.toStdString();
+    ASSERT_TRUE(button->isEnabled()) << "ribbon item disabled: " << key.toStdString();
+    click(button);
+}
+
+void JourneyTest::clickNode(const QString &nodeKey)
+{
+    shell::OrgTree *tree = m_main->tree();
+    QTreeWidgetItem *node = tree->findNode(nodeKey);
+    ASSERT_NE(node, nullptr) << "no node " << nodeKey.toStdString();
+    QList<QTreeWidgetItem *> parents;
+    for (QTreeWidgetItem *p = node->parent(); p; p = p->parent())
+        parents.prepend(p);
+    for (QTreeWidgetItem *p : parents) {
+        if (!p->isExpanded()) {
+            const QModelIndex index = tree->indexFromItem(p);
+            clickIndex(tree, index);
+            QTest::keyClick(tree->viewport(), Qt::Key_Right);   // the arrow key opens a node
+            settle();
+            ASSERT_TRUE(p->isExpanded()) << "node did not open: " << p->text(0).toStdString();
+        }
+    }
+    clickIndex(tree, tree->indexFromItem(node));
+}
+
+QMdiSubWindow *JourneyTest::activeSubWindow() const
+{
+    return m_main->mdiArea()->activeSubWindow();
+}
+
+shell::ChildWindow *JourneyTest::activeForm() const
+{
+    QMdiSubWindow *sub = activeSubWindow();
+    if (!sub)
+        return nullptr;
+    if (auto *form = qobject_cast<shell::ChildWindow *>(sub->widget()))
+        return form;
+    return sub->widget() ? sub->widget()->findChild<shell::ChildWindow *>() : nullptr;
+}
+
+grid::Sheet *JourneyTest::activeSheet() const
+{
+    shell::ChildWindow *form = activeForm();
+    return form ? form->findChild<grid::Sheet *>() : nullptr;
+}
+
+void JourneyTest::clickFormTool(const QString &keyOrText)
+{
+    shell::ChildWindow *form = activeForm();
+    ASSERT_NE(form, nullptr) << "no active window";
+    clickToolBar(form->toolBar(), keyOrText);
+}
+
+QWidget *JourneyTest::topWindow() const
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    QWidget *active = QApplication::activeWindow();
+    if (active && active != m_main)
+        return active;
+    QMdiSubWindow *sub = activeSubWindow();
+    return sub ? sub->widget() : active;
+}
+
+void JourneyTest::snap(const QString &name, QWidget *widget)
+{
+    const QString folder = qEnvironmentVariable("TAMIVO_ARTIFACTS");
+    if (folder.isEmpty() || GetParam() != core::Engine::Sqlite)
+        return;
+    QDir().mkpath(folder);
+    QWidget *picture = widget ? widget : static_cast<QWidget *>(m_main.data());
+    if (picture)
+        EXPECT_TRUE(picture->grab().save(folder + QStringLiteral("/journey_") + name + QStringLiteral(".png")));
+}
+
+std::string JourneyTest::messageLog() const
+{
+    std::string out;
+    for (const auto &entry : m_messages.shown())
+        out += "\n  message: " + entry.text.toStdString();
+    return out;
+}
+
+} // namespace journey

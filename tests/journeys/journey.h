@@ -1,0 +1,158 @@
+#pragma once
+
+// Journeys: the assembled program, built as main() builds it over a small generated school, logged in through
+// the start form and then used only through input events on its real widgets: mouse clicks on ribbon items,
+// tree nodes, tool bar buttons, grid cells and combo pop-up rows, typed text and keys. Checks read what a user
+// sees (labels, cells, the message texts through the recorder, the window list) and what the database holds.
+//
+// A journey never calls a window's slot or its rules: whatever it does, a hand could do.
+
+#include <functional>
+#include <memory>
+
+#include <QDate>
+#include <QPointer>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include "core/database.h"
+#include "core/messages.h"
+#include "tools/demoschool.h"
+
+class QAbstractButton;
+class QAbstractItemView;
+class QComboBox;
+class QMdiSubWindow;
+class QMenu;
+class QToolBar;
+class QTreeWidgetItem;
+class QWidget;
+
+namespace grid {
+class Sheet;
+}
+namespace shell {
+class ChildWindow;
+class udeMain;
+} // namespace shell
+namespace testing_support {
+class TestDatabase;
+}
+
+namespace journey {
+
+// The administrator's password the fixture sets before logging in.
+extern const QString kAdminPassword;
+
+// Waits, processing events, until done() holds or about timeoutMs passed; true when it held.
+bool waitFor(const std::function<bool()> &done, int timeoutMs = 5000);
+// Lets posted events and deferred deletes run.
+void settle();
+
+// ---- Input on any widget
+void click(QWidget *widget, Qt::MouseButton button = Qt::LeftButton);
+void doubleClick(QWidget *widget);
+void type(QWidget *widget, const QString &text);           // key clicks into the focused widget
+void key(QWidget *widget, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Selects all in a line edit (or editable combo) by keys, then types the text over it.
+void retype(QWidget *widget, const QString &text);
+
+// The visible, enabled button under root whose text (access-key marker and line breaks removed) or object name
+// equals what; nullptr when none.
+QAbstractButton *findButton(QWidget *root, const QString &what);
+// Clicks that button; a failure when there is none.
+void clickButton(QWidget *root, const QString &what);
+
+// ---- Items of views
+// Scrolls the view by its scroll bar until the row shows, then clicks it.
+void clickIndex(QAbstractItemView *view, const QModelIndex &index, Qt::MouseButton button = Qt::LeftButton);
+void doubleClickIndex(QAbstractItemView *view, const QModelIndex &index);
+// Opens the combo's pop-up with a click and clicks the row; the pop-up closes as a hand's pick closes it.
+void pickComboRow(QComboBox *combo, int row);
+// The same for the first row whose text (any column of the pop-up) contains text; false when none.
+bool pickComboText(QComboBox *combo, const QString &text);
+
+// ---- The grid control (rows and columns from 1, as its API counts them)
+// The widget under the cell's centre and the point in it, after scrolling the cell into view.
+QWidget *cellTarget(grid::Sheet *sheet, int row, int col, QPoint *at);
+void clickCell(grid::Sheet *sheet, int row, int col, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void doubleClickCell(grid::Sheet *sheet, int row, int col);
+// The right button over a cell: press and release, and the context-menu event a window system sends with them.
+void rightClickCell(grid::Sheet *sheet, int row, int col);
+// Clicks the cell, types the text into the editor that opens (F2 when a click opens none) and presses Return.
+void typeInCell(grid::Sheet *sheet, int row, int col, const QString &text);
+
+// ---- Pop-ups and modal dialogs
+// Runs act on the next pop-up menu or modal dialog that opens (polled while the caller's action blocks in its
+// own event loop). The returned flag becomes true when act ran.
+std::shared_ptr<bool> whenModal(std::function<void(QWidget *)> act, int timeoutMs = 5000);
+// Clicks the menu's action whose text (marker removed) equals text; a failure when absent.
+void clickMenuItem(QMenu *menu, const QString &text);
+
+// ---- Tool bars
+// The button of a tool bar's action by object name (the command key) or text; clicks it, through the
+// bar's overflow menu when the action does not fit.
+void clickToolBar(QToolBar *bar, const QString &keyOrText);
+
+// The fixture: a generated school on the test's engine, the program built and logged in as ADMIN.
+class JourneyTest : public ::testing::TestWithParam<core::Engine>
+{
+protected:
+    JourneyTest();
+    ~JourneyTest() override;
+    void SetUp() override;
+    void TearDown() override;
+
+    // The school the journey runs on; a journey changes it by overriding. By default its year contains today,
+    // so the windows that open on today's month show data.
+    virtual demo::DemoOptions schoolOptions() const;
+
+    shell::udeMain &mainWindow() { return *m_main; }
+    core::MessageRecorder &messages() { return m_messages; }
+    // A connection of the test's own to the program's database, for checks and set-up rows.
+    core::Database &db() { return *m_check; }
+    QVariant scalar(const QString &sql, const core::Params &params = {});
+    int count(const QString &sql, const core::Params &params = {});
+
+    // Clicks the ribbon's tab that holds the item, then the item.
+    void clickRibbon(const QString &key);
+    // Clicks the tree node (its parents expanded by clicking their arrows as needed).
+    void clickNode(const QString &nodeKey);
+    // The active child window of the client area, and its form.
+    QMdiSubWindow *activeSubWindow() const;
+    shell::ChildWindow *activeForm() const;
+    template<typename T>
+    T *activeFormAs() const
+    {
+        return dynamic_cast<T *>(activeForm());
+    }
+    // The first grid of the active form.
+    grid::Sheet *activeSheet() const;
+    // Clicks a tool of the active form's tool bar by command key or caption.
+    void clickFormTool(const QString &keyOrText);
+    // The top-level window the user sees on top (the active window), or the active child's widget.
+    QWidget *topWindow() const;
+
+    // The school year's first calendar year, and the first month of the school year that has data.
+    int schoolYear() const { return m_options.firstYear; }
+    // Saves a picture of the top window as journey_<name>.png under TAMIVO_ARTIFACTS (SQLite only).
+    void snap(const QString &name, QWidget *widget = nullptr);
+
+    // Text of every recorded message, one a line, for failure output.
+    std::string messageLog() const;
+
+private:
+    QTemporaryDir m_dir;
+    demo::DemoOptions m_options;
+    core::MessageRecorder m_messages;
+    std::unique_ptr<testing_support::TestDatabase> m_server;
+    std::unique_ptr<core::Database> m_check;
+    struct Program;
+    std::unique_ptr<Program> m_program;
+    QPointer<shell::udeMain> m_main;
+};
+
+} // namespace journey
