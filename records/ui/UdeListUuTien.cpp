@@ -112,6 +112,7 @@ void UdeListUuTien::onLoad()
         spec.icon = t.icon;
         spec.separatorAfter = t.separator;
         spec.rightsNeeded = t.rights;
+        spec.captionShown = true;
         AddFormTool(spec);
     }
     toolBar()->addWidget(new QLabel(s("Học kỳ:"), toolBar()));

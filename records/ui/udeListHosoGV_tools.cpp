@@ -64,6 +64,7 @@ void udeListHosoGV::addTools()
         spec.separatorAfter = t.separator;
         spec.checkBox = t.checkable;
         spec.rightsNeeded = t.rights;
+        spec.captionShown = true;
         AddFormTool(spec);
     }
 }

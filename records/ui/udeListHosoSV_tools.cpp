@@ -99,6 +99,7 @@ void udeListHosoSV::addTools()
         spec.shift = 2;
         spec.separatorAfter = t.separator;
         spec.rightsNeeded = t.rights;
+        spec.captionShown = true;
         AddFormTool(spec);
     }
 }
