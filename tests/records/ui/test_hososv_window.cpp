@@ -605,7 +605,9 @@ TEST_P(StudentRegisterWindow, ADateTypedWithoutSlashesIsReadAsDayMonthYear)
         }
         pressKey(Qt::Key_Escape);
     }
-    clickTool(*w, QStringLiteral("save"));
+    s.main->resize(3000, 800); // room for every tool's caption
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(clickTool(*w, QStringLiteral("save")));
     EXPECT_EQ(s.text(QStringLiteral("SELECT NgaySinh FROM udeHosoSV WHERE MaHS = :m"), g.RowKey(2)).left(10).toStdString(),
               "2007-02-01");
 }
