@@ -84,6 +84,7 @@ core::Status SetupGrid(core::Database &db, grid::SheetModel &grid, const Registe
     grid.setTag(QStringLiteral("udehosogv"));
     grid.setAutoNumber(true);
     grid.setEditable(true);
+    grid.setRowCheckBoxes(true); // the ticked rows are what "del" and the basket tools take
     const int tt = grid.AddColumn(QStringLiteral("~tt"), QStringLiteral("TT"), grid::HeaderCentre, grid::AlignCentre,
                                   -1, 30, true, {}, grid::SortText, grid::ReadOnlyText);
     grid.setColumnBackColor(tt, kOrdinalColor);

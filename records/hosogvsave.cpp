@@ -3,12 +3,15 @@
 #include <QDate>
 #include <QVariant>
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/coderange.h"
 #include "core/database.h"
 #include "core/messages.h"
+#include "core/textcheck.h"
 #include "grid/sheetmodel.h"
-#include <algorithm>
-#include <cmath>
+#include "records/fieldmetadata.h"
 #include "records/hosogv.h"
 #include "records/tenviet.h"
 
@@ -20,6 +23,8 @@ QString s(const char *utf8)
 {
     return QString::fromUtf8(utf8);
 }
+
+constexpr int kAccountSize = 50; // udeHosoGV.account
 
 QString timetableCode(const QString &code)
 {
@@ -76,18 +81,110 @@ struct RowPlan
     qint64 id = 0;
 };
 
+// The condition that picks the rows of a column holding the code :m (of :n characters).
+QString codeCondition(const StaffCodeColumn &c)
+{
+    const QLatin1String column(c.column);
+    switch (c.match) {
+    case CodeMatch::Prefix:
+        return QStringLiteral("substr(%1, 1, :n) = :m").arg(column);
+    case CodeMatch::Suffix:
+        return QStringLiteral("length(%1) > :n AND substr(%1, length(%1) - :n + 1) = :m").arg(column);
+    case CodeMatch::Whole:
+        break;
+    }
+    return QStringLiteral("%1 = :m").arg(column);
+}
+
+core::Params codeParams(const QString &code)
+{
+    return {{QStringLiteral(":m"), code}, {QStringLiteral(":n"), int(code.size())}};
+}
+
+// The statement that gives the rows of a column holding :m the code :new, keeping the rest of a key.
+QString renameStatement(const StaffCodeColumn &c)
+{
+    const QLatin1String column(c.column);
+    QString value = QStringLiteral(":new");
+    if (c.match == CodeMatch::Prefix)
+        value = QStringLiteral(":new || substr(%1, :n + 1)").arg(column);
+    else if (c.match == CodeMatch::Suffix)
+        value = QStringLiteral("substr(%1, 1, length(%1) - :n) || :new").arg(column);
+    return QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4")
+        .arg(QLatin1String(c.table), column, value, codeCondition(c));
+}
+
+bool isAccountColumn(const QString &key)
+{
+    return key.compare(QStringLiteral("ACCOUNT"), Qt::CaseInsensitive) == 0;
+}
+
+// The typed texts of the rows to be written against their columns, and each account against the others':
+// trimmed, it must not be another person's (in this list or saved).
+core::Status checkTypedTexts(core::Database &db, const grid::SheetModel &grid, const QList<RowPlan> &plan,
+                             const QList<std::pair<int, QString>> &targets)
+{
+    auto fields = fieldmeta::textFields(db, QStringLiteral("udehosogv"));
+    if (!fields.ok())
+        return fields.error();
+    QHash<QString, int> accounts;
+    for (const RowPlan &p : plan) {
+        const core::TextField name {grid.ColumnHeader(ColHoten), 0, false};
+        if (core::Status st = core::CheckInputText(grid.CellText(p.row, ColHoten), name, p.row); !st.ok())
+            return st;
+        for (const auto &[col, column] : targets) {
+            const QString kind = grid.ColumnKind(col);
+            if (kind != QStringLiteral("202") && kind != QStringLiteral("203"))
+                continue;
+            const QString key = grid.ColumnKey(col);
+            core::TextField rule = fields.value().value(key.toUpper(), core::TextField {grid.ColumnHeader(col), 0, false});
+            rule.caption = grid.ColumnHeader(col);
+            if (!isAccountColumn(key)) {
+                if (core::Status st = core::CheckInputText(grid.CellText(p.row, col), rule, p.row); !st.ok())
+                    return st;
+                continue;
+            }
+            const QString account = grid.CellText(p.row, col).trimmed();
+            rule.maxLength = rule.maxLength > 0 ? qMin(rule.maxLength, kAccountSize) : kAccountSize;
+            if (core::Status st = core::CheckInputText(account, rule, p.row); !st.ok())
+                return st;
+            if (account.isEmpty())
+                continue;
+            auto other = db.scalar(QStringLiteral("SELECT COUNT(*) FROM udeHosoGV WHERE lower(account) = lower(:a)"
+                                                  " AND mahs <> :m"),
+                                   {{QStringLiteral(":a"), account}, {QStringLiteral(":m"), p.code}});
+            if (!other.ok())
+                return other.error();
+            if (other.value().toLongLong() > 0 || accounts.contains(account.toLower()))
+                return core::Error {core::kErrorBadInput, s("Tài khoản '") + account + s("' đã có người sử dụng")};
+            accounts.insert(account.toLower(), p.row);
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 const QList<StaffCodeColumn> &staffCodeColumns()
 {
     static const QList<StaffCodeColumn> columns {
-        {"udeHosoGV", "mahs", false},
-        {"kvPhieuThuChi", "maKH", true},
-        {"kvPhieuNhapXuat", "MaKh", true},
-        {"kvCT_NhapXuat", "MaKh", true},
-        {"udeLop", "magv", false},
-        {"udeRights", "mahs", false},
-        {"kvLuongThang", "mahs", true},
+        {"udeHosoGV", "mahs", OnDelete::Remove},
+        {"kvPhieuThuChi", "maKH", OnDelete::Refuse},
+        {"kvPhieuThuChi", "NhanVien", OnDelete::Refuse},
+        {"kvPhieuNhapXuat", "MaKh", OnDelete::Refuse},
+        {"kvPhieuNhapXuat", "NhanVien", OnDelete::Refuse},
+        {"kvCT_NhapXuat", "MaKh", OnDelete::Refuse},
+        {"udeLop", "magv", OnDelete::Clear},
+        {"udeRights", "mahs", OnDelete::Remove},
+        {"kvLuongThang", "mahs", OnDelete::Refuse},
+        {"udeHosoGV", "Nguoitao", OnDelete::Refuse},
+        {"udeHosoGV", "nguoisua", OnDelete::Refuse},
+        {"udeHosoSV", "Nguoitao", OnDelete::Refuse},
+        {"udeHosoSV", "nguoisua", OnDelete::Refuse},
+        {"udeMauLuoi", "NhanVien", OnDelete::Remove},
+        {"udeConfig", "VarName", OnDelete::Remove, CodeMatch::Prefix},
+        {"udeConfig", "VarName", OnDelete::Remove, CodeMatch::Suffix},
+        {"udeBaocao", "Tieude", OnDelete::Remove, CodeMatch::Prefix},
     };
     return columns;
 }
@@ -114,11 +211,19 @@ core::Result<QString> newStaffCode(core::Database &db, const grid::SheetModel &g
         taken.insert(grid.CellText(r, ColMa).trimmed().toUpper());
     QStringList parts;
     for (const StaffCodeColumn &c : staffCodeColumns()) {
+        if (c.match == CodeMatch::Suffix) {
+            parts << QStringLiteral("SELECT substr(%1, length(%1) - :len - 3) AS code FROM %2"
+                                    " WHERE length(%1) > :len + 4 AND substr(%1, length(%1) - :len - 3, :len) = :unit")
+                         .arg(QLatin1String(c.column), QLatin1String(c.table));
+            continue;
+        }
         parts << QStringLiteral("SELECT %1 AS code FROM %2 WHERE ").arg(QLatin1String(c.column), QLatin1String(c.table))
                 + core::codeRangeSql(db.dialect(), QString::fromLatin1(c.column), u"unit");
     }
-    auto held = db.query(parts.join(QStringLiteral(" UNION ")),
-                         core::codeRangeParams(u"unit", unit));
+    core::Params params = core::codeRangeParams(u"unit", unit);
+    params.insert(QStringLiteral(":unit"), unit);
+    params.insert(QStringLiteral(":len"), unit.size());
+    auto held = db.query(parts.join(QStringLiteral(" UNION ")), params);
     if (!held.ok())
         return held.error();
     for (int i = 0; i < held.value().size(); ++i)
@@ -132,7 +237,7 @@ core::Result<QString> newStaffCode(core::Database &db, const grid::SheetModel &g
 }
 
 core::Result<SaveOutcome> SaveHoso(core::Database &db, grid::SheetModel &grid, const QString &unitCode,
-                                   bool isAdmin)
+                                   bool isAdmin, const QSet<QString> &deleted)
 {
     SaveOutcome outcome;
     if (unitCode.isEmpty())
@@ -143,7 +248,7 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, grid::SheetModel &grid, c
         const QString code = grid.CellText(r, ColMa).trimmed();
         const QString name = grid.CellText(r, ColHoten).trimmed();
         const QString key = grid.RowKey(r);
-        if (code.isEmpty() && name.isEmpty() && key.isEmpty())
+        if ((code.isEmpty() && name.isEmpty() && key.isEmpty()) || (!key.isEmpty() && deleted.contains(key)))
             continue;
         if (code.isEmpty()) {
             core::ShowError(s("Chưa có mã cán bộ tại dòng: ") + QString::number(r));
@@ -163,18 +268,20 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, grid::SheetModel &grid, c
     auto columns = tableColumns(db);
     if (!columns.ok())
         return columns.error();
-    struct Target
-    {
-        int col;
-        QString column;
-    };
-    QList<Target> targets;
+    QList<std::pair<int, QString>> targets;
     for (int c = kFixedColumns + 1; c <= grid.Columns(); ++c) {
         const QString key = grid.ColumnKey(c);
         const QString column = columns.value().value(key.toUpper());
         if (column.isEmpty() || isHiddenColumn(key) || (isAdminColumn(key) && !isAdmin))
             continue;
         targets.append({c, column});
+    }
+    if (core::Status st = checkTypedTexts(db, grid, plan, targets); !st.ok()) {
+        if (st.error().code != core::kErrorBadInput)
+            return st.error();
+        core::ShowError(st.error().message);
+        outcome.stopped = true;
+        return outcome;
     }
     const QHash<QString, QString> &real = columns.value();
     auto name = [&real](const char *field) { return real.value(QString::fromLatin1(field).toUpper()); };
@@ -185,8 +292,10 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, grid::SheetModel &grid, c
     QList<int> vanished;
     for (RowPlan &p : plan) {
         QVariantMap values;
-        for (const Target &t : targets)
-            values.insert(t.column, cellValue(grid, p.row, t.col));
+        for (const auto &[col, column] : targets) {
+            const QVariant value = cellValue(grid, p.row, col);
+            values.insert(column, isAccountColumn(grid.ColumnKey(col)) ? QVariant(value.toString().trimmed()) : value);
+        }
         values.insert(name("HoTen"), grid.CellText(p.row, ColHoten));
         values.insert(name("stt"), p.row);
         values.insert(name("tenViet"), TenVietKey(grid.CellText(p.row, ColHoten)));
@@ -270,11 +379,13 @@ core::Result<DeleteResult> XoaHoSoGV(core::Database &db, const QString &mahs)
         return DeleteResult::RefusedAdmin;
     }
     for (const StaffCodeColumn &c : staffCodeColumns()) {
-        if (!c.moneyRows)
+        if (c.onDelete != OnDelete::Refuse)
             continue;
-        auto n = db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :m")
-                               .arg(QLatin1String(c.table), QLatin1String(c.column)),
-                           {{QStringLiteral(":m"), mahs}});
+        // The person's own record may name him as its creator: it goes with him.
+        const QString own = qstrcmp(c.table, "udeHosoGV") == 0 ? QStringLiteral(" AND mahs <> :m") : QString();
+        auto n = db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2%3")
+                               .arg(QLatin1String(c.table), codeCondition(c), own),
+                           codeParams(mahs));
         if (!n.ok())
             return n.error();
         if (n.value().toLongLong() > 0) {
@@ -286,14 +397,19 @@ core::Result<DeleteResult> XoaHoSoGV(core::Database &db, const QString &mahs)
     core::Transaction tx(db);
     if (!tx.started().ok())
         return tx.started().error();
-    const core::Params code {{QStringLiteral(":m"), mahs}};
-    for (const QString &sql : {QStringLiteral("DELETE FROM udeHosoGV WHERE mahs = :m"),
-                               QStringLiteral("UPDATE udeLop SET magv = NULL WHERE magv = :m")}) {
-        if (auto r = db.exec(sql, code); !r.ok())
+    for (const StaffCodeColumn &c : staffCodeColumns()) {
+        QString sql;
+        if (c.onDelete == OnDelete::Remove)
+            sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(QLatin1String(c.table), codeCondition(c));
+        else if (c.onDelete == OnDelete::Clear)
+            sql = QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %3")
+                      .arg(QLatin1String(c.table), QLatin1String(c.column), codeCondition(c));
+        else
+            continue;
+        if (auto r = db.exec(sql, codeParams(mahs)); !r.ok())
             return r.error();
     }
-    if (auto r = db.exec(QStringLiteral("DELETE FROM udeRights WHERE mahs = :m OR mahs = :t"),
-                         {{QStringLiteral(":m"), mahs}, {QStringLiteral(":t"), timetableCode(mahs)}});
+    if (auto r = db.exec(QStringLiteral("DELETE FROM udeRights WHERE mahs = :t"), {{QStringLiteral(":t"), timetableCode(mahs)}});
         !r.ok())
         return r.error();
     if (const core::Status committed = tx.commit(); !committed.ok())
@@ -328,11 +444,10 @@ core::Result<int> ChuyenBoPhan(core::Database &db, const grid::SheetModel &grid,
             return core::Error {-1, s("Bộ phận ") + unit + s(" không còn mã cán bộ trống.")};
         const QString code = fresh.value();
         given.insert(code);
-        const core::Params names {{QStringLiteral(":new"), code}, {QStringLiteral(":old"), old}};
+        core::Params names = codeParams(old);
+        names.insert(QStringLiteral(":new"), code);
         for (const StaffCodeColumn &c : staffCodeColumns()) {
-            auto r = db.exec(QStringLiteral("UPDATE %1 SET %2 = :new WHERE %2 = :old")
-                                 .arg(QLatin1String(c.table), QLatin1String(c.column)),
-                             names);
+            auto r = db.exec(renameStatement(c), names);
             if (!r.ok())
                 return r.error();
         }

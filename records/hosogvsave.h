@@ -17,14 +17,19 @@ class SheetModel;
 
 namespace records::hosogv {
 
-// A column that holds a staff code. moneyRows: vouchers or pay rows, which keep a person from being deleted.
-// Every table that takes a staff code belongs here, so that moves rename it and deletes consult it (the pay
-// tables join when payroll lands).
+// A column that holds a staff code: the whole value, or a per-user key that begins or ends with it (settings
+// rows). Every table that takes a staff code belongs here, so that moves rename it, new codes skip it and
+// deletes consult it.
+enum class CodeMatch { Whole, Prefix, Suffix };
+// What deleting the person does to the column's rows: refuse (vouchers, pay rows, the creator or editor of a
+// record), take them along (rights, per-user settings) or empty the mark (home-room teacher).
+enum class OnDelete { Refuse, Remove, Clear };
 struct StaffCodeColumn
 {
     const char *table;
     const char *column;
-    bool moneyRows;
+    OnDelete onDelete;
+    CodeMatch match = CodeMatch::Whole;
 };
 const QList<StaffCodeColumn> &staffCodeColumns();
 
@@ -49,15 +54,18 @@ struct SaveOutcome
 // left marked; the others are written. A new row whose code another workstation saved meanwhile stops the
 // save naming the row, as does a database error: nothing is written. Written rows take their code as row key
 // and lose their mark. stt = the row's position, tenViet = the name's sort key. The administrator's columns
-// are written only for the administrator; the password never.
+// are written only for the administrator; the password never. Typed texts are checked against their column
+// and the account is stored trimmed and must be nobody else's; a refused text stops the save, naming it.
+// Rows whose key is in `deleted` (people this list deleted) are left out without a word.
 core::Result<SaveOutcome> SaveHoso(core::Database &db, grid::SheetModel &grid, const QString &unitCode,
-                                   bool isAdmin);
+                                   bool isAdmin, const QSet<QString> &deleted = {});
 
 enum class DeleteResult { Deleted, Missing, RefusedAdmin, RefusedRecords };
 
-// XoaHoSoGV: refuses the administrator ("Không xóa được người dùng ADMIN") and a person with money rows (the
-// message names the person); otherwise deletes the record, its udeRights rows and empties its home-room
-// marks (udeLop.magv), in one transaction. Refusals are shown here.
+// XoaHoSoGV: refuses the administrator ("Không xóa được người dùng ADMIN") and a person whose code a column
+// that refuses deletion holds (vouchers, pay rows, records created or edited; the message names the person);
+// otherwise deletes the record, its rights and per-user settings and empties its home-room marks, in one
+// transaction. Refusals are shown here.
 core::Result<DeleteResult> XoaHoSoGV(core::Database &db, const QString &mahs);
 
 // ChuyenBoPhan: gives each basket code of another unit a new code of this unit and renames it in every

@@ -1,11 +1,13 @@
 #include "records/hososv.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QVariant>
 
 #include "core/coderange.h"
 #include "core/config.h"
 #include "core/database.h"
+#include "core/dateutil.h"
 #include "core/lookups.h"
 #include "grid/sheetmodel.h"
 #include "records/fieldmetadata.h"
@@ -40,6 +42,24 @@ int readOnlyTwin(int editType)
 QString passwordMask()
 {
     return QStringLiteral("*****");
+}
+
+QString birthDateCellText(const QString &typed, bool &ok)
+{
+    ok = true;
+    QString text = typed.trimmed();
+    static const QRegularExpression digitsOnly(QStringLiteral(R"(^(\d{2})(\d{2})(\d{2}|\d{4})$)"));
+    if (const auto m = digitsOnly.match(text); m.hasMatch())
+        text = m.captured(1) + QLatin1Char('/') + m.captured(2) + QLatin1Char('/') + m.captured(3);
+    const QString normal = core::ChuanHoaNgay(text);
+    const QStringList parts = normal.split(QLatin1Char('/'));
+    if (parts.size() == 3)
+        ok = QDate(parts.at(2).toInt(), parts.at(1).toInt(), parts.at(0).toInt()).isValid();
+    else if (parts.size() == 2)
+        ok = parts.at(0).toInt() >= 1 && parts.at(0).toInt() <= 12;
+    else if (normal.isEmpty())
+        ok = text.isEmpty();
+    return ok ? normal : QString();
 }
 
 bool isLookupKind(const QString &kind)
@@ -88,6 +108,7 @@ core::Result<GridColumns> SetupGrid(core::Database &db, grid::SheetModel &grid, 
     grid.setTag(QStringLiteral("udehososv"));
     grid.setAutoNumber(false);
     grid.setEditable(true);
+    grid.setRowCheckBoxes(true); // the ticked rows are what "del" and the basket tools take
     grid.AddColumn(QStringLiteral("~tt"), QStringLiteral("TT"), grid::HeaderCentre, grid::AlignCentre, -1, 30, true,
                    {}, grid::SortText, grid::ReadOnlyText);
     grid.AddColumn(QStringLiteral("mahs"), QStringLiteral("Mã HS"), grid::HeaderCentre, grid::AlignLeft, -1, 60, true,

@@ -86,6 +86,10 @@ struct CellFill
 // as they are.
 QString dateCellText(const QVariant &value);
 
+// A birth date typed into a text cell, as the cell keeps it: ChuanHoaNgay's form, the digits alone read as
+// ddMMyyyy or ddMMyy. ok is false (and the result empty) for a day or month that does not exist.
+QString birthDateCellText(const QString &typed, bool &ok);
+
 class NameCache;
 CellFill fillCell(const QString &columnKey, const QString &kind, const QVariant &value, NameCache &names);
 

@@ -85,6 +85,7 @@ void SetupGrid(grid::SheetModel &grid, const QList<Group> &groups, int amountBac
     grid.setTag(QStringLiteral("udemiengiam"));
     grid.setHeaderHeight(85);
     grid.setAutoNumber(false);
+    grid.setRowCheckBoxes(true); // the ticked rows are what "clipsel" takes
     const int tt = grid.AddColumn(QStringLiteral("~tt"), QStringLiteral("TT"), grid::HeaderCentre, grid::AlignCentre,
                                   -1, 30, true, {}, grid::SortText, grid::ReadOnlyText);
     grid.setColumnBackColor(tt, kNumberColor);

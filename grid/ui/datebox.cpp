@@ -80,6 +80,7 @@ void DateBox::commitText()
         parsed = parseDate(t);
         if (!parsed.isValid()) {
             setDate(m_date);
+            emit refused(t);
             return;
         }
     }
@@ -109,10 +110,14 @@ void DateBox::openCalendar()
         m_calendar = new QCalendarWidget(m_popup);
         m_calendar->setGridVisible(true);
         layout->addWidget(m_calendar);
+        m_calendar->installEventFilter(this);
+        for (QWidget *child : m_calendar->findChildren<QWidget *>())
+            child->installEventFilter(this);
         connect(m_calendar, &QCalendarWidget::clicked, this, &DateBox::pick);
         connect(m_calendar, &QCalendarWidget::activated, this, &DateBox::pick);
     }
     const QDate shown = m_date.isValid() ? m_date : QDate::currentDate();
+    m_typedInCalendar = false;
     m_calendar->setSelectedDate(shown);
     m_calendar->setCurrentPage(shown.year(), shown.month());
     m_popup->adjustSize();
@@ -130,6 +135,34 @@ void DateBox::closeCalendar()
 bool DateBox::isCalendarOpen() const
 {
     return m_popup && m_popup->isVisible();
+}
+
+bool DateBox::eventFilter(QObject *watched, QEvent *event)
+{
+    // Digits and separators typed while the calendar is open go into the box (the calendar's own date typing
+    // reads them field by field into another date); Return then confirms them as typing into the box does.
+    if (event->type() == QEvent::KeyPress && isCalendarOpen()) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (text.size() == 1 && (text.at(0).isDigit() || QStringLiteral("/.-").contains(text.at(0)))) {
+            if (!m_typedInCalendar)
+                selectAll();
+            m_typedInCalendar = true;
+            insert(text);
+            return true;
+        }
+        if (m_typedInCalendar && key->key() == Qt::Key_Backspace) {
+            backspace();
+            return true;
+        }
+        if (m_typedInCalendar && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+            closeCalendar();
+            setFocus(Qt::OtherFocusReason);
+            commitText();
+            return true;
+        }
+    }
+    return QLineEdit::eventFilter(watched, event);
 }
 
 void DateBox::keyPressEvent(QKeyEvent *event)

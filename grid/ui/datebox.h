@@ -10,8 +10,9 @@ class QFrame;
 namespace grid {
 
 // A date field shown as dd/MM/yyyy with a calendar pop-up. The user may type the date (separators "/", "-"
-// or ".", a two-digit year, or the digits alone as ddMMyyyy); an empty box holds no date. A typed text that
-// is not a date is undone when the box loses the focus or Enter is pressed.
+// or ".", a two-digit year, or the digits alone as ddMMyyyy or ddMMyy), also while the calendar is open; an
+// empty box holds no date. A typed text that is not a date is undone when the box loses the focus or Enter is
+// pressed, and reported by refused().
 class DateBox final : public QLineEdit
 {
     Q_OBJECT
@@ -38,9 +39,12 @@ public:
 signals:
     // The date was changed by the user: typed and confirmed, or picked in the calendar.
     void dateChanged(const QDate &date);
+    // A typed text was not a date and was undone.
+    void refused(const QString &text);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void commitText();
@@ -49,6 +53,7 @@ private:
     QDate m_date;
     QPointer<QFrame> m_popup;
     QCalendarWidget *m_calendar = nullptr;
+    bool m_typedInCalendar = false;
 };
 
 } // namespace grid

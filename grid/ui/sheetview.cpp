@@ -1,5 +1,6 @@
 #include "grid/ui/sheetview.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -97,14 +98,26 @@ void SheetView::openEditor(const QModelIndex &index)
 
 bool SheetView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
+
     // The view asks for an edit on many events (every click on the current cell, every key); the Sheet
     // decides which editor, if any, opens.
     if (trigger == NoEditTriggers || !index.isValid() || state() == EditingState)
         return QTableView::edit(index, trigger, event);
     if (trigger != AllEditTriggers && !(editTriggers() & trigger))
         return QTableView::edit(index, trigger, event);
-    if (!m_sheet->startEdit(index))
+    QWidget *focusBefore = QApplication::focusWidget();
+    if (!m_sheet->startEdit(index)) {
+        // A typed key that opened the window's own editor (a date box, a list) is the first key typed into it.
+        QWidget *popup = QApplication::activePopupWidget();
+        QWidget *editor = popup && popup->focusWidget() ? popup->focusWidget() : QApplication::focusWidget();
+        const auto *key = event && event->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(event) : nullptr;
+        if (trigger == AnyKeyPressed && key && !key->text().isEmpty() && key->text().at(0).isPrint() && editor
+            && editor != focusBefore && editor != this && editor != viewport()) {
+            QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
+            QCoreApplication::sendEvent(editor, &again);
+        }
         return false;
+    }
     return QTableView::edit(index, trigger, event);
 }
 

@@ -112,6 +112,7 @@ void UdeListUuTien::onLoad()
         spec.icon = t.icon;
         spec.separatorAfter = t.separator;
         spec.rightsNeeded = t.rights;
+        spec.captionShown = true;
         AddFormTool(spec);
     }
     toolBar()->addWidget(new QLabel(s("Học kỳ:"), toolBar()));
@@ -180,6 +181,7 @@ void UdeListUuTien::LoadHoSo()
     uutien::LoadArgs args;
     takeUnit(args.unitCode, args.unitName);
     args.term = term();
+    m_loadedTerm = args.term;
     const RecordCondition status =
         GetDieuKienHoSoSV(m_hooks.statusChecks ? m_hooks.statusChecks() : StatusChecks {}, QString());
     args.statusCondition = status.sql;
@@ -203,7 +205,9 @@ void UdeListUuTien::fillDown()
 
 void UdeListUuTien::save()
 {
-    const core::Status saved = uutien::SaveMienGiam(host().database(), m_grid->model(), term());
+    if (m_loadedTerm == 0)
+        return;
+    const core::Status saved = uutien::SaveMienGiam(host().database(), m_grid->model(), m_loadedTerm);
     if (!saved.ok())
         core::ShowError(saved.error().message);
 }

@@ -53,6 +53,7 @@ private:
     QString m_openCode;
     QString m_openName;
     bool m_progressOn = false;
+    int m_loadedTerm = 0; // the term the grid shows; saving writes it whatever the box shows since
     grid::Sheet *m_grid = nullptr;
     grid::TxCombo *m_term = nullptr;
 

@@ -17,6 +17,7 @@
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "records/giaodich.h"
+#include "records/gridrows.h"
 #include "records/hosogvsave.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
@@ -111,6 +112,7 @@ void udeListHosoGV::buildControls()
     });
     connect(m_list, &grid::TxCombo::changed, this, &udeListHosoGV::onComboPicked);
     connect(m_date, &grid::DateBox::dateChanged, this, &udeListHosoGV::onDatePicked);
+    connect(m_date, &grid::DateBox::refused, this, [](const QString &text) { core::ShowError(s(kNoSuchDate) + text); });
 }
 
 void udeListHosoGV::onLoad()
@@ -190,6 +192,7 @@ void udeListHosoGV::LoadHoSo()
     setupGrid();
     m_grid->setCaptionText(m_boPhanTen);
     const StatusChecks status = m_hooks.statusChecks ? m_hooks.statusChecks() : StatusChecks {};
+    m_deleted.clear();
     auto loaded = hosogv::LoadHoSo(host().database(), *m_lookups, m_grid->model(), m_unit, GetDieuKienHoSoGV(status));
     if (!loaded.ok())
         core::ShowError(loaded.error().message);
@@ -203,7 +206,7 @@ void udeListHosoGV::LoadHoSo()
 
 bool udeListHosoGV::SaveHoso()
 {
-    auto saved = hosogv::SaveHoso(host().database(), m_grid->model(), m_unit, formIsAdmin());
+    auto saved = hosogv::SaveHoso(host().database(), m_grid->model(), m_unit, formIsAdmin(), m_deleted);
     if (!saved.ok()) {
         core::ShowError(saved.error().message + QStringLiteral("-SaveHoso"));
         return false;
@@ -228,7 +231,9 @@ bool udeListHosoGV::queryClose()
     if (core::AskSaveChanges(m_changed)) {
         if (!saveAllowed())
             return true;
-        SaveHoso();
+        // A refused save keeps the window, and what was refused, open.
+        if (!SaveHoso())
+            return false;
         (void)host().activityLog().GhiGiamSat(caption + s(" -> Đóng cửa sổ -> Lưu thông tin"));
     } else {
         (void)host().activityLog().GhiGiamSat(caption + s(" -> Đóng cửa sổ -> Không lưu thông tin"));

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -101,6 +102,7 @@ private:
     hosogv::RegisterOptions m_options;
     QString m_unit;
     QString m_boPhanTen;
+    QSet<QString> m_deleted; // codes this list deleted since it was loaded; their rows are hidden
     bool m_changed = false;
     bool m_hasLayout = false;
     grid::Sheet *m_grid = nullptr;

@@ -64,6 +64,7 @@ void udeListHosoGV::addTools()
         spec.separatorAfter = t.separator;
         spec.checkBox = t.checkable;
         spec.rightsNeeded = t.rights;
+        spec.captionShown = true;
         AddFormTool(spec);
     }
 }
@@ -139,19 +140,29 @@ void udeListHosoGV::cmdClipSel(bool all)
 
 void udeListHosoGV::cmdDel()
 {
+    QList<int> ticked;
+    for (int r = 1; r <= m_grid->Rows(); ++r) {
+        if (m_grid->RowVisible(r) && m_grid->RowChecked(r) && !m_grid->RowKey(r).isEmpty())
+            ticked.append(r);
+    }
+    if (ticked.isEmpty()) {
+        core::ShowError(s(kNothingTicked));
+        return;
+    }
     if (!core::AskYesNo(s("Chắc chắn xóa hồ sơ đang chọn?")))
         return;
-    for (int r = 1; r <= m_grid->Rows(); ++r) {
-        if (!m_grid->RowVisible(r) || !m_grid->RowChecked(r) || m_grid->RowKey(r).isEmpty())
-            continue;
+    for (int r : ticked) {
         auto deleted = XoaHoSoGV(host().database(), m_grid->RowKey(r));
         if (!deleted.ok()) {
             core::ShowError(deleted.error().message + QStringLiteral("-dootoolbar"));
             return;
         }
-        // A refused person stays in the list.
-        if (deleted.value() == DeleteResult::Deleted || deleted.value() == DeleteResult::Missing)
+        // A refused person stays in the list; a deleted one is hidden and left out of later saves.
+        if (deleted.value() == DeleteResult::Deleted || deleted.value() == DeleteResult::Missing) {
+            m_deleted.insert(m_grid->RowKey(r));
             m_grid->setRowVisible(r, false);
+            m_grid->setRowChanged(r, false);
+        }
     }
 }
 

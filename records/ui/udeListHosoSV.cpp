@@ -22,6 +22,7 @@
 #include "grid/ui/datebox.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
+#include "records/gridrows.h"
 #include "records/hososvcodes.h"
 #include "records/hososvsave.h"
 #include "records/ui/addresseditor.h"
@@ -126,6 +127,7 @@ void udeListHosoSV::buildControls()
     for (grid::TxCombo *combo : {m_cboDP, m_cboTr, m_cboDQ, m_bmCbo, m_cboTinhTrang})
         connect(combo, &grid::TxCombo::changed, this, [this, combo] { onComboPicked(combo); });
     connect(m_date, &grid::DateBox::dateChanged, this, &udeListHosoSV::onDatePicked);
+    connect(m_date, &grid::DateBox::refused, this, [](const QString &text) { core::ShowError(s(kNoSuchDate) + text); });
 }
 
 grid::TxCombo &udeListHosoSV::listEditor(const QString &kind) const
@@ -333,8 +335,16 @@ void udeListHosoSV::onValidateText(int row, int col, QString &text, bool &cancel
     if (cancel)
         return;
     const QString key = m_grid->ColumnKey(col).toUpper();
-    if (key == QStringLiteral("NGAYSINH"))
-        text = core::ChuanHoaNgay(text);
+    if (key == QStringLiteral("NGAYSINH")) {
+        bool ok = true;
+        const QString normal = hososv::birthDateCellText(text, ok);
+        if (!ok) {
+            core::ShowError(s(kNoSuchDate) + text.trimmed());
+            cancel = true;
+            return;
+        }
+        text = normal;
+    }
     else if (key == QStringLiteral("HOTEN"))
         text = core::ProperCase(core::TrimSpaces(text));
 }

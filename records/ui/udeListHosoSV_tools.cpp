@@ -99,6 +99,7 @@ void udeListHosoSV::addTools()
         spec.shift = 2;
         spec.separatorAfter = t.separator;
         spec.rightsNeeded = t.rights;
+        spec.captionShown = true;
         AddFormTool(spec);
     }
 }
@@ -185,6 +186,13 @@ void udeListHosoSV::cmdDel()
 {
     if (m_grid->Row() == 0)
         return;
+    bool ticked = false;
+    for (int r = 1; r <= m_grid->Rows() && !ticked; ++r)
+        ticked = m_grid->RowVisible(r) && m_grid->RowChecked(r) && !m_grid->RowKey(r).isEmpty();
+    if (!ticked) {
+        core::ShowError(s(kNothingTicked));
+        return;
+    }
     if (!core::AskYesNo(s("Chắc chắn xóa những hồ sơ đang chọn?")))
         return;
     // The student code is unique, so each ticked row is one student; the rules refuse one with financial records.

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -25,6 +26,7 @@
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "records/classlist.h"
+#include "records/gridrows.h"
 #include "records/ui/clipboardrows.h"
 #include "shell/commandregistry.h"
 #include "shell/rights.h"
@@ -163,6 +165,7 @@ void udeListLop::buildControls()
     for (grid::TxCombo *combo : {m_schedule, m_teacher, m_lookup})
         connect(combo, &grid::TxCombo::changed, this, [this, combo] { onComboPicked(combo); });
     connect(m_date, &grid::DateBox::dateChanged, this, &udeListLop::onDatePicked);
+    connect(m_date, &grid::DateBox::refused, this, [](const QString &text) { core::ShowError(s(kNoSuchDate) + text); });
 }
 
 QPushButton *udeListLop::button(int index) const
@@ -279,7 +282,12 @@ void udeListLop::clickButton(int index)
         pasteClipboardRows(*m_grid, true);
         break;
     case Close:
-        close();
+        // Through the frame, which closes this form first and then itself: closing the form alone would
+        // leave an empty frame.
+        if (QMdiSubWindow *frame = subWindow())
+            frame->close();
+        else
+            close();
         break;
     default:
         break;

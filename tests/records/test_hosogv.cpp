@@ -351,6 +351,150 @@ TEST_P(StaffTest, ACleanDeleteTakesTheRightsAndHomeRoomMarksAlong)
     EXPECT_EQ(again.value(), DeleteResult::Missing);
 }
 
+// ---- Columns that carry a staff code beyond the register's own
+
+// Each column of the table holds the code 3010001 alone; the person is then moved into unit 302, a code of
+// unit 301 is proposed, and the person is deleted.
+TEST_P(StaffTest, EveryColumnCarryingACodeIsTakenRenamedAndGuardedOnDelete)
+{
+    struct Case
+    {
+        const char *name;
+        const char *table;
+        const char *column;
+        const char *before;  // text around the code: "%1" stands for it
+        const char *other;   // further columns of the row, "column=value" pairs
+        bool refusesDelete;
+    };
+    const Case cases[] = {
+        {"cash voucher creator", "kvPhieuThuChi", "NhanVien", "%1", "SoTien=1", true},
+        {"stock voucher creator", "kvPhieuNhapXuat", "NhanVien", "%1", "soct=X1", true},
+        {"student created by", "udeHosoSV", "Nguoitao", "%1", "MaHS=101010100199", true},
+        {"student edited by", "udeHosoSV", "nguoisua", "%1", "MaHS=101010100198", true},
+        {"staff record created by", "udeHosoGV", "Nguoitao", "%1", "mahs=2010009", true},
+        {"staff record edited by", "udeHosoGV", "nguoisua", "%1", "mahs=2010008", true},
+        {"a user's setting", "udeConfig", "VarName", "%1danhsachThang", "VarValue=1", false},
+        {"a user's saved control state", "udeConfig", "VarName", "udeListHosoSVcboNhom%1", "VarValue=2", false},
+        {"a user's list layout", "udeMauLuoi", "NhanVien", "%1", "ma=L1;ChucNang=udehososv;DungChung=0", false},
+        {"a user's saved text", "udeBaocao", "Tieude", "%1Mẫu thư", "loai=5", false},
+    };
+    const QString code = QStringLiteral("3010001");
+    auto stored = [](const Case &c, const QString &who) { return u(c.before).arg(who); };
+    auto held = [&](const Case &c, const QString &who) {
+        return count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = :v").arg(QLatin1String(c.table), QLatin1String(c.column)),
+                     {{QStringLiteral(":v"), stored(c, who)}});
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QVariantMap values {{QString::fromLatin1(c.column), stored(c, code)}};
+        for (const QString &pair : u(c.other).split(QLatin1Char(';')))
+            values.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+        insert(QString::fromLatin1(c.table), values);
+        grid.Clear(true);
+        setupGrid();
+
+        auto proposed = newStaffCode(db(), grid, QStringLiteral("301"));
+        ASSERT_TRUE(proposed.ok());
+        EXPECT_EQ(proposed.value(), QStringLiteral("3010002"));
+
+        addStaff(code, u("Người Thử"));
+        auto moved = ChuyenBoPhan(db(), grid, QStringLiteral("302"), {code});
+        ASSERT_TRUE(moved.ok()) << moved.error().message.toStdString();
+        EXPECT_EQ(held(c, code), 0);
+        EXPECT_EQ(held(c, QStringLiteral("3020001")), 1);
+
+        messages.clear();
+        auto deleted = XoaHoSoGV(db(), QStringLiteral("3020001"));
+        ASSERT_TRUE(deleted.ok()) << deleted.error().message.toStdString();
+        EXPECT_EQ(deleted.value(), c.refusesDelete ? DeleteResult::RefusedRecords : DeleteResult::Deleted);
+        EXPECT_EQ(held(c, QStringLiteral("3020001")), c.refusesDelete ? 1 : 0);
+        EXPECT_EQ(rows("udeHosoGV", "mahs", QStringLiteral("3020001")), c.refusesDelete ? 1 : 0);
+        if (c.refusesDelete)
+            EXPECT_EQ(messages.lastText(), u("Đã có chứng từ thu chi, nhập xuất cho hồ sơ: Người Thử. Nên không thể xoá được"));
+
+        run(QStringLiteral("DELETE FROM %1 WHERE %2 = :v").arg(QLatin1String(c.table), QLatin1String(c.column)),
+            {{QStringLiteral(":v"), stored(c, QStringLiteral("3020001"))}});
+        run(QStringLiteral("DELETE FROM udeHosoGV WHERE mahs = '3020001'"));
+    }
+}
+
+TEST_P(StaffTest, AsharedSettingThatMerelyLooksLikeACodeIsLeftAlone)
+{
+    // Keys of other people and shared keys keep their rows when a person moves or goes.
+    insert(QStringLiteral("udeConfig"), {{QStringLiteral("VarName"), QStringLiteral("3010002danhsachThang")}, {QStringLiteral("VarValue"), 1}});
+    insert(QStringLiteral("udeConfig"), {{QStringLiteral("VarName"), QStringLiteral("danhsachThang")}, {QStringLiteral("VarValue"), 1}});
+    addStaff(QStringLiteral("3010001"), u("Người Thử"));
+    setupGrid();
+    ASSERT_TRUE(ChuyenBoPhan(db(), grid, QStringLiteral("302"), {QStringLiteral("3010001")}).ok());
+    auto deleted = XoaHoSoGV(db(), QStringLiteral("3020001"));
+    ASSERT_TRUE(deleted.ok());
+    EXPECT_EQ(deleted.value(), DeleteResult::Deleted);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeConfig WHERE VarName IN ('3010002danhsachThang', 'danhsachThang')")), 2);
+}
+
+// ---- Rows deleted from the list, accounts
+
+TEST_P(StaffTest, RowsTheListDeletedAreLeftOutOfTheSave)
+{
+    setupGrid();
+    ASSERT_EQ(load(school::unitFinance), 2);
+    grid.setCellText(1, ColHoten, u("Đổi Tên"));
+    run(QStringLiteral("DELETE FROM udeHosoGV WHERE mahs = :c"), {{QStringLiteral(":c"), school::staffCashier}});
+    messages.clear();
+    auto out = SaveHoso(db(), grid, school::unitFinance, false, {school::staffCashier});
+    ASSERT_TRUE(out.ok());
+    EXPECT_EQ(out.value().saved, 1);
+    EXPECT_TRUE(out.value().unsavedRows.isEmpty());
+    EXPECT_FALSE(out.value().stopped);
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(rows("udeHosoGV", "mahs", school::staffCashier), 0);
+}
+
+TEST_P(StaffKindsTest, TheAccountIsStoredTrimmedAndMustBeNobodyElses)
+{
+    struct Case
+    {
+        const char *name;
+        const char *typed;
+        const char *stored;   // nullptr: refused with message
+        const char *message;
+    };
+    const Case cases[] = {
+        {"blanks around", "  thuquy ", "thuquy", nullptr},
+        {"a tab and a line break", "\tthuquy\n", "thuquy", nullptr},
+        {"empty", "   ", "", nullptr},
+        {"another person's in another case", "ThuNgan", nullptr, "Tài khoản 'ThuNgan' đã có người sử dụng"},
+        {"with blanks, another person's", " thungan ", nullptr, "Tài khoản 'thungan' đã có người sử dụng"},
+        {"a control character inside", "thu\x01quy", nullptr, nullptr},
+        {"longer than the column", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", nullptr,
+         "Thông tin <<account>> tại dòng: 1 dài quá 50 ký tự."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        run(QStringLiteral("UPDATE udeHosoGV SET account = 'cu' WHERE mahs = :c"), {{QStringLiteral(":c"), school::staffAdmin}});
+        grid.Clear(true);
+        setupGrid(true);
+        ASSERT_EQ(load(school::unitFinance), 2);
+        const int col = grid.ColumnIndex(QStringLiteral("account"));
+        ASSERT_GT(col, 0);
+        grid.setCellText(1, col, u(c.typed));
+        messages.clear();
+        const SaveOutcome out = save(school::unitFinance, true);
+        const QString account = text(QStringLiteral("SELECT account FROM udeHosoGV WHERE mahs = :c"),
+                                     {{QStringLiteral(":c"), school::staffAdmin}});
+        if (c.stored) {
+            EXPECT_FALSE(out.stopped);
+            EXPECT_EQ(account, u(c.stored));
+        } else {
+            EXPECT_TRUE(out.stopped);
+            EXPECT_EQ(account, QStringLiteral("cu"));
+            ASSERT_FALSE(shown().isEmpty());
+            if (c.message)
+                EXPECT_EQ(messages.lastText(), u(c.message));
+        }
+    }
+}
+
 // ---- Moving into a unit
 
 TEST_P(StaffTest, AMoveRenamesEveryTableInOneStep)
@@ -378,9 +522,12 @@ TEST_P(StaffTest, AMoveRenamesEveryTableInOneStep)
     const QStringList fresh {QStringLiteral("2010003"), QStringLiteral("2010004"), QStringLiteral("2010005")};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(fresh.at(i).toStdString());
-        for (const StaffCodeColumn &c : staffCodeColumns()) {
-            if (qstrcmp(c.table, "udeLop") == 0 || qstrcmp(c.table, "udeRights") == 0)
-                continue;
+        const StaffCodeColumn filled[] = {{"udeHosoGV", "mahs", OnDelete::Remove},
+                                          {"kvPhieuThuChi", "maKH", OnDelete::Refuse},
+                                          {"kvPhieuNhapXuat", "MaKh", OnDelete::Refuse},
+                                          {"kvCT_NhapXuat", "MaKh", OnDelete::Refuse},
+                                          {"kvLuongThang", "mahs", OnDelete::Refuse}};
+        for (const StaffCodeColumn &c : filled) {
             EXPECT_EQ(rows(c.table, c.column, movers.at(i)), 0) << c.table;
             EXPECT_EQ(rows(c.table, c.column, fresh.at(i)), 1) << c.table;
         }

@@ -544,3 +544,32 @@ TEST_P(RegisterTest, TickingTheDocumentsFlagStampsItsDateOnce)
 RECORDS_INSTANTIATE(RegisterTest);
 
 } // namespace
+
+TEST(BirthDateCell, DigitsAloneAreADateAndAnImpossibleDayIsRefused)
+{
+    struct Case
+    {
+        const char *typed;
+        const char *kept;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"15032006", "15/3/2006", true},
+        {"150306", "15/3/2006", true},
+        {"01022007", "01/02/2007", true},
+        {"5.1.06", "05/01/2006", true},
+        {"3/1999", "3/1999", true},
+        {"", "", true},
+        {"31022006", "", false},
+        {"15132006", "", false},
+        {"00012006", "", false},
+        {"13/2006", "", false},
+        {"1/2/abc", "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        bool ok = !c.ok;
+        EXPECT_EQ(records::hososv::birthDateCellText(QString::fromLatin1(c.typed), ok).toStdString(), c.kept);
+        EXPECT_EQ(ok, c.ok);
+    }
+}

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFrame>
 #include <QImage>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -27,6 +28,7 @@
 #include "shell/ui/mainbackground.h"
 #include "shell/ui/udeMain.h"
 #include "tests/fixtures/school.h"
+#include "tests/records/ui/inputs.h"
 #include "tests/shell/ui/shelltestenv.h"
 
 using namespace shell_ui_test;
@@ -348,6 +350,96 @@ TEST_P(StaffRegisterWindow, ClosingAsksAndLogs)
                                     {{QStringLiteral(":c"), school::staffAdmin}}).value().toString() == u("Tên Mới"),
                   c.saved);
     }
+}
+
+// ---- Through the keyboard and the mouse
+
+TEST_P(StaffRegisterWindow, ADeletedRowStaysOutOfSavesAndARefusedSaveKeepsTheWindowOpen)
+{
+    using namespace records_input;
+    Staff s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    const QString leaver = QStringLiteral("2010003");
+    ASSERT_TRUE(s.env.db().insert(QStringLiteral("udeHosoGV"), {{QStringLiteral("mahs"), leaver}, {QStringLiteral("HoTen"), u("Người Đi")},
+                                                                {QStringLiteral("stt"), 3}}).ok());
+    udeListHosoGV *w = s.open("ql_canbo", school::unitFinance, u("Phòng Tài vụ"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.main.get()));
+    grid::Sheet &g = w->grid();
+    const QString caption = w->windowTitle();
+    ASSERT_EQ(g.Rows(), 3);
+
+    // Nothing ticked: said once, nothing asked.
+    s.env.messages().clear();
+    ASSERT_TRUE(clickTool(*w, QStringLiteral("del")));
+    EXPECT_EQ(s.env.messages().shown().size(), 1);
+    EXPECT_EQ(s.env.messages().lastText(), u("Chưa chọn hồ sơ nào."));
+
+    clickRowTick(g, 3);
+    ASSERT_TRUE(g.RowChecked(3));
+    s.env.messages().answerNext(true);
+    ASSERT_TRUE(clickTool(*w, QStringLiteral("del")));
+    EXPECT_FALSE(g.RowVisible(3));
+    EXPECT_EQ(s.env.db().scalar(QStringLiteral("SELECT COUNT(*) FROM udeHosoGV WHERE mahs = :c"),
+                                {{QStringLiteral(":c"), leaver}}).value().toInt(), 0);
+
+    // A later save writes the rest and says nothing of the deleted row.
+    typeIntoCell(g, 1, hosogv::ColHoten, u("Quản Trị Mới"));
+    EXPECT_TRUE(w->changed());
+    s.env.messages().clear();
+    ASSERT_TRUE(clickTool(*w, QStringLiteral("save")));
+    EXPECT_TRUE(s.env.messages().shown().isEmpty()) << s.env.messages().lastText().toStdString();
+    EXPECT_FALSE(w->changed());
+    EXPECT_EQ(s.env.db().scalar(QStringLiteral("SELECT HoTen FROM udeHosoGV WHERE mahs = :c"),
+                                {{QStringLiteral(":c"), school::staffAdmin}}).value().toString(), u("Quản Trị Mới"));
+
+    // A new row with another unit's code is refused; closing with Yes keeps the window and the row.
+    ASSERT_TRUE(clickTool(*w, QStringLiteral("new")));
+    const int fresh = g.Rows();
+    typeIntoCell(g, fresh, hosogv::ColMa, QStringLiteral("1019999"));
+    typeIntoCell(g, fresh, hosogv::ColHoten, u("Người Mới"));
+    ASSERT_EQ(g.CellText(fresh, hosogv::ColMa), QStringLiteral("1019999"));
+    s.env.messages().clear();
+    s.env.messages().answerNext(true);
+    QTest::keyClick(w, Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(s.main->findChildren<udeListHosoGV *>().isEmpty());
+    EXPECT_EQ(s.env.messages().lastText(), u("Mã cán bộ chưa đúng tại dòng: ") + QString::number(fresh));
+    EXPECT_EQ(g.CellText(fresh, hosogv::ColHoten), u("Người Mới"));
+    EXPECT_EQ(s.env.logLines(caption + u(" -> Đóng cửa sổ -> Lưu thông tin")), 0);
+
+    // No closes it and says so.
+    s.env.messages().answerNext(false);
+    QTest::keyClick(w, Qt::Key_F4, Qt::ControlModifier);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(s.main->findChildren<udeListHosoGV *>().isEmpty());
+    EXPECT_EQ(s.env.logLines(caption + u(" -> Đóng cửa sổ -> Không lưu thông tin")), 1);
+}
+
+TEST_P(StaffRegisterWindow, TheAccountIsSavedTrimmed)
+{
+    using namespace records_input;
+    Staff s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    s.env.db().exec(QStringLiteral("INSERT INTO udeSysFields (STT, Tab, TenField, TenGoi, Kieu, Hidden, ViewList)"
+                                   " VALUES (9, 'udehosogv', 'account', :g, '202', 0, 1)"),
+                    {{QStringLiteral(":g"), u("Tài khoản")}});
+    udeListHosoGV *w = s.open("ql_canbo", school::unitFinance, u("Phòng Tài vụ"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.main.get()));
+    grid::Sheet &g = w->grid();
+    const int account = g.ColumnIndex(QStringLiteral("account"));
+    ASSERT_GT(account, 0);
+    typeIntoCell(g, 2, account, QStringLiteral("  thuquy  "));
+    s.env.messages().clear();
+    ASSERT_TRUE(clickTool(*w, QStringLiteral("save")));
+    EXPECT_TRUE(s.env.messages().shown().isEmpty());
+    EXPECT_EQ(s.env.db().scalar(QStringLiteral("SELECT account FROM udeHosoGV WHERE mahs = :c"),
+                                {{QStringLiteral(":c"), school::staffCashier}}).value().toString(), QStringLiteral("thuquy"));
+    typeIntoCell(g, 2, account, QStringLiteral("ADMIN"));
+    ASSERT_TRUE(clickTool(*w, QStringLiteral("save")));
+    EXPECT_EQ(s.env.messages().lastText(), u("Tài khoản 'ADMIN' đã có người sử dụng"));
+    EXPECT_TRUE(w->changed());
 }
 
 TEST_P(StaffRegisterWindow, ThePickerHandsTheChosenPersonOn)

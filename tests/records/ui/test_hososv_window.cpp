@@ -23,6 +23,7 @@
 #include "shell/commandregistry.h"
 #include "shell/ui/udeMain.h"
 #include "tests/fixtures/school.h"
+#include "tests/records/ui/inputs.h"
 #include "tests/shell/ui/shelltestenv.h"
 
 using namespace shell_ui_test;
@@ -563,6 +564,79 @@ TEST_P(StudentRegisterWindow, DeleteAndBasketActOnTickedRows)
     EXPECT_EQ(w->grid().Rows(), 4);
     EXPECT_EQ(w->grid().FindRow(duc), 0);
     EXPECT_NE(w->grid().FindRow(school::studentAnh), 0);
+}
+
+// ---- Through the keyboard and the mouse
+
+TEST_P(StudentRegisterWindow, ADateTypedWithoutSlashesIsReadAsDayMonthYear)
+{
+    using namespace records_input;
+    struct Case
+    {
+        const char *typed;
+        const char *shown;     // nullptr: refused, the cell keeps what it had
+    };
+    const Case cases[] = {
+        {"15032006", "15/03/2006"},
+        {"150306", "15/03/2006"},
+        {"1/2/2007", "01/02/2007"},
+        {"31022006", nullptr},
+        {"15132006", nullptr},
+    };
+    Register s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    udeListHosoSV *w = s.open(school::classRunning, u("Lớp"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.main.get()));
+    grid::Sheet &g = w->grid();
+    const int born = g.ColumnIndex(QStringLiteral("NgaySinh"));
+    ASSERT_GT(born, 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString before = g.CellText(2, born);
+        s.env.messages().clear();
+        typeIntoCell(g, 2, born, QString::fromLatin1(c.typed));
+        if (c.shown) {
+            EXPECT_EQ(g.CellText(2, born).toStdString(), c.shown);
+            EXPECT_TRUE(s.env.messages().shown().isEmpty());
+        } else {
+            EXPECT_EQ(g.CellText(2, born), before);
+            EXPECT_EQ(s.env.messages().shown().size(), 1);
+        }
+        pressKey(Qt::Key_Escape);
+    }
+    s.main->resize(3000, 800); // room for every tool's caption
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(clickTool(*w, QStringLiteral("save")));
+    EXPECT_EQ(s.text(QStringLiteral("SELECT NgaySinh FROM udeHosoSV WHERE MaHS = :m"), g.RowKey(2)).left(10).toStdString(),
+              "2007-02-01");
+}
+
+TEST_P(StudentRegisterWindow, DeleteWithNothingTickedSaysSoOnceAndATickedRowGoes)
+{
+    using namespace records_input;
+    Register s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    udeListHosoSV *w = s.open(school::classRunning, u("Lớp"));
+    ASSERT_NE(w, nullptr);
+    grid::Sheet &g = w->grid();
+    const QString duc = school::classRunning + QStringLiteral("03");
+    clickCell(g, 2, 3);
+    s.env.messages().clear();
+    ASSERT_TRUE(clickTool(*w, QStringLiteral("del")));
+    ASSERT_EQ(s.env.messages().shown().size(), 1);
+    EXPECT_EQ(s.env.messages().lastText(), u("Chưa chọn hồ sơ nào."));
+    EXPECT_EQ(g.Rows(), 5);
+
+    clickRowTick(g, g.FindRow(duc));
+    ASSERT_TRUE(g.RowChecked(g.FindRow(duc)));
+    s.env.messages().clear();
+    s.env.messages().answerNext(true);
+    ASSERT_TRUE(clickTool(*w, QStringLiteral("del")));
+    EXPECT_EQ(s.env.messages().shown().size(), 1);
+    EXPECT_EQ(s.env.messages().lastText(), u("Chắc chắn xóa những hồ sơ đang chọn?"));
+    EXPECT_EQ(g.Rows(), 4);
+    EXPECT_EQ(g.FindRow(duc), 0);
 }
 
 TEST_P(StudentRegisterWindow, AClassOfThirtyStudents)

@@ -15,6 +15,7 @@
 #include "shell/ui/orgtree.h"
 #include "shell/ui/udeMain.h"
 #include "tests/fixtures/school.h"
+#include "tests/records/ui/inputs.h"
 #include "tests/shell/ui/shelltestenv.h"
 
 using namespace shell_ui_test;
@@ -244,6 +245,33 @@ TEST_P(DiscountListWindow, SaveThenReload)
     EXPECT_TRUE(w->runCommand(QStringLiteral("clipselall")).ok());
     EXPECT_EQ(s.basket.size(), 5);
     EXPECT_FALSE(s.basket.contains(uutien::kTotalRowKey));
+}
+
+TEST_P(DiscountListWindow, ASaveWritesTheTermOnShowNotTheOneTheBoxWasTurnedTo)
+{
+    using namespace records_input;
+    DiscountList s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    ASSERT_TRUE(s.ok);
+    ASSERT_TRUE(s.discount(kBinh, 2, QStringLiteral("DO01")));
+    UdeListUuTien *w = s.open(1);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.main.get()));
+    grid::Sheet &g = w->grid();
+    clickCell(g, g.FindRow(school::studentAnh), g.ColumnIndex(QStringLiteral("DO04")));
+    ASSERT_EQ(g.CellText(g.FindRow(school::studentAnh), g.ColumnIndex(QStringLiteral("DO04"))), QStringLiteral("1"));
+
+    // The box turned to term 2 with the mouse and the keys, without "refresh".
+    QTest::mouseClick(&w->termBox(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+    pressKey(Qt::Key_Down);
+    pressKey(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([w] { return w->term() == 2; }));
+
+    ASSERT_TRUE(clickTool(*w, QStringLiteral("save")));
+    EXPECT_EQ(s.stored(school::studentAnh, 1), QStringLiteral("DO04"));
+    EXPECT_EQ(s.stored(school::studentAnh, 2), QStringLiteral("-"));
+    EXPECT_EQ(s.stored(kBinh, 2), QStringLiteral("DO01"));
 }
 
 TEST_P(DiscountListWindow, UpdateFromThePreviousTerm)

@@ -1,11 +1,13 @@
 #include <QApplication>
 #include <QCheckBox>
-#include <QLabel>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -224,6 +226,26 @@ TEST_P(RecordsWindowsTest, ClassListOfAMajor)
     for (QTreeWidgetItemIterator it(s.main->tree()); *it; ++it)
         stillThere = stillThere || (*it)->data(0, Qt::UserRole).toString() == QStringLiteral("lo1010125C11");
     EXPECT_FALSE(stillThere);
+}
+
+TEST_P(RecordsWindowsTest, XongClosesTheClassListWithItsFrame)
+{
+    Session s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    QMdiArea *area = s.main->findChild<QMdiArea *>();
+    ASSERT_NE(area, nullptr);
+    const qsizetype before = area->subWindowList().size();
+    ASSERT_TRUE(s.run(QStringLiteral("ql_loplist"), school::majorIT, u("Công nghệ thông tin")));
+    auto *form = s.child<records::udeListLop>();
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(area->subWindowList().size(), before + 1);
+    QPushButton *xong = form->findChild<QPushButton *>(QStringLiteral("Cmd%1").arg(records::udeListLop::Close));
+    ASSERT_NE(xong, nullptr);
+    EXPECT_EQ(xong->text(), u("&Xong"));
+    QTest::mouseClick(xong, Qt::LeftButton);
+    flushDeletes();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area->subWindowList().size() == before; }, 3000));
+    EXPECT_EQ(s.child<records::udeListLop>(), nullptr);
 }
 
 TEST_P(RecordsWindowsTest, FieldMetadataWindow)
