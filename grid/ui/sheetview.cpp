@@ -115,6 +115,8 @@ bool SheetView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *even
             && editor != focusBefore && editor != this && editor != viewport()) {
             QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), key->text());
             QCoreApplication::sendEvent(editor, &again);
+            // The key is the editor's: the view must not also search its rows for it (and move off the cell).
+            return true;
         }
         return false;
     }
