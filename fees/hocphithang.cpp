@@ -164,19 +164,9 @@ core::Result<bool> HocPhiThang::LoadHocPhiThang(const HPThangRequest &request, c
     if (!locked.ok())
         return locked.error();
 
-    // The month's notes in one read.
     core::Params nodeParams = month;
     core::bindCodeRange(nodeParams, u"node", request.node);
-    nodeParams.insert(QStringLiteral(":l"), hpThangNoteKey());
-    auto notes = m_db.query(QStringLiteral("SELECT MaHS, GhiChu FROM udeHocPhiThang WHERE Loai = :l AND Nam = :n"
-                                           " AND Thang = :t AND ")
-                                + core::codeRangeSql(m_db.dialect(), u"MaHS", u"node"),
-                            nodeParams);
-    if (!notes.ok())
-        return notes.error();
-    QHash<QString, QString> noteOf;
-    for (int i = 0; i < notes.value().size(); ++i)
-        noteOf.insert(notes.value().text(i, QStringLiteral("MaHS")), notes.value().text(i, QStringLiteral("GhiChu")));
+    const QString noteKey = hpThangNoteKey();
 
     auto students = loadNodeStudents(m_db, request.node, request.studentCode, request.condition,
                                      request.conditionParams);
@@ -199,8 +189,9 @@ core::Result<bool> HocPhiThang::LoadHocPhiThang(const HPThangRequest &request, c
         m_grid.setCaption(request.nodeName);
         m_grid.Clear();
 
-        // The month's charges of the whole node in one read (a read per class costs a round trip each), laid
-        // out per student (code in upper case) as one amount per fee column, found by one look-up per row.
+        // The month's charges and notes of the whole node in one read (a read per class costs a round trip
+        // each); the charges laid out per student (code in upper case) as one amount per fee column, found by one
+        // look-up per row.
         QHash<QString, int> feeColumnOf;   // fee column key (upper case) -> offset from firstFee
         const int feeCount = std::max(0, m_cols.lastFee - m_cols.firstFee + 1);
         for (int c = m_cols.firstFee; c <= m_cols.lastFee; ++c)
@@ -208,10 +199,11 @@ core::Result<bool> HocPhiThang::LoadHocPhiThang(const HPThangRequest &request, c
         QHash<QString, int> chargesOf;     // mahs (upper case) -> first slot of its amounts
         std::vector<double> amounts;
         std::vector<char> charged;
+        QHash<QString, QString> noteOf;
         {
-            auto rows = m_db.query(QStringLiteral("SELECT MaHS, Loai, SoTien FROM udeHocPhiThang WHERE ")
+            auto rows = m_db.query(QStringLiteral("SELECT MaHS, Loai, SoTien, GhiChu FROM udeHocPhiThang WHERE ")
                                        + core::codeRangeSql(m_db.dialect(), u"MaHS", u"node")
-                                       + QStringLiteral(" AND Nam = :n AND Thang = :t AND Loai <> :l"),
+                                       + QStringLiteral(" AND Nam = :n AND Thang = :t"),
                                    nodeParams);
             if (!rows.ok()) {
                 if (progress)
@@ -219,7 +211,12 @@ core::Result<bool> HocPhiThang::LoadHocPhiThang(const HPThangRequest &request, c
                 return rows.error();
             }
             for (const QVariantList &r : rows.value().rows()) {
-                const auto col = feeColumnOf.constFind(r.at(1).toString().toUpper());
+                const QString loai = r.at(1).toString();
+                if (loai == noteKey) {
+                    noteOf.insert(r.at(0).toString(), r.at(3).toString());
+                    continue;
+                }
+                const auto col = feeColumnOf.constFind(loai.toUpper());
                 if (col == feeColumnOf.constEnd())
                     continue;
                 auto slot = chargesOf.constFind(r.at(0).toString().toUpper());
