@@ -39,37 +39,11 @@ namespace {
 constexpr int Month = 10;
 constexpr int Year = 2024;
 
-struct School
-{
-    core::Database *db = nullptr;
-    QStringList majors;
-    int students = 0;
-    bool ok = false;
-};
+using School = benchbase::MajorsSchool;
 
 School &school(core::Engine engine)
 {
-    static std::map<core::Engine, School> all;
-    auto [it, fresh] = all.try_emplace(engine);
-    School &s = it->second;
-    if (!fresh)
-        return s;
-    demo::DemoOptions options;
-    options.students = qEnvironmentVariableIntValue("TAMIVO_BENCH_STUDENTS");
-    if (options.students <= 0)
-        options.students = 20000;
-    options.firstYear = Year;
-    s.students = options.students;
-    s.db = benchbase::demoSchool(engine, options);
-    if (!s.db)
-        return s;
-    auto majors = s.db->query(QStringLiteral("SELECT manganh FROM udeNganh ORDER BY manganh"));
-    if (!majors.ok())
-        return s;
-    for (const QVariantList &row : majors.value().rows())
-        s.majors << row.at(0).toString();
-    s.ok = true;
-    return s;
+    return benchbase::schoolWithMajors(engine, Year);
 }
 
 void BM_ChargeSheetEveryMajor(benchmark::State &state, core::Engine engine)

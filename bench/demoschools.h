@@ -3,6 +3,9 @@
 #include <map>
 #include <memory>
 
+#include <QStringList>
+#include <QtGlobal>
+
 #include "core/database.h"
 #include "tests/support/testdb.h"
 #include "tools/demoschool.h"
@@ -27,6 +30,41 @@ inline core::Database *demoSchool(core::Engine engine, const demo::DemoOptions &
             it->second = std::move(t);
     }
     return it->second ? &it->second->db() : nullptr;
+}
+
+// The demo school of the size TAMIVO_BENCH_STUDENTS gives (20 000 by default) from firstYear, with its majors'
+// codes in order; ok is false when it could not be made.
+struct MajorsSchool
+{
+    core::Database *db = nullptr;
+    QStringList majors;
+    int students = 0;
+    bool ok = false;
+};
+
+inline MajorsSchool &schoolWithMajors(core::Engine engine, int firstYear)
+{
+    static std::map<core::Engine, MajorsSchool> all;
+    auto [it, fresh] = all.try_emplace(engine);
+    MajorsSchool &s = it->second;
+    if (!fresh)
+        return s;
+    demo::DemoOptions options;
+    options.students = qEnvironmentVariableIntValue("TAMIVO_BENCH_STUDENTS");
+    if (options.students <= 0)
+        options.students = 20000;
+    options.firstYear = firstYear;
+    s.students = options.students;
+    s.db = demoSchool(engine, options);
+    if (!s.db)
+        return s;
+    auto majors = s.db->query(QStringLiteral("SELECT manganh FROM udeNganh ORDER BY manganh"));
+    if (!majors.ok())
+        return s;
+    for (const QVariantList &row : majors.value().rows())
+        s.majors << row.at(0).toString();
+    s.ok = true;
+    return s;
 }
 
 inline void releaseDemoSchools()

@@ -1,6 +1,8 @@
 #include "fees/hocphithang.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <QHash>
 
@@ -162,19 +164,9 @@ core::Result<bool> HocPhiThang::LoadHocPhiThang(const HPThangRequest &request, c
     if (!locked.ok())
         return locked.error();
 
-    // The month's notes in one read.
     core::Params nodeParams = month;
     core::bindCodeRange(nodeParams, u"node", request.node);
-    nodeParams.insert(QStringLiteral(":l"), hpThangNoteKey());
-    auto notes = m_db.query(QStringLiteral("SELECT MaHS, GhiChu FROM udeHocPhiThang WHERE Loai = :l AND Nam = :n"
-                                           " AND Thang = :t AND ")
-                                + core::codeRangeSql(m_db.dialect(), u"MaHS", u"node"),
-                            nodeParams);
-    if (!notes.ok())
-        return notes.error();
-    QHash<QString, QString> noteOf;
-    for (int i = 0; i < notes.value().size(); ++i)
-        noteOf.insert(notes.value().text(i, QStringLiteral("MaHS")), notes.value().text(i, QStringLiteral("GhiChu")));
+    const QString noteKey = hpThangNoteKey();
 
     auto students = loadNodeStudents(m_db, request.node, request.studentCode, request.condition,
                                      request.conditionParams);
@@ -197,26 +189,54 @@ core::Result<bool> HocPhiThang::LoadHocPhiThang(const HPThangRequest &request, c
         m_grid.setCaption(request.nodeName);
         m_grid.Clear();
 
-        // The month's charges of the whole node in one read (a read per class costs a round trip each).
-        QHash<QString, double> charges;   // mahs + loai (upper case) -> amount
+        // The month's charges and notes of the whole node in one read (a read per class costs a round trip
+        // each); the charges laid out per student (code in upper case) as one amount per fee column, found by one
+        // look-up per row.
+        QHash<QString, int> feeColumnOf;   // fee column key (upper case) -> offset from firstFee
+        const int feeCount = std::max(0, m_cols.lastFee - m_cols.firstFee + 1);
+        for (int c = m_cols.firstFee; c <= m_cols.lastFee; ++c)
+            feeColumnOf.insert(m_grid.ColumnKey(c).toUpper(), c - m_cols.firstFee);
+        QHash<QString, int> chargesOf;     // mahs (upper case) -> first slot of its amounts
+        std::vector<double> amounts;
+        std::vector<char> charged;
+        QHash<QString, QString> noteOf;
         {
-            auto rows = m_db.query(QStringLiteral("SELECT MaHS, Loai, SoTien FROM udeHocPhiThang WHERE ")
+            auto rows = m_db.query(QStringLiteral("SELECT MaHS, Loai, SoTien, GhiChu FROM udeHocPhiThang WHERE ")
                                        + core::codeRangeSql(m_db.dialect(), u"MaHS", u"node")
-                                       + QStringLiteral(" AND Nam = :n AND Thang = :t AND Loai <> :l"),
+                                       + QStringLiteral(" AND Nam = :n AND Thang = :t"),
                                    nodeParams);
             if (!rows.ok()) {
                 if (progress)
                     progress->progressEnd();
                 return rows.error();
             }
-            for (int i = 0; i < rows.value().size(); ++i)
-                charges.insert(rows.value().value(i, 0).toString().toUpper()
-                                   + rows.value().value(i, 1).toString().toUpper(),
-                               rows.value().value(i, 2).toDouble());
+            for (const QVariantList &r : rows.value().rows()) {
+                const QString loai = r.at(1).toString();
+                if (loai == noteKey) {
+                    noteOf.insert(r.at(0).toString(), r.at(3).toString());
+                    continue;
+                }
+                const auto col = feeColumnOf.constFind(loai.toUpper());
+                if (col == feeColumnOf.constEnd())
+                    continue;
+                auto slot = chargesOf.constFind(r.at(0).toString().toUpper());
+                if (slot == chargesOf.constEnd()) {
+                    slot = chargesOf.insert(r.at(0).toString().toUpper(), int(amounts.size()));
+                    amounts.resize(amounts.size() + size_t(feeCount), 0.0);
+                    charged.resize(amounts.size(), 0);
+                }
+                amounts[size_t(*slot + *col)] = r.at(2).toDouble();
+                charged[size_t(*slot + *col)] = 1;
+            }
         }
-        QStringList feeKeys;              // the fee columns' keys in upper case, once for every row
-        for (int c = m_cols.firstFee; c <= m_cols.lastFee; ++c)
-            feeKeys << m_grid.ColumnKey(c).toUpper();
+        // Amounts repeat (the rates of a month are few): each is formatted once.
+        QHash<double, QString> shown;
+        const auto shownOf = [&shown](double v) -> const QString & {
+            auto it = shown.constFind(v);
+            if (it == shown.constEnd())
+                it = shown.insert(v, core::generalNumber(v));
+            return *it;
+        };
         int step = 0;
         for (const NodeStudent &st : students.value()) {
             if (progress)
@@ -230,15 +250,16 @@ core::Result<bool> HocPhiThang::LoadHocPhiThang(const HPThangRequest &request, c
             m_grid.setCellText(row, m_cols.noitru, flag(st.noitru));
             m_grid.setCellText(row, m_cols.thueXe, flag(st.thuexe));
             double total = 0;
-            const QString code = st.mahs.toUpper();
-            for (int c = m_cols.firstFee; c <= m_cols.lastFee; ++c) {
-                const auto found = charges.constFind(code + feeKeys.at(c - m_cols.firstFee));
-                if (found == charges.constEnd())
-                    continue;
-                m_grid.setCellText(row, c, core::generalNumber(found.value()));
-                total += found.value();
+            if (const auto slot = chargesOf.constFind(st.mahs.toUpper()); slot != chargesOf.constEnd()) {
+                for (int f = 0; f < feeCount; ++f) {
+                    const size_t at = size_t(*slot + f);
+                    if (!charged[at])
+                        continue;
+                    m_grid.setCellText(row, m_cols.firstFee + f, shownOf(amounts[at]));
+                    total += amounts[at];
+                }
             }
-            m_grid.setCellText(row, m_cols.total, core::generalNumber(total));
+            m_grid.setCellText(row, m_cols.total, shownOf(total));
             m_grid.setCellFont(row, m_cols.total, bold);
             if (const auto note = noteOf.constFind(st.mahs); note != noteOf.constEnd())
                 m_grid.setCellText(row, m_cols.note, note.value());
