@@ -34,34 +34,10 @@ QString u(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-// Picks the combo's first row holding text as a hand does: F4 opens the pop-up, the pointer moves onto the row
-// and clicks it. (A pop-up opened by a click ignores a release near that click for a double-click time: a
-// hand is slower than that, a test is not.)
+// Picks the combo's first row holding text through its pop-up, as a hand does.
 bool pick(QComboBox *combo, const QString &text)
 {
-    if (!combo)
-        return false;
-    const QAbstractItemModel *model = combo->model();
-    int row = -1;
-    for (int r = 0; r < model->rowCount(combo->rootModelIndex()) && row < 0; ++r)
-        for (int c = 0; c < model->columnCount(combo->rootModelIndex()) && row < 0; ++c)
-            if (model->index(r, c, combo->rootModelIndex()).data().toString().contains(text))
-                row = r;
-    if (row < 0)
-        return false;
-    QTest::keyClick(combo, Qt::Key_F4);
-    if (!waitFor([combo] { return combo->view() && combo->view()->isVisible(); }, 2000))
-        return false;
-    QAbstractItemView *view = combo->view();
-    const QModelIndex index = view->model()->index(row, combo->modelColumn(), combo->rootModelIndex());
-    view->scrollTo(index);
-    settle();
-    const QPoint at = view->visualRect(index).center();
-    QTest::mouseMove(view->viewport(), at);
-    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    settle();
-    return waitFor([view] { return !view->isVisible(); }, 1000) && combo->currentIndex() == row;
+    return pickComboText(combo, text) && !::testing::Test::HasFatalFailure();
 }
 
 class Accountant : public JourneyTest

@@ -118,31 +118,10 @@ protected:
         pick(list, item);
     }
 
-    // The first row of the combo's pop-up showing the text: the arrow clicked, the mouse moved onto the row and
-    // clicked there. (A release that follows the opening press too closely is taken by Qt as the end of that
-    // press, so the hand moves first.)
+    // The first row of the combo's pop-up showing the text, picked with the mouse.
     void pick(QComboBox *combo, const QString &text)
     {
-        ASSERT_NE(combo, nullptr);
-        int row = -1;
-        for (int r = 0; r < combo->count() && row < 0; ++r)
-            for (int c = 0; c < combo->model()->columnCount(); ++c)
-                if (combo->model()->index(r, c).data().toString().contains(text))
-                    row = r;
-        ASSERT_GE(row, 0) << "no row " << text.toStdString();
-        QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, QPoint(combo->width() - 6, combo->height() / 2));
-        ASSERT_TRUE(waitFor([combo] { return combo->view() && combo->view()->isVisible(); }, 2000)) << "pop-up did not open";
-        QAbstractItemView *view = combo->view();
-        const QModelIndex index = view->model()->index(row, combo->modelColumn());
-        view->scrollTo(index);
-        settle();
-        const QPoint at = view->visualRect(index).center();
-        QTest::mouseMove(view->viewport(), at);
-        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        settle();
-        EXPECT_TRUE(waitFor([view] { return !view->isVisible(); }, 2000)) << "pop-up stayed open";
-        EXPECT_EQ(combo->currentIndex(), row) << text.toStdString();
+        ASSERT_TRUE(pickComboText(combo, text)) << "no row " << text.toStdString();
     }
 
     // Clears the box by keys and types the text key by key, each key carrying its character as a keyboard's
