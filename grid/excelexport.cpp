@@ -1,6 +1,7 @@
 #include "grid/excelexport.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include <QDateTime>
@@ -48,6 +49,30 @@ bool isNumberColumn(const SheetModel &g, int col)
 {
     const int type = g.ColumnType(col);
     return type == EditNumber || type == ReadOnlyNumber;
+}
+
+// The value of a number cell's text, none when the text is not wholly a number. Plain integers (an optional
+// minus and up to 15 digits, exact in a double) are read here; other texts go through the general reading.
+std::optional<double> numberOf(const QString &text)
+{
+    const qsizetype n = text.size();
+    const bool minus = n > 0 && text.at(0) == QLatin1Char('-');
+    const qsizetype from = minus ? 1 : 0;
+    if (n > from && n - from <= 15) {
+        qint64 v = 0;
+        qsizetype i = from;
+        for (; i < n; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                break;
+            v = v * 10 + (c - u'0');
+        }
+        if (i == n)
+            return minus ? -double(v) : double(v);
+    }
+    if (!core::isNumberText(text))
+        return std::nullopt;
+    return core::numberValue(text);
 }
 
 // A text written as it stands into a merged range.
@@ -377,8 +402,9 @@ void writeRows(const SheetModel &g, const ExcelExportSettings &settings, const L
                 if (!given.isEmpty())
                     sheet.setText(row, j, given);
             } else if (!text.isEmpty()) {
-                if (kind == Kind::Number && core::isNumberText(text))
-                    sheet.setNumber(row, j, g.CellValue(k, col));
+                const std::optional<double> number = kind == Kind::Number ? numberOf(text) : std::nullopt;
+                if (number)
+                    sheet.setNumber(row, j, *number);
                 else
                     sheet.setText(row, j, text);
             }

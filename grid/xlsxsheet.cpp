@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
@@ -48,6 +50,9 @@ XlsCell &XlsSheet::cell(int row, int col)
     }
     if (at == m_rows.end())
         at = m_rows.try_emplace(row).first;
+    // A new row is mostly as wide as the one before it: room for that many cells is made at once.
+    if (at->second.empty() && at != m_rows.begin())
+        at->second.reserve(std::max(size_t(col), std::prev(at)->second.size()));
     m_last.at = at;
     m_last.valid = true;
     Row &cells = at->second;
@@ -189,16 +194,18 @@ class FormatCache
 public:
     explicit FormatCache(lxw_workbook *book) : m_book(book) { }
 
-    lxw_format *get(const XlsStyle &style)
+    lxw_format *get(const XlsStyle &style) { return get(style, m_lastFound); }
+
+    // hint: the format found last for cells like this one (a column's), compared first and then updated.
+    lxw_format *get(const XlsStyle &style, size_t &hint)
     {
-        // Neighbouring cells mostly share a style: the one found last is compared first.
-        if (m_lastFound < m_formats.size() && m_formats[m_lastFound].first == style)
-            return m_formats[m_lastFound].second;
+        if (hint < m_formats.size() && m_formats[hint].first == style)
+            return m_formats[hint].second;
         if (style == XlsStyle {})
             return nullptr;
         for (size_t i = 0; i < m_formats.size(); ++i) {
             if (m_formats[i].first == style) {
-                m_lastFound = i;
+                hint = i;
                 return m_formats[i].second;
             }
         }
@@ -230,7 +237,7 @@ public:
         }
         if (style.rotation && *style.rotation != 0)
             format_set_rotation(f, static_cast<int16_t>(*style.rotation));
-        m_lastFound = m_formats.size();
+        hint = m_formats.size();
         m_formats.emplace_back(style, f);
         return f;
     }
@@ -238,7 +245,24 @@ public:
 private:
     lxw_workbook *m_book;
     std::vector<std::pair<XlsStyle, lxw_format *>> m_formats;
-    size_t m_lastFound = 0;
+    size_t m_lastFound = size_t(-1);
+};
+
+// Writes texts as the library takes them, UTF-8 and NUL-ended, through one buffer reused cell after cell.
+class Utf8Texts
+{
+public:
+    const char *operator()(const QString &text)
+    {
+        m_buffer.resize(size_t(m_encoder.requiredSpace(text.size())) + 1);
+        char *end = m_encoder.appendToBuffer(m_buffer.data(), text);
+        *end = '\0';
+        return m_buffer.data();
+    }
+
+private:
+    QStringEncoder m_encoder {QStringEncoder::Utf8};
+    std::vector<char> m_buffer;
 };
 
 core::Error lxwError(lxw_error error, const QString &where)
@@ -286,17 +310,22 @@ core::Status XlsSheet::save(const QString &path) const
                                     height > 0 ? nullptr : &hidden));
     }
 
-    auto writeCell = [&](int row, int col, const XlsCell &c) {
-        lxw_format *f = formats.get(c.style);
+    Utf8Texts utf8;
+    auto writeCell = [&](int row, int col, const XlsCell &c, lxw_format *f) {
         const auto r = lxw_row_t(row - 1);
         const auto k = lxw_col_t(col - 1);
         if (c.number)
             check(worksheet_write_number(ws, r, k, *c.number, f));
         else if (!c.text.isEmpty())
-            check(worksheet_write_string(ws, r, k, c.text.toUtf8().constData(), f));
+            check(worksheet_write_string(ws, r, k, utf8(c.text), f));
         else if (f)
             check(worksheet_write_blank(ws, r, k, f));
     };
+    // The rows any merge reaches; a cell of another row is never merged away.
+    std::set<int> mergedRows;
+    for (const XlsRange &m : m_merges)
+        for (int row = m.row1; row <= m.row2; ++row)
+            mergedRows.insert(row);
     auto mergedAway = [this](int row, int col) {
         return std::any_of(m_merges.begin(), m_merges.end(), [&](const XlsRange &m) {
             return m.contains(row, col) && !(row == m.row1 && col == m.col1);
@@ -307,15 +336,21 @@ core::Status XlsSheet::save(const QString &path) const
         check(worksheet_merge_range(ws, lxw_row_t(m.row1 - 1), lxw_col_t(m.col1 - 1), lxw_row_t(m.row2 - 1),
                                     lxw_col_t(m.col2 - 1), "", first ? formats.get(first->style) : nullptr));
     }
+    // Cells of a column mostly share a format: each column's last one is compared first.
+    std::vector<size_t> columnHints;
     for (const auto &[row, cells] : m_rows) {
+        const bool merged = mergedRows.count(row) > 0;
+        if (columnHints.size() < cells.size())
+            columnHints.resize(cells.size(), size_t(-1));
         for (size_t i = 0; i < cells.size(); ++i) {
             if (!cells[i])
                 continue;
             const int col = int(i) + 1;
             const XlsCell &c = *cells[i];
-            if (!mergedAway(row, col))
-                writeCell(row, col, c);
-            else if (lxw_format *f = formats.get(c.style))
+            lxw_format *f = formats.get(c.style, columnHints[i]);
+            if (!merged || !mergedAway(row, col))
+                writeCell(row, col, c, f);
+            else if (f)
                 check(worksheet_write_blank(ws, lxw_row_t(row - 1), lxw_col_t(col - 1), f));
         }
     }

@@ -158,6 +158,52 @@ TEST(ExcelExport, CellsAsTextNumbersNamesAndHiddenParts)
     EXPECT_EQ(wb.cell(s("A10")) == nullptr || wb.text(s("A10")).isEmpty(), true);
 }
 
+// A number column's texts: whole numbers are written as numbers with their value, anything else as the text.
+TEST(ExcelExport, NumberColumnTexts)
+{
+    struct Case
+    {
+        const char *text;
+        const char *written;  // the number as the file has it; null: written as the text
+    } cases[] = {
+        {"1500000", "1500000"},
+        {"007", "7"},
+        {"-25", "-25"},
+        {"-0", "-0"},
+        {"123456789012345", "123456789012345"},
+        {"1234567890123456", "1234567890123456"},
+        {"-999999999999999", "-999999999999999"},
+        {" 12 ", "12"},
+        {"+5", "5"},
+        {"-7.25", "-7.25"},
+        {"1e3", "1000"},
+        {"1,5", nullptr},
+        {"1.5.", nullptr},
+        {"-", nullptr},
+        {"12a", nullptr},
+        {"٣", nullptr},
+    };
+    grid::SheetModel g;
+    g.AddColumn(s("SOTIEN"), s("Số tiền"));
+    g.setColumnType(1, grid::EditNumber);
+    for (const Case &c : cases)
+        grid_testing::addRow(g, {c.text});
+    QTemporaryDir dir;
+    const auto wb = exportAndRead(g, defaults(), dir.filePath(s("n.xlsx")));
+    int row = 8;  // the first row under the captions
+    for (const Case &c : cases) {
+        const xlsxtest::Cell *cell = wb.cell(QStringLiteral("A%1").arg(row++));
+        ASSERT_NE(cell, nullptr) << c.text;
+        if (c.written) {
+            EXPECT_EQ(cell->type, QString()) << c.text;
+            EXPECT_EQ(cell->text, s(c.written)) << c.text;
+        } else {
+            EXPECT_EQ(cell->type, s("s")) << c.text;
+            EXPECT_EQ(cell->text, s(c.text)) << c.text;
+        }
+    }
+}
+
 TEST(ExcelExport, ColourPrecedenceAndFrame)
 {
     QTemporaryDir dir;
