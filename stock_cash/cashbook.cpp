@@ -13,6 +13,12 @@ bool singleForm(const QString &hinhThuc)
     return !hinhThuc.isEmpty() && hinhThuc != QLatin1String("0");
 }
 
+// A column's text as QueryResult::text gives it: null reads as a null text.
+QString textOf(const QVariant &value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
 struct Dated
 {
     QDate date;
@@ -35,34 +41,43 @@ core::Result<QList<Dated>> readTuition(core::Database &db, const Period &period,
                              params);
     if (!receipts.ok())
         return receipts.error();
-    // Every line of an item counts: a receipt paying an item for two months shows both months' money.
+    // Every line of an item counts: a receipt paying an item for two months shows both months' money. The lines
+    // are summed here, which spares the engine a grouping sort.
     QHash<qint64, QHash<QString, double>> lines;
     if (withFeeBreakdown) {
-        auto summed = db.query(QStringLiteral("SELECT c.IDphieu, c.khoan, SUM(c.sotien) AS tien FROM udeChitietHP c"
-                                              " JOIN udeHocPhi h ON h.ID = c.IDphieu WHERE ")
-                                   + inside.sql + form + QStringLiteral(" GROUP BY c.IDphieu, c.khoan"),
-                               params);
-        if (!summed.ok())
-            return summed.error();
-        const core::QueryResult &s = summed.value();
-        for (int i = 0; i < s.size(); ++i)
-            lines[s.value(i, QStringLiteral("IDphieu")).toLongLong()][s.text(i, QStringLiteral("khoan"))] +=
-                s.value(i, QStringLiteral("tien")).toDouble();
+        auto read = db.query(QStringLiteral("SELECT c.IDphieu, c.khoan, c.sotien FROM udeChitietHP c"
+                                            " JOIN udeHocPhi h ON h.ID = c.IDphieu WHERE ")
+                                 + inside.sql + form,
+                             params);
+        if (!read.ok())
+            return read.error();
+        const core::QueryResult &s = read.value();
+        const int receipt = s.columnIndex(QStringLiteral("IDphieu"));
+        const int item = s.columnIndex(QStringLiteral("khoan"));
+        const int money = s.columnIndex(QStringLiteral("sotien"));
+        for (const QVariantList &line : s.rows())
+            lines[line.at(receipt).toLongLong()][textOf(line.at(item))] += line.at(money).toDouble();
     }
     const core::QueryResult &r = receipts.value();
+    const int id = r.columnIndex(QStringLiteral("ID"));
+    const int date = r.columnIndex(QStringLiteral("ngayCT"));
+    const int soct = r.columnIndex(QStringLiteral("soct"));
+    const int amount = r.columnIndex(QStringLiteral("SoTien"));
+    const int name = r.columnIndex(QStringLiteral("HoTen"));
+    const QString kind = QStringLiteral("Thu học phí");
     QList<Dated> out;
     out.reserve(r.size());
-    for (int i = 0; i < r.size(); ++i) {
+    for (const QVariantList &row : r.rows()) {
         Dated d;
-        d.date = dateOf(r.value(i, QStringLiteral("ngayCT")));
-        d.entry.id = r.value(i, QStringLiteral("ID")).toLongLong();
+        d.date = dateOf(row.at(date));
+        d.entry.id = row.at(id).toLongLong();
         d.entry.group = CashGroup::Tuition;
-        d.entry.soct = r.text(i, QStringLiteral("soct"));
-        d.entry.kindText = QStringLiteral("Thu học phí");
-        d.entry.description = r.text(i, QStringLiteral("HoTen"));
-        d.entry.amount = r.value(i, QStringLiteral("SoTien")).toDouble();
+        d.entry.soct = textOf(row.at(soct));
+        d.entry.kindText = kind;
+        d.entry.description = textOf(row.at(name));
+        d.entry.amount = row.at(amount).toDouble();
         d.entry.feeAmounts = lines.value(d.entry.id);
-        out << d;
+        out << std::move(d);
     }
     return out;
 }
@@ -82,25 +97,36 @@ core::Result<QList<Dated>> readVouchers(core::Database &db, const Period &period
     if (!vouchers.ok())
         return vouchers.error();
     const core::QueryResult &r = vouchers.value();
+    const int id = r.columnIndex(QStringLiteral("ID"));
+    const int date = r.columnIndex(QStringLiteral("ngayCT"));
+    const int soct = r.columnIndex(QStringLiteral("soct"));
+    const int person = r.columnIndex(QStringLiteral("maKH"));
+    const int noteColumn = r.columnIndex(QStringLiteral("diengiai"));
+    const int amount = r.columnIndex(QStringLiteral("SoTien"));
+    const int thu = r.columnIndex(QStringLiteral("Thu"));
+    const int stock = r.columnIndex(QStringLiteral("idNX"));
+    const int item = r.columnIndex(QStringLiteral("tenkhoan"));
+    const int studentName = r.columnIndex(QStringLiteral("tensv"));
+    const int staffName = r.columnIndex(QStringLiteral("tengv"));
     QList<Dated> out;
     out.reserve(r.size());
-    for (int i = 0; i < r.size(); ++i) {
+    for (const QVariantList &row : r.rows()) {
         Dated d;
-        d.date = dateOf(r.value(i, QStringLiteral("ngayCT")));
-        const bool receipt = r.value(i, QStringLiteral("Thu")).toInt() == 1;
-        const bool linked = r.value(i, QStringLiteral("idNX")).toLongLong() > 0;
-        d.entry.id = r.value(i, QStringLiteral("ID")).toLongLong();
+        d.date = dateOf(row.at(date));
+        const bool receipt = row.at(thu).toInt() == 1;
+        const bool linked = row.at(stock).toLongLong() > 0;
+        d.entry.id = row.at(id).toLongLong();
         d.entry.group = linked ? (receipt ? CashGroup::GoodsSold : CashGroup::GoodsPaid)
                                : (receipt ? CashGroup::InternalIn : CashGroup::InternalOut);
-        d.entry.soct = r.text(i, QStringLiteral("soct"));
-        d.entry.kindText = r.text(i, QStringLiteral("tenkhoan"));
-        const bool student = r.text(i, QStringLiteral("maKH")).size() == 12;
-        d.entry.description = r.text(i, student ? QStringLiteral("tensv") : QStringLiteral("tengv"));
-        const QString note = r.text(i, QStringLiteral("diengiai"));
+        d.entry.soct = textOf(row.at(soct));
+        d.entry.kindText = textOf(row.at(item));
+        const bool student = textOf(row.at(person)).size() == 12;
+        d.entry.description = textOf(row.at(student ? studentName : staffName));
+        const QString note = textOf(row.at(noteColumn));
         if (!note.isEmpty())
             d.entry.description += QStringLiteral("; - ") + note;
-        d.entry.amount = r.value(i, QStringLiteral("SoTien")).toDouble();
-        out << d;
+        d.entry.amount = row.at(amount).toDouble();
+        out << std::move(d);
     }
     return out;
 }
@@ -161,7 +187,8 @@ core::Result<CashBook> LoadSoQuy(core::Database &db, const Period &period, const
     if (!vouchers.ok())
         return vouchers.error();
 
-    QList<Dated> all = tuition.value() + vouchers.value();
+    QList<Dated> all = std::move(tuition.value());
+    all.append(std::move(vouchers.value()));
     std::stable_sort(all.begin(), all.end(), [](const Dated &a, const Dated &b) {
         if (a.date != b.date)
             return a.date < b.date;
@@ -178,15 +205,15 @@ core::Result<CashBook> LoadSoQuy(core::Database &db, const Period &period, const
         while (next < all.size() && all[next].date < day)
             ++next;  // undated rows cannot occur inside the range; skip anything before it
         for (; next < all.size() && all[next].date == day; ++next) {
-            CashBookEntry entry = all[next].entry;
+            CashBookEntry &entry = all[next].entry;
             balance += isInflow(entry.group) ? entry.amount : -entry.amount;
             entry.balance = balance;
             book.totals[int(entry.group)] += entry.amount;
             for (auto it = entry.feeAmounts.cbegin(); it != entry.feeAmounts.cend(); ++it)
                 book.feeTotals[it.key()] += it.value();
-            row.entries << entry;
+            row.entries << std::move(entry);
         }
-        book.days << row;
+        book.days << std::move(row);
     }
     book.closing = balance;
     return book;
