@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -40,9 +41,11 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
-            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
-                m_milliseconds[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
+                const double ms = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
+                m_milliseconds[run.benchmark_name()] = ms;
+                m_milliseconds[plainName(run.benchmark_name())] = ms;
+            }
         }
         benchmark::ConsoleReporter::ReportRuns(runs);
     }
@@ -74,6 +77,22 @@ public:
     }
 
 private:
+    // The name without the run options the library appends ("/iterations:2", "/min_time:2.000"), so a pair
+    // names its benchmarks as they were registered.
+    static std::string plainName(const std::string &name)
+    {
+        std::string out;
+        size_t start = 0;
+        while (start <= name.size()) {
+            const size_t end = std::min(name.find('/', start), name.size());
+            const std::string part = name.substr(start, end - start);
+            if (part.rfind("iterations:", 0) != 0 && part.rfind("min_time:", 0) != 0 && part.rfind("repeats:", 0) != 0)
+                out += (out.empty() ? "" : "/") + part;
+            start = end + 1;
+        }
+        return out;
+    }
+
     std::map<std::string, double> m_milliseconds;
 };
 

@@ -26,12 +26,14 @@ core::Result<QList<BhytRow>> LoadBHYT(core::Database &db, const QDate &from, con
                        + core::codeRangeSql(db.dialect(), u"udeChitietHP.MaHS", u"unit") + QLatin1Char(' ');
         core::bindCodeRange(params, u"unit", unitCode);
     }
+    // The class name comes with the line: a look-up per class costs a round trip each on a server.
     auto rows = db.query(
         QStringLiteral("SELECT udeChitietHP.NgayCT, udeChitietHP.Khoan, udeChitietHP.MaHS, udeHoSoSV.masv, "
                        "udeHoSoSV.Hoten, udeHoSoSV.Ngaysinh, udeHoSoSV.Gioitinh, udeHoSoSV.DiaChi, udeHoSoSV.CMND, "
-                       "udeChitietHP.BenhVien, udeTieuthuc.Ten "
+                       "udeChitietHP.BenhVien, udeTieuthuc.Ten, udeLop.TenLop "
                        "FROM udeChitietHP INNER JOIN udeHoSoSV ON udeChitietHP.MaHS = udeHoSoSV.MaHS "
                        "LEFT OUTER JOIN udeTieuthuc ON udeChitietHP.BenhVien = udeTieuthuc.Ma "
+                       "LEFT OUTER JOIN udeLop ON udeLop.malop = substr(udeChitietHP.MaHS, 1, 10) "
                        "WHERE udeChitietHP.NgayCT >= :from AND udeChitietHP.NgayCT <= :to ")
             + unitPart
             + QStringLiteral("AND udeChitietHP.Khoan IN (SELECT ma FROM v_tieuthuc) ORDER BY udeHoSoSV.tenViet")
@@ -41,36 +43,31 @@ core::Result<QList<BhytRow>> LoadBHYT(core::Database &db, const QDate &from, con
         return rows.error();
     core::Lookups lookups(db);
     const bool number = lookups.showStudentNumber();
-    QHash<QString, QString> classNames;
     QHash<QString, QString> itemNames;
     QList<BhytRow> out;
     const core::QueryResult &r = rows.value();
+    enum Col { NgayCT, Khoan, MaHS, Masv, Hoten, Ngaysinh, Gioitinh, DiaChi, CMND, BenhVien, TenBV, TenLop };
+    out.reserve(r.size());
     for (int i = 0; i < r.size(); ++i) {
         BhytRow row;
-        row.mahs = r.text(i, QStringLiteral("MaHS"));
-        row.shownCode = number ? r.text(i, QStringLiteral("masv")) : row.mahs;
-        const QString cls = row.mahs.left(10);
-        auto name = classNames.constFind(cls);
-        if (name == classNames.constEnd()) {
-            core::ClassDetails details;
-            name = classNames.insert(cls, lookups.GetThongTinLop(cls, details));
-        }
-        row.lop = *name;
-        row.hoten = r.text(i, QStringLiteral("Hoten"));
-        row.ngayCT = core::dateCellText(r.value(i, QStringLiteral("NgayCT")));
-        const QString item = r.text(i, QStringLiteral("Khoan"));
+        row.mahs = r.value(i, MaHS).toString();
+        row.shownCode = number ? r.value(i, Masv).toString() : row.mahs;
+        row.lop = r.value(i, TenLop).toString();
+        row.hoten = r.value(i, Hoten).toString();
+        row.ngayCT = core::dateCellText(r.value(i, NgayCT));
+        const QString item = r.value(i, Khoan).toString();
         auto itemName = itemNames.constFind(item);
         if (itemName == itemNames.constEnd())
             itemName = itemNames.insert(item, lookups.GetTenTieuThuc(item));
         row.lydothu = *itemName;
-        row.ngaysinh = core::dateCellText(r.value(i, QStringLiteral("Ngaysinh")));
-        const QVariant sex = r.value(i, QStringLiteral("Gioitinh"));
+        row.ngaysinh = core::dateCellText(r.value(i, Ngaysinh));
+        const QVariant sex = r.value(i, Gioitinh);
         row.nu = sex.isNull() || sex.toInt() == 0 ? QStringLiteral("x") : QString();
-        row.diaChi = r.text(i, QStringLiteral("DiaChi"));
-        row.benhvien = r.text(i, QStringLiteral("BenhVien")).mid(2);
-        row.tenBenhVien = r.text(i, QStringLiteral("Ten"));
-        row.cmnd = r.text(i, QStringLiteral("CMND"));
-        out.append(row);
+        row.diaChi = r.value(i, DiaChi).toString();
+        row.benhvien = r.value(i, BenhVien).toString().mid(2);
+        row.tenBenhVien = r.value(i, TenBV).toString();
+        row.cmnd = r.value(i, CMND).toString();
+        out.append(std::move(row));
     }
     return out;
 }

@@ -97,6 +97,10 @@ NumberCheck KtrasoCT(const BookRange &range, qint64 so)
         check.info = QStringLiteral("Chưa có số chứng từ.");
         return check;
     }
+    if (so > kLastDocumentNumber) {
+        check.info = QStringLiteral("Số chứng từ không hợp lệ: ") + QString::number(so);
+        return check;
+    }
     if (!range.tested()) {
         check.ok = true;
         return check;

@@ -39,6 +39,9 @@ core::Result<NumberProposal> GetsoCTuMax(core::Database &db, const BookRange &ra
 // their books by the same rule.
 NumberProposal proposeNumber(const BookRange &range, qint64 highest, qint64 currentBox);
 
+// The highest number a receipt or voucher can carry: the number columns are 32-bit on the server.
+inline constexpr qint64 kLastDocumentNumber = 2147483647;
+
 // KtrasoCT: tests a number against the range; info holds the refusal's text.
 struct NumberCheck
 {

@@ -26,12 +26,12 @@ QString kindSuffix(int kind)
     return QString::number(kind);
 }
 
-// The number box holds a positive whole number and nothing else.
+// The number box holds a positive whole number the number column can store, and nothing else.
 bool isVoucherNumber(const QString &text, qint64 &number)
 {
     bool ok = false;
     number = text.trimmed().toLongLong(&ok);
-    return ok && number > 0;
+    return ok && number > 0 && number <= fees::kLastDocumentNumber;
 }
 
 } // namespace

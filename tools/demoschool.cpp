@@ -84,6 +84,7 @@ core::Status writeCatalogue(core::Database &db)
         {"TO05", "Phí gửi xe ngoại trú", "2", kParkingFee, 0, ""},
         {"TO06", "Phí nội trú", "1", kBoardingFee, 0, ""},
         {"TO07", "Phí quản lý xe đưa đón", "5", kBusCareFee, 0, ""},
+        {"TO08", "Bảo hiểm y tế học sinh", "", kInsuranceFee, 0, ""},
         {"TOAN", "Định nghĩa tiền ăn tính theo ngày", "", kDailyMealRate, 0, ""},
         {"TX", "Xe đưa đón", "", 0, 0, ""},
         {"TX01", "Xe tuyến 1", "", 280000, 0, ""},

@@ -40,6 +40,8 @@ QList<Charge> chargesOf(const School &school, const Student &s, int n)
         out.append({kBusCare, kBusCareFee});
         out.append({kBus, kBusRoutePrice[s.busRoute - 1]});
     }
+    if (n == 0)
+        out.append({kInsurance, kInsuranceFee});
     // The newest cohort's uniforms of September are charged in October.
     if (n == 1 && s.cohort == school.options.firstYear)
         out.append({kUniform, 2 * kShirtPrice + kTrousersPrice});
@@ -60,6 +62,11 @@ core::Status writeLevels(core::Database &db, const School &school, DemoSummary &
                                           {kDailyMeal, kDailyMealRate}};
             for (const Charge &level : levels) {
                 core::Status st = rows.add({major, 0, year, month, level.item, level.amount});
+                if (!st.ok())
+                    return st;
+            }
+            if (n == 0) {
+                core::Status st = rows.add({major, 0, year, month, kInsurance, kInsuranceFee});
                 if (!st.ok())
                     return st;
             }
@@ -181,7 +188,7 @@ core::Status writeReceipts(core::Database &db, const School &school, DemoSummary
                       {QStringLiteral("idPhieu"), QStringLiteral("soct"), QStringLiteral("ngayCT"), QStringLiteral("MaHS"),
                        QStringLiteral("hocky"), QStringLiteral("khoan"), QStringLiteral("sotien"), QStringLiteral("miengiam"),
                        QStringLiteral("thu"), QStringLiteral("nhanvien"), QStringLiteral("hinhthuc"), QStringLiteral("so"),
-                       QStringLiteral("quyen"), QStringLiteral("dot"), QStringLiteral("nam")});
+                       QStringLiteral("quyen"), QStringLiteral("dot"), QStringLiteral("nam"), QStringLiteral("BenhVien")});
     auto firstId = db.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM udeHocPhi"));
     if (!firstId.ok())
         return firstId.error();
@@ -226,8 +233,12 @@ core::Status writeReceipts(core::Database &db, const School &school, DemoSummary
             for (const Line &l : paid) {
                 const int lm = demoMonth(l.n);
                 const int ly = demoYear(school.options, l.n);
+                // An insurance payment names the hospital the student registers with.
+                const QVariant hospital = l.item == kInsurance ? QVariant(i % 3 == 0 ? QStringLiteral("BV02")
+                                                                                     : QStringLiteral("BV01"))
+                                                               : QVariant();
                 if (!(st = lines.add({id, soct, date, s.mahs, lm + 12 * ly, l.item, l.amount, 0.0, 1, cashier, kind, so,
-                                      bookCode[c], lm, ly})).ok())
+                                      bookCode[c], lm, ly, hospital})).ok())
                     return st;
             }
         }

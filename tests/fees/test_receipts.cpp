@@ -40,6 +40,8 @@ TEST(ReceiptNumber, RangeCheck)
         {book, -3, false, "Chưa có số chứng từ."},
         {BookRange {QString(), 101, 50}, 7, true, ""},               // no book: nothing tested
         {BookRange {QStringLiteral("HP01"), 1, 0}, 99999, true, ""},  // count 0: nothing tested
+        {BookRange {QString(), 1, 0}, 2147483647, true, ""},
+        {BookRange {QString(), 1, 0}, 2147483648LL, false, "Số chứng từ không hợp lệ: 2147483648"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.so);

@@ -139,6 +139,8 @@ TEST_P(CashVouchers, TheSaveChecksInOrderAndWritesNothingWhenRefused)
         {"no item by hand", [](CashVoucherForm &f) { f.itemKey.clear(); }, u("Thiếu: Lý do thu:")},
         {"full book", [](CashVoucherForm &f) { f.number = kBookFullText; }, u("Sổ đã đầy")},
         {"number not a number", [](CashVoucherForm &f) { f.number = QStringLiteral("12a"); }, u("Thiếu số chứng từ")},
+        {"number past the column", [](CashVoucherForm &f) { f.number = QStringLiteral("2147483648"); },
+         u("Thiếu số chứng từ")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

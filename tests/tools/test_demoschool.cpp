@@ -171,6 +171,10 @@ TEST_P(DemoSchool, ReceiptsMatchTheirLinesAndTheHabits)
     EXPECT_GT(count("SELECT COUNT(*) FROM kivThueXeThang WHERE Loai LIKE 'TX%'"), 0);
     EXPECT_GT(count("SELECT COUNT(*) FROM kivThueXeThang WHERE Loai = 'AN01'"), 0);
     EXPECT_GT(count("SELECT COUNT(*) FROM kivThueXeThang WHERE Loai = 'VU01' AND Thang = 9"), 0);
+    // September's health insurance payments name a hospital, so the insurance list has them.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM v_tieuthuc WHERE ma = 'TO08'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM udeChitietHP WHERE khoan = 'TO08' AND BenhVien IS NULL"), 0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM udeChitietHP WHERE khoan = 'TO08' AND BenhVien = 'BV02'"), 0);
     // Cashiers cannot log in until the administrator gives them a password.
     EXPECT_EQ(count("SELECT COUNT(*) FROM udeHosoGV WHERE account <> '' AND matkhau <> '!'"), 0);
 }
