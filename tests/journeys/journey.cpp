@@ -218,7 +218,9 @@ void pickComboRow(QComboBox *combo, int row)
     const QRect rect = view->visualRect(index);
     ASSERT_FALSE(rect.isEmpty());
     // A pick takes the release over the row; the hand moves there first (a release right after the opening
-    // press counts as the end of that press).
+    // press counts as the end of that press). It passes over two points of the row: a move to where the pointer
+    // already is (the same row of an earlier test's pop-up) is no move at all.
+    QTest::mouseMove(view->viewport(), QPoint(rect.left() + 2, rect.center().y()));
     QTest::mouseMove(view->viewport(), rect.center());
     QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
