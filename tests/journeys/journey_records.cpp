@@ -65,7 +65,7 @@ void reactivate(QWidget *window)
 {
     if (!QApplication::activeWindow() && !QApplication::activePopupWidget()) {
         window->activateWindow();
-        QTest::qWaitForWindowActive(window, 1000);
+        waitFor([window] { return QApplication::activeWindow() == window; }, 1000);
     }
 }
 
@@ -231,7 +231,15 @@ TEST_P(RecordsClerk, StudentsThroughTheRegistersToolsAndTheGridMenu)
     settle();
     clickCell(g, added - 1, born);
     clickFormTool(QStringLiteral("copy"));
-    EXPECT_EQ(g->CellText(added, born), g->CellText(added - 1, born));
+    const QString copied = g->CellText(added - 1, born);
+    ASSERT_FALSE(copied.isEmpty());
+    EXPECT_EQ(g->CellText(added, born), copied);
+    messages().clear();
+    clickFormTool(QStringLiteral("save"));
+    EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NgaySinh FROM udeHosoSV WHERE MaHS = :m"), {{QStringLiteral(":m"), code}})
+                  .toDate(),
+              QDate::fromString(copied, QStringLiteral("dd/MM/yyyy")));
 
     // Sort by the code column through the grid menu, down and up again.
     gridMenu(g, 2, u("Sắp xếp giảm dần"));
