@@ -254,8 +254,16 @@ TEST_P(RecordsClerk, StudentsThroughTheRegistersToolsAndTheGridMenu)
     const QStringList hiddenCodes {g->CellText(1, 2), g->CellText(2, 2)};
     clickRowTick(g, 1);
     clickRowTick(g, 2);
+    // The question that follows, "renumber the first column?", answered yes: the shown rows count from 1.
+    messages().clear();
+    messages().answerNext(true);
     gridMenu(g, 2, u("Ẩn các dòng đã chọn"));
     EXPECT_EQ(columnTexts(g, 2).size(), students + 1 - 2);
+    EXPECT_EQ(messages().lastText(), u("Cập nhật lại STT tăng dần tại cột đầu tiên?")) << messageLog();
+    QStringList numbers;
+    for (int n = 1; n <= students + 1 - 2; ++n)
+        numbers << QString::number(n);
+    EXPECT_EQ(columnTexts(g, 1), numbers);
 
     // Export: the shown rows to a workbook named in the file dialog, in a folder of the test's own; the full
     // names go out split into family and given names.
