@@ -141,6 +141,33 @@ TEST_F(SheetUiTest, EditCellOpensTheEditorOrAsksTheWindow)
     EXPECT_EQ(requests.at(0).at(3).toInt(), cell.y());
 }
 
+TEST_F(SheetUiTest, AKeyThatOpensTheWindowsOwnEditorIsThatEditorsAlone)
+{
+    // The window answers a list cell with a box of its own over the cell, which takes the focus.
+    QLineEdit own(sheet.view()->viewport());
+    own.hide();
+    QObject::connect(&sheet, &Sheet::EditorRequest, &sheet, [&](int, int, int x, int y) {
+        own.move(sheet.view()->viewport()->mapFrom(&sheet, QPoint(x, y)));
+        own.show();
+        own.setFocus();
+    });
+    sheet.setCellText(2, 4, s("Bến Tre")); // what the view's own search by typed letter would move to
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    QWidget *port = sheet.view()->viewport();
+    QTest::mouseClick(port, Qt::LeftButton, Qt::NoModifier, port->mapFrom(&sheet, sheet.CellRect(1, 4).center()));
+    own.hide();
+    sheet.view()->setFocus();
+    ASSERT_EQ(sheet.Row(), 1);
+    ASSERT_EQ(sheet.Col(), 4);
+
+    QTest::keyClick(sheet.view(), Qt::Key_B);
+    EXPECT_TRUE(own.isVisible());
+    EXPECT_EQ(own.text(), s("b"));
+    EXPECT_EQ(sheet.Row(), 1);
+    EXPECT_EQ(sheet.Col(), 4);
+}
+
 TEST_F(SheetUiTest, CheckCellsTickOnClick)
 {
     QSignalSpy after(&sheet, &Sheet::AfterEdit);

@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -45,6 +46,7 @@
 #include "shell/ui/orgtree.h"
 #include "shell/ui/simpleribbon.h"
 #include "shell/ui/udeMain.h"
+#include "tests/grid/xlsxreader.h"
 #include "tests/support/testdb.h"
 
 namespace journey {
@@ -216,7 +218,9 @@ void pickComboRow(QComboBox *combo, int row)
     const QRect rect = view->visualRect(index);
     ASSERT_FALSE(rect.isEmpty());
     // A pick takes the release over the row; the hand moves there first (a release right after the opening
-    // press counts as the end of that press).
+    // press counts as the end of that press). It passes over two points of the row: a move to where the pointer
+    // already is (the same row of an earlier test's pop-up) is no move at all.
+    QTest::mouseMove(view->viewport(), QPoint(rect.left() + 2, rect.center().y()));
     QTest::mouseMove(view->viewport(), rect.center());
     QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
@@ -367,6 +371,73 @@ void clickMenuItem(QMenu *menu, const QString &text)
         seen << plainText(action->text());
     ADD_FAILURE() << "no menu item " << text.toStdString() << " in: " << seen.join(QStringLiteral(" | ")).toStdString();
     menu->close();
+}
+
+std::shared_ptr<bool> whenFileDialog(const QString &path, int timeoutMs)
+{
+    auto accepted = std::make_shared<bool>(false);
+    auto *timer = new QTimer;
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, accepted, clock, path, timeoutMs] {
+        QPointer<QFileDialog> files;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *found = qobject_cast<QFileDialog *>(w); found && found->isVisible())
+                files = found;
+        }
+        if (!files) {
+            if (clock->elapsed() > timeoutMs) {
+                timer->stop();
+                timer->deleteLater();
+            }
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        // A hand types once the dialog is on top with its caret in the name box. Typed into a box without the
+        // focus, the dialog keeps the folder its completion picked on the way, and Return opens that folder.
+        auto *box = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (box && box->isVisible()) {
+            files->activateWindow();
+            waitFor([files] { return !files || QApplication::activeWindow() == files; }, 2000);
+            if (files)
+                QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
+            waitFor([files, box] { return !files || box->hasFocus(); }, 1000);
+        }
+        if (!files)
+            return;
+        if (!box || !box->hasFocus()) {
+            ADD_FAILURE() << "the file dialog took no input";
+            QTest::keyClick(files, Qt::Key_Escape);
+            return;
+        }
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Delete);
+        keysOf(box, path);
+        // Return goes where the keyboard goes: the completion's list when it shows, else the box.
+        QWidget *popup = QApplication::activePopupWidget();
+        QTest::keyClick(popup ? popup : static_cast<QWidget *>(box), Qt::Key_Return);
+        if (!waitFor([files] { return !files || !files->isVisible(); }, 3000)) {
+            ADD_FAILURE() << "the file dialog stayed open with " << box->text().toStdString();
+            QTest::keyClick(files, Qt::Key_Escape);
+            return;
+        }
+        *accepted = !files || files->result() == QDialog::Accepted;
+    });
+    timer->start();
+    return accepted;
+}
+
+QStringList workbookTexts(const QString &file)
+{
+    const xlsxtest::Workbook book = xlsxtest::readWorkbook(file);
+    QStringList out;
+    if (!book.ok)
+        return out;
+    for (const auto &[ref, cell] : book.cells)
+        out << cell.text;
+    return out;
 }
 
 void clickToolBar(QToolBar *bar, const QString &keyOrText)

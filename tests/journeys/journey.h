@@ -92,6 +92,14 @@ void typeInCell(grid::Sheet *sheet, int row, int col, const QString &text);
 std::shared_ptr<bool> whenModal(std::function<void(QWidget *)> act, int timeoutMs = 5000);
 // Clicks the menu's action whose text (marker removed) equals text; a failure when absent.
 void clickMenuItem(QMenu *menu, const QString &text);
+// Answers the next file dialog that opens within timeoutMs: once the dialog is the active window, clicks its
+// name box, types the path there and presses Return. The flag becomes true when the dialog closed accepted; a
+// dialog that takes no input or stays open is a failure and is cancelled with Escape, so the caller's step ends.
+std::shared_ptr<bool> whenFileDialog(const QString &path, int timeoutMs = 10000);
+
+// ---- Files the program writes
+// Every cell text of a workbook's first sheet; empty when the file cannot be read as a workbook.
+QStringList workbookTexts(const QString &file);
 
 // ---- Tool bars
 // The button of a tool bar's action by object name (the command key) or text; clicks it, through the

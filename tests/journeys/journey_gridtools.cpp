@@ -1,6 +1,7 @@
 // The grid tools of a list window, as a records clerk uses them: the grid menu from a column header, the list
 // copied to the clipboard and pasted back through the clipboard import, a print template saved under a new name
-// typed over a chosen one, and the list printed to a preview on top.
+// typed over a chosen one, the list exported to a workbook named in the file dialog, and the list printed to a
+// preview on top.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "grid/ui/MauInLuoi.h"
@@ -169,6 +171,24 @@ TEST_P(GridTools, CopyPasteTemplatePrintAndExport)
               1);
     clickButton(templates, QStringLiteral("Xong"));
     settle();
+
+    // The list exported through the grid menu to a workbook named in the file dialog.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.path() + QStringLiteral("/danhsach.xlsx");
+    menu = openGridMenu(sheet, nameCol);
+    ASSERT_NE(menu, nullptr);
+    std::shared_ptr<bool> chosen = whenFileDialog(file);
+    clickMenuItem(menu, QStringLiteral("Xuất ra Excel"));
+    ASSERT_TRUE(waitFor([chosen] { return *chosen; })) << messageLog();
+    const QStringList cells = workbookTexts(file);
+    ASSERT_FALSE(cells.isEmpty()) << "no workbook at " << file.toStdString() << messageLog();
+    const int codeCol = columnOf(sheet, QStringLiteral("MAHS"));
+    ASSERT_GT(codeCol, 0);
+    EXPECT_TRUE(cells.contains(sheet->ColumnHeader(codeCol)));
+    for (int r = 1; r <= sheet->Rows(); ++r)
+        EXPECT_TRUE(cells.contains(sheet->CellText(r, codeCol))) << "row " << r << " not exported";
+    EXPECT_TRUE(cells.contains(QStringLiteral("Tâm"))); // the imported name, one word: a given name alone
 
     // The list printed: its preview opens on top of the list, with a title line.
     ASSERT_EQ(activeForm(), list);

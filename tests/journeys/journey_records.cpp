@@ -5,20 +5,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -26,6 +21,8 @@
 #include "records/ui/udeListHosoGV.h"
 #include "records/ui/udeListHosoSV.h"
 #include "records/ui/udeListLop.h"
+#include "reportlib/engine/report.h"
+#include "reportlib/ui/udeRptPrev.h"
 #include "shell/ui/childwindow.h"
 #include "shell/ui/mainbackground.h"
 #include "shell/ui/reportpreview.h"
@@ -68,7 +65,7 @@ void reactivate(QWidget *window)
 {
     if (!QApplication::activeWindow() && !QApplication::activePopupWidget()) {
         window->activateWindow();
-        QTest::qWaitForWindowActive(window, 1000);
+        waitFor([window] { return QApplication::activeWindow() == window; }, 1000);
     }
 }
 
@@ -133,38 +130,6 @@ void gridMenu(grid::Sheet *sheet, int col, const QString &item, const std::funct
     settle();
 }
 
-// When a file dialog shows (within the caller's action), types the path into its name box and presses Return.
-// The flag becomes true when it did.
-std::shared_ptr<bool> whenFileDialog(const QString &path)
-{
-    auto done = std::make_shared<bool>(false);
-    auto *timer = new QTimer;
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, done, clock, path] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *files = qobject_cast<QFileDialog *>(w);
-            if (!files || !files->isVisible())
-                continue;
-            timer->stop();
-            timer->deleteLater();
-            *done = true;
-            if (auto *box = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
-                retype(box, path);
-                key(box, Qt::Key_Return);
-            }
-            return;
-        }
-        if (clock->elapsed() > 10000) {
-            timer->stop();
-            timer->deleteLater();
-        }
-    });
-    timer->start();
-    return done;
-}
-
 QToolButton *toolButton(shell::ChildWindow *form, const QString &command)
 {
     for (QAction *a : form->toolBar()->actions()) {
@@ -190,7 +155,7 @@ protected:
     QString firstClass() { return scalar(QStringLiteral("SELECT MIN(malop) FROM udeLop")).toString(); }
 };
 
-TEST_P(RecordsClerk, DISABLED_StudentsThroughTheRegistersToolsAndTheGridMenu)
+TEST_P(RecordsClerk, StudentsThroughTheRegistersToolsAndTheGridMenu)
 {
     const QString malop = firstClass();
     ASSERT_FALSE(malop.isEmpty());
@@ -266,7 +231,15 @@ TEST_P(RecordsClerk, DISABLED_StudentsThroughTheRegistersToolsAndTheGridMenu)
     settle();
     clickCell(g, added - 1, born);
     clickFormTool(QStringLiteral("copy"));
-    EXPECT_EQ(g->CellText(added, born), g->CellText(added - 1, born));
+    const QString copied = g->CellText(added - 1, born);
+    ASSERT_FALSE(copied.isEmpty());
+    EXPECT_EQ(g->CellText(added, born), copied);
+    messages().clear();
+    clickFormTool(QStringLiteral("save"));
+    EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT NgaySinh FROM udeHosoSV WHERE MaHS = :m"), {{QStringLiteral(":m"), code}})
+                  .toDate(),
+              QDate::fromString(copied, QStringLiteral("dd/MM/yyyy")));
 
     // Sort by the code column through the grid menu, down and up again.
     gridMenu(g, 2, u("Sắp xếp giảm dần"));
@@ -278,26 +251,46 @@ TEST_P(RecordsClerk, DISABLED_StudentsThroughTheRegistersToolsAndTheGridMenu)
     EXPECT_EQ(ascending, codes);
 
     // Filter: ticked rows hidden through the grid menu.
+    const QStringList hiddenCodes {g->CellText(1, 2), g->CellText(2, 2)};
     clickRowTick(g, 1);
     clickRowTick(g, 2);
+    // The question that follows, "renumber the first column?", answered yes: the shown rows count from 1.
+    messages().clear();
+    messages().answerNext(true);
     gridMenu(g, 2, u("Ẩn các dòng đã chọn"));
     EXPECT_EQ(columnTexts(g, 2).size(), students + 1 - 2);
+    EXPECT_EQ(messages().lastText(), u("Cập nhật lại STT tăng dần tại cột đầu tiên?")) << messageLog();
+    QStringList numbers;
+    for (int n = 1; n <= students + 1 - 2; ++n)
+        numbers << QString::number(n);
+    EXPECT_EQ(columnTexts(g, 1), numbers);
 
-    // Export to a workbook in a folder of the test's own.
+    // Export: the shown rows to a workbook named in the file dialog, in a folder of the test's own; the full
+    // names go out split into family and given names.
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString file = folder.path() + QStringLiteral("/hocsinh.xlsx");
     std::shared_ptr<bool> chosen;
     gridMenu(g, 2, u("Xuất ra Excel"), [&chosen, file] { chosen = whenFileDialog(file); });
     ASSERT_TRUE(chosen);
-    ASSERT_TRUE(waitFor([chosen] { return *chosen; }));
-    EXPECT_TRUE(waitFor([file] { return QFileInfo(file).size() > 0; })) << messageLog();
+    ASSERT_TRUE(waitFor([chosen] { return *chosen; })) << messageLog();
+    const QStringList cells = workbookTexts(file);
+    ASSERT_FALSE(cells.isEmpty()) << "no workbook at " << file.toStdString() << messageLog();
+    EXPECT_TRUE(cells.contains(g->ColumnHeader(2)));
+    for (const QString &shown : columnTexts(g, 2))
+        EXPECT_TRUE(cells.contains(shown)) << "shown row not exported: " << shown.toStdString();
+    for (const QString &hidden : hiddenCodes)
+        EXPECT_FALSE(cells.contains(hidden)) << "hidden row exported: " << hidden.toStdString();
+    EXPECT_TRUE(cells.contains(u("Nguyễn Thị")) && cells.contains(u("Mới")));
 
-    // Print: the preview opens on top of the register.
+    // Print: the preview opens on top of the register, with a title line.
     messages().clear();
     clickFormTool(QStringLiteral("in"));
-    EXPECT_TRUE(waitFor([this] { return dynamic_cast<shell::ReportPreviewWindow *>(activeForm()) != nullptr; }))
-        << messageLog();
+    ASSERT_TRUE(waitFor([this] { return activeFormAs<shell::ReportPreviewWindow>() != nullptr; })) << messageLog();
+    const report::Report *printed = activeFormAs<shell::ReportPreviewWindow>()->viewer()->report();
+    ASSERT_NE(printed, nullptr);
+    ASSERT_GT(printed->pages().pageCount(), 0);
+    EXPECT_FALSE(printed->pages().findAll(QStringLiteral("TenBC")).empty()) << "no title line";
     snap(QStringLiteral("records_students_preview"));
 }
 
