@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include <QFont>
+#include <QHash>
+#include <QStringList>
 
+#include "core/dialect.h"
 #include "core/numberformat.h"
 #include "fees/loadprogress.h"
 #include "fees/udeHocPhi.h"
@@ -49,6 +52,107 @@ void markRow(grid::SheetModel &grid, int row)
     grid.setRowBackColor(row, kGroupColour);
     grid.setRowFont(row, bold);
     grid.setRowHasCheckBox(row, false);
+}
+
+// One row per cashier and book (per book when byBook) of the period's receipts that include a paid one: the
+// book's name, year, note and first number, the paid amount, and the count, first and last number of the
+// receipts taken (of the item when one is given, paid or not). A receipt is one number of one cashier; a
+// receipt without a book belongs to the book "". Listed by cashier, receipts without an account are left out.
+QString bookRowsSql(const QString &period, const QString &kind, bool byItem, bool byBook, const core::Dialect &dialect)
+{
+    const QString taken = byItem ? QStringLiteral("MAX(CASE WHEN h.Khoan = :item THEN 1 ELSE 0 END)")
+                                 : QStringLiteral("1");
+    const QString cashier = byBook ? QString() : QStringLiteral(" AND h.NhanVien IS NOT NULL AND h.NhanVien <> ''");
+    const QString receipts = QStringLiteral("SELECT h.NhanVien, COALESCE(h.Quyen, '') AS Quyen, h.So,"
+                                            " SUM(CASE WHEN h.Thu = 1 THEN h.SoTien END) AS dathu,"
+                                            " MAX(CASE WHEN h.Thu = 1 THEN 1 ELSE 0 END) AS paid, ")
+        + taken + QStringLiteral(" AS taken FROM udeHocPhi h WHERE 1 = 1") + period + cashier
+        + QStringLiteral(" GROUP BY h.NhanVien, COALESCE(h.Quyen, ''), h.So");
+    const QString groupBy = byBook ? QString() : QStringLiteral("r.NhanVien, ");
+    const QString staff = byBook ? QString()
+                                 : QStringLiteral(" LEFT OUTER JOIN (SELECT upper(Account) AS account, MAX(HoTen) AS hoten"
+                                                  " FROM udeHosoGV GROUP BY upper(Account)) g"
+                                                  " ON g.account = upper(r.NhanVien)");
+    return QStringLiteral("SELECT ") + (byBook ? QStringLiteral("'' AS nhanvien, '' AS hoten")
+                                               : QStringLiteral("r.NhanVien AS nhanvien, MAX(g.hoten) AS hoten"))
+        + QStringLiteral(", r.Quyen AS quyen, q.ten AS ten, q.nam AS nam, q.ghichu AS ghichu,"
+                         " MAX(q.SoBatdau) AS batdau, SUM(r.dathu) AS dathu, SUM(r.taken) AS tong,"
+                         " MIN(CASE WHEN r.taken = 1 THEN COALESCE(r.So, 0) END) AS tuso,"
+                         " MAX(CASE WHEN r.taken = 1 THEN COALESCE(r.So, 0) END) AS denso FROM (")
+        + receipts + QStringLiteral(") r LEFT OUTER JOIN udeQuyenThu q ON q.ma = r.Quyen") + staff
+        + QStringLiteral(" WHERE 1 = 1") + kind + QStringLiteral(" GROUP BY ") + groupBy
+        + QStringLiteral("r.Quyen, q.ten, q.nam, q.ghichu HAVING MAX(r.paid) = 1 ORDER BY ") + groupBy
+        + QStringLiteral("COALESCE(q.ten, '')") + dialect.collateVi() + QStringLiteral(", r.Quyen");
+}
+
+// A number of a book that follows a gap: the number and the one used before it.
+struct RunStart
+{
+    qint64 so = 0;
+    qint64 before = 0;
+};
+
+// The missing numbers of a book from its lowest number and the numbers that follow a gap or follow 0, as
+// missingNumbers finds them from all the book's numbers: a lowest number 0 (a receipt without a number) does
+// not start the walk, the one after it does.
+QString missingFromRuns(qint64 lowest, const QList<RunStart> &runs, qint64 start)
+{
+    qsizetype next = 0;
+    qint64 first = lowest;
+    if (first == 0) {
+        if (runs.isEmpty())
+            return {};
+        first = runs.first().so;
+        next = 1;
+    }
+    QStringList missing;
+    const auto add = [&missing](qint64 from, qint64 to) {
+        for (qint64 n = from; n < to; ++n) {
+            if (missing.size() >= kMissingLimit)
+                return false;
+            missing << QString::number(n);
+        }
+        return true;
+    };
+    if (start <= 0 || add(start, first)) {
+        for (; next < runs.size(); ++next) {
+            if (!add(runs.at(next).before + 1, runs.at(next).so))
+                break;
+        }
+    }
+    return missing.join(QLatin1Char(','));
+}
+
+// Each book's lowest number and the numbers that follow a gap or follow 0, over every receipt of the period
+// whoever wrote it (conditions on udeHocPhi h), keyed by book.
+struct BookRuns
+{
+    qint64 lowest = 0;
+    QList<RunStart> runs;
+};
+
+core::Result<QHash<QString, BookRuns>> runsByBook(core::Database &db, const QString &where, const core::Params &params)
+{
+    auto rows = db.query(QStringLiteral("SELECT n.Quyen AS quyen, n.So AS so, n.prev AS prev FROM"
+                                        " (SELECT d.Quyen, d.So, LAG(d.So) OVER (PARTITION BY d.Quyen ORDER BY d.So) AS prev"
+                                        " FROM (SELECT DISTINCT COALESCE(h.Quyen, '') AS Quyen, h.So FROM udeHocPhi h"
+                                        " WHERE h.So IS NOT NULL")
+                             + where
+                             + QStringLiteral(") d) n WHERE n.prev IS NULL OR n.So > n.prev + 1 OR n.prev = 0"
+                                              " ORDER BY n.Quyen, n.So"),
+                         params);
+    if (!rows.ok())
+        return rows.error();
+    QHash<QString, BookRuns> out;
+    for (const QVariantList &row : rows.value().rows()) {
+        BookRuns &book = out[row.at(0).toString()];
+        const qint64 so = row.at(1).toLongLong();
+        if (row.at(2).isNull())
+            book.lowest = so;
+        else
+            book.runs.append({so, row.at(2).toLongLong()});
+    }
+    return out;
 }
 
 } // namespace
@@ -120,29 +224,23 @@ core::Result<BookStatsTotals> LoadTKQuyen(core::Database &db, grid::SheetModel &
     };
 
     core::Params params;
-    QString where = periodCondition(filter, params);
+    const QString period = periodCondition(filter, params);
+    QString bookKind;
+    QString receiptKind;
     if (!filter.kind.isEmpty()) {
-        where += QStringLiteral(" AND q.loai = :kind");
+        bookKind = QStringLiteral(" AND q.loai = :kind");
+        receiptKind = QStringLiteral(" AND h.Quyen IN (SELECT ma FROM udeQuyenThu WHERE loai = :kind)");
         params.insert(p(":kind"), filter.kind);
     }
-    // Grouped by cashier, a receipt without an account belongs to nobody's group; listed by book, every receipt
-    // counts.
-    const QString cashier = byBook ? QStringLiteral("''") : QStringLiteral("h.NhanVien");
-    if (!byBook)
-        where += QStringLiteral(" AND h.NhanVien IS NOT NULL AND h.NhanVien <> ''");
-    const QString groupBy = byBook ? QString() : QStringLiteral("h.NhanVien, ");
-    auto books = db.query(QStringLiteral("SELECT ") + cashier
-                              + QStringLiteral(" AS nhanvien, MAX(g.HoTen) AS hoten, h.Quyen AS quyen, q.ten AS ten,"
-                                               " q.nam AS nam, q.ghichu AS ghichu, SUM(h.SoTien) AS dathu"
-                                               " FROM udeHocPhi h"
-                                               " LEFT OUTER JOIN udeQuyenThu q ON q.ma = h.Quyen"
-                                               " LEFT OUTER JOIN udeHosoGV g ON upper(g.Account) = upper(h.NhanVien)"
-                                               " WHERE h.Thu = 1")
-                              + where + QStringLiteral(" GROUP BY ") + groupBy
-                              + QStringLiteral("h.Quyen, q.ten, q.nam, q.ghichu ORDER BY ") + groupBy
-                              + QStringLiteral("COALESCE(q.ten, '')") + db.dialect().collateVi()
-                              + QStringLiteral(", h.Quyen"),
-                          params);
+    // The missing numbers look at every receipt of the book in the period, whoever wrote it.
+    auto runs = runsByBook(db, period + receiptKind, params);
+    if (!runs.ok()) {
+        done();
+        return runs.error();
+    }
+    if (!filter.item.isEmpty())
+        params.insert(p(":item"), filter.item);
+    auto books = db.query(bookRowsSql(period, bookKind, !filter.item.isEmpty(), byBook, db.dialect()), params);
     if (!books.ok()) {
         done();
         return books.error();
@@ -171,7 +269,7 @@ core::Result<BookStatsTotals> LoadTKQuyen(core::Database &db, grid::SheetModel &
         });
     }
 
-    udeHocPhi look(db, QString());
+    QHash<QString, QString> missing;   // by book, made once
     BookStatsTotals totals;
     LoadProgress bar(progress, int(groups.size()));
     for (const Group &group : groups) {
@@ -192,28 +290,21 @@ core::Result<BookStatsTotals> LoadTKQuyen(core::Database &db, grid::SheetModel &
             grid.setCellText(row, tkqcol::Nam, r.text(i, p("nam")));
             grid.setCellText(row, tkqcol::Ma, book);
             grid.setCellText(row, tkqcol::Ten, r.text(i, p("ten")));
-            BookFilter f;
-            f.item = filter.item;
-            f.cashier = group.account;
-            if (filter.from.isValid() && filter.to.isValid()) {
-                f.from = filter.from;
-                f.to = filter.to;
+            auto gaps = missing.constFind(book);
+            if (gaps == missing.cend()) {
+                const BookRuns numbers = runs.value().value(book);
+                gaps = missing.insert(book, missingFromRuns(numbers.lowest, numbers.runs,
+                                                            r.value(i, p("batdau")).toLongLong()));
             }
-            f.month = filter.month;
-            f.year = filter.year;
-            BookUsage usage;
-            if (const core::Status counted = look.ThongKeQuyen(book, f, usage); !counted.ok()) {
-                done();
-                return counted.error();
-            }
+            const qint64 count = r.value(i, p("tong")).toLongLong();
             const double dathu = r.value(i, p("dathu")).toDouble();
-            grid.setCellText(row, tkqcol::Tong, QString::number(usage.count));
-            grid.setCellText(row, tkqcol::TuSo, QString::number(usage.first));
-            grid.setCellText(row, tkqcol::DenSo, QString::number(usage.last));
-            grid.setCellText(row, tkqcol::Xoa, usage.missing);
+            grid.setCellText(row, tkqcol::Tong, QString::number(count));
+            grid.setCellText(row, tkqcol::TuSo, QString::number(r.value(i, p("tuso")).toLongLong()));
+            grid.setCellText(row, tkqcol::DenSo, QString::number(r.value(i, p("denso")).toLongLong()));
+            grid.setCellText(row, tkqcol::Xoa, gaps.value());
             grid.setCellValue(row, tkqcol::TongTien, dathu);
             grid.setCellText(row, tkqcol::GhiChu, r.text(i, p("ghichu")));
-            totals.receipts += usage.count;
+            totals.receipts += count;
             totals.amount += dathu;
         }
         bar.step();
