@@ -54,35 +54,46 @@ void markRow(grid::SheetModel &grid, int row)
     grid.setRowHasCheckBox(row, false);
 }
 
-// One row per cashier and book (per book when byBook) of the period's receipts that include a paid one: the
-// book's name, year, note and first number, the paid amount, and the count, first and last number of the
-// receipts taken (of the item when one is given, paid or not). A receipt is one number of one cashier; a
-// receipt without a book belongs to the book "". Listed by cashier, receipts without an account are left out.
-QString bookRowsSql(const QString &period, const QString &kind, bool byItem, bool byBook, const core::Dialect &dialect)
+// Per cashier account (NULL and "" apart) and book ("" for a receipt without one) of the period's receipts
+// (conditions on udeHocPhi h): the book's name, year, note and first number and the cashier's name; the paid
+// amount and whether any receipt is paid; the receipts taken (of the item when one is given, paid or not) as
+// those numbered above 0, one receipt each by the book's unique index (tong), and the others (khongso), counted
+// by their distinct numbers when distinctUnnumbered is set, else one each; the first and last number taken; over
+// every receipt the lowest and highest number and how many are above 0. Rows come in the order of the cashier
+// (unless byBook), the book's name and its code.
+QString cashierBooksSql(const QString &where, bool byItem, bool byBook, bool distinctUnnumbered,
+                        const core::Dialect &dialect)
 {
-    const QString taken = byItem ? QStringLiteral("MAX(CASE WHEN h.Khoan = :item THEN 1 ELSE 0 END)")
-                                 : QStringLiteral("1");
-    const QString cashier = byBook ? QString() : QStringLiteral(" AND h.NhanVien IS NOT NULL AND h.NhanVien <> ''");
-    const QString receipts = QStringLiteral("SELECT h.NhanVien, COALESCE(h.Quyen, '') AS Quyen, h.So,"
-                                            " SUM(CASE WHEN h.Thu = 1 THEN h.SoTien END) AS dathu,"
-                                            " MAX(CASE WHEN h.Thu = 1 THEN 1 ELSE 0 END) AS paid, ")
-        + taken + QStringLiteral(" AS taken FROM udeHocPhi h WHERE 1 = 1") + period + cashier
-        + QStringLiteral(" GROUP BY h.NhanVien, COALESCE(h.Quyen, ''), h.So");
-    const QString groupBy = byBook ? QString() : QStringLiteral("r.NhanVien, ");
-    const QString staff = byBook ? QString()
-                                 : QStringLiteral(" LEFT OUTER JOIN (SELECT upper(Account) AS account, MAX(HoTen) AS hoten"
-                                                  " FROM udeHosoGV GROUP BY upper(Account)) g"
-                                                  " ON g.account = upper(r.NhanVien)");
-    return QStringLiteral("SELECT ") + (byBook ? QStringLiteral("'' AS nhanvien, '' AS hoten")
-                                               : QStringLiteral("r.NhanVien AS nhanvien, MAX(g.hoten) AS hoten"))
-        + QStringLiteral(", r.Quyen AS quyen, q.ten AS ten, q.nam AS nam, q.ghichu AS ghichu,"
-                         " MAX(q.SoBatdau) AS batdau, SUM(r.dathu) AS dathu, SUM(r.taken) AS tong,"
-                         " MIN(CASE WHEN r.taken = 1 THEN COALESCE(r.So, 0) END) AS tuso,"
-                         " MAX(CASE WHEN r.taken = 1 THEN COALESCE(r.So, 0) END) AS denso FROM (")
-        + receipts + QStringLiteral(") r LEFT OUTER JOIN udeQuyenThu q ON q.ma = r.Quyen") + staff
-        + QStringLiteral(" WHERE 1 = 1") + kind + QStringLiteral(" GROUP BY ") + groupBy
-        + QStringLiteral("r.Quyen, q.ten, q.nam, q.ghichu HAVING MAX(r.paid) = 1 ORDER BY ") + groupBy
-        + QStringLiteral("COALESCE(q.ten, '')") + dialect.collateVi() + QStringLiteral(", r.Quyen");
+    const QString item = byItem ? QStringLiteral(" AND h.Khoan = :item") : QString();
+    const QString unnumbered = distinctUnnumbered
+        ? QString(QStringLiteral("COUNT(DISTINCT CASE WHEN h.So <= 0") + item
+                  + QStringLiteral(" THEN h.So END) + MAX(CASE WHEN h.So IS NULL") + item
+                  + QStringLiteral(" THEN 1 ELSE 0 END)"))
+        : QString(QStringLiteral("COUNT(CASE WHEN (h.So IS NULL OR h.So <= 0)") + item + QStringLiteral(" THEN 1 END)"));
+    const QString number = byItem ? QStringLiteral("CASE WHEN h.Khoan = :item THEN COALESCE(h.So, 0) END")
+                                  : QStringLiteral("COALESCE(h.So, 0)");
+    const QString byName = QStringLiteral("COALESCE(q.ten, '')") + dialect.collateVi() + QStringLiteral(", b.quyen");
+    return QStringLiteral("SELECT b.nhanvien AS nhanvien, ")
+        + (byBook ? QStringLiteral("''") : QStringLiteral("g.hoten"))
+        + QStringLiteral(" AS hoten, b.quyen AS quyen, q.ten AS ten, q.nam AS nam, q.ghichu AS ghichu,"
+                         " q.SoBatdau AS batdau, b.dathu AS dathu, b.paid AS paid, b.tong AS tong, b.khongso AS khongso,"
+                         " b.tuso AS tuso, b.denso AS denso, b.thap AS thap, b.cao AS cao, b.duong AS duong"
+                         " FROM (SELECT h.NhanVien AS nhanvien, COALESCE(h.Quyen, '') AS quyen,"
+                         " SUM(CASE WHEN h.Thu = 1 THEN h.SoTien END) AS dathu,"
+                         " MAX(CASE WHEN h.Thu = 1 THEN 1 ELSE 0 END) AS paid,"
+                         " COUNT(CASE WHEN h.So > 0")
+        + item + QStringLiteral(" THEN 1 END) AS tong, ") + unnumbered + QStringLiteral(" AS khongso, MIN(") + number
+        + QStringLiteral(") AS tuso, MAX(") + number
+        + QStringLiteral(") AS denso, MIN(h.So) AS thap, MAX(h.So) AS cao, COUNT(CASE WHEN h.So > 0 THEN 1 END) AS duong"
+                         " FROM udeHocPhi h WHERE 1 = 1")
+        + where
+        + QStringLiteral(" GROUP BY h.NhanVien, COALESCE(h.Quyen, '')) b"
+                         " LEFT OUTER JOIN udeQuyenThu q ON q.ma = b.quyen")
+        + (byBook ? QStringLiteral(" ORDER BY ") + byName
+                  : QStringLiteral(" LEFT OUTER JOIN (SELECT upper(Account) AS account, MAX(HoTen) AS hoten"
+                                   " FROM udeHosoGV GROUP BY upper(Account)) g ON g.account = upper(b.nhanvien)"
+                                   " ORDER BY b.nhanvien, ")
+                        + byName);
 }
 
 // A number of a book that follows a gap: the number and the one used before it.
@@ -124,20 +135,26 @@ QString missingFromRuns(qint64 lowest, const QList<RunStart> &runs, qint64 start
 }
 
 // Each book's lowest number and the numbers that follow a gap or follow 0, over every receipt of the period
-// whoever wrote it (conditions on udeHocPhi h), keyed by book.
+// (conditions on udeHocPhi h) whoever wrote it, for the books given.
 struct BookRuns
 {
     qint64 lowest = 0;
     QList<RunStart> runs;
 };
 
-core::Result<QHash<QString, BookRuns>> runsByBook(core::Database &db, const QString &where, const core::Params &params)
+core::Result<QHash<QString, BookRuns>> runsOf(core::Database &db, const QStringList &books, const QString &period,
+                                              core::Params params)
 {
+    QStringList names;
+    for (const QString &book : books) {
+        names << QStringLiteral(":book") + QString::number(names.size());
+        params.insert(names.last(), book);
+    }
     auto rows = db.query(QStringLiteral("SELECT n.Quyen AS quyen, n.So AS so, n.prev AS prev FROM"
                                         " (SELECT d.Quyen, d.So, LAG(d.So) OVER (PARTITION BY d.Quyen ORDER BY d.So) AS prev"
                                         " FROM (SELECT DISTINCT COALESCE(h.Quyen, '') AS Quyen, h.So FROM udeHocPhi h"
-                                        " WHERE h.So IS NOT NULL")
-                             + where
+                                        " WHERE h.So IS NOT NULL AND COALESCE(h.Quyen, '') IN (")
+                             + names.join(QStringLiteral(", ")) + QStringLiteral(")") + period
                              + QStringLiteral(") d) n WHERE n.prev IS NULL OR n.So > n.prev + 1 OR n.prev = 0"
                                               " ORDER BY n.Quyen, n.So"),
                          params);
@@ -153,6 +170,71 @@ core::Result<QHash<QString, BookRuns>> runsByBook(core::Database &db, const QStr
             book.runs.append({so, row.at(2).toLongLong()});
     }
     return out;
+}
+
+// The numbers of a book over every receipt of the period: lowest, highest and how many are above 0.
+struct NumberSpan
+{
+    bool any = false;
+    qint64 lowest = 0;
+    qint64 highest = 0;
+    qint64 positive = 0;
+
+    void add(const QVariant &low, const QVariant &high, qint64 count)
+    {
+        if (low.isNull())
+            return;
+        lowest = any ? qMin(lowest, low.toLongLong()) : low.toLongLong();
+        highest = any ? qMax(highest, high.toLongLong()) : high.toLongLong();
+        positive += count;
+        any = true;
+    }
+    // Numbers above 0 are one receipt each (the book's unique index), so they run without a break when there
+    // are as many as the span is wide.
+    bool unbroken() const { return !any || (lowest > 0 && highest - lowest + 1 == positive); }
+};
+
+// A book row of the grid: one cashier's receipts of a book ("" cashier by book).
+struct BookLine
+{
+    QString account;
+    QString name;
+    QString book;
+    int source = 0;     // the first row read for it: the book's name, year, note and first number
+    double dathu = 0;
+    bool paid = false;
+    qint64 count = 0;
+    bool taken = false;
+    qint64 first = 0;
+    qint64 last = 0;
+
+    void add(const core::QueryResult &r, int i)
+    {
+        dathu += r.value(i, p("dathu")).toDouble();
+        paid = paid || r.value(i, p("paid")).toInt() == 1;
+        count += r.value(i, p("tong")).toLongLong() + r.value(i, p("khongso")).toLongLong();
+        const QVariant from = r.value(i, p("tuso"));
+        if (from.isNull())
+            return;
+        first = taken ? qMin(first, from.toLongLong()) : from.toLongLong();
+        last = taken ? qMax(last, r.value(i, p("denso")).toLongLong()) : r.value(i, p("denso")).toLongLong();
+        taken = true;
+    }
+};
+
+// The rows of cashierBooksSql; read again counting distinct numbers when a cashier has more than one receipt of a
+// book not numbered above 0 (they may share a number).
+core::Result<core::QueryResult> readCashierBooks(core::Database &db, const QString &where, const core::Params &params,
+                                                 bool byItem, bool byBook)
+{
+    auto rows = db.query(cashierBooksSql(where, byItem, byBook, false, db.dialect()), params);
+    if (!rows.ok())
+        return rows;
+    for (int i = 0; i < rows.value().size(); ++i) {
+        if (rows.value().value(i, p("khongso")).toLongLong() > 1)
+            return db.query(cashierBooksSql(where, byItem, byBook, true, db.dialect()), params);
+    }
+    return rows;
 }
 
 } // namespace
@@ -223,45 +305,78 @@ core::Result<BookStatsTotals> LoadTKQuyen(core::Database &db, grid::SheetModel &
         grid.setRedraw(true);
     };
 
-    core::Params params;
-    const QString period = periodCondition(filter, params);
-    QString bookKind;
-    QString receiptKind;
+    core::Params periodParams;
+    const QString period = periodCondition(filter, periodParams);
+    core::Params params = periodParams;
+    QString where = period;
     if (!filter.kind.isEmpty()) {
-        bookKind = QStringLiteral(" AND q.loai = :kind");
-        receiptKind = QStringLiteral(" AND h.Quyen IN (SELECT ma FROM udeQuyenThu WHERE loai = :kind)");
+        where += QStringLiteral(" AND h.Quyen IN (SELECT ma FROM udeQuyenThu WHERE loai = :kind)");
         params.insert(p(":kind"), filter.kind);
     }
-    // The missing numbers look at every receipt of the book in the period, whoever wrote it.
-    auto runs = runsByBook(db, period + receiptKind, params);
-    if (!runs.ok()) {
-        done();
-        return runs.error();
-    }
+    core::Params withItem = params;
     if (!filter.item.isEmpty())
-        params.insert(p(":item"), filter.item);
-    auto books = db.query(bookRowsSql(period, bookKind, !filter.item.isEmpty(), byBook, db.dialect()), params);
-    if (!books.ok()) {
+        withItem.insert(p(":item"), filter.item);
+    auto read = readCashierBooks(db, where, withItem, !filter.item.isEmpty(), byBook);
+    if (!read.ok()) {
         done();
-        return books.error();
+        return read.error();
     }
-    const core::QueryResult &r = books.value();
+    const core::QueryResult &r = read.value();
+
+    // Listed: the books with a paid receipt, per cashier with an account (every cashier together by book); the
+    // numbers of a book are those of every receipt, whoever wrote it.
+    QList<BookLine> lines;
+    QHash<QString, NumberSpan> spans;
+    for (int i = 0; i < r.size(); ++i) {
+        const QString book = r.text(i, p("quyen"));
+        spans[book].add(r.value(i, p("thap")), r.value(i, p("cao")), r.value(i, p("duong")).toLongLong());
+        const QString account = byBook ? QString() : r.text(i, p("nhanvien"));
+        if (!byBook && account.isEmpty())
+            continue;
+        if (!byBook || lines.isEmpty() || lines.last().account != account || lines.last().book != book)
+            lines.append({account, r.text(i, p("hoten")), book, i});
+        lines.last().add(r, i);
+    }
+    lines.removeIf([](const BookLine &line) { return !line.paid; });
+
+    // Books whose numbers break somewhere: their gaps are read.
+    QStringList broken;
+    for (const BookLine &line : std::as_const(lines)) {
+        if (!spans.value(line.book).unbroken() && !broken.contains(line.book))
+            broken << line.book;
+    }
+    QHash<QString, BookRuns> runs;
+    if (!broken.isEmpty()) {
+        auto read = runsOf(db, broken, period, periodParams);
+        if (!read.ok()) {
+            done();
+            return read.error();
+        }
+        runs = read.value();
+    }
+    QHash<QString, QString> missing;
+    for (const BookLine &line : std::as_const(lines)) {
+        if (missing.contains(line.book))
+            continue;
+        const NumberSpan span = spans.value(line.book);
+        const qint64 start = r.value(line.source, p("batdau")).toLongLong();
+        const BookRuns numbers = span.unbroken() ? BookRuns {span.lowest, {}} : runs.value(line.book);
+        missing.insert(line.book, span.any ? missingFromRuns(numbers.lowest, numbers.runs, start) : QString());
+    }
 
     // Cashiers in the order of their names (the account for one without a staff record).
     struct Group
     {
         QString account;
         QString name;
-        QList<int> rows;
+        QList<qsizetype> lines;
     };
     QList<Group> groups;
-    for (int i = 0; i < r.size(); ++i) {
-        const QString account = r.text(i, p("nhanvien"));
-        if (groups.isEmpty() || groups.last().account != account) {
-            const QString name = r.text(i, p("hoten"));
-            groups.append({account, name.isEmpty() ? account : name, {}});
-        }
-        groups.last().rows << i;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const BookLine &line = lines.at(i);
+        if (groups.isEmpty() || groups.last().account != line.account)
+            groups.append({line.account, line.name.isEmpty() ? line.account : line.name, {}});
+        groups.last().lines << i;
     }
     if (!byBook) {
         std::stable_sort(groups.begin(), groups.end(), [](const Group &a, const Group &b) {
@@ -269,10 +384,9 @@ core::Result<BookStatsTotals> LoadTKQuyen(core::Database &db, grid::SheetModel &
         });
     }
 
-    QHash<QString, QString> missing;   // by book, made once
     BookStatsTotals totals;
     LoadProgress bar(progress, int(groups.size()));
-    for (const Group &group : groups) {
+    for (const Group &group : std::as_const(groups)) {
         if (!byBook) {
             const int head = grid.AddRow(-1, group.account);
             grid.setCellLevel(head, tkqcol::TT, grid::LevelGroup);
@@ -281,31 +395,23 @@ core::Result<BookStatsTotals> LoadTKQuyen(core::Database &db, grid::SheetModel &
             markRow(grid, head);
         }
         int number = 0;
-        for (int i : group.rows) {
-            const QString book = r.text(i, p("quyen"));
+        for (qsizetype i : group.lines) {
+            const BookLine &line = lines.at(i);
             const int row = grid.AddRow(-1, QString());
             grid.setCellLevel(row, tkqcol::TT, grid::LevelDetail);
             grid.setCellText(row, tkqcol::TT, QString::number(++number));
             grid.setCellKey(row, tkqcol::TT, group.account);
-            grid.setCellText(row, tkqcol::Nam, r.text(i, p("nam")));
-            grid.setCellText(row, tkqcol::Ma, book);
-            grid.setCellText(row, tkqcol::Ten, r.text(i, p("ten")));
-            auto gaps = missing.constFind(book);
-            if (gaps == missing.cend()) {
-                const BookRuns numbers = runs.value().value(book);
-                gaps = missing.insert(book, missingFromRuns(numbers.lowest, numbers.runs,
-                                                            r.value(i, p("batdau")).toLongLong()));
-            }
-            const qint64 count = r.value(i, p("tong")).toLongLong();
-            const double dathu = r.value(i, p("dathu")).toDouble();
-            grid.setCellText(row, tkqcol::Tong, QString::number(count));
-            grid.setCellText(row, tkqcol::TuSo, QString::number(r.value(i, p("tuso")).toLongLong()));
-            grid.setCellText(row, tkqcol::DenSo, QString::number(r.value(i, p("denso")).toLongLong()));
-            grid.setCellText(row, tkqcol::Xoa, gaps.value());
-            grid.setCellValue(row, tkqcol::TongTien, dathu);
-            grid.setCellText(row, tkqcol::GhiChu, r.text(i, p("ghichu")));
-            totals.receipts += count;
-            totals.amount += dathu;
+            grid.setCellText(row, tkqcol::Nam, r.text(line.source, p("nam")));
+            grid.setCellText(row, tkqcol::Ma, line.book);
+            grid.setCellText(row, tkqcol::Ten, r.text(line.source, p("ten")));
+            grid.setCellText(row, tkqcol::Tong, QString::number(line.count));
+            grid.setCellText(row, tkqcol::TuSo, QString::number(line.first));
+            grid.setCellText(row, tkqcol::DenSo, QString::number(line.last));
+            grid.setCellText(row, tkqcol::Xoa, missing.value(line.book));
+            grid.setCellValue(row, tkqcol::TongTien, line.dathu);
+            grid.setCellText(row, tkqcol::GhiChu, r.text(line.source, p("ghichu")));
+            totals.receipts += line.count;
+            totals.amount += line.dathu;
         }
         bar.step();
     }

@@ -2,6 +2,7 @@
 // by unit and class (sums, own classes, owed before).
 
 #include <random>
+#include <tuple>
 
 #include <QDate>
 #include <QMap>
@@ -195,7 +196,7 @@ TAMIVO_INSTANTIATE_ENGINES(BookStats);
 
 // A generated school: books of both kinds over two years (one numbered past 32 767, some whose first numbers
 // were never written), receipts of several cashiers (one without a staff record, some without an account),
-// paid or not, of two items, over four months; a share of them deleted afterwards.
+// paid or not, of two items, over four months; a share of them deleted afterwards, and a few without a number.
 class GeneratedBooks : public testing_support::SchoolTest
 {
 protected:
@@ -240,6 +241,15 @@ protected:
                 if (below(7) == 0)
                     run(u("DELETE FROM udeHocPhi WHERE Quyen = :ma AND So = :so"), {{u(":ma"), u(b.ma)}, {u(":so"), so}});
             }
+        }
+        // Receipts without a number (0), two of one cashier among them.
+        for (const auto &[ma, cashier, year] : {std::tuple {"G3", 0, 2024}, std::tuple {"G3", 0, 2024},
+                                                std::tuple {"G3", 1, 2024}, std::tuple {"G3", 3, 2024},
+                                                std::tuple {"G5", 2, 2025}}) {
+            insert(u("udeHocPhi"), {{u("Quyen"), u(ma)}, {u("So"), 0}, {u("NhanVien"), cashiers[cashier]},
+                                    {u("nam"), year}, {u("dot"), 10}, {u("ngayCT"), QDate(year, 10, 15)},
+                                    {u("SoTien"), 500.0}, {u("Thu"), 1}, {u("Khoan"), items[1]},
+                                    {u("mahs"), school::studentAnh}});
         }
     }
 
@@ -296,8 +306,9 @@ protected:
                 grid.CellText(row, col::Xoa), QString::number(grid.CellValue(row, col::TongTien))};
             counted += grid.CellText(row, col::Tong).toLongLong();
         }
-        if (totals.ok())
+        if (totals.ok()) {
             EXPECT_EQ(totals.value().receipts, counted);
+        }
         return rows;
     }
 
