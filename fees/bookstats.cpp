@@ -135,7 +135,8 @@ QString missingFromRuns(qint64 lowest, const QList<RunStart> &runs, qint64 start
 }
 
 // Each book's lowest number and the numbers that follow a gap or follow 0, over every receipt of the period
-// (conditions on udeHocPhi h) whoever wrote it, for the books given.
+// (conditions on udeHocPhi h) whoever wrote it, for the books given. A number used twice (only one not above 0
+// can be) follows itself: no gap.
 struct BookRuns
 {
     qint64 lowest = 0;
@@ -152,11 +153,11 @@ core::Result<QHash<QString, BookRuns>> runsOf(core::Database &db, const QStringL
     }
     auto rows = db.query(QStringLiteral("SELECT n.Quyen AS quyen, n.So AS so, n.prev AS prev FROM"
                                         " (SELECT d.Quyen, d.So, LAG(d.So) OVER (PARTITION BY d.Quyen ORDER BY d.So) AS prev"
-                                        " FROM (SELECT DISTINCT COALESCE(h.Quyen, '') AS Quyen, h.So FROM udeHocPhi h"
+                                        " FROM (SELECT COALESCE(h.Quyen, '') AS Quyen, h.So FROM udeHocPhi h"
                                         " WHERE h.So IS NOT NULL AND COALESCE(h.Quyen, '') IN (")
                              + names.join(QStringLiteral(", ")) + QStringLiteral(")") + period
-                             + QStringLiteral(") d) n WHERE n.prev IS NULL OR n.So > n.prev + 1 OR n.prev = 0"
-                                              " ORDER BY n.Quyen, n.So"),
+                             + QStringLiteral(") d) n WHERE n.prev IS NULL OR n.So > n.prev + 1"
+                                              " OR (n.prev = 0 AND n.So > 0) ORDER BY n.Quyen, n.So"),
                          params);
     if (!rows.ok())
         return rows.error();

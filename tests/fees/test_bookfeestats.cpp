@@ -243,7 +243,7 @@ protected:
             }
         }
         // Receipts without a number (0), two of one cashier among them.
-        for (const auto &[ma, cashier, year] : {std::tuple {"G3", 0, 2024}, std::tuple {"G3", 0, 2024},
+        for (const auto &[ma, cashier, year] : {std::tuple {"G5", 0, 2025}, std::tuple {"G5", 0, 2025},
                                                 std::tuple {"G3", 1, 2024}, std::tuple {"G3", 3, 2024},
                                                 std::tuple {"G5", 2, 2025}}) {
             insert(u("udeHocPhi"), {{u("Quyen"), u(ma)}, {u("So"), 0}, {u("NhanVien"), cashiers[cashier]},
