@@ -56,7 +56,7 @@ void markRow(grid::SheetModel &grid, int row)
 
 // Per cashier account (NULL and "" apart) and book ("" for a receipt without one) of the period's receipts
 // (conditions on udeHocPhi h): the book's name, year, note and first number and the cashier's name; the paid
-// amount and whether any receipt is paid; the receipts taken (of the item when one is given, paid or not) as
+// amount, the whole amount and whether any receipt is paid; the receipts taken (of the item when one is given, paid or not) as
 // those numbered above 0, one receipt each by the book's unique index (tong), and the others (khongso), counted
 // by their distinct numbers when distinctUnnumbered is set, else one each; the first and last number taken; over
 // every receipt the lowest and highest number and how many are above 0. Rows come in the order of the cashier
@@ -76,10 +76,10 @@ QString cashierBooksSql(const QString &where, bool byItem, bool byBook, bool dis
     return QStringLiteral("SELECT b.nhanvien AS nhanvien, ")
         + (byBook ? QStringLiteral("''") : QStringLiteral("g.hoten"))
         + QStringLiteral(" AS hoten, b.quyen AS quyen, q.ten AS ten, q.nam AS nam, q.ghichu AS ghichu,"
-                         " q.SoBatdau AS batdau, b.dathu AS dathu, b.paid AS paid, b.tong AS tong, b.khongso AS khongso,"
+                         " q.SoBatdau AS batdau, b.dathu AS dathu, b.tien AS tien, b.paid AS paid, b.tong AS tong, b.khongso AS khongso,"
                          " b.tuso AS tuso, b.denso AS denso, b.thap AS thap, b.cao AS cao, b.duong AS duong"
                          " FROM (SELECT h.NhanVien AS nhanvien, COALESCE(h.Quyen, '') AS quyen,"
-                         " SUM(CASE WHEN h.Thu = 1 THEN h.SoTien END) AS dathu,"
+                         " SUM(CASE WHEN h.Thu = 1 THEN h.SoTien END) AS dathu, SUM(h.SoTien) AS tien,"
                          " MAX(CASE WHEN h.Thu = 1 THEN 1 ELSE 0 END) AS paid,"
                          " COUNT(CASE WHEN h.So > 0")
         + item + QStringLiteral(" THEN 1 END) AS tong, ") + unnumbered + QStringLiteral(" AS khongso, MIN(") + number
@@ -134,6 +134,17 @@ QString missingFromRuns(qint64 lowest, const QList<RunStart> &runs, qint64 start
     return missing.join(QLatin1Char(','));
 }
 
+// The condition on udeHocPhi h to the receipts of the books given, their codes bound in params.
+QString ofBooks(const QStringList &books, core::Params &params)
+{
+    QStringList names;
+    for (const QString &book : books) {
+        names << QStringLiteral(":book") + QString::number(names.size());
+        params.insert(names.last(), book);
+    }
+    return QStringLiteral(" AND COALESCE(h.Quyen, '') IN (") + names.join(QStringLiteral(", ")) + QStringLiteral(")");
+}
+
 // Each book's lowest number and the numbers that follow a gap or follow 0, over every receipt of the period
 // (conditions on udeHocPhi h) whoever wrote it, for the books given. A number used twice (only one not above 0
 // can be) follows itself: no gap.
@@ -146,16 +157,11 @@ struct BookRuns
 core::Result<QHash<QString, BookRuns>> runsOf(core::Database &db, const QStringList &books, const QString &period,
                                               core::Params params)
 {
-    QStringList names;
-    for (const QString &book : books) {
-        names << QStringLiteral(":book") + QString::number(names.size());
-        params.insert(names.last(), book);
-    }
     auto rows = db.query(QStringLiteral("SELECT n.Quyen AS quyen, n.So AS so, n.prev AS prev FROM"
                                         " (SELECT d.Quyen, d.So, LAG(d.So) OVER (PARTITION BY d.Quyen ORDER BY d.So) AS prev"
                                         " FROM (SELECT COALESCE(h.Quyen, '') AS Quyen, h.So FROM udeHocPhi h"
-                                        " WHERE h.So IS NOT NULL AND COALESCE(h.Quyen, '') IN (")
-                             + names.join(QStringLiteral(", ")) + QStringLiteral(")") + period
+                                        " WHERE h.So IS NOT NULL")
+                             + ofBooks(books, params) + period
                              + QStringLiteral(") d) n WHERE n.prev IS NULL OR n.So > n.prev + 1"
                                               " OR (n.prev = 0 AND n.So > 0) ORDER BY n.Quyen, n.So"),
                          params);
@@ -203,6 +209,7 @@ struct BookLine
     QString book;
     int source = 0;     // the first row read for it: the book's name, year, note and first number
     double dathu = 0;
+    double amount = 0;
     bool paid = false;
     qint64 count = 0;
     bool taken = false;
@@ -212,6 +219,7 @@ struct BookLine
     void add(const core::QueryResult &r, int i)
     {
         dathu += r.value(i, p("dathu")).toDouble();
+        amount += r.value(i, p("tien")).toDouble();
         paid = paid || r.value(i, p("paid")).toInt() == 1;
         count += r.value(i, p("tong")).toLongLong() + r.value(i, p("khongso")).toLongLong();
         const QVariant from = r.value(i, p("tuso"));
@@ -236,6 +244,38 @@ core::Result<core::QueryResult> readCashierBooks(core::Database &db, const QStri
             return db.query(cashierBooksSql(where, byItem, byBook, true, db.dialect()), params);
     }
     return rows;
+}
+
+// The missing numbers of the books given (each with a row of cashierBooksSql that names its first number) from
+// the rows of cashierBooksSql over the period; the gaps are read only for the books whose numbers break.
+core::Result<QHash<QString, QString>> missingOf(core::Database &db, const core::QueryResult &r,
+                                               const QHash<QString, int> &books, const QString &period,
+                                               const core::Params &periodParams)
+{
+    QHash<QString, NumberSpan> spans;
+    for (int i = 0; i < r.size(); ++i)
+        spans[r.text(i, p("quyen"))].add(r.value(i, p("thap")), r.value(i, p("cao")), r.value(i, p("duong")).toLongLong());
+    QStringList broken;
+    for (auto it = books.cbegin(); it != books.cend(); ++it) {
+        if (!spans.value(it.key()).unbroken())
+            broken << it.key();
+    }
+    QHash<QString, BookRuns> runs;
+    if (!broken.isEmpty()) {
+        auto read = runsOf(db, broken, period, periodParams);
+        if (!read.ok())
+            return read.error();
+        runs = read.value();
+    }
+    QHash<QString, QString> missing;
+    for (auto it = books.cbegin(); it != books.cend(); ++it) {
+        const NumberSpan span = spans.value(it.key());
+        const BookRuns numbers = span.unbroken() ? BookRuns {span.lowest, {}} : runs.value(it.key());
+        missing.insert(it.key(), span.any ? missingFromRuns(numbers.lowest, numbers.runs,
+                                                            r.value(it.value(), p("batdau")).toLongLong())
+                                          : QString());
+    }
+    return missing;
 }
 
 } // namespace
@@ -327,42 +367,23 @@ core::Result<BookStatsTotals> LoadTKQuyen(core::Database &db, grid::SheetModel &
     // Listed: the books with a paid receipt, per cashier with an account (every cashier together by book); the
     // numbers of a book are those of every receipt, whoever wrote it.
     QList<BookLine> lines;
-    QHash<QString, NumberSpan> spans;
     for (int i = 0; i < r.size(); ++i) {
         const QString book = r.text(i, p("quyen"));
-        spans[book].add(r.value(i, p("thap")), r.value(i, p("cao")), r.value(i, p("duong")).toLongLong());
         const QString account = byBook ? QString() : r.text(i, p("nhanvien"));
         if (!byBook && account.isEmpty())
             continue;
-        if (!byBook || lines.isEmpty() || lines.last().account != account || lines.last().book != book)
+        if (!byBook || lines.isEmpty() || lines.last().book != book)
             lines.append({account, r.text(i, p("hoten")), book, i});
         lines.last().add(r, i);
     }
     lines.removeIf([](const BookLine &line) { return !line.paid; });
-
-    // Books whose numbers break somewhere: their gaps are read.
-    QStringList broken;
-    for (const BookLine &line : std::as_const(lines)) {
-        if (!spans.value(line.book).unbroken() && !broken.contains(line.book))
-            broken << line.book;
-    }
-    QHash<QString, BookRuns> runs;
-    if (!broken.isEmpty()) {
-        auto read = runsOf(db, broken, period, periodParams);
-        if (!read.ok()) {
-            done();
-            return read.error();
-        }
-        runs = read.value();
-    }
-    QHash<QString, QString> missing;
-    for (const BookLine &line : std::as_const(lines)) {
-        if (missing.contains(line.book))
-            continue;
-        const NumberSpan span = spans.value(line.book);
-        const qint64 start = r.value(line.source, p("batdau")).toLongLong();
-        const BookRuns numbers = span.unbroken() ? BookRuns {span.lowest, {}} : runs.value(line.book);
-        missing.insert(line.book, span.any ? missingFromRuns(numbers.lowest, numbers.runs, start) : QString());
+    QHash<QString, int> listed;
+    for (const BookLine &line : std::as_const(lines))
+        listed.insert(line.book, line.source);
+    auto missing = missingOf(db, r, listed, period, periodParams);
+    if (!missing.ok()) {
+        done();
+        return missing.error();
     }
 
     // Cashiers in the order of their names (the account for one without a staff record).
@@ -408,7 +429,7 @@ core::Result<BookStatsTotals> LoadTKQuyen(core::Database &db, grid::SheetModel &
             grid.setCellText(row, tkqcol::Tong, QString::number(line.count));
             grid.setCellText(row, tkqcol::TuSo, QString::number(line.first));
             grid.setCellText(row, tkqcol::DenSo, QString::number(line.last));
-            grid.setCellText(row, tkqcol::Xoa, missing.value(line.book));
+            grid.setCellText(row, tkqcol::Xoa, missing.value().value(line.book));
             grid.setCellValue(row, tkqcol::TongTien, line.dathu);
             grid.setCellText(row, tkqcol::GhiChu, r.text(line.source, p("ghichu")));
             totals.receipts += line.count;
@@ -425,6 +446,42 @@ core::Result<BookStatsTotals> LoadTKQuyen(core::Database &db, grid::SheetModel &
     grid.setCellValue(total, tkqcol::TongTien, totals.amount);
     done();
     return totals;
+}
+
+core::Result<QHash<QString, BookUsage>> bookUsages(core::Database &db, const QStringList &books)
+{
+    QHash<QString, BookUsage> out;
+    if (books.isEmpty())
+        return out;
+    core::Params params;
+    const QString where = ofBooks(books, params);
+    auto read = readCashierBooks(db, where, params, false, true);
+    if (!read.ok())
+        return read.error();
+    const core::QueryResult &r = read.value();
+    QHash<QString, BookLine> lines;
+    QHash<QString, int> used;
+    for (int i = 0; i < r.size(); ++i) {
+        const QString book = r.text(i, p("quyen"));
+        auto line = lines.find(book);
+        if (line == lines.end()) {
+            line = lines.insert(book, {QString(), QString(), book, i});
+            used.insert(book, i);
+        }
+        line->add(r, i);
+    }
+    auto missing = missingOf(db, r, used, QString(), {});
+    if (!missing.ok())
+        return missing.error();
+    for (const BookLine &line : std::as_const(lines)) {
+        BookUsage &usage = out[line.book];
+        usage.count = qint32(line.count);
+        usage.first = line.first;
+        usage.last = line.last;
+        usage.amount = line.amount;
+        usage.missing = missing.value().value(line.book);
+    }
+    return out;
 }
 
 } // namespace fees

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include "core/database.h"
 #include "core/result.h"
@@ -15,6 +17,8 @@ class SheetModel;
 }
 
 namespace fees {
+
+struct BookUsage;
 
 // Columns of the book statistics ("tkquyen" layout).
 namespace tkqcol {
@@ -59,6 +63,10 @@ struct BookStatsTotals
 // totals. Progress steps once per cashier. A failed read leaves what was built and comes back as the error.
 core::Result<BookStatsTotals> LoadTKQuyen(core::Database &db, grid::SheetModel &grid, const BookStatsFilter &filter,
                                           bool byBook, core::ProgressSink *progress = nullptr);
+
+// ThongKeQuyen of each book given over all its receipts (every cashier, item and period), read for all the books
+// at once; a book without receipts is left out.
+core::Result<QHash<QString, BookUsage>> bookUsages(core::Database &db, const QStringList &books);
 
 // The grid caption of a load: "Từ ngày <from> đến ngày <to>" (dd/MM/yyyy) when both dates are given, else "".
 QString dateRangeCaption(const QDate &from, const QDate &to);

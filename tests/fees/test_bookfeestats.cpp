@@ -351,6 +351,27 @@ TEST_P(GeneratedBooks, EveryFilterGivesWhatEachBookCountedAloneGives)
     }
 }
 
+TEST_P(GeneratedBooks, TheUsagesOfSeveralBooksAreEachBooksOwn)
+{
+    const QStringList books {u("G1"), u("G2"), u("G3"), u("G4"), u("G5"), u("KHONG")};
+    const auto usages = fees::bookUsages(db(), books);
+    ASSERT_TRUE(usages.ok()) << usages.error().message.toStdString();
+    EXPECT_EQ(usages.value().size(), 5);
+    EXPECT_FALSE(usages.value().contains(u("KHONG")));
+    fees::udeHocPhi hp(db(), QString());
+    for (const QString &book : books.mid(0, 5)) {
+        SCOPED_TRACE(book.toStdString());
+        fees::BookUsage alone;
+        ASSERT_TRUE(hp.ThongKeQuyen(book, {}, alone).ok());
+        const fees::BookUsage together = usages.value().value(book);
+        EXPECT_EQ(together.count, alone.count);
+        EXPECT_EQ(together.first, alone.first);
+        EXPECT_EQ(together.last, alone.last);
+        EXPECT_EQ(together.missing, alone.missing);
+        EXPECT_DOUBLE_EQ(together.amount, alone.amount);
+    }
+}
+
 TAMIVO_INSTANTIATE_ENGINES(GeneratedBooks);
 
 class FeeStats : public testing_support::SchoolTest
