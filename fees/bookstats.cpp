@@ -25,7 +25,7 @@ QString p(const char *name)
 
 constexpr int kGroupColour = 16761024;
 
-// The period's conditions on udeHocPhi h, shared by both statements.
+// The period's conditions on udeHocPhi h, shared by the reads of the counts and of the gaps.
 QString periodCondition(const BookStatsFilter &f, core::Params &params)
 {
     QString where;
@@ -56,11 +56,11 @@ void markRow(grid::SheetModel &grid, int row)
 
 // Per cashier account (NULL and "" apart) and book ("" for a receipt without one) of the period's receipts
 // (conditions on udeHocPhi h): the book's name, year, note and first number and the cashier's name; the paid
-// amount, the whole amount and whether any receipt is paid; the receipts taken (of the item when one is given, paid or not) as
-// those numbered above 0, one receipt each by the book's unique index (tong), and the others (khongso), counted
-// by their distinct numbers when distinctUnnumbered is set, else one each; the first and last number taken; over
-// every receipt the lowest and highest number and how many are above 0. Rows come in the order of the cashier
-// (unless byBook), the book's name and its code.
+// amount, the whole amount and whether any receipt is paid; the receipts taken (of the item when one is given,
+// paid or not) as those numbered above 0, one receipt each by the book's unique index (tong), and the others
+// (khongso), counted by their distinct numbers when distinctUnnumbered is set, else one each; the first and last
+// number taken; over every receipt the lowest and highest number and how many are above 0. Rows come in the
+// order of the cashier (unless byBook), the book's name and its code.
 QString cashierBooksSql(const QString &where, bool byItem, bool byBook, bool distinctUnnumbered,
                         const core::Dialect &dialect)
 {
@@ -69,23 +69,25 @@ QString cashierBooksSql(const QString &where, bool byItem, bool byBook, bool dis
         ? QString(QStringLiteral("COUNT(DISTINCT CASE WHEN h.So <= 0") + item
                   + QStringLiteral(" THEN h.So END) + MAX(CASE WHEN h.So IS NULL") + item
                   + QStringLiteral(" THEN 1 ELSE 0 END)"))
-        : QString(QStringLiteral("COUNT(CASE WHEN (h.So IS NULL OR h.So <= 0)") + item + QStringLiteral(" THEN 1 END)"));
+        : QString(QStringLiteral("COUNT(CASE WHEN (h.So IS NULL OR h.So <= 0)") + item
+                  + QStringLiteral(" THEN 1 END)"));
     const QString number = byItem ? QStringLiteral("CASE WHEN h.Khoan = :item THEN COALESCE(h.So, 0) END")
                                   : QStringLiteral("COALESCE(h.So, 0)");
     const QString byName = QStringLiteral("COALESCE(q.ten, '')") + dialect.collateVi() + QStringLiteral(", b.quyen");
     return QStringLiteral("SELECT b.nhanvien AS nhanvien, ")
         + (byBook ? QStringLiteral("''") : QStringLiteral("g.hoten"))
         + QStringLiteral(" AS hoten, b.quyen AS quyen, q.ten AS ten, q.nam AS nam, q.ghichu AS ghichu,"
-                         " q.SoBatdau AS batdau, b.dathu AS dathu, b.tien AS tien, b.paid AS paid, b.tong AS tong, b.khongso AS khongso,"
-                         " b.tuso AS tuso, b.denso AS denso, b.thap AS thap, b.cao AS cao, b.duong AS duong"
+                         " q.SoBatdau AS batdau, b.dathu AS dathu, b.tien AS tien, b.paid AS paid, b.tong AS tong,"
+                         " b.khongso AS khongso, b.tuso AS tuso, b.denso AS denso, b.thap AS thap, b.cao AS cao,"
+                         " b.duong AS duong"
                          " FROM (SELECT h.NhanVien AS nhanvien, COALESCE(h.Quyen, '') AS quyen,"
                          " SUM(CASE WHEN h.Thu = 1 THEN h.SoTien END) AS dathu, SUM(h.SoTien) AS tien,"
                          " MAX(CASE WHEN h.Thu = 1 THEN 1 ELSE 0 END) AS paid,"
                          " COUNT(CASE WHEN h.So > 0")
         + item + QStringLiteral(" THEN 1 END) AS tong, ") + unnumbered + QStringLiteral(" AS khongso, MIN(") + number
         + QStringLiteral(") AS tuso, MAX(") + number
-        + QStringLiteral(") AS denso, MIN(h.So) AS thap, MAX(h.So) AS cao, COUNT(CASE WHEN h.So > 0 THEN 1 END) AS duong"
-                         " FROM udeHocPhi h WHERE 1 = 1")
+        + QStringLiteral(") AS denso, MIN(h.So) AS thap, MAX(h.So) AS cao,"
+                         " COUNT(CASE WHEN h.So > 0 THEN 1 END) AS duong FROM udeHocPhi h WHERE 1 = 1")
         + where
         + QStringLiteral(" GROUP BY h.NhanVien, COALESCE(h.Quyen, '')) b"
                          " LEFT OUTER JOIN udeQuyenThu q ON q.ma = b.quyen")
@@ -158,7 +160,8 @@ core::Result<QHash<QString, BookRuns>> runsOf(core::Database &db, const QStringL
                                               core::Params params)
 {
     auto rows = db.query(QStringLiteral("SELECT n.Quyen AS quyen, n.So AS so, n.prev AS prev FROM"
-                                        " (SELECT d.Quyen, d.So, LAG(d.So) OVER (PARTITION BY d.Quyen ORDER BY d.So) AS prev"
+                                        " (SELECT d.Quyen, d.So,"
+                                        " LAG(d.So) OVER (PARTITION BY d.Quyen ORDER BY d.So) AS prev"
                                         " FROM (SELECT COALESCE(h.Quyen, '') AS Quyen, h.So FROM udeHocPhi h"
                                         " WHERE h.So IS NOT NULL")
                              + ofBooks(books, params) + period
@@ -254,7 +257,8 @@ core::Result<QHash<QString, QString>> missingOf(core::Database &db, const core::
 {
     QHash<QString, NumberSpan> spans;
     for (int i = 0; i < r.size(); ++i)
-        spans[r.text(i, p("quyen"))].add(r.value(i, p("thap")), r.value(i, p("cao")), r.value(i, p("duong")).toLongLong());
+        spans[r.text(i, p("quyen"))].add(r.value(i, p("thap")), r.value(i, p("cao")),
+                                         r.value(i, p("duong")).toLongLong());
     QStringList broken;
     for (auto it = books.cbegin(); it != books.cend(); ++it) {
         if (!spans.value(it.key()).unbroken())

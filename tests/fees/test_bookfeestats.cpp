@@ -239,7 +239,8 @@ protected:
         for (const Book &b : books) {
             for (int so = b.first; so < b.first + b.count + 2; ++so) {
                 if (below(7) == 0)
-                    run(u("DELETE FROM udeHocPhi WHERE Quyen = :ma AND So = :so"), {{u(":ma"), u(b.ma)}, {u(":so"), so}});
+                    run(u("DELETE FROM udeHocPhi WHERE Quyen = :ma AND So = :so"),
+                        {{u(":ma"), u(b.ma)}, {u(":so"), so}});
             }
         }
         // Receipts without a number (0), two of one cashier among them.
