@@ -269,9 +269,21 @@ void BM_ReceiptStatsBareSql(benchmark::State &state, core::Engine engine)
     state.counters["rows"] = double(rows);
 }
 
+// PostgreSQL plans the reads with the statistics its autovacuum keeps; a school just written has none until the
+// autovacuum comes by, which would decide the plans of whichever run comes first.
+bool analyzeReceipts(core::Database &db)
+{
+    return db.engine() != core::Engine::Postgres
+        || db.exec(QStringLiteral("ANALYZE udeHocPhi, udeQuyenThu, udeHosoGV")).ok();
+}
+
 void BM_BookStats(benchmark::State &state, core::Engine engine)
 {
     SCHOOL_OR_SKIP
+    if (!analyzeReceipts(db)) {
+        state.SkipWithError("analyze");
+        return;
+    }
     fees::BookStatsFilter filter;
     filter.year = Year;
     qint64 receipts = 0;
@@ -288,17 +300,24 @@ void BM_BookStats(benchmark::State &state, core::Engine engine)
 }
 
 // One grouped read of the year's receipts per cashier and book (count, first and last number, sum), the books'
-// names and the staff's names; a group row per cashier and a row per book, one text per cell.
+// names, years and first numbers, the staff's names, and, only when some book's numbers break (fewer receipts
+// than its span of numbers), one read of the numbers that follow a gap in those books; a group row per cashier
+// and a row per book, one text per cell, the missing numbers listed from the book's first number.
 void BM_BookStatsBareSql(benchmark::State &state, core::Engine engine)
 {
     SCHOOL_OR_SKIP
+    if (!analyzeReceipts(db)) {
+        state.SkipWithError("analyze");
+        return;
+    }
     qint64 receipts = 0;
     for (auto _ : state) {
+        const core::Params year {{QStringLiteral(":nam"), Year}};
         auto r = db.query(QStringLiteral("SELECT h.NhanVien, h.Quyen, COUNT(*), MIN(h.So), MAX(h.So), SUM(h.SoTien)"
                                          " FROM udeHocPhi h WHERE h.Thu = 1 AND h.nam = :nam AND h.NhanVien <> ''"
                                          " GROUP BY h.NhanVien, h.Quyen ORDER BY h.NhanVien, h.Quyen"),
-                          {{QStringLiteral(":nam"), Year}});
-        auto books = db.query(QStringLiteral("SELECT ma, ten, nam FROM udeQuyenThu"));
+                          year);
+        auto books = db.query(QStringLiteral("SELECT ma, ten, nam, SoBatdau FROM udeQuyenThu"));
         auto staff = db.query(QStringLiteral("SELECT upper(Account), HoTen FROM udeHosoGV"));
         if (!r.ok() || !books.ok() || !staff.ok()) {
             state.SkipWithError("query");
@@ -310,6 +329,53 @@ void BM_BookStatsBareSql(benchmark::State &state, core::Engine engine)
         QHash<QString, QString> nameOf;
         for (const QVariantList &g : staff.value().rows())
             nameOf.insert(g.at(0).toString(), g.at(1).toString());
+        // Each book's numbers over its cashiers: lowest, highest, count.
+        struct Span
+        {
+            qint64 low, high, count;
+        };
+        QHash<QString, Span> span;
+        for (const QVariantList &g : r.value().rows()) {
+            const Span one {g.at(3).toLongLong(), g.at(4).toLongLong(), g.at(2).toLongLong()};
+            const auto it = span.constFind(g.at(1).toString());
+            span.insert(g.at(1).toString(), it == span.cend() ? one
+                                                              : Span {qMin(it->low, one.low), qMax(it->high, one.high),
+                                                                      it->count + one.count});
+        }
+        QStringList broken;
+        core::Params params = year;
+        for (auto it = span.cbegin(); it != span.cend(); ++it) {
+            if (it->high - it->low + 1 > it->count) {
+                params.insert(QStringLiteral(":b") + QString::number(broken.size()), it.key());
+                broken << QStringLiteral(":b") + QString::number(broken.size());
+            }
+        }
+        QHash<QString, QList<std::pair<qint64, qint64>>> gaps;   // (number before, number after) per book
+        if (!broken.isEmpty()) {
+            auto g = db.query(QStringLiteral("SELECT Quyen, prev, So FROM (SELECT Quyen, So, LAG(So) OVER"
+                                             " (PARTITION BY Quyen ORDER BY So) AS prev FROM udeHocPhi"
+                                             " WHERE nam = :nam AND Quyen IN (")
+                                  + broken.join(QLatin1Char(','))
+                                  + QStringLiteral(")) n WHERE So > prev + 1 ORDER BY Quyen, So"),
+                              params);
+            if (!g.ok()) {
+                state.SkipWithError("gaps");
+                return;
+            }
+            for (const QVariantList &row : g.value().rows())
+                gaps[row.at(0).toString()].append({row.at(1).toLongLong(), row.at(2).toLongLong()});
+        }
+        QHash<QString, QString> missingOf;
+        for (auto it = span.cbegin(); it != span.cend(); ++it) {
+            QStringList missing;
+            for (qint64 n = bookOf.value(it.key()).value(3).toLongLong(); n > 0 && n < it->low; ++n)
+                missing << QString::number(n);
+            for (const auto &[before, after] : gaps.value(it.key())) {
+                for (qint64 n = before + 1; n < after; ++n)
+                    missing << QString::number(n);
+            }
+            missingOf.insert(it.key(), missing.join(QLatin1Char(',')));
+        }
         benchbase::PlainModel model(fees::tkqcol::Count);
         model.beginFill(r.value().size());
         QString cashier;
@@ -327,17 +393,15 @@ void BM_BookStatsBareSql(benchmark::State &state, core::Engine engine)
             }
             const QVariantList book = bookOf.value(g.at(1).toString());
             const qint64 count = g.at(2).toLongLong();
-            const qint64 first = g.at(3).toLongLong();
-            const qint64 last = g.at(4).toLongLong();
             receipts += count;
             model.append(QString::number(++number));
             model.append(book.value(2).toString());
             model.append(g.at(1).toString());
             model.append(book.value(1).toString());
             model.append(QString::number(count));
-            model.append(QString::number(first));
-            model.append(QString::number(last));
-            model.append(QString::number(last - first + 1 - count));
+            model.append(QString::number(g.at(3).toLongLong()));
+            model.append(QString::number(g.at(4).toLongLong()));
+            model.append(missingOf.value(g.at(1).toString()));
             model.append(money(g.at(5).toDouble()));
             model.append(QString());
         }

@@ -1,7 +1,10 @@
 #include "fees/quyenthu.h"
 
+#include <QSet>
+
 #include "core/database.h"
 #include "core/inifile.h"
+#include "fees/bookstats.h"
 
 namespace fees::quyenthu {
 
@@ -133,10 +136,24 @@ core::Result<QList<Book>> LoadQuyen(core::Database &db, int nam, const QString &
 
     const core::QueryResult &r = rows.value();
     QList<Book> books;
-    udeHocPhi hp(db, QString());
     core::Transaction tx(db);
     if (!tx.started().ok())
         return tx.started().error();
+    // The usage of every book read and the books a cash voucher carries, each read once for all of them.
+    QStringList codes;
+    for (int i = 0; i < r.size(); ++i)
+        codes << r.text(i, p("ma"));
+    auto usages = bookUsages(db, codes);
+    if (!usages.ok())
+        return usages.error();
+    auto vouchers = db.query(QStringLiteral("SELECT DISTINCT Quyen FROM kvPhieuThuChi WHERE Quyen IN"
+                                            " (SELECT ma FROM udeQuyenThu WHERE nam = :nam AND loai = :loai)"),
+                             {{p(":nam"), nam}, {p(":loai"), loai}});
+    if (!vouchers.ok())
+        return vouchers.error();
+    QSet<QString> onVouchers;
+    for (const QVariantList &v : vouchers.value().rows())
+        onVouchers.insert(v.at(0).toString());
     for (int i = 0; i < r.size(); ++i) {
         Book book;
         book.id = r.value(i, p("ID")).toLongLong();
@@ -145,14 +162,10 @@ core::Result<QList<Book>> LoadQuyen(core::Database &db, int nam, const QString &
         book.soBatdau = r.value(i, p("SoBatdau")).toLongLong();
         book.soPhieu = r.value(i, p("soPhieu")).toLongLong();
         book.ghichu = r.text(i, p("ghichu"));
-        auto used = bookInUse(db, book.ma);
-        if (!used.ok())
-            return used.error();
-        book.inUse = used.value();
-        if (book.inUse) {
-            const core::Status counted = hp.ThongKeQuyen(book.ma, {}, book.usage);
-            if (!counted.ok())
-                return counted.error();
+        const auto usage = usages.value().constFind(book.ma);
+        book.inUse = usage != usages.value().cend() || onVouchers.contains(book.ma);
+        if (usage != usages.value().cend()) {
+            book.usage = usage.value();
             // A book never used is never full (no last number).
             book.full = book.usage.count > 0 && isFull(book.soBatdau, book.soPhieu, book.usage.last);
         }

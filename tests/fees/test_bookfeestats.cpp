@@ -1,12 +1,17 @@
 // The receipt-book statistics (counts, numbers, missing numbers, cashiers, kinds, year) and the fee statistics
 // by unit and class (sums, own classes, owed before).
 
+#include <random>
+#include <tuple>
+
 #include <QDate>
+#include <QMap>
 
 #include <gtest/gtest.h>
 
 #include "fees/bookstats.h"
 #include "fees/feestats.h"
+#include "fees/udeHocPhi.h"
 #include "grid/sheetmodel.h"
 #include "grid/sheettypes.h"
 #include "tests/fixtures/schooltest.h"
@@ -16,6 +21,9 @@ namespace school = testing_support::school;
 namespace col = fees::tkqcol;
 
 namespace {
+
+// An empty text that is bound as '' (a null QString is bound as NULL).
+const QString kEmpty = QStringLiteral("");
 
 class BookStats : public testing_support::SchoolTest
 {
@@ -172,7 +180,200 @@ TEST_P(BookStats, KindYearAndDatesNarrowTheBooks)
     EXPECT_EQ(grid.CaptionText(), QString());
 }
 
+TEST_P(BookStats, ByBookTakesAReceiptWithoutAnAccountOnce)
+{
+    // Two staff records without an account must not multiply the amount of a receipt without one.
+    for (const char *mahs : {"2090001", "2090002"})
+        insert(u("udeHosoGV"), {{u("mahs"), u(mahs)}, {u("HoTen"), u("Không tài khoản")}, {u("account"), kEmpty}});
+    receipt(u("B2"), 9, kEmpty, 2024, 7000);
+    const fees::BookStatsTotals totals = load({}, true);
+    EXPECT_EQ(bookRow(u("B2")), (QStringList {u("3"), u("5"), u("9"), u("1,2,3,4,7,8"), u("107000")}));
+    EXPECT_EQ(totals.receipts, 13);
+    EXPECT_DOUBLE_EQ(totals.amount, 559000);
+}
+
 TAMIVO_INSTANTIATE_ENGINES(BookStats);
+
+// A generated school: books of both kinds over two years (one numbered past 32 767, some whose first numbers
+// were never written), receipts of several cashiers (one without a staff record, some without an account),
+// paid or not, of two items, over four months; a share of them deleted afterwards, and a few without a number.
+class GeneratedBooks : public testing_support::SchoolTest
+{
+protected:
+    void SetUp() override
+    {
+        SchoolTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        std::mt19937 random(2024);
+        const auto below = [&random](int n) { return int(random() % unsigned(n)); };
+        struct Book
+        {
+            const char *ma;
+            const char *kind;
+            int year;
+            int first;
+            int count;
+        };
+        const Book books[] = {{"G1", "HP", 2024, 1, 60},    {"G2", "HP", 2024, 101, 40}, {"G3", "KH", 2024, 1, 50},
+                              {"G4", "HP", 2025, 32760, 30}, {"G5", "KH", 2025, 5, 20}};
+        // An account left empty, or none at all (NULL).
+        const QString cashiers[] = {u("THUNGAN"), u("ADMIN"), u("GHOST"), kEmpty, QString()};
+        const QString items[] = {u("HP01"), u("HP02")};
+        for (const Book &b : books) {
+            insert(u("udeQuyenThu"), {{u("ma"), u(b.ma)}, {u("ten"), QString(u("Sổ ") + u(b.ma))},
+                                      {u("SoBatdau"), b.first}, {u("soPhieu"), 1000}, {u("nam"), b.year},
+                                      {u("loai"), u(b.kind)}, {u("ghichu"), u(b.ma)}});
+            const int from = b.first + below(3);
+            for (int so = from; so < from + b.count; ++so) {
+                const int month = 9 + below(4);
+                insert(u("udeHocPhi"), {{u("Quyen"), u(b.ma)}, {u("So"), so}, {u("NhanVien"), cashiers[below(5)]},
+                                        {u("nam"), b.year}, {u("dot"), month},
+                                        {u("ngayCT"), QDate(b.year, month, 1 + below(28))},
+                                        {u("SoTien"), 1000.0 * (1 + below(50))}, {u("Thu"), below(6) == 0 ? 0 : 1},
+                                        {u("Khoan"), items[below(2)]}, {u("mahs"), school::studentAnh}});
+                if (HasFatalFailure())
+                    return;
+            }
+        }
+        for (const Book &b : books) {
+            for (int so = b.first; so < b.first + b.count + 2; ++so) {
+                if (below(7) == 0)
+                    run(u("DELETE FROM udeHocPhi WHERE Quyen = :ma AND So = :so"),
+                        {{u(":ma"), u(b.ma)}, {u(":so"), so}});
+            }
+        }
+        // Receipts without a number (0), two of one cashier among them.
+        for (const auto &[ma, cashier, year] : {std::tuple {"G5", 0, 2025}, std::tuple {"G5", 0, 2025},
+                                                std::tuple {"G3", 1, 2024}, std::tuple {"G3", 3, 2024},
+                                                std::tuple {"G5", 2, 2025}}) {
+            insert(u("udeHocPhi"), {{u("Quyen"), u(ma)}, {u("So"), 0}, {u("NhanVien"), cashiers[cashier]},
+                                    {u("nam"), year}, {u("dot"), 10}, {u("ngayCT"), QDate(year, 10, 15)},
+                                    {u("SoTien"), 500.0}, {u("Thu"), 1}, {u("Khoan"), items[1]},
+                                    {u("mahs"), school::studentAnh}});
+        }
+    }
+
+    // A row's count, first and last number, missing numbers and amount, keyed by account ("" by book) and book.
+    using Rows = QMap<std::pair<QString, QString>, QStringList>;
+
+    // The statistics book by book: the rows the period's paid receipts make, their amount summed here, and the
+    // rest from ThongKeQuyen for each.
+    Rows expected(const fees::BookStatsFilter &f, bool byBook)
+    {
+        auto receipts = db().query(u("SELECT h.NhanVien, h.Quyen, h.Thu, h.SoTien, h.nam, h.dot, h.ngayCT, q.loai"
+                                     " FROM udeHocPhi h LEFT JOIN udeQuyenThu q ON q.ma = h.Quyen"));
+        EXPECT_TRUE(receipts.ok());
+        QMap<std::pair<QString, QString>, double> amounts;
+        for (const QVariantList &r : receipts.value().rows()) {
+            const QString cashier = r.at(0).toString();
+            const QDate day = r.at(6).toDate();
+            if (r.at(2).toInt() != 1 || (!byBook && cashier.isEmpty()) || (f.year != 0 && r.at(4).toInt() != f.year)
+                || (f.month != 0 && r.at(5).toInt() != f.month) || (!f.kind.isEmpty() && r.at(7).toString() != f.kind)
+                || (f.from.isValid() && (day < f.from || day > f.to)))
+                continue;
+            amounts[{byBook ? QString() : cashier, r.at(1).toString()}] += r.at(3).toDouble();
+        }
+        Rows rows;
+        fees::udeHocPhi hp(db(), QString());
+        for (auto it = amounts.cbegin(); it != amounts.cend(); ++it) {
+            fees::BookFilter one;
+            one.item = f.item;
+            one.cashier = it.key().first;
+            one.from = f.from;
+            one.to = f.to;
+            one.month = f.month;
+            one.year = f.year;
+            fees::BookUsage usage;
+            EXPECT_TRUE(hp.ThongKeQuyen(it.key().second, one, usage).ok());
+            rows[it.key()] = {QString::number(usage.count), QString::number(usage.first), QString::number(usage.last),
+                              usage.missing, QString::number(it.value())};
+        }
+        return rows;
+    }
+
+    Rows loaded(const fees::BookStatsFilter &f, bool byBook)
+    {
+        fees::SetupGridTKQuyen(grid);
+        auto totals = fees::LoadTKQuyen(db(), grid, f, byBook);
+        EXPECT_TRUE(totals.ok()) << (totals.ok() ? "" : totals.error().message.toStdString());
+        Rows rows;
+        qint64 counted = 0;
+        for (int row = 1; row < grid.Rows(); ++row) {
+            if (grid.CellLevel(row, col::TT) != grid::LevelDetail)
+                continue;
+            rows[{grid.CellKey(row, col::TT), grid.CellText(row, col::Ma)}] = {
+                grid.CellText(row, col::Tong), grid.CellText(row, col::TuSo), grid.CellText(row, col::DenSo),
+                grid.CellText(row, col::Xoa), QString::number(grid.CellValue(row, col::TongTien))};
+            counted += grid.CellText(row, col::Tong).toLongLong();
+        }
+        if (totals.ok()) {
+            EXPECT_EQ(totals.value().receipts, counted);
+        }
+        return rows;
+    }
+
+    grid::SheetModel grid;
+};
+
+TEST_P(GeneratedBooks, EveryFilterGivesWhatEachBookCountedAloneGives)
+{
+    struct Case
+    {
+        const char *name;
+        fees::BookStatsFilter filter;
+    };
+    QList<Case> cases {{"everything", {}}};
+    fees::BookStatsFilter f;
+    f.year = 2024;
+    cases.append({"one year", f});
+    f.month = 10;
+    cases.append({"one month of a year", f});
+    f = {};
+    f.kind = u("KH");
+    cases.append({"other books", f});
+    f = {};
+    f.from = QDate(2024, 9, 10);
+    f.to = QDate(2024, 10, 20);
+    cases.append({"dates", f});
+    f = {};
+    f.item = u("HP02");
+    cases.append({"one item", f});
+    f.kind = u("HP");
+    f.year = 2025;
+    cases.append({"one item of the tuition books of a year", f});
+    for (const Case &c : cases) {
+        for (bool byBook : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (byBook ? " by book" : " by cashier"));
+            const Rows want = expected(c.filter, byBook);
+            EXPECT_FALSE(want.isEmpty());
+            EXPECT_EQ(loaded(c.filter, byBook), want);
+        }
+    }
+}
+
+TEST_P(GeneratedBooks, TheUsagesOfSeveralBooksAreEachBooksOwn)
+{
+    const QStringList books {u("G1"), u("G2"), u("G3"), u("G4"), u("G5"), u("KHONG")};
+    const auto usages = fees::bookUsages(db(), books);
+    ASSERT_TRUE(usages.ok()) << usages.error().message.toStdString();
+    EXPECT_EQ(usages.value().size(), 5);
+    EXPECT_FALSE(usages.value().contains(u("KHONG")));
+    fees::udeHocPhi hp(db(), QString());
+    for (const QString &book : books.mid(0, 5)) {
+        SCOPED_TRACE(book.toStdString());
+        fees::BookUsage alone;
+        ASSERT_TRUE(hp.ThongKeQuyen(book, {}, alone).ok());
+        const fees::BookUsage together = usages.value().value(book);
+        EXPECT_EQ(together.count, alone.count);
+        EXPECT_EQ(together.first, alone.first);
+        EXPECT_EQ(together.last, alone.last);
+        EXPECT_EQ(together.missing, alone.missing);
+        EXPECT_DOUBLE_EQ(together.amount, alone.amount);
+    }
+}
+
+TAMIVO_INSTANTIATE_ENGINES(GeneratedBooks);
 
 class FeeStats : public testing_support::SchoolTest
 {

@@ -350,7 +350,8 @@ TEST_P(Cashier, ReceiptsOfADayFoundSavedPrintedDeletedAndCounted)
     ASSERT_TRUE(waitFor([&] { return previews() == before + 1; })) << messageLog();
     EXPECT_EQ(mainWindow().findChildren<shell::ReportPreviewWindow *>().last()->windowTitle(), u("In phiếu thu"));
 
-    // The book statistics count the book's two receipts.
+    // The book statistics count the book's two receipts, numbers 1 to 3, the deleted 2 missing; per cashier the
+    // same under the cashier's group.
     clickRibbon(QStringLiteral("ql_so"));
     ASSERT_TRUE(waitFor([this] { return activeFormAs<fees::HP_TKquyen>() != nullptr; })) << messageLog();
     clickFormTool(QStringLiteral("docso"));
@@ -358,7 +359,21 @@ TEST_P(Cashier, ReceiptsOfADayFoundSavedPrintedDeletedAndCounted)
     ASSERT_NE(books, nullptr);
     const int bookRow = rowWith(*books, fees::tkqcol::Ma, kBook);
     ASSERT_GT(bookRow, 0) << messageLog();
+    const auto usage = [&books](int row) {
+        return QStringList {books->CellText(row, fees::tkqcol::Tong), books->CellText(row, fees::tkqcol::TuSo),
+                            books->CellText(row, fees::tkqcol::DenSo), books->CellText(row, fees::tkqcol::Xoa)};
+    };
     EXPECT_EQ(books->CellValue(bookRow, fees::tkqcol::Tong), 2);
+    EXPECT_EQ(usage(bookRow), (QStringList {u("2"), u("1"), u("3"), u("2")}));
+    EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+    clickFormTool(QStringLiteral("doc"));
+    const int cashierRow = rowWith(*books, fees::tkqcol::Ma, kBook);
+    ASSERT_GT(cashierRow, 1) << messageLog();
+    EXPECT_EQ(usage(cashierRow), (QStringList {u("2"), u("1"), u("3"), u("2")}));
+    const auto writer = db().scalar(QStringLiteral("SELECT MAX(NhanVien) FROM udeHocPhi WHERE Quyen = :b"),
+                                    {{QStringLiteral(":b"), kBook}});
+    ASSERT_TRUE(writer.ok());
+    EXPECT_EQ(books->CellKey(cashierRow, fees::tkqcol::TT), writer.value().toString());
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
 }
 
