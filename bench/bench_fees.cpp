@@ -294,7 +294,7 @@ SizedSchool *schoolOfSize(core::Engine engine, int students)
     demo::DemoOptions options;
     options.students = students;
     options.firstYear = Year;
-    if (!s.owned->ok() || !demo::buildDemoSchool(s.owned->db(), options).ok())
+    if (!s.owned->ok() || !benchbase::buildMeasuredSchool(s.owned->db(), options))
         return nullptr;
     auto majors = s.owned->db().query(QStringLiteral("SELECT manganh FROM udeNganh ORDER BY manganh"));
     if (!majors.ok())

@@ -269,21 +269,9 @@ void BM_ReceiptStatsBareSql(benchmark::State &state, core::Engine engine)
     state.counters["rows"] = double(rows);
 }
 
-// PostgreSQL plans the reads with the statistics its autovacuum keeps; a school just written has none until the
-// autovacuum comes by, which would decide the plans of whichever run comes first.
-bool analyzeReceipts(core::Database &db)
-{
-    return db.engine() != core::Engine::Postgres
-        || db.exec(QStringLiteral("ANALYZE udeHocPhi, udeQuyenThu, udeHosoGV")).ok();
-}
-
 void BM_BookStats(benchmark::State &state, core::Engine engine)
 {
     SCHOOL_OR_SKIP
-    if (!analyzeReceipts(db)) {
-        state.SkipWithError("analyze");
-        return;
-    }
     fees::BookStatsFilter filter;
     filter.year = Year;
     qint64 receipts = 0;
@@ -306,10 +294,6 @@ void BM_BookStats(benchmark::State &state, core::Engine engine)
 void BM_BookStatsBareSql(benchmark::State &state, core::Engine engine)
 {
     SCHOOL_OR_SKIP
-    if (!analyzeReceipts(db)) {
-        state.SkipWithError("analyze");
-        return;
-    }
     qint64 receipts = 0;
     for (auto _ : state) {
         const core::Params year {{QStringLiteral(":nam"), Year}};

@@ -20,13 +20,21 @@ inline std::map<core::Engine, std::unique_ptr<testing_support::TestDatabase>> &d
     return all;
 }
 
+// Builds a demo school for measuring. On PostgreSQL its tables are analysed once built: a fresh database has
+// no statistics until autovacuum comes by, and whichever benchmark ran first would get the planner's guesses.
+inline bool buildMeasuredSchool(core::Database &db, const demo::DemoOptions &options)
+{
+    return demo::buildDemoSchool(db, options).ok()
+        && (db.engine() != core::Engine::Postgres || db.exec(QStringLiteral("ANALYZE")).ok());
+}
+
 // The engine's demo school, or nullptr when it could not be made (asked once: a failure is not retried).
 inline core::Database *demoSchool(core::Engine engine, const demo::DemoOptions &options)
 {
     auto [it, fresh] = demoSchools().try_emplace(engine);
     if (fresh) {
         auto t = std::make_unique<testing_support::TestDatabase>(engine);
-        if (t->ok() && demo::buildDemoSchool(t->db(), options).ok())
+        if (t->ok() && buildMeasuredSchool(t->db(), options))
             it->second = std::move(t);
     }
     return it->second ? &it->second->db() : nullptr;
