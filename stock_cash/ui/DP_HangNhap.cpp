@@ -271,6 +271,7 @@ void DP_HangNhap::recompute(int row)
         m_grid->setCellValue(row, ColTien, m_grid->CellValue(row, ColSoLuong) * m_grid->CellValue(row, ColDonGia));
     grid::SumCol(m_grid->model(), ColTien, 0, 1);
     m_grid->setRedraw(true);
+    widenToContents(*m_grid, {ColSoLuong, ColDonGia, ColTien});
 }
 
 void DP_HangNhap::setTitle()
@@ -375,6 +376,7 @@ void DP_HangNhap::LoadPhieu()
     }
     m_grid->setRedraw(true);
     addTotalRow();
+    widenToContents(*m_grid, {ColSoLuong, ColDonGia, ColTien});
 }
 
 void DP_HangNhap::LoadHang()

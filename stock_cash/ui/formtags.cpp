@@ -4,7 +4,9 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMetaObject>
+#include <QTableView>
 
+#include "grid/ui/sheet.h"
 #include "shell/ui/childwindow.h"
 
 namespace stock_cash {
@@ -60,6 +62,18 @@ QLabel *addTitleLabel(QWidget *form, QBoxLayout *layout)
     title->setAlignment(Qt::AlignCenter);
     layout->addWidget(title);
     return title;
+}
+
+void widenToContents(grid::Sheet &sheet, std::initializer_list<int> columns)
+{
+    QTableView *view = sheet.view();
+    for (int col : columns) {
+        if (col < 1 || col > sheet.Columns())
+            continue;
+        const int needed = static_cast<QAbstractItemView *>(view)->sizeHintForColumn(col - 1);
+        if (needed > sheet.ColumnWidth(col))
+            sheet.setColumnWidth(col, needed);
+    }
 }
 
 } // namespace stock_cash

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <initializer_list>
+
 #include <QString>
 
 class QBoxLayout;
 class QLabel;
 class QWidget;
+
+namespace grid {
+class Sheet;
+}
 
 namespace stock_cash {
 
@@ -24,5 +30,9 @@ void RefreshList(QWidget *root, int kind);
 
 // The title label "lblCap" of a window: bold, three points larger than its font, centred, added to layout.
 QLabel *addTitleLabel(QWidget *form, QBoxLayout *layout);
+
+// Widens each of the grid's columns (1-based) to what its shown cells need, check box and font included; a
+// column is never made narrower than it is.
+void widenToContents(grid::Sheet &sheet, std::initializer_list<int> columns);
 
 } // namespace stock_cash

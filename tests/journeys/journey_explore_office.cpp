@@ -1,0 +1,103 @@
+// The storekeeper's, the cashier's and the payroll clerk's windows read as they are shown: amounts, voucher
+// numbers and captions fit their cells once the windows hold real figures.
+
+#include <QAbstractItemDelegate>
+#include <QMdiSubWindow>
+#include <QStyleOptionViewItem>
+#include <QTableView>
+
+#include "grid/ui/sheet.h"
+#include "shell/ui/udeMain.h"
+#include "stock_cash/ui/DP_HangNhap.h"
+#include "stock_cash/ui/DP_listNhapXuat.h"
+#include "tests/journeys/journey.h"
+#include "tests/support/testdb.h"
+
+namespace journey {
+namespace {
+
+using stock_cash::DP_HangNhap;
+
+// The cells of the given columns (all when none is given) whose shown text needs more room than the column
+// has, as "row,col: text" joined by "; ".
+std::string cutCells(grid::Sheet &sheet, QList<int> columns = {})
+{
+    QTableView *view = sheet.view();
+    QAbstractItemModel *model = view->model();
+    if (columns.isEmpty()) {
+        for (int c = 1; c <= sheet.Columns(); ++c)
+            columns << c;
+    }
+    QStringList cut;
+    for (int c : columns) {
+        if (view->isColumnHidden(c - 1))
+            continue;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (view->isRowHidden(r))
+                continue;
+            const QModelIndex index = model->index(r, c - 1);
+            QStyleOptionViewItem option;
+            option.initFrom(view);
+            option.rect = view->visualRect(index);
+            const int needed = view->itemDelegateForIndex(index)->sizeHint(option, index).width();
+            if (needed > view->columnWidth(c - 1))
+                cut << QStringLiteral("%1,%2: %3").arg(r + 1).arg(c).arg(index.data().toString());
+        }
+    }
+    return cut.join(QStringLiteral("; ")).toStdString();
+}
+
+class ExploreOffice : public JourneyTest
+{
+protected:
+    DP_HangNhap *newGoodsReceipt()
+    {
+        clickRibbon(QStringLiteral("dp_nhap"));
+        if (!waitFor([this] { return activeFormAs<stock_cash::DP_listNhapXuat>() != nullptr; }))
+            return nullptr;
+        clickFormTool(QStringLiteral("them"));
+        waitFor([this] { return activeFormAs<DP_HangNhap>() != nullptr; });
+        return activeFormAs<DP_HangNhap>();
+    }
+};
+
+TEST_P(ExploreOffice, AGoodsReceiptOfMillionsShowsItsAmountsWhole)
+{
+    DP_HangNhap *receipt = newGoodsReceipt();
+    ASSERT_NE(receipt, nullptr) << messageLog();
+    ASSERT_GE(receipt->picker().Rows(), 1);
+    doubleClickCell(&receipt->picker(), 1, 2);
+    ASSERT_EQ(receipt->grid().Rows(), 2);
+    typeInCell(&receipt->grid(), 1, DP_HangNhap::ColSoLuong, QStringLiteral("1500"));
+    typeInCell(&receipt->grid(), 1, DP_HangNhap::ColDonGia, QStringLiteral("1.250.000"));
+    ASSERT_EQ(receipt->grid().CellValue(1, DP_HangNhap::ColTien), 1875000000.0);
+    const QList<int> amounts = {DP_HangNhap::ColSoLuong, DP_HangNhap::ColDonGia, DP_HangNhap::ColTien};
+    EXPECT_EQ(cutCells(receipt->grid(), amounts), "");
+
+    // Saved and opened again from its list: the amounts still whole.
+    clickFormTool(QStringLiteral("save"));
+    ASSERT_TRUE(waitFor([&] { return receipt->voucherId() > 0; })) << messageLog();
+    const qint64 id = receipt->voucherId();
+    activeSubWindow()->close();
+    ASSERT_TRUE(waitFor([this] { return activeFormAs<stock_cash::DP_listNhapXuat>() != nullptr; }));
+    grid::Sheet *list = activeSheet();
+    ASSERT_TRUE(waitFor([&] { return list->Rows() >= 2; })) << messageLog();
+    int row = 0;
+    for (int r = 1; r <= list->Rows(); ++r) {
+        if (list->RowData(r) == id)
+            row = r;
+    }
+    ASSERT_GT(row, 0);
+    doubleClickCell(list, row, 2);
+    ASSERT_TRUE(waitFor([this] { return activeFormAs<DP_HangNhap>() != nullptr; })) << messageLog();
+    DP_HangNhap *again = activeFormAs<DP_HangNhap>();
+    ASSERT_TRUE(waitFor([&] { return again->grid().Rows() == 2; }));
+    EXPECT_EQ(cutCells(again->grid(), amounts), "");
+    snap(QStringLiteral("explore_goods_receipt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ExploreOffice, ::testing::ValuesIn(testing_support::testEngines()),
+                         [](const auto &info) { return testing_support::engineName(info.param); });
+
+} // namespace
+} // namespace journey
