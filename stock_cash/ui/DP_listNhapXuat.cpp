@@ -254,6 +254,7 @@ void DP_listNhapXuat::LoadCT()
     for (int col : {int(ColSoTien), int(ColThuChi), int(ColCon)})
         grid::SumCol(m_grid->model(), col, 0, 1);
     m_grid->setRedraw(true);
+    widenToContents(*m_grid, {ColSoCT, ColSoTien, ColThuChi, ColCon});
 }
 
 bool DP_listNhapXuat::isAuthor(int row)

@@ -82,6 +82,9 @@ TEST_P(ExploreOffice, AGoodsReceiptOfMillionsShowsItsAmountsWhole)
     ASSERT_TRUE(waitFor([this] { return activeFormAs<stock_cash::DP_listNhapXuat>() != nullptr; }));
     grid::Sheet *list = activeSheet();
     ASSERT_TRUE(waitFor([&] { return list->Rows() >= 2; })) << messageLog();
+    // The list: the total's caption and the amounts of millions whole.
+    using List = stock_cash::DP_listNhapXuat;
+    EXPECT_EQ(cutCells(*list, {List::ColSoCT, List::ColSoTien, List::ColThuChi, List::ColCon}), "");
     int row = 0;
     for (int r = 1; r <= list->Rows(); ++r) {
         if (list->RowData(r) == id)
