@@ -2,6 +2,7 @@
 // numbers and captions fit their cells once the windows hold real figures.
 
 #include <QAbstractItemDelegate>
+#include <QComboBox>
 #include <QMdiSubWindow>
 #include <QStyleOptionViewItem>
 #include <QTableView>
@@ -10,6 +11,7 @@
 #include "shell/ui/udeMain.h"
 #include "stock_cash/ui/DP_HangNhap.h"
 #include "stock_cash/ui/DP_listNhapXuat.h"
+#include "stock_cash/ui/NB_Soquy.h"
 #include "tests/journeys/journey.h"
 #include "tests/support/testdb.h"
 
@@ -19,7 +21,7 @@ namespace {
 using stock_cash::DP_HangNhap;
 
 // The cells of the given columns (all when none is given) whose shown text needs more room than the column
-// has, as "row,col: text" joined by "; ".
+// has, as "row,col: text" joined by "; " (the first ten, then how many in all).
 std::string cutCells(grid::Sheet &sheet, QList<int> columns = {})
 {
     QTableView *view = sheet.view();
@@ -44,6 +46,8 @@ std::string cutCells(grid::Sheet &sheet, QList<int> columns = {})
                 cut << QStringLiteral("%1,%2: %3").arg(r + 1).arg(c).arg(index.data().toString());
         }
     }
+    if (cut.size() > 10)
+        cut = cut.mid(0, 10) << QStringLiteral("%1 cells in all").arg(cut.size());
     return cut.join(QStringLiteral("; ")).toStdString();
 }
 
@@ -99,7 +103,45 @@ TEST_P(ExploreOffice, AGoodsReceiptOfMillionsShowsItsAmountsWhole)
     snap(QStringLiteral("explore_goods_receipt"));
 }
 
+// A school large enough for days of more than ten receipts.
+class ExploreBusyOffice : public ExploreOffice
+{
+protected:
+    demo::DemoOptions schoolOptions() const override
+    {
+        demo::DemoOptions options = ExploreOffice::schoolOptions();
+        options.students = 400;
+        return options;
+    }
+};
+
+TEST_P(ExploreBusyOffice, TheCashBookShowsItsRowNumbersAndReceiptNumbersWhole)
+{
+    clickRibbon(QStringLiteral("nb_quy"));
+    ASSERT_TRUE(waitFor([this] { return activeFormAs<stock_cash::NB_Soquy>() != nullptr; })) << messageLog();
+    auto *month = activeForm()->findChild<QComboBox *>(QStringLiteral("cboThang"));
+    ASSERT_NE(month, nullptr);
+    ASSERT_TRUE(pickComboText(month, QString::fromUtf8("Cả năm")));
+    clickFormTool(QStringLiteral("doc"));
+    grid::Sheet *book = activeSheet();
+    ASSERT_NE(book, nullptr);
+    ASSERT_TRUE(waitFor([&] { return book->Rows() > 2; })) << messageLog();
+    const int receipts = book->ColumnIndex(QStringLiteral("soctthu"));
+    ASSERT_GT(receipts, 0);
+    int numbered = 0, tenth = 0;
+    for (int r = 1; r <= book->Rows(); ++r) {
+        numbered += book->CellText(r, receipts).isEmpty() ? 0 : 1;
+        tenth += book->CellText(r, 1) == QStringLiteral("10") ? 1 : 0;
+    }
+    ASSERT_GT(numbered, 0);
+    ASSERT_GT(tenth, 0) << "a day of ten entries";
+    EXPECT_EQ(cutCells(*book, {1, receipts, book->ColumnIndex(QStringLiteral("soctchi"))}), "");
+    snap(QStringLiteral("explore_cash_book"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ExploreOffice, ::testing::ValuesIn(testing_support::testEngines()),
+                         [](const auto &info) { return testing_support::engineName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Engines, ExploreBusyOffice, ::testing::ValuesIn(testing_support::testEngines()),
                          [](const auto &info) { return testing_support::engineName(info.param); });
 
 } // namespace
