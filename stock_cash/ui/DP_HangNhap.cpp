@@ -246,6 +246,7 @@ void DP_HangNhap::SetupGrid()
     m_picker->setAutoNumber(true);
     m_picker->setDefaultRowHeight(22);
     m_picker->setEditable(false);
+    fitHeaderHeight(*m_picker);
 }
 
 int DP_HangNhap::totalRow() const

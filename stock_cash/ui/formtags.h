@@ -1,7 +1,6 @@
 #pragma once
 
-#include <initializer_list>
-
+#include <QList>
 #include <QString>
 
 class QBoxLayout;
@@ -33,6 +32,10 @@ QLabel *addTitleLabel(QWidget *form, QBoxLayout *layout);
 
 // Widens each of the grid's columns (1-based) to what its shown cells need, check box and font included; a
 // column is never made narrower than it is.
-void widenToContents(grid::Sheet &sheet, std::initializer_list<int> columns);
+void widenToContents(grid::Sheet &sheet, const QList<int> &columns);
+
+// Raises the grid's one-row header so every shown caption, wrapped between words in its column, fits whole;
+// the header is never made lower than it is.
+void fitHeaderHeight(grid::Sheet &sheet);
 
 } // namespace stock_cash

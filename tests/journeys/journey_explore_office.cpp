@@ -3,6 +3,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QMdiSubWindow>
 #include <QStyleOptionViewItem>
 #include <QTableView>
@@ -10,6 +11,7 @@
 #include "grid/ui/sheet.h"
 #include "shell/ui/udeMain.h"
 #include "stock_cash/ui/DP_HangNhap.h"
+#include "stock_cash/ui/DP_NhapXuatTon.h"
 #include "stock_cash/ui/DP_listNhapXuat.h"
 #include "stock_cash/ui/NB_Soquy.h"
 #include "tests/journeys/journey.h"
@@ -51,6 +53,24 @@ std::string cutCells(grid::Sheet &sheet, QList<int> columns = {})
     return cut.join(QStringLiteral("; ")).toStdString();
 }
 
+// The columns whose caption, wrapped between words in the column as the header draws it, needs more height
+// than the header has, as "col: caption".
+std::string cutCaptions(grid::Sheet &sheet)
+{
+    const QFontMetrics metrics(sheet.Font());
+    QStringList cut;
+    for (int c = 1; c <= sheet.Columns(); ++c) {
+        if (!sheet.ColumnVisible(c))
+            continue;
+        const QString caption = sheet.HeaderText(1, c);
+        const QRect room(0, 0, sheet.view()->columnWidth(c - 1) - 6, sheet.HeaderHeight() - 4);
+        if (metrics.boundingRect(QRect(room.topLeft(), QSize(room.width(), 10000)), Qt::TextWordWrap, caption).height()
+            > room.height())
+            cut << QStringLiteral("%1: %2").arg(c).arg(caption);
+    }
+    return cut.join(QStringLiteral("; ")).toStdString();
+}
+
 class ExploreOffice : public JourneyTest
 {
 protected:
@@ -70,6 +90,7 @@ TEST_P(ExploreOffice, AGoodsReceiptOfMillionsShowsItsAmountsWhole)
     DP_HangNhap *receipt = newGoodsReceipt();
     ASSERT_NE(receipt, nullptr) << messageLog();
     ASSERT_GE(receipt->picker().Rows(), 1);
+    EXPECT_EQ(cutCaptions(receipt->picker()), "");
     doubleClickCell(&receipt->picker(), 1, 2);
     ASSERT_EQ(receipt->grid().Rows(), 2);
     typeInCell(&receipt->grid(), 1, DP_HangNhap::ColSoLuong, QStringLiteral("1500"));
@@ -101,6 +122,15 @@ TEST_P(ExploreOffice, AGoodsReceiptOfMillionsShowsItsAmountsWhole)
     ASSERT_TRUE(waitFor([&] { return again->grid().Rows() == 2; }));
     EXPECT_EQ(cutCells(again->grid(), amounts), "");
     snap(QStringLiteral("explore_goods_receipt"));
+
+    // The stock balance of the month, viewed: every caption whole in its header.
+    clickRibbon(QStringLiteral("dp_nxt"));
+    ASSERT_TRUE(waitFor([this] { return activeFormAs<stock_cash::DP_NhapXuatTon>() != nullptr; })) << messageLog();
+    grid::Sheet *balance = activeSheet();
+    clickFormTool(QStringLiteral("view"));
+    ASSERT_TRUE(waitFor([&] { return balance->Rows() >= 2; })) << messageLog();
+    EXPECT_EQ(cutCaptions(*balance), "");
+    snap(QStringLiteral("explore_stock_balance"));
 }
 
 // A school large enough for days of more than ten receipts.
