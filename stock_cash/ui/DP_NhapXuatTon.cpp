@@ -165,6 +165,10 @@ void DP_NhapXuatTon::LapBangCanDoi()
                                            : period.text);
     m_grid->RefreshLayout();
     fitHeaderHeight(*m_grid);
+    QList<int> figures;
+    for (int col = 4; col <= m_grid->Columns(); ++col)
+        figures << col;
+    widenToContents(*m_grid, figures);
 }
 
 core::Status DP_NhapXuatTon::DoToolBar(const QString &vKey, bool, const QString &)

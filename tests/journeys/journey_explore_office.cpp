@@ -130,6 +130,7 @@ TEST_P(ExploreOffice, AGoodsReceiptOfMillionsShowsItsAmountsWhole)
     clickFormTool(QStringLiteral("view"));
     ASSERT_TRUE(waitFor([&] { return balance->Rows() >= 2; })) << messageLog();
     EXPECT_EQ(cutCaptions(*balance), "");
+    EXPECT_EQ(cutCells(*balance), "");
     snap(QStringLiteral("explore_stock_balance"));
 }
 
