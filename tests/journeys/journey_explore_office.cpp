@@ -10,6 +10,7 @@
 
 #include "grid/ui/sheet.h"
 #include "shell/ui/udeMain.h"
+#include "payroll/ui/Luong_GuiThu.h"
 #include "stock_cash/ui/DP_HangNhap.h"
 #include "stock_cash/ui/DP_NhapXuatTon.h"
 #include "stock_cash/ui/DP_listNhapXuat.h"
@@ -132,6 +133,20 @@ TEST_P(ExploreOffice, AGoodsReceiptOfMillionsShowsItsAmountsWhole)
     EXPECT_EQ(cutCaptions(*balance), "");
     EXPECT_EQ(cutCells(*balance), "");
     snap(QStringLiteral("explore_stock_balance"));
+}
+
+TEST_P(ExploreOffice, ThePayslipPrintPreviewIsTitledInVietnamese)
+{
+    clickRibbon(QStringLiteral("luong_email"));
+    ASSERT_TRUE(waitFor([this] { return activeFormAs<payroll::Luong_GuiThu>() != nullptr; })) << messageLog();
+    QString title;
+    auto seen = whenModal([&](QWidget *dialog) {
+        title = dialog->windowTitle();
+        key(dialog, Qt::Key_Escape);
+    });
+    clickButton(activeForm(), QStringLiteral("bmButton1"));
+    ASSERT_TRUE(waitFor([&] { return *seen; })) << messageLog();
+    EXPECT_EQ(title.toStdString(), "Xem trang in");
 }
 
 // A school large enough for days of more than ten receipts.
