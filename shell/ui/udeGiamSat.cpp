@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolBar>
 
 #include "core/apppaths.h"
@@ -214,6 +215,10 @@ void udeGiamSat::LoadRows(const QString &user, const QString &text)
         }
     }
     applyRowFilter();
+    // Row numbers past 9 need more room beside their check boxes than the designed width.
+    const int numbers = static_cast<QAbstractItemView *>(m_grid->view())->sizeHintForColumn(ColNo - 1);
+    if (numbers > m_grid->ColumnWidth(ColNo))
+        m_grid->setColumnWidth(ColNo, numbers);
     QApplication::restoreOverrideCursor();
     if (!rows.ok())
         core::ShowReadError(rows.error());

@@ -3,6 +3,7 @@
 
 #include <QAbstractItemDelegate>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFontMetrics>
 #include <QMdiSubWindow>
 #include <QStyleOptionViewItem>
@@ -11,6 +12,7 @@
 #include "grid/ui/sheet.h"
 #include "shell/ui/udeMain.h"
 #include "payroll/ui/Luong_GuiThu.h"
+#include "shell/ui/udeGiamSat.h"
 #include "stock_cash/ui/DP_HangNhap.h"
 #include "stock_cash/ui/DP_NhapXuatTon.h"
 #include "stock_cash/ui/DP_listNhapXuat.h"
@@ -147,6 +149,22 @@ TEST_P(ExploreOffice, ThePayslipPrintPreviewIsTitledInVietnamese)
     clickButton(activeForm(), QStringLiteral("bmButton1"));
     ASSERT_TRUE(waitFor([&] { return *seen; })) << messageLog();
     EXPECT_EQ(title.toStdString(), "Xem trang in");
+}
+
+TEST_P(ExploreOffice, TheActivityLogShowsItsRowNumbersBesideTheirCheckBoxes)
+{
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    for (int i = 0; i < 120; ++i) {
+        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO udeGiamSat (ngay, NoiDung, Nguoidung, maytinh, IP)"
+                                             " VALUES (:ngay, :text, 'ADMIN', 'may/Ver: 5.1', '192.0.2.1')"),
+                              {{QStringLiteral(":ngay"), now}, {QStringLiteral(":text"), QStringLiteral("Thu %1").arg(i)}})
+                        .ok());
+    }
+    clickRibbon(QStringLiteral("sys_gs"));
+    ASSERT_TRUE(waitFor([this] { return activeFormAs<shell::udeGiamSat>() != nullptr; })) << messageLog();
+    grid::Sheet *log = activeSheet();
+    ASSERT_TRUE(waitFor([&] { return log->Rows() >= 120; })) << messageLog();
+    EXPECT_EQ(cutCells(*log, {shell::udeGiamSat::ColNo}), "");
 }
 
 // A school large enough for days of more than ten receipts.
