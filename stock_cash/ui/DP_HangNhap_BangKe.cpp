@@ -9,6 +9,7 @@
 #include "shell/ui/formhost.h"
 #include "stock_cash/stockstatement.h"
 #include "stock_cash/stockvoucher.h"
+#include "stock_cash/ui/formtags.h"
 #include "stock_cash/ui/periodselector.h"
 
 namespace stock_cash {
@@ -158,6 +159,7 @@ void DP_HangNhap_BangKe::LoadBangKe(const QString &itemCode)
     }
     addTotalRow();
     m_grid->setRedraw(true);
+    widenToContents(*m_grid, {2, 6, 7, 8, 9});
 }
 
 core::Status DP_HangNhap_BangKe::DoToolBar(const QString &vKey, bool, const QString &)

@@ -14,6 +14,7 @@
 #include "payroll/ui/Luong_GuiThu.h"
 #include "shell/ui/udeGiamSat.h"
 #include "stock_cash/ui/DP_HangNhap.h"
+#include "stock_cash/ui/DP_HangNhap_BangKe.h"
 #include "stock_cash/ui/DP_NhapXuatTon.h"
 #include "stock_cash/ui/DP_listNhapXuat.h"
 #include "stock_cash/ui/NB_Soquy.h"
@@ -93,6 +94,7 @@ TEST_P(ExploreOffice, AGoodsReceiptOfMillionsShowsItsAmountsWhole)
     DP_HangNhap *receipt = newGoodsReceipt();
     ASSERT_NE(receipt, nullptr) << messageLog();
     ASSERT_GE(receipt->picker().Rows(), 1);
+    const QString itemCode = receipt->picker().RowKey(1);
     EXPECT_EQ(cutCaptions(receipt->picker()), "");
     doubleClickCell(&receipt->picker(), 1, 2);
     ASSERT_EQ(receipt->grid().Rows(), 2);
@@ -125,6 +127,18 @@ TEST_P(ExploreOffice, AGoodsReceiptOfMillionsShowsItsAmountsWhole)
     ASSERT_TRUE(waitFor([&] { return again->grid().Rows() == 2; }));
     EXPECT_EQ(cutCells(again->grid(), amounts), "");
     snap(QStringLiteral("explore_goods_receipt"));
+
+    // The item's statement of the month, opened by a double click on the item.
+    clickRibbon(QStringLiteral("dp_ke"));
+    ASSERT_TRUE(waitFor([this] { return activeFormAs<stock_cash::DP_HangNhap_BangKe>() != nullptr; })) << messageLog();
+    auto *items = activeForm()->findChild<grid::Sheet *>(QStringLiteral("GridList"));
+    auto *statement = activeForm()->findChild<grid::Sheet *>(QStringLiteral("Grid"));
+    ASSERT_TRUE(items && statement);
+    const int item = items->FindRow(itemCode);
+    ASSERT_GT(item, 0);
+    doubleClickCell(items, item, 2);
+    ASSERT_TRUE(waitFor([&] { return statement->Rows() >= 2; })) << messageLog();
+    EXPECT_EQ(cutCells(*statement, {2, 6, 7, 8, 9}), "");
 
     // The stock balance of the month, viewed: every caption whole in its header.
     clickRibbon(QStringLiteral("dp_nxt"));
