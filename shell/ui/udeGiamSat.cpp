@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 #include <QToolBar>
 
 #include "core/apppaths.h"
@@ -19,6 +18,7 @@
 #include "grid/ui/datebox.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
+#include "shell/ui/gridfit.h"
 #include "shell/ui/gridmenu.h"
 #include "shell/users.h"
 
@@ -216,9 +216,7 @@ void udeGiamSat::LoadRows(const QString &user, const QString &text)
     }
     applyRowFilter();
     // Row numbers past 9 need more room beside their check boxes than the designed width.
-    const int numbers = static_cast<QAbstractItemView *>(m_grid->view())->sizeHintForColumn(ColNo - 1);
-    if (numbers > m_grid->ColumnWidth(ColNo))
-        m_grid->setColumnWidth(ColNo, numbers);
+    widenToContents(*m_grid, {ColNo});
     QApplication::restoreOverrideCursor();
     if (!rows.ok())
         core::ShowReadError(rows.error());

@@ -7,9 +7,9 @@
 #include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/gridfit.h"
 #include "stock_cash/stockstatement.h"
 #include "stock_cash/stockvoucher.h"
-#include "stock_cash/ui/formtags.h"
 #include "stock_cash/ui/periodselector.h"
 
 namespace stock_cash {
@@ -159,7 +159,7 @@ void DP_HangNhap_BangKe::LoadBangKe(const QString &itemCode)
     }
     addTotalRow();
     m_grid->setRedraw(true);
-    widenToContents(*m_grid, {2, 6, 7, 8, 9});
+    shell::widenToContents(*m_grid, {2, 6, 7, 8, 9});
 }
 
 core::Status DP_HangNhap_BangKe::DoToolBar(const QString &vKey, bool, const QString &)

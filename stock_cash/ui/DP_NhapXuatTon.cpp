@@ -9,7 +9,7 @@
 #include "grid/ui/sheet.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
-#include "stock_cash/ui/formtags.h"
+#include "shell/ui/gridfit.h"
 #include "stock_cash/ui/periodselector.h"
 
 namespace stock_cash {
@@ -132,7 +132,7 @@ void DP_NhapXuatTon::onLoad()
     fillBalanceGrid(m_grid->model(), {});
     m_grid->RemoveRow(m_grid->Rows());
     m_grid->RefreshLayout();
-    fitHeaderHeight(*m_grid);
+    shell::fitHeaderHeight(*m_grid);
     m_period->InitKy();
     AddFormMenu(s("Cân đối hàng hóa"));
     shell::ToolSpec view;
@@ -164,11 +164,11 @@ void DP_NhapXuatTon::LapBangCanDoi()
                                                       period.end.addDays(-1).toString(QStringLiteral("dd/MM/yyyy")))
                                            : period.text);
     m_grid->RefreshLayout();
-    fitHeaderHeight(*m_grid);
+    shell::fitHeaderHeight(*m_grid);
     QList<int> figures;
     for (int col = 4; col <= m_grid->Columns(); ++col)
         figures << col;
-    widenToContents(*m_grid, figures);
+    shell::widenToContents(*m_grid, figures);
 }
 
 core::Status DP_NhapXuatTon::DoToolBar(const QString &vKey, bool, const QString &)

@@ -18,9 +18,9 @@
 #include "grid/ui/txcombo.h"
 #include "reportlib/clsReport.h"
 #include "shell/rights.h"
+#include "shell/ui/gridfit.h"
 #include "shell/ui/gridmenu.h"
 #include "stock_cash/cashbook.h"
-#include "stock_cash/ui/formtags.h"
 #include "stock_cash/ui/periodselector.h"
 
 namespace stock_cash {
@@ -266,7 +266,7 @@ void NB_Soquy::fill(const CashBook &book)
     }
     g.setRedraw(true);
     // The row numbers beside their check boxes and the voucher numbers widen the same way.
-    widenToContents(g, {1, column(QStringLiteral("soctthu")), column(QStringLiteral("soctchi"))});
+    shell::widenToContents(g, {1, column(QStringLiteral("soctthu")), column(QStringLiteral("soctchi"))});
 }
 
 void NB_Soquy::applyChecks()

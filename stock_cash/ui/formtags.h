@@ -1,15 +1,10 @@
 #pragma once
 
-#include <QList>
 #include <QString>
 
 class QBoxLayout;
 class QLabel;
 class QWidget;
-
-namespace grid {
-class Sheet;
-}
 
 namespace stock_cash {
 
@@ -29,13 +24,5 @@ void RefreshList(QWidget *root, int kind);
 
 // The title label "lblCap" of a window: bold, three points larger than its font, centred, added to layout.
 QLabel *addTitleLabel(QWidget *form, QBoxLayout *layout);
-
-// Widens each of the grid's columns (1-based) to what its shown cells need, check box and font included; a
-// column is never made narrower than it is.
-void widenToContents(grid::Sheet &sheet, const QList<int> &columns);
-
-// Raises the grid's one-row header so every shown caption, wrapped between words in its column, fits whole;
-// the header is never made lower than it is.
-void fitHeaderHeight(grid::Sheet &sheet);
 
 } // namespace stock_cash
