@@ -10,8 +10,10 @@
 #include <QTableView>
 
 #include "grid/ui/sheet.h"
+#include "grid/ui/txcombo.h"
 #include "shell/ui/udeMain.h"
 #include "payroll/ui/Luong_GuiThu.h"
+#include "payroll/ui/Luong_congthuc.h"
 #include "shell/ui/udeGiamSat.h"
 #include "stock_cash/ui/DP_HangNhap.h"
 #include "stock_cash/ui/DP_HangNhap_BangKe.h"
@@ -179,6 +181,18 @@ TEST_P(ExploreOffice, TheActivityLogShowsItsRowNumbersBesideTheirCheckBoxes)
     grid::Sheet *log = activeSheet();
     ASSERT_TRUE(waitFor([&] { return log->Rows() >= 120; })) << messageLog();
     EXPECT_EQ(cutCells(*log, {shell::udeGiamSat::ColNo}), "");
+}
+
+TEST_P(ExploreOffice, ThePayTemplateShowsItsCaptionsWhole)
+{
+    clickRibbon(QStringLiteral("luong_congthuc"));
+    ASSERT_TRUE(waitFor([this] { return activeFormAs<payroll::Luong_congthuc>() != nullptr; })) << messageLog();
+    auto *templates = activeForm()->findChild<grid::TxCombo *>(QStringLiteral("cboCongthuc"));
+    ASSERT_NE(templates, nullptr);
+    ASSERT_TRUE(pickComboText(templates, QString::fromUtf8("Bảng lương cán bộ, giảng viên")));
+    grid::Sheet *rows = activeForm()->findChild<grid::Sheet *>(QStringLiteral("Grid"));
+    ASSERT_TRUE(waitFor([&] { return rows->Rows() >= 1; })) << messageLog();
+    EXPECT_EQ(cutCaptions(*rows), "");
 }
 
 // A school large enough for days of more than ten receipts.
