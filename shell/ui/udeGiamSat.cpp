@@ -161,6 +161,7 @@ void udeGiamSat::buildGrid()
         core::ShowReadError(captions.error());
     g.setRedraw(true);
     g.RefreshLayout();
+    fitHeaderHeight(g);
     connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
         if (button == 2)
             showFormPopup();

@@ -181,6 +181,8 @@ TEST_P(ExploreOffice, TheActivityLogShowsItsRowNumbersBesideTheirCheckBoxes)
     grid::Sheet *log = activeSheet();
     ASSERT_TRUE(waitFor([&] { return log->Rows() >= 120; })) << messageLog();
     EXPECT_EQ(cutCells(*log, {shell::udeGiamSat::ColNo}), "");
+    EXPECT_EQ(cutCaptions(*log), "");
+    snap(QStringLiteral("explore_activity_log"));
 }
 
 TEST_P(ExploreOffice, ThePayTemplateShowsItsCaptionsWhole)
