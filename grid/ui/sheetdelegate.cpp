@@ -63,6 +63,13 @@ void SheetDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIn
     }
 }
 
+QSize SheetDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.rwidth() += indent(index);
+    return size;
+}
+
 void SheetDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QVariant background = index.data(Qt::BackgroundRole);

@@ -373,6 +373,7 @@ void Luong_GuiThu::printPreview()
 {
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Xem trang in"));
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *p) { m_preview->print(p); });
     dialog.exec();
 }

@@ -17,6 +17,7 @@
 #include "grid/ui/tmClipImport.h"
 #include "grid/ui/txcombo.h"
 #include "payroll/payformula.h"
+#include "shell/ui/gridfit.h"
 
 namespace payroll {
 
@@ -226,6 +227,7 @@ void Luong_congthuc::refill(const QList<TemplateRow> &rows, int currentRow)
     }
     if (currentRow >= 1 && currentRow <= m.Rows())
         m_grid->setRow(currentRow);
+    shell::fitHeaderHeight(*m_grid);
 }
 
 void Luong_congthuc::LoadHoSo()

@@ -18,6 +18,7 @@
 #include "grid/ui/datebox.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
+#include "shell/ui/gridfit.h"
 #include "shell/ui/gridmenu.h"
 #include "shell/users.h"
 
@@ -160,6 +161,7 @@ void udeGiamSat::buildGrid()
         core::ShowReadError(captions.error());
     g.setRedraw(true);
     g.RefreshLayout();
+    fitHeaderHeight(g);
     connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
         if (button == 2)
             showFormPopup();
@@ -214,6 +216,8 @@ void udeGiamSat::LoadRows(const QString &user, const QString &text)
         }
     }
     applyRowFilter();
+    // Row numbers past 9 need more room beside their check boxes than the designed width.
+    widenToContents(*m_grid, {ColNo});
     QApplication::restoreOverrideCursor();
     if (!rows.ok())
         core::ShowReadError(rows.error());

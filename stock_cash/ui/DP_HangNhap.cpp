@@ -17,6 +17,7 @@
 #include "shell/commandrouter.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/gridfit.h"
 #include "stock_cash/cashvoucher.h"
 #include "stock_cash/numbering.h"
 #include "stock_cash/ui/cashhandover.h"
@@ -246,6 +247,7 @@ void DP_HangNhap::SetupGrid()
     m_picker->setAutoNumber(true);
     m_picker->setDefaultRowHeight(22);
     m_picker->setEditable(false);
+    shell::fitHeaderHeight(*m_picker);
 }
 
 int DP_HangNhap::totalRow() const
@@ -271,6 +273,7 @@ void DP_HangNhap::recompute(int row)
         m_grid->setCellValue(row, ColTien, m_grid->CellValue(row, ColSoLuong) * m_grid->CellValue(row, ColDonGia));
     grid::SumCol(m_grid->model(), ColTien, 0, 1);
     m_grid->setRedraw(true);
+    shell::widenToContents(*m_grid, {ColSoLuong, ColDonGia, ColTien});
 }
 
 void DP_HangNhap::setTitle()
@@ -375,6 +378,7 @@ void DP_HangNhap::LoadPhieu()
     }
     m_grid->setRedraw(true);
     addTotalRow();
+    shell::widenToContents(*m_grid, {ColSoLuong, ColDonGia, ColTien});
 }
 
 void DP_HangNhap::LoadHang()

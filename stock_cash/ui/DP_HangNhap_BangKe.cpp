@@ -7,6 +7,7 @@
 #include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/gridfit.h"
 #include "stock_cash/stockstatement.h"
 #include "stock_cash/stockvoucher.h"
 #include "stock_cash/ui/periodselector.h"
@@ -158,6 +159,7 @@ void DP_HangNhap_BangKe::LoadBangKe(const QString &itemCode)
     }
     addTotalRow();
     m_grid->setRedraw(true);
+    shell::widenToContents(*m_grid, {2, 6, 7, 8, 9});
 }
 
 core::Status DP_HangNhap_BangKe::DoToolBar(const QString &vKey, bool, const QString &)

@@ -9,6 +9,7 @@
 #include "grid/ui/sheet.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/gridfit.h"
 #include "stock_cash/ui/periodselector.h"
 
 namespace stock_cash {
@@ -131,6 +132,7 @@ void DP_NhapXuatTon::onLoad()
     fillBalanceGrid(m_grid->model(), {});
     m_grid->RemoveRow(m_grid->Rows());
     m_grid->RefreshLayout();
+    shell::fitHeaderHeight(*m_grid);
     m_period->InitKy();
     AddFormMenu(s("Cân đối hàng hóa"));
     shell::ToolSpec view;
@@ -162,6 +164,11 @@ void DP_NhapXuatTon::LapBangCanDoi()
                                                       period.end.addDays(-1).toString(QStringLiteral("dd/MM/yyyy")))
                                            : period.text);
     m_grid->RefreshLayout();
+    shell::fitHeaderHeight(*m_grid);
+    QList<int> figures;
+    for (int col = 4; col <= m_grid->Columns(); ++col)
+        figures << col;
+    shell::widenToContents(*m_grid, figures);
 }
 
 core::Status DP_NhapXuatTon::DoToolBar(const QString &vKey, bool, const QString &)

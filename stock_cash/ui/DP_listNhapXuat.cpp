@@ -16,6 +16,7 @@
 #include "reportlib/clsReport.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/gridfit.h"
 #include "stock_cash/cashlist.h"
 #include "stock_cash/cashvoucher.h"
 #include "stock_cash/stocklist.h"
@@ -254,6 +255,7 @@ void DP_listNhapXuat::LoadCT()
     for (int col : {int(ColSoTien), int(ColThuChi), int(ColCon)})
         grid::SumCol(m_grid->model(), col, 0, 1);
     m_grid->setRedraw(true);
+    shell::widenToContents(*m_grid, {ColSoCT, ColSoTien, ColThuChi, ColCon});
 }
 
 bool DP_listNhapXuat::isAuthor(int row)

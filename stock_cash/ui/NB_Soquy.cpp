@@ -18,6 +18,7 @@
 #include "grid/ui/txcombo.h"
 #include "reportlib/clsReport.h"
 #include "shell/rights.h"
+#include "shell/ui/gridfit.h"
 #include "shell/ui/gridmenu.h"
 #include "stock_cash/cashbook.h"
 #include "stock_cash/ui/periodselector.h"
@@ -264,6 +265,8 @@ void NB_Soquy::fill(const CashBook &book)
         g.setColumnWidth(col, width);
     }
     g.setRedraw(true);
+    // The row numbers beside their check boxes and the voucher numbers widen the same way.
+    shell::widenToContents(g, {1, column(QStringLiteral("soctthu")), column(QStringLiteral("soctchi"))});
 }
 
 void NB_Soquy::applyChecks()

@@ -1,0 +1,41 @@
+#include "shell/ui/gridfit.h"
+
+#include <algorithm>
+
+#include <QFontMetrics>
+#include <QTableView>
+
+#include "grid/ui/sheet.h"
+
+namespace shell {
+
+void widenToContents(grid::Sheet &sheet, const QList<int> &columns)
+{
+    auto *view = static_cast<QAbstractItemView *>(sheet.view());
+    for (int col : columns) {
+        if (col < 1 || col > sheet.Columns())
+            continue;
+        const int needed = view->sizeHintForColumn(col - 1);
+        if (needed > sheet.ColumnWidth(col))
+            sheet.setColumnWidth(col, needed);
+    }
+}
+
+void fitHeaderHeight(grid::Sheet &sheet)
+{
+    if (sheet.HeaderRows() != 1)
+        return;
+    // The header draws each caption 3 pixels in from the sides and 2 from the top and bottom.
+    const QFontMetrics metrics(sheet.Font());
+    int height = sheet.HeaderHeight();
+    for (int col = 1; col <= sheet.Columns(); ++col) {
+        if (!sheet.ColumnVisible(col))
+            continue;
+        const QRect room(0, 0, std::max(1, sheet.ColumnWidth(col) - 6), 10000);
+        height = std::max(height, metrics.boundingRect(room, Qt::TextWordWrap, sheet.HeaderText(1, col)).height() + 4);
+    }
+    if (height != sheet.HeaderHeight())
+        sheet.setHeaderHeight(height);
+}
+
+} // namespace shell

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QList>
+
+namespace grid {
+class Sheet;
+}
+
+namespace shell {
+
+// Widens each of the grid's columns (1-based) to what its shown cells need, check box, level indent and font
+// included; a column is never made narrower than it is.
+void widenToContents(grid::Sheet &sheet, const QList<int> &columns);
+
+// Raises the grid's one-row header so every shown caption, wrapped between words in its column, fits whole;
+// the header is never made lower than it is.
+void fitHeaderHeight(grid::Sheet &sheet);
+
+} // namespace shell
