@@ -30,6 +30,24 @@ QString totalCaption(const char *what, int thang)
     return s(what) + QString::number(thang) + QLatin1Char(')');
 }
 
+// SUM(amount) of the rows of `from` (a table with its conditions, or a subquery with its alias) per mahs.
+// Grouped in code order: PostgreSQL's Vietnamese order costs more and the groups are the same.
+core::Result<QHash<QString, double>> sumsByStudent(core::Database &db, const QString &amount, const QString &from,
+                                                   const core::Params &params)
+{
+    const QString code = QStringLiteral("mahs") + db.dialect().collateBinary();
+    auto rows = db.query(QStringLiteral("SELECT ") + code + QStringLiteral(", SUM(") + amount + QStringLiteral(") FROM ")
+                             + from + QStringLiteral(" GROUP BY ") + code,
+                         params);
+    if (!rows.ok())
+        return rows.error();
+    QHash<QString, double> sums;
+    sums.reserve(rows.value().size());
+    for (const QVariantList &r : rows.value().rows())
+        sums.insert(r.at(0).toString(), r.at(1).toDouble());
+    return sums;
+}
+
 // The year and month (1 to 12) a month index names: a month "13" is January of the next year, "0" December
 // of the year before.
 ListedMonth monthOfIndex(int index)
@@ -96,18 +114,8 @@ core::Result<QHash<QString, double>> oldDebtsOfNode(core::Database &db, const QS
                                 " WHERE ")
                 + receipts + notListed;
     }
-    // Grouped in code order: PostgreSQL's Vietnamese order costs more and the groups are the same.
-    const QString code = QStringLiteral("mahs") + dialect.collateBinary();
-    auto rows = db.query(QStringLiteral("SELECT ") + code + QStringLiteral(", SUM(amount) FROM (")
-                             + parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") x GROUP BY ") + code,
-                         params);
-    if (!rows.ok())
-        return rows.error();
-    QHash<QString, double> debts;
-    debts.reserve(rows.value().size());
-    for (const QVariantList &r : rows.value().rows())
-        debts.insert(r.at(0).toString(), r.at(1).toDouble());
-    return debts;
+    return sumsByStudent(db, QStringLiteral("amount"),
+                         QStringLiteral("(") + parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") x"), params);
 }
 
 CanDoi::CanDoi(core::Database &db, grid::SheetModel &grid)
@@ -234,17 +242,12 @@ core::Result<bool> CanDoi::LoadCanDoi(const DebtSheetRequest &request, int thang
         }
     }
     // What the month's receipts paid.
-    const QString code = QStringLiteral("mahs") + m_db.dialect().collateBinary();
-    auto paidRows = m_db.query(QStringLiteral("SELECT ") + code + QStringLiteral(", SUM(sotien) FROM udeHocPhi WHERE ")
-                                   + core::codeRangeSql(m_db.dialect(), u"mahs", u"node")
-                                   + QStringLiteral(" AND nam = :n AND dot = :t GROUP BY ") + code,
-                               params);
-    if (!paidRows.ok())
-        return paidRows.error();
-    QHash<QString, double> paidOf;
-    paidOf.reserve(paidRows.value().size());
-    for (const QVariantList &r : paidRows.value().rows())
-        paidOf.insert(r.at(0).toString(), r.at(1).toDouble());
+    auto paidOf = sumsByStudent(m_db, QStringLiteral("sotien"),
+                                QStringLiteral("udeHocPhi WHERE ") + core::codeRangeSql(m_db.dialect(), u"mahs", u"node")
+                                    + QStringLiteral(" AND nam = :n AND dot = :t"),
+                                params);
+    if (!paidOf.ok())
+        return paidOf.error();
     auto before = oldDebtsOfNode(m_db, request.node, thang, nam, monthList);
     if (!before.ok())
         return before.error();
@@ -289,7 +292,7 @@ core::Result<bool> CanDoi::LoadCanDoi(const DebtSheetRequest &request, int thang
                     monthTotal += charged[at];
                 }
             }
-            const double paid = paidOf.value(st.mahs, 0.0);
+            const double paid = paidOf.value().value(st.mahs, 0.0);
             amounts.put(row, m_cols.due, monthTotal);
             amounts.put(row, m_cols.paid, paid);
             amounts.put(row, m_cols.owed, monthTotal + owedBefore - paid);
