@@ -200,17 +200,19 @@ void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
         for (const QString &major : std::as_const(s.majors)) {
             core::Params params {{QStringLiteral(":y1"), Year}, {QStringLiteral(":y2"), Year + 1}};
             core::bindCodeRange(params, u"node", major);
-            // +Nam: the range of codes picks the index, as in the program.
-            auto due = db.query(QStringLiteral("SELECT MaHS, Thang, Nam, SUM(SoTien) FROM udeHocPhiThang"
-                                               " WHERE (+Nam = :y1 OR +Nam = :y2) AND Loai <> 'GhiChu'"
-                                               " AND ")
+            // +Nam: the range of codes picks the index, as in the program; grouped in code order.
+            const QString code = QStringLiteral("MaHS") + db.dialect().collateBinary();
+            auto due = db.query(QStringLiteral("SELECT ") + code + QStringLiteral(", Thang, Nam, SUM(SoTien) FROM udeHocPhiThang"
+                                                                              " WHERE (+Nam = :y1 OR +Nam = :y2) AND Loai <> 'GhiChu'"
+                                                                              " AND ")
                                     + core::codeRangeSql(db.dialect(), u"MaHS", u"node")
-                                    + QStringLiteral(" GROUP BY MaHS, Nam, Thang"),
+                                    + QStringLiteral(" GROUP BY ") + code + QStringLiteral(", Nam, Thang"),
                                 params);
-            auto paid = db.query(QStringLiteral("SELECT mahs, dot, nam, SUM(sotien) FROM udeHocPhi"
-                                                " WHERE (nam = :y1 OR nam = :y2) AND ")
+            auto paid = db.query(QStringLiteral("SELECT ") + code + QStringLiteral(", dot, nam, SUM(sotien) FROM udeHocPhi"
+                                                                               " WHERE (nam = :y1 OR nam = :y2) AND ")
                                      + core::codeRangeSql(db.dialect(), u"mahs", u"node")
-                                     + QStringLiteral(" GROUP BY mahs, dot, nam HAVING SUM(sotien) > 0"),
+                                     + QStringLiteral(" GROUP BY ") + code
+                                     + QStringLiteral(", dot, nam HAVING SUM(sotien) > 0"),
                                  params);
             auto students = db.query(QStringLiteral("SELECT h.MaHS, l.tenlop, h.HoTen, h.NgaySinh, h.Noitru"
                                                     " FROM udeHosoSV h INNER JOIN udeLop l ON l.malop = substr(h.MaHS, 1, 10)"

@@ -94,8 +94,9 @@ void BM_DebtBalanceEveryMajor(benchmark::State &state, core::Engine engine)
 }
 
 // Per major, by the range of its codes: the month's charges and notes, the month's receipts summed per student,
-// the charges and receipts of the earlier listed months summed per student (the old debt), and the students of
-// the major's classes with their class names (finished classes included); one text per cell.
+// the charges and receipts of the earlier listed months (a list of months, which the month indexes serve) summed
+// per student (the old debt), and the students of the major's classes with their class names (finished classes
+// included); one text per cell. Sums are grouped in code order.
 void BM_DebtBalanceBareSql(benchmark::State &state, core::Engine engine)
 {
     SCHOOL_OR_SKIP
@@ -114,22 +115,30 @@ void BM_DebtBalanceBareSql(benchmark::State &state, core::Engine engine)
     for (auto _ : state) {
         rows = 0;
         for (const QString &major : std::as_const(s.majors)) {
-            core::Params params {{QStringLiteral(":t"), Month}, {QStringLiteral(":n"), Year},
-                                 {QStringLiteral(":t0"), 9}};
+            core::Params params {{QStringLiteral(":t"), Month}, {QStringLiteral(":n"), Year}};
+            QStringList earlier;
+            for (int m = 9; m < Month; ++m) {
+                earlier << QStringLiteral(":e") + QString::number(m);
+                params.insert(earlier.last(), m);
+            }
+            const QString inEarlier = QStringLiteral(" IN (") + earlier.join(QStringLiteral(", ")) + QLatin1Char(')');
             core::bindCodeRange(params, u"node", major);
             const QString mahs = core::codeRangeSql(db.dialect(), u"MaHS", u"node");
+            const QString code = QStringLiteral("MaHS") + db.dialect().collateBinary();
+            const QString sumOf = QStringLiteral("SELECT ") + code + QStringLiteral(", SUM(SoTien) FROM ");
+            const QString byCode = QStringLiteral(" GROUP BY ") + code;
             auto charges = db.query(QStringLiteral("SELECT MaHS, Loai, SoTien, GhiChu FROM udeHocPhiThang WHERE ") + mahs
                                         + QStringLiteral(" AND Nam = :n AND Thang = :t"),
                                     params);
-            auto paid = db.query(QStringLiteral("SELECT MaHS, SUM(SoTien) FROM udeHocPhi WHERE ") + mahs
-                                     + QStringLiteral(" AND nam = :n AND dot = :t GROUP BY MaHS"),
+            auto paid = db.query(sumOf + QStringLiteral("udeHocPhi WHERE ") + mahs
+                                     + QStringLiteral(" AND nam = :n AND dot = :t") + byCode,
                                  params);
-            auto dueBefore = db.query(QStringLiteral("SELECT MaHS, SUM(SoTien) FROM udeHocPhiThang WHERE ") + mahs
-                                          + QStringLiteral(" AND Nam = :n AND Thang >= :t0 AND Thang < :t"
-                                                           " AND Loai <> 'GhiChu' GROUP BY MaHS"),
+            auto dueBefore = db.query(sumOf + QStringLiteral("udeHocPhiThang WHERE ") + mahs
+                                          + QStringLiteral(" AND Nam = :n AND Thang") + inEarlier
+                                          + QStringLiteral(" AND Loai <> 'GhiChu'") + byCode,
                                       params);
-            auto paidBefore = db.query(QStringLiteral("SELECT MaHS, SUM(SoTien) FROM udeHocPhi WHERE ") + mahs
-                                           + QStringLiteral(" AND nam = :n AND dot >= :t0 AND dot < :t GROUP BY MaHS"),
+            auto paidBefore = db.query(sumOf + QStringLiteral("udeHocPhi WHERE ") + mahs
+                                           + QStringLiteral(" AND nam = :n AND dot") + inEarlier + byCode,
                                        params);
             auto students = db.query(QStringLiteral("SELECT h.MaHS, l.tenlop, h.HoTen, h.NgaySinh, h.Noitru"
                                                     " FROM udeHosoSV h INNER JOIN udeLop l ON l.malop = substr(h.MaHS, 1, 10)"

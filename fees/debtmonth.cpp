@@ -1,11 +1,14 @@
 #include "fees/debtmonth.h"
 
+#include <map>
+#include <set>
+#include <vector>
+
 #include <QSet>
 
 #include "core/coderange.h"
 #include "core/utility.h"
 #include "fees/monthlist.h"
-#include "grid/sheethelpers.h"
 #include "grid/sheetmodel.h"
 
 namespace fees {
@@ -27,23 +30,30 @@ QString totalCaption(const char *what, int thang)
     return s(what) + QString::number(thang) + QLatin1Char(')');
 }
 
-// Student -> month index -> amount of one grouped read (columns: student, month index, amount).
-using MonthAmounts = QHash<QString, QHash<int, double>>;
-
-core::Result<MonthAmounts> amountsOfNode(core::Database &db, const QString &sql, const core::Params &params)
+// SUM(amount) of the rows of `from` (a table with its conditions, or a subquery with its alias) per mahs.
+// Grouped in code order: PostgreSQL's Vietnamese order costs more and the groups are the same.
+core::Result<QHash<QString, double>> sumsByStudent(core::Database &db, const QString &amount, const QString &from,
+                                                   const core::Params &params)
 {
-    auto rows = db.query(sql, params);
+    const QString code = QStringLiteral("mahs") + db.dialect().collateBinary();
+    auto rows = db.query(QStringLiteral("SELECT ") + code + QStringLiteral(", SUM(") + amount + QStringLiteral(") FROM ")
+                             + from + QStringLiteral(" GROUP BY ") + code,
+                         params);
     if (!rows.ok())
         return rows.error();
-    MonthAmounts out;
-    const core::QueryResult &r = rows.value();
-    for (int i = 0; i < r.size(); ++i) {
-        QHash<int, double> &months = out[r.value(i, 0).toString()];
-        const int index = r.value(i, 1).toInt();
-        if (!months.contains(index))
-            months.insert(index, r.value(i, 2).toDouble());
-    }
-    return out;
+    QHash<QString, double> sums;
+    sums.reserve(rows.value().size());
+    for (const QVariantList &r : rows.value().rows())
+        sums.insert(r.at(0).toString(), r.at(1).toDouble());
+    return sums;
+}
+
+// The year and month (1 to 12) a month index names: a month "13" is January of the next year, "0" December
+// of the year before.
+ListedMonth monthOfIndex(int index)
+{
+    const int year = (index - 1 - ((index - 1) % 12 + 12) % 12) / 12;
+    return {index - 12 * year, year};
 }
 
 } // namespace
@@ -58,50 +68,54 @@ core::Result<QHash<QString, double>> oldDebtsOfNode(core::Database &db, const QS
 {
     if (monthList.isEmpty())
         return QHash<QString, double> {};
-    const int chosen = thang + 12 * nam;
-    const core::Params params = core::withCodeRange({{QStringLiteral(":chosen"), chosen}}, u"node", node);
-    // Due and paid of every earlier month (v_CongNo carries both).
-    auto balances = db.query(QStringLiteral("SELECT MaHS, thangnam, PhaiNop, Danop FROM ")
-                                 + core::congNoOfRange(db.dialect(), u"node")
-                                 + QStringLiteral(" WHERE thangnam < :chosen"),
-                             params);
-    if (!balances.ok())
-        return balances.error();
     auto months = parseMonthList(monthList);
     if (!months.ok())
         return months.error();
-    // The old debt collected by the receipts of each month: their amount beyond their lines.
-    auto collected = amountsOfNode(
-        db,
-        QStringLiteral("SELECT h.mahs, h.dot + h.nam * 12 AS thangnam,"
-                       " SUM(COALESCE(h.SoTien, 0) - COALESCE((SELECT SUM(l.sotien) FROM udeChitietHP l"
-                       " WHERE l.idPhieu = h.ID), 0)) AS nocu FROM udeHocPhi h WHERE ")
-            + core::codeRangeSql(db.dialect(), u"h.mahs", u"node")
-            + QStringLiteral(" AND h.dot + h.nam * 12 < :chosen GROUP BY h.mahs, h.dot, h.nam"),
-        params);
-    if (!collected.ok())
-        return collected.error();
-
-    QHash<QString, double> debts;
-    QSet<int> listed;
+    const int chosen = thang + 12 * nam;
+    const ListedMonth until = monthOfIndex(chosen);
+    core::Params params = core::withCodeRange(
+        {{QStringLiteral(":cy"), until.year}, {QStringLiteral(":cm"), until.month}}, u"node", node);
+    const auto bind = [&params](int value) {
+        const QString name = QStringLiteral(":p") + QString::number(params.size());
+        params.insert(name, value);
+        return name;
+    };
+    // The listed months before the chosen one by year, each once, and their indexes.
+    std::map<int, std::set<int>> listed;   // year -> months
+    QStringList indexes;
     for (const ListedMonth &m : months.value()) {
-        if (m.index() < chosen)
-            listed.insert(m.index());
-    }
-    const core::QueryResult &r = balances.value();
-    for (int i = 0; i < r.size(); ++i) {
-        if (!listed.contains(r.value(i, 1).toInt()))
+        if (m.index() >= chosen)
             continue;
-        debts[r.value(i, 0).toString()] += r.value(i, 2).toDouble() - r.value(i, 3).toDouble();
+        const ListedMonth month = monthOfIndex(m.index());
+        if (listed[month.year].insert(month.month).second)
+            indexes << bind(m.index());
     }
-    // Receipts of a month the list leaves out would otherwise count nowhere.
-    for (auto student = collected.value().cbegin(); student != collected.value().cend(); ++student) {
-        for (auto month = student.value().cbegin(); month != student.value().cend(); ++month) {
-            if (!listed.contains(month.key()))
-                debts[student.key()] -= month.value();
-        }
+    // The old debt: what the listed months charged, less what every receipt of an earlier month paid, plus the
+    // lines of the receipts of the earlier months the list leaves out (such a receipt counts only for the old
+    // debt it collected, its amount beyond its lines). Each part reads by a code index with year and month.
+    const core::Dialect &dialect = db.dialect();
+    QStringList parts;
+    for (const auto &[year, inYear] : listed) {
+        QStringList names;
+        for (int month : inYear)
+            names << bind(month);
+        parts << QStringLiteral("SELECT MaHS AS mahs, SoTien AS amount FROM udeHocPhiThang WHERE ")
+                + core::codeRangeSql(dialect, u"MaHS", u"node") + QStringLiteral(" AND Loai <> 'GhiChu' AND Nam = ")
+                + bind(year) + QStringLiteral(" AND Thang IN (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
-    return debts;
+    const QString notListed = indexes.isEmpty()
+        ? QString()
+        : QStringLiteral(" AND h.dot + h.nam * 12 NOT IN (") + indexes.join(QStringLiteral(", ")) + QLatin1Char(')');
+    // Earlier: an earlier year, or the chosen year before the chosen month.
+    for (const QString &earlier : {QStringLiteral(" AND h.nam < :cy"), QStringLiteral(" AND h.nam = :cy AND h.dot < :cm")}) {
+        const QString receipts = core::codeRangeSql(dialect, u"h.mahs", u"node") + earlier;
+        parts << QStringLiteral("SELECT h.mahs AS mahs, -h.SoTien AS amount FROM udeHocPhi h WHERE ") + receipts;
+        parts << QStringLiteral("SELECT h.mahs AS mahs, l.sotien AS amount FROM udeHocPhi h INNER JOIN udeChitietHP l ON l.idPhieu = h.ID"
+                                " WHERE ")
+                + receipts + notListed;
+    }
+    return sumsByStudent(db, QStringLiteral("amount"),
+                         QStringLiteral("(") + parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") x"), params);
 }
 
 CanDoi::CanDoi(core::Database &db, grid::SheetModel &grid)
@@ -172,38 +186,68 @@ core::Result<bool> CanDoi::LoadCanDoi(const DebtSheetRequest &request, int thang
 
     const core::Params params =
         core::withCodeRange({{QStringLiteral(":t"), thang}, {QStringLiteral(":n"), nam}}, u"node", request.node);
-    // The month's charges by student & item (any case), and its notes.
-    auto charges = m_db.query(QStringLiteral("SELECT MaHS, Loai, SoTien, GhiChu FROM udeHocPhiThang"
+    // The item columns by their key in upper case; columns whose keys differ only in case share one amount.
+    QHash<QString, int> itemOf;   // key (upper case) -> place among the distinct keys
+    std::vector<int> itemOfColumn;
+    for (int c = m_cols.firstItem; c <= m_cols.lastItem; ++c) {
+        const QString key = m_grid.ColumnKey(c).toUpper();
+        auto item = itemOf.constFind(key);
+        if (item == itemOf.constEnd())
+            item = itemOf.insert(key, int(itemOf.size()));
+        itemOfColumn.push_back(*item);
+    }
+    const int itemCount = int(itemOf.size());
+    // The month's charges (the first by ID of a student & item in any case) and notes of the node in one read, laid
+    // out per student (code in upper case) as one amount per item, found by one look-up per row.
+    auto charges = m_db.query(QStringLiteral("SELECT MaHS, Loai, SoTien, GhiChu, ID FROM udeHocPhiThang"
                                              " WHERE Nam = :n AND Thang = :t AND ")
-                                  + core::codeRangeSql(m_db.dialect(), u"MaHS", u"node")
-                                  + QStringLiteral(" ORDER BY ID"),
+                                  + core::codeRangeSql(m_db.dialect(), u"MaHS", u"node"),
                               params);
     if (!charges.ok())
         return charges.error();
-    QHash<QString, double> chargeOf;
-    QHash<QString, QString> noteOf;
-    for (int i = 0; i < charges.value().size(); ++i) {
-        const core::QueryResult &r = charges.value();
-        const QString mahs = r.value(i, 0).toString();
-        const QString loai = r.value(i, 1).toString();
+    QHash<QString, int> chargesOf;   // mahs (upper case) -> first slot of its amounts
+    std::vector<double> charged;
+    std::vector<qint64> chargeId;    // the row an amount comes from, 0 for none
+    struct Note
+    {
+        QString text;
+        qint64 id;
+    };
+    QHash<QString, Note> noteOf;
+    for (const QVariantList &r : charges.value().rows()) {
+        const QString mahs = r.at(0).toString();
+        const QString loai = r.at(1).toString();
+        const qint64 id = r.at(4).toLongLong();
         if (loai == QLatin1String("GhiChu")) {
-            if (!noteOf.contains(mahs))
-                noteOf.insert(mahs, r.value(i, 3).toString());
+            auto note = noteOf.find(mahs);
+            if (note == noteOf.end())
+                noteOf.insert(mahs, {r.at(3).toString(), id});
+            else if (id < note->id)
+                *note = {r.at(3).toString(), id};
             continue;
         }
-        const QString key = mahs.toUpper() + loai.toUpper();
-        if (!chargeOf.contains(key))
-            chargeOf.insert(key, r.value(i, 2).toDouble());
+        const auto item = itemOf.constFind(loai.toUpper());
+        if (item == itemOf.constEnd())
+            continue;
+        auto slot = chargesOf.constFind(mahs.toUpper());
+        if (slot == chargesOf.constEnd()) {
+            slot = chargesOf.insert(mahs.toUpper(), int(charged.size()));
+            charged.resize(charged.size() + size_t(itemCount), 0.0);
+            chargeId.resize(charged.size(), 0);
+        }
+        const size_t at = size_t(*slot + *item);
+        if (chargeId[at] == 0 || id < chargeId[at]) {
+            charged[at] = r.at(2).toDouble();
+            chargeId[at] = id;
+        }
     }
-    auto paidRows = m_db.query(QStringLiteral("SELECT MaHS, Danop FROM ")
-                                   + core::congNoOfRange(m_db.dialect(), u"node")
-                                   + QStringLiteral(" WHERE Nam = :n AND Thang = :t"),
-                               params);
-    if (!paidRows.ok())
-        return paidRows.error();
-    QHash<QString, double> paidOf;
-    for (int i = 0; i < paidRows.value().size(); ++i)
-        paidOf.insert(paidRows.value().value(i, 0).toString(), paidRows.value().value(i, 1).toDouble());
+    // What the month's receipts paid.
+    auto paidOf = sumsByStudent(m_db, QStringLiteral("sotien"),
+                                QStringLiteral("udeHocPhi WHERE ") + core::codeRangeSql(m_db.dialect(), u"mahs", u"node")
+                                    + QStringLiteral(" AND nam = :n AND dot = :t"),
+                                params);
+    if (!paidOf.ok())
+        return paidOf.error();
     auto before = oldDebtsOfNode(m_db, request.node, thang, nam, monthList);
     if (!before.ok())
         return before.error();
@@ -225,6 +269,7 @@ core::Result<bool> CanDoi::LoadCanDoi(const DebtSheetRequest &request, int thang
         m_grid.setSummary(true);
         for (int c = m_cols.firstItem; c <= m_cols.lastItem; ++c)
             m_grid.setColumnVisible(c, withItems);
+        AmountFill amounts(m_grid, m_cols.firstItem, m_cols.owed);
         int step = 0;
         for (const NodeStudent &st : students.value()) {
             if (progress)
@@ -236,22 +281,25 @@ core::Result<bool> CanDoi::LoadCanDoi(const DebtSheetRequest &request, int thang
             m_grid.setCellText(row, 4, st.ngaysinh.isValid() ? st.ngaysinh.toString(QStringLiteral("dd/MM/yyyy"))
                                                              : QString());
             m_grid.setCellText(row, m_cols.noitru, flag(st.noitru));
-            m_grid.setCellValue(row, m_cols.notruoc, before.value().value(st.mahs, 0.0));
+            const double owedBefore = amounts.put(row, m_cols.notruoc, before.value().value(st.mahs, 0.0));
             double monthTotal = 0;
-            for (int c = m_cols.firstItem; c <= m_cols.lastItem; ++c) {
-                const auto found = chargeOf.constFind(st.mahs.toUpper() + m_grid.ColumnKey(c).toUpper());
-                if (found == chargeOf.constEnd())
-                    continue;
-                m_grid.setCellValue(row, c, found.value());
-                monthTotal += found.value();
+            if (const auto slot = chargesOf.constFind(st.mahs.toUpper()); slot != chargesOf.constEnd()) {
+                for (size_t i = 0; i < itemOfColumn.size(); ++i) {
+                    const size_t at = size_t(*slot + itemOfColumn[i]);
+                    if (chargeId[at] == 0)
+                        continue;
+                    amounts.put(row, m_cols.firstItem + int(i), charged[at]);
+                    monthTotal += charged[at];
+                }
             }
-            const double paid = paidOf.value(st.mahs, 0.0);
-            m_grid.setCellValue(row, m_cols.due, monthTotal);
-            m_grid.setCellValue(row, m_cols.paid, paid);
-            m_grid.setCellValue(row, m_cols.owed, monthTotal + m_grid.CellValue(row, m_cols.notruoc) - paid);
+            const double paid = paidOf.value().value(st.mahs, 0.0);
+            amounts.put(row, m_cols.due, monthTotal);
+            amounts.put(row, m_cols.paid, paid);
+            amounts.put(row, m_cols.owed, monthTotal + owedBefore - paid);
             for (int c : {m_cols.notruoc, m_cols.due, m_cols.paid, m_cols.owed})
                 m_grid.setCellFont(row, c, bold);
-            m_grid.setCellText(row, m_cols.note, noteOf.value(st.mahs));
+            if (const auto note = noteOf.constFind(st.mahs); note != noteOf.constEnd())
+                m_grid.setCellText(row, m_cols.note, note->text);
             m_grid.setRowChanged(row, false);
         }
         if (progress)
@@ -262,8 +310,7 @@ core::Result<bool> CanDoi::LoadCanDoi(const DebtSheetRequest &request, int thang
         m_grid.setRowFont(totalRow, bold);
         m_grid.setRowHasCheckBox(totalRow, false);
         m_grid.setCellText(totalRow, 3, s("Tổng cộng"));
-        for (int c = m_cols.firstItem; c <= m_cols.owed; ++c)
-            grid::SumCol(m_grid, c, 0, 1);
+        amounts.writeTotals(totalRow);
         m_grid.setRowChanged(totalRow, false);
     }
     return true;

@@ -17,9 +17,10 @@ class SheetModel;
 
 namespace fees {
 
-// The old debt (GetNoCu) of every student of a node before month/year over the month list given, from grouped
-// reads of the whole node instead of reads per student. A student without charges or receipts is missing
-// (debt 0). A listed month that is not a number is an error, as in GetNoCu.
+// The old debt (GetNoCu) of every student of a node before month/year over the month list given, from one
+// grouped read of the whole node instead of reads per student (months are 1 to 12: a listed month index names
+// the month and year it falls in). A student without charges or receipts is missing (debt 0). A listed month
+// that is not a number is an error, as in GetNoCu.
 core::Result<QHash<QString, double>> oldDebtsOfNode(core::Database &db, const QString &node, int thang, int nam,
                                                     const QString &monthList);
 

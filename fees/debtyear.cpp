@@ -8,7 +8,6 @@
 #include "core/config.h"
 #include "core/utility.h"
 #include "fees/monthlist.h"
-#include "grid/sheethelpers.h"
 #include "grid/sheetmodel.h"
 
 namespace fees {
@@ -18,27 +17,6 @@ namespace {
 QString s(const char *utf8)
 {
     return QString::fromUtf8(utf8);
-}
-
-QString flag(bool on)
-{
-    return on ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-// Sums of one grouped read by MaHS & month & year.
-core::Result<QHash<QString, double>> monthSums(core::Database &db, const QString &sql, const core::Params &params)
-{
-    auto rows = db.query(sql, params);
-    if (!rows.ok())
-        return rows.error();
-    const core::QueryResult &r = rows.value();
-    QHash<QString, double> sums;
-    sums.reserve(r.size());
-    for (int i = 0; i < r.size(); ++i)
-        sums.insert(r.value(i, 0).toString() + QString::number(r.value(i, 1).toInt())
-                        + QString::number(r.value(i, 2).toInt()),
-                    r.value(i, 3).toDouble());
-    return sums;
 }
 
 } // namespace
@@ -113,9 +91,11 @@ void CongNoNam::SetupGridCongNoNam(const MonthBoxes &boxes, int firstYear)
     m_cols.noitru = m_grid.AddColumn(QStringLiteral("Noitru"), s("Nội trú"), HeaderCentre, AlignCentre, -1, 45,
                                      true, {}, SortNumeric, ReadOnlyText);
     m_cols.firstMonth = m_cols.noitru + 1;
+    m_months.clear();
     for (int box = 0; box < 24; ++box) {
         if (!boxes[box])
             continue;
+        m_months.push_back(boxMonth(box) + 12 * boxYear(box, firstYear));
         const QString month = QString::number(boxMonth(box)) + QString::number(boxYear(box, firstYear));
         const QString period = QStringLiteral("T") + QString::number(boxMonth(box)) + QLatin1Char('/')
             + QString::number(boxYear(box, firstYear));
@@ -155,27 +135,56 @@ core::Result<bool> CongNoNam::LoadCongNoNam(const DebtSheetRequest &request, con
 
     const core::Params params = core::withCodeRange(
         {{QStringLiteral(":y1"), firstYear}, {QStringLiteral(":y2"), firstYear + 1}}, u"node", request.node);
-    // +Nam: the node's range of codes, not the year, picks the index (by the year SQLite reads the whole school).
-    auto due = monthSums(m_db,
-                         QStringLiteral("SELECT MaHS, Thang, Nam, SUM(SoTien) FROM udeHocPhiThang"
-                                        " WHERE (+Nam = :y1 OR +Nam = :y2) AND Loai <> 'GhiChu'"
-                                        " AND ")
-                             + core::codeRangeSql(m_db.dialect(), u"MaHS", u"node")
-                             + QStringLiteral(" GROUP BY MaHS, Nam, Thang"),
-                         params);
-    if (!due.ok())
-        return due.error();
-    auto paid = monthSums(m_db,
-                          QStringLiteral("SELECT mahs, dot, nam, SUM(sotien) FROM udeHocPhi"
-                                         " WHERE (nam = :y1 OR nam = :y2) AND ")
-                              + core::codeRangeSql(m_db.dialect(), u"mahs", u"node")
-                              + QStringLiteral(" GROUP BY mahs, dot, nam HAVING SUM(sotien) > 0"),
-                          params);
-    if (!paid.ok())
-        return paid.error();
     auto students = loadDebtStudents(m_db, request, false);
     if (!students.ok())
         return students.error();
+    // The sums of both reads laid out per student as one amount per month column (due, paid, due, paid...
+    // as the columns go), each found by one look-up of the student and one of the month.
+    QHash<QString, int> rowOf;   // mahs -> place among the students
+    rowOf.reserve(students.value().size());
+    for (const NodeStudent &st : students.value())
+        rowOf.insert(st.mahs, int(rowOf.size()));
+    QHash<int, int> columnOf;   // month + 12 * year -> place of its due column among the month columns
+    for (size_t i = 0; i < m_months.size(); ++i)
+        columnOf.insert(m_months[i], int(2 * i));
+    const size_t width = 2 * m_months.size();
+    std::vector<double> sums(size_t(students.value().size()) * width, 0.0);
+    std::vector<char> summed(sums.size(), 0);
+    // Grouped in code order: PostgreSQL's Vietnamese order costs more and the groups are the same.
+    const QString binary = m_db.dialect().collateBinary();
+    const auto read = [&](const QString &sql, int offset) -> core::Status {
+        auto rows = m_db.query(sql, params);
+        if (!rows.ok())
+            return rows.error();
+        for (const QVariantList &r : rows.value().rows()) {
+            const auto row = rowOf.constFind(r.at(0).toString());
+            const auto column = columnOf.constFind(r.at(1).toInt() + 12 * r.at(2).toInt());
+            if (row == rowOf.constEnd() || column == columnOf.constEnd())
+                continue;
+            const size_t at = size_t(*row) * width + size_t(*column + offset);
+            sums[at] = r.at(3).toDouble();
+            summed[at] = 1;
+        }
+        return {};
+    };
+    // +Nam: the node's range of codes, not the year, picks the index (by the year SQLite reads the whole school).
+    if (core::Status due = read(QStringLiteral("SELECT MaHS") + binary + QStringLiteral(", Thang, Nam, SUM(SoTien)"
+                                                                   " FROM udeHocPhiThang"
+                                                                   " WHERE (+Nam = :y1 OR +Nam = :y2) AND Loai <> 'GhiChu'"
+                                                                   " AND ")
+                                    + core::codeRangeSql(m_db.dialect(), u"MaHS", u"node")
+                                    + QStringLiteral(" GROUP BY MaHS") + binary + QStringLiteral(", Nam, Thang"),
+                                0);
+        !due.ok())
+        return due.error();
+    if (core::Status paid = read(QStringLiteral("SELECT mahs") + binary + QStringLiteral(", dot, nam, SUM(sotien)"
+                                                                    " FROM udeHocPhi WHERE (nam = :y1 OR nam = :y2) AND ")
+                                     + core::codeRangeSql(m_db.dialect(), u"mahs", u"node")
+                                     + QStringLiteral(" GROUP BY mahs") + binary
+                                     + QStringLiteral(", dot, nam HAVING SUM(sotien) > 0"),
+                                 1);
+        !paid.ok())
+        return paid.error();
 
     const bool isClass = request.node.size() == 10;
     QFont bold = m_grid.Font();
@@ -189,19 +198,7 @@ core::Result<bool> CongNoNam::LoadCongNoNam(const DebtSheetRequest &request, con
         m_grid.setEnableCopy(request.copyable);
         m_grid.setCaption(request.nodeName);
         m_grid.setSummary(true);
-        // Each month column's sums and key (month & year), read once for every row.
-        struct MonthColumn
-        {
-            int column;
-            const QHash<QString, double> *sums;
-            QString key;
-        };
-        std::vector<MonthColumn> months;
-        for (int c = m_cols.firstMonth; c <= m_cols.lastMonth; ++c) {
-            const QString key = m_grid.ColumnKey(c);
-            const bool isDue = key.startsWith(QLatin1Char('T'));
-            months.push_back({c, isDue ? &due.value() : &paid.value(), key.mid(isDue ? 1 : 2)});
-        }
+        AmountFill amounts(m_grid, m_cols.noitru, m_cols.owed);
         int step = 0;
         for (const NodeStudent &st : students.value()) {
             if (progress)
@@ -212,19 +209,18 @@ core::Result<bool> CongNoNam::LoadCongNoNam(const DebtSheetRequest &request, con
             m_grid.setCellText(row, 3, st.hoten);
             m_grid.setCellText(row, 4, st.ngaysinh.isValid() ? st.ngaysinh.toString(QStringLiteral("dd/MM/yyyy"))
                                                              : QString());
-            m_grid.setCellText(row, m_cols.noitru, flag(st.noitru));
-            double dueTotal = 0;
-            double paidTotal = 0;
-            for (const MonthColumn &m : months) {
-                const auto found = m.sums->constFind(st.mahs + m.key);
-                if (found == m.sums->constEnd())
+            amounts.put(row, m_cols.noitru, st.noitru ? 1 : 0);
+            double totals[2] = {0, 0};   // due, paid
+            const size_t first = size_t(row - 1) * width;
+            for (size_t i = 0; i < width; ++i) {
+                if (!summed[first + i])
                     continue;
-                m_grid.setCellValue(row, m.column, found.value());
-                (m.sums == &due.value() ? dueTotal : paidTotal) += found.value();
+                amounts.put(row, m_cols.firstMonth + int(i), sums[first + i]);
+                totals[i % 2] += sums[first + i];
             }
-            m_grid.setCellValue(row, m_cols.due, dueTotal);
-            m_grid.setCellValue(row, m_cols.paid, paidTotal);
-            m_grid.setCellValue(row, m_cols.owed, dueTotal - paidTotal);
+            amounts.put(row, m_cols.due, totals[0]);
+            amounts.put(row, m_cols.paid, totals[1]);
+            amounts.put(row, m_cols.owed, totals[0] - totals[1]);
             for (int c : {m_cols.due, m_cols.paid, m_cols.owed})
                 m_grid.setCellFont(row, c, bold);
             m_grid.setRowChanged(row, false);
@@ -237,8 +233,7 @@ core::Result<bool> CongNoNam::LoadCongNoNam(const DebtSheetRequest &request, con
         m_grid.setRowFont(totalRow, bold);
         m_grid.setRowHasCheckBox(totalRow, false);
         m_grid.setCellText(totalRow, 3, s("Tổng cộng"));
-        for (int c = m_cols.noitru; c <= m_cols.owed; ++c)
-            grid::SumCol(m_grid, c, 0, 1);
+        amounts.writeTotals(totalRow);
         m_grid.setRowChanged(totalRow, false);
     }
     return true;

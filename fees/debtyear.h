@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include <QString>
 
@@ -73,6 +74,7 @@ private:
     core::Database &m_db;
     grid::SheetModel &m_grid;
     CongNoNamColumns m_cols;
+    std::vector<int> m_months;   // month + 12 * year of each ticked box, in column order
 };
 
 } // namespace fees

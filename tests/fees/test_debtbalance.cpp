@@ -152,7 +152,7 @@ TEST_P(DemoOldDebtTest, TheWholeNodeReadEqualsGetNoCuPerStudent)
     ASSERT_FALSE(majors.value().isEmpty());
     // Lists with gaps and repeats; months before, inside and after the listed ones.
     const QStringList lists {QStringLiteral("92024,102024,112024,122024,12025,22025,"),
-                             QStringLiteral("102024,12025,12025,32025,")};
+                             QStringLiteral("102024,12025,12025,32025,"), QStringLiteral("122024")};
     const std::pair<int, int> months[] = {{9, 2024}, {12, 2024}, {3, 2025}, {9, 2025}};
     fees::udeHocPhi hp(t.db(), QString());
     int compared = 0;
