@@ -128,7 +128,7 @@ core::Status writeCatalogue(core::Database &db)
         const bool kind = ma.size() == 2;
         stt = kind ? 0 : stt + 1;
         core::Status st = rows.add({ma, u(item.ten), kind ? none : QVariant(u(item.tenE)),
-                                    kind ? none : QVariant(item.trongso), kind ? none : QVariant(0),
+                                    kind ? none : QVariant(item.trongso), kind ? none : QVariant(ma == kNetPay ? 1 : 0),
                                     kind ? none : QVariant(item.an), *item.madn ? QVariant(u(item.madn)) : none,
                                     kind ? none : QVariant(stt)});
         if (!st.ok())
@@ -199,7 +199,8 @@ core::Status writeIdentity(core::Database &db)
     core::OrgIdentity org;
     org.parentName = u("Sở Lao động - Thương binh và Xã hội");
     org.orgName = u("Trường Cao đẳng Kỹ thuật Tamivo");
-    org.schoolNameMarked = u("TRƯỜNG CAO ĐẲNG|KỸ THUẬT TAMIVO");
+    // The bar breaks the letterhead's line; the full name drops it, so the space stays before it.
+    org.schoolNameMarked = u("TRƯỜNG CAO ĐẲNG |KỸ THUẬT TAMIVO");
     org.address = u("Số 12 đường Hoa Sữa, phường An Phú, Thành phố Hồ Chí Minh");
     org.phone = QStringLiteral("028 3800 0000");
     return core::saveOrgIdentity(db, org);

@@ -75,6 +75,7 @@ inline const QString kBoarding = QStringLiteral("TO06");
 inline const QString kBusCare = QStringLiteral("TO07");
 inline const QString kInsurance = QStringLiteral("TO08");
 inline const QString kDailyMeal = QStringLiteral("TOAN");
+inline const QString kNetPay = QStringLiteral("LL05");   // the pay item the pay statistics total
 inline constexpr double kDailyMealRate = 31000;
 inline constexpr double kParkingFee = 50000;
 inline constexpr double kBoardingFee = 200000;

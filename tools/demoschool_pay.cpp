@@ -32,7 +32,7 @@ core::Status writeTemplate(core::Database &db)
     for (const PayItem &item : kPayItems) {
         const QString code = QString::fromLatin1(item.code);
         core::Status st = rows.add({kPayTemplate, code, ++stt, QString::fromLatin1(item.formula), -1,
-                                    code == QLatin1String("LL05") ? 1 : 0, 0, 0});
+                                    code == kNetPay ? 1 : 0, 0, 0});
         if (!st.ok())
             return st;
     }

@@ -175,6 +175,8 @@ TEST_P(DemoSchool, ReceiptsMatchTheirLinesAndTheHabits)
     EXPECT_EQ(count("SELECT COUNT(*) FROM v_tieuthuc WHERE ma = 'TO08'"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM udeChitietHP WHERE khoan = 'TO08' AND BenhVien IS NULL"), 0);
     EXPECT_GT(count("SELECT COUNT(*) FROM udeChitietHP WHERE khoan = 'TO08' AND BenhVien = 'BV02'"), 0);
+    // The pay statistics total the net pay.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM udeTieuthuc WHERE Defa = 1 AND ma LIKE 'LL%'"), 1);
     // Cashiers cannot log in until the administrator gives them a password.
     EXPECT_EQ(count("SELECT COUNT(*) FROM udeHosoGV WHERE account <> '' AND matkhau <> '!'"), 0);
 }
