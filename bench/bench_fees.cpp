@@ -1,10 +1,11 @@
 // Loading the monthly charge sheet of every major in turn for one month of the demo school (20 000 students by
 // default, TAMIVO_BENCH_STUDENTS to change), and the annual debt sheet of every major with the twelve months of the
-// school year ticked, each against the bare SQL of the same rows plus a plain fill of the same cells into a grid
-// model. The baselines read each major's rows by the range of its codes (the indexes of the list reads serve it),
-// the best plain SQL for the same rows. SQLite always, PostgreSQL when the test server's settings are in the
-// environment. The ratios and their goal (within 1.5 x the baseline) are printed after the runs, with the average
-// time of one major's annual debt sheet (goal: under 1 s).
+// school year ticked, each against the bare SQL of the same rows plus a plain fill of the same cells (into a grid
+// model for the charge sheet, a bare model of texts for the annual sheet). The baselines read each major's rows
+// by the range of its codes (the indexes of the list reads serve it), the best plain SQL for the same rows.
+// SQLite always, PostgreSQL when the test server's settings are in the environment. The ratios and their goal
+// (within 1.5 x the baseline) are printed after the runs, with the average time of one major's annual debt sheet
+// (goal: under 1 s).
 //
 // Growth: every major's annual debt sheet and the whole school's receipt statistics of the year on schools of
 // 2,000 and 20,000 students, and of 100,000 when TAMIVO_BENCH_LARGE=1 is set (that school alone takes minutes to
@@ -12,7 +13,9 @@
 // about as the school does.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +28,7 @@
 
 #include "bench/baseline.h"
 #include "bench/demoschools.h"
+#include "bench/plainmodel.h"
 #include "core/coderange.h"
 #include "core/database.h"
 #include "fees/debtyear.h"
@@ -182,7 +186,12 @@ void BM_AnnualDebtEveryMajor(benchmark::State &state, core::Engine engine)
     state.counters["students"] = double(rows);
 }
 
-// The same two grouped reads and students per major, the same cells filled as plain texts.
+// The same two grouped reads per major (charges and receipts of the two calendar years, summed per student and
+// month, in code order) and the same students with their class names (finished classes left out), one text per
+// cell into a plain model: number, class, name, birth date, boarding, the due and paid amount of each of the
+// twelve months (empty when the month has no row), the student's due, paid and owed totals, an empty note; then
+// the total row of every amount column. Amounts in the general number form ("0" for zero); a month's column is
+// its distance from September of the first year.
 void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
 {
     School &s = school(engine);
@@ -191,71 +200,99 @@ void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
         return;
     }
     core::Database &db = *s.db;
-    QStringList monthKeys;   // month & year of each ticked box, in box order
-    for (int box = 8; box < 20; ++box)
-        monthKeys << QString::number(fees::boxMonth(box)) + QString::number(fees::boxYear(box, Year));
+    constexpr int months = 12;
+    constexpr int firstAmount = 4;   // boarding, then the month pairs and the three totals
+    constexpr int amountColumns = 1 + 2 * months + 3;
+    constexpr int columns = firstAmount + amountColumns + 1;
+    // Whole amounts below 10^15 print as their integer; any other in fifteen significant digits.
+    const auto amount = [](double v) {
+        const double whole = std::trunc(v);
+        return whole == v && std::abs(v) < 1e15 ? QString::number(qint64(v)) : QString::number(v, 'g', 15);
+    };
+    const QString code = QStringLiteral("MaHS") + db.dialect().collateBinary();
+    const QString dueSql = QStringLiteral("SELECT ") + code
+        + QStringLiteral(", Thang, Nam, SUM(SoTien) FROM udeHocPhiThang WHERE (+Nam = :y1 OR +Nam = :y2)"
+                         " AND Loai <> 'GhiChu' AND ")
+        + core::codeRangeSql(db.dialect(), u"MaHS", u"node") + QStringLiteral(" GROUP BY ") + code
+        + QStringLiteral(", Nam, Thang");
+    const QString paidSql = QStringLiteral("SELECT ") + code
+        + QStringLiteral(", dot, nam, SUM(sotien) FROM udeHocPhi WHERE (nam = :y1 OR nam = :y2) AND ")
+        + core::codeRangeSql(db.dialect(), u"mahs", u"node") + QStringLiteral(" GROUP BY ") + code
+        + QStringLiteral(", dot, nam HAVING SUM(sotien) > 0");
+    const QString studentSql = QStringLiteral("SELECT h.MaHS, l.tenlop, h.HoTen, h.NgaySinh, h.Noitru"
+                                              " FROM udeHosoSV h INNER JOIN udeLop l ON l.malop = substr(h.MaHS, 1, 10)"
+                                              " WHERE (l.ketthuc IS NULL OR l.ketthuc = 0) AND ")
+        + core::codeRangeSql(db.dialect(), u"h.MaHS", u"node")
+        + QStringLiteral(" ORDER BY substr(h.MaHS, 1, 10), h.stt, h.MaHS");
     qint64 rows = 0;
     for (auto _ : state) {
         rows = 0;
         for (const QString &major : std::as_const(s.majors)) {
             core::Params params {{QStringLiteral(":y1"), Year}, {QStringLiteral(":y2"), Year + 1}};
             core::bindCodeRange(params, u"node", major);
-            // +Nam: the range of codes picks the index, as in the program; grouped in code order.
-            const QString code = QStringLiteral("MaHS") + db.dialect().collateBinary();
-            auto due = db.query(QStringLiteral("SELECT ") + code + QStringLiteral(", Thang, Nam, SUM(SoTien) FROM udeHocPhiThang"
-                                                                              " WHERE (+Nam = :y1 OR +Nam = :y2) AND Loai <> 'GhiChu'"
-                                                                              " AND ")
-                                    + core::codeRangeSql(db.dialect(), u"MaHS", u"node")
-                                    + QStringLiteral(" GROUP BY ") + code + QStringLiteral(", Nam, Thang"),
-                                params);
-            auto paid = db.query(QStringLiteral("SELECT ") + code + QStringLiteral(", dot, nam, SUM(sotien) FROM udeHocPhi"
-                                                                               " WHERE (nam = :y1 OR nam = :y2) AND ")
-                                     + core::codeRangeSql(db.dialect(), u"mahs", u"node")
-                                     + QStringLiteral(" GROUP BY ") + code
-                                     + QStringLiteral(", dot, nam HAVING SUM(sotien) > 0"),
-                                 params);
-            auto students = db.query(QStringLiteral("SELECT h.MaHS, l.tenlop, h.HoTen, h.NgaySinh, h.Noitru"
-                                                    " FROM udeHosoSV h INNER JOIN udeLop l ON l.malop = substr(h.MaHS, 1, 10)"
-                                                    " WHERE (l.ketthuc IS NULL OR l.ketthuc = 0) AND ")
-                                         + core::codeRangeSql(db.dialect(), u"h.MaHS", u"node")
-                                         + QStringLiteral(" ORDER BY substr(h.MaHS, 1, 10), h.stt"),
-                                     core::codeRangeParams(u"node", major));
+            // +Nam: the range of codes picks the index, as in the program.
+            auto due = db.query(dueSql, params);
+            auto paid = db.query(paidSql, params);
+            auto students = db.query(studentSql, core::codeRangeParams(u"node", major));
             if (!due.ok() || !paid.ok() || !students.ok()) {
                 state.SkipWithError("query");
                 return;
             }
-            grid::SheetModel grid;
-            for (const char *key : {"~tt", "mahs", "Hoten", "ngaysinh", "Noitru"})
-                grid.AddColumn(QString::fromLatin1(key), QString::fromLatin1(key));
-            for (const QString &m : std::as_const(monthKeys)) {
-                grid.AddColumn(QStringLiteral("T") + m, m);
-                grid.AddColumn(QStringLiteral("DT") + m, m);
-            }
-            for (const char *key : {"sotien", "danop", "conno", "GhiChu"})
-                grid.AddColumn(QString::fromLatin1(key), QString::fromLatin1(key));
+            const auto &st = students.value().rows();
             QHash<QString, int> rowOf;
-            grid::FillScope scope(grid);
-            for (const QVariantList &st : students.value().rows()) {
-                const int row = grid.AddRow(-1, st.at(0).toString());
-                rowOf.insert(st.at(0).toString(), row);
-                grid.setCellText(row, 1, QString::number(row));
-                grid.setCellText(row, 2, st.at(1).toString());
-                grid.setCellText(row, 3, st.at(2).toString());
-                grid.setCellText(row, 4, st.at(3).toDate().toString(QStringLiteral("dd/MM/yyyy")));
-                grid.setCellText(row, 5, st.at(4).toInt() ? QStringLiteral("1") : QStringLiteral("0"));
-            }
-            const int firstMonth = 6;
-            auto fill = [&](const core::QueryResult &r, int offset) {
+            rowOf.reserve(st.size());
+            for (int i = 0; i < st.size(); ++i)
+                rowOf.insert(st.at(i).at(0).toString(), i);
+            // Per student: due and paid of each month in turn; NaN where the month has no row.
+            std::vector<double> sums(size_t(st.size()) * 2 * months, std::numeric_limits<double>::quiet_NaN());
+            const auto place = [&](const core::QueryResult &r, int offset) {
                 for (const QVariantList &c : r.rows()) {
-                    const int row = rowOf.value(c.at(0).toString());
-                    const int index = int(monthKeys.indexOf(QString::number(c.at(1).toInt()) + QString::number(c.at(2).toInt())));
-                    if (row > 0 && index >= 0)
-                        grid.setCellText(row, firstMonth + 2 * index + offset, QString::number(c.at(3).toDouble(), 'f', 0));
+                    const auto row = rowOf.constFind(c.at(0).toString());
+                    const int month = (c.at(2).toInt() - Year) * 12 + c.at(1).toInt() - 9;
+                    if (row != rowOf.constEnd() && month >= 0 && month < months)
+                        sums[size_t(*row) * 2 * months + size_t(2 * month + offset)] = c.at(3).toDouble();
                 }
             };
-            fill(due.value(), 0);
-            fill(paid.value(), 1);
-            rows += grid.Rows();
+            place(due.value(), 0);
+            place(paid.value(), 1);
+            double totals[amountColumns] = {};
+            benchbase::PlainModel model(columns);
+            model.beginFill(int(st.size()) + 1);
+            for (int i = 0; i < st.size(); ++i) {
+                const QVariantList &r = st.at(i);
+                model.append(QString::number(i + 1));
+                model.append(r.at(1).toString());
+                model.append(r.at(2).toString());
+                model.append(r.at(3).toDate().toString(QStringLiteral("dd/MM/yyyy")));
+                const bool boards = r.at(4).toInt() != 0;
+                model.append(boards ? QStringLiteral("1") : QStringLiteral("0"));
+                totals[0] += boards ? 1 : 0;
+                double year[2] = {0, 0};   // due, paid
+                const double *sum = &sums[size_t(i) * 2 * months];
+                for (int m = 0; m < 2 * months; ++m) {
+                    if (std::isnan(sum[m])) {
+                        model.append(QString());
+                        continue;
+                    }
+                    model.append(amount(sum[m]));
+                    year[m % 2] += sum[m];
+                    totals[1 + m] += sum[m];
+                }
+                model.append(amount(year[0]));
+                model.append(amount(year[1]));
+                model.append(amount(year[0] - year[1]));
+                totals[amountColumns - 3] += year[0];
+                totals[amountColumns - 2] += year[1];
+                totals[amountColumns - 1] += year[0] - year[1];
+                model.append(QString());
+            }
+            for (int c = 0; c < firstAmount; ++c)
+                model.append(c == 2 ? QStringLiteral("Tổng cộng") : QString());
+            for (double total : totals)
+                model.append(amount(total));
+            model.append(QString());
+            model.endFill();
+            rows += model.rowCount() - 1;
         }
     }
     state.counters["students"] = double(rows);
