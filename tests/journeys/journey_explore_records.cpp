@@ -2,10 +2,14 @@
 // a list or a print finds wrong.
 
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <QTest>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTableView>
 
+#include "fees/feestats.h"
+#include "fees/ui/HP_udeThongKeHP.h"
 #include "grid/ui/sheet.h"
 #include "records/ui/udeListHosoSV.h"
 #include "shell/ui/udeMain.h"
@@ -59,6 +63,61 @@ TEST_P(ExploreRecords, StudentRegisterShowsLongRowNumbersBesideTheTick)
     ASSERT_TRUE(waitFor([&] { return students->Rows() >= 100; })) << students->Rows();
     EXPECT_TRUE(rowNumberShowsWhole(students, 10));
     EXPECT_TRUE(rowNumberShowsWhole(students, 100));
+}
+
+// Whether a cell's text shows whole in its column as the grid draws it.
+::testing::AssertionResult cellShowsWhole(grid::Sheet *g, int row, int col)
+{
+    QTableView *view = g->view();
+    QFont font = g->CellFont(row, col);
+    if (g->IsTotalRow(row))
+        font.setBold(true);
+    const QString text = g->CellFormattedText(row, col);
+    const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    const int needed = QFontMetrics(font).horizontalAdvance(text) + margin;
+    const int width = view->columnWidth(col - 1);
+    if (needed <= width)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "row " << row << " column " << col << " \"" << text.toStdString()
+                                         << "\" needs " << needed << " px, the column is " << width;
+}
+
+// Drags the right edge of a column's header by dx pixels, as a hand widens a column.
+void dragColumnEdge(grid::Sheet *g, int col, int dx)
+{
+    QHeaderView *header = g->view()->horizontalHeader();
+    QWidget *target = header->viewport();
+    const int edge = header->sectionViewportPosition(col - 1) + header->sectionSize(col - 1) - 1;
+    const QPoint from(edge, header->height() / 2);
+    QTest::mouseMove(target, from);
+    QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(target, from + QPoint(dx * step / 4, 0));
+    QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, from + QPoint(dx, 0));
+    settle();
+}
+
+// The fee statistics: the unit rows' sums and the class names show whole, and a column the accountant widened
+// keeps its width when the figures are read again.
+TEST_P(ExploreRecords, FeeStatisticsShowWholeAmountsAndKeepWidenedColumns)
+{
+    clickRibbon(QStringLiteral("rep_TKHP"));
+    ASSERT_TRUE(waitFor([this] { return activeFormAs<fees::HP_udeThongKeHP>() != nullptr; })) << messageLog();
+    grid::Sheet *g = activeSheet();
+    ASSERT_NE(g, nullptr);
+    clickFormTool(QStringLiteral("HocPhiLop"));
+    ASSERT_TRUE(waitFor([&] { return g->Rows() > 2; })) << messageLog();
+    for (int row = 1; row <= g->Rows(); ++row) {
+        for (int col = fees::tkhpcol::Ten; col <= fees::tkhpcol::Thieu; ++col)
+            EXPECT_TRUE(cellShowsWhole(g, row, col));
+    }
+
+    const int widened = g->view()->columnWidth(fees::tkhpcol::NoTruoc - 1) + 60;
+    dragColumnEdge(g, fees::tkhpcol::NoTruoc, 60);
+    ASSERT_NEAR(g->view()->columnWidth(fees::tkhpcol::NoTruoc - 1), widened, 2);
+    clickFormTool(QStringLiteral("HocPhiLop"));
+    ASSERT_TRUE(waitFor([&] { return g->Rows() > 2; })) << messageLog();
+    EXPECT_NEAR(g->view()->columnWidth(fees::tkhpcol::NoTruoc - 1), widened, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExploreRecords, ::testing::ValuesIn(testing_support::testEngines()),
