@@ -2,6 +2,7 @@
 // a list or a print finds wrong.
 
 #include <QFontMetrics>
+#include <QApplication>
 #include <QHeaderView>
 #include <QTest>
 #include <QStyle>
@@ -9,6 +10,7 @@
 #include <QTableView>
 
 #include "fees/feestats.h"
+#include "fees/ui/HP_udeQuyenThu.h"
 #include "fees/ui/HP_udeThongKeHP.h"
 #include "grid/ui/sheet.h"
 #include "records/ui/udeListHosoSV.h"
@@ -118,6 +120,36 @@ TEST_P(ExploreRecords, FeeStatisticsShowWholeAmountsAndKeepWidenedColumns)
     clickFormTool(QStringLiteral("HocPhiLop"));
     ASSERT_TRUE(waitFor([&] { return g->Rows() > 2; })) << messageLog();
     EXPECT_NEAR(g->view()->columnWidth(fees::tkhpcol::NoTruoc - 1), widened, 2);
+}
+
+// The receipt books: every column's caption, wrapped in its column, stands whole in the header.
+TEST_P(ExploreRecords, ReceiptBooksHeaderShowsWholeCaptions)
+{
+    clickRibbon(QStringLiteral("ql_dmso"));
+    fees::HP_udeQuyenThu *books = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        books = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *b = qobject_cast<fees::HP_udeQuyenThu *>(w); b && b->isVisible())
+                books = b;
+        }
+        return books != nullptr;
+    })) << messageLog();
+    QTableView *view = books->grid().view();
+    QHeaderView *header = view->horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    const int margin = 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    for (int col = 1; col <= books->grid().Columns(); ++col) {
+        if (view->isColumnHidden(col - 1))
+            continue;
+        const QString caption = books->grid().ColumnHeader(col);
+        const int height = metrics
+                               .boundingRect(QRect(0, 0, header->sectionSize(col - 1) - margin, 10000),
+                                             Qt::TextWordWrap | Qt::AlignHCenter, caption)
+                               .height();
+        EXPECT_LE(height, header->height()) << caption.toStdString();
+    }
+    books->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExploreRecords, ::testing::ValuesIn(testing_support::testEngines()),
