@@ -25,6 +25,19 @@ std::vector<Col> fiveColumns()
             {QStringLiteral("D"), QStringLiteral("d")}};
 }
 
+// Columns of class names (several words) and of student codes (one word), with one row of texts for them.
+void addTextsAndCodes(std::vector<Col> &cols, QStringList &texts, int names, int codes)
+{
+    for (int i = 0; i < names; ++i) {
+        cols.push_back({QStringLiteral("T%1").arg(i), QStringLiteral("t"), 60});
+        texts << QStringLiteral("Công nghệ thông tin K26A");
+    }
+    for (int i = 0; i < codes; ++i) {
+        cols.push_back({QStringLiteral("C%1").arg(i), QStringLiteral("c"), 20});
+        texts << QStringLiteral("0100124A1101");
+    }
+}
+
 } // namespace
 
 TEST(ListReport, MergedHeaderCellSpansItsVisibleColumns)
@@ -594,14 +607,7 @@ TEST(ListReport, OnAFullPageOneWordTextsStayWholeAndLongerTextsWrap)
     clsReport cls;
     std::vector<Col> cols;
     QStringList texts;
-    for (int i = 0; i < 4; ++i) {
-        cols.push_back({QStringLiteral("T%1").arg(i), QStringLiteral("t"), 60});
-        texts << QStringLiteral("Công nghệ thông tin K26A");
-    }
-    for (int i = 0; i < 5; ++i) {
-        cols.push_back({QStringLiteral("C%1").arg(i), QStringLiteral("c"), 20});
-        texts << QStringLiteral("0100124A1101");
-    }
+    addTextsAndCodes(cols, texts, 4, 5);
     const GridSnapshot grid = makeGrid(cols, {texts});
     const Built b = build(cls, layout, &grid);
     const Section &row = b.def().detailRows[0];
@@ -631,14 +637,7 @@ TEST(ListReport, OnAFullPageHeadersAndNamesKeepTheirLongestWordWhole)
     clsReport cls;
     std::vector<Col> cols;
     QStringList texts;
-    for (int i = 0; i < 3; ++i) {
-        cols.push_back({QStringLiteral("T%1").arg(i), QStringLiteral("t"), 60});
-        texts << QStringLiteral("Công nghệ thông tin K26A");
-    }
-    for (int i = 0; i < 4; ++i) {
-        cols.push_back({QStringLiteral("C%1").arg(i), QStringLiteral("c"), 20});
-        texts << QStringLiteral("0100124A1101");
-    }
+    addTextsAndCodes(cols, texts, 3, 4);
     cols.push_back({QStringLiteral("HoTen"), QStringLiteral("Họ và tên"), 60});
     texts << QStringLiteral("Nguyễn Quốc Cường");
     const QStringList headers {QStringLiteral("Nội trú"), QStringLiteral("Thuê xe"), QStringLiteral("Địa chỉ")};
