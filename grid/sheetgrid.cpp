@@ -103,7 +103,10 @@ bool SheetModel::RowCheckBoxes() const
 
 void SheetModel::setRowCheckBoxes(bool on)
 {
+    const bool changed = on != d->rowCheckBoxes;
     d->rowCheckBoxes = on;
+    if (changed && Columns() > 0)
+        touchColumns(1); // the view gives the first column room for the box
     if (Rows() > 0 && Columns() > 0)
         touchCells(1, 1, Rows(), 1);
 }

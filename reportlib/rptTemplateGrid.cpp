@@ -153,13 +153,15 @@ double rptTemplate::contentWidth(int column, double *longestWord) const
     const GridSnapshot::Column &col = m_grid.columns[size_t(column)];
     const bool names = col.key.toUpper() == QLatin1String("HOTEN");
     double widest = 0;
-    // The header wraps between words; its longest word must fit. An upright header or one spanning
-    // several columns does not set the column's width.
+    // The header wraps between words; its longest word must fit, however narrow the column gets. An upright
+    // header or one spanning several columns does not set the column's width.
     if (col.headerAlign != 6 && cellSpan(col.field) == 1) {
         const grid::FontSpec &f = m_options.Font_Tieude;
         const ReportFont font {f.name, f.size, f.bold, f.italic, f.underline};
         for (const QString &word : col.header.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
             widest = std::max(widest, m_measurer.textWidth(word, font));
+        if (longestWord)
+            *longestWord = std::max(*longestWord, widest);
     }
     // The cells print on one line, as the screen shows them. The width of a text follows its length closely,
     // so the longest texts of the column are the ones measured.
@@ -192,8 +194,13 @@ double rptTemplate::contentWidth(int column, double *longestWord) const
             w += 2 * kTextPadding + std::max(kGivenNameWidth, m_measurer.textWidth(given, font) + 2 * kTextPadding);
         widest = std::max(widest, w);
         if (longestWord) {
-            for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                *longestWord = std::max(*longestWord, m_measurer.textWidth(word, font));
+            // A name's family part wraps beside the box of its given name, which does not.
+            double longest = 0;
+            for (const QString &word : family.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                longest = std::max(longest, m_measurer.textWidth(word, font));
+            if (!given.isEmpty())
+                longest += 2 * kTextPadding + std::max(kGivenNameWidth, m_measurer.textWidth(given, font) + 2 * kTextPadding);
+            *longestWord = std::max(*longestWord, longest);
         }
     }
     if (longestWord && *longestWord > 0)
@@ -402,7 +409,12 @@ void rptTemplate::buildDetailRows()
                     const double givenWidth = givenNameWidth(givenName, field.font, givenWidths);
                     given.rect = QRectF(x + w - givenWidth, 0, givenWidth, rowHeight);
                     given.wordWrap = false;
-                    field.insetRight = std::min(givenWidth, w / 2);
+                    // The family part ends where the given name's box starts, unless that leaves it less than
+                    // its longest word (then at least half the cell).
+                    double familyWord = 0;
+                    for (const QString &word : field.text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                        familyWord = std::max(familyWord, m_measurer.textWidth(word, field.font));
+                    field.insetRight = std::min(givenWidth, std::max(w / 2, w - familyWord - 2 * kTextPadding));
                 }
             }
             fieldIndex.push_back(row.items.size());

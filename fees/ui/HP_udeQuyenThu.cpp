@@ -216,6 +216,7 @@ void HP_udeQuyenThu::loadWindow()
         model.setColumnBackColor(col, kComputedYellow);
         model.setColumnForeColor(col, kComputedBlue);
     }
+    model.setHeaderHeight(32); // two lines: the longer captions wrap
     model.setLayoutName(QStringLiteral("quyenthu"));
     (void)model.LoadLayout(core::programFolder() + QStringLiteral("quyenthu.bml"));
     model.setAutoNumber(true);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPointer>
 
@@ -30,6 +31,23 @@ QString s(const char *utf8)
 
 const QString kFormName = QStringLiteral("HP_udeThongKeHP");
 QPointer<HP_udeThongKeHP> s_single;
+constexpr int kCellMargin = 10; // the cell's text margins and grid line
+
+// A name or amount column narrower than its widest text widens to it, so no name or amount shows cut.
+void widenToContent(grid::Sheet &g)
+{
+    for (int c = tkhpcol::Ten; c <= tkhpcol::Thieu; ++c) {
+        int widest = 0;
+        for (int r = 1; r <= g.Rows(); ++r) {
+            QFont font = g.CellFont(r, c);
+            if (g.IsTotalRow(r))
+                font.setBold(true);
+            widest = std::max(widest, QFontMetrics(font).horizontalAdvance(g.CellFormattedText(r, c)));
+        }
+        if (widest + kCellMargin > g.ColumnWidth(c))
+            g.setColumnWidth(c, widest + kCellMargin);
+    }
+}
 
 } // namespace
 
@@ -145,9 +163,18 @@ void HP_udeThongKeHP::LoadThongKe()
         core::ShowInfo(s("Phải chọn tháng."));
         return;
     }
+    // The rebuilt columns keep the widths they had (saved or set by the user).
+    std::vector<int> widths;
+    for (int c = 1; c <= m_grid->Columns(); ++c)
+        widths.push_back(m_grid->ColumnWidth(c));
     SetupGridThongKe(m_grid->model(), formRights());
+    if (int(widths.size()) == m_grid->Columns()) {
+        for (int c = 1; c <= m_grid->Columns(); ++c)
+            m_grid->setColumnWidth(c, widths[size_t(c - 1)]);
+    }
     (void)grid::LoadColCaption(m_grid->model(), core::Config(host().database(), QString()), kFormName);
     const core::Status loaded = fees::LoadThongKe(host().database(), m_grid->model(), month, year, progress());
+    widenToContent(*m_grid);
     m_grid->RefreshLayout();
     if (!loaded.ok())
         core::ShowError(loaded.error().message);

@@ -31,16 +31,6 @@ constexpr double kTotalHeight = 255;
 // A text too wide for its box is printed smaller, down to this size, rather than cut.
 constexpr double kSmallestFont = 6;
 
-void shrinkToFit(ReportItem &item)
-{
-    if (item.text.isEmpty())
-        return;
-    static const report::QtTextMeasurer measurer;
-    const double room = item.rect.width() - 2 * report::kTextPadding;
-    while (item.font.size > kSmallestFont && measurer.textWidth(item.text, item.font) > room)
-        item.font.size -= 0.5;
-}
-
 // The names a half gives its items.
 struct HalfNames
 {
@@ -90,7 +80,7 @@ public:
         item.font.bold = bold;
         item.align = align;
         item.wordWrap = false;
-        shrinkToFit(item);
+        report::shrinkToFit(item, kSmallestFont);
         return m_band.add(std::move(item));
     }
 

@@ -6,6 +6,7 @@
 
 #include "core/numberformat.h"
 #include "reportlib/engine/report.h"
+#include "reportlib/engine/textmeasurer.h"
 
 namespace fees {
 
@@ -24,6 +25,8 @@ QString s(const char *utf8)
 const QColor kBlue(0, 0, 255);  // Windows colour 16711680
 // Height of a one-line label: room for the descenders of an 11-point line.
 constexpr double kLine = 300;
+// The smallest size a one-line value shrinks to.
+constexpr double kSmallestFont = 6;
 
 // Places the items of one copy; positions in twips from the top left of the copy.
 class CopyBuilder
@@ -46,6 +49,16 @@ public:
         item.font.bold = bold;
         item.align = align;
         return m_section.add(std::move(item));
+    }
+
+    // A value that prints on one line, smaller when it is too long for its box (a class or place name).
+    ReportItem &oneLine(const char *name, double left, double top, double width, const QString &text,
+                        double size = 11)
+    {
+        ReportItem &item = label(name, left, top, width, kLine, text, size);
+        item.wordWrap = false;
+        report::shrinkToFit(item, kSmallestFont);
+        return item;
     }
 
     ReportItem &centered(const char *name, double left, double top, double width, const QString &text,
@@ -153,11 +166,11 @@ void fill01TT(CopyBuilder &b, int copy, const ReceiptPrintData &data, const Rece
     b.label("Label18", 1215, 2250, 1300, kLine, s("Họ và Tên:"));
     b.label("Label26", 2520, 2250, 5000, kLine, data.hoten, 11, true);
     b.label("Label21", 7605, 2250, 760, kLine, s("Lớp:"));
-    b.label("Label29", 8370, 2250, 2350, kLine, data.tenlop);
+    b.oneLine("Label29", 8370, 2250, 2350, data.tenlop);
     b.label("Label133", 1215, 2610, 1300, kLine, s("Ngày sinh:"));
     b.label("Label135", 2520, 2610, 5000, kLine, data.ngaysinh);
     b.label("Label134", 7605, 2610, 795, kLine, s("Nơi sinh:"), 10).wordWrap = false;
-    b.label("Label136", 8400, 2610, 2350, kLine, data.noisinh);
+    b.oneLine("Label136", 8400, 2610, 2350, data.noisinh);
     b.label("Label22", 1215, 2970, 1300, kLine, s("Lý do thu:"));
     ReportItem &reason = b.label("Label30", 2520, 3015, 8010, 585, data.reason, 11, data.reason.size() <= 67);
     reason.valign = report::VAlign::Top;
@@ -209,13 +222,13 @@ void fillC30(CopyBuilder &b, int copy, const ReceiptPrintData &data, const Recei
     b.label("Label18", 1215, 2115, 1260, kLine, s("Họ và tên:"));
     b.label("Label26", 2475, 2115, 5600, kLine, data.hoten, 11, true);
     b.label("Label21", 1215, 2430, 1260, kLine, s("Địa chỉ:"));
-    b.label("Label29", 2475, 2430, 2000, kLine, data.tenlop);
+    b.oneLine("Label29", 2475, 2430, 2000, data.tenlop);
     b.label("Label142", 4500, 2430, 1035, kLine, s("Ghi chú:"));
     b.label("Label143", 5535, 2475, 5050, kLine, data.ghichu);
     b.label("Label133", 1215, 2745, 1260, kLine, s("Ngày sinh:"));
     b.label("Label135", 2475, 2745, 2000, kLine, data.ngaysinh);
     b.label("Label134", 4500, 2745, 1035, kLine, s("Nơi sinh:"));
-    b.label("Label136", 5535, 2745, 5050, kLine, data.noisinh);
+    b.oneLine("Label136", 5535, 2745, 5050, data.noisinh);
     b.label("Label22", 1215, 3060, 1260, kLine, s("Lý do nộp:"));
     const int reasonSize = data.reason.size() > 100 ? 8 : data.reason.size() > 70 ? 9 : 11;
     b.label("Label30", 2475, 3060, 8055, kLine, data.reason, reasonSize, reasonSize > 10);
@@ -256,7 +269,7 @@ void fillC30Items(CopyBuilder &b, int copy, const ReceiptPrintData &data, const 
     b.label("Label26", 2295, 2115, 4380, kLine, data.hoten, 11, true);
     // The class name starts closer to its caption than on the paper form, so that it fits before the barcode.
     b.label("Label21", 6705, 2115, 450, kLine, s("Lớp:"));
-    b.label("Label29", 7155, 2115, 1420, kLine, data.tenlop, 10).wordWrap = false;
+    b.oneLine("Label29", 7155, 2115, 1420, data.tenlop, 10);
     b.label("Label165", 1215, 2430, 1080, kLine, s("Lý do thu:"));
     b.label("lblLydo", 2295, 2430, 3915, kLine, data.reason, 11, true);
     b.label("Label142", 6705, 2430, 800, kLine, s("Ghi chú:"), 10).wordWrap = false;

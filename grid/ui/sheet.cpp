@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMetaMethod>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "grid/ui/sheetdelegate.h"
@@ -77,7 +78,7 @@ Sheet::Sheet(QWidget *parent)
     connect(m_header, &QHeaderView::sectionClicked, this, [this](int logical) { emit HeaderClick(logical + 1); });
     connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
         if (!m_applying)
-            m_model->setColumnWidth(logical + 1, size);
+            m_model->setColumnWidth(logical + 1, size - (logical == 0 ? m_firstColumnExtra : 0));
         syncFrozen();
     });
     connect(m_header, &QHeaderView::sectionMoved, this, [this] {
@@ -126,12 +127,35 @@ int Sheet::modelRow(const QModelIndex &index) const
 
 // ---- applying the model's looks
 
+// The row check box and the fold button sit in the first column beside its text (the row number): the column's
+// width is the text's room and theirs comes on top, so a number of two digits or more is not cut away.
+int Sheet::firstColumnExtra() const
+{
+    int extra = 0;
+    if (m_model->RowCheckBoxes()) {
+        const QStyle *style = m_view->style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1;
+        extra += style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_view) + 2 * margin;
+    }
+    for (int r = 1; r < m_model->Rows(); ++r) {
+        if (m_model->RowHasDetails(r))
+            return extra + SheetDelegate::FoldButtonSize + 4;
+    }
+    return extra;
+}
+
+int Sheet::shownColumnWidth(int col) const
+{
+    return m_model->ColumnWidth(col) + (col == 1 ? m_firstColumnExtra : 0);
+}
+
 void Sheet::applyColumns()
 {
     m_applying = true;
+    m_firstColumnExtra = firstColumnExtra();
     const int count = m_model->Columns();
     for (int c = 1; c <= count; ++c) {
-        m_view->setColumnWidth(c - 1, m_model->ColumnWidth(c));
+        m_view->setColumnWidth(c - 1, shownColumnWidth(c));
         m_view->setColumnHidden(c - 1, !m_model->ColumnVisible(c));
     }
     for (int p = 1; p <= count; ++p) {
@@ -222,13 +246,13 @@ void Sheet::syncFrozen()
     }
     for (int c = 1; c <= m_model->Columns(); ++c) {
         m_frozen->setColumnHidden(c - 1, c != 1);
-        m_frozen->setColumnWidth(c - 1, m_model->ColumnWidth(c));
+        m_frozen->setColumnWidth(c - 1, shownColumnWidth(c));
     }
     m_frozen->setFont(m_model->Font());
     m_frozen->horizontalHeader()->setFixedHeight(std::max(0, m_model->HeaderHeight()));
     m_frozen->horizontalHeader()->setVisible(m_model->HeaderHeight() > 0);
     const int frame = m_view->frameWidth();
-    m_frozen->setGeometry(frame, frame, m_model->ColumnVisible(1) ? m_model->ColumnWidth(1) : 0,
+    m_frozen->setGeometry(frame, frame, m_model->ColumnVisible(1) ? shownColumnWidth(1) : 0,
         m_view->viewport()->height() + m_header->height());
 }
 

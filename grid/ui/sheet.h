@@ -280,6 +280,8 @@ private:
     QModelIndex viewIndex(int row, int col) const;
     int modelRow(const QModelIndex &viewIndex) const;
     bool startEdit(const QModelIndex &viewIndex);
+    int firstColumnExtra() const;
+    int shownColumnWidth(int col) const;
     void applyColumns();
     void applyGrid();
     void applyRowHeights();
@@ -296,6 +298,7 @@ private:
     SheetDelegate *m_delegate;
     QLabel *m_caption;
     bool m_applying = false;
+    int m_firstColumnExtra = 0; // room of the first column's box and fold button, on top of its width
     bool m_revertingCurrent = false;
     bool m_syncingSelection = false;
 };

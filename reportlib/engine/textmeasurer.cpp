@@ -55,4 +55,14 @@ double QtTextMeasurer::lineHeight(const ReportFont &font) const
     return QFontMetricsF(qtFont(font)).height();
 }
 
+void shrinkToFit(ReportItem &item, double smallest)
+{
+    if (item.text.isEmpty())
+        return;
+    static const QtTextMeasurer measurer;
+    const double room = item.rect.width() - 2 * kTextPadding;
+    while (item.font.size > smallest && measurer.textWidth(item.text, item.font) > room)
+        item.font.size -= 0.5;
+}
+
 } // namespace report

@@ -37,4 +37,8 @@ TAMIVORPT_EXPORT QFont qtFont(const ReportFont &font);
 // Space kept between a text and the edges of its box, twips.
 constexpr double kTextPadding = 30;
 
+// A one-line text too wide for its box prints smaller, half a point at a time down to the smallest size, rather
+// than cut. Needs a QGuiApplication.
+TAMIVORPT_EXPORT void shrinkToFit(ReportItem &item, double smallest);
+
 } // namespace report

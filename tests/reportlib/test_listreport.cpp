@@ -25,6 +25,19 @@ std::vector<Col> fiveColumns()
             {QStringLiteral("D"), QStringLiteral("d")}};
 }
 
+// Columns of class names (several words) and of student codes (one word), with one row of texts for them.
+void addTextsAndCodes(std::vector<Col> &cols, QStringList &texts, int names, int codes)
+{
+    for (int i = 0; i < names; ++i) {
+        cols.push_back({QStringLiteral("T%1").arg(i), QStringLiteral("t"), 60});
+        texts << QStringLiteral("Công nghệ thông tin K26A");
+    }
+    for (int i = 0; i < codes; ++i) {
+        cols.push_back({QStringLiteral("C%1").arg(i), QStringLiteral("c"), 20});
+        texts << QStringLiteral("0100124A1101");
+    }
+}
+
 } // namespace
 
 TEST(ListReport, MergedHeaderCellSpansItsVisibleColumns)
@@ -594,14 +607,7 @@ TEST(ListReport, OnAFullPageOneWordTextsStayWholeAndLongerTextsWrap)
     clsReport cls;
     std::vector<Col> cols;
     QStringList texts;
-    for (int i = 0; i < 4; ++i) {
-        cols.push_back({QStringLiteral("T%1").arg(i), QStringLiteral("t"), 60});
-        texts << QStringLiteral("Công nghệ thông tin K26A");
-    }
-    for (int i = 0; i < 5; ++i) {
-        cols.push_back({QStringLiteral("C%1").arg(i), QStringLiteral("c"), 20});
-        texts << QStringLiteral("0100124A1101");
-    }
+    addTextsAndCodes(cols, texts, 4, 5);
     const GridSnapshot grid = makeGrid(cols, {texts});
     const Built b = build(cls, layout, &grid);
     const Section &row = b.def().detailRows[0];
@@ -618,5 +624,44 @@ TEST(ListReport, OnAFullPageOneWordTextsStayWholeAndLongerTextsWrap)
         const double w = item(row, QStringLiteral("D%1").arg(i))->rect.width();
         EXPECT_GE(w, word) << i;
         EXPECT_LT(w, measurer().textWidth(texts.at(0), font)) << i; // it wraps
+    }
+}
+
+// Far more than the paper holds, narrow tick columns ("x" in their cells) keep the longest word of their header
+// whole (a header is not cut to "Nộ trú"), and a full name's family part neither runs under its given name nor
+// loses its longest word.
+TEST(ListReport, OnAFullPageHeadersAndNamesKeepTheirLongestWordWhole)
+{
+    QTemporaryDir dir;
+    const QString layout = writeOptions(dir, nullptr);
+    clsReport cls;
+    std::vector<Col> cols;
+    QStringList texts;
+    addTextsAndCodes(cols, texts, 3, 4);
+    cols.push_back({QStringLiteral("HoTen"), QStringLiteral("Họ và tên"), 60});
+    texts << QStringLiteral("Nguyễn Quốc Cường");
+    const QStringList headers {QStringLiteral("Nội trú"), QStringLiteral("Thuê xe"), QStringLiteral("Địa chỉ")};
+    for (const QString &header : headers) {
+        cols.push_back({QStringLiteral("K%1").arg(cols.size()), header, 30});
+        texts << QStringLiteral("x");
+    }
+    const GridSnapshot grid = makeGrid(cols, {texts});
+    const Built b = build(cls, layout, &grid);
+    const Section &row = b.def().detailRows[0];
+    const ReportItem *family = item(row, QStringLiteral("D8"));
+    const ReportItem *given = item(row, QStringLiteral("Ften"));
+    ASSERT_NE(family, nullptr);
+    ASSERT_NE(given, nullptr);
+    EXPECT_EQ(given->text, QStringLiteral("Cường"));
+    EXPECT_LE(family->rect.right() - family->insetRight, given->rect.left() + 0.5);
+    EXPECT_GE(family->rect.width() - family->insetRight - 2 * kTextPadding,
+              measurer().textWidth(QStringLiteral("Nguyễn"), family->font));
+    for (int i = 9; i <= 11; ++i) {
+        const ReportItem *h = item(b.def().columnHeader, QStringLiteral("H%1").arg(i));
+        ASSERT_NE(h, nullptr) << i;
+        double word = 0;
+        for (const QString &w : h->text.split(QLatin1Char(' ')))
+            word = std::max(word, measurer().textWidth(w, h->font));
+        EXPECT_GE(h->rect.width(), word + 2 * kTextPadding) << h->text.toStdString();
     }
 }

@@ -250,6 +250,27 @@ TEST(ReceiptDesign01TT, LogoHeaderAndReasonWeight)
     EXPECT_FALSE(item(fees::receiptReportDefinition(fees::ReceiptDesign::Form01TT, data(), settings()), "Label71")->visible);
 }
 
+// A long class or place name prints whole on its line, smaller, in every design ("K26B" was cut away).
+TEST_P(ReceiptPdfTest, LongClassAndPlaceNamesPrintWholeOnTheirLine)
+{
+    fees::ReceiptPrintData d = data();
+    d.tenlop = u("Kế toán doanh nghiệp K26B");
+    d.noisinh = u("Thành phố Hồ Chí Minh, Việt Nam");
+    const report::ReportDefinition def = fees::receiptReportDefinition(GetParam(), d, settings());
+    const report::QtTextMeasurer measurer;
+    int checked = 0;
+    for (const char *name : {"Label29", "Label136"}) {
+        const report::ReportItem *it = item(def, name);
+        if (!it || !it->visible)
+            continue;
+        EXPECT_FALSE(it->wordWrap) << name;
+        // Left-aligned after its padding, the text is clipped at the box's right edge.
+        EXPECT_LE(measurer.textWidth(it->text, it->font) + report::kTextPadding, it->rect.width()) << name;
+        ++checked;
+    }
+    EXPECT_GE(checked, 1);
+}
+
 TEST(ReceiptDesignC30, ReasonSizeAndBookLine)
 {
     const struct
