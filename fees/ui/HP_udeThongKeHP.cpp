@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QDate>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPointer>
 
@@ -19,6 +18,7 @@
 #include "grid/ui/txcombo.h"
 #include "reportlib/clsReport.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/gridfit.h"
 
 namespace fees {
 
@@ -31,23 +31,6 @@ QString s(const char *utf8)
 
 const QString kFormName = QStringLiteral("HP_udeThongKeHP");
 QPointer<HP_udeThongKeHP> s_single;
-constexpr int kCellMargin = 10; // the cell's text margins and grid line
-
-// A name or amount column narrower than its widest text widens to it, so no name or amount shows cut.
-void widenToContent(grid::Sheet &g)
-{
-    for (int c = tkhpcol::Ten; c <= tkhpcol::Thieu; ++c) {
-        int widest = 0;
-        for (int r = 1; r <= g.Rows(); ++r) {
-            QFont font = g.CellFont(r, c);
-            if (g.IsTotalRow(r))
-                font.setBold(true);
-            widest = std::max(widest, QFontMetrics(font).horizontalAdvance(g.CellFormattedText(r, c)));
-        }
-        if (widest + kCellMargin > g.ColumnWidth(c))
-            g.setColumnWidth(c, widest + kCellMargin);
-    }
-}
 
 } // namespace
 
@@ -174,7 +157,11 @@ void HP_udeThongKeHP::LoadThongKe()
     }
     (void)grid::LoadColCaption(m_grid->model(), core::Config(host().database(), QString()), kFormName);
     const core::Status loaded = fees::LoadThongKe(host().database(), m_grid->model(), month, year, progress());
-    widenToContent(*m_grid);
+    // A name or amount column narrower than its widest text widens to it, so no name or amount shows cut.
+    QList<int> figures;
+    for (int c = tkhpcol::Ten; c <= tkhpcol::Thieu; ++c)
+        figures << c;
+    shell::widenToContents(*m_grid, figures);
     m_grid->RefreshLayout();
     if (!loaded.ok())
         core::ShowError(loaded.error().message);

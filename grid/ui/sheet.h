@@ -40,6 +40,8 @@ public:
     SheetModel &model() { return *m_model; }
     const SheetModel &model() const { return *m_model; }
     QTableView *view() const;
+    // The column's width on screen: its width plus, for the first column, the room of the row box and fold button.
+    int shownColumnWidth(int col) const;
 
     // ---- The model's member API, forwarded as it stands.
 #define TAMIVO_SHEET_FORWARD(Name)                                                                                     \
@@ -281,7 +283,6 @@ private:
     int modelRow(const QModelIndex &viewIndex) const;
     bool startEdit(const QModelIndex &viewIndex);
     int firstColumnExtra() const;
-    int shownColumnWidth(int col) const;
     void applyColumns();
     void applyGrid();
     void applyRowHeights();

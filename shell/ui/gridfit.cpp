@@ -15,7 +15,8 @@ void widenToContents(grid::Sheet &sheet, const QList<int> &columns)
     for (int col : columns) {
         if (col < 1 || col > sheet.Columns())
             continue;
-        const int needed = view->sizeHintForColumn(col - 1);
+        // The need counts the row box and fold button, which the sheet adds to the first column's width itself.
+        const int needed = view->sizeHintForColumn(col - 1) - (sheet.shownColumnWidth(col) - sheet.ColumnWidth(col));
         if (needed > sheet.ColumnWidth(col))
             sheet.setColumnWidth(col, needed);
     }
