@@ -500,22 +500,34 @@ void BM_InsuranceList(benchmark::State &state, core::Engine engine)
 }
 
 // The school year's insurance lines (an item of v_tieuthuc) of the whole school with their students, the class
-// names and the hospitals' names, in the list's order; one text per cell of the thirteen columns.
+// names and the hospitals' names, in the list's order; one text per cell of the thirteen columns. The items are
+// read first and bound as a list: with the view inside the join PostgreSQL walks every line by item.
 void BM_InsuranceListBareSql(benchmark::State &state, core::Engine engine)
 {
     SCHOOL_OR_SKIP
     qint64 rows = 0;
     for (auto _ : state) {
+        auto items = db.query(QStringLiteral("SELECT ma FROM v_tieuthuc"));
+        if (!items.ok()) {
+            state.SkipWithError("items");
+            return;
+        }
+        core::Params params {{QStringLiteral(":from"), kFrom}, {QStringLiteral(":to"), kTo}};
+        QStringList marks;
+        for (int i = 0; i < items.value().size(); ++i) {
+            marks << QStringLiteral(":i") + QString::number(i);
+            params.insert(marks.last(), items.value().value(i, 0));
+        }
         auto r = db.query(QStringLiteral("SELECT c.NgayCT, t.ten, c.MaHS, s.masv, s.Hoten, s.Ngaysinh, s.Gioitinh,"
                                          " s.DiaChi, s.CMND, c.BenhVien, bv.Ten, l.tenlop"
                                          " FROM udeChitietHP c INNER JOIN udeHoSoSV s ON s.MaHS = c.MaHS"
                                          " INNER JOIN udeTieuthuc t ON t.ma = c.Khoan"
                                          " LEFT OUTER JOIN udeTieuthuc bv ON bv.Ma = c.BenhVien"
                                          " LEFT OUTER JOIN udeLop l ON l.malop = substr(c.MaHS, 1, 10)"
-                                         " WHERE c.NgayCT >= :from AND c.NgayCT <= :to"
-                                         " AND c.Khoan IN (SELECT ma FROM v_tieuthuc) ORDER BY s.tenViet")
+                                         " WHERE c.NgayCT >= :from AND c.NgayCT <= :to AND c.Khoan IN (")
+                              + marks.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY s.tenViet")
                               + db.dialect().collateBinary() + QStringLiteral(", c.NgayCT, c.ID"),
-                          {{QStringLiteral(":from"), kFrom}, {QStringLiteral(":to"), kTo}});
+                          params);
         if (!r.ok()) {
             state.SkipWithError("query");
             return;

@@ -157,6 +157,10 @@ QueryResult::QueryResult(QStringList columns, QList<QVariantList> rows)
 
 int QueryResult::columnIndex(const QString &name) const
 {
+    // Names in code are mostly written in lower case already: no folded copy for those.
+    const auto exact = m_index.constFind(name);
+    if (exact != m_index.cend())
+        return exact.value();
     return m_index.value(name.toLower(), -1);
 }
 
@@ -174,6 +178,11 @@ QVariant QueryResult::value(int row, const QString &column) const
 }
 
 QString QueryResult::text(int row, const QString &column) const
+{
+    return text(row, columnIndex(column));
+}
+
+QString QueryResult::text(int row, int column) const
 {
     const QVariant v = value(row, column);
     return v.isNull() ? QString() : v.toString();

@@ -50,6 +50,7 @@ public:
     QVariant value(int row, int column) const;          // null QVariant out of range
     QVariant value(int row, const QString &column) const;
     QString text(int row, const QString &column) const; // null reads as ""
+    QString text(int row, int column) const;
 
 private:
     QStringList m_columns;

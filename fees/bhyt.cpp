@@ -26,6 +26,19 @@ core::Result<QList<BhytRow>> LoadBHYT(core::Database &db, const QDate &from, con
                        + core::codeRangeSql(db.dialect(), u"udeChitietHP.MaHS", u"unit") + QLatin1Char(' ');
         core::bindCodeRange(params, u"unit", unitCode);
     }
+    // The insurance items first: a handful of codes, so the lines are then read by item and date alone (a
+    // server plans the view inside the join as a scan of every line by item).
+    auto items = db.query(QStringLiteral("SELECT ma FROM v_tieuthuc"));
+    if (!items.ok())
+        return items.error();
+    QStringList marks;
+    for (int i = 0; i < items.value().size(); ++i) {
+        const QString mark = QStringLiteral(":item") + QString::number(i);
+        marks << mark;
+        params.insert(mark, items.value().value(i, 0));
+    }
+    if (marks.isEmpty())
+        return QList<BhytRow>();
     // The class name comes with the line: a look-up per class costs a round trip each on a server.
     auto rows = db.query(
         QStringLiteral("SELECT udeChitietHP.NgayCT, udeChitietHP.Khoan, udeChitietHP.MaHS, udeHoSoSV.masv, "
@@ -35,9 +48,9 @@ core::Result<QList<BhytRow>> LoadBHYT(core::Database &db, const QDate &from, con
                        "LEFT OUTER JOIN udeTieuthuc ON udeChitietHP.BenhVien = udeTieuthuc.Ma "
                        "LEFT OUTER JOIN udeLop ON udeLop.malop = substr(udeChitietHP.MaHS, 1, 10) "
                        "WHERE udeChitietHP.NgayCT >= :from AND udeChitietHP.NgayCT <= :to ")
-            + unitPart
-            + QStringLiteral("AND udeChitietHP.Khoan IN (SELECT ma FROM v_tieuthuc) ORDER BY udeHoSoSV.tenViet")
-            + db.dialect().collateBinary() + QStringLiteral(", udeChitietHP.NgayCT, udeChitietHP.ID"),
+            + unitPart + QStringLiteral("AND udeChitietHP.Khoan IN (") + marks.join(QLatin1Char(','))
+            + QStringLiteral(") ORDER BY udeHoSoSV.tenViet") + db.dialect().collateBinary()
+            + QStringLiteral(", udeChitietHP.NgayCT, udeChitietHP.ID"),
         params);
     if (!rows.ok())
         return rows.error();

@@ -220,40 +220,51 @@ core::Result<ReceiptStatsTotals> LoadPhieu(core::Database &db, grid::SheetModel 
     if (failure.ok()) {
         QHash<qint64, QList<Line>> byReceipt;
         const core::QueryResult &l = lines.value();
+        const int lId = l.columnIndex(p("idphieu")), lTen = l.columnIndex(p("ten")),
+                  lSoTien = l.columnIndex(p("sotien")), lGhiChu = l.columnIndex(p("ghichu"));
         for (int i = 0; i < l.size(); ++i)
-            byReceipt[l.value(i, p("idphieu")).toLongLong()].append(
-                {l.text(i, p("ten")), l.value(i, p("sotien")).toDouble(), l.text(i, p("ghichu"))});
+            byReceipt[l.value(i, lId).toLongLong()].append(
+                {l.text(i, lTen), l.value(i, lSoTien).toDouble(), l.text(i, lGhiChu)});
         QFont italic = grid.Font();
         italic.setItalic(true);
         const core::QueryResult &h = headers.value();
+        // Each column's place is looked up once, not once a cell.
+        const auto at = [&h](const char *name) { return h.columnIndex(p(name)); };
+        const int cId = at("id"), cMahs = at("mahs"), cNhanVien = at("nhanvien"), cHoTen = at("hoten"),
+                  cMasv = at("masv"), cTenLop = at("tenlop"), cNgaySinh = at("ngaysinh"), cNoiSinh = at("noisinh"),
+                  cTenXa = at("tenxa"), cTenHuyen = at("tenhuyen"), cTenTinh = at("tentinh"), cSoct = at("soct"),
+                  cNgayCT = at("ngayct"), cDot = at("dot"), cNam = at("nam"), cHinhThuc = at("tenhinhthuc"),
+                  cSoTien = at("sotien"), cGhiChu = at("ghichu");
         LoadProgress bar(progress, h.size());
         for (int i = 0; i < h.size(); ++i) {
             bar.step();
-            const qint64 id = h.value(i, p("id")).toLongLong();
-            const QString mahs = h.text(i, p("mahs"));
+            const qint64 id = h.value(i, cId).toLongLong();
+            const QString mahs = h.text(i, cMahs);
+            const QString cashier = h.text(i, cNhanVien);
             const int row = grid.AddRow(-1, QString::number(id));
             ++totals.receipts;
             grid.setCellLevel(row, tkcol::TT, grid::LevelGroup);
             grid.setCellText(row, tkcol::TT, QString::number(totals.receipts));
             grid.setCellKey(row, tkcol::TT, mahs);
-            grid.setCellKey(row, tkcol::MaSV, h.text(i, p("nhanvien")));
-            if (!h.value(i, p("hoten")).isNull()) {
-                const QString masv = h.text(i, p("masv"));
+            grid.setCellKey(row, tkcol::MaSV, cashier);
+            const QVariant hoten = h.value(i, cHoTen);
+            if (!hoten.isNull()) {
+                const QString masv = h.text(i, cMasv);
                 grid.setCellText(row, tkcol::MaSV, masv.isEmpty() ? mahs : masv);
-                grid.setCellText(row, tkcol::HoTen, h.text(i, p("hoten")));
-                grid.setCellText(row, tkcol::Lop, h.text(i, p("tenlop")));
-                grid.setCellText(row, tkcol::NgaySinh, core::dateCellText(h.value(i, p("ngaysinh"))));
+                grid.setCellText(row, tkcol::HoTen, hoten.toString());
+                grid.setCellText(row, tkcol::Lop, h.text(i, cTenLop));
+                grid.setCellText(row, tkcol::NgaySinh, core::dateCellText(h.value(i, cNgaySinh)));
                 grid.setCellText(row, tkcol::NoiSinh,
-                                 placeName(h.text(i, p("noisinh")), h.text(i, p("tenxa")), h.text(i, p("tenhuyen")),
-                                           h.text(i, p("tentinh"))));
+                                 placeName(h.text(i, cNoiSinh), h.text(i, cTenXa), h.text(i, cTenHuyen),
+                                           h.text(i, cTenTinh)));
             }
-            grid.setCellText(row, tkcol::SoCT, h.text(i, p("soct")));
-            grid.setCellText(row, tkcol::NgayCT, core::dateCellText(h.value(i, p("ngayct"))));
-            grid.setCellText(row, tkcol::Thang, h.text(i, p("dot")) + QLatin1Char('/') + h.text(i, p("nam")));
-            grid.setCellText(row, tkcol::HinhThuc, h.text(i, p("tenhinhthuc")));
-            grid.setCellValue(row, tkcol::SoTien, h.value(i, p("sotien")).toDouble());
-            grid.setCellText(row, tkcol::NhanVien, h.text(i, p("nhanvien")));
-            grid.setCellText(row, tkcol::GhiChu, h.text(i, p("ghichu")));
+            grid.setCellText(row, tkcol::SoCT, h.text(i, cSoct));
+            grid.setCellText(row, tkcol::NgayCT, core::dateCellText(h.value(i, cNgayCT)));
+            grid.setCellText(row, tkcol::Thang, h.text(i, cDot) + QLatin1Char('/') + h.text(i, cNam));
+            grid.setCellText(row, tkcol::HinhThuc, h.text(i, cHinhThuc));
+            grid.setCellValue(row, tkcol::SoTien, h.value(i, cSoTien).toDouble());
+            grid.setCellText(row, tkcol::NhanVien, cashier);
+            grid.setCellText(row, tkcol::GhiChu, h.text(i, cGhiChu));
 
             const QList<Line> own = byReceipt.value(id);
             if (own.size() == 1)

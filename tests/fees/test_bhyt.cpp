@@ -116,6 +116,15 @@ TEST_P(BhytTest, StudentNumbersAndTheGrid)
     EXPECT_EQ(captionOf(QDate(2025, 1, 10), QDate(2025, 1, 20)), u("Từ ngày 10/01/2025 đến ngày 20/01/2025"));
 }
 
+TEST_P(BhytTest, NoInsuranceItemListsNothing)
+{
+    // Lines without a hospital make no item an insurance item, so nothing is listed, with no error.
+    line(school::studentAnh, QDate(2025, 1, 12), QStringLiteral("TO09"), QString());
+    line(kBinh, QDate(2025, 1, 12), QStringLiteral("TO01"), QStringLiteral("B"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM v_tieuthuc")), 0);
+    EXPECT_TRUE(load().isEmpty());
+}
+
 TAMIVO_INSTANTIATE_ENGINES(BhytTest);
 
 } // namespace
