@@ -98,15 +98,16 @@ core::Status LoadThongKe(core::Database &db, grid::SheetModel &grid, int month, 
                                            " WHERE Thu = 1 AND dot = :thang AND nam = :nam"
                                            " GROUP BY substr(mahs, 1, 10)"),
                             period);
-    // Owed before the month: every earlier month's charges less its receipts, read from the same month views
-    // as the old debt of a student.
+    // Owed before the month: every earlier month's charges (note rows left out) less every receipt of those
+    // months, as the month views count them, summed straight from the tables.
     auto dueBefore = sumsByClass(db,
-                                 QStringLiteral("SELECT substr(mathangnam, 1, 10), SUM(PhaiNop) FROM v_Phainop"
-                                                " WHERE thangnam < :idx GROUP BY substr(mathangnam, 1, 10)"),
+                                 QStringLiteral("SELECT substr(MaHS, 1, 10), SUM(SoTien) FROM udeHocPhiThang"
+                                                " WHERE Thang + 12 * Nam < :idx AND Loai <> 'GhiChu'"
+                                                " GROUP BY substr(MaHS, 1, 10)"),
                                  before);
     auto paidBefore = sumsByClass(db,
-                                  QStringLiteral("SELECT substr(MaThangNam, 1, 10), SUM(Danop) FROM V_Danop"
-                                                 " WHERE ThangNam < :idx GROUP BY substr(MaThangNam, 1, 10)"),
+                                  QStringLiteral("SELECT substr(mahs, 1, 10), SUM(SoTien) FROM udeHocPhi"
+                                                 " WHERE dot + 12 * nam < :idx GROUP BY substr(mahs, 1, 10)"),
                                   before);
 
     grid.setRedraw(false);
