@@ -35,7 +35,7 @@ struct DebtSheetRequest
     core::Params conditionParams;
 };
 
-// The amounts of a debt sheet's fill: each amount's general number text is made once (amounts repeat: the
+// The amounts of a sheet's fill (the debt sheets, the month charge sheet): each amount's general number text is made once (amounts repeat: the
 // rates of a month are few), and the totals of a block of columns come out as SumCol makes them (the values the
 // cells show, summed from the last data row up) without reading the cells back.
 class AmountFill

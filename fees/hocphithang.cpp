@@ -9,6 +9,7 @@
 #include "core/coderange.h"
 #include "core/numberformat.h"
 #include "core/utility.h"
+#include "fees/debtsheet.h"
 #include "fees/monthlock.h"
 #include "fees/nodestudents.h"
 #include "fees/schooldays.h"
@@ -229,14 +230,8 @@ core::Result<bool> HocPhiThang::LoadHocPhiThang(const HPThangRequest &request, c
                 charged[size_t(*slot + *col)] = 1;
             }
         }
-        // Amounts repeat (the rates of a month are few): each is formatted once.
-        QHash<double, QString> shown;
-        const auto shownOf = [&shown](double v) -> const QString & {
-            auto it = shown.constFind(v);
-            if (it == shown.constEnd())
-                it = shown.insert(v, core::generalNumber(v));
-            return *it;
-        };
+        // Amounts are formatted once each and the total row is summed as the rows are filled.
+        AmountFill shown(m_grid, m_cols.thueXe, m_cols.total);
         int step = 0;
         for (const NodeStudent &st : students.value()) {
             if (progress)
@@ -248,18 +243,18 @@ core::Result<bool> HocPhiThang::LoadHocPhiThang(const HPThangRequest &request, c
             m_grid.setCellText(row, 4, st.ngaysinh.isValid() ? st.ngaysinh.toString(QStringLiteral("dd/MM/yyyy"))
                                                              : QString());
             m_grid.setCellText(row, m_cols.noitru, flag(st.noitru));
-            m_grid.setCellText(row, m_cols.thueXe, flag(st.thuexe));
+            shown.put(row, m_cols.thueXe, st.thuexe ? 1 : 0);   // "1" / "0", counted in the total row
             double total = 0;
             if (const auto slot = chargesOf.constFind(st.mahs.toUpper()); slot != chargesOf.constEnd()) {
                 for (int f = 0; f < feeCount; ++f) {
                     const size_t at = size_t(*slot + f);
                     if (!charged[at])
                         continue;
-                    m_grid.setCellText(row, m_cols.firstFee + f, shownOf(amounts[at]));
+                    shown.put(row, m_cols.firstFee + f, amounts[at]);
                     total += amounts[at];
                 }
             }
-            m_grid.setCellText(row, m_cols.total, shownOf(total));
+            shown.put(row, m_cols.total, total);
             m_grid.setCellFont(row, m_cols.total, bold);
             if (const auto note = noteOf.constFind(st.mahs); note != noteOf.constEnd())
                 m_grid.setCellText(row, m_cols.note, note.value());
@@ -272,8 +267,7 @@ core::Result<bool> HocPhiThang::LoadHocPhiThang(const HPThangRequest &request, c
         m_grid.setRowFont(totalRow, bold);
         m_grid.setRowHasCheckBox(totalRow, false);
         m_grid.setCellText(totalRow, 3, s("Tổng cộng"));
-        for (int c = m_cols.thueXe; c <= m_cols.total; ++c)
-            grid::SumCol(m_grid, c, 0, 1);
+        shown.writeTotals(totalRow);
         m_grid.setRowChanged(totalRow, false);
 
         m_locked = locked.value();
