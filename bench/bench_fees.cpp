@@ -4,8 +4,10 @@
 // model for the charge sheet, a bare model of texts for the annual sheet). The baselines read each major's rows
 // by the range of its codes (the indexes of the list reads serve it), the best plain SQL for the same rows.
 // SQLite always, PostgreSQL when the test server's settings are in the environment. The ratios and their goal
-// (within 1.5 x the baseline) are printed after the runs, with the average time of one major's annual debt sheet
-// (goal: under 1 s).
+// (within 1.5 x the baseline) are printed after the runs.
+//
+// One major: the annual debt sheet of the major with the most students, on its own (goal: under 1 s). The whole
+// school is every major in turn: the window lists a major or a class, never the school's root.
 //
 // Growth: every major's annual debt sheet and the whole school's receipt statistics of the year on schools of
 // 2,000 and 20,000 students, and of 100,000 when TAMIVO_BENCH_LARGE=1 is set (that school alone takes minutes to
@@ -182,6 +184,39 @@ void BM_AnnualDebtEveryMajor(benchmark::State &state, core::Engine engine)
             }
             rows += grid.Rows() - 1;
         }
+    }
+    state.counters["students"] = double(rows);
+}
+
+// The annual debt sheet of the major with the most students.
+void BM_AnnualDebtOneMajor(benchmark::State &state, core::Engine engine)
+{
+    School &s = school(engine);
+    if (!s.ok) {
+        state.SkipWithError("demo school");
+        return;
+    }
+    auto largest = s.db->query(QStringLiteral("SELECT substr(MaHS, 1, 5) AS major, COUNT(*) AS n FROM udeHosoSV"
+                                              " GROUP BY substr(MaHS, 1, 5) ORDER BY n DESC, major"));
+    if (!largest.ok() || largest.value().isEmpty()) {
+        state.SkipWithError("majors");
+        return;
+    }
+    const QString major = largest.value().text(0, 0);
+    const fees::MonthBoxes boxes = schoolYearBoxes();
+    qint64 rows = 0;
+    for (auto _ : state) {
+        grid::SheetModel grid;
+        fees::CongNoNam sheet(*s.db, grid);
+        fees::DebtSheetRequest request;
+        request.node = major;
+        request.nodeName = major;
+        auto loaded = sheet.LoadCongNoNam(request, boxes, Year);
+        if (!loaded.ok() || !loaded.value()) {
+            state.SkipWithError("load");
+            return;
+        }
+        rows = grid.Rows() - 1;
     }
     state.counters["students"] = double(rows);
 }
@@ -429,13 +464,10 @@ void printGrowth(const benchbase::BaselineReporter &reporter)
     }
     for (core::Engine engine : testing_support::testEngines()) {
         const std::string name = testing_support::engineName(engine);
-        const double all = reporter.milliseconds("BM_AnnualDebtEveryMajor/" + name);
-        const School &s = school(engine);
-        if (all >= 0 && s.ok && !s.majors.isEmpty()) {
-            const double one = all / double(s.majors.size());
+        const double one = reporter.milliseconds("BM_AnnualDebtOneMajor/" + name);
+        if (one >= 0)
             std::printf("BM_AnnualDebtOneMajor/%s %.3f ms, goal under 1000 ms, met %s\n", name.c_str(), one,
                         one < 1000 ? "yes" : "no");
-        }
     }
     std::fflush(stdout);
 }
@@ -459,7 +491,11 @@ int main(int argc, char **argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_AnnualDebtBareSql/Sqlite", BM_AnnualDebtBareSql, core::Engine::Sqlite)
         ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_AnnualDebtOneMajor/Sqlite", BM_AnnualDebtOneMajor, core::Engine::Sqlite)
+        ->Unit(benchmark::kMillisecond);
     if (testing_support::postgresAvailable()) {
+        benchmark::RegisterBenchmark("BM_AnnualDebtOneMajor/Postgres", BM_AnnualDebtOneMajor, core::Engine::Postgres)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_AnnualDebtEveryMajor/Postgres", BM_AnnualDebtEveryMajor, core::Engine::Postgres)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_AnnualDebtBareSql/Postgres", BM_AnnualDebtBareSql, core::Engine::Postgres)
