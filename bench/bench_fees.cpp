@@ -160,6 +160,18 @@ fees::MonthBoxes schoolYearBoxes()
     return boxes;
 }
 
+// One major's annual debt sheet with the school year's months ticked; its student rows, -1 when it failed.
+int loadAnnualDebt(core::Database &db, const QString &major, const fees::MonthBoxes &boxes)
+{
+    grid::SheetModel grid;
+    fees::CongNoNam sheet(db, grid);
+    fees::DebtSheetRequest request;
+    request.node = major;
+    request.nodeName = major;
+    auto loaded = sheet.LoadCongNoNam(request, boxes, Year);
+    return loaded.ok() && loaded.value() ? grid.Rows() - 1 : -1;
+}
+
 void BM_AnnualDebtEveryMajor(benchmark::State &state, core::Engine engine)
 {
     School &s = school(engine);
@@ -172,17 +184,12 @@ void BM_AnnualDebtEveryMajor(benchmark::State &state, core::Engine engine)
     for (auto _ : state) {
         rows = 0;
         for (const QString &major : std::as_const(s.majors)) {
-            grid::SheetModel grid;
-            fees::CongNoNam sheet(*s.db, grid);
-            fees::DebtSheetRequest request;
-            request.node = major;
-            request.nodeName = major;
-            auto loaded = sheet.LoadCongNoNam(request, boxes, Year);
-            if (!loaded.ok() || !loaded.value()) {
+            const int students = loadAnnualDebt(*s.db, major, boxes);
+            if (students < 0) {
                 state.SkipWithError("load");
                 return;
             }
-            rows += grid.Rows() - 1;
+            rows += students;
         }
     }
     state.counters["students"] = double(rows);
@@ -204,19 +211,13 @@ void BM_AnnualDebtOneMajor(benchmark::State &state, core::Engine engine)
     }
     const QString major = largest.value().text(0, 0);
     const fees::MonthBoxes boxes = schoolYearBoxes();
-    qint64 rows = 0;
+    int rows = 0;
     for (auto _ : state) {
-        grid::SheetModel grid;
-        fees::CongNoNam sheet(*s.db, grid);
-        fees::DebtSheetRequest request;
-        request.node = major;
-        request.nodeName = major;
-        auto loaded = sheet.LoadCongNoNam(request, boxes, Year);
-        if (!loaded.ok() || !loaded.value()) {
+        rows = loadAnnualDebt(*s.db, major, boxes);
+        if (rows < 0) {
             state.SkipWithError("load");
             return;
         }
-        rows = grid.Rows() - 1;
     }
     state.counters["students"] = double(rows);
 }
@@ -389,12 +390,7 @@ void BM_AnnualDebtGrowth(benchmark::State &state, core::Engine engine, int stude
     const fees::MonthBoxes boxes = schoolYearBoxes();
     for (auto _ : state) {
         for (const QString &major : std::as_const(s->majors)) {
-            grid::SheetModel grid;
-            fees::CongNoNam sheet(*s->db, grid);
-            fees::DebtSheetRequest request;
-            request.node = major;
-            auto loaded = sheet.LoadCongNoNam(request, boxes, Year);
-            if (!loaded.ok() || !loaded.value()) {
+            if (loadAnnualDebt(*s->db, major, boxes) < 0) {
                 state.SkipWithError("load");
                 return;
             }

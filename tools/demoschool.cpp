@@ -260,10 +260,15 @@ core::Status writeOrganisation(core::Database &db, School &school, Random &rando
     for (int c = 0; c < classes; ++c) {
         const int m = c % majors;
         const int cohort = o.firstYear - (c / majors) % 3;
-        const QChar letter(QLatin1Char(char('A' + (c / (majors * 3)) % 26)));
+        // A major's classes of a cohort are lettered A..Z, then A..Z again with the next group number ("12",
+        // "13", ...), so a school past 26 classes a major and cohort keeps its class codes apart.
+        const int round = c / (majors * 3);
+        const QChar letter(QLatin1Char(char('A' + round % 26)));
+        const int group = round / 26;
         const QString yy = QStringLiteral("%1").arg(cohort % 100, 2, 10, QLatin1Char('0'));
-        const QString malop = school.majors[m] + yy + letter + QStringLiteral("11");
-        const QString tenlop = u(kMajorNames[m]) + QStringLiteral(" K") + yy + letter;
+        const QString malop = school.majors[m] + yy + letter + QString::number(11 + group);
+        const QString tenlop = u(kMajorNames[m]) + QStringLiteral(" K") + yy + letter
+            + (group > 0 ? QString::number(group + 1) : QString());
         if (!(st = classRows.add({malop, tenlop, 0, QDate(cohort, 9, 5), QString(QStringLiteral("K") + yy),
                                   QStringLiteral("%1-%2").arg(cohort).arg(cohort + 3)})).ok())
             return st;
