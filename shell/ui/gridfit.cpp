@@ -15,8 +15,22 @@ void widenToContents(grid::Sheet &sheet, const QList<int> &columns)
     for (int col : columns) {
         if (col < 1 || col > sheet.Columns())
             continue;
+        // The view measures only the rows about the top (its header's resize precision): the shown row with the
+        // column's longest text is measured too, so a longer text further down is not cut.
+        int hint = view->sizeHintForColumn(col - 1);
+        int longestRow = 0;
+        qsizetype longest = 0;
+        for (int row = 1; row <= sheet.Rows(); ++row) {
+            const qsizetype length = sheet.CellText(row, col).size();
+            if (length > longest && !sheet.view()->isRowHidden(row - 1)) {
+                longest = length;
+                longestRow = row;
+            }
+        }
+        if (longestRow > 0)
+            hint = std::max(hint, view->sizeHintForIndex(view->model()->index(longestRow - 1, col - 1)).width());
         // The need counts the row box and fold button, which the sheet adds to the first column's width itself.
-        const int needed = view->sizeHintForColumn(col - 1) - (sheet.shownColumnWidth(col) - sheet.ColumnWidth(col));
+        const int needed = hint - (sheet.shownColumnWidth(col) - sheet.ColumnWidth(col));
         if (needed > sheet.ColumnWidth(col))
             sheet.setColumnWidth(col, needed);
     }
