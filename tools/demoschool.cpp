@@ -92,12 +92,17 @@ core::Status writeCatalogue(core::Database &db)
         {"AN", "Suất ăn", "", 0, 0, ""},
         {"AN01", "Suất ăn trưa", "", 25000, 0, ""},
         {"VU", "Vật tư đồng phục", "", 0, 0, ""},
-        {"VU01", "Áo sơ mi", "ASM", 80000, 0, "100000"},
-        {"VU02", "Quần âu", "QA", 90000, 0, "120000"},
+        {"VU01", "Áo sơ mi", "ASM", kShirtCost, 0, "100000"},
+        {"VU02", "Quần âu", "QA", kTrousersCost, 0, "120000"},
         {"TH", "Các khoản thu khác", "", 0, 0, ""},
         {"TH01", "Thu tiền photo", "", 5000, 0, ""},
+        {"TH02", "Thu tiền thuê căng tin", "", kCanteenRent, 0, ""},
+        {"TH03", "Thu tiền bán hồ sơ tuyển sinh", "", kAdmissionForm, 0, ""},
         {"CH", "Các khoản chi", "", 0, 0, ""},
         {"CH01", "Chi văn phòng phẩm", "", 0, 0, ""},
+        {"CH02", "Chi sửa chữa nhỏ", "", 0, 0, ""},
+        {"CH03", "Chi tiếp khách", "", 0, 0, ""},
+        {"CH04", "Chi mua nước uống", "", 0, 0, ""},
         {"DO", "Đối tượng miễn giảm", "", 0, 0, ""},
         {"DO01", "Con thương binh", "", 50, 0, ""},
         {"DO02", "Hộ nghèo", "", 100, 0, ""},
@@ -272,6 +277,7 @@ core::Status writeOrganisation(core::Database &db, School &school, Random &rando
         if (!(st = classRows.add({malop, tenlop, 0, QDate(cohort, 9, 5), QString(QStringLiteral("K") + yy),
                                   QStringLiteral("%1-%2").arg(cohort).arg(cohort + 3)})).ok())
             return st;
+        school.classes.append({malop, tenlop, cohort});
         const int size = qMin(50, o.students - placed);
         for (int n = 1; n <= size; ++n, ++placed) {
             Student s;
@@ -370,6 +376,9 @@ core::Result<DemoSummary> buildDemoSchool(core::Database &db, const DemoOptions 
     if (!st.ok())
         return st.error();
     st = writePay(db, school, summary);
+    if (!st.ok())
+        return st.error();
+    st = writeStockAndCash(db, school, random, summary);
     if (!st.ok())
         return st.error();
     st = tx.commit();

@@ -37,12 +37,15 @@ struct DemoSummary
     qint64 receipts = 0;
     qint64 receiptLines = 0;
     qint64 payAmounts = 0;
+    int stockVouchers = 0;
+    int cashVouchers = 0;
 };
 
 // Writes the demo school into a migrated database that holds no school yet (the school's name and address,
 // units, majors, classes, students, staff with e-mail addresses, catalogue, places, fee levels, school days,
 // twelve months of charges and services, receipt books, receipts with their lines, a pay template and the pay
-// of the months up to options.until), in one transaction. Every cashier's last book has numbers left.
+// of the months up to options.until, uniform stock vouchers and cash vouchers up to options.until), in one
+// transaction. Every cashier's last book has numbers left.
 //
 // Students fall into payment habits by their place in the school: most pay each month in full, some pay
 // half the tuition, some pay nothing, some pay more than they owe, and some skip the first three months

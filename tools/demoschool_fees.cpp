@@ -122,8 +122,8 @@ core::Status writeChargesAndServices(core::Database &db, const School &school, R
                                         double(schoolDays(month, year) - random.below(3)), kMealPrice, none})).ok())
                 return st;
             if (n == 0 && s.cohort == school.options.firstYear
-                && (!(st = services.add({s.mahs, month, year, QStringLiteral("VU01"), 2.0, kShirtPrice, none})).ok()
-                    || !(st = services.add({s.mahs, month, year, QStringLiteral("VU02"), 1.0, kTrousersPrice, none})).ok()))
+                && (!(st = services.add({s.mahs, month, year, kShirt, 2.0, kShirtPrice, none})).ok()
+                    || !(st = services.add({s.mahs, month, year, kTrousers, 1.0, kTrousersPrice, none})).ok()))
                 return st;
         }
     }

@@ -48,10 +48,18 @@ struct Student
     Habit habit = Habit::PaysInFull;
 };
 
+struct SchoolClass
+{
+    QString code;
+    QString name;
+    int cohort = 0;
+};
+
 struct School
 {
     DemoOptions options;
     QStringList majors;
+    QList<SchoolClass> classes;
     QList<Student> students;
     QStringList cashiers;   // accounts
     QStringList staff;      // codes, the finance office first
@@ -60,6 +68,7 @@ struct School
 core::Status writeOrganisation(core::Database &db, School &school, Random &random, DemoSummary &summary);
 core::Status writeFees(core::Database &db, School &school, Random &random, DemoSummary &summary);
 core::Status writePay(core::Database &db, const School &school, DemoSummary &summary);
+core::Status writeStockAndCash(core::Database &db, const School &school, Random &random, DemoSummary &summary);
 
 // The first day of the n-th month (0..11) of the school year.
 QDate monthStart(const DemoOptions &options, int n);
@@ -85,6 +94,13 @@ inline constexpr double kMealPrice = 25000;
 inline constexpr double kBusRoutePrice[] = {280000, 320000};
 inline constexpr double kShirtPrice = 100000;
 inline constexpr double kTrousersPrice = 120000;
+// Uniform stock items and their purchase prices (catalogue trongso; the sale prices above are its MaDN).
+inline const QString kShirt = QStringLiteral("VU01");
+inline const QString kTrousers = QStringLiteral("VU02");
+inline constexpr double kShirtCost = 80000;
+inline constexpr double kTrousersCost = 90000;
+inline constexpr double kCanteenRent = 3000000;    // a month's rent of the canteen, a cash receipt
+inline constexpr double kAdmissionForm = 30000;    // one admission file sold
 
 double tuitionOf(const School &school, const QString &major);
 int recordedSchoolDays(int month);   // 0: none recorded

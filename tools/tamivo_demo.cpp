@@ -55,8 +55,9 @@ int main(int argc, char *argv[])
     }
     const demo::DemoSummary &s = made.value();
     std::printf("demo school in %s: %d units, %d majors, %d classes, %d students, %lld levels, %lld charges, "
-                "%lld services, %d books, %lld receipts, %lld receipt lines, %lld pay amounts\n",
+                "%lld services, %d books, %lld receipts, %lld receipt lines, %lld pay amounts, %d stock vouchers, "
+                "%d cash vouchers\n",
                 qPrintable(folder), s.units, s.majors, s.classes, s.students, s.levels, s.charges, s.services, s.books,
-                s.receipts, s.receiptLines, s.payAmounts);
+                s.receipts, s.receiptLines, s.payAmounts, s.stockVouchers, s.cashVouchers);
     return 0;
 }

@@ -102,6 +102,23 @@ TEST_P(StockCash, GoodsInAndOutTypedSavedPrintedAndBalanced)
 
     ASSERT_GE(receipt->picker().Rows(), 2);
     const QString shirt = receipt->picker().RowKey(1);
+    // The demo school's own movements of the item this month and its stock today, none dated after today.
+    const QDate today = QDate::currentDate();
+    const core::Params item {{QStringLiteral(":m"), shirt},
+                             {QStringLiteral(":first"), QDate(today.year(), today.month(), 1)},
+                             {QStringLiteral(":today"), today}};
+    const double demoIn = scalar(QStringLiteral("SELECT COALESCE(SUM(soluong), 0) FROM kvCT_NhapXuat WHERE mavt = :m"
+                                                " AND loai = 2 AND ngayct >= :first AND ngayct <= :today"),
+                                 item)
+                              .toDouble();
+    const double demoOut = scalar(QStringLiteral("SELECT COALESCE(SUM(soluong), 0) FROM kvCT_NhapXuat WHERE mavt = :m"
+                                                 " AND loai = 3 AND ngayct >= :first AND ngayct <= :today"),
+                                  item)
+                               .toDouble();
+    const double demoLeft = scalar(QStringLiteral("SELECT COALESCE(SUM(CASE WHEN loai = 2 THEN soluong ELSE -soluong END), 0)"
+                                                  " FROM kvCT_NhapXuat WHERE mavt = :m AND ngayct <= :today"),
+                                   {{QStringLiteral(":m"), shirt}, {QStringLiteral(":today"), today}})
+                                .toDouble();
     typeLine(*receipt, 1, QStringLiteral("10"), QStringLiteral("85.000"));
     EXPECT_EQ(receipt->grid().CellValue(1, DP_HangNhap::ColTien), 850000);
     // A price that is no clean amount is refused with a message and the cell keeps its amount.
@@ -194,7 +211,7 @@ TEST_P(StockCash, GoodsInAndOutTypedSavedPrintedAndBalanced)
               1)
         << messageLog();
 
-    // The stock balance of this month: 12 in, 3 out, 9 left.
+    // The stock balance of this month: 12 in, 3 out, 9 left besides the demo school's own.
     clickRibbon(QStringLiteral("dp_nxt"));
     ASSERT_TRUE(waitFor([this] { return activeFormAs<stock_cash::DP_NhapXuatTon>() != nullptr; })) << messageLog();
     clickFormTool(QStringLiteral("view"));
@@ -202,9 +219,9 @@ TEST_P(StockCash, GoodsInAndOutTypedSavedPrintedAndBalanced)
     ASSERT_NE(balance, nullptr);
     ASSERT_TRUE(waitFor([&] { return balance->FindRow(shirt) >= 1; })) << messageLog();
     const int row = balance->FindRow(shirt);
-    EXPECT_EQ(balance->CellValue(row, 6), 12);
-    EXPECT_EQ(balance->CellValue(row, 9), 3);
-    EXPECT_EQ(balance->CellValue(row, 13), 9);
+    EXPECT_EQ(balance->CellValue(row, 6), demoIn + 12);
+    EXPECT_EQ(balance->CellValue(row, 9), demoOut + 3);
+    EXPECT_EQ(balance->CellValue(row, 13), demoLeft + 9);
     snap(QStringLiteral("stock_balance"));
 }
 
@@ -240,10 +257,20 @@ TEST_P(StockCash, CashAmountsTypedThreeWaysAndTheCashBookOfTheYear)
     ASSERT_NE(payment, nullptr) << messageLog();
     const qint64 paid = typeCashVoucher(*payment, QStringLiteral("Tran Thi Binh"), QStringLiteral("1.500.000"));
     ASSERT_GT(paid, 0) << messageLog();
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi WHERE SoTien = 1500000 AND Thu = 0")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi WHERE ID = :id AND SoTien = 1500000 AND Thu = 0"),
+                    {{QStringLiteral(":id"), paid}}),
+              1);
     key(payment, Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return payment->closed(); }));
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi WHERE SoTien <> 1500000")), 0);
+    // The demo school's own vouchers come before the four typed here, and these four are all.
+    const core::Params typedHere {{QStringLiteral(":first"), receipts.first()}};
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi WHERE ID >= :first"), typedHere), 4);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi WHERE ID >= :first AND SoTien <> 1500000"), typedHere), 0);
+    QStringList typedNumbers;
+    auto numbers = db().query(QStringLiteral("SELECT soct FROM kvPhieuThuChi WHERE ID >= :first"), typedHere);
+    ASSERT_TRUE(numbers.ok());
+    for (const QVariantList &n : numbers.value().rows())
+        typedNumbers << n.at(0).toString();
 
     // The cash book of the whole year: the four vouchers, and a balance column wide enough for its amounts.
     clickRibbon(QStringLiteral("nb_quy"));
@@ -257,8 +284,12 @@ TEST_P(StockCash, CashAmountsTypedThreeWaysAndTheCashBookOfTheYear)
     ASSERT_TRUE(waitFor([&] { return book->Rows() > 2; })) << messageLog();
     int vouchers = 0;
     const int ton = book->Columns();
+    const int receiptNumber = book->ColumnIndex(QStringLiteral("soctthu"));
+    const int paymentNumber = book->ColumnIndex(QStringLiteral("soctchi"));
     for (int r = 1; r <= book->Rows(); ++r) {
-        if (book->CellText(r, 5) == u("Thu tiền photo") || book->CellText(r, 5) == u("Chi văn phòng phẩm"))
+        const bool typed = typedNumbers.contains(book->CellText(r, receiptNumber))
+            || typedNumbers.contains(book->CellText(r, paymentNumber));
+        if (typed && (book->CellText(r, 5) == u("Thu tiền photo") || book->CellText(r, 5) == u("Chi văn phòng phẩm")))
             ++vouchers;
     }
     EXPECT_EQ(vouchers, 4);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCryptographicHash>
 #include <QDate>
 
@@ -8,6 +10,11 @@
 #include "core/startup.h"
 #include "grid/sheetmodel.h"
 #include "payroll/paysheet.h"
+#include "stock_cash/cashvoucher.h"
+#include "stock_cash/numbering.h"
+#include "stock_cash/period.h"
+#include "stock_cash/stockbalance.h"
+#include "stock_cash/stockvoucher.h"
 #include "tests/support/testdb.h"
 #include "tools/demoschool.h"
 
@@ -16,7 +23,41 @@ using testing_support::TestDatabase;
 
 namespace {
 
-// A digest of every generated row, read in a fixed order with values written out the same way on both engines.
+// The rows of one query, with values written out the same way on both engines.
+QStringList rowTexts(core::Database &db, const QString &sql, const core::Params &params = {})
+{
+    QStringList out;
+    auto r = db.query(sql, params);
+    EXPECT_TRUE(r.ok()) << sql.toStdString() << ": " << (r.ok() ? "" : r.error().message.toStdString());
+    if (!r.ok())
+        return out;
+    for (const QVariantList &row : r.value().rows()) {
+        QString line;
+        for (const QVariant &v : row) {
+            QString text;
+            if (v.isNull())
+                text = QStringLiteral("<null>");
+            else if (v.metaType().id() == QMetaType::QDate || v.metaType().id() == QMetaType::QDateTime)
+                text = v.toDate().toString(Qt::ISODate);
+            else if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float)
+                text = QString::number(v.toDouble(), 'f', 2);
+            else
+                text = v.toString();
+            // Dates come back as text from SQLite.
+            if (text.size() > 10 && text[4] == QLatin1Char('-') && text[10] == QLatin1Char('T'))
+                text = text.left(10);
+            bool number = false;
+            const double d = text.toDouble(&number);
+            if (number && text.contains(QLatin1Char('.')))
+                text = QString::number(d, 'f', 2);
+            line += text + QLatin1Char('|');
+        }
+        out << line;
+    }
+    return out;
+}
+
+// A digest of every generated row, read in a fixed order.
 QStringList rowTexts(core::Database &db)
 {
     const char *const queries[] = {
@@ -30,37 +71,16 @@ QStringList rowTexts(core::Database &db)
         "SELECT MaHS, Thang, Nam, Loai, SoLuong, DonGia FROM kivThueXeThang ORDER BY MaHS, Nam, Thang, Loai",
         "SELECT ID, soct, ngayCT, mahs, SoTien, So, Quyen, NhanVien, hinhthuc FROM udeHocPhi ORDER BY ID",
         "SELECT idPhieu, khoan, dot, nam, sotien FROM udeChitietHP ORDER BY idPhieu, nam, dot, khoan",
+        "SELECT ma, ten, SoBatdau, soPhieu, nam, loai FROM udeQuyenThu ORDER BY ma",
+        "SELECT ID, soct, ngayCT, diengiai, NhanVien, MaKh, loai FROM kvPhieuNhapXuat ORDER BY ID",
+        "SELECT ID, maphieu, mavt, soluong, dongia, ghichu, tt, loai, ngayct, MaKh, GTVON, GiaVon, soct"
+        " FROM kvCT_NhapXuat ORDER BY ID",
+        "SELECT ID, soct, So, Quyen, ngayCT, maKH, nguoi, diengiai, SoTien, NhanVien, Thu, Khoan, idNX"
+        " FROM kvPhieuThuChi ORDER BY ID",
     };
     QStringList out;
-    for (const char *sql : queries) {
-        auto r = db.query(QString::fromLatin1(sql));
-        EXPECT_TRUE(r.ok()) << sql << ": " << (r.ok() ? "" : r.error().message.toStdString());
-        if (!r.ok())
-            continue;
-        for (const QVariantList &row : r.value().rows()) {
-            QString line;
-            for (const QVariant &v : row) {
-                QString text;
-                if (v.isNull())
-                    text = QStringLiteral("<null>");
-                else if (v.metaType().id() == QMetaType::QDate || v.metaType().id() == QMetaType::QDateTime)
-                    text = v.toDate().toString(Qt::ISODate);
-                else if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float)
-                    text = QString::number(v.toDouble(), 'f', 2);
-                else
-                    text = v.toString();
-                // Dates come back as text from SQLite.
-                if (text.size() > 10 && text[4] == QLatin1Char('-') && text[10] == QLatin1Char('T'))
-                    text = text.left(10);
-                bool number = false;
-                const double d = text.toDouble(&number);
-                if (number && text.contains(QLatin1Char('.')))
-                    text = QString::number(d, 'f', 2);
-                line += text + QLatin1Char('|');
-            }
-            out << line;
-        }
-    }
+    for (const char *sql : queries)
+        out << rowTexts(db, QString::fromLatin1(sql));
     return out;
 }
 
@@ -233,7 +253,7 @@ TEST_P(DemoSchoolMidYear, ReceiptsReachTheDayAndEveryCashierHasABookWithRoom)
                            " FROM udeHocPhi h WHERE h.Quyen = q.ma), 0) < q.SoBatdau + q.soPhieu - 1";
     EXPECT_GE(count(roomLeft), 2);
     EXPECT_GT(count("SELECT COUNT(*) FROM udeQuyenThu"), 2);
-    EXPECT_EQ(summary.books, count("SELECT COUNT(*) FROM udeQuyenThu"));
+    EXPECT_EQ(summary.books, count("SELECT COUNT(*) FROM udeQuyenThu WHERE loai = 'HP'"));
 }
 
 TEST_P(DemoSchoolMidYear, TheSchoolIsNamedAndItsStaffHaveExampleAddresses)
@@ -283,6 +303,171 @@ TEST_P(DemoSchoolMidYear, ThePaySheetComputesItsTemplate)
                                   {{QStringLiteral(":m"), grid.RowKey(row)}});
         ASSERT_TRUE(stored.ok());
         EXPECT_DOUBLE_EQ(stored.value().toDouble(), grid.CellValue(row, QStringLiteral("LL05")));
+    }
+}
+
+TEST_P(DemoSchoolMidYear, UniformStockNeverRunsShortAndNothingIsDatedAfterTheDay)
+{
+    EXPECT_EQ(summary.stockVouchers, count("SELECT COUNT(*) FROM kvPhieuNhapXuat"));
+    EXPECT_GT(count("SELECT COUNT(*) FROM kvPhieuNhapXuat WHERE loai = 2"), 2);
+    // The new students' uniforms go out in September and October, a voucher per class and day.
+    EXPECT_GE(count("SELECT COUNT(*) FROM kvPhieuNhapXuat WHERE loai = 3 AND ngayCT < '2025-11-01' AND MaKh IS NULL"),
+              summary.classes / 3);
+    EXPECT_GT(count("SELECT COUNT(*) FROM kvPhieuNhapXuat WHERE loai = 3 AND ngayCT >= '2025-11-01' AND MaKh <> ''"), 0);
+    for (const char *dated : {"SELECT COUNT(*) FROM kvPhieuNhapXuat WHERE ngayCT > '2025-12-14'",
+                              "SELECT COUNT(*) FROM kvCT_NhapXuat WHERE ngayct > '2025-12-14'",
+                              "SELECT COUNT(*) FROM kvPhieuThuChi WHERE ngayCT > '2025-12-14'"})
+        EXPECT_EQ(count(dated), 0) << dated;
+
+    // No item's stock goes below zero on any day, by the stock balance of that day.
+    int moved = 0;
+    for (QDate day(2025, 9, 1); day <= options.until; day = day.addDays(1)) {
+        auto rows = stock_cash::LapBangCanDoi(db(), stock_cash::periodOfRange(day, day));
+        ASSERT_TRUE(rows.ok()) << rows.error().message.toStdString();
+        ASSERT_EQ(rows.value().size(), 2);
+        for (const stock_cash::BalanceRow &row : rows.value()) {
+            EXPECT_GE(row.closingQty, 0) << row.code.toStdString() << " " << day.toString(Qt::ISODate).toStdString();
+            moved += row.receivedQty + row.issuedQty > 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(moved, 10);
+}
+
+TEST_P(DemoSchoolMidYear, StockVouchersAreNumberedInDateOrderAndAgreeWithTheirLines)
+{
+    // "N<MM>/<n>" receipts and "X<MM>/<n>" issues, counted per kind and month in the order of their dates.
+    auto vouchers = db().query(QStringLiteral("SELECT soct, ngayCT, loai FROM kvPhieuNhapXuat ORDER BY ID"));
+    ASSERT_TRUE(vouchers.ok());
+    QHash<QString, int> counted;
+    QDate previous;
+    for (const QVariantList &v : vouchers.value().rows()) {
+        const QDate date = stock_cash::dateOf(v.at(1));
+        EXPECT_GE(date, previous);
+        previous = date;
+        const QString prefix = (v.at(2).toInt() == 2 ? QStringLiteral("N") : QStringLiteral("X"))
+            + date.toString(QStringLiteral("MM")) + QLatin1Char('/');
+        EXPECT_EQ(v.at(0).toString(), prefix + QString::number(++counted[prefix]));
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT soct FROM kvPhieuNhapXuat GROUP BY soct HAVING COUNT(*) > 1) d"), 0);
+    // The next number the program proposes follows on.
+    QString prefix;
+    auto next = stock_cash::GetSoCT(db(), stock_cash::VoucherKind::GoodsIssue, 12, prefix);
+    ASSERT_TRUE(next.ok());
+    EXPECT_EQ(next.value(), QStringLiteral("X12/%1").arg(counted.value(QStringLiteral("X12/")) + 1));
+
+    // Lines carry their voucher's number, date, kind and partner; every voucher has lines; a line's cost is its
+    // quantity at its unit cost.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM kvCT_NhapXuat l LEFT JOIN kvPhieuNhapXuat p ON p.ID = l.maphieu"
+                    " WHERE p.ID IS NULL OR l.soct <> p.soct OR l.ngayct <> p.ngayCT OR l.loai <> p.loai"
+                    " OR COALESCE(l.MaKh, '') <> COALESCE(p.MaKh, '')"),
+              0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM kvPhieuNhapXuat p WHERE NOT EXISTS"
+                    " (SELECT 1 FROM kvCT_NhapXuat l WHERE l.maphieu = p.ID)"),
+              0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM kvCT_NhapXuat WHERE GiaVon IS NULL OR ABS(GTVON - soluong * GiaVon) > 0.001"), 0);
+    // Issues are costed at the average receipt price.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM kvCT_NhapXuat WHERE loai = 3 AND (GiaVon < 80000 OR GiaVon > 95000)"), 0);
+}
+
+TEST_P(DemoSchoolMidYear, CashVouchersAreNumberedInTheirBooksAndNameCatalogueItems)
+{
+    EXPECT_EQ(summary.cashVouchers, count("SELECT COUNT(*) FROM kvPhieuThuChi"));
+    // A handful each whole month, receipts and payments.
+    for (int month : {9, 10, 11}) {
+        for (int thu : {0, 1}) {
+            const qlonglong n = count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi WHERE Thu = %1 AND ngayCT >= '2025-%2-01'"
+                                                     " AND ngayCT < '%3'")
+                                          .arg(thu)
+                                          .arg(month, 2, 10, QLatin1Char('0'))
+                                          .arg(QStringLiteral("2025-%1-01").arg(month + 1, 2, 10, QLatin1Char('0')))
+                                          .toLatin1());
+            EXPECT_GE(n, 2) << month << " " << thu;
+            EXPECT_LE(n, 15) << month << " " << thu;
+        }
+    }
+    // Numbers: unique in their book of the cash kind, inside its range, in date order, printed "<book>/<n>".
+    EXPECT_EQ(count("SELECT COUNT(*) FROM kvPhieuThuChi v LEFT JOIN udeQuyenThu q ON q.ma = v.Quyen"
+                    " WHERE q.ID IS NULL OR q.loai <> 'KH' OR v.So < q.SoBatdau OR v.So >= q.SoBatdau + q.soPhieu"
+                    " OR v.soct <> v.Quyen || '/' || CAST(v.So AS VARCHAR(20))"),
+              0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM kvPhieuThuChi a JOIN kvPhieuThuChi b ON a.Quyen = b.Quyen AND a.So < b.So"
+                    " WHERE a.ngayCT > b.ngayCT OR a.Thu <> b.Thu"),
+              0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT Quyen, So FROM kvPhieuThuChi GROUP BY Quyen, So HAVING COUNT(*) > 1) d"), 0);
+    // A voucher of its own names a cash item of its kind; one of a stock voucher pays or takes its total.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM kvPhieuThuChi v LEFT JOIN udeTieuthuc t ON t.ma = v.Khoan WHERE v.idNX = 0"
+                    " AND (t.ma IS NULL OR substr(t.ma, 1, 2) <> CASE WHEN v.Thu = 1 THEN 'TH' ELSE 'CH' END)"),
+              0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM kvPhieuThuChi WHERE idNX > 0 AND Thu = 0"), 0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM kvPhieuThuChi WHERE idNX > 0 AND Thu = 1"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM kvPhieuThuChi v LEFT JOIN v_nhapXuat s ON s.ID = v.idNX WHERE v.idNX > 0"
+                    " AND (s.ID IS NULL OR ABS(s.SoTien - v.SoTien) > 0.001 OR v.Thu <> CASE WHEN s.loai = 2 THEN 0 ELSE 1 END)"),
+              0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM kvPhieuThuChi WHERE SoTien <= 0 OR SoTien <> ROUND(SoTien)"), 0);
+}
+
+// A generated voucher deleted and saved again through the program's own save comes back as the same rows.
+TEST_P(DemoSchoolMidYear, VouchersAreTheRowsTheProgramsSaveWrites)
+{
+    const QString stockHeader = QStringLiteral("SELECT soct, ngayCT, diengiai, NhanVien, MaKh, loai, MaKetXuat"
+                                               " FROM kvPhieuNhapXuat WHERE soct = :s");
+    const QString stockLines = QStringLiteral("SELECT l.mavt, l.soluong, l.dongia, l.ghichu, l.tt, l.loai, l.ngayct, l.MaKh,"
+                                              " l.GTVON, l.GiaVon, l.soct, l.GTVat, l.GTCK FROM kvCT_NhapXuat l"
+                                              " WHERE l.soct = :s ORDER BY l.tt");
+    for (const char *number : {"N09/1", "X09/1", "X10/1", "X11/1"}) {
+        SCOPED_TRACE(number);
+        const core::Params which {{QStringLiteral(":s"), QString::fromLatin1(number)}};
+        auto rows = [&] {
+            return (rowTexts(db(), stockHeader, which) + rowTexts(db(), stockLines, which)).join(QLatin1Char('\n')).toStdString();
+        };
+        const std::string before = rows();
+        ASSERT_GE(std::count(before.begin(), before.end(), '\n'), 1);
+        auto id = db().scalar(QStringLiteral("SELECT ID FROM kvPhieuNhapXuat WHERE soct = :s"), which);
+        auto staff = db().scalar(QStringLiteral("SELECT NhanVien FROM kvPhieuNhapXuat WHERE soct = :s"), which);
+        ASSERT_TRUE(id.ok() && staff.ok());
+        auto loaded = stock_cash::loadStockVoucher(db(), id.value().toLongLong());
+        ASSERT_TRUE(loaded.ok());
+        stock_cash::StockVoucher v = loaded.value();
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM kvCT_NhapXuat WHERE maphieu = :id"), {{QStringLiteral(":id"), v.id}}).ok());
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM kvPhieuNhapXuat WHERE ID = :id"), {{QStringLiteral(":id"), v.id}}).ok());
+        v.id = 0;
+        for (stock_cash::StockLine &line : v.lines)
+            line.id = 0;
+        const core::Status saved = stock_cash::LuuCT(db(), v, staff.value().toString());
+        ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
+        EXPECT_EQ(rows(), before);
+    }
+
+    const QString cashRow = QStringLiteral("SELECT soct, So, Quyen, ngayCT, maKH, nguoi, diengiai, SoTien, NhanVien, Thu,"
+                                           " Khoan, idNX, GhiChu FROM kvPhieuThuChi WHERE soct = :s");
+    auto picked = db().query(QStringLiteral("SELECT MIN(ID) FROM kvPhieuThuChi GROUP BY Thu, CASE WHEN idNX > 0 THEN 1 ELSE 0 END"));
+    ASSERT_TRUE(picked.ok());
+    ASSERT_EQ(picked.value().size(), 4);
+    for (const QVariantList &p : picked.value().rows()) {
+        auto loaded = stock_cash::LoadThuChi(db(), p.at(0).toLongLong());
+        ASSERT_TRUE(loaded.ok() && loaded.value().has_value());
+        const stock_cash::CashVoucher &v = *loaded.value();
+        SCOPED_TRACE(v.soct.toStdString());
+        const core::Params which {{QStringLiteral(":s"), v.soct}};
+        const QStringList before = rowTexts(db(), cashRow, which);
+        ASSERT_EQ(before.size(), 1);
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM kvPhieuThuChi WHERE ID = :id"), {{QStringLiteral(":id"), v.id}}).ok());
+        stock_cash::CashVoucherForm form;
+        form.kind = v.receipt ? stock_cash::kCashReceiptKind : stock_cash::kCashPaymentKind;
+        form.book = v.book;
+        form.number = v.number;
+        form.date = v.date;
+        form.personKey = v.personKey;
+        form.personText = v.personName.isEmpty() ? v.representative : v.personName;
+        form.representative = v.representative;
+        form.description = v.description;
+        form.itemKey = v.itemKey;
+        form.amountText = QString::number(v.amount, 'f', 0);
+        form.stockVoucherId = v.stockVoucherId;
+        auto saved = stock_cash::LuuThuChi(db(), form, v.creator);
+        ASSERT_TRUE(saved.ok() && saved.value().saved())
+            << (saved.ok() ? saved.value().refusal.toStdString() : saved.error().message.toStdString());
+        EXPECT_EQ(rowTexts(db(), cashRow, which).join(QLatin1Char('\n')).toStdString(), before.join(QLatin1Char('\n')).toStdString());
     }
 }
 
