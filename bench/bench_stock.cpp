@@ -1,6 +1,8 @@
 // The stock balance of a year (one aggregate query, then the grid of 18 columns) on the demo school with a year
 // of stock vouchers, against the bare SQL of the same sums and a plain model fill; SQLite, and PostgreSQL when
-// its test server is set.
+// its test server is set. The demo school's own uniform stock is a few dozen vouchers a school year, too few to
+// measure the balance by: the year of some five hundred vouchers added here is what the balance sums, together
+// with the demo's vouchers of September to December.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -72,8 +74,9 @@ core::Database *school(core::Engine engine)
     static std::map<core::Engine, core::Database *> all;
     auto [it, fresh] = all.try_emplace(engine, nullptr);
     if (fresh) {
+        // The server's statistics, taken when the demo school was built, are taken again once the year is added.
         core::Database *db = benchbase::demoSchool(engine, {kStudents, 11, kYear});
-        if (db && addStockYear(*db))
+        if (db && addStockYear(*db) && (engine != core::Engine::Postgres || db->exec(QStringLiteral("ANALYZE")).ok()))
             it->second = db;
     }
     return it->second;
