@@ -265,15 +265,11 @@ core::Status writeOrganisation(core::Database &db, School &school, Random &rando
     for (int c = 0; c < classes; ++c) {
         const int m = c % majors;
         const int cohort = o.firstYear - (c / majors) % 3;
-        // A major's classes of a cohort are lettered A..Z, then A..Z again with the next group number ("12",
-        // "13", ...), so a school past 26 classes a major and cohort keeps its class codes apart.
         const int round = c / (majors * 3);
-        const QChar letter(QLatin1Char(char('A' + round % 26)));
-        const int group = round / 26;
         const QString yy = QStringLiteral("%1").arg(cohort % 100, 2, 10, QLatin1Char('0'));
-        const QString malop = school.majors[m] + yy + letter + QString::number(11 + group);
-        const QString tenlop = u(kMajorNames[m]) + QStringLiteral(" K") + yy + letter
-            + (group > 0 ? QString::number(group + 1) : QString());
+        const QString malop = classCode(school.majors[m], cohort, round);
+        const QString tenlop = u(kMajorNames[m]) + QStringLiteral(" K") + yy + malop.mid(7, 1)
+            + (round >= 26 ? QString::number(round / 26 + 1) : QString());
         if (!(st = classRows.add({malop, tenlop, 0, QDate(cohort, 9, 5), QString(QStringLiteral("K") + yy),
                                   QStringLiteral("%1-%2").arg(cohort).arg(cohort + 3)})).ok())
             return st;
@@ -315,6 +311,13 @@ core::Status writeOrganisation(core::Database &db, School &school, Random &rando
     if (!(st = writeCatalogue(db)).ok() || !(st = writePlaces(db)).ok())
         return st;
     return writeStaff(db, school, random, units);
+}
+
+QString classCode(const QString &major, int cohort, int round)
+{
+    const QChar letter(QLatin1Char(char('A' + round % 26)));
+    return major + QStringLiteral("%1").arg(cohort % 100, 2, 10, QLatin1Char('0')) + letter
+        + QString::number(11 + round / 26);
 }
 
 double tuitionOf(const School &school, const QString &major)

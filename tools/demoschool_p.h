@@ -102,6 +102,9 @@ inline constexpr double kTrousersCost = 90000;
 inline constexpr double kCanteenRent = 3000000;    // a month's rent of the canteen, a cash receipt
 inline constexpr double kAdmissionForm = 30000;    // one admission file sold
 
+// The code of a major's class of a cohort: the major, the cohort's two digits, a letter and "11"; the
+// round-th class of a major and cohort takes letters A..Z, then A..Z again with "12", "13", ...
+QString classCode(const QString &major, int cohort, int round);
 double tuitionOf(const School &school, const QString &major);
 int recordedSchoolDays(int month);   // 0: none recorded
 

@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDate>
+#include <QSet>
 
 #include "core/config.h"
 #include "core/database.h"
@@ -17,6 +18,7 @@
 #include "stock_cash/stockvoucher.h"
 #include "tests/support/testdb.h"
 #include "tools/demoschool.h"
+#include "tools/demoschool_p.h"
 
 using core::Engine;
 using testing_support::TestDatabase;
@@ -199,6 +201,21 @@ TEST_P(DemoSchool, ReceiptsMatchTheirLinesAndTheHabits)
     EXPECT_EQ(count("SELECT COUNT(*) FROM udeTieuthuc WHERE Defa = 1 AND ma LIKE 'LL%'"), 1);
     // Cashiers cannot log in until the administrator gives them a password.
     EXPECT_EQ(count("SELECT COUNT(*) FROM udeHosoGV WHERE account <> '' AND matkhau <> '!'"), 0);
+}
+
+// A school of 100 000 students has 55 classes a major and cohort: their codes stay ten characters and apart.
+TEST(DemoSchoolYear, ClassCodesStayApartPastTwentySixClasses)
+{
+    EXPECT_EQ(demo::detail::classCode(QStringLiteral("10101"), 2026, 0), QStringLiteral("1010126A11"));
+    EXPECT_EQ(demo::detail::classCode(QStringLiteral("10101"), 2026, 25), QStringLiteral("1010126Z11"));
+    EXPECT_EQ(demo::detail::classCode(QStringLiteral("10101"), 2026, 26), QStringLiteral("1010126A12"));
+    QSet<QString> codes;
+    for (int round = 0; round < 26 * 3; ++round) {
+        const QString code = demo::detail::classCode(QStringLiteral("10101"), 2026, round);
+        EXPECT_EQ(code.size(), 10) << code.toStdString();
+        codes.insert(code);
+    }
+    EXPECT_EQ(codes.size(), 26 * 3);
 }
 
 TEST(DemoSchoolYear, TheSchoolYearOfADay)
