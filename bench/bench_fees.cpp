@@ -352,10 +352,16 @@ struct SizedSchool
     QStringList majors;
 };
 
-SizedSchool *schoolOfSize(core::Engine engine, int students)
+// The schools of the growth steps; main() closes them while the application still stands.
+std::map<std::pair<core::Engine, int>, SizedSchool> &sizedSchools()
 {
     static std::map<std::pair<core::Engine, int>, SizedSchool> all;
-    auto [it, fresh] = all.try_emplace({engine, students});
+    return all;
+}
+
+SizedSchool *schoolOfSize(core::Engine engine, int students)
+{
+    auto [it, fresh] = sizedSchools().try_emplace({engine, students});
     SizedSchool &s = it->second;
     if (!fresh)
         return s.db ? &s : nullptr;
@@ -506,6 +512,7 @@ int main(int argc, char **argv)
                                      {"BM_AnnualDebtEveryMajor/Sqlite", "BM_AnnualDebtBareSql/Sqlite", 1.5},
                                      {"BM_AnnualDebtEveryMajor/Postgres", "BM_AnnualDebtBareSql/Postgres", 1.5}},
                                     printGrowth);
+    sizedSchools().clear();
     benchbase::releaseDemoSchools();
     return status;
 }
