@@ -9,7 +9,7 @@
 
 namespace shell {
 
-void widenToContents(grid::Sheet &sheet, const QList<int> &columns)
+void widenToContents(grid::Sheet &sheet, const QList<int> &columns, int widest)
 {
     auto *view = static_cast<QAbstractItemView *>(sheet.view());
     for (int col : columns) {
@@ -30,7 +30,9 @@ void widenToContents(grid::Sheet &sheet, const QList<int> &columns)
         if (longestRow > 0)
             hint = std::max(hint, view->sizeHintForIndex(view->model()->index(longestRow - 1, col - 1)).width());
         // The need counts the row box and fold button, which the sheet adds to the first column's width itself.
-        const int needed = hint - (sheet.shownColumnWidth(col) - sheet.ColumnWidth(col));
+        int needed = hint - (sheet.shownColumnWidth(col) - sheet.ColumnWidth(col));
+        if (widest > 0)
+            needed = std::min(needed, widest);
         if (needed > sheet.ColumnWidth(col))
             sheet.setColumnWidth(col, needed);
     }

@@ -9,8 +9,8 @@ class Sheet;
 namespace shell {
 
 // Widens each of the grid's columns (1-based) to what its shown cells need, check box, level indent and font
-// included; a column is never made narrower than it is.
-void widenToContents(grid::Sheet &sheet, const QList<int> &columns);
+// included, up to widest pixels when that is above 0; a column is never made narrower than it is.
+void widenToContents(grid::Sheet &sheet, const QList<int> &columns, int widest = 0);
 
 // Raises the grid's one-row header so every shown caption, wrapped between words in its column, fits whole;
 // the header is never made lower than it is.

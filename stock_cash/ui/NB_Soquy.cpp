@@ -34,6 +34,7 @@ QString s(const char *utf8)
 
 constexpr int kEdgeBack = 12640511;
 const QString kMoney = QStringLiteral("### ### ### ###");
+constexpr int kWidestDescription = 280;   // pixels
 
 // The money columns after the fee items, in order, with the group each one shows.
 const struct
@@ -265,8 +266,11 @@ void NB_Soquy::fill(const CashBook &book)
         g.setColumnWidth(col, width);
     }
     g.setRedraw(true);
-    // The row numbers beside their check boxes and the voucher numbers widen the same way.
-    shell::widenToContents(g, {1, column(QStringLiteral("soctthu")), column(QStringLiteral("soctchi"))});
+    // The row numbers beside their check boxes, the voucher numbers and kinds widen the same way; the
+    // descriptions (sentences at times) up to a width that leaves the amounts in sight.
+    shell::widenToContents(g, {1, column(QStringLiteral("soctthu")), column(QStringLiteral("soctchi")),
+                               column(QStringLiteral("loaiphieu"))});
+    shell::widenToContents(g, {column(QStringLiteral("diengiai"))}, kWidestDescription);
 }
 
 void NB_Soquy::applyChecks()

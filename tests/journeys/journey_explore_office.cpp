@@ -229,7 +229,13 @@ TEST_P(ExploreBusyOffice, TheCashBookShowsItsRowNumbersAndReceiptNumbersWhole)
     }
     ASSERT_GT(numbered, 0);
     ASSERT_GT(tenth, 0) << "a day of ten entries";
-    EXPECT_EQ(cutCells(*book, {1, receipts, book->ColumnIndex(QStringLiteral("soctchi"))}), "");
+    EXPECT_EQ(cutCells(*book, {1, receipts, book->ColumnIndex(QStringLiteral("soctchi")),
+                               book->ColumnIndex(QStringLiteral("loaiphieu"))}),
+              "");
+    // The descriptions (the payers' names, at times a sentence) widen past their design, but only so far.
+    const int notes = book->ColumnIndex(QStringLiteral("diengiai"));
+    EXPECT_GT(book->ColumnWidth(notes), 90);
+    EXPECT_LE(book->ColumnWidth(notes), 280);
     snap(QStringLiteral("explore_cash_book"));
 }
 
