@@ -27,6 +27,8 @@ constexpr int kStudents = 2000;
 constexpr int kYear = 2024;
 constexpr int kReceiptsPerMonth = 3;
 constexpr int kIssuesPerMonth = 40;
+// A balance takes a few milliseconds, most of them a server's round trip: half a second of runs evens that out.
+constexpr double kMinTime = 0.5;
 
 // A deterministic year of vouchers: each month a few receipts of every item and many small issues.
 bool addStockYear(core::Database &db)
@@ -102,7 +104,11 @@ void BM_StockBalance(benchmark::State &state, core::Engine engine)
     }
 }
 
-// The same sums read by one bare query and shown as texts in a plain model.
+// The same sums read by one bare query and shown as texts in a plain model: per item with lines before the
+// year's end, the quantities and values before the year and within it of receipts (kind 2) and issues (kind 3),
+// their discounts and taxes, in the list's Vietnamese order of names; the catalogue read by the stock items' key
+// range. Each line is marked once as before the
+// year or within it (on SQLite the faster shape; on PostgreSQL the same as comparing the date in every sum).
 void BM_BareBalance(benchmark::State &state, core::Engine engine)
 {
     core::Database *db = school(engine);
@@ -113,15 +119,21 @@ void BM_BareBalance(benchmark::State &state, core::Engine engine)
     const core::Params dates {{QStringLiteral(":a"), QDate(kYear, 1, 1)}, {QStringLiteral(":b"), QDate(kYear + 1, 1, 1)}};
     const QString sql = QStringLiteral(
         "SELECT t.ma, t.ten, t.tenE,"
-        " SUM(CASE WHEN l.ngayct < :a AND l.loai = 2 THEN l.soluong WHEN l.ngayct < :a THEN -l.soluong ELSE 0 END),"
-        " SUM(CASE WHEN l.ngayct < :a AND l.loai = 2 THEN l.soluong * l.dongia WHEN l.ngayct < :a THEN -l.GTVON ELSE 0 END),"
-        " SUM(CASE WHEN l.ngayct >= :a AND l.loai = 2 THEN l.soluong ELSE 0 END),"
-        " SUM(CASE WHEN l.ngayct >= :a AND l.loai = 2 THEN l.soluong * l.dongia ELSE 0 END),"
-        " SUM(CASE WHEN l.ngayct >= :a AND l.loai = 3 THEN l.soluong ELSE 0 END),"
-        " SUM(CASE WHEN l.ngayct >= :a AND l.loai = 3 THEN l.GTVON ELSE 0 END),"
-        " SUM(CASE WHEN l.ngayct >= :a AND l.loai = 3 THEN l.soluong * l.dongia ELSE 0 END)"
-        " FROM udeTieuthuc t INNER JOIN kvCT_NhapXuat l ON l.mavt = t.ma"
-        " WHERE l.ngayct < :b GROUP BY t.ma, t.ten, t.tenE ORDER BY t.ten");
+        " SUM(CASE WHEN x.b = 1 AND x.loai = 2 THEN x.soluong WHEN x.b = 1 THEN -x.soluong ELSE 0 END),"
+        " SUM(CASE WHEN x.b = 1 AND x.loai = 2 THEN x.soluong * x.dongia WHEN x.b = 1 THEN -x.GTVON ELSE 0 END),"
+        " SUM(CASE WHEN x.b = 0 AND x.loai = 2 THEN x.soluong ELSE 0 END),"
+        " SUM(CASE WHEN x.b = 0 AND x.loai = 2 THEN x.soluong * x.dongia ELSE 0 END),"
+        " SUM(CASE WHEN x.b = 0 AND x.loai = 2 THEN x.GTCK ELSE 0 END),"
+        " SUM(CASE WHEN x.b = 0 AND x.loai = 2 THEN x.GTVat ELSE 0 END),"
+        " SUM(CASE WHEN x.b = 0 AND x.loai = 3 THEN x.soluong ELSE 0 END),"
+        " SUM(CASE WHEN x.b = 0 AND x.loai = 3 THEN x.GTVON ELSE 0 END),"
+        " SUM(CASE WHEN x.b = 0 AND x.loai = 3 THEN x.soluong * x.dongia ELSE 0 END),"
+        " SUM(CASE WHEN x.b = 0 AND x.loai = 3 THEN x.GTCK ELSE 0 END),"
+        " SUM(CASE WHEN x.b = 0 AND x.loai = 3 THEN x.GTVat ELSE 0 END)"
+        " FROM udeTieuthuc t INNER JOIN (SELECT mavt, loai, soluong, dongia, GTVON, GTCK, GTVat,"
+        " CASE WHEN ngayct < :a THEN 1 ELSE 0 END AS b FROM kvCT_NhapXuat WHERE ngayct < :b) x ON x.mavt = t.ma"
+        " WHERE t.ma >= 'VU' AND t.ma < 'VV' GROUP BY t.ma, t.ten, t.tenE ORDER BY t.ten")
+        + db->dialect().collateVi() + QStringLiteral(", t.ma");
     for (auto _ : state) {
         auto r = db->query(sql, dates);
         if (!r.ok()) {
@@ -137,7 +149,6 @@ void BM_BareBalance(benchmark::State &state, core::Engine engine)
         benchmark::DoNotOptimize(model.rowCount());
     }
 }
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -150,10 +161,12 @@ int main(int argc, char **argv)
         const std::string name = testing_support::engineName(engine);
         benchmark::RegisterBenchmark(("BM_StockBalance/" + name).c_str(),
                                      [engine](benchmark::State &st) { BM_StockBalance(st, engine); })
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(kMinTime);
         benchmark::RegisterBenchmark(("BM_BareBalance/" + name).c_str(),
                                      [engine](benchmark::State &st) { BM_BareBalance(st, engine); })
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(kMinTime);
         pairs.emplace_back("BM_StockBalance/" + name, "BM_BareBalance/" + name, 1.5);
     }
     const int rc = benchbase::runWithBaselines(argc, argv, pairs);
