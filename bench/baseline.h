@@ -42,9 +42,12 @@ public:
     {
         for (const Run &run : runs) {
             if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
+                // A benchmark run in repetitions counts its fastest.
                 const double ms = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
-                m_milliseconds[run.benchmark_name()] = ms;
-                m_milliseconds[plainName(run.benchmark_name())] = ms;
+                for (const std::string &name : {run.benchmark_name(), plainName(run.benchmark_name())}) {
+                    const auto known = m_milliseconds.find(name);
+                    m_milliseconds[name] = known == m_milliseconds.end() ? ms : std::min(known->second, ms);
+                }
             }
         }
         benchmark::ConsoleReporter::ReportRuns(runs);

@@ -27,8 +27,11 @@ constexpr int kStudents = 2000;
 constexpr int kYear = 2024;
 constexpr int kReceiptsPerMonth = 3;
 constexpr int kIssuesPerMonth = 40;
-// A balance takes a few milliseconds, most of them a server's round trip: half a second of runs evens that out.
-constexpr double kMinTime = 0.5;
+// A balance takes a few milliseconds, most of them the server's: each side runs in five short repetitions,
+// interleaved with the other side's at random, and counts its fastest, so a server that slows for a while
+// slows both sides alike.
+constexpr double kMinTime = 0.1;
+constexpr int kRepetitions = 5;
 
 // A deterministic year of vouchers: each month a few receipts of every item and many small issues.
 bool addStockYear(core::Database &db)
@@ -76,9 +79,9 @@ core::Database *school(core::Engine engine)
     static std::map<core::Engine, core::Database *> all;
     auto [it, fresh] = all.try_emplace(engine, nullptr);
     if (fresh) {
-        // The server's statistics, taken when the demo school was built, are taken again once the year is added.
+        // The database is settled again once the year is added.
         core::Database *db = benchbase::demoSchool(engine, {kStudents, 11, kYear});
-        if (db && addStockYear(*db) && (engine != core::Engine::Postgres || db->exec(QStringLiteral("ANALYZE")).ok()))
+        if (db && addStockYear(*db) && benchbase::settleForMeasuring(*db))
             it->second = db;
     }
     return it->second;
@@ -156,20 +159,26 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::vector<char *> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
     std::vector<benchbase::Pair> pairs;
     for (core::Engine engine : testing_support::testEngines()) {
         const std::string name = testing_support::engineName(engine);
         benchmark::RegisterBenchmark(("BM_StockBalance/" + name).c_str(),
                                      [engine](benchmark::State &st) { BM_StockBalance(st, engine); })
             ->Unit(benchmark::kMillisecond)
-            ->MinTime(kMinTime);
+            ->MinTime(kMinTime)
+            ->Repetitions(kRepetitions);
         benchmark::RegisterBenchmark(("BM_BareBalance/" + name).c_str(),
                                      [engine](benchmark::State &st) { BM_BareBalance(st, engine); })
             ->Unit(benchmark::kMillisecond)
-            ->MinTime(kMinTime);
+            ->MinTime(kMinTime)
+            ->Repetitions(kRepetitions);
         pairs.emplace_back("BM_StockBalance/" + name, "BM_BareBalance/" + name, 1.5);
     }
-    const int rc = benchbase::runWithBaselines(argc, argv, pairs);
+    const int rc = benchbase::runWithBaselines(count, args.data(), pairs);
     benchbase::releaseDemoSchools();
     return rc;
 }

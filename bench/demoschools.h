@@ -20,12 +20,18 @@ inline std::map<core::Engine, std::unique_ptr<testing_support::TestDatabase>> &d
     return all;
 }
 
-// Builds a demo school for measuring. On PostgreSQL its tables are analysed once built: a fresh database has
-// no statistics until autovacuum comes by, and whichever benchmark ran first would get the planner's guesses.
+// Settles a database for measuring after a bulk load. On PostgreSQL its tables are vacuumed and analysed: a
+// fresh database has no statistics until autovacuum comes by, and that vacuum would then run beside whichever
+// benchmark came first, so the first of a pair would get the planner's guesses and a busy server.
+inline bool settleForMeasuring(core::Database &db)
+{
+    return db.engine() != core::Engine::Postgres || db.exec(QStringLiteral("VACUUM ANALYZE")).ok();
+}
+
+// Builds a demo school for measuring, settled.
 inline bool buildMeasuredSchool(core::Database &db, const demo::DemoOptions &options)
 {
-    return demo::buildDemoSchool(db, options).ok()
-        && (db.engine() != core::Engine::Postgres || db.exec(QStringLiteral("ANALYZE")).ok());
+    return demo::buildDemoSchool(db, options).ok() && settleForMeasuring(db);
 }
 
 // The engine's demo school, or nullptr when it could not be made (asked once: a failure is not retried).

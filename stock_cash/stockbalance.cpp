@@ -21,10 +21,11 @@ core::Result<QList<BalanceRow>> LapBangCanDoi(core::Database &db, const Period &
         return core::Error {-1, QStringLiteral("invalid period")};
     const QString amount = QStringLiteral("x.soluong * x.dongia");
     const QString sql = QStringLiteral("SELECT t.ma, t.ten, t.tenE, COUNT(x.mavt) AS n")
-        + sumOf(QStringLiteral("x.soluong"), 2, 1, QStringLiteral("slndk"))
-        + sumOf(amount, 2, 1, QStringLiteral("gtndk"))
-        + sumOf(QStringLiteral("x.soluong"), 3, 1, QStringLiteral("slxdk"))
-        + sumOf(QStringLiteral("x.gtvon"), 3, 1, QStringLiteral("vondk"))
+        // Before the period: what came in less what went out, as one sum each of quantity and value.
+        + QStringLiteral(", SUM(CASE WHEN x.truoc = 1 AND x.loai = 2 THEN x.soluong"
+                         " WHEN x.truoc = 1 AND x.loai = 3 THEN -x.soluong ELSE 0 END) AS sldk"
+                         ", SUM(CASE WHEN x.truoc = 1 AND x.loai = 2 THEN x.soluong * x.dongia"
+                         " WHEN x.truoc = 1 AND x.loai = 3 THEN -x.gtvon ELSE 0 END) AS gtdk")
         + sumOf(QStringLiteral("x.soluong"), 2, 0, QStringLiteral("slntk"))
         + sumOf(amount, 2, 0, QStringLiteral("gtntk"))
         + sumOf(QStringLiteral("x.gtck"), 2, 0, QStringLiteral("ckn"))
@@ -34,12 +35,13 @@ core::Result<QList<BalanceRow>> LapBangCanDoi(core::Database &db, const Period &
         + sumOf(amount, 3, 0, QStringLiteral("gtxtk"))
         + sumOf(QStringLiteral("x.gtck"), 3, 0, QStringLiteral("ckx"))
         + sumOf(QStringLiteral("x.gtvat"), 3, 0, QStringLiteral("vatx"))
+        // An empty amount adds nothing to its sum (a sum of none reads as 0); the stock items are the "VU"
+        // codes of the catalogue, read by their key range.
         + QStringLiteral(" FROM udeTieuthuc t LEFT JOIN ("
-                         "SELECT mavt, loai, COALESCE(soluong, 0) AS soluong, COALESCE(dongia, 0) AS dongia,"
-                         " COALESCE(GTVON, 0) AS gtvon, COALESCE(GTVat, 0) AS gtvat, COALESCE(GTCK, 0) AS gtck,"
+                         "SELECT mavt, loai, soluong, dongia, GTVON AS gtvon, GTVat AS gtvat, GTCK AS gtck,"
                          " CASE WHEN ngayct < :first THEN 1 ELSE 0 END AS truoc"
                          " FROM kvCT_NhapXuat WHERE ngayct < :end) x ON x.mavt = t.ma"
-                         " WHERE substr(t.ma, 1, 2) = 'VU' AND length(t.ma) > 2"
+                         " WHERE t.ma >= 'VU' AND t.ma < 'VV' AND length(t.ma) > 2"
                          " GROUP BY t.ma, t.ten, t.tenE ORDER BY t.ten")
         + db.dialect().collateVi() + QStringLiteral(", t.ma");
     auto r = db.query(sql, {{QStringLiteral(":first"), period.first}, {QStringLiteral(":end"), period.end}});
@@ -55,8 +57,8 @@ core::Result<QList<BalanceRow>> LapBangCanDoi(core::Database &db, const Period &
         row.name = q.text(i, QStringLiteral("ten"));
         row.shortName = q.text(i, QStringLiteral("tenE"));
         row.hasMovement = d("n") > 0;
-        row.openingQty = d("slndk") - d("slxdk");
-        row.openingValue = d("gtndk") - d("vondk");
+        row.openingQty = d("sldk");
+        row.openingValue = d("gtdk");
         row.receivedQty = d("slntk");
         row.receivedValue = d("gtntk");
         row.receiptDiscount = d("ckn");
