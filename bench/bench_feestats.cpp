@@ -513,11 +513,10 @@ void BM_InsuranceListBareSql(benchmark::State &state, core::Engine engine)
             return;
         }
         core::Params params {{QStringLiteral(":from"), kFrom}, {QStringLiteral(":to"), kTo}};
-        QStringList marks;
-        for (int i = 0; i < items.value().size(); ++i) {
-            marks << QStringLiteral(":i") + QString::number(i);
-            params.insert(marks.last(), items.value().value(i, 0));
-        }
+        QVariantList codes;
+        for (const QVariantList &row : items.value().rows())
+            codes << row.at(0);
+        const QString marks = core::bindList(params, QStringLiteral(":i"), codes);
         auto r = db.query(QStringLiteral("SELECT c.NgayCT, t.ten, c.MaHS, s.masv, s.Hoten, s.Ngaysinh, s.Gioitinh,"
                                          " s.DiaChi, s.CMND, c.BenhVien, bv.Ten, l.tenlop"
                                          " FROM udeChitietHP c INNER JOIN udeHoSoSV s ON s.MaHS = c.MaHS"
@@ -525,7 +524,7 @@ void BM_InsuranceListBareSql(benchmark::State &state, core::Engine engine)
                                          " LEFT OUTER JOIN udeTieuthuc bv ON bv.Ma = c.BenhVien"
                                          " LEFT OUTER JOIN udeLop l ON l.malop = substr(c.MaHS, 1, 10)"
                                          " WHERE c.NgayCT >= :from AND c.NgayCT <= :to AND c.Khoan IN (")
-                              + marks.join(QLatin1Char(',')) + QStringLiteral(") ORDER BY s.tenViet")
+                              + marks + QStringLiteral(") ORDER BY s.tenViet")
                               + db.dialect().collateBinary() + QStringLiteral(", c.NgayCT, c.ID"),
                           params);
         if (!r.ok()) {

@@ -147,6 +147,17 @@ QString ConnectionSettings::describe() const
     return server.toUpper() + QStringLiteral(" / ") + database;
 }
 
+QString bindList(Params &params, const QString &prefix, const QVariantList &values)
+{
+    QStringList marks;
+    marks.reserve(values.size());
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        marks << prefix + QString::number(i);
+        params.insert(marks.last(), values.at(i));
+    }
+    return marks.join(QLatin1Char(','));
+}
+
 QueryResult::QueryResult(QStringList columns, QList<QVariantList> rows)
     : m_columns(std::move(columns))
     , m_rows(std::move(rows))

@@ -35,6 +35,10 @@ QString busyMessage();
 // Named parameters, ":name" in the SQL text.
 using Params = QVariantMap;
 
+// Binds each value as <prefix>0, <prefix>1, ... and returns the marks joined by commas, for "IN (...)".
+// prefix starts with ':'.
+QString bindList(Params &params, const QString &prefix, const QVariantList &values);
+
 // A query's rows, read whole. Column look-up by name ignores case (PostgreSQL folds names to lower case).
 class QueryResult
 {

@@ -31,14 +31,12 @@ core::Result<QList<BhytRow>> LoadBHYT(core::Database &db, const QDate &from, con
     auto items = db.query(QStringLiteral("SELECT ma FROM v_tieuthuc"));
     if (!items.ok())
         return items.error();
-    QStringList marks;
-    for (int i = 0; i < items.value().size(); ++i) {
-        const QString mark = QStringLiteral(":item") + QString::number(i);
-        marks << mark;
-        params.insert(mark, items.value().value(i, 0));
-    }
-    if (marks.isEmpty())
+    QVariantList codes;
+    for (const QVariantList &row : items.value().rows())
+        codes << row.at(0);
+    if (codes.isEmpty())
         return QList<BhytRow>();
+    const QString marks = core::bindList(params, QStringLiteral(":item"), codes);
     // The class name comes with the line: a look-up per class costs a round trip each on a server.
     auto rows = db.query(
         QStringLiteral("SELECT udeChitietHP.NgayCT, udeChitietHP.Khoan, udeChitietHP.MaHS, udeHoSoSV.masv, "
@@ -48,7 +46,7 @@ core::Result<QList<BhytRow>> LoadBHYT(core::Database &db, const QDate &from, con
                        "LEFT OUTER JOIN udeTieuthuc ON udeChitietHP.BenhVien = udeTieuthuc.Ma "
                        "LEFT OUTER JOIN udeLop ON udeLop.malop = substr(udeChitietHP.MaHS, 1, 10) "
                        "WHERE udeChitietHP.NgayCT >= :from AND udeChitietHP.NgayCT <= :to ")
-            + unitPart + QStringLiteral("AND udeChitietHP.Khoan IN (") + marks.join(QLatin1Char(','))
+            + unitPart + QStringLiteral("AND udeChitietHP.Khoan IN (") + marks
             + QStringLiteral(") ORDER BY udeHoSoSV.tenViet") + db.dialect().collateBinary()
             + QStringLiteral(", udeChitietHP.NgayCT, udeChitietHP.ID"),
         params);

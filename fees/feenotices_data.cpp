@@ -37,14 +37,11 @@ core::Status forChunks(core::Database &db, const QString &sql, const QStringList
 {
     for (qsizetype from = 0; from < codes.size(); from += kChunk) {
         core::Params params = fixed;
-        QStringList marks;
-        for (qsizetype i = from; i < qMin(from + kChunk, codes.size()); ++i) {
-            const QString mark = QStringLiteral(":c%1").arg(i - from);
-            marks << mark;
-            params.insert(mark, codes.at(i));
-        }
+        QVariantList chunk;
+        for (const QString &code : codes.mid(from, kChunk))
+            chunk << code;
         QString text = sql;
-        text.replace(QStringLiteral("%CODES%"), marks.join(QLatin1Char(',')));
+        text.replace(QStringLiteral("%CODES%"), core::bindList(params, QStringLiteral(":c"), chunk));
         auto rows = db.query(text, params);
         if (!rows.ok())
             return rows.error();

@@ -34,13 +34,11 @@ QString inList(const QString &column, const QStringList &codes, const QString &p
 {
     if (codes.isEmpty())
         return {};
-    QStringList marks;
-    for (qsizetype i = 0; i < codes.size(); ++i) {
-        const QString mark = QLatin1Char(':') + prefix + QString::number(i);
-        marks << mark;
-        params.insert(mark, codes.at(i));
-    }
-    return QStringLiteral(" AND ") + column + QStringLiteral(" IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    QVariantList values;
+    for (const QString &code : codes)
+        values << code;
+    return QStringLiteral(" AND ") + column + QStringLiteral(" IN (")
+        + core::bindList(params, QLatin1Char(':') + prefix, values) + QLatin1Char(')');
 }
 
 Selection receiptSelection(const core::Dialect &dialect, const ReceiptStatsFilter &f)

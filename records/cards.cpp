@@ -61,18 +61,16 @@ core::Result<QList<CardData>> readCards(core::Database &db, const QStringList &c
     QHash<QString, QString> studentNumbers;
     for (qsizetype start = 0; start < codes.size(); start += kCodesPerQuery) {
         const QStringList part = codes.mid(start, kCodesPerQuery);
-        QStringList marks;
         core::Params params;
-        for (int i = 0; i < part.size(); ++i) {
-            const QString mark = QStringLiteral(":c") + QString::number(i);
-            marks << mark;
-            params.insert(mark, part.at(i));
-        }
+        QVariantList values;
+        for (const QString &code : part)
+            values << code;
+        const QString marks = core::bindList(params, QStringLiteral(":c"), values);
         auto rows = db.query(QStringLiteral("SELECT udeHosoSV.mahs, udeHosoSV.masv, udeHosoSV.Hoten, udeHosoSV.ngaySinh, "
                                             "udeLop.tenLop FROM udeHosoSV LEFT JOIN udeLop "
                                             "ON substr(udeHosoSV.mahs, 1, 10) = udeLop.malop "
                                             "WHERE udeHosoSV.mahs IN (")
-                                 + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                                 + marks + QLatin1Char(')'),
                              params);
         if (!rows.ok())
             return rows.error();

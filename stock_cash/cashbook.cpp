@@ -13,12 +13,6 @@ bool singleForm(const QString &hinhThuc)
     return !hinhThuc.isEmpty() && hinhThuc != QLatin1String("0");
 }
 
-// A column's text as QueryResult::text gives it: null reads as a null text.
-QString textOf(const QVariant &value)
-{
-    return value.isNull() ? QString() : value.toString();
-}
-
 struct Dated
 {
     QDate date;
@@ -55,8 +49,8 @@ core::Result<QList<Dated>> readTuition(core::Database &db, const Period &period,
         const int receipt = s.columnIndex(QStringLiteral("IDphieu"));
         const int item = s.columnIndex(QStringLiteral("khoan"));
         const int money = s.columnIndex(QStringLiteral("sotien"));
-        for (const QVariantList &line : s.rows())
-            lines[line.at(receipt).toLongLong()][textOf(line.at(item))] += line.at(money).toDouble();
+        for (int i = 0; i < s.size(); ++i)
+            lines[s.value(i, receipt).toLongLong()][s.text(i, item)] += s.value(i, money).toDouble();
     }
     const core::QueryResult &r = receipts.value();
     const int id = r.columnIndex(QStringLiteral("ID"));
@@ -67,15 +61,15 @@ core::Result<QList<Dated>> readTuition(core::Database &db, const Period &period,
     const QString kind = QStringLiteral("Thu học phí");
     QList<Dated> out;
     out.reserve(r.size());
-    for (const QVariantList &row : r.rows()) {
+    for (int i = 0; i < r.size(); ++i) {
         Dated d;
-        d.date = dateOf(row.at(date));
-        d.entry.id = row.at(id).toLongLong();
+        d.date = dateOf(r.value(i, date));
+        d.entry.id = r.value(i, id).toLongLong();
         d.entry.group = CashGroup::Tuition;
-        d.entry.soct = textOf(row.at(soct));
+        d.entry.soct = r.text(i, soct);
         d.entry.kindText = kind;
-        d.entry.description = textOf(row.at(name));
-        d.entry.amount = row.at(amount).toDouble();
+        d.entry.description = r.text(i, name);
+        d.entry.amount = r.value(i, amount).toDouble();
         d.entry.feeAmounts = lines.value(d.entry.id);
         out << std::move(d);
     }
@@ -110,22 +104,22 @@ core::Result<QList<Dated>> readVouchers(core::Database &db, const Period &period
     const int staffName = r.columnIndex(QStringLiteral("tengv"));
     QList<Dated> out;
     out.reserve(r.size());
-    for (const QVariantList &row : r.rows()) {
+    for (int i = 0; i < r.size(); ++i) {
         Dated d;
-        d.date = dateOf(row.at(date));
-        const bool receipt = row.at(thu).toInt() == 1;
-        const bool linked = row.at(stock).toLongLong() > 0;
-        d.entry.id = row.at(id).toLongLong();
+        d.date = dateOf(r.value(i, date));
+        const bool receipt = r.value(i, thu).toInt() == 1;
+        const bool linked = r.value(i, stock).toLongLong() > 0;
+        d.entry.id = r.value(i, id).toLongLong();
         d.entry.group = linked ? (receipt ? CashGroup::GoodsSold : CashGroup::GoodsPaid)
                                : (receipt ? CashGroup::InternalIn : CashGroup::InternalOut);
-        d.entry.soct = textOf(row.at(soct));
-        d.entry.kindText = textOf(row.at(item));
-        const bool student = textOf(row.at(person)).size() == 12;
-        d.entry.description = textOf(row.at(student ? studentName : staffName));
-        const QString note = textOf(row.at(noteColumn));
+        d.entry.soct = r.text(i, soct);
+        d.entry.kindText = r.text(i, item);
+        const bool student = r.text(i, person).size() == 12;
+        d.entry.description = r.text(i, student ? studentName : staffName);
+        const QString note = r.text(i, noteColumn);
         if (!note.isEmpty())
             d.entry.description += QStringLiteral("; - ") + note;
-        d.entry.amount = row.at(amount).toDouble();
+        d.entry.amount = r.value(i, amount).toDouble();
         out << std::move(d);
     }
     return out;
