@@ -99,6 +99,29 @@ private:
     std::map<std::string, double> m_milliseconds;
 };
 
+// The command line with the library's random interleaving switched on. A pair whose sides run in repetitions
+// then alternates them at random, so a machine that slows for a while slows both sides alike; the reporter
+// counts each side's fastest repetition.
+class InterleavedArgs
+{
+public:
+    InterleavedArgs(int argc, char **argv) : m_args(argv, argv + argc)
+    {
+        m_args.insert(m_args.begin() + (argc > 0 ? 1 : 0), m_flag);
+        m_count = int(m_args.size());
+    }
+    InterleavedArgs(const InterleavedArgs &) = delete;
+    InterleavedArgs &operator=(const InterleavedArgs &) = delete;
+
+    int &argc() { return m_count; }
+    char **argv() { return m_args.data(); }
+
+private:
+    char m_flag[44] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char *> m_args;
+    int m_count = 0;
+};
+
 // Runs the benchmarks chosen on the command line and prints the pairs' ratios; then, when given, after() prints
 // what else the benchmark reports from the measured times.
 inline int runWithBaselines(int &argc, char **argv, const std::vector<Pair> &pairs,

@@ -11,6 +11,10 @@ namespace {
 
 constexpr int kRows = 20000;
 constexpr int kCounted = 5;
+// A count takes a few milliseconds: both sides run in short repetitions, interleaved at random, and count their
+// fastest, so a moment of load on the machine does not decide the ratio.
+constexpr double kMinTime = 0.1;
+constexpr int kRepetitions = 5;
 
 // Columns with few (sex), some (class, grade, place) and many (amount) distinct values.
 grid::SheetModel &list()
@@ -41,7 +45,7 @@ void BM_CountFiveColumns(benchmark::State &state)
             benchmark::DoNotOptimize(grid::sheetstats::CollectValues(m, c, range));
     }
 }
-BENCHMARK(BM_CountFiveColumns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountFiveColumns)->Unit(benchmark::kMillisecond)->MinTime(kMinTime)->Repetitions(kRepetitions);
 
 void BM_ReadFiveColumns(benchmark::State &state)
 {
@@ -55,12 +59,13 @@ void BM_ReadFiveColumns(benchmark::State &state)
         benchmark::DoNotOptimize(total);
     }
 }
-BENCHMARK(BM_ReadFiveColumns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFiveColumns)->Unit(benchmark::kMillisecond)->MinTime(kMinTime)->Repetitions(kRepetitions);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return benchbase::runWithBaselines(argc, argv, {{"BM_CountFiveColumns", "BM_ReadFiveColumns", 2.0}});
+    benchbase::InterleavedArgs args(argc, argv);
+    return benchbase::runWithBaselines(args.argc(), args.argv(), {{"BM_CountFiveColumns", "BM_ReadFiveColumns", 2.0}});
 }

@@ -2,7 +2,9 @@
 // insert of the same rows (header, lines and log line) in one transaction, on a school with a year of receipts; SQLite, and PostgreSQL when
 // TAMIVO_PG_HOST is set. After the runs the median of each and their ratio are printed per engine; the goal is a
 // save within 2 x the bare insert. On PostgreSQL four cashiers also save at once, each in a book of its own; the
-// median save then must stay within 2 x the median save of one cashier alone.
+// median save then must stay within 2 x the median save of one cashier alone. A save takes about a millisecond:
+// the save and the bare insert run in short repetitions, interleaved at random, and each side's median is taken
+// over all of its saves, so a moment of load on the machine weighs on both sides alike.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include <QDate>
 #include <QSqlDatabase>
 
+#include "bench/baseline.h"
 #include "bench/demoschools.h"
 #include "core/activitylog.h"
 #include "core/database.h"
@@ -31,6 +34,8 @@ namespace {
 constexpr int kStudents = 2000;
 constexpr int kLines = 5;
 const QString kBook = QStringLiteral("BENCH");
+constexpr double kMinTime = 0.1;
+constexpr int kRepetitions = 5;
 
 // The demo school and its students' codes, once per engine and process.
 struct School
@@ -233,10 +238,14 @@ void registerAll()
         const std::string name = testing_support::engineName(engine);
         benchmark::RegisterBenchmark(("BM_ReceiptSave/" + name).c_str(),
                                      [engine](benchmark::State &st) { run(st, engine, true); })
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond)
+            ->MinTime(kMinTime)
+            ->Repetitions(kRepetitions);
         benchmark::RegisterBenchmark(("BM_BareInsert/" + name).c_str(),
                                      [engine](benchmark::State &st) { run(st, engine, false); })
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond)
+            ->MinTime(kMinTime)
+            ->Repetitions(kRepetitions);
     }
     if (testing_support::postgresAvailable())
         benchmark::RegisterBenchmark("BM_FourCashiers/Postgres", BM_FourCashiers)
@@ -249,7 +258,8 @@ void registerAll()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    benchbase::InterleavedArgs args(argc, argv);
+    benchmark::Initialize(&args.argc(), args.argv());
     registerAll();
     benchmark::RunSpecifiedBenchmarks();
     for (core::Engine engine : testing_support::testEngines()) {

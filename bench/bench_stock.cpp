@@ -159,10 +159,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    std::vector<char *> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = int(args.size());
+    benchbase::InterleavedArgs args(argc, argv);
     std::vector<benchbase::Pair> pairs;
     for (core::Engine engine : testing_support::testEngines()) {
         const std::string name = testing_support::engineName(engine);
@@ -178,7 +175,7 @@ int main(int argc, char **argv)
             ->Repetitions(kRepetitions);
         pairs.emplace_back("BM_StockBalance/" + name, "BM_BareBalance/" + name, 1.5);
     }
-    const int rc = benchbase::runWithBaselines(count, args.data(), pairs);
+    const int rc = benchbase::runWithBaselines(args.argc(), args.argv(), pairs);
     benchbase::releaseDemoSchools();
     return rc;
 }

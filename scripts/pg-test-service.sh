@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Throw-away PostgreSQL on loopback for the test suite.
 #   eval "$(pg-test-service.sh start)"   # prints export lines (TAMIVO_PG_*, PGTEST_DIR)
+#   pg-test-service.sh status             # exit 0 while the server runs (PGTEST_DIR)
 #   pg-test-service.sh stop               # uses PGTEST_DIR from the environment
 # Runs as root (drops to the 'postgres' user: postgres refuses to run as root)
 # or as any ordinary user (then runs as that user).
@@ -27,8 +28,10 @@ start)
   "${RUN[@]}" "$PG_BIN/initdb" -D "$DIR/data" -U postgres --auth=trust \
       --encoding=UTF8 --locale=C.UTF-8 >"$DIR/initdb.log"
   t1=$(date +%s.%N)
+  # Nothing is kept after a crash, so nothing is synced; the write-ahead log stays small (minimal level, a
+  # quarter gigabyte at most), since the benchmarks' bulk loads would otherwise fill a gigabyte of disk with it.
   "${RUN[@]}" "$PG_BIN/pg_ctl" -D "$DIR/data" -l "$DIR/server.log" -w -t 30 \
-      -o "-c listen_addresses=127.0.0.1 -c port=$PORT -c unix_socket_directories=$DIR -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
+      -o "-c listen_addresses=127.0.0.1 -c port=$PORT -c unix_socket_directories=$DIR -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c wal_level=minimal -c max_wal_senders=0 -c max_wal_size=256MB" \
       start >&2
   t2=$(date +%s.%N)
   "${RUN[@]}" "$PG_BIN/createdb" -h "$DIR" -p "$PORT" -U postgres \
@@ -43,6 +46,11 @@ export TAMIVO_PG_DB=$DB
 export TAMIVO_PG_USER=postgres
 EOT
   ;;
+status)
+  DIR=${PGTEST_DIR:?PGTEST_DIR not set}
+  cd /
+  "${RUN[@]}" "$PG_BIN/pg_ctl" -D "$DIR/data" status
+  ;;
 stop)
   DIR=${PGTEST_DIR:?PGTEST_DIR not set}
   cd /
@@ -50,5 +58,5 @@ stop)
   rm -rf "$DIR"
   ;;
 *)
-  echo "usage: $0 start|stop" >&2; exit 2 ;;
+  echo "usage: $0 start|status|stop" >&2; exit 2 ;;
 esac

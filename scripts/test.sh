@@ -12,6 +12,15 @@ BUILD=${BUILD_DIR:-$ROOT/build}
 
 phases=()
 phase_start=$(date +%s)
+
+# The free room of the build's and the temporary folders' disks: a full disk stops the test server and fails
+# writes, so the run shows it at its start and its end.
+disk_room() {
+    echo "disk room ($1):"
+    df -h "$BUILD" /tmp 2>/dev/null | sed 's/^/  /' || true
+}
+mkdir -p "$BUILD"
+disk_room start
 end_phase() {   # end_phase NAME: records the seconds since the previous phase ended
     local now
     now=$(date +%s)
@@ -30,12 +39,23 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD" -j "$(nproc)"
 end_phase build
 
-eval "$(bash scripts/pg-test-service.sh start)"
-trap 'bash scripts/pg-test-service.sh stop || true' EXIT
-
 export TAMIVO_ARTIFACTS=$BUILD/artifacts
 export TAMIVO_CONFIG_DIR=$BUILD/test-config
 mkdir -p "$TAMIVO_ARTIFACTS" "$TAMIVO_CONFIG_DIR"
+
+eval "$(bash scripts/pg-test-service.sh start)"
+# The server's log is kept beside the other artifacts before its folder goes.
+trap 'cp "$PGTEST_DIR/server.log" "$TAMIVO_ARTIFACTS/postgres.log" 2>/dev/null; bash scripts/pg-test-service.sh stop || true' EXIT
+
+# Says so, with the end of the server's log and the disks' room, when the test server is no longer running.
+check_server() {
+    if ! bash scripts/pg-test-service.sh status >/dev/null 2>&1; then
+        echo "PostgreSQL test server is not running ($1); the end of its log:"
+        tail -n 30 "$PGTEST_DIR/server.log" 2>/dev/null | sed 's/^/  /' || true
+        disk_room "$1"
+        status=1
+    fi
+}
 
 status=0
 
@@ -46,14 +66,15 @@ if [ -x scripts/screenshots.sh ]; then
 fi
 end_phase screenshots
 
-# Each benchmark once, its log kept beside the summary. The 100,000-student growth step of bench_fees runs only
+# Each benchmark once, its log kept beside the summary; one that has not ended in BENCH_TIMEOUT seconds is
+# stopped and counted as failed. The 100,000-student growth step of bench_fees runs only
 # when TAMIVO_BENCH_LARGE=1 is set.
 failed_benches=()
 bench_log=$TAMIVO_ARTIFACTS/benchmarks.log
 : >"$bench_log"
 for b in "$BUILD"/bench/tamivo_bench_*; do
     if [ -f "$b" ] && [ -x "$b" ]; then
-        "$b" --benchmark_min_time=0.05 2>&1 | tee -a "$bench_log" \
+        timeout --kill-after=30 "${BENCH_TIMEOUT:-900}" "$b" --benchmark_min_time=0.05 2>&1 | tee -a "$bench_log" \
             || { status=1; failed_benches+=("$(basename "$b")"); }
     fi
 done
@@ -73,10 +94,15 @@ summary=$TAMIVO_ARTIFACTS/benchmarks.md
     fi
 } >"$summary"
 end_phase benchmarks
+check_server "after the benchmarks"
 
+# A test that has not ended in TEST_TIMEOUT seconds (a window left waiting on a question, say) is stopped
+# and fails, so one stuck test cannot hold the whole run.
 ctest_log=$TAMIVO_ARTIFACTS/ctest.log
-(cd "$BUILD" && ctest --output-on-failure -j "$(nproc)") >"$ctest_log" 2>&1 || status=$?
+(cd "$BUILD" && ctest --output-on-failure -j "$(nproc)" --timeout "${TEST_TIMEOUT:-300}") >"$ctest_log" 2>&1 \
+    || status=$?
 end_phase tests
+check_server "after the tests"
 
 # ctest's own output up to its summary, then the figures, then the summary last.
 summary_line=$(grep -n 'tests passed, ' "$ctest_log" | tail -n1 | cut -d: -f1 || true)
@@ -98,6 +124,8 @@ echo "Ten slowest tests:"
 sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/p' "$ctest_log" \
     | sort -rn >"$TAMIVO_ARTIFACTS/test-times.txt" || true
 awk 'NR <= 10 { printf "  %8.2f s  %s\n", $1, $2 }' "$TAMIVO_ARTIFACTS/test-times.txt"
+echo
+disk_room end
 echo
 echo "Phases:"
 for p in "${phases[@]}"; do

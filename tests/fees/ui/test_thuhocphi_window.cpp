@@ -375,11 +375,18 @@ TEST_P(ReceiptWindowTest, TheBookButtonChoosesABookAndTheBookBoxProposesAgain)
     ASSERT_NE(button, nullptr);
     QTimer::singleShot(0, r.main.get(), [] {
         HP_udeQuyenThu *chooser = HP_udeQuyenThu::instance();
-        ASSERT_NE(chooser, nullptr);
-        for (int row = 1; row <= chooser->grid().Rows(); ++row)
-            if (chooser->grid().CellText(row, HP_udeQuyenThu::ColMa) == QStringLiteral("HP07"))
-                chooser->grid().setRow(row);
-        chooser->Cmd_Click(HP_udeQuyenThu::Choose);
+        if (chooser) {
+            for (int row = 1; row <= chooser->grid().Rows(); ++row)
+                if (chooser->grid().CellText(row, HP_udeQuyenThu::ColMa) == QStringLiteral("HP07"))
+                    chooser->grid().setRow(row);
+            chooser->Cmd_Click(HP_udeQuyenThu::Choose);
+        }
+        // A chooser that did not open, or did not close on its choice, fails the test instead of holding it.
+        if (QWidget *left = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "still open: " << left->windowTitle().toStdString();
+            left->close();
+        }
+        EXPECT_NE(chooser, nullptr);
     });
     button->trigger();
     EXPECT_EQ(w->bookBox().text(), QStringLiteral("HP07"));
