@@ -33,7 +33,9 @@ if [ "${SKIP_INSTALL:-0}" != 1 ]; then
 fi
 end_phase install
 
+# The compiler cache keeps a few builds' worth (about 0.5 GB each), not the 5 GB it would take by default.
 export CCACHE_BASEDIR=$ROOT CCACHE_NOHASHDIR=1 CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-2G}
 export QT_QPA_PLATFORM=offscreen
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD" -j "$(nproc)"
