@@ -135,7 +135,7 @@ void BM_BareBalance(benchmark::State &state, core::Engine engine)
         " SUM(CASE WHEN x.b = 0 AND x.loai = 3 THEN x.GTVat ELSE 0 END)"
         " FROM udeTieuthuc t INNER JOIN (SELECT mavt, loai, soluong, dongia, GTVON, GTCK, GTVat,"
         " CASE WHEN ngayct < :a THEN 1 ELSE 0 END AS b FROM kvCT_NhapXuat WHERE ngayct < :b) x ON x.mavt = t.ma"
-        " WHERE t.ma >= 'VU' AND t.ma < 'VV' GROUP BY t.ma, t.ten, t.tenE ORDER BY t.ten")
+        " WHERE t.ma >= 'VU' AND t.ma < 'VV' AND substr(t.ma, 1, 2) = 'VU' GROUP BY t.ma, t.ten, t.tenE ORDER BY t.ten")
         + db->dialect().collateVi() + QStringLiteral(", t.ma");
     for (auto _ : state) {
         auto r = db->query(sql, dates);

@@ -147,7 +147,10 @@ QString ConnectionSettings::describe() const
     return server.toUpper() + QStringLiteral(" / ") + database;
 }
 
-QString bindList(Params &params, const QString &prefix, const QVariantList &values)
+namespace {
+
+template<typename List>
+QString bindEach(Params &params, const QString &prefix, const List &values)
 {
     QStringList marks;
     marks.reserve(values.size());
@@ -156,6 +159,18 @@ QString bindList(Params &params, const QString &prefix, const QVariantList &valu
         params.insert(marks.last(), values.at(i));
     }
     return marks.join(QLatin1Char(','));
+}
+
+} // namespace
+
+QString bindList(Params &params, const QString &prefix, const QVariantList &values)
+{
+    return bindEach(params, prefix, values);
+}
+
+QString bindList(Params &params, const QString &prefix, const QStringList &values)
+{
+    return bindEach(params, prefix, values);
 }
 
 QueryResult::QueryResult(QStringList columns, QList<QVariantList> rows)

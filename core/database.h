@@ -38,6 +38,7 @@ using Params = QVariantMap;
 // Binds each value as <prefix>0, <prefix>1, ... and returns the marks joined by commas, for "IN (...)".
 // prefix starts with ':'.
 QString bindList(Params &params, const QString &prefix, const QVariantList &values);
+QString bindList(Params &params, const QString &prefix, const QStringList &values);
 
 // A query's rows, read whole. Column look-up by name ignores case (PostgreSQL folds names to lower case).
 class QueryResult

@@ -37,11 +37,8 @@ core::Status forChunks(core::Database &db, const QString &sql, const QStringList
 {
     for (qsizetype from = 0; from < codes.size(); from += kChunk) {
         core::Params params = fixed;
-        QVariantList chunk;
-        for (const QString &code : codes.mid(from, kChunk))
-            chunk << code;
         QString text = sql;
-        text.replace(QStringLiteral("%CODES%"), core::bindList(params, QStringLiteral(":c"), chunk));
+        text.replace(QStringLiteral("%CODES%"), core::bindList(params, QStringLiteral(":c"), codes.mid(from, kChunk)));
         auto rows = db.query(text, params);
         if (!rows.ok())
             return rows.error();

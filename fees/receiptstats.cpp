@@ -34,11 +34,8 @@ QString inList(const QString &column, const QStringList &codes, const QString &p
 {
     if (codes.isEmpty())
         return {};
-    QVariantList values;
-    for (const QString &code : codes)
-        values << code;
     return QStringLiteral(" AND ") + column + QStringLiteral(" IN (")
-        + core::bindList(params, QLatin1Char(':') + prefix, values) + QLatin1Char(')');
+        + core::bindList(params, QLatin1Char(':') + prefix, codes) + QLatin1Char(')');
 }
 
 Selection receiptSelection(const core::Dialect &dialect, const ReceiptStatsFilter &f)

@@ -60,12 +60,8 @@ core::Result<QList<CardData>> readCards(core::Database &db, const QStringList &c
     QHash<QString, QString> classNames;
     QHash<QString, QString> studentNumbers;
     for (qsizetype start = 0; start < codes.size(); start += kCodesPerQuery) {
-        const QStringList part = codes.mid(start, kCodesPerQuery);
         core::Params params;
-        QVariantList values;
-        for (const QString &code : part)
-            values << code;
-        const QString marks = core::bindList(params, QStringLiteral(":c"), values);
+        const QString marks = core::bindList(params, QStringLiteral(":c"), codes.mid(start, kCodesPerQuery));
         auto rows = db.query(QStringLiteral("SELECT udeHosoSV.mahs, udeHosoSV.masv, udeHosoSV.Hoten, udeHosoSV.ngaySinh, "
                                             "udeLop.tenLop FROM udeHosoSV LEFT JOIN udeLop "
                                             "ON substr(udeHosoSV.mahs, 1, 10) = udeLop.malop "

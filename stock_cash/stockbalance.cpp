@@ -35,13 +35,14 @@ core::Result<QList<BalanceRow>> LapBangCanDoi(core::Database &db, const Period &
         + sumOf(amount, 3, 0, QStringLiteral("gtxtk"))
         + sumOf(QStringLiteral("x.gtck"), 3, 0, QStringLiteral("ckx"))
         + sumOf(QStringLiteral("x.gtvat"), 3, 0, QStringLiteral("vatx"))
-        // An empty amount adds nothing to its sum (a sum of none reads as 0); the stock items are the "VU"
-        // codes of the catalogue, read by their key range.
+        // An empty amount adds nothing to its sum (a sum of none reads as 0). The stock items are the codes that
+        // start with "VU": the range lets the code index narrow the catalogue, and substr keeps exactly those
+        // codes where the server's Vietnamese order puts others ("vu03", "VƯ01") inside the range.
         + QStringLiteral(" FROM udeTieuthuc t LEFT JOIN ("
                          "SELECT mavt, loai, soluong, dongia, GTVON AS gtvon, GTVat AS gtvat, GTCK AS gtck,"
                          " CASE WHEN ngayct < :first THEN 1 ELSE 0 END AS truoc"
                          " FROM kvCT_NhapXuat WHERE ngayct < :end) x ON x.mavt = t.ma"
-                         " WHERE t.ma >= 'VU' AND t.ma < 'VV' AND length(t.ma) > 2"
+                         " WHERE t.ma >= 'VU' AND t.ma < 'VV' AND substr(t.ma, 1, 2) = 'VU' AND length(t.ma) > 2"
                          " GROUP BY t.ma, t.ten, t.tenE ORDER BY t.ten")
         + db.dialect().collateVi() + QStringLiteral(", t.ma");
     auto r = db.query(sql, {{QStringLiteral(":first"), period.first}, {QStringLiteral(":end"), period.end}});

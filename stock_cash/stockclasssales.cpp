@@ -73,12 +73,12 @@ core::Status postCharges(core::Database &db, const grid::SheetModel &grid, const
     const int last = fees::lastStudentRow(grid);
     if (last < kFirstStudentRow)
         return {};
-    auto gone = db.exec(QStringLiteral("DELETE FROM udeHocPhiThang WHERE Loai = :loai AND substr(MaHS, 1, 5) = :unit"
-                                       " AND Nam = :nam AND Thang = :thang"),
-                        {{QStringLiteral(":loai"), plan.item},
-                         {QStringLiteral(":unit"), plan.request.nodeCode},
-                         {QStringLiteral(":nam"), plan.targetNam},
-                         {QStringLiteral(":thang"), plan.targetThang}});
+    auto gone = db.exec(QStringLiteral("DELETE FROM udeHocPhiThang WHERE Loai = :loai AND Nam = :nam AND Thang = :thang AND ")
+                            + core::codeRangeSql(db.dialect(), u"MaHS", u"unit"),
+                        core::withCodeRange({{QStringLiteral(":loai"), plan.item},
+                                             {QStringLiteral(":nam"), plan.targetNam},
+                                             {QStringLiteral(":thang"), plan.targetThang}},
+                                            u"unit", plan.request.nodeCode));
     if (!gone.ok())
         return gone.error();
     const int total = fees::totalColumn(grid);

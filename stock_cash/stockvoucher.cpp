@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "core/coderange.h"
 #include "core/textcheck.h"
+#include "fees/dichvuthang.h"
 #include "stock_cash/numbering.h"
 
 namespace stock_cash {
@@ -298,9 +300,11 @@ core::Status deleteStockVoucher(core::Database &db, qint64 id, LinkedCashAction 
 core::Result<QList<StockItem>> loadStockItems(core::Database &db, StockItemOrder order)
 {
     const QString orderBy = order == StockItemOrder::ByName ? QStringLiteral("ten") : QStringLiteral("tenE");
-    auto r = db.query(QStringLiteral("SELECT ma, ten, tenE, trongso, MaDN FROM udeTieuthuc"
-                                     " WHERE substr(ma, 1, 2) = 'VU' AND length(ma) > 2 ORDER BY %1%2, ma")
-                          .arg(orderBy, db.dialect().collateVi()));
+    auto r = db.query(QStringLiteral("SELECT ma, ten, tenE, trongso, MaDN FROM udeTieuthuc WHERE ")
+                          + core::codeRangeSql(db.dialect(), u"ma", u"vu")
+                          + QStringLiteral(" AND length(ma) > 2 ORDER BY ") + orderBy + db.dialect().collateVi()
+                          + QStringLiteral(", ma"),
+                      core::codeRangeParams(u"vu", fees::dichvu::kKindUniform));
     if (!r.ok())
         return r.error();
     QList<StockItem> items;

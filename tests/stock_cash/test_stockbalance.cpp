@@ -65,6 +65,22 @@ TEST_P(StockBalance, ColumnsOfAMonthAtCost)
     EXPECT_EQ(still.name, u("Quần âu"));
 }
 
+TEST_P(StockBalance, ListsTheStockItemsAndNoOtherCatalogueCode)
+{
+    // A Vietnamese order puts "vu03" and "VƯ01" between "VU" and "VV": neither is a stock item, nor is the
+    // group's own code "VU".
+    for (const QString &code : {QStringLiteral("vu03"), u("VƯ01"), QStringLiteral("VV01")}) {
+        auto added = db().insert(QStringLiteral("udeTieuthuc"), {{QStringLiteral("ma"), code}, {QStringLiteral("ten"), code}});
+        ASSERT_TRUE(added.ok()) << code.toStdString() << ": " << added.error().message.toStdString();
+    }
+    auto rows = stock_cash::LapBangCanDoi(db(), periodOfItem(1, 2025));
+    ASSERT_TRUE(rows.ok()) << rows.error().message.toStdString();
+    QStringList codes;
+    for (const BalanceRow &row : rows.value())
+        codes << row.code;
+    EXPECT_EQ(codes, QStringList({QStringLiteral("VU01"), QStringLiteral("VU02")}));
+}
+
 TEST_P(StockBalance, EachOpeningIsThePreviousClosing)
 {
     // Issues before the period count at cost, not at their sale price.
