@@ -1,6 +1,7 @@
 #include "core/activitylog.h"
 
 #include "core/appinfo.h"
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/database.h"
 #include "core/machine.h"
@@ -35,7 +36,7 @@ Result<QString> ActivityLog::GetServerTime()
 Status ActivityLog::GhiGiamSat(const QString &noiDung)
 {
     auto t = GetServerDate(m_db);
-    const QString when = formatTime(t.ok() ? t.value() : QDateTime::currentDateTime());
+    const QString when = formatTime(t.ok() ? t.value() : core::now());
     auto r = m_db.exec(QStringLiteral("INSERT INTO udeGiamSat (ngay, NoiDung, Nguoidung, maytinh, IP) "
                                       "VALUES (:ngay, :noidung, :nguoidung, :maytinh, :ip)"),
                        {{QStringLiteral(":ngay"), when},

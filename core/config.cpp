@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 
+#include "core/clock.h"
 #include "core/inifile.h"
 #include "core/textcheck.h"
 
@@ -168,6 +169,8 @@ Result<int> DSetValue(Database &db, const QString &field, const QString &table, 
 
 Result<QDateTime> GetServerDate(Database &db)
 {
+    if (clockIsSet())
+        return now();
     auto r = db.scalar(QStringLiteral("SELECT ") + db.dialect().now());
     if (!r.ok())
         return r.error();
@@ -175,7 +178,7 @@ Result<QDateTime> GetServerDate(Database &db)
     if (!t.isValid())
         t = QDateTime::fromString(r.value().toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!t.isValid())
-        t = QDateTime::currentDateTime();
+        t = core::now();
     return t;
 }
 

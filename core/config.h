@@ -58,7 +58,7 @@ Result<QString> DLookup(Database &db, const QString &field, const QString &table
 Result<int> DSetValue(Database &db, const QString &field, const QString &table, const QString &where,
                       const Params &params, const QVariant &value);
 
-// The server's current date and time.
+// The server's current date and time (the program's clock while a test has set it, core/clock.h).
 Result<QDateTime> GetServerDate(Database &db);
 
 // True for a Boolean true and for the text "True" (any case) or "1".

@@ -5,6 +5,7 @@
 
 #include "core/activitylog.h"
 #include "core/appinfo.h"
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/database.h"
 #include "core/inifile.h"
@@ -182,7 +183,7 @@ void LoginService::afterMainWindow(const LoginHooks &hooks)
     }
 
     Config config(m_db, u.staffCode);
-    const QString when = log.GetServerTime().valueOr(ActivityLog::formatTime(QDateTime::currentDateTime()));
+    const QString when = log.GetServerTime().valueOr(ActivityLog::formatTime(core::now()));
     Status st = config.SaveConfig(QStringLiteral("BatDau") + u.account, QStringLiteral("1"), when);
     if (!st.ok())
         showDbError(st.error(), QStringLiteral("dbquery"));

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "core/clock.h"
 #include "core/database.h"
 #include "core/migrations/migrations.h"
 
@@ -125,7 +126,7 @@ Result<int> applyMigrations(Database &db)
         auto rec = db.exec(QStringLiteral("INSERT INTO tamivo_schema (version, name, applied) VALUES (:v, :n, :t)"),
                            {{QStringLiteral(":v"), m.version},
                             {QStringLiteral(":n"), QString::fromLatin1(m.name)},
-                            {QStringLiteral(":t"), QDateTime::currentDateTime().toString(Qt::ISODate)}});
+                            {QStringLiteral(":t"), core::now().toString(Qt::ISODate)}});
         if (!rec.ok())
             return rec.error();
         Status committed = tx.commit();

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 
+#include "core/clock.h"
 #include "core/database.h"
 #include "core/inifile.h"
 #include "core/result.h"
@@ -38,7 +39,7 @@ struct TermYear
     int term = 1;
     int year = 0;
 };
-TermYear presetTermYear(const core::IniFile &ini, const QDate &today = QDate::currentDate());
+TermYear presetTermYear(const core::IniFile &ini, const QDate &today = core::today());
 
 // The comparison operators offered for a field kind: numbers and dates, texts, places (MDP, MTR, MDQ). The
 // key is the operator's code: "=", "<>", ">", ">=", "<", "<=", "begins", "ends", "contains", "under".

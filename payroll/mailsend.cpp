@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QUrl>
 
+#include "core/clock.h"
 #include "core/vntext.h"
 
 namespace payroll {
@@ -163,7 +164,7 @@ core::Status sendMail(const SmtpAccount &account, const MailMessage &message, co
 
     std::unique_ptr<curl_slist, SlistDeleter> rcpt(curl_slist_append(nullptr, to.constData()));
     curl_slist *headers = nullptr;
-    const QStringList lines {QStringLiteral("Date: ") + QDateTime::currentDateTime().toString(Qt::RFC2822Date),
+    const QStringList lines {QStringLiteral("Date: ") + core::now().toString(Qt::RFC2822Date),
                              QStringLiteral("From: ") + mailbox(account.senderName, account.senderAddress),
                              QStringLiteral("To: ") + mailbox(message.toName, message.toAddress),
                              QStringLiteral("Subject: ") + encodedHeaderText(message.subject)};

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QVariant>
 
+#include "core/clock.h"
 #include "core/database.h"
 #include "core/lookups.h"
 #include "core/messages.h"
@@ -220,7 +221,7 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, core::Lookups &lookups, g
         return defaults.error();
     const QString khoa = lookups.GetKhoaLop(context.groupCode);
     const int nopCol = grid.ColumnIndex(QStringLiteral("NOPHS"));
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = core::now();
     const auto &real = columns.value();
     auto name = [&real](const QString &field) { return real.value(field.toUpper()); };
 

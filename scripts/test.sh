@@ -106,6 +106,16 @@ ctest_log=$TAMIVO_ARTIFACTS/ctest.log
 end_phase tests
 check_server "after the tests"
 
+# The SQLite suite once more with the machine's clock at 1 September of next year, 00:00:30: a new school year
+# just begun, when every window opens on a year with one day in it. The windows and the journeys are most of
+# that suite, and the rest costs a minute more than picking them out would save.
+dated_log=$TAMIVO_ARTIFACTS/ctest-shifted-date.log
+shifted="$(($(date +%Y) + 1))-09-01 00:00:30"
+(cd "$BUILD" && unset TAMIVO_PG_HOST TAMIVO_PG_PORT TAMIVO_PG_DB TAMIVO_PG_USER \
+    && faketime "$shifted" ctest -j "$(nproc)" --timeout "${TEST_TIMEOUT:-300}" -E '/Postgres') >"$dated_log" 2>&1 \
+    || status=1
+end_phase shifted-date
+
 # ctest's own output up to its summary, then the figures, then the summary last.
 summary_line=$(grep -n 'tests passed, ' "$ctest_log" | tail -n1 | cut -d: -f1 || true)
 if [ -n "$summary_line" ]; then
@@ -135,6 +145,9 @@ for p in "${phases[@]}"; do
 done
 echo
 
+echo "SQLite suite at $shifted: $(grep -E 'tests passed, ' "$dated_log" | tail -n1)"
+sed -n '/The following tests FAILED:/,$p' "$dated_log"
+echo
 if [ -n "$summary_line" ]; then
     tail -n +"$summary_line" "$ctest_log"
 fi

@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 #include <zip.h>
 
+#include "core/clock.h"
 #include "core/database.h"
 
 namespace shell {
@@ -213,7 +214,7 @@ core::Result<QString> BackupDatabase(core::Database &db, const QString &folder, 
         return failure(QStringLiteral("Không tìm thấy thư mục %1").arg(folder));
 
     const QString stem = BackupStem(BackupDatabaseName(db.settings()),
-                                    options.when.isValid() ? options.when : QDateTime::currentDateTime());
+                                    options.when.isValid() ? options.when : core::now());
     const QDir dir(folder);
 
     auto copy = reserveTemporary(folder, stem);

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/database.h"
 
@@ -73,7 +74,7 @@ core::Result<bool> BackupAgent::claim()
     if (claimed.value() != 1)
         return false;
     if (auto st = core::Config(m_db, QString()).SaveConfigShared(backuprows::kClaimed,
-                                                                 claimStamp(QDateTime::currentDateTime()));
+                                                                 claimStamp(core::now()));
         !st.ok())
         return st.error();
     if (auto st = tx.commit(); !st.ok())
@@ -84,7 +85,7 @@ core::Result<bool> BackupAgent::claim()
 core::Result<bool> BackupAgent::resetStaleClaim()
 {
     // One statement: a claim renewed meanwhile by another agent carries a fresh time and stays.
-    const QString cutoff = claimStamp(QDateTime::currentDateTime().addSecs(-m_staleAfterSeconds));
+    const QString cutoff = claimStamp(core::now().addSecs(-m_staleAfterSeconds));
     auto reset = m_db.exec(QStringLiteral("UPDATE udeConfig SET VarValue = '0' "
                                           "WHERE lower(VarName) = lower(:k) AND VarValue = '3' AND NOT EXISTS ("
                                           "SELECT 1 FROM udeConfig c WHERE lower(c.VarName) = lower(:t)"
@@ -117,7 +118,7 @@ core::Result<bool> BackupAgent::runOnce()
             return st.error();
         return false;
     }
-    const QString when = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    const QString when = core::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     if (auto st = config.SaveConfigShared(backuprows::kLast, when); !st.ok())
         return st.error();
     if (auto st = config.SaveConfigShared(backuprows::kRequest, QStringLiteral("2")); !st.ok())

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QtGlobal>
 
+#include "core/clock.h"
 #include "core/result.h"
 
 namespace core {
@@ -20,8 +21,8 @@ struct DemoOptions
 {
     int students = 200;     // about 50 a class
     quint64 seed = 1;
-    int firstYear = schoolYearOf(QDate::currentDate());   // September of this year to August of the next
-    QDate until = QDate::currentDate();   // no receipt is dated, and no month is paid, after this day
+    int firstYear = schoolYearOf(core::today());   // September of this year to August of the next
+    QDate until = core::today();   // no receipt is dated, and no month is paid, after this day
 };
 
 struct DemoSummary

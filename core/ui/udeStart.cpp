@@ -14,6 +14,7 @@
 
 #include "core/appinfo.h"
 #include "core/apppaths.h"
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/database.h"
 #include "core/inifile.h"
@@ -217,7 +218,7 @@ void udeStart::showReminder()
     QString seen;
     if (m_db.isOpen())
         seen = Config(m_db, QString()).GetConfig(QStringLiteral("xemupdate"), QStringLiteral("01/01/1990")).valueOr({});
-    const bool due = updateReminderDue(seen, QDate::currentDate());
+    const bool due = updateReminderDue(seen, core::today());
     m_reminder->setVisible(due);
     m_updateIcon->setVisible(!due);
 }
@@ -232,7 +233,7 @@ void udeStart::openUpdatePage(bool markSeen)
     // The page counts as seen only when it did open.
     if (markSeen && opened)
         (void)config.SaveConfig(QStringLiteral("xemupdate"),
-                                QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+                                core::today().toString(QStringLiteral("dd/MM/yyyy")));
     showReminder();
 }
 

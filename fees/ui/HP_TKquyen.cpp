@@ -9,6 +9,7 @@
 #include <QRadioButton>
 
 #include "core/apppaths.h"
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/database.h"
 #include "core/identity.h"
@@ -160,7 +161,7 @@ void HP_TKquyen::onLoad()
     (void)grid::LoadColCaption(m_grid->model(), core::Config(db, QString()), kFormName);
     m_grid->RefreshLayout();
     (void)grid::FillComboTieuThucTrongSo(*m_item, db, QStringLiteral("TO"), true);
-    const int thisYear = QDate::currentDate().year();
+    const int thisYear = core::today().year();
     m_year->Clear();
     for (int y = thisYear - 3; y <= thisYear + 3; ++y)
         m_year->AddItem(QString::number(y), QString::number(y).right(2));

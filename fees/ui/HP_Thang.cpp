@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "core/apppaths.h"
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/database.h"
 #include "core/displayoptions.h"
@@ -196,7 +197,7 @@ void HP_Thang::addTools()
 
 void HP_Thang::fillCombos()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = core::today();
     m_year->Clear();
     m_year->setHeader(QStringLiteral("<header"));
     m_year->setHeaderVisible(false);

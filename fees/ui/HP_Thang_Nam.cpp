@@ -7,6 +7,7 @@
 #include <QLabel>
 
 #include "core/apppaths.h"
+#include "core/clock.h"
 #include "core/identity.h"
 #include "core/utility.h"
 #include "fees/debtyear.h"
@@ -143,7 +144,7 @@ void HP_Thang_Nam::buildControls()
 void HP_Thang_Nam::onLoad()
 {
     addTools();
-    const QDate today = QDate::currentDate();
+    const QDate today = core::today();
     m_year->Clear();
     m_year->setHeaderVisible(false);
     for (int y = today.year() - 3; y <= today.year() + 3; ++y)

@@ -6,6 +6,7 @@
 #include <QLabel>
 
 #include "core/apppaths.h"
+#include "core/clock.h"
 #include "core/identity.h"
 #include "core/utility.h"
 #include "fees/debtmonth.h"
@@ -123,7 +124,7 @@ void HP_Thang_Thang::onLoad()
         spec.captionShown = t.captionShown;
         AddFormTool(spec);
     }
-    const QDate today = QDate::currentDate();
+    const QDate today = core::today();
     m_year->Clear();
     m_year->setHeaderVisible(false);
     for (int y = today.year() - 3; y <= today.year() + 3; ++y)

@@ -13,6 +13,7 @@
 #include "core/activitylog.h"
 #include "core/apppaths.h"
 #include "core/appearance.h"
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/identity.h"
 #include "core/lookups.h"
@@ -189,7 +190,7 @@ bool HP_udeMucHP::allowed(int bits) const
 void HP_udeMucHP::loadWindow()
 {
     m_modes[2]->setChecked(true);
-    const int current = QDate::currentDate().year();
+    const int current = core::today().year();
     m_years->Clear();
     for (int y = current - 3; y <= current + 3; ++y)
         m_years->AddItem(QString::number(y), QString::number(y).right(2));

@@ -15,6 +15,7 @@
 #include "core/activitylog.h"
 #include "core/appearance.h"
 #include "core/apppaths.h"
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/identity.h"
 #include "core/messages.h"
@@ -231,7 +232,7 @@ void HP_udeQuyenThu::loadWindow()
     m_grid->setEditable(shell::gridEditable(m_rights));
     m_grid->setEnableCopy(shell::gridCopyable(m_rights));
 
-    const int current = QDate::currentDate().year();
+    const int current = core::today().year();
     m_years->Clear();
     for (int y = current - 5; y <= current + 5; ++y)
         m_years->AddItem(QString::number(y), QString::number(y));

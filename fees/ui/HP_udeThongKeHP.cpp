@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "core/apppaths.h"
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/database.h"
 #include "core/displayoptions.h"
@@ -110,7 +111,7 @@ void HP_udeThongKeHP::onLoad()
         spec.captionShown = true;
         AddFormTool(spec);
     }
-    const QDate today = QDate::currentDate();
+    const QDate today = core::today();
     m_year->Clear();
     for (int y = today.year() + 2; y >= today.year() - 2; --y)
         m_year->AddItem(QString::number(y), QString::number(y));

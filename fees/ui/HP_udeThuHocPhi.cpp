@@ -14,6 +14,7 @@
 #include <QStyle>
 
 #include "core/apppaths.h"
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/displayoptions.h"
 #include "core/identity.h"
@@ -448,7 +449,7 @@ void HP_udeThuHocPhi::fillCombos()
     grid::FillComboTieuThuc(*m_cbo, db, QStringLiteral("BV"), false);
     grid::FillComboTieuThuc(*m_cboHinhThuc, db, QStringLiteral("H1"), false);
 
-    const int now = QDate::currentDate().year();
+    const int now = core::today().year();
     m_cboNam->Clear();
     m_cboNam->setHeader(QStringLiteral("<header"));
     m_cboNam->setHeaderVisible(false);
@@ -467,7 +468,7 @@ void HP_udeThuHocPhi::fillCombos()
     if (m_cboNam->ListIndex() < 0)
         m_cboNam->setListIndex(m_cboNam->FindKey(QString::number(now)));
     if (m_cboThang->ListIndex() < 0)
-        m_cboThang->setListIndex(m_cboThang->FindKey(QString::number(QDate::currentDate().month())));
+        m_cboThang->setListIndex(m_cboThang->FindKey(QString::number(core::today().month())));
 }
 
 void HP_udeThuHocPhi::closeEvent(QCloseEvent *event)

@@ -7,6 +7,7 @@
 #include <QShortcut>
 
 #include "core/apppaths.h"
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/database.h"
 #include "core/identity.h"
@@ -251,7 +252,7 @@ void HP_udeThuHocPhi_TK::InitForm()
     m_to->resetToToday();
     m_grid->setCaption(s("Chi tiết học phí"));
 
-    const int thisYear = QDate::currentDate().year();
+    const int thisYear = core::today().year();
     m_year->Clear();
     for (int y = thisYear + 2; y >= thisYear - 2; --y)
         m_year->AddItem(QString::number(y), QString::number(y));
@@ -260,7 +261,7 @@ void HP_udeThuHocPhi_TK::InitForm()
     m_month->Clear();
     for (int m = 1; m <= 12; ++m)
         m_month->AddItem(QString::number(m), QString::number(m), m);
-    m_month->SelectByData(QDate::currentDate().month());
+    m_month->SelectByData(core::today().month());
     core::LoadComboState(shared, kFormName, *m_month, true, false);
     (void)grid::FillComboTieuThucTrongSo(*m_item, db, QStringLiteral("TO"), true);
     (void)grid::FillComboNhanVien(*m_cashier, db);

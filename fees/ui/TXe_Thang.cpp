@@ -8,6 +8,7 @@
 #include <QToolBar>
 
 #include "core/activitylog.h"
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/database.h"
 #include "core/displayoptions.h"
@@ -188,7 +189,7 @@ void TXe_Thang::setPostingItem()
 void TXe_Thang::onLoad()
 {
     addTools();
-    const int now = QDate::currentDate().year();
+    const int now = core::today().year();
     m_year->Clear();
     for (int y = now - 3; y <= now + 3; ++y)
         m_year->AddItem(QString::number(y), QString::number(y).right(2), y);

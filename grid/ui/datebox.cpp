@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "core/clock.h"
+
 namespace grid {
 
 DateBox::DateBox(QWidget *parent)
@@ -116,7 +118,7 @@ void DateBox::openCalendar()
         connect(m_calendar, &QCalendarWidget::clicked, this, &DateBox::pick);
         connect(m_calendar, &QCalendarWidget::activated, this, &DateBox::pick);
     }
-    const QDate shown = m_date.isValid() ? m_date : QDate::currentDate();
+    const QDate shown = m_date.isValid() ? m_date : core::today();
     m_typedInCalendar = false;
     m_calendar->setSelectedDate(shown);
     m_calendar->setCurrentPage(shown.year(), shown.month());

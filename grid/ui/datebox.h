@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include "core/clock.h"
+
 class QCalendarWidget;
 class QFrame;
 
@@ -25,7 +27,7 @@ public:
     QDate date() const { return m_date; } // null when empty
     void setDate(const QDate &date); // a null date empties the box; no dateChanged
     void setDateText(const QString &text); // parsed as typing is; not a date: empties the box
-    void resetToToday() { setDate(QDate::currentDate()); }
+    void resetToToday() { setDate(core::today()); }
 
     void openCalendar();
     void closeCalendar();

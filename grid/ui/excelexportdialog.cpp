@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QProgressDialog>
 
+#include "core/clock.h"
 #include "core/messages.h"
 #include "core/ui/dialogs.h"
 #include "grid/sheetmodel.h"
@@ -27,7 +28,7 @@ void setExcelPathChooser(ExcelPathChooser c)
 
 QString ExportGridWithDialog(QWidget *owner, const SheetModel &grid, ExcelExportSettings settings)
 {
-    const QString proposal = excelFileProposal(QDateTime::currentDateTime());
+    const QString proposal = excelFileProposal(core::now());
     const QString path = chooser() ? chooser()(owner, proposal)
                                    : core::ShowFileDialog(owner, QStringLiteral("Chọn file"),
                                                           QStringLiteral("Excel Workbook (*.xlsx)|*.xlsx"), 1,

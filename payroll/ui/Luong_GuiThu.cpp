@@ -17,6 +17,7 @@
 #include <QSplitter>
 #include <QTextBrowser>
 
+#include "core/clock.h"
 #include "core/coderange.h"
 #include "core/config.h"
 #include "core/lookups.h"
@@ -205,7 +206,7 @@ void Luong_GuiThu::onLoad()
 
 void Luong_GuiThu::fillPeriod()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = core::today();
     m_year->Clear();
     m_year->setHeaderVisible(false);
     for (int y = today.year() - 3; y <= today.year() + 3; ++y)
@@ -469,7 +470,7 @@ int Luong_GuiThu::send()
     if (!failures.isEmpty())
         core::ShowError(failures.join(QLatin1Char('\n')));
 
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    const QString stamp = core::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     core::Status stored = SaveTieuDe(db, subject, stamp);
     if (stored.ok())
         stored = sender.saveSenderAddress(address);

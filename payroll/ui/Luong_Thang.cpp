@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "core/apppaths.h"
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/database.h"
 #include "core/displayoptions.h"
@@ -199,7 +200,7 @@ void Luong_Thang::addTools()
 
 void Luong_Thang::fillCombos()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = core::today();
     m_year->Clear();
     m_year->setHeaderVisible(false);
     for (int y = today.year() - 3; y <= today.year() + 3; ++y)

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "core/apppaths.h"
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
@@ -110,7 +111,7 @@ void Luong_ThongKe::onLoad()
     refresh.rightsNeeded = 0;
     refresh.separatorAfter = true;
     AddFormTool(refresh);
-    const QDate today = QDate::currentDate();
+    const QDate today = core::today();
     m_year->Clear();
     m_year->setHeaderVisible(false);
     for (int y = today.year() - 3; y <= today.year() + 3; ++y)

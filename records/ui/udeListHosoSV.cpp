@@ -8,6 +8,7 @@
 
 #include "core/activitylog.h"
 #include "core/apppaths.h"
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/database.h"
 #include "core/dateutil.h"
@@ -156,7 +157,7 @@ void udeListHosoSV::onLoad()
 {
     addTools();
     m_cohort->Clear();
-    const int year = QDate::currentDate().year();
+    const int year = core::today().year();
     for (int y = 2005; y <= year + 2; ++y)
         m_cohort->AddItem(QString::number(y), QString::number(y).right(2));
     m_cohort->SelectByKey(QString::number(year).right(2));

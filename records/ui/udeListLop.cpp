@@ -13,6 +13,7 @@
 
 #include "core/activitylog.h"
 #include "core/apppaths.h"
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/database.h"
 #include "core/identity.h"
@@ -184,7 +185,7 @@ void udeListLop::InitData()
     m_year->Clear();
     m_year->setHeaderVisible(false);
     m_year->setRowHeight(20);
-    for (int y = 2005; y <= QDate::currentDate().year() + 2; ++y)
+    for (int y = 2005; y <= core::today().year() + 2; ++y)
         m_year->AddItem(QString::number(y), QString::number(y));
 }
 

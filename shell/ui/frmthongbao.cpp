@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+#include "core/clock.h"
 #include "core/messages.h"
 #include "shell/commandregistry.h"
 #include "shell/notices.h"
@@ -135,7 +136,7 @@ void frmthongbao::logButton(QPushButton *button)
 void frmthongbao::publish()
 {
     const auto s = PublishNotice(m_db, m_user, m_editor->toPlainText(), m_path->text(), m_sum->text(),
-                                 QDateTime::currentDateTime());
+                                 core::now());
     if (!s.ok()) {
         core::ShowError(s.error().message);
         return;
@@ -146,7 +147,7 @@ void frmthongbao::publish()
 
 void frmthongbao::seen()
 {
-    if (const auto s = MarkNoticeSeen(m_db, m_user, QDateTime::currentDateTime()); !s.ok()) {
+    if (const auto s = MarkNoticeSeen(m_db, m_user, core::now()); !s.ok()) {
         core::ShowError(s.error().message);
         return;
     }

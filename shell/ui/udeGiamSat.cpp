@@ -10,6 +10,7 @@
 #include <QToolBar>
 
 #include "core/apppaths.h"
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/identity.h"
 #include "core/lookups.h"
@@ -86,7 +87,7 @@ void udeGiamSat::onLoad()
     AddFormTool(tool("del", "Xoá dữ liệu", 47, true, 4));
     AddFormTool(tool("del1", "Xem dữ liệu theo ngày", 18, false, 4));
     buildToolBarFields();
-    const QDate today = QDate::currentDate();
+    const QDate today = core::today();
     m_day->setDate(today);
     m_from->setDate(today);
     m_to->setDate(today);
@@ -195,7 +196,7 @@ void udeGiamSat::LoadRows(const QString &user, const QString &text)
         return;
     }
     LogFilter filter;
-    filter.day = m_day->date().isValid() ? m_day->date() : QDate::currentDate();
+    filter.day = m_day->date().isValid() ? m_day->date() : core::today();
     filter.user = user;
     filter.text = text;
     filter.sameDaySpan = m_from->date() == m_to->date();

@@ -17,6 +17,7 @@
 #include "core/activitylog.h"
 #include "core/appinfo.h"
 #include "core/apppaths.h"
+#include "core/clock.h"
 #include "core/database.h"
 #include "core/displayoptions.h"
 #include "core/lookups.h"
@@ -316,7 +317,7 @@ void udeMain::handOverDateLine()
     const bool withToday = m_config.GetConfigShared(QStringLiteral("cuoibcHT") + staff, QString()).valueOr(QString())
         == QStringLiteral("1");
     const auto serverDate = core::GetServerDate(m_ctx.db);
-    const QDate today = serverDate.ok() ? serverDate.value().date() : QDate::currentDate();
+    const QDate today = serverDate.ok() ? serverDate.value().date() : core::today();
     const QString line = reportDateLine(own, withToday, today);
     m_reportDateLine = line;
     if (m_ctx.reportDateLine)

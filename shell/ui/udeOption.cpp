@@ -15,6 +15,7 @@
 
 #include "core/activitylog.h"
 #include "core/apppaths.h"
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/database.h"
 #include "core/displayoptions.h"
@@ -72,7 +73,7 @@ udeOption::udeOption(Services services, QWidget *owner)
     setWindowTitle(QStringLiteral("Tùy chọn hệ thống"));
     setModal(true);
     const auto server = core::GetServerDate(m_s.db);
-    m_today = server.ok() ? server.value().date() : QDate::currentDate();
+    m_today = server.ok() ? server.value().date() : core::today();
 
     // Page 1: the school.
     auto *school = new QWidget(m_pages);

@@ -8,6 +8,7 @@
 #include <QSplitter>
 
 #include "core/activitylog.h"
+#include "core/clock.h"
 #include "core/identity.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
@@ -87,7 +88,7 @@ void DP_HangNhap::buildControls()
     m_number->setMaximumWidth(90);
     head->addWidget(m_number);
     head->addWidget(new QLabel(s("Ngày"), this));
-    m_date = new QDateEdit(QDate::currentDate(), this);
+    m_date = new QDateEdit(core::today(), this);
     m_date->setObjectName(QStringLiteral("bmLich1"));
     m_date->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     m_date->setCalendarPopup(true);
@@ -298,7 +299,7 @@ void DP_HangNhap::ClearForm()
 {
     m_number->clear();
     m_note->clear();
-    m_date->setDate(QDate::currentDate());
+    m_date->setDate(core::today());
     m_grid->setRedraw(false);
     while (m_grid->Rows() > 0)
         m_grid->RemoveRow(m_grid->Rows());

@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "core/activitylog.h"
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/database.h"
 #include "core/identity.h"
@@ -116,7 +117,7 @@ void DP_Thang::onLoad()
         spec.rightsNeeded = t.rights;
         AddFormTool(spec);
     }
-    const int now = QDate::currentDate().year();
+    const int now = core::today().year();
     const QSignalBlocker blockYear(m_year);
     const QSignalBlocker blockMonth(m_month);
     for (int y = now - 3; y <= now + 3; ++y)

@@ -15,6 +15,7 @@
 
 #include "core/activitylog.h"
 #include "core/apppaths.h"
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/identity.h"
 #include "core/inifile.h"
@@ -286,7 +287,7 @@ void NB_ThuChi::ClearForm()
     m_cboKhach->Clear();
     m_cboKhach->setEditText(QString());
     m_bmLabel1->setText(core::Lookups(m_host.database()).GetHoTenGV(m_host.currentUser().staffCode));
-    m_date->setDate(QDate::currentDate());
+    m_date->setDate(core::today());
     m_stockVoucherId = 0;
     m_id = 0;
     m_proposed = false;

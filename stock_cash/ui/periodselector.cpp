@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include "core/clock.h"
+
 namespace stock_cash {
 
 namespace {
@@ -77,7 +79,7 @@ Period PeriodSelector::GetKy() const
         period = periodOfRange(m_bmNgay1->date(), m_bmNgay2->date());
         period.text = m_cboThang->currentText();
     } else {
-        const int year = m_cboNam->currentIndex() >= 0 ? m_cboNam->currentData().toInt() : QDate::currentDate().year();
+        const int year = m_cboNam->currentIndex() >= 0 ? m_cboNam->currentData().toInt() : core::today().year();
         period = periodOfItem(m_cboThang->currentIndex(), year);
     }
     lastPeriod() = period;

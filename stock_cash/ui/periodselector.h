@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "core/clock.h"
 #include "stock_cash/period.h"
 
 class QComboBox;
@@ -21,7 +22,7 @@ public:
 
     // InitKy: the range from the first of this month to today, the current month of the current year chosen
     // (the first year when today is before it), period mode.
-    void InitKy(const QDate &today = QDate::currentDate());
+    void InitKy(const QDate &today = core::today());
 
     // GetKy: the chosen period, also kept as lastPeriod(). With no year chosen, the year of today.
     Period GetKy() const;

@@ -12,6 +12,7 @@
 
 #include "core/appinfo.h"
 #include "core/apppaths.h"
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/database.h"
 #include "core/inifile.h"
@@ -192,7 +193,7 @@ TEST_P(StartFormTest, LastAccountAndRecentUpdateVisit)
         ASSERT_TRUE(seed.open(settings.connection).ok());
         ASSERT_TRUE(core::Config(seed, QString())
                         .SaveConfig(QStringLiteral("xemupdate"),
-                                    QDate::currentDate().addDays(-3).toString(QStringLiteral("dd/MM/yyyy")))
+                                    core::today().addDays(-3).toString(QStringLiteral("dd/MM/yyyy")))
                         .ok());
     }
     makeForm();

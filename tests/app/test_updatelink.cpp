@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/apppaths.h"
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/database.h"
 #include "core/inifile.h"
@@ -57,7 +58,7 @@ TEST(StartFormUpdateLink, MarksThePageSeenOnlyWhenItOpened)
         {"a web address", QStringLiteral("https://tamivo.vn/capnhat"), true},
     };
     core::Config config(db, QString());
-    const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    const QString today = core::today().toString(QStringLiteral("dd/MM/yyyy"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(config.SaveConfig(QStringLiteral("xemupdate"), QStringLiteral("01/01/1990")).ok());

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "core/activitylog.h"
+#include "core/clock.h"
 #include "core/machine.h"
 #include "tests/support/testdb.h"
 
@@ -30,7 +31,7 @@ TEST_P(ActivityLogTest, RowCarriesTimeAccountComputerAndUnicodeText)
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$")).match(ngay).hasMatch())
         << ngay.toStdString();
     const QDateTime when = QDateTime::fromString(ngay, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    EXPECT_LT(std::abs(when.secsTo(QDateTime::currentDateTime())), 120);
+    EXPECT_LT(std::abs(when.secsTo(core::now())), 120);
 }
 
 TEST(ActivityLogFormat, TwentyFourHourDayFirst)

@@ -2,6 +2,7 @@
 
 #include <QTemporaryDir>
 
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/inifile.h"
 #include "core/textcheck.h"
@@ -175,11 +176,18 @@ TEST_P(ConfigTest, DLookupAndDSetValueReportWhatTheyDid)
     EXPECT_EQ(c.GetConfig(QStringLiteral("a2"), QString()).value(), QStringLiteral("z'z"));
 }
 
-TEST_P(ConfigTest, ServerDateIsRecent)
+TEST_P(ConfigTest, ServerDateIsTheServersClockOrTheClockATestSet)
 {
+    {
+        const core::ClockOverride machine {QDateTime()};   // the server's own clock
+        auto t = core::GetServerDate(db());
+        ASSERT_TRUE(t.ok()) << t.error().message.toStdString();
+        EXPECT_LT(std::abs(t.value().secsTo(QDateTime::currentDateTime())), 120);
+    }
+    const core::ClockOverride set {QDateTime(QDate(2027, 9, 1), QTime(0, 0, 30)), core::ClockMode::Stands};
     auto t = core::GetServerDate(db());
     ASSERT_TRUE(t.ok()) << t.error().message.toStdString();
-    EXPECT_LT(std::abs(t.value().secsTo(QDateTime::currentDateTime())), 120);
+    EXPECT_EQ(t.value(), QDateTime(QDate(2027, 9, 1), QTime(0, 0, 30)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ConfigTest, ::testing::ValuesIn(testing_support::testEngines()),

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/ui/dialogs.h"
 #include "core/ui/windoweffects.h"
@@ -269,6 +270,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // A test reads one day however long it runs: the clock stands at the moment the tests started.
+    core::setClock(core::now(), core::ClockMode::Stands);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

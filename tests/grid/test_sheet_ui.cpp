@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "core/clock.h"
 #include "grid/ui/sheet.h"
 
 using namespace grid;
@@ -363,6 +364,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // A test reads one day however long it runs: the clock stands at the moment the tests started.
+    core::setClock(core::now(), core::ClockMode::Stands);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "core/clock.h"
 #include "grid/customreport.h"
 #include "grid/reportoptions.h"
 #include "grid/sheetmodel.h"
@@ -148,7 +149,7 @@ TEST(GridSnapshot, TextsThatWouldBreakTheFileAreRefused)
         if (!s.ok()) {
             EXPECT_EQ(s.error().code, grid::kErrorSnapshotSeparator);
         }
-        const core::Status t = grid::SaveGridText(g, txt, QDateTime::currentDateTime());
+        const core::Status t = grid::SaveGridText(g, txt, core::now());
         EXPECT_EQ(t.ok(), c.textFileOk);
         EXPECT_EQ(QFile::exists(txt), c.textFileOk);
         if (c.snapshotOk) {
@@ -195,7 +196,7 @@ TEST(GridText, BrokenFilesGiveTheFormatMessageAndKeepTheGrid)
     grid::SheetModel source;
     buildGrid(source);
     const QString good = dir.filePath(QStringLiteral("good.txt"));
-    ASSERT_TRUE(grid::SaveGridText(source, good, QDateTime::currentDateTime()).ok());
+    ASSERT_TRUE(grid::SaveGridText(source, good, core::now()).ok());
     QFile f(good);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
@@ -239,7 +240,7 @@ TEST(GridText, LoadsAtMostFiveThousandRows)
         g.setCellText(r, 1, QString::number(r));
     }
     const QString path = dir.filePath(QStringLiteral("big.txt"));
-    ASSERT_TRUE(grid::SaveGridText(g, path, QDateTime::currentDateTime()).ok());
+    ASSERT_TRUE(grid::SaveGridText(g, path, core::now()).ok());
     grid::SheetModel back;
     ASSERT_TRUE(grid::LoadGridText(back, path).ok());
     EXPECT_EQ(back.Rows(), 5000);
@@ -262,7 +263,7 @@ TEST(GridFiles, AFailedWriteLeavesTheOldFileAndSaysSo)
     } writers[] = {
         {"SaveGridSnapshot", [&](const QString &path) { return grid::SaveGridSnapshot(g, path).ok(); }},
         {"SaveGridText",
-         [&](const QString &path) { return grid::SaveGridText(g, path, QDateTime::currentDateTime()).ok(); }},
+         [&](const QString &path) { return grid::SaveGridText(g, path, core::now()).ok(); }},
         {"SaveCustomReport", [&](const QString &path) { return grid::SaveCustomReport(path, report).ok(); }},
         {"SaveLayout", [&](const QString &path) { return g.SaveLayout(path).ok(); }},
         {"SaveLayoutFile",

@@ -27,6 +27,7 @@
 #include "app/wiring.h"
 #include "core/activitylog.h"
 #include "core/apppaths.h"
+#include "core/clock.h"
 #include "core/inifile.h"
 #include "core/lookups.h"
 #include "core/passwords.h"
@@ -70,17 +71,75 @@ int nextConnection()
 
 } // namespace
 
+int patienceMs()
+{
+    static const int patience = [] {
+        const int set = qEnvironmentVariableIntValue("TAMIVO_JOURNEY_PATIENCE_MS");
+        return set > 0 ? set : 30000;
+    }();
+    return patience;
+}
+
+namespace {
+
+// The top-level windows that were active, the latest last.
+QList<QPointer<QWidget>> &activeHistory()
+{
+    static QList<QPointer<QWidget>> windows;
+    return windows;
+}
+
+void processOnce()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+} // namespace
+
+void giveBackActivation()
+{
+    auto &history = activeHistory();
+    history.removeAll(nullptr);
+    if (QWidget *active = QApplication::activeWindow()) {
+        if (history.isEmpty() || history.last() != active) {
+            history.removeAll(active);
+            history.append(active);
+        }
+        return;
+    }
+    if (QApplication::activePopupWidget())
+        return;
+    QWidget *next = QApplication::activeModalWidget();
+    for (qsizetype i = history.size() - 1; !next && i >= 0; --i) {
+        if (history[i]->isVisible())
+            next = history[i];
+    }
+    if (next)
+        next->activateWindow();
+}
+
 bool waitFor(const std::function<bool()> &done, int timeoutMs)
 {
+    const int budget = timeoutMs > 0 ? timeoutMs : patienceMs();
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
-        if (clock.elapsed() > timeoutMs)
+        if (clock.elapsed() > budget)
             return false;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        processOnce();
+        giveBackActivation();
     }
     return true;
+}
+
+::testing::AssertionResult waited(const char *what, const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (waitFor(done, timeoutMs))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "waited " << clock.elapsed() << " ms for " << what;
 }
 
 void settle()
@@ -89,6 +148,20 @@ void settle()
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
+    giveBackActivation();
+    QCoreApplication::processEvents();
+}
+
+QWidget *keyTarget()
+{
+    auto target = []() -> QWidget * {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            return popup->focusWidget() ? popup->focusWidget() : popup;
+        return QApplication::focusWidget();
+    };
+    if (!waitFor([&] { return target() != nullptr; }))
+        ADD_FAILURE() << "waited " << patienceMs() << " ms for a widget with the keyboard focus";
+    return target();
 }
 
 void click(QWidget *widget, Qt::MouseButton button)
@@ -134,7 +207,8 @@ void key(QWidget *widget, Qt::Key k, Qt::KeyboardModifiers modifiers)
     // Shortcuts fire in the active window only; a hand's key goes to the window it works in.
     if (QApplication::activeWindow() != widget->window()) {
         widget->window()->activateWindow();
-        waitFor([widget] { return QApplication::activeWindow() == widget->window(); }, 1000);
+        EXPECT_TRUE(waited("the key's window to be active",
+                           [widget] { return QApplication::activeWindow() == widget->window(); }));
     }
     QTest::keyClick(widget, k, modifiers);
     settle();
@@ -209,8 +283,7 @@ void pickComboRow(QComboBox *combo, int row)
     // The arrow opens the pop-up, for an editable combo as for a plain one.
     const QPoint arrow(combo->width() - 6, combo->height() / 2);
     QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, arrow);
-    ASSERT_TRUE(waitFor([combo] { return combo->view() && combo->view()->isVisible(); }, 2000))
-        << "pop-up did not open";
+    ASSERT_TRUE(waited("the combo's pop-up to open", [combo] { return combo->view() && combo->view()->isVisible(); }));
     QAbstractItemView *view = combo->view();
     const QModelIndex index = view->model()->index(row, combo->modelColumn(), combo->rootModelIndex());
     view->scrollTo(index);   // the pop-up scrolls itself as a hand's wheel would
@@ -225,7 +298,7 @@ void pickComboRow(QComboBox *combo, int row)
     QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
     settle();
-    waitFor([view] { return !view->isVisible(); }, 1000);
+    EXPECT_TRUE(waited("the combo's pop-up to close", [view] { return !view->isVisible(); }));
 }
 
 bool pickComboText(QComboBox *combo, const QString &text)
@@ -329,6 +402,8 @@ void typeInCell(grid::Sheet *sheet, int row, int col, const QString &text)
 
 std::shared_ptr<bool> whenModal(std::function<void(QWidget *)> act, int timeoutMs)
 {
+    if (timeoutMs <= 0)
+        timeoutMs = patienceMs();
     auto ran = std::make_shared<bool>(false);
     auto *timer = new QTimer;
     auto clock = std::make_shared<QElapsedTimer>();
@@ -375,6 +450,8 @@ void clickMenuItem(QMenu *menu, const QString &text)
 
 std::shared_ptr<bool> whenFileDialog(const QString &path, int timeoutMs)
 {
+    if (timeoutMs <= 0)
+        timeoutMs = patienceMs();
     auto accepted = std::make_shared<bool>(false);
     auto *timer = new QTimer;
     auto clock = std::make_shared<QElapsedTimer>();
@@ -400,10 +477,11 @@ std::shared_ptr<bool> whenFileDialog(const QString &path, int timeoutMs)
         auto *box = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         if (box && box->isVisible()) {
             files->activateWindow();
-            waitFor([files] { return !files || QApplication::activeWindow() == files; }, 2000);
+            EXPECT_TRUE(waited("the file dialog to be active",
+                               [files] { return !files || QApplication::activeWindow() == files; }));
             if (files)
                 QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, box->rect().center());
-            waitFor([files, box] { return !files || box->hasFocus(); }, 1000);
+            EXPECT_TRUE(waited("the focus in the file dialog's name box", [files, box] { return !files || box->hasFocus(); }));
         }
         if (!files)
             return;
@@ -418,7 +496,7 @@ std::shared_ptr<bool> whenFileDialog(const QString &path, int timeoutMs)
         // Return goes where the keyboard goes: the completion's list when it shows, else the box.
         QWidget *popup = QApplication::activePopupWidget();
         QTest::keyClick(popup ? popup : static_cast<QWidget *>(box), Qt::Key_Return);
-        if (!waitFor([files] { return !files || !files->isVisible(); }, 3000)) {
+        if (!waitFor([files] { return !files || !files->isVisible(); })) {
             ADD_FAILURE() << "the file dialog stayed open with " << box->text().toStdString();
             QTest::keyClick(files, Qt::Key_Escape);
             return;
@@ -500,9 +578,14 @@ struct JourneyTest::Program
 JourneyTest::JourneyTest() = default;
 JourneyTest::~JourneyTest() = default;
 
+QDateTime JourneyTest::schoolMoment() const
+{
+    return QDateTime(QDate(2026, 11, 18), QTime(10, 0));
+}
+
 demo::DemoOptions JourneyTest::schoolOptions() const
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = core::today();
     demo::DemoOptions options;
     options.students = 120;
     options.firstYear = today.month() >= 9 ? today.year() : today.year() - 1;
@@ -511,6 +594,8 @@ demo::DemoOptions JourneyTest::schoolOptions() const
 
 void JourneyTest::SetUp()
 {
+    if (const QDateTime moment = schoolMoment(); moment.isValid())
+        m_clock = std::make_unique<core::ClockOverride>(moment, core::ClockMode::Stands);
     ASSERT_TRUE(m_dir.isValid());
     const QString folder = m_dir.path() + QLatin1Char('/');
     core::setProgramFolder(folder);
@@ -584,6 +669,7 @@ void JourneyTest::TearDown()
     m_check.reset();
     m_server.reset();
     core::setProgramFolder(QString());
+    m_clock.reset();
 }
 
 QVariant JourneyTest::scalar(const QString &sql, const core::Params &params)

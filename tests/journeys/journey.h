@@ -11,6 +11,7 @@
 #include <memory>
 
 #include <QDate>
+#include <QDateTime>
 #include <QPointer>
 #include <QString>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "core/database.h"
 #include "core/messages.h"
 #include "tools/demoschool.h"
@@ -47,10 +49,24 @@ namespace journey {
 // The administrator's password the fixture sets before logging in.
 extern const QString kAdminPassword;
 
-// Waits, processing events, until done() holds or about timeoutMs passed; true when it held.
-bool waitFor(const std::function<bool()> &done, int timeoutMs = 5000);
-// Lets posted events and deferred deletes run.
+// How long a journey waits for what a step should bring (a window shown, the focus in place, a pop-up gone). A
+// wait ends as soon as its condition holds, so the budget costs nothing on a quick machine and holds on a
+// loaded one (TAMIVO_JOURNEY_PATIENCE_MS sets it).
+int patienceMs();
+
+// Waits, processing events, until done() holds or timeoutMs passed (the patience when 0); true when it held.
+bool waitFor(const std::function<bool()> &done, int timeoutMs = 0);
+// The same as an assertion whose failure names what was waited for and how long.
+::testing::AssertionResult waited(const char *what, const std::function<bool()> &done, int timeoutMs = 0);
+// Lets posted events and deferred deletes run, and gives the activation back as a window system does.
 void settle();
+// The offscreen platform activates no window when a pop-up, menu or dialog closes, where a window system
+// gives the activation back to the window the user worked in before: the harness does that here, in one place
+// (settle() and every wait call it).
+void giveBackActivation();
+// Where the keyboard goes: the open pop-up, else the focused widget of the active window; waits for one and
+// fails naming what it waited for.
+QWidget *keyTarget();
 
 // ---- Input on any widget
 void click(QWidget *widget, Qt::MouseButton button = Qt::LeftButton);
@@ -87,15 +103,15 @@ void rightClickCell(grid::Sheet *sheet, int row, int col);
 void typeInCell(grid::Sheet *sheet, int row, int col, const QString &text);
 
 // ---- Pop-ups and modal dialogs
-// Runs act on the next pop-up menu or modal dialog that opens (polled while the caller's action blocks in its
-// own event loop). The returned flag becomes true when act ran.
-std::shared_ptr<bool> whenModal(std::function<void(QWidget *)> act, int timeoutMs = 5000);
+// Runs act on the next pop-up menu or modal dialog that opens within timeoutMs (the patience when 0), polled
+// while the caller's action blocks in its own event loop. The returned flag becomes true when act ran.
+std::shared_ptr<bool> whenModal(std::function<void(QWidget *)> act, int timeoutMs = 0);
 // Clicks the menu's action whose text (marker removed) equals text; a failure when absent.
 void clickMenuItem(QMenu *menu, const QString &text);
 // Answers the next file dialog that opens within timeoutMs: once the dialog is the active window, clicks its
 // name box, types the path there and presses Return. The flag becomes true when the dialog closed accepted; a
 // dialog that takes no input or stays open is a failure and is cancelled with Escape, so the caller's step ends.
-std::shared_ptr<bool> whenFileDialog(const QString &path, int timeoutMs = 10000);
+std::shared_ptr<bool> whenFileDialog(const QString &path, int timeoutMs = 0);
 
 // ---- Files the program writes
 // Every cell text of a workbook's first sheet; empty when the file cannot be read as a workbook.
@@ -115,8 +131,12 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The school the journey runs on; a journey changes it by overriding. By default its year contains today,
-    // so the windows that open on today's month show data.
+    // The moment the program's clock stands at while the journey runs: by default a Wednesday in November of
+    // a school year, past two months of receipts and before most students have paid the month. A journey that
+    // runs on the real today returns an invalid moment.
+    virtual QDateTime schoolMoment() const;
+    // The school the journey runs on; a journey changes it by overriding. By default its year contains the
+    // journey's today, so the windows that open on today's month show data.
     virtual demo::DemoOptions schoolOptions() const;
 
     shell::udeMain &mainWindow() { return *m_main; }
@@ -154,6 +174,7 @@ protected:
     std::string messageLog() const;
 
 private:
+    std::unique_ptr<core::ClockOverride> m_clock;
     QTemporaryDir m_dir;
     demo::DemoOptions m_options;
     core::MessageRecorder m_messages;

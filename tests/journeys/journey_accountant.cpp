@@ -60,7 +60,7 @@ protected:
         clickNode(nodeKey);
         shell::ChildWindow *before = activeForm();
         clickRibbon(ribbonKey);
-        waitFor([this, before] { return activeForm() && activeForm() != before; });
+        EXPECT_TRUE(waited("the window of the ribbon item", [this, before] { return activeForm() && activeForm() != before; }));
         return activeForm();
     }
     static grid::TxCombo *combo(QWidget *form, const char *name)

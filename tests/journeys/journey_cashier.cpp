@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/numberformat.h"
 #include "core/strutil.h"
@@ -77,8 +78,8 @@ struct Student
 class Cashier : public JourneyTest
 {
 protected:
-    int month() const { return QDate::currentDate().month(); }
-    int year() const { return QDate::currentDate().year(); }
+    int month() const { return core::today().month(); }
+    int year() const { return core::today().year(); }
 
     // Students with charges this month and no receipt line for it, by code.
     QList<Student> unpaid()
@@ -107,7 +108,7 @@ protected:
         // Window shortcuts answer in the active window, as the window system makes the one a hand works in.
         if (QApplication::activeWindow() != &mainWindow()) {
             mainWindow().activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&mainWindow()));
+            EXPECT_TRUE(waited("the main window to be active", [this] { return QApplication::activeWindow() == &mainWindow(); }));
         }
         QWidget *target = QApplication::focusWidget();
         if (!target)

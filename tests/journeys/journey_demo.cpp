@@ -17,6 +17,8 @@ namespace {
 class DemoStart : public JourneyTest
 {
 protected:
+    QDateTime schoolMoment() const override { return {}; }   // the real today, as the demo start has it
+
     // The generator's own defaults: today's school year, receipts and pay up to today.
     demo::DemoOptions schoolOptions() const override
     {

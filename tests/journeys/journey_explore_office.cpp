@@ -9,6 +9,7 @@
 #include <QStyleOptionViewItem>
 #include <QTableView>
 
+#include "core/clock.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "shell/ui/udeMain.h"
@@ -86,7 +87,7 @@ protected:
         if (!waitFor([this] { return activeFormAs<stock_cash::DP_listNhapXuat>() != nullptr; }))
             return nullptr;
         clickFormTool(QStringLiteral("them"));
-        waitFor([this] { return activeFormAs<DP_HangNhap>() != nullptr; });
+        EXPECT_TRUE(waited("the stock voucher entry", [this] { return activeFormAs<DP_HangNhap>() != nullptr; }));
         return activeFormAs<DP_HangNhap>();
     }
 };
@@ -169,7 +170,7 @@ TEST_P(ExploreOffice, ThePayslipPrintPreviewIsTitledInVietnamese)
 
 TEST_P(ExploreOffice, TheActivityLogShowsItsRowNumbersBesideTheirCheckBoxes)
 {
-    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    const QString now = core::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     for (int i = 0; i < 120; ++i) {
         ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO udeGiamSat (ngay, NoiDung, Nguoidung, maytinh, IP)"
                                              " VALUES (:ngay, :text, 'ADMIN', 'may/Ver: 5.1', '192.0.2.1')"),

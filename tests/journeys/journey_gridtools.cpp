@@ -47,10 +47,10 @@ QMenu *openGridMenu(grid::Sheet *sheet, int col)
     const QPoint at(header->sectionViewportPosition(logical) + header->sectionSize(logical) / 2, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QMenu *menu = nullptr;
-    waitFor([&menu] {
+    EXPECT_TRUE(waited("the grid menu", [&menu] {
         menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         return menu != nullptr;
-    });
+    }));
     return menu;
 }
 
@@ -79,7 +79,7 @@ protected:
         const QString firstCode = scalar(QStringLiteral("SELECT MIN(MaHS) FROM udeHosoSV")).toString();
         clickNode(QStringLiteral("lo") + firstCode.left(10));
         clickRibbon(QStringLiteral("ql_sv"));
-        waitFor([this] { return activeFormAs<records::udeListHosoSV>() != nullptr; });
+        EXPECT_TRUE(waited("the student register", [this] { return activeFormAs<records::udeListHosoSV>() != nullptr; }));
         return activeFormAs<records::udeListHosoSV>();
     }
 };

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "core/clock.h"
 #include "core/config.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
@@ -151,8 +152,9 @@ protected:
         settle();
     }
 
-    const int m_month = QDate::currentDate().month();
-    const int m_year = QDate::currentDate().year();
+    // The journey's today (its clock is set once the fixture is built).
+    int payMonth() const { return core::today().month(); }
+    int payYear() const { return core::today().year(); }
 };
 
 TEST_P(PayrollJourney, TemplateFromEmptySheetStatisticsAndPayslipMail)
@@ -212,7 +214,7 @@ TEST_P(PayrollJourney, TemplateFromEmptySheetStatisticsAndPayslipMail)
     EXPECT_EQ(sheet->CellText(sheet->Rows(), net), QStringLiteral("6500000")); // the total row
     clickFormTool(QStringLiteral("save"));
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
-    const core::Params cell = {{QStringLiteral(":m"), kStaff}, {QStringLiteral(":t"), m_month}, {QStringLiteral(":n"), m_year}};
+    const core::Params cell = {{QStringLiteral(":m"), kStaff}, {QStringLiteral(":t"), payMonth()}, {QStringLiteral(":n"), payYear()}};
     EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT SoTien FROM kvLuongThang WHERE mahs = :m AND thang = :t AND nam = :n"
                                            " AND loai = 'LL03'"),
                             cell)
@@ -225,7 +227,7 @@ TEST_P(PayrollJourney, TemplateFromEmptySheetStatisticsAndPayslipMail)
     ASSERT_TRUE(waitFor([this, tpl] { return activeForm() == tpl; }));
     messages().clear();
     pickItem(tpl, rows, 1, u("Tạm ứng"));
-    EXPECT_TRUE(messages().lastText().startsWith(u("Cột này đã định nghĩa lương tháng %1/%2\nnên không xóa được").arg(m_month).arg(m_year)))
+    EXPECT_TRUE(messages().lastText().startsWith(u("Cột này đã định nghĩa lương tháng %1/%2\nnên không xóa được").arg(payMonth()).arg(payYear())))
         << messageLog();
     EXPECT_EQ(rows->CellText(1, 2), QStringLiteral("01"));
     clickFormTool(QStringLiteral("luu"));
@@ -240,7 +242,7 @@ TEST_P(PayrollJourney, TemplateFromEmptySheetStatisticsAndPayslipMail)
     ASSERT_NE(year, nullptr);
     const int statsRow = year->FindRow(kStaff);
     ASSERT_GT(statsRow, 0);
-    EXPECT_EQ(year->CellText(statsRow, year->ColumnIndex(QStringLiteral("T%1").arg(m_month))), QStringLiteral("8000000"));
+    EXPECT_EQ(year->CellText(statsRow, year->ColumnIndex(QStringLiteral("T%1").arg(payMonth()))), QStringLiteral("8000000"));
     EXPECT_EQ(year->CellText(statsRow, year->ColumnIndex(QStringLiteral("Tong"))), QStringLiteral("8000000"));
 
     // ---- The payslips, to the test's own server on this machine.
@@ -261,7 +263,7 @@ TEST_P(PayrollJourney, TemplateFromEmptySheetStatisticsAndPayslipMail)
     ASSERT_EQ(chosen->Rows(), 3);
     retype(mail->findChild<QLineEdit *>(QStringLiteral("txtMailGui")), QStringLiteral("ketoan@example.org"));
     retype(mail->findChild<QLineEdit *>(QStringLiteral("txtPassGui")), QStringLiteral("mat-khau-thu"));
-    typeText(mail->findChild<QComboBox *>(QStringLiteral("txtTieuDe")), u("Lương tháng %1").arg(m_month));
+    typeText(mail->findChild<QComboBox *>(QStringLiteral("txtTieuDe")), u("Lương tháng %1").arg(payMonth()));
     messages().clear();
     clickButton(mail, QStringLiteral("ButGui"));
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
@@ -271,7 +273,7 @@ TEST_P(PayrollJourney, TemplateFromEmptySheetStatisticsAndPayslipMail)
     EXPECT_TRUE(htmlOf(mails[0].data).contains(QStringLiteral(">6 500 000&nbsp;"))) << htmlOf(mails[0].data).toStdString();
     for (int r = 1; r <= chosen->Rows(); ++r)
         EXPECT_EQ(chosen->RowBackColor(r), 8454016) << r;
-    EXPECT_EQ(mail->findChild<QComboBox *>(QStringLiteral("txtTieuDe"))->itemText(0), u("Lương tháng %1").arg(m_month));
+    EXPECT_EQ(mail->findChild<QComboBox *>(QStringLiteral("txtTieuDe"))->itemText(0), u("Lương tháng %1").arg(payMonth()));
 
     // ---- Closed while the second message waits on the server: the message under way stops, the window closes
     // once the rows are marked, and the program goes on.
@@ -288,7 +290,7 @@ TEST_P(PayrollJourney, TemplateFromEmptySheetStatisticsAndPayslipMail)
         QTest::keyClick(frame->widget(), Qt::Key_F4, Qt::ControlModifier);
     });
     watch.start();
-    typeText(mail->findChild<QComboBox *>(QStringLiteral("txtTieuDe")), u("Lương tháng %1 - gửi lại").arg(m_month));
+    typeText(mail->findChild<QComboBox *>(QStringLiteral("txtTieuDe")), u("Lương tháng %1 - gửi lại").arg(payMonth()));
     messages().clear();
     clickButton(mail, QStringLiteral("ButGui"));
     watch.stop();
@@ -298,7 +300,7 @@ TEST_P(PayrollJourney, TemplateFromEmptySheetStatisticsAndPayslipMail)
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog(); // a stop asked for is no failure to report
     // What the send stores was stored before the window went: the subject of this send.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeConfig WHERE VarName LIKE 'email_tieude%' AND VarValue = :s"),
-                    {{QStringLiteral(":s"), u("Lương tháng %1 - gửi lại").arg(m_month)}}),
+                    {{QStringLiteral(":s"), u("Lương tháng %1 - gửi lại").arg(payMonth())}}),
               1);
     server.release();
     // The program still works: the mail window opens again.

@@ -38,14 +38,6 @@ QString u(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-// Where the keyboard goes: the open pop-up, else the focused widget.
-QWidget *keyTarget()
-{
-    if (QWidget *popup = QApplication::activePopupWidget())
-        return popup->focusWidget() ? popup->focusWidget() : popup;
-    return QApplication::focusWidget();
-}
-
 // Key clicks of any text, Vietnamese letters included, to wherever the keyboard goes.
 void typeText(const QString &text)
 {
@@ -56,16 +48,6 @@ void typeText(const QString &text)
             QTest::keyClick(target, ch.toLatin1());
         else
             QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(ch), {});
-    }
-}
-
-// The offscreen platform does not give the main window back its activation when a pop-up closes, as a
-// window system does; a journey does it for it.
-void reactivate(QWidget *window)
-{
-    if (!QApplication::activeWindow() && !QApplication::activePopupWidget()) {
-        window->activateWindow();
-        waitFor([window] { return QApplication::activeWindow() == window; }, 1000);
     }
 }
 
@@ -84,12 +66,14 @@ void typeIntoCell(grid::Sheet *sheet, int row, int col, const QString &text)
     clickCell(sheet, row, col);
     if (current) {
         QWidget *viewport = sheet->view()->viewport();
-        waitFor([viewport] { return QApplication::focusWidget() && QApplication::focusWidget()->parentWidget() == viewport; },
-                QApplication::doubleClickInterval() + 1000);
+        // The editor in the cell, or the pop-up it opens (the date cell's calendar).
+        EXPECT_TRUE(waited("the cell's editor", [viewport] {
+            QWidget *focus = QApplication::focusWidget();
+            return focus && (viewport->isAncestorOf(focus) || focus->window() != viewport->window());
+        }));
     }
     typeText(text);
     pressKey(Qt::Key_Return);
-    reactivate(sheet->window());
 }
 
 // Ticks a row by its check box at the left of the first cell.
@@ -207,7 +191,6 @@ TEST_P(RecordsClerk, StudentsThroughTheRegistersToolsAndTheGridMenu)
     EXPECT_EQ(messages().shown().size(), 1) << messageLog();
     EXPECT_EQ(g->CellText(added, born).toStdString(), "15/03/2006");
     pressKey(Qt::Key_Escape);
-    reactivate(&mainWindow());
     messages().clear();
     clickFormTool(QStringLiteral("save"));
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();

@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QMdiSubWindow>
 
+#include "core/clock.h"
 #include "grid/ui/sheet.h"
 #include "shell/ui/childwindow.h"
 #include "shell/ui/mainbackground.h"
@@ -14,8 +15,11 @@
 namespace journey {
 namespace {
 
+// On the real today: the demo school and the windows agree on whatever day the program starts.
 class Smoke : public JourneyTest
 {
+protected:
+    QDateTime schoolMoment() const override { return {}; }
 };
 
 TEST_P(Smoke, RibbonItemsOpenTheirWindows)
@@ -41,8 +45,8 @@ TEST_P(Smoke, ReceiptWindowOpensOnTodaysMonth)
     auto *month = activeForm()->findChild<QComboBox *>(QStringLiteral("CboThang"));
     auto *year = activeForm()->findChild<QComboBox *>(QStringLiteral("cboNam"));
     ASSERT_TRUE(month && year);
-    EXPECT_EQ(month->currentText(), QString::number(QDate::currentDate().month()));
-    EXPECT_EQ(year->currentText(), QString::number(QDate::currentDate().year()));
+    EXPECT_EQ(month->currentText(), QString::number(core::today().month()));
+    EXPECT_EQ(year->currentText(), QString::number(core::today().year()));
     clickFormTool(QStringLiteral("loc"));
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
 }

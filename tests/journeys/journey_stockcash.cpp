@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QToolBar>
 
+#include "core/clock.h"
 #include "core/numberformat.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
@@ -43,14 +44,14 @@ protected:
     stock_cash::NB_ThuChi *cashDialog()
     {
         stock_cash::NB_ThuChi *found = nullptr;
-        waitFor([&] {
+        EXPECT_TRUE(waited("the cash voucher dialog", [&] {
             for (QWidget *w : QApplication::topLevelWidgets()) {
                 auto *d = qobject_cast<stock_cash::NB_ThuChi *>(w);
                 if (d && d->isVisible() && !d->closed())
                     found = d;
             }
             return found != nullptr;
-        });
+        }));
         return found;
     }
 
@@ -61,7 +62,7 @@ protected:
         if (!waitFor([this] { return activeFormAs<stock_cash::DP_listNhapXuat>() != nullptr; }))
             return nullptr;
         clickFormTool(QStringLiteral("them"));
-        waitFor([this] { return activeFormAs<DP_HangNhap>() != nullptr; });
+        EXPECT_TRUE(waited("the stock voucher entry", [this] { return activeFormAs<DP_HangNhap>() != nullptr; }));
         return activeFormAs<DP_HangNhap>();
     }
 
@@ -103,7 +104,7 @@ TEST_P(StockCash, GoodsInAndOutTypedSavedPrintedAndBalanced)
     ASSERT_GE(receipt->picker().Rows(), 2);
     const QString shirt = receipt->picker().RowKey(1);
     // The demo school's own movements of the item this month and its stock today, none dated after today.
-    const QDate today = QDate::currentDate();
+    const QDate today = core::today();
     const core::Params item {{QStringLiteral(":m"), shirt},
                              {QStringLiteral(":first"), QDate(today.year(), today.month(), 1)},
                              {QStringLiteral(":today"), today}};

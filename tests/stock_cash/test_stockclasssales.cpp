@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "fees/dichvuthang.h"
 #include "stock_cash/stockclasssales.h"
 #include "tests/fees/servicefixture.h"
@@ -151,7 +152,7 @@ TEST_P(ClassSales, PostingTwiceGivesTheSameChargesAndOneVoucherAtCost)
     grid::SheetModel g;
     loadSheet(g, school::majorIT, 9, 2024);
     ASSERT_TRUE(edit(g, 9, 2024, {{studentBinh, "VU01", 2.0}, {studentBao, "VU01", 1.0}, {studentBao, "VU02", 3.0}}).ok());
-    const QDate before = QDate::currentDate();
+    const QDate before = core::today();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         ASSERT_TRUE(post(g, school::majorIT, 9, 2024).ok());
@@ -168,7 +169,7 @@ TEST_P(ClassSales, PostingTwiceGivesTheSameChargesAndOneVoucherAtCost)
         auto day = db().scalar(QStringLiteral("SELECT ngayCT FROM kvPhieuNhapXuat"));
         ASSERT_TRUE(day.ok());
         const QDate posted = day.value().toDate();
-        EXPECT_TRUE(posted >= before && posted <= QDate::currentDate()) << day.value().toString().toStdString();
+        EXPECT_TRUE(posted >= before && posted <= core::today()) << day.value().toString().toStdString();
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat WHERE ngayCT >= :d"),
                         {{QStringLiteral(":d"), before}}),
                   1);

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QSet>
 
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/database.h"
 #include "core/startup.h"
@@ -232,8 +233,8 @@ TEST(DemoSchoolYear, TheSchoolYearOfADay)
         EXPECT_EQ(demo::schoolYearOf(c.day), c.firstYear) << c.day.toString(Qt::ISODate).toStdString();
     // Options left alone name today's school year and reach today.
     const demo::DemoOptions options;
-    EXPECT_EQ(options.firstYear, demo::schoolYearOf(QDate::currentDate()));
-    EXPECT_EQ(options.until, QDate::currentDate());
+    EXPECT_EQ(options.firstYear, demo::schoolYearOf(core::today()));
+    EXPECT_EQ(options.until, core::today());
 }
 
 // A school generated on 14 December 2025, in the middle of its school year.

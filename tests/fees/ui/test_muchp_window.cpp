@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "fees/muchp.h"
 #include "fees/ui/HP_udeMucHP.h"
 #include "fees/ui/feeswindows.h"
@@ -35,7 +36,7 @@ QString u(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-const int thisYear = QDate::currentDate().year();
+const int thisYear = testing_support::school::schoolDay.year();   // the year of the day the windows open on
 const QString noRights = u("Bạn không có quyền thực hiện chức năng này");
 
 // The main window over the small school with the fee windows registered.

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "core/inifile.h"
 #include "fees/ui/HP_udeQuyenThu.h"
 #include "fees/ui/feeswindows.h"
@@ -34,7 +35,7 @@ QString u(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-const int thisYear = QDate::currentDate().year();
+const int thisYear = testing_support::school::schoolDay.year();   // the year of the day the windows open on
 const QString noRights = u("Bạn không có quyền thực hiện chức năng này");
 
 class Session

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "fees/bookstats.h"
 #include "fees/receiptstats.h"
 #include "fees/ui/HP_TKquyen.h"
@@ -143,7 +144,7 @@ TEST_P(StatsWindows, BookDrillDownOpensTheListOnTheFourDigitYear)
 {
     Session s(GetParam());
     ASSERT_TRUE(s.env.ok());
-    const int year = QDate::currentDate().year();
+    const int year = core::today().year();
     s.receipt(u("Q1"), 1, year);
     s.receipt(u("Q1"), 3, year);
     s.receipt(u("Q1"), 4, year - 1);
@@ -187,7 +188,7 @@ TEST_P(StatsWindows, BookDrillDownNeedsARightOnTheReceiptList)
         if (!c.listRight) {
             ASSERT_TRUE(s.env.db().exec(u("DELETE FROM udeRights WHERE menukey = :k"), {{u(":k"), u("ql_phieu")}}).ok());
         }
-        s.receipt(u("Q1"), 1, QDate::currentDate().year());
+        s.receipt(u("Q1"), 1, core::today().year());
         auto *books = s.open<fees::HP_TKquyen>("ql_so");
         ASSERT_NE(books, nullptr);
         books->dateBox().setChecked(false);
@@ -245,7 +246,7 @@ TEST_P(StatsWindows, PicturesFromTheDemoSchool)
         ASSERT_TRUE(s.env.db().exec(u("DELETE FROM ") + QString::fromLatin1(table)).ok());
     ASSERT_TRUE(s.env.db().exec(u("DELETE FROM udeHosoGV")).ok());
     demo::DemoOptions options;
-    options.firstYear = QDate::currentDate().year() - 1;
+    options.firstYear = core::today().year() - 1;
     auto built = demo::buildDemoSchool(s.env.db(), options);
     ASSERT_TRUE(built.ok()) << built.error().message.toStdString();
 

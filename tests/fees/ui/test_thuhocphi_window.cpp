@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "core/displayoptions.h"
 #include "core/inifile.h"
 #include "core/messages.h"
@@ -363,7 +364,7 @@ TEST_P(ReceiptWindowTest, TheBookButtonChoosesABookAndTheBookBoxProposesAgain)
     ASSERT_TRUE(r.env.db().insert(QStringLiteral("udeQuyenThu"),
                                   {{QStringLiteral("ma"), QStringLiteral("HP07")}, {QStringLiteral("ten"), QStringLiteral("HP07")},
                                    {QStringLiteral("SoBatdau"), 101}, {QStringLiteral("soPhieu"), 50},
-                                   {QStringLiteral("nam"), QDate::currentDate().year()}, {QStringLiteral("loai"), QStringLiteral("HP")}})
+                                   {QStringLiteral("nam"), core::today().year()}, {QStringLiteral("loai"), QStringLiteral("HP")}})
                     .ok());
     HP_udeThuHocPhi *w = r.open();
     ASSERT_NE(w, nullptr);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "fees/dichvuthang.h"
 #include "fees/monthlock.h"
 #include "fees/ui/TXe_Thang.h"
@@ -104,7 +105,7 @@ public:
         return r.ok() ? r.value().toInt() : -1;
     }
 
-    static inline const int year = QDate::currentDate().year();
+    static inline const int year = testing_support::school::schoolDay.year();   // the year of the day the windows open on
     ShellEnv env;
     std::unique_ptr<shell::udeMain> main;
 };

@@ -15,6 +15,7 @@
 #include "shell/ui/orgtree.h"
 #include "shell/ui/udeMain.h"
 #include "tests/payroll/payrollseed.h"
+#include "tests/fixtures/school.h"
 #include "tests/shell/ui/shelltestenv.h"
 
 namespace payroll_ui_test {

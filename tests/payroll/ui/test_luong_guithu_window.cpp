@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/messages.h"
 #include "grid/ui/sheet.h"
@@ -31,7 +32,7 @@ namespace {
 
 const QString kAdmin = QStringLiteral("2010001");
 const QString kCashier = QStringLiteral("2010002");
-const int kYear = QDate::currentDate().year();
+const int kYear = testing_support::school::schoolDay.year();   // the year of the day the windows open on
 
 // The user's configuration folder of the test: a fresh one, so the stored password is this test's own.
 class ConfigFolder

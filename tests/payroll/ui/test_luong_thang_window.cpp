@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "core/messages.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
@@ -22,7 +23,7 @@ namespace {
 
 const QString kAdmin = QStringLiteral("2010001");
 const QString kCashier = QStringLiteral("2010002");
-const int kYear = QDate::currentDate().year();
+const int kYear = testing_support::school::schoolDay.year();   // the year of the day the windows open on
 
 class PaySheetWindow : public ::testing::TestWithParam<core::Engine>
 {

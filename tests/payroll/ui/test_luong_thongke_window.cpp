@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "payroll/ui/Luong_ThongKe.h"
@@ -19,7 +20,7 @@ namespace {
 
 const QString kAdmin = QStringLiteral("2010001");
 const QString kCashier = QStringLiteral("2010002");
-const int kYear = QDate::currentDate().year();
+const int kYear = testing_support::school::schoolDay.year();   // the year of the day the windows open on
 
 class PayStatsWindow : public ::testing::TestWithParam<core::Engine>
 {

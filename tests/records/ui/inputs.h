@@ -10,6 +10,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <gtest/gtest.h>
+
 #include "grid/ui/sheet.h"
 #include "shell/ui/childwindow.h"
 
@@ -94,8 +96,14 @@ inline void typeIntoCell(grid::Sheet &sheet, int row, int col, const QString &te
     clickCell(sheet, row, col);
     if (current) {
         QWidget *viewport = sheet.view()->viewport();
-        waitFor([viewport] { return QApplication::focusWidget() && QApplication::focusWidget()->parentWidget() == viewport; },
-                QApplication::doubleClickInterval() + 1000);
+        // The editor in the cell, or the pop-up it opens (the date cell's calendar).
+        EXPECT_TRUE(waitFor(
+            [viewport] {
+                QWidget *focus = QApplication::focusWidget();
+                return focus && (viewport->isAncestorOf(focus) || focus->window() != viewport->window());
+            },
+            30000))
+            << "no editor opened in the cell";
     }
     typeKeys(text);
     pressKey(Qt::Key_Return);

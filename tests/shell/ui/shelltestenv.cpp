@@ -45,7 +45,8 @@ ShellEnv::ShellEnv(core::Engine engine)
 }
 
 ShellEnv::ShellEnv(core::Engine engine, const std::function<core::Status(core::Database &)> &fill)
-    : m_testDb(std::make_unique<testing_support::TestDatabase>(engine))
+    : m_clock(testing_support::school::schoolDay, core::ClockMode::Stands)
+    , m_testDb(std::make_unique<testing_support::TestDatabase>(engine))
 {
     if (!m_testDb->ok() || !m_dir.isValid())
         return;

@@ -8,6 +8,7 @@
 
 #include "core/activitylog.h"
 #include "core/appearance.h"
+#include "core/clock.h"
 #include "core/identity.h"
 #include "core/messages.h"
 #include "shell/commandregistry.h"
@@ -23,7 +24,8 @@ namespace shell_ui_test {
 QByteArray smallMenuFile();
 
 // A migrated database holding the small school, the services the main window is built on, a settings file in
-// a private folder and a message recorder. The user is the administrator unless asUser() picks another.
+// a private folder and a message recorder. The user is the administrator unless asUser() picks another. The
+// program's clock stands at 09:30 of the school's day (school::schoolDay) while the environment lives.
 class ShellEnv
 {
 public:
@@ -56,6 +58,7 @@ public:
     QString config(const QString &key);
 
 private:
+    core::ClockOverride m_clock;
     std::unique_ptr<testing_support::TestDatabase> m_testDb;
     QTemporaryDir m_dir;
     core::MessageRecorder m_messages;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "core/inifile.h"
 #include "shell/menufile.h"
 #include "shell/ui/commandbar.h"
@@ -332,7 +333,7 @@ TEST_P(MainWindowTest, ReportDateLineIsHandedOverAndSavedForTheUser)
     shell::MainContext context = env().context();
     context.reportDateLine = [&](const QString &line) { handed = line; };
     udeMain main(context);
-    const QString year = QString::number(QDate::currentDate().year());
+    const QString year = QString::number(core::today().year());
     EXPECT_EQ(handed, QStringLiteral("Hà Nội, ngày ... tháng ... năm ") + year);
     EXPECT_EQ(env().config(QStringLiteral("cuoibc2010001")), handed);
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/activitylog.h"
+#include "core/clock.h"
 #include "core/messages.h"
 #include "shell/notices.h"
 #include "shell/ui/frmDnLoad.h"
@@ -84,7 +85,7 @@ TEST_F(NoticeWindowTest, EachUserSeesTheControlsOfTheirRole)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(PublishNotice(t.db(), user(true), QStringLiteral("Nộp học phí trước ngày 10/9"), c.path, sum,
-                                  QDateTime::currentDateTime())
+                                  core::now())
                         .ok());
         frmthongbao w(t.db(), log, user(c.admin), nullptr);
         w.Load();

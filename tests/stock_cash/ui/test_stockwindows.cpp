@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "shell/ui/orgtree.h"
@@ -166,7 +167,7 @@ TEST_P(StockWindows, ListDeletesAVoucherWithItsLinesAndDoubleClickOpensIt)
 {
     Stock s(GetParam());
     ASSERT_TRUE(s.env.ok());
-    const QDate today = QDate::currentDate();
+    const QDate today = core::today();
     const qint64 first = s.saveVoucher(kGoodsReceipt, QStringLiteral("N90/1"), today, {{"VU01", 2, 80000}, {"VU02", 1, 90000}});
     const qint64 second = s.saveVoucher(kGoodsReceipt, QStringLiteral("N90/2"), today, {{"VU01", 1, 80000}});
     ASSERT_TRUE(s.env.registry().find(QStringLiteral("dp_nhap")));
