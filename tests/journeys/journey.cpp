@@ -97,11 +97,43 @@ void processOnce()
 
 } // namespace
 
+std::string windowState()
+{
+    auto name = [](QWidget *w) -> std::string {
+        if (!w)
+            return "none";
+        return std::string(w->metaObject()->className()) + " '" + w->objectName().toStdString() + "' \""
+            + w->windowTitle().toStdString() + "\"";
+    };
+    std::string out = "active window: " + name(QApplication::activeWindow())
+        + ", pop-up: " + name(QApplication::activePopupWidget()) + ", modal: " + name(QApplication::activeModalWidget())
+        + ", shown:";
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            out += " [" + name(w) + " flags " + std::to_string(int(w->windowFlags())) + "]";
+    return out;
+}
+
+namespace {
+
+// A window a window system would give the activation back to: a visible window or dialog, not a tip, pop-up or
+// splash that never takes the keyboard.
+bool activatable(QWidget *w)
+{
+    if (!w || !w->isVisible() || w->testAttribute(Qt::WA_ShowWithoutActivating))
+        return false;
+    const Qt::WindowType type = w->windowType();
+    return type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet || type == Qt::Drawer;
+}
+
+} // namespace
+
 void giveBackActivation()
 {
     auto &history = activeHistory();
     history.removeAll(nullptr);
-    if (QWidget *active = QApplication::activeWindow()) {
+    // A closed menu can stay the platform's active window: that counts as none.
+    if (QWidget *active = QApplication::activeWindow(); activatable(active)) {
         if (history.isEmpty() || history.last() != active) {
             history.removeAll(active);
             history.append(active);
@@ -112,8 +144,12 @@ void giveBackActivation()
         return;
     QWidget *next = QApplication::activeModalWidget();
     for (qsizetype i = history.size() - 1; !next && i >= 0; --i) {
-        if (history[i]->isVisible())
+        if (activatable(history[i]))
             next = history[i];
+    }
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!next && activatable(w))
+            next = w;
     }
     if (next)
         next->activateWindow();
@@ -160,7 +196,7 @@ QWidget *keyTarget()
         return QApplication::focusWidget();
     };
     if (!waitFor([&] { return target() != nullptr; }))
-        ADD_FAILURE() << "waited " << patienceMs() << " ms for a widget with the keyboard focus";
+        ADD_FAILURE() << "waited " << patienceMs() << " ms for a widget with the keyboard focus; " << windowState();
     return target();
 }
 

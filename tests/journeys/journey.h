@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <QDate>
 #include <QDateTime>
@@ -64,6 +65,8 @@ void settle();
 // gives the activation back to the window the user worked in before: the harness does that here, in one place
 // (settle() and every wait call it).
 void giveBackActivation();
+// The active window, pop-up and modal, and the windows shown, for a failure's message.
+std::string windowState();
 // Where the keyboard goes: the open pop-up, else the focused widget of the active window; waits for one and
 // fails naming what it waited for.
 QWidget *keyTarget();
