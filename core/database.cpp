@@ -14,6 +14,8 @@
 #include <sqlite3.h>
 #include <unicode/ucol.h>
 
+#include "core/programlog.h"
+
 namespace core {
 
 namespace {
@@ -30,16 +32,93 @@ void createPrivateFile(const QString &path)
     (void)file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-Error toError(const QSqlError &e)
+// The kind of a driver's failure, from SQLite's extended result code or PostgreSQL's SQLSTATE, and for a
+// connection that failed before a statement had a code, from the driver's own category and words.
+ErrorKind kindOf(const QSqlError &e, Engine engine, const QString &nativeCode)
 {
+    const QString words = (e.databaseText() + QLatin1Char(' ') + e.driverText()).toLower();
+    if (engine == Engine::Sqlite) {
+        bool ok = false;
+        const int code = nativeCode.toInt(&ok);
+        switch (ok ? code & 0xff : -1) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            return ErrorKind::Busy;
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_READONLY:
+            return ErrorKind::DiskFull;
+        case SQLITE_CANTOPEN:
+            return ErrorKind::ConnectionLost;
+        case SQLITE_TOOBIG:
+        case SQLITE_MISMATCH:
+        case SQLITE_RANGE:
+            return ErrorKind::BadInput;
+        case SQLITE_CONSTRAINT:
+            return code == SQLITE_CONSTRAINT_UNIQUE || code == SQLITE_CONSTRAINT_PRIMARYKEY ? ErrorKind::Unique
+                                                                                            : ErrorKind::Other;
+        default:
+            break;
+        }
+        return e.type() == QSqlError::ConnectionError ? ErrorKind::ConnectionLost : ErrorKind::Other;
+    }
+    const QString state = nativeCode.trimmed().toUpper();
+    if (state == QStringLiteral("23505"))
+        return ErrorKind::Unique;
+    if (state == QStringLiteral("53100") || state.startsWith(QStringLiteral("58")))
+        return ErrorKind::DiskFull;
+    if (state == QStringLiteral("57014") || state == QStringLiteral("55P03"))
+        return ErrorKind::Timeout;
+    if (state == QStringLiteral("40001") || state == QStringLiteral("40P01"))
+        return ErrorKind::Busy;
+    if (state.startsWith(QStringLiteral("08")) || state == QStringLiteral("57P01") || state == QStringLiteral("57P02")
+        || state == QStringLiteral("57P03") || state.startsWith(QStringLiteral("53")))
+        return ErrorKind::ConnectionLost;
+    if (state.startsWith(QStringLiteral("22")))
+        return ErrorKind::BadInput;
+    if (state.isEmpty()
+        && (e.type() == QSqlError::ConnectionError || words.contains(QStringLiteral("server closed the connection"))
+            || words.contains(QStringLiteral("no connection to the server"))
+            || words.contains(QStringLiteral("could not connect")) || words.contains(QStringLiteral("connection refused"))
+            || words.contains(QStringLiteral("terminating connection")) || words.contains(QStringLiteral("connection to server"))))
+        return ErrorKind::ConnectionLost;
+    return ErrorKind::Other;
+}
+
+// A driver's failure as the program carries it: the Vietnamese sentence of its kind for the user, the driver's
+// words kept as the detail and written to the program's log.
+Error toError(const QSqlError &e, Engine engine)
+{
+    const QString nativeCode = e.nativeErrorCode();
     bool ok = false;
-    const int code = e.nativeErrorCode().toInt(&ok);
+    const int code = nativeCode.toInt(&ok);
     QString text = e.databaseText();
     if (text.isEmpty())
         text = e.driverText();
     else if (!e.driverText().isEmpty() && !text.contains(e.driverText()))
         text = e.driverText() + QStringLiteral(": ") + text;
-    return Error {ok ? code : -1, text.trimmed()};
+    text = text.trimmed();
+    Error out;
+    out.code = ok ? code : -1;
+    out.kind = kindOf(e, engine, nativeCode);
+    out.detail = nativeCode.isEmpty() ? text : nativeCode + QStringLiteral(" ") + text;
+    out.message = failureMessage(out.kind, out.code);
+    const QString words = text.toLower();
+    if (engine == Engine::Postgres
+        && (nativeCode.startsWith(QStringLiteral("28")) || words.contains(QStringLiteral("password authentication failed"))
+            || words.contains(QStringLiteral("no password supplied")))) {
+        out.kind = ErrorKind::Other;
+        out.message = QStringLiteral("Máy chủ dữ liệu không nhận tên đăng nhập hoặc mật khẩu này. Xin kiểm tra lại "
+                                     "thông số kết nối.");
+    } else if (engine == Engine::Postgres
+               && (nativeCode == QStringLiteral("3D000")
+                   || (words.contains(QStringLiteral("database \"")) && words.contains(QStringLiteral("does not exist"))))) {
+        out.kind = ErrorKind::Other;
+        out.message = QStringLiteral("Máy chủ dữ liệu không có cơ sở dữ liệu mang tên này. Xin kiểm tra lại thông số "
+                                     "kết nối.");
+    }
+    logLine(QStringLiteral("database"), out.detail);
+    return out;
 }
 
 // Vietnamese order for SQLite: one ICU collator per connection, freed with it.
@@ -116,21 +195,49 @@ bool readsOnly(const QString &sql)
     return select.match(sql).hasMatch() && !writes.match(sql).hasMatch();
 }
 
-// SQLite's "busy" and "locked": another connection kept the write lock longer than the busy wait.
-Error withBusyText(Error e, Engine engine)
-{
-    const int primary = e.code & 0xff;
-    if (engine == Engine::Sqlite && e.code > 0 && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED))
-        e.message = busyMessage();
-    return e;
-}
-
 } // namespace
 
 QString busyMessage()
 {
     return QStringLiteral("Cơ sở dữ liệu đang được máy khác ghi, chưa lưu được. Dữ liệu trên màn hình vẫn giữ "
                           "nguyên; xin lưu lại sau ít phút.");
+}
+
+QString failureMessage(ErrorKind kind, int code)
+{
+    switch (kind) {
+    case ErrorKind::Busy:
+        return busyMessage();
+    case ErrorKind::ConnectionLost:
+        return connectionLostMessage();
+    case ErrorKind::DiskFull:
+        return QStringLiteral("Ổ đĩa chứa dữ liệu đã đầy hoặc không ghi được, nên việc vừa làm chưa thực hiện được. "
+                              "Dữ liệu trên màn hình vẫn giữ nguyên; xin giải phóng chỗ trống trên ổ đĩa (hoặc báo "
+                              "người quản trị) rồi làm lại.");
+    case ErrorKind::Timeout:
+        return QStringLiteral("Máy chủ dữ liệu không trả lời kịp, nên việc vừa làm chưa thực hiện được. Dữ liệu trên "
+                              "màn hình vẫn giữ nguyên; xin làm lại sau ít phút.");
+    case ErrorKind::Unique:
+        return QStringLiteral("Dữ liệu trùng với một dòng đã có (có thể do máy khác vừa lưu), nên chưa lưu được. "
+                              "Xin đọc lại dữ liệu rồi làm lại.");
+    case ErrorKind::BadInput:
+        return QStringLiteral("Cơ sở dữ liệu không nhận giá trị vừa nhập (ký tự không dùng được, quá dài hoặc số quá "
+                              "lớn), nên chưa lưu được. Xin sửa lại giá trị rồi lưu.");
+    case ErrorKind::Changed:
+        return QStringLiteral("Dữ liệu đã được máy khác sửa sau khi đọc, nên chưa lưu được. Xin đọc lại dữ liệu.");
+    case ErrorKind::Other:
+        break;
+    }
+    return QStringLiteral("Cơ sở dữ liệu báo lỗi (mã %1), nên việc vừa làm chưa thực hiện được. Chi tiết đã ghi "
+                          "vào nhật ký của chương trình (%2).")
+        .arg(code)
+        .arg(programLogPath());
+}
+
+QString connectionLostMessage()
+{
+    return QStringLiteral("Mất kết nối tới cơ sở dữ liệu, nên việc vừa làm chưa thực hiện được. Dữ liệu trên màn "
+                          "hình vẫn giữ nguyên; xin kiểm tra mạng hoặc máy chủ rồi làm lại sau ít giây.");
 }
 
 bool ConnectionSettings::isComplete() const
@@ -226,8 +333,10 @@ Database::~Database()
 
 Status Database::open(const ConnectionSettings &settings)
 {
-    close();
+    dropConnection();
     m_settings = settings;
+    m_wanted = true;
+    m_failedOpen.invalidate();
     m_dialect = Dialect(settings.engine);
     m_depth = 0;
     m_rollbackOnly = false;
@@ -249,7 +358,8 @@ Status Database::open(const ConnectionSettings &settings)
             db.setConnectOptions(options);
         }
         if (!db.open()) {
-            Error e = toError(db.lastError());
+            m_failedOpen.start();
+            Error e = toError(db.lastError(), settings.engine);
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_name);
             return e;
@@ -276,6 +386,7 @@ void Database::registerSqliteExtensions()
     auto *h = *static_cast<sqlite3 **>(handle.data());
     if (!h)
         return;
+    sqlite3_extended_result_codes(h, 1);   // a unique clash tells itself from other constraints
     UErrorCode status = U_ZERO_ERROR;
     UCollator *collator = ucol_open("vi", &status);
     if (U_SUCCESS(status))
@@ -287,6 +398,12 @@ void Database::registerSqliteExtensions()
 }
 
 void Database::close()
+{
+    dropConnection();
+    m_wanted = false;
+}
+
+void Database::dropConnection()
 {
     if (QSqlDatabase::contains(m_name)) {
         {
@@ -314,27 +431,51 @@ bool Database::connectionAlive()
 
 Status Database::reopen()
 {
+    if (!m_wanted || !m_settings.isComplete())
+        return Error {-1, QStringLiteral("Chưa kết nối cơ sở dữ liệu")};
+    // While the server is away each action answers at once; one try every few seconds opens it again.
+    if (m_failedOpen.isValid() && m_failedOpen.elapsed() < kReopenIntervalMs)
+        return Error {-1, connectionLostMessage(), ErrorKind::ConnectionLost};
     const ConnectionSettings s = m_settings;
     Status st = open(s);
-    if (st.ok())
+    if (st.ok()) {
         ++m_reopens;
-    return st;
+        return st;
+    }
+    Error e = st.error();
+    if (e.kind == ErrorKind::Other) {   // the server it reached a moment ago refuses or is gone
+        e.kind = ErrorKind::ConnectionLost;
+        e.message = connectionLostMessage();
+    }
+    return e;
+}
+
+Status Database::ensureOpen()
+{
+    return QSqlDatabase::contains(m_name) ? Status() : reopen();
 }
 
 template<typename F>
 auto Database::withRetry(const QString &sql, F &&run) -> decltype(run())
 {
-    if (!QSqlDatabase::contains(m_name))
-        return Error {-1, QStringLiteral("Chưa kết nối cơ sở dữ liệu")};
+    if (Status st = ensureOpen(); !st.ok())
+        return st.error();
     auto first = run();
     if (first.ok())
         return first;
-    if (inTransaction() || connectionAlive())
-        return withBusyText(first.error(), engine());
-    // The connection dropped under us: reconnect. Only a statement that writes nothing is run again; a write
-    // may have been carried out before the drop, so its failure reaches the caller.
-    if (!reopen().ok() || !readsOnly(sql))
+    // Inside a transaction the failure stands as it is (a server refuses every statement of a transaction that
+    // failed, so a probe would tell nothing); a dropped connection is reconnected by the next action.
+    if (inTransaction() || first.error().kind == ErrorKind::DiskFull || connectionAlive())
         return first;
+    Error lost = first.error();
+    lost.kind = ErrorKind::ConnectionLost;
+    lost.message = connectionLostMessage();
+    // The connection dropped under us: reconnect. Only a statement that writes nothing is run again, as a write
+    // may have been carried out before the drop.
+    if (Status st = reopen(); !st.ok())
+        return st.error();
+    if (!readsOnly(sql))
+        return lost;
     return run();
 }
 
@@ -344,7 +485,7 @@ Result<QueryResult> Database::query(const QString &sql, const Params &params)
         QSqlQuery q(QSqlDatabase::database(m_name, false));
         q.setForwardOnly(true);
         if (!run(q, sql, params))
-            return toError(q.lastError());
+            return toError(q.lastError(), engine());
         const QSqlRecord rec = q.record();
         QStringList columns;
         columns.reserve(rec.count());
@@ -359,7 +500,7 @@ Result<QueryResult> Database::query(const QString &sql, const Params &params)
             rows << std::move(row);
         }
         if (q.lastError().isValid())
-            return toError(q.lastError());
+            return toError(q.lastError(), engine());
         return QueryResult(std::move(columns), std::move(rows));
     });
 }
@@ -369,7 +510,7 @@ Result<int> Database::exec(const QString &sql, const Params &params)
     return withRetry(sql, [&]() -> Result<int> {
         QSqlQuery q(QSqlDatabase::database(m_name, false));
         if (!run(q, sql, params))
-            return toError(q.lastError());
+            return toError(q.lastError(), engine());
         return q.numRowsAffected();
     });
 }
@@ -408,16 +549,18 @@ Status Database::begin()
         ++m_depth;
         return {};
     }
-    if (!QSqlDatabase::contains(m_name))
-        return Error {-1, QStringLiteral("Chưa kết nối cơ sở dữ liệu")};
+    if (Status st = ensureOpen(); !st.ok())
+        return st;
     Status started = startTransaction();
     if (!started.ok()) {
         // A dropped connection is reopened before the transaction starts, never inside it.
-        if (connectionAlive() || !reopen().ok())
-            return withBusyText(started.error(), engine());
+        if (connectionAlive())
+            return started;
+        if (Status st = reopen(); !st.ok())
+            return st;
         started = startTransaction();
         if (!started.ok())
-            return withBusyText(started.error(), engine());
+            return started;
     }
     m_depth = 1;
     m_rollbackOnly = false;
@@ -428,12 +571,12 @@ Status Database::startTransaction()
 {
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
     if (engine() == Engine::Postgres)
-        return db.transaction() ? Status() : Status(toError(db.lastError()));
+        return db.transaction() ? Status() : Status(toError(db.lastError(), engine()));
     // SQLite: take the write lock at the start, waiting for another writer within the busy timeout. A deferred
     // transaction that has read cannot wait for the lock later and would fail at its first write.
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        return toError(q.lastError());
+        return toError(q.lastError(), engine());
     return {};
 }
 
@@ -450,7 +593,7 @@ Status Database::commit()
         return Error {-1, QStringLiteral("transaction rolled back")};
     }
     if (!db.commit()) {
-        Error e = withBusyText(toError(db.lastError()), engine());
+        Error e = toError(db.lastError(), engine());
         db.rollback();
         return e;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -31,6 +32,11 @@ struct ConnectionSettings
 
 // The text a failure carries when another connection held SQLite's write lock for longer than the busy wait.
 QString busyMessage();
+// The text a failure carries when the database cannot be reached.
+QString connectionLostMessage();
+// The one Vietnamese sentence the user reads for a database failure of that kind: what happened and what to
+// do. Other names the native code and the program's log, where the driver's words went.
+QString failureMessage(ErrorKind kind, int code = -1);
 
 // Named parameters, ":name" in the SQL text.
 using Params = QVariantMap;
@@ -64,13 +70,18 @@ private:
 };
 
 // The program's one connection. Every value goes in as a bound parameter; table and column names come
-// from code. Failures come back as Error values; nothing is shown here. When a statement fails because the
-// connection dropped (and no transaction is open), the connection is reopened; a statement that writes nothing
-// is then tried once more, any other fails (it may have been carried out). On SQLite a transaction begins as the
-// writer (BEGIN IMMEDIATE), so a second writer waits its turn instead of failing at its first write.
+// from code. Failures come back as Error values with their kind and a Vietnamese message (the driver's words go
+// to the program's log, core/programlog.h); nothing is shown here. When a statement fails because the connection
+// dropped (and no transaction is open), the connection is reopened; a statement that writes nothing is then tried
+// once more, any other fails (it may have been carried out). While the server stays away, every action fails at
+// once as ConnectionLost and one in kReopenIntervalMs tries to open the connection again, so the first action
+// after the server is back works. On SQLite a transaction begins as the writer (BEGIN IMMEDIATE), so a second
+// writer waits its turn instead of failing at its first write.
 class Database
 {
 public:
+    static constexpr int kReopenIntervalMs = 3000;
+
     explicit Database(QString connectionName = QStringLiteral("tamivo"));
     ~Database();
     Database(const Database &) = delete;
@@ -105,7 +116,9 @@ private:
     auto withRetry(const QString &sql, F &&run) -> decltype(run());
     Status startTransaction();
     bool connectionAlive();
+    Status ensureOpen();
     Status reopen();
+    void dropConnection();
     void registerSqliteExtensions();
 
     QString m_name;
@@ -114,6 +127,8 @@ private:
     int m_depth = 0;
     bool m_rollbackOnly = false;
     int m_reopens = 0;
+    bool m_wanted = false;       // opened and not closed since: a lost connection is opened again
+    QElapsedTimer m_failedOpen;  // since the last try to open that failed
 };
 
 // Begins on construction; rolls back on destruction unless commit() succeeded.
