@@ -56,6 +56,7 @@ const std::vector<Migration> &allMigrations()
         {28, "payroll", &migrations::m028Payroll},
         {29, "voucher numbers", &migrations::m029VoucherNumbers},
         {30, "list indexes", &migrations::m030ListIndexes},
+        {31, "row versions", &migrations::m031RowVersions},
     };
     return all;
 }

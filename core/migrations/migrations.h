@@ -18,6 +18,7 @@ QStringList m019SavedLists();
 QStringList m021InvoiceLayouts();
 QStringList m028Payroll();
 QStringList m030ListIndexes();
+QStringList m031RowVersions();
 QStringList m025CashVouchers();
 QStringList m024Stock();
 QStringList m020DebtView();

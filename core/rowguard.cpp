@@ -1,0 +1,167 @@
+#include "core/rowguard.h"
+
+#include <QStringList>
+
+#include "core/clock.h"
+#include "core/database.h"
+
+namespace core {
+namespace {
+
+QString prefixed(const QString &alias, const QString &column)
+{
+    return alias.isEmpty() ? column : alias + QLatin1Char('.') + column;
+}
+
+// "a = :k0 AND b = :k1", the values bound into params.
+QString keyCondition(const RowKey &key, Params &params)
+{
+    QStringList parts;
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const QString mark = QStringLiteral(":k") + QString::number(i);
+        parts << key.at(i).first + QStringLiteral(" = ") + mark;
+        params.insert(mark, key.at(i).second);
+    }
+    return parts.join(QStringLiteral(" AND "));
+}
+
+} // namespace
+
+QString stampSelect(const QString &alias, const StampColumns &columns)
+{
+    return prefixed(alias, columns.version) + QStringLiteral(", ") + prefixed(alias, columns.who) + QStringLiteral(", ")
+        + prefixed(alias, columns.when);
+}
+
+RowStamp stampOf(const QueryResult &rows, int row, const StampColumns &columns)
+{
+    RowStamp stamp;
+    const QVariant version = rows.value(row, columns.version);
+    stamp.version = version.isNull() ? 0 : version.toLongLong();
+    stamp.who = rows.text(row, columns.who);
+    stamp.when = rows.value(row, columns.when).toDateTime();
+    return stamp;
+}
+
+Result<bool> updateIfUnchanged(Database &db, const QString &table, const RowKey &key, const QVariantMap &values,
+                               const RowStamp &read, const QString &by, const StampColumns &columns)
+{
+    if (!read.exists())
+        return false;
+    Params params;
+    QStringList sets;
+    int i = 0;
+    for (auto it = values.cbegin(); it != values.cend(); ++it, ++i) {
+        const QString mark = QStringLiteral(":v") + QString::number(i);
+        sets << it.key() + QStringLiteral(" = ") + mark;
+        params.insert(mark, it.value());
+    }
+    sets << columns.version + QStringLiteral(" = ") + columns.version + QStringLiteral(" + 1")
+         << columns.who + QStringLiteral(" = :by") << columns.when + QStringLiteral(" = :at");
+    params.insert(QStringLiteral(":by"), by);
+    params.insert(QStringLiteral(":at"), now());
+    params.insert(QStringLiteral(":ver"), read.version);
+    const QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
+        + QStringLiteral(" WHERE ") + keyCondition(key, params) + QStringLiteral(" AND ") + columns.version
+        + QStringLiteral(" = :ver");
+    auto n = db.exec(sql, params);
+    if (!n.ok())
+        return n.error();
+    return n.value() > 0;
+}
+
+Result<bool> deleteIfUnchanged(Database &db, const QString &table, const RowKey &key, const RowStamp &read,
+                               const StampColumns &columns)
+{
+    if (!read.exists())
+        return true;
+    Params params;
+    params.insert(QStringLiteral(":ver"), read.version);
+    const QString where = keyCondition(key, params);
+    auto n = db.exec(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + where + QStringLiteral(" AND ")
+                         + columns.version + QStringLiteral(" = :ver"),
+                     params);
+    if (!n.ok())
+        return n.error();
+    if (n.value() > 0)
+        return true;
+    auto now = currentStamp(db, table, key, columns);
+    if (!now.ok())
+        return now.error();
+    return !now.value().exists();
+}
+
+Result<bool> insertIfAbsent(Database &db, const QString &table, const RowKey &key, const QVariantMap &values,
+                            const QString &by, const StampColumns &columns)
+{
+    auto there = currentStamp(db, table, key, columns);
+    if (!there.ok())
+        return there.error();
+    if (there.value().exists())
+        return false;
+    QVariantMap row = values;
+    for (const auto &[column, value] : key)
+        row.insert(column, value);
+    row.insert(columns.version, 0);
+    row.insert(columns.who, by);
+    row.insert(columns.when, now());
+    QStringList names;
+    QStringList marks;
+    Params params;
+    int i = 0;
+    for (auto it = row.cbegin(); it != row.cend(); ++it, ++i) {
+        names << it.key();
+        marks << QStringLiteral(":c") + QString::number(i);
+        params.insert(marks.last(), it.value());
+    }
+    auto n = db.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(QLatin1Char(','))
+                         + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                     params);
+    if (!n.ok())
+        return n.error().kind == ErrorKind::Unique ? Result<bool>(false) : Result<bool>(n.error());
+    return true;
+}
+
+Result<RowStamp> currentStamp(Database &db, const QString &table, const RowKey &key, const StampColumns &columns)
+{
+    Params params;
+    const QString where = keyCondition(key, params);
+    auto r = db.query(QStringLiteral("SELECT ") + stampSelect({}, columns) + QStringLiteral(" FROM ") + table
+                          + QStringLiteral(" WHERE ") + where,
+                      params);
+    if (!r.ok())
+        return r.error();
+    if (r.value().isEmpty())
+        return RowStamp {};
+    return stampOf(r.value(), 0, columns);
+}
+
+Error changedSince(Database &db, const QString &what, const RowStamp &now)
+{
+    QString message;
+    if (!now.exists()) {
+        message = what + QStringLiteral(" đã bị xoá trên máy khác sau khi máy này đọc dữ liệu");
+    } else {
+        QString name = now.who;
+        if (!now.who.isEmpty()) {
+            auto staff = db.scalar(QStringLiteral("SELECT HoTen FROM udeHosoGV WHERE MaHS = :c"),
+                                   {{QStringLiteral(":c"), now.who}});
+            if (staff.ok() && !staff.value().toString().trimmed().isEmpty())
+                name = staff.value().toString().trimmed() + QStringLiteral(" (") + now.who + QLatin1Char(')');
+        }
+        message = what + QStringLiteral(" đã được ") + (name.isEmpty() ? QStringLiteral("máy khác") : name)
+            + QStringLiteral(" sửa")
+            + (now.when.isValid() ? QStringLiteral(" lúc ") + now.when.toString(QStringLiteral("HH:mm:ss dd/MM/yyyy"))
+                                  : QString())
+            + QStringLiteral(" sau khi máy này đọc dữ liệu");
+    }
+    message += QStringLiteral(", nên chưa lưu. Những gì đã gõ vẫn giữ nguyên trên màn hình.");
+    return Error {-1, message, ErrorKind::Changed};
+}
+
+QString reloadQuestion()
+{
+    return QStringLiteral("Đọc lại dữ liệu mới nhất? (Những gì đã gõ mà chưa lưu sẽ mất.)");
+}
+
+} // namespace core

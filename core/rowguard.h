@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+#include "core/result.h"
+
+namespace core {
+
+class Database;
+class QueryResult;
+
+// Saves of rows that several workstations load, edit and write back. Each such row counts its writes (rowver)
+// and names who wrote it last and when (nguoisua, ngaysua). A window reads the stamp with its rows and hands it
+// back with the save: a row is written, or deleted, only while it is still as it was read, and only the rows
+// (cells) the user changed are written. A save that finds a row changed is refused whole (the caller's
+// transaction rolls back), with a message that names who changed what and when; the window keeps what was
+// typed and offers to read the rows again.
+
+// The stamp of a row as read. version -1: there was no row (a cell that was empty).
+struct RowStamp
+{
+    qint64 version = -1;
+    QString who;      // a staff code
+    QDateTime when;
+
+    bool exists() const { return version >= 0; }
+};
+
+// The stamp's columns of a table; the registers spell the time Ngaysua.
+struct StampColumns
+{
+    QString version = QStringLiteral("rowver");
+    QString who = QStringLiteral("nguoisua");
+    QString when = QStringLiteral("ngaysua");
+};
+
+// The key of one row: its columns and values, in order.
+using RowKey = QList<QPair<QString, QVariant>>;
+
+// The stamp's columns for a SELECT list ("t.rowver, t.nguoisua, t.ngaysua" with alias "t"), read back by stampOf.
+QString stampSelect(const QString &alias = {}, const StampColumns &columns = {});
+RowStamp stampOf(const QueryResult &rows, int row, const StampColumns &columns = {});
+
+// Sets values in the row of key while its version is still read.version, counts the write and stamps it with
+// `by` and the clock. False when the row changed or went since it was read.
+Result<bool> updateIfUnchanged(Database &db, const QString &table, const RowKey &key, const QVariantMap &values,
+                               const RowStamp &read, const QString &by, const StampColumns &columns = {});
+// Deletes the row of key while its version is still read.version; false when it changed since (a row already
+// gone counts as deleted).
+Result<bool> deleteIfUnchanged(Database &db, const QString &table, const RowKey &key, const RowStamp &read,
+                               const StampColumns &columns = {});
+// Inserts the row (key and values, version 0, stamped) while no row has the key; false when one does.
+Result<bool> insertIfAbsent(Database &db, const QString &table, const RowKey &key, const QVariantMap &values,
+                            const QString &by, const StampColumns &columns = {});
+// The row's stamp as it is now (version -1 when there is no row).
+Result<RowStamp> currentStamp(Database &db, const QString &table, const RowKey &key, const StampColumns &columns = {});
+
+// The refusal of a save that found a row changed: kind Changed, and a message naming what (as the user knows
+// it: "Hồ sơ Nguyễn Văn An", "Lương tháng 3/2026 của Trần Bình, khoản Phụ cấp"), who changed it (the staff
+// member's name looked up by code) and when.
+Error changedSince(Database &db, const QString &what, const RowStamp &now);
+// The question a window asks after showing that refusal.
+QString reloadQuestion();
+
+} // namespace core
