@@ -48,6 +48,7 @@
 #include "shell/ui/simpleribbon.h"
 #include "shell/ui/udeMain.h"
 #include "tests/grid/xlsxreader.h"
+#include "tests/support/privatepostgres.h"
 #include "tests/support/testdb.h"
 
 namespace journey {
@@ -641,6 +642,10 @@ void JourneyTest::SetUp()
     core::ServerSettings settings;
     if (GetParam() == core::Engine::Sqlite) {
         settings.connection.sqliteFile = folder + QStringLiteral("Tamivo.db");
+    } else if (wantsOwnServer()) {
+        m_own = std::make_unique<testing_support::PrivatePostgres>();
+        ASSERT_TRUE(m_own->ok()) << m_own->failure().toStdString();
+        settings.connection = m_own->settings();
     } else {
         m_server = std::make_unique<testing_support::TestDatabase>(core::Engine::Postgres, false);
         ASSERT_TRUE(m_server->ok());
@@ -654,6 +659,8 @@ void JourneyTest::SetUp()
     auto school = demo::buildDemoSchool(*m_check, m_options);
     ASSERT_TRUE(school.ok()) << school.error().message.toStdString();
     ASSERT_TRUE(core::setAdminPassword(*m_check, kAdminPassword).ok());
+    prepare(*m_check);
+    ASSERT_FALSE(HasFatalFailure());
 
     // The program as main() builds it.
     m_program = std::make_unique<Program>(folder + QStringLiteral("Tamivo.ini"));
@@ -675,8 +682,8 @@ void JourneyTest::SetUp()
     auto *password = p.start->findChild<QLineEdit *>(QStringLiteral("bmSText2"));
     auto *logIn = p.start->findChild<QPushButton *>(QStringLiteral("Cmd1"));
     ASSERT_TRUE(account && password && logIn);
-    retype(account, QStringLiteral("ADMIN"));
-    retype(password, kAdminPassword);
+    retype(account, this->account());
+    retype(password, this->password());
     click(logIn);
     ASSERT_TRUE(waitFor([&p] { return p.window && p.window->isVisible(); })) << messageLog();
     m_main = p.window.get();
@@ -704,6 +711,7 @@ void JourneyTest::TearDown()
     }
     m_check.reset();
     m_server.reset();
+    m_own.reset();
     core::setProgramFolder(QString());
     m_clock.reset();
 }

@@ -42,8 +42,9 @@ class ChildWindow;
 class udeMain;
 } // namespace shell
 namespace testing_support {
+class PrivatePostgres;
 class TestDatabase;
-}
+} // namespace testing_support
 
 namespace journey {
 
@@ -141,6 +142,15 @@ protected:
     // The school the journey runs on; a journey changes it by overriding. By default its year contains the
     // journey's today, so the windows that open on today's month show data.
     virtual demo::DemoOptions schoolOptions() const;
+    // On PostgreSQL, whether the journey runs on a server of its own, which it may stop and start
+    // (ownServer()); by default it runs in a schema of the shared test server.
+    virtual bool wantsOwnServer() const { return false; }
+    testing_support::PrivatePostgres *ownServer() { return m_own.get(); }
+    // Set-up of the school before anyone logs in (accounts, rights); the default adds nothing.
+    virtual void prepare(core::Database &) { }
+    // The account the journey logs in with and its password; by default ADMIN.
+    virtual QString account() const { return QStringLiteral("ADMIN"); }
+    virtual QString password() const { return kAdminPassword; }
 
     shell::udeMain &mainWindow() { return *m_main; }
     core::MessageRecorder &messages() { return m_messages; }
@@ -182,6 +192,7 @@ private:
     demo::DemoOptions m_options;
     core::MessageRecorder m_messages;
     std::unique_ptr<testing_support::TestDatabase> m_server;
+    std::unique_ptr<testing_support::PrivatePostgres> m_own;
     std::unique_ptr<core::Database> m_check;
     struct Program;
     std::unique_ptr<Program> m_program;
