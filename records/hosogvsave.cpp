@@ -44,8 +44,7 @@ QDate cellDate(const QString &text)
 
 bool isUniqueViolation(const core::Error &error)
 {
-    const QString m = error.message.toLower();
-    return m.contains(QStringLiteral("unique")) || m.contains(QStringLiteral("duplicate"));
+    return error.kind == core::ErrorKind::Unique;
 }
 
 QString duplicateText(int row)

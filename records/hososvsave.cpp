@@ -338,8 +338,7 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, core::Lookups &lookups, g
         }
     }
     if (failedRow != 0) {
-        const QString m = failure.message.toLower();
-        if (m.contains(QStringLiteral("unique")) || m.contains(QStringLiteral("duplicate")))
+        if (failure.kind == core::ErrorKind::Unique)
             core::ShowError(s("Trùng mã học sinh tại dòng số:  ") + QString::number(failedRow));
         else
             core::ShowError(failure.message + QStringLiteral("-SaveHoso"));
