@@ -5,8 +5,10 @@
 
 #include "core/coderange.h"
 #include "core/numberformat.h"
+#include "core/textcheck.h"
 #include "fees/monthlock.h"
 #include "fees/nodestudents.h"
+#include "fees/sharedrows.h"
 #include "grid/sheethelpers.h"
 #include "grid/sheetmodel.h"
 
@@ -25,40 +27,24 @@ const QString kTotalKey = QStringLiteral("sotien");
 const QString kItemFormat = QStringLiteral("### ### ###.#");
 const QString kTotalFormat = QStringLiteral("### ### ### ###");
 
-// Writes one kivThueXeThang row found by its natural key, adding it when missing.
-core::Status upsertRow(core::Database &db, const QString &mahs, int thang, int nam, const QString &loai,
-                       const QVariantMap &values)
+const QString kServices = QStringLiteral("kivThueXeThang");
+
+QString stampKey(const QString &mahs, const QString &loai)
 {
-    core::Params params = {{QStringLiteral(":mahs"), mahs},
-                           {QStringLiteral(":thang"), thang},
-                           {QStringLiteral(":nam"), nam},
-                           {QStringLiteral(":loai"), loai}};
-    QString sets;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (!sets.isEmpty())
-            sets += QStringLiteral(", ");
-        sets += it.key() + QStringLiteral(" = :v_") + it.key();
-        params.insert(QStringLiteral(":v_") + it.key(), it.value());
-    }
-    auto updated = db.exec(QStringLiteral("UPDATE kivThueXeThang SET ") + sets
-                               + QStringLiteral(" WHERE Loai = :loai AND MaHS = :mahs AND Nam = :nam AND Thang = :thang"),
-                           params);
-    if (!updated.ok())
-        return updated.error();
-    if (updated.value() > 0)
-        return {};
-    QVariantMap row = values;
-    row.insert(QStringLiteral("MaHS"), mahs);
-    row.insert(QStringLiteral("Thang"), thang);
-    row.insert(QStringLiteral("Nam"), nam);
-    row.insert(QStringLiteral("Loai"), loai);
-    auto added = db.insert(QStringLiteral("kivThueXeThang"), row);
-    if (!added.ok())
-        return added.error();
-    return {};
+    return mahs.toUpper() + QLatin1Char('|') + loai.toUpper();
 }
 
 } // namespace
+
+qint64 ServiceStamps::version(const QString &mahs, const QString &loai) const
+{
+    return m_versions.value(stampKey(mahs, loai), -1);
+}
+
+void ServiceStamps::setVersion(const QString &mahs, const QString &loai, qint64 version)
+{
+    m_versions.insert(stampKey(mahs, loai), version);
+}
 
 QString dichvu::postingTenE(const QString &kind)
 {
@@ -173,7 +159,7 @@ core::Result<DichVuLoadOutcome> LoadDichVuThang(core::Database &db, grid::SheetM
         return students.error();
     // The month's quantities and notes of the node, looked up by student code and item.
     const QString table = args.table == QStringLiteral("kivDongPhucThang") ? args.table : QStringLiteral("kivThueXeThang");
-    auto rows = db.query(QStringLiteral("SELECT MaHS, Loai, SoLuong, GhiChu FROM ") + table
+    auto rows = db.query(QStringLiteral("SELECT MaHS, Loai, SoLuong, GhiChu, rowver FROM ") + table
                              + QStringLiteral(" WHERE ") + core::codeRangeSql(db.dialect(), u"MaHS", u"node")
                              + QStringLiteral(" AND Nam = :nam AND Thang = :thang"),
                          core::withCodeRange({{QStringLiteral(":nam"), args.nam},
@@ -184,9 +170,13 @@ core::Result<DichVuLoadOutcome> LoadDichVuThang(core::Database &db, grid::SheetM
     QHash<QString, double> quantities;
     QHash<QString, QString> notes;
     const core::QueryResult &r = rows.value();
+    if (args.stamps)
+        args.stamps->clear();
     for (int i = 0; i < r.size(); ++i) {
         const QString mahs = r.text(i, QStringLiteral("MaHS"));
         const QString loai = r.text(i, QStringLiteral("Loai"));
+        if (args.stamps)
+            args.stamps->setVersion(mahs, loai, r.value(i, 4).toLongLong());
         if (loai.compare(kNoteKey, Qt::CaseInsensitive) == 0)
             notes.insert(mahs, r.text(i, QStringLiteral("GhiChu")));
         else
@@ -275,45 +265,83 @@ void updateTotals(grid::SheetModel &grid, int row, int col)
 }
 
 core::Status LuuO(core::Database &db, const grid::SheetModel &grid, const QList<QPair<int, int>> &cells, int thang,
-                  int nam)
+                  int nam, ServiceStamps &stamps, const QString &by)
 {
     if (const core::Status open = refuseIfLocked(db, thang, nam); !open.ok())
         return open;
     const int note = noteColumn(grid);
-    core::Transaction tx(db);
-    if (!tx.started().ok())
-        return tx.started();
     for (const auto &[row, col] : cells) {
-        if (!isStudentRow(grid, row))
+        if (col != note || !isStudentRow(grid, row))
             continue;
-        const QString mahs = grid.RowKey(row);
-        if (mahs.isEmpty())
-            continue;
-        core::Status written;
-        if (col == note) {
-            const QString text = grid.CellText(row, col);
-            if (text.isEmpty()) {
-                auto gone = db.exec(QStringLiteral("DELETE FROM kivThueXeThang WHERE Loai = :loai AND MaHS = :mahs"
-                                                   " AND Nam = :nam AND Thang = :thang"),
-                                    {{QStringLiteral(":loai"), kNoteKey},
-                                     {QStringLiteral(":mahs"), mahs},
-                                     {QStringLiteral(":nam"), nam},
-                                     {QStringLiteral(":thang"), thang}});
-                if (!gone.ok())
-                    written = gone.error();
-            } else {
-                written = upsertRow(db, mahs, thang, nam, kNoteKey,
-                                    {{QStringLiteral("SoLuong"), 0.0}, {QStringLiteral("GhiChu"), text}});
-            }
-        } else if (isItemColumn(grid, col)) {
-            written = upsertRow(db, mahs, thang, nam, grid.ColumnKey(col),
-                                {{QStringLiteral("SoLuong"), grid.CellValue(row, col)},
-                                 {QStringLiteral("DonGia"), grid.CellValue(kPriceRow, col)}});
-        }
-        if (!written.ok())
-            return written;
+        if (core::Status typed = core::CheckInputText(grid.CellText(row, col), {s("Ghi chú"), 250, true}, row);
+            !typed.ok())
+            return typed;
     }
-    return tx.commit();
+    struct Written
+    {
+        QString mahs;
+        QString loai;
+        qint64 version;
+    };
+    QList<Written> written;
+    std::optional<ChangedRow> changed;
+    {
+        core::Transaction tx(db);
+        if (!tx.started().ok())
+            return tx.started();
+        for (const auto &[row, col] : cells) {
+            if (!isStudentRow(grid, row))
+                continue;
+            const QString mahs = grid.RowKey(row);
+            if (mahs.isEmpty())
+                continue;
+            QString loai;
+            std::optional<QVariantMap> wanted;
+            QString what;
+            const QString name = grid.CellText(row, ColHoten).trimmed();
+            if (col == note) {
+                loai = kNoteKey;
+                const QString text = grid.CellText(row, col);
+                if (!text.isEmpty())
+                    wanted = QVariantMap {{QStringLiteral("SoLuong"), 0.0}, {QStringLiteral("GhiChu"), text}};
+                what = s("Ghi chú tháng %1/%2 của %3").arg(thang).arg(nam).arg(name);
+            } else if (isItemColumn(grid, col)) {
+                loai = grid.ColumnKey(col);
+                wanted = QVariantMap {{QStringLiteral("SoLuong"), grid.CellValue(row, col)},
+                                      {QStringLiteral("DonGia"), grid.CellValue(kPriceRow, col)}};
+                what = s("%1 tháng %2/%3 của %4").arg(grid.ColumnHeader(col)).arg(thang).arg(nam).arg(name);
+            } else {
+                continue;
+            }
+            const core::RowKey key = {{QStringLiteral("Loai"), loai},
+                                      {QStringLiteral("MaHS"), mahs},
+                                      {QStringLiteral("Nam"), nam},
+                                      {QStringLiteral("Thang"), thang}};
+            // A row written earlier in this call is read at the version that write left.
+            qint64 read = stamps.version(mahs, loai);
+            for (const Written &w : std::as_const(written)) {
+                if (stampKey(w.mahs, w.loai) == stampKey(mahs, loai))
+                    read = w.version;
+            }
+            auto done = writeCellRow(db, kServices, key, wanted, core::RowStamp {read, {}, {}}, by);
+            if (!done.ok())
+                return done.error();
+            if (!done.value()) {
+                changed = ChangedRow {kServices, key, what};
+                break;
+            }
+            written.append({mahs, loai, *done.value()});
+        }
+        if (!changed) {
+            if (core::Status committed = tx.commit(); !committed.ok())
+                return committed;
+        }
+    }
+    if (changed)
+        return refusalOf(db, *changed);
+    for (const Written &w : written)
+        stamps.setVersion(w.mahs, w.loai, w.version);
+    return {};
 }
 
 core::Status XoaDichVuThang(core::Database &db, const QString &kind, const QString &nodeCode, int thang, int nam)

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -64,6 +65,19 @@ bool isStudentRow(const grid::SheetModel &grid, int row);
 // The last student row: the row before the total row (1 when the sheet shows no student).
 int lastStudentRow(const grid::SheetModel &grid);
 
+// The row versions of a loaded sheet's cells, by student and item (or the note key): as loaded, then as each
+// write left them (-1: no row).
+class ServiceStamps
+{
+public:
+    qint64 version(const QString &mahs, const QString &loai) const;
+    void setVersion(const QString &mahs, const QString &loai, qint64 version);
+    void clear() { m_versions.clear(); }
+
+private:
+    QHash<QString, qint64> m_versions;
+};
+
 // What a load needs besides the grid.
 struct DichVuLoadArgs
 {
@@ -79,6 +93,8 @@ struct DichVuLoadArgs
     std::function<void(int done, int total)> progress;
     // The table of the quantities: kivThueXeThang, or kivDongPhucThang for the uniform sales per class.
     QString table = QStringLiteral("kivThueXeThang");
+    // When given, the versions of the rows read.
+    ServiceStamps *stamps = nullptr;
 };
 
 // What a load found.
@@ -100,9 +116,12 @@ void updateTotals(grid::SheetModel &grid, int row, int col);
 
 // LuuO for a set of cells of student rows, in one transaction: an item cell writes its quantity and the
 // column's price (the row is added when missing; 0 is kept as a row); the note cell writes the shared note
-// row with SoLuong 0, an emptied note removes it. Refused for a locked month; other cells are ignored.
+// row with SoLuong 0, an emptied note removes it. Each row is written only while its version is the one in
+// stamps, stamped with the staff code `by`; a row another workstation changed since refuses the whole write
+// (ErrorKind::Changed, naming the cell, who and when). After the commit stamps hold the new versions. Refused
+// for a locked month and for a note the column cannot hold; other cells are ignored.
 core::Status LuuO(core::Database &db, const grid::SheetModel &grid, const QList<QPair<int, int>> &cells, int thang,
-                  int nam);
+                  int nam, ServiceStamps &stamps, const QString &by);
 
 // "Xóa xuất kho tháng": deletes the kind's rows of the month for the node's students; notes stay. Refused
 // without a node and for a locked month.

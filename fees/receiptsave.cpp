@@ -167,6 +167,13 @@ QString receiptNumberText(const QString &book, qint64 so)
     return book + QLatin1Char('/') + QString::number(so);
 }
 
+QString numberMovedText(const QString &book, qint64 proposed, qint64 stored)
+{
+    return QStringLiteral("Số chứng từ ") + receiptNumberText(book, proposed)
+        + QStringLiteral(" vừa được máy khác lưu trước, nên phiếu thu này đã được lưu với số ")
+        + receiptNumberText(book, stored) + QLatin1Char('.');
+}
+
 core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log, const QString &account,
                                       const ReceiptDraft &draft)
 {

@@ -67,6 +67,10 @@ struct SavedReceipt
 // "<book>/<number>", from the checked number.
 QString receiptNumberText(const QString &book, qint64 so);
 
+// What the cashier is told when the proposed number was taken meanwhile and the receipt was stored under the
+// next free one: both numbers.
+QString numberMovedText(const QString &book, qint64 proposed, qint64 stored);
+
 // Savehocphi: checks (the typed texts against their columns first), then in one transaction takes the number under the book's lock (a proposed number
 // taken meanwhile moves on to the next free one; a typed one in use is refused), writes the header and the
 // lines of the ticked rows with an amount (a rewrite replaces the kept receipt's lines, its creator only),

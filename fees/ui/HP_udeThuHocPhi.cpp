@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -106,8 +107,9 @@ HP_udeThuHocPhi::~HP_udeThuHocPhi() = default;
 HP_udeThuHocPhi *HP_udeThuHocPhi::openSingle(shell::FormHost &host, const FeeWindowHooks &hooks,
                                        const shell::CommandContext &context)
 {
-    static QPointer<HP_udeThuHocPhi> single;
-    return showSingle(single, context, s("Lập Phiếu thu"), [&] { return new HP_udeThuHocPhi(host, hooks); });
+    // One window per main window.
+    static QHash<const shell::FormHost *, QPointer<HP_udeThuHocPhi>> single;
+    return showSingle(single[&host], context, s("Lập Phiếu thu"), [&] { return new HP_udeThuHocPhi(host, hooks); });
 }
 
 QWidget *HP_udeThuHocPhi::buildFilterStrip()

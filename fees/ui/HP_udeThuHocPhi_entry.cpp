@@ -473,6 +473,9 @@ bool HP_udeThuHocPhi::Savehocphi()
     m_keptId = saved.value().id;
     m_txtSau->setText(QString::number(saved.value().so));
     m_saved = true;
+    // The form moves on to the next receipt next: the cashier learns the number this one got first.
+    if (saved.value().so != draft.so)
+        core::ShowInfo(numberMovedText(draft.book.book, draft.so, saved.value().so));
     return true;
 }
 
