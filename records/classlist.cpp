@@ -307,8 +307,10 @@ core::Result<QList<SavedClass>> SaveLopList(core::Database &db, const grid::Shee
                              "WHERE malop = :malop");
         if (auto done = db.exec(sql, values); !done.ok())
             return done.error();
-        auto intake = db.exec(QStringLiteral("UPDATE udeHosoSV SET Khoa = :khoa WHERE ")
-                                  + core::codeRangeSql(db.dialect(), u"MaHS", u"malop"),
+        // Only records whose label differs are written, each counting the write.
+        auto intake = db.exec(QStringLiteral("UPDATE udeHosoSV SET Khoa = :khoa, rowver = rowver + 1 WHERE ")
+                                  + core::codeRangeSql(db.dialect(), u"MaHS", u"malop")
+                                  + QStringLiteral(" AND (Khoa IS NULL OR Khoa <> :khoa)"),
                               core::withCodeRange({{QStringLiteral(":khoa"), grid.CellText(row, ColKhoa)}},
                                                   u"malop", code));
         if (!intake.ok())

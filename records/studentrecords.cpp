@@ -7,6 +7,7 @@
 #include "core/database.h"
 #include "core/messages.h"
 #include "fees/udeHocPhi.h"
+#include "records/loadedrows.h"
 #include "records/codemakers.h"
 
 namespace records {
@@ -118,8 +119,11 @@ core::Status StudentRecords::DoiMaHoSo(const QString &oldCode, const QString &ne
     if (!tx.started().ok())
         return tx.started();
     for (const CodeColumn &t : allTables()) {
+        // A renamed row counts as written, so that a list that read it under the old code does not write it back.
+        const QString counted = countsWrites(name(t.table)) ? QStringLiteral(", rowver = rowver + 1") : QString();
         auto done = m_db.exec(QStringLiteral("UPDATE ") + name(t.table) + QStringLiteral(" SET ") + name(t.column)
-                                  + QStringLiteral(" = :new WHERE ") + name(t.column) + QStringLiteral(" = :old"),
+                                  + QStringLiteral(" = :new") + counted + QStringLiteral(" WHERE ") + name(t.column)
+                                  + QStringLiteral(" = :old"),
                               {{QStringLiteral(":new"), newCode}, {QStringLiteral(":old"), oldCode}});
         if (!done.ok())
             return done.error();

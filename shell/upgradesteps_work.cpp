@@ -282,7 +282,7 @@ void stepSortNames(StepWork &work, const UpgradeSteps::SortKey &sortKey, const U
         const QString name = students.text(i, QStringLiteral("HoTen"));
         const QString key = sortKey ? sortKey(name) : name;
         if (key != students.text(i, QStringLiteral("tenViet")) || students.value(i, QStringLiteral("tenViet")).isNull()) {
-            auto r = db.exec(QStringLiteral("UPDATE udeHosoSV SET tenViet = :k WHERE ID = :id"),
+            auto r = db.exec(QStringLiteral("UPDATE udeHosoSV SET tenViet = :k, rowver = rowver + 1 WHERE ID = :id"),
                              {{p(":k"), key}, {p(":id"), students.value(i, QStringLiteral("ID"))}});
             if (!r.ok())
                 status = r.error();

@@ -335,6 +335,7 @@ void udeListHosoSV::cmdChuyenNhom()
     auto *dialog = new ChuyenNhom(host().database(), formRights(), formIsAdmin(),
                                   m_hooks.mainWindow ? m_hooks.mainWindow : this);
     dialog->Init(codes);
+    dialog->setStaffCode(host().currentUser().staffCode);
     dialog->show();
 }
 

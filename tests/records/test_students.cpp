@@ -124,6 +124,12 @@ TEST_P(StudentRecordsTest, ARenameChangesEveryTableOrNone)
     for (const auto &[table, n] : rowsOf(kSecond).asKeyValueRange())
         EXPECT_EQ(n, 0) << table.toStdString();
     EXPECT_EQ(logLines(u("Chuyển lớp: ") + kSecond + u(" -> ") + newCode), 1);
+    // The renamed rows count the write, so that a list that read them under the old code does not write them back.
+    for (const char *table : {"udeHosoSV", "udemiengiam", "udeHocPhiThang"})
+        EXPECT_EQ(count(QStringLiteral("SELECT rowver FROM %1 WHERE MaHS = :m").arg(QLatin1String(table)),
+                        {{QStringLiteral(":m"), newCode}}),
+                  1)
+            << table;
 
     // Renaming onto a code a student already has fails in the student table, after the other tables were
     // touched in the same transaction: nothing changes anywhere.

@@ -1,0 +1,43 @@
+#include "records/loadedrows.h"
+
+#include "core/database.h"
+
+namespace records {
+
+core::StampColumns registerStampColumns()
+{
+    core::StampColumns columns;
+    columns.when = QStringLiteral("Ngaysua");
+    return columns;
+}
+
+bool isStampColumn(const QString &column)
+{
+    return column.compare(QLatin1String("rowver"), Qt::CaseInsensitive) == 0
+        || column.compare(QLatin1String("nguoisua"), Qt::CaseInsensitive) == 0
+        || column.compare(QLatin1String("ngaysua"), Qt::CaseInsensitive) == 0;
+}
+
+bool countsWrites(const QString &table)
+{
+    static const char *const tables[] = {"udeHosoSV",      "udeHosoGV",       "udeMucHP",       "udeHocPhiThang",
+                                         "kivThueXeThang", "kivDongPhucThang", "udemiengiam",    "kvLuongThang",
+                                         "kvCachTinhLuong", "udeTieuthuc",    "udemauIn",       "Udechitietin",
+                                         "kvPhieuThuChi",  "kvPhieuNhapXuat", "kvCT_NhapXuat"};
+    for (const char *t : tables) {
+        if (table.compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+LoadedRow loadedRow(const core::QueryResult &rows, int row, const core::StampColumns &columns)
+{
+    LoadedRow out;
+    out.stamp = core::stampOf(rows, row, columns);
+    if (rows.columnIndex(QStringLiteral("stt")) >= 0)
+        out.stt = rows.value(row, QStringLiteral("stt"));
+    return out;
+}
+
+} // namespace records
