@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QDate>
 #include <QDateTime>
@@ -142,6 +143,15 @@ protected:
     // journey's today, so the windows that open on today's month show data.
     virtual demo::DemoOptions schoolOptions() const;
 
+    // Gives the account a password and the rights word for each command key, as the administrator would.
+    void prepareAccount(const QString &account, const QString &password, const QStringList &keys, int rights = 15);
+    // Another workstation: the program built again in this process over the same database and settings file,
+    // with a connection of its own, and logged in as account. Returns its number (the fixture's own program is
+    // 0); the helpers below work on the workstation chosen last with useWorkstation.
+    int addWorkstation(const QString &account, const QString &password);
+    // Makes the workstation's main window the active one and the helpers' target.
+    void useWorkstation(int number);
+
     shell::udeMain &mainWindow() { return *m_main; }
     core::MessageRecorder &messages() { return m_messages; }
     // A connection of the test's own to the program's database, for checks and set-up rows.
@@ -185,6 +195,9 @@ private:
     std::unique_ptr<core::Database> m_check;
     struct Program;
     std::unique_ptr<Program> m_program;
+    std::vector<std::unique_ptr<Program>> m_workstations; // the ones added, from number 1
+    std::unique_ptr<Program> logIn(const QString &connection, const QString &account, const QString &password);
+    void closeProgram(Program &program);
     QPointer<shell::udeMain> m_main;
 };
 
