@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/lookups.h"
+#include "core/textcheck.h"
 #include "payroll/payformula.h"
 
 namespace payroll {
@@ -43,8 +44,8 @@ core::Error changedRefusal(core::Database &db, const QString &maBL, const QStrin
     const QString tpl = names.GetTenTieuThuc(maBL).trimmed();
     const QString item = names.GetTenTieuThuc(maCot).trimmed();
     auto now = core::currentStamp(db, kTable, key);
-    return core::changedSince(db, s("Bảng lương %1, cột %2").arg(tpl.isEmpty() ? maBL : tpl, item.isEmpty() ? maCot : item),
-                              now.ok() ? now.value() : core::RowStamp {0, {}, {}});
+    const QString what = s("Bảng lương %1, cột %2").arg(tpl.isEmpty() ? maBL : tpl, item.isEmpty() ? maCot : item);
+    return core::changedSince(db, what, now.ok() ? now.value() : core::RowStamp {0, {}, {}});
 }
 
 } // namespace
@@ -62,7 +63,8 @@ core::Status usedItemRefusal(core::Database &db, const QString &maCot)
 core::Result<QList<TemplateRow>> loadTemplate(core::Database &db, const QString &maBL)
 {
     auto rows = db.query(QStringLiteral("SELECT ID, MaCot, stt, congthuc, Nhom, mau, dam, Nghien, noChuyen, Ghichu, ")
-                             + core::stampSelect() + QStringLiteral(" FROM kvCachTinhLuong WHERE MaBL = :bl ORDER BY stt, ID"),
+                             + core::stampSelect()
+                             + QStringLiteral(" FROM kvCachTinhLuong WHERE MaBL = :bl ORDER BY stt, ID"),
                          {{QStringLiteral(":bl"), maBL}});
     if (!rows.ok())
         return rows.error();
@@ -99,8 +101,9 @@ core::Result<QString> savedMonthUsing(core::Database &db, const QString &maCot)
     return QString(rows.value().text(0, QStringLiteral("thang")) + QLatin1Char('/') + rows.value().text(0, QStringLiteral("nam")));
 }
 
-core::Result<QList<TemplateRow>> SaveBangLuongCT(core::Database &db, const QString &maBL, const QList<TemplateRow> &rows,
-                                                 const QList<TemplateRow> &loaded, const QString &by)
+core::Result<QList<TemplateRow>> SaveBangLuongCT(core::Database &db, const QString &maBL,
+                                                 const QList<TemplateRow> &rows, const QList<TemplateRow> &loaded,
+                                                 const QString &by)
 {
     if (rows.size() > kMaxTemplateRows)
         return core::Error {0, s("Một bảng lương có tối đa %1 cột").arg(kMaxTemplateRows)};
@@ -108,9 +111,12 @@ core::Result<QList<TemplateRow>> SaveBangLuongCT(core::Database &db, const QStri
     for (const TemplateRow &r : rows)
         if (!r.maCot.isEmpty())
             codeParts << r.maCot.mid(2);
+    const core::TextField note {s("Ghi Chú"), 0, true};
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (!KiemTraCongThuc(rows.at(i).congthuc, codeParts).ok)
             return core::Error {int(i + 1), s("Công thức dòng ") + QString::number(i + 1) + s(" chưa hợp lệ")};
+        if (const core::Status typed = core::CheckInputText(rows.at(i).ghichu, note, int(i + 1)); !typed.ok())
+            return core::Error {int(i + 1), typed.error().message};
         for (qsizetype j = 0; j < i; ++j)
             if (!rows.at(i).maCot.isEmpty() && rows.at(i).maCot.compare(rows.at(j).maCot, Qt::CaseInsensitive) == 0)
                 return core::Error {int(i + 1), s("Cột ") + rows.at(i).maCot + s(" đã có trong bảng lương")};
@@ -157,6 +163,7 @@ core::Result<QList<TemplateRow>> SaveBangLuongCT(core::Database &db, const QStri
         }
         const int position = int(i + 1);
         const TemplateRow before = read.value(r.id);
+        const core::RowKey key {{QStringLiteral("MaBL"), maBL}, {QStringLiteral("MaCot"), r.maCot}};
         core::Result<bool> written = true;
         if (r.id > 0 && before.maCot == r.maCot) {
             if (sameContent(r, before) && before.stt == position) {
@@ -165,12 +172,10 @@ core::Result<QList<TemplateRow>> SaveBangLuongCT(core::Database &db, const QStri
             }
             written = core::updateIfUnchanged(db, kTable, idKey(r.id), rowValues(r, position), before.stamp, by);
         } else {
-            written = core::insertIfAbsent(db, kTable, {{QStringLiteral("MaBL"), maBL}, {QStringLiteral("MaCot"), r.maCot}},
-                                           rowValues(r, position), by);
+            written = core::insertIfAbsent(db, kTable, key, rowValues(r, position), by);
         }
         if (!written.ok())
             return written.error();
-        const core::RowKey key {{QStringLiteral("MaBL"), maBL}, {QStringLiteral("MaCot"), r.maCot}};
         if (!written.value())
             return changedRefusal(db, maBL, r.maCot, key);
         auto now = db.query(QStringLiteral("SELECT ID, ") + core::stampSelect()

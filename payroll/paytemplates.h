@@ -37,8 +37,8 @@ core::Status usedItemRefusal(core::Database &db, const QString &maCot);
 // "thang/nam" of a saved month that holds amounts of the item (any template, unit or month); empty when none.
 core::Result<QString> savedMonthUsing(core::Database &db, const QString &maCot);
 
-// SaveBangLuongCT: checks every formula against the template's own codes first ("Công thức dòng <n> chưa hợp
-// lệ", nothing written), then writes in one transaction the rows that differ from loaded (the template's rows as
+// SaveBangLuongCT: checks every formula against the template's own codes and every note as typed first
+// ("Công thức dòng <n> chưa hợp lệ", nothing written), then writes in one transaction the rows that differ from loaded (the template's rows as
 // read, or as the last save returned them), stamped with `by`: stt = position; a stored row whose item was
 // changed is replaced (no row is left behind under the old item); a stored row whose item was cleared is
 // deleted; either is refused (usedItemRefusal, the error's code the row's position) when the old item leaves
@@ -46,8 +46,9 @@ core::Result<QString> savedMonthUsing(core::Database &db, const QString &maCot);
 // only while it is as read: one changed or deleted since (or an item added meanwhile by another workstation)
 // refuses the whole save with ErrorKind::Changed, naming the template, the item, who and when. Returns the rows
 // as stored after the save (id 0 for rows not stored), the loaded set of the next save.
-core::Result<QList<TemplateRow>> SaveBangLuongCT(core::Database &db, const QString &maBL, const QList<TemplateRow> &rows,
-                                                 const QList<TemplateRow> &loaded, const QString &by);
+core::Result<QList<TemplateRow>> SaveBangLuongCT(core::Database &db, const QString &maBL,
+                                                 const QList<TemplateRow> &rows, const QList<TemplateRow> &loaded,
+                                                 const QString &by);
 
 // Deletes a row of a template as it was read, unless a saved month uses its item (the refusal's message names
 // the month) or the row changed since it was read (ErrorKind::Changed).

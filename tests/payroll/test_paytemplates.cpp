@@ -87,6 +87,13 @@ TEST_P(PayTemplates, SaveChecksEveryFormulaFirstThenWritesInOrder)
 
     // The same item twice is refused.
     EXPECT_FALSE(save(lm, {row("LL01"), row("LL01")}).ok());
+    // A note with a character no column holds is refused before anything is written.
+    TemplateRow noted = row("LL01", "", first[0]);
+    noted.ghichu = QStringLiteral("a") + QChar(0);
+    auto bad = save(lm, {noted});
+    ASSERT_FALSE(bad.ok());
+    EXPECT_EQ(bad.error().message, QString::fromUtf8("Thông tin <<Ghi Chú>> tại dòng: 1 có ký tự không hợp lệ (U+0000)."));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvCachTinhLuong")), 3);
 }
 
 TEST_P(PayTemplates, ChangingOrClearingAStoredItemLeavesNoGhostRow)
