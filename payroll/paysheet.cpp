@@ -365,7 +365,8 @@ core::Result<LuongThang::StoredCells> LuongThang::readStored(const QString &unit
 
 bool LuongThang::isComputed(int col) const
 {
-    return !m_grid.ColumnFormula(col).isEmpty() || m_grid.ColumnKey(col).startsWith(QLatin1String("CH"), Qt::CaseInsensitive)
+    return !m_grid.ColumnFormula(col).isEmpty()
+        || m_grid.ColumnKey(col).startsWith(QLatin1String("CH"), Qt::CaseInsensitive)
         || (col == m_cols.tax && m_cols.taxable != 0);
 }
 
@@ -420,14 +421,14 @@ std::vector<int> LuongThang::evaluateRow(std::vector<double> &values, const QStr
     std::vector<int> failed = m_formulas.evaluate(values);
     if (!withTax || m_cols.tax == 0 || m_cols.taxable == 0)
         return failed;
-    values[size_t(m_cols.tax)] = GetTNCN(m_modes.value(mahs, TaxMode::Progressive), values[size_t(m_cols.taxable)], m_brackets);
+    values[size_t(m_cols.tax)] =
+        GetTNCN(m_modes.value(mahs, TaxMode::Progressive), values[size_t(m_cols.taxable)], m_brackets);
     if (!m_taxReaders.empty()) {
         const std::vector<int> again = m_formulas.evaluate(values, m_taxReaders);
-        failed.erase(std::remove_if(failed.begin(), failed.end(),
-                                    [this](int c) {
-                                        return std::find(m_taxReaders.begin(), m_taxReaders.end(), c) != m_taxReaders.end();
-                                    }),
-                     failed.end());
+        const auto readsTax = [this](int c) {
+            return std::find(m_taxReaders.begin(), m_taxReaders.end(), c) != m_taxReaders.end();
+        };
+        failed.erase(std::remove_if(failed.begin(), failed.end(), readsTax), failed.end());
         failed.insert(failed.end(), again.begin(), again.end());
     }
     return failed;

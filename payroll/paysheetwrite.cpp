@@ -41,7 +41,8 @@ core::Status lockPayMonth(core::Database &db, int thang, int nam)
 {
     if (db.engine() != core::Engine::Postgres)
         return {};
-    auto locked = db.query(QStringLiteral("SELECT pg_advisory_xact_lock(52113, :m)"), {{QStringLiteral(":m"), nam * 100 + thang}});
+    auto locked = db.query(QStringLiteral("SELECT pg_advisory_xact_lock(52113, :m)"),
+                           {{QStringLiteral(":m"), nam * 100 + thang}});
     return locked.ok() ? core::Status() : core::Status(locked.error());
 }
 
@@ -135,7 +136,10 @@ core::Status LuongThang::TinhLai()
 QString LuongThang::cellName(int row, const QString &item) const
 {
     const QString name = m_grid.CellText(row, 3).trimmed();
-    return s("Lương tháng %1/%2 của %3, khoản %4").arg(m_thang).arg(m_nam).arg(name.isEmpty() ? m_grid.RowKey(row) : name, item);
+    return s("Lương tháng %1/%2 của %3, khoản %4")
+        .arg(m_thang)
+        .arg(m_nam)
+        .arg(name.isEmpty() ? m_grid.RowKey(row) : name, item);
 }
 
 core::Status LuongThang::saveRow(int row, const StoredCells &now)
@@ -179,8 +183,8 @@ core::Status LuongThang::saveRow(int row, const StoredCells &now)
         } else {
             continue;
         }
-        auto written = writeCell(m_db, keyOf(loai), {{QStringLiteral("maBL"), m_template}, {QStringLiteral("SoTien"), target}},
-                                 target == 0, read, m_user);
+        const QVariantMap amount {{QStringLiteral("maBL"), m_template}, {QStringLiteral("SoTien"), target}};
+        auto written = writeCell(m_db, keyOf(loai), amount, target == 0, read, m_user);
         if (!written.ok())
             return written.error();
         if (!written.value())
@@ -188,8 +192,8 @@ core::Status LuongThang::saveRow(int row, const StoredCells &now)
     }
     const QString note = m_grid.CellText(row, m_cols.note);
     if (note != start.note) {
-        auto written = writeCell(m_db, keyOf(payNoteKey()), {{QStringLiteral("Ghichu"), note}}, note.trimmed().isEmpty(),
-                                 m_stored.value(cellKey(mahs, payNoteKey())).stamp, m_user);
+        auto written = writeCell(m_db, keyOf(payNoteKey()), {{QStringLiteral("Ghichu"), note}},
+                                 note.trimmed().isEmpty(), m_stored.value(cellKey(mahs, payNoteKey())).stamp, m_user);
         if (!written.ok())
             return written.error();
         if (!written.value())
@@ -273,7 +277,8 @@ core::Status LuongThang::SaveLuongThang(core::ProgressSink *progress)
             } else if (!m_grid.ColumnKey(c).startsWith(QLatin1String("CH"), Qt::CaseInsensitive)) {
                 const double amount = found == stored.value().constEnd() ? 0 : found.value().amount;
                 if (m_grid.CellValue(row, c) != amount)
-                    m_grid.setCellText(row, c, found == stored.value().constEnd() ? QString() : core::generalNumber(amount));
+                    m_grid.setCellText(row, c,
+                                       found == stored.value().constEnd() ? QString() : core::generalNumber(amount));
             }
         }
         rememberRow(row);
@@ -338,8 +343,8 @@ core::Status LuongThang::ChuyenThangTruoc(core::ProgressSink *progress)
             const bool note = c == m_cols.note;
             const core::QueryResult &q = source.value();
             const core::RowStamp before = replaced.value().value(cellKey(mahs, loai)).stamp;
-            auto added = m_db.exec(QStringLiteral("INSERT INTO kvLuongThang (mahs, nam, thang, loai, maBL, SoTien, Ghichu,"
-                                                  " rowver, nguoisua, ngaysua)"
+            auto added = m_db.exec(QStringLiteral("INSERT INTO kvLuongThang (mahs, nam, thang, loai, maBL, SoTien,"
+                                                  " Ghichu, rowver, nguoisua, ngaysua)"
                                                   " VALUES (:m, :n, :t, :l, :bl, :s, :g, :ver, :by, :at)"),
                                    {{QStringLiteral(":ver"), before.exists() ? before.version + 1 : 0},
                                     {QStringLiteral(":by"), m_user},

@@ -236,7 +236,8 @@ core::Result<CashSaveResult> LuuThuChi(core::Database &db, const CashVoucherForm
             return updated.error();
         if (!updated.value()) {
             auto now = core::currentStamp(db, kTable, key);
-            return core::changedSince(db, voucherName(form.kind, savedAs), now.ok() ? now.value() : core::RowStamp {0, {}, {}});
+            return core::changedSince(db, voucherName(form.kind, savedAs),
+                                      now.ok() ? now.value() : core::RowStamp {0, {}, {}});
         }
     } else {
         QVariantMap stamped = values;

@@ -106,7 +106,8 @@ core::Result<StoredVoucher> readStored(core::Database &db, const StockVoucher &v
     stored.date = v.date;
     stored.partnerCode = v.partnerCode;
     stored.kind = v.kind;
-    auto rows = db.query(QStringLiteral("SELECT ID, ") + core::stampSelect() + QStringLiteral(" FROM kvCT_NhapXuat WHERE maphieu = :v"),
+    auto rows = db.query(QStringLiteral("SELECT ID, ") + core::stampSelect()
+                             + QStringLiteral(" FROM kvCT_NhapXuat WHERE maphieu = :v"),
                          {{QStringLiteral(":v"), v.id}});
     if (!rows.ok())
         return rows.error();
@@ -174,8 +175,8 @@ core::Status writeVoucher(core::Database &db, StockVoucher &v, const QString &st
             const auto read = before.constFind(line.id);
             if (read != before.cend() && lineValues(was, read.value(), read.value().tt) == values)
                 continue;
-            auto written = core::updateIfUnchanged(db, kLines, lineKey(line.id), values,
-                                                   read != before.cend() ? read.value().stamp : core::RowStamp {}, staffCode);
+            const core::RowStamp stamp = read != before.cend() ? read.value().stamp : core::RowStamp {};
+            auto written = core::updateIfUnchanged(db, kLines, lineKey(line.id), values, stamp, staffCode);
             if (!written.ok())
                 return written.error();
             if (!written.value())
@@ -337,7 +338,8 @@ core::Result<StockVoucher> loadStockVoucher(core::Database &db, qint64 id)
     auto averages = averageReceiptPrices(db);
     if (!averages.ok())
         return averages.error();
-    auto lines = db.query(QStringLiteral("SELECT l.ID, l.mavt, l.soluong, l.dongia, l.GTVON, l.GiaVon, l.ghichu, l.tt, t.ten, t.tenE, ")
+    auto lines = db.query(QStringLiteral("SELECT l.ID, l.mavt, l.soluong, l.dongia, l.GTVON, l.GiaVon, l.ghichu, l.tt,"
+                                         " t.ten, t.tenE, ")
                               + core::stampSelect(QStringLiteral("l"))
                               + QStringLiteral(" FROM kvCT_NhapXuat l INNER JOIN udeTieuthuc t ON t.ma = l.mavt"
                                                " WHERE l.maphieu = :id ORDER BY l.tt, l.ID"),

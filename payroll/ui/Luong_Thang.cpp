@@ -78,7 +78,8 @@ Luong_Thang::~Luong_Thang() = default;
 
 Luong_Thang *Luong_Thang::openSingle(shell::FormHost &host, const shell::CommandContext &context)
 {
-    return showSingle(s_instances[&host], context, QString(), [&host, &context] { return new Luong_Thang(host, context); });
+    return showSingle(s_instances[&host], context, QString(),
+                      [&host, &context] { return new Luong_Thang(host, context); });
 }
 
 void Luong_Thang::buildControls()

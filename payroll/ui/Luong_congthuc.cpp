@@ -372,7 +372,8 @@ void Luong_congthuc::save()
     }
     if (!checkAll())
         return;
-    auto saved = SaveBangLuongCT(host().database(), m_template, rowsFromGrid(), m_loaded, host().currentUser().staffCode);
+    auto saved =
+        SaveBangLuongCT(host().database(), m_template, rowsFromGrid(), m_loaded, host().currentUser().staffCode);
     if (!saved.ok()) {
         if (saved.error().kind != core::ErrorKind::Changed && saved.error().code > 0)
             m_grid->setRow(saved.error().code);
@@ -411,7 +412,8 @@ void Luong_congthuc::deleteRow()
     if (!core::AskYesNo(s("Chắc chắn xóa dòng đang chọn?")))
         return;
     const qint64 id = m_grid->model().RowData(row);
-    const auto read = std::find_if(m_loaded.cbegin(), m_loaded.cend(), [id](const TemplateRow &r) { return r.id == id; });
+    const auto read =
+        std::find_if(m_loaded.cbegin(), m_loaded.cend(), [id](const TemplateRow &r) { return r.id == id; });
     if (read == m_loaded.cend()) {
         LoadHoSo();
         return;

@@ -701,16 +701,36 @@ std::unique_ptr<JourneyTest::Program> JourneyTest::logIn(const QString &connecti
 void JourneyTest::prepareAccount(const QString &account, const QString &password, const QStringList &keys, int rights)
 {
     const core::Params who {{QStringLiteral(":a"), account.toUpper()}};
-    ASSERT_TRUE(m_check->exec(QStringLiteral("UPDATE udeHosoGV SET matkhau = :p WHERE upper(account) = :a"),
-                              {{QStringLiteral(":a"), account.toUpper()}, {QStringLiteral(":p"), core::hashPassword(password)}})
-                    .ok());
-    const QString staff = scalar(QStringLiteral("SELECT mahs FROM udeHosoGV WHERE upper(account) = :a"), who).toString();
+    core::Params hash = who;
+    hash.insert(QStringLiteral(":p"), core::hashPassword(password));
+    ASSERT_TRUE(
+        m_check->exec(QStringLiteral("UPDATE udeHosoGV SET matkhau = :p WHERE upper(account) = :a"), hash).ok());
+    const QString staff =
+        scalar(QStringLiteral("SELECT mahs FROM udeHosoGV WHERE upper(account) = :a"), who).toString();
     ASSERT_FALSE(staff.isEmpty()) << "no account " << account.toStdString();
     for (const QString &key : keys)
         ASSERT_TRUE(m_check->insert(QStringLiteral("udeRights"), {{QStringLiteral("mahs"), staff},
                                                                   {QStringLiteral("menukey"), key},
                                                                   {QStringLiteral("quyen"), rights}})
                         .ok());
+}
+
+QString JourneyTest::holderOf(const QString &account)
+{
+    auto row = m_check->query(QStringLiteral("SELECT mahs, HoTen FROM udeHosoGV WHERE upper(account) = :a"),
+                              {{QStringLiteral(":a"), account.toUpper()}});
+    EXPECT_TRUE(row.ok() && row.value().size() == 1) << account.toStdString();
+    if (!row.ok() || row.value().size() != 1)
+        return {};
+    return row.value().text(0, QStringLiteral("HoTen")).trimmed() + QStringLiteral(" (")
+        + row.value().text(0, QStringLiteral("mahs")) + QLatin1Char(')');
+}
+
+QString JourneyTest::changedByText(const QString &what, const QString &account)
+{
+    return what + QStringLiteral(" đã được ") + holderOf(account) + QStringLiteral(" sửa lúc ")
+        + schoolMoment().toString(QStringLiteral("HH:mm:ss dd/MM/yyyy"))
+        + QStringLiteral(" sau khi máy này đọc dữ liệu, nên chưa lưu. Những gì đã gõ vẫn giữ nguyên trên màn hình.");
 }
 
 int JourneyTest::addWorkstation(const QString &account, const QString &password)
@@ -723,12 +743,14 @@ int JourneyTest::addWorkstation(const QString &account, const QString &password)
 
 void JourneyTest::useWorkstation(int number)
 {
-    Program *program = number == 0 ? m_program.get()
-                                   : number <= int(m_workstations.size()) ? m_workstations[size_t(number - 1)].get() : nullptr;
+    Program *program = m_program.get();
+    if (number != 0)
+        program = number <= int(m_workstations.size()) ? m_workstations[size_t(number - 1)].get() : nullptr;
     ASSERT_TRUE(program && program->window) << "no workstation " << number;
     m_main = program->window.get();
     m_main->activateWindow();
-    EXPECT_TRUE(waited("the workstation's main window to be active", [this] { return QApplication::activeWindow() == m_main; }));
+    EXPECT_TRUE(waited("the workstation's main window to be active",
+                       [this] { return QApplication::activeWindow() == m_main; }));
 }
 
 void JourneyTest::closeProgram(Program &program)
@@ -866,8 +888,9 @@ void JourneyTest::snap(const QString &name, QWidget *widget)
         return;
     QDir().mkpath(folder);
     QWidget *picture = widget ? widget : static_cast<QWidget *>(m_main.data());
-    if (picture)
+    if (picture) {
         EXPECT_TRUE(picture->grab().save(folder + QStringLiteral("/journey_") + name + QStringLiteral(".png")));
+    }
 }
 
 std::string JourneyTest::messageLog() const

@@ -145,6 +145,11 @@ protected:
 
     // Gives the account a password and the rights word for each command key, as the administrator would.
     void prepareAccount(const QString &account, const QString &password, const QStringList &keys, int rights = 15);
+    // "<name> (<staff code>)" of the account, as the program names who changed a record.
+    QString holderOf(const QString &account);
+    // The refusal of a save whose record the account's save on another workstation changed at the journey's
+    // moment, what naming the record as the window does.
+    QString changedByText(const QString &what, const QString &account);
     // Another workstation: the program built again in this process over the same database and settings file,
     // with a connection of its own, and logged in as account. Returns its number (the fixture's own program is
     // 0); the helpers below work on the workstation chosen last with useWorkstation.

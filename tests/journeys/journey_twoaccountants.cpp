@@ -37,7 +37,8 @@ protected:
         JourneyTest::SetUp();
         if (HasFatalFailure())
             return;
-        prepareAccount(QStringLiteral("KETOAN"), kPassword, {QStringLiteral("luong_thang"), QStringLiteral("luong_congthuc")});
+        prepareAccount(QStringLiteral("KETOAN"), kPassword,
+                       {QStringLiteral("luong_thang"), QStringLiteral("luong_congthuc")});
         if (HasFatalFailure())
             return;
         m_other = addWorkstation(QStringLiteral("KETOAN"), kPassword);
@@ -45,26 +46,17 @@ protected:
         useWorkstation(0);
     }
 
-    // "<name> (<code>)" of the account, as a refusal names who changed a row.
-    QString who(const char *account)
+    QString itemName(const QString &code)
     {
-        auto row = db().query(QStringLiteral("SELECT mahs, HoTen FROM udeHosoGV WHERE upper(account) = :a"),
-                              {{QStringLiteral(":a"), QString::fromLatin1(account)}});
-        EXPECT_TRUE(row.ok() && row.value().size() == 1);
-        return row.ok() && row.value().size() == 1
-            ? row.value().text(0, QStringLiteral("HoTen")).trimmed() + QStringLiteral(" (") + row.value().text(0, QStringLiteral("mahs"))
-                + QLatin1Char(')')
-            : QString();
+        return scalar(QStringLiteral("SELECT ten FROM udeTieuthuc WHERE ma = :c"), {{QStringLiteral(":c"), code}})
+            .toString()
+            .trimmed();
     }
-    QString name(const QString &sql, const QString &code)
+    QString staffName(const QString &code)
     {
-        return scalar(sql, {{QStringLiteral(":c"), code}}).toString().trimmed();
-    }
-    // The refusal of the later save, at the journey's moment.
-    QString refusal(const QString &what, const char *account)
-    {
-        return what + u(" đã được ") + who(account) + u(" sửa lúc 10:00:00 18/11/2026 sau khi máy này đọc dữ liệu, nên chưa lưu."
-                                                       " Những gì đã gõ vẫn giữ nguyên trên màn hình.");
+        return scalar(QStringLiteral("SELECT HoTen FROM udeHosoGV WHERE mahs = :c"), {{QStringLiteral(":c"), code}})
+            .toString()
+            .trimmed();
     }
 
     // The month's sheet of the finance office on the workstation, under the demo school's template.
@@ -73,13 +65,14 @@ protected:
         useWorkstation(workstation);
         clickNode(QStringLiteral("gv201"));
         clickRibbon(QStringLiteral("luong_thang"));
-        EXPECT_TRUE(waited("the pay sheet", [this] { return activeFormAs<payroll::Luong_Thang>() != nullptr; })) << messageLog();
+        EXPECT_TRUE(waited("the pay sheet", [this] { return activeFormAs<payroll::Luong_Thang>() != nullptr; }))
+            << messageLog();
         auto *sheet = activeFormAs<payroll::Luong_Thang>();
         if (!sheet)
             return nullptr;
         auto *tpl = sheet->findChild<grid::TxCombo *>(QStringLiteral("cboCongthuc"));
         if (tpl->SelectedKey() != QLatin1String("LM01")) {
-            EXPECT_TRUE(pickComboText(tpl, name(QStringLiteral("SELECT ten FROM udeTieuthuc WHERE ma = :c"), QStringLiteral("LM01"))));
+            EXPECT_TRUE(pickComboText(tpl, itemName(QStringLiteral("LM01"))));
         }
         EXPECT_EQ(tpl->SelectedKey(), QStringLiteral("LM01"));
         clickFormTool(QStringLiteral("refresh"));
@@ -105,11 +98,13 @@ protected:
     }
     QString shown(payroll::Luong_Thang *sheet, const QString &mahs, const char *item)
     {
-        return sheet->grid().CellText(sheet->grid().FindRow(mahs), sheet->grid().ColumnIndex(QString::fromLatin1(item)));
+        const grid::Sheet &g = sheet->grid();
+        return g.CellText(g.FindRow(mahs), g.ColumnIndex(QString::fromLatin1(item)));
     }
     double stored(const QString &mahs, const char *item)
     {
-        return scalar(QStringLiteral("SELECT SoTien FROM kvLuongThang WHERE mahs = :m AND loai = :l AND thang = 11 AND nam = 2026"),
+        return scalar(QStringLiteral("SELECT SoTien FROM kvLuongThang WHERE mahs = :m AND loai = :l AND thang = 11"
+                                     " AND nam = 2026"),
                       {{QStringLiteral(":m"), mahs}, {QStringLiteral(":l"), QString::fromLatin1(item)}})
             .toDouble();
     }
@@ -119,14 +114,15 @@ protected:
     {
         useWorkstation(workstation);
         clickRibbon(QStringLiteral("luong_congthuc"));
-        EXPECT_TRUE(waited("the template editor", [this] { return activeFormAs<payroll::Luong_congthuc>() != nullptr; }))
+        EXPECT_TRUE(
+            waited("the template editor", [this] { return activeFormAs<payroll::Luong_congthuc>() != nullptr; }))
             << messageLog();
         auto *editor = activeFormAs<payroll::Luong_congthuc>();
         if (!editor)
             return nullptr;
         auto *tpl = editor->findChild<grid::TxCombo *>(QStringLiteral("cboCongthuc"));
         if (tpl->SelectedKey() != QLatin1String("LM01")) {
-            EXPECT_TRUE(pickComboText(tpl, name(QStringLiteral("SELECT ten FROM udeTieuthuc WHERE ma = :c"), QStringLiteral("LM01"))));
+            EXPECT_TRUE(pickComboText(tpl, itemName(QStringLiteral("LM01"))));
         }
         EXPECT_EQ(editor->grid().Rows(), 5) << messageLog();
         return editor;
@@ -187,10 +183,10 @@ TEST_P(TwoAccountants, OnePaySheetOnTwoWorkstations)
     messages().answerNext(false);
     clickFormTool(QStringLiteral("save"));
     const QString what = u("Lương tháng 11/2026 của %1, khoản %2")
-                             .arg(name(QStringLiteral("SELECT HoTen FROM udeHosoGV WHERE mahs = :c"), kSecond),
-                                  name(QStringLiteral("SELECT ten FROM udeTieuthuc WHERE ma = :c"), QStringLiteral("LL02")));
+                             .arg(staffName(kSecond),
+                                  itemName(QStringLiteral("LL02")));
     ASSERT_EQ(messages().shown().size(), 2) << messageLog();
-    EXPECT_EQ(messages().shown().at(0).text, refusal(what, "ADMIN"));
+    EXPECT_EQ(messages().shown().at(0).text, changedByText(what, QStringLiteral("ADMIN")));
     EXPECT_EQ(messages().shown().at(1).text, core::reloadQuestion());
     // Nothing of that save is stored, and what was typed stays.
     EXPECT_DOUBLE_EQ(stored(kSecond, "LL02"), 600000);
@@ -246,10 +242,10 @@ TEST_P(TwoAccountants, OnePayTemplateOnTwoWorkstations)
     messages().answerNext(false);
     clickFormTool(QStringLiteral("luu"));
     const QString what = u("Bảng lương %1, cột %2")
-                             .arg(name(QStringLiteral("SELECT ten FROM udeTieuthuc WHERE ma = :c"), QStringLiteral("LM01")),
-                                  name(QStringLiteral("SELECT ten FROM udeTieuthuc WHERE ma = :c"), QStringLiteral("LL03")));
+                             .arg(itemName(QStringLiteral("LM01")),
+                                  itemName(QStringLiteral("LL03")));
     ASSERT_EQ(messages().shown().size(), 2) << messageLog();
-    EXPECT_EQ(messages().shown().at(0).text, refusal(what, "KETOAN"));
+    EXPECT_EQ(messages().shown().at(0).text, changedByText(what, QStringLiteral("KETOAN")));
     EXPECT_EQ(messages().shown().at(1).text, core::reloadQuestion());
     EXPECT_EQ(storedNote("LL03"), u("cộng"));
     EXPECT_EQ(mine->grid().CellText(3, note), u("tổng"));

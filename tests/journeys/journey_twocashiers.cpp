@@ -41,33 +41,19 @@ protected:
         if (HasFatalFailure())
             return;
         prepareAccount(QStringLiteral("KETOAN"), kPassword,
-                       {QStringLiteral("nb_thu"), QStringLiteral("nb_chi"), QStringLiteral("dp_nhap"), QStringLiteral("dp_xuat")});
+                       {QStringLiteral("nb_thu"), QStringLiteral("nb_chi"), QStringLiteral("dp_nhap"),
+                        QStringLiteral("dp_xuat")});
     }
 
-    QString who(const char *account)
-    {
-        auto row = db().query(QStringLiteral("SELECT mahs, HoTen FROM udeHosoGV WHERE upper(account) = :a"),
-                              {{QStringLiteral(":a"), QString::fromLatin1(account)}});
-        EXPECT_TRUE(row.ok() && row.value().size() == 1);
-        return row.ok() && row.value().size() == 1
-            ? row.value().text(0, QStringLiteral("HoTen")).trimmed() + QStringLiteral(" (") + row.value().text(0, QStringLiteral("mahs"))
-                + QLatin1Char(')')
-            : QString();
-    }
-    QString refusal(const QString &what, const char *account)
-    {
-        return what + u(" đã được ") + who(account) + u(" sửa lúc 10:00:00 18/11/2026 sau khi máy này đọc dữ liệu, nên chưa lưu."
-                                                       " Những gì đã gõ vẫn giữ nguyên trên màn hình.");
-    }
 
     // The cash voucher dialog of this workstation shown last.
-    NB_ThuChi *cashDialog(NB_ThuChi *other = nullptr)
+    NB_ThuChi *cashDialog()
     {
         NB_ThuChi *found = nullptr;
         EXPECT_TRUE(waited("the cash voucher dialog", [&] {
             for (QWidget *w : QApplication::topLevelWidgets()) {
                 auto *d = qobject_cast<NB_ThuChi *>(w);
-                if (d && d != other && d->isVisible() && !d->closed() && d->parentWidget()
+                if (d && d->isVisible() && !d->closed() && d->parentWidget()
                     && d->parentWidget()->window() == &mainWindow())
                     found = d;
             }
@@ -79,7 +65,8 @@ protected:
     NB_ThuChi *newPayment()
     {
         clickRibbon(QStringLiteral("nb_chi"));
-        EXPECT_TRUE(waited("the list of payments", [this] { return activeFormAs<stock_cash::NB_ListThuChi>() != nullptr; }))
+        EXPECT_TRUE(
+            waited("the list of payments", [this] { return activeFormAs<stock_cash::NB_ListThuChi>() != nullptr; }))
             << messageLog();
         clickFormTool(QStringLiteral("new"));
         return cashDialog();
@@ -88,7 +75,8 @@ protected:
     NB_ThuChi *openPayment(qint64 id)
     {
         clickRibbon(QStringLiteral("nb_chi"));
-        EXPECT_TRUE(waited("the list of payments", [this] { return activeFormAs<stock_cash::NB_ListThuChi>() != nullptr; }))
+        EXPECT_TRUE(
+            waited("the list of payments", [this] { return activeFormAs<stock_cash::NB_ListThuChi>() != nullptr; }))
             << messageLog();
         auto *list = activeFormAs<stock_cash::NB_ListThuChi>();
         if (!list)
@@ -119,7 +107,8 @@ protected:
     }
     QVariant column(const char *name, qint64 id)
     {
-        return scalar(QStringLiteral("SELECT ") + QString::fromLatin1(name) + QStringLiteral(" FROM kvPhieuThuChi WHERE ID = :id"),
+        return scalar(QStringLiteral("SELECT ") + QString::fromLatin1(name)
+                          + QStringLiteral(" FROM kvPhieuThuChi WHERE ID = :id"),
                       {{QStringLiteral(":id"), id}});
     }
 };
@@ -158,7 +147,8 @@ TEST_P(TwoCashiers, OneCashVoucherOpenedOnTwoWorkstations)
     messages().answerNext(false);
     key(&mine->amountBox(), Qt::Key_F2);
     ASSERT_EQ(messages().shown().size(), 2) << messageLog();
-    EXPECT_EQ(messages().shown().at(0).text, refusal(u("Phiếu chi ") + column("soct", id).toString(), "KETOAN"));
+    EXPECT_EQ(messages().shown().at(0).text,
+              changedByText(u("Phiếu chi ") + column("soct", id).toString(), QStringLiteral("KETOAN")));
     EXPECT_EQ(messages().shown().at(1).text, core::reloadQuestion());
     EXPECT_EQ(mine->amountBox().text(), QStringLiteral("3 000 000"));
     EXPECT_DOUBLE_EQ(column("SoTien", id).toDouble(), 2000000);
@@ -211,7 +201,8 @@ TEST_P(TwoCashiers, TheFirstNumberOfABookWithoutACodeTakenMeanwhileMovesOnAndIsN
 
 TEST_P(TwoCashiers, ABookCodeTypedProposesThatBooksNextNumber)
 {
-    const qint64 last = scalar(QStringLiteral("SELECT MAX(So) FROM kvPhieuThuChi WHERE Quyen = 'PC26-01'")).toLongLong();
+    const qint64 last =
+        scalar(QStringLiteral("SELECT MAX(So) FROM kvPhieuThuChi WHERE Quyen = 'PC26-01'")).toLongLong();
     ASSERT_GT(last, 0);
     NB_ThuChi *d = newPayment();
     ASSERT_NE(d, nullptr);
@@ -276,7 +267,7 @@ TEST_P(TwoCashiers, OneStockVoucherOpenedOnTwoWorkstations)
     messages().answerNext(false);
     key(&theirs->grid(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(messages().shown().size(), 2) << messageLog();
-    EXPECT_EQ(messages().shown().at(0).text, refusal(u("Phiếu nhập kho ") + number, "ADMIN"));
+    EXPECT_EQ(messages().shown().at(0).text, changedByText(u("Phiếu nhập kho ") + number, QStringLiteral("ADMIN")));
     EXPECT_EQ(messages().shown().at(1).text, core::reloadQuestion());
     EXPECT_EQ(theirs->grid().CellValue(2, DP_HangNhap::ColSoLuong), 4);
     EXPECT_EQ(theirs->grid().CellValue(1, DP_HangNhap::ColSoLuong), 10);
