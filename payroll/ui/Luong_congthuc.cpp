@@ -1,5 +1,7 @@
 #include "payroll/ui/Luong_congthuc.h"
 
+#include <algorithm>
+
 #include <QColorDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +12,7 @@
 #include "core/displayoptions.h"
 #include "core/lookups.h"
 #include "core/messages.h"
+#include "core/rowguard.h"
 #include "grid/sheettypes.h"
 #include "grid/ui/celleditors.h"
 #include "grid/ui/combofill.h"
@@ -112,7 +115,7 @@ Luong_congthuc::Luong_congthuc(shell::FormHost &host, QWidget *parent)
 
 Luong_congthuc *Luong_congthuc::openSingle(shell::FormHost &host, const shell::CommandContext &context)
 {
-    return showSingle(s_instance, context, QString(), [&host] { return new Luong_congthuc(host); });
+    return showSingle(s_instances[&host], context, QString(), [&host] { return new Luong_congthuc(host); });
 }
 
 void Luong_congthuc::onLoad()
@@ -242,7 +245,16 @@ void Luong_congthuc::LoadHoSo()
         core::ShowReadError(rows.error());
         return;
     }
+    m_loaded = rows.value();
     refill(rows.value(), 0);
+}
+
+void Luong_congthuc::showRefusal(const core::Error &error)
+{
+    core::ShowError(error.message);
+    // Changed on another workstation: what was typed stays until the user asks for the stored rows.
+    if (error.kind == core::ErrorKind::Changed && core::AskYesNo(core::reloadQuestion()))
+        LoadHoSo();
 }
 
 QList<TemplateRow> Luong_congthuc::rowsFromGrid() const
@@ -360,15 +372,17 @@ void Luong_congthuc::save()
     }
     if (!checkAll())
         return;
-    auto saved = SaveBangLuongCT(host().database(), m_template, rowsFromGrid());
+    auto saved =
+        SaveBangLuongCT(host().database(), m_template, rowsFromGrid(), m_loaded, host().currentUser().staffCode);
     if (!saved.ok()) {
-        core::ShowError(saved.error().message);
-        if (saved.error().code > 0)
+        if (saved.error().kind != core::ErrorKind::Changed && saved.error().code > 0)
             m_grid->setRow(saved.error().code);
+        showRefusal(saved.error());
         return;
     }
+    m_loaded = saved.value();
     for (int r = 1; r <= m_grid->Rows() && r <= saved.value().size(); ++r) {
-        m_grid->model().setRowData(r, saved.value().at(r - 1));
+        m_grid->model().setRowData(r, saved.value().at(r - 1).id);
         m_grid->model().setRowKey(r, m_grid->model().CellKey(r, tplcol::MaSo));
         m_grid->model().setRowChanged(r, false);
     }
@@ -397,11 +411,19 @@ void Luong_congthuc::deleteRow()
     }
     if (!core::AskYesNo(s("Chắc chắn xóa dòng đang chọn?")))
         return;
-    const core::Status gone = deleteTemplateItem(host().database(), m_template, code);
-    if (!gone.ok()) {
-        core::ShowError(gone.error().message);
+    const qint64 id = m_grid->model().RowData(row);
+    const auto read =
+        std::find_if(m_loaded.cbegin(), m_loaded.cend(), [id](const TemplateRow &r) { return r.id == id; });
+    if (read == m_loaded.cend()) {
+        LoadHoSo();
         return;
     }
+    const core::Status gone = deleteTemplateItem(host().database(), m_template, *read);
+    if (!gone.ok()) {
+        showRefusal(gone.error());
+        return;
+    }
+    m_loaded.erase(read);
     m_grid->RemoveRow(row);
 }
 

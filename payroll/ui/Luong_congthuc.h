@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 
@@ -64,13 +65,17 @@ private:
     void onEditorRequest(int row, int col);
     void onListPicked();
 
+    void showRefusal(const core::Error &error);
+
     QString m_template;
+    QList<TemplateRow> m_loaded; // the template's rows as read or last saved: what a save is checked against
     grid::Sheet *m_grid;
     grid::TxCombo *m_templates;
     grid::TxCombo *m_list; // cboLoai: items or groups, over the cell being edited
     int m_listColumn = 0;
     static inline QString s_copySource;
-    static inline QPointer<Luong_congthuc> s_instance;
+    // One window per main window.
+    static inline QHash<const shell::FormHost *, QPointer<Luong_congthuc>> s_instances;
 };
 
 } // namespace payroll
