@@ -1,6 +1,5 @@
 #include "core/rowguard.h"
 
-#include <QRandomGenerator>
 #include <QStringList>
 
 #include "core/clock.h"
@@ -103,9 +102,7 @@ Result<bool> insertIfAbsent(Database &db, const QString &table, const RowKey &ke
     QVariantMap row = values;
     for (const auto &[column, value] : key)
         row.insert(column, value);
-    // A row deleted and added again must not look as it was read before the delete: it starts at a count of
-    // its own, not at 0.
-    row.insert(columns.version, qint64(QRandomGenerator::global()->bounded(1, 1 << 30)));
+    row.insert(columns.version, 0);
     row.insert(columns.who, by);
     row.insert(columns.when, now());
     QStringList names;

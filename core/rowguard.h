@@ -54,8 +54,7 @@ Result<bool> updateIfUnchanged(Database &db, const QString &table, const RowKey 
 // gone counts as deleted).
 Result<bool> deleteIfUnchanged(Database &db, const QString &table, const RowKey &key, const RowStamp &read,
                                const StampColumns &columns = {});
-// Inserts the row (key and values, stamped) while no row has the key; false when one does. Its count starts at a
-// random value, so a window that read the row before it was deleted and added again notices.
+// Inserts the row (key and values, version 0, stamped) while no row has the key; false when one does.
 Result<bool> insertIfAbsent(Database &db, const QString &table, const RowKey &key, const QVariantMap &values,
                             const QString &by, const StampColumns &columns = {});
 // The row's stamp as it is now (version -1 when there is no row).
