@@ -54,7 +54,9 @@ Result<bool> updateIfUnchanged(Database &db, const QString &table, const RowKey 
 // gone counts as deleted).
 Result<bool> deleteIfUnchanged(Database &db, const QString &table, const RowKey &key, const RowStamp &read,
                                const StampColumns &columns = {});
-// Inserts the row (key and values, version 0, stamped) while no row has the key; false when one does.
+// Inserts the row (key and values, version 0, stamped) while no row has the key; false when one does. A row
+// deleted and added again between another window's read and save starts at 0 again: writers that replace rows
+// write them over in place instead, so their counts go on.
 Result<bool> insertIfAbsent(Database &db, const QString &table, const RowKey &key, const QVariantMap &values,
                             const QString &by, const StampColumns &columns = {});
 // The row's stamp as it is now (version -1 when there is no row).
