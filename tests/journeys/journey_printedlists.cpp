@@ -1,5 +1,8 @@
 // Lists as they come off the printer: the receipt statistics, which take no typing, printed to a PDF file from
-// the preview and read back with poppler's pdftotext (each amount whole on its line).
+// the preview and read back with poppler's pdftotext (each amount whole on its line), and the fee notices of a
+// class printed from the month's charge sheet (the class name and the school's address whole).
+
+#include <cmath>
 
 #include <QApplication>
 #include <QDir>
@@ -14,10 +17,14 @@
 #include <QToolBar>
 
 #include "core/clock.h"
+#include "core/identity.h"
+#include "core/startup.h"
 #include "fees/receiptstats.h"
 #include "fees/ui/HP_udeThuHocPhi_TK.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
+#include "reportlib/engine/report.h"
+#include "reportlib/engine/reportlayout.h"
 #include "reportlib/ui/udeRptPrev.h"
 #include "shell/ui/childwindow.h"
 #include "shell/ui/reportpreview.h"
@@ -189,6 +196,70 @@ TEST_P(PrintedLists, ReceiptStatisticsTakeNoTypingAndPrintAmountsWhole)
     for (const QString &amount : amounts)
         EXPECT_TRUE(holdsWhole(text, amount)) << amount.toStdString() << " is not whole in:\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Tam Gia")));
+    EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+}
+
+// The notices of the class with the longest name, printed from the month's charge sheet: in each notice of the
+// first page the class name and the school's address read back whole from their own boxes on the paper.
+TEST_P(PrintedLists, FeeNoticesShowTheClassAndTheAddressWhole)
+{
+    if (pdftotext().isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    auto classes = db().query(QStringLiteral("SELECT malop, tenlop FROM udeLop ORDER BY length(tenlop) DESC, malop"));
+    ASSERT_TRUE(classes.ok() && !classes.value().isEmpty());
+    const QString cls = classes.value().text(0, QStringLiteral("malop"));
+    const QString className = classes.value().text(0, QStringLiteral("tenlop"));
+    clickNode(QStringLiteral("lo") + cls);
+    shell::ChildWindow *before = activeForm();
+    clickRibbon(QStringLiteral("ql_thang"));
+    ASSERT_TRUE(waited("the charge sheet", [this, before] { return activeForm() && activeForm() != before; }))
+        << messageLog();
+    shell::ChildWindow *form = activeForm();
+    ASSERT_TRUE(pickComboText(
+        form->findChild<grid::TxCombo *>(QStringLiteral("cboNam")), QString::number(core::today().year())));
+    ASSERT_TRUE(pickComboText(
+        form->findChild<grid::TxCombo *>(QStringLiteral("cboThang")), QString::number(core::today().month())));
+    grid::Sheet *sheet = activeSheet();
+    ASSERT_NE(sheet, nullptr);
+    clickFormTool(QStringLiteral("refresh"));
+    ASSERT_TRUE(waited("the class's charges", [sheet] { return sheet->Rows() > 2; })) << messageLog();
+    messages().clear();
+    clickFormTool(QStringLiteral("inall"));
+    ASSERT_TRUE(waited("the notices' preview", [this] { return topPreview() != nullptr; })) << messageLog();
+    report::udeRptPrev *preview = topPreview();
+    ASSERT_TRUE(preview->report() && preview->report()->pages().pageCount() > 0);
+    const report::LayoutPage page = preview->report()->pages().pages.front();
+    snap(QStringLiteral("printedlists_fee_notices"));
+    const QString pdf = savePdf(QStringLiteral("notices.pdf"));
+    snapPdf(pdf, QStringLiteral("printedlists_fee_notices_page1"));
+
+    auto org = core::loadOrgIdentity(db());
+    ASSERT_TRUE(org.ok());
+    int boxes = 0;
+    for (const report::PlacedItem &placed : page.items) {
+        const QString name = placed.item.name;
+        const bool classBox = name == QLatin1String("LOP1") || name == QLatin1String("LOP2");
+        const bool addressBox = name == QLatin1String("Label11") || name == QLatin1String("Label41");
+        if (!classBox && !addressBox)
+            continue;
+        ++boxes;
+        const QString expected = classBox ? className : u("Add: ") + org.value().address;
+        EXPECT_EQ(placed.item.text.toStdString(), expected.toStdString());
+        // The box on the paper, in points (a twentieth of a twip), read alone.
+        const QRectF box = placed.item.rect;
+        QProcess run;
+        run.start(pdftotext(),
+            { QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                QStringLiteral("-x"), QString::number(int(std::floor(box.left() / 20))), QStringLiteral("-y"),
+                QString::number(int(std::floor(box.top() / 20))), QStringLiteral("-W"),
+                QString::number(int(std::ceil(box.width() / 20))), QStringLiteral("-H"),
+                QString::number(int(std::ceil(box.height() / 20))), QStringLiteral("-layout"), pdf,
+                QStringLiteral("-") });
+        run.waitForFinished(60000);
+        EXPECT_EQ(QString::fromUtf8(run.readAllStandardOutput()).simplified().toStdString(), expected.toStdString())
+            << name.toStdString();
+    }
+    EXPECT_GE(boxes, 4) << "two notices on the first page";
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
 }
 
