@@ -1,5 +1,5 @@
-// The receipt window at the desk: the receipt's date typed into "Ngày:" and saved with F2 while the caret is still
-// in the box, an impossible date refused.
+// The receipt window at the desk: a student found by a code typed in lower case, and the receipt's date typed
+// into "Ngày:" and saved with F2 while the caret is still in the box, an impossible date refused.
 
 #include <QApplication>
 #include <QLabel>
@@ -125,6 +125,35 @@ protected:
             QStringLiteral("SELECT COUNT(*) FROM udeHocPhi WHERE Quyen = :b"), { { QStringLiteral(":b"), kBook } });
     }
 };
+
+// The code as the register shows it and typed in lower case find the same student with Return.
+TEST_P(ReceiptDesk, AStudentCodeTypedInLowerCaseIsFound)
+{
+    ASSERT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeConfig WHERE VarName = 'ma58' AND VarValue = '1'")), 0)
+        << "the school finds students by their number";
+    const QList<Student> students = unpaid();
+    ASSERT_GE(students.size(), 2);
+    fees::HP_udeThuHocPhi *w = openDesk();
+    ASSERT_NE(w, nullptr) << messageLog();
+    QLineEdit *typed = w->studentBox().lineEdit();
+    for (const Student &s : students.mid(0, 2)) {
+        for (const QString &code : { s.mahs.toLower(), s.mahs }) {
+            SCOPED_TRACE(code.toStdString());
+            ASSERT_NE(code.toLower(), code.toUpper()) << "a code without letters";
+            messages().clear();
+            retype(typed, code);
+            key(typed, Qt::Key_Return);
+            EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+            EXPECT_EQ(w->studentCode(), s.mahs);
+            EXPECT_EQ(w->nameLabel().text(), QStringLiteral(": ") + s.name);
+            EXPECT_GT(w->itemGrid().Rows(), 0);
+            press(Qt::Key_F6);
+        }
+    }
+    retype(typed, students.first().mahs.toLower());
+    key(typed, Qt::Key_Return);
+    snap(QStringLiteral("receiptdesk_lowercase"));
+}
 
 // The date typed into "Ngày:" with F2 pressed in the box: a day that does not exist is refused and nothing is
 // saved; a real day is the saved receipt's date.
