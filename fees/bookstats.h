@@ -64,8 +64,8 @@ struct BookStatsTotals
 core::Result<BookStatsTotals> LoadTKQuyen(core::Database &db, grid::SheetModel &grid, const BookStatsFilter &filter,
                                           bool byBook, core::ProgressSink *progress = nullptr);
 
-// ThongKeQuyen of each book given over all its receipts (every cashier, item and period), read for all the books
-// at once; a book without receipts is left out.
+// ThongKeQuyen of each book given over all its receipts and cash vouchers (every cashier, item and period), read
+// for all the books at once; a book that numbers none is left out.
 core::Result<QHash<QString, BookUsage>> bookUsages(core::Database &db, const QStringList &books);
 
 // The grid caption of a load: "Từ ngày <from> đến ngày <to>" (dd/MM/yyyy) when both dates are given, else "".
