@@ -1,9 +1,14 @@
 #include "fees/bookstats.h"
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
+#include <QCollator>
+#include <QCollatorSortKey>
 #include <QFont>
 #include <QHash>
+#include <QLocale>
 #include <QStringList>
 
 #include "core/dialect.h"
@@ -387,6 +392,31 @@ core::Result<BookStatsTotals> LoadTKQuyen(core::Database &db, grid::SheetModel &
         lines.last().add(r, i);
     }
     lines.removeIf([](const BookLine &line) { return !line.paid; });
+    // A cashier's books in the order of their names, then of their codes, the numbers in them read as numbers
+    // ("Quyển 2" before "Quyển 10", HP-9 before HP-10); each text's sort key is made once.
+    QCollator collator {QLocale(QLocale::Vietnamese, QLocale::Vietnam)};
+    collator.setNumericMode(true);
+    std::vector<QCollatorSortKey> names;
+    std::vector<QCollatorSortKey> codes;
+    names.reserve(size_t(lines.size()));
+    codes.reserve(size_t(lines.size()));
+    for (const BookLine &line : std::as_const(lines)) {
+        names.push_back(collator.sortKey(r.text(line.source, p("ten"))));
+        codes.push_back(collator.sortKey(line.book));
+    }
+    std::vector<qsizetype> order(size_t(lines.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        if (lines.at(a).account != lines.at(b).account)
+            return lines.at(a).account < lines.at(b).account;
+        const int byName = names[size_t(a)].compare(names[size_t(b)]);
+        return byName != 0 ? byName < 0 : codes[size_t(a)].compare(codes[size_t(b)]) < 0;
+    });
+    QList<BookLine> ordered;
+    ordered.reserve(lines.size());
+    for (const qsizetype i : order)
+        ordered << lines.at(i);
+    lines = std::move(ordered);
     QHash<QString, int> listed;
     for (const BookLine &line : std::as_const(lines))
         listed.insert(line.book, line.source);
