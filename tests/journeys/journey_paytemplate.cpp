@@ -1,5 +1,6 @@
 // The pay template as the accountant edits it: a code typed into the item list that the catalogue does not
-// have is refused and changes no row, one it has chooses its item.
+// have is refused and changes no row, one it has chooses its item; a formula that cannot be computed with every
+// item at 5 is refused by "Kiểm tra công thức" and by "Lưu bảng lương".
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -106,6 +107,47 @@ TEST_P(PayTemplate, ATypedItemCodeIsChosenOrRefused)
     clickFormTool(QStringLiteral("luu"));
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
     EXPECT_EQ(storedItems(), (QStringList { u("LL01"), u("LL02"), u("LL03"), u("LL04"), u("LL06"), u("LL05") }));
+}
+
+TEST_P(PayTemplate, AFormulaThatCannotBeComputedIsRefused)
+{
+    payroll::Luong_congthuc *form = openTemplate();
+    ASSERT_NE(form, nullptr) << messageLog();
+    grid::Sheet &rows = form->grid();
+    const QString stored
+        = scalar(QStringLiteral("SELECT congthuc FROM kvCachTinhLuong WHERE MaBL = 'LM01' AND MaCot = 'LL04'"))
+              .toString();
+    const struct
+    {
+        const char *formula;
+        bool valid;
+    } cases[] = {
+        { "[01]/([02]-[02])", false }, // a division by zero
+        { "0/([01]-[02])", false },    // not a number
+        { "[01]*105/1000", true },
+        { "[01]/([02]-4)", true },     // computes with every item at 5
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.formula);
+        typeInCell(&rows, 4, tplcol::CongThuc, QString::fromLatin1(c.formula));
+        ASSERT_EQ(rows.CellText(4, tplcol::CongThuc), QString::fromLatin1(c.formula));
+        messages().clear();
+        clickFormTool(QStringLiteral("kiemtra"));
+        EXPECT_EQ(messages().lastText(), c.valid ? u("Công thức hợp lệ") : u("Công thức dòng 4 chưa hợp lệ"))
+            << messageLog();
+        if (!c.valid) {
+            EXPECT_EQ(rows.Row(), 4);
+            EXPECT_EQ(rows.Col(), tplcol::CongThuc);
+            messages().clear();
+            clickFormTool(QStringLiteral("luu"));
+            EXPECT_EQ(messages().lastText(), u("Công thức dòng 4 chưa hợp lệ")) << messageLog();
+            EXPECT_EQ(
+                scalar(QStringLiteral("SELECT congthuc FROM kvCachTinhLuong WHERE MaBL = 'LM01' AND MaCot = 'LL04'"))
+                    .toString(),
+                stored);
+        }
+    }
+    snap(QStringLiteral("paytemplate_formula"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PayTemplate, ::testing::ValuesIn(testing_support::testEngines()),
