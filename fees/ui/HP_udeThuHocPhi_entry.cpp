@@ -419,6 +419,9 @@ void HP_udeThuHocPhi::clearEntry()
 
 bool HP_udeThuHocPhi::Savehocphi()
 {
+    // A date typed and not yet confirmed (F2 pressed in the box) is the receipt's date, or refused.
+    if (!m_ngay->confirmText())
+        return false;
     if (m_cboSV->currentText().trimmed().isEmpty())
         return false;
     if (m_mahs.isEmpty() || m_thang == 0) {
