@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiSubWindow>
-#include <QShortcut>
+#include <QKeyEvent>
 
 #include "reportlib/engine/report.h"
 #include "reportlib/ui/udeRptPrev.h"
@@ -35,9 +35,6 @@ ReportPreviewWindow::ReportPreviewWindow(FormHost &host, QWidget *parent)
     setWindowTitle(m_viewer->windowTitle());
     formLayout()->addWidget(m_viewer, 1);
     setFocusProxy(m_viewer);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, &QWidget::close);
     // Over a floating window the preview is a window of its own, owned by that window and so above it;
     // ShowChild shows it as it is.
     if (QWidget *opener = parent ? nullptr : floatingOpener(host)) {
@@ -79,6 +76,17 @@ void ReportPreviewWindow::giveFrontBack()
     }
     m_opener->raise();
     m_opener->activateWindow();
+}
+
+void ReportPreviewWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes the preview; it comes here from the pages and tools, which leave it to their window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    ChildWindow::keyPressEvent(event);
 }
 
 void ReportPreviewWindow::closeEvent(QCloseEvent *event)

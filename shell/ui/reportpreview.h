@@ -31,6 +31,7 @@ public:
 
 protected:
     core::Status DoToolBar(const QString &vKey, bool bCheck, const QString &btnCap) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

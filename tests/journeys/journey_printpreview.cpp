@@ -3,6 +3,9 @@
 // worked.
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QTest>
+#include <QToolBar>
 
 #include "reportlib/ui/udeRptPrev.h"
 #include "shell/ui/reportpreview.h"
@@ -83,6 +86,23 @@ TEST_P(PrintPreview, EscapeClosesItAndTheListItWasPrintedFromIsInFront)
     press(Qt::Key_Escape);
     EXPECT_TRUE(m_payments);
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+}
+
+TEST_P(PrintPreview, EscapeInItsSaveDialogAnswersTheDialogAndLeavesThePreviewOpen)
+{
+    printThePaymentsBesideTheReceipts();
+    ASSERT_FALSE(HasFatalFailure());
+    auto answered = whenModal([](QWidget *dialog) {
+        EXPECT_NE(qobject_cast<QFileDialog *>(dialog), nullptr);
+        QTest::keyClick(dialog, Qt::Key_Escape);   // as soon as it shows
+    });
+    clickToolBar(activeFormAs<shell::ReportPreviewWindow>()->viewer()->findChild<QToolBar *>(), u("Lưu tệp PDF"));
+    ASSERT_TRUE(waited("the save dialog answered", [answered] { return *answered; }));
+    ASSERT_TRUE(waited("the save dialog to close", [] { return QApplication::activeModalWidget() == nullptr; }));
+    ASSERT_TRUE(m_preview) << "the preview went with its dialog";
+    EXPECT_EQ(activeForm(), m_preview.data());
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(waited("the preview to close on Escape", [this] { return !m_preview; }));
 }
 
 TEST_P(PrintPreview, OverAFloatingWindowEscapeClosesItAndThatWindowIsActiveAgain)
