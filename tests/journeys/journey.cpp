@@ -35,6 +35,7 @@
 #include "core/startup.h"
 #include "core/ui/dialogs.h"
 #include "core/ui/udeStart.h"
+#include "core/ui/vietnamese.h"
 #include "core/utility.h"
 #include "grid/ui/sheet.h"
 #include "reportlib/clsReport.h"
@@ -656,6 +657,7 @@ void JourneyTest::SetUp()
     ASSERT_TRUE(core::setAdminPassword(*m_check, kAdminPassword).ok());
 
     // The program as main() builds it.
+    ASSERT_TRUE(core::useVietnamese());
     m_program = std::make_unique<Program>(folder + QStringLiteral("Tamivo.ini"));
     Program &p = *m_program;
     ASSERT_TRUE(core::saveServerSettings(p.ini, p.cipher, folder, settings).ok());
