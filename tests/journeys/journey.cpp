@@ -811,8 +811,9 @@ void JourneyTest::snap(const QString &name, QWidget *widget)
         return;
     QDir().mkpath(folder);
     QWidget *picture = widget ? widget : static_cast<QWidget *>(m_main.data());
-    if (picture)
+    if (picture) {
         EXPECT_TRUE(picture->grab().save(folder + QStringLiteral("/journey_") + name + QStringLiteral(".png")));
+    }
 }
 
 std::string JourneyTest::messageLog() const

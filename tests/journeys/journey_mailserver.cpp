@@ -20,11 +20,6 @@
 namespace journey {
 namespace {
 
-QString u(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 class MailServer : public JourneyTest
 {
 protected:
