@@ -7,6 +7,7 @@
 
 #include "core/activitylog.h"
 #include "core/database.h"
+#include "core/lookups.h"
 #include "core/messages.h"
 #include "core/startup.h"
 #include "core/utility.h"
@@ -160,7 +161,9 @@ void runUpgrade(core::Database &db)
 {
     shell::UpgradeSteps steps(db);
     steps.setSortKey([](const QString &name) { return records::TenVietKey(name); });
-    (void)steps.UpdateCSDL();
+    const shell::UpgradeSteps::Outcome outcome = steps.UpdateCSDL();
+    if (!outcome.ok())
+        core::ShowErrorInfo(QStringLiteral("UpdateCSDL"), outcome.errorText(), outcome.errors.first().code);
 }
 
 // Windows that no menu or dispatch key opens: each has a key of its own in the registry only, so that the
@@ -211,6 +214,8 @@ const QStringList &unlistedWindowKeys()
 
 std::unique_ptr<shell::udeMain> buildMainWindow(Services &s)
 {
+    // A look-up that cannot read says so and goes on as if nothing were found.
+    core::setReadFailureReporter([](const core::Error &error) { core::ShowReadError(error); });
     s.log.setAccount(s.state.user.account);
     auto main = std::make_unique<shell::udeMain>(mainContext(s));
     shell::udeMain *window = main.get();

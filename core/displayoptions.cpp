@@ -7,7 +7,6 @@
 
 #include "core/config.h"
 #include "core/inifile.h"
-#include "core/messages.h"
 #include "core/strutil.h"
 
 namespace core {
@@ -50,11 +49,6 @@ Result<int> byteValue(const QString &name, const QString &text)
     if (r < 0 || r > 255)
         return Error {6, QStringLiteral("Overflow (%1 = \"%2\")").arg(name, text)};
     return int(r);
-}
-
-void showQueryError(const Error &error)
-{
-    ShowReadError(error.message, error.code);
 }
 
 } // namespace
@@ -149,28 +143,22 @@ QString SavedStateKey(const Config &config, const QString &context, const QStrin
     return shared ? key : key + config.staffCode();
 }
 
-Status SaveComboState(Config &config, const QString &context, const ComboStateTarget &combo, bool shared)
+Status storeComboState(Config &config, const QString &context, const ComboStateTarget &combo, bool shared)
 {
     const QString key = SavedStateKey(config, context, combo.controlName(), shared);
     const QString itemKey = combo.selectedKey();
-    const Status s = itemKey.isEmpty()
-        ? config.SaveConfig(key, QString(), QString::number(combo.selectedItemNumber()))
-        : config.SaveConfig(key, itemKey, QString());
-    if (!s.ok())
-        showQueryError(s.error());
-    return s;
+    return itemKey.isEmpty() ? config.SaveConfig(key, QString(), QString::number(combo.selectedItemNumber()))
+                             : config.SaveConfig(key, itemKey, QString());
 }
 
-QString LoadComboState(const Config &config, const QString &context, ComboStateTarget &combo, bool shared,
-                       bool fire)
+Result<QString> restoreComboState(const Config &config, const QString &context, ComboStateTarget &combo,
+                                  bool shared, bool fire)
 {
     const QString key = SavedStateKey(config, context, combo.controlName(), shared);
     QString caption;
     const auto value = config.GetConfig(key, QString(), false, &caption);
-    if (!value.ok()) {
-        showQueryError(value.error());
-        return {};
-    }
+    if (!value.ok())
+        return value.error();
     const double itemNumber = LeadingNumber(caption);
     if (itemNumber > 0 && itemNumber <= 2147483647.0) {
         combo.selectByItemNumber(int(std::nearbyint(itemNumber)), fire);
@@ -180,27 +168,23 @@ QString LoadComboState(const Config &config, const QString &context, ComboStateT
         combo.selectByKey(value.value(), fire);
         return value.value();
     }
-    return {};
+    return QString();
 }
 
-Status SaveCheckState(Config &config, const QString &context, const CheckStateTarget &check, bool shared)
+Status storeCheckState(Config &config, const QString &context, const CheckStateTarget &check, bool shared)
 {
     const QString key = SavedStateKey(config, context, check.controlName(), shared);
-    const Status s = config.SaveConfig(key, check.checked() ? QStringLiteral("1") : QStringLiteral("0"), QString());
-    if (!s.ok())
-        showQueryError(s.error());
-    return s;
+    return config.SaveConfig(key, check.checked() ? QStringLiteral("1") : QStringLiteral("0"), QString());
 }
 
-void LoadCheckState(const Config &config, const QString &context, CheckStateTarget &check, bool shared)
+Status restoreCheckState(const Config &config, const QString &context, CheckStateTarget &check, bool shared)
 {
     const QString key = SavedStateKey(config, context, check.controlName(), shared);
     const auto value = config.GetConfig(key, QString());
-    if (!value.ok()) {
-        showQueryError(value.error());
-        return;
-    }
+    if (!value.ok())
+        return value.error();
     check.setChecked(LeadingNumber(value.value()) > 0);
+    return {};
 }
 
 } // namespace core

@@ -85,17 +85,18 @@ public:
 QString SavedStateKey(const Config &config, const QString &context, const QString &controlName, bool shared);
 
 // Stores the selected item's key with an empty caption, or, when the key is empty, "" with the item number
-// as the caption. A failed write shows the query error box and returns the error.
-Status SaveComboState(Config &config, const QString &context, const ComboStateTarget &combo, bool shared);
-// Selects by the saved item number when the caption reads as a number above 0 (and returns the caption), else
-// by the saved key when it is not empty (and returns the key); else returns "" and leaves the combo alone.
-// A failed read shows the query error box, returns "" and leaves the combo alone.
-QString LoadComboState(const Config &config, const QString &context, ComboStateTarget &combo, bool shared,
-                       bool fire);
+// as the caption. A failed write comes back as the error.
+Status storeComboState(Config &config, const QString &context, const ComboStateTarget &combo, bool shared);
+// Selects by the saved item number when the caption reads as a number above 0 (and gives the caption), else
+// by the saved key when it is not empty (and gives the key); else gives "" and leaves the combo alone.
+// A failed read comes back as the error, the combo left alone.
+Result<QString> restoreComboState(const Config &config, const QString &context, ComboStateTarget &combo,
+                                  bool shared, bool fire);
 // Stores "1" for a checked box, else "0".
-Status SaveCheckState(Config &config, const QString &context, const CheckStateTarget &check, bool shared);
+Status storeCheckState(Config &config, const QString &context, const CheckStateTarget &check, bool shared);
 // Checks the box when the saved value reads as a number above 0, unchecks it otherwise (also when never saved).
-// A failed read shows the query error box and leaves the box alone.
-void LoadCheckState(const Config &config, const QString &context, CheckStateTarget &check, bool shared);
+// A failed read comes back as the error, the box left alone.
+Status restoreCheckState(const Config &config, const QString &context, CheckStateTarget &check, bool shared);
+// The windows save and restore their controls through core/ui/controlstates.h, which shows a failure.
 
 } // namespace core

@@ -9,7 +9,6 @@
 #include "core/config.h"
 #include "core/database.h"
 #include "core/inifile.h"
-#include "core/messages.h"
 #include "core/passwords.h"
 
 namespace core {
@@ -34,9 +33,9 @@ const QString &decoyHash()
     return hash;
 }
 
-void showDbError(const Error &e, const QString &where)
+Notice dbError(const Error &e, const QString &where)
 {
-    ShowError(e.message + QStringLiteral(" (") + QString::number(e.code) + QStringLiteral(")-") + where);
+    return Notice::error(e.message + QStringLiteral(" (") + QString::number(e.code) + QStringLiteral(")-") + where);
 }
 
 } // namespace
@@ -58,27 +57,30 @@ QString LoginService::versionMessage(const QString &publishedVersion)
         .join(QLatin1Char('\n'));
 }
 
-LoginResult LoginService::DoLogin(const QString &accountText, const QString &password, const LoginHooks &hooks)
+LoginOutcome LoginService::DoLogin(const QString &accountText, const QString &password, const LoginHooks &hooks)
 {
+    LoginOutcome out;
     const QString account = accountText.trimmed().toUpper();
     if (account.isEmpty()) {
-        ShowError(QStringLiteral("Phải có tên người sử dụng"));
-        return LoginResult::EmptyAccount;
+        out.notices << Notice::error(QStringLiteral("Phải có tên người sử dụng"));
+        out.result = LoginResult::EmptyAccount;
+        return out;
     }
     if (!CheckServerInfo(m_state.server)) {
-        ShowError(QStringLiteral("Cần chọn cơ sở dữ liệu"));
-        return LoginResult::NoServer;
+        out.notices << Notice::error(QStringLiteral("Cần chọn cơ sở dữ liệu"));
+        out.result = LoginResult::NoServer;
+        return out;
     }
     Status opened = openMainDatabase(m_db, m_state.server.connection);
     if (!opened.ok()) {
-        ShowError(opened.error().message + QStringLiteral(" Open DB"));
-        ShowError(QStringLiteral("Không mở được Cơ sở dữ liệu"));
-        return LoginResult::OpenFailed;
+        out.notices << Notice::error(opened.error().message + QStringLiteral(" Open DB"))
+                    << Notice::error(QStringLiteral("Không mở được Cơ sở dữ liệu"));
+        out.result = LoginResult::OpenFailed;
+        return out;
     }
 
     m_state.user.account = account;
-    LoginResult result = LoginResult::LoggedIn;
-    switch (checkPassword(account, password, hooks)) {
+    switch (checkPassword(account, password, hooks, out.notices)) {
     case Check::Ok:
         fillUser(account);
         m_state.appearance = readAppearance(m_ini, account);
@@ -86,29 +88,29 @@ LoginResult LoginService::DoLogin(const QString &accountText, const QString &pas
         (void)m_ini.save(QStringLiteral("Options"), QStringLiteral("user"), accountText);
         if (hooks.endLogin)
             hooks.endLogin();
-        afterMainWindow(hooks);
+        afterMainWindow(hooks, out.notices);
         break;
     case Check::Wrong:
-        ShowError(QStringLiteral("Kiểm tra lại tên người dùng và mật khẩu truy cập"));
-        result = LoginResult::WrongCredentials;
+        out.notices << Notice::error(QStringLiteral("Kiểm tra lại tên người dùng và mật khẩu truy cập"));
+        out.result = LoginResult::WrongCredentials;
         break;
     case Check::Cancelled:
-        result = LoginResult::AdminPasswordNotChosen;
+        out.result = LoginResult::AdminPasswordNotChosen;
         break;
     }
     readSecondConnection();
-    return result;
+    return out;
 }
 
 LoginService::Check LoginService::checkPassword(const QString &account, const QString &password,
-                                                const LoginHooks &hooks)
+                                                const LoginHooks &hooks, Notices &notices)
 {
     m_row.reset();
     auto r = m_db.query(QStringLiteral("SELECT mahs, HoTen, matkhau, accountRight FROM udeHosoGV "
                                        "WHERE upper(account) = :account ORDER BY ID"),
                         {{QStringLiteral(":account"), account}});
     if (!r.ok()) {
-        ShowReadError(r.error().message, r.error().code);
+        notices << Notice::error(ReadErrorText(r.error().message, r.error().code));
         return Check::Wrong;
     }
     if (r.value().isEmpty()) {
@@ -133,7 +135,7 @@ LoginService::Check LoginService::checkPassword(const QString &account, const QS
         return Check::Cancelled;
     Status st = setAdminPassword(m_db, *chosen);
     if (!st.ok()) {
-        ShowError(st.error().message);
+        notices << Notice::error(st.error().message);
         return Check::Cancelled;
     }
     return Check::Ok;
@@ -156,7 +158,7 @@ void LoginService::fillUser(const QString &account)
         u.unitName = unit.value().text(0, QStringLiteral("tendv"));
 }
 
-void LoginService::afterMainWindow(const LoginHooks &hooks)
+void LoginService::afterMainWindow(const LoginHooks &hooks, Notices &notices)
 {
     const CurrentUser &u = m_state.user;
 
@@ -186,24 +188,24 @@ void LoginService::afterMainWindow(const LoginHooks &hooks)
     const QString when = log.GetServerTime().valueOr(ActivityLog::formatTime(core::now()));
     Status st = config.SaveConfig(QStringLiteral("BatDau") + u.account, QStringLiteral("1"), when);
     if (!st.ok())
-        showDbError(st.error(), QStringLiteral("dbquery"));
+        notices << dbError(st.error(), QStringLiteral("dbquery"));
 
     if (u.isAdmin) {
         st = config.SaveConfig(QStringLiteral("VerApp"), AppVersion);
         if (!st.ok())
-            showDbError(st.error(), QStringLiteral("dbquery"));
+            notices << dbError(st.error(), QStringLiteral("dbquery"));
         return;
     }
     st = config.SaveConfig(QStringLiteral("VerApp") + u.staffCode, AppVersion);
     if (!st.ok())
-        showDbError(st.error(), QStringLiteral("dbquery"));
+        notices << dbError(st.error(), QStringLiteral("dbquery"));
     auto published = config.GetConfig(QStringLiteral("VerApp"), QString());
     if (!published.ok()) {
-        showDbError(published.error(), QStringLiteral("GetConfig"));
+        notices << dbError(published.error(), QStringLiteral("GetConfig"));
         return;
     }
     if (published.value() != AppVersion)
-        ShowInfo(versionMessage(published.value()));
+        notices << Notice::info(versionMessage(published.value()));
 }
 
 void LoginService::readSecondConnection()

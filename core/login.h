@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "core/notice.h"
 #include "core/startup.h"
 
 namespace core {
@@ -54,17 +55,25 @@ struct LoginHooks
     std::function<void(const ReportHandOver &)> handToReport;
 };
 
+// What a log-in gives: how it ended, and the boxes for the start form to show, in order, once it returns
+// (refusals, failed writes after the main window opened, the version notice).
+struct LoginOutcome
+{
+    LoginResult result = LoginResult::LoggedIn;
+    Notices notices;
+};
+
 // The log-in (DoLogin) without its window: checks the account and password against udeHosoGV, fills the
 // current user, the appearance and the colour table in the state, opens the main window through the hook,
 // logs the event, hands the report library its values, marks the account logged in (udeConfig
-// "BatDau<ACCOUNT>") and compares versions. Every box goes through core messages.
+// "BatDau<ACCOUNT>") and compares versions. It shows nothing: what there is to say comes back as notices.
 class LoginService
 {
 public:
     LoginService(Database &db, IniFile &ini, const PasswordCipher &cipher, AppState &state);
 
     // accountText as typed in the account box (upper-cased for the query and the keys, saved as typed).
-    LoginResult DoLogin(const QString &accountText, const QString &password, const LoginHooks &hooks);
+    LoginOutcome DoLogin(const QString &accountText, const QString &password, const LoginHooks &hooks);
 
     // The text of the version box a user other than the administrator sees when the published version differs.
     static QString versionMessage(const QString &publishedVersion);
@@ -76,9 +85,9 @@ private:
         Wrong,
         Cancelled
     };
-    Check checkPassword(const QString &account, const QString &password, const LoginHooks &hooks);
+    Check checkPassword(const QString &account, const QString &password, const LoginHooks &hooks, Notices &notices);
     void fillUser(const QString &account);
-    void afterMainWindow(const LoginHooks &hooks);
+    void afterMainWindow(const LoginHooks &hooks, Notices &notices);
     void readSecondConnection();
 
     Database &m_db;

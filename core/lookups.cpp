@@ -8,7 +8,6 @@
 
 #include "core/coderange.h"
 #include "core/displayoptions.h"
-#include "core/messages.h"
 
 namespace core {
 
@@ -49,9 +48,19 @@ QString left(const QString &code, int n)
 
 } // namespace
 
-void ShowReadError(const Error &error)
+namespace {
+
+ReadFailureReporter &readFailureReporter()
 {
-    ShowReadError(error.message, error.code);
+    static ReadFailureReporter reporter;
+    return reporter;
+}
+
+} // namespace
+
+void setReadFailureReporter(ReadFailureReporter reporter)
+{
+    readFailureReporter() = std::move(reporter);
 }
 
 QString dateCellText(const QVariant &value)
@@ -142,8 +151,8 @@ bool Lookups::showStudentNumber() const
 Result<QueryResult> Lookups::read(const QString &sql, const Params &params, bool quiet)
 {
     auto r = m_db.query(sql, params);
-    if (!r.ok() && !quiet)
-        ShowReadError(r.error());
+    if (!r.ok() && !quiet && readFailureReporter())
+        readFailureReporter()(r.error());
     return r;
 }
 

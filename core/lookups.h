@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include <QHash>
@@ -59,7 +60,7 @@ struct CourseDetails
 
 // Turns codes into names. A look-up given a longer code takes the left part its table is keyed by, gives the
 // empty text (or 0) when nothing is found and leaves the caller's details as each routine says. A failed
-// query shows the read-error box (ShowReadError) and counts as nothing found, except in GetTenDiaPhuong and
+// query is reported (setReadFailureReporter) and counts as nothing found, except in GetTenDiaPhuong and
 // GetTenNganh, which ignore errors. Every code goes into the SQL as a bound value.
 class Lookups
 {
@@ -128,8 +129,11 @@ private:
     std::optional<bool> m_showStudentNumber;
 };
 
-// The box a failed read shows: "Không đọc được dữ liệu  (<description> - <number>)".
-void ShowReadError(const Error &error);
+// Where the look-ups report a read that failed and counted as nothing found. The program shows each in the
+// read-error box ("Không đọc được dữ liệu  (…)"); unset, as in tests and batches, a failure only counts as
+// nothing found. Set it once at start, before any look-up runs.
+using ReadFailureReporter = std::function<void(const Error &error)>;
+void setReadFailureReporter(ReadFailureReporter reporter);
 
 // A stored date as a grid shows it (dd/MM/yyyy): Null as "", dates and ISO date texts (SQLite's) converted,
 // anything else as its text.

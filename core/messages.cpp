@@ -1,6 +1,7 @@
 #include "core/messages.h"
 
 #include "core/appinfo.h"
+#include "core/result.h"
 
 namespace core {
 
@@ -69,6 +70,23 @@ QString NoRightText()
     return QStringLiteral("Bạn không có quyền thực hiện chức năng này");
 }
 
+QString NotReadyText()
+{
+    return QStringLiteral("RẤT XIN LỖI!!!\nChức năng này đang phát triển, Quay lại phiên bản sau!");
+}
+
+QString ReadErrorText(const QString &description, int number)
+{
+    return QStringLiteral("Không đọc được dữ liệu  (") + description + QStringLiteral(" - ") + QString::number(number)
+        + QLatin1Char(')');
+}
+
+QString ErrorInfoText(const QString &context, const QString &description, int number)
+{
+    return description + QStringLiteral(" (") + QString::number(number) + QStringLiteral(") - [") + context
+        + QLatin1Char(']');
+}
+
 void ShowKhongCoQuyen()
 {
     ShowInfo(NoRightText());
@@ -76,14 +94,34 @@ void ShowKhongCoQuyen()
 
 void ShowReadError(const QString &description, int number)
 {
-    ShowError(QStringLiteral("Không đọc được dữ liệu  (") + description + QStringLiteral(" - ") + QString::number(number)
-              + QLatin1Char(')'));
+    ShowError(ReadErrorText(description, number));
+}
+
+void ShowReadError(const Error &error)
+{
+    ShowReadError(error.message, error.code);
 }
 
 void ShowErrorInfo(const QString &context, const QString &description, int number)
 {
-    ShowError(description + QStringLiteral(" (") + QString::number(number) + QStringLiteral(") - [") + context
-              + QLatin1Char(']'));
+    ShowError(ErrorInfoText(context, description, number));
+}
+
+void ShowNotice(const Notice &notice)
+{
+    show(notice.text, notice.kind == Notice::Kind::Error ? MessageStyle::Error : MessageStyle::Info);
+}
+
+void ShowNotices(const Notices &notices)
+{
+    for (const Notice &n : notices)
+        ShowNotice(n);
+}
+
+void ShowRowErrors(const RowErrors &errors)
+{
+    for (const RowError &e : errors)
+        ShowError(e.message);
 }
 
 bool AskSaveChanges(bool dirty)
@@ -100,7 +138,7 @@ bool AskSaveChangesReset(bool &dirty)
 
 void ShowChuaSanSang()
 {
-    ShowInfo(QStringLiteral("RẤT XIN LỖI!!!\nChức năng này đang phát triển, Quay lại phiên bản sau!"));
+    ShowInfo(NotReadyText());
 }
 
 MessageRecorder::MessageRecorder()

@@ -3,7 +3,11 @@
 #include <QList>
 #include <QString>
 
+#include "core/notice.h"
+
 namespace core {
+
+struct Error;
 
 enum class MessageStyle
 {
@@ -31,15 +35,21 @@ MessageSink *messageSink();
 // The title of every box: "<AppTitle> Tamivo - <AppVersion>".
 QString MessageTitle();
 
+// The boxes. Only the windows (ui/) and the program's start (app/) call these; rules hand back what to show
+// (core/notice.h) and a test of the sources holds them to it.
 void ShowError(const QString &text);
 void ShowInfo(const QString &text, bool flag = true);
 bool AskYesNo(const QString &text);
 void ShowKhongCoQuyen();
-// "Bạn không có quyền thực hiện chức năng này": the one refusal text of a missing right.
-QString NoRightText();
 // The box a failed read shows: "Không đọc được dữ liệu  (<description> - <number>)".
 void ShowReadError(const QString &description, int number);
+void ShowReadError(const Error &error);
 void ShowErrorInfo(const QString &context, const QString &description, int number);
+// Each notice in its own box, in order: an error box or an information box by its kind.
+void ShowNotice(const Notice &notice);
+void ShowNotices(const Notices &notices);
+// Each refused row's message in an error box, in order.
+void ShowRowErrors(const RowErrors &errors);
 bool AskSaveChanges(bool dirty);
 bool AskSaveChangesReset(bool &dirty);
 void ShowChuaSanSang();  // the feature is not ready

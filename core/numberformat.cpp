@@ -5,7 +5,6 @@
 
 #include <QStringList>
 
-#include "core/messages.h"
 
 namespace core {
 
@@ -381,17 +380,6 @@ AmountText readAmount(const QString &text)
         return refused(text);
     const double value = digits.toDouble();
     return {true, negative && value != 0 ? -value : value, {}};
-}
-
-void validateAmountCell(QString &text, bool &cancel)
-{
-    const AmountText amount = readAmount(text);
-    if (!amount.ok) {
-        ShowError(amount.refusal);
-        cancel = true;
-        return;
-    }
-    text = text.trimmed().isEmpty() ? QString() : generalNumber(amount.value);
 }
 
 } // namespace core

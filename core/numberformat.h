@@ -46,8 +46,6 @@ struct AmountText
 };
 AmountText readAmount(const QString &text);
 
-// A grid's ValidateText for an amount cell: text becomes the amount's plain digits (no text stays empty), or
-// the refusal is shown and cancel set.
-void validateAmountCell(QString &text, bool &cancel);
+// A grid checks an amount cell with validateAmountCell (core/ui/amountcell.h), which reads it here.
 
 } // namespace core

@@ -30,11 +30,6 @@ Status UtilityObject::SaveIniValue(const QString &section, const QString &key, c
     return m_ini.save(section, key, value);
 }
 
-int UtilityObject::ShowMessageBox(const QString &text, const QString &title, MessageStyle style, bool)
-{
-    return messageSink()->showMessageBox(text, title, style);
-}
-
 void UtilityObject::ProgressStart(int maximum, int step, bool show, const QString &caption)
 {
     m_maximum = qMax(maximum, 0);

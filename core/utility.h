@@ -43,10 +43,6 @@ public:
     // Creates or replaces the value.
     Status SaveIniValue(const QString &section, const QString &key, const QString &value);
 
-    // A modal box through the installed message sink; returns the button (kAnswerYes for Yes). The flag is
-    // kept for the callers' sake and means nothing here.
-    int ShowMessageBox(const QString &text, const QString &title, MessageStyle style, bool flag = true);
-
     void setProgressSink(ProgressSink *sink) { m_progress = sink; }
     // Starts the bar at 0 of maximum; each ProgressStep advances it by step (never past the maximum).
     void ProgressStart(int maximum, int step = 1, bool show = true, const QString &caption = {});

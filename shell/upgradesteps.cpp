@@ -2,7 +2,6 @@
 
 #include "core/config.h"
 #include "core/database.h"
-#include "core/messages.h"
 #include "core/passwords.h"
 #include "core/vntext.h"
 #include "shell/schemaprobe.h"
@@ -135,14 +134,15 @@ UpgradeSteps::Outcome UpgradeSteps::UpdateCSDL()
         }
     }
 
-    if (m_showErrors && !outcome.errors.isEmpty()) {
-        QStringList texts;
-        for (const core::Error &e : outcome.errors)
-            texts << e.message;
-        core::ShowErrorInfo(QStringLiteral("UpdateCSDL"), texts.join(QLatin1Char('\n')),
-                            outcome.errors.first().code);
-    }
     return outcome;
+}
+
+QString UpgradeSteps::Outcome::errorText() const
+{
+    QStringList texts;
+    for (const core::Error &e : errors)
+        texts << e.message;
+    return texts.join(QLatin1Char('\n'));
 }
 
 core::Status UpgradeSteps::ThemUdeHoSoSV(const QString &column, const QString &caption, int size,

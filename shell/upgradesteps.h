@@ -27,6 +27,8 @@ public:
         QStringList stepsRun;           // markers of the steps that ran in this call, in order
         QList<core::Error> errors;      // failures, each with the step's marker in its message
         bool ok() const { return errors.isEmpty(); }
+        // The failures' messages, one a line, for the one box the program shows with "UpdateCSDL".
+        QString errorText() const;
     };
 
     // Progress of the long step (done, total), called on the caller's thread.
@@ -38,8 +40,6 @@ public:
 
     void setProgress(Progress progress) { m_progress = std::move(progress); }
     void setSortKey(SortKey sortKey) { m_sortKey = std::move(sortKey); }
-    // When set (the default), failures are also shown (ShowErrorInfo with "UpdateCSDL").
-    void setShowErrors(bool show) { m_showErrors = show; }
 
     // The every-start fixes, then every step whose marker is not set, in the marker table's order.
     Outcome UpdateCSDL();
@@ -59,7 +59,6 @@ private:
     core::Database &m_db;
     Progress m_progress;
     SortKey m_sortKey;
-    bool m_showErrors = true;
 };
 
 } // namespace shell

@@ -284,11 +284,13 @@ LoginResult udeStart::DoLogin()
     hooks.endLogin = [this] { EndLogin(true); };
     hooks.handToReport = m_handToReport;
     LoginService service(m_db, m_ini, m_cipher, m_state);
-    const LoginResult result = service.DoLogin(m_account->text(), m_password->text(), hooks);
+    const LoginOutcome outcome = service.DoLogin(m_account->text(), m_password->text(), hooks);
+    const LoginResult result = outcome.result;
 
     m_cmd[1]->setEnabled(true);
     if (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
+    core::ShowNotices(outcome.notices);
     // The main window's first activation normally closes the form; make sure it goes in any case.
     if (result == LoginResult::LoggedIn && m_main)
         close();

@@ -16,6 +16,7 @@
 #include "core/inifile.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
+#include "core/ui/controlstates.h"
 #include "core/ui/dialogs.h"
 #include "fees/ui/HP_udeThuHocPhi_TK.h"
 #include "fees/ui/checkstate.h"

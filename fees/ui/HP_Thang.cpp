@@ -16,6 +16,7 @@
 #include "core/identity.h"
 #include "core/messages.h"
 #include "core/rowguard.h"
+#include "core/ui/controlstates.h"
 #include "core/utility.h"
 #include "fees/hocphithang.h"
 #include "fees/monthlock.h"

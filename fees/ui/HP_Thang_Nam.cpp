@@ -9,6 +9,7 @@
 #include "core/apppaths.h"
 #include "core/clock.h"
 #include "core/identity.h"
+#include "core/ui/controlstates.h"
 #include "core/utility.h"
 #include "fees/debtyear.h"
 #include "fees/ui/debtfilterbar.h"

@@ -8,6 +8,7 @@
 #include "core/apppaths.h"
 #include "core/clock.h"
 #include "core/identity.h"
+#include "core/ui/controlstates.h"
 #include "core/utility.h"
 #include "fees/debtmonth.h"
 #include "fees/monthlist.h"

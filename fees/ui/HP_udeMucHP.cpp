@@ -19,6 +19,7 @@
 #include "core/lookups.h"
 #include "core/messages.h"
 #include "core/rowguard.h"
+#include "core/ui/controlstates.h"
 #include "core/utility.h"
 #include "fees/muchp.h"
 #include "grid/sheethelpers.h"

@@ -12,6 +12,7 @@
 #include "core/displayoptions.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
+#include "core/ui/controlstates.h"
 #include "core/utility.h"
 #include "fees/feestats.h"
 #include "grid/sheethelpers.h"

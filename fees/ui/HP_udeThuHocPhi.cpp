@@ -24,6 +24,8 @@
 #include "core/inifile.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
+#include "core/ui/amountcell.h"
+#include "core/ui/controlstates.h"
 #include "fees/receiptnumber.h"
 #include "fees/thuhocphi.h"
 #include "fees/thuhocphilist.h"

@@ -14,6 +14,7 @@
 #include "core/inifile.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
+#include "core/ui/controlstates.h"
 #include "core/ui/dialogs.h"
 #include "core/utility.h"
 #include "fees/receiptdispatch.h"

@@ -17,6 +17,7 @@
 #include "core/numberformat.h"
 #include "core/strutil.h"
 #include "core/textcheck.h"
+#include "core/ui/controlstates.h"
 #include "core/utility.h"
 #include "fees/receiptdispatch.h"
 #include "fees/receiptnumber.h"

@@ -16,6 +16,7 @@
 #include "core/lookups.h"
 #include "core/messages.h"
 #include "core/rowguard.h"
+#include "core/ui/controlstates.h"
 #include "core/utility.h"
 #include "core/vntext.h"
 #include "fees/dichvupost.h"

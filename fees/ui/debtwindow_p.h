@@ -6,6 +6,7 @@
 #include "core/config.h"
 #include "core/displayoptions.h"
 #include "core/messages.h"
+#include "core/ui/controlstates.h"
 #include "fees/debtsheet.h"
 #include "fees/ui/checkstate.h"
 #include "fees/ui/feenotices.h"

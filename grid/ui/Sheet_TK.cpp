@@ -32,6 +32,7 @@
 #include "core/config.h"
 #include "core/displayoptions.h"
 #include "core/messages.h"
+#include "core/ui/controlstates.h"
 #include "core/utility.h"
 #include "grid/sheethelpers.h"
 #include "grid/sheetstatsresult.h"

@@ -1,6 +1,6 @@
 #include "grid/ui/combofill.h"
 
-#include "core/lookups.h"
+#include "core/messages.h"
 #include "grid/ui/txcombo.h"
 
 namespace grid {

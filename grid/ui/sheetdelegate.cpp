@@ -8,6 +8,7 @@
 #include <QRegularExpressionValidator>
 
 #include "core/numberformat.h"
+#include "core/ui/amountcell.h"
 #include "grid/sheetmodel.h"
 #include "grid/ui/sheet.h"
 

@@ -23,6 +23,7 @@
 #include "core/lookups.h"
 #include "core/messages.h"
 #include "core/startup.h"
+#include "core/ui/controlstates.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "payroll/mailsend.h"

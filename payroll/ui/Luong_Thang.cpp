@@ -17,6 +17,8 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/rowguard.h"
+#include "core/ui/amountcell.h"
+#include "core/ui/controlstates.h"
 #include "core/utility.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/combofill.h"

@@ -12,6 +12,7 @@
 #include "core/config.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
+#include "core/ui/controlstates.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"

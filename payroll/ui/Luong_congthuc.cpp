@@ -15,6 +15,7 @@
 #include "core/lookups.h"
 #include "core/messages.h"
 #include "core/rowguard.h"
+#include "core/ui/controlstates.h"
 #include "grid/sheettypes.h"
 #include "grid/ui/celleditors.h"
 #include "grid/ui/combofill.h"

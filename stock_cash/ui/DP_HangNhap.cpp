@@ -13,6 +13,7 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/rowguard.h"
+#include "core/ui/amountcell.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"

@@ -10,6 +10,7 @@
 #include "core/database.h"
 #include "core/identity.h"
 #include "core/messages.h"
+#include "core/ui/controlstates.h"
 #include "fees/dichvuthang.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"

@@ -14,6 +14,10 @@
 
 #include "core/clock.h"
 #include "core/config.h"
+#include "core/messages.h"
+#include "core/numberformat.h"
+#include "core/ui/amountcell.h"
+#include "core/ui/controlstates.h"
 #include "core/ui/dialogs.h"
 #include "core/ui/windoweffects.h"
 #include "tests/support/testdb.h"
@@ -262,6 +266,99 @@ TEST_P(CoreUiPhotoTest, LoadsTheFourFormats)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CoreUiPhotoTest, ::testing::ValuesIn(testing_support::testEngines()),
+                         [](const auto &info) { return testing_support::engineName(info.param); });
+
+TEST(ValidateAmountCell, StoresTheDigitsOrRefusesWithAMessage)
+{
+    core::MessageRecorder messages;
+    QString text = QStringLiteral("1.500.000");
+    bool cancel = false;
+    core::validateAmountCell(text, cancel);
+    EXPECT_FALSE(cancel);
+    EXPECT_EQ(text, QStringLiteral("1500000"));
+    text = QStringLiteral(" ");
+    core::validateAmountCell(text, cancel);
+    EXPECT_FALSE(cancel);
+    EXPECT_TRUE(text.isEmpty());
+    EXPECT_TRUE(messages.shown().isEmpty());
+    text = QStringLiteral("1.5");
+    core::validateAmountCell(text, cancel);
+    EXPECT_TRUE(cancel);
+    ASSERT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(messages.lastText(), core::readAmount(QStringLiteral("1.5")).refusal);
+}
+
+// The saved states of a window's controls: what the rules give back, and the query box when they fail.
+class CoreUiStatesTest : public ::testing::TestWithParam<Engine>
+{
+protected:
+    void SetUp() override
+    {
+        t = std::make_unique<TestDatabase>(GetParam());
+        ASSERT_TRUE(t->ok());
+    }
+    std::unique_ptr<TestDatabase> t;
+};
+
+class StateCombo final : public core::ComboStateTarget
+{
+public:
+    QString controlName() const override { return QStringLiteral("cboNam"); }
+    QString selectedKey() const override { return key; }
+    int selectedItemNumber() const override { return 0; }
+    bool selectByKey(const QString &k, bool) override
+    {
+        key = k;
+        return true;
+    }
+    bool selectByItemNumber(int, bool) override { return false; }
+    QString key;
+};
+
+class StateCheck final : public core::CheckStateTarget
+{
+public:
+    QString controlName() const override { return QStringLiteral("chkKhoa"); }
+    bool checked() const override { return on; }
+    void setChecked(bool checked) override { on = checked; }
+    bool on = false;
+};
+
+TEST_P(CoreUiStatesTest, AFailedReadOrWriteShowsTheQueryBoxOnce)
+{
+    core::MessageRecorder messages;
+    core::Config config(t->db(), QStringLiteral("A010001"));
+    StateCombo combo;
+    combo.key = QStringLiteral("2025");
+    StateCheck check;
+    check.on = true;
+    ASSERT_TRUE(core::SaveComboState(config, QStringLiteral("frm"), combo, true).ok());
+    ASSERT_TRUE(core::SaveCheckState(config, QStringLiteral("frm"), check, false).ok());
+    StateCombo again;
+    StateCheck againCheck;
+    EXPECT_EQ(core::LoadComboState(config, QStringLiteral("frm"), again, true, true), QStringLiteral("2025"));
+    core::LoadCheckState(config, QStringLiteral("frm"), againCheck, false);
+    EXPECT_EQ(again.key, QStringLiteral("2025"));
+    EXPECT_TRUE(againCheck.on);
+    EXPECT_TRUE(messages.shown().isEmpty());
+
+    ASSERT_TRUE(t->db().exec(QStringLiteral("DROP TABLE udeConfig")).ok());
+    StateCombo untouched;
+    untouched.key = QStringLiteral("K");
+    EXPECT_EQ(core::LoadComboState(config, QStringLiteral("frm"), untouched, true, true), QString());
+    core::LoadCheckState(config, QStringLiteral("frm"), againCheck, false);
+    EXPECT_FALSE(core::SaveComboState(config, QStringLiteral("frm"), combo, true).ok());
+    EXPECT_FALSE(core::SaveCheckState(config, QStringLiteral("frm"), check, false).ok());
+    EXPECT_EQ(untouched.key, QStringLiteral("K"));
+    EXPECT_TRUE(againCheck.on);
+    ASSERT_EQ(messages.shown().size(), 4);
+    for (const core::MessageRecorder::Entry &e : messages.shown()) {
+        EXPECT_EQ(e.style, core::MessageStyle::Error);
+        EXPECT_TRUE(e.text.startsWith(QStringLiteral("Không đọc được dữ liệu  ("))) << e.text.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CoreUiStatesTest, ::testing::ValuesIn(testing_support::testEngines()),
                          [](const auto &info) { return testing_support::engineName(info.param); });
 
 int main(int argc, char **argv)

@@ -74,6 +74,12 @@ private:
     bool m_checked = false;
 };
 
+// The caption or key a combo's saved state gives; "<error>" when the read failed.
+QString restored(const core::Config &config, const QString &context, FakeCombo &combo, bool shared, bool fire)
+{
+    return core::restoreComboState(config, context, combo, shared, fire).valueOr(QStringLiteral("<error>"));
+}
+
 } // namespace
 
 TEST(DisplayOptions, SetFontFromText)
@@ -240,7 +246,7 @@ TEST_P(DisplayOptionsDbTest, ComboStateByKey)
     core::Config user(db(), QStringLiteral("A010001"));
     FakeCombo combo(QStringLiteral("cboNam"), {{QStringLiteral("K01"), 1}, {QStringLiteral("K02"), 2}});
     combo.setSelected(1);
-    ASSERT_TRUE(core::SaveComboState(user, QStringLiteral("namhocphi"), combo, true).ok());
+    ASSERT_TRUE(core::storeComboState(user, QStringLiteral("namhocphi"), combo, true).ok());
     const auto row = db().query(QStringLiteral("SELECT VarValue, VarCapTion FROM udeConfig WHERE VarName = :k"),
                                 {{QStringLiteral(":k"), QStringLiteral("namhocphicboNam")}});
     ASSERT_EQ(row.value().size(), 1);
@@ -248,7 +254,7 @@ TEST_P(DisplayOptionsDbTest, ComboStateByKey)
     EXPECT_EQ(row.value().text(0, QStringLiteral("VarCapTion")), QString());
 
     FakeCombo fresh(QStringLiteral("cboNam"), {{QStringLiteral("K01"), 1}, {QStringLiteral("K02"), 2}});
-    EXPECT_EQ(core::LoadComboState(user, QStringLiteral("namhocphi"), fresh, true, true), QStringLiteral("K02"));
+    EXPECT_EQ(restored(user, QStringLiteral("namhocphi"), fresh, true, true), QStringLiteral("K02"));
     EXPECT_EQ(fresh.selected(), 1);
     EXPECT_EQ(fresh.fired, 1);
 }
@@ -258,23 +264,23 @@ TEST_P(DisplayOptionsDbTest, ComboStateByItemNumber)
     core::Config shared(db(), QString());
     FakeCombo combo(QStringLiteral("cboThang"), {{QString(), 0}, {QString(), 7}, {QString(), 9}});
     combo.setSelected(2);
-    ASSERT_TRUE(core::SaveComboState(shared, QStringLiteral("thanghocphi"), combo, true).ok());
+    ASSERT_TRUE(core::storeComboState(shared, QStringLiteral("thanghocphi"), combo, true).ok());
     QString caption;
     EXPECT_EQ(shared.GetConfig(QStringLiteral("thanghocphicboThang"), QStringLiteral("x"), false, &caption).value(),
               QString());
     EXPECT_EQ(caption, QStringLiteral("9"));
 
     FakeCombo fresh(QStringLiteral("cboThang"), {{QString(), 0}, {QString(), 7}, {QString(), 9}});
-    EXPECT_EQ(core::LoadComboState(shared, QStringLiteral("thanghocphi"), fresh, true, false), QStringLiteral("9"));
+    EXPECT_EQ(restored(shared, QStringLiteral("thanghocphi"), fresh, true, false), QStringLiteral("9"));
     EXPECT_EQ(fresh.selected(), 2);
     EXPECT_EQ(fresh.fired, 0);
 
     // An item number of 0 is not restored: the combo stays as it was.
     combo.setSelected(0);
-    ASSERT_TRUE(core::SaveComboState(shared, QStringLiteral("thanghocphi"), combo, true).ok());
+    ASSERT_TRUE(core::storeComboState(shared, QStringLiteral("thanghocphi"), combo, true).ok());
     FakeCombo untouched(QStringLiteral("cboThang"), {{QString(), 0}, {QString(), 7}});
     untouched.setSelected(1);
-    EXPECT_EQ(core::LoadComboState(shared, QStringLiteral("thanghocphi"), untouched, true, true), QString());
+    EXPECT_EQ(restored(shared, QStringLiteral("thanghocphi"), untouched, true, true), QString());
     EXPECT_EQ(untouched.selected(), 1);
     EXPECT_EQ(untouched.fired, 0);
 }
@@ -287,19 +293,19 @@ TEST_P(DisplayOptionsDbTest, PerUserStateHasTheStaffCodeBehindAndNoFallback)
     FakeCombo combo(QStringLiteral("cboKy"), {{QStringLiteral("HK1"), 1}, {QStringLiteral("HK2"), 2}});
 
     combo.setSelected(0);
-    ASSERT_TRUE(core::SaveComboState(shared, QStringLiteral("frmThu"), combo, true).ok());
+    ASSERT_TRUE(core::storeComboState(shared, QStringLiteral("frmThu"), combo, true).ok());
     combo.setSelected(1);
-    ASSERT_TRUE(core::SaveComboState(userA, QStringLiteral("frmThu"), combo, false).ok());
+    ASSERT_TRUE(core::storeComboState(userA, QStringLiteral("frmThu"), combo, false).ok());
     EXPECT_TRUE(userA.Exists(QStringLiteral("frmThucboKyA010001")).value());
     EXPECT_FALSE(userA.Exists(QStringLiteral("A010001frmThucboKy")).value());
 
     FakeCombo a(QStringLiteral("cboKy"), {{QStringLiteral("HK1"), 1}, {QStringLiteral("HK2"), 2}});
-    EXPECT_EQ(core::LoadComboState(userA, QStringLiteral("frmThu"), a, false, false), QStringLiteral("HK2"));
+    EXPECT_EQ(restored(userA, QStringLiteral("frmThu"), a, false, false), QStringLiteral("HK2"));
     // User B never saved: nothing, although a shared state of the same control exists.
     FakeCombo b(QStringLiteral("cboKy"), {{QStringLiteral("HK1"), 1}, {QStringLiteral("HK2"), 2}});
-    EXPECT_EQ(core::LoadComboState(userB, QStringLiteral("frmThu"), b, false, false), QString());
+    EXPECT_EQ(restored(userB, QStringLiteral("frmThu"), b, false, false), QString());
     EXPECT_EQ(b.selected(), -1);
-    EXPECT_EQ(core::LoadComboState(userB, QStringLiteral("frmThu"), b, true, false), QStringLiteral("HK1"));
+    EXPECT_EQ(restored(userB, QStringLiteral("frmThu"), b, true, false), QStringLiteral("HK1"));
 }
 
 TEST_P(DisplayOptionsDbTest, CheckState)
@@ -308,45 +314,48 @@ TEST_P(DisplayOptionsDbTest, CheckState)
     FakeCheck box(QStringLiteral("chkLock"));
     box.setChecked(true);
     // Never saved: unchecked.
-    core::LoadCheckState(user, QStringLiteral("LOCK32024"), box, true);
+    ASSERT_TRUE(core::restoreCheckState(user, QStringLiteral("LOCK32024"), box, true).ok());
     EXPECT_FALSE(box.checked());
 
     box.setChecked(true);
-    ASSERT_TRUE(core::SaveCheckState(user, QStringLiteral("LOCK32024"), box, true).ok());
+    ASSERT_TRUE(core::storeCheckState(user, QStringLiteral("LOCK32024"), box, true).ok());
     EXPECT_EQ(user.GetConfig(QStringLiteral("LOCK32024chkLock"), QString()).value(), QStringLiteral("1"));
     FakeCheck other(QStringLiteral("chkLock"));
-    core::LoadCheckState(user, QStringLiteral("LOCK32024"), other, true);
+    ASSERT_TRUE(core::restoreCheckState(user, QStringLiteral("LOCK32024"), other, true).ok());
     EXPECT_TRUE(other.checked());
 
     box.setChecked(false);
-    ASSERT_TRUE(core::SaveCheckState(user, QStringLiteral("LOCK32024"), box, true).ok());
-    core::LoadCheckState(user, QStringLiteral("LOCK32024"), other, true);
+    ASSERT_TRUE(core::storeCheckState(user, QStringLiteral("LOCK32024"), box, true).ok());
+    ASSERT_TRUE(core::restoreCheckState(user, QStringLiteral("LOCK32024"), other, true).ok());
     EXPECT_FALSE(other.checked());
 
     // Per user: another user's box is not checked by this one's state.
     box.setChecked(true);
-    ASSERT_TRUE(core::SaveCheckState(user, QStringLiteral("frm"), box, false).ok());
+    ASSERT_TRUE(core::storeCheckState(user, QStringLiteral("frm"), box, false).ok());
     FakeCheck b(QStringLiteral("chkLock"));
     b.setChecked(true);
-    core::LoadCheckState(core::Config(db(), QStringLiteral("B020002")), QStringLiteral("frm"), b, false);
+    ASSERT_TRUE(
+        core::restoreCheckState(core::Config(db(), QStringLiteral("B020002")), QStringLiteral("frm"), b, false).ok());
     EXPECT_FALSE(b.checked());
 }
 
-TEST_P(DisplayOptionsDbTest, FailedReadShowsTheQueryBoxAndLeavesControlsAlone)
+TEST_P(DisplayOptionsDbTest, FailedReadComesBackAndLeavesControlsAlone)
 {
     core::MessageRecorder recorder;
     core::Config user(db(), QStringLiteral("A010001"));
     ASSERT_TRUE(db().exec(QStringLiteral("DROP TABLE udeConfig")).ok());
     FakeCheck box(QStringLiteral("chk"));
     box.setChecked(true);
-    core::LoadCheckState(user, QStringLiteral("frm"), box, true);
+    EXPECT_FALSE(core::restoreCheckState(user, QStringLiteral("frm"), box, true).ok());
     FakeCombo combo(QStringLiteral("cbo"), {{QStringLiteral("K"), 1}});
     combo.setSelected(0);
-    EXPECT_EQ(core::LoadComboState(user, QStringLiteral("frm"), combo, true, true), QString());
+    EXPECT_FALSE(core::restoreComboState(user, QStringLiteral("frm"), combo, true, true).ok());
     EXPECT_TRUE(box.checked());
     EXPECT_EQ(combo.selected(), 0);
-    EXPECT_EQ(recorder.count(core::MessageStyle::Error), 2);
-    EXPECT_TRUE(recorder.lastText().startsWith(QStringLiteral("Không đọc được dữ liệu  (")));
+    EXPECT_FALSE(core::storeCheckState(user, QStringLiteral("frm"), box, true).ok());
+    EXPECT_FALSE(core::storeComboState(user, QStringLiteral("frm"), combo, true).ok());
+    // The window that keeps the controls shows it (core/ui/controlstates.h); the rules show nothing.
+    EXPECT_TRUE(recorder.shown().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DisplayOptionsDbTest, ::testing::ValuesIn(testing_support::testEngines()),

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -14,7 +16,7 @@
 
 using core::Engine;
 using core::LoginResult;
-using core::MessageStyle;
+using core::Notice;
 using testing_support::TestDatabase;
 
 namespace {
@@ -90,11 +92,20 @@ protected:
     {
         return db().scalar(sql).value().toInt();
     }
+    // Logs in; what the log-in had to say is in notices, and nothing is shown (the start form shows it).
     LoginResult login(const QString &account, const QString &password)
     {
         core::LoginService service(db(), ini, *cipher, state);
-        return service.DoLogin(account, password, hooks);
+        const core::LoginOutcome out = service.DoLogin(account, password, hooks);
+        EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+        notices = out.notices;
+        return out.result;
     }
+    int noticeCount(Notice::Kind kind) const
+    {
+        return int(std::count_if(notices.begin(), notices.end(), [kind](const Notice &n) { return n.kind == kind; }));
+    }
+    QString lastNotice() const { return notices.isEmpty() ? QString() : notices.last().text; }
     core::Database &db() { return t->db(); }
 
     QTemporaryDir dir;
@@ -104,6 +115,7 @@ protected:
     core::AppState state;
     core::LoginHooks hooks;
     core::MessageRecorder messages;
+    core::Notices notices;   // what the last log-in had to say
 };
 
 TEST_P(LoginTest, AccountsAndPasswords)
@@ -138,11 +150,11 @@ TEST_P(LoginTest, AccountsAndPasswords)
     ASSERT_TRUE(core::Config(db(), QString()).SaveConfig(QStringLiteral("VerApp"), core::AppVersion).ok());
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        messages.clear();
         const int configRows = count(QStringLiteral("SELECT COUNT(*) FROM udeConfig"));
         EXPECT_EQ(login(c.account, c.password), c.expected);
-        EXPECT_EQ(messages.count(MessageStyle::Error), c.message.isEmpty() ? 0 : 1);
-        EXPECT_EQ(messages.lastText(), c.message);
+        EXPECT_EQ(noticeCount(Notice::Kind::Error), c.message.isEmpty() ? 0 : 1);
+        EXPECT_EQ(notices.size(), noticeCount(Notice::Kind::Error));
+        EXPECT_EQ(lastNotice(), c.message);
         if (c.expected != LoginResult::LoggedIn) {
             // A refused attempt writes no BatDau row, whatever the account text holds.
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeConfig")), configRows);
@@ -200,7 +212,7 @@ TEST_P(LoginTest, AdministratorGetsAllRightsAndWritesTheVersion)
     EXPECT_EQ(u.unitName, QStringLiteral("Phòng Tài vụ"));
     EXPECT_EQ(config(QStringLiteral("VerApp")), core::AppVersion);
     EXPECT_EQ(config(QStringLiteral("BatDauADMIN")), QStringLiteral("1"));
-    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_TRUE(notices.isEmpty());
 }
 
 TEST_P(LoginTest, UnitUserScopeComesFromTheRow)
@@ -228,7 +240,6 @@ TEST_P(LoginTest, VersionBoxForOtherUsersWheneverThePublishedVersionDiffers)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        messages.clear();
         core::Config shared(db(), QString());
         if (c.published == QStringLiteral("<none>"))
             ASSERT_TRUE(shared.Remove(QStringLiteral("VerApp")).ok());
@@ -236,17 +247,16 @@ TEST_P(LoginTest, VersionBoxForOtherUsersWheneverThePublishedVersionDiffers)
             ASSERT_TRUE(shared.SaveConfig(QStringLiteral("VerApp"), c.published).ok());
         ASSERT_EQ(login(QStringLiteral("THUNGAN"), kCashierPassword), LoginResult::LoggedIn);
         EXPECT_EQ(config(QStringLiteral("VerApp2010002")), core::AppVersion);
-        ASSERT_EQ(messages.count(MessageStyle::Info), c.box ? 1 : 0);
+        ASSERT_EQ(notices.size(), c.box ? 1 : 0);
         if (c.box) {
             const QString published = c.published == QStringLiteral("<none>") ? QString() : c.published;
-            EXPECT_EQ(messages.lastText(), core::LoginService::versionMessage(published));
-            EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("Bạn đang sử dụng phiên bản Tamivo 5.1\n"
+            EXPECT_EQ(notices.last(), Notice::info(core::LoginService::versionMessage(published)));
+            EXPECT_TRUE(lastNotice().startsWith(QStringLiteral("Bạn đang sử dụng phiên bản Tamivo 5.1\n"
                                                                       "Phiên bản mới nhất là: ")));
         }
         // The administrator's log-in never shows it and publishes its own version.
-        messages.clear();
         ASSERT_EQ(login(QStringLiteral("ADMIN"), QStringLiteral("quantri")), LoginResult::LoggedIn);
-        EXPECT_EQ(messages.count(MessageStyle::Info), 0);
+        EXPECT_TRUE(notices.isEmpty());
         EXPECT_EQ(config(QStringLiteral("VerApp")), core::AppVersion);
     }
 }
@@ -301,10 +311,9 @@ TEST_P(LoginTest, AdminWithoutPasswordChoosesOneAtFirstLogIn)
     EXPECT_EQ(asked, 0);
 
     // Cancelling the choice leaves everything as it was, without a box.
-    messages.clear();
     EXPECT_EQ(login(QStringLiteral("ADMIN"), QString()), LoginResult::AdminPasswordNotChosen);
     EXPECT_EQ(asked, 1);
-    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_TRUE(notices.isEmpty());
     EXPECT_EQ(config(QStringLiteral("BatDauADMIN")), QStringLiteral("<none>"));
     EXPECT_TRUE(core::adminNeedsPassword(db()).value());
 
@@ -332,7 +341,7 @@ TEST_P(LoginTest, ServerSettingsMissing)
     int windows = 0;
     hooks.endLogin = [&] { ++windows; };
     EXPECT_EQ(login(QStringLiteral("THUNGAN"), kCashierPassword), LoginResult::NoServer);
-    EXPECT_EQ(messages.lastText(), QStringLiteral("Cần chọn cơ sở dữ liệu"));
+    EXPECT_EQ(notices, core::Notices {Notice::error(QStringLiteral("Cần chọn cơ sở dữ liệu"))});
     EXPECT_EQ(windows, 0);
     // The account is not taken before the server check.
     EXPECT_TRUE(state.user.account.isEmpty());
@@ -385,7 +394,7 @@ TEST_P(LoginTest, RoleWithDataRightsAloneLogsIn)
     ASSERT_TRUE(core::Config(db(), QString()).SaveConfig(QStringLiteral("VerApp"), core::AppVersion).ok());
     state.server.connection.user = role;
     EXPECT_EQ(login(QStringLiteral("THUNGAN"), kCashierPassword), LoginResult::LoggedIn);
-    EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+    EXPECT_TRUE(notices.isEmpty()) << lastNotice().toStdString();
     EXPECT_EQ(db().settings().user, role);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeGiamSat")), 1);
     // Nothing is pending, so asking for the version changes nothing either.
@@ -401,7 +410,7 @@ TEST_P(LoginTest, RoleWithDataRightsAloneLogsIn)
 INSTANTIATE_TEST_SUITE_P(Engines, LoginTest, ::testing::ValuesIn(testing_support::testEngines()),
                          [](const auto &info) { return testing_support::engineName(info.param); });
 
-TEST(Login, ConnectionThatFailsShowsBothBoxes)
+TEST(Login, ConnectionThatFailsGivesBothBoxes)
 {
     QTemporaryDir dir;
     core::Database db(QStringLiteral("login_open_fails"));
@@ -412,10 +421,13 @@ TEST(Login, ConnectionThatFailsShowsBothBoxes)
     state.server.connection.sqliteFile = dir.filePath(QStringLiteral("no/such/folder/Tamivo.db"));
     core::MessageRecorder messages;
     core::LoginService service(db, ini, cipher, state);
-    EXPECT_EQ(service.DoLogin(QStringLiteral("ADMIN"), QString(), {}), LoginResult::OpenFailed);
-    ASSERT_EQ(messages.shown().size(), 2);
-    EXPECT_TRUE(messages.shown().at(0).text.endsWith(QStringLiteral(" Open DB")));
-    EXPECT_EQ(messages.shown().at(1).text, QStringLiteral("Không mở được Cơ sở dữ liệu"));
+    const core::LoginOutcome out = service.DoLogin(QStringLiteral("ADMIN"), QString(), {});
+    EXPECT_EQ(out.result, LoginResult::OpenFailed);
+    ASSERT_EQ(out.notices.size(), 2);
+    EXPECT_EQ(out.notices.at(0).kind, Notice::Kind::Error);
+    EXPECT_TRUE(out.notices.at(0).text.endsWith(QStringLiteral(" Open DB")));
+    EXPECT_EQ(out.notices.at(1), Notice::error(QStringLiteral("Không mở được Cơ sở dữ liệu")));
+    EXPECT_TRUE(messages.shown().isEmpty());
 }
 
 TEST(Appearance, DefaultLookUnlessCustomised)

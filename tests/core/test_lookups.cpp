@@ -309,19 +309,26 @@ TEST_P(LookupsTest, FailedReadsAreReportedExceptWhereIgnored)
     core::Lookups look(db());
     QString thoiGian;
     QString khoa;
+    // Unreported, a failed read only counts as nothing found.
+    EXPECT_EQ(look.GetTenDonVi(school::unitIT), QString());
+
+    QList<core::Error> reported;
+    core::setReadFailureReporter([&reported](const core::Error &e) { reported << e; });
     EXPECT_EQ(look.GetTenNganh(school::majorIT, thoiGian, khoa), QString());
-    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_TRUE(reported.isEmpty());
 
     EXPECT_EQ(look.GetTenDonVi(school::unitIT), QString());
-    ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_TRUE(messages.lastText().startsWith(u("Không đọc được dữ liệu  (")));
-    EXPECT_EQ(messages.shown().first().style, core::MessageStyle::Error);
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_FALSE(reported.first().message.isEmpty());
 
     // Without the receipts the class debt is an error for the caller to report, never a debt of 0.
     run(QStringLiteral("ALTER TABLE udeHocPhi RENAME TO udeHocPhi_gone"));
     const core::Result<double> debt = look.GetCongNoLop(school::classRunning, 1, 2025);
     EXPECT_FALSE(debt.ok());
-    EXPECT_EQ(messages.shown().size(), 1);
+    EXPECT_EQ(reported.size(), 1);
+    core::setReadFailureReporter({});
+    // The look-ups themselves show nothing.
+    EXPECT_TRUE(messages.shown().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LookupsTest, ::testing::ValuesIn(testing_support::testEngines()),

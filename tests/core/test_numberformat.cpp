@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "core/messages.h"
 #include "core/numberformat.h"
 
 namespace {
@@ -148,26 +147,6 @@ TEST(ReadAmount, ReadsWhatFormatNumberShows)
         EXPECT_TRUE(read.ok) << shown.toStdString();
         EXPECT_DOUBLE_EQ(read.value, v) << shown.toStdString();
     }
-}
-
-TEST(ValidateAmountCell, StoresTheDigitsOrRefusesWithAMessage)
-{
-    core::MessageRecorder messages;
-    QString text = QStringLiteral("1.500.000");
-    bool cancel = false;
-    core::validateAmountCell(text, cancel);
-    EXPECT_FALSE(cancel);
-    EXPECT_EQ(text, QStringLiteral("1500000"));
-    text = QStringLiteral(" ");
-    core::validateAmountCell(text, cancel);
-    EXPECT_FALSE(cancel);
-    EXPECT_TRUE(text.isEmpty());
-    EXPECT_TRUE(messages.shown().isEmpty());
-    text = QStringLiteral("1.5");
-    core::validateAmountCell(text, cancel);
-    EXPECT_TRUE(cancel);
-    ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_EQ(messages.lastText(), core::readAmount(QStringLiteral("1.5")).refusal);
 }
 
 } // namespace

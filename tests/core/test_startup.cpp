@@ -57,9 +57,10 @@ TEST(FirstRun, EmptyFolderGetsTheEmbeddedDatabaseAndTheNextStartLogsIn)
         return std::optional<QString>();
     };
     core::LoginService service(db, ini, cipher, state);
-    EXPECT_EQ(service.DoLogin(QStringLiteral("admin"), QStringLiteral("wrong"), hooks),
+    EXPECT_EQ(service.DoLogin(QStringLiteral("admin"), QStringLiteral("wrong"), hooks).result,
               core::LoginResult::WrongCredentials);
-    EXPECT_EQ(service.DoLogin(QStringLiteral("admin"), QStringLiteral("Quan@Tri1"), hooks), core::LoginResult::LoggedIn);
+    EXPECT_EQ(service.DoLogin(QStringLiteral("admin"), QStringLiteral("Quan@Tri1"), hooks).result,
+              core::LoginResult::LoggedIn);
     EXPECT_EQ(asked, 0);
     EXPECT_TRUE(state.user.isAdmin);
     EXPECT_EQ(state.user.accountRight, QStringLiteral("9999"));
@@ -149,8 +150,10 @@ TEST(FirstRun, MissingDatabaseFileIsNeverMadeAnew)
     EXPECT_FALSE(db.isOpen());   // not left on the database used before
 
     core::LoginService service(db, ini, cipher, state);
-    EXPECT_EQ(service.DoLogin(QStringLiteral("ADMIN"), QString(), {}), core::LoginResult::OpenFailed);
-    EXPECT_EQ(messages.lastText(), QStringLiteral("Không mở được Cơ sở dữ liệu"));
+    const core::LoginOutcome out = service.DoLogin(QStringLiteral("ADMIN"), QString(), {});
+    EXPECT_EQ(out.result, core::LoginResult::OpenFailed);
+    ASSERT_FALSE(out.notices.isEmpty());
+    EXPECT_EQ(out.notices.last().text, QStringLiteral("Không mở được Cơ sở dữ liệu"));
     EXPECT_FALSE(QFileInfo::exists(state.server.connection.sqliteFile));
 }
 

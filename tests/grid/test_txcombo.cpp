@@ -10,6 +10,7 @@
 #include "core/config.h"
 #include "core/displayoptions.h"
 #include "core/messages.h"
+#include "core/ui/controlstates.h"
 #include "grid/combofillers.h"
 #include "grid/ui/combofill.h"
 #include "grid/ui/tickcombo.h"

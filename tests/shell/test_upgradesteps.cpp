@@ -287,7 +287,7 @@ TEST_P(UpgradeStepsTest, StepWaitsForItsTableAndRunsWhenItExists)
     EXPECT_TRUE(shell::tableExists(db(), QStringLiteral("V_Danop")).value());
 }
 
-TEST_P(UpgradeStepsTest, FailedStepIsShownAndRunsAgain)
+TEST_P(UpgradeStepsTest, FailedStepIsReportedAndRunsAgain)
 {
     // A monthly table that lacks the columns the clean-up names makes the step fail.
     dropTable(QStringLiteral("udeHocPhiThang"), QStringLiteral("v_Phainop"));
@@ -298,9 +298,10 @@ TEST_P(UpgradeStepsTest, FailedStepIsShownAndRunsAgain)
     EXPECT_EQ(marker(QStringLiteral("UPDATE_27.02.18A")), QStringLiteral("0"));
     EXPECT_EQ(marker(QStringLiteral("UPDATE_1.10.17")), QStringLiteral("0"));
     EXPECT_EQ(marker(QStringLiteral("UPDATE_12.12.2017")), QStringLiteral("1"));
-    ASSERT_EQ(messages.count(core::MessageStyle::Error), 1);
-    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("UPDATE_1.10.17")));
-    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("UpdateCSDL")));
+    // The failures come back for the program to show in one box; the steps show nothing.
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_TRUE(outcome.errorText().contains(QStringLiteral("UPDATE_1.10.17")));
+    EXPECT_EQ(outcome.errorText().count(QLatin1Char('\n')), outcome.errors.size() - 1);
     EXPECT_TRUE(steps.UpdateCSDL().stepsRun.contains(QStringLiteral("UPDATE_1.10.17")));
 }
 
@@ -313,7 +314,6 @@ TEST_P(UpgradeStepsTest, EveryStartFixesOfStudentAccountsAndPasswords)
     addStudent(QStringLiteral("S04"), QStringLiteral("SV004"), QStringLiteral("SV004"), stored);
 
     UpgradeSteps steps(db());
-    steps.setShowErrors(false);
     ASSERT_TRUE(steps.UpdateCSDL_ThuongXuyen().ok());
     // Without "ma58" accounts stay; passwords are given, as a hash of the default.
     EXPECT_EQ(studentText(QStringLiteral("S01"), QStringLiteral("Account")), QStringLiteral("tay"));

@@ -72,7 +72,7 @@ protected:
     core::LoginResult login(const QString &account, const QString &password)
     {
         core::LoginService service(db(), ini, *cipher, state);
-        return service.DoLogin(account, password, {});
+        return service.DoLogin(account, password, {}).result;
     }
     QVariant column(const QString &mahs, const QString &name)
     {
