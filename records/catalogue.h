@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/notice.h"
 #include "core/result.h"
 #include "records/loadedrows.h"
 
@@ -81,14 +82,21 @@ struct Refusal
 // The first failure, or none.
 std::optional<Refusal> validate(grid::SheetModel &grid, const QString &kind);
 
+// What savedata gives: the rows written, or the refusal (nothing written) for the window to show.
+struct SaveOutcome
+{
+    std::optional<Refusal> refusal;
+    bool saved() const { return !refusal; }
+};
+
 // savedata: TaoMaTuDong, validate, then in one transaction the rows with a code that are new, marked changed or
 // stand at another place than the stt they were read with (`loaded`, by record ID): read rows by their record
 // ID while they are as read, the stored code unchanged; new rows added while no item has their code, their new
 // ID put in the row. Each written row is stamped with `by`, takes its new stamp in `loaded` and loses its mark.
-// A refusal shows its message (ShowError) and gives false with nothing written; a row changed, deleted or (for
-// a new code) added since it was read fails the whole save with the refusal (kind Changed, naming the item,
-// who and when); a database error comes back as the error.
-core::Result<bool> savedata(core::Database &db, grid::SheetModel &grid, const QString &kind, const QString &by,
+// A refusal comes back with nothing written; a row changed, deleted or (for a new code) added since it was read
+// fails the whole save with the refusal (kind Changed, naming the item, who and when); a database error comes
+// back as the error.
+core::Result<SaveOutcome> savedata(core::Database &db, grid::SheetModel &grid, const QString &kind, const QString &by,
                             LoadedRows &loaded);
 
 // Whether a stored code is used for the kind by a table of the fee, stock, cash or pay side, by a fixed
@@ -98,10 +106,16 @@ core::Result<bool> isInUse(core::Database &db, const QString &kind, const QStrin
 // The fixed tables and columns isInUse reads for a kind (the metadata fields come on top).
 QStringList usageColumns(const QString &kind);
 
+struct DeleteOutcome
+{
+    int deleted = 0;
+    core::RowErrors refused;  // the used rows, each "Đã phát sinh dữ liệu, không xoá được.", in grid order
+    core::Status status;      // a database error after them; the rows deleted before it stay deleted
+};
+
 // Deletes the ticked rows that have a record ID. Each row is tested by the code stored under its ID, not
-// by the text in the grid: a used one shows "Đã phát sinh dữ liệu, không xoá được." and stays. Returns the
-// number of rows deleted.
-core::Result<int> deleteTicked(core::Database &db, grid::SheetModel &grid, const QString &kind);
+// by the text in the grid: a used one is refused and stays.
+DeleteOutcome deleteTicked(core::Database &db, grid::SheetModel &grid, const QString &kind);
 
 } // namespace catalogue
 

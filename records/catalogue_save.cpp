@@ -3,7 +3,6 @@
 
 #include "core/clock.h"
 #include "core/database.h"
-#include "core/messages.h"
 #include "core/textcheck.h"
 #include "grid/sheetmodel.h"
 #include "records/catalogue.h"
@@ -158,14 +157,12 @@ std::optional<Refusal> validate(grid::SheetModel &grid, const QString &kind)
     return std::nullopt;
 }
 
-core::Result<bool> savedata(core::Database &db, grid::SheetModel &grid, const QString &kind, const QString &by,
-                            LoadedRows &loaded)
+core::Result<SaveOutcome> savedata(core::Database &db, grid::SheetModel &grid, const QString &kind, const QString &by,
+                                   LoadedRows &loaded)
 {
     TaoMaTuDong(grid, kind);
-    if (const auto refusal = validate(grid, kind)) {
-        core::ShowError(refusal->message);
-        return false;
-    }
+    if (auto refusal = validate(grid, kind))
+        return SaveOutcome {std::move(refusal)};
     const QDateTime now = core::now();
     core::Transaction tx(db);
     if (!tx.started().ok())
@@ -236,7 +233,7 @@ core::Result<bool> savedata(core::Database &db, grid::SheetModel &grid, const QS
         grid.setRowChanged(w.row, false);
         loaded.insert(w.id, LoadedRow {w.stamp, w.row});
     }
-    return true;
+    return SaveOutcome {};
 }
 
 QStringList usageColumns(const QString &kind)
@@ -269,31 +266,35 @@ core::Result<bool> isInUse(core::Database &db, const QString &kind, const QStrin
     return false;
 }
 
-core::Result<int> deleteTicked(core::Database &db, grid::SheetModel &grid, const QString &kind)
+DeleteOutcome deleteTicked(core::Database &db, grid::SheetModel &grid, const QString &kind)
 {
-    int deleted = 0;
+    DeleteOutcome out;
+    auto failed = [&out](const core::Error &error) {
+        out.status = error;
+        return out;
+    };
     for (int row = 1; row <= grid.Rows(); ++row) {
         const qint64 id = grid.RowData(row);
         if (!grid.RowChecked(row) || id == 0)
             continue;
         auto stored = db.scalar(QStringLiteral("SELECT ma FROM udeTieuthuc WHERE ID = :id"), {{QStringLiteral(":id"), id}});
         if (!stored.ok())
-            return stored.error();
+            return failed(stored.error());
         if (stored.value().isNull())
             continue;
         auto used = isInUse(db, kind, stored.value().toString());
         if (!used.ok())
-            return used.error();
+            return failed(used.error());
         if (used.value()) {
-            core::ShowError(s("Đã phát sinh dữ liệu, không xoá được."));
+            out.refused.append({row, s("Đã phát sinh dữ liệu, không xoá được.")});
             continue;
         }
         auto done = db.exec(QStringLiteral("DELETE FROM udeTieuthuc WHERE ID = :id"), {{QStringLiteral(":id"), id}});
         if (!done.ok())
-            return done.error();
-        deleted += done.value();
+            return failed(done.error());
+        out.deleted += done.value();
     }
-    return deleted;
+    return out;
 }
 
 } // namespace records::catalogue

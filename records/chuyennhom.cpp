@@ -5,7 +5,6 @@
 
 #include "core/clock.h"
 #include "core/database.h"
-#include "core/messages.h"
 #include "records/codemakers.h"
 
 namespace records {
@@ -15,24 +14,29 @@ QString activeReasonKey()
     return QStringLiteral("DTH");
 }
 
-core::Result<int> ChuyenNhomHoSo(core::Database &db, const QStringList &codes, const QString &reason,
-                                 const QDate &date, const QString &note, const QString &by)
+GroupMove ChuyenNhomHoSo(core::Database &db, const QStringList &codes, const QString &reason, const QDate &date,
+                         const QString &note, const QString &by)
 {
+    GroupMove out;
+    auto failed = [&out](const core::Error &error) {
+        out.status = error;
+        out.moved = 0;
+        return out;
+    };
     const QVariant who = by.isEmpty() ? QVariant() : QVariant(by);
     const QDateTime at = core::now();
     core::Transaction tx(db);
     if (!tx.started().ok())
-        return tx.started().error();
-    int moved = 0;
+        return failed(tx.started().error());
     for (const QString &code : codes) {
         if (code.size() != kStudentCodeLength)
             continue;
         auto found = db.query(QStringLiteral("SELECT GhiChuluu FROM udeHosoSV WHERE MaHS = :mahs"),
                               {{QStringLiteral(":mahs"), code}});
         if (!found.ok())
-            return found.error();
+            return failed(found.error());
         if (found.value().size() == 0) {
-            core::ShowError(QString::fromUtf8("Không có mã học sinh: ") + code);
+            out.refused << core::Notice::error(QString::fromUtf8("Không có mã học sinh: ") + code);
             continue;
         }
         core::Result<int> written = 0;
@@ -54,13 +58,12 @@ core::Result<int> ChuyenNhomHoSo(core::Database &db, const QStringList &codes, c
                                {QStringLiteral(":at"), at}});
         }
         if (!written.ok())
-            return written.error();
-        ++moved;
+            return failed(written.error());
+        ++out.moved;
     }
-    const core::Status committed = tx.commit();
-    if (!committed.ok())
-        return committed.error();
-    return moved;
+    if (const core::Status committed = tx.commit(); !committed.ok())
+        return failed(committed.error());
+    return out;
 }
 
 } // namespace records

@@ -9,7 +9,6 @@
 #include "core/database.h"
 #include "core/dateutil.h"
 #include "core/lookups.h"
-#include "core/messages.h"
 #include "core/textcheck.h"
 #include "fees/udeHocPhi.h"
 #include "grid/sheetmodel.h"
@@ -323,7 +322,7 @@ core::Result<QList<SavedClass>> SaveLopList(core::Database &db, const grid::Shee
     return saved;
 }
 
-core::Result<bool> XoaLop(core::Database &db, core::ActivityLog *log, const QString &caption,
+core::Result<DeleteOutcome> XoaLop(core::Database &db, core::ActivityLog *log, const QString &caption,
                           const QString &deleteCaption, const QString &classCode, const QString &className)
 {
     auto writeLog = [log](const QString &text) {
@@ -344,9 +343,8 @@ core::Result<bool> XoaLop(core::Database &db, core::ActivityLog *log, const QStr
         if (!used.ok())
             return used.error();
         if (used.value()) {
-            core::ShowError(StudentRecords::refusalText(fees::udeHocPhi(db, QString()).GetHoTenSV(mahs)));
             writeLog(caption + s(" -> Danh sách lớp -> Xoá lớp không thành công - ") + tail);
-            return false;
+            return DeleteOutcome {false, StudentRecords::refusalText(fees::udeHocPhi(db, QString()).GetHoTenSV(mahs))};
         }
         codes << mahs;
     }
@@ -372,7 +370,7 @@ core::Result<bool> XoaLop(core::Database &db, core::ActivityLog *log, const QStr
     }
     if (core::Status st = tx.commit(); !st.ok())
         return st.error();
-    return true;
+    return DeleteOutcome {true, {}};
 }
 
 } // namespace records::classlist

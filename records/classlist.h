@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "core/result.h"
+#include "records/studentrecords.h"
 
 namespace core {
 class ActivityLog;
@@ -108,11 +109,11 @@ struct SavedClass
 // written.
 core::Result<QList<SavedClass>> SaveLopList(core::Database &db, const grid::SheetModel &grid, const QString &majorCode);
 
-// XoaLop: every student of the class is checked first. When one has financial records its refusal is shown,
-// the log gets "<caption> -> Danh sách lớp -> Xoá lớp không thành công - <code>-<name>" and nothing is
-// deleted (false). Otherwise the students, their own rows and the class go in one transaction, logged as
-// "<caption> -> Danh sách lớp -> <deleteCaption> - <code>-<name>" (true).
-core::Result<bool> XoaLop(core::Database &db, core::ActivityLog *log, const QString &caption,
+// XoaLop: every student of the class is checked first. When one has financial records the log gets
+// "<caption> -> Danh sách lớp -> Xoá lớp không thành công - <code>-<name>", nothing is deleted and the
+// student's refusal (StudentRecords::refusalText) comes back. Otherwise the students, their own rows and the
+// class go in one transaction, logged as "<caption> -> Danh sách lớp -> <deleteCaption> - <code>-<name>".
+core::Result<DeleteOutcome> XoaLop(core::Database &db, core::ActivityLog *log, const QString &caption,
                           const QString &deleteCaption, const QString &classCode, const QString &className);
 
 } // namespace classlist

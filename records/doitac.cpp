@@ -4,7 +4,6 @@
 
 #include "core/coderange.h"
 #include "core/database.h"
-#include "core/messages.h"
 #include "grid/sheetmodel.h"
 #include "records/codemakers.h"
 
@@ -108,8 +107,8 @@ core::Result<SaveOutcome> LuuDS(core::Database &db, grid::SheetModel &grid)
             }
         }
         if (!st.ok()) {
-            core::ShowErrorInfo(QStringLiteral("LuuDS"), st.error().message, st.error().code);
             out.failedRow = r;
+            out.failure = st.error();
             return out;
         }
         written.append({r, id});

@@ -35,7 +35,8 @@ qint64 partnerId(const grid::SheetModel &grid, int row);
 struct SaveOutcome
 {
     int saved = 0;
-    int failedRow = 0;   // the row whose write failed (shown with the context "LuuDS"); nothing was written
+    int failedRow = 0;   // the row whose write failed; nothing was written
+    core::Error failure; // that write's error, for the box with the context "LuuDS"
 };
 
 // LuuDS: every row marked changed that has a name is written to kivDoiTac (donvi, diachi, dienthoai from

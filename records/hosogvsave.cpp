@@ -10,7 +10,6 @@
 #include "core/clock.h"
 #include "core/coderange.h"
 #include "core/database.h"
-#include "core/messages.h"
 #include "core/rowguard.h"
 #include "core/textcheck.h"
 #include "grid/sheetmodel.h"
@@ -235,10 +234,19 @@ core::Result<QString> newStaffCode(core::Database &db, const grid::SheetModel &g
     return QString();
 }
 
-core::Result<SaveOutcome> SaveHoso(core::Database &db, grid::SheetModel &grid, const QString &unitCode,
-                                   bool isAdmin, const QString &by, LoadedRows &loaded, const QSet<QString> &deleted)
+SaveOutcome SaveHoso(core::Database &db, grid::SheetModel &grid, const QString &unitCode, bool isAdmin,
+                     const QString &by, LoadedRows &loaded, const QSet<QString> &deleted)
 {
     SaveOutcome outcome;
+    auto failed = [&outcome](const core::Error &error) {
+        outcome.status = error;
+        return outcome;
+    };
+    auto stop = [&outcome](int row, const QString &message) {
+        outcome.refused.append({row, message});
+        outcome.stopped = true;
+        return outcome;
+    };
     if (unitCode.isEmpty())
         return outcome;
 
@@ -254,12 +262,12 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, grid::SheetModel &grid, c
         if (!key.isEmpty() && id != 0 && !grid.RowChanged(r) && loaded.contains(id) && !loaded.value(id).movedTo(r))
             continue;
         if (code.isEmpty()) {
-            core::ShowError(s("Chưa có mã cán bộ tại dòng: ") + QString::number(r));
+            outcome.refused.append({r, s("Chưa có mã cán bộ tại dòng: ") + QString::number(r)});
             outcome.unsavedRows.append(r);
             continue;
         }
         if (!isStaffCodeOf(code, unitCode) || (!key.isEmpty() && key != code)) {
-            core::ShowError(s("Mã cán bộ chưa đúng tại dòng: ") + QString::number(r));
+            outcome.refused.append({r, s("Mã cán bộ chưa đúng tại dòng: ") + QString::number(r)});
             outcome.unsavedRows.append(r);
             continue;
         }
@@ -273,7 +281,7 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, grid::SheetModel &grid, c
 
     auto columns = tableColumns(db);
     if (!columns.ok())
-        return columns.error();
+        return failed(columns.error());
     QList<std::pair<int, QString>> targets;
     for (int c = kFixedColumns + 1; c <= grid.Columns(); ++c) {
         const QString key = grid.ColumnKey(c);
@@ -284,10 +292,8 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, grid::SheetModel &grid, c
     }
     if (core::Status st = checkTypedTexts(db, grid, plan, targets); !st.ok()) {
         if (st.error().code != core::kErrorBadInput)
-            return st.error();
-        core::ShowError(st.error().message);
-        outcome.stopped = true;
-        return outcome;
+            return failed(st.error());
+        return stop(0, st.error().message);
     }
     const QHash<QString, QString> &real = columns.value();
     auto name = [&real](const char *field) { return real.value(QString::fromLatin1(field).toUpper()); };
@@ -296,7 +302,7 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, grid::SheetModel &grid, c
 
     core::Transaction tx(db);
     if (!tx.started().ok())
-        return tx.started().error();
+        return failed(tx.started().error());
     QList<std::pair<int, core::RowStamp>> stamps;
     for (RowPlan &p : plan) {
         QVariantMap values;
@@ -312,23 +318,14 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, grid::SheetModel &grid, c
         if (p.isNew) {
             const core::RowKey key {{QStringLiteral("mahs"), p.code}};
             auto added = core::insertIfAbsent(db, QStringLiteral("udeHosoGV"), key, values, by, stampColumns);
-            if (!added.ok() && added.error().kind != core::ErrorKind::Unique) {
-                core::ShowError(added.error().message + QStringLiteral("-SaveHoso"));
-                outcome.stopped = true;
-                return outcome;
-            }
-            if (!added.ok() || !added.value()) {
-                core::ShowError(duplicateText(p.row));
-                outcome.stopped = true;
-                return outcome;
-            }
+            if (!added.ok() && added.error().kind != core::ErrorKind::Unique)
+                return stop(p.row, added.error().message + QStringLiteral("-SaveHoso"));
+            if (!added.ok() || !added.value())
+                return stop(p.row, duplicateText(p.row));
             auto id = db.scalar(QStringLiteral("SELECT ID FROM udeHosoGV WHERE mahs = :m"),
                                 {{QStringLiteral(":m"), p.code}});
-            if (!id.ok()) {
-                core::ShowError(id.error().message + QStringLiteral("-SaveHoso"));
-                outcome.stopped = true;
-                return outcome;
-            }
+            if (!id.ok())
+                return stop(p.row, id.error().message + QStringLiteral("-SaveHoso"));
             p.id = id.value().toLongLong();
             stamps.append({p.row, core::RowStamp {0, by, now}});
             continue;
@@ -339,21 +336,15 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, grid::SheetModel &grid, c
         if (written.ok() && !written.value()) {
             auto current = core::currentStamp(db, QStringLiteral("udeHosoGV"), key, stampColumns);
             if (!current.ok())
-                return current.error();
-            return core::changedSince(db, s("Hồ sơ ") + grid.CellText(p.row, ColHoten).trimmed(), current.value());
+                return failed(current.error());
+            return failed(core::changedSince(db, s("Hồ sơ ") + grid.CellText(p.row, ColHoten).trimmed(), current.value()));
         }
-        if (!written.ok()) {
-            core::ShowError(written.error().message + QStringLiteral("-SaveHoso"));
-            outcome.stopped = true;
-            return outcome;
-        }
+        if (!written.ok())
+            return stop(p.row, written.error().message + QStringLiteral("-SaveHoso"));
         stamps.append({p.row, core::RowStamp {read.version + 1, by, now}});
     }
-    if (const core::Status committed = tx.commit(); !committed.ok()) {
-        core::ShowError(committed.error().message + QStringLiteral("-SaveHoso"));
-        outcome.stopped = true;
-        return outcome;
-    }
+    if (const core::Status committed = tx.commit(); !committed.ok())
+        return stop(0, committed.error().message + QStringLiteral("-SaveHoso"));
     for (qsizetype i = 0; i < plan.size(); ++i) {
         const RowPlan &p = plan.at(i);
         grid.setRowKey(p.row, p.code);
@@ -368,18 +359,16 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, grid::SheetModel &grid, c
     return outcome;
 }
 
-core::Result<DeleteResult> XoaHoSoGV(core::Database &db, const QString &mahs)
+core::Result<Deletion> XoaHoSoGV(core::Database &db, const QString &mahs)
 {
     auto found = db.query(QStringLiteral("SELECT ID, HoTen, account FROM udeHosoGV WHERE mahs = :m"),
                           {{QStringLiteral(":m"), mahs}});
     if (!found.ok())
         return found.error();
     if (found.value().size() == 0)
-        return DeleteResult::Missing;
-    if (found.value().text(0, QStringLiteral("account")).trimmed().toUpper() == QStringLiteral("ADMIN")) {
-        core::ShowError(s("Không xóa được người dùng ADMIN"));
-        return DeleteResult::RefusedAdmin;
-    }
+        return Deletion {DeleteResult::Missing, {}};
+    if (found.value().text(0, QStringLiteral("account")).trimmed().toUpper() == QStringLiteral("ADMIN"))
+        return Deletion {DeleteResult::RefusedAdmin, s("Không xóa được người dùng ADMIN")};
     for (const StaffCodeColumn &c : staffCodeColumns()) {
         if (c.onDelete != OnDelete::Refuse)
             continue;
@@ -390,11 +379,10 @@ core::Result<DeleteResult> XoaHoSoGV(core::Database &db, const QString &mahs)
                            codeParams(mahs));
         if (!n.ok())
             return n.error();
-        if (n.value().toLongLong() > 0) {
-            core::ShowError(s("Đã có chứng từ thu chi, nhập xuất cho hồ sơ: ")
-                            + found.value().text(0, QStringLiteral("HoTen")) + s(". Nên không thể xoá được"));
-            return DeleteResult::RefusedRecords;
-        }
+        if (n.value().toLongLong() > 0)
+            return Deletion {DeleteResult::RefusedRecords,
+                             s("Đã có chứng từ thu chi, nhập xuất cho hồ sơ: ")
+                                 + found.value().text(0, QStringLiteral("HoTen")) + s(". Nên không thể xoá được")};
     }
     core::Transaction tx(db);
     if (!tx.started().ok())
@@ -416,7 +404,7 @@ core::Result<DeleteResult> XoaHoSoGV(core::Database &db, const QString &mahs)
         return r.error();
     if (const core::Status committed = tx.commit(); !committed.ok())
         return committed.error();
-    return DeleteResult::Deleted;
+    return Deletion {DeleteResult::Deleted, {}};
 }
 
 core::Result<int> ChuyenBoPhan(core::Database &db, const grid::SheetModel &grid, const QString &unitCode,

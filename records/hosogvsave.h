@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/notice.h"
 #include "core/result.h"
 #include "records/loadedrows.h"
 
@@ -46,32 +47,41 @@ core::Result<QString> newStaffCode(core::Database &db, const grid::SheetModel &g
 struct SaveOutcome
 {
     int saved = 0;
-    QList<int> unsavedRows;  // rows left marked (no code, a wrong code); each was named
-    bool stopped = false;    // nothing written (a code saved meanwhile, a database error)
+    QList<int> unsavedRows;   // rows left marked (no code, a wrong code); each is among the refused
+    bool stopped = false;     // nothing written (a refused text, a code saved meanwhile, a failed write)
+    core::RowErrors refused;  // each refused row with its message, in the order found; a stop's message last
+    core::Status status;      // a failure after them: a database error, or a read row changed since (Changed)
 };
 
 // SaveHoso: the rows to write, in one transaction: new rows, rows marked changed and rows that stand at another
-// place than the order they were read with (`loaded`, by record ID). A row with a name but no code, or a code
-// that is not the unit's (or no longer its row key), is named and left marked; the others are written. A read
-// row is written only while it is as loaded, stamped with `by`; one changed or deleted since makes the whole
-// save fail with the refusal (kind Changed, naming the person, who and when), nothing written. A new row whose
-// code another workstation saved meanwhile stops the save naming the row, as does a database error: nothing is
+// place than the order they were read with (`loaded`, by record ID). A row with a name but no code ("Chưa có
+// mã cán bộ tại dòng: N"), or a code that is not the unit's or no longer its row key ("Mã cán bộ chưa đúng tại
+// dòng: N"), is refused and left marked; the others are written. A read row is written only while it is as
+// loaded, stamped with `by`; one changed or deleted since fails the whole save with the refusal in status (kind
+// Changed, naming the person, who and when), nothing written. A new row whose code another workstation saved
+// meanwhile stops the save naming the row, as does a failed write (its message with "-SaveHoso"): nothing is
 // written. Written rows take their code as row key, their record ID and new stamp, and lose their mark.
 // stt = the row's position, tenViet = the name's sort key. The administrator's columns are written only for the
 // administrator; the password and the stamp never. Typed texts are checked against their column and the
-// account is stored trimmed and must be nobody else's; a refused text stops the save, naming it. Rows whose key
-// is in `deleted` (people this list deleted) are left out without a word.
-core::Result<SaveOutcome> SaveHoso(core::Database &db, grid::SheetModel &grid, const QString &unitCode,
-                                   bool isAdmin, const QString &by, LoadedRows &loaded,
-                                   const QSet<QString> &deleted = {});
+// account is stored trimmed and must be nobody else's; a refused text stops the save with its message. Rows
+// whose key is in `deleted` (people this list deleted) are left out without a word. Nothing is shown here.
+SaveOutcome SaveHoso(core::Database &db, grid::SheetModel &grid, const QString &unitCode, bool isAdmin,
+                     const QString &by, LoadedRows &loaded, const QSet<QString> &deleted = {});
 
 enum class DeleteResult { Deleted, Missing, RefusedAdmin, RefusedRecords };
+
+// What XoaHoSoGV gives: how it ended, and for a refusal the message for the window to show.
+struct Deletion
+{
+    DeleteResult result = DeleteResult::Deleted;
+    QString refusal;
+};
 
 // XoaHoSoGV: refuses the administrator ("Không xóa được người dùng ADMIN") and a person whose code a column
 // that refuses deletion holds (vouchers, pay rows, records created or edited; the message names the person);
 // otherwise deletes the record, its rights and per-user settings and empties its home-room marks, in one
-// transaction. Refusals are shown here.
-core::Result<DeleteResult> XoaHoSoGV(core::Database &db, const QString &mahs);
+// transaction.
+core::Result<Deletion> XoaHoSoGV(core::Database &db, const QString &mahs);
 
 // ChuyenBoPhan: gives each basket code of another unit a new code of this unit and renames it in every
 // table of staffCodeColumns() (and the timetable rights "<code>TKB"), all in one transaction. Codes of this

@@ -5,7 +5,6 @@
 
 #include "core/coderange.h"
 #include "core/database.h"
-#include "core/messages.h"
 #include "grid/sheetmodel.h"
 #include "records/codemakers.h"
 #include "records/hososv.h"
@@ -112,28 +111,27 @@ core::Result<int> PhatSinhMaHS(core::Database &db, grid::SheetModel &grid, const
     return given;
 }
 
-core::Result<int> PhatSinhMaSV(core::Database &db, grid::SheetModel &grid, int col, const StudentNumberSpec &spec)
+core::Result<NumberingOutcome> PhatSinhMaSV(core::Database &db, grid::SheetModel &grid, int col,
+                                            const StudentNumberSpec &spec)
 {
+    NumberingOutcome out;
+    auto refused = [&out](const core::Notice &notice) {
+        out.notices << notice;
+        return out;
+    };
     int start = spec.start;
     if (spec.mode == 1) {
-        if (spec.he.size() != 1) {
-            core::ShowError(s("Mã Hệ chưa đúng"));
-            return 0;
-        }
-        if (spec.nganh.size() != 3) {
-            core::ShowError(s("Mã Ngành chưa đúng"));
-            return 0;
-        }
+        if (spec.he.size() != 1)
+            return refused(core::Notice::error(s("Mã Hệ chưa đúng")));
+        if (spec.nganh.size() != 3)
+            return refused(core::Notice::error(s("Mã Ngành chưa đúng")));
         if (!spec.useStart)
             start = 1;
     } else if (spec.he.isEmpty() || spec.nganh.isEmpty()) {
-        core::ShowError(s("Kiểm tra thông tin phát sinh mã."));
-        return 0;
+        return refused(core::Notice::error(s("Kiểm tra thông tin phát sinh mã.")));
     }
-    if (grid.ColumnKey(col).toUpper() != QStringLiteral("MASV")) {
-        core::ShowInfo(s("Không thể tạo mã trong cột này"));
-        return 0;
-    }
+    if (grid.ColumnKey(col).toUpper() != QStringLiteral("MASV"))
+        return refused(core::Notice::info(s("Không thể tạo mã trong cột này")));
     auto stored = db.query(QStringLiteral("SELECT masv FROM udeHosoSV WHERE masv IS NOT NULL AND masv <> ''"));
     if (!stored.ok())
         return stored.error();
@@ -142,7 +140,6 @@ core::Result<int> PhatSinhMaSV(core::Database &db, grid::SheetModel &grid, int c
         taken.insert(stored.value().text(i, QStringLiteral("masv")).toUpper());
 
     const int width = spec.he.toInt() - int(spec.nganh.size());
-    int given = 0;
     for (int r = 1; r <= grid.Rows(); ++r) {
         QSet<QString> shown;
         for (int o = 1; o <= grid.Rows(); ++o)
@@ -153,10 +150,8 @@ core::Result<int> PhatSinhMaSV(core::Database &db, grid::SheetModel &grid, int c
             if (spec.mode == 1) {
                 candidate = spec.cohort.right(2) + spec.he + spec.nganh + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
             } else {
-                if (width < QString::number(n).size()) {
-                    core::ShowInfo(s("Số ký tự của mã nhỏ."));
-                    return given;
-                }
+                if (width < QString::number(n).size())
+                    return refused(core::Notice::info(s("Số ký tự của mã nhỏ.")));
                 candidate = spec.nganh + QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')).right(width);
             }
             if (!taken.contains(candidate.toUpper()) && !shown.contains(candidate.toUpper())) {
@@ -167,9 +162,9 @@ core::Result<int> PhatSinhMaSV(core::Database &db, grid::SheetModel &grid, int c
         // The row's old number is no longer shown once it is renumbered; an exhausted range leaves it empty
         // rather than repeating a taken number.
         if (grid.setCellText(r, col, chosen) && !chosen.isEmpty())
-            ++given;
+            ++out.given;
     }
-    return given;
+    return out;
 }
 
 core::Result<bool> masvTaken(core::Database &db, const QString &masv, const QString &rowKey)

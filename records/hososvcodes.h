@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QString>
 
+#include "core/notice.h"
 #include "core/result.h"
 
 namespace core {
@@ -39,11 +40,20 @@ struct StudentNumberSpec
     int start = 1;
 };
 
+// What PhatSinhMaSV did: how many rows got a number, and what the window shows (a refusal, or why it stopped).
+struct NumberingOutcome
+{
+    int given = 0;
+    core::Notices notices;
+};
+
 // PhatSinhMaSV: numbers every row in the student-number column (col), first to last, with the first number
-// from the start that no stored student and no row of the grid holds. Refusals show their message and
-// change nothing; a too short mode-2 length stops the run after the rows done so far. A row for which no
-// number up to 9999 is free is left empty. Returns how many rows got a number.
-core::Result<int> PhatSinhMaSV(core::Database &db, grid::SheetModel &grid, int col, const StudentNumberSpec &spec);
+// from the start that no stored student and no row of the grid holds. Refusals change nothing and come back
+// as notices ("Mã Hệ chưa đúng", "Mã Ngành chưa đúng", "Kiểm tra thông tin phát sinh mã." as errors, "Không
+// thể tạo mã trong cột này" as information); a too short mode-2 length stops the run after the rows done so
+// far ("Số ký tự của mã nhỏ."). A row for which no number up to 9999 is free is left empty.
+core::Result<NumberingOutcome> PhatSinhMaSV(core::Database &db, grid::SheetModel &grid, int col,
+                                            const StudentNumberSpec &spec);
 
 // Whether another student (a code other than rowKey) has the student number already.
 core::Result<bool> masvTaken(core::Database &db, const QString &masv, const QString &rowKey);

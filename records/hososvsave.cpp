@@ -8,7 +8,6 @@
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/lookups.h"
-#include "core/messages.h"
 #include "core/passwords.h"
 #include "core/rowguard.h"
 #include "core/textcheck.h"
@@ -149,10 +148,15 @@ core::Result<QList<std::pair<QString, QString>>> defaultCodes(core::Database &db
     return out;
 }
 
-core::Result<SaveOutcome> SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetModel &grid,
-                                   const SaveContext &context, LoadedRows &loaded)
+SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetModel &grid, const SaveContext &context,
+                     LoadedRows &loaded)
 {
     SaveOutcome outcome;
+    auto failed = [&outcome](const core::Error &error) {
+        outcome.status = error;
+        return outcome;
+    };
+    auto refuse = [&outcome](int row, const QString &message) { outcome.refused.append({row, message}); };
     if (context.groupCode.isEmpty()) {
         for (int r = 1; r <= grid.Rows(); ++r)
             grid.setRowChanged(r, false);
@@ -160,7 +164,7 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, core::Lookups &lookups, g
     }
     const int nameCol = grid.ColumnIndex(QStringLiteral("HOTEN"));
     if (nameCol == 0) {
-        core::ShowError(s("Yêu cầu phải có cột <<Họ và tên>>. Không thể lưu được dữ liệu."));
+        refuse(0, s("Yêu cầu phải có cột <<Họ và tên>>. Không thể lưu được dữ liệu."));
         outcome.stopped = true;
         return outcome;
     }
@@ -171,13 +175,13 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, core::Lookups &lookups, g
         if (!grid.RowChanged(r))
             continue;
         if (grid.CellText(r, nameCol).trimmed().isEmpty()) {
-            core::ShowError(s("Chưa có thông tin Họ và tên tại dòng: ") + QString::number(r));
+            refuse(r, s("Chưa có thông tin Họ và tên tại dòng: ") + QString::number(r));
             outcome.unsavedRows.append(r);
             continue;
         }
         const QString code = grid.CellText(r, ColMaHS).trimmed();
         if (code.isEmpty()) {
-            core::ShowError(s("Chưa có mã học sinh tại dòng: ") + QString::number(r));
+            refuse(r, s("Chưa có mã học sinh tại dòng: ") + QString::number(r));
             outcome.unsavedRows.append(r);
             continue;
         }
@@ -188,14 +192,14 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, core::Lookups &lookups, g
 
     auto required = fieldmeta::requiredFields(db, QStringLiteral("udehososv"));
     if (!required.ok())
-        return required.error();
+        return failed(required.error());
     for (const RowPlan &p : plan) {
         for (const fieldmeta::RequiredField &f : required.value()) {
             const int col = grid.ColumnIndex(f.field);
             if (col == 0 || f.field.compare(QStringLiteral("MAHS"), Qt::CaseInsensitive) == 0)
                 continue;
             if (grid.CellText(p.row, col).trimmed().isEmpty() && grid.CellKey(p.row, col).isEmpty()) {
-                core::ShowError(s("Chưa có thông tin ") + f.caption + s(" tại dòng: ") + QString::number(p.row));
+                refuse(p.row, s("Chưa có thông tin ") + f.caption + s(" tại dòng: ") + QString::number(p.row));
                 outcome.stopped = true;
                 outcome.unsavedRows.clear();
                 return outcome;
@@ -205,13 +209,13 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, core::Lookups &lookups, g
 
     auto columns = tableColumns(db);
     if (!columns.ok())
-        return columns.error();
+        return failed(columns.error());
     auto textFields = fieldmeta::textFields(db, QStringLiteral("udehososv"));
     if (!textFields.ok())
-        return textFields.error();
+        return failed(textFields.error());
     for (const RowPlan &p : plan) {
         if (core::Status st = checkTypedTexts(grid, p, textFields.value(), columns.value()); !st.ok()) {
-            core::ShowError(st.error().message);
+            refuse(p.row, st.error().message);
             outcome.stopped = true;
             outcome.unsavedRows.clear();
             return outcome;
@@ -219,7 +223,7 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, core::Lookups &lookups, g
     }
     auto defaults = defaultCodes(db);
     if (!defaults.ok())
-        return defaults.error();
+        return failed(defaults.error());
     const QString khoa = lookups.GetKhoaLop(context.groupCode);
     const int nopCol = grid.ColumnIndex(QStringLiteral("NOPHS"));
     const QDateTime now = core::now();
@@ -229,7 +233,7 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, core::Lookups &lookups, g
     const core::StampColumns stampColumns = registerStampColumns();
     core::Transaction tx(db);
     if (!tx.started().ok())
-        return tx.started().error();
+        return failed(tx.started().error());
     struct Written
     {
         int row;
@@ -373,11 +377,11 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, core::Lookups &lookups, g
     if (failedRow != 0) {
         // The refusal of a changed row is the window's to show, with its offer to read again.
         if (failure.kind == core::ErrorKind::Changed)
-            return failure;
+            return failed(failure);
         if (failure.kind == core::ErrorKind::Unique)
-            core::ShowError(s("Trùng mã học sinh tại dòng số:  ") + QString::number(failedRow));
+            refuse(failedRow, s("Trùng mã học sinh tại dòng số:  ") + QString::number(failedRow));
         else
-            core::ShowError(failure.message + QStringLiteral("-SaveHoso"));
+            refuse(failedRow, failure.message + QStringLiteral("-SaveHoso"));
         outcome.stopped = true;
         return outcome;
     }

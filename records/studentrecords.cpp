@@ -5,7 +5,6 @@
 #include "core/activitylog.h"
 #include "core/coderange.h"
 #include "core/database.h"
-#include "core/messages.h"
 #include "fees/udeHocPhi.h"
 #include "records/loadedrows.h"
 #include "records/codemakers.h"
@@ -89,16 +88,14 @@ core::Status StudentRecords::deleteStudentRows(const QString &mahs)
     return {};
 }
 
-core::Result<bool> StudentRecords::XoaHoSoSV(const QString &mahs)
+core::Result<DeleteOutcome> StudentRecords::XoaHoSoSV(const QString &mahs)
 {
     const QString studentName = fees::udeHocPhi(m_db, QString()).GetHoTenSV(mahs);
     auto used = hasFinancialRecords(mahs);
     if (!used.ok())
         return used.error();
-    if (used.value()) {
-        core::ShowError(refusalText(studentName));
-        return false;
-    }
+    if (used.value())
+        return DeleteOutcome {false, refusalText(studentName)};
     core::Transaction tx(m_db);
     if (!tx.started().ok())
         return tx.started().error();
@@ -110,7 +107,7 @@ core::Result<bool> StudentRecords::XoaHoSoSV(const QString &mahs)
         return st.error();
     if (core::Status st = tx.commit(); !st.ok())
         return st.error();
-    return true;
+    return DeleteOutcome {true, {}};
 }
 
 core::Status StudentRecords::DoiMaHoSo(const QString &oldCode, const QString &newCode, int &count)
@@ -138,16 +135,32 @@ core::Status StudentRecords::DoiMaHoSo(const QString &oldCode, const QString &ne
     return {};
 }
 
+QString StudentRecords::basketQuestion(int students)
+{
+    return QStringLiteral("Cần kiểm tra Clipboard trước khi chuyển lớp (Cửa sổ tiện ích).\n\nCó <<")
+        + QString::number(students) + QStringLiteral(">> học sinh trong bộ nhớ tạm.\nChắc chắn chuyển vào lớp này?");
+}
+
+QString StudentRecords::moveQuestion()
+{
+    return QStringLiteral("Khi chuyển (các) học sinh này sang lớp khác, \r\n"
+                          "hệ thống sẽ tự động chuyển toàn bộ dữ liệu liên quan theo mã mới được phát "
+                          "sinh tự động.\r\nChắc chắn chưa?");
+}
+
 StudentRecords::MoveOutcome StudentRecords::ChuyenLop(QStringList &basket, const QString &classCode,
-                                                      const std::function<void()> &showBasket)
+                                                      int answeredYes)
 {
     MoveOutcome out;
-    if (showBasket)
-        showBasket();
-    if (!core::AskYesNo(QStringLiteral("Cần kiểm tra Clipboard trước khi chuyển lớp (Cửa sổ tiện ích).\n\nCó <<")
-                        + QString::number(basket.size())
-                        + QStringLiteral(">> học sinh trong bộ nhớ tạm.\nChắc chắn chuyển vào lớp này?")))
+    if (answeredYes < 1) {
+        out.question = basketQuestion(int(basket.size()));
         return out;
+    }
+    if (answeredYes < 2) {
+        out.question = moveQuestion();
+        return out;
+    }
+    out.asked = true;
 
     QSet<QString> inClass;
     auto rows = m_db.query(QStringLiteral("SELECT MaHS FROM udeHosoSV WHERE ")
@@ -157,11 +170,6 @@ StudentRecords::MoveOutcome StudentRecords::ChuyenLop(QStringList &basket, const
         for (int i = 0; i < rows.value().size(); ++i)
             inClass.insert(rows.value().text(i, QStringLiteral("MaHS")));
     }
-    if (!core::AskYesNo(QStringLiteral("Khi chuyển (các) học sinh này sang lớp khác, \r\n"
-                                       "hệ thống sẽ tự động chuyển toàn bộ dữ liệu liên quan theo mã mới được phát "
-                                       "sinh tự động.\r\nChắc chắn chưa?")))
-        return out;
-    out.asked = true;
 
     bool full = false;
     for (const QString &oldCode : std::as_const(basket)) {
@@ -185,8 +193,9 @@ StudentRecords::MoveOutcome StudentRecords::ChuyenLop(QStringList &basket, const
             out.notMoved << oldCode;
     }
     if (full)
-        core::ShowError(QStringLiteral("Lớp ") + classCode + QStringLiteral(" không còn mã học sinh trống."));
-    core::ShowInfo(QString::number(out.moved) + QStringLiteral(" hồ sơ được chuyển vào lớp mới"));
+        out.notices << core::Notice::error(QStringLiteral("Lớp ") + classCode
+                                           + QStringLiteral(" không còn mã học sinh trống."));
+    out.notices << core::Notice::info(QString::number(out.moved) + QStringLiteral(" hồ sơ được chuyển vào lớp mới"));
     basket = out.notMoved;
     return out;
 }

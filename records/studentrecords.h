@@ -1,10 +1,9 @@
 #pragma once
 
-#include <functional>
-
 #include <QString>
 #include <QStringList>
 
+#include "core/notice.h"
 #include "core/result.h"
 
 namespace core {
@@ -14,12 +13,19 @@ class Database;
 
 namespace records {
 
+// What a delete that may be refused gives: done, or the refusal for the window to show (nothing deleted).
+struct DeleteOutcome
+{
+    bool deleted = false;
+    QString refusal;
+};
+
 // Deleting, recoding and moving student records over every table that holds a student code.
 //
 // A student with financial records (receipt headers or lines, cash vouchers, stock vouchers or their lines)
 // is never deleted. Deleting takes the student's own rows with it (monthly charges, services and uniforms,
 // discount groups) in one transaction. A rename changes the code in every table that holds it, in one
-// transaction. Message boxes go through core::messages; activity-log failures are passed over.
+// transaction. Nothing is shown here: refusals, questions and counts come back to the window.
 class StudentRecords
 {
 public:
@@ -39,9 +45,9 @@ public:
     // "Đã thu học phí cho hồ sơ: <name>. Nên không thể xoá được"
     static QString refusalText(const QString &name);
 
-    // XoaHoSoSV: refuses a student with financial records (error box above, false); otherwise deletes the
-    // student and its own rows in one transaction, logs "Xóa hồ sơ học viên: <code> - <name>" and gives true.
-    core::Result<bool> XoaHoSoSV(const QString &mahs);
+    // XoaHoSoSV: refuses a student with financial records (refusalText); otherwise deletes the student and its
+    // own rows in one transaction, logs "Xóa hồ sơ học viên: <code> - <name>" and gives deleted.
+    core::Result<DeleteOutcome> XoaHoSoSV(const QString &mahs);
     // The deletes of XoaHoSoSV without the test, for a caller that holds the transaction.
     core::Status deleteStudentRows(const QString &mahs);
 
@@ -51,16 +57,21 @@ public:
 
     struct MoveOutcome
     {
+        QString question;           // to ask before anything moves; Yes: call again with one more answered
         bool asked = false;         // both questions answered Yes
         int moved = 0;
         QStringList skipped;        // already in the class
         QStringList notMoved;       // no free code left, or the rename failed
+        core::Notices notices;      // after the move: "Lớp … không còn mã học sinh trống.", then the count
     };
+    // The two questions ChuyenLop asks, in order, before it moves anything (the first names the basket's size).
+    static QString basketQuestion(int students);
+    static QString moveQuestion();
     // ChuyenLop: moves the basket's students into the class under new codes (GetMaHSMoi), each rename in its
-    // own transaction. Asks the two questions first (No changes nothing); showBasket runs before the first.
-    // Shows "<n> hồ sơ được chuyển vào lớp mới" with the count really moved. The basket keeps only the
-    // students that could not be moved.
-    MoveOutcome ChuyenLop(QStringList &basket, const QString &classCode, const std::function<void()> &showBasket = {});
+    // own transaction. Until both questions are answered Yes (answeredYes counts them) it gives the next one
+    // and changes nothing. The notices end with "<n> hồ sơ được chuyển vào lớp mới", the count really moved.
+    // The basket keeps only the students that could not be moved.
+    MoveOutcome ChuyenLop(QStringList &basket, const QString &classCode, int answeredYes);
 
 private:
     core::Status log(const QString &text);   // the activity-log line, inside the caller's transaction

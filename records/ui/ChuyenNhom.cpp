@@ -80,9 +80,11 @@ bool ChuyenNhom::ChuyenNhomHoSo()
     }
     if (!core::AskYesNo(s("Chắc chắn chuyển nhóm?")))
         return false;
-    auto moved = records::ChuyenNhomHoSo(m_db, m_codes, reason, m_date->date(), m_note->text(), m_staffCode);
-    if (!moved.ok()) {
-        core::ShowError(moved.error().message);
+    const records::GroupMove moved
+        = records::ChuyenNhomHoSo(m_db, m_codes, reason, m_date->date(), m_note->text(), m_staffCode);
+    core::ShowNotices(moved.refused);
+    if (!moved.status.ok()) {
+        core::ShowError(moved.status.error().message);
         return false;
     }
     close();

@@ -126,8 +126,11 @@ bool DoitacBrowse::LuuDS()
         core::ShowErrorInfo(QStringLiteral("LuuDS"), saved.error().message, saved.error().code);
         return false;
     }
-    if (saved.value().failedRow > 0)
+    if (saved.value().failedRow > 0) {
+        const core::Error &failure = saved.value().failure;
+        core::ShowErrorInfo(QStringLiteral("LuuDS"), failure.message, failure.code);
         m_grid->setRow(saved.value().failedRow);
+    }
     return true;
 }
 

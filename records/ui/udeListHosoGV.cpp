@@ -211,18 +211,19 @@ void udeListHosoGV::LoadHoSo()
 bool udeListHosoGV::SaveHoso()
 {
     m_refused = false;
-    auto saved = hosogv::SaveHoso(host().database(), m_grid->model(), m_unit, formIsAdmin(),
-                                  host().currentUser().staffCode, m_loaded, m_deleted);
-    if (!saved.ok()) {
-        if (saved.error().kind == core::ErrorKind::Changed) {
+    const hosogv::SaveOutcome saved = hosogv::SaveHoso(host().database(), m_grid->model(), m_unit, formIsAdmin(),
+                                                       host().currentUser().staffCode, m_loaded, m_deleted);
+    core::ShowRowErrors(saved.refused);
+    if (!saved.status.ok()) {
+        if (saved.status.error().kind == core::ErrorKind::Changed) {
             m_refused = true;
-            offerReload(saved.error());
+            offerReload(saved.status.error());
         } else {
-            core::ShowError(saved.error().message + QStringLiteral("-SaveHoso"));
+            core::ShowError(saved.status.error().message + QStringLiteral("-SaveHoso"));
         }
         return false;
     }
-    m_changed = saved.value().stopped || !saved.value().unsavedRows.isEmpty();
+    m_changed = saved.stopped || !saved.unsavedRows.isEmpty();
     return !m_changed;
 }
 

@@ -157,8 +157,11 @@ void udeListHosoGV::cmdDel()
             core::ShowError(deleted.error().message + QStringLiteral("-dootoolbar"));
             return;
         }
+        if (!deleted.value().refusal.isEmpty())
+            core::ShowError(deleted.value().refusal);
         // A refused person stays in the list; a deleted one is hidden and left out of later saves.
-        if (deleted.value() == DeleteResult::Deleted || deleted.value() == DeleteResult::Missing) {
+        const DeleteResult result = deleted.value().result;
+        if (result == DeleteResult::Deleted || result == DeleteResult::Missing) {
             m_deleted.insert(m_grid->RowKey(r));
             m_grid->setRowVisible(r, false);
             m_grid->setRowChanged(r, false);

@@ -273,17 +273,17 @@ bool udeListHosoSV::SaveHoso()
         return true;
     SaveContext context{m_boPhanMa, host().currentUser().staffCode, formIsAdmin(), m_allStatuses,
                         m_options.fixedAddress};
-    auto saved = hososv::SaveHoso(host().database(), *m_lookups, m_grid->model(), context, m_loaded);
-    if (!saved.ok()) {
-        if (saved.error().kind == core::ErrorKind::Changed) {
+    const SaveOutcome out = hososv::SaveHoso(host().database(), *m_lookups, m_grid->model(), context, m_loaded);
+    core::ShowRowErrors(out.refused);
+    if (!out.status.ok()) {
+        if (out.status.error().kind == core::ErrorKind::Changed) {
             m_refused = true;
-            offerReload(saved.error());
+            offerReload(out.status.error());
         } else {
-            core::ShowError(saved.error().message + QStringLiteral("-SaveHoso"));
+            core::ShowError(out.status.error().message + QStringLiteral("-SaveHoso"));
         }
         return false;
     }
-    const SaveOutcome &out = saved.value();
     m_changed = out.stopped || !out.unsavedRows.isEmpty();
     return !m_changed;
 }

@@ -203,6 +203,8 @@ void udeListHosoSV::cmdDel()
         auto deleted = records.XoaHoSoSV(m_grid->RowKey(r));
         if (!deleted.ok())
             core::ShowError(deleted.error().message + QStringLiteral("-dootoolbar"));
+        else if (!deleted.value().deleted)
+            core::ShowError(deleted.value().refusal);
     }
     m_changed = false;
     LoadHoSo();
@@ -310,8 +312,14 @@ void udeListHosoSV::cmdClipMove()
         core::ShowError(s("Trong Clipboard không có mã học sinh nào!"));
         return;
     }
+    if (m_hooks.showBasket)
+        m_hooks.showBasket();
     StudentRecords records(host().database(), &host().activityLog());
-    records.ChuyenLop(*basket, m_boPhanMa, m_hooks.showBasket);
+    int answeredYes = 0;
+    StudentRecords::MoveOutcome moved = records.ChuyenLop(*basket, m_boPhanMa, answeredYes);
+    while (!moved.question.isEmpty() && core::AskYesNo(moved.question))
+        moved = records.ChuyenLop(*basket, m_boPhanMa, ++answeredYes);
+    core::ShowNotices(moved.notices);
     m_changed = false;
     LoadHoSo();
 }
@@ -440,7 +448,8 @@ void udeListHosoSV::PhatSinhMaSV()
         core::ShowError(given.error().message);
         return;
     }
-    if (given.value() > 0) {
+    core::ShowNotices(given.value().notices);
+    if (given.value().given > 0) {
         m_changed = true;
         m_panel->hide();
     }

@@ -343,8 +343,10 @@ void udeListLop::XoaLop()
         core::ShowError(done.error().message);
         return;
     }
-    if (!done.value())
+    if (!done.value().deleted) {
+        core::ShowError(done.value().refusal);
         return;
+    }
     m_grid->RemoveRow(row);
     m_tree.removeClass(code);
 }

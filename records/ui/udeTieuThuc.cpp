@@ -268,9 +268,12 @@ bool udeTieuThuc::savedata()
                             + QStringLiteral(")-savedata"));
         return false;
     }
-    if (!saved.value())
+    if (!saved.value().saved()) {
+        core::ShowError(saved.value().refusal->message);
         m_changed = true;
-    return saved.value();
+        return false;
+    }
+    return true;
 }
 
 void udeTieuThuc::offerReload(const core::Error &refusal)
@@ -345,9 +348,10 @@ void udeTieuThuc::clickButton(int index)
 void udeTieuThuc::deleteRows()
 {
     if (core::AskYesNo(s("Chắc chắn xóa thông tin này?")) && !m_kind.isEmpty()) {
-        auto done = catalogue::deleteTicked(m_host.database(), m_grid->model(), m_kind);
-        if (!done.ok())
-            core::ShowError(done.error().message);
+        const catalogue::DeleteOutcome done = catalogue::deleteTicked(m_host.database(), m_grid->model(), m_kind);
+        core::ShowRowErrors(done.refused);
+        if (!done.status.ok())
+            core::ShowError(done.status.error().message);
     }
     // The kind is chosen again: pending changes are offered for saving, then the items are read anew.
     onKindChanged();

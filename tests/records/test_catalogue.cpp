@@ -21,7 +21,7 @@ protected:
         const core::Status st = LoadTieuThuc(db(), grid, kind, &loaded);
         ASSERT_TRUE(st.ok()) << st.error().message.toStdString();
     }
-    core::Result<bool> save(const QString &kind)
+    core::Result<SaveOutcome> save(const QString &kind)
     {
         return savedata(db(), grid, kind, QStringLiteral("2010002"), loaded);
     }
@@ -145,11 +145,11 @@ TEST_P(CatalogueTest, SaveRefusesBadCodesAndWritesNothing)
         grid.setCellText(1, ColTen, u("Đổi tên"));
         grid.setColumnUnique(ColMa, false);  // the window lets a duplicate through only by typing; test the save's own check
         newRow(QString::fromLatin1(c.code), u(c.name));
-        messages.clear();
         auto saved = save(QString::fromLatin1(c.kind));
         ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
-        EXPECT_FALSE(saved.value());
-        EXPECT_EQ(messages.lastText(), u(c.message));
+        ASSERT_FALSE(saved.value().saved());
+        EXPECT_EQ(saved.value().refusal->message, u(c.message));
+        EXPECT_TRUE(messages.shown().isEmpty());
         EXPECT_EQ(text(QStringLiteral("SELECT ten FROM udeTieuthuc WHERE ma = 'TO01'")), u("Học phí"));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeTieuthuc")), 22);
         grid.setColumnUnique(ColMa, true);
@@ -165,10 +165,9 @@ TEST_P(CatalogueTest, SaveWritesRowsAndKeepsStoredCodes)
     grid.setCellData(added, ColTenE, 2);
     grid.setCellText(1, ColMa, QStringLiteral("TO09"));  // typing over a stored code changes nothing stored
     grid.setCellText(1, ColTen, u("Học phí chính"));
-    messages.clear();
     auto saved = save(QStringLiteral("TO"));
     ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
-    ASSERT_TRUE(saved.value()) << messages.lastText().toStdString();
+    ASSERT_TRUE(saved.value().saved()) << saved.value().refusal->message.toStdString();
     EXPECT_NE(grid.RowData(added), 0);
     EXPECT_EQ(text(QStringLiteral("SELECT ten FROM udeTieuthuc WHERE ma = 'TO01'")), u("Học phí chính"));
     EXPECT_EQ(stored(QStringLiteral("TO09")), 0);
@@ -180,7 +179,7 @@ TEST_P(CatalogueTest, SaveWritesRowsAndKeepsStoredCodes)
     insert(QStringLiteral("udeTieuthuc"), {{QStringLiteral("ma"), QStringLiteral("H9")}, {QStringLiteral("ten"), u("Hạng")}});
     load(QStringLiteral("H9"));
     newRow(QStringLiteral("H912345"), u("Hạng một"));
-    ASSERT_TRUE(save(QStringLiteral("H9")).value());
+    ASSERT_TRUE(save(QStringLiteral("H9")).value().saved());
     EXPECT_EQ(stored(QStringLiteral("H912345")), 1);
 }
 
@@ -209,7 +208,7 @@ TEST_P(CatalogueTest, ItemsAreWrittenOnlyWhenChangedOrMovedAndWhileAsRead)
     other.setCellText(added, ColMa, QStringLiteral("TO04"));
     other.setCellText(added, ColTen, u("Bảo hiểm"));
     auto first = savedata(db(), other, QStringLiteral("TO"), testing_support::school::staffAdmin, otherLoaded);
-    ASSERT_TRUE(first.ok() && first.value());
+    ASSERT_TRUE(first.ok() && first.value().saved());
     EXPECT_EQ(rowver("TO01"), 1);
     EXPECT_EQ(rowver("TO02"), 0);
 
@@ -233,12 +232,12 @@ TEST_P(CatalogueTest, ItemsAreWrittenOnlyWhenChangedOrMovedAndWhileAsRead)
     const int to03 = rowOf(QStringLiteral("TO03"));
     ASSERT_EQ(records::MoveGridRow(grid, to03, true, 0, false), to03 - 1);
     auto moved = save(QStringLiteral("TO"));
-    ASSERT_TRUE(moved.ok() && moved.value());
+    ASSERT_TRUE(moved.ok() && moved.value().saved());
     EXPECT_EQ(count(QStringLiteral("SELECT stt FROM udeTieuthuc WHERE ma = 'TO03'")), 2);
     EXPECT_EQ(rowver("TO02"), 1);
     EXPECT_EQ(rowver("TO03"), 1);
     EXPECT_EQ(rowver("TOAN"), 0);
-    ASSERT_TRUE(save(QStringLiteral("TO")).value());
+    ASSERT_TRUE(save(QStringLiteral("TO")).value().saved());
     EXPECT_EQ(rowver("TO03"), 1);
 }
 
@@ -256,17 +255,18 @@ TEST_P(CatalogueTest, AUsedCodeIsNeverDeleted)
     grid.setCellText(used, ColMa, QStringLiteral("TO99"));
     grid.setRowChecked(used, true);
     grid.setRowChecked(unused, true);
-    auto done = deleteTicked(db(), grid, QStringLiteral("TO"));
-    ASSERT_TRUE(done.ok());
-    EXPECT_EQ(done.value(), 1);
+    const DeleteOutcome done = deleteTicked(db(), grid, QStringLiteral("TO"));
+    ASSERT_TRUE(done.status.ok());
+    EXPECT_EQ(done.deleted, 1);
     EXPECT_EQ(stored(QStringLiteral("TO01")), 1);
     EXPECT_EQ(stored(QStringLiteral("TO03")), 0);
-    EXPECT_EQ(messages.lastText(), u("Đã phát sinh dữ liệu, không xoá được."));
+    EXPECT_EQ(done.refused, (core::RowErrors {{used, u("Đã phát sinh dữ liệu, không xoá được.")}}));
+    EXPECT_TRUE(messages.shown().isEmpty());
 
     // A stock item used only in the monthly services.
     load(QStringLiteral("VU"));
     grid.setRowChecked(rowOf(QStringLiteral("VU02")), true);
-    EXPECT_EQ(deleteTicked(db(), grid, QStringLiteral("VU")).value(), 0);
+    EXPECT_EQ(deleteTicked(db(), grid, QStringLiteral("VU")).deleted, 0);
     EXPECT_EQ(stored(QStringLiteral("VU02")), 1);
 
     // Discount groups and archive reasons held by student records.
@@ -336,7 +336,7 @@ TEST_P(CatalogueTest, CodesHeldByRecordFieldsOfTheirKindAreInUse)
     load(QStringLiteral("TK"));
     ASSERT_GT(rowOf(QStringLiteral("TK02")), 0);
     grid.setRowChecked(rowOf(QStringLiteral("TK02")), true);
-    EXPECT_EQ(deleteTicked(db(), grid, QStringLiteral("TK")).value(), 0);
+    EXPECT_EQ(deleteTicked(db(), grid, QStringLiteral("TK")).deleted, 0);
     EXPECT_EQ(stored(QStringLiteral("TK02")), 1);
 }
 

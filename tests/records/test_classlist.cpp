@@ -169,8 +169,9 @@ TEST_P(ClassListTest, DeletingAClassIsAllOrNothing)
     insert(QStringLiteral("udeChitietHP"), {{QStringLiteral("MaHS"), third}, {QStringLiteral("khoan"), QStringLiteral("TO01")}});
     auto refused = XoaLop(db(), log.get(), QStringLiteral("10101: CNTT"), u("Xóa"), school::classRunning, QStringLiteral("CNTT K24A"));
     ASSERT_TRUE(refused.ok()) << refused.error().message.toStdString();
-    EXPECT_FALSE(refused.value());
-    EXPECT_EQ(messages.lastText(), u("Đã thu học phí cho hồ sơ: Lê Hoàng Đức. Nên không thể xoá được"));
+    EXPECT_FALSE(refused.value().deleted);
+    EXPECT_EQ(refused.value().refusal, u("Đã thu học phí cho hồ sơ: Lê Hoàng Đức. Nên không thể xoá được"));
+    EXPECT_TRUE(messages.shown().isEmpty());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHosoSV WHERE substr(MaHS, 1, 10) = :c"),
                     {{QStringLiteral(":c"), school::classRunning}}),
               5);
@@ -184,7 +185,7 @@ TEST_P(ClassListTest, DeletingAClassIsAllOrNothing)
     insert(QStringLiteral("udemiengiam"), {{QStringLiteral("mahs"), third}, {QStringLiteral("HocKy"), 1}});
     auto done = XoaLop(db(), log.get(), QStringLiteral("10101: CNTT"), u("Xóa"), school::classRunning, QStringLiteral("CNTT K24A"));
     ASSERT_TRUE(done.ok());
-    EXPECT_TRUE(done.value());
+    EXPECT_TRUE(done.value().deleted);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHosoSV WHERE substr(MaHS, 1, 10) = :c"),
                     {{QStringLiteral(":c"), school::classRunning}}),
               0);

@@ -60,11 +60,13 @@ protected:
         grid.setCellText(row, ColHoten, name);
         return row;
     }
+    // Saves; the outcome holds what the window is to show, and the rules show nothing themselves.
     SaveOutcome save(const QString &unit, bool isAdmin = false)
     {
-        auto out = SaveHoso(db(), grid, unit, isAdmin, school::staffAdmin, loaded);
-        EXPECT_TRUE(out.ok()) << out.error().message.toStdString();
-        return out.ok() ? out.value() : SaveOutcome {};
+        SaveOutcome out = SaveHoso(db(), grid, unit, isAdmin, school::staffAdmin, loaded);
+        EXPECT_TRUE(out.status.ok()) << out.status.error().message.toStdString();
+        EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+        return out;
     }
     qlonglong rows(const char *table, const char *column, const QString &code)
     {
@@ -72,13 +74,6 @@ protected:
                      {{QStringLiteral(":c"), code}});
     }
 
-    QStringList shown() const
-    {
-        QStringList out;
-        for (const auto &e : messages.shown())
-            out << e.text;
-        return out;
-    }
 
     std::unique_ptr<core::Lookups> lookups;
     grid::SheetModel grid;
@@ -272,16 +267,16 @@ TEST_P(StaffTest, ChangedAndMovedRowsAreWrittenOnlyWhileAsRead)
     ASSERT_TRUE(SetupGrid(db(), other, options).ok());
     ASSERT_TRUE(LoadHoSo(db(), *lookups, other, school::unitFinance, {}, &otherLoaded).ok());
     other.setCellText(other.FindRow(school::staffAdmin), ColHoten, u("Quản Trị Viên Chính"));
-    auto first = SaveHoso(db(), other, school::unitFinance, false, school::staffCashier, otherLoaded);
-    ASSERT_TRUE(first.ok());
-    EXPECT_EQ(first.value().saved, 1);
+    const SaveOutcome first = SaveHoso(db(), other, school::unitFinance, false, school::staffCashier, otherLoaded);
+    ASSERT_TRUE(first.status.ok());
+    EXPECT_EQ(first.saved, 1);
 
     // This list swaps the two rows: both are to be written for their places, and the administrator's is refused.
     ASSERT_EQ(records::MoveGridRow(grid, 2, true, ColMa, false), 1);
-    auto refused = SaveHoso(db(), grid, school::unitFinance, false, school::staffAdmin, loaded);
-    ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
-    EXPECT_EQ(refused.error().message, u("Hồ sơ Quản Trị Viên đã được Lý Thị Thu (2010002) sửa lúc 15:00:00 "
+    const SaveOutcome refused = SaveHoso(db(), grid, school::unitFinance, false, school::staffAdmin, loaded);
+    ASSERT_FALSE(refused.status.ok());
+    EXPECT_EQ(refused.status.error().kind, core::ErrorKind::Changed);
+    EXPECT_EQ(refused.status.error().message, u("Hồ sơ Quản Trị Viên đã được Lý Thị Thu (2010002) sửa lúc 15:00:00 "
                                          "07/10/2024 sau khi máy này đọc dữ liệu, nên chưa lưu. Những gì đã gõ vẫn giữ "
                                          "nguyên trên màn hình."));
     EXPECT_EQ(count(sttSql, cashier), 2);
@@ -308,13 +303,12 @@ TEST_P(StaffTest, RowsThatCannotBeSavedAreNamedAndStayMarked)
     const int shortCode = addRow(QStringLiteral("20100"), u("Mã Ngắn"));
     addRow(QString(), QString()); // blank: passed over
     run(QStringLiteral("DELETE FROM udeHosoGV WHERE mahs = :c"), {{QStringLiteral(":c"), school::staffCashier}});
-    messages.clear();
     const SaveOutcome out = save(school::unitFinance);
     EXPECT_EQ(out.saved, 1);
     EXPECT_EQ(out.unsavedRows, (QList<int> {noCode, wrongUnit, shortCode}));
-    EXPECT_EQ(shown().size(), 3);
-    EXPECT_TRUE(shown().contains(u("Chưa có mã cán bộ tại dòng: ") + QString::number(noCode)));
-    EXPECT_TRUE(shown().contains(u("Mã cán bộ chưa đúng tại dòng: ") + QString::number(wrongUnit)));
+    EXPECT_EQ(out.refused, (core::RowErrors {{noCode, u("Chưa có mã cán bộ tại dòng: ") + QString::number(noCode)},
+                                             {wrongUnit, u("Mã cán bộ chưa đúng tại dòng: ") + QString::number(wrongUnit)},
+                                             {shortCode, u("Mã cán bộ chưa đúng tại dòng: ") + QString::number(shortCode)}}));
     EXPECT_EQ(rows("udeHosoGV", "mahs", QStringLiteral("2010003")), 1);
     EXPECT_EQ(rows("udeHosoGV", "mahs", school::staffCashier), 0); // a vanished record is not brought back
     EXPECT_EQ(grid.RowKey(good), QStringLiteral("2010003"));
@@ -331,10 +325,9 @@ TEST_P(StaffTest, ACodeSavedElsewhereStopsTheSaveWithNothingWritten)
     addRow(QStringLiteral("2010003"), u("Người Thứ Ba"));
     const int clash = addRow(QStringLiteral("2010004"), u("Người Thứ Tư"));
     addStaff(QStringLiteral("2010004"), u("Máy Khác"));
-    messages.clear();
     const SaveOutcome out = save(school::unitFinance);
     EXPECT_TRUE(out.stopped);
-    EXPECT_EQ(messages.lastText(), u("Trùng mã cán bộ tại dòng số: ") + QString::number(clash));
+    EXPECT_EQ(out.refused, (core::RowErrors {{clash, u("Trùng mã cán bộ tại dòng số: ") + QString::number(clash)}}));
     EXPECT_EQ(rows("udeHosoGV", "mahs", QStringLiteral("2010003")), 0);
     EXPECT_EQ(text(QStringLiteral("SELECT HoTen FROM udeHosoGV WHERE mahs = :c"), {{QStringLiteral(":c"), school::staffAdmin}}),
               u("Quản Trị Viên"));
@@ -359,8 +352,10 @@ TEST_P(StaffTest, DeleteRefusesTheAdministratorAndPeopleWithVouchers)
          "Không xóa được người dùng ADMIN"},
         {"cash voucher", "kvPhieuThuChi", "maKH", "", DeleteResult::RefusedRecords,
          "Đã có chứng từ thu chi, nhập xuất cho hồ sơ: Người Thử. Nên không thể xoá được"},
-        {"stock voucher", "kvPhieuNhapXuat", "MaKh", "", DeleteResult::RefusedRecords, nullptr},
-        {"stock line alone", "kvCT_NhapXuat", "MaKh", "", DeleteResult::RefusedRecords, nullptr},
+        {"stock voucher", "kvPhieuNhapXuat", "MaKh", "", DeleteResult::RefusedRecords,
+         "Đã có chứng từ thu chi, nhập xuất cho hồ sơ: Người Thử. Nên không thể xoá được"},
+        {"stock line alone", "kvCT_NhapXuat", "MaKh", "", DeleteResult::RefusedRecords,
+         "Đã có chứng từ thu chi, nhập xuất cho hồ sơ: Người Thử. Nên không thể xoá được"},
     };
     const QString code = QStringLiteral("3010001");
     run(QStringLiteral("UPDATE udeHosoGV SET account = NULL WHERE mahs = :c"), {{QStringLiteral(":c"), school::staffAdmin}});
@@ -372,13 +367,11 @@ TEST_P(StaffTest, DeleteRefusesTheAdministratorAndPeopleWithVouchers)
         addStaff(code, u("Người Thử"), {{QStringLiteral("account"), QString::fromLatin1(c.account)}});
         if (c.table)
             insert(QString::fromLatin1(c.table), QVariantMap {{QString::fromLatin1(c.column), code}});
-        messages.clear();
         auto r = XoaHoSoGV(db(), code);
         ASSERT_TRUE(r.ok());
-        EXPECT_EQ(r.value(), c.expected);
-        if (c.message) {
-            EXPECT_EQ(messages.lastText(), u(c.message));
-        }
+        EXPECT_EQ(r.value().result, c.expected);
+        EXPECT_EQ(r.value().refusal, u(c.message));
+        EXPECT_TRUE(messages.shown().isEmpty());
         EXPECT_EQ(rows("udeHosoGV", "mahs", code), 1);
     }
 }
@@ -390,7 +383,7 @@ TEST_P(StaffTest, ACleanDeleteTakesTheRightsAndHomeRoomMarksAlong)
                                          {QStringLiteral("menukey"), QStringLiteral("tkb")}, {QStringLiteral("quyen"), 2}});
     auto r = XoaHoSoGV(db(), school::staffUnitUser);
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.value(), DeleteResult::Deleted);
+    EXPECT_EQ(r.value().result, DeleteResult::Deleted);
     EXPECT_EQ(rows("udeHosoGV", "mahs", school::staffUnitUser), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeRights WHERE substr(mahs, 1, 7) = :c"),
                     {{QStringLiteral(":c"), school::staffUnitUser}}),
@@ -399,7 +392,7 @@ TEST_P(StaffTest, ACleanDeleteTakesTheRightsAndHomeRoomMarksAlong)
     EXPECT_EQ(rows("udeRights", "mahs", school::staffCashier), 2); // others keep theirs
     auto again = XoaHoSoGV(db(), school::staffUnitUser);
     ASSERT_TRUE(again.ok());
-    EXPECT_EQ(again.value(), DeleteResult::Missing);
+    EXPECT_EQ(again.value().result, DeleteResult::Missing);
 }
 
 // ---- Columns that carry a staff code beyond the register's own
@@ -454,14 +447,14 @@ TEST_P(StaffTest, EveryColumnCarryingACodeIsTakenRenamedAndGuardedOnDelete)
         EXPECT_EQ(held(c, code), 0);
         EXPECT_EQ(held(c, QStringLiteral("3020001")), 1);
 
-        messages.clear();
         auto deleted = XoaHoSoGV(db(), QStringLiteral("3020001"));
         ASSERT_TRUE(deleted.ok()) << deleted.error().message.toStdString();
-        EXPECT_EQ(deleted.value(), c.refusesDelete ? DeleteResult::RefusedRecords : DeleteResult::Deleted);
+        EXPECT_EQ(deleted.value().result, c.refusesDelete ? DeleteResult::RefusedRecords : DeleteResult::Deleted);
         EXPECT_EQ(held(c, QStringLiteral("3020001")), c.refusesDelete ? 1 : 0);
         EXPECT_EQ(rows("udeHosoGV", "mahs", QStringLiteral("3020001")), c.refusesDelete ? 1 : 0);
-        if (c.refusesDelete)
-            EXPECT_EQ(messages.lastText(), u("Đã có chứng từ thu chi, nhập xuất cho hồ sơ: Người Thử. Nên không thể xoá được"));
+        EXPECT_EQ(deleted.value().refusal,
+                  c.refusesDelete ? u("Đã có chứng từ thu chi, nhập xuất cho hồ sơ: Người Thử. Nên không thể xoá được")
+                                  : QString());
 
         run(QStringLiteral("DELETE FROM %1 WHERE %2 = :v").arg(QLatin1String(c.table), QLatin1String(c.column)),
             {{QStringLiteral(":v"), stored(c, QStringLiteral("3020001"))}});
@@ -479,7 +472,7 @@ TEST_P(StaffTest, AsharedSettingThatMerelyLooksLikeACodeIsLeftAlone)
     ASSERT_TRUE(ChuyenBoPhan(db(), grid, QStringLiteral("302"), {QStringLiteral("3010001")}).ok());
     auto deleted = XoaHoSoGV(db(), QStringLiteral("3020001"));
     ASSERT_TRUE(deleted.ok());
-    EXPECT_EQ(deleted.value(), DeleteResult::Deleted);
+    EXPECT_EQ(deleted.value().result, DeleteResult::Deleted);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeConfig WHERE VarName IN ('3010002danhsachThang', 'danhsachThang')")), 2);
 }
 
@@ -491,13 +484,13 @@ TEST_P(StaffTest, RowsTheListDeletedAreLeftOutOfTheSave)
     ASSERT_EQ(load(school::unitFinance), 2);
     grid.setCellText(1, ColHoten, u("Đổi Tên"));
     run(QStringLiteral("DELETE FROM udeHosoGV WHERE mahs = :c"), {{QStringLiteral(":c"), school::staffCashier}});
-    messages.clear();
-    auto out = SaveHoso(db(), grid, school::unitFinance, false, school::staffAdmin, loaded, {school::staffCashier});
-    ASSERT_TRUE(out.ok());
-    EXPECT_EQ(out.value().saved, 1);
-    EXPECT_TRUE(out.value().unsavedRows.isEmpty());
-    EXPECT_FALSE(out.value().stopped);
-    EXPECT_TRUE(shown().isEmpty());
+    const SaveOutcome out
+        = SaveHoso(db(), grid, school::unitFinance, false, school::staffAdmin, loaded, {school::staffCashier});
+    ASSERT_TRUE(out.status.ok());
+    EXPECT_EQ(out.saved, 1);
+    EXPECT_TRUE(out.unsavedRows.isEmpty());
+    EXPECT_FALSE(out.stopped);
+    EXPECT_TRUE(out.refused.isEmpty());
     EXPECT_EQ(rows("udeHosoGV", "mahs", school::staffCashier), 0);
 }
 
@@ -529,7 +522,6 @@ TEST_P(StaffKindsTest, TheAccountIsStoredTrimmedAndMustBeNobodyElses)
         const int col = grid.ColumnIndex(QStringLiteral("account"));
         ASSERT_GT(col, 0);
         grid.setCellText(1, col, u(c.typed));
-        messages.clear();
         const SaveOutcome out = save(school::unitFinance, true);
         const QString account = text(QStringLiteral("SELECT account FROM udeHosoGV WHERE mahs = :c"),
                                      {{QStringLiteral(":c"), school::staffAdmin}});
@@ -539,9 +531,9 @@ TEST_P(StaffKindsTest, TheAccountIsStoredTrimmedAndMustBeNobodyElses)
         } else {
             EXPECT_TRUE(out.stopped);
             EXPECT_EQ(account, QStringLiteral("cu"));
-            ASSERT_FALSE(shown().isEmpty());
+            ASSERT_EQ(out.refused.size(), 1);
             if (c.message)
-                EXPECT_EQ(messages.lastText(), u(c.message));
+                EXPECT_EQ(out.refused.last().message, u(c.message));
         }
     }
 }
@@ -749,6 +741,18 @@ TEST_P(StaffTest, PickerSaveWritesPartnersUnderTheirOwnIds)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kivDoiTac")), teacherId + 2);
     EXPECT_EQ(text(QStringLiteral("SELECT dienthoai FROM kivDoiTac WHERE ID = :i"), {{QStringLiteral(":i"), partner}}),
               QStringLiteral("0901"));
+
+    // A write that fails names its row and its error for the window's box, and keeps the row marked.
+    grid.setCellText(typed, doitac::ColDienThoai, QStringLiteral("0902"));
+    run(QStringLiteral("ALTER TABLE kivDoiTac RENAME TO kivDoiTac_away"));
+    auto failed = doitac::LuuDS(db(), grid);
+    run(QStringLiteral("ALTER TABLE kivDoiTac_away RENAME TO kivDoiTac"));
+    ASSERT_TRUE(failed.ok()) << failed.error().message.toStdString();
+    EXPECT_EQ(failed.value().failedRow, typed);
+    EXPECT_EQ(failed.value().saved, 0);
+    EXPECT_FALSE(failed.value().failure.message.isEmpty());
+    EXPECT_TRUE(grid.RowChanged(typed));
+    EXPECT_TRUE(messages.shown().isEmpty());
 }
 
 RECORDS_INSTANTIATE(StaffTest);

@@ -56,11 +56,17 @@ protected:
     {
         return {school::classRunning, school::staffCashier, false, allStatuses, false};
     }
+    // Saves; the outcome holds what the window is to show, and the rules show nothing themselves.
     SaveOutcome save(bool allStatuses = false)
     {
-        auto r = SaveHoso(db(), *lookups, grid, saveContext(allStatuses), loaded);
-        EXPECT_TRUE(r.ok());
-        return r.ok() ? r.value() : SaveOutcome{};
+        SaveOutcome out = SaveHoso(db(), *lookups, grid, saveContext(allStatuses), loaded);
+        EXPECT_TRUE(out.status.ok()) << out.status.error().message.toStdString();
+        EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+        return out;
+    }
+    static QString lastRefusal(const SaveOutcome &out)
+    {
+        return out.refused.isEmpty() ? QString() : out.refused.last().message;
     }
     int col(const char *key) { return grid.ColumnIndex(QString::fromUtf8(key)); }
     int rowOf(const QString &code) { return grid.FindRow(code); }
@@ -245,7 +251,7 @@ TEST_P(RegisterTest, ARowChangedGoneOrTakenSinceItWasReadStopsTheWholeSave)
     // Since the list was read: the administrator moved Bình to a status group, someone deleted Đức.
     ASSERT_TRUE(records::ChuyenNhomHoSo(db(), {binh}, QStringLiteral("LD01"), school::schoolDay, QStringLiteral("x"),
                                         school::staffAdmin)
-                    .ok());
+                    .status.ok());
     run(QStringLiteral("DELETE FROM udeHosoSV WHERE MaHS = :m"), {{QStringLiteral(":m"), cls("03")}});
     struct Case
     {
@@ -266,10 +272,11 @@ TEST_P(RegisterTest, ARowChangedGoneOrTakenSinceItWasReadStopsTheWholeSave)
         // Ánh's row comes first and is written before the changed row is met: it is rolled back with the rest.
         grid.setCellText(rowOf(school::studentAnh), col("HoTen"), u("Nguyễn Thị Ánh Hồng"));
         grid.setCellText(rowOf(cls(c.suffix)), col("HoTen"), u(c.name));
-        auto refused = SaveHoso(db(), *lookups, grid, saveContext(), loaded);
-        ASSERT_FALSE(refused.ok());
-        EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
-        EXPECT_EQ(refused.error().message, u(c.message));
+        const SaveOutcome refused = SaveHoso(db(), *lookups, grid, saveContext(), loaded);
+        ASSERT_FALSE(refused.status.ok());
+        EXPECT_EQ(refused.status.error().kind, core::ErrorKind::Changed);
+        EXPECT_EQ(refused.status.error().message, u(c.message));
+        EXPECT_TRUE(refused.refused.isEmpty());
         EXPECT_EQ(text(nameSql, anh), u("Nguyễn Thị Ánh"));
         EXPECT_TRUE(grid.RowChanged(rowOf(school::studentAnh)));
         EXPECT_TRUE(grid.RowChanged(rowOf(cls(c.suffix))));
@@ -283,7 +290,8 @@ TEST_P(RegisterTest, ARowChangedGoneOrTakenSinceItWasReadStopsTheWholeSave)
     grid.setCellText(rowOf(school::studentAnh), col("HoTen"), u("Nguyễn Thị Ánh Hồng"));
     const SaveOutcome duplicate = save();
     EXPECT_TRUE(duplicate.stopped);
-    EXPECT_EQ(messages.lastText(), u("Trùng mã học sinh tại dòng số:  ") + QString::number(added));
+    EXPECT_EQ(duplicate.refused,
+              (core::RowErrors {{added, u("Trùng mã học sinh tại dòng số:  ") + QString::number(added)}}));
     EXPECT_EQ(text(nameSql, {{QStringLiteral(":m"), cls("06")}}), u("Hà Văn Khác"));
     EXPECT_EQ(text(nameSql, anh), u("Nguyễn Thị Ánh"));
 
@@ -330,8 +338,8 @@ TEST_P(RegisterTest, RowsThatCannotBeSavedStayMarkedAndAreReported)
     EXPECT_TRUE(grid.RowChanged(nameless));
     EXPECT_TRUE(grid.RowChanged(codeless));
     EXPECT_FALSE(grid.RowChanged(good));
-    EXPECT_EQ(messages.shown().size(), 2);
-    EXPECT_TRUE(messages.shown().first().text.contains(u("Chưa có thông tin Họ và tên tại dòng: ") + QString::number(nameless)));
+    EXPECT_EQ(out.refused, (core::RowErrors {{nameless, u("Chưa có thông tin Họ và tên tại dòng: ") + QString::number(nameless)},
+                                             {codeless, u("Chưa có mã học sinh tại dòng: ") + QString::number(codeless)}}));
 }
 
 TEST_P(RegisterTest, ARequiredFieldLeftEmptyStopsTheWholeSave)
@@ -342,7 +350,9 @@ TEST_P(RegisterTest, ARequiredFieldLeftEmptyStopsTheWholeSave)
     const SaveOutcome out = save();
     EXPECT_TRUE(out.stopped);
     EXPECT_EQ(out.saved, 0);
-    EXPECT_TRUE(messages.lastText().contains(u("Ngày sinh")));
+    ASSERT_EQ(out.refused.size(), 1);
+    EXPECT_EQ(out.refused.first().row, added);
+    EXPECT_TRUE(lastRefusal(out).contains(u("Ngày sinh")));
     EXPECT_TRUE(grid.RowChanged(1));
     EXPECT_TRUE(grid.RowChanged(added));
     EXPECT_EQ(text(QStringLiteral("SELECT HoTen FROM udeHosoSV WHERE MaHS = :m"), {{QStringLiteral(":m"), school::studentAnh}}), u("Nguyễn Thị Ánh"));
@@ -380,7 +390,6 @@ TEST_P(RegisterTest, HostileOrOverlongTextsAreRefusedBeforeAnythingIsWritten)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         load(school::classRunning);
-        messages.clear();
         const QString before = text(QStringLiteral("SELECT HoTen FROM udeHosoSV WHERE MaHS = :m"), {{QStringLiteral(":m"), school::studentAnh}});
         grid.setCellText(1, col("HoTen"), u("Nguyễn Thị Ánh Hồng"));
         grid.setCellText(2, *c.column ? col(c.column) : ColMaHS, c.text);
@@ -395,7 +404,7 @@ TEST_P(RegisterTest, HostileOrOverlongTextsAreRefusedBeforeAnythingIsWritten)
         }
         EXPECT_TRUE(out.stopped);
         EXPECT_EQ(out.saved, 0);
-        EXPECT_EQ(messages.lastText(), c.message);
+        EXPECT_EQ(lastRefusal(out), c.message);
         EXPECT_TRUE(grid.RowChanged(1));
         EXPECT_TRUE(grid.RowChanged(2));
         EXPECT_EQ(text(QStringLiteral("SELECT HoTen FROM udeHosoSV WHERE MaHS = :m"), {{QStringLiteral(":m"), school::studentAnh}}), before);
@@ -429,7 +438,10 @@ TEST_P(RegisterTest, ADatabaseErrorRollsBackEveryRowAndKeepsTheMarks)
     EXPECT_TRUE(grid.RowChanged(1));
     EXPECT_TRUE(grid.RowChanged(2));
     EXPECT_EQ(text(QStringLiteral("SELECT HoTen FROM udeHosoSV WHERE MaHS = :m"), {{QStringLiteral(":m"), school::studentAnh}}), u("Nguyễn Thị Ánh"));
-    EXPECT_FALSE(messages.lastText().isEmpty());
+    ASSERT_EQ(out.refused.size(), 1);
+    EXPECT_EQ(out.refused.first().row, 2);
+    // The clash is told as such, not as the driver's text.
+    EXPECT_EQ(lastRefusal(out), u("Trùng mã học sinh tại dòng số:  2"));
 }
 
 TEST_P(RegisterTest, NewRowsGetTheClassesFirstFreeCodes)
@@ -500,20 +512,22 @@ TEST_P(RegisterTest, StudentNumbersInBothModes)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         load(school::classRunning);
-        messages.clear();
         auto given = PhatSinhMaSV(db(), grid, masv, c.spec);
         ASSERT_TRUE(given.ok());
         std::vector<std::string> got;
         for (int r = 1; r <= grid.Rows(); ++r)
             got.push_back(grid.CellText(r, masv).toStdString());
         EXPECT_EQ(got, c.expected);
-        EXPECT_EQ(messages.lastText().toStdString(), c.message);
+        const core::Notices &notices = given.value().notices;
+        EXPECT_EQ(notices.isEmpty() ? std::string() : notices.last().text.toStdString(), c.message);
+        EXPECT_LE(notices.size(), 1);
     }
     // Outside the student-number column nothing changes.
     auto none = PhatSinhMaSV(db(), grid, col("HoTen"), cases[0].spec);
     ASSERT_TRUE(none.ok());
-    EXPECT_EQ(none.value(), 0);
-    EXPECT_EQ(messages.lastText(), u("Không thể tạo mã trong cột này"));
+    EXPECT_EQ(none.value().given, 0);
+    EXPECT_EQ(none.value().notices, core::Notices {core::Notice::info(u("Không thể tạo mã trong cột này"))});
+    EXPECT_TRUE(messages.shown().isEmpty());
 }
 
 TEST_P(RegisterTest, AStudentNumberIsTakenOnlyByAnotherStudent)
@@ -533,17 +547,19 @@ TEST_P(RegisterTest, MovingToAStatusGroupAndBack)
 {
     const QString binh = cls("02");
     const core::Params b{{QStringLiteral(":m"), binh}};
-    auto moved = records::ChuyenNhomHoSo(db(), {binh, QStringLiteral("short"), QString(), cls("99")},
-                                         QStringLiteral("LD02"), QDate(2025, 3, 1), QStringLiteral("Ghi chú 'một'"));
-    ASSERT_TRUE(moved.ok());
-    EXPECT_EQ(moved.value(), 1);
-    EXPECT_EQ(messages.lastText(), u("Không có mã học sinh: ") + cls("99"));
+    const records::GroupMove moved
+        = records::ChuyenNhomHoSo(db(), {binh, QStringLiteral("short"), QString(), cls("99")}, QStringLiteral("LD02"),
+                                  QDate(2025, 3, 1), QStringLiteral("Ghi chú 'một'"));
+    ASSERT_TRUE(moved.status.ok());
+    EXPECT_EQ(moved.moved, 1);
+    EXPECT_EQ(moved.refused, core::Notices {core::Notice::error(u("Không có mã học sinh: ") + cls("99"))});
+    EXPECT_TRUE(messages.shown().isEmpty());
     EXPECT_EQ(count(QStringLiteral("SELECT luu FROM udeHosoSV WHERE MaHS = :m"), b), 1);
     EXPECT_EQ(text(QStringLiteral("SELECT lydoluu FROM udeHosoSV WHERE MaHS = :m"), b).toStdString(), "LD02");
     EXPECT_EQ(text(QStringLiteral("SELECT GhiChuluu FROM udeHosoSV WHERE MaHS = :m"), b), QStringLiteral("; Ghi chú 'một'"));
-    ASSERT_TRUE(records::ChuyenNhomHoSo(db(), {binh}, QStringLiteral("LD01"), QDate(2025, 4, 1), QStringLiteral("hai")).ok());
+    ASSERT_TRUE(records::ChuyenNhomHoSo(db(), {binh}, QStringLiteral("LD01"), QDate(2025, 4, 1), QStringLiteral("hai")).status.ok());
     EXPECT_EQ(text(QStringLiteral("SELECT GhiChuluu FROM udeHosoSV WHERE MaHS = :m"), b), QStringLiteral("; Ghi chú 'một'; hai"));
-    ASSERT_TRUE(records::ChuyenNhomHoSo(db(), {binh}, records::activeReasonKey(), QDate(2025, 5, 1), QStringLiteral("x")).ok());
+    ASSERT_TRUE(records::ChuyenNhomHoSo(db(), {binh}, records::activeReasonKey(), QDate(2025, 5, 1), QStringLiteral("x")).status.ok());
     EXPECT_EQ(count(QStringLiteral("SELECT luu FROM udeHosoSV WHERE MaHS = :m"), b), 0);
     EXPECT_EQ(text(QStringLiteral("SELECT lydoluu FROM udeHosoSV WHERE MaHS = :m"), b).toStdString(), "");
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHosoSV WHERE MaHS = :m AND ngayluu IS NULL"), b), 1);

@@ -79,12 +79,12 @@ TEST_P(StudentRecordsTest, AStudentWithFinancialRecordsIsNeverDeleted)
         SCOPED_TRACE(r.table);
         insert(QString::fromLatin1(r.table), {{QString::fromLatin1(r.column), kSecond}});
         addOwnRows(kSecond);
-        messages.clear();
         StudentRecords students(db(), log.get());
         auto done = students.XoaHoSoSV(kSecond);
         ASSERT_TRUE(done.ok()) << done.error().message.toStdString();
-        EXPECT_FALSE(done.value());
-        EXPECT_EQ(messages.lastText(), u("Đã thu học phí cho hồ sơ: Trần Văn Bình. Nên không thể xoá được"));
+        EXPECT_FALSE(done.value().deleted);
+        EXPECT_EQ(done.value().refusal, u("Đã thu học phí cho hồ sơ: Trần Văn Bình. Nên không thể xoá được"));
+        EXPECT_TRUE(messages.shown().isEmpty());
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHosoSV WHERE MaHS = :c"), {{QStringLiteral(":c"), kSecond}}), 1);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udemiengiam WHERE mahs = :c"), {{QStringLiteral(":c"), kSecond}}), 1);
         run(QStringLiteral("DELETE FROM ") + QString::fromLatin1(r.table));
@@ -100,7 +100,8 @@ TEST_P(StudentRecordsTest, DeletingTakesTheStudentsOwnRowsAndNothingElse)
     StudentRecords students(db(), log.get());
     auto done = students.XoaHoSoSV(kSecond);
     ASSERT_TRUE(done.ok());
-    EXPECT_TRUE(done.value());
+    EXPECT_TRUE(done.value().deleted);
+    EXPECT_TRUE(done.value().refusal.isEmpty());
     for (const auto &[table, n] : rowsOf(kSecond).asKeyValueRange())
         EXPECT_EQ(n, 0) << table.toStdString();
     const auto others = rowsOf(school::studentAnh);
@@ -161,24 +162,29 @@ TEST_P(StudentRecordsTest, MovingTheBasketIntoAClass)
     QStringList basket {kSecond, school::classAccounting + QStringLiteral("01"), school::classNullEnd + QStringLiteral("01")};
     StudentRecords students(db(), log.get());
 
-    // No to either question changes nothing.
-    messages.answerNext(false);
-    EXPECT_FALSE(students.ChuyenLop(basket, school::classAccounting).asked);
-    messages.answerNext(true);
-    messages.answerNext(false);
-    EXPECT_FALSE(students.ChuyenLop(basket, school::classAccounting).asked);
-    EXPECT_EQ(basket.size(), 3);
-    EXPECT_EQ(rowsOf(kSecond).value(QStringLiteral("udeHosoSV")), 1);
+    // The two questions come first, one a call; until both are answered Yes nothing changes.
+    const QString first = u("Cần kiểm tra Clipboard trước khi chuyển lớp (Cửa sổ tiện ích).\n\nCó <<3>> học sinh "
+                            "trong bộ nhớ tạm.\nChắc chắn chuyển vào lớp này?");
+    const QString second = u("Khi chuyển (các) học sinh này sang lớp khác, \r\nhệ thống sẽ tự động chuyển toàn bộ dữ "
+                             "liệu liên quan theo mã mới được phát sinh tự động.\r\nChắc chắn chưa?");
+    for (int answered : {0, 1}) {
+        SCOPED_TRACE(answered);
+        const auto asking = students.ChuyenLop(basket, school::classAccounting, answered);
+        EXPECT_EQ(asking.question, answered == 0 ? first : second);
+        EXPECT_FALSE(asking.asked);
+        EXPECT_TRUE(asking.notices.isEmpty());
+        EXPECT_EQ(basket.size(), 3);
+        EXPECT_EQ(rowsOf(kSecond).value(QStringLiteral("udeHosoSV")), 1);
+    }
 
-    bool shown = false;
-    messages.answerNext(true);
-    messages.answerNext(true);
-    const auto out = students.ChuyenLop(basket, school::classAccounting, [&shown] { shown = true; });
-    EXPECT_TRUE(shown);
+    const auto out = students.ChuyenLop(basket, school::classAccounting, 2);
+    EXPECT_TRUE(out.question.isEmpty());
+    EXPECT_TRUE(out.asked);
     EXPECT_EQ(out.moved, 2);
     EXPECT_EQ(out.skipped, QStringList {school::classAccounting + QStringLiteral("01")});
     EXPECT_TRUE(basket.isEmpty());
-    EXPECT_EQ(messages.lastText(), u("2 hồ sơ được chuyển vào lớp mới"));
+    EXPECT_EQ(out.notices, core::Notices {core::Notice::info(u("2 hồ sơ được chuyển vào lớp mới"))});
+    EXPECT_TRUE(messages.shown().isEmpty());
     // The class held 01 and 02: the movers get 03 and 04, with every row of theirs.
     EXPECT_EQ(rowsOf(school::classAccounting + QStringLiteral("03")).value(QStringLiteral("kvPhieuThuChi")), 1);
     EXPECT_EQ(rowsOf(school::classAccounting + QStringLiteral("04")).value(QStringLiteral("udeHosoSV")), 1);
@@ -195,15 +201,15 @@ TEST_P(StudentRecordsTest, AFullClassMovesNobodyAndKeepsThemInTheBasket)
         ASSERT_TRUE(tx.commit().ok());
     }
     QStringList basket {kSecond};
-    messages.setDefaultAnswer(true);
-    const auto out = StudentRecords(db(), log.get()).ChuyenLop(basket, cls);
+    const auto out = StudentRecords(db(), log.get()).ChuyenLop(basket, cls, 2);
     EXPECT_EQ(out.moved, 0);
     EXPECT_EQ(out.notMoved, QStringList {kSecond});
     EXPECT_EQ(basket, QStringList {kSecond});
     EXPECT_EQ(rowsOf(kSecond).value(QStringLiteral("udeHosoSV")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHosoSV WHERE MaHS = :c"), {{QStringLiteral(":c"), cls}}), 0);
-    EXPECT_EQ(messages.lastText(), u("0 hồ sơ được chuyển vào lớp mới"));
-    EXPECT_EQ(messages.count(core::MessageStyle::Error), 1);
+    EXPECT_EQ(out.notices, (core::Notices {core::Notice::error(u("Lớp ") + cls + u(" không còn mã học sinh trống.")),
+                                           core::Notice::info(u("0 hồ sơ được chuyển vào lớp mới"))}));
+    EXPECT_TRUE(messages.shown().isEmpty());
 }
 
 RECORDS_INSTANTIATE(StudentRecordsTest);
