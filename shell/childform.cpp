@@ -1,6 +1,6 @@
 #include "shell/childform.h"
 
-#include "core/messages.h"
+#include "core/notice.h"
 #include "shell/rights.h"
 
 namespace shell {
@@ -79,10 +79,8 @@ int ChildForm::toolNeeds(const QString &command) const
 
 core::Status ChildForm::RunToolBar(const QString &vKey, bool bCheck, const QString &btnCap)
 {
-    if (!toolAllowed(m_rights, toolNeeds(vKey), m_isAdmin)) {
-        core::ShowKhongCoQuyen();
+    if (!toolAllowed(m_rights, toolNeeds(vKey), m_isAdmin))
         return core::Error {kErrorNoRight, core::NoRightText()};
-    }
     return DoToolBar(vKey, bCheck, btnCap);
 }
 

@@ -66,9 +66,10 @@ public:
     // Bits the command needs; 0 for a command never declared.
     int toolNeeds(const QString &command) const;
 
-    // The one road to DoToolBar (router, own tool bar, shortcuts): refuses with ShowKhongCoQuyen and an error
-    // when the window's rights lack a bit the command needs; otherwise DoToolBar's own result.
-    core::Status RunToolBar(const QString &vKey, bool bCheck, const QString &btnCap);
+    // The one road to DoToolBar (router, own tool bar, shortcuts): refuses with an error of code kErrorNoRight
+    // (core::NoRightText) when the window's rights lack a bit the command needs; otherwise DoToolBar's own
+    // result. The window shows the refusal (shell::ChildWindow).
+    virtual core::Status RunToolBar(const QString &vKey, bool bCheck, const QString &btnCap);
 
 protected:
     // Carries out the command vKey (a tool key after its first "_"); bCheck is the tool's checked state.

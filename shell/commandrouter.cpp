@@ -1,7 +1,6 @@
 #include "shell/commandrouter.h"
 
 #include "core/activitylog.h"
-#include "core/messages.h"
 #include "shell/childform.h"
 #include "shell/commandregistry.h"
 #include "shell/rights.h"
@@ -24,6 +23,15 @@ const QString &invoiceFormKey()
 {
     static const QString key = QStringLiteral("mauinhoadon");
     return key;
+}
+
+// A failed command says so; a refusal was said where it was made.
+void noteFailure(const core::Status &status, core::Notices &notices)
+{
+    if (status.ok() || status.error().code == kErrorNoRight)
+        return;
+    notices << core::Notice::error(
+        core::ErrorInfoText(QStringLiteral("bmCmdbar1_Click"), status.error().message, status.error().code));
 }
 
 } // namespace
@@ -74,24 +82,19 @@ void CommandRouter::writeLog(const QString &text)
     (void)m_log.GhiGiamSat(text);
 }
 
-void CommandRouter::showRoutingError(const core::Status &status)
-{
-    if (status.ok() || status.error().code == kErrorNoRight)
-        return;
-    core::ShowErrorInfo(QStringLiteral("bmCmdbar1_Click"), status.error().message, status.error().code);
-}
-
-Route CommandRouter::bmCmdbar1_Click(const ToolClick &tool)
+RouteOutcome CommandRouter::bmCmdbar1_Click(const ToolClick &tool)
 {
     // Key and icon are noted and the command runs without yielding in between, so a second click cannot
     // hand this command's window the other key's rights.
     m_lastKey = tool.key;
     m_lastIcon = tool.icon;
 
-    const Route route = routeOf(tool.key);
-    switch (route) {
+    RouteOutcome out;
+    out.route = routeOf(tool.key);
+    switch (out.route) {
     case Route::GridMenu:
-        showRoutingError(routeGridMenu(tool));
+        out.status = routeGridMenu(tool, out.notices);
+        noteFailure(out.status, out.notices);
         break;
     case Route::InvoiceDesigner: {
         ChildForm *designer = nullptr;
@@ -102,11 +105,12 @@ Route CommandRouter::bmCmdbar1_Click(const ToolClick &tool)
                 designer = m_host->childByFormKey(invoiceFormKey());
         }
         if (!designer) {
-            core::ShowError(notUsableText());
+            out.notices << core::Notice::error(notUsableText());
             break;
         }
         writeLog(designer->formCaption() + arrow() + tool.caption);
-        showRoutingError(designer->RunToolBar(GetToolCmd(tool.key), tool.checked, tool.caption));
+        out.status = designer->RunToolBar(GetToolCmd(tool.key), tool.checked, tool.caption);
+        noteFailure(out.status, out.notices);
         break;
     }
     case Route::Ignored:
@@ -118,7 +122,8 @@ Route CommandRouter::bmCmdbar1_Click(const ToolClick &tool)
             const int id = windowIdFromFormKey(tool.key);
             form = id >= 0 ? m_host->childByWindowId(id) : m_host->activeChild();
         }
-        showRoutingError(routeChildTool(form, tool));
+        out.status = routeChildTool(form, tool, out.notices);
+        noteFailure(out.status, out.notices);
         break;
     }
     case Route::WindowList: {
@@ -127,15 +132,18 @@ Route CommandRouter::bmCmdbar1_Click(const ToolClick &tool)
             m_host->bringToFront(id);
         break;
     }
-    case Route::MainMenu:
+    case Route::MainMenu: {
         writeLog(mainMenuLogText(m_host ? m_host->selectedUnitName() : QString(), tool.caption));
-        (void)DoMainMenu(tool.checked, tool.caption);
+        RouteOutcome ran = DoMainMenu(tool.checked, tool.caption);
+        out.status = ran.status;
+        out.notices = ran.notices;
         break;
     }
-    return route;
+    }
+    return out;
 }
 
-core::Status CommandRouter::routeGridMenu(const ToolClick &tool)
+core::Status CommandRouter::routeGridMenu(const ToolClick &tool, core::Notices &notices)
 {
     if (!m_host)
         return {};
@@ -145,30 +153,31 @@ core::Status CommandRouter::routeGridMenu(const ToolClick &tool)
     if (rights < 0)
         return {};  // no grid header clicked yet: the grid commands have nothing to act on
     if (!hasRights(rights, gridCommandNeeds(tool.key))) {
-        core::ShowKhongCoQuyen();
+        notices << core::Notice::info(core::NoRightText());
         return core::Error {kErrorNoRight, QString()};
     }
     return m_host->DoGridMenu(tool.key);
 }
 
-core::Status CommandRouter::routeChildTool(ChildForm *form, const ToolClick &tool)
+core::Status CommandRouter::routeChildTool(ChildForm *form, const ToolClick &tool, core::Notices &notices)
 {
     if (!form) {
-        core::ShowError(notUsableText());
+        notices << core::Notice::error(notUsableText());
         return {};
     }
     writeLog(form->formCaption() + arrow() + tool.caption);
     return form->RunToolBar(GetToolCmd(tool.key), tool.checked, tool.caption);
 }
 
-void CommandRouter::ribbonClick(const QString &key, int flag)
+RouteOutcome CommandRouter::ribbonClick(const QString &key, int flag)
 {
     m_lastKey = key;
     if (flag == 0)
-        (void)DoMainMenu(false, QString());
+        return DoMainMenu(false, QString());
+    return {};
 }
 
-core::Status CommandRouter::DoMainMenu(bool checked, const QString &caption)
+RouteOutcome CommandRouter::DoMainMenu(bool checked, const QString &caption)
 {
     CommandContext context;
     context.key = m_lastKey;
@@ -180,33 +189,35 @@ core::Status CommandRouter::DoMainMenu(bool checked, const QString &caption)
         context.unitName = m_host->selectedUnitName();
     }
 
-    core::Status status;
+    RouteOutcome out;
     if (m_host)
-        status = m_host->DoClipMenu(context);
-    if (!status.ok()) {
-        showRoutingError(status);
-        return status;
+        out.status = m_host->DoClipMenu(context);
+    if (!out.status.ok()) {
+        noteFailure(out.status, out.notices);
+        return out;
     }
 
     auto access = m_rights.checkCommand(context.key);
     if (!access.ok()) {
-        showRoutingError(access.error());
-        return access.error();
+        out.status = access.error();
+        noteFailure(out.status, out.notices);
+        return out;
     }
     if (!access.value().allowed) {
-        core::ShowKhongCoQuyen();
-        return core::Error {kErrorNoRight, core::NoRightText()};
+        out.notices << core::Notice::info(core::NoRightText());
+        out.status = core::Error {kErrorNoRight, core::NoRightText()};
+        return out;
     }
     context.rights = access.value().rights;
 
     if (const CommandHandler *handler = m_registry.find(context.key)) {
-        status = (*handler)(context);
-        showRoutingError(status);
-        return status;
+        out.status = (*handler)(context);
+        noteFailure(out.status, out.notices);
+        return out;
     }
     if (CommandRegistry::isDispatchKey(context.key))
-        core::ShowChuaSanSang();
-    return {};
+        out.notices << core::Notice::info(core::NotReadyText());
+    return out;
 }
 
 } // namespace shell

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "core/notice.h"
 #include "core/result.h"
 
 namespace core {
@@ -66,10 +67,21 @@ public:
     virtual core::Status DoClipMenu(const CommandContext &context) = 0;
 };
 
+// What a routed click leaves for the main window to show once the command has run, in order: the refusal of a
+// missing right (core::NoRightText), "not usable here", "not ready" (core::NotReadyText) or the command's
+// failure ("<message> (<code>) - [bmCmdbar1_Click]"). A refusal of a window's own tool is the window's to show
+// (ChildForm::RunToolBar) and is not repeated here.
+struct RouteOutcome
+{
+    Route route = Route::MainMenu;
+    core::Status status;        // the command's result; a refusal has code kErrorNoRight
+    core::Notices notices;
+};
+
 // bmCmdbar1_Click and DoMainMenu: every click of a command bar, pop-up, window list or ribbon arrives here.
 // Nothing yields to the event loop between noting LastCommandKey and running the command, and a handler gets
-// the rights of its own key in its CommandContext. Errors of a routed command are shown (ShowErrorInfo with
-// "bmCmdbar1_Click"), never swallowed. All objects are held by reference and must outlive the router.
+// the rights of its own key in its CommandContext. Errors of a routed command come back as notices, never
+// swallowed; the router itself shows nothing. All objects are held by reference and must outlive the router.
 class CommandRouter
 {
 public:
@@ -78,16 +90,16 @@ public:
     void setHost(RouterHost *host) { m_host = host; }   // not owned; nullptr: only the main dispatch works
 
     // bmCmdbar1_Click: notes the key and icon, writes the activity-log line (not for "mnu" and "TaoKhoaThi"
-    // keys) and routes the key. Returns the route taken.
-    Route bmCmdbar1_Click(const ToolClick &tool);
+    // keys) and routes the key.
+    RouteOutcome bmCmdbar1_Click(const ToolClick &tool);
 
     // The ribbon: LastCommandKey := key; flag 0 runs DoMainMenu(false, empty caption). Nothing is logged.
-    void ribbonClick(const QString &key, int flag);
+    RouteOutcome ribbonClick(const QString &key, int flag);
 
-    // Runs the main command whose key is LastCommandKey: DoClipMenu, the rights check (refusal shows
-    // ShowKhongCoQuyen), then the key's handler; a dispatch key without a handler shows ShowChuaSanSang.
-    // The result is the handler's; a refusal gives an error with code kErrorNoRight.
-    core::Status DoMainMenu(bool checked, const QString &caption);
+    // Runs the main command whose key is LastCommandKey: DoClipMenu, the rights check (a refusal gives the
+    // notice and an error with code kErrorNoRight), then the key's handler, whose result it gives; a dispatch
+    // key without a handler gives the "not ready" notice.
+    RouteOutcome DoMainMenu(bool checked, const QString &caption);
 
     const QString &LastCommandKey() const { return m_lastKey; }
     int LastCommandIcon() const { return m_lastIcon; }
@@ -98,9 +110,8 @@ public:
 
 private:
     void writeLog(const QString &text);
-    void showRoutingError(const core::Status &status);
-    core::Status routeGridMenu(const ToolClick &tool);
-    core::Status routeChildTool(ChildForm *form, const ToolClick &tool);
+    core::Status routeGridMenu(const ToolClick &tool, core::Notices &notices);
+    core::Status routeChildTool(ChildForm *form, const ToolClick &tool, core::Notices &notices);
 
     CommandRegistry &m_registry;
     Rights &m_rights;

@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include "core/messages.h"
 #include "shell/notices.h"
 
 namespace shell {
@@ -176,41 +175,31 @@ bool UpdateRunning()
     return g_running;
 }
 
-bool RunUpdate(const QString &path, const QString &sha256, const UpdateHooks &hooks)
+core::Result<QString> PrepareUpdate(const QString &path, const QString &sha256, const UpdateHooks &hooks)
 {
     auto log = [&](const QString &line) {
         if (hooks.log)
             hooks.log(line);
     };
-    if (g_running) {
-        core::ShowError(updatetext::Busy);
-        return false;
-    }
-    if (path.isEmpty()) {
-        core::ShowError(updatetext::NoPath);
-        return false;
-    }
+    auto refused = [](const QString &message) { return core::Error {-1, message}; };
+    if (g_running)
+        return refused(updatetext::Busy);
+    if (path.isEmpty())
+        return refused(updatetext::NoPath);
     const bool web = IsWebAddress(path);
-    if (!web && !QFileInfo(path).isFile()) {
-        core::ShowError(updatetext::NoFile);
-        return false;
-    }
+    if (!web && !QFileInfo(path).isFile())
+        return refused(updatetext::NoFile);
     const QString sum = NormalizeSha256(sha256);
-    if (sum.isEmpty()) {
-        core::ShowError(updatetext::NoSum);
-        return false;
-    }
+    if (sum.isEmpty())
+        return refused(updatetext::NoSum);
     const QString folder = privateFolder();
-    if (folder.isEmpty()) {
-        core::ShowError(updatetext::Failed);
-        return false;
-    }
+    if (folder.isEmpty())
+        return refused(updatetext::Failed);
     const QString file = folder + QLatin1Char('/') + installerName(path, web);
     auto fail = [&](const QString &message) {
         QFile::remove(file);
         QDir().rmdir(folder);
-        core::ShowError(message);
-        return false;
+        return refused(message);
     };
 
     if (web) {
@@ -243,16 +232,17 @@ bool RunUpdate(const QString &path, const QString &sha256, const UpdateHooks &ho
     }
     if (web)
         log(updatetext::LogEnding);
-    if (!core::AskYesNo(updatetext::Question))
-        return false;
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    if (!hooks.launch || !hooks.launch(file)) {
-        core::ShowError(updatetext::Failed);
-        return false;
-    }
+    return file;
+}
+
+core::Status StartUpdate(const QString &installer, const UpdateHooks &hooks)
+{
+    QFile::setPermissions(installer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!hooks.launch || !hooks.launch(installer))
+        return core::Error {-1, updatetext::Failed};
     if (hooks.quit)
         hooks.quit();
-    return true;
+    return {};
 }
 
 } // namespace shell

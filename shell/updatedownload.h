@@ -67,10 +67,14 @@ struct UpdateHooks
     std::function<void()> quit;
 };
 
-// The Update button: fetches a web address or copies a file path into a new private folder, checks the copy
-// against the published SHA-256, asks, then makes it executable, starts it and ends the program.
-// Returns true when the installer was started.
-bool RunUpdate(const QString &path, const QString &sha256, const UpdateHooks &hooks);
+// The Update button in two parts around its question (updatetext::Question), which the window asks.
+// First: fetches a web address or copies a file path into a new private folder and checks the copy against the
+// published SHA-256; gives the installer's path, or an error whose message is the box to show (Busy, NoPath,
+// NoFile, NoSum, Failed; a failed copy is removed with its folder).
+core::Result<QString> PrepareUpdate(const QString &path, const QString &sha256, const UpdateHooks &hooks);
+// Then, answered Yes: makes the installer executable, starts it and ends the program; an error (Failed) when
+// it cannot be started.
+core::Status StartUpdate(const QString &installer, const UpdateHooks &hooks);
 
 // True while an update is fetching (a second one is refused).
 bool UpdateRunning();

@@ -129,6 +129,14 @@ void ChildWindow::addMirror(QAction *barTool, const ToolSpec &spec)
         m_toolBar->show();
 }
 
+core::Status ChildWindow::RunToolBar(const QString &vKey, bool bCheck, const QString &btnCap)
+{
+    const core::Status done = ChildForm::RunToolBar(vKey, bCheck, btnCap);
+    if (!done.ok() && done.error().code == kErrorNoRight)
+        core::ShowKhongCoQuyen();
+    return done;
+}
+
 void ChildWindow::onOwnTool(const QString &command, bool checked, const QString &caption)
 {
     const QString formText = formCaption();

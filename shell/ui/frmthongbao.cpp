@@ -190,7 +190,16 @@ void frmthongbao::update()
     hooks.launch = m_launch;
     hooks.quit = m_quit;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool started = RunUpdate(path, sum, hooks);
+    bool started = false;
+    const core::Result<QString> installer = PrepareUpdate(path, sum, hooks);
+    if (!installer.ok()) {
+        core::ShowError(installer.error().message);
+    } else if (core::AskYesNo(updatetext::Question)) {
+        const core::Status launched = StartUpdate(installer.value(), hooks);
+        if (!launched.ok())
+            core::ShowError(launched.error().message);
+        started = launched.ok();
+    }
     QApplication::restoreOverrideCursor();
     if (!started && !UpdateRunning() && m_logBox->toPlainText().isEmpty())
         showLog(false);

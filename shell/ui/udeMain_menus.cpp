@@ -202,14 +202,14 @@ void udeMain::onToolClicked(const ToolClick &tool)
 {
     if (QAction *action = m_bar->tool(tool.key); action && !action->icon().isNull())
         m_lastCommandIcon = action->icon();
-    m_ctx.router.bmCmdbar1_Click(tool);
+    core::ShowNotices(m_ctx.router.bmCmdbar1_Click(tool).notices);
 }
 
 void udeMain::onRibbonClicked(const QString &key, int flag)
 {
     if (QAction *action = m_bar->tool(key); action && !action->icon().isNull())
         m_lastCommandIcon = action->icon();
-    m_ctx.router.ribbonClick(key, flag);
+    core::ShowNotices(m_ctx.router.ribbonClick(key, flag).notices);
 }
 
 void udeMain::exitProgram()

@@ -103,7 +103,10 @@ TEST(ChildFormTools, CommandIsCheckedAgainWhereItRuns)
     const auto refused = form.RunToolBar(QStringLiteral("del"), false, QStringLiteral("Xóa"));
     EXPECT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().code, kErrorNoRight);
-    EXPECT_EQ(messages.lastText(), QStringLiteral("Bạn không có quyền thực hiện chức năng này"));
+    EXPECT_EQ(refused.error().message, QStringLiteral("Bạn không có quyền thực hiện chức năng này"));
+    // The window shows the refusal (shell::ChildWindow); the rule only gives it.
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_TRUE(form.calls.isEmpty());
 
     EXPECT_TRUE(form.RunToolBar(QStringLiteral("save"), true, QStringLiteral("Lưu")).ok());
     EXPECT_TRUE(form.RunToolBar(QStringLiteral("refresh"), false, QStringLiteral("Nạp")).ok());

@@ -126,10 +126,13 @@ TEST_P(NoticeTest, OnlyTheAdministratorPublishesAndSeenIsPerStaffCode)
 INSTANTIATE_TEST_SUITE_P(Engines, NoticeTest, ::testing::ValuesIn(testing_support::testEngines()),
                          [](const auto &info) { return testing_support::engineName(info.param); });
 
-// The update: what is fetched or copied, what is shown and whether anything is started.
+// The update: what is fetched or copied, what the window is given to show and whether anything is started.
 class UpdateTest : public ::testing::Test
 {
 protected:
+    // The rules show and ask nothing: the window does (frmthongbao).
+    void TearDown() override { EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString(); }
+
     void SetUp() override
     {
         hooks.log = [this](const QString &line) { logged << line; };
@@ -150,18 +153,21 @@ protected:
     int quits = 0;
 };
 
-TEST_F(UpdateTest, RightSumAsksAndStartsTheCheckedCopyOnlyOnYes)
+TEST_F(UpdateTest, RightSumPreparesTheCheckedCopyWhichStartsOnlyWhenStarted)
 {
     for (bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "yes" : "no");
-        messages.clear();
         logged.clear();
-        messages.answerNext(yes);
-        EXPECT_EQ(RunUpdate(stub.url("/TamivoIns.exe"), sha(body), hooks), yes);
-        ASSERT_EQ(messages.shown().size(), 1);
-        EXPECT_EQ(messages.lastText(), updatetext::Question);
+        const core::Result<QString> installer = PrepareUpdate(stub.url("/TamivoIns.exe"), sha(body), hooks);
+        ASSERT_TRUE(installer.ok()) << installer.error().message.toStdString();
+        EXPECT_TRUE(QFile::exists(installer.value()));
         EXPECT_TRUE(logged.contains(updatetext::LogDone));
         EXPECT_EQ(logged.last(), updatetext::LogEnding);
+        EXPECT_TRUE(launched.isEmpty());
+        if (yes)
+            EXPECT_TRUE(StartUpdate(installer.value(), hooks).ok());
+        else
+            QDir(QFileInfo(installer.value()).path()).removeRecursively();
     }
     ASSERT_EQ(launched.size(), 1);
     EXPECT_EQ(quits, 1);
@@ -174,7 +180,7 @@ TEST_F(UpdateTest, RightSumAsksAndStartsTheCheckedCopyOnlyOnYes)
     QDir(folder.filePath()).removeRecursively();
 }
 
-TEST_F(UpdateTest, FailuresShowTheTextsAndStartNothing)
+TEST_F(UpdateTest, FailuresGiveTheTextsAndStartNothing)
 {
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
@@ -203,12 +209,10 @@ TEST_F(UpdateTest, FailuresShowTheTextsAndStartNothing)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        messages.clear();
         logged.clear();
-        messages.setDefaultAnswer(true);
-        EXPECT_FALSE(RunUpdate(c.path, c.sum, hooks));
-        EXPECT_EQ(messages.lastText(), c.message);
-        EXPECT_EQ(messages.count(core::MessageStyle::YesNo), 0);
+        const core::Result<QString> installer = PrepareUpdate(c.path, c.sum, hooks);
+        ASSERT_FALSE(installer.ok());
+        EXPECT_EQ(installer.error().message, c.message);
         if (!c.logLine.isEmpty()) {
             EXPECT_TRUE(logged.contains(c.logLine)) << logged.join(QLatin1Char('|')).toStdString();
             EXPECT_EQ(logged.last(), updatetext::LogFailed);
@@ -227,12 +231,14 @@ TEST_F(UpdateTest, AFilePathIsCopiedAndCheckedBeforeItRuns)
     f.write(body);
     f.close();
 
-    messages.setDefaultAnswer(true);
-    EXPECT_FALSE(RunUpdate(installer, sha("changed on the share"), hooks));
-    EXPECT_EQ(messages.lastText(), updatetext::Failed);
-    EXPECT_TRUE(launched.isEmpty());
+    const core::Result<QString> changed = PrepareUpdate(installer, sha("changed on the share"), hooks);
+    ASSERT_FALSE(changed.ok());
+    EXPECT_EQ(changed.error().message, updatetext::Failed);
 
-    EXPECT_TRUE(RunUpdate(installer, sha(body), hooks));
+    const core::Result<QString> copy = PrepareUpdate(installer, sha(body), hooks);
+    ASSERT_TRUE(copy.ok()) << copy.error().message.toStdString();
+    EXPECT_TRUE(launched.isEmpty());
+    EXPECT_TRUE(StartUpdate(copy.value(), hooks).ok());
     ASSERT_EQ(launched.size(), 1);
     EXPECT_NE(launched.first(), installer);
     EXPECT_EQ(QFileInfo(launched.first()).fileName(), QStringLiteral("setup.run"));
@@ -253,14 +259,15 @@ TEST_F(UpdateTest, CancelRemovesThePartialFileAndASecondUpdateIsRefused)
                 return;
             if (!refusedDuring) {
                 refusedDuring = true;
-                EXPECT_FALSE(RunUpdate(stub.url("/TamivoIns.exe"), sha(body), hooks));
-                EXPECT_EQ(messages.lastText(), updatetext::Busy);
+                const core::Result<QString> second = PrepareUpdate(stub.url("/TamivoIns.exe"), sha(body), hooks);
+                EXPECT_FALSE(second.ok());
+                EXPECT_EQ(second.ok() ? QString() : second.error().message, updatetext::Busy);
             }
             download.cancel();
         });
     };
-    messages.setDefaultAnswer(true);
-    EXPECT_FALSE(RunUpdate(stub.url("/slow.exe"), sha(body), hooks));
+    const core::Result<QString> cancelled = PrepareUpdate(stub.url("/slow.exe"), sha(body), hooks);
+    EXPECT_FALSE(cancelled.ok());
     EXPECT_TRUE(refusedDuring);
     EXPECT_FALSE(UpdateRunning());
     EXPECT_TRUE(launched.isEmpty());

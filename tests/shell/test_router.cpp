@@ -147,17 +147,29 @@ protected:
     std::unique_ptr<core::ActivityLog> log;
     std::unique_ptr<Rights> rights;
     CommandRegistry registry;
+    // The router shows nothing itself: what there is to say comes back for the main window.
+    void TearDown() override { EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString(); }
+
     std::unique_ptr<CommandRouter> router;
     FakeHost host;
     QList<CommandContext> ran;
     core::MessageRecorder messages;
 };
 
+namespace {
+
+const core::Notice kRefusedNotice = core::Notice::info(kRefused);
+
+} // namespace
+
 TEST_P(RouterTest, MainCommandRunsWithItsOwnRightsAndIsLogged)
 {
     record(QStringLiteral("ql_hocphi"));
-    EXPECT_EQ(router->bmCmdbar1_Click({QStringLiteral("ql_hocphi"), QStringLiteral("Lập Phiếu thu"), false, 77}),
-              Route::MainMenu);
+    const RouteOutcome out
+        = router->bmCmdbar1_Click({QStringLiteral("ql_hocphi"), QStringLiteral("Lập Phiếu thu"), false, 77});
+    EXPECT_EQ(out.route, Route::MainMenu);
+    EXPECT_TRUE(out.status.ok());
+    EXPECT_TRUE(out.notices.isEmpty());
     ASSERT_EQ(ran.size(), 1);
     EXPECT_EQ(ran.first().key, QStringLiteral("ql_hocphi"));
     EXPECT_EQ(ran.first().rights, 14);
@@ -166,17 +178,18 @@ TEST_P(RouterTest, MainCommandRunsWithItsOwnRightsAndIsLogged)
     EXPECT_EQ(router->LastCommandKey(), QStringLiteral("ql_hocphi"));
     EXPECT_EQ(router->LastCommandIcon(), 77);
     EXPECT_EQ(logLines(), QStringList {QStringLiteral("Chương trình chính -> Khoa Kinh tế -> Lập Phiếu thu")});
-    EXPECT_TRUE(messages.shown().isEmpty());
     // The basket saw the key first.
     EXPECT_EQ(host.clipCalls, QStringList {QStringLiteral("ql_hocphi")});
 }
 
-TEST_P(RouterTest, RefusedCommandShowsTheBoxAndRunsNothing)
+TEST_P(RouterTest, RefusedCommandGivesTheRefusalAndRunsNothing)
 {
     record(QStringLiteral("dp_nxt"));
-    router->bmCmdbar1_Click({QStringLiteral("dp_nxt"), QStringLiteral("Cân đối"), false, 0});
+    const RouteOutcome out = router->bmCmdbar1_Click({QStringLiteral("dp_nxt"), QStringLiteral("Cân đối"), false, 0});
     EXPECT_TRUE(ran.isEmpty());
-    EXPECT_EQ(messages.lastText(), kRefused);
+    EXPECT_EQ(out.notices, core::Notices {kRefusedNotice});
+    ASSERT_FALSE(out.status.ok());
+    EXPECT_EQ(out.status.error().code, kErrorNoRight);
     EXPECT_EQ(logLines().size(), 1);  // the router's line only
 }
 
@@ -184,10 +197,11 @@ TEST_P(RouterTest, UserAdministrationIsRefusedInTheDispatchItself)
 {
     // A granted row does not open it: the disabled tool is not the only guard (shortcut, ribbon, stale menu).
     record(QStringLiteral("sys_user"));
-    router->ribbonClick(QStringLiteral("sys_user"), 0);
-    router->bmCmdbar1_Click({QStringLiteral("sys_user"), QStringLiteral("Quản trị người dùng"), false, 0});
+    EXPECT_EQ(router->ribbonClick(QStringLiteral("sys_user"), 0).notices, core::Notices {kRefusedNotice});
+    EXPECT_EQ(router->bmCmdbar1_Click({QStringLiteral("sys_user"), QStringLiteral("Quản trị người dùng"), false, 0})
+                  .notices,
+              core::Notices {kRefusedNotice});
     EXPECT_TRUE(ran.isEmpty());
-    EXPECT_EQ(messages.count(core::MessageStyle::Info), 2);
 
     core::CurrentUser boss;
     boss.account = QStringLiteral("ADMIN");
@@ -205,35 +219,40 @@ TEST_P(RouterTest, EmptyScopeKeepsOnlyTheAlwaysAllowedKeys)
     user.accountRight.clear();
     for (const char *key : {"ql_hocphi", "help_panel", "sys_pass", "clip_the"})
         record(QString::fromLatin1(key));
+    core::Notices said;
     for (const char *key : {"ql_hocphi", "help_panel", "sys_pass", "clip_the"})
-        router->bmCmdbar1_Click({QString::fromLatin1(key), QString(), false, 0});
+        said << router->bmCmdbar1_Click({QString::fromLatin1(key), QString(), false, 0}).notices;
     ASSERT_EQ(ran.size(), 3);
     EXPECT_EQ(ran.at(0).key, QStringLiteral("help_panel"));
-    EXPECT_EQ(messages.count(core::MessageStyle::Info), 1);
+    EXPECT_EQ(said, core::Notices {kRefusedNotice});
 }
 
 TEST_P(RouterTest, KeysWithoutAWindowYet)
 {
     // A dispatch key nobody registered says the feature is not ready; an unknown key does nothing.
-    router->bmCmdbar1_Click({QStringLiteral("nb_quy"), QString(), false, 0});
-    ASSERT_EQ(messages.shown().size(), 1);
-    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("Chức năng này đang phát triển")));
-    messages.clear();
+    const core::Notices notReady = router->bmCmdbar1_Click({QStringLiteral("nb_quy"), QString(), false, 0}).notices;
+    ASSERT_EQ(notReady.size(), 1);
+    EXPECT_EQ(notReady.first().kind, core::Notice::Kind::Info);
+    EXPECT_TRUE(notReady.first().text.contains(QStringLiteral("Chức năng này đang phát triển")));
     grant(QStringLiteral("rep_tim"), 8);
     grant(QStringLiteral("whatever"), 8);
-    router->bmCmdbar1_Click({QStringLiteral("rep_tim"), QString(), false, 0});
-    router->bmCmdbar1_Click({QStringLiteral("whatever"), QString(), false, 0});
-    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_TRUE(router->bmCmdbar1_Click({QStringLiteral("rep_tim"), QString(), false, 0}).notices.isEmpty());
+    EXPECT_TRUE(router->bmCmdbar1_Click({QStringLiteral("whatever"), QString(), false, 0}).notices.isEmpty());
 }
 
-TEST_P(RouterTest, HandlerErrorsAreShown)
+TEST_P(RouterTest, HandlerErrorsComeBackOnce)
 {
     registry.add(QStringLiteral("ql_hocphi"),
                  [](const CommandContext &) { return core::Status(core::Error {7, QStringLiteral("hỏng")}); });
-    router->bmCmdbar1_Click({QStringLiteral("ql_hocphi"), QString(), false, 0});
-    ASSERT_EQ(messages.count(core::MessageStyle::Error), 1);
-    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("hỏng")));
-    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("bmCmdbar1_Click")));
+    const RouteOutcome out = router->bmCmdbar1_Click({QStringLiteral("ql_hocphi"), QString(), false, 0});
+    EXPECT_EQ(out.notices, core::Notices {core::Notice::error(QStringLiteral("hỏng (7) - [bmCmdbar1_Click]"))});
+    ASSERT_FALSE(out.status.ok());
+    EXPECT_EQ(out.status.error().code, 7);
+    // A handler that refused has said so itself: the refusal is not repeated.
+    registry.add(QStringLiteral("nb_quy"), [](const CommandContext &) {
+        return core::Status(core::Error {kErrorNoRight, core::NoRightText()});
+    });
+    EXPECT_TRUE(router->bmCmdbar1_Click({QStringLiteral("nb_quy"), QString(), false, 0}).notices.isEmpty());
 }
 
 TEST_P(RouterTest, NoYieldBetweenNotingTheKeyAndOpening)
@@ -264,19 +283,23 @@ TEST_P(RouterTest, ChildToolsGoToTheirWindowAndAreCheckedThere)
     host.windows = {{12, &list}, {13, &other}};
     host.active = &other;
 
-    EXPECT_EQ(router->bmCmdbar1_Click({QStringLiteral("form:12hososv_save"), QStringLiteral("Lưu"), true, 0}),
+    EXPECT_EQ(router->bmCmdbar1_Click({QStringLiteral("form:12hososv_save"), QStringLiteral("Lưu"), true, 0}).route,
               Route::ChildTool);
-    router->bmCmdbar1_Click({QStringLiteral("form:12hososv_del"), QStringLiteral("Xóa"), false, 0});
+    // The window refuses its own tool (and a window shows it, shell::ChildWindow): the router adds nothing.
+    const RouteOutcome refused
+        = router->bmCmdbar1_Click({QStringLiteral("form:12hososv_del"), QStringLiteral("Xóa"), false, 0});
     EXPECT_EQ(list.calls, QStringList {QStringLiteral("save+")});
     EXPECT_TRUE(other.calls.isEmpty());
-    EXPECT_EQ(messages.lastText(), kRefused);
+    ASSERT_FALSE(refused.status.ok());
+    EXPECT_EQ(refused.status.error().code, kErrorNoRight);
+    EXPECT_EQ(refused.status.error().message, kRefused);
+    EXPECT_TRUE(refused.notices.isEmpty());
     EXPECT_EQ(logLines(), (QStringList {QStringLiteral("Danh sách sinh viên -> Lưu"),
                                         QStringLiteral("Danh sách sinh viên -> Xóa")}));
 
     // A closed window's tool reaches nobody else.
-    messages.clear();
-    router->bmCmdbar1_Click({QStringLiteral("form:99hososv_save"), QStringLiteral("Lưu"), false, 0});
-    EXPECT_EQ(messages.lastText(), kNotUsable);
+    EXPECT_EQ(router->bmCmdbar1_Click({QStringLiteral("form:99hososv_save"), QStringLiteral("Lưu"), false, 0}).notices,
+              core::Notices {core::Notice::error(kNotUsable)});
     EXPECT_TRUE(other.calls.isEmpty());
 }
 
@@ -285,10 +308,12 @@ TEST_P(RouterTest, InvoiceDesignerAndIgnoredKeys)
     FakeForm designer(30, QStringLiteral("mauinhoadon"), QStringLiteral("Thiết kế mẫu in hóa đơn"), 14);
     host.windows = {{30, &designer}};
     EXPECT_EQ(router->bmCmdbar1_Click({QStringLiteral("form:30mauinhoadon_Khongin"), QStringLiteral("Không in"),
-                                       true, 0}),
+                                       true, 0})
+                  .route,
               Route::InvoiceDesigner);
     EXPECT_EQ(designer.calls, QStringList {QStringLiteral("Khongin+")});
-    EXPECT_EQ(router->bmCmdbar1_Click({QStringLiteral("formTaoKhoaThi_x"), QString(), false, 0}), Route::Ignored);
+    EXPECT_EQ(router->bmCmdbar1_Click({QStringLiteral("formTaoKhoaThi_x"), QString(), false, 0}).route,
+              Route::Ignored);
     EXPECT_EQ(logLines(), QStringList {QStringLiteral("Thiết kế mẫu in hóa đơn -> Không in")});
 }
 
@@ -299,7 +324,6 @@ TEST_P(RouterTest, WindowListKeysBringTheirWindowForwardUnlogged)
     router->bmCmdbar1_Click({QStringLiteral("mnuabc"), QString(), false, 0});
     EXPECT_EQ(host.raised, (QList<int> {12, 40}));
     EXPECT_TRUE(logLines().isEmpty());
-    EXPECT_TRUE(messages.shown().isEmpty());
 }
 
 TEST_P(RouterTest, GridCommandsNeedTheGridWindowsRights)
@@ -308,10 +332,10 @@ TEST_P(RouterTest, GridCommandsNeedTheGridWindowsRights)
     EXPECT_TRUE(host.gridCalls.isEmpty());  // no header clicked yet
 
     host.gridRights = RightBit::Edit;
-    router->bmCmdbar1_Click({QStringLiteral("g_az"), QStringLiteral("A-Z"), false, 0});
-    router->bmCmdbar1_Click({QStringLiteral("g_excel"), QStringLiteral("Excel"), false, 0});
+    EXPECT_TRUE(router->bmCmdbar1_Click({QStringLiteral("g_az"), QStringLiteral("A-Z"), false, 0}).notices.isEmpty());
+    EXPECT_EQ(router->bmCmdbar1_Click({QStringLiteral("g_excel"), QStringLiteral("Excel"), false, 0}).notices,
+              core::Notices {kRefusedNotice});
     EXPECT_EQ(host.gridCalls, QStringList {QStringLiteral("g_az")});
-    EXPECT_EQ(messages.lastText(), kRefused);
 
     host.gridRights = 14;
     router->bmCmdbar1_Click({QStringLiteral("g_print"), QStringLiteral("In"), false, 0});

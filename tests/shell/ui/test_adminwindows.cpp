@@ -74,7 +74,9 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    void click(const QString &key) { env.router().bmCmdbar1_Click({ key, key, false, 0 }); }
+    // The command's click as it comes from a menu, the ribbon or a stale pop-up: through the main window, which
+    // shows what the router hands back.
+    void click(const QString &key) { emit main->commandBar().toolClicked({ key, key, false, 0 }); }
     sysGV *users() { return dynamic_cast<sysGV *>(main->childByFormKey(QStringLiteral("sysgv"))); }
     shell::udeGiamSat *logViewer()
     {

@@ -193,12 +193,13 @@ TEST_P(ChildWindowTest, AToolTheRightsLeftOutIsRefusedWhereItRuns)
     for (const char *command : {"del", "both", "print"}) {
         SCOPED_TRACE(command);
         s.env.messages().clear();
-        s.env.router().bmCmdbar1_Click(s.toolClick(form, QString::fromLatin1(command), QStringLiteral("X")));
+        emit s.main->commandBar().toolClicked(s.toolClick(form, QString::fromLatin1(command), QStringLiteral("X")));
         EXPECT_EQ(s.env.messages().lastText(), kNoRight);
+        EXPECT_EQ(s.env.messages().shown().size(), 1);   // once, by the window, not again by the main window
     }
     EXPECT_TRUE(form->done.isEmpty());
 
-    s.env.router().bmCmdbar1_Click(s.toolClick(form, QStringLiteral("save"), QStringLiteral("Lưu")));
+    emit s.main->commandBar().toolClicked(s.toolClick(form, QStringLiteral("save"), QStringLiteral("Lưu")));
     EXPECT_EQ(form->done, QStringList {QStringLiteral("save")});
     EXPECT_EQ(s.env.logLines(kCaption + QStringLiteral(" -> Lưu")), 1);
 }
@@ -263,7 +264,7 @@ TEST_P(ChildWindowTest, ClosingWithdrawsTheToolsAndLogs)
     EXPECT_EQ(s.main->childByWindowId(id), nullptr);
 
     // A click that still names the closed window finds nothing to run.
-    s.env.router().bmCmdbar1_Click(stale);
+    emit s.main->commandBar().toolClicked(stale);
     EXPECT_EQ(s.env.messages().lastText(),
               QStringLiteral("Cửa sổ làm việc hiện thời trong chương trình không dùng được với chức năng này"));
 

@@ -154,7 +154,7 @@ TEST_P(MainWindowTest, DisabledCommandsAreStillRefusedWhereTheyRun)
 
     // A disabled tool does not stop the command reaching the router another way (a ribbon click, a stale
     // menu): the router refuses it.
-    env().router().ribbonClick(QStringLiteral("sys_user"), 0);
+    emit main->ribbon()->itemClicked(QStringLiteral("sys_user"), 0);
     bar.click(QStringLiteral("sys_user"));
     EXPECT_EQ(userAdmin, 0);
     EXPECT_EQ(env().messages().count(core::MessageStyle::Info), 2);
