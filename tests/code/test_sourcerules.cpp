@@ -74,4 +74,47 @@ TEST(SourceRules, OnlyTheProgramsClockReadsTheMachinesClock)
     EXPECT_TRUE(hits.isEmpty()) << "read the clock through core/clock.h:" << listed(hits);
 }
 
+// The show and ask functions core/messages.h declares (ShowError, AskYesNo, …), read from the header itself so
+// that a function added there is covered too.
+QStringList showAndAskFunctions()
+{
+    QFile header(kRoot + QStringLiteral("/core/messages.h"));
+    if (!header.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression declaration(
+        QStringLiteral("^\\s*(?:void|bool|int)\\s+((?:Show|Ask)\\w*)\\s*\\("), QRegularExpression::MultilineOption);
+    QStringList names;
+    auto it = declaration.globalMatch(QString::fromUtf8(header.readAll()));
+    while (it.hasNext())
+        names << it.next().captured(1);
+    names.removeDuplicates();
+    return names;
+}
+
+// A file of a windows library (a ui/ folder) or of the program's start (app/).
+bool inWindowsOrApp(const QString &relative)
+{
+    return relative.startsWith(QStringLiteral("app/")) || relative.contains(QStringLiteral("/ui/"));
+}
+
 } // namespace
+
+// Only the windows show a box or ask: the rules hand back what there is to say and the question to ask, so that
+// they run without anyone to answer (a batch, a test) and each failure is shown once.
+TEST(SourceRules, OnlyWindowsShowMessagesOrAsk)
+{
+    const QStringList functions = showAndAskFunctions();
+    ASSERT_TRUE(functions.contains(QStringLiteral("ShowError"))) << functions.join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(functions.contains(QStringLiteral("AskYesNo")));
+    // A call, or the message sink used directly; text after "//" is a comment and does not count.
+    const QRegularExpression call(QStringLiteral("^(?:(?!//).)*(?:\\b(?:") + functions.join(QLatin1Char('|'))
+                                  + QStringLiteral(")\\s*\\(|\\bshowMessageBox\\s*\\(|\\bmessageSink\\s*\\(\\s*\\)\\s*->)"));
+    const QList<Hit> all
+        = linesMatching(call, {QStringLiteral("core/messages.h"), QStringLiteral("core/messages.cpp")});
+    QList<Hit> hits;
+    for (const Hit &h : all) {
+        if (!inWindowsOrApp(h.file))
+            hits << h;
+    }
+    EXPECT_TRUE(hits.isEmpty()) << "show or ask only in ui/ and app/; rules return what to show:" << listed(hits);
+}
