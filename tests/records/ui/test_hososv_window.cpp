@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QToolBar>
 
@@ -637,6 +638,55 @@ TEST_P(StudentRegisterWindow, DeleteWithNothingTickedSaysSoOnceAndATickedRowGoes
     EXPECT_EQ(s.env.messages().lastText(), u("Chắc chắn xóa những hồ sơ đang chọn?"));
     EXPECT_EQ(g.Rows(), 4);
     EXPECT_EQ(g.FindRow(duc), 0);
+}
+
+// The basket's move asks twice before anything moves, then tells the count; a No at either question stops it.
+TEST_P(StudentRegisterWindow, MovingTheBasketIntoTheClassAsksTwiceThenTellsTheCount)
+{
+    using namespace records_input;
+    Register s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    udeListHosoSV *w = s.open(school::classRunning, u("Lớp"));
+    ASSERT_NE(w, nullptr);
+    s.main->resize(3000, 800); // room for every tool's caption
+    if (QMdiSubWindow *sub = w->subWindow())
+        sub->showMaximized();
+    QToolButton *move = toolButton(*w, QStringLiteral("clipmove"));
+    ASSERT_NE(move, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([move] { return move->isVisible() && move->isEnabled(); }))
+        << move->isVisible() << move->isEnabled();
+    const QString other = school::classNullEnd + QStringLiteral("01");
+    const QString basketQuestion = u("Cần kiểm tra Clipboard trước khi chuyển lớp (Cửa sổ tiện ích).\n\nCó <<1>> học "
+                                     "sinh trong bộ nhớ tạm.\nChắc chắn chuyển vào lớp này?");
+    const QString moveQuestion = u("Khi chuyển (các) học sinh này sang lớp khác, \r\nhệ thống sẽ tự động chuyển toàn bộ "
+                                   "dữ liệu liên quan theo mã mới được phát sinh tự động.\r\nChắc chắn chưa?");
+    struct Case
+    {
+        const char *name;
+        QList<bool> answers;
+        QStringList shown;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"No at the first", {false}, {basketQuestion}, false},
+        {"No at the second", {true, false}, {basketQuestion, moveQuestion}, false},
+        {"Yes at both", {true, true}, {basketQuestion, moveQuestion, u("1 hồ sơ được chuyển vào lớp mới")}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        s.basket = QStringList {other};
+        s.env.messages().clear();
+        for (bool yes : c.answers)
+            s.env.messages().answerNext(yes);
+        ASSERT_TRUE(clickTool(*w, QStringLiteral("clipmove")));
+        QStringList shown;
+        for (const core::MessageRecorder::Entry &e : s.env.messages().shown())
+            shown << e.text;
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(s.text(QStringLiteral("SELECT count(*) FROM udeHosoSV WHERE MaHS = :m"), other), c.moved ? u("0") : u("1"));
+        EXPECT_EQ(s.basket.isEmpty(), c.moved);
+        EXPECT_EQ(w->grid().Rows(), c.moved ? 6 : 5);
+    }
 }
 
 TEST_P(StudentRegisterWindow, AClassOfThirtyStudents)
