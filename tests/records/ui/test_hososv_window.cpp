@@ -640,6 +640,76 @@ TEST_P(StudentRegisterWindow, DeleteWithNothingTickedSaysSoOnceAndATickedRowGoes
     EXPECT_EQ(g.FindRow(duc), 0);
 }
 
+// Each refused row of a save is told once, in order; a required field left empty stops the save, and once it
+// is typed the good row is written while the nameless one stays.
+TEST_P(StudentRegisterWindow, ASaveTellsEachRefusedRowOnce)
+{
+    using namespace records_input;
+    Register s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    udeListHosoSV *w = s.open(school::classRunning, u("Lớp"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.main.get()));
+    s.main->resize(3000, 800); // room for every tool's caption
+    QCoreApplication::processEvents();
+    grid::Sheet &g = w->grid();
+    ASSERT_TRUE(clickTool(*w, QStringLiteral("new")));
+    ASSERT_TRUE(clickTool(*w, QStringLiteral("new")));
+    ASSERT_EQ(g.Rows(), 7);
+    typeIntoCell(g, 7, g.ColumnIndex(QStringLiteral("HoTen")), u("Lý Thị Mai"));
+    auto saveAndRead = [&] {
+        s.env.messages().clear();
+        EXPECT_TRUE(clickTool(*w, QStringLiteral("save")));
+        QStringList shown;
+        for (const core::MessageRecorder::Entry &e : s.env.messages().shown()) {
+            EXPECT_EQ(e.style, core::MessageStyle::Error);
+            shown << e.text;
+        }
+        return shown;
+    };
+    const QString nameless = u("Chưa có thông tin Họ và tên tại dòng: 6");
+    const QString mai = g.CellText(7, hososv::ColMaHS);
+    const QString countSql = QStringLiteral("SELECT count(*) FROM udeHosoSV WHERE MaHS = :m");
+    EXPECT_EQ(saveAndRead(), (QStringList {nameless, u("Chưa có thông tin Ngày sinh tại dòng: 7")}));
+    EXPECT_EQ(s.text(countSql, mai), u("0"));
+
+    typeIntoCell(g, 7, g.ColumnIndex(QStringLiteral("NgaySinh")), QStringLiteral("02/02/2006"));
+    EXPECT_EQ(saveAndRead(), QStringList {nameless});
+    EXPECT_EQ(s.text(QStringLiteral("SELECT HoTen FROM udeHosoSV WHERE MaHS = :m"), mai), u("Lý Thị Mai"));
+    EXPECT_EQ(s.text(countSql, g.CellText(6, hososv::ColMaHS)), u("0"));
+    EXPECT_TRUE(g.RowChanged(6));
+}
+
+// A student with a receipt is not deleted: the refusal names the student, once, after the question.
+TEST_P(StudentRegisterWindow, DeletingAStudentWithAReceiptIsRefusedOnce)
+{
+    using namespace records_input;
+    Register s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    const QString duc = school::classRunning + QStringLiteral("03");
+    ASSERT_TRUE(s.env.db()
+                    .insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("mahs"), duc}, {QStringLiteral("dot"), 9},
+                                                          {QStringLiteral("nam"), 2024}, {QStringLiteral("sotien"), 100}})
+                    .ok());
+    udeListHosoSV *w = s.open(school::classRunning, u("Lớp"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.main.get()));
+    grid::Sheet &g = w->grid();
+    const QString ducName = g.CellText(g.FindRow(duc), g.ColumnIndex(QStringLiteral("HoTen")));
+    clickRowTick(g, g.FindRow(duc));
+    ASSERT_TRUE(g.RowChecked(g.FindRow(duc)));
+    s.env.messages().clear();
+    s.env.messages().answerNext(true);
+    ASSERT_TRUE(clickTool(*w, QStringLiteral("del")));
+    QStringList shown;
+    for (const core::MessageRecorder::Entry &e : s.env.messages().shown())
+        shown << e.text;
+    EXPECT_EQ(shown, (QStringList {u("Chắc chắn xóa những hồ sơ đang chọn?"),
+                                   u("Đã thu học phí cho hồ sơ: ") + ducName + u(". Nên không thể xoá được")}));
+    EXPECT_EQ(g.Rows(), 5);
+    EXPECT_NE(g.FindRow(duc), 0);
+}
+
 // The basket's move asks twice before anything moves, then tells the count; a No at either question stops it.
 TEST_P(StudentRegisterWindow, MovingTheBasketIntoTheClassAsksTwiceThenTellsTheCount)
 {
