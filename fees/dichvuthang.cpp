@@ -326,8 +326,8 @@ core::Status refuseChangedQuantities(core::Database &db, const QString &table, c
     auto rows = db.query(QStringLiteral("SELECT MaHS, Loai, ") + core::stampSelect() + QStringLiteral(" FROM ") + table
                              + QStringLiteral(" WHERE ") + core::codeRangeSql(db.dialect(), u"MaHS", u"node")
                              + QStringLiteral(" AND Nam = :nam AND Thang = :thang"),
-                         core::withCodeRange({{QStringLiteral(":nam"), nam}, {QStringLiteral(":thang"), thang}}, u"node",
-                                             nodeCode));
+                         core::withCodeRange({{QStringLiteral(":nam"), nam}, {QStringLiteral(":thang"), thang}},
+                                             u"node", nodeCode));
     if (!rows.ok())
         return rows.error();
     QHash<QString, core::RowStamp> now;

@@ -109,7 +109,8 @@ QString renameStatement(const StaffCodeColumn &c, core::Params &params, const QS
         value = QStringLiteral(":new || substr(%1, :n + 1)").arg(column);
     else if (c.match == CodeMatch::Suffix)
         value = QStringLiteral("substr(%1, 1, length(%1) - :n) || :new").arg(column);
-    const QString counted = core::countedWrite(QString::fromLatin1(c.table), params, isStampColumn(column) ? QString() : by);
+    const QString counted
+        = core::countedWrite(QString::fromLatin1(c.table), params, isStampColumn(column) ? QString() : by);
     return QStringLiteral("UPDATE %1 SET %2 = %3%4 WHERE %5")
         .arg(QLatin1String(c.table), column, value, counted, codeCondition(c));
 }

@@ -13,7 +13,8 @@ class TxCombo;
 namespace stock_cash {
 
 // "Bán đồng phục theo lớp": per student of the tree's block or class the month's uniform items, each edit
-// written at once while its row is as the sheet read it; "Kết Chuyển" posts the month into the next month's charges and one goods-issue voucher.
+// written at once while its row is as the sheet read it; "Kết Chuyển" posts the month into the next month's
+// charges and one goods-issue voucher.
 // No command opens it (the uniform services sheet does this work); open() is its only door.
 class DP_Thang final : public shell::ChildWindow
 {

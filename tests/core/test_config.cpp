@@ -181,8 +181,8 @@ TEST_P(ConfigTest, DLookupAndDSetValueReportWhatTheyDid)
                               {{QStringLiteral(":m"), QStringLiteral("TH99")}}, QStringLiteral("y"))
                   .value(),
               1);
-    EXPECT_EQ(core::DLookup(db(), QStringLiteral("rowver"), QStringLiteral("udeTieuthuc"), QStringLiteral("ma = 'TH99'"), {},
-                            QString())
+    EXPECT_EQ(core::DLookup(db(), QStringLiteral("rowver"), QStringLiteral("udeTieuthuc"), QStringLiteral("ma = 'TH99'"),
+                            {}, QString())
                   .value(),
               QStringLiteral("1"));
 }

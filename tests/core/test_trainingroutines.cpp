@@ -109,11 +109,13 @@ TEST_P(TrainingRoutinesDb, ChangedCodesReachRealColumnsOnly)
     EXPECT_TRUE(core::TableExists(db(), QStringLiteral("udeLop")));
     // The record given the new code counts the write, so that a register that read it before cannot write the old
     // code back; the other keeps its count.
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT rowver FROM udeHosoSV WHERE MaHS = '0100124A1101'")).value().toInt(), 1);
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT rowver FROM udeHosoSV WHERE MaHS = '0100124A1102'")).value().toInt(), 0);
-    auto written = core::updateIfUnchanged(db(), QStringLiteral("udeHosoSV"), {{QStringLiteral("MaHS"), QStringLiteral("0100124A1101")}},
-                                           {{QStringLiteral("noisinh"), QStringLiteral("79")}}, core::RowStamp {0, {}, {}},
-                                           QStringLiteral("2010001"));
+    const QString version = QStringLiteral("SELECT rowver FROM udeHosoSV WHERE MaHS = :m");
+    const QString renamed = QStringLiteral("0100124A1101");
+    EXPECT_EQ(db().scalar(version, {{QStringLiteral(":m"), renamed}}).value().toInt(), 1);
+    EXPECT_EQ(db().scalar(version, {{QStringLiteral(":m"), QStringLiteral("0100124A1102")}}).value().toInt(), 0);
+    auto written = core::updateIfUnchanged(db(), QStringLiteral("udeHosoSV"), {{QStringLiteral("MaHS"), renamed}},
+                                           {{QStringLiteral("noisinh"), QStringLiteral("79")}},
+                                           core::RowStamp {0, {}, {}}, QStringLiteral("2010001"));
     ASSERT_TRUE(written.ok()) << written.error().message.toStdString();
     EXPECT_FALSE(written.value());
 }

@@ -585,7 +585,8 @@ TEST_P(StaffTest, AMoveRenamesEveryTableInOneStep)
             EXPECT_EQ(rows(c.table, c.column, fresh.at(i)), 1) << c.table;
             // Each renamed row counts the write, stamped with who moved it and when.
             const core::Params code {{QStringLiteral(":m"), fresh.at(i)}};
-            const QString from = QStringLiteral(" FROM %1 WHERE %2 = :m").arg(QLatin1String(c.table), QLatin1String(c.column));
+            const QString from =
+                QStringLiteral(" FROM %1 WHERE %2 = :m").arg(QLatin1String(c.table), QLatin1String(c.column));
             EXPECT_EQ(text(QStringLiteral("SELECT rowver") + from, code), QStringLiteral("1")) << c.table;
             EXPECT_EQ(text(QStringLiteral("SELECT nguoisua") + from, code), school::staffCashier) << c.table;
             auto when = db().scalar(QStringLiteral("SELECT ngaysua") + from, code);
@@ -611,7 +612,8 @@ TEST_P(StaffTest, AMoveThatCannotFinishLeavesEverythingAsItWas)
             addRow(QStringLiteral("201%1").arg(n, 4, 10, QLatin1Char('0')), QString());
     }
     insert(QStringLiteral("kvPhieuThuChi"), {{QStringLiteral("maKH"), school::staffTeacher}, {QStringLiteral("SoTien"), 10}});
-    auto moved = ChuyenBoPhan(db(), grid, school::unitFinance, {school::staffTeacher, school::staffUnitUser}, school::staffAdmin);
+    auto moved = ChuyenBoPhan(db(), grid, school::unitFinance, {school::staffTeacher, school::staffUnitUser},
+                              school::staffAdmin);
     EXPECT_FALSE(moved.ok());
     EXPECT_EQ(rows("udeHosoGV", "mahs", school::staffTeacher), 1);
     EXPECT_EQ(rows("kvPhieuThuChi", "maKH", school::staffTeacher), 1);

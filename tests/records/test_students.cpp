@@ -145,7 +145,8 @@ TEST_P(StudentRecordsTest, ARenameChangesEveryTableOrNone)
     for (const auto &c : counted) {
         SCOPED_TRACE(c.table);
         const core::Params code {{QStringLiteral(":m"), newCode}};
-        const QString from = QStringLiteral(" FROM %1 WHERE %2 = :m").arg(QLatin1String(c.table), QLatin1String(c.column));
+        const QString from =
+            QStringLiteral(" FROM %1 WHERE %2 = :m").arg(QLatin1String(c.table), QLatin1String(c.column));
         EXPECT_EQ(count(QStringLiteral("SELECT rowver") + from, code), 1);
         EXPECT_EQ(text(QStringLiteral("SELECT nguoisua") + from, code), school::staffCashier);
         auto when = db().scalar(QStringLiteral("SELECT ") + QLatin1String(c.when) + from, code);

@@ -225,11 +225,13 @@ TEST_P(UpgradeStepsTest, MonthlyFeeCleanUpViewAndOldBusRows)
     // left alone keeps its count.
     EXPECT_EQ(count(QStringLiteral("SELECT rowver FROM udeHocPhiThang WHERE mahs = 'A3'")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT rowver FROM udeHocPhiThang WHERE mahs = 'A5'")), 0);
-    const core::RowKey note {{QStringLiteral("mahs"), QStringLiteral("A3")}, {QStringLiteral("loai"), QStringLiteral("GhiChu")},
-                             {QStringLiteral("thang"), 3}, {QStringLiteral("nam"), 2024}};
+    const core::RowKey note {{QStringLiteral("mahs"), QStringLiteral("A3")},
+                             {QStringLiteral("loai"), QStringLiteral("GhiChu")},
+                             {QStringLiteral("thang"), 3},
+                             {QStringLiteral("nam"), 2024}};
     auto written = core::updateIfUnchanged(db(), QStringLiteral("udeHocPhiThang"), note,
-                                           {{QStringLiteral("Ghichu"), QStringLiteral("nợ mới")}}, core::RowStamp {0, {}, {}},
-                                           QStringLiteral("2010001"));
+                                           {{QStringLiteral("Ghichu"), QStringLiteral("nợ mới")}},
+                                           core::RowStamp {0, {}, {}}, QStringLiteral("2010001"));
     ASSERT_TRUE(written.ok()) << written.error().message.toStdString();
     EXPECT_FALSE(written.value());
 

@@ -109,7 +109,9 @@ protected:
     {
         auto r = db().query(QStringLiteral("SELECT rowver, nguoisua FROM udeHocPhiThang WHERE MaHS = :m AND Thang = :t"
                                            " AND Nam = :n AND Loai = 'TO03'"),
-                            {{QStringLiteral(":m"), mahs}, {QStringLiteral(":t"), month}, {QStringLiteral(":n"), year}});
+                            {{QStringLiteral(":m"), mahs},
+                             {QStringLiteral(":t"), month},
+                             {QStringLiteral(":n"), year}});
         EXPECT_TRUE(r.ok());
         if (!r.ok() || r.value().isEmpty())
             return QStringLiteral("-");

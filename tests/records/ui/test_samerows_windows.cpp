@@ -433,7 +433,8 @@ TEST_P(SameRowsWindows, AStudentMovedMeanwhileIsNotWrittenBack)
         const core::ClockOverride clock(kFirstSave, core::ClockMode::Stands);
         ASSERT_TRUE(clickTool(*target, QStringLiteral("clipmove")));
     }
-    const QString moved = o.stored(QStringLiteral("SELECT MaHS FROM udeHosoSV WHERE masv = :k"), QStringLiteral("24002"));
+    const QString moved =
+        o.stored(QStringLiteral("SELECT MaHS FROM udeHosoSV WHERE masv = :k"), QStringLiteral("24002"));
     ASSERT_TRUE(moved.startsWith(school::classNullEnd)) << moved.toStdString();
 
     // B, who read Bình before the move, gives a new student number: refused naming A's move.
@@ -468,7 +469,8 @@ TEST_P(SameRowsWindows, AStaffMemberMovedMeanwhileIsNotWrittenBack)
     const int teacher = wa->grid().FindRow(school::staffTeacher);
     const int email = wb->grid().ColumnIndex(QStringLiteral("email"));
     ASSERT_TRUE(teacher > 0 && email > 0);
-    const QString teacherName = o.stored(QStringLiteral("SELECT HoTen FROM udeHosoGV WHERE mahs = :k"), school::staffTeacher);
+    const QString teacherName =
+        o.stored(QStringLiteral("SELECT HoTen FROM udeHosoGV WHERE mahs = :k"), school::staffTeacher);
 
     ASSERT_TRUE(o.a.activate());
     clickRowTick(wa->grid(), teacher);
@@ -492,7 +494,8 @@ TEST_P(SameRowsWindows, AStaffMemberMovedMeanwhileIsNotWrittenBack)
     EXPECT_EQ(o.shown(), QStringList({refusal(u("Hồ sơ ") + teacherName, "Quản Trị Viên (2010001)"),
                                       core::reloadQuestion()}));
     EXPECT_EQ(wb->grid().CellText(teacher, email), QStringLiteral("gv@truong.edu.vn"));
-    EXPECT_EQ(o.stored(QStringLiteral("SELECT COUNT(*) FROM udeHosoGV WHERE email = :k"), QStringLiteral("gv@truong.edu.vn")),
+    EXPECT_EQ(o.stored(QStringLiteral("SELECT COUNT(*) FROM udeHosoGV WHERE email = :k"),
+                       QStringLiteral("gv@truong.edu.vn")),
               QStringLiteral("0"));
 }
 

@@ -159,8 +159,10 @@ TEST_P(ClassSalesDesks, EditsOfOneMonthOnTwoWorkstations)
     const QString what = u("Quần âu tháng 9/2024 của Trần Văn Bình");
     shared.messages().answerNext(false);
     type(b, *wb, kBinh, "VU02", QStringLiteral("4"), kLaterSave);
-    ASSERT_TRUE(waitLong([this] { return shownTexts().size() == 2; })) << shownTexts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(shownTexts(), QStringList({refusal(what, "Quản Trị Viên (2010001)", kFirstSave), core::reloadQuestion()}));
+    const QStringList refused {refusal(what, "Quản Trị Viên (2010001)", kFirstSave), core::reloadQuestion()};
+    ASSERT_TRUE(waitLong([this] { return shownTexts().size() == 2; }))
+        << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(shownTexts(), refused);
     EXPECT_DOUBLE_EQ(shown(*wb, kBinh, "VU02"), 4);
     EXPECT_DOUBLE_EQ(storedQuantity(kBinh, "VU02"), 1);
 
@@ -170,7 +172,7 @@ TEST_P(ClassSalesDesks, EditsOfOneMonthOnTwoWorkstations)
     type(b, *wb, kBinh, "VU02", QStringLiteral("5"), kLaterSave);
     ASSERT_TRUE(waitLong([&] { return shown(*wb, kBinh, "VU02") == 1; }))
         << shownTexts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(shownTexts(), QStringList({refusal(what, "Quản Trị Viên (2010001)", kFirstSave), core::reloadQuestion()}));
+    EXPECT_EQ(shownTexts(), refused);
     EXPECT_DOUBLE_EQ(shown(*wb, kBinh, "VU01"), 2);
     EXPECT_DOUBLE_EQ(storedQuantity(kBinh, "VU02"), 1);
 
@@ -208,8 +210,8 @@ TEST_P(ClassSalesDesks, EditsOfOneMonthOnTwoWorkstations)
     shared.messages().answerNext(true);
     ASSERT_TRUE(clickTool(*wa, QStringLiteral("chuyen")));
     EXPECT_EQ(shownTexts().size(), 1) << shownTexts().join(QLatin1Char('\n')).toStdString();
-    const QString charge = QStringLiteral("SELECT SoTien FROM udeHocPhiThang WHERE MaHS = :m AND Thang = 10 AND Nam = 2024"
-                                          " AND Loai = 'TO03'");
+    const QString charge = QStringLiteral("SELECT SoTien FROM udeHocPhiThang WHERE MaHS = :m AND Thang = 10"
+                                          " AND Nam = 2024 AND Loai = 'TO03'");
     EXPECT_DOUBLE_EQ(shared.scalarText(charge, {{QStringLiteral(":m"), kBinh}}).toDouble(), 2 * 100000 + 7 * 120000);
     EXPECT_DOUBLE_EQ(shared.scalarText(charge, {{QStringLiteral(":m"), kDuc}}).toDouble(), 3 * 100000);
     EXPECT_EQ(shared.scalarText(vouchers, posting), QStringLiteral("1"));
