@@ -360,11 +360,18 @@ core::Result<bool> XoaLop(core::Database &db, core::ActivityLog *log, const QStr
     if (auto done = db.exec(QStringLiteral("DELETE FROM udeLop WHERE malop = :code"), {{QStringLiteral(":code"), classCode}});
         !done.ok())
         return done.error();
+    // The log lines go with the delete: one that cannot be written undoes it.
+    if (log) {
+        QStringList lines {caption + s(" -> Danh sách lớp -> ") + deleteCaption + QStringLiteral(" - ") + tail};
+        for (const QString &mahs : std::as_const(codes))
+            lines << QStringLiteral("Xóa hồ sơ học viên: ") + mahs;
+        for (const QString &line : std::as_const(lines)) {
+            if (core::Status st = log->GhiGiamSat(line); !st.ok())
+                return st.error();
+        }
+    }
     if (core::Status st = tx.commit(); !st.ok())
         return st.error();
-    writeLog(caption + s(" -> Danh sách lớp -> ") + deleteCaption + QStringLiteral(" - ") + tail);
-    for (const QString &mahs : std::as_const(codes))
-        writeLog(QStringLiteral("Xóa hồ sơ học viên: ") + mahs);
     return true;
 }
 

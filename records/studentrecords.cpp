@@ -59,10 +59,9 @@ QString StudentRecords::refusalText(const QString &studentName)
     return QStringLiteral("Đã thu học phí cho hồ sơ: ") + studentName + QStringLiteral(". Nên không thể xoá được");
 }
 
-void StudentRecords::log(const QString &text)
+core::Status StudentRecords::log(const QString &text)
 {
-    if (m_log)
-        (void)m_log->GhiGiamSat(text);
+    return m_log ? m_log->GhiGiamSat(text) : core::Status();
 }
 
 core::Result<bool> StudentRecords::hasFinancialRecords(const QString &mahs)
@@ -106,9 +105,12 @@ core::Result<bool> StudentRecords::XoaHoSoSV(const QString &mahs)
         return tx.started().error();
     if (core::Status st = deleteStudentRows(mahs); !st.ok())
         return st.error();
+    // The log line goes with the delete: one that cannot be written undoes it.
+    if (core::Status st = log(QStringLiteral("Xóa hồ sơ học viên: ") + mahs + QStringLiteral(" - ") + studentName);
+        !st.ok())
+        return st.error();
     if (core::Status st = tx.commit(); !st.ok())
         return st.error();
-    log(QStringLiteral("Xóa hồ sơ học viên: ") + mahs + QStringLiteral(" - ") + studentName);
     return true;
 }
 
@@ -131,10 +133,11 @@ core::Status StudentRecords::DoiMaHoSo(const QString &oldCode, const QString &ne
         if (!done.ok())
             return done.error();
     }
+    if (core::Status st = log(QStringLiteral("Chuyển lớp: ") + oldCode + QStringLiteral(" -> ") + newCode); !st.ok())
+        return st;
     if (core::Status st = tx.commit(); !st.ok())
         return st;
     ++count;
-    log(QStringLiteral("Chuyển lớp: ") + oldCode + QStringLiteral(" -> ") + newCode);
     return {};
 }
 

@@ -65,7 +65,7 @@ public:
     MoveOutcome ChuyenLop(QStringList &basket, const QString &classCode, const std::function<void()> &showBasket = {});
 
 private:
-    void log(const QString &text);
+    core::Status log(const QString &text);   // the activity-log line, inside the caller's transaction
 
     core::Database &m_db;
     core::ActivityLog *m_log;

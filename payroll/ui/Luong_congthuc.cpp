@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include <QAbstractItemView>
 #include <QColorDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include "core/activitylog.h"
@@ -95,6 +97,7 @@ Luong_congthuc::Luong_congthuc(shell::FormHost &host, QWidget *parent)
     m_list->setObjectName(QStringLiteral("cboLoai"));
     m_list->setToolTip(s("Danh sách mẫu biểu:"));
     m_list->hide();
+    m_list->view()->installEventFilter(this);
 
     connect(m_templates, &grid::TxCombo::changed, this, [this] { selectTemplate(m_templates->SelectedKey()); });
     connect(m_list, &grid::TxCombo::changed, this, &Luong_congthuc::onListPicked);
@@ -314,6 +317,8 @@ void Luong_congthuc::onEditorRequest(int row, int col)
     if (col != tplcol::Ten && col != tplcol::Nhom)
         return;
     m_listColumn = col;
+    m_typed.clear();
+    m_refusedReturn = false;
     if (col == tplcol::Nhom) {
         grid::FillComboTieuThuc(*m_list, host().database(), QStringLiteral("LT"), false);
         grid::ShowCboInCell(*m_grid, row, col, *m_list, grid::CellMatch::Key);
@@ -346,6 +351,70 @@ void Luong_congthuc::onListPicked()
     }
     m_list->hide();
     m_grid->setFocus();
+}
+
+bool Luong_congthuc::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool press = event->type() == QEvent::KeyPress;
+    if (watched != m_list->view() || (!press && event->type() != QEvent::ShortcutOverride))
+        return ChildWindow::eventFilter(watched, event);
+    // Typed into the open list: the code without its prefix or the name, the first entry it begins shown.
+    // Return is taken from its shortcut check, which comes first and which the list picks its entry on.
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        if (m_refusedReturn) {
+            m_refusedReturn = !press;
+            return true;
+        }
+        if (m_typed.isEmpty() || acceptTyped())
+            return false;
+        m_refusedReturn = !press;
+        key->accept();
+        return true;
+    }
+    if (!press)
+        return false;
+    if (key->key() == Qt::Key_Backspace && !m_typed.isEmpty()) {
+        m_typed.chop(1);
+        return true;
+    }
+    const QString text = key->text();
+    if (text.isEmpty() || !text.at(0).isPrint() || (m_typed.isEmpty() && text.at(0).isSpace())) {
+        m_typed.clear();   // moved in the list by keys: Return takes the entry shown
+        return false;
+    }
+    m_typed += text;
+    for (int i = 0; i < m_list->ListCount(); ++i) {
+        if (m_list->ItemKey(i).mid(2).startsWith(m_typed, Qt::CaseInsensitive)
+            || m_list->ItemColumnText(i, 0).startsWith(m_typed, Qt::CaseInsensitive)) {
+            m_list->view()->setCurrentIndex(m_list->view()->model()->index(i, 0));
+            break;
+        }
+    }
+    return true;
+}
+
+bool Luong_congthuc::acceptTyped()
+{
+    const QString typed = m_typed.trimmed();
+    m_typed.clear();
+    int found = -1;
+    for (int i = 0; i < m_list->ListCount() && found < 0; ++i)
+        if (m_list->ItemKey(i).mid(2).compare(typed, Qt::CaseInsensitive) == 0)
+            found = i;
+    for (int i = 0; i < m_list->ListCount() && found < 0; ++i)
+        if (m_list->ItemColumnText(i, 0).startsWith(typed, Qt::CaseInsensitive))
+            found = i;
+    if (found >= 0) {
+        m_list->view()->setCurrentIndex(m_list->view()->model()->index(found, 0));
+        return true;
+    }
+    m_list->hidePopup();
+    m_list->hide();
+    m_grid->setFocus();
+    core::ShowError((m_listColumn == tplcol::Nhom ? s("Không có nhóm lương ") : s("Không có khoản lương ")) + typed
+                    + s(" trong danh mục"));
+    return false;
 }
 
 bool Luong_congthuc::checkAll()

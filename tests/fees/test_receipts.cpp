@@ -315,6 +315,15 @@ TEST_P(ReceiptsTest, DeleteIsWholeAndTheCreatorsAlone)
     EXPECT_EQ(rows("udeChitietHP"), 2);
     run(db().engine() == Engine::Sqlite ? QStringLiteral("DROP TRIGGER fail_udechitiethp_delete")
                                         : QStringLiteral("DROP TRIGGER fail_udechitiethp_delete ON udeChitietHP"));
+    // A delete whose log line cannot be written is not done: the receipt stays whole, and the failure is told.
+    ASSERT_TRUE(shell_test::addFailingTrigger(db(), QStringLiteral("udeGiamSat"), QStringLiteral("INSERT"),
+                                              QStringLiteral("NEW.NoiDung LIKE 'Xóa chứng từ%'"))
+                    .ok());
+    EXPECT_FALSE(fees::Del1Phieu(db(), &log, QStringLiteral("THUNGAN"), row, &refusal).ok());
+    EXPECT_EQ(rows("udeHocPhi"), 1);
+    EXPECT_EQ(rows("udeChitietHP"), 2);
+    run(db().engine() == Engine::Sqlite ? QStringLiteral("DROP TRIGGER fail_udegiamsat_insert")
+                                        : QStringLiteral("DROP TRIGGER fail_udegiamsat_insert ON udeGiamSat"));
 
     auto own = fees::Del1Phieu(db(), &log, QStringLiteral("thungan"), row, &refusal);
     ASSERT_TRUE(own.ok());

@@ -114,6 +114,19 @@ TEST_P(StudentRecordsTest, DeletingTakesTheStudentsOwnRowsAndNothingElse)
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
+// The log line is part of the delete: without it nothing is deleted, and the failure is told.
+TEST_P(StudentRecordsTest, ADeleteThatCannotBeLoggedIsNotDone)
+{
+    addOwnRows(kSecond);
+    run(QStringLiteral("ALTER TABLE udeGiamSat RENAME TO udeGiamSat_away"));
+    StudentRecords students(db(), log.get());
+    auto done = students.XoaHoSoSV(kSecond);
+    run(QStringLiteral("ALTER TABLE udeGiamSat_away RENAME TO udeGiamSat"));
+    EXPECT_FALSE(done.ok());
+    EXPECT_EQ(rowsOf(kSecond).value(QStringLiteral("udeHosoSV")), 1);
+    EXPECT_EQ(rowsOf(kSecond).value(QStringLiteral("udemiengiam")), 1);
+}
+
 TEST_P(StudentRecordsTest, ARenameChangesEveryTableOrNone)
 {
     addEverywhere(kSecond);
