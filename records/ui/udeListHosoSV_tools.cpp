@@ -314,7 +314,7 @@ void udeListHosoSV::cmdClipMove()
     }
     if (m_hooks.showBasket)
         m_hooks.showBasket();
-    StudentRecords records(host().database(), &host().activityLog());
+    StudentRecords records(host().database(), &host().activityLog(), host().currentUser().staffCode);
     int answeredYes = 0;
     StudentRecords::MoveOutcome moved = records.ChuyenLop(*basket, m_boPhanMa, answeredYes);
     while (!moved.question.isEmpty() && core::AskYesNo(moved.question))
