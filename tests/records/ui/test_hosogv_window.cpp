@@ -416,6 +416,44 @@ TEST_P(StaffRegisterWindow, ADeletedRowStaysOutOfSavesAndARefusedSaveKeepsTheWin
     EXPECT_EQ(s.env.logLines(caption + u(" -> Đóng cửa sổ -> Không lưu thông tin")), 1);
 }
 
+// Ticked people that cannot go are each refused once, after the one question, and stay in the list.
+TEST_P(StaffRegisterWindow, DeletingTheAdministratorOrAPersonWithVouchersIsRefusedOnceEach)
+{
+    using namespace records_input;
+    Staff s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    const QString paid = QStringLiteral("2010003");
+    ASSERT_TRUE(s.env.db().insert(QStringLiteral("udeHosoGV"), {{QStringLiteral("mahs"), paid}, {QStringLiteral("HoTen"), u("Người Nhận")},
+                                                                {QStringLiteral("stt"), 3}}).ok());
+    ASSERT_TRUE(s.env.db().insert(QStringLiteral("kvPhieuThuChi"), {{QStringLiteral("maKH"), paid}, {QStringLiteral("Khoan"), QStringLiteral("TH01")}}).ok());
+    udeListHosoGV *w = s.open("ql_canbo", school::unitFinance, u("Phòng Tài vụ"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.main.get()));
+    grid::Sheet &g = w->grid();
+    ASSERT_EQ(g.Rows(), 3);
+    const int admin = g.FindRow(school::staffAdmin);
+    const int person = g.FindRow(paid);
+    ASSERT_GT(admin, 0);
+    ASSERT_GT(person, admin);   // in the list's order, which the refusals follow
+    clickRowTick(g, admin);
+    clickRowTick(g, person);
+    ASSERT_TRUE(g.RowChecked(admin) && g.RowChecked(person));
+
+    s.env.messages().clear();
+    s.env.messages().answerNext(true);
+    ASSERT_TRUE(clickTool(*w, QStringLiteral("del")));
+    QStringList shown;
+    for (const core::MessageRecorder::Entry &e : s.env.messages().shown())
+        shown << e.text;
+    const QStringList expected {u("Chắc chắn xóa hồ sơ đang chọn?"), u("Không xóa được người dùng ADMIN"),
+                                u("Đã có chứng từ thu chi, nhập xuất cho hồ sơ: Người Nhận. Nên không thể xoá được")};
+    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(g.RowVisible(admin));
+    EXPECT_TRUE(g.RowVisible(person));
+    EXPECT_EQ(s.env.db().scalar(QStringLiteral("SELECT COUNT(*) FROM udeHosoGV WHERE mahs = :c"),
+                                {{QStringLiteral(":c"), paid}}).value().toInt(), 1);
+}
+
 TEST_P(StaffRegisterWindow, TheAccountIsSavedTrimmed)
 {
     using namespace records_input;
