@@ -27,6 +27,7 @@
 #include "shell/ui/orgtree.h"
 #include "shell/ui/udeMain.h"
 #include "tests/fixtures/school.h"
+#include "tests/records/ui/inputs.h"
 #include "tests/shell/ui/shelltestenv.h"
 
 using namespace shell_ui_test;
@@ -226,6 +227,47 @@ TEST_P(RecordsWindowsTest, ClassListOfAMajor)
     for (QTreeWidgetItemIterator it(s.main->tree()); *it; ++it)
         stillThere = stillThere || (*it)->data(0, Qt::UserRole).toString() == QStringLiteral("lo1010125C11");
     EXPECT_FALSE(stillThere);
+}
+
+// A class with a student whose fees were taken is not deleted: after the question the refusal names the
+// student, once, and the class stays in the list.
+TEST_P(RecordsWindowsTest, DeletingAClassWithFeesTakenIsRefusedOnce)
+{
+    using namespace records_input;
+    Session s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    ASSERT_TRUE(s.env.db()
+                    .insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("mahs"), school::studentAnh}, {QStringLiteral("dot"), 9},
+                                                          {QStringLiteral("nam"), 2024}, {QStringLiteral("sotien"), 100}})
+                    .ok());
+    ASSERT_TRUE(s.run(QStringLiteral("ql_loplist"), school::majorIT, u("Công nghệ thông tin")));
+    auto *form = s.child<records::udeListLop>();
+    ASSERT_NE(form, nullptr);
+    if (QMdiSubWindow *sub = form->subWindow())
+        sub->showMaximized();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.main.get()));
+    grid::Sheet &grid = form->grid();
+    const int row = grid.FindRow(school::classRunning);
+    ASSERT_GT(row, 0);
+    const int rows = grid.Rows();
+    clickCell(grid, row, records::classlist::ColTenLop);
+    ASSERT_EQ(grid.Row(), row);
+
+    s.env.messages().clear();
+    s.env.messages().answerNext(true);
+    QTest::mouseClick(form->button(records::udeListLop::Delete), Qt::LeftButton);
+    QStringList shown;
+    for (const core::MessageRecorder::Entry &e : s.env.messages().shown())
+        shown << e.text;
+    EXPECT_EQ(shown, (QStringList {u("Nếu xáo lớp này, toàn bộ học sinh hiện có trong lớp\nvà các thông tin liên quan sẽ bị "
+                                     "xóa.\nChắc chắn chưa?"),
+                                   u("Đã thu học phí cho hồ sơ: Nguyễn Thị Ánh. Nên không thể xoá được")}));
+    EXPECT_EQ(grid.Rows(), rows);
+    EXPECT_EQ(s.env.db()
+                  .scalar(QStringLiteral("SELECT COUNT(*) FROM udeLop WHERE malop = :c"), {{QStringLiteral(":c"), school::classRunning}})
+                  .value()
+                  .toInt(),
+              1);
 }
 
 TEST_P(RecordsWindowsTest, XongClosesTheClassListWithItsFrame)
