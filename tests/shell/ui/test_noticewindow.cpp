@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextEdit>
 
 #include <gtest/gtest.h>
@@ -100,6 +102,63 @@ TEST_F(NoticeWindowTest, EachUserSeesTheControlsOfTheirRole)
         EXPECT_EQ(child<QPushButton>(w, "bmButton5")->isVisible(), c.update);
         EXPECT_FALSE(child<QPlainTextEdit>(w, "Text3")->isVisible());
         EXPECT_EQ(child<QLabel>(w, "lblnoiDung")->text(), QStringLiteral("Nộp học phí trước ngày 10/9"));
+    }
+}
+
+// The Update button asks once the copy is checked, and starts it only on Yes; a wrong sum is told without the
+// question.
+TEST_F(NoticeWindowTest, UpdateAsksBeforeItStartsTheCheckedCopy)
+{
+    QTemporaryDir share;
+    ASSERT_TRUE(share.isValid());
+    const QString installer = share.filePath(QStringLiteral("setup.run"));
+    const QByteArray body("#!/bin/sh\nexit 0\n");
+    {
+        QFile f(installer);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(body);
+    }
+    const QString rightSum = QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex());
+    struct Case
+    {
+        const char *name;
+        QString sum;
+        bool answer;
+        QStringList shown;
+        int started;
+    };
+    const Case cases[] = {
+        {"No", rightSum, false, {updatetext::Question}, 0},
+        {"wrong sum", QString(64, QLatin1Char('c')), true, {updatetext::Failed}, 0},
+        {"Yes", rightSum, true, {updatetext::Question}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(PublishNotice(t.db(), user(true), QStringLiteral("Có bản cập nhật"), installer, c.sum, core::now()).ok());
+        frmthongbao w(t.db(), log, user(false), nullptr);
+        QStringList launched;
+        int quits = 0;
+        w.setLauncher([&launched](const QString &file) {
+            launched << file;
+            return true;
+        });
+        w.setQuit([&quits] { ++quits; });
+        w.Load();
+        w.setAttribute(Qt::WA_DontShowOnScreen);
+        w.show();
+        messages.clear();
+        messages.answerNext(c.answer);
+        QPushButton *update = child<QPushButton>(w, "bmButton5");
+        ASSERT_TRUE(update && update->isVisible());
+        QTest::mouseClick(update, Qt::LeftButton);
+        QStringList shown;
+        for (const core::MessageRecorder::Entry &e : messages.shown())
+            shown << e.text;
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(launched.size(), c.started);
+        EXPECT_EQ(quits, c.started);
+        if (c.started)
+            EXPECT_NE(launched.first(), installer);   // the checked copy, not the shared file
     }
 }
 
