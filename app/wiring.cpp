@@ -9,10 +9,10 @@
 #include "core/database.h"
 #include "core/messages.h"
 #include "core/startup.h"
+#include "core/tenviet.h"
 #include "core/utility.h"
 #include "fees/ui/feeswindows.h"
 #include "records/recordfilter.h"
-#include "records/tenviet.h"
 #include "records/ui/ChuyenNhom.h"
 #include "records/ui/recordcombos.h"
 #include "records/ui/udeHoso.h"
@@ -159,7 +159,7 @@ const QStringList &notReadyKeys()
 void runUpgrade(core::Database &db)
 {
     shell::UpgradeSteps steps(db);
-    steps.setSortKey([](const QString &name) { return records::TenVietKey(name); });
+    steps.setSortKey([](const QString &name) { return core::TenVietKey(name); });
     (void)steps.UpdateCSDL();
 }
 

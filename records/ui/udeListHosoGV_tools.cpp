@@ -5,11 +5,11 @@
 #include "core/database.h"
 #include "core/identity.h"
 #include "core/messages.h"
+#include "core/tenviet.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/tmClipImport.h"
 #include "records/gridrows.h"
 #include "records/hosogvsave.h"
-#include "records/tenviet.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
 
@@ -194,7 +194,7 @@ void udeListHosoGV::SapXepTen()
     // Rows without a name go after the named ones.
     for (int r = 1; r <= m_grid->Rows(); ++r) {
         const QString name = m_grid->CellText(r, ColHoten);
-        m_grid->setCellKey(r, ColHoten, name.trimmed().isEmpty() ? QString(QChar(0xFFFF)) : TenVietKey(name));
+        m_grid->setCellKey(r, ColHoten, name.trimmed().isEmpty() ? QString(QChar(0xFFFF)) : core::TenVietKey(name));
     }
     m_grid->ClearSortKeys();
     m_grid->setSortKeys(1, ColHoten, grid::Ascending, grid::SortCellKey);

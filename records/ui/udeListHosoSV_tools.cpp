@@ -14,13 +14,13 @@
 #include "core/identity.h"
 #include "core/lookups.h"
 #include "core/messages.h"
+#include "core/tenviet.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/tmClipImport.h"
 #include "grid/ui/txcombo.h"
 #include "records/gridrows.h"
 #include "records/hososvcodes.h"
 #include "records/studentrecords.h"
-#include "records/tenviet.h"
 #include "records/ui/ChuyenNhom.h"
 #include "records/ui/udeHoso.h"
 #include "reportlib/clsReport.h"
@@ -266,7 +266,7 @@ void udeListHosoSV::SapXepTen()
         }
         if (nameless < m_grid->Rows()) {
             for (int r = 1; r <= m_grid->Rows(); ++r)
-                m_grid->setCellKey(r, h, TenVietKey(m_grid->CellText(r, h)));
+                m_grid->setCellKey(r, h, core::TenVietKey(m_grid->CellText(r, h)));
             m_grid->ClearSortKeys();
             m_grid->setSortKeys(1, h, grid::Ascending, grid::SortCellKey);
             m_grid->Sort();

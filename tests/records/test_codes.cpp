@@ -1,25 +1,13 @@
 #include <QFont>
 
-#include "core/vntext.h"
 #include "grid/sheetmodel.h"
 #include "records/codemakers.h"
 #include "records/gridrows.h"
 #include "records/recordfilter.h"
-#include "records/tenviet.h"
 #include "tests/records/recordstest.h"
 
 using namespace records_test;
 namespace school = testing_support::school;
-
-TEST(TenViet, GivenNameGoesInFrontBeforeTheSortKey)
-{
-    EXPECT_EQ(records::GivenNameFirst(u("Nguyễn Thị Ánh")), u("Ánh Nguyễn Thị"));
-    EXPECT_EQ(records::GivenNameFirst(u("Ánh")), u("Ánh"));
-    EXPECT_EQ(records::TenVietKey(u("  Nguyễn   Thị  Ánh ")), core::GetSortKeyVN(u("Ánh Nguyễn Thị")));
-    // Lists ordered by the key read by given name first: An < Bình, whatever the family names.
-    EXPECT_LT(records::TenVietKey(u("Trần Văn An")), records::TenVietKey(u("Lê Thị Bình")));
-    EXPECT_LT(records::TenVietKey(u("Lê An")), records::TenVietKey(u("Lê Ăn")));
-}
 
 TEST(CodeMakers, ClassCodeFromMajorYearAndLetter)
 {
