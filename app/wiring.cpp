@@ -8,11 +8,11 @@
 #include "core/activitylog.h"
 #include "core/database.h"
 #include "core/messages.h"
+#include "core/recordfilter.h"
 #include "core/startup.h"
 #include "core/tenviet.h"
 #include "core/utility.h"
 #include "fees/ui/feeswindows.h"
-#include "records/recordfilter.h"
 #include "records/ui/ChuyenNhom.h"
 #include "records/ui/recordcombos.h"
 #include "records/ui/udeHoso.h"
@@ -230,7 +230,7 @@ std::unique_ptr<shell::udeMain> buildMainWindow(Services &s)
     records::StudentWindowHooks studentHooks;
     studentHooks.mainWindow = window;
     studentHooks.statusChecks = [filter = QPointer<shell::RecordStatusFilter>(window->recordFilter())] {
-        records::StatusChecks checks;
+        core::StatusChecks checks;
         if (!filter)
             return checks;
         for (const QString &key : filter->keys())
@@ -242,7 +242,7 @@ std::unique_ptr<shell::udeMain> buildMainWindow(Services &s)
     feeHooks.mainWindow = window;
     // The fee sheets read only the user's unit, as the student lists do.
     feeHooks.statusChecks = [checks = studentHooks.statusChecks, window] {
-        records::StatusChecks status = checks();
+        core::StatusChecks status = checks();
         status.scopeUnit = shell::scopeUnitCode(window->currentUser());
         return status;
     };
@@ -259,7 +259,7 @@ std::unique_ptr<shell::udeMain> buildMainWindow(Services &s)
     shell::Rights *rights = &s.rights;
     core::Database *db = &s.db;
     basket.studentCondition = [checks = feeHooks.statusChecks] {
-        const records::RecordCondition condition = records::GetDieuKienHoSoSV(checks(), QString());
+        const core::RecordCondition condition = core::GetDieuKienHoSoSV(checks(), QString());
         return shell::StudentCondition {condition.sql, condition.params};
     };
     basket.openRecord = [window, rights](const QString &code) {

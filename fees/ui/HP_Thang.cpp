@@ -15,6 +15,7 @@
 #include "core/displayoptions.h"
 #include "core/identity.h"
 #include "core/messages.h"
+#include "core/recordfilter.h"
 #include "core/rowguard.h"
 #include "core/utility.h"
 #include "fees/hocphithang.h"
@@ -25,7 +26,6 @@
 #include "grid/ui/sheet.h"
 #include "grid/ui/tmClipImport.h"
 #include "grid/ui/txcombo.h"
-#include "records/recordfilter.h"
 #include "shell/commandrouter.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
@@ -301,7 +301,7 @@ void HP_Thang::load(const QString &studentCode)
     request.editable = mayEdit();
     request.copyable = shell::toolAllowed(formRights(), shell::RightBit::Print, formIsAdmin());
     if (m_hooks.statusChecks) {
-        const records::RecordCondition condition = records::GetDieuKienHoSoSV(m_hooks.statusChecks(), QString());
+        const core::RecordCondition condition = core::GetDieuKienHoSoSV(m_hooks.statusChecks(), QString());
         request.condition = condition.sql;
         request.conditionParams = condition.params;
     }

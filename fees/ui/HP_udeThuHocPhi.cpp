@@ -31,7 +31,6 @@
 #include "grid/ui/datebox.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
-#include "records/gridrows.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
 #include "shell/ui/udeMain.h"
@@ -124,7 +123,7 @@ QWidget *HP_udeThuHocPhi::buildFilterStrip()
     m_ngay->setObjectName(QStringLiteral("bmNgay1"));
     row->addWidget(m_ngay);
     connect(m_ngay, &grid::DateBox::refused, this,
-            [](const QString &text) { core::ShowError(QString::fromUtf8(records::kNoSuchDate) + text); });
+            [](const QString &text) { core::ShowError(QString::fromUtf8(grid::kNoSuchDate) + text); });
     row->addWidget(new QLabel(s("Nhân viên:"), strip));
     m_cboNhanVien = new grid::TxCombo(strip);
     m_cboNhanVien->setObjectName(QStringLiteral("cboNhanVien"));

@@ -15,6 +15,7 @@
 #include "core/lookups.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
+#include "core/recordfilter.h"
 #include "core/strutil.h"
 #include "core/textcheck.h"
 #include "core/utility.h"
@@ -32,7 +33,6 @@
 #include "grid/ui/datebox.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
-#include "records/recordfilter.h"
 #include "reportlib/clsReport.h"
 #include "shell/commandrouter.h"
 #include "shell/rights.h"
@@ -126,9 +126,9 @@ void HP_udeThuHocPhi::LoadSinhVien()
     QString node;
     if (auto *router = dynamic_cast<shell::RouterHost *>(&host()))
         node = router->selectedUnitCode();
-    records::RecordCondition condition;
+    core::RecordCondition condition;
     if (m_hooks.statusChecks)
-        condition = records::GetDieuKienHoSoSV(m_hooks.statusChecks(), QString());
+        condition = core::GetDieuKienHoSoSV(m_hooks.statusChecks(), QString());
     auto students = fees::LoadSinhVien(db, node, condition.sql, condition.params);
     if (!students.ok()) {
         core::ShowError(students.error().message);

@@ -15,6 +15,7 @@
 #include "core/identity.h"
 #include "core/lookups.h"
 #include "core/messages.h"
+#include "core/recordfilter.h"
 #include "core/rowguard.h"
 #include "core/utility.h"
 #include "core/vntext.h"
@@ -25,7 +26,6 @@
 #include "grid/ui/combofill.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
-#include "records/recordfilter.h"
 #include "shell/commandrouter.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
@@ -294,8 +294,8 @@ void TXe_Thang::LoadDichVuThang(const QString &mahs)
     args.nam = year();
     args.editable = shell::toolAllowed(formRights(), shell::RightBit::Edit, formIsAdmin());
     args.copyable = shell::toolAllowed(formRights(), shell::RightBit::Print, formIsAdmin());
-    const records::RecordCondition status =
-        records::GetDieuKienHoSoSV(m_hooks.statusChecks ? m_hooks.statusChecks() : records::StatusChecks {}, QString());
+    const core::RecordCondition status =
+        core::GetDieuKienHoSoSV(m_hooks.statusChecks ? m_hooks.statusChecks() : core::StatusChecks {}, QString());
     args.statusCondition = status.sql;
     args.statusParams = status.params;
     args.progress = [this](int done, int total) { progress(done, total); };

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "records/recordfilter.h"
+#include "core/recordfilter.h"
 
 class QWidget;
 
@@ -18,7 +18,7 @@ namespace fees {
 // What the fee windows need from the main window beyond the child-form protocol.
 struct FeeWindowHooks
 {
-    std::function<records::StatusChecks()> statusChecks;   // the status filter of the record lists
+    std::function<core::StatusChecks()> statusChecks;    // the status filter of the record lists
     std::function<void(const QString &, bool)> addClipHS;   // AddClipHS(code, refresh)
     std::function<QStringList *()> basket;                  // the student basket's codes
     std::function<void(const QString &)> showStatement;     // the personal fee statement of a student

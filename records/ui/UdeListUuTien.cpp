@@ -10,12 +10,12 @@
 #include "core/identity.h"
 #include "core/lookups.h"
 #include "core/messages.h"
+#include "core/recordfilter.h"
 #include "core/rowguard.h"
 #include "core/utility.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
-#include "records/recordfilter.h"
 #include "records/uutien.h"
 #include "shell/commandrouter.h"
 #include "shell/rights.h"
@@ -183,8 +183,8 @@ void UdeListUuTien::LoadHoSo()
     takeUnit(args.unitCode, args.unitName);
     args.term = term();
     m_loadedTerm = args.term;
-    const RecordCondition status =
-        GetDieuKienHoSoSV(m_hooks.statusChecks ? m_hooks.statusChecks() : StatusChecks {}, QString());
+    const core::RecordCondition status =
+        core::GetDieuKienHoSoSV(m_hooks.statusChecks ? m_hooks.statusChecks() : core::StatusChecks {}, QString());
     args.statusCondition = status.sql;
     args.statusParams = status.params;
     args.editRight = shell::toolAllowed(formRights(), shell::RightBit::Edit, formIsAdmin());

@@ -1,6 +1,6 @@
 #include "records/ui/cardwindows.h"
 
-#include "records/recordfilter.h"
+#include "core/recordfilter.h"
 #include "records/ui/TheSVNew.h"
 #include "records/ui/UdeListUuTien.h"
 #include "shell/basket.h"
@@ -18,8 +18,9 @@ void registerCardWindows(shell::CommandRegistry &registry, shell::FormHost &host
     registry.add({QStringLiteral("ql_the"), QStringLiteral("clip_the")},
                  [&host, hooks](const shell::CommandContext &context) -> core::Status {
                      const bool basket = context.key == QLatin1String("clip_the");
-                     const RecordCondition status = GetDieuKienHoSoSV(
-                         hooks.students.statusChecks ? hooks.students.statusChecks() : StatusChecks {}, QString());
+                     const core::RecordCondition status = core::GetDieuKienHoSoSV(
+                         hooks.students.statusChecks ? hooks.students.statusChecks() : core::StatusChecks {},
+                         QString());
                      QStringList codes;
                      if (basket && hooks.students.basket) {
                          if (const QStringList *list = hooks.students.basket())

@@ -10,7 +10,7 @@ void registerStudentWindows(shell::CommandRegistry &registry, shell::FormHost &h
 {
     // Every student list reads the status filter through this hook; the user's unit scope rides with it.
     hooks.statusChecks = [&host, statusChecks = std::move(hooks.statusChecks)] {
-        StatusChecks checks = statusChecks ? statusChecks() : StatusChecks {};
+        core::StatusChecks checks = statusChecks ? statusChecks() : core::StatusChecks {};
         checks.scopeUnit = shell::scopeUnitCode(host.currentUser());
         return checks;
     };

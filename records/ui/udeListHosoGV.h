@@ -7,8 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/recordfilter.h"
 #include "records/hosogv.h"
-#include "records/recordfilter.h"
 #include "shell/ui/childwindow.h"
 
 namespace core {
@@ -28,7 +28,7 @@ namespace records {
 // basket is not ready.
 struct StaffWindowHooks
 {
-    std::function<StatusChecks()> statusChecks;            // the status filter (cboKetqua)
+    std::function<core::StatusChecks()> statusChecks;   // the status filter (cboKetqua)
     std::function<void(const QString &, bool)> addClipGV;  // AddClipGV(code, refresh)
     std::function<QStringList *()> basket;                 // the staff basket's codes (ClipGV)
 };

@@ -6,8 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/recordfilter.h"
 #include "records/hososv.h"
-#include "records/recordfilter.h"
 #include "shell/ui/childwindow.h"
 
 class QCheckBox;
@@ -37,7 +37,7 @@ class SchoolPicker;
 // empty: the register then behaves as if the status filter had nothing ticked and the basket were empty.
 struct StudentWindowHooks
 {
-    std::function<StatusChecks()> statusChecks;            // the status filter (cboKetqua)
+    std::function<core::StatusChecks()> statusChecks;   // the status filter (cboKetqua)
     std::function<void(const QString &, bool)> addClipHS;  // AddClipHS(code, refresh)
     std::function<QStringList *()> basket;                 // the student basket's codes
     std::function<void()> showBasket;

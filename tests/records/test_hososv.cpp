@@ -44,7 +44,7 @@ protected:
         EXPECT_TRUE(cols.ok());
         return cols.ok() ? cols.value() : GridColumns{};
     }
-    int load(const QString &group, const records::RecordCondition &status = {})
+    int load(const QString &group, const core::RecordCondition &status = {})
     {
         setup();
         loaded.clear();
@@ -168,9 +168,9 @@ TEST_P(RegisterTest, GroupsListRunningClassesAndTreatAMissingEndFlagAsRunning)
     // A course-section code (13 characters) matches nobody.
     EXPECT_EQ(load(cls("001")), 0);
     // Only the active students when "Đang theo học" is ticked.
-    records::StatusChecks active;
+    core::StatusChecks active;
     active.items = {{QStringLiteral("TC"), false}, {QStringLiteral("HT"), true}};
-    EXPECT_EQ(load(school::classRunning, records::GetDieuKienHoSoSV(active, QString())), 4);
+    EXPECT_EQ(load(school::classRunning, core::GetDieuKienHoSoSV(active, QString())), 4);
 }
 
 TEST_P(RegisterTest, PasswordsShowAMaskAndAreOnlyEverSetAsHashes)

@@ -93,7 +93,7 @@ public:
 
     ShellEnv env;
     std::unique_ptr<shell::udeMain> main;
-    records::StatusChecks status;
+    core::StatusChecks status;
     QStringList basket;
 };
 
