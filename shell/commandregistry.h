@@ -23,6 +23,7 @@ struct CommandContext
     int rights = 0;         // the user's rights word for key (15 for the administrator)
     QString unitCode;       // the organisation tree's selected unit at dispatch
     QString unitName;
+    int argument = 0;       // what a window that runs a key itself hands the handler (CommandRouter::runWindowKey)
 };
 
 // Opens the key's window or runs its action. An error is shown by the router.

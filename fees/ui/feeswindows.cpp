@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "core/messages.h"
+#include "fees/quyenthu.h"
 #include "fees/ui/HP_TKquyen.h"
 #include "fees/ui/HP_Thang.h"
 #include "fees/ui/HP_Thang_Nam.h"
@@ -48,6 +49,10 @@ void registerFeeWindows(shell::CommandRegistry &registry, shell::FormHost &host,
     });
     registry.add(QStringLiteral("ql_dmso"), [&host, owner](const shell::CommandContext &) -> core::Status {
         HP_udeQuyenThu::open(host, owner.data());
+        return {};
+    });
+    registry.add(quyenthu::kChooseBookKey, [&host, owner](const shell::CommandContext &context) -> core::Status {
+        (void)HP_udeQuyenThu::choose(host, owner.data(), context.argument);
         return {};
     });
     registry.add(QStringLiteral("ql_thang"), [&host, hooks](const shell::CommandContext &context) -> core::Status {

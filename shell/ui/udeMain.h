@@ -127,6 +127,7 @@ public:
     const core::Appearance &appearance() const override { return m_ctx.appearance; }
     Rights &rights() override { return m_ctx.rights; }
     FormMenus &formMenus() override { return *m_formMenus; }
+    CommandRouter &router() override { return m_ctx.router; }
     int newWindowId() override { return m_nextWindowId++; }
     void ShowChild(ChildWindow *form, const QString &caption) override;
     void MyPopupMenu(const QString &key) override;
