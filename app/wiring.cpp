@@ -209,7 +209,7 @@ const QStringList &unlistedWindowKeys()
     return keys;
 }
 
-std::unique_ptr<shell::udeMain> buildMainWindow(Services &s)
+core::Result<std::unique_ptr<shell::udeMain>> buildMainWindow(Services &s)
 {
     s.log.setAccount(s.state.user.account);
     auto main = std::make_unique<shell::udeMain>(mainContext(s));
@@ -222,7 +222,8 @@ std::unique_ptr<shell::udeMain> buildMainWindow(Services &s)
         if (target)
             target->setAppearance(look);
     };
-    shell::registerAdminWindows(s.registry, *window, std::move(admin));
+    if (const core::Status st = shell::registerAdminWindows(s.registry, *window, std::move(admin)); !st.ok())
+        return st.error();
     shell::registerBackupWindows(s.registry, *window);
     shell::registerNoticeWindow(s.registry, *window);
     records::registerRecordsWindows(s.registry, *window, window, window->tree());
@@ -295,27 +296,32 @@ std::unique_ptr<shell::udeMain> buildMainWindow(Services &s)
         dialog->setStaffCode(window->currentUser().staffCode);
         dialog->show();
     };
-    window->setBasketHooks(std::move(basket));
+    if (const core::Status st = window->setBasketHooks(std::move(basket)); !st.ok())
+        return st.error();
 
     records::StaffWindowHooks staffHooks;
     staffHooks.statusChecks = studentHooks.statusChecks;
     staffHooks.addClipGV = [window](const QString &code, bool) { window->baskets().staff.add(code); };
     staffHooks.basket = [window] { return window->baskets().staff.list(); };
-    records::registerStaffWindows(s.registry, *window, std::move(staffHooks));
+    if (const core::Status st = records::registerStaffWindows(s.registry, *window, std::move(staffHooks)); !st.ok())
+        return st.error();
 
     records::CardWindowHooks cardHooks;
     cardHooks.students = studentHooks;
     cardHooks.students.statusChecks = feeHooks.statusChecks;
     cardHooks.dateLine = [report = &s.report] { return report->state().dateLine; };
-    records::registerCardWindows(s.registry, *window, std::move(cardHooks));
+    if (const core::Status st = records::registerCardWindows(s.registry, *window, std::move(cardHooks)); !st.ok())
+        return st.error();
     registerUnlistedWindows(s, *window, feeHooks);
-    records::registerStudentWindows(s.registry, *window, std::move(studentHooks));
-    fees::registerFeeWindows(s.registry, *window, std::move(feeHooks));
+    if (const core::Status st = records::registerStudentWindows(s.registry, *window, std::move(studentHooks)); !st.ok())
+        return st.error();
+    if (const core::Status st = fees::registerFeeWindows(s.registry, *window, std::move(feeHooks)); !st.ok())
+        return st.error();
     stock_cash::registerStockCashWindows(s.registry, *window, window);
     payroll::registerPayrollWindows(s.registry, *window, window);
     records::udeTieuThuc::setPrintCodes([host = window] { stock_cash::showItemLabelsPreview(*host); });
     registerProgramKeys(s, *window);
-    return main;
+    return std::move(main);
 }
 
 } // namespace app

@@ -300,11 +300,9 @@ void HP_Thang::load(const QString &studentCode)
     request.nam = year();
     request.editable = mayEdit();
     request.copyable = shell::toolAllowed(formRights(), shell::RightBit::Print, formIsAdmin());
-    if (m_hooks.statusChecks) {
-        const core::RecordCondition condition = core::GetDieuKienHoSoSV(m_hooks.statusChecks(), QString());
-        request.condition = condition.sql;
-        request.conditionParams = condition.params;
-    }
+    const core::RecordCondition condition = core::GetDieuKienHoSoSV(m_hooks.statusChecks(), QString());
+    request.condition = condition.sql;
+    request.conditionParams = condition.params;
     auto loaded = m_sheet->LoadHocPhiThang(request, progress());
     if (!loaded.ok()) {
         core::ShowError(loaded.error().message);
@@ -468,12 +466,8 @@ core::Status HP_Thang::DoToolBar(const QString &vKey, bool, const QString &)
             students = sheet.noticeStudents(m_grid->Row());
         else if (vKey == QLatin1String("inall"))
             students = sheet.allNoticeStudents();
-        else if (const QStringList *basket = m_hooks.basket ? m_hooks.basket() : nullptr)
-            students = *basket;
-        else {
-            core::ShowChuaSanSang();
-            return {};
-        }
+        else
+            students = *m_hooks.basket();
         return InThongBao(host(), students.join(QLatin1Char(',')), year(), month());
     } else if (vKey == QLatin1String("clipsel") || vKey == QLatin1String("clipselall")) {
         QStringList codes;

@@ -301,12 +301,8 @@ core::Status HP_Thang_Nam::DoToolBar(const QString &vKey, bool, const QString &)
     } else if (vKey == QLatin1String("chitiet")) {
         const int row = m_grid->Row();
         const QString code = row > 0 ? m_grid->RowKey(row) : QString();
-        if (!code.isEmpty()) {
-            if (m_hooks.showStatement)
-                m_hooks.showStatement(code);
-            else
-                core::ShowChuaSanSang();
-        }
+        if (!code.isEmpty())
+            m_hooks.showStatement(code);
         return {};
     } else if (vKey == QLatin1String("refresh")) {
         LoadCongNoNam();

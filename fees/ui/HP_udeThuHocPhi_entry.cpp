@@ -126,9 +126,7 @@ void HP_udeThuHocPhi::LoadSinhVien()
     QString node;
     if (auto *router = dynamic_cast<shell::RouterHost *>(&host()))
         node = router->selectedUnitCode();
-    core::RecordCondition condition;
-    if (m_hooks.statusChecks)
-        condition = core::GetDieuKienHoSoSV(m_hooks.statusChecks(), QString());
+    const core::RecordCondition condition = core::GetDieuKienHoSoSV(m_hooks.statusChecks(), QString());
     auto students = fees::LoadSinhVien(db, node, condition.sql, condition.params);
     if (!students.ok()) {
         core::ShowError(students.error().message);
@@ -575,7 +573,7 @@ void HP_udeThuHocPhi::InPhieu()
 core::Status HP_udeThuHocPhi::DoToolBar(const QString &vKey, bool, const QString &)
 {
     if (vKey == QLatin1String("tuychon")) {
-        udeThuHocPhi_tuychon::open(host(), m_hooks.mainWindow ? m_hooks.mainWindow : window());
+        udeThuHocPhi_tuychon::open(host(), m_hooks.mainWindow);
     } else if (vKey == QLatin1String("Doc")) {
         LoadCT(QString(), 0);
     } else if (vKey == QLatin1String("moi")) {

@@ -46,11 +46,9 @@ inline DebtSheetRequest request(shell::FormHost &host, const FeeWindowHooks &hoo
     }
     r.editable = shell::toolAllowed(rights, shell::RightBit::Edit, isAdmin);
     r.copyable = shell::toolAllowed(rights, shell::RightBit::Print, isAdmin);
-    if (hooks.statusChecks) {
-        const core::RecordCondition condition = core::GetDieuKienHoSoSV(hooks.statusChecks(), QString());
-        r.condition = condition.sql;
-        r.conditionParams = condition.params;
-    }
+    const core::RecordCondition condition = core::GetDieuKienHoSoSV(hooks.statusChecks(), QString());
+    r.condition = condition.sql;
+    r.conditionParams = condition.params;
     return r;
 }
 
@@ -67,8 +65,7 @@ inline void printNotices(shell::FormHost &host, const QStringList &codes, int ye
 // The basket's codes, in basket order.
 inline QStringList basket(const FeeWindowHooks &hooks)
 {
-    QStringList *codes = hooks.basket ? hooks.basket() : nullptr;
-    return codes ? *codes : QStringList();
+    return *hooks.basket();
 }
 
 } // namespace fees::debtwindow

@@ -183,8 +183,7 @@ void UdeListUuTien::LoadHoSo()
     takeUnit(args.unitCode, args.unitName);
     args.term = term();
     m_loadedTerm = args.term;
-    const core::RecordCondition status =
-        core::GetDieuKienHoSoSV(m_hooks.statusChecks ? m_hooks.statusChecks() : core::StatusChecks {}, QString());
+    const core::RecordCondition status = core::GetDieuKienHoSoSV(m_hooks.statusChecks(), QString());
     args.statusCondition = status.sql;
     args.statusParams = status.params;
     args.editRight = shell::toolAllowed(formRights(), shell::RightBit::Edit, formIsAdmin());
@@ -248,10 +247,6 @@ core::Status UdeListUuTien::DoToolBar(const QString &vKey, bool, const QString &
         chuyenKyTruoc();
     } else if (vKey == QLatin1String("clipsel") || vKey == QLatin1String("clipselall")) {
         const QStringList codes = uutien::basketCodes(m_grid->model(), vKey == QLatin1String("clipselall"));
-        if (!m_hooks.addClipHS) {
-            core::ShowChuaSanSang();
-            return {};
-        }
         for (qsizetype i = 0; i < codes.size(); ++i)
             m_hooks.addClipHS(codes.at(i), i + 1 == codes.size());
     }

@@ -36,6 +36,18 @@ QString s(const char *utf8)
 
 } // namespace
 
+QStringList StaffWindowHooks::missing() const
+{
+    QStringList out;
+    if (!statusChecks)
+        out << QStringLiteral("statusChecks");
+    if (!addClipGV)
+        out << QStringLiteral("addClipGV");
+    if (!basket)
+        out << QStringLiteral("basket");
+    return out;
+}
+
 udeListHosoGV::udeListHosoGV(shell::FormHost &host, StaffWindowHooks hooks)
     : ChildWindow(host, QStringLiteral("udeListHosoGV"))
     , m_hooks(std::move(hooks))
@@ -194,7 +206,7 @@ void udeListHosoGV::LoadHoSo()
     hideEditors();
     setupGrid();
     m_grid->setCaptionText(m_boPhanTen);
-    const core::StatusChecks status = m_hooks.statusChecks ? m_hooks.statusChecks() : core::StatusChecks {};
+    const core::StatusChecks status = m_hooks.statusChecks();
     m_deleted.clear();
     m_loaded.clear();
     auto loaded = hosogv::LoadHoSo(host().database(), *m_lookups, m_grid->model(), m_unit,

@@ -126,10 +126,6 @@ void udeListHosoGV::cmdNew()
 
 void udeListHosoGV::cmdClipSel(bool all)
 {
-    if (!m_hooks.addClipGV) {
-        core::ShowChuaSanSang();
-        return;
-    }
     const int rows = m_grid->Rows();
     for (int r = 1; r <= rows; ++r) {
         const QString code = m_grid->RowKey(r);
@@ -207,12 +203,8 @@ void udeListHosoGV::SapXepTen()
 
 void udeListHosoGV::cmdClipMove()
 {
-    QStringList *basket = m_hooks.basket ? m_hooks.basket() : nullptr;
-    if (!m_hooks.basket) {
-        core::ShowChuaSanSang();
-        return;
-    }
-    if (!basket || basket->isEmpty()) {
+    QStringList *basket = m_hooks.basket();
+    if (basket->isEmpty()) {
         core::ShowError(s("Trong Clipboard không có mã cán bộ giảng viên nào!"));
         return;
     }

@@ -55,6 +55,22 @@ grid::TxCombo *makeCombo(QWidget *parent, const char *name)
 
 } // namespace
 
+QStringList StudentWindowHooks::missing() const
+{
+    QStringList out;
+    if (!statusChecks)
+        out << QStringLiteral("statusChecks");
+    if (!addClipHS)
+        out << QStringLiteral("addClipHS");
+    if (!basket)
+        out << QStringLiteral("basket");
+    if (!showBasket)
+        out << QStringLiteral("showBasket");
+    if (!mainWindow)
+        out << QStringLiteral("mainWindow");
+    return out;
+}
+
 udeListHosoSV::udeListHosoSV(shell::FormHost &host, StudentWindowHooks hooks)
     : ChildWindow(host, QStringLiteral("udeListHosoSV"))
     , m_hooks(std::move(hooks))
@@ -237,7 +253,7 @@ void udeListHosoSV::setupGrid()
 
 void udeListHosoSV::LoadHoSo()
 {
-    const core::StatusChecks status = m_hooks.statusChecks ? m_hooks.statusChecks() : core::StatusChecks{};
+    const core::StatusChecks status = m_hooks.statusChecks();
     m_allStatuses = !status.items.isEmpty() && status.items.first().key == QStringLiteral("TC")
         && status.items.first().ticked;
     m_text->commit(); // a text still being typed counts as a change
@@ -307,7 +323,7 @@ void udeListHosoSV::UpdateMotHoso(const QString &bmahs)
         return;
     grid::SheetModel probe;
     auto columns = SetupGrid(host().database(), probe, m_options);
-    const core::StatusChecks status = m_hooks.statusChecks ? m_hooks.statusChecks() : core::StatusChecks{};
+    const core::StatusChecks status = m_hooks.statusChecks();
     // The row shows the stored record again, so it takes that record's stamp too.
     auto loaded = hososv::LoadHoSo(host().database(), *m_lookups, probe, bmahs,
                                    core::GetDieuKienHoSoSV(status, QString()), &m_loaded);

@@ -283,10 +283,6 @@ void udeListHosoSV::SapXepTen()
 
 void udeListHosoSV::cmdClipSel(bool all)
 {
-    if (!m_hooks.addClipHS) {
-        core::ShowChuaSanSang();  // no basket in the program yet
-        return;
-    }
     const int rows = m_grid->Rows();
     for (int r = 1; r <= rows; ++r) {
         const QString code = m_grid->RowKey(r);
@@ -301,12 +297,8 @@ void udeListHosoSV::cmdClipSel(bool all)
 
 void udeListHosoSV::cmdClipMove()
 {
-    if (!m_hooks.basket) {
-        core::ShowChuaSanSang();  // no basket in the program yet
-        return;
-    }
     QStringList *basket = m_hooks.basket();
-    if (!basket || basket->isEmpty()) {
+    if (basket->isEmpty()) {
         core::ShowError(s("Trong Clipboard không có mã học sinh nào!"));
         return;
     }
@@ -332,8 +324,7 @@ void udeListHosoSV::cmdChuyenNhom()
         if (m_grid->RowVisible(r) && m_grid->RowChecked(r))
             codes << m_grid->RowKey(r);
     }
-    auto *dialog = new ChuyenNhom(host().database(), formRights(), formIsAdmin(),
-                                  m_hooks.mainWindow ? m_hooks.mainWindow : this);
+    auto *dialog = new ChuyenNhom(host().database(), formRights(), formIsAdmin(), m_hooks.mainWindow);
     dialog->Init(codes);
     dialog->setStaffCode(host().currentUser().staffCode);
     dialog->show();

@@ -108,10 +108,6 @@ QString a_mau::gridCaption() const
 
 void a_mau::addToBasket(bool tickedOnly)
 {
-    if (!m_addClipHS) {
-        core::ShowChuaSanSang();
-        return;
-    }
     QStringList codes;
     for (int r = 1; r <= m_grid->Rows(); ++r) {
         if (m_grid->RowVisible(r) && (!tickedOnly || m_grid->RowChecked(r)) && !m_grid->RowKey(r).isEmpty())

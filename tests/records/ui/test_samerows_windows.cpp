@@ -32,6 +32,7 @@
 #include "tests/records/ui/inputs.h"
 #include "tests/shell/ui/deskpair.h"
 #include "tests/support/testdb.h"
+#include "tests/records/ui/recordhooks.h"
 
 using namespace shell_ui_test;
 using namespace records_input;
@@ -77,10 +78,10 @@ public:
             desk->main().resize(3000, 860);
             QWidget *area = desk->main().mdiArea()->viewport();
             wide = wide && QTest::qWaitFor([area] { return area->width() > 2500; }, 30000);
-            records::registerStudentWindows(desk->registry(), desk->main(), {});
-            records::registerStaffWindows(desk->registry(), desk->main(), {});
+            EXPECT_TRUE(records::registerStudentWindows(desk->registry(), desk->main(), recordtest::completeHooks(records::StudentWindowHooks {}, &desk->main())).ok());
+            EXPECT_TRUE(records::registerStaffWindows(desk->registry(), desk->main(), recordtest::completeHooks(records::StaffWindowHooks {})).ok());
             records::registerRecordsWindows(desk->registry(), desk->main(), &desk->main(), nullptr);
-            records::registerCardWindows(desk->registry(), desk->main(), {});
+            EXPECT_TRUE(records::registerCardWindows(desk->registry(), desk->main(), recordtest::completeHooks(records::CardWindowHooks {}, &desk->main())).ok());
         }
     }
     ~Office()

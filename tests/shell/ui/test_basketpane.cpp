@@ -177,7 +177,11 @@ TEST_P(BasketWindow, SaveAsListAsksTheNameFirst)
         asked << title + u("|") + prompt;
         return answer;
     };
-    main->setBasketHooks(hooks);
+    hooks.openRecord = [](const QString &) {};
+    hooks.findInList = [](const QString &) {};
+    hooks.moveGroup = [](const QStringList &) {};
+    hooks.studentCondition = [] { return shell::StudentCondition {}; };
+    ASSERT_TRUE(main->setBasketHooks(hooks).ok());
     auto saved = [&] { return m_env->db().scalar(u("SELECT COUNT(*) FROM udeBaocao")).value().toInt(); };
 
     // An empty grid: the name is asked, then the list is refused.
