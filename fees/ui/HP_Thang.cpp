@@ -54,18 +54,18 @@ struct Tool
 
 const Tool kTools[] = {
     {"refresh", "Đọc dữ liệu", "Đọc dữ liệu", 67, 0, true, true},
-    {"dinhmuc", "Định mức cột", "Lấy định mức thu theo cột", 68, 2, true, true},
-    {"dinhmucall", "Định mức All", "Lấy định mức thu All", 68, 2, true, true},
-    {"save", "Lưu học phí tháng", nullptr, 49, 2, true, true},
-    {"update", "Chuyển", "Chuyển mức thu từ tháng trước", 111, 2, true, true},
-    {"copy", "Copy cột từ dòng đang chọn", nullptr, 46, 2, true, false},
-    {"del", "Xóa học phí tháng", nullptr, 47, 4, true, false},
-    {"in", "In phiếu", "In phiếu thông báo lựa chọn", 42, 8, false, true},
-    {"inall", "In phiếu All", "In phiếu thông báo cả lớp", 79, 8, false, true},
-    {"inclip", "In phiếu clipboard", "In thông báo theo danh sách clipboard", 110, 8, true, true},
-    {"clipsel", "Chọn hồ sơ vào Clipboard", nullptr, 125, 8, false, false},
-    {"clipselall", "Chọn tất cả hồ sơ vào Clipboard", nullptr, 134, 8, true, false},
-    {"excel", "Cập nhật dữ liệu từ Windows Clipboard", nullptr, 87, 2, false, false},
+    {"dinhmuc", "Định mức cột", "Lấy định mức thu theo cột", 68, shell::RightBit::Edit, true, true},
+    {"dinhmucall", "Định mức All", "Lấy định mức thu All", 68, shell::RightBit::Edit, true, true},
+    {"save", "Lưu học phí tháng", nullptr, 49, shell::RightBit::Edit, true, true},
+    {"update", "Chuyển", "Chuyển mức thu từ tháng trước", 111, shell::RightBit::Edit, true, true},
+    {"copy", "Copy cột từ dòng đang chọn", nullptr, 46, shell::RightBit::Edit, true, false},
+    {"del", "Xóa học phí tháng", nullptr, 47, shell::RightBit::Delete, true, false},
+    {"in", "In phiếu", "In phiếu thông báo lựa chọn", 42, shell::RightBit::Print, false, true},
+    {"inall", "In phiếu All", "In phiếu thông báo cả lớp", 79, shell::RightBit::Print, false, true},
+    {"inclip", "In phiếu clipboard", "In thông báo theo danh sách clipboard", 110, shell::RightBit::Print, true, true},
+    {"clipsel", "Chọn hồ sơ vào Clipboard", nullptr, 125, shell::RightBit::Print, false, false},
+    {"clipselall", "Chọn tất cả hồ sơ vào Clipboard", nullptr, 134, shell::RightBit::Print, true, false},
+    {"excel", "Cập nhật dữ liệu từ Windows Clipboard", nullptr, 87, shell::RightBit::Edit, false, false},
 };
 
 } // namespace

@@ -56,12 +56,12 @@ struct Tool
 
 const Tool kTools[] = {
     {"refresh", "Đọc dữ liệu", "Đọc dữ liệu", 67, 0, true, true},
-    {"chuyen", "Kết Chuyển", "Kết chuyển Phiếu xuất + Học phí", 111, 2, true, true},
-    {"copy", "Copy cột từ dòng đang chọn", nullptr, 46, 2, true, false},
-    {"del", "Xóa xuất kho tháng", nullptr, 47, 4, true, false},
-    {"clipsel", "Chọn hồ sơ vào Clipboard", nullptr, 125, 8, false, false},
-    {"clipselall", "Chọn tất cả hồ sơ vào Clipboard", nullptr, 134, 8, true, false},
-    {"excel", "Cập nhật dữ liệu từ Windows Clipboard", nullptr, 87, 2, false, false},
+    {"chuyen", "Kết Chuyển", "Kết chuyển Phiếu xuất + Học phí", 111, shell::RightBit::Edit, true, true},
+    {"copy", "Copy cột từ dòng đang chọn", nullptr, 46, shell::RightBit::Edit, true, false},
+    {"del", "Xóa xuất kho tháng", nullptr, 47, shell::RightBit::Delete, true, false},
+    {"clipsel", "Chọn hồ sơ vào Clipboard", nullptr, 125, shell::RightBit::Print, false, false},
+    {"clipselall", "Chọn tất cả hồ sơ vào Clipboard", nullptr, 134, shell::RightBit::Print, true, false},
+    {"excel", "Cập nhật dữ liệu từ Windows Clipboard", nullptr, 87, shell::RightBit::Edit, false, false},
 };
 
 grid::TxCombo *makeCombo(QWidget *parent, const char *name, bool typed)

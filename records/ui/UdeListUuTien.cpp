@@ -44,9 +44,9 @@ struct Tool
 
 const Tool kTools[] = {
     {"refresh", "Đọc lại dữ liệu", 67, 0, true},
-    {"copy", "Copy cột từ dòng đang chọn", 46, 2, true},
-    {"save", "Lưu danh sách hồ sơ", 49, 2, true},
-    {"update", "Chuyển miễn giảm từ học kỳ trước", 111, 2, true},
+    {"copy", "Copy cột từ dòng đang chọn", 46, shell::RightBit::Edit, true},
+    {"save", "Lưu danh sách hồ sơ", 49, shell::RightBit::Edit, true},
+    {"update", "Chuyển miễn giảm từ học kỳ trước", 111, shell::RightBit::Edit, true},
     {"clipsel", "Chọn hồ sơ vào Clipboard", 125, 0, false},
     {"clipselall", "Chọn tất cả hồ sơ vào Clipboard", 134, 0, true},
 };
