@@ -19,12 +19,9 @@
 #include "shell/ui/frmthongbao.h"
 
 #include "app/wiring.h"
-#include "fees/ui/feeswindows.h"
-#include "records/ui/cardwindows.h"
-#include "records/ui/staffwindows.h"
-#include "records/ui/studentwindows.h"
 #include "core/activitylog.h"
 #include "core/apppaths.h"
+#include "core/colors.h"
 #include "core/config.h"
 #include "core/database.h"
 #include "core/lookups.h"
@@ -32,17 +29,21 @@
 #include "core/startup.h"
 #include "core/ui/dialogs.h"
 #include "core/utility.h"
+#include "fees/ui/feeswindows.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
+#include "records/ui/cardwindows.h"
+#include "records/ui/staffwindows.h"
+#include "records/ui/studentwindows.h"
 #include "records/ui/udeListHosoSV.h"
 #include "reportlib/clsReport.h"
 #include "shell/commandregistry.h"
 #include "shell/commandrouter.h"
 #include "shell/menufile.h"
 #include "shell/rights.h"
-#include "shell/ui/childwindow.h"
 #include "shell/ui/adminwindows.h"
 #include "shell/ui/basketpane.h"
+#include "shell/ui/childwindow.h"
 #include "shell/ui/commandbar.h"
 #include "shell/ui/kivSkin.h"
 #include "shell/ui/mainbackground.h"
@@ -360,7 +361,7 @@ TEST_P(AssembledProgram, BasketOpensTheStudentWindowsWithTheirRights)
     EXPECT_EQ(list->boPhanma(), school::classRunning);
     const int row = list->grid().FindRow(school::studentAnh);
     ASSERT_GT(row, 0);
-    EXPECT_EQ(list->grid().RowBackColor(row), 8454016);
+    EXPECT_EQ(list->grid().RowBackColor(row), core::colors::ColorLightGreen);
     EXPECT_EQ(core::Config(db(), QString()).GetConfigShared(QStringLiteral("Mahstim"), QString()).valueOr(QStringLiteral("?")),
               QString());
 
