@@ -1,5 +1,7 @@
 #include "fees/ui/HP_udeThuHocPhi.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDate>
@@ -38,6 +40,9 @@
 namespace fees {
 
 namespace {
+
+// The book box's design width; a longer book code widens it.
+constexpr int kBookBoxWidth = 80;
 
 QString s(const char *utf8)
 {
@@ -148,6 +153,19 @@ QWidget *HP_udeThuHocPhi::buildFilterStrip()
     return strip;
 }
 
+void HP_udeThuHocPhi::fitBookBox()
+{
+    // The book's code whole beside the chooser's button: the text, the caret, the frame and the box's margins,
+    // and the button's icon with the room a line edit keeps about it.
+    const QStyle *look = m_txtDau->style();
+    const int icon = look->pixelMetric(QStyle::PM_SmallIconSize, nullptr, m_txtDau);
+    const int needed = m_txtDau->fontMetrics().horizontalAdvance(m_txtDau->text()) + 2
+        + 2 * look->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_txtDau) + 2 * 2 + icon + 6 + icon / 4;
+    const int width = std::max(kBookBoxWidth, needed);
+    m_txtDau->setMinimumWidth(width);
+    m_txtDau->setMaximumWidth(width);
+}
+
 QWidget *HP_udeThuHocPhi::buildEntryPanel()
 {
     m_panel = new QFrame(this);
@@ -184,7 +202,7 @@ QWidget *HP_udeThuHocPhi::buildEntryPanel()
     left->addWidget(m_lblNo1, r++, 1);
     left->addWidget(new QLabel(s("Số CT:"), m_panel), r, 0);
     auto *number = new QHBoxLayout;
-    m_txtDau = lineEdit(m_panel, "txtDau", 80);
+    m_txtDau = lineEdit(m_panel, "txtDau", kBookBoxWidth);
     m_txtDau->setToolTip(s("Quyển sổ"));
     m_txtDau->setReadOnly(true);
     m_txtSau = lineEdit(m_panel, "txtsau", 90);
@@ -196,6 +214,7 @@ QWidget *HP_udeThuHocPhi::buildEntryPanel()
     chooseBook->setObjectName(QStringLiteral("chooseBook"));
     chooseBook->setToolTip(s("Chọn sổ"));
     connect(chooseBook, &QAction::triggered, this, &HP_udeThuHocPhi::chooseBook);
+    connect(m_txtDau, &QLineEdit::textChanged, this, &HP_udeThuHocPhi::fitBookBox);
     m_txtDau->installEventFilter(this);
     number->addWidget(new QLabel(QStringLiteral("/"), m_panel));
     number->addWidget(m_txtSau);

@@ -26,6 +26,7 @@
 #include "fees/thuhocphilist.h"
 #include "fees/udeHocPhi.h"
 #include "fees/ui/HP_udeThuHocPhi.h"
+#include "fees/ui/receiptlistfit.h"
 #include "fees/ui/receiptprinting.h"
 #include "fees/ui/rptHoaDon.h"
 #include "fees/ui/udeThuHocPhi_tuychon.h"
@@ -37,6 +38,7 @@
 #include "shell/commandrouter.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/gridfit.h"
 
 namespace fees {
 
@@ -287,6 +289,8 @@ void HP_udeThuHocPhi::GetThongTin(const QString &mahs)
     auto loaded = LoadKhoanThang(db, m_gridK->model(), mahs, thang, nam, m_chkAll->isChecked());
     if (!loaded.ok())
         return fail(loaded.error());
+    // A paid item says when ("Đã thu: <date>"), whole.
+    shell::widenToContents(*m_gridK, {itemcol::Name, itemcol::Amount, itemcol::Hospital});
     m_mahs = mahs;
     m_thang = thang;
     m_nam = nam;
@@ -492,6 +496,7 @@ void HP_udeThuHocPhi::LoadCT(const QString &mahs, int limit)
     filter.limit = limit;
     filter.showStudentNumber = core::Lookups(db).showStudentNumber();
     showFailure(fees::LoadCT(db, m_grid->model(), filter));
+    fitReceiptList(*m_grid);
 }
 
 void HP_udeThuHocPhi::DelPhieu()

@@ -35,6 +35,7 @@
 #include "core/startup.h"
 #include "core/ui/dialogs.h"
 #include "core/ui/udeStart.h"
+#include "core/ui/vietnamese.h"
 #include "core/utility.h"
 #include "grid/ui/sheet.h"
 #include "reportlib/clsReport.h"
@@ -663,6 +664,7 @@ void JourneyTest::SetUp()
     ASSERT_FALSE(HasFatalFailure());
 
     // The program as main() builds it.
+    ASSERT_TRUE(core::useVietnamese());
     {
         core::IniFile ini(folder + QStringLiteral("Tamivo.ini"));
         ASSERT_TRUE(core::saveServerSettings(ini, core::PasswordCipher(), folder, settings).ok());
