@@ -620,7 +620,8 @@ TEST_P(AssembledProgram, RegistrationsRefuseHooksWithAMemberEmpty)
             shell::CommandRegistry registry;
             const core::Status refused = attempt(registry);
             ASSERT_FALSE(refused.ok());
-            EXPECT_TRUE(refused.error().message.contains(QLatin1String(c.hooks))) << refused.error().message.toStdString();
+            EXPECT_TRUE(refused.error().message.contains(QLatin1String(c.hooks)))
+                << refused.error().message.toStdString();
             EXPECT_TRUE(refused.error().message.contains(c.expectedMissing.last()));
             EXPECT_FALSE(registry.contains(c.key));
             EXPECT_TRUE(registry.keys().isEmpty());

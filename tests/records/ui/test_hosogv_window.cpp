@@ -61,7 +61,8 @@ public:
         hooks.addClipGV = [this](const QString &code, bool) { basket << code; };
         hooks.basket = [this] { return &basket; };
         EXPECT_TRUE(records::registerStaffWindows(env.registry(), *main, recordtest::completeHooks(hooks)).ok());
-        EXPECT_TRUE(records::registerStudentWindows(env.registry(), *main, recordtest::completeHooks(records::StudentWindowHooks {}, main.get())).ok());
+        const auto students = recordtest::completeHooks(records::StudentWindowHooks {}, main.get());
+        EXPECT_TRUE(records::registerStudentWindows(env.registry(), *main, students).ok());
     }
     ~Staff()
     {

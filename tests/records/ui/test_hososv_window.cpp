@@ -58,7 +58,8 @@ public:
         hooks.statusChecks = [this] { return status; };
         hooks.addClipHS = [this](const QString &code, bool) { basket << code; };
         hooks.basket = [this] { return &basket; };
-        EXPECT_TRUE(records::registerStudentWindows(env.registry(), *main, recordtest::completeHooks(hooks, main.get())).ok());
+        EXPECT_TRUE(
+            records::registerStudentWindows(env.registry(), *main, recordtest::completeHooks(hooks, main.get())).ok());
     }
     ~Register()
     {

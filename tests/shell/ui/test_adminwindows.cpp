@@ -64,9 +64,9 @@ public:
         main->setAttribute(Qt::WA_DontShowOnScreen);
         main->resize(1180, 720);
         main->show();
-        EXPECT_TRUE(shell::registerAdminWindows(env.registry(), *main,
-                                                { [this](const core::Appearance &look) { appliedLooks << look.SkinColorStyle; } })
-                        .ok());
+        shell::AdminHooks hooks;
+        hooks.appearanceChanged = [this](const core::Appearance &look) { appliedLooks << look.SkinColorStyle; };
+        EXPECT_TRUE(shell::registerAdminWindows(env.registry(), *main, hooks).ok());
     }
 
     ~AdminSession()
