@@ -11,11 +11,11 @@
 #include "core/coderange.h"
 #include "core/database.h"
 #include "core/rowguard.h"
+#include "core/tenviet.h"
 #include "core/textcheck.h"
 #include "grid/sheetmodel.h"
 #include "records/fieldmetadata.h"
 #include "records/hosogv.h"
-#include "records/tenviet.h"
 
 namespace records::hosogv {
 
@@ -314,7 +314,7 @@ SaveOutcome SaveHoso(core::Database &db, grid::SheetModel &grid, const QString &
         }
         values.insert(name("HoTen"), grid.CellText(p.row, ColHoten));
         values.insert(name("stt"), p.row);
-        values.insert(name("tenViet"), TenVietKey(grid.CellText(p.row, ColHoten)));
+        values.insert(name("tenViet"), core::TenVietKey(grid.CellText(p.row, ColHoten)));
         values.remove(name("mahs"));
 
         if (p.isNew) {

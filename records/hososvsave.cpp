@@ -10,11 +10,11 @@
 #include "core/lookups.h"
 #include "core/passwords.h"
 #include "core/rowguard.h"
+#include "core/tenviet.h"
 #include "core/textcheck.h"
 #include "grid/sheetmodel.h"
 #include "records/fieldmetadata.h"
 #include "records/hososv.h"
-#include "records/tenviet.h"
 
 namespace records::hososv {
 
@@ -316,7 +316,7 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetMode
             values.insert(name(QStringLiteral("stt")), p.row);
         values.insert(name(QStringLiteral("manganh")), context.groupCode.left(5));
         values.insert(name(QStringLiteral("Khoa")), khoa);
-        values.insert(name(QStringLiteral("tenViet")), TenVietKey(grid.CellText(p.row, nameCol)));
+        values.insert(name(QStringLiteral("tenViet")), core::TenVietKey(grid.CellText(p.row, nameCol)));
         for (const auto &[field, code] : defaults.value()) {
             const QString column = name(field);
             if (column.isEmpty())

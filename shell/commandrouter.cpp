@@ -177,6 +177,17 @@ RouteOutcome CommandRouter::ribbonClick(const QString &key, int flag)
     return {};
 }
 
+RouteOutcome CommandRouter::runWindowKey(const CommandContext &context)
+{
+    RouteOutcome out;
+    const CommandHandler *handler = m_registry.find(context.key);
+    out.status = handler
+        ? (*handler)(context)
+        : core::Status(core::Error {-1, QStringLiteral("Chương trình chưa đăng ký lệnh ") + context.key});
+    noteFailure(out.status, out.notices);
+    return out;
+}
+
 RouteOutcome CommandRouter::DoMainMenu(bool checked, const QString &caption)
 {
     CommandContext context;

@@ -101,6 +101,11 @@ public:
     // key without a handler gives the "not ready" notice.
     RouteOutcome DoMainMenu(bool checked, const QString &caption);
 
+    // Runs a key that a window runs itself, not a menu (the cash voucher opens the fee side's book chooser so):
+    // the key's handler with context, whose rights are the calling window's. Nothing is logged or noted as the
+    // last command. A key without a handler is an error, given back as a routed command's error is (a notice).
+    RouteOutcome runWindowKey(const CommandContext &context);
+
     const QString &LastCommandKey() const { return m_lastKey; }
     int LastCommandIcon() const { return m_lastIcon; }
     void setLastCommandKey(const QString &key) { m_lastKey = key; }

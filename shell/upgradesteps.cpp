@@ -3,8 +3,8 @@
 #include "core/config.h"
 #include "core/database.h"
 #include "core/passwords.h"
+#include "core/schemaprobe.h"
 #include "core/vntext.h"
-#include "shell/schemaprobe.h"
 #include "shell/upgradesteps_p.h"
 
 namespace shell {
@@ -41,7 +41,7 @@ core::Status UpgradeSteps::UpdateCSDL_ThuongXuyen()
         code = e.code;
     };
 
-    auto students = tableExists(m_db, QStringLiteral("udeHosoSV"));
+    auto students = core::tableExists(m_db, QStringLiteral("udeHosoSV"));
     if (!students.ok())
         return students.error();
     if (!students.value())
@@ -148,11 +148,11 @@ QString UpgradeSteps::Outcome::errorText() const
 core::Status UpgradeSteps::ThemUdeHoSoSV(const QString &column, const QString &caption, int size,
                                          const QString &type)
 {
-    if (!isPlainIdentifier(column))
+    if (!core::isPlainIdentifier(column))
         return core::Error {-1, QStringLiteral("ThemUdeHoSoSV: ") + column};
 
     const QString table = QStringLiteral("udeHosoSV");
-    auto exists = columnExists(m_db, table, column);
+    auto exists = core::columnExists(m_db, table, column);
     if (!exists.ok())
         return exists.error();
     if (!exists.value()) {

@@ -255,6 +255,35 @@ TEST_P(RouterTest, HandlerErrorsComeBackOnce)
     EXPECT_TRUE(router->bmCmdbar1_Click({QStringLiteral("nb_quy"), QString(), false, 0}).notices.isEmpty());
 }
 
+TEST_P(RouterTest, AWindowRunsAKeyOfItsOwnWithItsContextAlone)
+{
+    // The key is granted to nobody and the last command stays: the calling window holds the rights, and
+    // nothing is logged.
+    record(QStringLiteral("ql_dmso_chon"));
+    router->setLastCommandKey(QStringLiteral("nb_chi"));
+    CommandContext chooser;
+    chooser.key = QStringLiteral("ql_dmso_chon");
+    chooser.argument = 1;
+    EXPECT_TRUE(router->runWindowKey(chooser).status.ok());
+    ASSERT_EQ(ran.size(), 1);
+    EXPECT_EQ(ran.first().argument, 1);
+    EXPECT_EQ(router->LastCommandKey(), QStringLiteral("nb_chi"));
+    EXPECT_TRUE(logLines().isEmpty());
+    EXPECT_TRUE(host.clipCalls.isEmpty());
+    EXPECT_TRUE(messages.shown().isEmpty());
+
+    // A key nobody registered is an error, given back for the window to show.
+    chooser.key = QStringLiteral("khong_co");
+    const RouteOutcome missing = router->runWindowKey(chooser);
+    ASSERT_FALSE(missing.status.ok());
+    EXPECT_TRUE(missing.status.error().message.contains(QStringLiteral("khong_co")));
+    ASSERT_EQ(missing.notices.size(), 1);
+    EXPECT_EQ(missing.notices.first().kind, core::Notice::Kind::Error);
+    EXPECT_TRUE(missing.notices.first().text.endsWith(QStringLiteral("- [bmCmdbar1_Click]")));
+    EXPECT_TRUE(messages.shown().isEmpty());
+    EXPECT_EQ(ran.size(), 1);
+}
+
 TEST_P(RouterTest, NoYieldBetweenNotingTheKeyAndOpening)
 {
     // A second click already queued must not reach the router before the first command has its window.
