@@ -17,8 +17,8 @@ struct Notice
     Kind kind = Kind::Error;
     QString text;
 
-    static Notice error(const QString &text) { return {Kind::Error, text}; }
-    static Notice info(const QString &text) { return {Kind::Info, text}; }
+    static Notice error(const QString &text) { return { Kind::Error, text }; }
+    static Notice info(const QString &text) { return { Kind::Info, text }; }
     friend bool operator==(const Notice &, const Notice &) = default;
 };
 using Notices = QList<Notice>;

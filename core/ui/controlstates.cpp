@@ -12,8 +12,7 @@ Status SaveComboState(Config &config, const QString &context, const ComboStateTa
     return stored;
 }
 
-QString LoadComboState(const Config &config, const QString &context, ComboStateTarget &combo, bool shared,
-                       bool fire)
+QString LoadComboState(const Config &config, const QString &context, ComboStateTarget &combo, bool shared, bool fire)
 {
     const Result<QString> restored = restoreComboState(config, context, combo, shared, fire);
     if (!restored.ok()) {
