@@ -5,7 +5,8 @@
 // tree nodes, tool bar buttons, grid cells and combo pop-up rows, typed text and keys. Checks read what a user
 // sees (labels, cells, the message texts through the recorder, the window list) and what the database holds.
 //
-// A journey never calls a window's slot or its rules: whatever it does, a hand could do.
+// A journey never calls a window's slot or its rules, and writes nothing into the database once the program is
+// logged in: its set-up rows go in before the log-in (JourneyTest::prepare), the rest a hand does in the windows.
 
 #include <functional>
 #include <memory>
@@ -147,7 +148,8 @@ protected:
     // (ownServer()); by default it runs in a schema of the shared test server.
     virtual bool wantsOwnServer() const { return false; }
     testing_support::PrivatePostgres *ownServer() { return m_own.get(); }
-    // Set-up of the school before anyone logs in (accounts, rights); the default adds nothing.
+    // Set-up of the school before anyone logs in (accounts, rights, the rows a journey starts from); the default
+    // adds nothing.
     virtual void prepare(core::Database &) { }
     // The account the journey logs in with and its password; by default ADMIN.
     virtual QString account() const { return QStringLiteral("ADMIN"); }
@@ -169,7 +171,7 @@ protected:
 
     shell::udeMain &mainWindow() { return *m_main; }
     core::MessageRecorder &messages() { return m_messages; }
-    // A connection of the test's own to the program's database, for checks and set-up rows.
+    // A connection of the test's own to the program's database, for checks (and set-up rows in prepare()).
     core::Database &db() { return *m_check; }
     QVariant scalar(const QString &sql, const core::Params &params = {});
     int count(const QString &sql, const core::Params &params = {});

@@ -120,7 +120,23 @@ protected:
     }
 };
 
-TEST_P(Accountant, FeeLevelsTypedSavedAndPrintedOnTop)
+// A discount level of the first major in the year of the fee levels, which share its table.
+class AccountantWithDiscount : public Accountant
+{
+protected:
+    void prepare(core::Database &db) override
+    {
+        ASSERT_TRUE(db.insert(QStringLiteral("udeMucHP"), {{QStringLiteral("manganh"), firstMajor()},
+                                                           {QStringLiteral("mahedt"), 1},
+                                                           {QStringLiteral("nam"), schoolYear()},
+                                                           {QStringLiteral("mahocky"), 1},
+                                                           {QStringLiteral("loai"), QStringLiteral("DO01")},
+                                                           {QStringLiteral("sotien"), 100000}})
+                        .ok());
+    }
+};
+
+TEST_P(AccountantWithDiscount, FeeLevelsTypedSavedAndPrintedOnTop)
 {
     const QString major = firstMajor();
     clickNode(QStringLiteral("ko") + major);
@@ -135,15 +151,8 @@ TEST_P(Accountant, FeeLevelsTypedSavedAndPrintedOnTop)
     ASSERT_NE(sheet, nullptr);
     ASSERT_GT(sheet->Rows(), 2) << messageLog();
 
-    // A discount level of the major shares the table; saving the fee levels leaves it.
+    // The major's discount level shares the table; saving the fee levels leaves it.
     const int year = schoolYear();
-    ASSERT_TRUE(db().insert(QStringLiteral("udeMucHP"), {{QStringLiteral("manganh"), major},
-                                                          {QStringLiteral("mahedt"), 1},
-                                                          {QStringLiteral("nam"), year},
-                                                          {QStringLiteral("mahocky"), 1},
-                                                          {QStringLiteral("loai"), QStringLiteral("DO01")},
-                                                          {QStringLiteral("sotien"), 100000}})
-                    .ok());
     // March of the first item, typed and saved.
     const QString item = sheet->RowKey(1);
     typeInCell(sheet, 1, 5, QStringLiteral("1234000"));
@@ -336,6 +345,8 @@ TEST_P(Accountant, DebtWindowsLoadAClass)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Accountant, ::testing::ValuesIn(testing_support::testEngines()),
+                         [](const auto &info) { return testing_support::engineName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Engines, AccountantWithDiscount, ::testing::ValuesIn(testing_support::testEngines()),
                          [](const auto &info) { return testing_support::engineName(info.param); });
 
 } // namespace

@@ -124,30 +124,41 @@ protected:
     }
 
     int previews() { return int(mainWindow().findChildren<shell::ReportPreviewWindow *>().size()); }
+
+    bool byNumber()
+    {
+        return count(QStringLiteral("SELECT COUNT(*) FROM udeConfig WHERE VarName = 'ma58' AND VarValue = '1'")) > 0;
+    }
+
+    // A book with room, as the accountant sets it up, and the first unpaid student's photo in the shared photo
+    // folder, named by his displayed number.
+    void prepare(core::Database &db) override
+    {
+        ASSERT_TRUE(db.insert(QStringLiteral("udeQuyenThu"),
+                              {{QStringLiteral("ma"), kBook}, {QStringLiteral("ten"), u("Quyển thu thử")},
+                               {QStringLiteral("SoBatdau"), 1}, {QStringLiteral("soPhieu"), 50},
+                               {QStringLiteral("nam"), year()}, {QStringLiteral("loai"), QStringLiteral("HP")},
+                               {QStringLiteral("isDay"), 0}})
+                        .ok());
+        const QList<Student> students = unpaid();
+        ASSERT_FALSE(students.isEmpty());
+        ASSERT_TRUE(m_photos.isValid());
+        QImage picture(60, 80, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const Student &first = students.first();
+        ASSERT_TRUE(picture.save(m_photos.path() + QLatin1Char('/') + (byNumber() ? first.masv : first.mahs)
+                                 + QStringLiteral(".png")));
+        ASSERT_TRUE(core::Config(db, QString()).SaveConfigShared(QStringLiteral("pathanh"), m_photos.path()).ok());
+    }
+
+    QTemporaryDir m_photos;
 };
 
 TEST_P(Cashier, ReceiptsOfADayFoundSavedPrintedDeletedAndCounted)
 {
     QList<Student> students = unpaid();
     ASSERT_GE(students.size(), 4) << "the demo school leaves too few students unpaid this month";
-    // A book with room, as the accountant sets it up.
-    ASSERT_TRUE(db().insert(QStringLiteral("udeQuyenThu"),
-                            {{QStringLiteral("ma"), kBook}, {QStringLiteral("ten"), u("Quyển thu thử")},
-                             {QStringLiteral("SoBatdau"), 1}, {QStringLiteral("soPhieu"), 50},
-                             {QStringLiteral("nam"), year()}, {QStringLiteral("loai"), QStringLiteral("HP")},
-                             {QStringLiteral("isDay"), 0}})
-                    .ok());
-    const bool byNumber = count(QStringLiteral("SELECT COUNT(*) FROM udeConfig WHERE VarName = 'ma58' AND VarValue = '1'")) > 0;
-    // The first student's photo in the shared photo folder, named by his displayed number.
-    QTemporaryDir photos;
-    ASSERT_TRUE(photos.isValid());
-    {
-        QImage picture(60, 80, QImage::Format_RGB32);
-        picture.fill(Qt::darkCyan);
-        const Student &first = students.first();
-        ASSERT_TRUE(picture.save(photos.path() + QLatin1Char('/') + (byNumber ? first.masv : first.mahs) + QStringLiteral(".png")));
-        ASSERT_TRUE(core::Config(db(), QString()).SaveConfigShared(QStringLiteral("pathanh"), photos.path()).ok());
-    }
+    const bool byNumber = this->byNumber();
     QFrame *photoFrame = mainWindow().findChild<QFrame *>(QStringLiteral("fraAnh"));
     ASSERT_NE(photoFrame, nullptr);
 

@@ -4,12 +4,15 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "payroll/ui/Luong_congthuc.h"
+#include "records/ui/udeTieuThuc.h"
 #include "shell/ui/udeMain.h"
 #include "tests/journeys/journey.h"
 #include "tests/support/testdb.h"
@@ -67,6 +70,31 @@ protected:
         QTest::keyClick(keyTarget(), Qt::Key_Return);
         settle();
     }
+
+    // The catalogue of pay items ("Danh mục khoản lương"): the pay items' kind chosen, the row copied from a
+    // workbook pasted with "Cập nhật từ excel", "Lưu", "Xong".
+    void addPayItem(const QString &row)
+    {
+        clickRibbon(QStringLiteral("luong_dn"));
+        records::udeTieuThuc *catalogue = nullptr;
+        ASSERT_TRUE(waited("the catalogue of pay items", [&catalogue] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *c = qobject_cast<records::udeTieuThuc *>(w); c && c->isVisible())
+                    catalogue = c;
+            return catalogue != nullptr;
+        })) << messageLog();
+        ASSERT_TRUE(pickComboText(&catalogue->kindCombo(), QStringLiteral("LL")));
+        ASSERT_EQ(catalogue->currentKind(), QStringLiteral("LL"));
+        const int before = catalogue->grid().Rows();
+        QGuiApplication::clipboard()->setText(row + QLatin1Char('\n'));
+        click(catalogue->button(records::udeTieuThuc::Paste));
+        ASSERT_EQ(catalogue->grid().Rows(), before + 1);
+        messages().clear();
+        clickButton(catalogue, u("Lưu"));
+        EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+        clickButton(catalogue, u("Xong"));
+        EXPECT_TRUE(waited("the catalogue to close", [catalogue] { return !catalogue->isVisible(); }));
+    }
 };
 
 TEST_P(PayTemplate, ATypedItemCodeIsChosenOrRefused)
@@ -95,11 +123,13 @@ TEST_P(PayTemplate, ATypedItemCodeIsChosenOrRefused)
     EXPECT_EQ(rows.CellText(2, tplcol::MaSo), QStringLiteral("02"));
     EXPECT_EQ(rows.CellText(2, tplcol::Ten), u("Phụ cấp"));
 
+    // The item added to the catalogue of pay items, pasted there from a workbook's row and saved.
+    addPayItem(QStringLiteral("LL06\t") + u("Phụ cấp độc hại") + QStringLiteral("\t### ### ###"));
+    ASSERT_EQ(scalar(QStringLiteral("SELECT ten FROM udeTieuthuc WHERE ma = 'LL06'")).toString(), u("Phụ cấp độc hại"));
+    ASSERT_EQ(activeForm(), form);
+
     // A code the catalogue has: its item.
     messages().clear();
-    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO udeTieuthuc (ma, ten, tenE) VALUES ('LL06', :t, '### ### ###')"),
-                        { { QStringLiteral(":t"), u("Phụ cấp độc hại") } })
-                    .ok());
     typeIntoItemList(form, fresh, QStringLiteral("06"));
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
     EXPECT_EQ(rows.CellText(fresh, tplcol::MaSo), QStringLiteral("06"));

@@ -80,15 +80,20 @@ protected:
         key(target ? target : activeForm(), k);
     }
 
-    // The receipt window on this month, with a book of its own chosen through the book chooser.
+    // A book of the desk's own.
+    void prepare(core::Database &db) override
+    {
+        ASSERT_TRUE(db.insert(QStringLiteral("udeQuyenThu"),
+                          { { QStringLiteral("ma"), kBook }, { QStringLiteral("ten"), u("Quyển quầy thu") },
+                              { QStringLiteral("SoBatdau"), 1 }, { QStringLiteral("soPhieu"), 50 },
+                              { QStringLiteral("nam"), year() }, { QStringLiteral("loai"), QStringLiteral("HP") },
+                              { QStringLiteral("isDay"), 0 } })
+                        .ok());
+    }
+
+    // The receipt window on this month, with the desk's book chosen through the book chooser.
     fees::HP_udeThuHocPhi *openDesk()
     {
-        EXPECT_TRUE(db().insert(QStringLiteral("udeQuyenThu"),
-                            { { QStringLiteral("ma"), kBook }, { QStringLiteral("ten"), u("Quyển quầy thu") },
-                                { QStringLiteral("SoBatdau"), 1 }, { QStringLiteral("soPhieu"), 50 },
-                                { QStringLiteral("nam"), year() }, { QStringLiteral("loai"), QStringLiteral("HP") },
-                                { QStringLiteral("isDay"), 0 } })
-                        .ok());
         clickNode(QStringLiteral("ro1"));
         clickRibbon(QStringLiteral("ql_hocphi"));
         if (!waitFor([this] { return activeFormAs<fees::HP_udeThuHocPhi>() != nullptr; }))

@@ -32,13 +32,14 @@ const QString kSecond = QStringLiteral("2010002");
 class TwoAccountants : public JourneyTest
 {
 protected:
+    void prepare(core::Database &) override
+    {
+        prepareAccount(QStringLiteral("KETOAN"), kPassword,
+                       {QStringLiteral("luong_thang"), QStringLiteral("luong_congthuc")});
+    }
     void SetUp() override
     {
         JourneyTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        prepareAccount(QStringLiteral("KETOAN"), kPassword,
-                       {QStringLiteral("luong_thang"), QStringLiteral("luong_congthuc")});
         if (HasFatalFailure())
             return;
         m_other = addWorkstation(QStringLiteral("KETOAN"), kPassword);

@@ -35,16 +35,12 @@ const QString kPassword = QStringLiteral("Ke@Toan2026");
 class TwoCashiers : public JourneyTest
 {
 protected:
-    void SetUp() override
+    void prepare(core::Database &) override
     {
-        JourneyTest::SetUp();
-        if (HasFatalFailure())
-            return;
         prepareAccount(QStringLiteral("KETOAN"), kPassword,
                        {QStringLiteral("nb_thu"), QStringLiteral("nb_chi"), QStringLiteral("dp_nhap"),
                         QStringLiteral("dp_xuat")});
     }
-
 
     // The cash voucher dialog of this workstation shown last.
     NB_ThuChi *cashDialog()

@@ -179,15 +179,30 @@ void pickText(QComboBox *combo, const QString &text)
     ASSERT_TRUE(pickComboText(combo, text)) << text.toStdString();
 }
 
+const QString kSharedBook = QStringLiteral("HPJ2");
+
 class TwoDesks : public JourneyTest
 {
 protected:
+    // The accountant's account, with the rights of the fee windows, and a receipt book both desks number in.
+    void prepare(core::Database &db) override
+    {
+        prepareAccount(kAccountant, kAccountantPassword,
+                       {QStringLiteral("sys_hocphi"), QStringLiteral("ql_thang"), QStringLiteral("ql_xe"),
+                        QStringLiteral("ql_hocphi")});
+        ASSERT_TRUE(db.insert(QStringLiteral("udeQuyenThu"),
+                              {{QStringLiteral("ma"), kSharedBook}, {QStringLiteral("ten"), u("Quyển thu hai máy")},
+                               {QStringLiteral("SoBatdau"), 1}, {QStringLiteral("soPhieu"), 50},
+                               {QStringLiteral("nam"), core::today().year()},
+                               {QStringLiteral("loai"), QStringLiteral("HP")}, {QStringLiteral("isDay"), 0}})
+                        .ok());
+    }
+
     void SetUp() override
     {
         JourneyTest::SetUp();
         if (HasFatalFailure())
             return;
-        // The accountant's account, with the rights of the fee windows.
         m_accountantCode = scalar(QStringLiteral("SELECT mahs FROM udeHosoGV WHERE account = :a"),
                                   {{QStringLiteral(":a"), kAccountant}})
                                .toString();
@@ -196,15 +211,6 @@ protected:
                                   {{QStringLiteral(":m"), m_accountantCode}})
                                .toString()
                                .trimmed();
-        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE udeHosoGV SET matkhau = :p WHERE mahs = :m"),
-                              {{QStringLiteral(":p"), core::hashPassword(kAccountantPassword)},
-                               {QStringLiteral(":m"), m_accountantCode}})
-                        .ok());
-        for (const char *key : {"sys_hocphi", "ql_thang", "ql_xe", "ql_hocphi"})
-            ASSERT_TRUE(db().insert(QStringLiteral("udeRights"), {{QStringLiteral("mahs"), m_accountantCode},
-                                                                  {QStringLiteral("menukey"), QString::fromLatin1(key)},
-                                                                  {QStringLiteral("quyen"), 15}})
-                            .ok());
 
         // Her workstation: the program's settings file beside a program of its own, the same database.
         ASSERT_TRUE(m_folder.isValid());
@@ -711,15 +717,9 @@ void pressIn(shell::udeMain &main, Qt::Key k)
 
 TEST_P(TwoDesks, AReceiptNumberTakenMeanwhileIsNamedBeforeTheNextReceipt)
 {
-    const QString book = QStringLiteral("HPJ2");
+    const QString book = kSharedBook;
     const int year = core::today().year();
     const int month = core::today().month();
-    ASSERT_TRUE(db().insert(QStringLiteral("udeQuyenThu"),
-                            {{QStringLiteral("ma"), book}, {QStringLiteral("ten"), u("Quyển thu hai máy")},
-                             {QStringLiteral("SoBatdau"), 1}, {QStringLiteral("soPhieu"), 50},
-                             {QStringLiteral("nam"), year}, {QStringLiteral("loai"), QStringLiteral("HP")},
-                             {QStringLiteral("isDay"), 0}})
-                    .ok());
     // Two students with charges this month and no receipt for it.
     auto rows = db().query(QStringLiteral("SELECT s.MaHS, s.masv FROM udeHosoSV s WHERE length(s.MaHS) = 12"
                                           " AND EXISTS (SELECT 1 FROM udeHocPhiThang c WHERE c.MaHS = s.MaHS"
