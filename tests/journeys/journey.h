@@ -32,6 +32,7 @@ class QAbstractItemView;
 class QComboBox;
 class QMdiSubWindow;
 class QMenu;
+class QScrollBar;
 class QToolBar;
 class QTreeWidgetItem;
 class QWidget;
@@ -87,6 +88,19 @@ void retype(QWidget *widget, const QString &text);
 QAbstractButton *findButton(QWidget *root, const QString &what);
 // Clicks that button; a failure when there is none.
 void clickButton(QWidget *root, const QString &what);
+
+// ---- Scroll bars and windows, as a hand moves and closes them
+// Turns the mouse wheel over the widget by notches (positive: down; right when horizontal, as a tilted wheel).
+void turnWheel(QWidget *widget, int notches, Qt::Orientation orientation = Qt::Vertical);
+// Drags the scroll bar's handle by its middle to where the value stands (as near as the bar's pixels reach).
+void dragScrollBar(QScrollBar *bar, int value);
+// Unless shown() holds already: drags the bar's handle to its start, then turns the wheel over the bar a notch at
+// a time until shown() holds or the bar is at its end (a bar out of sight: the wheel over its view, both ways).
+// Whether shown() held.
+bool scrollUntil(QScrollBar *bar, const std::function<bool()> &shown);
+// Closes a window of its own (a dialog, a floating window) with the window system's close button, and waits
+// until it is hidden.
+void closeByTitleBar(QWidget *window);
 
 // ---- Items of views
 // Scrolls the view by its scroll bar until the row shows, then clicks it.
@@ -190,6 +204,11 @@ protected:
     }
     // The first grid of the active form.
     grid::Sheet *activeSheet() const;
+    // Closes the active child window with Ctrl+F4 and waits until it is gone; a question its closing asks is
+    // the caller's to answer.
+    void closeActiveWindow();
+    // Closes the child windows one by one with Ctrl+F4.
+    void closeAllWindows();
     // Clicks a tool of the active form's tool bar by command key or caption.
     void clickFormTool(const QString &keyOrText);
     // The top-level window the user sees on top (the active window), or the active child's widget.

@@ -94,11 +94,19 @@ protected:
     // Closes the preview on top and every child window.
     void closeAll()
     {
-        if (QWidget *preview = topPreview())
-            preview->close();
-        settle();
-        mainWindow().mdiArea()->closeAllSubWindows();
-        settle();
+        if (topPreview())
+            closePreview();
+        closeAllWindows();
+    }
+    // Closes the preview on top: a window of its own by its close button, a child window with Ctrl+F4.
+    void closePreview()
+    {
+        QWidget *preview = topPreview();
+        ASSERT_NE(preview, nullptr);
+        if (preview->isWindow())
+            closeByTitleBar(preview);
+        else
+            closeActiveWindow();
     }
     double charge(const QString &mahs, int thang, int nam)
     {
@@ -188,8 +196,7 @@ TEST_P(Accountant, FeeStatisticsLoadedAndPrintedOnTop)
     clickFormTool(QStringLiteral("In"));
     ASSERT_TRUE(waitFor([&] { return topPreview() != nullptr; })) << "top: "
         << (topWindow() ? topWindow()->windowTitle().toStdString() : std::string("none")) << messageLog();
-    topPreview()->close();
-    settle();
+    closePreview();
 
     // The grid's own statistics window, from the menu of a column header, prints on top of itself too.
     QHeaderView *header = sheet->view()->horizontalHeader();
@@ -228,8 +235,7 @@ TEST_P(Accountant, ChargeSheetLoadedTypedSavedAndNoticesPrinted)
     clickFormTool(QStringLiteral("in"));
     ASSERT_TRUE(waitFor([this] { return topPreview() != nullptr; })) << messageLog();
     EXPECT_EQ(noticeCodes(topPreview()), QStringList());
-    topPreview()->close();
-    settle();
+    closePreview();
 
     // A fee typed for the first student, saved.
     ASSERT_TRUE(waitFor([this, form] { return activeForm() == form; }));
@@ -289,12 +295,12 @@ TEST_P(Accountant, ServicesTypedAndPosted)
         EXPECT_GT(charge(mahs, 11, year), 0) << messageLog();
         EXPECT_NE(charge(mahs, 11, year), before) << messageLog();
         // Uniforms leave the store on a goods-issue voucher of the major and month.
-        if (QString::fromLatin1(k.command) == QLatin1String("ql_dplop"))
+        if (QString::fromLatin1(k.command) == QLatin1String("ql_dplop")) {
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat WHERE MaKetXuat = :k"),
                             {{QStringLiteral(":k"), QVariant(major + QStringLiteral("10") + QString::number(year))}}),
                       1);
-        mainWindow().mdiArea()->closeAllSubWindows();
-        settle();
+        }
+        closeAllWindows();
     }
 }
 

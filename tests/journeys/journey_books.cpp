@@ -120,7 +120,8 @@ TEST_P(BooksJourney, CashBooksCountTheirVouchersAndBecomeFull)
     EXPECT_GT(rowWith(grid, Books::ColMa, used.value().text(1, QStringLiteral("ma"))), 0);
     click(books->hideFull());
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
-    books->close();
+    clickButton(books, u("Xong"));
+    EXPECT_TRUE(waited("the receipt books window to close", [books] { return !books->isVisible(); }));
 }
 
 // Twelve books of one cashier named "… 1" to "… 12", each with a receipt of the month.

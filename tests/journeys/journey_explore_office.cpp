@@ -111,7 +111,7 @@ TEST_P(ExploreOffice, AGoodsReceiptOfMillionsShowsItsAmountsWhole)
     clickFormTool(QStringLiteral("save"));
     ASSERT_TRUE(waitFor([&] { return receipt->voucherId() > 0; })) << messageLog();
     const qint64 id = receipt->voucherId();
-    activeSubWindow()->close();
+    closeActiveWindow();
     ASSERT_TRUE(waitFor([this] { return activeFormAs<stock_cash::DP_listNhapXuat>() != nullptr; }));
     grid::Sheet *list = activeSheet();
     ASSERT_TRUE(waitFor([&] { return list->Rows() >= 2; })) << messageLog();

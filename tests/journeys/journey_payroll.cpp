@@ -112,11 +112,7 @@ protected:
         QTableView *view = sheet->view();
         QScrollBar *bar = view->horizontalScrollBar();
         const QRect port(view->viewport()->mapTo(sheet, QPoint(0, 0)), view->viewport()->size());
-        for (int v = bar->minimum(); !port.contains(sheet->CellRect(row, col).center()) && v <= bar->maximum();
-             v += qMax(1, bar->pageStep() / 4)) {
-            bar->setValue(v);
-            settle();
-        }
+        scrollUntil(bar, [&] { return port.contains(sheet->CellRect(row, col).center()); });
         typeInCell(sheet, row, col, text);
     }
 

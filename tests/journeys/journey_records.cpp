@@ -93,13 +93,10 @@ void gridMenu(grid::Sheet *sheet, int col, const QString &item, const std::funct
     // the scrolling one.
     QHeaderView *header = sheet->view()->horizontalHeader();
     QScrollBar *across = sheet->view()->horizontalScrollBar();
-    for (int v = across->minimum(); v <= across->maximum(); v += qMax(1, across->pageStep() / 2)) {
+    scrollUntil(across, [header, col] {
         const int left = header->sectionViewportPosition(col - 1);
-        if (left >= 0 && left + header->sectionSize(col - 1) <= header->viewport()->width())
-            break;
-        across->setValue(v);
-        settle();
-    }
+        return left >= 0 && left + header->sectionSize(col - 1) <= header->viewport()->width();
+    });
     const int x = header->sectionViewportPosition(col - 1) + header->sectionSize(col - 1) / 2;
     const QPoint spot = header->viewport()->mapTo(sheet, QPoint(x, header->height() / 2));
     QWidget *target = sheet->childAt(spot);

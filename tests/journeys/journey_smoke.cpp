@@ -32,8 +32,7 @@ TEST_P(Smoke, RibbonItemsOpenTheirWindows)
         ASSERT_TRUE(waitFor([this] { return activeForm() != nullptr; })) << messageLog();
         EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
         snap(QStringLiteral("smoke_") + QString::fromLatin1(key));
-        mainWindow().mdiArea()->closeAllSubWindows();
-        settle();
+        closeAllWindows();
     }
 }
 

@@ -90,11 +90,7 @@ protected:
         QTableView *view = g->view();
         QScrollBar *bar = view->horizontalScrollBar();
         const QRect port(view->viewport()->mapTo(g, QPoint(0, 0)), view->viewport()->size());
-        for (int v = bar->minimum(); !port.contains(g->CellRect(row, col).center()) && v <= bar->maximum();
-             v += qMax(1, bar->pageStep() / 4)) {
-            bar->setValue(v);
-            settle();
-        }
+        scrollUntil(bar, [&] { return port.contains(g->CellRect(row, col).center()); });
         typeInCell(g, row, col, text);
     }
     QString shown(payroll::Luong_Thang *sheet, const QString &mahs, const char *item)

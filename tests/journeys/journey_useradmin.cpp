@@ -64,8 +64,8 @@ protected:
         settle();
         const QString who = start.mainWindow() ? state.user.account : QString();
         opened.hide();
-        start.close();
-        settle();
+        if (start.isVisible())
+            closeByTitleBar(&start);
         return who;
     }
 };
