@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -39,6 +40,7 @@
 #include "core/serversettings.h"
 #include "core/startup.h"
 #include "core/ui/dialogs.h"
+#include "core/ui/messagebox.h"
 #include "core/ui/udeStart.h"
 #include "core/utility.h"
 #include "grid/ui/sheet.h"
@@ -680,6 +682,92 @@ void clickToolBar(QToolBar *bar, const QString &keyOrText)
     click(extension);
 }
 
+// ---- Message boxes
+
+ScreenBoxes::ScreenBoxes()
+    : m_previous(core::messageSink())
+{
+    core::setMessageSink(this);
+}
+
+ScreenBoxes::~ScreenBoxes()
+{
+    if (core::messageSink() == this)
+        core::setMessageSink(m_previous);
+}
+
+std::shared_ptr<bool> ScreenBoxes::expect(const QString &text, const QString &button)
+{
+    auto answered = std::make_shared<bool>(false);
+    m_expected << Expected {text, button, answered};
+    return answered;
+}
+
+int ScreenBoxes::count(core::MessageStyle style) const
+{
+    int n = 0;
+    for (const Entry &e : m_shown)
+        n += e.style == style ? 1 : 0;
+    return n;
+}
+
+int ScreenBoxes::showMessageBox(const QString &text, const QString &title, core::MessageStyle style)
+{
+    m_shown << Entry {text, title, style};
+    if (m_unseen) {
+        if (style != core::MessageStyle::YesNo)
+            return 1;
+        bool yes = false;
+        if (!m_expected.isEmpty() && !m_closing) {
+            const Expected next = m_expected.takeFirst();
+            yes = next.button == QStringLiteral("Có");
+            *next.answered = true;
+        }
+        return yes ? core::kAnswerYes : core::kAnswerNo;
+    }
+    Expected wanted;
+    if (!m_expected.isEmpty() && !m_closing) {
+        wanted = m_expected.takeFirst();
+        if (!wanted.text.isEmpty())
+            EXPECT_EQ(text.toStdString(), wanted.text.toStdString()) << "the message box's text";
+    } else {
+        if (!m_closing)
+            ADD_FAILURE() << "a message box nobody expected: " << text.toStdString();
+        wanted.button = style == core::MessageStyle::YesNo ? QStringLiteral("Không") : QStringLiteral("OK");
+    }
+    // The box is modal: its button is clicked from the box's own event loop once it shows.
+    whenModal([wanted, text](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box) {
+            ADD_FAILURE() << "waited for the message box \"" << text.toStdString() << "\"; on top: "
+                          << windowState();
+            return;
+        }
+        QAbstractButton *button = findButton(box, wanted.button);
+        if (!button) {
+            QStringList captions;
+            for (QAbstractButton *b : box->buttons())
+                captions << b->text();
+            ADD_FAILURE() << "no button \"" << wanted.button.toStdString() << "\" on the box \""
+                          << box->text().toStdString() << "\": " << captions.join(QStringLiteral(" | ")).toStdString();
+            button = box->buttons().isEmpty() ? nullptr : box->buttons().last();
+        }
+        if (button)
+            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        if (wanted.answered)
+            *wanted.answered = true;
+    });
+    return core::WidgetMessageSink().showMessageBox(text, title, style);
+}
+
+::testing::AssertionResult JourneyTest::boxAnswered(const std::shared_ptr<bool> &answered)
+{
+    if (waitFor([answered] { return *answered; }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "waited " << patienceMs() << " ms for an expected message box; shown:"
+                                         << messageLog();
+}
+
 // ---- The fixture
 
 struct JourneyTest::Program
@@ -751,6 +839,7 @@ void JourneyTest::SetUp()
         settings.connection = m_server->settings();
     }
 
+    m_messages.setUnseen(!boxesOnScreen());
     // The school, as the demo start makes it, with the administrator's password set.
     m_options = schoolOptions();
     m_check = std::make_unique<core::Database>(QStringLiteral("journey_check_%1").arg(nextConnection()));
@@ -873,9 +962,11 @@ void JourneyTest::TearDown()
 {
     if (QWidget *tip = core::currentBalloonTip())
         tip->close();
+    EXPECT_FALSE(m_messages.waiting()) << "a message box expected and not shown: \""
+                                       << m_messages.waitingText().toStdString() << "\"" << messageLog();
     if (m_program) {
         // Unsaved work asks on closing; a journey's end answers no.
-        m_messages.setDefaultAnswer(false);
+        m_messages.answerEveryBoxNo();
         for (auto &other : m_workstations)
             closeProgram(*other);
         m_workstations.clear();

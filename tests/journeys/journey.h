@@ -2,8 +2,9 @@
 
 // Journeys: the assembled program, built as main() builds it over a small generated school, logged in through
 // the start form and then used only through input events on its real widgets: mouse clicks on ribbon items,
-// tree nodes, tool bar buttons, grid cells and combo pop-up rows, typed text and keys. Checks read what a user
-// sees (labels, cells, the message texts through the recorder, the window list) and what the database holds.
+// tree nodes, tool bar buttons, grid cells and combo pop-up rows, typed text and keys, the buttons of the message
+// boxes it sees. Checks read what a user sees (labels, cells, the boxes' texts, the window list) and what the
+// database holds.
 //
 // A journey never calls a window's slot or its rules, and writes nothing into the database once the program is
 // logged in: its set-up rows go in before the log-in (JourneyTest::prepare), the rest a hand does in the windows.
@@ -142,6 +143,55 @@ QStringList workbookTexts(const QString &file);
 // bar's overflow menu when the action does not fit.
 void clickToolBar(QToolBar *bar, const QString &keyOrText);
 
+// ---- Message boxes
+// The program's boxes, shown on screen as the program shows them (core::WidgetMessageSink) and answered by a
+// click on their button. A journey says which box it expects before the step that brings it (answerBox); every
+// box's text is kept for the failure output. A box nobody expected fails the journey with its text and is closed
+// with "Không" or "OK", so the journey goes on.
+class ScreenBoxes final : public core::MessageSink
+{
+public:
+    using Entry = core::MessageRecorder::Entry;
+    ScreenBoxes();
+    ~ScreenBoxes() override;
+    int showMessageBox(const QString &text, const QString &title, core::MessageStyle style) override;
+
+    // The next box is expected with this text (any text when empty) and answered with the button of that
+    // caption; the returned flag becomes true once the button was clicked.
+    std::shared_ptr<bool> expect(const QString &text, const QString &button);
+    // Takes back an expectation whose box did not come (a step that may or may not bring it).
+    void withdraw(const std::shared_ptr<bool> &answered)
+    {
+        m_expected.removeIf([&answered](const Expected &e) { return e.answered == answered; });
+    }
+    // Unseen: boxes are recorded and not shown; a question takes the button the next expectation names, else
+    // "Không"; other boxes pass unanswered.
+    void setUnseen(bool unseen) { m_unseen = unseen; }
+    // From now on every box is answered "Không" or "OK" and none fails (the closing of the program).
+    void answerEveryBoxNo() { m_closing = true; }
+    // Whether an expected box has not come yet, and its text.
+    bool waiting() const { return !m_expected.isEmpty(); }
+    QString waitingText() const { return m_expected.isEmpty() ? QString() : m_expected.first().text; }
+
+    const QList<Entry> &shown() const { return m_shown; }
+    QString lastText() const { return m_shown.isEmpty() ? QString() : m_shown.last().text; }
+    int count(core::MessageStyle style) const;
+    void clear() { m_shown.clear(); }
+
+private:
+    struct Expected
+    {
+        QString text;
+        QString button;
+        std::shared_ptr<bool> answered;
+    };
+    QList<Entry> m_shown;
+    QList<Expected> m_expected;
+    bool m_closing = false;
+    bool m_unseen = false;
+    core::MessageSink *m_previous = nullptr;
+};
+
 // The fixture: a generated school on the test's engine, the program built and logged in as ADMIN.
 class JourneyTest : public ::testing::TestWithParam<core::Engine>
 {
@@ -165,6 +215,9 @@ protected:
     // Set-up of the school before anyone logs in (accounts, rights, the rows a journey starts from); the default
     // adds nothing.
     virtual void prepare(core::Database &) { }
+    // Whether the program's message boxes show on screen to be answered by clicks (answerBox); a journey whose
+    // boxes are still answered unseen returns false.
+    virtual bool boxesOnScreen() const { return true; }
     // The account the journey logs in with and its password; by default ADMIN.
     virtual QString account() const { return QStringLiteral("ADMIN"); }
     virtual QString password() const { return kAdminPassword; }
@@ -184,7 +237,15 @@ protected:
     void useWorkstation(int number);
 
     shell::udeMain &mainWindow() { return *m_main; }
-    core::MessageRecorder &messages() { return m_messages; }
+    ScreenBoxes &messages() { return m_messages; }
+    // Expects the next message box with this text (any when empty) and clicks its button ("Có", "Không", "OK")
+    // once it shows; the flag becomes true then. Say it before the step that brings the box.
+    std::shared_ptr<bool> answerBox(const QString &text, const QString &button)
+    {
+        return m_messages.expect(text, button);
+    }
+    // Waits until the box answerBox expected was answered, failing with what was shown instead.
+    ::testing::AssertionResult boxAnswered(const std::shared_ptr<bool> &answered);
     // A connection of the test's own to the program's database, for checks (and set-up rows in prepare()).
     core::Database &db() { return *m_check; }
     QVariant scalar(const QString &sql, const core::Params &params = {});
@@ -226,7 +287,7 @@ private:
     std::unique_ptr<core::ClockOverride> m_clock;
     QTemporaryDir m_dir;
     demo::DemoOptions m_options;
-    core::MessageRecorder m_messages;
+    ScreenBoxes m_messages;
     std::unique_ptr<testing_support::TestDatabase> m_server;
     std::unique_ptr<testing_support::PrivatePostgres> m_own;
     std::unique_ptr<core::Database> m_check;

@@ -290,7 +290,7 @@ TEST_P(Accountant, ServicesTypedAndPosted)
         const double posted = sheet->CellValue(2, fees::totalColumn(sheet->model()));
         EXPECT_GT(posted, 0);
         const double before = charge(mahs, 11, year);
-        messages().answerNext(true);
+        answerBox(QString(), QStringLiteral("Có"));
         clickFormTool(QStringLiteral("chuyen"));
         EXPECT_GT(charge(mahs, 11, year), 0) << messageLog();
         EXPECT_NE(charge(mahs, 11, year), before) << messageLog();

@@ -117,6 +117,7 @@ protected:
     void expectRefusedAndKept(fees::HP_udeThuHocPhi *w, const QString &student, const QString &message,
                               const QString &name, const QString &amount)
     {
+        ASSERT_TRUE(boxAnswered(m_refusal));
         ASSERT_EQ(messages().shown().size(), 1) << messageLog();
         // The receipt window names its routine after the message.
         EXPECT_EQ(messages().lastText().toStdString(), QString(message + QStringLiteral(" - Savehocphi")).toStdString());
@@ -125,6 +126,7 @@ protected:
         EXPECT_EQ(w->numberBox().text(), QStringLiteral("1"));
         (void)student;
     }
+    std::shared_ptr<bool> m_refusal;
 };
 
 TEST_P(BadDay, AReceiptRefusedWhileTheDiskIsFullOrTheServerAwayIsSavedByTheNextF2)
@@ -142,15 +144,18 @@ TEST_P(BadDay, AReceiptRefusedWhileTheDiskIsFullOrTheServerAwayIsSavedByTheNextF
         {
             // No file of this process may grow: the database's journal cannot take the receipt.
             const testing_support::FileSizeLimit full(1);
+            m_refusal = answerBox(QString(), u("OK"));
             pressSave(w);
         }
         expectRefusedAndKept(w, student, core::failureMessage(core::ErrorKind::DiskFull), name, amount);
     } else {
         ASSERT_TRUE(ownServer()->halt()) << ownServer()->failure().toStdString();
+        m_refusal = answerBox(QString(), u("OK"));
         pressSave(w);
         expectRefusedAndKept(w, student, core::connectionLostMessage(), name, amount);
         // Still away: the next try says so again, at once.
         messages().clear();
+        m_refusal = answerBox(QString(), u("OK"));
         pressSave(w);
         expectRefusedAndKept(w, student, core::connectionLostMessage(), name, amount);
         ASSERT_TRUE(ownServer()->resume()) << ownServer()->failure().toStdString();
@@ -162,7 +167,9 @@ TEST_P(BadDay, AReceiptRefusedWhileTheDiskIsFullOrTheServerAwayIsSavedByTheNextF
     // program still waits out its pause between tries to reach the server.
     EXPECT_TRUE(waited("the receipt saved by F2", [&] {
         messages().clear();
+        const auto again = answerBox(core::connectionLostMessage() + QStringLiteral(" - Savehocphi"), u("OK"));
         pressSave(w);
+        messages().withdraw(again);
         return receiptsOf(student) == 1;
     })) << messageLog();
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();

@@ -297,8 +297,9 @@ TEST_P(Cashier, ReceiptsOfADayFoundSavedPrintedDeletedAndCounted)
     key(typed, Qt::Key_Return);
     click(&w->selectAllButton());
     retype(&w->numberBox(), QStringLiteral("2"));
+    const auto refused = answerBox(u("Số chứng từ ") + kBook + u("/2 đã tồn tại."), u("OK"));
     press(Qt::Key_F2);
-    EXPECT_EQ(messages().lastText(), u("Số chứng từ ") + kBook + u("/2 đã tồn tại.")) << messageLog();
+    EXPECT_TRUE(boxAnswered(refused));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHocPhi WHERE Quyen = :b"), {{QStringLiteral(":b"), kBook}}), 3);
     messages().clear();
     press(Qt::Key_F6);
@@ -323,9 +324,11 @@ TEST_P(Cashier, ReceiptsOfADayFoundSavedPrintedDeletedAndCounted)
     clickCell(list, second, listcol::TT);
     key(list->view(), Qt::Key_Space);
     ASSERT_TRUE(list->RowChecked(second));
-    messages().setDefaultAnswer(true);
+    const auto sure = answerBox(u("Chắc chắn xóa phiếu thu đang chọn?"), u("Có"));
+    const auto again = answerBox(u("Chắc chắn xóa phiếu thu đang chọn?????"), u("Có"));
     press(Qt::Key_Delete, Qt::ControlModifier);
-    messages().setDefaultAnswer(false);
+    EXPECT_TRUE(boxAnswered(sure));
+    EXPECT_TRUE(boxAnswered(again));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHocPhi WHERE Quyen = :b"), {{QStringLiteral(":b"), kBook}}), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeChitietHP WHERE soct = :s"),
                     {{QStringLiteral(":s"), QString(kBook + QStringLiteral("/2"))}}),

@@ -143,7 +143,7 @@ TEST_P(GridTools, CopyPasteTemplatePrintAndExport)
     if (import->matchByCode().isChecked())
         click(&import->matchByCode());
     messages().clear();
-    messages().answerNext(true);
+    answerBox(QString(), QStringLiteral("Có"));
     clickButton(import, QStringLiteral("Cập nhật"));
     EXPECT_EQ(sheet->CellText(1, nameCol), QStringLiteral("Tâm")) << messageLog();
     EXPECT_EQ(sheet->CellText(2, nameCol), lines.at(2).split(QLatin1Char('\t')).at(previewNameCol - 1));

@@ -55,6 +55,8 @@ QString htmlOf(const std::string &data)
 class PayrollJourney : public JourneyTest
 {
 protected:
+    // Its message boxes are still answered unseen.
+    bool boxesOnScreen() const override { return false; }
     // Rows a catalogue clerk and the school's set-up would have made: a net pay item, the default pay item
     // the statistics show, the staff's addresses and the school's mail domain. The contract template starts
     // empty.

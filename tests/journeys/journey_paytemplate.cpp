@@ -30,6 +30,8 @@ QString u(const char *utf8)
 class PayTemplate : public JourneyTest
 {
 protected:
+    // Its message boxes are still answered unseen.
+    bool boxesOnScreen() const override { return false; }
     // The demo school's template open in the editor.
     payroll::Luong_congthuc *openTemplate()
     {

@@ -181,8 +181,9 @@ TEST_P(ReceiptDesk, TheDateTypedBeforeF2IsTheReceiptsOrRefused)
     click(&w->dayBox());
     retype(&w->dayBox(), QStringLiteral("32132026"));
     ASSERT_TRUE(w->dayBox().hasFocus());
+    const auto refused = answerBox(u("Ngày tháng không hợp lệ: 32132026"), u("OK"));
     press(Qt::Key_F2);
-    EXPECT_EQ(messages().lastText(), u("Ngày tháng không hợp lệ: 32132026")) << messageLog();
+    EXPECT_TRUE(boxAnswered(refused));
     EXPECT_EQ(receiptsOfTheBook(), 0);
     EXPECT_EQ(w->dayBox().text(), today) << "the box shows the date it holds";
     EXPECT_EQ(w->studentCode(), students.first().mahs) << "the receipt on screen stays to be saved";

@@ -32,6 +32,8 @@ const QString kSecond = QStringLiteral("2010002");
 class TwoAccountants : public JourneyTest
 {
 protected:
+    // Its message boxes are still answered unseen.
+    bool boxesOnScreen() const override { return false; }
     void prepare(core::Database &) override
     {
         prepareAccount(QStringLiteral("KETOAN"), kPassword,
@@ -177,7 +179,7 @@ TEST_P(TwoAccountants, OnePaySheetOnTwoWorkstations)
     clickFormTool(QStringLiteral("save"));
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
     useWorkstation(m_other);
-    messages().answerNext(false);
+    answerBox(QString(), QStringLiteral("Không"));
     clickFormTool(QStringLiteral("save"));
     const QString what = u("Lương tháng 11/2026 của %1, khoản %2")
                              .arg(staffName(kSecond),
@@ -192,7 +194,7 @@ TEST_P(TwoAccountants, OnePaySheetOnTwoWorkstations)
     EXPECT_EQ(shown(theirs, kFirst, "LL02"), QStringLiteral("1600000"));
     // Asked again and answered yes: the sheet shows what is stored.
     messages().clear();
-    messages().answerNext(true);
+    answerBox(QString(), QStringLiteral("Có"));
     clickFormTool(QStringLiteral("save"));
     EXPECT_EQ(messages().lastText(), core::reloadQuestion()) << messageLog();
     EXPECT_EQ(shown(theirs, kSecond, "LL02"), QStringLiteral("600000"));
@@ -236,7 +238,7 @@ TEST_P(TwoAccountants, OnePayTemplateOnTwoWorkstations)
     clickFormTool(QStringLiteral("luu"));
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
     useWorkstation(0);
-    messages().answerNext(false);
+    answerBox(QString(), QStringLiteral("Không"));
     clickFormTool(QStringLiteral("luu"));
     const QString what = u("Bảng lương %1, cột %2")
                              .arg(itemName(QStringLiteral("LM01")),
@@ -247,7 +249,7 @@ TEST_P(TwoAccountants, OnePayTemplateOnTwoWorkstations)
     EXPECT_EQ(storedNote("LL03"), u("cộng"));
     EXPECT_EQ(mine->grid().CellText(3, note), u("tổng"));
     messages().clear();
-    messages().answerNext(true);
+    answerBox(QString(), QStringLiteral("Có"));
     clickFormTool(QStringLiteral("luu"));
     EXPECT_EQ(messages().lastText(), core::reloadQuestion()) << messageLog();
     EXPECT_EQ(mine->grid().CellText(3, note), u("cộng"));

@@ -35,6 +35,8 @@ const QString kPassword = QStringLiteral("Ke@Toan2026");
 class TwoCashiers : public JourneyTest
 {
 protected:
+    // Its message boxes are still answered unseen.
+    bool boxesOnScreen() const override { return false; }
     void prepare(core::Database &) override
     {
         prepareAccount(QStringLiteral("KETOAN"), kPassword,
@@ -140,7 +142,7 @@ TEST_P(TwoCashiers, OneCashVoucherOpenedOnTwoWorkstations)
     // The first dialog, loaded before both saves: refused, its typing kept until it reads the voucher again.
     useWorkstation(first);
     retype(&mine->amountBox(), QStringLiteral("3 000 000"));
-    messages().answerNext(false);
+    answerBox(QString(), QStringLiteral("Không"));
     key(&mine->amountBox(), Qt::Key_F2);
     ASSERT_EQ(messages().shown().size(), 2) << messageLog();
     EXPECT_EQ(messages().shown().at(0).text,
@@ -149,7 +151,7 @@ TEST_P(TwoCashiers, OneCashVoucherOpenedOnTwoWorkstations)
     EXPECT_EQ(mine->amountBox().text(), QStringLiteral("3 000 000"));
     EXPECT_DOUBLE_EQ(column("SoTien", id).toDouble(), 2000000);
     messages().clear();
-    messages().answerNext(true);
+    answerBox(QString(), QStringLiteral("Có"));
     key(&mine->amountBox(), Qt::Key_F2);
     EXPECT_EQ(messages().lastText(), core::reloadQuestion()) << messageLog();
     EXPECT_EQ(mine->amountBox().text(), QStringLiteral("2 000 000"));
@@ -260,7 +262,7 @@ TEST_P(TwoCashiers, OneStockVoucherOpenedOnTwoWorkstations)
     // The storekeeper's window, loaded before: another line changed there is refused too, the voucher is one.
     useWorkstation(other);
     typeInCell(&theirs->grid(), 2, DP_HangNhap::ColSoLuong, QStringLiteral("4"));
-    messages().answerNext(false);
+    answerBox(QString(), QStringLiteral("Không"));
     key(&theirs->grid(), Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(messages().shown().size(), 2) << messageLog();
     EXPECT_EQ(messages().shown().at(0).text, changedByText(u("Phiếu nhập kho ") + number, QStringLiteral("ADMIN")));
@@ -269,7 +271,7 @@ TEST_P(TwoCashiers, OneStockVoucherOpenedOnTwoWorkstations)
     EXPECT_EQ(theirs->grid().CellValue(1, DP_HangNhap::ColSoLuong), 10);
     EXPECT_EQ(count(QStringLiteral("SELECT soluong FROM kvCT_NhapXuat WHERE maphieu = :id AND tt = 2"), voucher), 1);
     messages().clear();
-    messages().answerNext(true);
+    answerBox(QString(), QStringLiteral("Có"));
     key(&theirs->grid(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(messages().lastText(), core::reloadQuestion()) << messageLog();
     EXPECT_EQ(theirs->voucherId(), id);

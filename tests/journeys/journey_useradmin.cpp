@@ -112,8 +112,9 @@ TEST_P(UserAdminJourney, APasswordGivenInTheListIsSavedAndOpensTheLogIn)
 
     // The staff member's log-in: a wrong password is refused, the new one lets him in.
     messages().clear();
+    const auto refused = answerBox(QString(), QStringLiteral("OK"));
     EXPECT_EQ(logIn(kAccount, QStringLiteral("sai-mat-khau")), QString());
-    EXPECT_FALSE(messages().shown().isEmpty()) << "a wrong password says so";
+    EXPECT_TRUE(boxAnswered(refused)) << "a wrong password says so";
     messages().clear();
     EXPECT_EQ(logIn(kAccount, password), kAccount) << messageLog();
 }
