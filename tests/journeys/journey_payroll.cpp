@@ -55,8 +55,6 @@ QString htmlOf(const std::string &data)
 class PayrollJourney : public JourneyTest
 {
 protected:
-    // Its message boxes are still answered unseen.
-    bool boxesOnScreen() const override { return false; }
     // Rows a catalogue clerk and the school's set-up would have made: a net pay item, the default pay item
     // the statistics show, the staff's addresses and the school's mail domain. The contract template starts
     // empty.
@@ -235,9 +233,11 @@ TEST_P(PayrollJourney, TemplateFromEmptySheetStatisticsAndPayslipMail)
     clickRibbon(QStringLiteral("luong_congthuc"));
     ASSERT_TRUE(waitFor([this, tpl] { return activeForm() == tpl; }));
     messages().clear();
+    const auto kept
+        = answerBox(u("Cột này đã định nghĩa lương tháng %1/%2\nnên không xóa được").arg(payMonth()).arg(payYear()),
+                    u("OK"));
     pickItem(tpl, rows, 1, u("Tạm ứng"));
-    EXPECT_TRUE(messages().lastText().startsWith(u("Cột này đã định nghĩa lương tháng %1/%2\nnên không xóa được").arg(payMonth()).arg(payYear())))
-        << messageLog();
+    EXPECT_TRUE(boxAnswered(kept));
     EXPECT_EQ(rows->CellText(1, 2), QStringLiteral("01"));
     clickFormTool(QStringLiteral("luu"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT MaCot FROM kvCachTinhLuong WHERE MaBL = 'LM02' AND stt = 1")).toString(),
@@ -318,14 +318,16 @@ TEST_P(PayrollJourney, TemplateFromEmptySheetStatisticsAndPayslipMail)
     clickRibbon(QStringLiteral("luong_thang"));
     ASSERT_TRUE(waitFor([this, month] { return activeForm() == month; }));
     messages().clear();
-    pick(sheetTemplate, u("Lương thử việc"));
     const QString fault = u("Cột Thực lĩnh (LL03) không tính được: tham chiếu [02] không có trong bảng lương");
-    EXPECT_EQ(messages().lastText(), fault) << messageLog();
+    auto named = answerBox(fault, u("OK"));
+    pick(sheetTemplate, u("Lương thử việc"));
+    EXPECT_TRUE(boxAnswered(named));
     clickFormTool(QStringLiteral("refresh"));
     typeInItem(sheet, sheet->FindRow(kStaff), sheet->ColumnIndex(QStringLiteral("LL01")), QStringLiteral("9000000"));
     messages().clear();
+    named = answerBox(fault, u("OK"));
     clickFormTool(QStringLiteral("save"));
-    EXPECT_EQ(messages().lastText(), fault) << messageLog();
+    EXPECT_TRUE(boxAnswered(named));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvLuongThang WHERE SoTien = 9000000")), 0);
 }
 

@@ -30,8 +30,6 @@ QString u(const char *utf8)
 class PayTemplate : public JourneyTest
 {
 protected:
-    // Its message boxes are still answered unseen.
-    bool boxesOnScreen() const override { return false; }
     // The demo school's template open in the editor.
     payroll::Luong_congthuc *openTemplate()
     {
@@ -112,16 +110,19 @@ TEST_P(PayTemplate, ATypedItemCodeIsChosenOrRefused)
 
     // A code the catalogue does not have: refused, the new row stays empty and the others as they were.
     messages().clear();
+    const QString missing = u("Không có khoản lương 06 trong danh mục");
+    auto refused = answerBox(missing, u("OK"));
     typeIntoItemList(form, fresh, QStringLiteral("06"));
-    EXPECT_EQ(messages().lastText(), u("Không có khoản lương 06 trong danh mục")) << messageLog();
+    EXPECT_TRUE(boxAnswered(refused));
     EXPECT_TRUE(rows.CellText(fresh, tplcol::Ten).isEmpty()) << rows.CellText(fresh, tplcol::Ten).toStdString();
     EXPECT_TRUE(rows.CellText(fresh, tplcol::MaSo).isEmpty()) << rows.CellText(fresh, tplcol::MaSo).toStdString();
     snap(QStringLiteral("paytemplate_code_refused"));
 
     // Typed over a stored row the same: the row keeps its item.
     messages().clear();
+    refused = answerBox(missing, u("OK"));
     typeIntoItemList(form, 2, QStringLiteral("06"));
-    EXPECT_EQ(messages().lastText(), u("Không có khoản lương 06 trong danh mục")) << messageLog();
+    EXPECT_TRUE(boxAnswered(refused));
     EXPECT_EQ(rows.CellText(2, tplcol::MaSo), QStringLiteral("02"));
     EXPECT_EQ(rows.CellText(2, tplcol::Ten), u("Phụ cấp"));
 
@@ -164,15 +165,17 @@ TEST_P(PayTemplate, AFormulaThatCannotBeComputedIsRefused)
         typeInCell(&rows, 4, tplcol::CongThuc, QString::fromLatin1(c.formula));
         ASSERT_EQ(rows.CellText(4, tplcol::CongThuc), QString::fromLatin1(c.formula));
         messages().clear();
+        const QString invalid = u("Công thức dòng 4 chưa hợp lệ");
+        const auto checked = answerBox(c.valid ? u("Công thức hợp lệ") : invalid, u("OK"));
         clickFormTool(QStringLiteral("kiemtra"));
-        EXPECT_EQ(messages().lastText(), c.valid ? u("Công thức hợp lệ") : u("Công thức dòng 4 chưa hợp lệ"))
-            << messageLog();
+        EXPECT_TRUE(boxAnswered(checked));
         if (!c.valid) {
             EXPECT_EQ(rows.Row(), 4);
             EXPECT_EQ(rows.Col(), tplcol::CongThuc);
             messages().clear();
+            const auto refused = answerBox(invalid, u("OK"));
             clickFormTool(QStringLiteral("luu"));
-            EXPECT_EQ(messages().lastText(), u("Công thức dòng 4 chưa hợp lệ")) << messageLog();
+            EXPECT_TRUE(boxAnswered(refused));
             EXPECT_EQ(
                 scalar(QStringLiteral("SELECT congthuc FROM kvCachTinhLuong WHERE MaBL = 'LM01' AND MaCot = 'LL04'"))
                     .toString(),
