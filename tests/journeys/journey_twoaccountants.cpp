@@ -32,8 +32,6 @@ const QString kSecond = QStringLiteral("2010002");
 class TwoAccountants : public JourneyTest
 {
 protected:
-    // Its message boxes are still answered unseen.
-    bool boxesOnScreen() const override { return false; }
     void prepare(core::Database &) override
     {
         prepareAccount(QStringLiteral("KETOAN"), kPassword,
@@ -179,11 +177,14 @@ TEST_P(TwoAccountants, OnePaySheetOnTwoWorkstations)
     clickFormTool(QStringLiteral("save"));
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
     useWorkstation(m_other);
-    answerBox(QString(), QStringLiteral("Không"));
-    clickFormTool(QStringLiteral("save"));
     const QString what = u("Lương tháng 11/2026 của %1, khoản %2")
                              .arg(staffName(kSecond),
                                   itemName(QStringLiteral("LL02")));
+    auto refused = answerBox(changedByText(what, QStringLiteral("ADMIN")), u("OK"));
+    auto reload = answerBox(core::reloadQuestion(), u("Không"));
+    clickFormTool(QStringLiteral("save"));
+    EXPECT_TRUE(boxAnswered(refused));
+    EXPECT_TRUE(boxAnswered(reload));
     ASSERT_EQ(messages().shown().size(), 2) << messageLog();
     EXPECT_EQ(messages().shown().at(0).text, changedByText(what, QStringLiteral("ADMIN")));
     EXPECT_EQ(messages().shown().at(1).text, core::reloadQuestion());
@@ -194,9 +195,11 @@ TEST_P(TwoAccountants, OnePaySheetOnTwoWorkstations)
     EXPECT_EQ(shown(theirs, kFirst, "LL02"), QStringLiteral("1600000"));
     // Asked again and answered yes: the sheet shows what is stored.
     messages().clear();
-    answerBox(QString(), QStringLiteral("Có"));
+    refused = answerBox(changedByText(what, QStringLiteral("ADMIN")), u("OK"));
+    reload = answerBox(core::reloadQuestion(), u("Có"));
     clickFormTool(QStringLiteral("save"));
-    EXPECT_EQ(messages().lastText(), core::reloadQuestion()) << messageLog();
+    EXPECT_TRUE(boxAnswered(refused));
+    EXPECT_TRUE(boxAnswered(reload));
     EXPECT_EQ(shown(theirs, kSecond, "LL02"), QStringLiteral("600000"));
     EXPECT_EQ(shown(theirs, kFirst, "LL02"), QStringLiteral("1500000"));
     EXPECT_EQ(shown(theirs, kFirst, "LL01"), QStringLiteral("7100000"));
@@ -238,20 +241,25 @@ TEST_P(TwoAccountants, OnePayTemplateOnTwoWorkstations)
     clickFormTool(QStringLiteral("luu"));
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
     useWorkstation(0);
-    answerBox(QString(), QStringLiteral("Không"));
-    clickFormTool(QStringLiteral("luu"));
     const QString what = u("Bảng lương %1, cột %2")
                              .arg(itemName(QStringLiteral("LM01")),
                                   itemName(QStringLiteral("LL03")));
+    auto refused = answerBox(changedByText(what, QStringLiteral("KETOAN")), u("OK"));
+    auto reload = answerBox(core::reloadQuestion(), u("Không"));
+    clickFormTool(QStringLiteral("luu"));
+    EXPECT_TRUE(boxAnswered(refused));
+    EXPECT_TRUE(boxAnswered(reload));
     ASSERT_EQ(messages().shown().size(), 2) << messageLog();
     EXPECT_EQ(messages().shown().at(0).text, changedByText(what, QStringLiteral("KETOAN")));
     EXPECT_EQ(messages().shown().at(1).text, core::reloadQuestion());
     EXPECT_EQ(storedNote("LL03"), u("cộng"));
     EXPECT_EQ(mine->grid().CellText(3, note), u("tổng"));
     messages().clear();
-    answerBox(QString(), QStringLiteral("Có"));
+    refused = answerBox(changedByText(what, QStringLiteral("KETOAN")), u("OK"));
+    reload = answerBox(core::reloadQuestion(), u("Có"));
     clickFormTool(QStringLiteral("luu"));
-    EXPECT_EQ(messages().lastText(), core::reloadQuestion()) << messageLog();
+    EXPECT_TRUE(boxAnswered(refused));
+    EXPECT_TRUE(boxAnswered(reload));
     EXPECT_EQ(mine->grid().CellText(3, note), u("cộng"));
     EXPECT_EQ(mine->grid().CellText(2, note), u("phụ cấp tháng"));
     EXPECT_EQ(storedNote("LL01"), u("cơ bản"));

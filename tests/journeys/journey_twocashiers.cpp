@@ -35,8 +35,6 @@ const QString kPassword = QStringLiteral("Ke@Toan2026");
 class TwoCashiers : public JourneyTest
 {
 protected:
-    // Its message boxes are still answered unseen.
-    bool boxesOnScreen() const override { return false; }
     void prepare(core::Database &) override
     {
         prepareAccount(QStringLiteral("KETOAN"), kPassword,
@@ -142,18 +140,21 @@ TEST_P(TwoCashiers, OneCashVoucherOpenedOnTwoWorkstations)
     // The first dialog, loaded before both saves: refused, its typing kept until it reads the voucher again.
     useWorkstation(first);
     retype(&mine->amountBox(), QStringLiteral("3 000 000"));
-    answerBox(QString(), QStringLiteral("Không"));
+    const QString changed = changedByText(u("Phiếu chi ") + column("soct", id).toString(), QStringLiteral("KETOAN"));
+    auto refused = answerBox(changed, u("OK"));
+    auto reload = answerBox(core::reloadQuestion(), u("Không"));
     key(&mine->amountBox(), Qt::Key_F2);
+    EXPECT_TRUE(boxAnswered(refused));
+    EXPECT_TRUE(boxAnswered(reload));
     ASSERT_EQ(messages().shown().size(), 2) << messageLog();
-    EXPECT_EQ(messages().shown().at(0).text,
-              changedByText(u("Phiếu chi ") + column("soct", id).toString(), QStringLiteral("KETOAN")));
-    EXPECT_EQ(messages().shown().at(1).text, core::reloadQuestion());
     EXPECT_EQ(mine->amountBox().text(), QStringLiteral("3 000 000"));
     EXPECT_DOUBLE_EQ(column("SoTien", id).toDouble(), 2000000);
     messages().clear();
-    answerBox(QString(), QStringLiteral("Có"));
+    refused = answerBox(changed, u("OK"));
+    reload = answerBox(core::reloadQuestion(), u("Có"));
     key(&mine->amountBox(), Qt::Key_F2);
-    EXPECT_EQ(messages().lastText(), core::reloadQuestion()) << messageLog();
+    EXPECT_TRUE(boxAnswered(refused));
+    EXPECT_TRUE(boxAnswered(reload));
     EXPECT_EQ(mine->amountBox().text(), QStringLiteral("2 000 000"));
     EXPECT_EQ(mine->descriptionBox().text(), u("Giấy in tháng 11"));
     EXPECT_FALSE(mine->isChanged());
@@ -187,11 +188,11 @@ TEST_P(TwoCashiers, TheFirstNumberOfABookWithoutACodeTakenMeanwhileMovesOnAndIsN
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
 
     useWorkstation(other);
+    const auto moved = answerBox(
+        u("Số chứng từ 1 đã được dùng cho chứng từ khác trong lúc nhập, chứng từ này được lưu với số 2."), u("OK"));
     key(&theirs->amountBox(), Qt::Key_F2);
+    EXPECT_TRUE(boxAnswered(moved));
     ASSERT_GT(theirs->voucherId(), 0) << messageLog();
-    EXPECT_EQ(messages().lastText(),
-              u("Số chứng từ 1 đã được dùng cho chứng từ khác trong lúc nhập, chứng từ này được lưu với số 2."))
-        << messageLog();
     EXPECT_EQ(theirs->numberBox().text(), QStringLiteral("2"));
     EXPECT_EQ(column("So", mine->voucherId()).toInt(), 1);
     EXPECT_EQ(column("So", theirs->voucherId()).toInt(), 2);
@@ -262,18 +263,22 @@ TEST_P(TwoCashiers, OneStockVoucherOpenedOnTwoWorkstations)
     // The storekeeper's window, loaded before: another line changed there is refused too, the voucher is one.
     useWorkstation(other);
     typeInCell(&theirs->grid(), 2, DP_HangNhap::ColSoLuong, QStringLiteral("4"));
-    answerBox(QString(), QStringLiteral("Không"));
+    const QString changed = changedByText(u("Phiếu nhập kho ") + number, QStringLiteral("ADMIN"));
+    auto refused = answerBox(changed, u("OK"));
+    auto reload = answerBox(core::reloadQuestion(), u("Không"));
     key(&theirs->grid(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(boxAnswered(refused));
+    EXPECT_TRUE(boxAnswered(reload));
     ASSERT_EQ(messages().shown().size(), 2) << messageLog();
-    EXPECT_EQ(messages().shown().at(0).text, changedByText(u("Phiếu nhập kho ") + number, QStringLiteral("ADMIN")));
-    EXPECT_EQ(messages().shown().at(1).text, core::reloadQuestion());
     EXPECT_EQ(theirs->grid().CellValue(2, DP_HangNhap::ColSoLuong), 4);
     EXPECT_EQ(theirs->grid().CellValue(1, DP_HangNhap::ColSoLuong), 10);
     EXPECT_EQ(count(QStringLiteral("SELECT soluong FROM kvCT_NhapXuat WHERE maphieu = :id AND tt = 2"), voucher), 1);
     messages().clear();
-    answerBox(QString(), QStringLiteral("Có"));
+    refused = answerBox(changed, u("OK"));
+    reload = answerBox(core::reloadQuestion(), u("Có"));
     key(&theirs->grid(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(messages().lastText(), core::reloadQuestion()) << messageLog();
+    EXPECT_TRUE(boxAnswered(refused));
+    EXPECT_TRUE(boxAnswered(reload));
     EXPECT_EQ(theirs->voucherId(), id);
     EXPECT_EQ(theirs->grid().CellValue(1, DP_HangNhap::ColSoLuong), 12);
     EXPECT_EQ(theirs->grid().CellValue(2, DP_HangNhap::ColSoLuong), 1);
