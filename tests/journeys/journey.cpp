@@ -714,22 +714,12 @@ int ScreenBoxes::count(core::MessageStyle style) const
 int ScreenBoxes::showMessageBox(const QString &text, const QString &title, core::MessageStyle style)
 {
     m_shown << Entry {text, title, style};
-    if (m_unseen) {
-        if (style != core::MessageStyle::YesNo)
-            return 1;
-        bool yes = false;
-        if (!m_expected.isEmpty() && !m_closing) {
-            const Expected next = m_expected.takeFirst();
-            yes = next.button == QStringLiteral("Có");
-            *next.answered = true;
-        }
-        return yes ? core::kAnswerYes : core::kAnswerNo;
-    }
     Expected wanted;
     if (!m_expected.isEmpty() && !m_closing) {
         wanted = m_expected.takeFirst();
-        if (!wanted.text.isEmpty())
+        if (!wanted.text.isEmpty()) {
             EXPECT_EQ(text.toStdString(), wanted.text.toStdString()) << "the message box's text";
+        }
     } else {
         if (!m_closing)
             ADD_FAILURE() << "a message box nobody expected: " << text.toStdString();
@@ -839,7 +829,6 @@ void JourneyTest::SetUp()
         settings.connection = m_server->settings();
     }
 
-    m_messages.setUnseen(!boxesOnScreen());
     // The school, as the demo start makes it, with the administrator's password set.
     m_options = schoolOptions();
     m_check = std::make_unique<core::Database>(QStringLiteral("journey_check_%1").arg(nextConnection()));

@@ -164,9 +164,6 @@ public:
     {
         m_expected.removeIf([&answered](const Expected &e) { return e.answered == answered; });
     }
-    // Unseen: boxes are recorded and not shown; a question takes the button the next expectation names, else
-    // "Không"; other boxes pass unanswered.
-    void setUnseen(bool unseen) { m_unseen = unseen; }
     // From now on every box is answered "Không" or "OK" and none fails (the closing of the program).
     void answerEveryBoxNo() { m_closing = true; }
     // Whether an expected box has not come yet, and its text.
@@ -188,7 +185,6 @@ private:
     QList<Entry> m_shown;
     QList<Expected> m_expected;
     bool m_closing = false;
-    bool m_unseen = false;
     core::MessageSink *m_previous = nullptr;
 };
 
@@ -215,9 +211,6 @@ protected:
     // Set-up of the school before anyone logs in (accounts, rights, the rows a journey starts from); the default
     // adds nothing.
     virtual void prepare(core::Database &) { }
-    // Whether the program's message boxes show on screen to be answered by clicks (answerBox); a journey whose
-    // boxes are still answered unseen returns false.
-    virtual bool boxesOnScreen() const { return true; }
     // The account the journey logs in with and its password; by default ADMIN.
     virtual QString account() const { return QStringLiteral("ADMIN"); }
     virtual QString password() const { return kAdminPassword; }

@@ -184,8 +184,6 @@ const QString kSharedBook = QStringLiteral("HPJ2");
 class TwoDesks : public JourneyTest
 {
 protected:
-    // Its message boxes are still answered unseen.
-    bool boxesOnScreen() const override { return false; }
     // The accountant's account, with the rights of the fee windows, and a receipt book both desks number in.
     void prepare(core::Database &db) override
     {
@@ -373,7 +371,9 @@ TEST_P(TwoDesks, FeeLevelsOfOneBlockSavedOnBothWorkstations)
     typeLevel(mine, 2, 6, QStringLiteral("430000"));
     workIn(hers.window);
     clickButton(hers.window, u("Lưu"));
-    answerBox(QString(), QStringLiteral("Không"));
+    // The refusal naming who changed the rows, then the question whether to read them again.
+    answerBox(QString(), u("OK"));
+    answerBox(core::reloadQuestion(), u("Không"));
     workIn(mine.window);
     clickButton(mine.window, u("Lưu"));
     const QString refusal
@@ -386,7 +386,9 @@ TEST_P(TwoDesks, FeeLevelsOfOneBlockSavedOnBothWorkstations)
 
     // Saved again, refused again; this time read again: her level shows, mine is gone.
     messages().clear();
-    answerBox(QString(), QStringLiteral("Có"));
+    // The refusal naming who changed the rows, then the question whether to read them again.
+    answerBox(QString(), u("OK"));
+    answerBox(core::reloadQuestion(), u("Có"));
     clickButton(mine.window, u("Lưu"));
     EXPECT_EQ(shownTexts(), (QStringList {refusal, core::reloadQuestion()})) << messageLog();
     EXPECT_EQ(mine.sheet->CellValue(1, fees::muchp::monthColumn(5)), 1550000);
@@ -495,7 +497,9 @@ TEST_P(TwoDesks, AMonthsChargesSavedOnBothWorkstations)
     typeCharge(admin(), mine, 2, fee1, QStringLiteral("1400000"));
     typeCharge(admin(), mine, 3, fee2, QStringLiteral("5000"));
     runTool(accountant(), hers, QStringLiteral("save"));
-    answerBox(QString(), QStringLiteral("Không"));
+    // The refusal naming who changed the rows, then the question whether to read them again.
+    answerBox(QString(), u("OK"));
+    answerBox(core::reloadQuestion(), u("Không"));
     runTool(admin(), mine, QStringLiteral("save"));
     const QString refusal = changedByAccountant(
         u("Học phí tháng %1/%2 của %3, khoản %4")
@@ -508,7 +512,9 @@ TEST_P(TwoDesks, AMonthsChargesSavedOnBothWorkstations)
     EXPECT_EQ(charge(other, fee1), 1300000);
     EXPECT_NE(charge(mySheet->RowKey(3), fee2), 5000);
     messages().clear();
-    answerBox(QString(), QStringLiteral("Có"));
+    // The refusal naming who changed the rows, then the question whether to read them again.
+    answerBox(QString(), u("OK"));
+    answerBox(core::reloadQuestion(), u("Có"));
     runTool(admin(), mine, QStringLiteral("save"));
     EXPECT_EQ(shownTexts(), (QStringList {refusal, core::reloadQuestion()})) << messageLog();
     EXPECT_EQ(mySheet->CellValue(2, fee1), 1300000);
@@ -529,7 +535,7 @@ TEST_P(TwoDesks, AMonthsChargesSavedOnBothWorkstations)
     const double before = charge(third, fee1);
     workIn(&accountant());
     clickCell(herSheet, 1, fee1);
-    answerBox(QString(), QStringLiteral("Có"));
+    answerBox(rateCaption, u("Có"));
     runTool(accountant(), hers, QStringLiteral("dinhmuc"));
     const double oldRate = herSheet->CellValue(3, fee1);
     EXPECT_EQ(shownTexts(), QStringList {rateCaption}) << messageLog();
@@ -555,19 +561,23 @@ TEST_P(TwoDesks, AMonthsChargesSavedOnBothWorkstations)
                                .arg(month)
                                .arg(year)
                                .arg(majorName, herSheet->ColumnHeader(fee1));
-    answerBox(QString(), QStringLiteral("Không"));
+    // The refusal naming who changed the rows, then the question whether to read them again.
+    answerBox(QString(), u("OK"));
+    answerBox(core::reloadQuestion(), u("Không"));
     runTool(accountant(), hers, QStringLiteral("save"));
     EXPECT_EQ(shownTexts(), (QStringList {raised, core::reloadQuestion()})) << messageLog();
     EXPECT_EQ(herSheet->CellValue(3, fee1), oldRate);
     EXPECT_EQ(charge(third, fee1), before);
     // The rate tool names the change too; she agrees to read again, then the rate is the new level.
     messages().clear();
-    answerBox(QString(), QStringLiteral("Có"));
+    // The refusal naming who changed the rows, then the question whether to read them again.
+    answerBox(QString(), u("OK"));
+    answerBox(core::reloadQuestion(), u("Có"));
     runTool(accountant(), hers, QStringLiteral("dinhmuc"));
     EXPECT_EQ(shownTexts(), (QStringList {raised, core::reloadQuestion()})) << messageLog();
     messages().clear();
     clickCell(herSheet, 1, fee1);
-    answerBox(QString(), QStringLiteral("Có"));
+    answerBox(rateCaption, u("Có"));
     runTool(accountant(), hers, QStringLiteral("dinhmuc"));
     runTool(accountant(), hers, QStringLiteral("save"));
     EXPECT_EQ(shownTexts(), QStringList {rateCaption}) << messageLog();
@@ -630,7 +640,9 @@ TEST_P(TwoDesks, AMonthsBusWrittenOnBothWorkstations)
     // A cell she wrote after my load: my write is refused, my typed quantity stays; then read again.
     const QString fourth = mySheet->RowKey(4);
     type(accountant(), herSheet, 4, item, QStringLiteral("6"));
-    answerBox(QString(), QStringLiteral("Không"));
+    // The refusal naming who changed the rows, then the question whether to read them again.
+    answerBox(QString(), u("OK"));
+    answerBox(core::reloadQuestion(), u("Không"));
     type(admin(), mySheet, 4, item, QStringLiteral("7"));
     const QString refusal = changedByAccountant(u("%1 tháng %2/%3 của %4")
                                                     .arg(mySheet->ColumnHeader(item))
@@ -641,7 +653,9 @@ TEST_P(TwoDesks, AMonthsBusWrittenOnBothWorkstations)
     EXPECT_EQ(mySheet->CellValue(4, item), 7);
     EXPECT_EQ(quantity(fourth), 6);
     messages().clear();
-    answerBox(QString(), QStringLiteral("Có"));
+    // The refusal naming who changed the rows, then the question whether to read them again.
+    answerBox(QString(), u("OK"));
+    answerBox(core::reloadQuestion(), u("Có"));
     type(admin(), mySheet, 4, item, QStringLiteral("8"));
     EXPECT_EQ(shownTexts(), (QStringList {refusal, core::reloadQuestion()})) << messageLog();
     EXPECT_EQ(mySheet->CellValue(4, item), 6);
@@ -750,7 +764,9 @@ TEST_P(TwoDesks, AReceiptNumberTakenMeanwhileIsNamedBeforeTheNextReceipt)
 
     pressIn(admin(), Qt::Key_F2);
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+    const auto moved = answerBox(fees::numberMovedText(book, 1, 2), u("OK"));
     pressIn(accountant(), Qt::Key_F2);
+    EXPECT_TRUE(boxAnswered(moved));
     EXPECT_EQ(shownTexts(), (QStringList {fees::numberMovedText(book, 1, 2)})) << messageLog();
     EXPECT_EQ(u("Số chứng từ HPJ2/1 vừa được máy khác lưu trước, nên phiếu thu này đã được lưu với số HPJ2/2."),
               fees::numberMovedText(book, 1, 2));
