@@ -717,9 +717,6 @@ int ScreenBoxes::showMessageBox(const QString &text, const QString &title, core:
     Expected wanted;
     if (!m_expected.isEmpty() && !m_closing) {
         wanted = m_expected.takeFirst();
-        if (!wanted.text.isEmpty()) {
-            EXPECT_EQ(text.toStdString(), wanted.text.toStdString()) << "the message box's text";
-        }
     } else {
         if (!m_closing)
             ADD_FAILURE() << "a message box nobody expected: " << text.toStdString();
@@ -732,6 +729,9 @@ int ScreenBoxes::showMessageBox(const QString &text, const QString &title, core:
             ADD_FAILURE() << "waited for the message box \"" << text.toStdString() << "\"; on top: "
                           << windowState();
             return;
+        }
+        if (!wanted.text.isEmpty()) {
+            EXPECT_EQ(box->text().toStdString(), wanted.text.toStdString()) << "the message box's text";
         }
         QAbstractButton *button = findButton(box, wanted.button);
         if (!button) {

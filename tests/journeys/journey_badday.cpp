@@ -144,18 +144,19 @@ TEST_P(BadDay, AReceiptRefusedWhileTheDiskIsFullOrTheServerAwayIsSavedByTheNextF
         {
             // No file of this process may grow: the database's journal cannot take the receipt.
             const testing_support::FileSizeLimit full(1);
-            m_refusal = answerBox(QString(), u("OK"));
+            m_refusal = answerBox(core::failureMessage(core::ErrorKind::DiskFull) + QStringLiteral(" - Savehocphi"),
+                                  u("OK"));
             pressSave(w);
         }
         expectRefusedAndKept(w, student, core::failureMessage(core::ErrorKind::DiskFull), name, amount);
     } else {
         ASSERT_TRUE(ownServer()->halt()) << ownServer()->failure().toStdString();
-        m_refusal = answerBox(QString(), u("OK"));
+        m_refusal = answerBox(core::connectionLostMessage() + QStringLiteral(" - Savehocphi"), u("OK"));
         pressSave(w);
         expectRefusedAndKept(w, student, core::connectionLostMessage(), name, amount);
         // Still away: the next try says so again, at once.
         messages().clear();
-        m_refusal = answerBox(QString(), u("OK"));
+        m_refusal = answerBox(core::connectionLostMessage() + QStringLiteral(" - Savehocphi"), u("OK"));
         pressSave(w);
         expectRefusedAndKept(w, student, core::connectionLostMessage(), name, amount);
         ASSERT_TRUE(ownServer()->resume()) << ownServer()->failure().toStdString();

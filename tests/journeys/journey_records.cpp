@@ -317,7 +317,7 @@ TEST_P(RecordsClerk, StaffRegisterAddEditSaveDelete)
     clickRowTick(g, added);
     ASSERT_TRUE(g->RowChecked(added));
     messages().clear();
-    const auto sure = answerBox(QString(), u("Có"));
+    const auto sure = answerBox(u("Chắc chắn xóa hồ sơ đang chọn?"), u("Có"));
     clickFormTool(QStringLiteral("del"));
     EXPECT_TRUE(boxAnswered(sure));
     EXPECT_EQ(messages().shown().size(), 1) << messageLog();

@@ -204,7 +204,7 @@ TEST_P(StockCash, GoodsInAndOutTypedSavedPrintedAndBalanced)
     ASSERT_GE(shirtRow, 1);
     typeLine(*issue, shirtRow, QStringLiteral("3"), QStringLiteral("120 000"));
     QPointer<DP_HangNhap> closing(issue);
-    const auto save = answerBox(QString(), u("Có"));
+    const auto save = answerBox(u("Số liệu có thay đổi. Có lưu chứng từ hay không?"), u("Có"));
     key(&issue->grid(), Qt::Key_F4, Qt::ControlModifier);
     EXPECT_TRUE(boxAnswered(save));
     ASSERT_TRUE(waitFor([&] { return closing.isNull(); })) << messageLog();
