@@ -999,8 +999,13 @@ void JourneyTest::clickRibbon(const QString &key)
                 QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
                 settle();
             }
-            if (auto *scroll = qobject_cast<QScrollArea *>(ribbon->widget(tab)))
-                scroll->ensureWidgetVisible(button);   // the ribbon's own scroll, as its arrows move it
+            if (auto *scroll = qobject_cast<QScrollArea *>(ribbon->widget(tab))) {
+                // The ribbon's own scroll bar, moved until the item shows.
+                scrollUntil(scroll->horizontalScrollBar(), [scroll, button] {
+                    const QRect at(button->mapTo(scroll->viewport(), QPoint(0, 0)), button->size());
+                    return scroll->viewport()->rect().contains(at.center());
+                });
+            }
             break;
         }
     }
