@@ -20,6 +20,7 @@
 #include "core/ui/messagebox.h"
 #include "core/ui/dialogs.h"
 #include "core/ui/udeStart.h"
+#include "core/ui/vietnamese.h"
 #include "core/utility.h"
 #include "reportlib/clsReport.h"
 #include "reportlib/loginhandover.h"
@@ -77,6 +78,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(core::ProductCode);
     QApplication::setApplicationVersion(core::AppVersion);
+    core::useVietnamese();
 
     core::WidgetMessageSink sink;
     core::setMessageSink(&sink);
@@ -113,8 +115,14 @@ int main(int argc, char *argv[])
     core::udeStart start(db, ini, cipher, state);
     start.setUpgradeHook([&db] { app::runUpgrade(db); });
     app::Services services {db, state, log, referenceCache, utility, report, registry, router, rights};
-    start.setMainWindowFactory([&] {
-        mainWindow = app::buildMainWindow(services);
+    start.setMainWindowFactory([&]() -> QWidget * {
+        auto built = app::buildMainWindow(services);
+        if (!built.ok()) {
+            showStartupError(built.error(), QStringLiteral("buildMainWindow"));
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
+            return nullptr;
+        }
+        mainWindow = std::move(built).value();
         return mainWindow.get();
     });
     start.setReportHandOver([&report](const core::ReportHandOver &values) { report::handOverLogin(report, values); });

@@ -1,7 +1,8 @@
 #include "shell/upgradesteps_p.h"
 
 #include "core/migrations/migrations.h"
-#include "shell/schemaprobe.h"
+#include "core/rowguard.h"
+#include "core/schemaprobe.h"
 
 namespace shell::detail {
 
@@ -27,7 +28,7 @@ void StepWork::fail(const core::Error &error)
 
 bool StepWork::has(const QString &table)
 {
-    auto r = tableExists(m_db, table);
+    auto r = core::tableExists(m_db, table);
     if (!r.ok()) {
         fail(r.error());
         return false;
@@ -37,7 +38,7 @@ bool StepWork::has(const QString &table)
 
 bool StepWork::hasColumn(const QString &table, const QString &column)
 {
-    auto r = columnExists(m_db, table, column);
+    auto r = core::columnExists(m_db, table, column);
     if (!r.ok()) {
         fail(r.error());
         return false;
@@ -178,8 +179,13 @@ void stepFeeTables(StepWork &work)
     work.execOn(QStringLiteral("kivThueXeThang"), QStringLiteral("DELETE FROM kivThueXeThang") + emptyNotes, note);
     work.execOn(QStringLiteral("udeHocPhiThang"),
                 QStringLiteral("DELETE FROM udeHocPhiThang WHERE loai <> :note AND sotien = 0"), note);
+    // A note row set to 0 counts the write, so that a charge sheet that read it before notices.
+    core::Params zeroed = note;
     work.execOn(QStringLiteral("udeHocPhiThang"),
-                QStringLiteral("UPDATE udeHocPhiThang SET sotien = 0 WHERE loai = :note AND (sotien IS NULL OR sotien <> 0)"), note);
+                QStringLiteral("UPDATE udeHocPhiThang SET sotien = 0")
+                    + core::countedWrite(QStringLiteral("udeHocPhiThang"), zeroed)
+                    + QStringLiteral(" WHERE loai = :note AND (sotien IS NULL OR sotien <> 0)"),
+                zeroed);
     work.execOn(QStringLiteral("udeHocPhiThang"),
                 QStringLiteral("CREATE INDEX IF NOT EXISTS idclu ON udeHocPhiThang (mahs, thang, nam, ID)"));
 }
@@ -238,7 +244,7 @@ void stepVoucherNumbers(StepWork &work)
                                  QStringLiteral("udeChiTietHP")}) {
         if (!work.has(table) || !work.hasColumn(table, QStringLiteral("soct")))
             continue;
-        auto length = columnLength(work.db(), table, QStringLiteral("soct"));
+        auto length = core::columnLength(work.db(), table, QStringLiteral("soct"));
         if (!length.ok()) {
             work.fail(length.error());
             continue;

@@ -1,5 +1,7 @@
 #include "fees/ui/HP_udeThuHocPhi.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDate>
@@ -31,7 +33,6 @@
 #include "grid/ui/datebox.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
-#include "records/gridrows.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
 #include "shell/ui/udeMain.h"
@@ -39,6 +40,9 @@
 namespace fees {
 
 namespace {
+
+// The book box's design width; a longer book code widens it.
+constexpr int kBookBoxWidth = 80;
 
 QString s(const char *utf8)
 {
@@ -58,15 +62,15 @@ struct Tool
 };
 
 const Tool kTools[] = {
-    {"loc", "Lọc HS", "Lọc học sinh theo cây tổ chức (F3)", 84, 2},
+    {"loc", "Lọc HS", "Lọc học sinh theo cây tổ chức (F3)", 84, shell::RightBit::Edit},
     {"Doc", "Xem phiếu", "Danh sách học phí  (F11)", 70, 0},
-    {"moi", "Thêm", "Tạo mới chứng từ (F6)", 19, 2},
-    {"luu", "Lưu (F2)", "Lưu chứng từ (F2)", 49, 2},
+    {"moi", "Thêm", "Tạo mới chứng từ (F6)", 19, shell::RightBit::Edit},
+    {"luu", "Lưu (F2)", "Lưu chứng từ (F2)", 49, shell::RightBit::Edit},
     {"theoma", "All", "phiếu thu theo mã H.Sinh ", 17, 0},
-    {"Xoa", "Xoá", "Xóa chứng từ (Ctrl + Del)", 47, 4},
-    {"tuychon", "T.tin in", "Cập nhật thông tin in phiếu thu", 143, 2},
-    {"In", "In DS", "In danh sách (F9)", 42, 8},
-    {"InPhieu", "In Phiếu (F12)", "In phiếu thu(F12)", 23, 8},
+    {"Xoa", "Xoá", "Xóa chứng từ (Ctrl + Del)", 47, shell::RightBit::Delete},
+    {"tuychon", "T.tin in", "Cập nhật thông tin in phiếu thu", 143, shell::RightBit::Edit},
+    {"In", "In DS", "In danh sách (F9)", 42, shell::RightBit::Print},
+    {"InPhieu", "In Phiếu (F12)", "In phiếu thu(F12)", 23, shell::RightBit::Print},
 };
 
 template<typename T>
@@ -124,7 +128,7 @@ QWidget *HP_udeThuHocPhi::buildFilterStrip()
     m_ngay->setObjectName(QStringLiteral("bmNgay1"));
     row->addWidget(m_ngay);
     connect(m_ngay, &grid::DateBox::refused, this,
-            [](const QString &text) { core::ShowError(QString::fromUtf8(records::kNoSuchDate) + text); });
+            [](const QString &text) { core::ShowError(QString::fromUtf8(grid::kNoSuchDate) + text); });
     row->addWidget(new QLabel(s("Nhân viên:"), strip));
     m_cboNhanVien = new grid::TxCombo(strip);
     m_cboNhanVien->setObjectName(QStringLiteral("cboNhanVien"));
@@ -147,6 +151,19 @@ QWidget *HP_udeThuHocPhi::buildFilterStrip()
     row->addWidget(m_cboNam);
     row->addStretch(1);
     return strip;
+}
+
+void HP_udeThuHocPhi::fitBookBox()
+{
+    // The book's code whole beside the chooser's button: the text, the caret, the frame and the box's margins,
+    // and the button's icon with the room a line edit keeps about it.
+    const QStyle *look = m_txtDau->style();
+    const int icon = look->pixelMetric(QStyle::PM_SmallIconSize, nullptr, m_txtDau);
+    const int needed = m_txtDau->fontMetrics().horizontalAdvance(m_txtDau->text()) + 2
+        + 2 * look->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_txtDau) + 2 * 2 + icon + 6 + icon / 4;
+    const int width = std::max(kBookBoxWidth, needed);
+    m_txtDau->setMinimumWidth(width);
+    m_txtDau->setMaximumWidth(width);
 }
 
 QWidget *HP_udeThuHocPhi::buildEntryPanel()
@@ -185,7 +202,7 @@ QWidget *HP_udeThuHocPhi::buildEntryPanel()
     left->addWidget(m_lblNo1, r++, 1);
     left->addWidget(new QLabel(s("Số CT:"), m_panel), r, 0);
     auto *number = new QHBoxLayout;
-    m_txtDau = lineEdit(m_panel, "txtDau", 80);
+    m_txtDau = lineEdit(m_panel, "txtDau", kBookBoxWidth);
     m_txtDau->setToolTip(s("Quyển sổ"));
     m_txtDau->setReadOnly(true);
     m_txtSau = lineEdit(m_panel, "txtsau", 90);
@@ -197,6 +214,7 @@ QWidget *HP_udeThuHocPhi::buildEntryPanel()
     chooseBook->setObjectName(QStringLiteral("chooseBook"));
     chooseBook->setToolTip(s("Chọn sổ"));
     connect(chooseBook, &QAction::triggered, this, &HP_udeThuHocPhi::chooseBook);
+    connect(m_txtDau, &QLineEdit::textChanged, this, &HP_udeThuHocPhi::fitBookBox);
     m_txtDau->installEventFilter(this);
     number->addWidget(new QLabel(QStringLiteral("/"), m_panel));
     number->addWidget(m_txtSau);

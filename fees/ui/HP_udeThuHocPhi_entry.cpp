@@ -15,6 +15,7 @@
 #include "core/lookups.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
+#include "core/recordfilter.h"
 #include "core/strutil.h"
 #include "core/textcheck.h"
 #include "core/utility.h"
@@ -25,6 +26,7 @@
 #include "fees/thuhocphilist.h"
 #include "fees/udeHocPhi.h"
 #include "fees/ui/HP_udeThuHocPhi.h"
+#include "fees/ui/receiptlistfit.h"
 #include "fees/ui/receiptprinting.h"
 #include "fees/ui/rptHoaDon.h"
 #include "fees/ui/udeThuHocPhi_tuychon.h"
@@ -32,11 +34,11 @@
 #include "grid/ui/datebox.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
-#include "records/recordfilter.h"
 #include "reportlib/clsReport.h"
 #include "shell/commandrouter.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/gridfit.h"
 
 namespace fees {
 
@@ -126,9 +128,7 @@ void HP_udeThuHocPhi::LoadSinhVien()
     QString node;
     if (auto *router = dynamic_cast<shell::RouterHost *>(&host()))
         node = router->selectedUnitCode();
-    records::RecordCondition condition;
-    if (m_hooks.statusChecks)
-        condition = records::GetDieuKienHoSoSV(m_hooks.statusChecks(), QString());
+    const core::RecordCondition condition = core::GetDieuKienHoSoSV(m_hooks.statusChecks(), QString());
     auto students = fees::LoadSinhVien(db, node, condition.sql, condition.params);
     if (!students.ok()) {
         core::ShowError(students.error().message);
@@ -289,6 +289,8 @@ void HP_udeThuHocPhi::GetThongTin(const QString &mahs)
     auto loaded = LoadKhoanThang(db, m_gridK->model(), mahs, thang, nam, m_chkAll->isChecked());
     if (!loaded.ok())
         return fail(loaded.error());
+    // A paid item says when ("Đã thu: <date>"), whole.
+    shell::widenToContents(*m_gridK, {itemcol::Name, itemcol::Amount, itemcol::Hospital});
     m_mahs = mahs;
     m_thang = thang;
     m_nam = nam;
@@ -494,6 +496,7 @@ void HP_udeThuHocPhi::LoadCT(const QString &mahs, int limit)
     filter.limit = limit;
     filter.showStudentNumber = core::Lookups(db).showStudentNumber();
     showFailure(fees::LoadCT(db, m_grid->model(), filter));
+    fitReceiptList(*m_grid);
 }
 
 void HP_udeThuHocPhi::DelPhieu()
@@ -575,7 +578,7 @@ void HP_udeThuHocPhi::InPhieu()
 core::Status HP_udeThuHocPhi::DoToolBar(const QString &vKey, bool, const QString &)
 {
     if (vKey == QLatin1String("tuychon")) {
-        udeThuHocPhi_tuychon::open(host(), m_hooks.mainWindow ? m_hooks.mainWindow : window());
+        udeThuHocPhi_tuychon::open(host(), m_hooks.mainWindow);
     } else if (vKey == QLatin1String("Doc")) {
         LoadCT(QString(), 0);
     } else if (vKey == QLatin1String("moi")) {

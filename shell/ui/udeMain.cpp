@@ -126,8 +126,6 @@ void udeMain::buildLayout()
     bandRow->setSpacing(0);
     m_ribbon = new SimpleRibbon(band);
     m_header = new HeaderBand(band);
-    m_header->setMinimumWidth(220);
-    m_header->setMaximumWidth(340);
     bandRow->addWidget(m_ribbon, 1);
     bandRow->addWidget(m_header);
     topColumn->addWidget(band);
@@ -183,7 +181,7 @@ void udeMain::buildLayout()
     m_rightPane = new RightPane(m_ctx.db, m_ctx.user, m_baskets, m_right);
     m_rightPane->setObjectName(QStringLiteral("RightPane"));
     rightColumn->addWidget(m_rightPane);
-    setBasketHooks({});
+    m_rightPane->basket().setHooks(withOwnBasketHooks({}));
 
     m_split->addWidget(m_left);
     m_split->addWidget(m_mdi);

@@ -176,11 +176,12 @@ void DP_HangNhap::onLoad()
 void DP_HangNhap::addTools()
 {
     const Tool tools[] = {
-        {"new", "Thêm chứng từ mới", nullptr, Qt::Key_N, false, 2},
-        {"save", "Lưu chứng từ", nullptr, Qt::Key_S, true, 2},
-        {"thuchi", m_kind == kGoodsReceipt ? "Lập phiếu chi tiền mặt" : "Lập phiếu Thu tiền mặt", nullptr, 0, true, 2},
-        {"del", "Xóa dòng hàng", nullptr, Qt::Key_D, true, 4},
-        {"inphieu", "In phiếu", nullptr, 0, true, 8},
+        {"new", "Thêm chứng từ mới", nullptr, Qt::Key_N, false, shell::RightBit::Edit},
+        {"save", "Lưu chứng từ", nullptr, Qt::Key_S, true, shell::RightBit::Edit},
+        {"thuchi", m_kind == kGoodsReceipt ? "Lập phiếu chi tiền mặt" : "Lập phiếu Thu tiền mặt", nullptr, 0, true,
+         shell::RightBit::Edit},
+        {"del", "Xóa dòng hàng", nullptr, Qt::Key_D, true, shell::RightBit::Delete},
+        {"inphieu", "In phiếu", nullptr, 0, true, shell::RightBit::Print},
         {"moveup", "Chuyển lên trên", "Chuyển dòng hàng lên trên", 0, false, 0},
         {"movedown", "Chuyển xuống dưới", "Chuyển dòng hàng xuống dưới", 0, false, 0},
     };
@@ -501,10 +502,14 @@ bool DP_HangNhap::LuuCT()
                 m_changed = false;
                 MaPhieu(m_id);
             }
-        } else if (saved.error().code == kStockCheckFailed)
+        } else if (saved.error().code == kStockCheckFailed) {
             core::ShowInfo(saved.error().message);
-        else
+        } else if (saved.error().kind != core::ErrorKind::Other) {
+            // The database's own sentence says what happened and what to do: said once.
+            core::ShowErrorInfo(QStringLiteral("luuCT"), saved.error().message, saved.error().code);
+        } else {
             core::ShowErrorInfo(QStringLiteral("luuCT ") + saved.error().message, saved.error().message, saved.error().code);
+        }
         return false;
     }
     m_removed.clear();

@@ -14,6 +14,8 @@
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "reportlib/clsReport.h"
+#include "shell/rights.h"
+#include "shell/ui/gridfit.h"
 #include "shell/ui/gridmenu.h"
 #include "shell/ui/orgtree.h"
 #include "shell/ui/udeMain.h"
@@ -34,6 +36,7 @@ QString s(const char *utf8)
 }
 
 constexpr int kTotalBack = 16507857;
+constexpr int kWidestText = 280;   // pixels
 
 } // namespace
 
@@ -119,10 +122,10 @@ void NB_ListThuChi::onLoad()
         return spec;
     };
     AddFormTool(tool("doc", "Đọc danh sách", 0, 0, true));
-    AddFormTool(tool("new", "Thêm chứng từ mới", Qt::Key_N, 2));
-    AddFormTool(tool("open", "Mở chứng từ", Qt::Key_E, 2));
-    AddFormTool(tool("del", "Xóa chứng từ", Qt::Key_D, 4, true));
-    AddFormTool(tool("in", "In danh sách", Qt::Key_P, 8));
+    AddFormTool(tool("new", "Thêm chứng từ mới", Qt::Key_N, shell::RightBit::Edit));
+    AddFormTool(tool("open", "Mở chứng từ", Qt::Key_E, shell::RightBit::Edit));
+    AddFormTool(tool("del", "Xóa chứng từ", Qt::Key_D, shell::RightBit::Delete, true));
+    AddFormTool(tool("in", "In danh sách", Qt::Key_P, shell::RightBit::Print));
     wireGridMenu(*this, *m_grid);
 }
 
@@ -231,6 +234,10 @@ void NB_ListThuChi::LoadCT()
     }
     sumAmounts();
     m_grid->setRedraw(true);
+    // Numbers, dates, amounts and the writers whole; names, items and descriptions up to a limit.
+    shell::widenToContents(*m_grid, {ColSoct, ColNgay, ColSotien, ColNhanvien});
+    shell::widenToContents(*m_grid, {ColHoten, ColNguoi, ColKhoan, ColDiengiai, ColLop}, kWidestText);
+    shell::fitHeaderHeight(*m_grid);
 }
 
 void NB_ListThuChi::sumAmounts()

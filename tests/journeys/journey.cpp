@@ -42,6 +42,7 @@
 #include "core/ui/dialogs.h"
 #include "core/ui/messagebox.h"
 #include "core/ui/udeStart.h"
+#include "core/ui/vietnamese.h"
 #include "core/utility.h"
 #include "grid/ui/sheet.h"
 #include "reportlib/clsReport.h"
@@ -720,7 +721,7 @@ int ScreenBoxes::showMessageBox(const QString &text, const QString &title, core:
     } else {
         if (!m_closing)
             ADD_FAILURE() << "a message box nobody expected: " << text.toStdString();
-        wanted.button = style == core::MessageStyle::YesNo ? QStringLiteral("Không") : QStringLiteral("OK");
+        wanted.button = style == core::MessageStyle::YesNo ? QStringLiteral("Không") : QStringLiteral("Đồng ý");
     }
     // The box is modal: its button is clicked from the box's own event loop once it shows.
     whenModal([wanted, text](QWidget *modal) {
@@ -840,6 +841,7 @@ void JourneyTest::SetUp()
     ASSERT_FALSE(HasFatalFailure());
 
     // The program as main() builds it.
+    ASSERT_TRUE(core::useVietnamese());
     {
         core::IniFile ini(folder + QStringLiteral("Tamivo.ini"));
         ASSERT_TRUE(core::saveServerSettings(ini, core::PasswordCipher(), folder, settings).ok());
@@ -858,8 +860,13 @@ std::unique_ptr<JourneyTest::Program> JourneyTest::logIn(const QString &connecti
     Program &p = *program;
     p.start = std::make_unique<core::udeStart>(p.db, p.ini, p.cipher, p.state);
     p.start->setUpgradeHook([&p] { app::runUpgrade(p.db); });
-    p.start->setMainWindowFactory([&p] {
-        p.window = app::buildMainWindow(p.services);
+    p.start->setMainWindowFactory([&p]() -> QWidget * {
+        auto built = app::buildMainWindow(p.services);
+        if (!built.ok()) {
+            ADD_FAILURE() << built.error().message.toStdString();
+            return nullptr;
+        }
+        p.window = std::move(built).value();
         p.window->resize(1400, 900);
         return p.window.get();
     });

@@ -147,7 +147,7 @@ void clickToolBar(QToolBar *bar, const QString &keyOrText);
 // The program's boxes, shown on screen as the program shows them (core::WidgetMessageSink) and answered by a
 // click on their button. A journey says which box it expects before the step that brings it (answerBox); every
 // box's text is kept for the failure output. A box nobody expected fails the journey with its text and is closed
-// with "Không" or "OK", so the journey goes on.
+// with "Không" or "Đồng ý", so the journey goes on.
 class ScreenBoxes final : public core::MessageSink
 {
 public:
@@ -164,7 +164,7 @@ public:
     {
         m_expected.removeIf([&answered](const Expected &e) { return e.answered == answered; });
     }
-    // From now on every box is answered "Không" or "OK" and none fails (the closing of the program).
+    // From now on every box is answered "Không" or "Đồng ý" and none fails (the closing of the program).
     void answerEveryBoxNo() { m_closing = true; }
     // Whether an expected box has not come yet, and its text.
     bool waiting() const { return !m_expected.isEmpty(); }
@@ -231,7 +231,7 @@ protected:
 
     shell::udeMain &mainWindow() { return *m_main; }
     ScreenBoxes &messages() { return m_messages; }
-    // Expects the next message box with this text (any when empty) and clicks its button ("Có", "Không", "OK")
+    // Expects the next message box with this text (any when empty) and clicks its button ("Có", "Không", "Đồng ý")
     // once it shows; the flag becomes true then. Say it before the step that brings the box.
     std::shared_ptr<bool> answerBox(const QString &text, const QString &button)
     {

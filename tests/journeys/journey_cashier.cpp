@@ -297,7 +297,7 @@ TEST_P(Cashier, ReceiptsOfADayFoundSavedPrintedDeletedAndCounted)
     key(typed, Qt::Key_Return);
     click(&w->selectAllButton());
     retype(&w->numberBox(), QStringLiteral("2"));
-    const auto refused = answerBox(u("Số chứng từ ") + kBook + u("/2 đã tồn tại."), u("OK"));
+    const auto refused = answerBox(u("Số chứng từ ") + kBook + u("/2 đã tồn tại."), u("Đồng ý"));
     press(Qt::Key_F2);
     EXPECT_TRUE(boxAnswered(refused));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHocPhi WHERE Quyen = :b"), {{QStringLiteral(":b"), kBook}}), 3);

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "core/clock.h"
+#include "core/colors.h"
 #include "core/config.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
@@ -235,7 +236,7 @@ TEST_P(PayrollJourney, TemplateFromEmptySheetStatisticsAndPayslipMail)
     messages().clear();
     const auto kept
         = answerBox(u("Cột này đã định nghĩa lương tháng %1/%2\nnên không xóa được").arg(payMonth()).arg(payYear()),
-                    u("OK"));
+                    u("Đồng ý"));
     pickItem(tpl, rows, 1, u("Tạm ứng"));
     EXPECT_TRUE(boxAnswered(kept));
     EXPECT_EQ(rows->CellText(1, 2), QStringLiteral("01"));
@@ -279,7 +280,7 @@ TEST_P(PayrollJourney, TemplateFromEmptySheetStatisticsAndPayslipMail)
     EXPECT_EQ(mails[0].recipients, std::vector<std::string> {"nv2010001@example.org"});
     EXPECT_TRUE(htmlOf(mails[0].data).contains(QStringLiteral(">6 500 000&nbsp;"))) << htmlOf(mails[0].data).toStdString();
     for (int r = 1; r <= chosen->Rows(); ++r)
-        EXPECT_EQ(chosen->RowBackColor(r), 8454016) << r;
+        EXPECT_EQ(chosen->RowBackColor(r), core::colors::ColorLightGreen) << r;
     EXPECT_EQ(mail->findChild<QComboBox *>(QStringLiteral("txtTieuDe"))->itemText(0), u("Lương tháng %1").arg(payMonth()));
 
     // ---- Closed while the second message waits on the server: the message under way stops, the window closes
@@ -319,13 +320,13 @@ TEST_P(PayrollJourney, TemplateFromEmptySheetStatisticsAndPayslipMail)
     ASSERT_TRUE(waitFor([this, month] { return activeForm() == month; }));
     messages().clear();
     const QString fault = u("Cột Thực lĩnh (LL03) không tính được: tham chiếu [02] không có trong bảng lương");
-    auto named = answerBox(fault, u("OK"));
+    auto named = answerBox(fault, u("Đồng ý"));
     pick(sheetTemplate, u("Lương thử việc"));
     EXPECT_TRUE(boxAnswered(named));
     clickFormTool(QStringLiteral("refresh"));
     typeInItem(sheet, sheet->FindRow(kStaff), sheet->ColumnIndex(QStringLiteral("LL01")), QStringLiteral("9000000"));
     messages().clear();
-    named = answerBox(fault, u("OK"));
+    named = answerBox(fault, u("Đồng ý"));
     clickFormTool(QStringLiteral("save"));
     EXPECT_TRUE(boxAnswered(named));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvLuongThang WHERE SoTien = 9000000")), 0);

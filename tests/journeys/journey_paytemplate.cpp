@@ -111,7 +111,7 @@ TEST_P(PayTemplate, ATypedItemCodeIsChosenOrRefused)
     // A code the catalogue does not have: refused, the new row stays empty and the others as they were.
     messages().clear();
     const QString missing = u("Không có khoản lương 06 trong danh mục");
-    auto refused = answerBox(missing, u("OK"));
+    auto refused = answerBox(missing, u("Đồng ý"));
     typeIntoItemList(form, fresh, QStringLiteral("06"));
     EXPECT_TRUE(boxAnswered(refused));
     EXPECT_TRUE(rows.CellText(fresh, tplcol::Ten).isEmpty()) << rows.CellText(fresh, tplcol::Ten).toStdString();
@@ -120,7 +120,7 @@ TEST_P(PayTemplate, ATypedItemCodeIsChosenOrRefused)
 
     // Typed over a stored row the same: the row keeps its item.
     messages().clear();
-    refused = answerBox(missing, u("OK"));
+    refused = answerBox(missing, u("Đồng ý"));
     typeIntoItemList(form, 2, QStringLiteral("06"));
     EXPECT_TRUE(boxAnswered(refused));
     EXPECT_EQ(rows.CellText(2, tplcol::MaSo), QStringLiteral("02"));
@@ -166,14 +166,14 @@ TEST_P(PayTemplate, AFormulaThatCannotBeComputedIsRefused)
         ASSERT_EQ(rows.CellText(4, tplcol::CongThuc), QString::fromLatin1(c.formula));
         messages().clear();
         const QString invalid = u("Công thức dòng 4 chưa hợp lệ");
-        const auto checked = answerBox(c.valid ? u("Công thức hợp lệ") : invalid, u("OK"));
+        const auto checked = answerBox(c.valid ? u("Công thức hợp lệ") : invalid, u("Đồng ý"));
         clickFormTool(QStringLiteral("kiemtra"));
         EXPECT_TRUE(boxAnswered(checked));
         if (!c.valid) {
             EXPECT_EQ(rows.Row(), 4);
             EXPECT_EQ(rows.Col(), tplcol::CongThuc);
             messages().clear();
-            const auto refused = answerBox(invalid, u("OK"));
+            const auto refused = answerBox(invalid, u("Đồng ý"));
             clickFormTool(QStringLiteral("luu"));
             EXPECT_TRUE(boxAnswered(refused));
             EXPECT_EQ(

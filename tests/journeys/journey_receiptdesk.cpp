@@ -181,7 +181,7 @@ TEST_P(ReceiptDesk, TheDateTypedBeforeF2IsTheReceiptsOrRefused)
     click(&w->dayBox());
     retype(&w->dayBox(), QStringLiteral("32132026"));
     ASSERT_TRUE(w->dayBox().hasFocus());
-    const auto refused = answerBox(u("Ngày tháng không hợp lệ: 32132026"), u("OK"));
+    const auto refused = answerBox(u("Ngày tháng không hợp lệ: 32132026"), u("Đồng ý"));
     press(Qt::Key_F2);
     EXPECT_TRUE(boxAnswered(refused));
     EXPECT_EQ(receiptsOfTheBook(), 0);

@@ -184,7 +184,7 @@ TEST_P(RecordsClerk, StudentsThroughTheRegistersToolsAndTheGridMenu)
     EXPECT_EQ(g->CellText(added, born).toStdString(), "15/03/2006");
     // An impossible day is refused with a message and the cell keeps its date.
     messages().clear();
-    const auto refused = answerBox(u("Ngày tháng không hợp lệ: 31022006"), u("OK"));
+    const auto refused = answerBox(u("Ngày tháng không hợp lệ: 31022006"), u("Đồng ý"));
     typeIntoCell(g, added, born, QStringLiteral("31022006"));
     EXPECT_TRUE(boxAnswered(refused));
     EXPECT_EQ(messages().shown().size(), 1) << messageLog();
@@ -310,7 +310,7 @@ TEST_P(RecordsClerk, StaffRegisterAddEditSaveDelete)
 
     // "del" with nothing ticked says so once; the ticked person goes after one question.
     messages().clear();
-    const auto none = answerBox(u("Chưa chọn hồ sơ nào."), u("OK"));
+    const auto none = answerBox(u("Chưa chọn hồ sơ nào."), u("Đồng ý"));
     clickFormTool(QStringLiteral("del"));
     EXPECT_TRUE(boxAnswered(none));
     EXPECT_EQ(messages().shown().size(), 1) << messageLog();

@@ -61,7 +61,7 @@ TEST_P(Smoke, MessageBoxesAreAnsweredOnScreenAndAnUnexpectedOneFails)
     clickNode(QStringLiteral("gv201"));
     clickRibbon(QStringLiteral("ql_canbo"));
     ASSERT_TRUE(waitFor([this] { return activeForm() != nullptr; })) << messageLog();
-    const auto seen = answerBox(none, QStringLiteral("OK"));
+    const auto seen = answerBox(none, QStringLiteral("Đồng ý"));
     clickFormTool(QStringLiteral("del"));
     EXPECT_TRUE(boxAnswered(seen));
     EXPECT_TRUE(QApplication::activeModalWidget() == nullptr);

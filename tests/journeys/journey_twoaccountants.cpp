@@ -180,7 +180,7 @@ TEST_P(TwoAccountants, OnePaySheetOnTwoWorkstations)
     const QString what = u("Lương tháng 11/2026 của %1, khoản %2")
                              .arg(staffName(kSecond),
                                   itemName(QStringLiteral("LL02")));
-    auto refused = answerBox(changedByText(what, QStringLiteral("ADMIN")), u("OK"));
+    auto refused = answerBox(changedByText(what, QStringLiteral("ADMIN")), u("Đồng ý"));
     auto reload = answerBox(core::reloadQuestion(), u("Không"));
     clickFormTool(QStringLiteral("save"));
     EXPECT_TRUE(boxAnswered(refused));
@@ -195,7 +195,7 @@ TEST_P(TwoAccountants, OnePaySheetOnTwoWorkstations)
     EXPECT_EQ(shown(theirs, kFirst, "LL02"), QStringLiteral("1600000"));
     // Asked again and answered yes: the sheet shows what is stored.
     messages().clear();
-    refused = answerBox(changedByText(what, QStringLiteral("ADMIN")), u("OK"));
+    refused = answerBox(changedByText(what, QStringLiteral("ADMIN")), u("Đồng ý"));
     reload = answerBox(core::reloadQuestion(), u("Có"));
     clickFormTool(QStringLiteral("save"));
     EXPECT_TRUE(boxAnswered(refused));
@@ -244,7 +244,7 @@ TEST_P(TwoAccountants, OnePayTemplateOnTwoWorkstations)
     const QString what = u("Bảng lương %1, cột %2")
                              .arg(itemName(QStringLiteral("LM01")),
                                   itemName(QStringLiteral("LL03")));
-    auto refused = answerBox(changedByText(what, QStringLiteral("KETOAN")), u("OK"));
+    auto refused = answerBox(changedByText(what, QStringLiteral("KETOAN")), u("Đồng ý"));
     auto reload = answerBox(core::reloadQuestion(), u("Không"));
     clickFormTool(QStringLiteral("luu"));
     EXPECT_TRUE(boxAnswered(refused));
@@ -255,7 +255,7 @@ TEST_P(TwoAccountants, OnePayTemplateOnTwoWorkstations)
     EXPECT_EQ(storedNote("LL03"), u("cộng"));
     EXPECT_EQ(mine->grid().CellText(3, note), u("tổng"));
     messages().clear();
-    refused = answerBox(changedByText(what, QStringLiteral("KETOAN")), u("OK"));
+    refused = answerBox(changedByText(what, QStringLiteral("KETOAN")), u("Đồng ý"));
     reload = answerBox(core::reloadQuestion(), u("Có"));
     clickFormTool(QStringLiteral("luu"));
     EXPECT_TRUE(boxAnswered(refused));

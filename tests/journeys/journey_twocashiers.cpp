@@ -141,7 +141,7 @@ TEST_P(TwoCashiers, OneCashVoucherOpenedOnTwoWorkstations)
     useWorkstation(first);
     retype(&mine->amountBox(), QStringLiteral("3 000 000"));
     const QString changed = changedByText(u("Phiếu chi ") + column("soct", id).toString(), QStringLiteral("KETOAN"));
-    auto refused = answerBox(changed, u("OK"));
+    auto refused = answerBox(changed, u("Đồng ý"));
     auto reload = answerBox(core::reloadQuestion(), u("Không"));
     key(&mine->amountBox(), Qt::Key_F2);
     EXPECT_TRUE(boxAnswered(refused));
@@ -150,7 +150,7 @@ TEST_P(TwoCashiers, OneCashVoucherOpenedOnTwoWorkstations)
     EXPECT_EQ(mine->amountBox().text(), QStringLiteral("3 000 000"));
     EXPECT_DOUBLE_EQ(column("SoTien", id).toDouble(), 2000000);
     messages().clear();
-    refused = answerBox(changed, u("OK"));
+    refused = answerBox(changed, u("Đồng ý"));
     reload = answerBox(core::reloadQuestion(), u("Có"));
     key(&mine->amountBox(), Qt::Key_F2);
     EXPECT_TRUE(boxAnswered(refused));
@@ -189,7 +189,7 @@ TEST_P(TwoCashiers, TheFirstNumberOfABookWithoutACodeTakenMeanwhileMovesOnAndIsN
 
     useWorkstation(other);
     const auto moved = answerBox(
-        u("Số chứng từ 1 đã được dùng cho chứng từ khác trong lúc nhập, chứng từ này được lưu với số 2."), u("OK"));
+        u("Số chứng từ 1 đã được dùng cho chứng từ khác trong lúc nhập, chứng từ này được lưu với số 2."), u("Đồng ý"));
     key(&theirs->amountBox(), Qt::Key_F2);
     EXPECT_TRUE(boxAnswered(moved));
     ASSERT_GT(theirs->voucherId(), 0) << messageLog();
@@ -264,7 +264,7 @@ TEST_P(TwoCashiers, OneStockVoucherOpenedOnTwoWorkstations)
     useWorkstation(other);
     typeInCell(&theirs->grid(), 2, DP_HangNhap::ColSoLuong, QStringLiteral("4"));
     const QString changed = changedByText(u("Phiếu nhập kho ") + number, QStringLiteral("ADMIN"));
-    auto refused = answerBox(changed, u("OK"));
+    auto refused = answerBox(changed, u("Đồng ý"));
     auto reload = answerBox(core::reloadQuestion(), u("Không"));
     key(&theirs->grid(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(boxAnswered(refused));
@@ -274,7 +274,7 @@ TEST_P(TwoCashiers, OneStockVoucherOpenedOnTwoWorkstations)
     EXPECT_EQ(theirs->grid().CellValue(1, DP_HangNhap::ColSoLuong), 10);
     EXPECT_EQ(count(QStringLiteral("SELECT soluong FROM kvCT_NhapXuat WHERE maphieu = :id AND tt = 2"), voucher), 1);
     messages().clear();
-    refused = answerBox(changed, u("OK"));
+    refused = answerBox(changed, u("Đồng ý"));
     reload = answerBox(core::reloadQuestion(), u("Có"));
     key(&theirs->grid(), Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(boxAnswered(refused));

@@ -226,8 +226,13 @@ protected:
         Desk &d = *m_desk;
         d.start = std::make_unique<core::udeStart>(d.db, d.ini, d.cipher, d.state);
         d.start->setUpgradeHook([&d] { app::runUpgrade(d.db); });
-        d.start->setMainWindowFactory([&d] {
-            d.window = app::buildMainWindow(d.services);
+        d.start->setMainWindowFactory([&d]() -> QWidget * {
+            auto built = app::buildMainWindow(d.services);
+            if (!built.ok()) {
+                ADD_FAILURE() << built.error().message.toStdString();
+                return nullptr;
+            }
+            d.window = std::move(built).value();
             d.window->resize(1400, 900);
             return d.window.get();
         });
@@ -377,7 +382,7 @@ TEST_P(TwoDesks, FeeLevelsOfOneBlockSavedOnBothWorkstations)
     workIn(hers.window);
     clickButton(hers.window, u("Lưu"));
     // The refusal naming who changed the rows, then the question whether to read them again.
-    answerBox(QString(), u("OK"));
+    answerBox(QString(), u("Đồng ý"));
     answerBox(core::reloadQuestion(), u("Không"));
     workIn(mine.window);
     clickButton(mine.window, u("Lưu"));
@@ -392,7 +397,7 @@ TEST_P(TwoDesks, FeeLevelsOfOneBlockSavedOnBothWorkstations)
     // Saved again, refused again; this time read again: her level shows, mine is gone.
     messages().clear();
     // The refusal naming who changed the rows, then the question whether to read them again.
-    answerBox(QString(), u("OK"));
+    answerBox(QString(), u("Đồng ý"));
     answerBox(core::reloadQuestion(), u("Có"));
     clickButton(mine.window, u("Lưu"));
     EXPECT_EQ(shownTexts(), (QStringList {refusal, core::reloadQuestion()})) << messageLog();
@@ -503,7 +508,7 @@ TEST_P(TwoDesks, AMonthsChargesSavedOnBothWorkstations)
     typeCharge(admin(), mine, 3, fee2, QStringLiteral("5000"));
     runTool(accountant(), hers, QStringLiteral("save"));
     // The refusal naming who changed the rows, then the question whether to read them again.
-    answerBox(QString(), u("OK"));
+    answerBox(QString(), u("Đồng ý"));
     answerBox(core::reloadQuestion(), u("Không"));
     runTool(admin(), mine, QStringLiteral("save"));
     const QString refusal = changedByAccountant(
@@ -518,7 +523,7 @@ TEST_P(TwoDesks, AMonthsChargesSavedOnBothWorkstations)
     EXPECT_NE(charge(mySheet->RowKey(3), fee2), 5000);
     messages().clear();
     // The refusal naming who changed the rows, then the question whether to read them again.
-    answerBox(QString(), u("OK"));
+    answerBox(QString(), u("Đồng ý"));
     answerBox(core::reloadQuestion(), u("Có"));
     runTool(admin(), mine, QStringLiteral("save"));
     EXPECT_EQ(shownTexts(), (QStringList {refusal, core::reloadQuestion()})) << messageLog();
@@ -567,7 +572,7 @@ TEST_P(TwoDesks, AMonthsChargesSavedOnBothWorkstations)
                                .arg(year)
                                .arg(majorName, herSheet->ColumnHeader(fee1));
     // The refusal naming who changed the rows, then the question whether to read them again.
-    answerBox(QString(), u("OK"));
+    answerBox(QString(), u("Đồng ý"));
     answerBox(core::reloadQuestion(), u("Không"));
     runTool(accountant(), hers, QStringLiteral("save"));
     EXPECT_EQ(shownTexts(), (QStringList {raised, core::reloadQuestion()})) << messageLog();
@@ -576,7 +581,7 @@ TEST_P(TwoDesks, AMonthsChargesSavedOnBothWorkstations)
     // The rate tool names the change too; she agrees to read again, then the rate is the new level.
     messages().clear();
     // The refusal naming who changed the rows, then the question whether to read them again.
-    answerBox(QString(), u("OK"));
+    answerBox(QString(), u("Đồng ý"));
     answerBox(core::reloadQuestion(), u("Có"));
     runTool(accountant(), hers, QStringLiteral("dinhmuc"));
     EXPECT_EQ(shownTexts(), (QStringList {raised, core::reloadQuestion()})) << messageLog();
@@ -646,7 +651,7 @@ TEST_P(TwoDesks, AMonthsBusWrittenOnBothWorkstations)
     const QString fourth = mySheet->RowKey(4);
     type(accountant(), herSheet, 4, item, QStringLiteral("6"));
     // The refusal naming who changed the rows, then the question whether to read them again.
-    answerBox(QString(), u("OK"));
+    answerBox(QString(), u("Đồng ý"));
     answerBox(core::reloadQuestion(), u("Không"));
     type(admin(), mySheet, 4, item, QStringLiteral("7"));
     const QString refusal = changedByAccountant(u("%1 tháng %2/%3 của %4")
@@ -659,7 +664,7 @@ TEST_P(TwoDesks, AMonthsBusWrittenOnBothWorkstations)
     EXPECT_EQ(quantity(fourth), 6);
     messages().clear();
     // The refusal naming who changed the rows, then the question whether to read them again.
-    answerBox(QString(), u("OK"));
+    answerBox(QString(), u("Đồng ý"));
     answerBox(core::reloadQuestion(), u("Có"));
     type(admin(), mySheet, 4, item, QStringLiteral("8"));
     EXPECT_EQ(shownTexts(), (QStringList {refusal, core::reloadQuestion()})) << messageLog();
@@ -769,7 +774,7 @@ TEST_P(TwoDesks, AReceiptNumberTakenMeanwhileIsNamedBeforeTheNextReceipt)
 
     pressIn(admin(), Qt::Key_F2);
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
-    const auto moved = answerBox(fees::numberMovedText(book, 1, 2), u("OK"));
+    const auto moved = answerBox(fees::numberMovedText(book, 1, 2), u("Đồng ý"));
     pressIn(accountant(), Qt::Key_F2);
     EXPECT_TRUE(boxAnswered(moved));
     EXPECT_EQ(shownTexts(), (QStringList {fees::numberMovedText(book, 1, 2)})) << messageLog();

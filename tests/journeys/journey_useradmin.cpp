@@ -113,7 +113,7 @@ TEST_P(UserAdminJourney, APasswordGivenInTheListIsSavedAndOpensTheLogIn)
     // The staff member's log-in: a wrong password is refused, the new one lets him in.
     messages().clear();
     const auto refused
-        = answerBox(QStringLiteral("Kiểm tra lại tên người dùng và mật khẩu truy cập"), QStringLiteral("OK"));
+        = answerBox(QStringLiteral("Kiểm tra lại tên người dùng và mật khẩu truy cập"), QStringLiteral("Đồng ý"));
     EXPECT_EQ(logIn(kAccount, QStringLiteral("sai-mat-khau")), QString());
     EXPECT_TRUE(boxAnswered(refused)) << "a wrong password says so";
     messages().clear();
