@@ -290,8 +290,12 @@ TEST_P(Accountant, ServicesTypedAndPosted)
         const double posted = sheet->CellValue(2, fees::totalColumn(sheet->model()));
         EXPECT_GT(posted, 0);
         const double before = charge(mahs, 11, year);
-        answerBox(QString(), QStringLiteral("Có"));
+        const auto sure = answerBox(QString(), u("Có"));
         clickFormTool(QStringLiteral("chuyen"));
+        EXPECT_TRUE(boxAnswered(sure));
+        const QString asked = messages().lastText();
+        EXPECT_TRUE(asked.startsWith(u("Chắc chắn kết chuyển dữ liệu sang Học phí:\n<<")) && asked.endsWith(
+            u("\n\nTháng 10/%1 -> Sang Học phí Tháng: 11/%1").arg(year))) << asked.toStdString();
         EXPECT_GT(charge(mahs, 11, year), 0) << messageLog();
         EXPECT_NE(charge(mahs, 11, year), before) << messageLog();
         // Uniforms leave the store on a goods-issue voucher of the major and month.
