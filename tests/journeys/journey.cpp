@@ -724,7 +724,7 @@ int ScreenBoxes::showMessageBox(const QString &text, const QString &title, core:
         wanted.button = style == core::MessageStyle::YesNo ? QStringLiteral("Không") : QStringLiteral("Đồng ý");
     }
     // The box is modal: its button is clicked from the box's own event loop once it shows.
-    whenModal([wanted, text](QWidget *modal) {
+    const std::shared_ptr<bool> clicked = whenModal([wanted, text](QWidget *modal) {
         auto *box = qobject_cast<QMessageBox *>(modal);
         if (!box) {
             ADD_FAILURE() << "waited for the message box \"" << text.toStdString() << "\"; on top: "
@@ -747,6 +747,15 @@ int ScreenBoxes::showMessageBox(const QString &text, const QString &title, core:
             QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
         if (wanted.answered)
             *wanted.answered = true;
+    });
+    // A box that never came on top fails and is taken away, so the journey does not wait on it.
+    QTimer::singleShot(2 * patienceMs(), [clicked, text] {
+        if (*clicked)
+            return;
+        ADD_FAILURE() << "the message box \"" << text.toStdString() << "\" never came on top; " << windowState();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+                box->reject();
     });
     return core::WidgetMessageSink().showMessageBox(text, title, style);
 }
