@@ -319,7 +319,8 @@ SaveOutcome SaveHoso(core::Database &db, grid::SheetModel &grid, const QString &
 
         if (p.isNew) {
             const core::RowKey key {{QStringLiteral("mahs"), p.code}};
-            auto added = core::insertIfAbsent(db, QStringLiteral("udeHosoGV"), key, values, by, stampColumns);
+            qint64 version = -1;
+            auto added = core::insertIfAbsent(db, QStringLiteral("udeHosoGV"), key, values, by, stampColumns, &version);
             if (!added.ok() && added.error().kind != core::ErrorKind::Unique)
                 return stop(p.row, added.error().message + QStringLiteral("-SaveHoso"));
             if (!added.ok() || !added.value())
@@ -329,7 +330,7 @@ SaveOutcome SaveHoso(core::Database &db, grid::SheetModel &grid, const QString &
             if (!id.ok())
                 return stop(p.row, id.error().message + QStringLiteral("-SaveHoso"));
             p.id = id.value().toLongLong();
-            stamps.append({p.row, core::RowStamp {0, by, now}});
+            stamps.append({p.row, core::RowStamp {version, by, now}});
             continue;
         }
         const core::RowKey key {{QStringLiteral("ID"), p.id}};
