@@ -156,13 +156,14 @@ core::Result<bool> CongNoNam::LoadCongNoNam(const DebtSheetRequest &request, con
         auto rows = m_db.query(sql, params);
         if (!rows.ok())
             return rows.error();
-        for (const QVariantList &r : rows.value().rows()) {
-            const auto row = rowOf.constFind(r.at(0).toString());
-            const auto column = columnOf.constFind(r.at(1).toInt() + 12 * r.at(2).toInt());
+        const core::QueryResult &r = rows.value();
+        for (int i = 0; i < r.size(); ++i) {
+            const auto row = rowOf.constFind(r.value(i, 0).toString());
+            const auto column = columnOf.constFind(r.value(i, 1).toInt() + 12 * r.value(i, 2).toInt());
             if (row == rowOf.constEnd() || column == columnOf.constEnd())
                 continue;
             const size_t at = size_t(*row) * width + size_t(*column + offset);
-            sums[at] = r.at(3).toDouble();
+            sums[at] = r.value(i, 3).toDouble();
             summed[at] = 1;
         }
         return {};

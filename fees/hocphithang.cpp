@@ -211,22 +211,24 @@ core::Result<bool> HocPhiThang::LoadHocPhiThang(const HPThangRequest &request, c
                     progress->progressEnd();
                 return rows.error();
             }
-            for (const QVariantList &r : rows.value().rows()) {
-                const QString loai = r.at(1).toString();
+            const core::QueryResult &r = rows.value();
+            for (int i = 0; i < r.size(); ++i) {
+                const QString loai = r.value(i, 1).toString();
                 if (loai == noteKey) {
-                    noteOf.insert(r.at(0).toString(), r.at(3).toString());
+                    noteOf.insert(r.value(i, 0).toString(), r.value(i, 3).toString());
                     continue;
                 }
                 const auto col = feeColumnOf.constFind(loai.toUpper());
                 if (col == feeColumnOf.constEnd())
                     continue;
-                auto slot = chargesOf.constFind(r.at(0).toString().toUpper());
+                const QString mahs = r.value(i, 0).toString().toUpper();
+                auto slot = chargesOf.constFind(mahs);
                 if (slot == chargesOf.constEnd()) {
-                    slot = chargesOf.insert(r.at(0).toString().toUpper(), int(amounts.size()));
+                    slot = chargesOf.insert(mahs, int(amounts.size()));
                     amounts.resize(amounts.size() + size_t(feeCount), 0.0);
                     charged.resize(amounts.size(), 0);
                 }
-                amounts[size_t(*slot + *col)] = r.at(2).toDouble();
+                amounts[size_t(*slot + *col)] = r.value(i, 2).toDouble();
                 charged[size_t(*slot + *col)] = 1;
             }
         }
