@@ -253,7 +253,9 @@ void SheetModel::AutoFitColumn(ColumnRef ref, int lastRow)
             continue;
         const Row &row = d->rows[r - 1];
         const Cell &cell = row.cells[c - 1];
-        const QFont &font = cell.extra && cell.extra->font ? *cell.extra->font : row.font ? *row.font : columnFont;
+        const QFont &font = cell.extra && cell.extra->rare && cell.extra->rare->font ? *cell.extra->rare->font
+            : row.font                                                              ? *row.font
+                                                                                    : columnFont;
         if (IsTotalRow(r)) {
             QFont bold = font;
             bold.setBold(true);
