@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 
 #include "core/apppaths.h"
@@ -234,6 +235,7 @@ void NB_Soquy::fill(const CashBook &book)
             g.setRowFont(row, edgeFont);
             return row;
         };
+        QHash<QString, int> feeColumns;   // a fee item's code -> its column, looked up once
         edge(s("Tồn đầu kỳ"), book.opening);
         double balance = book.opening;
         for (const CashBookDay &day : book.days) {
@@ -254,7 +256,10 @@ void NB_Soquy::fill(const CashBook &book)
                 g.setCellText(row, 5, e.kindText);
                 g.setCellText(row, 6, e.description);
                 for (auto it = e.feeAmounts.cbegin(); it != e.feeAmounts.cend(); ++it) {
-                    const int col = column(it.key());
+                    auto known = feeColumns.constFind(it.key());
+                    if (known == feeColumns.constEnd())
+                        known = feeColumns.insert(it.key(), column(it.key()));
+                    const int col = *known;
                     if (col >= m_firstFee && col <= m_lastFee && col > 0) {
                         amount(row, col, it.value());
                         if (col >= firstTotal && col < m_colTon)
