@@ -192,13 +192,14 @@ void BM_DebtBalanceBareSql(benchmark::State &state, core::Engine engine)
     const QString earlier = QStringLiteral(" AND (h.nam < :n OR (h.nam = :n AND h.dot < :t))");
     const QString chargesSql = QStringLiteral("SELECT MaHS, Loai, SoTien, GhiChu FROM udeHocPhiThang WHERE ") + mahs
         + QStringLiteral(" AND Nam = :n AND Thang = :t");
-    const QString paidSql = QStringLiteral("SELECT h.mahs, SUM(h.SoTien) FROM udeHocPhi h WHERE ") + hmahs
+    const QString hcode = QStringLiteral("h.mahs") + db.dialect().collateBinary();
+    const QString paidSql = QStringLiteral("SELECT ") + hcode + QStringLiteral(", SUM(h.SoTien) FROM udeHocPhi h WHERE ") + hmahs
         + QStringLiteral(" AND h.nam = :n AND h.dot = :t GROUP BY h.mahs") + db.dialect().collateBinary();
     const QString dueBeforeSql = QStringLiteral("SELECT ") + code + QStringLiteral(", SUM(SoTien) FROM udeHocPhiThang WHERE ")
         + mahs + QStringLiteral(" AND Nam = :n AND Thang IN (9) AND Loai <> 'GhiChu' GROUP BY ") + code;
-    const QString paidBeforeSql = QStringLiteral("SELECT h.mahs, SUM(h.SoTien) FROM udeHocPhi h WHERE ") + hmahs + earlier
+    const QString paidBeforeSql = QStringLiteral("SELECT ") + hcode + QStringLiteral(", SUM(h.SoTien) FROM udeHocPhi h WHERE ") + hmahs + earlier
         + QStringLiteral(" GROUP BY h.mahs") + db.dialect().collateBinary();
-    const QString unlistedSql = QStringLiteral("SELECT h.mahs, SUM(l.sotien) FROM udeHocPhi h"
+    const QString unlistedSql = QStringLiteral("SELECT ") + hcode + QStringLiteral(", SUM(l.sotien) FROM udeHocPhi h"
                                                " INNER JOIN udeChitietHP l ON l.idPhieu = h.ID WHERE ")
         + hmahs + earlier + QStringLiteral(" AND NOT (h.nam = :n AND h.dot IN (9)) GROUP BY h.mahs")
         + db.dialect().collateBinary();
