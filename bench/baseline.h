@@ -65,14 +65,27 @@ public:
     }
 
     // One line per pair whose two benchmarks both ran:
-    // "<measured> 12.3 ms, baseline <name> 4.1 ms, ratio 3.00, goal 1.50, met no".
+    // "<measured> 12.3 ms, baseline <name> 4.1 ms, ratio 3.00, goal 1.50, met no". A pair of which one side ran
+    // and the other did not (it failed or was skipped) misses its goal: "<measured> 12.3 ms, baseline <name> not
+    // measured, goal 1.50, met no". A pair of which neither ran (an engine not set up) prints nothing.
     void printRatios(const std::vector<Pair> &pairs)
     {
         for (const Pair &p : pairs) {
             const double m = milliseconds(p.measured);
             const double b = milliseconds(p.baseline);
-            if (m < 0 || b < 0)
+            if (m < 0 && b < 0)
                 continue;
+            if (m < 0 || b < 0) {
+                const auto shown = [](double ms) {
+                    char text[32];
+                    std::snprintf(text, sizeof text, "%.3f ms", ms);
+                    return ms < 0 ? std::string("not measured") : std::string(text);
+                };
+                std::printf("%s %s, baseline %s %s, goal %.2f, met no\n", p.measured.c_str(), shown(m).c_str(),
+                            p.baseline.c_str(), shown(b).c_str(), p.goal);
+                m_missed.push_back(p.measured);
+                continue;
+            }
             const double ratio = b > 0 ? m / b : 0.0;
             std::printf("%s %.3f ms, baseline %s %.3f ms, ratio %.2f", p.measured.c_str(), m, p.baseline.c_str(), b,
                         ratio);
