@@ -20,6 +20,7 @@
 #include "core/ui/messagebox.h"
 #include "core/ui/dialogs.h"
 #include "core/ui/udeStart.h"
+#include "core/ui/vietnamese.h"
 #include "core/utility.h"
 #include "reportlib/clsReport.h"
 #include "reportlib/loginhandover.h"
@@ -77,6 +78,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(core::ProductCode);
     QApplication::setApplicationVersion(core::AppVersion);
+    core::useVietnamese();
 
     core::WidgetMessageSink sink;
     core::setMessageSink(&sink);

@@ -292,6 +292,7 @@ std::unique_ptr<shell::udeMain> buildMainWindow(Services &s)
             return;
         auto *dialog = new records::ChuyenNhom(*db, *granted, window->currentUser().isAdmin, window);
         dialog->Init(codes);
+        dialog->setStaffCode(window->currentUser().staffCode);
         dialog->show();
     };
     window->setBasketHooks(std::move(basket));

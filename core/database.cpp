@@ -10,7 +10,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 #include <unicode/ucol.h>
 
@@ -60,6 +62,8 @@ ErrorKind kindOf(const QSqlError &e, Engine engine, const QString &nativeCode)
         default:
             break;
         }
+        if (words.contains(QStringLiteral("disk is full")) || words.contains(QStringLiteral("disk i/o error")))
+            return ErrorKind::DiskFull;
         return e.type() == QSqlError::ConnectionError ? ErrorKind::ConnectionLost : ErrorKind::Other;
     }
     const QString state = nativeCode.trimmed().toUpper();
@@ -163,6 +167,35 @@ QVariant boundValue(bool sqlite, const QVariant &value)
             return QVariant(QChar(0xFEFF) + text);
     }
     return value;
+}
+
+// The result PostgreSQL's driver holds for the row a query stands on, and that row's index in it; null when the
+// driver is another one.
+std::pair<const PGresult *, int> postgresRow(const QSqlQuery &q)
+{
+    const QVariant handle = q.result() ? q.result()->handle() : QVariant();
+    if (qstrcmp(handle.typeName(), "pg_result*") != 0 && qstrcmp(handle.typeName(), "PGresult*") != 0)
+        return {nullptr, 0};
+    const PGresult *result = *static_cast<PGresult *const *>(handle.constData());
+    if (!result)
+        return {nullptr, 0};
+    // A forward-only query reads one row per result.
+    return {result, PQntuples(result) == 1 ? 0 : q.at()};
+}
+
+// Qt's PostgreSQL driver decodes a text that begins with U+FEFF as UTF-8 with a byte-order mark and drops the
+// mark: it is given back from the bytes the server sent.
+void keepLeadingMark(QVariant &value, const PGresult *result, int row, int column)
+{
+    if (value.typeId() != QMetaType::QString || !result || row < 0 || row >= PQntuples(result)
+        || PQgetisnull(result, row, column) || PQgetlength(result, row, column) < 3)
+        return;
+    const char *bytes = PQgetvalue(result, row, column);
+    if (qstrncmp(bytes, "\xEF\xBB\xBF", 3) != 0)
+        return;
+    const QString text = value.toString();
+    if (!text.startsWith(QChar(0xFEFF)))
+        value = QVariant(QChar(0xFEFF) + text);
 }
 
 void bindAll(QSqlQuery &q, const Params &params)
@@ -541,6 +574,7 @@ Result<QueryResult> Database::query(const QString &sql, const Params &params)
         // The values one row after another in blocks of rows: no list of its own for each row.
         QList<QVariantList> blocks;
         const int width = int(columns.size());
+        const bool postgres = engine() == Engine::Postgres;
         int rows = 0;
         while (q.next()) {
             if (rows % QueryResult::kBlockRows == 0) {
@@ -550,8 +584,14 @@ Result<QueryResult> Database::query(const QString &sql, const Params &params)
                     blocks.last().reserve(qsizetype(width) * QueryResult::kBlockRows);
             }
             QVariantList &block = blocks.last();
+            const qsizetype first = block.size();
             for (int i = 0; i < width; ++i)
                 block.append(q.value(i));
+            if (postgres) {
+                const auto [result, at] = postgresRow(q);
+                for (int i = 0; i < width; ++i)
+                    keepLeadingMark(block[first + i], result, at, i);
+            }
             ++rows;
         }
         if (q.lastError().isValid())
@@ -635,24 +675,46 @@ Status Database::startTransaction()
     return {};
 }
 
+namespace {
+
+QString rolledBackText()
+{
+    return QStringLiteral("Việc ghi đã bị huỷ vì một bước trước đó không thực hiện được; chưa có gì được lưu.");
+}
+
+} // namespace
+
 Status Database::commit()
 {
     if (m_depth <= 0)
-        return Error {-1, QStringLiteral("commit without transaction")};
+        return Error {-1, QStringLiteral("Không có giao dịch nào đang mở để ghi.")};
     if (--m_depth > 0)
-        return m_rollbackOnly ? Status(Error {-1, QStringLiteral("transaction rolled back")}) : Status();
-    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        return m_rollbackOnly ? Status(Error {-1, rolledBackText()}) : Status();
     if (m_rollbackOnly) {
-        db.rollback();
+        endTransaction(false);
         m_rollbackOnly = false;
-        return Error {-1, QStringLiteral("transaction rolled back")};
+        return Error {-1, rolledBackText()};
     }
-    if (!db.commit()) {
-        Error e = toError(db.lastError(), engine());
-        db.rollback();
-        return e;
+    if (Status done = endTransaction(true); !done.ok()) {
+        endTransaction(false);
+        return done;
     }
     return {};
+}
+
+Status Database::endTransaction(bool commit)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (engine() == Engine::Postgres) {
+        if (commit ? db.commit() : db.rollback())
+            return {};
+        return toError(db.lastError(), engine());
+    }
+    // SQLite: as the transaction began, so that a failure keeps SQLite's own code (a full disk, a lock).
+    QSqlQuery q(db);
+    if (q.exec(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK")))
+        return {};
+    return toError(q.lastError(), engine());
 }
 
 void Database::rollback()
@@ -664,7 +726,7 @@ void Database::rollback()
         return;
     }
     m_rollbackOnly = false;
-    QSqlDatabase::database(m_name, false).rollback();
+    (void)endTransaction(false);
 }
 
 Transaction::Transaction(Database &db)

@@ -128,6 +128,7 @@ private:
     template<typename F>
     auto withRetry(const QString &sql, F &&run) -> decltype(run());
     Status startTransaction();
+    Status endTransaction(bool commit);
     bool connectionAlive();
     Status ensureOpen();
     Status reopen();

@@ -151,8 +151,8 @@ Status setAdminPassword(Database &db, const QString &password)
     const QString hash = hashPassword(password);
     if (hash.isEmpty())
         return Error {-1, QStringLiteral("Không tạo được mật khẩu")};
-    auto r = db.exec(QStringLiteral("UPDATE udeHosoGV SET matkhau = :hash WHERE upper(account) = :account "
-                                    "AND (matkhau IS NULL OR matkhau = '')"),
+    auto r = db.exec(QStringLiteral("UPDATE udeHosoGV SET matkhau = :hash, rowver = rowver + 1 "
+                                    "WHERE upper(account) = :account AND (matkhau IS NULL OR matkhau = '')"),
                      {{QStringLiteral(":hash"), hash}, {QStringLiteral(":account"), kAdmin}});
     if (!r.ok())
         return r.error();

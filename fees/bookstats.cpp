@@ -1,9 +1,14 @@
 #include "fees/bookstats.h"
 
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
+#include <QCollator>
+#include <QCollatorSortKey>
 #include <QFont>
 #include <QHash>
+#include <QLocale>
 #include <QStringList>
 
 #include "core/dialect.h"
@@ -24,6 +29,13 @@ QString p(const char *name)
 }
 
 constexpr int kGroupColour = 16761024;
+
+// What the statistics count: the receipts. A book's usage counts the cash vouchers too, which the cash books
+// number (a voucher stands as a receipt of its cashier, paid).
+const QString kReceipts = QStringLiteral("udeHocPhi");
+const QString kReceiptsAndVouchers
+    = QStringLiteral("(SELECT NhanVien, Quyen, So, SoTien, Thu, Khoan FROM udeHocPhi"
+                     " UNION ALL SELECT NhanVien, Quyen, So, SoTien, 1, Khoan FROM kvPhieuThuChi)");
 
 // The period's conditions on udeHocPhi h, shared by the reads of the counts and of the gaps.
 QString periodCondition(const BookStatsFilter &f, core::Params &params)
@@ -55,14 +67,14 @@ void markRow(grid::SheetModel &grid, int row)
 }
 
 // Per cashier account (NULL and "" apart) and book ("" for a receipt without one) of the period's receipts
-// (conditions on udeHocPhi h): the book's name, year, note and first number and the cashier's name; the paid
-// amount, the whole amount and whether any receipt is paid; the receipts taken (of the item when one is given,
-// paid or not) as those numbered above 0, one receipt each by the book's unique index (tong), and the others
-// (khongso), counted by their distinct numbers when distinctUnnumbered is set, else one each; the first and last
-// number taken; over every receipt the lowest and highest number and how many are above 0. Rows come in the
-// order of the cashier (unless byBook), the book's name and its code.
-QString cashierBooksSql(const QString &where, bool byItem, bool byBook, bool distinctUnnumbered,
-                        const core::Dialect &dialect)
+// (source h, kReceipts or kReceiptsAndVouchers, with conditions on h): the book's name, year, note and first
+// number and the cashier's name; the paid amount, the whole amount and whether any receipt is paid; the receipts
+// taken (of the item when one is given, paid or not) as those numbered above 0, one receipt each by the book's
+// unique index (tong), and the others (khongso), counted by their distinct numbers when distinctUnnumbered is set,
+// else one each; the first and last number taken; over every receipt the lowest and highest number and how many
+// are above 0. Rows come in the order of the cashier (unless byBook), the book's name and its code.
+QString cashierBooksSql(const QString &source, const QString &where, bool byItem, bool byBook,
+                        bool distinctUnnumbered, const core::Dialect &dialect)
 {
     const QString item = byItem ? QStringLiteral(" AND h.Khoan = :item") : QString();
     const QString unnumbered = distinctUnnumbered
@@ -87,8 +99,8 @@ QString cashierBooksSql(const QString &where, bool byItem, bool byBook, bool dis
         + item + QStringLiteral(" THEN 1 END) AS tong, ") + unnumbered + QStringLiteral(" AS khongso, MIN(") + number
         + QStringLiteral(") AS tuso, MAX(") + number
         + QStringLiteral(") AS denso, MIN(h.So) AS thap, MAX(h.So) AS cao,"
-                         " COUNT(CASE WHEN h.So > 0 THEN 1 END) AS duong FROM udeHocPhi h WHERE 1 = 1")
-        + where
+                         " COUNT(CASE WHEN h.So > 0 THEN 1 END) AS duong FROM ")
+        + source + QStringLiteral(" h WHERE 1 = 1") + where
         + QStringLiteral(" GROUP BY h.NhanVien, COALESCE(h.Quyen, '')) b"
                          " LEFT OUTER JOIN udeQuyenThu q ON q.ma = b.quyen")
         + (byBook ? QStringLiteral(" ORDER BY ") + byName
@@ -136,7 +148,7 @@ QString missingFromRuns(qint64 lowest, const QList<RunStart> &runs, qint64 start
     return missing.join(QLatin1Char(','));
 }
 
-// The condition on udeHocPhi h to the receipts of the books given, their codes bound in params.
+// The condition on the receipts h to those of the books given, their codes bound in params.
 QString ofBooks(const QStringList &books, core::Params &params)
 {
     QStringList names;
@@ -148,7 +160,7 @@ QString ofBooks(const QStringList &books, core::Params &params)
 }
 
 // Each book's lowest number and the numbers that follow a gap or follow 0, over every receipt of the period
-// (conditions on udeHocPhi h) whoever wrote it, for the books given. A number used twice (only one not above 0
+// (source h with conditions on it) whoever wrote it, for the books given. A number used twice (only one not above 0
 // can be) follows itself: no gap.
 struct BookRuns
 {
@@ -156,15 +168,14 @@ struct BookRuns
     QList<RunStart> runs;
 };
 
-core::Result<QHash<QString, BookRuns>> runsOf(core::Database &db, const QStringList &books, const QString &period,
-                                              core::Params params)
+core::Result<QHash<QString, BookRuns>> runsOf(core::Database &db, const QString &source, const QStringList &books,
+                                              const QString &period, core::Params params)
 {
     auto rows = db.query(QStringLiteral("SELECT n.Quyen AS quyen, n.So AS so, n.prev AS prev FROM"
                                         " (SELECT d.Quyen, d.So,"
                                         " LAG(d.So) OVER (PARTITION BY d.Quyen ORDER BY d.So) AS prev"
-                                        " FROM (SELECT COALESCE(h.Quyen, '') AS Quyen, h.So FROM udeHocPhi h"
-                                        " WHERE h.So IS NOT NULL")
-                             + ofBooks(books, params) + period
+                                        " FROM (SELECT COALESCE(h.Quyen, '') AS Quyen, h.So FROM ")
+                             + source + QStringLiteral(" h WHERE h.So IS NOT NULL") + ofBooks(books, params) + period
                              + QStringLiteral(") d) n WHERE n.prev IS NULL OR n.So > n.prev + 1"
                                               " OR (n.prev = 0 AND n.So > 0) ORDER BY n.Quyen, n.So"),
                          params);
@@ -236,22 +247,22 @@ struct BookLine
 
 // The rows of cashierBooksSql; read again counting distinct numbers when a cashier has more than one receipt of a
 // book not numbered above 0 (they may share a number).
-core::Result<core::QueryResult> readCashierBooks(core::Database &db, const QString &where, const core::Params &params,
-                                                 bool byItem, bool byBook)
+core::Result<core::QueryResult> readCashierBooks(core::Database &db, const QString &source, const QString &where,
+                                                 const core::Params &params, bool byItem, bool byBook)
 {
-    auto rows = db.query(cashierBooksSql(where, byItem, byBook, false, db.dialect()), params);
+    auto rows = db.query(cashierBooksSql(source, where, byItem, byBook, false, db.dialect()), params);
     if (!rows.ok())
         return rows;
     for (int i = 0; i < rows.value().size(); ++i) {
         if (rows.value().value(i, p("khongso")).toLongLong() > 1)
-            return db.query(cashierBooksSql(where, byItem, byBook, true, db.dialect()), params);
+            return db.query(cashierBooksSql(source, where, byItem, byBook, true, db.dialect()), params);
     }
     return rows;
 }
 
 // The missing numbers of the books given (each with a row of cashierBooksSql that names its first number) from
 // the rows of cashierBooksSql over the period; the gaps are read only for the books whose numbers break.
-core::Result<QHash<QString, QString>> missingOf(core::Database &db, const core::QueryResult &r,
+core::Result<QHash<QString, QString>> missingOf(core::Database &db, const QString &source, const core::QueryResult &r,
                                                const QHash<QString, int> &books, const QString &period,
                                                const core::Params &periodParams)
 {
@@ -266,7 +277,7 @@ core::Result<QHash<QString, QString>> missingOf(core::Database &db, const core::
     }
     QHash<QString, BookRuns> runs;
     if (!broken.isEmpty()) {
-        auto read = runsOf(db, broken, period, periodParams);
+        auto read = runsOf(db, source, broken, period, periodParams);
         if (!read.ok())
             return read.error();
         runs = read.value();
@@ -361,7 +372,7 @@ core::Result<BookStatsTotals> LoadTKQuyen(core::Database &db, grid::SheetModel &
     core::Params withItem = params;
     if (!filter.item.isEmpty())
         withItem.insert(p(":item"), filter.item);
-    auto read = readCashierBooks(db, where, withItem, !filter.item.isEmpty(), byBook);
+    auto read = readCashierBooks(db, kReceipts, where, withItem, !filter.item.isEmpty(), byBook);
     if (!read.ok()) {
         done();
         return read.error();
@@ -381,10 +392,35 @@ core::Result<BookStatsTotals> LoadTKQuyen(core::Database &db, grid::SheetModel &
         lines.last().add(r, i);
     }
     lines.removeIf([](const BookLine &line) { return !line.paid; });
+    // A cashier's books in the order of their names, then of their codes, the numbers in them read as numbers
+    // ("Quyển 2" before "Quyển 10", HP-9 before HP-10); each text's sort key is made once.
+    QCollator collator {QLocale(QLocale::Vietnamese, QLocale::Vietnam)};
+    collator.setNumericMode(true);
+    std::vector<QCollatorSortKey> names;
+    std::vector<QCollatorSortKey> codes;
+    names.reserve(size_t(lines.size()));
+    codes.reserve(size_t(lines.size()));
+    for (const BookLine &line : std::as_const(lines)) {
+        names.push_back(collator.sortKey(r.text(line.source, p("ten"))));
+        codes.push_back(collator.sortKey(line.book));
+    }
+    std::vector<qsizetype> order(size_t(lines.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        if (lines.at(a).account != lines.at(b).account)
+            return lines.at(a).account < lines.at(b).account;
+        const int byName = names[size_t(a)].compare(names[size_t(b)]);
+        return byName != 0 ? byName < 0 : codes[size_t(a)].compare(codes[size_t(b)]) < 0;
+    });
+    QList<BookLine> ordered;
+    ordered.reserve(lines.size());
+    for (const qsizetype i : order)
+        ordered << lines.at(i);
+    lines = std::move(ordered);
     QHash<QString, int> listed;
     for (const BookLine &line : std::as_const(lines))
         listed.insert(line.book, line.source);
-    auto missing = missingOf(db, r, listed, period, periodParams);
+    auto missing = missingOf(db, kReceipts, r, listed, period, periodParams);
     if (!missing.ok()) {
         done();
         return missing.error();
@@ -459,7 +495,7 @@ core::Result<QHash<QString, BookUsage>> bookUsages(core::Database &db, const QSt
         return out;
     core::Params params;
     const QString where = ofBooks(books, params);
-    auto read = readCashierBooks(db, where, params, false, true);
+    auto read = readCashierBooks(db, kReceiptsAndVouchers, where, params, false, true);
     if (!read.ok())
         return read.error();
     const core::QueryResult &r = read.value();
@@ -474,7 +510,7 @@ core::Result<QHash<QString, BookUsage>> bookUsages(core::Database &db, const QSt
         }
         line->add(r, i);
     }
-    auto missing = missingOf(db, r, used, QString(), {});
+    auto missing = missingOf(db, kReceiptsAndVouchers, r, used, QString(), {});
     if (!missing.ok())
         return missing.error();
     for (const BookLine &line : std::as_const(lines)) {

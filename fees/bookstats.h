@@ -57,15 +57,16 @@ struct BookStatsTotals
 // LoadTKQuyen: byBook lists each book used once with every receipt of the period; otherwise one group row per
 // cashier account found on the receipts (level 0, keyed by the account, showing the staff member's name or,
 // without a staff record, the account), followed by that cashier's books (level 16, column 1 keyed by the
-// account). Columns 5 to 8 are what ThongKeQuyen gives for the row's book and cashier (every cashier by book),
-// read for all books at once: a constant number of reads, whatever the number of books. Column 9 is the book's
-// sum for the row's receipts; group rows get the sums of columns 5 and 9 and the last row "Tổng cộng" the
-// totals. Progress steps once per cashier. A failed read leaves what was built and comes back as the error.
+// account), books in the order of their names and codes with the numbers in them read as numbers. Columns 5 to 8
+// are what ThongKeQuyen gives for the row's book and cashier (every cashier by book), read for all books at once: a
+// constant number of reads, whatever the number of books. Column 9 is the book's sum for the row's receipts; group
+// rows get the sums of columns 5 and 9 and the last row "Tổng cộng" the totals. Progress steps once per cashier. A
+// failed read leaves what was built and comes back as the error.
 core::Result<BookStatsTotals> LoadTKQuyen(core::Database &db, grid::SheetModel &grid, const BookStatsFilter &filter,
                                           bool byBook, core::ProgressSink *progress = nullptr);
 
-// ThongKeQuyen of each book given over all its receipts (every cashier, item and period), read for all the books
-// at once; a book without receipts is left out.
+// ThongKeQuyen of each book given over all its receipts and cash vouchers (every cashier, item and period), read
+// for all the books at once; a book that numbers none is left out.
 core::Result<QHash<QString, BookUsage>> bookUsages(core::Database &db, const QStringList &books);
 
 // The grid caption of a load: "Từ ngày <from> đến ngày <to>" (dd/MM/yyyy) when both dates are given, else "".

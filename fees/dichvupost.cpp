@@ -8,6 +8,7 @@
 #include "core/stockcost.h"
 #include "fees/dichvuthang.h"
 #include "fees/monthlock.h"
+#include "fees/sharedrows.h"
 #include "grid/sheetmodel.h"
 
 namespace fees {
@@ -44,25 +45,27 @@ core::Status postOnce(core::Database &db, const grid::SheetModel &grid, const Po
         const QString mahs = grid.RowKey(row);
         if (mahs.isEmpty())
             continue;
-        const core::Params key = {{QStringLiteral(":loai"), plan.item},
-                                  {QStringLiteral(":mahs"), mahs},
-                                  {QStringLiteral(":nam"), plan.targetNam},
-                                  {QStringLiteral(":thang"), plan.targetThang}};
-        auto gone = db.exec(QStringLiteral("DELETE FROM udeHocPhiThang WHERE Loai = :loai AND MaHS = :mahs"
-                                           " AND Nam = :nam AND Thang = :thang"),
-                            key);
-        if (!gone.ok())
-            return gone.error();
         const double money = grid.CellValue(row, total);
-        if (money == 0)
+        if (money == 0) {
+            auto gone = db.exec(QStringLiteral("DELETE FROM udeHocPhiThang WHERE Loai = :loai AND MaHS = :mahs"
+                                               " AND Nam = :nam AND Thang = :thang"),
+                                {{QStringLiteral(":loai"), plan.item},
+                                 {QStringLiteral(":mahs"), mahs},
+                                 {QStringLiteral(":nam"), plan.targetNam},
+                                 {QStringLiteral(":thang"), plan.targetThang}});
+            if (!gone.ok())
+                return gone.error();
             continue;
-        auto added = db.insert(QStringLiteral("udeHocPhiThang"), {{QStringLiteral("MaHS"), mahs},
-                                                                   {QStringLiteral("Thang"), plan.targetThang},
-                                                                   {QStringLiteral("Nam"), plan.targetNam},
-                                                                   {QStringLiteral("Loai"), plan.item},
-                                                                   {QStringLiteral("SoTien"), money}});
-        if (!added.ok())
-            return added.error();
+        }
+        // Written over in place: the charge counts its write, so a charge sheet that read it before notices.
+        core::Status put = putRow(db, QStringLiteral("udeHocPhiThang"),
+                                  {{QStringLiteral("MaHS"), mahs},
+                                   {QStringLiteral("Thang"), plan.targetThang},
+                                   {QStringLiteral("Nam"), plan.targetNam},
+                                   {QStringLiteral("Loai"), plan.item}},
+                                  {{QStringLiteral("SoTien"), money}}, staffCode);
+        if (!put.ok())
+            return put;
     }
 
     if (req.kind == kKindUniform) {

@@ -5,8 +5,11 @@
 
 #include "core/coderange.h"
 #include "core/numberformat.h"
+#include "core/rowguard.h"
+#include "core/textcheck.h"
 #include "fees/monthlock.h"
 #include "fees/nodestudents.h"
+#include "fees/sharedrows.h"
 #include "grid/sheethelpers.h"
 #include "grid/sheetmodel.h"
 
@@ -25,40 +28,24 @@ const QString kTotalKey = QStringLiteral("sotien");
 const QString kItemFormat = QStringLiteral("### ### ###.#");
 const QString kTotalFormat = QStringLiteral("### ### ### ###");
 
-// Writes one kivThueXeThang row found by its natural key, adding it when missing.
-core::Status upsertRow(core::Database &db, const QString &mahs, int thang, int nam, const QString &loai,
-                       const QVariantMap &values)
+const QString kServices = QStringLiteral("kivThueXeThang");
+
+QString stampKey(const QString &mahs, const QString &loai)
 {
-    core::Params params = {{QStringLiteral(":mahs"), mahs},
-                           {QStringLiteral(":thang"), thang},
-                           {QStringLiteral(":nam"), nam},
-                           {QStringLiteral(":loai"), loai}};
-    QString sets;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (!sets.isEmpty())
-            sets += QStringLiteral(", ");
-        sets += it.key() + QStringLiteral(" = :v_") + it.key();
-        params.insert(QStringLiteral(":v_") + it.key(), it.value());
-    }
-    auto updated = db.exec(QStringLiteral("UPDATE kivThueXeThang SET ") + sets
-                               + QStringLiteral(" WHERE Loai = :loai AND MaHS = :mahs AND Nam = :nam AND Thang = :thang"),
-                           params);
-    if (!updated.ok())
-        return updated.error();
-    if (updated.value() > 0)
-        return {};
-    QVariantMap row = values;
-    row.insert(QStringLiteral("MaHS"), mahs);
-    row.insert(QStringLiteral("Thang"), thang);
-    row.insert(QStringLiteral("Nam"), nam);
-    row.insert(QStringLiteral("Loai"), loai);
-    auto added = db.insert(QStringLiteral("kivThueXeThang"), row);
-    if (!added.ok())
-        return added.error();
-    return {};
+    return mahs.toUpper() + QLatin1Char('|') + loai.toUpper();
 }
 
 } // namespace
+
+qint64 ServiceStamps::version(const QString &mahs, const QString &loai) const
+{
+    return m_versions.value(stampKey(mahs, loai), -1);
+}
+
+void ServiceStamps::setVersion(const QString &mahs, const QString &loai, qint64 version)
+{
+    m_versions.insert(stampKey(mahs, loai), version);
+}
 
 QString dichvu::postingTenE(const QString &kind)
 {
@@ -173,7 +160,7 @@ core::Result<DichVuLoadOutcome> LoadDichVuThang(core::Database &db, grid::SheetM
         return students.error();
     // The month's quantities and notes of the node, looked up by student code and item.
     const QString table = args.table == QStringLiteral("kivDongPhucThang") ? args.table : QStringLiteral("kivThueXeThang");
-    auto rows = db.query(QStringLiteral("SELECT MaHS, Loai, SoLuong, GhiChu FROM ") + table
+    auto rows = db.query(QStringLiteral("SELECT MaHS, Loai, SoLuong, GhiChu, rowver FROM ") + table
                              + QStringLiteral(" WHERE ") + core::codeRangeSql(db.dialect(), u"MaHS", u"node")
                              + QStringLiteral(" AND Nam = :nam AND Thang = :thang"),
                          core::withCodeRange({{QStringLiteral(":nam"), args.nam},
@@ -184,9 +171,13 @@ core::Result<DichVuLoadOutcome> LoadDichVuThang(core::Database &db, grid::SheetM
     QHash<QString, double> quantities;
     QHash<QString, QString> notes;
     const core::QueryResult &r = rows.value();
+    if (args.stamps)
+        args.stamps->clear();
     for (int i = 0; i < r.size(); ++i) {
         const QString mahs = r.text(i, QStringLiteral("MaHS"));
         const QString loai = r.text(i, QStringLiteral("Loai"));
+        if (args.stamps)
+            args.stamps->setVersion(mahs, loai, r.value(i, 4).toLongLong());
         if (loai.compare(kNoteKey, Qt::CaseInsensitive) == 0)
             notes.insert(mahs, r.text(i, QStringLiteral("GhiChu")));
         else
@@ -274,46 +265,117 @@ void updateTotals(grid::SheetModel &grid, int row, int col)
     grid.setRowChanged(grid.Rows(), false);
 }
 
+QString cellName(const grid::SheetModel &grid, int row, int col, int thang, int nam)
+{
+    const QString name = grid.CellText(row, ColHoten).trimmed();
+    if (col == noteColumn(grid))
+        return s("Ghi chú tháng %1/%2 của %3").arg(thang).arg(nam).arg(name);
+    return s("%1 tháng %2/%3 của %4").arg(grid.ColumnHeader(col)).arg(thang).arg(nam).arg(name);
+}
+
+core::Status writeSheetCells(core::Database &db, const QString &table, int thang, int nam,
+                             const QList<SheetCellWrite> &cells, ServiceStamps &stamps, const QString &by)
+{
+    struct Written
+    {
+        QString mahs;
+        QString loai;
+        qint64 version;
+    };
+    QList<Written> written;
+    std::optional<ChangedRow> changed;
+    {
+        core::Transaction tx(db);
+        if (!tx.started().ok())
+            return tx.started();
+        for (const SheetCellWrite &cell : cells) {
+            const core::RowKey key = {{QStringLiteral("Loai"), cell.loai},
+                                      {QStringLiteral("MaHS"), cell.mahs},
+                                      {QStringLiteral("Nam"), nam},
+                                      {QStringLiteral("Thang"), thang}};
+            // A row written earlier in this call is read at the version that write left.
+            qint64 read = stamps.version(cell.mahs, cell.loai);
+            for (const Written &w : std::as_const(written)) {
+                if (stampKey(w.mahs, w.loai) == stampKey(cell.mahs, cell.loai))
+                    read = w.version;
+            }
+            auto done = writeCellRow(db, table, key, cell.values, core::RowStamp {read, {}, {}}, by);
+            if (!done.ok())
+                return done.error();
+            if (!done.value()) {
+                changed = ChangedRow {table, key, cell.what};
+                break;
+            }
+            written.append({cell.mahs, cell.loai, *done.value()});
+        }
+        if (!changed) {
+            if (core::Status committed = tx.commit(); !committed.ok())
+                return committed;
+        }
+    }
+    if (changed)
+        return refusalOf(db, *changed);
+    for (const Written &w : written)
+        stamps.setVersion(w.mahs, w.loai, w.version);
+    return {};
+}
+
+core::Status refuseChangedQuantities(core::Database &db, const QString &table, const grid::SheetModel &grid,
+                                     const QString &nodeCode, int thang, int nam, const ServiceStamps &stamps)
+{
+    auto rows = db.query(QStringLiteral("SELECT MaHS, Loai, ") + core::stampSelect() + QStringLiteral(" FROM ") + table
+                             + QStringLiteral(" WHERE ") + core::codeRangeSql(db.dialect(), u"MaHS", u"node")
+                             + QStringLiteral(" AND Nam = :nam AND Thang = :thang"),
+                         core::withCodeRange({{QStringLiteral(":nam"), nam}, {QStringLiteral(":thang"), thang}},
+                                             u"node", nodeCode));
+    if (!rows.ok())
+        return rows.error();
+    QHash<QString, core::RowStamp> now;
+    const core::QueryResult &r = rows.value();
+    for (int i = 0; i < r.size(); ++i)
+        now.insert(stampKey(r.text(i, QStringLiteral("MaHS")), r.text(i, QStringLiteral("Loai"))), core::stampOf(r, i));
+    const int last = lastStudentRow(grid);
+    for (int row = kFirstStudentRow; row <= last; ++row) {
+        const QString mahs = grid.RowKey(row);
+        if (mahs.isEmpty())
+            continue;
+        for (int col = ColFirstItem; col < totalColumn(grid); ++col) {
+            const QString loai = grid.ColumnKey(col);
+            const core::RowStamp stored = now.value(stampKey(mahs, loai));
+            if (stored.version != stamps.version(mahs, loai))
+                return core::changedSince(db, cellName(grid, row, col, thang, nam), stored);
+        }
+    }
+    return {};
+}
+
 core::Status LuuO(core::Database &db, const grid::SheetModel &grid, const QList<QPair<int, int>> &cells, int thang,
-                  int nam)
+                  int nam, ServiceStamps &stamps, const QString &by)
 {
     if (const core::Status open = refuseIfLocked(db, thang, nam); !open.ok())
         return open;
     const int note = noteColumn(grid);
-    core::Transaction tx(db);
-    if (!tx.started().ok())
-        return tx.started();
+    QList<SheetCellWrite> writes;
     for (const auto &[row, col] : cells) {
-        if (!isStudentRow(grid, row))
-            continue;
         const QString mahs = grid.RowKey(row);
-        if (mahs.isEmpty())
+        if (!isStudentRow(grid, row) || mahs.isEmpty())
             continue;
-        core::Status written;
         if (col == note) {
             const QString text = grid.CellText(row, col);
-            if (text.isEmpty()) {
-                auto gone = db.exec(QStringLiteral("DELETE FROM kivThueXeThang WHERE Loai = :loai AND MaHS = :mahs"
-                                                   " AND Nam = :nam AND Thang = :thang"),
-                                    {{QStringLiteral(":loai"), kNoteKey},
-                                     {QStringLiteral(":mahs"), mahs},
-                                     {QStringLiteral(":nam"), nam},
-                                     {QStringLiteral(":thang"), thang}});
-                if (!gone.ok())
-                    written = gone.error();
-            } else {
-                written = upsertRow(db, mahs, thang, nam, kNoteKey,
-                                    {{QStringLiteral("SoLuong"), 0.0}, {QStringLiteral("GhiChu"), text}});
-            }
+            if (core::Status typed = core::CheckInputText(text, {s("Ghi chú"), 250, true}, row); !typed.ok())
+                return typed;
+            std::optional<QVariantMap> wanted;
+            if (!text.isEmpty())
+                wanted = QVariantMap {{QStringLiteral("SoLuong"), 0.0}, {QStringLiteral("GhiChu"), text}};
+            writes.append({mahs, kNoteKey, wanted, cellName(grid, row, col, thang, nam)});
         } else if (isItemColumn(grid, col)) {
-            written = upsertRow(db, mahs, thang, nam, grid.ColumnKey(col),
-                                {{QStringLiteral("SoLuong"), grid.CellValue(row, col)},
-                                 {QStringLiteral("DonGia"), grid.CellValue(kPriceRow, col)}});
+            writes.append({mahs, grid.ColumnKey(col),
+                           QVariantMap {{QStringLiteral("SoLuong"), grid.CellValue(row, col)},
+                                        {QStringLiteral("DonGia"), grid.CellValue(kPriceRow, col)}},
+                           cellName(grid, row, col, thang, nam)});
         }
-        if (!written.ok())
-            return written;
     }
-    return tx.commit();
+    return writeSheetCells(db, kServices, thang, nam, writes, stamps, by);
 }
 
 core::Status XoaDichVuThang(core::Database &db, const QString &kind, const QString &nodeCode, int thang, int nam)

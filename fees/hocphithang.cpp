@@ -8,11 +8,13 @@
 
 #include "core/coderange.h"
 #include "core/numberformat.h"
+#include "core/textcheck.h"
 #include "core/utility.h"
 #include "fees/debtsheet.h"
 #include "fees/monthlock.h"
 #include "fees/nodestudents.h"
 #include "fees/schooldays.h"
+#include "fees/sharedrows.h"
 #include "grid/sheethelpers.h"
 #include "grid/sheetmodel.h"
 
@@ -30,26 +32,14 @@ QString flag(bool on)
     return on ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-// Upsert of one udeHocPhiThang row by its natural key.
-core::Status writeCharge(core::Database &db, const QString &mahs, int thang, int nam, const QString &loai,
-                         double soTien, const QVariant &ghiChu)
+const QString kCharges = QStringLiteral("udeHocPhiThang");
+
+core::RowKey chargeRow(const QString &mahs, int thang, int nam, const QString &loai)
 {
-    const core::Params key = {{QStringLiteral(":m"), mahs}, {QStringLiteral(":t"), thang},
-                              {QStringLiteral(":n"), nam}, {QStringLiteral(":l"), loai},
-                              {QStringLiteral(":s"), soTien}, {QStringLiteral(":g"), ghiChu}};
-    auto updated = db.exec(QStringLiteral("UPDATE udeHocPhiThang SET SoTien = :s, GhiChu = :g"
-                                          " WHERE MaHS = :m AND Thang = :t AND Nam = :n AND Loai = :l"),
-                           key);
-    if (!updated.ok())
-        return updated.error();
-    if (updated.value() > 0)
-        return {};
-    auto added = db.exec(QStringLiteral("INSERT INTO udeHocPhiThang (MaHS, Thang, Nam, Loai, SoTien, GhiChu)"
-                                        " VALUES (:m, :t, :n, :l, :s, :g)"),
-                         key);
-    if (!added.ok())
-        return added.error();
-    return {};
+    return {{QStringLiteral("MaHS"), mahs},
+            {QStringLiteral("Thang"), thang},
+            {QStringLiteral("Nam"), nam},
+            {QStringLiteral("Loai"), loai}};
 }
 
 } // namespace
@@ -149,15 +139,18 @@ core::Result<bool> HocPhiThang::LoadHocPhiThang(const HPThangRequest &request, c
     // Rates: every fee column's rate is cleared first, so a column without a level never keeps another month's.
     core::Params rateParams = month;
     rateParams.insert(QStringLiteral(":g"), major);
-    auto levels = m_db.query(QStringLiteral("SELECT loai, sotien FROM udeMucHP"
+    auto levels = m_db.query(QStringLiteral("SELECT loai, sotien, rowver FROM udeMucHP"
                                             " WHERE manganh = :g AND nam = :n AND mahocky = :t"),
                              rateParams);
     if (!levels.ok())
         return levels.error();
     QHash<QString, QString> rates;
-    for (int i = 0; i < levels.value().size(); ++i)
-        rates.insert(levels.value().text(i, QStringLiteral("loai")).toUpper(),
-                     core::generalNumber(levels.value().value(i, 1).toDouble()));
+    QHash<QString, qint64> levelVersions;
+    for (int i = 0; i < levels.value().size(); ++i) {
+        const QString loai = levels.value().text(i, QStringLiteral("loai")).toUpper();
+        rates.insert(loai, core::generalNumber(levels.value().value(i, 1).toDouble()));
+        levelVersions.insert(loai, levels.value().value(i, 2).toLongLong());
+    }
     auto days = GetSoNgayHoc(m_db, request.thang, request.nam);
     if (!days.ok())
         return days.error();
@@ -200,9 +193,12 @@ core::Result<bool> HocPhiThang::LoadHocPhiThang(const HPThangRequest &request, c
         QHash<QString, int> chargesOf;     // mahs (upper case) -> first slot of its amounts
         std::vector<double> amounts;
         std::vector<char> charged;
+        std::vector<qint64> versions;
         QHash<QString, QString> noteOf;
+        QHash<QString, qint64> noteVersions;
         {
-            auto rows = m_db.query(QStringLiteral("SELECT MaHS, Loai, SoTien, GhiChu FROM udeHocPhiThang WHERE ")
+            auto rows = m_db.query(QStringLiteral("SELECT MaHS, Loai, SoTien, GhiChu, rowver FROM udeHocPhiThang"
+                                                  " WHERE ")
                                        + core::codeRangeSql(m_db.dialect(), u"MaHS", u"node")
                                        + QStringLiteral(" AND Nam = :n AND Thang = :t"),
                                    nodeParams);
@@ -216,6 +212,7 @@ core::Result<bool> HocPhiThang::LoadHocPhiThang(const HPThangRequest &request, c
                 const QString loai = r.value(i, 1).toString();
                 if (loai == noteKey) {
                     noteOf.insert(r.value(i, 0).toString(), r.value(i, 3).toString());
+                    noteVersions.insert(r.value(i, 0).toString().toUpper(), r.value(i, 4).toLongLong());
                     continue;
                 }
                 const auto col = feeColumnOf.constFind(loai.toUpper());
@@ -227,9 +224,11 @@ core::Result<bool> HocPhiThang::LoadHocPhiThang(const HPThangRequest &request, c
                     slot = chargesOf.insert(mahs, int(amounts.size()));
                     amounts.resize(amounts.size() + size_t(feeCount), 0.0);
                     charged.resize(amounts.size(), 0);
+                    versions.resize(amounts.size(), -1);
                 }
                 amounts[size_t(*slot + *col)] = r.value(i, 2).toDouble();
                 charged[size_t(*slot + *col)] = 1;
+                versions[size_t(*slot + *col)] = r.value(i, 4).toLongLong();
             }
         }
         // Amounts are formatted once each and the total row is summed as the rows are filled.
@@ -277,6 +276,9 @@ core::Result<bool> HocPhiThang::LoadHocPhiThang(const HPThangRequest &request, c
             m_grid.setColumnForeColor(c, m_locked ? kHPThangLockedColor : 0);
         if (m_locked)
             m_grid.setEditable(false);
+        m_slotOf = std::move(chargesOf);
+        m_versions = std::move(versions);
+        m_noteVersions = std::move(noteVersions);
     }
     if (progress)
         progress->progressEnd();
@@ -284,6 +286,8 @@ core::Result<bool> HocPhiThang::LoadHocPhiThang(const HPThangRequest &request, c
     m_thang = request.thang;
     m_nam = request.nam;
     m_soNgay = days.value();
+    m_levelVersions = std::move(levelVersions);
+    m_rateColumns.clear();
     resetMarks();
     return true;
 }
@@ -391,64 +395,185 @@ core::Status HocPhiThang::refuseWrite() const
     return refuseIfLocked(m_db, m_thang, m_nam);
 }
 
-core::Status HocPhiThang::SaveHocPhiThang(const QString &soNgayText, core::ProgressSink *progress)
+qint64 HocPhiThang::versionOf(const QString &mahs, int col) const
+{
+    if (col == m_cols.note)
+        return m_noteVersions.value(mahs.toUpper(), -1);
+    if (!isFeeColumn(col))
+        return -1;
+    const auto slot = m_slotOf.constFind(mahs.toUpper());
+    if (slot == m_slotOf.constEnd())
+        return -1;
+    const size_t at = size_t(*slot + col - m_cols.firstFee);
+    return at < m_versions.size() ? m_versions[at] : -1;
+}
+
+void HocPhiThang::setVersion(const QString &mahs, int col, qint64 version)
+{
+    if (col == m_cols.note) {
+        m_noteVersions.insert(mahs.toUpper(), version);
+        return;
+    }
+    if (!isFeeColumn(col))
+        return;
+    auto slot = m_slotOf.constFind(mahs.toUpper());
+    if (slot == m_slotOf.constEnd()) {
+        slot = m_slotOf.insert(mahs.toUpper(), int(m_versions.size()));
+        m_versions.resize(m_versions.size() + size_t(m_cols.lastFee - m_cols.firstFee + 1), -1);
+    }
+    m_versions[size_t(*slot + col - m_cols.firstFee)] = version;
+}
+
+QString HocPhiThang::levelName(const QString &loai, const QString &itemName)
+{
+    auto block = m_db.scalar(QStringLiteral("SELECT TenNganh FROM udeNganh WHERE manganh = :c"),
+                             {{QStringLiteral(":c"), m_node.left(5)}});
+    const QString blockName = block.ok() && !block.value().toString().trimmed().isEmpty()
+        ? block.value().toString().trimmed()
+        : m_node.left(5);
+    return s("Định mức tháng %1/%2 của %3, khoản %4")
+        .arg(m_thang)
+        .arg(m_nam)
+        .arg(blockName, itemName.isEmpty() ? loai : itemName);
+}
+
+core::Status HocPhiThang::checkLevel(int col)
+{
+    const QString loai = m_grid.ColumnKey(col);
+    const core::RowKey key = {{QStringLiteral("manganh"), m_node.left(5)},
+                              {QStringLiteral("nam"), m_nam},
+                              {QStringLiteral("mahocky"), m_thang},
+                              {QStringLiteral("loai"), loai}};
+    auto now = core::currentStamp(m_db, QStringLiteral("udeMucHP"), key);
+    if (!now.ok())
+        return now.error();
+    if (now.value().version != m_levelVersions.value(loai.toUpper(), -1))
+        return core::changedSince(m_db, levelName(loai, m_grid.ColumnHeader(col)), now.value());
+    return {};
+}
+
+core::Status HocPhiThang::checkLevels(int col)
+{
+    if (!isLoaded())
+        return {};
+    const int first = col > 0 ? col : m_cols.firstFee;
+    const int last = col > 0 ? col : m_cols.lastFee;
+    for (int c = std::max(first, m_cols.firstFee); c <= std::min(last, m_cols.lastFee); ++c) {
+        if (core::Status same = checkLevel(c); !same.ok())
+            return same;
+    }
+    return {};
+}
+
+core::Status HocPhiThang::SaveHocPhiThang(const QString &soNgayText, const QString &by, core::ProgressSink *progress)
 {
     if (m_grid.Rows() == 0 || !isLoaded())
         return {};
     if (core::Status open = refuseWrite(); !open.ok())
         return open;
     const int rows = studentRows();
-    core::Transaction tx(m_db);
-    if (!tx.started().ok())
-        return tx.started();
-    struct ProgressEnd
-    {
-        core::ProgressSink *sink;
-        ~ProgressEnd()
-        {
-            if (sink)
-                sink->progressEnd();
-        }
-    } ending {progress};
-    if (progress)
-        progress->progressStart(rows, QString());
-    if (core::Status days = SaveSoNgayHoc(m_db, m_thang, m_nam, wholeNumber(core::numberValue(soNgayText)));
-        !days.ok())
-        return days;
+    const int noteCol = m_cols.note;
+    // The typed notes first: nothing reaches the database that it cannot hold.
     for (int row = 1; row <= rows; ++row) {
-        if (progress)
-            progress->progressStep(row, rows, QString());
-        if (!m_grid.RowChanged(row))
+        if (!m_grid.RowChanged(row) || !isMarked(row, noteCol))
             continue;
-        const QString mahs = m_grid.RowKey(row);
-        for (int c = m_cols.firstFee; c <= m_cols.lastFee; ++c) {
-            if (!isMarked(row, c))
-                continue;
-            if (core::Status w = writeCharge(m_db, mahs, m_thang, m_nam, m_grid.ColumnKey(c), m_grid.CellValue(row, c),
-                                             QVariant());
-                !w.ok())
-                return w;
+        if (core::Status typed = core::CheckInputText(m_grid.CellText(row, noteCol), {s("Ghi chú"), 0, true}, row);
+            !typed.ok())
+            return typed;
+    }
+    struct Written
+    {
+        QString mahs;
+        int col;
+        qint64 version;
+    };
+    std::vector<Written> written;
+    std::optional<ChangedRow> changed;
+    {
+        core::Transaction tx(m_db);
+        if (!tx.started().ok())
+            return tx.started();
+        struct ProgressEnd
+        {
+            core::ProgressSink *sink;
+            ~ProgressEnd()
+            {
+                if (sink)
+                    sink->progressEnd();
+            }
+        } ending {progress};
+        if (progress)
+            progress->progressStart(rows, QString());
+        // Rates put into the sheet post the levels the load read: a level changed since refuses the save.
+        for (const int c : std::as_const(m_rateColumns)) {
+            if (core::Status same = checkLevel(c); !same.ok())
+                return same;
         }
-        if (isMarked(row, m_cols.note)) {
-            if (core::Status w = writeCharge(m_db, mahs, m_thang, m_nam, hpThangNoteKey(), 0.0,
-                                             m_grid.CellText(row, m_cols.note));
-                !w.ok())
-                return w;
+        if (core::Status days = SaveSoNgayHoc(m_db, m_thang, m_nam, wholeNumber(core::numberValue(soNgayText)));
+            !days.ok())
+            return days;
+        for (int row = 1; row <= rows && !changed; ++row) {
+            if (progress)
+                progress->progressStep(row, rows, QString());
+            if (!m_grid.RowChanged(row))
+                continue;
+            const QString mahs = m_grid.RowKey(row);
+            for (int c = m_cols.firstFee; c <= noteCol && !changed; ++c) {
+                if (!isMarked(row, c) || (c > m_cols.lastFee && c != noteCol))
+                    continue;
+                std::optional<QVariantMap> wanted;
+                QString loai;
+                QString what;
+                if (c == noteCol) {
+                    loai = hpThangNoteKey();
+                    const QString note = m_grid.CellText(row, c);
+                    if (!note.isEmpty())
+                        wanted = QVariantMap {{QStringLiteral("SoTien"), 0.0}, {QStringLiteral("GhiChu"), note}};
+                } else {
+                    loai = m_grid.ColumnKey(c);
+                    const double amount = m_grid.CellValue(row, c);
+                    if (amount != 0)
+                        wanted = QVariantMap {{QStringLiteral("SoTien"), amount}};
+                }
+                const core::RowKey key = chargeRow(mahs, m_thang, m_nam, loai);
+                auto done = writeCellRow(m_db, kCharges, key, wanted, core::RowStamp {versionOf(mahs, c), {}, {}}, by);
+                if (!done.ok())
+                    return done.error();
+                if (!done.value()) {
+                    const QString name = m_grid.CellText(row, 3).trimmed();
+                    changed = ChangedRow {kCharges, key,
+                                          c == noteCol
+                                              ? s("Ghi chú tháng %1/%2 của %3").arg(m_thang).arg(m_nam).arg(name)
+                                              : s("Học phí tháng %1/%2 của %3, khoản %4")
+                                                    .arg(m_thang)
+                                                    .arg(m_nam)
+                                                    .arg(name, m_grid.ColumnHeader(c))};
+                    break;
+                }
+                written.push_back({mahs, c, *done.value()});
+            }
+        }
+        if (!changed) {
+            const core::Params note = {{QStringLiteral(":l"), hpThangNoteKey()}};
+            auto zero = m_db.exec(QStringLiteral("DELETE FROM udeHocPhiThang WHERE Loai <> :l AND SoTien = 0"), note);
+            if (!zero.ok())
+                return zero.error();
+            auto empty = m_db.exec(
+                QStringLiteral("DELETE FROM udeHocPhiThang WHERE Loai = :l AND (GhiChu = '' OR GhiChu IS NULL)"), note);
+            if (!empty.ok())
+                return empty.error();
+            if (core::Status done = tx.commit(); !done.ok())
+                return done;
         }
     }
-    const core::Params note = {{QStringLiteral(":l"), hpThangNoteKey()}};
-    auto zero = m_db.exec(QStringLiteral("DELETE FROM udeHocPhiThang WHERE Loai <> :l AND SoTien = 0"), note);
-    if (!zero.ok())
-        return zero.error();
-    auto empty = m_db.exec(QStringLiteral("DELETE FROM udeHocPhiThang WHERE Loai = :l AND (GhiChu = '' OR GhiChu IS NULL)"),
-                           note);
-    if (!empty.ok())
-        return empty.error();
-    if (core::Status done = tx.commit(); !done.ok())
-        return done;
+    if (changed)
+        return refusalOf(m_db, *changed);
+    for (const Written &w : written)
+        setVersion(w.mahs, w.col, w.version);
     for (int row = 1; row <= m_grid.Rows(); ++row)
         m_grid.setRowChanged(row, false);
     clearMarks();
+    m_rateColumns.clear();
     return {};
 }
 

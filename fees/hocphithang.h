@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -63,7 +65,9 @@ struct HPThangRequest
 
 // The monthly charge sheet HP_Thang over its grid: columns, loading, the change table, saving, the rate tools,
 // the daily rate, the carry-over, the month's deletion and copy down. Every writer refuses a locked month.
-// Writes go to the month and year that were loaded, whatever the window's boxes say meanwhile.
+// Writes go to the month and year that were loaded, whatever the window's boxes say meanwhile. The sheet keeps
+// the stamp of every charge and note it loaded and of the block's levels its rates came from: a save writes a
+// cell only while its row is as loaded, and posts rates only while their levels are.
 class HocPhiThang
 {
 public:
@@ -99,9 +103,14 @@ public:
     void clearMarks();
 
     // SaveHocPhiThang: the school days (a whole number of the box's value, halves to even) and the marked cells
-    // of the changed rows, in one transaction; then the empty rows go. On failure nothing stays written and the
-    // marks stay. Nothing happens without rows.
-    core::Status SaveHocPhiThang(const QString &soNgayText, core::ProgressSink *progress = nullptr);
+    // of the changed rows, in one transaction, stamped with the staff code `by`; then the empty rows go. A cell
+    // of 0 or an empty note is no row. A marked cell whose row another workstation changed since the load, or
+    // rates set from a level changed since, refuse the whole save (ErrorKind::Changed, naming the charge or the
+    // level, who and when). On failure nothing stays written and the marks stay. Nothing happens without rows.
+    core::Status SaveHocPhiThang(const QString &soNgayText, const QString &by, core::ProgressSink *progress = nullptr);
+    // Ok while the block's level of column col's item in the loaded month (every fee column's when col <= 0)
+    // is as the load read it; the refusal naming the level that changed otherwise.
+    core::Status checkLevels(int col = 0);
 
     // LayDinhMuc: the rate of column col, or of every column from the bus column to the last fee column when
     // col <= 0, to the students the item concerns. Cells set are marked and coloured blue.
@@ -109,8 +118,9 @@ public:
     // "Tinh tiền": the TOAN cell of every boarder = the TOAN rate x the school days of the box.
     core::Status TinhTien(const QString &soNgayText);
     // ChuyenMucThu: the shown students' charges of the loaded month become those of the month before (items
-    // with an = 1 left out); each student's note of the loaded month stays. One transaction. The caller reloads.
-    core::Status ChuyenMucThu(core::ProgressSink *progress = nullptr);
+    // with an = 1 left out); each student's note of the loaded month stays. One transaction; a charge kept
+    // counts its write, stamped with `by`. The caller reloads.
+    core::Status ChuyenMucThu(const QString &by, core::ProgressSink *progress = nullptr);
     // "del": every charge and note of the loaded node for the loaded month. The caller reloads.
     core::Status XoaHocPhiThang();
     // "copy": the cell (row, col) down to every following student row. Refused outside a fee cell with
@@ -135,6 +145,12 @@ private:
     void columnTotals();
     void mark(int row, int col);
     void resetMarks();
+    // The version of the row under a charge or note cell as loaded (-1: none), and after a save.
+    qint64 versionOf(const QString &mahs, int col) const;
+    void setVersion(const QString &mahs, int col, qint64 version);
+    // The level of item loai in the loaded month, as the user knows it.
+    QString levelName(const QString &loai, const QString &itemName);
+    core::Status checkLevel(int col);
 
     core::Database &m_db;
     grid::SheetModel &m_grid;
@@ -146,6 +162,14 @@ private:
     bool m_locked = false;
     int m_markCols = 0;
     std::vector<char> m_marks;
+    // Row versions of the loaded charges: per student (code in upper case) a slot of one per fee column.
+    QHash<QString, int> m_slotOf;
+    std::vector<qint64> m_versions;
+    QHash<QString, qint64> m_noteVersions;
+    // The versions of the block's levels of the loaded month (item in upper case), and the fee columns whose
+    // cells took a rate since the load or the last save.
+    QHash<QString, qint64> m_levelVersions;
+    QSet<int> m_rateColumns;
 };
 
 // A whole number taken from a value: halves to even.

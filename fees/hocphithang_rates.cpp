@@ -10,6 +10,7 @@
 #include "core/numberformat.h"
 #include "core/utility.h"
 #include "fees/monthlock.h"
+#include "fees/sharedrows.h"
 #include "grid/sheetmodel.h"
 
 namespace fees {
@@ -60,6 +61,7 @@ core::Status HocPhiThang::LayDinhMuc(int col, core::ProgressSink *progress)
             if (!qualifies(tag, boarder, bus))
                 continue;
             setByProgram(row, c, kind);
+            m_rateColumns.insert(c);
             if (m_grid.CellValue(row, c) == rate)
                 m_grid.setCellForeColor(row, c, kHPThangRateColor);
         }
@@ -84,15 +86,17 @@ core::Status HocPhiThang::TinhTien(const QString &soNgayText)
     const bool redraw = m_grid.Redraw();
     m_grid.setRedraw(false);
     for (int row = 1; row <= studentRows(); ++row) {
-        if (m_grid.CellValue(row, m_cols.noitru) == 1)
+        if (m_grid.CellValue(row, m_cols.noitru) == 1) {
             setByProgram(row, m_cols.toan, core::generalNumber(amount));
+            m_rateColumns.insert(m_cols.toan);
+        }
     }
     columnTotals();
     m_grid.setRedraw(redraw);
     return {};
 }
 
-core::Status HocPhiThang::ChuyenMucThu(core::ProgressSink *progress)
+core::Status HocPhiThang::ChuyenMucThu(const QString &by, core::ProgressSink *progress)
 {
     if (!isLoaded())
         return {};
@@ -138,17 +142,10 @@ core::Status HocPhiThang::ChuyenMucThu(core::ProgressSink *progress)
         if (progress)
             progress->progressStep(row, rows, QString());
         const QString mahs = m_grid.RowKey(row);
-        // The student's charges of the month go; the note of the month stays.
-        auto cleared = m_db.exec(QStringLiteral("DELETE FROM udeHocPhiThang WHERE MaHS = :m AND Nam = :n"
-                                                " AND Thang = :t AND Loai <> :l"),
-                                 {{QStringLiteral(":m"), mahs},
-                                  {QStringLiteral(":n"), m_nam},
-                                  {QStringLiteral(":t"), m_thang},
-                                  {QStringLiteral(":l"), hpThangNoteKey()}});
-        if (!cleared.ok()) {
-            outcome = cleared.error();
-            break;
-        }
+        // The charges carried over are written over the month's in place, so that each counts its write; the
+        // student's other charges of the month go, the note of the month stays.
+        QStringList carried;
+        QList<double> amounts;
         for (int c = m_cols.firstFee; c <= m_cols.lastFee; ++c) {
             const QString loai = m_grid.ColumnKey(c);
             if (notCarried.contains(loai.toUpper()))
@@ -156,18 +153,30 @@ core::Status HocPhiThang::ChuyenMucThu(core::ProgressSink *progress)
             const auto found = previous.constFind(loai.toUpper() + mahs.toUpper());
             if (found == previous.constEnd())
                 continue;
-            auto added = m_db.exec(QStringLiteral("INSERT INTO udeHocPhiThang (MaHS, Thang, Nam, Loai, SoTien)"
-                                                  " VALUES (:m, :t, :n, :l, :s)"),
-                                   {{QStringLiteral(":m"), mahs},
-                                    {QStringLiteral(":t"), m_thang},
-                                    {QStringLiteral(":n"), m_nam},
-                                    {QStringLiteral(":l"), loai},
-                                    {QStringLiteral(":s"), found.value()}});
-            if (!added.ok()) {
-                outcome = added.error();
-                break;
-            }
+            carried << loai;
+            amounts << found.value();
         }
+        core::Params params = {{QStringLiteral(":m"), mahs},
+                               {QStringLiteral(":n"), m_nam},
+                               {QStringLiteral(":t"), m_thang},
+                               {QStringLiteral(":l"), hpThangNoteKey()}};
+        QString others = QStringLiteral("DELETE FROM udeHocPhiThang WHERE MaHS = :m AND Nam = :n AND Thang = :t"
+                                        " AND Loai <> :l");
+        if (!carried.isEmpty())
+            others += QStringLiteral(" AND Loai NOT IN (") + core::bindList(params, QStringLiteral(":c"), carried)
+                + QLatin1Char(')');
+        auto cleared = m_db.exec(others, params);
+        if (!cleared.ok()) {
+            outcome = cleared.error();
+            break;
+        }
+        for (qsizetype i = 0; i < carried.size() && outcome.ok(); ++i)
+            outcome = putRow(m_db, QStringLiteral("udeHocPhiThang"),
+                             {{QStringLiteral("MaHS"), mahs},
+                              {QStringLiteral("Thang"), m_thang},
+                              {QStringLiteral("Nam"), m_nam},
+                              {QStringLiteral("Loai"), carried.at(i)}},
+                             {{QStringLiteral("SoTien"), amounts.at(i)}, {QStringLiteral("GhiChu"), QVariant()}}, by);
     }
     if (outcome.ok())
         outcome = tx.commit();

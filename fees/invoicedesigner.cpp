@@ -84,6 +84,7 @@ void InvoiceDesigner::KhoiTaoTrang()
     m_heightText = mmText(kInvoiceDefaultHeightMm);
     m_selected = -1;
     m_mathe = 0;
+    m_read = InvoiceLayout {};
 }
 
 core::Status InvoiceDesigner::LoadMau(qint64 id)
@@ -98,6 +99,7 @@ core::Status InvoiceDesigner::LoadMau(qint64 id)
         return {};
     const InvoiceLayout &layout = *loaded.value();
     m_mathe = id;
+    m_read = layout;
     if (layout.rongMm > 0 && layout.daiMm > 0) {
         m_widthText = mmText(layout.rongMm);
         m_heightText = mmText(layout.daiMm);
@@ -151,10 +153,14 @@ core::Status InvoiceDesigner::SaveMau()
                                                                                       : QStringLiteral("0"));
     if (!flag.ok())
         return flag;
-    core::Status saved = saveInvoiceLayout(m_db, layout);
+    InvoiceLayout written = m_read;
+    core::Status saved = saveInvoiceLayout(m_db, layout, written, m_staffCode);
     if (!saved.ok())
         return saved;
-    return tx.commit();
+    if (core::Status committed = tx.commit(); !committed.ok())
+        return committed;
+    m_read = written;
+    return {};
 }
 
 core::Result<qint64> InvoiceDesigner::addLayout(const QString &name)

@@ -48,7 +48,9 @@ public:
     void KhoiTaoTrang();
     // Resets, then shows layout id (nothing more for an id below 1 or one that does not exist).
     core::Status LoadMau(qint64 id);
-    // Writes InNgang, the page and all 19 fields of the layout shown, in one transaction; nothing without one.
+    // Writes InNgang, and the page and the fields of the layout shown that differ from what was loaded, in one
+    // transaction; nothing without a layout. A page or field changed on another workstation since it was loaded
+    // fails the save with the refusal (kind Changed) and nothing is written.
     core::Status SaveMau();
     // Adds a layout named name (at most 50 characters) and shows it. An empty name adds nothing (id 0).
     core::Result<qint64> addLayout(const QString &name);
@@ -105,6 +107,7 @@ private:
     QString m_templateImage;
     bool m_inNgang = false;
     qint64 m_mathe = 0;
+    InvoiceLayout m_read; // the layout shown as stored: what a save compares with and its rows' stamps
     int m_selected = -1;
 };
 

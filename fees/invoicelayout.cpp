@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
+#include "core/clock.h"
 #include "core/database.h"
 #include "core/textcheck.h"
 
@@ -43,6 +45,39 @@ double mm(const core::QueryResult &rows, int row, const char *column)
 bool flag(const core::QueryResult &rows, int row, const char *column)
 {
     return rows.value(row, QString::fromLatin1(column)).toInt() != 0;
+}
+
+// A field as its row stores it: the box in millimetres, the sizes within their bounds.
+core::Params storedField(const InvoiceField &f)
+{
+    const QRectF box = clampInvoiceBox(f.box);
+    return {
+        {QStringLiteral("trai"), box.left() / kInvoiceTwipsPerMm},
+        {QStringLiteral("tren"), box.top() / kInvoiceTwipsPerMm},
+        {QStringLiteral("rong"), box.width() / kInvoiceTwipsPerMm},
+        {QStringLiteral("cao"), box.height() / kInvoiceTwipsPerMm},
+        {QStringLiteral("fname"), f.fontName},
+        {QStringLiteral("fsize"), clampInvoiceFontSize(f.fontSize)},
+        {QStringLiteral("fbold"), f.bold ? 1 : 0},
+        {QStringLiteral("fitalic"), f.italic ? 1 : 0},
+        {QStringLiteral("KoIn"), f.notPrinted ? 1 : 0},
+        {QStringLiteral("canhle"), f.align},
+    };
+}
+
+// Whether two stored values are the same; millimetres read back from twips may differ in the last digits.
+bool sameValues(const core::Params &a, const core::Params &b)
+{
+    for (auto it = a.cbegin(); it != a.cend(); ++it) {
+        const QVariant other = b.value(it.key());
+        if (it.value().typeId() == QMetaType::Double) {
+            if (std::abs(it.value().toDouble() - other.toDouble()) > 1e-6)
+                return false;
+        } else if (it.value() != other) {
+            return false;
+        }
+    }
+    return true;
 }
 
 double withinPage(double twips)
@@ -89,7 +124,8 @@ core::Result<QList<InvoiceLayoutEntry>> listInvoiceLayouts(core::Database &db)
 
 core::Result<std::optional<InvoiceLayout>> loadInvoiceLayout(core::Database &db, qint64 id)
 {
-    auto header = db.query(QStringLiteral("select id, tenthe, rong, dai, anhnen from udemauIn where id = :id"),
+    auto header = db.query(QStringLiteral("select id, tenthe, rong, dai, anhnen, ") + core::stampSelect()
+                               + QStringLiteral(" from udemauIn where id = :id"),
                            {{QStringLiteral("id"), id}});
     if (!header.ok())
         return header.error();
@@ -102,9 +138,12 @@ core::Result<std::optional<InvoiceLayout>> loadInvoiceLayout(core::Database &db,
     layout.rongMm = clampInvoicePageMm(mm(h, 0, "rong"));
     layout.daiMm = clampInvoicePageMm(mm(h, 0, "dai"));
     layout.anhnen = h.text(0, QStringLiteral("anhnen"));
+    layout.pageStamp = core::stampOf(h, 0);
 
     auto rows = db.query(QStringLiteral("select indexs, trai, tren, rong, cao, fname, fsize, fbold, fitalic, KoIn,"
-                                        " canhle from Udechitietin where mathe = :id order by indexs"),
+                                        " canhle, ")
+                             + core::stampSelect()
+                             + QStringLiteral(" from Udechitietin where mathe = :id order by indexs"),
                          {{QStringLiteral("id"), id}});
     if (!rows.ok())
         return rows.error();
@@ -124,6 +163,7 @@ core::Result<std::optional<InvoiceLayout>> loadInvoiceLayout(core::Database &db,
         f.notPrinted = flag(r, i, "KoIn");
         f.align = r.value(i, QStringLiteral("canhle")).toInt();
         layout.fields[size_t(field)] = f;
+        layout.fieldStamps[size_t(field)] = core::stampOf(r, i);
     }
     return std::optional<InvoiceLayout>(std::move(layout));
 }
@@ -139,51 +179,65 @@ core::Result<qint64> addInvoiceLayout(core::Database &db, const QString &name)
                      QStringLiteral("id"));
 }
 
-core::Status saveInvoiceLayout(core::Database &db, const InvoiceLayout &layout)
+core::Status saveInvoiceLayout(core::Database &db, const InvoiceLayout &layout, InvoiceLayout &read,
+                               const QString &by)
 {
+    const QString what = QString::fromUtf8("Mẫu in ") + (layout.tenthe.isEmpty() ? read.tenthe : layout.tenthe);
+    // The refusal of a row found changed: who wrote it since, and when.
+    auto refusal = [&db](const QString &table, const core::RowKey &key, const QString &rowName) -> core::Status {
+        auto current = core::currentStamp(db, table, key);
+        if (!current.ok())
+            return current.error();
+        return core::changedSince(db, rowName, current.value());
+    };
+    const QDateTime now = core::now();
     core::Transaction tx(db);
     if (!tx.started().ok())
         return tx.started();
-    auto page = db.exec(QStringLiteral("update udemauIn set rong = :rong, dai = :dai, anhnen = :anhnen where id = :id"),
-                        {{QStringLiteral("rong"), clampInvoicePageMm(layout.rongMm)},
-                         {QStringLiteral("dai"), clampInvoicePageMm(layout.daiMm)},
-                         {QStringLiteral("anhnen"), layout.anhnen},
-                         {QStringLiteral("id"), layout.id}});
-    if (!page.ok())
-        return page.error();
+    InvoiceLayout after = read;
+    const QVariantMap page {{QStringLiteral("rong"), clampInvoicePageMm(layout.rongMm)},
+                            {QStringLiteral("dai"), clampInvoicePageMm(layout.daiMm)},
+                            {QStringLiteral("anhnen"), layout.anhnen}};
+    const QVariantMap pageRead {{QStringLiteral("rong"), clampInvoicePageMm(read.rongMm)},
+                                {QStringLiteral("dai"), clampInvoicePageMm(read.daiMm)},
+                                {QStringLiteral("anhnen"), read.anhnen}};
+    if (!sameValues(page, pageRead)) {
+        const core::RowKey key {{QStringLiteral("id"), layout.id}};
+        auto written = core::updateIfUnchanged(db, QStringLiteral("udemauIn"), key, page, read.pageStamp, by);
+        if (!written.ok())
+            return written.error();
+        if (!written.value())
+            return refusal(QStringLiteral("udemauIn"), key, what);
+        after.rongMm = page.value(QStringLiteral("rong")).toDouble();
+        after.daiMm = page.value(QStringLiteral("dai")).toDouble();
+        after.anhnen = layout.anhnen;
+        after.pageStamp = core::RowStamp {read.pageStamp.version + 1, by, now};
+    }
     for (int field = 0; field < kInvoiceFieldCount; ++field) {
         const std::optional<InvoiceField> &f = layout.fields[size_t(field)];
         if (!f)
             continue;
-        const QRectF box = clampInvoiceBox(f->box);
-        core::Params p {
-            {QStringLiteral("mathe"), layout.id},
-            {QStringLiteral("indexs"), field},
-            {QStringLiteral("trai"), box.left() / kInvoiceTwipsPerMm},
-            {QStringLiteral("tren"), box.top() / kInvoiceTwipsPerMm},
-            {QStringLiteral("rong"), box.width() / kInvoiceTwipsPerMm},
-            {QStringLiteral("cao"), box.height() / kInvoiceTwipsPerMm},
-            {QStringLiteral("fname"), f->fontName},
-            {QStringLiteral("fsize"), clampInvoiceFontSize(f->fontSize)},
-            {QStringLiteral("fbold"), f->bold ? 1 : 0},
-            {QStringLiteral("fitalic"), f->italic ? 1 : 0},
-            {QStringLiteral("KoIn"), f->notPrinted ? 1 : 0},
-            {QStringLiteral("canhle"), f->align},
-        };
-        auto updated = db.exec(QStringLiteral("update Udechitietin set trai = :trai, tren = :tren, rong = :rong,"
-                                              " cao = :cao, fname = :fname, fsize = :fsize, fbold = :fbold,"
-                                              " fitalic = :fitalic, KoIn = :KoIn, canhle = :canhle"
-                                              " where mathe = :mathe and indexs = :indexs"),
-                               p);
-        if (!updated.ok())
-            return updated.error();
-        if (updated.value() > 0)
+        const core::Params values = storedField(*f);
+        const std::optional<InvoiceField> &before = read.fields[size_t(field)];
+        if (before && sameValues(values, storedField(*before)))
             continue;
-        auto added = db.insert(QStringLiteral("Udechitietin"), p);
-        if (!added.ok())
-            return added.error();
+        const core::RowKey key {{QStringLiteral("mathe"), layout.id}, {QStringLiteral("indexs"), field}};
+        const core::RowStamp &stamp = read.fieldStamps[size_t(field)];
+        auto written = stamp.exists()
+            ? core::updateIfUnchanged(db, QStringLiteral("Udechitietin"), key, values, stamp, by)
+            : core::insertIfAbsent(db, QStringLiteral("Udechitietin"), key, values, by);
+        if (!written.ok())
+            return written.error();
+        if (!written.value())
+            return refusal(QStringLiteral("Udechitietin"), key,
+                           what + QString::fromUtf8(", trường ") + invoiceFieldCaption(field));
+        after.fields[size_t(field)] = f;
+        after.fieldStamps[size_t(field)] = core::RowStamp {stamp.exists() ? stamp.version + 1 : 0, by, now};
     }
-    return tx.commit();
+    if (core::Status committed = tx.commit(); !committed.ok())
+        return committed;
+    read = after;
+    return {};
 }
 
 core::Status deleteInvoiceLayout(core::Database &db, qint64 id)

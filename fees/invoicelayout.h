@@ -8,6 +8,7 @@
 #include <QString>
 
 #include "core/result.h"
+#include "core/rowguard.h"
 
 namespace core {
 class Database;
@@ -86,6 +87,9 @@ struct InvoiceLayout
     QString anhnen;
     // A field without a stored row is empty.
     std::array<std::optional<InvoiceField>, kInvoiceFieldCount> fields;
+    // The stamps of the udemauIn row and of each field's row as read (none for a field without a row).
+    core::RowStamp pageStamp;
+    std::array<core::RowStamp, kInvoiceFieldCount> fieldStamps;
 };
 
 struct InvoiceLayoutEntry
@@ -105,10 +109,14 @@ core::Result<std::optional<InvoiceLayout>> loadInvoiceLayout(core::Database &db,
 // character, more than 50 characters) adds nothing and gives the check's message.
 core::Result<qint64> addInvoiceLayout(core::Database &db, const QString &name);
 
-// Writes the page (rong, dai, anhnen) and every field of layout.fields that is set, updating the field's row
-// or adding it, all in one transaction. Boxes are stored in millimetres (twips / 56.7); sizes are brought
-// within the bounds above.
-core::Status saveInvoiceLayout(core::Database &db, const InvoiceLayout &layout);
+// Writes what differs from `read` (the layout as it was loaded, with its stamps), all in one transaction: the
+// page (rong, dai, anhnen) and each field of layout.fields that is set, updating the field's row or adding it.
+// A row is written only while it is as read, stamped with `by`; one changed, deleted or (for a field without a
+// row) added since makes the whole save fail with the refusal (kind Changed, naming the layout and the field,
+// who and when), nothing written. On success `read` becomes what was written, with the new stamps. Boxes are
+// stored in millimetres (twips / 56.7); sizes are brought within the bounds above.
+core::Status saveInvoiceLayout(core::Database &db, const InvoiceLayout &layout, InvoiceLayout &read,
+                               const QString &by);
 
 // Deletes the layout's field rows and then the layout, in one transaction.
 core::Status deleteInvoiceLayout(core::Database &db, qint64 id);

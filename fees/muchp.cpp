@@ -3,11 +3,13 @@
 #include <cmath>
 
 #include <QHash>
+#include <QSet>
 
 #include "core/config.h"
 #include "core/database.h"
 #include "core/numberformat.h"
 #include "core/utility.h"
+#include "fees/sharedrows.h"
 #include "grid/sheetmodel.h"
 
 namespace fees::muchp {
@@ -26,17 +28,19 @@ QString levelKey(const QString &loai, int thang)
     return loai + QLatin1Char('|') + QString::number(thang);
 }
 
-// Reads the levels of a node and year by item and month.
-core::Result<QHash<QString, double>> readLevels(core::Database &db, const QString &node, int nam)
+// Reads the levels of a node and year by item and month, with their rows' stamps.
+core::Result<QHash<QString, StoredLevel>> readLevels(core::Database &db, const QString &node, int nam)
 {
-    auto rows = db.query(QStringLiteral("SELECT loai, mahocky, sotien FROM udeMucHP WHERE manganh = :node AND nam = :nam"),
+    auto rows = db.query(QStringLiteral("SELECT loai, mahocky, sotien, ") + core::stampSelect()
+                             + QStringLiteral(" FROM udeMucHP WHERE manganh = :node AND nam = :nam"),
                          {{QStringLiteral(":node"), node}, {QStringLiteral(":nam"), nam}});
     if (!rows.ok())
         return rows.error();
-    QHash<QString, double> levels;
+    QHash<QString, StoredLevel> levels;
     const core::QueryResult &r = rows.value();
     for (int i = 0; i < r.size(); ++i)
-        levels.insert(levelKey(r.text(i, QStringLiteral("loai")), r.value(i, 1).toInt()), r.value(i, 2).toDouble());
+        levels.insert(levelKey(r.text(i, QStringLiteral("loai")), r.value(i, 1).toInt()),
+                      StoredLevel {r.value(i, 2).toDouble(), core::stampOf(r, i)});
     return levels;
 }
 
@@ -47,31 +51,32 @@ QString feeItemCondition(const QString &column)
     return QStringLiteral("substr(%1, 1, 2) = 'TO' AND length(%1) > 2").arg(column);
 }
 
-// Deletes the fee item levels of a node and year; discount levels stay.
-core::Status deleteLevels(core::Database &db, const QString &node, int nam)
+const QString kTable = QStringLiteral("udeMucHP");
+
+core::RowKey levelRow(const QString &node, int nam, int thang, const QString &loai)
 {
-    auto deleted = db.exec(QStringLiteral("DELETE FROM udeMucHP WHERE manganh = :node AND nam = :nam AND ")
-                               + feeItemCondition(QStringLiteral("loai")),
-                           {{QStringLiteral(":node"), node}, {QStringLiteral(":nam"), nam}});
-    if (!deleted.ok())
-        return deleted.error();
-    return {};
+    return {{QStringLiteral("manganh"), node},
+            {QStringLiteral("nam"), nam},
+            {QStringLiteral("mahocky"), thang},
+            {QStringLiteral("loai"), loai}};
 }
 
-core::Status insertLevel(core::Database &db, const QString &node, int nam, int thang, const QString &loai,
-                         double sotien, const QVariant &mahedt = {})
+// The lock of one block's levels of a year: the table has no unique key that keeps two saves from adding one
+// level twice.
+core::Status lockLevels(core::Database &db, const QString &node, int nam)
 {
-    auto added = db.exec(QStringLiteral("INSERT INTO udeMucHP (manganh, mahedt, nam, mahocky, loai, sotien)"
-                                        " VALUES (:node, :mahedt, :nam, :thang, :loai, :sotien)"),
-                         {{QStringLiteral(":node"), node},
-                          {QStringLiteral(":mahedt"), mahedt},
-                          {QStringLiteral(":nam"), nam},
-                          {QStringLiteral(":thang"), thang},
-                          {QStringLiteral(":loai"), loai},
-                          {QStringLiteral(":sotien"), sotien}});
-    if (!added.ok())
-        return added.error();
-    return {};
+    return fees::lockRows(db, kTable + QLatin1Char('|') + node + QLatin1Char('|') + QString::number(nam));
+}
+
+// "Định mức tháng 3/2026 của <block's name>, khoản <item>": a level as the user knows it.
+QString levelName(core::Database &db, const QString &node, int nam, int thang, const QString &itemName)
+{
+    auto block = db.scalar(QStringLiteral("SELECT TenNganh FROM udeNganh WHERE manganh = :c"),
+                           {{QStringLiteral(":c"), node}});
+    const QString blockName = block.ok() && !block.value().toString().trimmed().isEmpty()
+        ? block.value().toString().trimmed()
+        : node;
+    return s("Định mức tháng %1/%2 của %3, khoản %4").arg(thang).arg(nam).arg(blockName, itemName);
 }
 
 // Starts, steps and ends the progress bar when there is one.
@@ -167,8 +172,27 @@ void SetupGrid(grid::SheetModel &grid)
     }
 }
 
-core::Status Loaddata(core::Database &db, grid::SheetModel &grid, const QString &node, int nam, int boardersColor)
+StoredLevel LoadedLevels::stored(const QString &item, int thang) const
 {
+    return m_cells.value(levelKey(item, thang));
+}
+
+void LoadedLevels::setStored(const QString &item, int thang, const StoredLevel &level)
+{
+    m_cells.insert(levelKey(item, thang), level);
+}
+
+void LoadedLevels::clear()
+{
+    m_cells.clear();
+    m_names.clear();
+}
+
+core::Status Loaddata(core::Database &db, grid::SheetModel &grid, const QString &node, int nam, int boardersColor,
+                      LoadedLevels *loaded)
+{
+    if (loaded)
+        loaded->clear();
     grid::FillScope fill(grid);
     grid.Clear();
     auto items = db.query(QStringLiteral("SELECT ma, ten, tenE, trongso FROM udeTieuthuc"
@@ -184,6 +208,8 @@ core::Status Loaddata(core::Database &db, grid::SheetModel &grid, const QString 
         grid.setCellKey(row, ColStt, r.text(i, QStringLiteral("tenE")));
         // The default amount is a whole number of đồng: halves go to the even neighbour.
         grid.setRowData(row, qint64(std::nearbyint(r.value(i, QStringLiteral("trongso")).toDouble())));
+        if (loaded)
+            loaded->setItemName(ma, r.text(i, QStringLiteral("ten")));
         if (ma.compare(QLatin1String("TOAN"), Qt::CaseInsensitive) == 0) {
             grid.setRowBackColor(row, kDailyRateColor);
             grid.setCellText(row, ColKhoan, r.text(i, QStringLiteral("ten")) + s(" (Đơn giá/Ngày) "));
@@ -197,6 +223,12 @@ core::Status Loaddata(core::Database &db, grid::SheetModel &grid, const QString 
     auto levels = readLevels(db, node, nam);
     if (!levels.ok())
         return levels.error();
+    if (loaded) {
+        for (auto it = levels.value().cbegin(); it != levels.value().cend(); ++it) {
+            const qsizetype bar = it.key().lastIndexOf(QLatin1Char('|'));
+            loaded->setStored(it.key().left(bar), it.key().mid(bar + 1).toInt(), it.value());
+        }
+    }
     const int itemRows = grid.Rows();
     for (int row = 1; row <= itemRows; ++row) {
         if (levels.value().isEmpty()) {
@@ -207,7 +239,7 @@ core::Status Loaddata(core::Database &db, grid::SheetModel &grid, const QString 
         for (int m = 1; m <= 12; ++m) {
             const auto found = levels.value().constFind(levelKey(grid.RowKey(row), m));
             if (found != levels.value().constEnd())
-                grid.setCellValue(row, monthColumn(m), found.value());
+                grid.setCellValue(row, monthColumn(m), found.value().amount);
         }
     }
     const int nt = grid.AddRow(-1, boardersTotalKey());
@@ -260,40 +292,67 @@ std::optional<QString> prefillText(const grid::SheetModel &grid, int row, int co
     return core::generalNumber(double(grid.RowData(row)));
 }
 
+namespace {
+
+// The cells of the item rows that differ from what was read, each written while its row is as read. A row
+// changed meanwhile stops the writing: *changed names it.
+core::Status writeLevels(core::Database &db, const grid::SheetModel &grid, const QString &node, int nam,
+                         const LoadedLevels &loaded, const QString &by, core::ProgressSink *progress,
+                         std::optional<ChangedRow> &changed)
+{
+    Progress bar(progress, grid.Rows());
+    for (int row = 1; row <= grid.Rows(); ++row) {
+        bar.step();
+        const QString item = grid.RowKey(row);
+        if (isTotalRow(grid, row) || item.isEmpty())
+            continue;
+        for (int m = 1; m <= 12; ++m) {
+            const double value = grid.CellValue(row, monthColumn(m));
+            const StoredLevel stored = loaded.stored(item, m);
+            if (value == stored.amount)
+                continue;
+            const core::RowKey key = levelRow(node, nam, m, item);
+            std::optional<QVariantMap> wanted;
+            if (value != 0)
+                wanted = QVariantMap {{QStringLiteral("sotien"), value}};
+            auto written = writeCellRow(db, kTable, key, wanted, stored.stamp, by);
+            if (!written.ok())
+                return written.error();
+            if (!written.value()) {
+                changed = ChangedRow {kTable, key, levelName(db, node, nam, m, loaded.itemName(item))};
+                return {};
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace
+
 core::Status Savedata(core::Database &db, const grid::SheetModel &grid, const QString &node, int nam,
-                      core::ProgressSink *progress)
+                      const LoadedLevels &loaded, const QString &by, core::ProgressSink *progress)
 {
     if (!isBlock(node))
         return core::Error {0, chooseBlockText()};
     if (nam <= 0)
         return core::Error {0, chooseYearText()};
-    core::Transaction transaction(db);
-    if (!transaction.started().ok())
-        return transaction.started();
-    core::Config config(db, QString());
-    core::Status mode = config.SaveConfigShared(QStringLiteral("ThuHocPhiTheoKy"), QStringLiteral("2"));
-    if (!mode.ok())
-        return mode;
-    if (grid.Rows() > 0) {
-        core::Status cleared = deleteLevels(db, node, nam);
-        if (!cleared.ok())
-            return cleared;
-        Progress bar(progress, grid.Rows());
-        for (int row = 1; row <= grid.Rows(); ++row) {
-            bar.step();
-            if (isTotalRow(grid, row) || grid.RowKey(row).isEmpty())
-                continue;
-            for (int m = 1; m <= 12; ++m) {
-                const double value = grid.CellValue(row, monthColumn(m));
-                if (value == 0)
-                    continue;
-                core::Status added = insertLevel(db, node, nam, m, grid.RowKey(row), value);
-                if (!added.ok())
-                    return added;
-            }
-        }
+    std::optional<ChangedRow> changed;
+    {
+        core::Transaction transaction(db);
+        if (!transaction.started().ok())
+            return transaction.started();
+        if (core::Status locked = lockLevels(db, node, nam); !locked.ok())
+            return locked;
+        core::Config config(db, QString());
+        core::Status mode = config.SaveConfigShared(QStringLiteral("ThuHocPhiTheoKy"), QStringLiteral("2"));
+        if (!mode.ok())
+            return mode;
+        if (core::Status written = writeLevels(db, grid, node, nam, loaded, by, progress, changed); !written.ok())
+            return written;
+        if (!changed)
+            return transaction.commit();
     }
-    return transaction.commit();
+    return refusalOf(db, *changed);
 }
 
 QString copySource(const QString &node, int nam)
@@ -302,7 +361,7 @@ QString copySource(const QString &node, int nam)
 }
 
 core::Result<PasteOutcome> Copydata(core::Database &db, const QString &target, int nam, const QString &source,
-                                    core::ProgressSink *progress)
+                                    const QString &by, core::ProgressSink *progress)
 {
     if (!isBlock(target))
         return core::Error {0, chooseBlockText()};
@@ -318,23 +377,50 @@ core::Result<PasteOutcome> Copydata(core::Database &db, const QString &target, i
     core::Transaction transaction(db);
     if (!transaction.started().ok())
         return transaction.started().error();
-    core::Status cleared = deleteLevels(db, target, nam);
-    if (!cleared.ok())
-        return cleared.error();
+    if (core::Status locked = lockLevels(db, target, nam); !locked.ok())
+        return locked.error();
     auto rows = db.query(QStringLiteral("SELECT mahocky, loai, sotien, mahedt FROM udeMucHP"
                                         " WHERE manganh = :node AND nam = :nam AND ")
                              + feeItemCondition(QStringLiteral("loai")) + QStringLiteral(" ORDER BY loai, mahocky"),
                          {{QStringLiteral(":node"), sourceNode}, {QStringLiteral(":nam"), sourceYear}});
     if (!rows.ok())
         return rows.error();
+    // The target's levels the source lacks go; the others are written over in place, so that each counts its
+    // write and a window that read the target's levels before notices.
+    auto present = db.query(QStringLiteral("SELECT DISTINCT mahocky, loai FROM udeMucHP"
+                                           " WHERE manganh = :node AND nam = :nam AND ")
+                                + feeItemCondition(QStringLiteral("loai")),
+                            {{QStringLiteral(":node"), target}, {QStringLiteral(":nam"), nam}});
+    if (!present.ok())
+        return present.error();
     const core::QueryResult &r = rows.value();
+    QSet<QString> copied;
+    for (int i = 0; i < r.size(); ++i)
+        copied.insert(levelKey(r.text(i, QStringLiteral("loai")), r.value(i, 0).toInt()));
+    for (int i = 0; i < present.value().size(); ++i) {
+        const QString loai = present.value().text(i, QStringLiteral("loai"));
+        const int thang = present.value().value(i, 0).toInt();
+        if (copied.contains(levelKey(loai, thang)))
+            continue;
+        auto gone = db.exec(QStringLiteral("DELETE FROM udeMucHP WHERE manganh = :node AND nam = :nam"
+                                           " AND mahocky = :thang AND loai = :loai"),
+                            {{QStringLiteral(":node"), target},
+                             {QStringLiteral(":nam"), nam},
+                             {QStringLiteral(":thang"), thang},
+                             {QStringLiteral(":loai"), loai}});
+        if (!gone.ok())
+            return gone.error();
+    }
     Progress bar(progress, r.size());
     for (int i = 0; i < r.size(); ++i) {
         bar.step();
-        core::Status added = insertLevel(db, target, nam, r.value(i, 0).toInt(), r.text(i, QStringLiteral("loai")),
-                                         r.value(i, 2).toDouble(), r.value(i, 3));
-        if (!added.ok())
-            return added.error();
+        const core::RowKey key = levelRow(target, nam, r.value(i, 0).toInt(), r.text(i, QStringLiteral("loai")));
+        core::Status put = putRow(db, kTable, key,
+                                  {{QStringLiteral("sotien"), r.value(i, 2).toDouble()},
+                                   {QStringLiteral("mahedt"), r.value(i, 3)}},
+                                  by);
+        if (!put.ok())
+            return put.error();
     }
     core::Status committed = transaction.commit();
     if (!committed.ok())

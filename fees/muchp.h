@@ -2,9 +2,11 @@
 
 #include <optional>
 
+#include <QHash>
 #include <QString>
 
 #include "core/result.h"
+#include "core/rowguard.h"
 
 namespace core {
 class Database;
@@ -55,13 +57,37 @@ QString studentBlock(const QString &studentCode);
 // SetupGrid's columns: "Stt", "Khoản", "Tháng 1" .. "Tháng 12"; rows removed.
 void SetupGrid(grid::SheetModel &grid);
 
+// A stored level as Loaddata read it: its amount and its row's stamp (none: no row, amount 0).
+struct StoredLevel
+{
+    double amount = 0;
+    core::RowStamp stamp;
+};
+
+// What Loaddata read of a block's stored levels of a year, which Savedata saves against: each stored cell by
+// item and month, and the items' names (as the refusal of a changed level names them).
+class LoadedLevels
+{
+public:
+    StoredLevel stored(const QString &item, int thang) const;
+    void setStored(const QString &item, int thang, const StoredLevel &level);
+    QString itemName(const QString &item) const { return m_names.value(item, item); }
+    void setItemName(const QString &item, const QString &name) { m_names.insert(item, name); }
+    void clear();
+
+private:
+    QHash<QString, StoredLevel> m_cells;
+    QHash<QString, QString> m_names;
+};
+
 // Loaddata: the fee items (codes "TO" + at least one character, by stt then name) as rows; for a node of
 // more than four characters the node's levels of the year, or, when the node has none for that year, each
 // item's default amount (trongso rounded half to even) in month 1; then the two total rows and their sums.
 // boardersColor is the back colour of the boarders' total row (-1: none). The grid holds no changed rows
-// afterwards. On failure the grid keeps what was filled so far.
+// afterwards. The stored levels and their stamps go to *loaded when given. On failure the grid keeps what was
+// filled so far.
 core::Status Loaddata(core::Database &db, grid::SheetModel &grid, const QString &node, int nam,
-                      int boardersColor = -1);
+                      int boardersColor = -1, LoadedLevels *loaded = nullptr);
 
 // TinhTong: per month, items whose tenE is "1" count in the boarders' total only, "2" in the semi-boarders'
 // only, any other in both. Does nothing without the total rows.
@@ -74,12 +100,14 @@ std::optional<QString> prefillText(const grid::SheetModel &grid, int row, int co
 // The table udeMucHP also holds the discount levels of the groups (loai a group code), which Savedata and
 // Copydata never delete nor copy: they replace the levels of the fee items only.
 
-// Savedata: replaces the block's levels of the year with the non-zero month cells of the item rows (the
-// total rows are never stored) and records the fee period mode ThuHocPhiTheoKy = "2", all in one
-// transaction: on failure nothing is changed. A node that is no block is refused with chooseBlockText(), a
-// year of 0 with chooseYearText().
+// Savedata: brings the block's levels of the year to the month cells of the item rows (the total rows are
+// never stored; a cell of 0 is no row) and records the fee period mode ThuHocPhiTheoKy = "2", all in one
+// transaction: on failure nothing is changed. Only the cells that differ from what `loaded` read are written,
+// each while its row is still as read, stamped with the staff code `by`; a cell whose row another workstation
+// changed since refuses the whole save (ErrorKind::Changed, naming the level, who and when). A node that is
+// no block is refused with chooseBlockText(), a year of 0 with chooseYearText().
 core::Status Savedata(core::Database &db, const grid::SheetModel &grid, const QString &node, int nam,
-                      core::ProgressSink *progress = nullptr);
+                      const LoadedLevels &loaded, const QString &by, core::ProgressSink *progress = nullptr);
 
 // The copy source: node followed by the four-digit year.
 QString copySource(const QString &node, int nam);
@@ -91,9 +119,10 @@ enum class PasteOutcome {
 };
 
 // Copydata: replaces the target block's levels of year nam with the levels of the source's node and year,
-// each with its mahedt, in one transaction. A target that is no block is refused with chooseBlockText().
+// each with its mahedt, in one transaction; a level kept or replaced counts its write, stamped with `by`. A
+// target that is no block is refused with chooseBlockText().
 core::Result<PasteOutcome> Copydata(core::Database &db, const QString &target, int nam, const QString &source,
-                                    core::ProgressSink *progress = nullptr);
+                                    const QString &by, core::ProgressSink *progress = nullptr);
 
 } // namespace muchp
 } // namespace fees

@@ -77,6 +77,8 @@ NumberProposal proposeNumber(const BookRange &range, qint64 highest, qint64 curr
             p.ok = true;
             p.boxText = QString::number(candidate > 0 ? candidate : currentBox);
         } else {
+            // The book's first number: proposed like any other, so that a save that finds it taken moves on.
+            p.ok = true;
             p.boxText = QStringLiteral("1");
         }
         return p;

@@ -167,6 +167,13 @@ QString receiptNumberText(const QString &book, qint64 so)
     return book + QLatin1Char('/') + QString::number(so);
 }
 
+QString numberMovedText(const QString &book, qint64 proposed, qint64 stored)
+{
+    return QStringLiteral("Số chứng từ ") + receiptNumberText(book, proposed)
+        + QStringLiteral(" vừa được máy khác lưu trước, nên phiếu thu này đã được lưu với số ")
+        + receiptNumberText(book, stored) + QLatin1Char('.');
+}
+
 core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log, const QString &account,
                                       const ReceiptDraft &draft)
 {
@@ -258,11 +265,14 @@ core::Result<DeleteOutcome> Del1Phieu(core::Database &db, core::ActivityLog *log
     auto lines = db.exec(QStringLiteral("DELETE FROM udeChitietHP WHERE idPhieu = :id"), {{QStringLiteral(":id"), row.id}});
     if (!lines.ok())
         return lines.error();
+    // The log line is written in the same transaction, as a save's is: a delete that cannot be logged is not done.
+    if (log) {
+        if (core::Status logged = log->GhiGiamSat(QStringLiteral("Xóa chứng từ:: Mã HS:") + tail); !logged.ok())
+            return logged.error();
+    }
     core::Status committed = tx.commit();
     if (!committed.ok())
         return committed.error();
-    if (log)
-        (void)log->GhiGiamSat(QStringLiteral("Xóa chứng từ:: Mã HS:") + tail);
     return DeleteOutcome::Deleted;
 }
 

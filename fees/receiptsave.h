@@ -67,10 +67,14 @@ struct SavedReceipt
 // "<book>/<number>", from the checked number.
 QString receiptNumberText(const QString &book, qint64 so);
 
+// What the cashier is told when the proposed number was taken meanwhile and the receipt was stored under the
+// next free one: both numbers.
+QString numberMovedText(const QString &book, qint64 proposed, qint64 stored);
+
 // Savehocphi: checks (the typed texts against their columns first), then in one transaction takes the number under the book's lock (a proposed number
 // taken meanwhile moves on to the next free one; a typed one in use is refused), writes the header and the
-// lines of the ticked rows with an amount (a rewrite replaces the kept receipt's lines, its creator only),
-// commits and writes the log line. On any failure nothing is written. Refusals come back as an Error whose
+// lines of the ticked rows with an amount (a rewrite replaces the kept receipt's lines, its creator only) and
+// the log line, and commits. On any failure nothing is written. Refusals come back as an Error whose
 // code is a ReceiptRefusal, or core::kErrorBadInput for a typed text the database cannot hold.
 core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log, const QString &account,
                                       const ReceiptDraft &draft);
@@ -94,8 +98,9 @@ enum class DeleteOutcome
     Refused,    // another account's receipt; refusal logged, message in *refusal
 };
 
-// Del1Phieu: deletes the receipt and its lines in one transaction, only when the current account created it
-// (tested in the statement). A refusal writes its log line and returns the box's text in *refusal.
+// Del1Phieu: deletes the receipt and its lines and writes the log line in one transaction, only when the
+// current account created it (tested in the statement); a log line that cannot be written undoes the delete. A
+// refusal writes its log line and returns the box's text in *refusal.
 core::Result<DeleteOutcome> Del1Phieu(core::Database &db, core::ActivityLog *log, const QString &account,
                                       const ReceiptRow &row, QString *refusal);
 

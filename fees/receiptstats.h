@@ -55,8 +55,8 @@ QString commaGrouped(double value);
 // The statistics list has the receipt list's columns (column 2's key: the cashier).
 namespace tkcol = listcol;
 
-// SetupGridPhieu: the sixteen columns (13 and 14 hidden), rows numbered by the grid, a total row, row check
-// boxes, editing by rights bit 2 and copying by bit 8, and an empty total row "Tổng cộng".
+// SetupGridPhieu: the sixteen read-only columns (13 and 14 hidden), rows numbered by the grid, a total row, row
+// check boxes, copying by bit 8, and an empty total row "Tổng cộng".
 void SetupGridPhieu(grid::SheetModel &grid, int rights, const QString &studentCaption);
 
 // Which receipts LoadPhieu lists (udeHocPhi rows with Thu = 1), ordered by book and number.

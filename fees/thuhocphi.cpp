@@ -87,14 +87,20 @@ core::Result<QString> findStudentCode(core::Database &db, const QString &typed, 
     text = text.trimmed();
     if (text.isEmpty())
         return QString();
-    QString sql = byNumber ? QStringLiteral("SELECT MaHS FROM udeHosoSV WHERE masv = :t")
-                           : QStringLiteral("SELECT MaHS FROM udeHosoSV WHERE MaHS = :t");
+    const QString column = byNumber ? QStringLiteral("masv") : QStringLiteral("MaHS");
     core::Params params {{QStringLiteral(":t"), text}};
+    QString scope;
     if (!scopeUnit.isEmpty()) {
-        sql += QStringLiteral(" AND ") + core::codeRangeSql(db.dialect(), u"MaHS", u"scope");
+        scope = QStringLiteral(" AND ") + core::codeRangeSql(db.dialect(), u"MaHS", u"scope");
         core::bindCodeRange(params, u"scope", scopeUnit);
     }
-    auto r = db.scalar(sql, params);
+    // The code as typed, through the index; else without regard to case (a code typed in lower case).
+    auto r = db.scalar(QStringLiteral("SELECT MaHS FROM udeHosoSV WHERE ") + column + QStringLiteral(" = :t") + scope,
+                       params);
+    if (r.ok() && r.value().isNull() && text.toUpper() != text.toLower())
+        r = db.scalar(QStringLiteral("SELECT MIN(MaHS) FROM udeHosoSV WHERE lower(") + column
+                          + QStringLiteral(") = lower(:t)") + scope,
+                      params);
     if (!r.ok())
         return r.error();
     return r.value().isNull() ? QString() : r.value().toString();

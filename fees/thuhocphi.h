@@ -43,8 +43,8 @@ struct StudentInfo
 };
 core::Result<StudentInfo> GetStudentInfo(core::Database &db, const QString &mahs);
 
-// TimSinhVien's look-up of a typed text: by student number (byNumber) or by code, limited to the codes under
-// scopeUnit when it is not empty. "" when nothing is found.
+// TimSinhVien's look-up of a typed text: by student number (byNumber) or by code, as typed or else without
+// regard to case, limited to the codes under scopeUnit when it is not empty. "" when nothing is found.
 core::Result<QString> findStudentCode(core::Database &db, const QString &typed, bool byNumber,
                                       const QString &scopeUnit);
 

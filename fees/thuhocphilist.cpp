@@ -140,7 +140,7 @@ void setupReceiptColumns(grid::SheetModel &grid, int rights, const QString &stud
         const QString caption = i + 1 == listcol::MaSV ? studentCaption : QString::fromUtf8(c.caption);
         const int col = grid.AddColumn(QString::fromLatin1(c.key), caption, grid::HeaderCentre, c.align, -1, c.width,
                                        c.visible, money ? QStringLiteral("### ### ### ###") : QString(), c.sort,
-                                       grid::EditText);
+                                       grid::ReadOnlyText);
         if (c.back >= 0)
             grid.setColumnBackColor(col, c.back);
     }

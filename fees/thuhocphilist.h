@@ -33,8 +33,8 @@ constexpr int GhiChu = 16;
 constexpr int Count = 16;
 } // namespace listcol
 
-// SetupGrid: the sixteen columns, row check boxes, layout key "udethuHocPhi", editing by rights bit 2 and
-// copying by bit 8, and the total row "Tổng cộng". studentCaption heads column 2.
+// SetupGrid: the sixteen columns, read-only (a list of saved receipts), row check boxes, layout key
+// "udethuHocPhi", copying by bit 8, and the total row "Tổng cộng". studentCaption heads column 2.
 void SetupReceiptList(grid::SheetModel &grid, int rights, const QString &studentCaption);
 // The same columns; without discounts columns 13 and 14 are hidden and uncaptioned.
 void setupReceiptColumns(grid::SheetModel &grid, int rights, const QString &studentCaption, bool discounts);

@@ -89,7 +89,8 @@ bool isMailAddress(const QString &address)
 QString encodedHeaderText(const QString &text)
 {
     const QString clean = withoutControls(text);
-    if (plainAscii(clean))
+    // Plain ASCII goes as it is, unless a reader would take part of it for an encoded word.
+    if (plainAscii(clean) && !clean.contains(QLatin1String("=?")))
         return clean;
     // Encoded words of at most 45 bytes of text each (60 characters of base64), split on whole characters.
     QStringList words;

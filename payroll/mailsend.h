@@ -34,7 +34,7 @@ struct MailMessage
 // A bare address "name@domain": one at sign, no spaces, controls, brackets, quotes or commas.
 bool isMailAddress(const QString &address);
 // A header text as it may go on one header line: CR, LF and other controls dropped; RFC 2047 UTF-8 encoded
-// words when it holds anything but printable ASCII.
+// words when it holds anything but printable ASCII, or "=?", which a reader would take for the start of one.
 QString encodedHeaderText(const QString &text);
 // "Name <address>" for From and To: the name without diacritics, quoted and encoded as above.
 QString mailbox(const QString &name, const QString &address);

@@ -61,6 +61,11 @@ FormulaCheck KiemTraCongThuc(const QString &formula, const QStringList &codePart
     const QString error = set.error(self);
     if (!error.isEmpty())
         return {false, error};
+    // Every reference at 5: a formula that gives no finite number there (a division by the difference of two
+    // references) is refused, though real amounts might compute.
+    const std::optional<double> atFive = set.evaluate(self, [](int) { return 5.0; });
+    if (!atFive || !std::isfinite(*atFive))
+        return {false, QStringLiteral("Công thức không tính được")};
     return {};
 }
 

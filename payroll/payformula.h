@@ -23,9 +23,9 @@ struct FormulaCheck
     QString message; // why not, when not
 };
 
-// A formula is valid when every reference names one of the template's code parts (case ignored) and the
-// arithmetic is well formed. A division that may meet zero is not a fault of the formula: the sheet reports it
-// when it happens. An empty formula is valid.
+// A formula is valid when every reference names one of the template's code parts (case ignored), the
+// arithmetic is well formed and, with every reference set to 5, it gives a finite number. An empty formula is
+// valid.
 FormulaCheck KiemTraCongThuc(const QString &formula, const QStringList &codeParts);
 
 // An item column of the pay sheet: its position and its key (the item code, "LL01", "CH02" …).

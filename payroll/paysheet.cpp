@@ -216,21 +216,19 @@ core::Result<bool> LuongThang::LoadLuongThang(const PaySheetRequest &request, co
     const core::Params month =
         core::withCodeRange({{QStringLiteral(":t"), request.thang}, {QStringLiteral(":n"), request.nam}},
                             u"unit", unit);
-    auto amounts = m_db.query(QStringLiteral("SELECT mahs, loai, SoTien, Ghichu FROM kvLuongThang"
-                                             " WHERE nam = :n AND thang = :t AND ")
-                                  + core::codeRangeSql(m_db.dialect(), u"mahs", u"unit"),
-                              month);
-    if (!amounts.ok())
-        return amounts.error();
+    auto stored = readStored(unit, request.thang, request.nam);
+    if (!stored.ok())
+        return stored.error();
     QHash<QString, double> amountOf; // upper(mahs) + upper(loai)
     QHash<QString, QString> noteOf;
-    for (int i = 0; i < amounts.value().size(); ++i) {
-        const QString mahs = amounts.value().text(i, QStringLiteral("mahs")).toUpper();
-        const QString loai = amounts.value().text(i, QStringLiteral("loai"));
+    for (auto it = stored.value().cbegin(); it != stored.value().cend(); ++it) {
+        const qsizetype slash = it.key().indexOf(QLatin1Char('/'));
+        const QString mahs = it.key().left(slash);
+        const QString loai = it.key().mid(slash + 1);
         if (loai.compare(payNoteKey(), Qt::CaseInsensitive) == 0)
-            noteOf.insert(mahs, amounts.value().text(i, QStringLiteral("Ghichu")));
-        else if (const QVariant amount = amounts.value().value(i, QStringLiteral("SoTien")); !amount.isNull())
-            amountOf.insert(mahs + loai.toUpper(), amount.toDouble());
+            noteOf.insert(mahs, it.value().note);
+        else if (it.value().hasAmount)
+            amountOf.insert(mahs + loai, it.value().amount);
     }
     auto cash = cashOfMonth(m_db, unit, request.thang, request.nam);
     if (!cash.ok())
@@ -325,7 +323,60 @@ core::Result<bool> LuongThang::LoadLuongThang(const PaySheetRequest &request, co
     m_nam = request.nam;
     m_brackets = brackets.value();
     m_faults.clear();
+    m_stored = std::move(stored.value());
+    m_start.clear();
+    for (int row = 2; row <= lastStaffRow(); ++row)
+        rememberRow(row);
     return true;
+}
+
+QString LuongThang::cellKey(const QString &mahs, const QString &loai)
+{
+    return mahs.toUpper() + QLatin1Char('/') + loai.toUpper();
+}
+
+core::Result<LuongThang::StoredCells> LuongThang::readStored(const QString &unit, int thang, int nam) const
+{
+    auto rows = m_db.query(QStringLiteral("SELECT mahs, loai, SoTien, Ghichu, ") + core::stampSelect()
+                               + QStringLiteral(" FROM kvLuongThang WHERE nam = :n AND thang = :t AND ")
+                               + core::codeRangeSql(m_db.dialect(), u"mahs", u"unit"),
+                           core::withCodeRange({{QStringLiteral(":t"), thang}, {QStringLiteral(":n"), nam}}, u"unit",
+                                               unit));
+    if (!rows.ok())
+        return rows.error();
+    const core::QueryResult &r = rows.value();
+    const int mahsAt = r.columnIndex(QStringLiteral("mahs"));
+    const int loaiAt = r.columnIndex(QStringLiteral("loai"));
+    const int amountAt = r.columnIndex(QStringLiteral("SoTien"));
+    const int noteAt = r.columnIndex(QStringLiteral("Ghichu"));
+    StoredCells cells;
+    cells.reserve(r.size());
+    for (int i = 0; i < r.size(); ++i) {
+        StoredCell cell;
+        cell.stamp = core::stampOf(r, i);
+        const QVariant amount = r.value(i, amountAt);
+        cell.hasAmount = !amount.isNull();
+        cell.amount = amount.toDouble();
+        cell.note = r.text(i, noteAt);
+        cells.insert(cellKey(r.text(i, mahsAt), r.text(i, loaiAt)), cell);
+    }
+    return cells;
+}
+
+bool LuongThang::isComputed(int col) const
+{
+    return !m_grid.ColumnFormula(col).isEmpty()
+        || m_grid.ColumnKey(col).startsWith(QLatin1String("CH"), Qt::CaseInsensitive)
+        || (col == m_cols.tax && m_cols.taxable != 0);
+}
+
+void LuongThang::rememberRow(int row)
+{
+    StartRow &start = m_start[m_grid.RowKey(row).toUpper()];
+    start.values.assign(size_t(m_grid.Columns()) + 1, 0.0);
+    for (int c = m_cols.firstItem; c <= m_cols.lastItem; ++c)
+        start.values[size_t(c)] = m_grid.CellValue(row, c);
+    start.note = m_grid.CellText(row, m_cols.note);
 }
 
 double LuongThang::number(int row, int col)
@@ -363,30 +414,35 @@ void LuongThang::writeNumber(int row, int col, double value, bool failed)
     cached.computed = value;
 }
 
+std::vector<int> LuongThang::evaluateRow(std::vector<double> &values, const QString &mahs, bool withTax)
+{
+    // The formulas in order: the taxable income first (it may be a formula), then the tax from it, then the
+    // formulas reading the tax.
+    std::vector<int> failed = m_formulas.evaluate(values);
+    if (!withTax || m_cols.tax == 0 || m_cols.taxable == 0)
+        return failed;
+    values[size_t(m_cols.tax)] =
+        GetTNCN(m_modes.value(mahs, TaxMode::Progressive), values[size_t(m_cols.taxable)], m_brackets);
+    if (!m_taxReaders.empty()) {
+        const std::vector<int> again = m_formulas.evaluate(values, m_taxReaders);
+        const auto readsTax = [this](int c) {
+            return std::find(m_taxReaders.begin(), m_taxReaders.end(), c) != m_taxReaders.end();
+        };
+        failed.erase(std::remove_if(failed.begin(), failed.end(), readsTax), failed.end());
+        failed.insert(failed.end(), again.begin(), again.end());
+    }
+    return failed;
+}
+
 void LuongThang::compute(int row, bool withTax)
 {
-    // The row's item cells as numbers, the formulas over them in order: the taxable income first (it may be a
-    // formula), then the tax from it, then the formulas reading the tax.
     m_values.assign(size_t(m_grid.Columns()) + 1, 0.0);
     for (int c = m_cols.firstItem; c <= m_cols.lastItem; ++c)
         m_values[size_t(c)] = number(row, c);
-    std::vector<int> failed = m_formulas.evaluate(m_values);
     const bool tax = withTax && m_cols.tax != 0 && m_cols.taxable != 0;
-    if (tax) {
-        const QString mahs = m_grid.RowKey(row);
-        m_values[size_t(m_cols.tax)] =
-            GetTNCN(m_modes.value(mahs, TaxMode::Progressive), m_values[size_t(m_cols.taxable)], m_brackets);
-        if (!m_taxReaders.empty()) {
-            const std::vector<int> again = m_formulas.evaluate(m_values, m_taxReaders);
-            failed.erase(std::remove_if(failed.begin(), failed.end(),
-                                        [this](int c) {
-                                            return std::find(m_taxReaders.begin(), m_taxReaders.end(), c) != m_taxReaders.end();
-                                        }),
-                         failed.end());
-            failed.insert(failed.end(), again.begin(), again.end());
-        }
+    const std::vector<int> failed = evaluateRow(m_values, m_grid.RowKey(row), withTax);
+    if (tax)
         writeNumber(row, m_cols.tax, m_values[size_t(m_cols.tax)], false);
-    }
     for (int c : m_formulas.computed()) {
         const bool bad = std::find(failed.begin(), failed.end(), c) != failed.end();
         writeNumber(row, c, m_values[size_t(c)], bad);

@@ -7,6 +7,7 @@
 
 #include "core/database.h"
 #include "core/result.h"
+#include "core/rowguard.h"
 #include "payroll/incometax.h"
 #include "payroll/payformula.h"
 
@@ -80,6 +81,9 @@ class LuongThang
 public:
     LuongThang(core::Database &db, grid::SheetModel &grid);
 
+    // The staff code every write is stamped with: the user's.
+    void setUser(const QString &staffCode) { m_user = staffCode; }
+
     // SetupGrid: the columns of the template (kvCachTinhLuong by stt), formulas rewritten to the columns
     // (every reference, however many), the guide row. Clears the rows and what was loaded.
     core::Status SetupGrid(const QString &maBL);
@@ -116,11 +120,17 @@ public:
 
     // "tinhlai": the tax and the formulas of every staff row, every row marked changed.
     core::Status TinhLai();
-    // SaveLuongThang: every item cell and the note of each changed row, in one transaction; zero amounts and
-    // empty notes of the saved unit and month go. On failure nothing stays written and the marks stay.
+    // SaveLuongThang, in one transaction: of each changed row, the cells the user changed (typed items and the
+    // note), each written only while it is as loaded, and the computed cells (formulas, tax, cash), computed
+    // again over the stored amounts the user left alone: two users' changes of one row are both kept. Zero
+    // amounts and empty notes go. A cell the user changed that was changed since the load refuses the whole
+    // save (ErrorKind::Changed, naming the staff member, the item, who and when). On failure nothing stays
+    // written and the grid and its marks stay as typed; on success the saved rows show what is stored and
+    // take its stamps.
     core::Status SaveLuongThang(core::ProgressSink *progress = nullptr);
     // ChuyenThangTruoc: the loaded staff's rows of the month are replaced by the month before's (January takes
-    // December of the year before) under the loaded template. One transaction; the caller reloads.
+    // December of the year before) under the loaded template; a replaced cell counts on its write count, so a
+    // sheet loaded before notices. One transaction; the caller reloads.
     core::Status ChuyenThangTruoc(core::ProgressSink *progress = nullptr);
     // "del": every row of the loaded unit and month. The caller reloads.
     core::Status XoaLuongThang();
@@ -147,11 +157,34 @@ private:
     void totals(const std::vector<int> *columns = nullptr);
     core::Status requireLoaded() const;
 
+    // A stored cell of kvLuongThang as read: its stamp, its amount or note.
+    struct StoredCell
+    {
+        core::RowStamp stamp;
+        bool hasAmount = false;
+        double amount = 0;
+        QString note;
+    };
+    using StoredCells = QHash<QString, StoredCell>; // upper(mahs) + '/' + upper(loai)
+    static QString cellKey(const QString &mahs, const QString &loai);
+    // The unit's rows of the month as stored now.
+    core::Result<StoredCells> readStored(const QString &unit, int thang, int nam) const;
+    // Computed by the sheet, never typed: a formula column, a cash column, the tax beside a taxable income.
+    bool isComputed(int col) const;
+    // The row's formulas (and tax) over values[c] = column c; the columns whose result was no number.
+    std::vector<int> evaluateRow(std::vector<double> &values, const QString &mahs, bool withTax);
+    // Remembers the staff row's cells as the user's starting point (after a load or a save).
+    void rememberRow(int row);
+    // The save's writes of one staff row into the open transaction.
+    core::Status saveRow(int row, const StoredCells &now);
+    QString cellName(int row, const QString &item) const;
+
     core::Database &m_db;
     grid::SheetModel &m_grid;
     PaySheetColumns m_cols;
     QString m_template;
     QString m_unit;
+    QString m_user;
     int m_thang = 0;
     int m_nam = 0;
     bool m_loaded = false;
@@ -172,6 +205,13 @@ private:
     std::vector<CachedNumber> m_cells; // (row * (columns + 1) + column)
     std::vector<double> m_values;      // one row while computing
     bool m_computedPass = false;       // totals may take the cached numbers of the columns summed
+    StoredCells m_stored;              // the stamps the saves are checked against
+    struct StartRow
+    {
+        std::vector<double> values;    // column -> the cell's number
+        QString note;
+    };
+    QHash<QString, StartRow> m_start;  // upper(mahs): the row as loaded or last saved
 };
 
 } // namespace payroll

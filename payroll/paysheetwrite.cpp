@@ -3,9 +3,11 @@
 
 #include <QHash>
 
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/coderange.h"
 #include "core/numberformat.h"
+#include "core/rowguard.h"
 #include "core/textcheck.h"
 #include "core/utility.h"
 #include "grid/sheetmodel.h"
@@ -31,31 +33,35 @@ struct ProgressEnd
     }
 };
 
-// One kvLuongThang row by its natural key, added or updated in one statement, so that two first saves of a
-// month at once do not collide. values: column -> value.
-core::Status upsert(core::Database &db, const QString &mahs, int nam, int thang, const QString &loai,
-                    const QList<std::pair<QString, QVariant>> &values)
+const QString kTable = QStringLiteral("kvLuongThang");
+
+// Writers of one month wait for each other, so that a save computes over what the one before it stored (SQLite's
+// write lock, taken as the transaction begins, does the same).
+core::Status lockPayMonth(core::Database &db, int thang, int nam)
 {
-    core::Params p = {{QStringLiteral(":m"), mahs}, {QStringLiteral(":n"), nam}, {QStringLiteral(":t"), thang},
-                      {QStringLiteral(":l"), loai}};
-    QStringList sets;
-    QStringList columns;
-    QStringList names;
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        const QString name = QStringLiteral(":v%1").arg(i);
-        p.insert(name, values.at(i).second);
-        sets << values.at(i).first + QStringLiteral(" = excluded.") + values.at(i).first;
-        columns << values.at(i).first;
-        names << name;
-    }
-    auto written = db.exec(QStringLiteral("INSERT INTO kvLuongThang (mahs, nam, thang, loai, ") + columns.join(QStringLiteral(", "))
-                               + QStringLiteral(") VALUES (:m, :n, :t, :l, ") + names.join(QStringLiteral(", "))
-                               + QStringLiteral(") ON CONFLICT (mahs, nam, thang, loai) DO UPDATE SET ")
-                               + sets.join(QStringLiteral(", ")),
-                           p);
-    if (!written.ok())
-        return written.error();
-    return {};
+    if (db.engine() != core::Engine::Postgres)
+        return {};
+    auto locked = db.query(QStringLiteral("SELECT pg_advisory_xact_lock(52113, :m)"),
+                           {{QStringLiteral(":m"), nam * 100 + thang}});
+    return locked.ok() ? core::Status() : core::Status(locked.error());
+}
+
+// A cell's row: an amount or note written, or the row gone, while the row is as the stamp says.
+core::Result<bool> writeCell(core::Database &db, const core::RowKey &key, const QVariantMap &values, bool gone,
+                             const core::RowStamp &read, const QString &by)
+{
+    if (gone)
+        return core::deleteIfUnchanged(db, kTable, key, read);
+    if (read.exists())
+        return core::updateIfUnchanged(db, kTable, key, values, read, by);
+    return core::insertIfAbsent(db, kTable, key, values, by);
+}
+
+// The refusal of a write that found its row changed: who changed it and when, as the row says now.
+core::Error changedRefusal(core::Database &db, const QString &what, const core::RowKey &key)
+{
+    auto now = core::currentStamp(db, kTable, key);
+    return core::changedSince(db, what, now.ok() ? now.value() : core::RowStamp {0, {}, {}});
 }
 
 } // namespace
@@ -127,6 +133,75 @@ core::Status LuongThang::TinhLai()
     return {};
 }
 
+QString LuongThang::cellName(int row, const QString &item) const
+{
+    const QString name = m_grid.CellText(row, 3).trimmed();
+    return s("Lương tháng %1/%2 của %3, khoản %4")
+        .arg(m_thang)
+        .arg(m_nam)
+        .arg(name.isEmpty() ? m_grid.RowKey(row) : name, item);
+}
+
+core::Status LuongThang::saveRow(int row, const StoredCells &now)
+{
+    const QString mahs = m_grid.RowKey(row);
+    const StartRow start = m_start.value(mahs.toUpper());
+    const auto startValue = [&start](int c) { return size_t(c) < start.values.size() ? start.values[size_t(c)] : 0.0; };
+    const auto keyOf = [&](const QString &loai) -> core::RowKey {
+        return {{QStringLiteral("mahs"), mahs}, {QStringLiteral("nam"), m_nam}, {QStringLiteral("thang"), m_thang},
+                {QStringLiteral("loai"), loai}};
+    };
+    // The row as stored now, with the user's typing over it, computed again.
+    std::vector<double> values(size_t(m_grid.Columns()) + 1, 0.0);
+    std::vector<bool> typed(values.size(), false);
+    for (int c = m_cols.firstItem; c <= m_cols.lastItem; ++c) {
+        const double shown = m_grid.CellValue(row, c);
+        if (isComputed(c)) {
+            values[size_t(c)] = shown;
+        } else if (shown != startValue(c)) {
+            values[size_t(c)] = shown;
+            typed[size_t(c)] = true;
+        } else {
+            values[size_t(c)] = now.value(cellKey(mahs, m_grid.ColumnKey(c))).amount;
+        }
+    }
+    evaluateRow(values, mahs, true);
+    for (int c = m_cols.firstItem; c <= m_cols.lastItem; ++c) {
+        const QString loai = m_grid.ColumnKey(c);
+        const QString key = cellKey(mahs, loai);
+        core::RowStamp read;
+        double target = values[size_t(c)];
+        if (typed[size_t(c)]) {
+            read = m_stored.value(key).stamp;
+        } else if (isComputed(c)) {
+            // Stored as the sheet shows it; written only where the stored amount differs.
+            target = core::generalNumber(target).toDouble();
+            const StoredCell current = now.value(key);
+            if (current.stamp.exists() ? current.hasAmount && current.amount == target : target == 0)
+                continue;
+            read = current.stamp;
+        } else {
+            continue;
+        }
+        const QVariantMap amount {{QStringLiteral("maBL"), m_template}, {QStringLiteral("SoTien"), target}};
+        auto written = writeCell(m_db, keyOf(loai), amount, target == 0, read, m_user);
+        if (!written.ok())
+            return written.error();
+        if (!written.value())
+            return changedRefusal(m_db, cellName(row, m_grid.ColumnHeader(c)), keyOf(loai));
+    }
+    const QString note = m_grid.CellText(row, m_cols.note);
+    if (note != start.note) {
+        auto written = writeCell(m_db, keyOf(payNoteKey()), {{QStringLiteral("Ghichu"), note}},
+                                 note.trimmed().isEmpty(), m_stored.value(cellKey(mahs, payNoteKey())).stamp, m_user);
+        if (!written.ok())
+            return written.error();
+        if (!written.value())
+            return changedRefusal(m_db, cellName(row, s("Ghi chú")), keyOf(payNoteKey()));
+    }
+    return {};
+}
+
 core::Status LuongThang::SaveLuongThang(core::ProgressSink *progress)
 {
     if (m_grid.Rows() == 0 || !m_loaded)
@@ -147,6 +222,11 @@ core::Status LuongThang::SaveLuongThang(core::ProgressSink *progress)
     // The lock is read inside the transaction that writes.
     if (core::Status open = refuseWrite(); !open.ok())
         return open;
+    if (core::Status locked = lockPayMonth(m_db, m_thang, m_nam); !locked.ok())
+        return locked;
+    auto now = readStored(m_unit, m_thang, m_nam);
+    if (!now.ok())
+        return now.error();
     ProgressEnd ending {progress};
     if (progress)
         progress->progressStart(last - 1, QString());
@@ -155,26 +235,8 @@ core::Status LuongThang::SaveLuongThang(core::ProgressSink *progress)
             progress->progressStep(row - 1, last - 1, QString());
         if (!m_grid.RowChanged(row))
             continue;
-        const QString mahs = m_grid.RowKey(row);
-        for (int c = m_cols.firstItem; c <= m_cols.lastItem; ++c) {
-            if (core::Status w = upsert(m_db, mahs, m_nam, m_thang, m_grid.ColumnKey(c),
-                                        {{QStringLiteral("maBL"), m_template},
-                                         {QStringLiteral("SoTien"), m_grid.CellValue(row, c)}});
-                !w.ok())
-                return w;
-        }
-        const QString note = m_grid.CellText(row, m_cols.note);
-        if (note.trimmed().isEmpty()) {
-            auto gone = m_db.exec(QStringLiteral("DELETE FROM kvLuongThang WHERE mahs = :m AND nam = :n AND thang = :t"
-                                                 " AND loai = :l"),
-                                  {{QStringLiteral(":m"), mahs}, {QStringLiteral(":n"), m_nam},
-                                   {QStringLiteral(":t"), m_thang}, {QStringLiteral(":l"), payNoteKey()}});
-            if (!gone.ok())
-                return gone.error();
-        } else if (core::Status w = upsert(m_db, mahs, m_nam, m_thang, payNoteKey(), {{QStringLiteral("Ghichu"), note}});
-                   !w.ok()) {
-            return w;
-        }
+        if (core::Status saved = saveRow(row, now.value()); !saved.ok())
+            return saved;
     }
     // Zero amounts of the saved unit and month only; note rows keep SoTien NULL and stay.
     auto zero = m_db.exec(QStringLiteral("DELETE FROM kvLuongThang WHERE nam = :n AND thang = :t AND SoTien = 0"
@@ -184,10 +246,48 @@ core::Status LuongThang::SaveLuongThang(core::ProgressSink *progress)
                                               u"unit", m_unit));
     if (!zero.ok())
         return zero.error();
+    // What the saved rows hold now, read before another writer of the month can come in.
+    auto stored = readStored(m_unit, m_thang, m_nam);
+    if (!stored.ok())
+        return stored.error();
     if (core::Status done = tx.commit(); !done.ok())
         return done;
+
+    // The saved rows show what is stored (another user's amounts of the row included) and take its stamps; the
+    // other rows keep the stamps of their load.
+    const bool redraw = m_grid.Redraw();
+    m_grid.setRedraw(false);
+    for (int row = 2; row <= last; ++row) {
+        if (!m_grid.RowChanged(row))
+            continue;
+        const QString mahs = m_grid.RowKey(row);
+        for (int c = m_cols.firstItem; c <= m_cols.note; ++c) {
+            if (c > m_cols.lastItem && c != m_cols.note)
+                continue;
+            const QString key = cellKey(mahs, c == m_cols.note ? payNoteKey() : m_grid.ColumnKey(c));
+            const auto found = stored.value().constFind(key);
+            if (found == stored.value().constEnd())
+                m_stored.remove(key);
+            else
+                m_stored.insert(key, found.value());
+            if (c == m_cols.note) {
+                const QString note = found == stored.value().constEnd() ? QString() : found.value().note;
+                if (m_grid.CellText(row, c) != note)
+                    m_grid.setCellText(row, c, note);
+            } else if (!m_grid.ColumnKey(c).startsWith(QLatin1String("CH"), Qt::CaseInsensitive)) {
+                const double amount = found == stored.value().constEnd() ? 0 : found.value().amount;
+                if (m_grid.CellValue(row, c) != amount)
+                    m_grid.setCellText(row, c,
+                                       found == stored.value().constEnd() ? QString() : core::generalNumber(amount));
+            }
+        }
+        rememberRow(row);
+    }
     for (int row = 1; row <= m_grid.Rows(); ++row)
         m_grid.setRowChanged(row, false);
+    totals();
+    m_grid.setRowChanged(m_grid.Rows(), false);
+    m_grid.setRedraw(redraw);
     return {};
 }
 
@@ -214,6 +314,13 @@ core::Status LuongThang::ChuyenThangTruoc(core::ProgressSink *progress)
         return tx.started();
     if (core::Status open = refuseWrite(); !open.ok())
         return open;
+    if (core::Status locked = lockPayMonth(m_db, m_thang, m_nam); !locked.ok())
+        return locked;
+    // A replaced row goes on counting its writes, so that a sheet that read it before notices.
+    auto replaced = readStored(m_unit, m_thang, m_nam);
+    if (!replaced.ok())
+        return replaced.error();
+    const QDateTime at = core::now();
     ProgressEnd ending {progress};
     const QStringList staff = loadedStaff();
     if (progress)
@@ -235,9 +342,14 @@ core::Status LuongThang::ChuyenThangTruoc(core::ProgressSink *progress)
                 continue;
             const bool note = c == m_cols.note;
             const core::QueryResult &q = source.value();
-            auto added = m_db.exec(QStringLiteral("INSERT INTO kvLuongThang (mahs, nam, thang, loai, maBL, SoTien, Ghichu)"
-                                                  " VALUES (:m, :n, :t, :l, :bl, :s, :g)"),
-                                   {{QStringLiteral(":m"), mahs},
+            const core::RowStamp before = replaced.value().value(cellKey(mahs, loai)).stamp;
+            auto added = m_db.exec(QStringLiteral("INSERT INTO kvLuongThang (mahs, nam, thang, loai, maBL, SoTien,"
+                                                  " Ghichu, rowver, nguoisua, ngaysua)"
+                                                  " VALUES (:m, :n, :t, :l, :bl, :s, :g, :ver, :by, :at)"),
+                                   {{QStringLiteral(":ver"), before.exists() ? before.version + 1 : 0},
+                                    {QStringLiteral(":by"), m_user},
+                                    {QStringLiteral(":at"), at},
+                                    {QStringLiteral(":m"), mahs},
                                     {QStringLiteral(":n"), m_nam},
                                     {QStringLiteral(":t"), m_thang},
                                     {QStringLiteral(":l"), loai},
@@ -263,6 +375,8 @@ core::Status LuongThang::XoaLuongThang()
         return locked.error();
     if (locked.value())
         return core::Error {0, s("Lương tháng này đã khóa. Không thể xóa được")};
+    if (core::Status waited = lockPayMonth(m_db, m_thang, m_nam); !waited.ok())
+        return waited;
     auto gone = m_db.exec(QStringLiteral("DELETE FROM kvLuongThang WHERE nam = :n AND thang = :t AND ")
                               + core::codeRangeSql(m_db.dialect(), u"mahs", u"unit"),
                           core::withCodeRange({{QStringLiteral(":n"), m_nam}, {QStringLiteral(":t"), m_thang}},

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/lookups.h"
+#include "core/textcheck.h"
 #include "payroll/payformula.h"
 
 namespace payroll {
@@ -13,13 +15,37 @@ QString s(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-core::Params rowParams(const QString &maBL, const TemplateRow &r, int position)
+const QString kTable = QStringLiteral("kvCachTinhLuong");
+
+// The columns a save writes, but the key.
+QVariantMap rowValues(const TemplateRow &r, int position)
 {
-    return {{QStringLiteral(":bl"), maBL},       {QStringLiteral(":cot"), r.maCot},
-            {QStringLiteral(":stt"), position},  {QStringLiteral(":ct"), r.congthuc},
-            {QStringLiteral(":nhom"), r.nhom},   {QStringLiteral(":mau"), r.mau},
-            {QStringLiteral(":dam"), r.dam ? 1 : 0}, {QStringLiteral(":ng"), r.nghien ? 1 : 0},
-            {QStringLiteral(":nc"), r.noChuyen ? 1 : 0}, {QStringLiteral(":gc"), r.ghichu}};
+    return {{QStringLiteral("stt"), position},         {QStringLiteral("congthuc"), r.congthuc},
+            {QStringLiteral("Nhom"), r.nhom},          {QStringLiteral("mau"), r.mau},
+            {QStringLiteral("dam"), r.dam ? 1 : 0},    {QStringLiteral("Nghien"), r.nghien ? 1 : 0},
+            {QStringLiteral("noChuyen"), r.noChuyen ? 1 : 0}, {QStringLiteral("Ghichu"), r.ghichu}};
+}
+
+bool sameContent(const TemplateRow &a, const TemplateRow &b)
+{
+    return a.maCot == b.maCot && a.congthuc == b.congthuc && a.nhom == b.nhom && a.mau == b.mau && a.dam == b.dam
+        && a.nghien == b.nghien && a.noChuyen == b.noChuyen && a.ghichu == b.ghichu;
+}
+
+core::RowKey idKey(qint64 id)
+{
+    return {{QStringLiteral("ID"), id}};
+}
+
+// The refusal of a write that found its row changed, naming the template and the item as the editor shows them.
+core::Error changedRefusal(core::Database &db, const QString &maBL, const QString &maCot, const core::RowKey &key)
+{
+    core::Lookups names(db);
+    const QString tpl = names.GetTenTieuThuc(maBL).trimmed();
+    const QString item = names.GetTenTieuThuc(maCot).trimmed();
+    auto now = core::currentStamp(db, kTable, key);
+    const QString what = s("Bảng lương %1, cột %2").arg(tpl.isEmpty() ? maBL : tpl, item.isEmpty() ? maCot : item);
+    return core::changedSince(db, what, now.ok() ? now.value() : core::RowStamp {0, {}, {}});
 }
 
 } // namespace
@@ -36,8 +62,9 @@ core::Status usedItemRefusal(core::Database &db, const QString &maCot)
 
 core::Result<QList<TemplateRow>> loadTemplate(core::Database &db, const QString &maBL)
 {
-    auto rows = db.query(QStringLiteral("SELECT ID, MaCot, congthuc, Nhom, mau, dam, Nghien, noChuyen, Ghichu"
-                                        " FROM kvCachTinhLuong WHERE MaBL = :bl ORDER BY stt, ID"),
+    auto rows = db.query(QStringLiteral("SELECT ID, MaCot, stt, congthuc, Nhom, mau, dam, Nghien, noChuyen, Ghichu, ")
+                             + core::stampSelect()
+                             + QStringLiteral(" FROM kvCachTinhLuong WHERE MaBL = :bl ORDER BY stt, ID"),
                          {{QStringLiteral(":bl"), maBL}});
     if (!rows.ok())
         return rows.error();
@@ -55,6 +82,8 @@ core::Result<QList<TemplateRow>> loadTemplate(core::Database &db, const QString 
         row.nghien = q.value(r, QStringLiteral("Nghien")).toInt() != 0;
         row.noChuyen = q.value(r, QStringLiteral("noChuyen")).toInt() != 0;
         row.ghichu = q.text(r, QStringLiteral("Ghichu"));
+        row.stt = q.value(r, QStringLiteral("stt")).toInt();
+        row.stamp = core::stampOf(q, r);
         list << row;
     }
     return list;
@@ -72,7 +101,9 @@ core::Result<QString> savedMonthUsing(core::Database &db, const QString &maCot)
     return QString(rows.value().text(0, QStringLiteral("thang")) + QLatin1Char('/') + rows.value().text(0, QStringLiteral("nam")));
 }
 
-core::Result<QList<qint64>> SaveBangLuongCT(core::Database &db, const QString &maBL, const QList<TemplateRow> &rows)
+core::Result<QList<TemplateRow>> SaveBangLuongCT(core::Database &db, const QString &maBL,
+                                                 const QList<TemplateRow> &rows, const QList<TemplateRow> &loaded,
+                                                 const QString &by)
 {
     if (rows.size() > kMaxTemplateRows)
         return core::Error {0, s("Một bảng lương có tối đa %1 cột").arg(kMaxTemplateRows)};
@@ -80,13 +111,21 @@ core::Result<QList<qint64>> SaveBangLuongCT(core::Database &db, const QString &m
     for (const TemplateRow &r : rows)
         if (!r.maCot.isEmpty())
             codeParts << r.maCot.mid(2);
+    const core::TextField note {s("Ghi Chú"), 0, true};
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (!KiemTraCongThuc(rows.at(i).congthuc, codeParts).ok)
             return core::Error {int(i + 1), s("Công thức dòng ") + QString::number(i + 1) + s(" chưa hợp lệ")};
+        if (const core::Status typed = core::CheckInputText(rows.at(i).ghichu, note, int(i + 1)); !typed.ok())
+            return core::Error {int(i + 1), typed.error().message};
         for (qsizetype j = 0; j < i; ++j)
             if (!rows.at(i).maCot.isEmpty() && rows.at(i).maCot.compare(rows.at(j).maCot, Qt::CaseInsensitive) == 0)
                 return core::Error {int(i + 1), s("Cột ") + rows.at(i).maCot + s(" đã có trong bảng lương")};
     }
+    // A stored row the caller did not read counts as changed since: its stamp is none.
+    QHash<qint64, TemplateRow> read;
+    for (const TemplateRow &r : loaded)
+        if (r.id > 0)
+            read.insert(r.id, r);
 
     core::Transaction tx(db);
     if (!tx.started().ok())
@@ -98,64 +137,72 @@ core::Result<QList<qint64>> SaveBangLuongCT(core::Database &db, const QString &m
         const TemplateRow &r = rows.at(i);
         if (r.id <= 0)
             continue;
-        auto stored = db.scalar(QStringLiteral("SELECT MaCot FROM kvCachTinhLuong WHERE ID = :id"), {{QStringLiteral(":id"), r.id}});
-        if (!stored.ok())
-            return stored.error();
-        const QString old = stored.value().toString();
-        if (old.isEmpty() || old == r.maCot)
+        const TemplateRow before = read.value(r.id);
+        const QString old = before.maCot;
+        if (before.id > 0 && (old.isEmpty() || old == r.maCot))
             continue;
         const bool kept = std::any_of(rows.cbegin(), rows.cend(), [&old](const TemplateRow &other) {
             return other.maCot.compare(old, Qt::CaseInsensitive) == 0;
         });
-        if (!kept) {
+        if (!old.isEmpty() && !kept) {
             if (const core::Status used = usedItemRefusal(db, old); !used.ok())
                 return core::Error {int(i + 1), used.error().message};
         }
-        auto gone = db.exec(QStringLiteral("DELETE FROM kvCachTinhLuong WHERE ID = :id"), {{QStringLiteral(":id"), r.id}});
+        auto gone = core::deleteIfUnchanged(db, kTable, idKey(r.id), before.stamp);
         if (!gone.ok())
             return gone.error();
+        if (!gone.value() || before.id <= 0)
+            return changedRefusal(db, maBL, old.isEmpty() ? r.maCot : old, idKey(r.id));
     }
-    QList<qint64> ids;
+    QList<TemplateRow> stored;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const TemplateRow &r = rows.at(i);
         if (r.maCot.isEmpty()) {
-            ids << 0;
+            stored << TemplateRow();
             continue;
         }
-        const core::Params params = rowParams(maBL, r, int(i + 1));
-        auto updated = db.exec(QStringLiteral("UPDATE kvCachTinhLuong SET stt = :stt, congthuc = :ct, Nhom = :nhom,"
-                                              " mau = :mau, dam = :dam, Nghien = :ng, noChuyen = :nc, Ghichu = :gc"
-                                              " WHERE MaBL = :bl AND MaCot = :cot"),
-                               params);
-        if (!updated.ok())
-            return updated.error();
-        if (updated.value() == 0) {
-            auto added = db.exec(QStringLiteral("INSERT INTO kvCachTinhLuong (MaBL, MaCot, stt, congthuc, Nhom, mau,"
-                                                " dam, Nghien, noChuyen, Ghichu) VALUES (:bl, :cot, :stt, :ct, :nhom,"
-                                                " :mau, :dam, :ng, :nc, :gc)"),
-                                 params);
-            if (!added.ok())
-                return added.error();
+        const int position = int(i + 1);
+        const TemplateRow before = read.value(r.id);
+        const core::RowKey key {{QStringLiteral("MaBL"), maBL}, {QStringLiteral("MaCot"), r.maCot}};
+        core::Result<bool> written = true;
+        if (r.id > 0 && before.maCot == r.maCot) {
+            if (sameContent(r, before) && before.stt == position) {
+                stored << before;
+                continue;
+            }
+            written = core::updateIfUnchanged(db, kTable, idKey(r.id), rowValues(r, position), before.stamp, by);
+        } else {
+            written = core::insertIfAbsent(db, kTable, key, rowValues(r, position), by);
         }
-        auto id = db.scalar(QStringLiteral("SELECT ID FROM kvCachTinhLuong WHERE MaBL = :bl AND MaCot = :cot"),
+        if (!written.ok())
+            return written.error();
+        if (!written.value())
+            return changedRefusal(db, maBL, r.maCot, key);
+        auto now = db.query(QStringLiteral("SELECT ID, ") + core::stampSelect()
+                                + QStringLiteral(" FROM kvCachTinhLuong WHERE MaBL = :bl AND MaCot = :cot"),
                             {{QStringLiteral(":bl"), maBL}, {QStringLiteral(":cot"), r.maCot}});
-        if (!id.ok())
-            return id.error();
-        ids << id.value().toLongLong();
+        if (!now.ok())
+            return now.error();
+        TemplateRow after = r;
+        after.id = now.value().value(0, QStringLiteral("ID")).toLongLong();
+        after.stt = position;
+        after.stamp = core::stampOf(now.value(), 0);
+        stored << after;
     }
     if (const core::Status committed = tx.commit(); !committed.ok())
         return committed.error();
-    return ids;
+    return stored;
 }
 
-core::Status deleteTemplateItem(core::Database &db, const QString &maBL, const QString &maCot)
+core::Status deleteTemplateItem(core::Database &db, const QString &maBL, const TemplateRow &read)
 {
-    if (const core::Status used = usedItemRefusal(db, maCot); !used.ok())
+    if (const core::Status used = usedItemRefusal(db, read.maCot); !used.ok())
         return used;
-    auto gone = db.exec(QStringLiteral("DELETE FROM kvCachTinhLuong WHERE MaBL = :bl AND MaCot = :cot"),
-                        {{QStringLiteral(":bl"), maBL}, {QStringLiteral(":cot"), maCot}});
+    auto gone = core::deleteIfUnchanged(db, kTable, idKey(read.id), read.stamp);
     if (!gone.ok())
         return gone.error();
+    if (!gone.value())
+        return changedRefusal(db, maBL, read.maCot, idKey(read.id));
     return {};
 }
 

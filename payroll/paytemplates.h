@@ -5,6 +5,7 @@
 
 #include "core/database.h"
 #include "core/result.h"
+#include "core/rowguard.h"
 
 namespace payroll {
 
@@ -20,11 +21,13 @@ struct TemplateRow
     bool nghien = false;
     bool noChuyen = false;
     QString ghichu;
+    int stt = 0;            // the position stored; 0 for a row never stored
+    core::RowStamp stamp {}; // the stored row's stamp as read
 };
 
 constexpr int kMaxTemplateRows = 255;
 
-// The rows of a template in their order (stt).
+// The rows of a template in their order (stt), with their stamps.
 core::Result<QList<TemplateRow>> loadTemplate(core::Database &db, const QString &maBL);
 
 // Refuses, as "del" does, an item that a saved month uses: "Cột này đã định nghĩa lương tháng <m>/<y>" and
@@ -34,16 +37,22 @@ core::Status usedItemRefusal(core::Database &db, const QString &maCot);
 // "thang/nam" of a saved month that holds amounts of the item (any template, unit or month); empty when none.
 core::Result<QString> savedMonthUsing(core::Database &db, const QString &maCot);
 
-// SaveBangLuongCT: checks every formula against the template's own codes first ("Công thức dòng <n> chưa hợp
-// lệ", nothing written), then writes the rows in one transaction: stt = position; a stored row whose item was
+// SaveBangLuongCT: checks every formula against the template's own codes and every note as typed first
+// ("Công thức dòng <n> chưa hợp lệ", nothing written), then writes in one transaction the rows that differ from loaded (the template's rows as
+// read, or as the last save returned them), stamped with `by`: stt = position; a stored row whose item was
 // changed is replaced (no row is left behind under the old item); a stored row whose item was cleared is
 // deleted; either is refused (usedItemRefusal, the error's code the row's position) when the old item leaves
-// the template while a saved month uses it. A new row without an item is not stored. Returns the rows' ids
-// after the save (0 for rows not stored).
-core::Result<QList<qint64>> SaveBangLuongCT(core::Database &db, const QString &maBL, const QList<TemplateRow> &rows);
+// the template while a saved month uses it. A new row without an item is not stored. Each stored row is written
+// only while it is as read: one changed or deleted since (or an item added meanwhile by another workstation)
+// refuses the whole save with ErrorKind::Changed, naming the template, the item, who and when. Returns the rows
+// as stored after the save (id 0 for rows not stored), the loaded set of the next save.
+core::Result<QList<TemplateRow>> SaveBangLuongCT(core::Database &db, const QString &maBL,
+                                                 const QList<TemplateRow> &rows, const QList<TemplateRow> &loaded,
+                                                 const QString &by);
 
-// Deletes one item of a template unless a saved month uses it (the refusal's message names the month).
-core::Status deleteTemplateItem(core::Database &db, const QString &maBL, const QString &maCot);
+// Deletes a row of a template as it was read, unless a saved month uses its item (the refusal's message names
+// the month) or the row changed since it was read (ErrorKind::Changed).
+core::Status deleteTemplateItem(core::Database &db, const QString &maBL, const TemplateRow &read);
 
 // XoaCongThucTinhluong: deletes every row of the template; false (nothing deleted) when saved months hold
 // amounts under it.

@@ -199,13 +199,15 @@ QString HienChuThich(const QString &kind)
     return out;
 }
 
-core::Status LoadTieuThuc(core::Database &db, grid::SheetModel &grid, const QString &kind)
+core::Status LoadTieuThuc(core::Database &db, grid::SheetModel &grid, const QString &kind, LoadedRows *loaded)
 {
     if (kind.isEmpty())
         return {};
     applyKindLayout(grid, kind);
-    auto rows = db.query(QStringLiteral("SELECT ID, ma, ten, tenE, trongso, Defa, an, MaDN FROM udeTieuthuc "
-                                        "WHERE substr(ma, 1, :n) = :kind AND length(ma) > :n ORDER BY stt, ma"),
+    auto rows = db.query(QStringLiteral("SELECT ID, ma, ten, tenE, trongso, Defa, an, MaDN, stt, ")
+                             + core::stampSelect()
+                             + QStringLiteral(" FROM udeTieuthuc WHERE substr(ma, 1, :n) = :kind AND length(ma) > :n "
+                                              "ORDER BY stt, ma"),
                          {{QStringLiteral(":n"), int(kind.size())}, {QStringLiteral(":kind"), kind}});
     grid::FillScope fill(grid);
     grid.Clear();
@@ -214,7 +216,10 @@ core::Status LoadTieuThuc(core::Database &db, grid::SheetModel &grid, const QStr
     core::Lookups lookups(db);
     const core::QueryResult &r = rows.value();
     for (int i = 0; i < r.size(); ++i) {
-        const int row = grid.AddRow(-1, {}, r.value(i, QStringLiteral("ID")).toLongLong());
+        const qint64 id = r.value(i, QStringLiteral("ID")).toLongLong();
+        const int row = grid.AddRow(-1, {}, id);
+        if (loaded)
+            loaded->insert(id, loadedRow(r, i));
         const QString ma = r.text(i, QStringLiteral("ma"));
         grid.setCellText(row, ColMa, ma);
         grid.setCellText(row, ColTen, r.text(i, QStringLiteral("ten")));

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "core/result.h"
+#include "records/loadedrows.h"
 
 namespace core {
 class Database;
@@ -58,8 +59,10 @@ void applyKindLayout(grid::SheetModel &grid, const QString &kind);
 // The help text of the kind (lines each after a line break); empty for kinds without one.
 QString HienChuThich(const QString &kind);
 
-// LoadTieuThuc: the items of the kind by stt, then code, into the grid (rows replaced).
-core::Status LoadTieuThuc(core::Database &db, grid::SheetModel &grid, const QString &kind);
+// LoadTieuThuc: the items of the kind by stt, then code, into the grid (rows replaced). loaded, when given,
+// receives each item's stamp and stored stt by record ID.
+core::Status LoadTieuThuc(core::Database &db, grid::SheetModel &grid, const QString &kind,
+                          LoadedRows *loaded = nullptr);
 
 // TaoMaTuDong: gives every row that has a name and no code the kind and the first number, zero-padded to
 // the width of row 1's suffix (at least 1), that no row of the grid holds.
@@ -78,10 +81,15 @@ struct Refusal
 // The first failure, or none.
 std::optional<Refusal> validate(grid::SheetModel &grid, const QString &kind);
 
-// savedata: TaoMaTuDong, validate, then every row with a code written in one transaction (existing rows by
-// their record ID, the stored code unchanged; new rows added, their new ID put in the row). A refusal shows
-// its message (ShowError) and gives false with nothing written; a database error comes back as the error.
-core::Result<bool> savedata(core::Database &db, grid::SheetModel &grid, const QString &kind);
+// savedata: TaoMaTuDong, validate, then in one transaction the rows with a code that are new, marked changed or
+// stand at another place than the stt they were read with (`loaded`, by record ID): read rows by their record
+// ID while they are as read, the stored code unchanged; new rows added while no item has their code, their new
+// ID put in the row. Each written row is stamped with `by`, takes its new stamp in `loaded` and loses its mark.
+// A refusal shows its message (ShowError) and gives false with nothing written; a row changed, deleted or (for
+// a new code) added since it was read fails the whole save with the refusal (kind Changed, naming the item,
+// who and when); a database error comes back as the error.
+core::Result<bool> savedata(core::Database &db, grid::SheetModel &grid, const QString &kind, const QString &by,
+                            LoadedRows &loaded);
 
 // Whether a stored code is used for the kind by a table of the fee, stock, cash or pay side, by a fixed
 // record column, or by any field whose metadata (udeSysFields.Kieu) names the kind, in the person tables

@@ -1,5 +1,7 @@
+#include <QDateTime>
 #include <QHash>
 
+#include "core/clock.h"
 #include "core/database.h"
 #include "core/messages.h"
 #include "core/textcheck.h"
@@ -156,20 +158,32 @@ std::optional<Refusal> validate(grid::SheetModel &grid, const QString &kind)
     return std::nullopt;
 }
 
-core::Result<bool> savedata(core::Database &db, grid::SheetModel &grid, const QString &kind)
+core::Result<bool> savedata(core::Database &db, grid::SheetModel &grid, const QString &kind, const QString &by,
+                            LoadedRows &loaded)
 {
     TaoMaTuDong(grid, kind);
     if (const auto refusal = validate(grid, kind)) {
         core::ShowError(refusal->message);
         return false;
     }
+    const QDateTime now = core::now();
     core::Transaction tx(db);
     if (!tx.started().ok())
         return tx.started().error();
-    QList<QPair<int, qint64>> added;
+    struct Written
+    {
+        int row;
+        qint64 id;
+        core::RowStamp stamp;
+    };
+    QList<Written> written;
     for (int row = 1; row <= grid.Rows(); ++row) {
         const QString code = grid.CellText(row, ColMa);
         if (code.isEmpty())
+            continue;
+        const qint64 id = grid.RowData(row);
+        // An item as it was read, at the place it was read, is not written again.
+        if (id != 0 && !grid.RowChanged(row) && loaded.contains(id) && !loaded.value(id).movedTo(row))
             continue;
         QVariant tenE = grid.CellText(row, ColTenE);
         if (kind == QLatin1String("TO")) {
@@ -189,30 +203,39 @@ core::Result<bool> savedata(core::Database &db, grid::SheetModel &grid, const QS
             {QStringLiteral("MaDN"), maDN},
             {QStringLiteral("stt"), row},
         };
-        const qint64 id = grid.RowData(row);
-        if (id != 0) {
-            core::Params params {{QStringLiteral(":id"), id}};
-            for (auto it = values.cbegin(); it != values.cend(); ++it)
-                params.insert(QLatin1Char(':') + it.key(), it.value());
-            auto done = db.exec(QStringLiteral("UPDATE udeTieuthuc SET ten = :ten, tenE = :tenE, trongso = :trongso, "
-                                               "Defa = :Defa, an = :an, MaDN = :MaDN, stt = :stt WHERE ID = :id"),
-                                params);
-            if (!done.ok())
-                return done.error();
-        } else {
-            QVariantMap insert = values;
-            insert.insert(QStringLiteral("ma"), code);
-            auto newId = db.insert(QStringLiteral("udeTieuthuc"), insert);
-            if (!newId.ok())
-                return newId.error();
-            added << qMakePair(row, newId.value());
+        const core::RowKey key = id != 0 ? core::RowKey {{QStringLiteral("ID"), id}}
+                                         : core::RowKey {{QStringLiteral("ma"), code}};
+        const core::RowStamp read = loaded.contains(id) ? loaded.value(id).stamp : core::RowStamp {};
+        auto done = id != 0 ? core::updateIfUnchanged(db, QStringLiteral("udeTieuthuc"), key, values, read, by)
+                            : core::insertIfAbsent(db, QStringLiteral("udeTieuthuc"), key, values, by);
+        if (!done.ok())
+            return done.error();
+        if (!done.value()) {
+            auto current = core::currentStamp(db, QStringLiteral("udeTieuthuc"), key);
+            if (!current.ok())
+                return current.error();
+            return core::changedSince(db, s("Mã ") + code + s(" (") + grid.CellText(row, ColTen).trimmed()
+                                              + QLatin1Char(')'),
+                                      current.value());
         }
+        qint64 newId = id;
+        if (id == 0) {
+            auto added = db.scalar(QStringLiteral("SELECT ID FROM udeTieuthuc WHERE ma = :ma"),
+                                   {{QStringLiteral(":ma"), code}});
+            if (!added.ok())
+                return added.error();
+            newId = added.value().toLongLong();
+        }
+        written << Written {row, newId, core::RowStamp {id != 0 ? read.version + 1 : 0, by, now}};
     }
     if (core::Status st = tx.commit(); !st.ok())
         return st.error();
-    // Record IDs only after the commit, so that a failed save leaves the rows as new ones.
-    for (const auto &[row, id] : added)
-        grid.setRowData(row, id);
+    // Record IDs and stamps only after the commit, so that a failed save leaves the rows as they were.
+    for (const Written &w : written) {
+        grid.setRowData(w.row, w.id);
+        grid.setRowChanged(w.row, false);
+        loaded.insert(w.id, LoadedRow {w.stamp, w.row});
+    }
     return true;
 }
 

@@ -1,7 +1,9 @@
 #include "records/chuyennhom.h"
 
+#include <QDateTime>
 #include <QVariant>
 
+#include "core/clock.h"
 #include "core/database.h"
 #include "core/messages.h"
 #include "records/codemakers.h"
@@ -14,8 +16,10 @@ QString activeReasonKey()
 }
 
 core::Result<int> ChuyenNhomHoSo(core::Database &db, const QStringList &codes, const QString &reason,
-                                 const QDate &date, const QString &note)
+                                 const QDate &date, const QString &note, const QString &by)
 {
+    const QVariant who = by.isEmpty() ? QVariant() : QVariant(by);
+    const QDateTime at = core::now();
     core::Transaction tx(db);
     if (!tx.started().ok())
         return tx.started().error();
@@ -33,17 +37,21 @@ core::Result<int> ChuyenNhomHoSo(core::Database &db, const QStringList &codes, c
         }
         core::Result<int> written = 0;
         if (reason == activeReasonKey()) {
-            written = db.exec(QStringLiteral("UPDATE udeHosoSV SET luu = 0, lydoluu = '', ngayluu = NULL"
-                                             " WHERE MaHS = :mahs"),
-                              {{QStringLiteral(":mahs"), code}});
+            written = db.exec(QStringLiteral("UPDATE udeHosoSV SET luu = 0, lydoluu = '', ngayluu = NULL,"
+                                             " rowver = rowver + 1, nguoisua = :by, Ngaysua = :at WHERE MaHS = :mahs"),
+                              {{QStringLiteral(":mahs"), code}, {QStringLiteral(":by"), who},
+                               {QStringLiteral(":at"), at}});
         } else {
             const QString notes = found.value().text(0, QStringLiteral("GhiChuluu")) + QStringLiteral("; ") + note;
             written = db.exec(QStringLiteral("UPDATE udeHosoSV SET luu = 1, lydoluu = :reason, ngayluu = :date,"
-                                             " GhiChuluu = :notes WHERE MaHS = :mahs"),
+                                             " GhiChuluu = :notes, rowver = rowver + 1, nguoisua = :by, Ngaysua = :at"
+                                             " WHERE MaHS = :mahs"),
                               {{QStringLiteral(":reason"), reason},
                                {QStringLiteral(":date"), date},
                                {QStringLiteral(":notes"), notes},
-                               {QStringLiteral(":mahs"), code}});
+                               {QStringLiteral(":mahs"), code},
+                               {QStringLiteral(":by"), who},
+                               {QStringLiteral(":at"), at}});
         }
         if (!written.ok())
             return written.error();

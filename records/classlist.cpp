@@ -307,8 +307,10 @@ core::Result<QList<SavedClass>> SaveLopList(core::Database &db, const grid::Shee
                              "WHERE malop = :malop");
         if (auto done = db.exec(sql, values); !done.ok())
             return done.error();
-        auto intake = db.exec(QStringLiteral("UPDATE udeHosoSV SET Khoa = :khoa WHERE ")
-                                  + core::codeRangeSql(db.dialect(), u"MaHS", u"malop"),
+        // Only records whose label differs are written, each counting the write.
+        auto intake = db.exec(QStringLiteral("UPDATE udeHosoSV SET Khoa = :khoa, rowver = rowver + 1 WHERE ")
+                                  + core::codeRangeSql(db.dialect(), u"MaHS", u"malop")
+                                  + QStringLiteral(" AND (Khoa IS NULL OR Khoa <> :khoa)"),
                               core::withCodeRange({{QStringLiteral(":khoa"), grid.CellText(row, ColKhoa)}},
                                                   u"malop", code));
         if (!intake.ok())
@@ -358,11 +360,18 @@ core::Result<bool> XoaLop(core::Database &db, core::ActivityLog *log, const QStr
     if (auto done = db.exec(QStringLiteral("DELETE FROM udeLop WHERE malop = :code"), {{QStringLiteral(":code"), classCode}});
         !done.ok())
         return done.error();
+    // The log lines go with the delete: one that cannot be written undoes it.
+    if (log) {
+        QStringList lines {caption + s(" -> Danh sách lớp -> ") + deleteCaption + QStringLiteral(" - ") + tail};
+        for (const QString &mahs : std::as_const(codes))
+            lines << QStringLiteral("Xóa hồ sơ học viên: ") + mahs;
+        for (const QString &line : std::as_const(lines)) {
+            if (core::Status st = log->GhiGiamSat(line); !st.ok())
+                return st.error();
+        }
+    }
     if (core::Status st = tx.commit(); !st.ok())
         return st.error();
-    writeLog(caption + s(" -> Danh sách lớp -> ") + deleteCaption + QStringLiteral(" - ") + tail);
-    for (const QString &mahs : std::as_const(codes))
-        writeLog(QStringLiteral("Xóa hồ sơ học viên: ") + mahs);
     return true;
 }
 

@@ -102,9 +102,10 @@ struct SavedClass
 };
 
 // SaveLopList: every row with a code is written (updated, or added when the major has no such class), and
-// the class's intake label is copied to its students, all in one transaction. Date cells that are not dates
-// store NULL. Typed texts holding control characters (line breaks outside the note) or a code longer than
-// 10 characters refuse the whole save with core::kErrorBadInput before anything is written.
+// the class's intake label is copied to those of its students whose label differs, all in one transaction.
+// Date cells that are not dates store NULL. Typed texts holding control characters (line breaks outside the
+// note) or a code longer than 10 characters refuse the whole save with core::kErrorBadInput before anything is
+// written.
 core::Result<QList<SavedClass>> SaveLopList(core::Database &db, const grid::SheetModel &grid, const QString &majorCode);
 
 // XoaLop: every student of the class is checked first. When one has financial records its refusal is shown,

@@ -145,7 +145,7 @@ RecordCondition registerQuery(const core::Dialect &dialect, const RecordConditio
 }
 
 core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, grid::SheetModel &grid,
-                           const QString &unitCode, const RecordCondition &status)
+                           const QString &unitCode, const RecordCondition &status, LoadedRows *loaded)
 {
     const RecordCondition sql = registerQuery(db.dialect(), status, unitCode);
     auto read = db.query(sql.sql, sql.params);
@@ -181,7 +181,10 @@ core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, grid::She
     grid.Clear();
     for (int i = 0; i < rows.size(); ++i) {
         const QString code = rows.value(i, codeField).toString();
-        const int row = grid.AddRow(-1, code, rows.value(i, idField).toLongLong());
+        const qint64 id = rows.value(i, idField).toLongLong();
+        const int row = grid.AddRow(-1, code, id);
+        if (loaded)
+            loaded->insert(id, loadedRow(rows, i, registerStampColumns()));
         grid.setCellText(row, ColTT, QString::number(row));
         grid.setCellText(row, ColMa, code);
         for (const Source &s : sources) {

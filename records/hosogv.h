@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "core/result.h"
+#include "records/loadedrows.h"
 #include "records/recordfilter.h"
 
 namespace core {
@@ -53,8 +54,9 @@ core::Status SetupGrid(core::Database &db, grid::SheetModel &grid, const Registe
 RecordCondition registerQuery(const core::Dialect &dialect, const RecordCondition &status, const QString &unitCode);
 
 // LoadHoSo's fill: one row per person of the unit, RowKey = mahs, RowData = ID, each column from the field of
-// its key by kind. No row is left marked changed. Returns the number of rows.
+// its key by kind. No row is left marked changed. Returns the number of rows. loaded, when given, receives each
+// row's stamp and stored stt by record ID.
 core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, grid::SheetModel &grid,
-                           const QString &unitCode, const RecordCondition &status);
+                           const QString &unitCode, const RecordCondition &status, LoadedRows *loaded = nullptr);
 
 } // namespace records::hosogv

@@ -1,14 +1,17 @@
 #include "records/hosogvsave.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QVariant>
 
 #include <algorithm>
 #include <cmath>
 
+#include "core/clock.h"
 #include "core/coderange.h"
 #include "core/database.h"
 #include "core/messages.h"
+#include "core/rowguard.h"
 #include "core/textcheck.h"
 #include "grid/sheetmodel.h"
 #include "records/fieldmetadata.h"
@@ -40,12 +43,6 @@ QDate cellDate(const QString &text)
             return d;
     }
     return {};
-}
-
-bool isUniqueViolation(const core::Error &error)
-{
-    const QString m = error.message.toLower();
-    return m.contains(QStringLiteral("unique")) || m.contains(QStringLiteral("duplicate"));
 }
 
 QString duplicateText(int row)
@@ -101,8 +98,10 @@ core::Params codeParams(const QString &code)
     return {{QStringLiteral(":m"), code}, {QStringLiteral(":n"), int(code.size())}};
 }
 
-// The statement that gives the rows of a column holding :m the code :new, keeping the rest of a key.
-QString renameStatement(const StaffCodeColumn &c)
+// The statement that gives the rows of a column holding :m the code :new, keeping the rest of a key. A row of a
+// table that counts its writes counts this one, stamped with the staff code `by` (unless the column renamed is
+// the stamp's own).
+QString renameStatement(const StaffCodeColumn &c, core::Params &params, const QString &by)
 {
     const QLatin1String column(c.column);
     QString value = QStringLiteral(":new");
@@ -110,8 +109,10 @@ QString renameStatement(const StaffCodeColumn &c)
         value = QStringLiteral(":new || substr(%1, :n + 1)").arg(column);
     else if (c.match == CodeMatch::Suffix)
         value = QStringLiteral("substr(%1, 1, length(%1) - :n) || :new").arg(column);
-    return QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4")
-        .arg(QLatin1String(c.table), column, value, codeCondition(c));
+    const QString counted
+        = core::countedWrite(QString::fromLatin1(c.table), params, isStampColumn(column) ? QString() : by);
+    return QStringLiteral("UPDATE %1 SET %2 = %3%4 WHERE %5")
+        .arg(QLatin1String(c.table), column, value, counted, codeCondition(c));
 }
 
 bool isAccountColumn(const QString &key)
@@ -237,7 +238,7 @@ core::Result<QString> newStaffCode(core::Database &db, const grid::SheetModel &g
 }
 
 core::Result<SaveOutcome> SaveHoso(core::Database &db, grid::SheetModel &grid, const QString &unitCode,
-                                   bool isAdmin, const QSet<QString> &deleted)
+                                   bool isAdmin, const QString &by, LoadedRows &loaded, const QSet<QString> &deleted)
 {
     SaveOutcome outcome;
     if (unitCode.isEmpty())
@@ -250,6 +251,10 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, grid::SheetModel &grid, c
         const QString key = grid.RowKey(r);
         if ((code.isEmpty() && name.isEmpty() && key.isEmpty()) || (!key.isEmpty() && deleted.contains(key)))
             continue;
+        // A read row as it was read, at the place it was read, is not written again.
+        const qint64 id = grid.RowData(r);
+        if (!key.isEmpty() && id != 0 && !grid.RowChanged(r) && loaded.contains(id) && !loaded.value(id).movedTo(r))
+            continue;
         if (code.isEmpty()) {
             core::ShowError(s("Chưa có mã cán bộ tại dòng: ") + QString::number(r));
             outcome.unsavedRows.append(r);
@@ -260,10 +265,13 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, grid::SheetModel &grid, c
             outcome.unsavedRows.append(r);
             continue;
         }
-        plan.append({r, code, key.isEmpty(), 0});
+        plan.append({r, code, key.isEmpty(), key.isEmpty() ? 0 : id});
     }
-    if (plan.isEmpty())
+    if (plan.isEmpty()) {
+        for (int r : outcome.unsavedRows)
+            grid.setRowChanged(r, true);
         return outcome;
+    }
 
     auto columns = tableColumns(db);
     if (!columns.ok())
@@ -272,7 +280,7 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, grid::SheetModel &grid, c
     for (int c = kFixedColumns + 1; c <= grid.Columns(); ++c) {
         const QString key = grid.ColumnKey(c);
         const QString column = columns.value().value(key.toUpper());
-        if (column.isEmpty() || isHiddenColumn(key) || (isAdminColumn(key) && !isAdmin))
+        if (column.isEmpty() || isHiddenColumn(key) || (isAdminColumn(key) && !isAdmin) || isStampColumn(column))
             continue;
         targets.append({c, column});
     }
@@ -285,11 +293,13 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, grid::SheetModel &grid, c
     }
     const QHash<QString, QString> &real = columns.value();
     auto name = [&real](const char *field) { return real.value(QString::fromLatin1(field).toUpper()); };
+    const core::StampColumns stampColumns = registerStampColumns();
+    const QDateTime now = core::now();
 
     core::Transaction tx(db);
     if (!tx.started().ok())
         return tx.started().error();
-    QList<int> vanished;
+    QList<std::pair<int, core::RowStamp>> stamps;
     for (RowPlan &p : plan) {
         QVariantMap values;
         for (const auto &[col, column] : targets) {
@@ -299,67 +309,61 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, grid::SheetModel &grid, c
         values.insert(name("HoTen"), grid.CellText(p.row, ColHoten));
         values.insert(name("stt"), p.row);
         values.insert(name("tenViet"), TenVietKey(grid.CellText(p.row, ColHoten)));
+        values.remove(name("mahs"));
 
-        auto found = db.query(QStringLiteral("SELECT ID FROM udeHosoGV WHERE mahs = :m"), {{QStringLiteral(":m"), p.code}});
-        if (!found.ok()) {
-            core::ShowError(found.error().message + QStringLiteral("-SaveHoso"));
-            outcome.stopped = true;
-            return outcome;
-        }
         if (p.isNew) {
-            if (found.value().size() > 0) {
+            const core::RowKey key {{QStringLiteral("mahs"), p.code}};
+            auto added = core::insertIfAbsent(db, QStringLiteral("udeHosoGV"), key, values, by, stampColumns);
+            if (!added.ok() && added.error().kind != core::ErrorKind::Unique) {
+                core::ShowError(added.error().message + QStringLiteral("-SaveHoso"));
+                outcome.stopped = true;
+                return outcome;
+            }
+            if (!added.ok() || !added.value()) {
                 core::ShowError(duplicateText(p.row));
                 outcome.stopped = true;
                 return outcome;
             }
-            values.insert(name("mahs"), p.code);
-            auto id = db.insert(QStringLiteral("udeHosoGV"), values);
+            auto id = db.scalar(QStringLiteral("SELECT ID FROM udeHosoGV WHERE mahs = :m"),
+                                {{QStringLiteral(":m"), p.code}});
             if (!id.ok()) {
-                core::ShowError(isUniqueViolation(id.error()) ? duplicateText(p.row)
-                                                              : id.error().message + QStringLiteral("-SaveHoso"));
+                core::ShowError(id.error().message + QStringLiteral("-SaveHoso"));
                 outcome.stopped = true;
                 return outcome;
             }
-            p.id = id.value();
+            p.id = id.value().toLongLong();
+            stamps.append({p.row, core::RowStamp {0, by, now}});
             continue;
         }
-        if (found.value().size() == 0) {
-            core::ShowError(s("Không tìm thấy hồ sơ ") + p.code + s(" tại dòng: ") + QString::number(p.row));
-            vanished.append(p.row);
-            continue;
+        const core::RowKey key {{QStringLiteral("ID"), p.id}};
+        const core::RowStamp read = loaded.contains(p.id) ? loaded.value(p.id).stamp : core::RowStamp {};
+        auto written = core::updateIfUnchanged(db, QStringLiteral("udeHosoGV"), key, values, read, by, stampColumns);
+        if (written.ok() && !written.value()) {
+            auto current = core::currentStamp(db, QStringLiteral("udeHosoGV"), key, stampColumns);
+            if (!current.ok())
+                return current.error();
+            return core::changedSince(db, s("Hồ sơ ") + grid.CellText(p.row, ColHoten).trimmed(), current.value());
         }
-        p.id = found.value().value(0, QStringLiteral("ID")).toLongLong();
-        QString sql = QStringLiteral("UPDATE udeHosoGV SET ");
-        core::Params params;
-        int i = 0;
-        for (auto it = values.cbegin(); it != values.cend(); ++it, ++i) {
-            const QString param = QStringLiteral(":v%1").arg(i);
-            sql += (i ? QStringLiteral(", ") : QString()) + it.key() + QStringLiteral(" = ") + param;
-            params.insert(param, it.value());
-        }
-        sql += QStringLiteral(" WHERE ID = :id");
-        params.insert(QStringLiteral(":id"), p.id);
-        auto written = db.exec(sql, params);
         if (!written.ok()) {
             core::ShowError(written.error().message + QStringLiteral("-SaveHoso"));
             outcome.stopped = true;
             return outcome;
         }
+        stamps.append({p.row, core::RowStamp {read.version + 1, by, now}});
     }
     if (const core::Status committed = tx.commit(); !committed.ok()) {
         core::ShowError(committed.error().message + QStringLiteral("-SaveHoso"));
         outcome.stopped = true;
         return outcome;
     }
-    for (const RowPlan &p : plan) {
-        if (vanished.contains(p.row))
-            continue;
+    for (qsizetype i = 0; i < plan.size(); ++i) {
+        const RowPlan &p = plan.at(i);
         grid.setRowKey(p.row, p.code);
         grid.setRowData(p.row, p.id);
         grid.setRowChanged(p.row, false);
+        loaded.insert(p.id, LoadedRow {stamps.at(i).second, p.row});
         ++outcome.saved;
     }
-    outcome.unsavedRows += vanished;
     std::sort(outcome.unsavedRows.begin(), outcome.unsavedRows.end());
     for (int r : outcome.unsavedRows)
         grid.setRowChanged(r, true);
@@ -399,14 +403,16 @@ core::Result<DeleteResult> XoaHoSoGV(core::Database &db, const QString &mahs)
         return tx.started().error();
     for (const StaffCodeColumn &c : staffCodeColumns()) {
         QString sql;
+        core::Params params = codeParams(mahs);
         if (c.onDelete == OnDelete::Remove)
             sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(QLatin1String(c.table), codeCondition(c));
         else if (c.onDelete == OnDelete::Clear)
-            sql = QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %3")
-                      .arg(QLatin1String(c.table), QLatin1String(c.column), codeCondition(c));
+            sql = QStringLiteral("UPDATE %1 SET %2 = NULL%3 WHERE %4")
+                      .arg(QLatin1String(c.table), QLatin1String(c.column),
+                           core::countedWrite(QString::fromLatin1(c.table), params), codeCondition(c));
         else
             continue;
-        if (auto r = db.exec(sql, codeParams(mahs)); !r.ok())
+        if (auto r = db.exec(sql, params); !r.ok())
             return r.error();
     }
     if (auto r = db.exec(QStringLiteral("DELETE FROM udeRights WHERE mahs = :t"), {{QStringLiteral(":t"), timetableCode(mahs)}});
@@ -418,7 +424,7 @@ core::Result<DeleteResult> XoaHoSoGV(core::Database &db, const QString &mahs)
 }
 
 core::Result<int> ChuyenBoPhan(core::Database &db, const grid::SheetModel &grid, const QString &unitCode,
-                               const QStringList &basket)
+                               const QStringList &basket, const QString &by)
 {
     const QString unit = unitCode.trimmed();
     if (unit.isEmpty())
@@ -447,7 +453,9 @@ core::Result<int> ChuyenBoPhan(core::Database &db, const grid::SheetModel &grid,
         core::Params names = codeParams(old);
         names.insert(QStringLiteral(":new"), code);
         for (const StaffCodeColumn &c : staffCodeColumns()) {
-            auto r = db.exec(renameStatement(c), names);
+            core::Params params = names;
+            const QString sql = renameStatement(c, params, by);
+            auto r = db.exec(sql, params);
             if (!r.ok())
                 return r.error();
         }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "core/result.h"
+#include "records/loadedrows.h"
 
 namespace core {
 class Database;
@@ -45,20 +46,24 @@ core::Result<QString> newStaffCode(core::Database &db, const grid::SheetModel &g
 struct SaveOutcome
 {
     int saved = 0;
-    QList<int> unsavedRows;  // rows left marked (no code, a wrong code, a vanished record); each was named
+    QList<int> unsavedRows;  // rows left marked (no code, a wrong code); each was named
     bool stopped = false;    // nothing written (a code saved meanwhile, a database error)
 };
 
-// SaveHoso: every row with a code or a name, changed or not, in one transaction. A row with a name but no
-// code, a code that is not the unit's, a saved row whose code changed or whose record is gone is named and
-// left marked; the others are written. A new row whose code another workstation saved meanwhile stops the
-// save naming the row, as does a database error: nothing is written. Written rows take their code as row key
-// and lose their mark. stt = the row's position, tenViet = the name's sort key. The administrator's columns
-// are written only for the administrator; the password never. Typed texts are checked against their column
-// and the account is stored trimmed and must be nobody else's; a refused text stops the save, naming it.
-// Rows whose key is in `deleted` (people this list deleted) are left out without a word.
+// SaveHoso: the rows to write, in one transaction: new rows, rows marked changed and rows that stand at another
+// place than the order they were read with (`loaded`, by record ID). A row with a name but no code, or a code
+// that is not the unit's (or no longer its row key), is named and left marked; the others are written. A read
+// row is written only while it is as loaded, stamped with `by`; one changed or deleted since makes the whole
+// save fail with the refusal (kind Changed, naming the person, who and when), nothing written. A new row whose
+// code another workstation saved meanwhile stops the save naming the row, as does a database error: nothing is
+// written. Written rows take their code as row key, their record ID and new stamp, and lose their mark.
+// stt = the row's position, tenViet = the name's sort key. The administrator's columns are written only for the
+// administrator; the password and the stamp never. Typed texts are checked against their column and the
+// account is stored trimmed and must be nobody else's; a refused text stops the save, naming it. Rows whose key
+// is in `deleted` (people this list deleted) are left out without a word.
 core::Result<SaveOutcome> SaveHoso(core::Database &db, grid::SheetModel &grid, const QString &unitCode,
-                                   bool isAdmin, const QSet<QString> &deleted = {});
+                                   bool isAdmin, const QString &by, LoadedRows &loaded,
+                                   const QSet<QString> &deleted = {});
 
 enum class DeleteResult { Deleted, Missing, RefusedAdmin, RefusedRecords };
 
@@ -69,9 +74,10 @@ enum class DeleteResult { Deleted, Missing, RefusedAdmin, RefusedRecords };
 core::Result<DeleteResult> XoaHoSoGV(core::Database &db, const QString &mahs);
 
 // ChuyenBoPhan: gives each basket code of another unit a new code of this unit and renames it in every
-// table of staffCodeColumns() (and the timetable rights "<code>TKB"), all in one transaction. Codes of this
-// unit and codes without a record are left alone and not counted. Returns the number moved.
+// table of staffCodeColumns() (and the timetable rights "<code>TKB"), all in one transaction. Each renamed row
+// of a table that counts its writes counts one, stamped with the staff code `by`. Codes of this unit and codes
+// without a record are left alone and not counted. Returns the number moved.
 core::Result<int> ChuyenBoPhan(core::Database &db, const grid::SheetModel &grid, const QString &unitCode,
-                               const QStringList &basket);
+                               const QStringList &basket, const QString &by);
 
 } // namespace records::hosogv

@@ -275,7 +275,7 @@ CellFill fillCell(const QString &columnKey, const QString &kind, const QVariant 
 }
 
 core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, grid::SheetModel &grid,
-                           const QString &groupCode, const RecordCondition &status)
+                           const QString &groupCode, const RecordCondition &status, LoadedRows *loaded)
 {
     const RecordCondition sql = registerQuery(db.dialect(), status, groupCode);
     auto read = db.query(sql.sql, sql.params);
@@ -304,7 +304,10 @@ core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, grid::She
     grid.Clear();
     for (int i = 0; i < rows.size(); ++i) {
         const QString code = rows.value(i, codeField).toString();
-        const int row = grid.AddRow(-1, code, rows.value(i, idField).toLongLong());
+        const qint64 id = rows.value(i, idField).toLongLong();
+        const int row = grid.AddRow(-1, code, id);
+        if (loaded)
+            loaded->insert(id, loadedRow(rows, i, registerStampColumns()));
         if (rows.value(i, luuField).toBool())
             grid.setRowBackColor(row, kArchivedColor);
         grid.setCellText(row, ColTT, QString::number(row));

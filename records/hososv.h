@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "core/result.h"
+#include "records/loadedrows.h"
 #include "records/recordfilter.h"
 
 namespace core {
@@ -71,9 +72,10 @@ RecordCondition registerQuery(const core::Dialect &dialect, const RecordConditio
 
 // LoadHoSo's fill: one row per student of the group with its cells per column kind, archived rows yellow,
 // the code cell light blue for a student in udemiengiam. Names behind codes are looked up once per distinct
-// code. No row is left marked changed. Returns the number of rows.
+// code. No row is left marked changed. Returns the number of rows. loaded, when given, receives each row's
+// stamp by record ID (entries of other rows are kept).
 core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, grid::SheetModel &grid,
-                           const QString &groupCode, const RecordCondition &status);
+                           const QString &groupCode, const RecordCondition &status, LoadedRows *loaded = nullptr);
 
 // The cell of one column for a stored value, as the load writes it.
 struct CellFill

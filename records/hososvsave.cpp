@@ -10,6 +10,7 @@
 #include "core/lookups.h"
 #include "core/messages.h"
 #include "core/passwords.h"
+#include "core/rowguard.h"
 #include "core/textcheck.h"
 #include "grid/sheetmodel.h"
 #include "records/fieldmetadata.h"
@@ -149,7 +150,7 @@ core::Result<QList<std::pair<QString, QString>>> defaultCodes(core::Database &db
 }
 
 core::Result<SaveOutcome> SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetModel &grid,
-                                   const SaveContext &context)
+                                   const SaveContext &context, LoadedRows &loaded)
 {
     SaveOutcome outcome;
     if (context.groupCode.isEmpty()) {
@@ -225,21 +226,40 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, core::Lookups &lookups, g
     const auto &real = columns.value();
     auto name = [&real](const QString &field) { return real.value(field.toUpper()); };
 
+    const core::StampColumns stampColumns = registerStampColumns();
     core::Transaction tx(db);
     if (!tx.started().ok())
         return tx.started().error();
+    struct Written
+    {
+        int row;
+        qint64 id;
+        core::RowStamp stamp;
+    };
+    QList<Written> written;
     int failedRow = 0;
     core::Error failure;
     for (const RowPlan &p : plan) {
-        auto found = db.query(QStringLiteral("SELECT * FROM udeHosoSV WHERE MaHS = :mahs"),
-                              {{QStringLiteral(":mahs"), p.code}});
+        // A row the list read is written by its record ID while it is as read; a row added here is new.
+        const qint64 readId = grid.RowData(p.row);
+        const bool isNew = readId == 0;
+        auto found = isNew ? db.query(QStringLiteral("SELECT * FROM udeHosoSV WHERE MaHS = :mahs"),
+                                      {{QStringLiteral(":mahs"), p.code}})
+                           : db.query(QStringLiteral("SELECT * FROM udeHosoSV WHERE ID = :id"),
+                                      {{QStringLiteral(":id"), readId}});
         if (!found.ok()) {
             failedRow = p.row;
             failure = found.error();
             break;
         }
-        const bool isNew = found.value().size() == 0;
-        auto stored = [&](const QString &field) { return isNew ? QVariant() : found.value().value(0, field); };
+        if (isNew && found.value().size() > 0) {
+            failedRow = p.row;
+            failure = core::Error {-1, QString(), core::ErrorKind::Unique};
+            break;
+        }
+        auto stored = [&](const QString &field) {
+            return found.value().isEmpty() ? QVariant() : found.value().value(0, field);
+        };
         QVariantMap values;
         for (int c = kFixedColumns + 1; c <= grid.Columns(); ++c) {
             const QString key = grid.ColumnKey(c);
@@ -288,9 +308,6 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, core::Lookups &lookups, g
                 values.insert(name(QStringLiteral("ngaynopHS")), ticked == 1 ? QVariant(now) : QVariant());
             values.insert(name(QStringLiteral("NopHS")), ticked);
         }
-        values.insert(name(QStringLiteral("MaHS")), p.code);
-        values.insert(name(QStringLiteral("Ngaysua")), now);
-        values.insert(name(QStringLiteral("nguoisua")), context.staffCode);
         if (isNew || context.allStatuses)
             values.insert(name(QStringLiteral("stt")), p.row);
         values.insert(name(QStringLiteral("manganh")), context.groupCode.left(5));
@@ -304,31 +321,47 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, core::Lookups &lookups, g
             if (blank(current))
                 values.insert(column, code);
         }
-        values.remove(QString());
-
-        core::Status written;
-        if (isNew) {
-            auto id = db.insert(QStringLiteral("udeHosoSV"), values);
-            written = id.ok() ? core::Status() : core::Status(id.error());
-        } else {
-            QString sql = QStringLiteral("UPDATE udeHosoSV SET ");
-            core::Params params;
-            int i = 0;
-            for (auto it = values.cbegin(); it != values.cend(); ++it, ++i) {
-                const QString param = QStringLiteral(":v%1").arg(i);
-                sql += (i ? QStringLiteral(", ") : QString()) + it.key() + QStringLiteral(" = ") + param;
-                params.insert(param, it.value());
-            }
-            sql += QStringLiteral(" WHERE ID = :id");
-            params.insert(QStringLiteral(":id"), found.value().value(0, QStringLiteral("ID")));
-            auto r = db.exec(sql, params);
-            written = r.ok() ? core::Status() : core::Status(r.error());
+        // The code is the key, and the stamp is the guard's to write.
+        for (const QString &column : values.keys()) {
+            if (column.isEmpty() || isStampColumn(column)
+                || column.compare(QLatin1String("MaHS"), Qt::CaseInsensitive) == 0)
+                values.remove(column);
         }
-        if (!written.ok()) {
+
+        if (isNew) {
+            const core::RowKey key {{QStringLiteral("MaHS"), p.code}};
+            auto added = core::insertIfAbsent(db, QStringLiteral("udeHosoSV"), key, values, context.staffCode,
+                                              stampColumns);
+            if (added.ok() && !added.value())
+                added = core::Error {-1, QString(), core::ErrorKind::Unique};
+            auto id = added.ok() ? db.scalar(QStringLiteral("SELECT ID FROM udeHosoSV WHERE MaHS = :mahs"),
+                                             {{QStringLiteral(":mahs"), p.code}})
+                                 : core::Result<QVariant>(added.error());
+            if (!id.ok()) {
+                failedRow = p.row;
+                failure = id.error();
+                break;
+            }
+            written.append({p.row, id.value().toLongLong(), core::RowStamp {0, context.staffCode, now}});
+            continue;
+        }
+        const core::RowKey key {{QStringLiteral("ID"), readId}};
+        const core::RowStamp read = loaded.contains(readId) ? loaded.value(readId).stamp : core::RowStamp {};
+        auto updated = core::updateIfUnchanged(db, QStringLiteral("udeHosoSV"), key, values, read, context.staffCode,
+                                               stampColumns);
+        if (updated.ok() && !updated.value()) {
+            auto current = core::currentStamp(db, QStringLiteral("udeHosoSV"), key, stampColumns);
+            const QString shown = grid.CellText(p.row, nameCol).trimmed();
+            updated = current.ok() ? core::Result<bool>(core::changedSince(
+                                         db, s("Hồ sơ ") + (shown.isEmpty() ? p.code : shown), current.value()))
+                                   : core::Result<bool>(current.error());
+        }
+        if (!updated.ok()) {
             failedRow = p.row;
-            failure = written.error();
+            failure = updated.error();
             break;
         }
+        written.append({p.row, readId, core::RowStamp {read.version + 1, context.staffCode, now}});
     }
     if (failedRow == 0) {
         const core::Status committed = tx.commit();
@@ -338,20 +371,24 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, core::Lookups &lookups, g
         }
     }
     if (failedRow != 0) {
-        const QString m = failure.message.toLower();
-        if (m.contains(QStringLiteral("unique")) || m.contains(QStringLiteral("duplicate")))
+        // The refusal of a changed row is the window's to show, with its offer to read again.
+        if (failure.kind == core::ErrorKind::Changed)
+            return failure;
+        if (failure.kind == core::ErrorKind::Unique)
             core::ShowError(s("Trùng mã học sinh tại dòng số:  ") + QString::number(failedRow));
         else
             core::ShowError(failure.message + QStringLiteral("-SaveHoso"));
         outcome.stopped = true;
         return outcome;
     }
-    for (const RowPlan &p : plan) {
-        grid.setRowBackColor(p.row, kWhite);
-        grid.setRowKey(p.row, p.code);
-        grid.setRowChanged(p.row, false);
+    for (const Written &w : written) {
+        grid.setRowBackColor(w.row, kWhite);
+        grid.setRowKey(w.row, grid.CellText(w.row, ColMaHS).trimmed());
+        grid.setRowData(w.row, w.id);
+        grid.setRowChanged(w.row, false);
+        loaded.insert(w.id, LoadedRow {w.stamp, loaded.value(w.id).stt});
     }
-    outcome.saved = int(plan.size());
+    outcome.saved = int(written.size());
     return outcome;
 }
 

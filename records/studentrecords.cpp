@@ -6,6 +6,7 @@
 #include "core/coderange.h"
 #include "core/database.h"
 #include "core/messages.h"
+#include "core/rowguard.h"
 #include "fees/udeHocPhi.h"
 #include "records/codemakers.h"
 
@@ -22,9 +23,10 @@ const QString kCode = QStringLiteral(":code");
 
 } // namespace
 
-StudentRecords::StudentRecords(core::Database &db, core::ActivityLog *log)
+StudentRecords::StudentRecords(core::Database &db, core::ActivityLog *log, QString by)
     : m_db(db)
     , m_log(log)
+    , m_by(std::move(by))
 {
 }
 
@@ -57,10 +59,9 @@ QString StudentRecords::refusalText(const QString &studentName)
     return QStringLiteral("Đã thu học phí cho hồ sơ: ") + studentName + QStringLiteral(". Nên không thể xoá được");
 }
 
-void StudentRecords::log(const QString &text)
+core::Status StudentRecords::log(const QString &text)
 {
-    if (m_log)
-        (void)m_log->GhiGiamSat(text);
+    return m_log ? m_log->GhiGiamSat(text) : core::Status();
 }
 
 core::Result<bool> StudentRecords::hasFinancialRecords(const QString &mahs)
@@ -104,9 +105,12 @@ core::Result<bool> StudentRecords::XoaHoSoSV(const QString &mahs)
         return tx.started().error();
     if (core::Status st = deleteStudentRows(mahs); !st.ok())
         return st.error();
+    // The log line goes with the delete: one that cannot be written undoes it.
+    if (core::Status st = log(QStringLiteral("Xóa hồ sơ học viên: ") + mahs + QStringLiteral(" - ") + studentName);
+        !st.ok())
+        return st.error();
     if (core::Status st = tx.commit(); !st.ok())
         return st.error();
-    log(QStringLiteral("Xóa hồ sơ học viên: ") + mahs + QStringLiteral(" - ") + studentName);
     return true;
 }
 
@@ -118,16 +122,22 @@ core::Status StudentRecords::DoiMaHoSo(const QString &oldCode, const QString &ne
     if (!tx.started().ok())
         return tx.started();
     for (const CodeColumn &t : allTables()) {
+        // A renamed row counts as written by the user who moved it, so that a list that read it under the old
+        // code does not write it back, and its refusal names the move.
+        core::Params params {{QStringLiteral(":new"), newCode}, {QStringLiteral(":old"), oldCode}};
+        const QString counted = core::countedWrite(name(t.table), params, m_by);
         auto done = m_db.exec(QStringLiteral("UPDATE ") + name(t.table) + QStringLiteral(" SET ") + name(t.column)
-                                  + QStringLiteral(" = :new WHERE ") + name(t.column) + QStringLiteral(" = :old"),
-                              {{QStringLiteral(":new"), newCode}, {QStringLiteral(":old"), oldCode}});
+                                  + QStringLiteral(" = :new") + counted + QStringLiteral(" WHERE ") + name(t.column)
+                                  + QStringLiteral(" = :old"),
+                              params);
         if (!done.ok())
             return done.error();
     }
+    if (core::Status st = log(QStringLiteral("Chuyển lớp: ") + oldCode + QStringLiteral(" -> ") + newCode); !st.ok())
+        return st;
     if (core::Status st = tx.commit(); !st.ok())
         return st;
     ++count;
-    log(QStringLiteral("Chuyển lớp: ") + oldCode + QStringLiteral(" -> ") + newCode);
     return {};
 }
 

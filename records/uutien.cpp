@@ -1,8 +1,10 @@
 #include "records/uutien.h"
 
+#include <QDateTime>
 #include <QFont>
 #include <QHash>
 
+#include "core/clock.h"
 #include "core/coderange.h"
 #include "core/lookups.h"
 #include "fees/udeHocPhi.h"
@@ -32,20 +34,23 @@ int lastStudentRow(const grid::SheetModel &grid)
     return rows > 0 && grid.RowKey(rows) == kTotalRowKey ? rows - 1 : rows;
 }
 
-// Writes the term's row of a student: updated when there is one, added otherwise.
-core::Status writeRow(core::Database &db, const QString &mahs, int term, const QString &group, const QString &note)
+// Writes the term's row of a student, stamped with `by`: updated when there is one, added otherwise.
+core::Status writeRow(core::Database &db, const QString &mahs, int term, const QString &group, const QString &note,
+                      const QString &by)
 {
     const core::Params values {{QStringLiteral(":mahs"), mahs}, {QStringLiteral(":hk"), term},
-                               {QStringLiteral(":dt"), group}, {QStringLiteral(":gc"), note}};
-    auto updated = db.exec(QStringLiteral("UPDATE udemiengiam SET Doituong = :dt, Ghichu = :gc "
-                                          "WHERE mahs = :mahs AND HocKy = :hk"),
+                               {QStringLiteral(":dt"), group}, {QStringLiteral(":gc"), note},
+                               {QStringLiteral(":by"), by.isEmpty() ? QVariant() : QVariant(by)},
+                               {QStringLiteral(":at"), core::now()}};
+    auto updated = db.exec(QStringLiteral("UPDATE udemiengiam SET Doituong = :dt, Ghichu = :gc, rowver = rowver + 1, "
+                                          "nguoisua = :by, ngaysua = :at WHERE mahs = :mahs AND HocKy = :hk"),
                            values);
     if (!updated.ok())
         return updated.error();
     if (updated.value() > 0)
         return {};
-    auto added = db.exec(QStringLiteral("INSERT INTO udemiengiam (mahs, HocKy, Doituong, Ghichu) "
-                                        "VALUES (:mahs, :hk, :dt, :gc)"),
+    auto added = db.exec(QStringLiteral("INSERT INTO udemiengiam (mahs, HocKy, Doituong, Ghichu, nguoisua, ngaysua) "
+                                        "VALUES (:mahs, :hk, :dt, :gc, :by, :at)"),
                          values);
     if (!added.ok())
         return added.error();
@@ -59,6 +64,11 @@ core::Status deleteRow(core::Database &db, const QString &mahs, int term)
     if (!gone.ok())
         return gone.error();
     return {};
+}
+
+core::RowKey termRowKey(const QString &mahs, int term)
+{
+    return {{QStringLiteral("mahs"), mahs}, {QStringLiteral("HocKy"), term}};
 }
 
 } // namespace
@@ -146,7 +156,7 @@ bool isStudentRow(const grid::SheetModel &grid, int row)
     return row >= 1 && row <= lastStudentRow(grid);
 }
 
-core::Result<bool> LoadHoSo(core::Database &db, grid::SheetModel &grid, const LoadArgs &args)
+core::Result<bool> LoadHoSo(core::Database &db, grid::SheetModel &grid, const LoadArgs &args, TermStamps *stamps)
 {
     const QString unit = args.unitCode;
     if (unit.size() <= 4) {
@@ -159,8 +169,10 @@ core::Result<bool> LoadHoSo(core::Database &db, grid::SheetModel &grid, const Lo
     core::bindCodeRange(params, u"unit", unit);
     core::Params termParams = params;
     termParams.insert(QStringLiteral(":hk"), args.term);
-    auto discounts = db.query(QStringLiteral("SELECT udemiengiam.mahs, udemiengiam.DoiTuong, udemiengiam.GhiChu "
-                                             "FROM udeHoSoSV, udemiengiam WHERE udemiengiam.mahs = udeHoSoSV.mahs "
+    auto discounts = db.query(QStringLiteral("SELECT udemiengiam.mahs, udemiengiam.DoiTuong, udemiengiam.GhiChu, ")
+                                  + core::stampSelect(QStringLiteral("udemiengiam"))
+                                  + QStringLiteral(" FROM udeHoSoSV, udemiengiam"
+                                                   " WHERE udemiengiam.mahs = udeHoSoSV.mahs "
                                              "AND ")
                                   + args.statusCondition
                                   + QStringLiteral(" ") + core::codeRangeSql(db.dialect(), u"udeHoSoSV.mahs", u"unit")
@@ -233,6 +245,8 @@ core::Result<bool> LoadHoSo(core::Database &db, grid::SheetModel &grid, const Lo
         const auto found = discountRow.constFind(code);
         if (found == discountRow.constEnd())
             continue;
+        if (stamps)
+            stamps->insert(code, core::stampOf(d, *found));
         const QString group = d.text(*found, QStringLiteral("DoiTuong"));
         for (int c = ColFirstGroup; c <= lastGroup; ++c)
             grid.setCellText(row, c, grid.ColumnKey(c) == group ? QStringLiteral("1") : QStringLiteral("0"));
@@ -292,29 +306,66 @@ QString GetDoiTuongDong(const grid::SheetModel &grid, int row)
     return {};
 }
 
-core::Status SaveMienGiam(core::Database &db, const grid::SheetModel &grid, int term)
+core::Status SaveMienGiam(core::Database &db, grid::SheetModel &grid, int term, const QString &by,
+                          TermStamps &stamps)
 {
     const int last = lastStudentRow(grid);
     if (last < 1)
         return {};
+    const QDateTime now = core::now();
     core::Transaction tx(db);
     if (!tx.started().ok())
         return tx.started();
     const int note = noteColumn(grid);
+    QList<std::pair<int, core::RowStamp>> saved;
     for (int row = 1; row <= last; ++row) {
         const QString mahs = grid.RowKey(row);
-        if (mahs.isEmpty())
+        if (mahs.isEmpty() || !grid.RowChanged(row))
             continue;
         const QString group = GetDoiTuongDong(grid, row);
-        const core::Status done = group.isEmpty() ? deleteRow(db, mahs, term)
-                                                  : writeRow(db, mahs, term, group, grid.CellText(row, note));
+        const core::RowKey key = termRowKey(mahs, term);
+        const core::RowStamp read = stamps.value(mahs);
+        core::Result<bool> done = true;
+        core::RowStamp after;
+        if (!group.isEmpty()) {
+            const QVariantMap values {{QStringLiteral("Doituong"), group},
+                                      {QStringLiteral("Ghichu"), grid.CellText(row, note)}};
+            done = read.exists() ? core::updateIfUnchanged(db, QStringLiteral("udemiengiam"), key, values, read, by)
+                                 : core::insertIfAbsent(db, QStringLiteral("udemiengiam"), key, values, by);
+            after = core::RowStamp {read.exists() ? read.version + 1 : 0, by, now};
+        } else if (read.exists()) {
+            done = core::deleteIfUnchanged(db, QStringLiteral("udemiengiam"), key, read);
+        } else {
+            // Nothing was there when read: a row another workstation added since is not taken away unseen.
+            auto there = core::currentStamp(db, QStringLiteral("udemiengiam"), key);
+            done = there.ok() ? core::Result<bool>(!there.value().exists()) : core::Result<bool>(there.error());
+        }
         if (!done.ok())
-            return done;
+            return done.error();
+        if (!done.value()) {
+            auto current = core::currentStamp(db, QStringLiteral("udemiengiam"), key);
+            if (!current.ok())
+                return current.error();
+            return core::changedSince(db,
+                                      s("Miễn giảm học kỳ ") + QString::number(term) + s(" của ")
+                                          + grid.CellText(row, ColHoten).trimmed(),
+                                      current.value());
+        }
+        saved.append({row, after});
     }
-    return tx.commit();
+    if (core::Status committed = tx.commit(); !committed.ok())
+        return committed;
+    for (const auto &[row, stamp] : saved) {
+        grid.setRowChanged(row, false);
+        if (stamp.exists())
+            stamps.insert(grid.RowKey(row), stamp);
+        else
+            stamps.remove(grid.RowKey(row));
+    }
+    return {};
 }
 
-core::Status ChuyenKyTruoc(core::Database &db, const grid::SheetModel &grid, int term)
+core::Status ChuyenKyTruoc(core::Database &db, const grid::SheetModel &grid, int term, const QString &by)
 {
     const int last = lastStudentRow(grid);
     if (term <= 1 || last < 1)
@@ -332,7 +383,7 @@ core::Status ChuyenKyTruoc(core::Database &db, const grid::SheetModel &grid, int
         if (!priced.ok())
             return priced.error();
         const core::Status done = group.isEmpty() ? deleteRow(db, mahs, term)
-                                                  : writeRow(db, mahs, term, group, kAutoNote);
+                                                  : writeRow(db, mahs, term, group, kAutoNote, by);
         if (!done.ok())
             return done;
     }

@@ -8,6 +8,7 @@
 
 #include "core/database.h"
 #include "core/result.h"
+#include "core/rowguard.h"
 
 namespace grid {
 class SheetModel;
@@ -54,8 +55,13 @@ struct LoadArgs
     std::function<void(int done, int total)> progress;
 };
 
+// The stamps of the term's rows as read, by student code; a student without a row of the term has none.
+using TermStamps = QHash<QString, core::RowStamp>;
+
 // LoadHoSo: false (and the caption "Chọn Ngành/Lớp", no rows) for a unit of four characters or fewer.
-core::Result<bool> LoadHoSo(core::Database &db, grid::SheetModel &grid, const LoadArgs &args);
+// stamps, when given, is filled with the stamps of the term's rows read.
+core::Result<bool> LoadHoSo(core::Database &db, grid::SheetModel &grid, const LoadArgs &args,
+                            TermStamps *stamps = nullptr);
 
 // After an edit in a group column: every other column from the first group to the amount becomes "0".
 void afterGroupEdit(grid::SheetModel &grid, int row, int col);
@@ -68,13 +74,17 @@ inline const char *const kFillDownRefusal = "xác định ô (cell) miễn giả
 // GetDoiTuongDong: the key of the leftmost ticked group of the row, "" when none.
 QString GetDoiTuongDong(const grid::SheetModel &grid, int row);
 
-// SaveMienGiam: the term's row of each student with a group (group and note), deleted for one without.
-// One transaction: on failure nothing is written.
-core::Status SaveMienGiam(core::Database &db, const grid::SheetModel &grid, int term);
+// SaveMienGiam: for each student row marked changed, the term's row written with the row's group and note, or
+// deleted for a row without a group, while it is as read (`stamps`) and stamped with `by`. One transaction: a
+// row changed, added or deleted since it was read fails the whole save with the refusal (kind Changed, naming
+// the student, who and when), and on any failure nothing is written. Saved rows lose their mark and their
+// stamps in `stamps` become the new ones.
+core::Status SaveMienGiam(core::Database &db, grid::SheetModel &grid, int term, const QString &by,
+                          TermStamps &stamps);
 
-// ChuyenKyTruoc: each student's group of the previous term written into the term ("Tự động chuyển"), the
-// term's row deleted for a student without one. Nothing for term 1. One transaction.
-core::Status ChuyenKyTruoc(core::Database &db, const grid::SheetModel &grid, int term);
+// ChuyenKyTruoc: each student's group of the previous term written into the term ("Tự động chuyển"), stamped
+// with `by`, the term's row deleted for a student without one. Nothing for term 1. One transaction.
+core::Status ChuyenKyTruoc(core::Database &db, const grid::SheetModel &grid, int term, const QString &by = {});
 
 // The student codes for the basket: the ticked rows, or all rows; the total row never.
 QStringList basketCodes(const grid::SheetModel &grid, bool all);

@@ -53,6 +53,14 @@ bool isCheckBox(int type)
     return type == 6 || type == 11;
 }
 
+// The words a text wraps between. A space between two digits groups an amount's digits ("1 050 000"), so it
+// parts no words.
+QStringList wrapWords(const QString &text)
+{
+    static const QRegularExpression between(QStringLiteral("(?<!\\d)\\s+|\\s++(?!\\d)"));
+    return text.split(between, Qt::SkipEmptyParts);
+}
+
 } // namespace
 
 const GridSnapshot::Cell &GridSnapshot::cell(int row, int column) const
@@ -158,7 +166,7 @@ double rptTemplate::contentWidth(int column, double *longestWord) const
     if (col.headerAlign != 6 && cellSpan(col.field) == 1) {
         const grid::FontSpec &f = m_options.Font_Tieude;
         const ReportFont font {f.name, f.size, f.bold, f.italic, f.underline};
-        for (const QString &word : col.header.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        for (const QString &word : wrapWords(col.header))
             widest = std::max(widest, m_measurer.textWidth(word, font));
         if (longestWord)
             *longestWord = std::max(*longestWord, widest);
@@ -196,7 +204,7 @@ double rptTemplate::contentWidth(int column, double *longestWord) const
         if (longestWord) {
             // A name's family part wraps beside the box of its given name, which does not.
             double longest = 0;
-            for (const QString &word : family.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            for (const QString &word : wrapWords(family))
                 longest = std::max(longest, m_measurer.textWidth(word, font));
             if (!given.isEmpty())
                 longest += 2 * kTextPadding + std::max(kGivenNameWidth, m_measurer.textWidth(given, font) + 2 * kTextPadding);

@@ -3,6 +3,8 @@
 #   eval "$(pg-test-service.sh start)"   # prints export lines (TAMIVO_PG_*, PGTEST_DIR)
 #   pg-test-service.sh status             # exit 0 while the server runs (PGTEST_DIR)
 #   pg-test-service.sh stop               # uses PGTEST_DIR from the environment
+#   pg-test-service.sh halt | resume      # stops the server keeping its data, starts it again (PGTEST_DIR,
+#                                         # PGTEST_PORT): a server outage for the tests that need one
 # Runs as root (drops to the 'postgres' user: postgres refuses to run as root)
 # or as any ordinary user (then runs as that user).
 set -euo pipefail
@@ -19,6 +21,14 @@ fi
 
 log() { echo "pg-test-service: $*" >&2; }
 
+# Nothing is kept after a crash, so nothing is synced; the write-ahead log stays small (minimal level, a
+# quarter gigabyte at most), since the benchmarks' bulk loads would otherwise fill a gigabyte of disk with it.
+start_server() {
+  "${RUN[@]}" "$PG_BIN/pg_ctl" -D "$1/data" -l "$1/server.log" -w -t 30 \
+      -o "-c listen_addresses=127.0.0.1 -c port=$PORT -c unix_socket_directories=$1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c wal_level=minimal -c max_wal_senders=0 -c max_wal_size=256MB" \
+      start >&2
+}
+
 case "${1:-}" in
 start)
   DIR=$(mktemp -d /tmp/pgtest.XXXXXX)
@@ -28,11 +38,7 @@ start)
   "${RUN[@]}" "$PG_BIN/initdb" -D "$DIR/data" -U postgres --auth=trust \
       --encoding=UTF8 --locale=C.UTF-8 >"$DIR/initdb.log"
   t1=$(date +%s.%N)
-  # Nothing is kept after a crash, so nothing is synced; the write-ahead log stays small (minimal level, a
-  # quarter gigabyte at most), since the benchmarks' bulk loads would otherwise fill a gigabyte of disk with it.
-  "${RUN[@]}" "$PG_BIN/pg_ctl" -D "$DIR/data" -l "$DIR/server.log" -w -t 30 \
-      -o "-c listen_addresses=127.0.0.1 -c port=$PORT -c unix_socket_directories=$DIR -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c wal_level=minimal -c max_wal_senders=0 -c max_wal_size=256MB" \
-      start >&2
+  start_server "$DIR"
   t2=$(date +%s.%N)
   "${RUN[@]}" "$PG_BIN/createdb" -h "$DIR" -p "$PORT" -U postgres \
       --template=template0 --encoding=UTF8 --locale-provider=icu --icu-locale=vi "$DB"
@@ -57,6 +63,16 @@ stop)
   "${RUN[@]}" "$PG_BIN/pg_ctl" -D "$DIR/data" -m fast -w stop >&2 || true
   rm -rf "$DIR"
   ;;
+halt)
+  DIR=${PGTEST_DIR:?PGTEST_DIR not set}
+  cd /
+  "${RUN[@]}" "$PG_BIN/pg_ctl" -D "$DIR/data" -m fast -w stop >&2
+  ;;
+resume)
+  DIR=${PGTEST_DIR:?PGTEST_DIR not set}
+  cd "$DIR"
+  start_server "$DIR"
+  ;;
 *)
-  echo "usage: $0 start|status|stop" >&2; exit 2 ;;
+  echo "usage: $0 start|status|stop|halt|resume" >&2; exit 2 ;;
 esac

@@ -13,6 +13,7 @@
 
 #include "core/clock.h"
 #include "core/database.h"
+#include "core/programlog.h"
 
 namespace shell {
 
@@ -23,13 +24,41 @@ core::Error failure(const QString &message)
     return core::Error {-1, message};
 }
 
+// A copy that SQLite could not write: what the user reads for its code; SQLite's own words go to the program's log.
+core::Error copyFailure(sqlite3 *dest, int rc, const QString &target)
+{
+    const QString why = dest ? QString::fromUtf8(sqlite3_errmsg(dest)) : QStringLiteral("sqlite3_open");
+    core::logLine(QStringLiteral("backup"), target + QStringLiteral(": ") + why);
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+        return core::Error {rc,
+                            QStringLiteral("Ổ đĩa nơi ghi bản sao lưu đã đầy hoặc không ghi được, nên chưa sao lưu được. "
+                                           "Xin giải phóng chỗ trống (hoặc chọn thư mục khác) rồi sao lưu lại."),
+                            core::ErrorKind::DiskFull, why};
+    case SQLITE_CANTOPEN:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return core::Error {rc, QStringLiteral("Không ghi được tệp sao lưu vào thư mục đã chọn. Xin chọn thư mục khác."),
+                            core::ErrorKind::Other, why};
+    default:
+        return core::Error {rc,
+                            QStringLiteral("Không sao lưu được (mã %1). Chi tiết đã ghi vào nhật ký của chương trình.")
+                                .arg(rc),
+                            core::ErrorKind::Other, why};
+    }
+}
+
 // A file in folder under a name of its own; kept (not removed) when the object goes, so that the caller decides.
 core::Result<QString> reserveTemporary(const QString &folder, const QString &stem)
 {
     QTemporaryFile file(QDir(folder).filePath(QStringLiteral(".%1.XXXXXX.tmp").arg(stem)));
     file.setAutoRemove(false);
     if (!file.open())
-        return failure(QStringLiteral("Không ghi được vào thư mục %1 (%2)").arg(folder, file.errorString()));
+    {
+        core::logLine(QStringLiteral("backup"), folder + QStringLiteral(": ") + file.errorString());
+        return failure(QStringLiteral("Không ghi được vào thư mục %1: ổ đĩa đầy hoặc không có quyền ghi.").arg(folder));
+    }
     return file.fileName();
 }
 
@@ -43,16 +72,17 @@ core::Status copySqlite(core::Database &db, const QString &target, const BackupO
         return failure(QStringLiteral("Không có kết nối SQLite"));
 
     sqlite3 *dest = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(target).constData(), &dest, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        const QString why = dest ? QString::fromUtf8(sqlite3_errmsg(dest)) : QStringLiteral("sqlite3_open");
+    if (const int opened = sqlite3_open_v2(QFile::encodeName(target).constData(), &dest, SQLITE_OPEN_READWRITE, nullptr);
+        opened != SQLITE_OK) {
+        const core::Error e = copyFailure(dest, opened, target);
         sqlite3_close(dest);
-        return failure(why);
+        return e;
     }
     sqlite3_backup *copy = sqlite3_backup_init(dest, "main", source, "main");
     if (!copy) {
-        const QString why = QString::fromUtf8(sqlite3_errmsg(dest));
+        const core::Error e = copyFailure(dest, sqlite3_errcode(dest), target);
         sqlite3_close(dest);
-        return failure(why);
+        return e;
     }
     // Step by step so that the caller can show progress. A write through another connection restarts the copy;
     // after a few restarts the rest is copied in one step, which holds the read lock to the end.
@@ -75,11 +105,13 @@ core::Status copySqlite(core::Database &db, const QString &target, const BackupO
         if (options.tick)
             options.tick();
     }
-    sqlite3_backup_finish(copy);
-    const QString why = QString::fromUtf8(sqlite3_errmsg(dest));
+    const int finished = sqlite3_backup_finish(copy);
+    if (rc != SQLITE_DONE || finished != SQLITE_OK) {
+        const core::Error e = copyFailure(dest, rc != SQLITE_DONE ? rc : finished, target);
+        sqlite3_close(dest);
+        return e;
+    }
     sqlite3_close(dest);
-    if (rc != SQLITE_DONE)
-        return failure(why);
     return {};
 }
 

@@ -1,5 +1,7 @@
 #include "shell/quicksearch.h"
 
+#include "core/textcheck.h"
+
 namespace shell {
 
 namespace {
@@ -39,6 +41,12 @@ core::Result<QStringList> findStudents(core::Database &db, const QString &field,
     }
     if (column.isEmpty() || text.isEmpty())
         return core::Error {-1, QStringLiteral("Chưa đủ điều kiện tìm kiếm.")};
+    // A searched text is a piece of a name or a code: checked like a typed field before it reaches the database.
+    QString caption;
+    for (const QuickFindField &f : quickFindFields())
+        caption = f.key == column ? f.caption : caption;
+    if (core::Status typed = core::CheckInputText(text, core::TextField {caption, kQuickSearchMaxLength}); !typed.ok())
+        return typed.error();
 
     // lower() folds Vietnamese letters on both engines: SQLite's is replaced on the handle, PostgreSQL's
     // follows the ICU collation named here whatever the server's own locale.

@@ -170,7 +170,8 @@ core::Result<bool> SaveRights(core::Database &db, const core::CurrentUser &user,
     core::Transaction tx(db);
     if (!tx.started().ok())
         return tx.started().error();
-    auto scoped = db.exec(QStringLiteral("UPDATE udeHosoGV SET accountRight = :scope WHERE mahs = :mahs"),
+    auto scoped = db.exec(
+        QStringLiteral("UPDATE udeHosoGV SET accountRight = :scope, rowver = rowver + 1 WHERE mahs = :mahs"),
         { { QStringLiteral(":scope"), scope }, { QStringLiteral(":mahs"), staffCode } });
     if (!scoped.ok())
         return scoped.error();

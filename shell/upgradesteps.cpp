@@ -55,7 +55,8 @@ core::Status UpgradeSteps::UpdateCSDL_ThuongXuyen()
     if (!ma58.ok()) {
         fail(ma58.error());
     } else if (ma58.value() == QStringLiteral("1")) {
-        auto r = m_db.exec(QStringLiteral("UPDATE udeHosoSV SET Account = masv WHERE masv IS NOT NULL AND masv <> '' "
+        auto r = m_db.exec(QStringLiteral("UPDATE udeHosoSV SET Account = masv, rowver = rowver + 1 "
+                                          "WHERE masv IS NOT NULL AND masv <> '' "
                                           "AND (Account IS NULL OR Account <> masv)"));
         if (!r.ok())
             fail(r.error());
@@ -68,7 +69,7 @@ core::Status UpgradeSteps::UpdateCSDL_ThuongXuyen()
     if (!count.ok()) {
         fail(count.error());
     } else if (count.value().toLongLong() > 0) {
-        auto r = m_db.exec(QStringLiteral("UPDATE udeHosoSV SET pass = :p") + missing,
+        auto r = m_db.exec(QStringLiteral("UPDATE udeHosoSV SET pass = :p, rowver = rowver + 1") + missing,
                            {{QStringLiteral(":p"), core::hashPassword(defaultStudentPassword())}});
         if (!r.ok())
             fail(r.error());

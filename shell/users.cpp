@@ -149,7 +149,7 @@ core::Status UserAdmin::saveAccount(const UserEdit &row)
 
     core::Params p { { QStringLiteral(":account"), account }, { QStringLiteral(":scope"), scopeValue(row.scope) },
         { QStringLiteral(":mahs"), row.mahs } };
-    QString sql = QStringLiteral("UPDATE udeHosoGV SET account = :account, accountRight = :scope");
+    QString sql = QStringLiteral("UPDATE udeHosoGV SET account = :account, accountRight = :scope, rowver = rowver + 1");
     if (!keepPassword) {
         sql += QStringLiteral(", matkhau = :matkhau");
         p.insert(QStringLiteral(":matkhau"), stored);
@@ -223,7 +223,8 @@ core::Status UserAdmin::PasteRights(const QString &sourceCode, const QString &ta
     }
     if (!scope.value().isEmpty()) {
         // A source without a scope passes that on too.
-        auto set = m_db.exec(QStringLiteral("UPDATE udeHosoGV SET accountRight = :scope WHERE mahs = :mahs"),
+        auto set = m_db.exec(
+            QStringLiteral("UPDATE udeHosoGV SET accountRight = :scope, rowver = rowver + 1 WHERE mahs = :mahs"),
             { { QStringLiteral(":scope"), scopeValue(scopeOf(scope.value().value(0, QStringLiteral("accountRight")))) },
                 { QStringLiteral(":mahs"), targetCode } });
         if (!set.ok())
@@ -253,7 +254,7 @@ core::Result<PasswordChange> changePassword(core::Database &db, const QString &a
         if (hash.isEmpty())
             return core::Error { -1, QStringLiteral("hashPassword") };
     }
-    auto done = db.exec(QStringLiteral("UPDATE udeHosoGV SET matkhau = :hash WHERE mahs = :mahs"),
+    auto done = db.exec(QStringLiteral("UPDATE udeHosoGV SET matkhau = :hash, rowver = rowver + 1 WHERE mahs = :mahs"),
         { { QStringLiteral(":hash"), hash },
             { QStringLiteral(":mahs"), row.value().text(0, QStringLiteral("mahs")) } });
     if (!done.ok())

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/clock.h"
 #include "core/database.h"
 #include "core/inifile.h"
 #include "core/lookups.h"
@@ -15,6 +16,8 @@
 namespace stock_cash {
 
 namespace {
+
+const QString kTable = QStringLiteral("kvPhieuThuChi");
 
 qint64 wholeNumber(const QString &text)
 {
@@ -134,17 +137,37 @@ core::Result<CashSaveResult> takeCashNumber(core::Database &db, const CashVouche
         result.refusal = kNumberTaken;
         return result;
     }
-    // The proposal the dialog would make now.
-    auto next = stock_cash::GetsoCTuMax(db, form.range, 0);
+    // The proposal the dialog would make now, in the voucher's own book.
+    const fees::BookRange range = form.range.book == form.book ? form.range : fees::BookRange {form.book, 0, 0};
+    auto next = stock_cash::GetsoCTuMax(db, range, 0);
     if (!next.ok())
         return next.error();
     const fees::NumberProposal &p = next.value();
     if (!p.ok || !isVoucherNumber(p.boxText, result.number))
         result.refusal = p.boxText == kBookFullText ? kBookFullText : p.info.isEmpty() ? kNumberTaken : p.info;
+    else
+        result.taken = typed;
     return result;
 }
 
+QString voucherName(int kind, const QString &soct)
+{
+    return (kind == kCashPaymentKind ? QStringLiteral("Phiếu chi ") : QStringLiteral("Phiếu thu ")) + soct;
+}
+
+QString numberInBook(const QString &book, qint64 number)
+{
+    return book.isEmpty() ? QString::number(number) : book + QLatin1Char('/') + QString::number(number);
+}
+
 } // namespace
+
+QString movedNumberText(const QString &book, qint64 taken, qint64 number)
+{
+    return QStringLiteral("Số chứng từ ") + numberInBook(book, taken)
+        + QStringLiteral(" đã được dùng cho chứng từ khác trong lúc nhập, chứng từ này được lưu với số ")
+        + numberInBook(book, number) + QLatin1Char('.');
+}
 
 bool isCreator(const QString &creator, const QString &staffCode)
 {
@@ -164,13 +187,16 @@ core::Result<CashSaveResult> LuuThuChi(core::Database &db, const CashVoucherForm
     core::Transaction tx(db);
     if (!tx.started().ok())
         return tx.started().error();
+    QString savedAs; // the voucher's number as stored, naming it in a refusal
     if (form.id > 0) {
-        auto creator = db.query(QStringLiteral("SELECT NhanVien FROM kvPhieuThuChi WHERE ID = :id"),
+        auto creator = db.query(QStringLiteral("SELECT NhanVien, soct FROM kvPhieuThuChi WHERE ID = :id"),
                                 {{QStringLiteral(":id"), form.id}});
         if (!creator.ok())
             return creator.error();
         if (creator.value().isEmpty())
-            return core::Error {0, QStringLiteral("Không tìm thấy chứng từ cần lưu.")};
+            return core::changedSince(db, voucherName(form.kind, form.book + QLatin1Char('/') + form.number.trimmed()),
+                                      core::RowStamp {});
+        savedAs = creator.value().text(0, QStringLiteral("soct"));
         if (!isCreator(creator.value().text(0, QStringLiteral("NhanVien")), staffCode)) {
             result.refusal = core::NoRightText();
             return result;
@@ -187,6 +213,7 @@ core::Result<CashSaveResult> LuuThuChi(core::Database &db, const CashVoucherForm
     }
     const qint64 number = numbered.value().number;
     result.number = number;
+    result.taken = numbered.value().taken;
     const QString soct = form.book + QLatin1Char('/') + QString::number(number);
     const QVariantMap values {
         {QStringLiteral("soct"), soct},
@@ -202,24 +229,29 @@ core::Result<CashSaveResult> LuuThuChi(core::Database &db, const CashVoucherForm
         {QStringLiteral("Khoan"), form.itemKey},
         {QStringLiteral("idNX"), form.stockVoucherId},
     };
+    const core::RowKey key {{QStringLiteral("ID"), form.id}};
     if (form.id > 0) {
-        QStringList sets;
-        core::Params params {{QStringLiteral(":id"), form.id}};
-        for (auto it = values.cbegin(); it != values.cend(); ++it) {
-            sets << it.key() + QStringLiteral(" = :") + it.key();
-            params.insert(QLatin1Char(':') + it.key(), it.value());
-        }
-        auto updated = db.exec(QStringLiteral("UPDATE kvPhieuThuChi SET ") + sets.join(QStringLiteral(", "))
-                                   + QStringLiteral(" WHERE ID = :id"),
-                               params);
+        auto updated = core::updateIfUnchanged(db, kTable, key, values, form.read, staffCode);
         if (!updated.ok())
             return updated.error();
+        if (!updated.value()) {
+            auto now = core::currentStamp(db, kTable, key);
+            return core::changedSince(db, voucherName(form.kind, savedAs),
+                                      now.ok() ? now.value() : core::RowStamp {0, {}, {}});
+        }
     } else {
-        auto inserted = db.insert(QStringLiteral("kvPhieuThuChi"), values);
+        QVariantMap stamped = values;
+        stamped.insert(QStringLiteral("nguoisua"), staffCode);
+        stamped.insert(QStringLiteral("ngaysua"), core::now());
+        auto inserted = db.insert(kTable, stamped);
         if (!inserted.ok())
             return inserted.error();
         result.id = inserted.value();
     }
+    auto stamp = core::currentStamp(db, kTable, {{QStringLiteral("ID"), result.id}});
+    if (!stamp.ok())
+        return stamp.error();
+    result.stamp = stamp.value();
     if (auto done = tx.commit(); !done.ok())
         return done.error();
     return result;
@@ -235,7 +267,8 @@ QString personName(core::Database &db, const QString &code)
 core::Result<std::optional<CashVoucher>> LoadThuChi(core::Database &db, qint64 id)
 {
     auto rows = db.query(QStringLiteral("SELECT ID, soct, So, Quyen, ngayCT, maKH, nguoi, diengiai, Khoan, SoTien,"
-                                        " idNX, NhanVien, Thu FROM kvPhieuThuChi WHERE ID = :id"),
+                                        " idNX, NhanVien, Thu, ")
+                             + core::stampSelect() + QStringLiteral(" FROM kvPhieuThuChi WHERE ID = :id"),
                          {{QStringLiteral(":id"), id}});
     if (!rows.ok())
         return rows.error();
@@ -257,6 +290,7 @@ core::Result<std::optional<CashVoucher>> LoadThuChi(core::Database &db, qint64 i
     v.amount = r.value(0, QStringLiteral("SoTien")).toDouble();
     v.stockVoucherId = r.value(0, QStringLiteral("idNX")).toLongLong();
     v.creator = r.text(0, QStringLiteral("NhanVien"));
+    v.stamp = core::stampOf(r, 0);
     v.personName = personName(db, v.personKey);
     v.creatorName = core::Lookups(db).GetHoTenGV(v.creator);
     return std::optional<CashVoucher>(v);

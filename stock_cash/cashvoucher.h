@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "core/result.h"
+#include "core/rowguard.h"
 #include "fees/receiptnumber.h"
 
 namespace core {
@@ -60,6 +61,8 @@ struct CashVoucherForm
     // proposed number taken meanwhile moves on to the book's next free number.
     bool proposed = false;
     fees::BookRange range;
+    // A saved voucher's stamp as it was loaded: the save writes it only while it is still so.
+    core::RowStamp read {};
 };
 
 // The save's refusals, in the order the save checks them.
@@ -81,14 +84,21 @@ struct CashSaveResult
     QString refusal;        // the text to show when refused; empty when saved
     qint64 id = 0;          // the voucher's id after the save
     qint64 number = 0;      // the number it was saved under
+    qint64 taken = 0;       // the proposed number another voucher took meanwhile; 0 when saved under it
+    core::RowStamp stamp {}; // the voucher's stamp after the save
     bool saved() const { return refusal.isEmpty(); }
 };
+
+// What the cashier reads when the proposed number was taken meanwhile: both numbers of the book.
+QString movedNumberText(const QString &book, qint64 taken, qint64 number);
 
 // LuuThuChi: checks (the texts against their columns too), then writes the voucher in one transaction as
 // staffCode's, the book locked as receipts lock it while the number is decided. A number used by another
 // voucher of the book is refused, except a new voucher's proposed number, which moves on to the highest
-// number of the book + 1 (within the range). Only the voucher's creator saves changes to it. A refusal writes
-// nothing; a database failure comes back as the error and writes nothing either.
+// number of the book + 1 (within the range; taken says so). Only the voucher's creator saves changes to it, and
+// only while the voucher is as form.read says: one changed or deleted since it was loaded is not written, and
+// the error (ErrorKind::Changed) names the voucher, who changed it and when. A refusal writes nothing; a
+// database failure comes back as the error and writes nothing either.
 core::Result<CashSaveResult> LuuThuChi(core::Database &db, const CashVoucherForm &form, const QString &staffCode);
 
 // A saved voucher as the dialog shows it.
@@ -109,6 +119,7 @@ struct CashVoucher
     qint64 stockVoucherId = 0;
     QString creator;        // staff code
     QString creatorName;
+    core::RowStamp stamp {};
 };
 
 // LoadThuChi: the voucher with its person's and creator's names; nothing when no row has the id.

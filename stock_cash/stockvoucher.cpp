@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/clock.h"
 #include "core/coderange.h"
 #include "core/textcheck.h"
 #include "fees/dichvuthang.h"
@@ -15,6 +16,8 @@ QString s(const char *utf8)
 {
     return QString::fromUtf8(utf8);
 }
+
+const core::TextField kNumberField {QStringLiteral("Số CT"), 50};
 
 core::Error checkFailed(const char *text)
 {
@@ -44,7 +47,7 @@ core::Status deleteRows(core::Database &db, qint64 id, LinkedCashAction cash)
     const core::Params p {{QStringLiteral(":id"), id}};
     const QString cashSql = cash == LinkedCashAction::Delete
         ? QStringLiteral("DELETE FROM kvPhieuThuChi WHERE idNX = :id")
-        : QStringLiteral("UPDATE kvPhieuThuChi SET idNX = 0 WHERE idNX = :id");
+        : QStringLiteral("UPDATE kvPhieuThuChi SET idNX = 0, rowver = rowver + 1 WHERE idNX = :id");
     for (const QString &sql : {cashSql, QStringLiteral("DELETE FROM kvCT_NhapXuat WHERE maphieu = :id"),
                                QStringLiteral("DELETE FROM kvPhieuNhapXuat WHERE ID = :id")}) {
         auto r = db.exec(sql, p);
@@ -54,77 +57,151 @@ core::Status deleteRows(core::Database &db, qint64 id, LinkedCashAction cash)
     return {};
 }
 
-// Writes the voucher into the open transaction; v gets the new ids.
+const QString kHeaders = QStringLiteral("kvPhieuNhapXuat");
+const QString kLines = QStringLiteral("kvCT_NhapXuat");
+
+QString voucherName(int kind, const QString &number)
+{
+    return (kind == kGoodsIssue ? s("Phiếu xuất kho ") : s("Phiếu nhập kho ")) + number;
+}
+
+// The refusal of a write that found its row changed: who changed it and when, as the row says now.
+core::Error changedRefusal(core::Database &db, const QString &what, const QString &table, const core::RowKey &key)
+{
+    auto now = core::currentStamp(db, table, key);
+    return core::changedSince(db, what, now.ok() ? now.value() : core::RowStamp {0, {}, {}});
+}
+
+// A line as it goes into its row (the header's number, kind, date and partner copied).
+QVariantMap lineValues(const StockVoucher &v, const StockLine &line, int position)
+{
+    QVariantMap values;
+    const core::Params p = lineParams(v, line, position);
+    for (auto it = p.cbegin(); it != p.cend(); ++it)
+        values.insert(it.key().mid(1), it.value());
+    return values;
+}
+
+// The voucher as it was stored, in the shape of a voucher, so that its lines' rows can be compared.
+StockVoucher asVoucher(const StoredVoucher &stored, qint64 id)
+{
+    StockVoucher v;
+    v.id = id;
+    v.kind = stored.kind;
+    v.number = stored.number;
+    v.date = stored.date;
+    v.partnerCode = stored.partnerCode;
+    return v;
+}
+
+// What the voucher's rows hold now, read inside the save's transaction.
+core::Result<StoredVoucher> readStored(core::Database &db, const StockVoucher &v)
+{
+    StoredVoucher stored;
+    auto head = core::currentStamp(db, kHeaders, {{QStringLiteral("ID"), v.id}});
+    if (!head.ok())
+        return head.error();
+    stored.stamp = head.value();
+    stored.number = v.number;
+    stored.date = v.date;
+    stored.partnerCode = v.partnerCode;
+    stored.kind = v.kind;
+    auto rows = db.query(QStringLiteral("SELECT ID, ") + core::stampSelect()
+                             + QStringLiteral(" FROM kvCT_NhapXuat WHERE maphieu = :v"),
+                         {{QStringLiteral(":v"), v.id}});
+    if (!rows.ok())
+        return rows.error();
+    QHash<qint64, core::RowStamp> stamps;
+    for (int i = 0; i < rows.value().size(); ++i)
+        stamps.insert(rows.value().value(i, QStringLiteral("ID")).toLongLong(), core::stampOf(rows.value(), i));
+    int position = 0;
+    for (const StockLine &line : v.lines) {
+        StockLine kept = line;
+        kept.tt = ++position;
+        kept.stamp = stamps.value(line.id);
+        stored.lines << kept;
+    }
+    return stored;
+}
+
+// Writes the voucher into the open transaction, each stored row only while it is as v.stored says; v gets the new
+// ids and what is stored.
 core::Status writeVoucher(core::Database &db, StockVoucher &v, const QString &staffCode)
 {
-    const core::Params header {
-        {QStringLiteral(":soct"), v.number},         {QStringLiteral(":ngayct"), v.date},
-        {QStringLiteral(":diengiai"), v.description}, {QStringLiteral(":nv"), staffCode},
-        {QStringLiteral(":makh"), v.partnerCode},    {QStringLiteral(":loai"), v.kind},
+    const QVariantMap header {
+        {QStringLiteral("soct"), v.number},          {QStringLiteral("ngayCT"), v.date},
+        {QStringLiteral("diengiai"), v.description}, {QStringLiteral("NhanVien"), staffCode},
+        {QStringLiteral("MaKh"), v.partnerCode},     {QStringLiteral("loai"), v.kind},
     };
-    int updated = 0;
+    const QString name = voucherName(v.kind, v.id > 0 ? v.stored.number : v.number);
     if (v.id > 0) {
-        core::Params p = header;
-        p.insert(QStringLiteral(":id"), v.id);
-        auto r = db.exec(QStringLiteral("UPDATE kvPhieuNhapXuat SET soct = :soct, ngayCT = :ngayct, diengiai = :diengiai,"
-                                        " NhanVien = :nv, MaKh = :makh, loai = :loai WHERE ID = :id"),
-                         p);
-        if (!r.ok())
-            return r.error();
-        updated = r.value();
-    }
-    if (updated == 0) {
-        auto id = db.insert(QStringLiteral("kvPhieuNhapXuat"),
-                            {{QStringLiteral("soct"), v.number}, {QStringLiteral("ngayCT"), v.date},
-                             {QStringLiteral("diengiai"), v.description}, {QStringLiteral("NhanVien"), staffCode},
-                             {QStringLiteral("MaKh"), v.partnerCode}, {QStringLiteral("loai"), v.kind}});
+        // The header counts every save of the voucher, its lines' too.
+        const core::RowKey key {{QStringLiteral("ID"), v.id}};
+        auto updated = core::updateIfUnchanged(db, kHeaders, key, header, v.stored.stamp, staffCode);
+        if (!updated.ok())
+            return updated.error();
+        if (!updated.value())
+            return changedRefusal(db, name, kHeaders, key);
+    } else {
+        QVariantMap stamped = header;
+        stamped.insert(QStringLiteral("nguoisua"), staffCode);
+        stamped.insert(QStringLiteral("ngaysua"), core::now());
+        auto id = db.insert(kHeaders, stamped);
         if (!id.ok())
             return id.error();
         v.id = id.value();
-        // The lines of a header that vanished meanwhile are written afresh.
-        for (StockLine &line : v.lines)
-            line.id = 0;
     }
+    QHash<qint64, StockLine> before;
+    for (const StockLine &line : std::as_const(v.stored.lines))
+        before.insert(line.id, line);
+    const StockVoucher was = asVoucher(v.stored, v.id);
+    const auto lineKey = [&v](qint64 id) -> core::RowKey {
+        return {{QStringLiteral("ID"), id}, {QStringLiteral("maphieu"), v.id}};
+    };
     for (qint64 removed : std::as_const(v.removedLineIds)) {
-        auto r = db.exec(QStringLiteral("DELETE FROM kvCT_NhapXuat WHERE ID = :id AND maphieu = :v"),
-                         {{QStringLiteral(":id"), removed}, {QStringLiteral(":v"), v.id}});
-        if (!r.ok())
-            return r.error();
+        const StockLine read = before.value(removed);
+        auto gone = core::deleteIfUnchanged(db, kLines, lineKey(removed), read.stamp);
+        if (!gone.ok())
+            return gone.error();
+        if (!gone.value())
+            return changedRefusal(db, name + s(", dòng ") + read.itemName, kLines, lineKey(removed));
     }
     v.removedLineIds.clear();
     int position = 0;
     for (StockLine &line : v.lines) {
         ++position;
-        const core::Params p = lineParams(v, line, position);
-        int written = 0;
+        const QVariantMap values = lineValues(v, line, position);
         if (line.id > 0) {
-            core::Params up = p;
-            up.insert(QStringLiteral(":id"), line.id);
-            auto r = db.exec(QStringLiteral("UPDATE kvCT_NhapXuat SET mavt = :mavt, soluong = :soluong, dongia = :dongia,"
-                                            " ghichu = :ghichu, tt = :tt, loai = :loai, ngayct = :ngayct, MaKh = :makh,"
-                                            " GTVON = :gtvon, GiaVon = :giavon, soct = :soct WHERE ID = :id AND maphieu = :maphieu"),
-                             up);
-            if (!r.ok())
-                return r.error();
-            written = r.value();
-        }
-        if (written == 0) {
-            QVariantMap values;
-            for (auto it = p.cbegin(); it != p.cend(); ++it)
-                values.insert(it.key().mid(1), it.value());
-            auto id = db.insert(QStringLiteral("kvCT_NhapXuat"), values);
+            const auto read = before.constFind(line.id);
+            if (read != before.cend() && lineValues(was, read.value(), read.value().tt) == values)
+                continue;
+            const core::RowStamp stamp = read != before.cend() ? read.value().stamp : core::RowStamp {};
+            auto written = core::updateIfUnchanged(db, kLines, lineKey(line.id), values, stamp, staffCode);
+            if (!written.ok())
+                return written.error();
+            if (!written.value())
+                return changedRefusal(db, name + s(", dòng ") + line.itemName, kLines, lineKey(line.id));
+        } else {
+            QVariantMap stamped = values;
+            stamped.insert(QStringLiteral("nguoisua"), staffCode);
+            stamped.insert(QStringLiteral("ngaysua"), core::now());
+            auto id = db.insert(kLines, stamped);
             if (!id.ok())
                 return id.error();
             line.id = id.value();
         }
     }
+    auto stored = readStored(db, v);
+    if (!stored.ok())
+        return stored.error();
+    v.stored = stored.value();
     return {};
 }
 
 // The texts against their columns and the numbers against what a money column holds: the first refusal.
 core::Status checkInput(const StockVoucher &v)
 {
-    const core::TextField number {QStringLiteral("Số CT"), 50};
+    const core::TextField &number = kNumberField;
     const core::TextField description {QStringLiteral("Ghi chú"), 0, true};
     const core::TextField partner {QStringLiteral("Đối tác"), 12};
     const core::TextField note {QStringLiteral("Ghi chú"), 255};
@@ -183,16 +260,30 @@ core::Status LuuCT(core::Database &db, StockVoucher &voucher, const QString &sta
     if (voucher.lines.isEmpty() && !(voucher.id > 0 && !voucher.removedLineIds.isEmpty()))
         return checkFailed("Chưa có hàng hóa, không lưu được");
     if (voucher.lines.isEmpty()) {
-        // Every line of a saved voucher went: the voucher goes with them.
-        core::Status gone = deleteStockVoucher(db, voucher.id, LinkedCashAction::Unlink);
+        // Every line of a saved voucher went: the voucher goes with them, unless it changed since it was read.
+        core::Transaction tx(db);
+        if (!tx.started().ok())
+            return tx.started();
+        const core::RowKey key {{QStringLiteral("ID"), voucher.id}};
+        auto now = core::currentStamp(db, kHeaders, key);
+        if (!now.ok())
+            return now.error();
+        if (now.value().version != voucher.stored.stamp.version)
+            return core::changedSince(db, voucherName(voucher.kind, voucher.stored.number), now.value());
+        core::Status gone = deleteRows(db, voucher.id, LinkedCashAction::Unlink);
         if (!gone.ok())
             return gone;
+        if (core::Status done = tx.commit(); !done.ok())
+            return done;
         voucher.id = 0;
         voucher.removedLineIds.clear();
         return {};
     }
     if (voucher.number.trimmed().isEmpty())
         return checkFailed("Thiếu số chứng từ nhập kho");
+    // The number is looked up: it reaches the database only once it is a text its column holds.
+    if (core::Status typed = core::CheckInputText(voucher.number, kNumberField); !typed.ok())
+        return core::Error {kStockCheckFailed, typed.error().message};
     if (!voucher.proposed || voucher.id > 0) {
         auto free = KiemTraSoCT(db, voucher.number, voucher.id);
         if (!free.ok())
@@ -225,7 +316,8 @@ core::Status LuuCT(core::Database &db, StockVoucher &voucher, const QString &sta
 core::Result<StockVoucher> loadStockVoucher(core::Database &db, qint64 id)
 {
     StockVoucher v;
-    auto head = db.query(QStringLiteral("SELECT ID, soct, ngayCT, diengiai, MaKh, loai FROM kvPhieuNhapXuat WHERE ID = :id"),
+    auto head = db.query(QStringLiteral("SELECT ID, soct, ngayCT, diengiai, MaKh, loai, ") + core::stampSelect()
+                             + QStringLiteral(" FROM kvPhieuNhapXuat WHERE ID = :id"),
                          {{QStringLiteral(":id"), id}});
     if (!head.ok())
         return head.error();
@@ -238,12 +330,19 @@ core::Result<StockVoucher> loadStockVoucher(core::Database &db, qint64 id)
     v.description = h.text(0, QStringLiteral("diengiai"));
     v.partnerCode = h.text(0, QStringLiteral("MaKh"));
     v.kind = h.value(0, QStringLiteral("loai")).toInt();
+    v.stored.stamp = core::stampOf(h, 0);
+    v.stored.number = v.number;
+    v.stored.date = v.date;
+    v.stored.partnerCode = v.partnerCode;
+    v.stored.kind = v.kind;
     auto averages = averageReceiptPrices(db);
     if (!averages.ok())
         return averages.error();
-    auto lines = db.query(QStringLiteral("SELECT l.ID, l.mavt, l.soluong, l.dongia, l.GTVON, l.GiaVon, l.ghichu, t.ten, t.tenE"
-                                         " FROM kvCT_NhapXuat l INNER JOIN udeTieuthuc t ON t.ma = l.mavt"
-                                         " WHERE l.maphieu = :id ORDER BY l.tt, l.ID"),
+    auto lines = db.query(QStringLiteral("SELECT l.ID, l.mavt, l.soluong, l.dongia, l.GTVON, l.GiaVon, l.ghichu, l.tt,"
+                                         " t.ten, t.tenE, ")
+                              + core::stampSelect(QStringLiteral("l"))
+                              + QStringLiteral(" FROM kvCT_NhapXuat l INNER JOIN udeTieuthuc t ON t.ma = l.mavt"
+                                               " WHERE l.maphieu = :id ORDER BY l.tt, l.ID"),
                           {{QStringLiteral(":id"), id}});
     if (!lines.ok())
         return lines.error();
@@ -265,7 +364,10 @@ core::Result<StockVoucher> loadStockVoucher(core::Database &db, qint64 id)
         else
             line.unitCost = unitCostOf(averages.value(), line.itemCode, line.unitPrice);
         line.note = r.text(i, QStringLiteral("ghichu"));
+        line.tt = r.value(i, QStringLiteral("tt")).toInt();
+        line.stamp = core::stampOf(r, i);
         v.lines << line;
+        v.stored.lines << line;
     }
     return v;
 }

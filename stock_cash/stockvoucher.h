@@ -7,6 +7,7 @@
 
 #include "core/database.h"
 #include "core/result.h"
+#include "core/rowguard.h"
 #include "core/stockcost.h"
 
 namespace stock_cash {
@@ -34,7 +35,20 @@ struct StockLine
     double unitCost = 0;    // average receipt price of the item when the line was made, a whole number; kept
                             // in GiaVon
     QString note;
+    int tt = 0;             // the position stored (in the voucher as stored)
+    core::RowStamp stamp {}; // the stored row's stamp (in the voucher as stored)
     double amount() const { return quantity * unitPrice; }
+};
+
+// A voucher as it was read or last saved: what a save of it is checked against.
+struct StoredVoucher
+{
+    core::RowStamp stamp {}; // the header's
+    QString number;
+    QDate date;
+    QString partnerCode;
+    int kind = 0;
+    QList<StockLine> lines;
 };
 
 struct StockVoucher
@@ -50,20 +64,26 @@ struct StockVoucher
     // The number is the window's proposal, untouched: when another voucher took it meanwhile, the save gives
     // the voucher the next free number of its kind and month instead.
     bool proposed = false;
+    // As read or last saved (loadStockVoucher and LuuCT fill it); empty for a voucher never saved.
+    StoredVoucher stored;
     double total() const;
 };
 
 // LuuCT. Checks in order, each refusing with kStockCheckFailed and its text: no line "Chưa có hàng hóa, không lưu
-// được"; no number "Thiếu số chứng từ nhập kho"; a number used by another voucher of either kind "Số chứng từ này
-// đã có"; no valid date "Nhập sai ngày chứng từ"; a text too long for its column or with a forbidden character,
-// a quantity or price that is no finite amount. Then, in one transaction with the numbering locked, the number
-// is checked again (a proposed one moves on), and header, removed lines and lines are written; on success the
-// voucher carries its number, its id and its lines' ids, on any failure it is left as it was and nothing is
-// written. A saved voucher whose lines were all removed is deleted instead (see deleteStockVoucher, its cash
-// voucher kept and unlinked); voucher.id is then 0. staffCode becomes NhanVien.
+// được"; no number "Thiếu số chứng từ nhập kho"; a number with a character no column holds; a number used by
+// another voucher of either kind "Số chứng từ này đã có"; no valid date "Nhập sai ngày chứng từ"; a text too long
+// for its column or with a forbidden character, a quantity or price that is no finite amount. Then, in one
+// transaction with the numbering locked, the number is checked again (a proposed one moves on), and header,
+// removed lines and the lines that differ from voucher.stored are written. A saved voucher is one record: its
+// header counts every save, and nothing is written unless the header and each line written are as stored says;
+// else the save fails with ErrorKind::Changed naming the voucher, who changed it and when. On success the
+// voucher carries its number, its id, its lines' ids and what is stored; on any failure it is left as it was and
+// nothing is written. A saved voucher whose lines were all removed is deleted instead (see deleteStockVoucher, its
+// cash voucher kept and unlinked); voucher.id is then 0. staffCode becomes NhanVien.
 core::Status LuuCT(core::Database &db, StockVoucher &voucher, const QString &staffCode);
 
-// The voucher with its lines in the order of tt; lines of items no longer in the catalogue are left out.
+// The voucher with its lines in the order of tt, and as stored; lines of items no longer in the catalogue are left
+// out.
 // The unit cost is read from GiaVon; a line saved before it was kept takes GTVON / quantity, or with quantity 0
 // the item's average receipt price (its unit price when never received). An id that does not exist gives a
 // voucher with id 0.

@@ -15,6 +15,7 @@
 #include "core/displayoptions.h"
 #include "core/identity.h"
 #include "core/messages.h"
+#include "core/rowguard.h"
 #include "core/utility.h"
 #include "fees/hocphithang.h"
 #include "fees/monthlock.h"
@@ -247,9 +248,34 @@ void HP_Thang::showFailure(const core::Status &status)
 
 bool HP_Thang::save()
 {
-    const core::Status saved = m_sheet->SaveHocPhiThang(m_soNgay->text(), progress());
-    showFailure(saved);
+    const core::Status saved = m_sheet->SaveHocPhiThang(m_soNgay->text(), host().currentUser().staffCode, progress());
+    if (!saved.ok() && saved.error().kind == core::ErrorKind::Changed)
+        offerReload(saved.error());
+    else
+        showFailure(saved);
     return saved.ok();
+}
+
+bool HP_Thang::offerReload(const core::Error &refusal)
+{
+    // What was typed stays on screen until the user agrees to drop it.
+    core::ShowError(refusal.message);
+    if (!core::AskYesNo(core::reloadQuestion()))
+        return false;
+    load(m_shownStudent);
+    return true;
+}
+
+bool HP_Thang::levelsAsLoaded(int col)
+{
+    const core::Status same = m_sheet->checkLevels(col);
+    if (same.ok())
+        return true;
+    if (same.error().kind == core::ErrorKind::Changed)
+        offerReload(same.error());
+    else
+        showFailure(same);
+    return false;
 }
 
 bool HP_Thang::askSave()
@@ -286,6 +312,7 @@ void HP_Thang::load(const QString &studentCode)
     }
     if (!loaded.value())
         return;
+    m_shownStudent = studentCode.size() == 12 ? studentCode : QString();
     m_soNgay->setText(QString::number(m_sheet->soNgay()));
     m_lock->setChecked(m_sheet->locked());
 }
@@ -324,6 +351,8 @@ void HP_Thang::onDailyRate()
         core::ShowKhongCoQuyen();
         return;
     }
+    if (m_sheet->isLoaded() && m_sheet->columns().toan != 0 && !levelsAsLoaded(m_sheet->columns().toan))
+        return;
     showFailure(m_sheet->TinhTien(m_soNgay->text()));
 }
 
@@ -395,6 +424,8 @@ core::Status HP_Thang::DoToolBar(const QString &vKey, bool, const QString &)
             showFailure(open);
             return {};
         }
+        if (!levelsAsLoaded(col))
+            return {};
         if (core::AskYesNo(s("Chắc chắn lấy định mức cho cột: ") + m_grid->ColumnHeader(col).toUpper()))
             showFailure(sheet.LayDinhMuc(col, progress()));
     } else if (vKey == QLatin1String("save")) {
@@ -412,7 +443,7 @@ core::Status HP_Thang::DoToolBar(const QString &vKey, bool, const QString &)
         if (!core::AskYesNo(s("Chắc chắn chuyển mức thu từ tháng %1/%2 sang tháng %3/%4")
                                 .arg(prevThang).arg(prevNam).arg(sheet.loadedMonth()).arg(sheet.loadedYear())))
             return {};
-        const core::Status carried = sheet.ChuyenMucThu(progress());
+        const core::Status carried = sheet.ChuyenMucThu(host().currentUser().staffCode, progress());
         showFailure(carried);
         if (carried.ok())
             load(QString());

@@ -14,7 +14,8 @@ class QPushButton;
 
 namespace core {
 class ProgressSink;
-}
+struct Error;
+} // namespace core
 
 namespace grid {
 class Sheet;
@@ -74,6 +75,12 @@ private:
     void load(const QString &studentCode);
     bool save();
     void showFailure(const core::Status &status);
+    // Rows changed by another workstation since the load: the refusal, then the offer to read them again.
+    // True when the sheet was read again.
+    bool offerReload(const core::Error &refusal);
+    // The block's levels behind the rates of column col (every column when 0) as loaded; otherwise the
+    // refusal and the offer to read again, and false.
+    bool levelsAsLoaded(int col);
     int year() const;
     int month() const;
     bool mayEdit() const;
@@ -82,6 +89,7 @@ private:
     FeeWindowHooks m_hooks;
     QString m_openingCode;
     QString m_openingName;
+    QString m_shownStudent;   // the one student shown, empty for the whole node
     grid::Sheet *m_grid = nullptr;
     std::unique_ptr<HocPhiThang> m_sheet;
     grid::TxCombo *m_year = nullptr;

@@ -17,6 +17,7 @@
 #include "core/apppaths.h"
 #include "core/identity.h"
 #include "core/messages.h"
+#include "core/rowguard.h"
 #include "core/ui/dialogs.h"
 #include "fees/ui/invoicecanvas.h"
 #include "shell/ui/formhost.h"
@@ -359,8 +360,13 @@ void HP_udeInHoaDon::Cmd_Click(int index)
         refresh();
         return;
     case 2:
-        if (core::Status saved = m_designer->SaveMau(); !saved.ok())
+        if (core::Status saved = m_designer->SaveMau(); !saved.ok()) {
             core::ShowError(saved.error().message);
+            // Refused because the layout changed since it was read: the page stays as arranged unless the user
+            // reads it again.
+            if (saved.error().kind == core::ErrorKind::Changed && core::AskYesNo(core::reloadQuestion()))
+                chooseLayout(m_designer->currentId());
+        }
         return;
     case 5:
         ChonFont();

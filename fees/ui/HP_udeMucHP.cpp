@@ -18,6 +18,7 @@
 #include "core/identity.h"
 #include "core/lookups.h"
 #include "core/messages.h"
+#include "core/rowguard.h"
 #include "core/utility.h"
 #include "fees/muchp.h"
 #include "grid/sheethelpers.h"
@@ -77,15 +78,17 @@ HP_udeMucHP *HP_udeMucHP::instance()
 
 HP_udeMucHP *HP_udeMucHP::open(shell::FormHost &host, QWidget *owner, TreeSelection tree, const QString &vMasv)
 {
-    HP_udeMucHP *window = s_instance.data();
+    QPointer<HP_udeMucHP> &slot = s_perHost[&host];
+    HP_udeMucHP *window = slot.data();
     if (!window) {
         window = new HP_udeMucHP(host, std::move(tree), owner);
-        s_instance = window;
+        slot = window;
         window->loadWindow();
         host.ApplySkin(window);
         if (owner)
             window->move(owner->geometry().center() - window->rect().center());
     }
+    s_instance = window;
     window->setVMasv(vMasv);
     window->show();
     window->raise();
@@ -244,7 +247,9 @@ void HP_udeMucHP::Cmd_Click(int index)
     }
     switch (index) {
     case Save:
-        Savedata();
+        // Saved: read again, so that the next save starts from the stored levels and their stamps.
+        if (Savedata())
+            Loaddata(m_node);
         break;
     case Load:
         loadTreeNode();
@@ -305,13 +310,14 @@ void HP_udeMucHP::Loaddata(const QString &node)
     applyRights();
     m_modes[2]->setChecked(true);
     m_changed = false;
+    m_loaded.clear();
     m_loadedYear = year();
     if (m_loadedYear <= 0) {
         core::ShowInfo(muchp::chooseYearText());
         return;
     }
     const core::Status loaded = muchp::Loaddata(db, model, node, m_loadedYear,
-                                                m_host.appearance().SkinEndColor.toInt());
+                                                m_host.appearance().SkinEndColor.toInt(), &m_loaded);
     if (!loaded.ok())
         core::ShowError(loaded.error().message + QStringLiteral(" (") + QString::number(loaded.error().code)
                         + QStringLiteral(")-Loaddata"));
@@ -354,16 +360,30 @@ bool HP_udeMucHP::saveInto(const QString &node, int nam)
         return false;
     }
     auto *progress = dynamic_cast<core::ProgressSink *>(&m_host);
-    const core::Status saved = muchp::Savedata(m_host.database(), m_grid->model(), node, nam, progress);
+    const core::Status saved = muchp::Savedata(m_host.database(), m_grid->model(), node, nam, m_loaded,
+                                               m_host.currentUser().staffCode, progress);
     if (!saved.ok()) {
-        core::ShowError(saved.error().message + QStringLiteral(" (") + QString::number(saved.error().code)
-                        + QStringLiteral(")-savedata"));
+        if (saved.error().kind == core::ErrorKind::Changed)
+            offerReload(saved.error());
+        else
+            core::ShowError(saved.error().message + QStringLiteral(" (") + QString::number(saved.error().code)
+                            + QStringLiteral(")-savedata"));
         return false;
     }
     for (int r = 1; r <= m_grid->Rows(); ++r)
         m_grid->setRowChanged(r, false);
     m_changed = false;
     return true;
+}
+
+void HP_udeMucHP::offerReload(const core::Error &refusal)
+{
+    // What was typed stays on screen until the user agrees to drop it.
+    core::ShowError(refusal.message);
+    if (!core::AskYesNo(core::reloadQuestion()))
+        return;
+    m_changed = false;
+    Loaddata(m_node);
 }
 
 QString HP_udeMucHP::nodeName(const QString &code)
@@ -391,7 +411,8 @@ void HP_udeMucHP::paste()
                         + QStringLiteral(">>?")))
         return;
     auto *progress = dynamic_cast<core::ProgressSink *>(&m_host);
-    const auto pasted = muchp::Copydata(m_host.database(), m_node, m_loadedYear, s_copySource, progress);
+    const auto pasted = muchp::Copydata(m_host.database(), m_node, m_loadedYear, s_copySource,
+                                        m_host.currentUser().staffCode, progress);
     if (!pasted.ok()) {
         core::ShowError(pasted.error().message + QStringLiteral(" (") + QString::number(pasted.error().code)
                         + QStringLiteral(")- Copydata"));

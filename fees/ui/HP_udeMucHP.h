@@ -4,9 +4,12 @@
 #include <optional>
 #include <utility>
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include "fees/muchp.h"
 
 class QLabel;
 class QPushButton;
@@ -17,6 +20,10 @@ class Sheet;
 class TxCombo;
 } // namespace grid
 
+namespace core {
+struct Error;
+}
+
 namespace shell {
 class FormHost;
 }
@@ -24,8 +31,8 @@ class FormHost;
 namespace fees {
 
 // The fee levels window "Định mức học phí": the levels of one block (a five-character node of the
-// organisation tree) for a year, one row per fee item and one column per month. One instance, modeless,
-// owned by the main window and centred on it. Opened empty; "Xem theo cây tổ chức" loads the tree's block.
+// organisation tree) for a year, one row per fee item and one column per month. One instance per main window,
+// modeless, owned by the main window and centred on it. Opened empty; "Xem theo cây tổ chức" loads the tree's block.
 // With a student code (vMasv) it shows the levels of the student's block, read-only.
 class HP_udeMucHP final : public QWidget
 {
@@ -42,9 +49,10 @@ public:
     HP_udeMucHP(shell::FormHost &host, TreeSelection tree, QWidget *owner = nullptr);
     ~HP_udeMucHP() override;
 
-    // Opens the one window (or brings it forward) with vMasv set; the caller then clicks "Xem theo cây tổ
+    // Opens the host's one window (or brings it forward) with vMasv set; the caller then clicks "Xem theo cây tổ
     // chức" (Cmd_Click(Load)). The rights are the user's on "sys_hocphi".
     static HP_udeMucHP *open(shell::FormHost &host, QWidget *owner, TreeSelection tree, const QString &vMasv = {});
+    // The window opened last.
     static HP_udeMucHP *instance();
 
     // A student's code of 12 characters: the student view (read-only, the student's block); anything else
@@ -85,6 +93,8 @@ private:
     void onYearChanged();
     void askToSave();
     bool saveInto(const QString &node, int nam);
+    // A save refused because another workstation changed a level: the message, then the offer to read again.
+    void offerReload(const core::Error &refusal);
     void paste();
     void print();
     void onBeforeEdit(int row, int col, bool &cancel);
@@ -96,6 +106,7 @@ private:
     QString m_vMasv;
     QString m_node;
     int m_loadedYear = 0;
+    muchp::LoadedLevels m_loaded;
     int m_rights = 0;
     bool m_isAdmin = false;
     bool m_changed = false;
@@ -115,6 +126,7 @@ private:
     QPushButton *m_buttons[ButtonCount] = {};
 
     static inline QPointer<HP_udeMucHP> s_instance;
+    static inline QHash<const shell::FormHost *, QPointer<HP_udeMucHP>> s_perHost;
     static inline QString s_copySource;
 };
 

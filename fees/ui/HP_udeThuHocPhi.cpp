@@ -1,5 +1,7 @@
 #include "fees/ui/HP_udeThuHocPhi.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDate>
@@ -7,6 +9,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,6 +33,7 @@
 #include "grid/ui/datebox.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
+#include "records/gridrows.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
 #include "shell/ui/udeMain.h"
@@ -37,6 +41,9 @@
 namespace fees {
 
 namespace {
+
+// The book box's design width; a longer book code widens it.
+constexpr int kBookBoxWidth = 80;
 
 QString s(const char *utf8)
 {
@@ -106,8 +113,9 @@ HP_udeThuHocPhi::~HP_udeThuHocPhi() = default;
 HP_udeThuHocPhi *HP_udeThuHocPhi::openSingle(shell::FormHost &host, const FeeWindowHooks &hooks,
                                        const shell::CommandContext &context)
 {
-    static QPointer<HP_udeThuHocPhi> single;
-    return showSingle(single, context, s("Lập Phiếu thu"), [&] { return new HP_udeThuHocPhi(host, hooks); });
+    // One window per main window.
+    static QHash<const shell::FormHost *, QPointer<HP_udeThuHocPhi>> single;
+    return showSingle(single[&host], context, s("Lập Phiếu thu"), [&] { return new HP_udeThuHocPhi(host, hooks); });
 }
 
 QWidget *HP_udeThuHocPhi::buildFilterStrip()
@@ -120,6 +128,8 @@ QWidget *HP_udeThuHocPhi::buildFilterStrip()
     m_ngay = new grid::DateBox(strip);
     m_ngay->setObjectName(QStringLiteral("bmNgay1"));
     row->addWidget(m_ngay);
+    connect(m_ngay, &grid::DateBox::refused, this,
+            [](const QString &text) { core::ShowError(QString::fromUtf8(records::kNoSuchDate) + text); });
     row->addWidget(new QLabel(s("Nhân viên:"), strip));
     m_cboNhanVien = new grid::TxCombo(strip);
     m_cboNhanVien->setObjectName(QStringLiteral("cboNhanVien"));
@@ -142,6 +152,19 @@ QWidget *HP_udeThuHocPhi::buildFilterStrip()
     row->addWidget(m_cboNam);
     row->addStretch(1);
     return strip;
+}
+
+void HP_udeThuHocPhi::fitBookBox()
+{
+    // The book's code whole beside the chooser's button: the text, the caret, the frame and the box's margins,
+    // and the button's icon with the room a line edit keeps about it.
+    const QStyle *look = m_txtDau->style();
+    const int icon = look->pixelMetric(QStyle::PM_SmallIconSize, nullptr, m_txtDau);
+    const int needed = m_txtDau->fontMetrics().horizontalAdvance(m_txtDau->text()) + 2
+        + 2 * look->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_txtDau) + 2 * 2 + icon + 6 + icon / 4;
+    const int width = std::max(kBookBoxWidth, needed);
+    m_txtDau->setMinimumWidth(width);
+    m_txtDau->setMaximumWidth(width);
 }
 
 QWidget *HP_udeThuHocPhi::buildEntryPanel()
@@ -180,7 +203,7 @@ QWidget *HP_udeThuHocPhi::buildEntryPanel()
     left->addWidget(m_lblNo1, r++, 1);
     left->addWidget(new QLabel(s("Số CT:"), m_panel), r, 0);
     auto *number = new QHBoxLayout;
-    m_txtDau = lineEdit(m_panel, "txtDau", 80);
+    m_txtDau = lineEdit(m_panel, "txtDau", kBookBoxWidth);
     m_txtDau->setToolTip(s("Quyển sổ"));
     m_txtDau->setReadOnly(true);
     m_txtSau = lineEdit(m_panel, "txtsau", 90);
@@ -192,6 +215,7 @@ QWidget *HP_udeThuHocPhi::buildEntryPanel()
     chooseBook->setObjectName(QStringLiteral("chooseBook"));
     chooseBook->setToolTip(s("Chọn sổ"));
     connect(chooseBook, &QAction::triggered, this, &HP_udeThuHocPhi::chooseBook);
+    connect(m_txtDau, &QLineEdit::textChanged, this, &HP_udeThuHocPhi::fitBookBox);
     m_txtDau->installEventFilter(this);
     number->addWidget(new QLabel(QStringLiteral("/"), m_panel));
     number->addWidget(m_txtSau);

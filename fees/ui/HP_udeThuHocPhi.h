@@ -91,6 +91,7 @@ private:
     void buildControls();
     QWidget *buildFilterStrip();
     QWidget *buildEntryPanel();
+    void fitBookBox();
     void addTools();
     void fillCombos();
     void clearStudentLabels();

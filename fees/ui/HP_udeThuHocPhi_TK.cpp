@@ -19,6 +19,7 @@
 #include "fees/receiptdispatch.h"
 #include "fees/thuhocphilist.h"
 #include "fees/ui/checkstate.h"
+#include "fees/ui/receiptlistfit.h"
 #include "fees/ui/receiptprinting.h"
 #include "fees/ui/rptHoaDon.h"
 #include "grid/sheethelpers.h"
@@ -395,6 +396,7 @@ void HP_udeThuHocPhi_TK::LoadPhieu()
         core::ShowError(QStringLiteral("Do - ") + loaded.error().message);
         return;
     }
+    fitReceiptList(*m_grid);
     m_lblSP->setText(commaGrouped(loaded.value().receipts));
     m_lblTT->setText(commaGrouped(loaded.value().amount));
 }

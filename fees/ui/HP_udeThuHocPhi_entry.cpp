@@ -25,6 +25,7 @@
 #include "fees/thuhocphilist.h"
 #include "fees/udeHocPhi.h"
 #include "fees/ui/HP_udeThuHocPhi.h"
+#include "fees/ui/receiptlistfit.h"
 #include "fees/ui/receiptprinting.h"
 #include "fees/ui/rptHoaDon.h"
 #include "fees/ui/udeThuHocPhi_tuychon.h"
@@ -37,6 +38,7 @@
 #include "shell/commandrouter.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/gridfit.h"
 
 namespace fees {
 
@@ -289,6 +291,8 @@ void HP_udeThuHocPhi::GetThongTin(const QString &mahs)
     auto loaded = LoadKhoanThang(db, m_gridK->model(), mahs, thang, nam, m_chkAll->isChecked());
     if (!loaded.ok())
         return fail(loaded.error());
+    // A paid item says when ("Đã thu: <date>"), whole.
+    shell::widenToContents(*m_gridK, {itemcol::Name, itemcol::Amount, itemcol::Hospital});
     m_mahs = mahs;
     m_thang = thang;
     m_nam = nam;
@@ -419,6 +423,9 @@ void HP_udeThuHocPhi::clearEntry()
 
 bool HP_udeThuHocPhi::Savehocphi()
 {
+    // A date typed and not yet confirmed (F2 pressed in the box) is the receipt's date, or refused.
+    if (!m_ngay->confirmText())
+        return false;
     if (m_cboSV->currentText().trimmed().isEmpty())
         return false;
     if (m_mahs.isEmpty() || m_thang == 0) {
@@ -473,6 +480,9 @@ bool HP_udeThuHocPhi::Savehocphi()
     m_keptId = saved.value().id;
     m_txtSau->setText(QString::number(saved.value().so));
     m_saved = true;
+    // The form moves on to the next receipt next: the cashier learns the number this one got first.
+    if (saved.value().so != draft.so)
+        core::ShowInfo(numberMovedText(draft.book.book, draft.so, saved.value().so));
     return true;
 }
 
@@ -488,6 +498,7 @@ void HP_udeThuHocPhi::LoadCT(const QString &mahs, int limit)
     filter.limit = limit;
     filter.showStudentNumber = core::Lookups(db).showStudentNumber();
     showFailure(fees::LoadCT(db, m_grid->model(), filter));
+    fitReceiptList(*m_grid);
 }
 
 void HP_udeThuHocPhi::DelPhieu()

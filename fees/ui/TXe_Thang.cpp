@@ -15,6 +15,7 @@
 #include "core/identity.h"
 #include "core/lookups.h"
 #include "core/messages.h"
+#include "core/rowguard.h"
 #include "core/utility.h"
 #include "core/vntext.h"
 #include "fees/dichvupost.h"
@@ -298,6 +299,7 @@ void TXe_Thang::LoadDichVuThang(const QString &mahs)
     args.statusCondition = status.sql;
     args.statusParams = status.params;
     args.progress = [this](int done, int total) { progress(done, total); };
+    args.stamps = &m_stamps;
     auto loaded = fees::LoadDichVuThang(db, m_grid->model(), args);
     if (m_progressOn)
         progress(1, 1);
@@ -423,9 +425,21 @@ bool TXe_Thang::writeCells(const QList<QPair<int, int>> &cells)
         m_grid->setRowChanged(row, true);
         updateTotals(m_grid->model(), row, col);
     }
-    const core::Status written = LuuO(host().database(), m_grid->model(), cells, m_loadedMonth, m_loadedYear);
+    const core::Status written = LuuO(host().database(), m_grid->model(), cells, m_loadedMonth, m_loadedYear, m_stamps,
+                                      host().currentUser().staffCode);
     if (!written.ok()) {
         core::ShowError(written.error().message);
+        // The typed value stays on screen until the user agrees to read the month again; asked once the edit
+        // has closed, since reading again replaces the rows under the editor.
+        if (written.error().kind == core::ErrorKind::Changed) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (core::AskYesNo(core::reloadQuestion()))
+                        LoadDichVuThang(m_studentCode);
+                },
+                Qt::QueuedConnection);
+        }
         return false;
     }
     return true;

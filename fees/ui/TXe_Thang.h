@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "fees/dichvuthang.h"
 #include "fees/ui/feeswindows.h"
 #include "shell/ui/childwindow.h"
 
@@ -16,7 +17,8 @@ class TxCombo;
 namespace fees {
 
 // The monthly services sheet of one kind ("TX" bus, "AN" meals, "VU" uniforms): per student of the tree's
-// block or class the month's quantities of the kind's items under their prices. Every edit is written at once;
+// block or class the month's quantities of the kind's items under their prices. Every edit is written at once,
+// while its row is as the sheet read it;
 // "Kết Chuyển" posts the totals into the next month's charges (uniforms with the month's goods-issue voucher).
 // Each command opens a new window whose kind is fixed for its life.
 class TXe_Thang final : public shell::ChildWindow
@@ -90,6 +92,7 @@ private:
     int m_loadedMonth = 0;
     int m_loadedYear = 0;
     bool m_progressOn = false;
+    ServiceStamps m_stamps;   // the versions of the rows shown, kept by every write
 
     grid::Sheet *m_grid = nullptr;
     grid::TxCombo *m_year = nullptr;

@@ -22,10 +22,12 @@ QString s(const char *utf8)
 constexpr double kRightShift = 5625;
 constexpr double kLeft = 45;
 constexpr double kWidth = 5310;
-// Item table: columns item, debt, month's fee, note; rows from kFirstLine, kLineHeight apart.
+// Item table: columns item, debt, month's fee, note; its heading from kHeadingTop, rows from kFirstLine,
+// kLineHeight apart.
 constexpr double kColX[] = {45, 2475, 3330, 4230, 5220};
-constexpr double kFirstLine = 1890;
-constexpr double kLineHeight = 225;
+constexpr double kHeadingTop = 1710;
+constexpr double kFirstLine = 2010;
+constexpr double kLineHeight = 219;
 constexpr double kTotalTop = 6390;
 constexpr double kTotalHeight = 255;
 // A text too wide for its box is printed smaller, down to this size, rather than cut.
@@ -120,21 +122,24 @@ void addNotice(Section &band, const FeeNotice &notice, const HalfNames &names, d
         school.rect.setTop(0);
         school.valign = VAlign::Bottom;
     }
-    b.text(n(names.header[1]), kLeft, 360, 3150, 225, notice.address, 8, false, HAlign::Center);
-    b.text(n(names.header[2]), kLeft, 585, 3150, 225, notice.phone, 8, false, HAlign::Center);
+    // The address and the telephone run the notice's width below the barcode: beside it an address is cut.
+    b.text(n(names.header[1]), kLeft, 405, kWidth, 210, notice.address, 8, false, HAlign::Center);
+    b.text(n(names.header[2]), kLeft, 615, kWidth, 210, notice.phone, 8, false, HAlign::Center);
     b.barcode(n(names.barcode), 3285, 45, 1800, 360, notice.mahs);
-    b.text(n(names.title), kLeft, 855, kWidth, 450, notice.title, 14, true, HAlign::Center);
+    b.text(n(names.title), kLeft, 840, kWidth, 420, notice.title, 14, true, HAlign::Center);
 
-    b.text(n(names.name), kLeft, 1350, 2600, 225, notice.name, 9, true);
-    b.text(n(names.classLabel), 2645, 1350, 405, 225, s("Lớp:"), 9);
-    b.text(n(names.className), 3050, 1350, 955, 225, notice.className, 9, true);
-    b.text(n(names.monthLabel), 4005, 1350, 630, 225, s("Tháng:"), 9, false, HAlign::Right);
-    b.text(n(names.month), 4635, 1350, 720, 225, notice.month, 9, true);
+    // The name and the month on one line, the class on its own line with the notice's width.
+    b.text(n(names.name), kLeft, 1260, 3960, 225, notice.name, 9, true);
+    b.text(n(names.monthLabel), 4005, 1260, 630, 225, s("Tháng:"), 9, false, HAlign::Right);
+    b.text(n(names.month), 4635, 1260, 720, 225, notice.month, 9, true);
+    b.text(n(names.classLabel), kLeft, 1485, 405, 225, s("Lớp:"), 9);
+    b.text(n(names.className), kLeft + 405, 1485, kWidth - 405, 225, notice.className, 9, true);
 
     const QString headings[4] = {s(" Khoản thu"), s("HP còn nợ"), s("HP tháng"), s("Ghi chú")};
     for (int c = 0; c < 4; ++c) {
-        ReportItem &head = b.text(n(names.heading[c]), kColX[c], 1575, kColX[c + 1] - kColX[c], 315, headings[c], 8,
-                                  true, c == 0 ? HAlign::Left : HAlign::Center);
+        const HAlign align = c == 0 ? HAlign::Left : HAlign::Center;
+        ReportItem &head = b.text(n(names.heading[c]), kColX[c], kHeadingTop, kColX[c + 1] - kColX[c],
+                                  kFirstLine - kHeadingTop, headings[c], 8, true, align);
         head.borders = report::Borders::all();
         head.backColor = QColor(235, 235, 235);
     }

@@ -74,7 +74,7 @@ QDate DateBox::parseDate(const QString &text)
     return date.isValid() ? date : QDate();
 }
 
-void DateBox::commitText()
+bool DateBox::commitText()
 {
     const QString t = text().trimmed();
     QDate parsed;
@@ -83,13 +83,14 @@ void DateBox::commitText()
         if (!parsed.isValid()) {
             setDate(m_date);
             emit refused(t);
-            return;
+            return false;
         }
     }
     const bool differs = parsed != m_date;
     setDate(parsed);
     if (differs)
         emit dateChanged(m_date);
+    return true;
 }
 
 void DateBox::pick(const QDate &date)

@@ -29,6 +29,11 @@ public:
     void setDateText(const QString &text); // parsed as typing is; not a date: empties the box
     void resetToToday() { setDate(core::today()); }
 
+    // Confirms a typed text as Return does, for a command that reads the date while the box still has the
+    // focus: true when the box holds the date its text shows (or is empty); a text that is no date is undone
+    // and reported by refused().
+    bool confirmText() { return commitText(); }
+
     void openCalendar();
     void closeCalendar();
     bool isCalendarOpen() const;
@@ -49,7 +54,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void commitText();
+    bool commitText();
     void pick(const QDate &date);
 
     QDate m_date;

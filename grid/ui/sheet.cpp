@@ -428,7 +428,7 @@ QRect Sheet::GetCellRect(int row, int col) const
 
 void Sheet::CopyToClipboard()
 {
-    if (!m_model->EnableCopy())
+    if (!m_model->EnableCopy() || !m_copyRight)
         return;
     const QItemSelectionModel *selection = m_view->selectionModel();
     const QModelIndexList selected = selection->selectedIndexes();

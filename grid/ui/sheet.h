@@ -240,8 +240,12 @@ public:
     QRect GetCellRect(int row, int col) const;
     double twipsPerPixelX() const;
     double twipsPerPixelY() const;
-    // Puts ClipboardText on the clipboard (nothing when EnableCopy is off).
+    // Puts ClipboardText on the clipboard (nothing when EnableCopy is off, or the user may not copy).
     void CopyToClipboard();
+    // Whether the user's rights let this grid's contents leave it (the print and export right); a window's own
+    // EnableCopy cannot override a refusal here.
+    void setCopyRight(bool allowed) { m_copyRight = allowed; }
+    bool copyRight() const { return m_copyRight; }
     // Repaints a cell (after a window's editor wrote into it).
     void RefreshCell(int row, int col);
 
@@ -299,6 +303,7 @@ private:
     SheetDelegate *m_delegate;
     QLabel *m_caption;
     bool m_applying = false;
+    bool m_copyRight = true;
     int m_firstColumnExtra = 0; // room of the first column's box and fold button, on top of its width
     bool m_revertingCurrent = false;
     bool m_syncingSelection = false;

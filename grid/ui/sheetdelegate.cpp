@@ -96,7 +96,26 @@ void SheetDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     const int shift = indent(index);
     QStyleOptionViewItem moved = option;
     moved.rect.setLeft(option.rect.left() + shift);
-    QStyledItemDelegate::paint(painter, moved, index);
+    if (index.data(RowCheckRole).isValid()) {
+        // The row's tick box, then its text (the row number) in the rest of the cell. The style would lay a
+        // right-aligned text beside a tick box out at its rounded width and cut "10" away whole.
+        QStyleOptionViewItem item = moved;
+        initStyleOption(&item, index);
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &item, widget);
+        const QString text = item.text;
+        item.text.clear();
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+        item.text = text;
+        item.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        item.state &= ~QStyle::State_HasFocus;
+        item.rect.setLeft(box.right() + 1);
+        item.backgroundBrush = Qt::NoBrush;
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+    } else {
+        QStyledItemDelegate::paint(painter, moved, index);
+    }
 
     const QRect fold = foldRect(option, index);
     if (fold.isValid()) {

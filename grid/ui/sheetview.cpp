@@ -118,6 +118,9 @@ bool SheetView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *even
             // The key is the editor's: the view must not also search its rows for it (and move off the cell).
             return true;
         }
+        // A row box ticks with the space bar in a cell that takes no typing as in one that does.
+        if (key && key->key() == Qt::Key_Space && index.data(RowCheckRole).isValid())
+            return QTableView::edit(index, NoEditTriggers, event);
         return false;
     }
     return QTableView::edit(index, trigger, event);

@@ -507,6 +507,32 @@ void TxCombo::showPopup()
     total += m_view->verticalScrollBar()->sizeHint().width() + 2 * m_view->frameWidth();
     m_view->setMinimumWidth(total);
     QComboBox::showPopup();
+    // The list opens at the name typed (or completed while typing), whether or not it is chosen yet.
+    if (isEditable() && !m_multiSelect) {
+        const int at = typedItem(currentText().trimmed());
+        if (at >= 0) {
+            const QModelIndex index = m_model->index(at, modelColumn());
+            m_view->setCurrentIndex(index);
+            m_view->scrollTo(index, QAbstractItemView::PositionAtCenter);
+        }
+    }
+}
+
+int TxCombo::typedItem(const QString &typed) const
+{
+    if (typed.isEmpty())
+        return -1;
+    // Of two items of the same name, the chosen one.
+    if (currentIndex() >= 0 && ItemColumnText(currentIndex(), 0).compare(typed, Qt::CaseInsensitive) == 0)
+        return currentIndex();
+    const int whole = FindItem(typed);
+    if (whole >= 0)
+        return whole;
+    for (int i = 0; i < count(); ++i) {
+        if (ItemColumnText(i, 0).startsWith(typed, Qt::CaseInsensitive))
+            return i;
+    }
+    return -1;
 }
 
 bool TxCombo::isReturnKey(const QEvent *event) const

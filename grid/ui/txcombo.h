@@ -122,6 +122,8 @@ private:
     void refreshCheckedText();
     void toggleTick(int index);
     bool isReturnKey(const QEvent *event) const;
+    // The item a typed text names, whole or by its start (column 0, case ignored); -1 when none.
+    int typedItem(const QString &typed) const;
 
     QStandardItemModel *m_model = nullptr;
     QTreeView *m_view = nullptr;

@@ -16,6 +16,7 @@
 #include "core/identity.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
+#include "core/rowguard.h"
 #include "core/utility.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/combofill.h"
@@ -70,13 +71,15 @@ Luong_Thang::Luong_Thang(shell::FormHost &host, const shell::CommandContext &con
     setWindowTitle(s("Bảng lương tháng"));
     buildControls();
     m_sheet = std::make_unique<LuongThang>(host.database(), m_grid->model());
+    m_sheet->setUser(host.currentUser().staffCode);
 }
 
 Luong_Thang::~Luong_Thang() = default;
 
 Luong_Thang *Luong_Thang::openSingle(shell::FormHost &host, const shell::CommandContext &context)
 {
-    return showSingle(s_instance, context, QString(), [&host, &context] { return new Luong_Thang(host, context); });
+    return showSingle(s_instances[&host], context, QString(),
+                      [&host, &context] { return new Luong_Thang(host, context); });
 }
 
 void Luong_Thang::buildControls()
@@ -282,6 +285,8 @@ void Luong_Thang::load(const QString &staffCode)
     request.editable = mayEdit();
     request.copyable = shell::toolAllowed(formRights(), shell::RightBit::Print, formIsAdmin());
     auto loaded = m_sheet->LoadLuongThang(request, progress());
+    if (loaded.ok() && loaded.value())
+        m_loadedStaff = request.staffCode;
     if (!loaded.ok()) {
         core::ShowError(loaded.error().message);
         return;
@@ -358,7 +363,11 @@ core::Status Luong_Thang::DoToolBar(const QString &vKey, bool, const QString &)
     if (vKey == QLatin1String("refresh")) {
         load();
     } else if (vKey == QLatin1String("save")) {
-        showFailure(sheet.SaveLuongThang(progress()));
+        const core::Status saved = sheet.SaveLuongThang(progress());
+        showFailure(saved);
+        // Changed on another workstation: what was typed stays until the user asks for the stored rows.
+        if (!saved.ok() && saved.error().kind == core::ErrorKind::Changed && core::AskYesNo(core::reloadQuestion()))
+            load(m_loadedStaff);
     } else if (vKey == QLatin1String("update")) {
         if (!sheet.isLoaded())
             load();

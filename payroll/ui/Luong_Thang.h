@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 
@@ -73,6 +74,7 @@ private:
 
     QString m_openingCode;
     QString m_openingName;
+    QString m_loadedStaff; // the staff code of the last load, empty for the whole unit
     grid::Sheet *m_grid = nullptr;
     std::unique_ptr<LuongThang> m_sheet;
     grid::TxCombo *m_year = nullptr;
@@ -82,7 +84,8 @@ private:
     grid::TxCombo *m_staff = nullptr;
     QPushButton *m_fillStaff = nullptr;
     QCheckBox *m_lock = nullptr;
-    static inline QPointer<Luong_Thang> s_instance;
+    // One window per main window.
+    static inline QHash<const shell::FormHost *, QPointer<Luong_Thang>> s_instances;
 };
 
 } // namespace payroll

@@ -1,7 +1,11 @@
 #include "payroll/ui/Luong_congthuc.h"
 
+#include <algorithm>
+
+#include <QAbstractItemView>
 #include <QColorDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include "core/activitylog.h"
@@ -10,6 +14,7 @@
 #include "core/displayoptions.h"
 #include "core/lookups.h"
 #include "core/messages.h"
+#include "core/rowguard.h"
 #include "grid/sheettypes.h"
 #include "grid/ui/celleditors.h"
 #include "grid/ui/combofill.h"
@@ -92,6 +97,7 @@ Luong_congthuc::Luong_congthuc(shell::FormHost &host, QWidget *parent)
     m_list->setObjectName(QStringLiteral("cboLoai"));
     m_list->setToolTip(s("Danh sách mẫu biểu:"));
     m_list->hide();
+    m_list->view()->installEventFilter(this);
 
     connect(m_templates, &grid::TxCombo::changed, this, [this] { selectTemplate(m_templates->SelectedKey()); });
     connect(m_list, &grid::TxCombo::changed, this, &Luong_congthuc::onListPicked);
@@ -112,7 +118,7 @@ Luong_congthuc::Luong_congthuc(shell::FormHost &host, QWidget *parent)
 
 Luong_congthuc *Luong_congthuc::openSingle(shell::FormHost &host, const shell::CommandContext &context)
 {
-    return showSingle(s_instance, context, QString(), [&host] { return new Luong_congthuc(host); });
+    return showSingle(s_instances[&host], context, QString(), [&host] { return new Luong_congthuc(host); });
 }
 
 void Luong_congthuc::onLoad()
@@ -242,7 +248,16 @@ void Luong_congthuc::LoadHoSo()
         core::ShowReadError(rows.error());
         return;
     }
+    m_loaded = rows.value();
     refill(rows.value(), 0);
+}
+
+void Luong_congthuc::showRefusal(const core::Error &error)
+{
+    core::ShowError(error.message);
+    // Changed on another workstation: what was typed stays until the user asks for the stored rows.
+    if (error.kind == core::ErrorKind::Changed && core::AskYesNo(core::reloadQuestion()))
+        LoadHoSo();
 }
 
 QList<TemplateRow> Luong_congthuc::rowsFromGrid() const
@@ -302,6 +317,8 @@ void Luong_congthuc::onEditorRequest(int row, int col)
     if (col != tplcol::Ten && col != tplcol::Nhom)
         return;
     m_listColumn = col;
+    m_typed.clear();
+    m_refusedReturn = false;
     if (col == tplcol::Nhom) {
         grid::FillComboTieuThuc(*m_list, host().database(), QStringLiteral("LT"), false);
         grid::ShowCboInCell(*m_grid, row, col, *m_list, grid::CellMatch::Key);
@@ -336,6 +353,70 @@ void Luong_congthuc::onListPicked()
     m_grid->setFocus();
 }
 
+bool Luong_congthuc::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool press = event->type() == QEvent::KeyPress;
+    if (watched != m_list->view() || (!press && event->type() != QEvent::ShortcutOverride))
+        return ChildWindow::eventFilter(watched, event);
+    // Typed into the open list: the code without its prefix or the name, the first entry it begins shown.
+    // Return is taken from its shortcut check, which comes first and which the list picks its entry on.
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        if (m_refusedReturn) {
+            m_refusedReturn = !press;
+            return true;
+        }
+        if (m_typed.isEmpty() || acceptTyped())
+            return false;
+        m_refusedReturn = !press;
+        key->accept();
+        return true;
+    }
+    if (!press)
+        return false;
+    if (key->key() == Qt::Key_Backspace && !m_typed.isEmpty()) {
+        m_typed.chop(1);
+        return true;
+    }
+    const QString text = key->text();
+    if (text.isEmpty() || !text.at(0).isPrint() || (m_typed.isEmpty() && text.at(0).isSpace())) {
+        m_typed.clear();   // moved in the list by keys: Return takes the entry shown
+        return false;
+    }
+    m_typed += text;
+    for (int i = 0; i < m_list->ListCount(); ++i) {
+        if (m_list->ItemKey(i).mid(2).startsWith(m_typed, Qt::CaseInsensitive)
+            || m_list->ItemColumnText(i, 0).startsWith(m_typed, Qt::CaseInsensitive)) {
+            m_list->view()->setCurrentIndex(m_list->view()->model()->index(i, 0));
+            break;
+        }
+    }
+    return true;
+}
+
+bool Luong_congthuc::acceptTyped()
+{
+    const QString typed = m_typed.trimmed();
+    m_typed.clear();
+    int found = -1;
+    for (int i = 0; i < m_list->ListCount() && found < 0; ++i)
+        if (m_list->ItemKey(i).mid(2).compare(typed, Qt::CaseInsensitive) == 0)
+            found = i;
+    for (int i = 0; i < m_list->ListCount() && found < 0; ++i)
+        if (m_list->ItemColumnText(i, 0).startsWith(typed, Qt::CaseInsensitive))
+            found = i;
+    if (found >= 0) {
+        m_list->view()->setCurrentIndex(m_list->view()->model()->index(found, 0));
+        return true;
+    }
+    m_list->hidePopup();
+    m_list->hide();
+    m_grid->setFocus();
+    core::ShowError((m_listColumn == tplcol::Nhom ? s("Không có nhóm lương ") : s("Không có khoản lương ")) + typed
+                    + s(" trong danh mục"));
+    return false;
+}
+
 bool Luong_congthuc::checkAll()
 {
     QStringList codes;
@@ -360,15 +441,17 @@ void Luong_congthuc::save()
     }
     if (!checkAll())
         return;
-    auto saved = SaveBangLuongCT(host().database(), m_template, rowsFromGrid());
+    auto saved =
+        SaveBangLuongCT(host().database(), m_template, rowsFromGrid(), m_loaded, host().currentUser().staffCode);
     if (!saved.ok()) {
-        core::ShowError(saved.error().message);
-        if (saved.error().code > 0)
+        if (saved.error().kind != core::ErrorKind::Changed && saved.error().code > 0)
             m_grid->setRow(saved.error().code);
+        showRefusal(saved.error());
         return;
     }
+    m_loaded = saved.value();
     for (int r = 1; r <= m_grid->Rows() && r <= saved.value().size(); ++r) {
-        m_grid->model().setRowData(r, saved.value().at(r - 1));
+        m_grid->model().setRowData(r, saved.value().at(r - 1).id);
         m_grid->model().setRowKey(r, m_grid->model().CellKey(r, tplcol::MaSo));
         m_grid->model().setRowChanged(r, false);
     }
@@ -397,11 +480,19 @@ void Luong_congthuc::deleteRow()
     }
     if (!core::AskYesNo(s("Chắc chắn xóa dòng đang chọn?")))
         return;
-    const core::Status gone = deleteTemplateItem(host().database(), m_template, code);
-    if (!gone.ok()) {
-        core::ShowError(gone.error().message);
+    const qint64 id = m_grid->model().RowData(row);
+    const auto read =
+        std::find_if(m_loaded.cbegin(), m_loaded.cend(), [id](const TemplateRow &r) { return r.id == id; });
+    if (read == m_loaded.cend()) {
+        LoadHoSo();
         return;
     }
+    const core::Status gone = deleteTemplateItem(host().database(), m_template, *read);
+    if (!gone.ok()) {
+        showRefusal(gone.error());
+        return;
+    }
+    m_loaded.erase(read);
     m_grid->RemoveRow(row);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 
@@ -51,6 +52,7 @@ public:
 protected:
     void onLoad() override;
     QString gridCaption() const override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setupGrid();
@@ -63,14 +65,23 @@ private:
     void paste();
     void onEditorRequest(int row, int col);
     void onListPicked();
+    // A code or name typed into the open item list, Return pressed: true when it named an entry (now the
+    // current one); otherwise the list closes with a refusal and no row changes.
+    bool acceptTyped();
+
+    void showRefusal(const core::Error &error);
 
     QString m_template;
+    QList<TemplateRow> m_loaded; // the template's rows as read or last saved: what a save is checked against
     grid::Sheet *m_grid;
     grid::TxCombo *m_templates;
     grid::TxCombo *m_list; // cboLoai: items or groups, over the cell being edited
     int m_listColumn = 0;
+    QString m_typed; // typed into the open list since it opened
+    bool m_refusedReturn = false; // the key press of a Return refused at its shortcut check is still to come
     static inline QString s_copySource;
-    static inline QPointer<Luong_congthuc> s_instance;
+    // One window per main window.
+    static inline QHash<const shell::FormHost *, QPointer<Luong_congthuc>> s_instances;
 };
 
 } // namespace payroll

@@ -80,7 +80,7 @@ bool ChuyenNhom::ChuyenNhomHoSo()
     }
     if (!core::AskYesNo(s("Chắc chắn chuyển nhóm?")))
         return false;
-    auto moved = records::ChuyenNhomHoSo(m_db, m_codes, reason, m_date->date(), m_note->text());
+    auto moved = records::ChuyenNhomHoSo(m_db, m_codes, reason, m_date->date(), m_note->text(), m_staffCode);
     if (!moved.ok()) {
         core::ShowError(moved.error().message);
         return false;

@@ -30,6 +30,8 @@ public:
     ChuyenNhom(core::Database &db, int rights, bool isAdmin, QWidget *owner);
 
     void Init(const QStringList &codes) { m_codes = codes; }
+    // The staff code the moved records are stamped with.
+    void setStaffCode(const QString &code) { m_staffCode = code; }
 
     QCheckBox &keepHistory() const { return *m_check; }
     grid::TxCombo &cboLydo() const { return *m_reason; }
@@ -43,6 +45,7 @@ public:
 private:
     core::Database &m_db;
     QStringList m_codes;
+    QString m_staffCode;
     QCheckBox *m_check;
     grid::TxCombo *m_reason;
     grid::DateBox *m_date;

@@ -10,6 +10,7 @@
 #include "core/identity.h"
 #include "core/lookups.h"
 #include "core/messages.h"
+#include "core/rowguard.h"
 #include "core/utility.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
@@ -66,12 +67,12 @@ UdeListUuTien::~UdeListUuTien() = default;
 UdeListUuTien *UdeListUuTien::open(shell::FormHost &host, const StudentWindowHooks &hooks,
                                    const shell::CommandContext &context)
 {
-    if (s_instance) {
-        s_instance->activate();
-        return s_instance.data();
+    if (UdeListUuTien *shown = s_instances.value(&host)) {
+        shown->activate();
+        return shown;
     }
     auto *form = new UdeListUuTien(host, hooks);
-    s_instance = form;
+    s_instances.insert(&host, form);
     form->setFormRights(context.rights, host.currentUser().isAdmin);
     form->m_openCode = context.unitCode;
     form->m_openName = context.unitName;
@@ -189,7 +190,8 @@ void UdeListUuTien::LoadHoSo()
     args.editRight = shell::toolAllowed(formRights(), shell::RightBit::Edit, formIsAdmin());
     args.copyRight = shell::toolAllowed(formRights(), shell::RightBit::Print, formIsAdmin());
     args.progress = [this](int done, int total) { progress(done, total); };
-    auto loaded = uutien::LoadHoSo(db, m_grid->model(), args);
+    m_stamps.clear();
+    auto loaded = uutien::LoadHoSo(db, m_grid->model(), args, &m_stamps);
     if (m_progressOn)
         progress(1, 1);
     if (!loaded.ok())
@@ -207,16 +209,24 @@ void UdeListUuTien::save()
 {
     if (m_loadedTerm == 0)
         return;
-    const core::Status saved = uutien::SaveMienGiam(host().database(), m_grid->model(), m_loadedTerm);
-    if (!saved.ok())
-        core::ShowError(saved.error().message);
+    const core::Status saved = uutien::SaveMienGiam(host().database(), m_grid->model(), m_loadedTerm,
+                                                    host().currentUser().staffCode, m_stamps);
+    if (saved.ok())
+        return;
+    core::ShowError(saved.error().message);
+    // Refused because rows changed since they were read: what was typed stays unless the user reads again.
+    if (saved.error().kind == core::ErrorKind::Changed && core::AskYesNo(core::reloadQuestion())) {
+        m_term->setListIndex(m_loadedTerm - 1);
+        LoadHoSo();
+    }
 }
 
 void UdeListUuTien::chuyenKyTruoc()
 {
     if (!core::AskYesNo(s("Chắc chắn cập nhật ưu tiên kỳ trước cho kỳ này")))
         return;
-    const core::Status done = uutien::ChuyenKyTruoc(host().database(), m_grid->model(), term());
+    const core::Status done =
+        uutien::ChuyenKyTruoc(host().database(), m_grid->model(), term(), host().currentUser().staffCode);
     if (!done.ok())
         core::ShowError(done.error().message);
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 
+#include "records/uutien.h"
 #include "records/ui/udeListHosoSV.h"
 #include "shell/ui/childwindow.h"
 
@@ -14,7 +16,7 @@ class TxCombo;
 namespace records {
 
 // The discount list "Danh sách chế độ ưu tiên": the discount group of each student of the selected class or
-// major for one term, one tick column per group. One instance at a time; it stays empty until "refresh".
+// major for one term, one tick column per group. One instance per main window; it stays empty until "refresh".
 class UdeListUuTien final : public shell::ChildWindow
 {
     Q_OBJECT
@@ -54,10 +56,12 @@ private:
     QString m_openName;
     bool m_progressOn = false;
     int m_loadedTerm = 0; // the term the grid shows; saving writes it whatever the box shows since
+    uutien::TermStamps m_stamps; // the loaded term's rows as read
     grid::Sheet *m_grid = nullptr;
     grid::TxCombo *m_term = nullptr;
 
-    static inline QPointer<UdeListUuTien> s_instance;
+    // The one window of each main window.
+    static inline QHash<const shell::FormHost *, QPointer<UdeListUuTien>> s_instances;
 };
 
 } // namespace records

@@ -9,6 +9,7 @@
 #include "core/identity.h"
 #include "core/lookups.h"
 #include "core/messages.h"
+#include "core/rowguard.h"
 #include "core/vntext.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/celleditors.h"
@@ -186,14 +187,17 @@ void udeListHosoGV::setupGrid()
 
 void udeListHosoGV::LoadHoSo()
 {
-    if (core::AskSaveChanges(m_changed) && saveAllowed())
-        SaveHoso();
+    // A refused save has offered the reload itself; declined, what was typed stays on screen.
+    if (core::AskSaveChanges(m_changed) && saveAllowed() && !SaveHoso() && m_refused)
+        return;
     hideEditors();
     setupGrid();
     m_grid->setCaptionText(m_boPhanTen);
     const StatusChecks status = m_hooks.statusChecks ? m_hooks.statusChecks() : StatusChecks {};
     m_deleted.clear();
-    auto loaded = hosogv::LoadHoSo(host().database(), *m_lookups, m_grid->model(), m_unit, GetDieuKienHoSoGV(status));
+    m_loaded.clear();
+    auto loaded = hosogv::LoadHoSo(host().database(), *m_lookups, m_grid->model(), m_unit, GetDieuKienHoSoGV(status),
+                                   &m_loaded);
     if (!loaded.ok())
         core::ShowError(loaded.error().message);
     // Without a saved layout the columns fit what they show.
@@ -206,13 +210,29 @@ void udeListHosoGV::LoadHoSo()
 
 bool udeListHosoGV::SaveHoso()
 {
-    auto saved = hosogv::SaveHoso(host().database(), m_grid->model(), m_unit, formIsAdmin(), m_deleted);
+    m_refused = false;
+    auto saved = hosogv::SaveHoso(host().database(), m_grid->model(), m_unit, formIsAdmin(),
+                                  host().currentUser().staffCode, m_loaded, m_deleted);
     if (!saved.ok()) {
-        core::ShowError(saved.error().message + QStringLiteral("-SaveHoso"));
+        if (saved.error().kind == core::ErrorKind::Changed) {
+            m_refused = true;
+            offerReload(saved.error());
+        } else {
+            core::ShowError(saved.error().message + QStringLiteral("-SaveHoso"));
+        }
         return false;
     }
     m_changed = saved.value().stopped || !saved.value().unsavedRows.isEmpty();
     return !m_changed;
+}
+
+void udeListHosoGV::offerReload(const core::Error &refusal)
+{
+    core::ShowError(refusal.message);
+    if (!core::AskYesNo(core::reloadQuestion()))
+        return;
+    m_changed = false;
+    LoadHoSo();
 }
 
 void udeListHosoGV::LoadGiaoDich(const QString &maKH)

@@ -83,6 +83,9 @@ private:
     void placeGrids();
     bool saveAllowed() const;
     void hideEditors();
+    // After a save refused because rows changed since they were read: shows the refusal and, when the user
+    // agrees, reads the list again (what was typed goes); otherwise everything typed stays.
+    void offerReload(const core::Error &refusal);
 
     void onBeforeEdit(int row, int col, bool &cancel);
     void onEditorRequest(int row, int col);
@@ -103,7 +106,9 @@ private:
     QString m_unit;
     QString m_boPhanTen;
     QSet<QString> m_deleted; // codes this list deleted since it was loaded; their rows are hidden
+    LoadedRows m_loaded;
     bool m_changed = false;
+    bool m_refused = false;  // the last save was refused: rows changed since they were read
     bool m_hasLayout = false;
     grid::Sheet *m_grid = nullptr;
     grid::Sheet *m_grid1 = nullptr;

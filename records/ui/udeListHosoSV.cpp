@@ -15,6 +15,7 @@
 #include "core/identity.h"
 #include "core/lookups.h"
 #include "core/messages.h"
+#include "core/rowguard.h"
 #include "core/strutil.h"
 #include "core/vntext.h"
 #include "grid/sheethelpers.h"
@@ -239,15 +240,18 @@ void udeListHosoSV::LoadHoSo()
     m_allStatuses = !status.items.isEmpty() && status.items.first().key == QStringLiteral("TC")
         && status.items.first().ticked;
     m_text->commit(); // a text still being typed counts as a change
-    if (core::AskSaveChanges(changed()) && saveAllowed())
-        SaveHoso();
+    // A refused save has offered the reload itself; declined, what was typed stays on screen.
+    if (core::AskSaveChanges(changed()) && saveAllowed() && !SaveHoso() && m_refused)
+        return;
     hideEditors();
     setupGrid();
     m_grid->setCaptionText(isClass() ? s("Lớp: ") + m_boPhanTen : m_boPhanTen);
     const bool mayEdit = shell::toolAllowed(formRights(), shell::RightBit::Edit, formIsAdmin());
     m_grid->setEditable(mayEdit && isClass());
     core::Database &db = host().database();
-    auto loaded = hososv::LoadHoSo(db, *m_lookups, m_grid->model(), m_boPhanMa, GetDieuKienHoSoSV(status, QString()));
+    m_loaded.clear();
+    auto loaded = hososv::LoadHoSo(db, *m_lookups, m_grid->model(), m_boPhanMa, GetDieuKienHoSoSV(status, QString()),
+                                   &m_loaded);
     if (!loaded.ok())
         core::ShowError(loaded.error().message);
     // Without a saved layout the columns fit what they show.
@@ -263,19 +267,36 @@ void udeListHosoSV::LoadHoSo()
 
 bool udeListHosoSV::SaveHoso()
 {
+    m_refused = false;
     m_text->commit();
     if (!changed())
         return true;
     SaveContext context{m_boPhanMa, host().currentUser().staffCode, formIsAdmin(), m_allStatuses,
                         m_options.fixedAddress};
-    auto saved = hososv::SaveHoso(host().database(), *m_lookups, m_grid->model(), context);
+    auto saved = hososv::SaveHoso(host().database(), *m_lookups, m_grid->model(), context, m_loaded);
     if (!saved.ok()) {
-        core::ShowError(saved.error().message + QStringLiteral("-SaveHoso"));
+        if (saved.error().kind == core::ErrorKind::Changed) {
+            m_refused = true;
+            offerReload(saved.error());
+        } else {
+            core::ShowError(saved.error().message + QStringLiteral("-SaveHoso"));
+        }
         return false;
     }
     const SaveOutcome &out = saved.value();
     m_changed = out.stopped || !out.unsavedRows.isEmpty();
     return !m_changed;
+}
+
+void udeListHosoSV::offerReload(const core::Error &refusal)
+{
+    core::ShowError(refusal.message);
+    if (!core::AskYesNo(core::reloadQuestion()))
+        return;
+    for (int r = 1; r <= m_grid->Rows(); ++r)
+        m_grid->setRowChanged(r, false);
+    m_changed = false;
+    LoadHoSo();
 }
 
 void udeListHosoSV::UpdateMotHoso(const QString &bmahs)
@@ -286,7 +307,9 @@ void udeListHosoSV::UpdateMotHoso(const QString &bmahs)
     grid::SheetModel probe;
     auto columns = SetupGrid(host().database(), probe, m_options);
     const StatusChecks status = m_hooks.statusChecks ? m_hooks.statusChecks() : StatusChecks{};
-    auto loaded = hososv::LoadHoSo(host().database(), *m_lookups, probe, bmahs, GetDieuKienHoSoSV(status, QString()));
+    // The row shows the stored record again, so it takes that record's stamp too.
+    auto loaded = hososv::LoadHoSo(host().database(), *m_lookups, probe, bmahs, GetDieuKienHoSoSV(status, QString()),
+                                   &m_loaded);
     if (!columns.ok() || !loaded.ok() || probe.Rows() == 0)
         return;
     grid::FillScope fill(m_grid->model());
@@ -311,8 +334,9 @@ bool udeListHosoSV::queryClose()
     const QString caption = formCaption();
     m_text->commit();
     if (core::AskSaveChanges(changed())) {
-        if (saveAllowed())
-            SaveHoso();
+        // A save refused because the rows changed keeps the window, and what was typed, open.
+        if (saveAllowed() && !SaveHoso() && m_refused)
+            return false;
         log(caption + s(" -> Đóng cửa sổ -> Lưu thông tin"));
     } else {
         log(caption + s(" -> Đóng cửa sổ - Không lưu thông tin"));

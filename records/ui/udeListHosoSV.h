@@ -114,6 +114,9 @@ private:
     bool isClass() const;
     bool saveAllowed() const;
     void log(const QString &text);
+    // After a save refused because rows changed since they were read: shows the refusal and, when the user
+    // agrees, reads the list again (what was typed goes); otherwise everything typed stays.
+    void offerReload(const core::Error &refusal);
 
     // Grid events.
     void onBeforeEdit(int row, int col, bool &cancel);
@@ -148,7 +151,9 @@ private:
     QString m_boPhanMa;
     QString m_boPhanTen;
     QString m_maLopHP;
+    LoadedRows m_loaded;
     bool m_changed = false;
+    bool m_refused = false;  // the last save was refused: rows changed since they were read
     bool m_allStatuses = false;
     bool m_hasLayout = false;
 

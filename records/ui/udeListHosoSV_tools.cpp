@@ -310,7 +310,7 @@ void udeListHosoSV::cmdClipMove()
         core::ShowError(s("Trong Clipboard không có mã học sinh nào!"));
         return;
     }
-    StudentRecords records(host().database(), &host().activityLog());
+    StudentRecords records(host().database(), &host().activityLog(), host().currentUser().staffCode);
     records.ChuyenLop(*basket, m_boPhanMa, m_hooks.showBasket);
     m_changed = false;
     LoadHoSo();
@@ -335,6 +335,7 @@ void udeListHosoSV::cmdChuyenNhom()
     auto *dialog = new ChuyenNhom(host().database(), formRights(), formIsAdmin(),
                                   m_hooks.mainWindow ? m_hooks.mainWindow : this);
     dialog->Init(codes);
+    dialog->setStaffCode(host().currentUser().staffCode);
     dialog->show();
 }
 

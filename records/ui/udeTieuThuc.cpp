@@ -10,6 +10,7 @@
 #include "core/activitylog.h"
 #include "core/identity.h"
 #include "core/messages.h"
+#include "core/rowguard.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/celleditors.h"
 #include "grid/ui/sheet.h"
@@ -76,14 +77,14 @@ QString udeTieuThuc::vChucNangOf(const QString &commandKey)
 udeTieuThuc *udeTieuThuc::open(shell::FormHost &host, QWidget *owner, const shell::CommandContext &context,
                                const QString &vChucNang)
 {
-    if (s_instance) {
-        s_instance->show();
-        s_instance->raise();
-        s_instance->activateWindow();
-        return s_instance.data();
+    if (udeTieuThuc *shown = s_instances.value(&host)) {
+        shown->show();
+        shown->raise();
+        shown->activateWindow();
+        return shown;
     }
     auto *window = new udeTieuThuc(host, owner);
-    s_instance = window;
+    s_instances.insert(&host, window);
     window->setVChucNang(vChucNang);
     window->setRights(context.rights, host.currentUser().isAdmin);
     window->loadWindow();
@@ -235,7 +236,8 @@ void udeTieuThuc::loadKind()
     if (m_kind.isEmpty())
         return;
     m_loading = true;
-    core::Status loaded = catalogue::LoadTieuThuc(m_host.database(), m_grid->model(), m_kind);
+    m_loaded.clear();
+    core::Status loaded = catalogue::LoadTieuThuc(m_host.database(), m_grid->model(), m_kind, &m_loaded);
     m_loading = false;
     if (!loaded.ok())
         core::ShowError(loaded.error().message);
@@ -255,13 +257,27 @@ bool udeTieuThuc::savedata()
 {
     if (m_kind.isEmpty())
         return false;
-    auto saved = catalogue::savedata(m_host.database(), m_grid->model(), m_kind);
+    auto saved = catalogue::savedata(m_host.database(), m_grid->model(), m_kind, m_host.currentUser().staffCode,
+                                     m_loaded);
     if (!saved.ok()) {
-        core::ShowError(saved.error().message + QStringLiteral(" (") + QString::number(saved.error().code)
-                        + QStringLiteral(")-savedata"));
+        m_changed = true;
+        if (saved.error().kind == core::ErrorKind::Changed)
+            offerReload(saved.error());
+        else
+            core::ShowError(saved.error().message + QStringLiteral(" (") + QString::number(saved.error().code)
+                            + QStringLiteral(")-savedata"));
         return false;
     }
+    if (!saved.value())
+        m_changed = true;
     return saved.value();
+}
+
+void udeTieuThuc::offerReload(const core::Error &refusal)
+{
+    core::ShowError(refusal.message);
+    if (core::AskYesNo(core::reloadQuestion()))
+        loadKind();
 }
 
 void udeTieuThuc::log(const QString &caption)
@@ -395,8 +411,8 @@ void udeTieuThuc::closeEvent(QCloseEvent *event)
 {
     if (m_changed) {
         const bool save = core::AskSaveChangesReset(m_changed);
+        // A failed save keeps the window open, with what was typed unless the user had it read again.
         if (save && !savedata()) {
-            m_changed = true;
             event->ignore();
             return;
         }

@@ -2,9 +2,12 @@
 
 #include <functional>
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include "records/loadedrows.h"
 
 class QLabel;
 class QPushButton;
@@ -14,6 +17,10 @@ class Sheet;
 class TxCombo;
 } // namespace grid
 
+namespace core {
+struct Error;
+}
+
 namespace shell {
 class FormHost;
 struct CommandContext;
@@ -22,7 +29,7 @@ struct CommandContext;
 namespace records {
 
 // The code catalogue window "Danh mục tiêu thức": the items of one kind at a time in a grid, edited, coded,
-// saved, deleted (a used code never) and moved. One instance, modeless, owned by the main window; the
+// saved, deleted (a used code never) and moved. One instance per main window, modeless, owned by it; the
 // command that opens it fixes the kinds it offers (vChucNang) until it closes.
 class udeTieuThuc final : public QWidget
 {
@@ -91,6 +98,9 @@ private:
     void moveRow(bool up);
     void log(const QString &caption);
     bool allowed(int bits) const;
+    // After a save refused because items changed since they were read: shows the refusal and, when the user
+    // agrees, reads the kind again (what was typed goes); otherwise everything typed stays.
+    void offerReload(const core::Error &refusal);
 
     shell::FormHost &m_host;
     QString m_vChucNang;
@@ -100,6 +110,7 @@ private:
     bool m_isAdmin = false;
     bool m_changed = false;
     bool m_loading = false;
+    LoadedRows m_loaded;
     grid::TxCombo *m_kinds = nullptr;
     QLabel *m_kindCode = nullptr;
     grid::Sheet *m_grid = nullptr;
@@ -107,7 +118,8 @@ private:
     grid::TxCombo *m_cellList = nullptr;
     QPushButton *m_buttons[ButtonCount] = {};
 
-    static inline QPointer<udeTieuThuc> s_instance;
+    // The one window of each main window.
+    static inline QHash<const shell::FormHost *, QPointer<udeTieuThuc>> s_instances;
     static inline std::function<void()> s_printCodes;
 };
 

@@ -65,6 +65,8 @@ udeRptPrev::udeRptPrev(QWidget *parent)
     connect(whole, &QAction::triggered, this, &udeRptPrev::fitPage);
 
     m_view = new QPrintPreviewWidget(m_printer.get(), this);
+    // The keyboard goes to the pages, so the arrow keys and Escape reach the preview as it opens.
+    setFocusProxy(m_view);
     connect(m_view, &QPrintPreviewWidget::paintRequested, this, &udeRptPrev::paintPages);
     connect(m_view, &QPrintPreviewWidget::previewChanged, this, &udeRptPrev::updatePageTools);
     connect(m_page, &QSpinBox::valueChanged, this, [this](int page) { m_view->setCurrentPage(page); });

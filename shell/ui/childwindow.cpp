@@ -12,6 +12,7 @@
 #include "core/activitylog.h"
 #include "core/identity.h"
 #include "core/messages.h"
+#include "grid/ui/sheet.h"
 #include "shell/rights.h"
 #include "shell/ui/formmenus.h"
 
@@ -54,7 +55,15 @@ void ChildWindow::load()
         return;
     m_loaded = true;
     onLoad();
+    applyCopyRight();
     m_toolBar->setVisible(!m_toolBar->actions().isEmpty());
+}
+
+void ChildWindow::applyCopyRight()
+{
+    // Ctrl+C and Ctrl+Insert copy a grid only with the print and export right, whatever the window set.
+    for (grid::Sheet *sheet : findChildren<grid::Sheet *>())
+        sheet->setCopyRight(gridCopyable(formRights()));
 }
 
 QMdiSubWindow *ChildWindow::subWindow() const
@@ -146,6 +155,7 @@ int ChildWindow::CheckFormRight(const QString &key)
         if (need.isValid())
             button->setEnabled(buttonEnabled(effective, need.toInt()));
     }
+    applyCopyRight();
     for (QAbstractItemView *grid : findChildren<QAbstractItemView *>()) {
         // The grid control takes its own switches; any other view only stops editing.
         if (grid->metaObject()->indexOfProperty("Editable") >= 0) {

@@ -97,6 +97,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void applyCopyRight();
     void addMirror(QAction *barTool, const ToolSpec &spec);
     void onOwnTool(const QString &command, bool checked, const QString &caption);
 

@@ -1,5 +1,7 @@
 #include "shell/ui/headerband.h"
 
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,12 +10,38 @@
 
 namespace shell {
 
+namespace {
+
+// The band's width with its texts, and with the logo alone.
+constexpr int kNarrowest = 220;
+constexpr int kWidest = 340;
+constexpr int kLogoOnly = 80;
+
+QFont bandFont(int points, bool bold)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setBold(bold);
+    font.setPointSize(points);
+    return font;
+}
+
+} // namespace
+
 HeaderBand::HeaderBand(QWidget *parent)
     : QWidget(parent)
+    , m_addressLabel(new QLabel(this))
 {
     setObjectName(QStringLiteral("Picture1"));
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setMinimumWidth(kNarrowest);
+    setMaximumWidth(kWidest);
+    m_addressLabel->setObjectName(QStringLiteral("lblDC"));
+    m_addressLabel->setFont(bandFont(9, false));
+    m_addressLabel->setWordWrap(true);
+    m_addressLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_addressLabel->setStyleSheet(QStringLiteral("QLabel { color: #4a5568; background: transparent; }"));
 }
 
 QSize HeaderBand::sizeHint() const
@@ -30,7 +58,9 @@ void HeaderBand::setSchoolName(const QString &name)
 void HeaderBand::setAddress(const QString &address)
 {
     m_address = address;
-    update();
+    m_addressLabel->setText(address);
+    m_addressLabel->setToolTip(address);
+    placeAddress();
 }
 
 bool HeaderBand::setLogoFile(const QString &path)
@@ -47,6 +77,10 @@ bool HeaderBand::setLogoFile(const QString &path)
 void HeaderBand::setTextsVisible(bool visible)
 {
     m_textsVisible = visible;
+    m_addressLabel->setVisible(visible);
+    // Without its texts the band leaves the room to the ribbon.
+    setMinimumWidth(visible ? kNarrowest : kLogoOnly);
+    setMaximumWidth(visible ? kWidest : kLogoOnly);
     update();
 }
 
@@ -54,6 +88,24 @@ QRect HeaderBand::logoRect() const
 {
     const int side = qMin(height() - 12, 64);
     return QRect(8, (height() - side) / 2, side, side);
+}
+
+QRect HeaderBand::nameRect() const
+{
+    const int left = logoRect().right() + 12;
+    return QRect(left, 8, width() - left - 8, height() / 2 - 6);
+}
+
+void HeaderBand::placeAddress()
+{
+    const QRect name = nameRect();
+    m_addressLabel->setGeometry(name.left(), name.bottom() + 4, name.width(), height() - name.bottom() - 8);
+}
+
+void HeaderBand::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeAddress();
 }
 
 void HeaderBand::paintEvent(QPaintEvent *event)
@@ -95,25 +147,18 @@ void HeaderBand::paintEvent(QPaintEvent *event)
 
     if (!m_textsVisible)
         return;
-    const int left = logo.right() + 12;
-    const QRect nameRect(left, 8, width() - left - 8, height() / 2);
-    QFont nameFont(QStringLiteral("Arial"));
-    nameFont.setStyleHint(QFont::SansSerif);
-    nameFont.setBold(true);
-    nameFont.setPointSize(12);
+    // The name wraps between words; a name too long for two lines is set smaller.
+    const QRect room = nameRect();
+    QFont nameFont = bandFont(12, true);
+    const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+    while (nameFont.pointSize() > 8
+           && QFontMetrics(nameFont).boundingRect(room, flags, m_name).height() > room.height())
+        nameFont.setPointSize(nameFont.pointSize() - 1);
     p.setFont(nameFont);
     p.setPen(Qt::white);
-    p.drawText(nameRect.translated(1, 1), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_name);
+    p.drawText(room.translated(1, 1), flags, m_name);
     p.setPen(QColor(0x1c, 0x4c, 0x86));
-    p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_name);
-
-    QFont small(QStringLiteral("Arial"));
-    small.setStyleHint(QFont::SansSerif);
-    small.setPointSize(9);
-    p.setFont(small);
-    p.setPen(QColor(0x4a, 0x55, 0x68));
-    p.drawText(QRect(left, nameRect.bottom() + 2, nameRect.width(), height() - nameRect.bottom() - 6),
-               Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_address);
+    p.drawText(room, flags, m_name);
 }
 
 void HeaderBand::mousePressEvent(QMouseEvent *event)

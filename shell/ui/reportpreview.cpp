@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMdiSubWindow>
+#include <QKeyEvent>
 
 #include "reportlib/engine/report.h"
 #include "reportlib/ui/udeRptPrev.h"
+#include "shell/ui/mainbackground.h"
+#include "shell/ui/udeMain.h"
 
 namespace shell {
 
@@ -30,13 +34,17 @@ ReportPreviewWindow::ReportPreviewWindow(FormHost &host, QWidget *parent)
 {
     setWindowTitle(m_viewer->windowTitle());
     formLayout()->addWidget(m_viewer, 1);
+    setFocusProxy(m_viewer);
     // Over a floating window the preview is a window of its own, owned by that window and so above it;
     // ShowChild shows it as it is.
     if (QWidget *opener = parent ? nullptr : floatingOpener(host)) {
+        m_opener = opener;
         setParent(opener, Qt::Window);
         setAttribute(Qt::WA_DeleteOnClose);
         resize(opener->size().expandedTo(QSize(900, 650)));
         move(opener->pos());
+    } else if (auto *main = dynamic_cast<udeMain *>(&host)) {
+        m_opener = main->mdiArea()->activeSubWindow();
     }
 }
 
@@ -56,8 +64,35 @@ core::Status ReportPreviewWindow::DoToolBar(const QString &vKey, bool bCheck, co
     return {};
 }
 
+void ReportPreviewWindow::giveFrontBack()
+{
+    // The client area would bring forward the child window next in opening order, not the one printed from.
+    if (m_frontGiven || !m_opener || !m_opener->isVisible())
+        return;
+    m_frontGiven = true;
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(m_opener.data()); frame && frame->mdiArea()) {
+        frame->mdiArea()->setActiveSubWindow(frame);
+        return;
+    }
+    m_opener->raise();
+    m_opener->activateWindow();
+}
+
+void ReportPreviewWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes the preview; it comes here from the pages and tools, which leave it to their window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    ChildWindow::keyPressEvent(event);
+}
+
 void ReportPreviewWindow::closeEvent(QCloseEvent *event)
 {
+    // Before the frame goes, so that the client area finds another window already in front.
+    giveFrontBack();
     ChildWindow::closeEvent(event);
     if (event->isAccepted())
         m_viewer->setReport(nullptr);

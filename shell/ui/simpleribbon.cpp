@@ -1,9 +1,12 @@
 #include "shell/ui/simpleribbon.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
@@ -73,6 +76,20 @@ SimpleRibbon::SimpleRibbon(QWidget *parent)
     tabBar()->setExpanding(false);
     tabBar()->setDrawBase(false);
     setColorStyle(m_style);
+
+    m_more = new QToolButton(this);
+    m_more->setObjectName(QStringLiteral("ribbonMore"));
+    m_more->setText(QStringLiteral("»"));
+    m_more->setToolTip(QStringLiteral("Các mục không đủ chỗ hiện"));
+    m_more->setAutoRaise(true);
+    m_more->setPopupMode(QToolButton::InstantPopup);
+    m_moreMenu = new QMenu(m_more);
+    m_moreMenu->setObjectName(QStringLiteral("ribbonMoreMenu"));
+    m_more->setMenu(m_moreMenu);
+    connect(m_moreMenu, &QMenu::aboutToShow, this, &SimpleRibbon::fillMore);
+    setCornerWidget(m_more, Qt::TopRightCorner);
+    m_more->hide();
+    connect(this, &QTabWidget::currentChanged, this, &SimpleRibbon::updateMore);
 }
 
 void SimpleRibbon::load(const MenuFile &file)
@@ -83,6 +100,7 @@ void SimpleRibbon::load(const MenuFile &file)
         page->deleteLater();
     }
     m_items.clear();
+    m_groups.clear();
     for (int tab = 0; tab < file.ribbon().size(); ++tab) {
         // A page wider than the window scrolls instead of squeezing its buttons.
         auto *scroll = new QScrollArea;
@@ -94,10 +112,13 @@ void SimpleRibbon::load(const MenuFile &file)
         QWidget *page = buildPage(file, tab);
         scroll->setWidget(page);
         scroll->setMinimumHeight(page->sizeHint().height() + 7);
+        scroll->viewport()->installEventFilter(this);
+        connect(scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, &SimpleRibbon::updateMore);
         addTab(scroll, stripAccessKey(file.ribbon().at(tab).caption));
     }
     if (count() > 0)
         setCurrentIndex(0);
+    updateMore();
 }
 
 QWidget *SimpleRibbon::buildPage(const MenuFile &file, int tab)
@@ -108,8 +129,11 @@ QWidget *SimpleRibbon::buildPage(const MenuFile &file, int tab)
     row->setContentsMargins(4, 3, 4, 2);
     row->setSpacing(0);
     const QList<RibbonGroup> &groups = file.ribbon().at(tab).groups;
+    QList<Group> &pageGroups = m_groups.emplace_back();
     for (int g = 0; g < groups.size(); ++g) {
         const RibbonGroup &group = groups.at(g);
+        Group &kept = pageGroups.emplace_back();
+        kept.caption = stripAccessKey(group.caption);
         auto *box = new QWidget(page);
         auto *column = new QVBoxLayout(box);
         column->setContentsMargins(4, 0, 4, 0);
@@ -138,6 +162,7 @@ QWidget *SimpleRibbon::buildPage(const MenuFile &file, int tab)
             connect(button, &QToolButton::clicked, this, [this, key] { emit itemClicked(key, 0); });
             buttons->addWidget(button);
             m_items.insert(key, button);
+            kept.keys << key;
         }
         column->addLayout(buttons, 1);
         auto *label = new QLabel(stripAccessKey(group.caption), box);
@@ -157,6 +182,59 @@ QWidget *SimpleRibbon::buildPage(const MenuFile &file, int tab)
     return page;
 }
 
+bool SimpleRibbon::inSight(const QToolButton *button) const
+{
+    const auto *scroll = qobject_cast<const QScrollArea *>(currentWidget());
+    if (!scroll || !scroll->isAncestorOf(button))
+        return false;
+    const QRect place(button->mapTo(scroll->viewport(), QPoint(0, 0)), button->size());
+    return scroll->viewport()->rect().contains(place);
+}
+
+void SimpleRibbon::updateMore()
+{
+    bool hidden = false;
+    const int tab = currentIndex();
+    for (const Group &group : m_groups.value(tab)) {
+        for (const QString &key : group.keys) {
+            const QToolButton *button = m_items.value(key);
+            if (button && !button->isHidden() && !inSight(button))
+                hidden = true;
+        }
+    }
+    m_more->setVisible(hidden);
+}
+
+void SimpleRibbon::fillMore()
+{
+    // The items out of sight, under their group's caption; a pick is a click on the item itself.
+    m_moreMenu->clear();
+    for (const Group &group : m_groups.value(currentIndex())) {
+        bool captioned = false;
+        for (const QString &key : group.keys) {
+            QToolButton *button = m_items.value(key);
+            if (!button || button->isHidden() || inSight(button))
+                continue;
+            if (!captioned) {
+                m_moreMenu->addSection(group.caption);
+                captioned = true;
+            }
+            QAction *action = m_moreMenu->addAction(button->icon(), button->text().replace(QLatin1Char('\n'), QLatin1Char(' ')));
+            action->setObjectName(key);
+            action->setToolTip(button->toolTip());
+            action->setEnabled(button->isEnabled());
+            connect(action, &QAction::triggered, button, &QToolButton::click);
+        }
+    }
+}
+
+bool SimpleRibbon::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize)
+        updateMore();
+    return QTabWidget::eventFilter(watched, event);
+}
+
 void SimpleRibbon::setItemEnabled(const QString &key, bool enabled)
 {
     if (QToolButton *button = m_items.value(key))
@@ -173,6 +251,7 @@ void SimpleRibbon::setItemVisible(const QString &key, bool visible)
 {
     if (QToolButton *button = m_items.value(key))
         button->setVisible(visible);
+    updateMore();
 }
 
 QStringList SimpleRibbon::itemKeys() const
@@ -208,6 +287,8 @@ void SimpleRibbon::setColorStyle(int style)
                       "QLabel#ribbonGroupCaption { color: #5a6470; font-size: 8pt; }"
                       "QFrame#ribbonGroupLine { color: %4; background: %4; }"
                       "QToolButton { padding: 2px; border-radius: 3px; }"
+                      "QToolButton#ribbonMore { font-weight: bold; padding: 0px 6px; }"
+                      "QToolButton#ribbonMore::menu-indicator { image: none; }"
                       "QToolButton:hover { background: rgba(255,255,255,0.85); border: 1px solid %4; }"
                       "QToolButton:pressed { background: %4; }")
                       .arg(tint.top.name(), tint.bottom.name(), tint.accent.name(), tint.bottom.darker(115).name()));

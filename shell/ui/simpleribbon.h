@@ -1,17 +1,21 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <QTabWidget>
 #include <QToolButton>
+
+class QMenu;
 
 namespace shell {
 
 class MenuFile;
 
 // The ribbon (bmRibbon1): tabs of groups of large tool buttons, built from the ribbon section of the menu file.
-// Items are keyed by command key; a click comes out of itemClicked with the key and flag 0.
+// Items are keyed by command key; a click comes out of itemClicked with the key and flag 0. A page wider than
+// the window scrolls, and the button "»" beside the tabs lists the items of the page that are out of sight.
 class SimpleRibbon final : public QTabWidget
 {
     Q_OBJECT
@@ -40,10 +44,26 @@ public:
 signals:
     void itemClicked(const QString &key, int flag);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    struct Group
+    {
+        QString caption;
+        QStringList keys;
+    };
+
     QWidget *buildPage(const MenuFile &file, int tab);
+    // Whether the item's button shows whole in its page's scrolled view.
+    bool inSight(const QToolButton *button) const;
+    void updateMore();
+    void fillMore();
 
     QHash<QString, QPointer<QToolButton>> m_items;
+    QList<QList<Group>> m_groups;   // per page
+    QToolButton *m_more = nullptr;
+    QMenu *m_moreMenu = nullptr;
     int m_style = 9;
 };
 

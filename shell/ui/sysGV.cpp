@@ -233,6 +233,8 @@ void sysGV::setRowPassword(int row, const QString &password)
         return;
     m_newPasswords.insert(m_grid->RowKey(row), password.left(kPasswordLength));
     m_grid->setCellText(row, ColPassword, password.isEmpty() ? QString() : passwordMask());
+    // A new password over an old one leaves the mask as it was, so the row is marked for the save here.
+    m_grid->setRowChanged(row, true);
 }
 
 void sysGV::askPassword(int row)

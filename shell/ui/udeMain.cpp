@@ -126,8 +126,6 @@ void udeMain::buildLayout()
     bandRow->setSpacing(0);
     m_ribbon = new SimpleRibbon(band);
     m_header = new HeaderBand(band);
-    m_header->setMinimumWidth(220);
-    m_header->setMaximumWidth(340);
     bandRow->addWidget(m_ribbon, 1);
     bandRow->addWidget(m_header);
     topColumn->addWidget(band);

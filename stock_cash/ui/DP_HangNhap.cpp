@@ -12,6 +12,7 @@
 #include "core/identity.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
+#include "core/rowguard.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
@@ -306,6 +307,7 @@ void DP_HangNhap::ClearForm()
     addTotalRow();
     m_grid->setRedraw(true);
     m_removed.clear();
+    m_stored = {};
 }
 
 void DP_HangNhap::MaPhieu(qint64 id)
@@ -355,6 +357,7 @@ void DP_HangNhap::LoadPhieu()
         m_id = 0;
         return;
     }
+    m_stored = v.stored;
     m_number->setText(v.number);
     m_date->setDate(v.date);
     m_note->setText(v.description);
@@ -469,6 +472,7 @@ StockVoucher DP_HangNhap::formVoucher() const
     v.partnerCode = m_partner->ListIndex() >= 0 ? m_partner->SelectedKey() : QString();
     v.removedLineIds = m_removed;
     v.proposed = m_proposed && m_id == 0;
+    v.stored = m_stored;
     for (int row = 1; row < totalRow(); ++row) {
         if (m_grid->CellText(row, ColTen).isEmpty())
             continue;
@@ -490,14 +494,26 @@ bool DP_HangNhap::LuuCT()
     StockVoucher v = formVoucher();
     const core::Status saved = stock_cash::LuuCT(host().database(), v, host().currentUser().staffCode);
     if (!saved.ok()) {
-        if (saved.error().code == kStockCheckFailed)
+        if (saved.error().kind == core::ErrorKind::Changed) {
+            // Changed on another workstation: what was typed stays until the user asks for the stored voucher.
+            core::ShowError(saved.error().message);
+            if (core::AskYesNo(core::reloadQuestion())) {
+                m_changed = false;
+                MaPhieu(m_id);
+            }
+        } else if (saved.error().code == kStockCheckFailed) {
             core::ShowInfo(saved.error().message);
-        else
+        } else if (saved.error().kind != core::ErrorKind::Other) {
+            // The database's own sentence says what happened and what to do: said once.
+            core::ShowErrorInfo(QStringLiteral("luuCT"), saved.error().message, saved.error().code);
+        } else {
             core::ShowErrorInfo(QStringLiteral("luuCT ") + saved.error().message, saved.error().message, saved.error().code);
+        }
         return false;
     }
     m_removed.clear();
     m_id = v.id;
+    m_stored = v.stored;
     m_proposed = false;
     // A proposal taken meanwhile moved on: the box shows the number saved.
     m_number->setText(v.number);

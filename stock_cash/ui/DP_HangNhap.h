@@ -90,6 +90,7 @@ private:
     bool m_changed = false;
     bool m_proposed = false;  // the number box holds the proposal, untouched
     QList<qint64> m_removed;
+    StoredVoucher m_stored;   // the voucher as loaded or last saved
     LinkedCash m_cash;
     shell::CommandContext m_context;
 

@@ -14,6 +14,7 @@
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "reportlib/clsReport.h"
+#include "shell/ui/gridfit.h"
 #include "shell/ui/gridmenu.h"
 #include "shell/ui/orgtree.h"
 #include "shell/ui/udeMain.h"
@@ -34,6 +35,7 @@ QString s(const char *utf8)
 }
 
 constexpr int kTotalBack = 16507857;
+constexpr int kWidestText = 280;   // pixels
 
 } // namespace
 
@@ -231,6 +233,10 @@ void NB_ListThuChi::LoadCT()
     }
     sumAmounts();
     m_grid->setRedraw(true);
+    // Numbers, dates, amounts and the writers whole; names, items and descriptions up to a limit.
+    shell::widenToContents(*m_grid, {ColSoct, ColNgay, ColSotien, ColNhanvien});
+    shell::widenToContents(*m_grid, {ColHoten, ColNguoi, ColKhoan, ColDiengiai, ColLop}, kWidestText);
+    shell::fitHeaderHeight(*m_grid);
 }
 
 void NB_ListThuChi::sumAmounts()

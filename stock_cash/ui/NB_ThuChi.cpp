@@ -22,6 +22,7 @@
 #include "core/lookups.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
+#include "core/rowguard.h"
 #include "core/strutil.h"
 #include "core/textcheck.h"
 #include "fees/ui/HP_udeQuyenThu.h"
@@ -210,6 +211,7 @@ void NB_ThuChi::buildControls()
     // A number typed over the proposal is the user's own: it is refused when in use, never moved on.
     connect(m_number, &QLineEdit::textEdited, this, [this] { m_proposed = false; });
     connect(m_txtDau, &QLineEdit::textEdited, this, [this] { m_proposed = false; });
+    connect(m_txtDau, &QLineEdit::editingFinished, this, &NB_ThuChi::proposeForBook);
     connect(m_bmCheck1, &QCheckBox::clicked, this, [this](bool on) {
         core::Config config(m_host.database(), m_host.currentUser().staffCode);
         (void)config.SaveConfigShared(kFormName + QStringLiteral("bmCheck1"), on ? QStringLiteral("1") : QStringLiteral("0"));
@@ -290,6 +292,7 @@ void NB_ThuChi::ClearForm()
     m_date->setDate(core::today());
     m_stockVoucherId = 0;
     m_id = 0;
+    m_stamp = {};
     m_proposed = false;
     showSaved(false);
     m_filling = filling;
@@ -326,6 +329,7 @@ bool NB_ThuChi::LoadThuChi()
     m_diengiai->setText(v.description);
     m_stockVoucherId = v.stockVoucherId;
     m_creator = v.creator;
+    m_stamp = v.stamp;
     m_bmLabel1->setText(v.creatorName);
     // Another user's voucher is read-only, whatever opened it.
     m_buttons[Save]->setEnabled(isCreator(v.creator, m_host.currentUser().staffCode)
@@ -347,7 +351,29 @@ bool NB_ThuChi::GetsoCTuMax()
         core::ShowInfo(proposal.value().info);
     m_number->setText(proposal.value().boxText);
     m_proposed = proposal.value().ok;
+    m_range = range;
     return proposal.value().ok;
+}
+
+void NB_ThuChi::proposeForBook()
+{
+    // A book typed over the settings' one gets its own next number; the settings give its range when they name it.
+    const QString book = m_txtDau->text().trimmed();
+    if (m_id != 0 || book == m_range.book || !core::CheckInputText(book, {QStringLiteral("Quyển"), 50}).ok())
+        return;
+    const fees::BookRange fromSettings = readCashBook(ini(), m_kind);
+    const fees::BookRange range = book == fromSettings.book ? fromSettings : fees::BookRange {book, 0, 0};
+    auto proposal = stock_cash::GetsoCTuMax(m_host.database(), range, 0);
+    if (!proposal.ok()) {
+        core::ShowErrorInfo(QStringLiteral("GetsoCTuMax"), proposal.error().message, proposal.error().code);
+        return;
+    }
+    if (!proposal.value().info.isEmpty())
+        core::ShowInfo(proposal.value().info);
+    m_number->setText(proposal.value().boxText);
+    m_proposed = proposal.value().ok;
+    m_range = range;
+    rememberNumber();
 }
 
 void NB_ThuChi::showAmount()
@@ -428,9 +454,17 @@ bool NB_ThuChi::LuuThuChi()
     form.stockVoucherId = m_stockVoucherId;
     form.proposed = m_proposed && m_id == 0;
     if (form.proposed)
-        form.range = readCashBook(ini(), m_kind);
+        form.range = m_range;
+    form.read = m_stamp;
     showAmount();
     auto saved = stock_cash::LuuThuChi(m_host.database(), form, m_host.currentUser().staffCode);
+    if (!saved.ok() && saved.error().kind == core::ErrorKind::Changed) {
+        // Changed on another workstation: what was typed stays until the user asks for the stored voucher.
+        core::ShowError(saved.error().message);
+        if (core::AskYesNo(core::reloadQuestion()))
+            reloadVoucher();
+        return false;
+    }
     if (!saved.ok()) {
         core::ShowErrorInfo(QStringLiteral("LuuThuChi"), saved.error().message, saved.error().code);
         return false;
@@ -440,6 +474,7 @@ bool NB_ThuChi::LuuThuChi()
         return false;
     }
     m_id = saved.value().id;
+    m_stamp = saved.value().stamp;
     m_proposed = false;
     {
         // A proposal taken meanwhile moved on: the box shows the number saved.
@@ -455,7 +490,18 @@ bool NB_ThuChi::LuuThuChi()
                                                                      : QStringLiteral("luu phieu chi"));
     showSaved(true);
     saveNote();
+    // Said before the dialog can move on to the next voucher.
+    if (saved.value().taken != 0)
+        core::ShowInfo(movedNumberText(form.book, saved.value().taken, saved.value().number));
     return true;
+}
+
+void NB_ThuChi::reloadVoucher()
+{
+    m_filling = true;
+    LoadThuChi();
+    m_filling = false;
+    m_changed = false;
 }
 
 void NB_ThuChi::newVoucher()

@@ -6,6 +6,9 @@
 #include <QDialog>
 #include <QString>
 
+#include "core/rowguard.h"
+#include "fees/receiptnumber.h"
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -90,6 +93,8 @@ private:
     void ClearForm();
     bool LoadThuChi();
     void rememberNumber();
+    void proposeForBook();
+    void reloadVoucher();
     void showAmount();
     void newVoucher();
     bool saveNote();
@@ -111,6 +116,8 @@ private:
     bool m_closed = false;
     bool m_filling = false;
     bool m_proposed = false;  // the number box holds the proposal, untouched
+    fees::BookRange m_range;  // the book the proposal was made in
+    core::RowStamp m_stamp;   // the saved voucher's stamp as loaded or last saved
 
     QLabel *m_bmCaptionF1 = nullptr;
     QLabel *m_lblCap = nullptr;

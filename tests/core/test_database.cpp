@@ -51,15 +51,20 @@ TEST_P(DatabaseTest, HostileValuesAreStoredAsText)
         ASSERT_TRUE(r.ok()) << r.error().message.toStdString();
         auto back = db().scalar(QStringLiteral("SELECT ten FROM t_items WHERE ten = :t"), {{QStringLiteral(":t"), v}});
         ASSERT_TRUE(back.ok());
-        // Qt's PostgreSQL driver decodes a leading U+FEFF away as it reads; what is stored is checked below.
-        if (GetParam() == core::Engine::Sqlite || !v.startsWith(QChar(0xFEFF)))
-            EXPECT_EQ(back.value().toString(), v);
+        EXPECT_EQ(back.value().toString(), v);
         auto length = db().scalar(QStringLiteral("SELECT length(ten) FROM t_items WHERE ten = :t"), {{QStringLiteral(":t"), v}});
         ASSERT_TRUE(length.ok());
         EXPECT_EQ(length.value().toInt(), v.size()) << "stored as typed";
     }
     auto n = db().scalar(QStringLiteral("SELECT COUNT(*) FROM t_items"));
     EXPECT_EQ(n.value().toInt(), values.size());
+    // Read back all at once, every row as typed.
+    auto all = db().query(QStringLiteral("SELECT ten FROM t_items ORDER BY ID"));
+    ASSERT_TRUE(all.ok());
+    QStringList read;
+    for (int row = 0; row < all.value().size(); ++row)
+        read << all.value().text(row, 0);
+    EXPECT_EQ(read, values);
     auto none = db().query(QStringLiteral("SELECT * FROM t_items WHERE code = :c"),
                            {{QStringLiteral(":c"), QStringLiteral("' or 1=1--")}});
     ASSERT_TRUE(none.ok());

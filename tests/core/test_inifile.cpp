@@ -83,7 +83,11 @@ TEST(IniFile, AFailedSaveKeepsTheOldFileAndSaysSo)
     {
         // The disk fills up during the write.
         testing_support::FileSizeLimit full(64);
-        EXPECT_FALSE(ini.save(QStringLiteral("Options"), QStringLiteral("LogoTruong"), QString(200, u'x')).ok());
+        const core::Status saved = ini.save(QStringLiteral("Options"), QStringLiteral("LogoTruong"), QString(200, u'x'));
+        ASSERT_FALSE(saved.ok());
+        EXPECT_EQ(saved.error().kind, core::ErrorKind::DiskFull);
+        EXPECT_EQ(saved.error().message, QString::fromUtf8("Ổ đĩa đã đầy nên chưa ghi được tệp Tamivo.ini; tệp cũ vẫn giữ "
+                                                           "nguyên. Xin giải phóng chỗ trống trên ổ đĩa rồi làm lại."));
     }
     EXPECT_EQ(readAll(path), QString::fromUtf8(old));
     // The value that was not written is not read back as saved.

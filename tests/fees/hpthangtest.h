@@ -103,7 +103,8 @@ protected:
         run(QStringLiteral("DROP TABLE udeHocPhiThang"));
         run(db().dialect().expandDdl(
             QStringLiteral("CREATE TABLE udeHocPhiThang (ID %ID%, MaHS VARCHAR(12) NOT NULL, Thang %INT% NOT NULL,"
-                           " Nam %INT% NOT NULL, Loai VARCHAR(20) NOT NULL, SoTien %MONEY%, GhiChu %TEXT%, ")
+                           " Nam %INT% NOT NULL, Loai VARCHAR(20) NOT NULL, SoTien %MONEY%, GhiChu %TEXT%,"
+                           " rowver %INT% NOT NULL DEFAULT 0, nguoisua VARCHAR(7), ngaysua %DATETIME%, ")
             + check + QStringLiteral(")")));
     }
 

@@ -67,6 +67,7 @@ protected:
         args.thang = thang;
         args.nam = nam;
         args.editable = true;
+        args.stamps = &stamps;
         auto loaded = fees::LoadDichVuThang(db(), grid, args);
         EXPECT_TRUE(loaded.ok()) << (loaded.ok() ? std::string() : loaded.error().message.toStdString());
         return loaded.valueOr({});
@@ -84,6 +85,9 @@ protected:
         EXPECT_TRUE(r.ok());
         return r.ok() && !r.value().isEmpty() ? r.value().value(0, 0).toDouble() : -1;
     }
+
+    // The row versions of the sheet loaded last.
+    fees::ServiceStamps stamps;
 };
 
 inline const QString studentBinh = QStringLiteral("1010124A1102");

@@ -192,6 +192,33 @@ TEST_P(BookStats, ByBookTakesAReceiptWithoutAnAccountOnce)
     EXPECT_DOUBLE_EQ(totals.amount, 559000);
 }
 
+// Books named and coded with numbers come in the order of those numbers, by book and within a cashier: "Sổ 2"
+// before "Sổ 10", and of two books of one name the code "Q9" before "Q10".
+TEST_P(BookStats, BooksComeInTheOrderOfTheNumbersInTheirNames)
+{
+    const struct
+    {
+        const char *ma;
+        const char *ten;
+    } books[] = {{"Q10", "Sổ 10"}, {"Q2", "Sổ 2"}, {"Q1", "Sổ 1"}, {"Q11", "Sổ 1"}, {"Q9", "Sổ 1"}};
+    for (const auto &b : books) {
+        insert(u("udeQuyenThu"), {{u("ma"), u(b.ma)}, {u("ten"), u(b.ten)}, {u("SoBatdau"), 1}, {u("soPhieu"), 50},
+                                  {u("nam"), 2026}, {u("loai"), u("HP")}});
+        receipt(u(b.ma), 1, u("THUNGAN"), 2026, 1000);
+    }
+    fees::BookStatsFilter year;
+    year.year = 2026;
+    for (bool byBook : {true, false}) {
+        SCOPED_TRACE(byBook ? "by book" : "by cashier");
+        load(year, byBook);
+        QStringList order;
+        for (int row = 1; row < grid.Rows(); ++row)
+            if (grid.CellLevel(row, col::TT) == grid::LevelDetail)
+                order << grid.CellText(row, col::Ma) + QLatin1Char(' ') + grid.CellText(row, col::TT);
+        EXPECT_EQ(order, (QStringList {u("Q1 1"), u("Q9 2"), u("Q11 3"), u("Q2 4"), u("Q10 5")}));
+    }
+}
+
 TAMIVO_INSTANTIATE_ENGINES(BookStats);
 
 // A generated school: books of both kinds over two years (one numbered past 32 767, some whose first numbers

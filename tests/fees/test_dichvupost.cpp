@@ -6,6 +6,7 @@
 
 #include "fees/dichvupost.h"
 #include "fees/dichvuthang.h"
+#include "fees/hocphithang.h"
 #include "fees/monthlock.h"
 #include "tests/fees/servicefixture.h"
 
@@ -117,6 +118,34 @@ TEST_P(ServicePosting, MissingPostingItemAndUniformsOutsideABlockAreRefused)
                   u("Chỉ cho phép kết xuất một khối.\nChọn một khối trên cây tổ chức để xem và kết chuyển"));
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHocPhiThang")), 0);
+}
+
+// A repost writes the charges over in place: each counts its write, so the next month's charge sheet that read
+// them before and saves a change of one is refused instead of writing over the posted amount.
+TEST_P(ServicePosting, ARepostCountsAsAChangeOfEveryChargeItWrites)
+{
+    grid::SheetModel g;
+    ASSERT_TRUE(post(g, kKindBus, school::classRunning, 9, 2024, {{studentBinh, "TX01", 1}}).ok());
+    grid::SheetModel october;
+    fees::HocPhiThang sheet(db(), october);
+    ASSERT_TRUE(sheet.InitGrid(10).ok());
+    fees::HPThangRequest request;
+    request.node = school::classRunning;
+    request.thang = 10;
+    request.nam = 2024;
+    request.editable = true;
+    ASSERT_TRUE(sheet.LoadHocPhiThang(request).ok());
+    const int row = october.FindRow(studentBinh);
+    const int col = october.ColumnIndex(QStringLiteral("TO04"));
+    ASSERT_EQ(october.CellValue(row, col), 200000);
+
+    ASSERT_TRUE(post(g, kKindBus, school::classRunning, 9, 2024, {{studentBinh, "TX01", 2}}).ok());
+    ASSERT_TRUE(october.UserEdit(row, col, QStringLiteral("180000")));
+    sheet.AfterEdit(row, col);
+    const core::Status saved = sheet.SaveHocPhiThang(QStringLiteral("20"), school::staffAdmin);
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().kind, core::ErrorKind::Changed);
+    EXPECT_DOUBLE_EQ(charge(studentBinh, 10, 2024, QStringLiteral("TO04")), 400000);
 }
 
 TEST_P(ServicePosting, BusFromAClassPostsThatClassOnly)

@@ -1,8 +1,11 @@
 // The monthly services sheet: columns and prices per kind, loading, the immediate write of a cell, the shared
 // note and the delete tool.
 
+#include <QDateTime>
+
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "core/numberformat.h"
 #include "fees/dichvuthang.h"
 #include "fees/monthlock.h"
@@ -161,7 +164,7 @@ TEST_P(ServiceSheet, EachEditIsWrittenAtOnce)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(g.UserEdit(binh, c.col, c.text));
         fees::updateTotals(g, binh, c.col);
-        const core::Status written = fees::LuuO(db(), g, {{binh, c.col}}, 9, 2024);
+        const core::Status written = fees::LuuO(db(), g, {{binh, c.col}}, 9, 2024, stamps, school::staffAdmin);
         ASSERT_TRUE(written.ok()) << written.error().message.toStdString();
         EXPECT_DOUBLE_EQ(soLuong(studentBinh, 9, 2024, QString::fromLatin1(c.loai)), c.stored);
     }
@@ -172,17 +175,102 @@ TEST_P(ServiceSheet, EachEditIsWrittenAtOnce)
                      200000);
 
     ASSERT_TRUE(g.UserEdit(binh, note, u("Nghỉ ốm")));
-    ASSERT_TRUE(fees::LuuO(db(), g, {{binh, note}}, 9, 2024).ok());
+    ASSERT_TRUE(fees::LuuO(db(), g, {{binh, note}}, 9, 2024, stamps, school::staffAdmin).ok());
     EXPECT_EQ(text(QStringLiteral("SELECT GhiChu FROM kivThueXeThang WHERE Loai = 'GhiChu'")), u("Nghỉ ốm"));
 
     // Price row, total row and the read-only columns are never written.
     const int before = int(count(QStringLiteral("SELECT COUNT(*) FROM kivThueXeThang")));
     ASSERT_TRUE(fees::LuuO(db(), g, {{kPriceRow, ColFirstItem}, {g.Rows(), ColFirstItem}, {binh, ColNoitru},
                                      {binh, fees::totalColumn(g)}},
-                           9, 2024)
+                           9, 2024, stamps, school::staffAdmin)
                     .ok());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kivThueXeThang")), before);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kivThueXeThang WHERE MaHS = 'xxx' OR MaHS = ''")), 0);
+}
+
+// Two workstations with one class's month of a service loaded: each edit is written at once while its row is as
+// the sheet read it. Cells each changed alone are both kept; an edit of a cell the other side wrote since is
+// refused, naming the cell, who and when; a sheet writes its own cell again, and read again the refused side
+// writes.
+TEST_P(ServiceSheet, AnEditOfACellAnotherSheetWroteSinceTheLoadIsRefused)
+{
+    const core::ClockOverride clock(QDateTime(QDate(2024, 9, 12), QTime(11, 30, 0)), core::ClockMode::Stands);
+    service(studentBinh, 9, 2024, QStringLiteral("TX01"), 2);
+    grid::SheetModel mine;
+    grid::SheetModel theirs;
+    ASSERT_TRUE(load(mine, kKindBus, school::classRunning, 9, 2024).loaded);
+    fees::ServiceStamps mineStamps = stamps;
+    ASSERT_TRUE(load(theirs, kKindBus, school::classRunning, 9, 2024).loaded);
+    auto write = [this](grid::SheetModel &g, fees::ServiceStamps &st, const QString &mahs, int col, const QString &text,
+                        const QString &by) {
+        const int row = g.FindRow(mahs);
+        EXPECT_TRUE(g.UserEdit(row, col, text));
+        fees::updateTotals(g, row, col);
+        return fees::LuuO(db(), g, {{row, col}}, 9, 2024, st, by);
+    };
+    const int tx1 = ColFirstItem;
+    const int tx2 = ColFirstItem + 1;
+    const int note = fees::noteColumn(mine);
+
+    ASSERT_TRUE(write(mine, mineStamps, studentBinh, tx2, QStringLiteral("1"), school::staffCashier).ok());
+    ASSERT_TRUE(write(theirs, stamps, studentDuc, tx1, QStringLiteral("3"), school::staffAdmin).ok());
+    ASSERT_TRUE(write(theirs, stamps, studentBinh, note, u("Đi một chiều"), school::staffAdmin).ok());
+    ASSERT_TRUE(write(mine, mineStamps, studentBinh, tx1, QStringLiteral("4"), school::staffCashier).ok());
+    ASSERT_TRUE(write(mine, mineStamps, studentBinh, tx1, QStringLiteral("5"), school::staffCashier).ok());
+    EXPECT_DOUBLE_EQ(soLuong(studentBinh, 9, 2024, QStringLiteral("TX01")), 5);
+    EXPECT_DOUBLE_EQ(soLuong(studentBinh, 9, 2024, QStringLiteral("TX02")), 1);
+    EXPECT_DOUBLE_EQ(soLuong(studentDuc, 9, 2024, QStringLiteral("TX01")), 3);
+
+    const QString who = u(" đã được Lý Thị Thu (2010002) sửa lúc 11:30:00 12/09/2024 sau khi máy này đọc dữ liệu, nên"
+                          " chưa lưu. Những gì đã gõ vẫn giữ nguyên trên màn hình.");
+    const core::Status changed = write(theirs, stamps, studentBinh, tx1, QStringLiteral("6"), school::staffAdmin);
+    ASSERT_FALSE(changed.ok());
+    EXPECT_EQ(changed.error().kind, core::ErrorKind::Changed);
+    EXPECT_EQ(changed.error().message, u("Tuyến 1 tháng 9/2024 của Trần Văn Bình") + who);
+    EXPECT_DOUBLE_EQ(soLuong(studentBinh, 9, 2024, QStringLiteral("TX01")), 5);
+    EXPECT_EQ(theirs.CellText(theirs.FindRow(studentBinh), tx1), QStringLiteral("6"));
+    const core::Status added = write(theirs, stamps, studentBinh, tx2, QStringLiteral("2"), school::staffAdmin);
+    ASSERT_FALSE(added.ok());
+    EXPECT_EQ(added.error().message, u("Tuyến 2 tháng 9/2024 của Trần Văn Bình") + who);
+    const core::Status noted = write(mine, mineStamps, studentBinh, note, u("Nghỉ"), school::staffCashier);
+    ASSERT_FALSE(noted.ok());
+    EXPECT_EQ(noted.error().message,
+              u("Ghi chú tháng 9/2024 của Trần Văn Bình đã được Quản Trị Viên (2010001) sửa lúc 11:30:00 12/09/2024 sau"
+                " khi máy này đọc dữ liệu, nên chưa lưu. Những gì đã gõ vẫn giữ nguyên trên màn hình."));
+    EXPECT_EQ(text(QStringLiteral("SELECT GhiChu FROM kivThueXeThang WHERE Loai = 'GhiChu'")), u("Đi một chiều"));
+
+    ASSERT_TRUE(load(theirs, kKindBus, school::classRunning, 9, 2024).loaded);
+    EXPECT_EQ(theirs.CellText(theirs.FindRow(studentBinh), tx1), QStringLiteral("5"));
+    ASSERT_TRUE(write(theirs, stamps, studentBinh, tx1, QStringLiteral("6"), school::staffAdmin).ok());
+    EXPECT_DOUBLE_EQ(soLuong(studentBinh, 9, 2024, QStringLiteral("TX01")), 6);
+}
+
+// A note is typed text: what its column cannot hold is refused before it reaches the database.
+TEST_P(ServiceSheet, ANoteTheColumnCannotHoldIsRefused)
+{
+    grid::SheetModel g;
+    ASSERT_TRUE(load(g, kKindBus, school::classRunning, 9, 2024).loaded);
+    const int binh = g.FindRow(studentBinh);
+    const int note = fees::noteColumn(g);
+    const struct
+    {
+        const char *name;
+        QString text;
+        QString message;
+    } cases[] = {
+        {"a NUL", QStringLiteral("Ngh") + QChar(0) + QStringLiteral("i"),
+         u("Thông tin <<Ghi chú>> tại dòng: %1 có ký tự không hợp lệ (U+0000).").arg(binh)},
+        {"longer than 250", QString(251, QLatin1Char('a')),
+         u("Thông tin <<Ghi chú>> tại dòng: %1 dài quá 250 ký tự.").arg(binh)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(g.UserEdit(binh, note, c.text));
+        const core::Status refused = fees::LuuO(db(), g, {{binh, note}}, 9, 2024, stamps, school::staffAdmin);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().message, c.message);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kivThueXeThang")), 0);
+    }
 }
 
 TEST_P(ServiceSheet, TheNoteIsSharedByTheThreeKinds)
@@ -191,7 +279,7 @@ TEST_P(ServiceSheet, TheNoteIsSharedByTheThreeKinds)
     ASSERT_TRUE(load(bus, kKindBus, school::classRunning, 9, 2024).loaded);
     const int row = bus.FindRow(studentDuc);
     ASSERT_TRUE(bus.UserEdit(row, fees::noteColumn(bus), u("Chuyển tuyến")));
-    ASSERT_TRUE(fees::LuuO(db(), bus, {{row, fees::noteColumn(bus)}}, 9, 2024).ok());
+    ASSERT_TRUE(fees::LuuO(db(), bus, {{row, fees::noteColumn(bus)}}, 9, 2024, stamps, school::staffAdmin).ok());
 
     for (const QString &kind : {kKindMeal, kKindUniform}) {
         SCOPED_TRACE(kind.toStdString());
@@ -200,9 +288,10 @@ TEST_P(ServiceSheet, TheNoteIsSharedByTheThreeKinds)
         EXPECT_EQ(g.CellText(g.FindRow(studentDuc), fees::noteColumn(g)), u("Chuyển tuyến"));
         // The meal sheet's edit of the note rewrites the one row.
         ASSERT_TRUE(g.UserEdit(g.FindRow(studentDuc), fees::noteColumn(g), kind));
-        ASSERT_TRUE(fees::LuuO(db(), g, {{g.FindRow(studentDuc), fees::noteColumn(g)}}, 9, 2024).ok());
+        const QList<QPair<int, int>> noteCell = {{g.FindRow(studentDuc), fees::noteColumn(g)}};
+        ASSERT_TRUE(fees::LuuO(db(), g, noteCell, 9, 2024, stamps, school::staffAdmin).ok());
         ASSERT_TRUE(g.UserEdit(g.FindRow(studentDuc), fees::noteColumn(g), u("Chuyển tuyến")));
-        ASSERT_TRUE(fees::LuuO(db(), g, {{g.FindRow(studentDuc), fees::noteColumn(g)}}, 9, 2024).ok());
+        ASSERT_TRUE(fees::LuuO(db(), g, noteCell, 9, 2024, stamps, school::staffAdmin).ok());
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kivThueXeThang WHERE Loai = 'GhiChu'")), 1);
     // Another month has its own note.
@@ -267,7 +356,7 @@ TEST_P(ServiceSheet, ALockedMonthLoadsReadOnlyInRedAndRefusesWrites)
     // The quantity stays; a write that reaches the rules anyway is refused.
     const int binh = g.FindRow(studentBinh);
     g.setCellValue(binh, ColFirstItem, 5);
-    const core::Status refused = fees::LuuO(db(), g, {{binh, ColFirstItem}}, 9, 2024);
+    const core::Status refused = fees::LuuO(db(), g, {{binh, ColFirstItem}}, 9, 2024, stamps, school::staffAdmin);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().message, u("Học phí tháng 9/2024 đã khóa."));
     EXPECT_DOUBLE_EQ(soLuong(studentBinh, 9, 2024, QStringLiteral("TX01")), 2);

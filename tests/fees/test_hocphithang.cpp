@@ -2,8 +2,11 @@
 
 #include <functional>
 
+#include <QDateTime>
+
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "core/numberformat.h"
 #include "fees/monthlock.h"
 #include "fees/schooldays.h"
@@ -173,7 +176,7 @@ TEST_P(ChargeSheet, SaveWritesOnlyMarkedCellsOfTheLoadedMonth)
     grid.setCellText(grid.Rows(), col("TO12"), QStringLiteral("5"));
     hp->AfterEdit(grid.Rows(), col("TO12"));
 
-    ASSERT_TRUE(hp->SaveHocPhiThang(QStringLiteral("20")).ok());
+    ASSERT_TRUE(hp->SaveHocPhiThang(QStringLiteral("20"), school::staffAdmin).ok());
     EXPECT_EQ(stored(student("01"), 9, 2024, QStringLiteral("TO01")), 1400000.5);
     EXPECT_EQ(stored(student("01"), 9, 2024, QStringLiteral("TO19")), -1);
     EXPECT_EQ(stored(student("02"), 9, 2024, QStringLiteral("GhiChu")), -1);
@@ -191,8 +194,124 @@ TEST_P(ChargeSheet, SaveWritesOnlyMarkedCellsOfTheLoadedMonth)
 
     // Saved again without edits, nothing moves; an edit afterwards updates the one row.
     type(student("01"), "TO01", QStringLiteral("1"));
-    ASSERT_TRUE(hp->SaveHocPhiThang(QStringLiteral("20")).ok());
+    ASSERT_TRUE(hp->SaveHocPhiThang(QStringLiteral("20"), school::staffAdmin).ok());
     EXPECT_EQ(stored(student("01"), 9, 2024, QStringLiteral("TO01")), 1);
+    EXPECT_EQ(rowsOf(9, 2024), 2);
+}
+
+// Two workstations with one class's month loaded: cells each changed alone are both kept, also in one student's
+// row; a cell both changed is the first save's, and the second save is refused whole, naming the charge, who
+// and when. Read again, the second workstation saves.
+TEST_P(ChargeSheet, OfTwoSavesOverOneMonthTheSecondIsRefusedWhereTheFirstChangedACell)
+{
+    const core::ClockOverride clock(QDateTime(QDate(2024, 9, 20), QTime(14, 2, 9)), core::ClockMode::Stands);
+    charge(student("01"), 9, 2024, QStringLiteral("TO01"), 1500000);
+    charge(student("02"), 9, 2024, QStringLiteral("TO01"), 1500000);
+    charge(student("02"), 9, 2024, QStringLiteral("TO11"), 300000);
+    charge(student("02"), 9, 2024, QStringLiteral("GhiChu"), 0, u("Nộp chậm"));
+    grid::SheetModel otherGrid;
+    fees::HocPhiThang other(db(), otherGrid);
+    ASSERT_TRUE(other.InitGrid(9).ok());
+    auto loadBoth = [&] {
+        ASSERT_TRUE(load(school::classRunning));
+        fees::HPThangRequest request;
+        request.node = school::classRunning;
+        request.thang = 9;
+        request.nam = 2024;
+        request.editable = true;
+        auto loaded = other.LoadHocPhiThang(request);
+        ASSERT_TRUE(loaded.ok() && loaded.value());
+    };
+    auto typeOther = [&](const QString &mahs, const char *key, const QString &text) {
+        const int r = otherGrid.FindRow(mahs);
+        const int c = otherGrid.ColumnIndex(QString::fromLatin1(key));
+        ASSERT_TRUE(otherGrid.UserEdit(r, c, text));
+        other.AfterEdit(r, c);
+    };
+    auto note = [this](const QString &mahs) {
+        return text(QStringLiteral("SELECT GhiChu FROM udeHocPhiThang WHERE MaHS = :m AND Loai = 'GhiChu'"),
+                    {{QStringLiteral(":m"), mahs}});
+    };
+
+    loadBoth();
+    type(student("02"), "TO01", QStringLiteral("1400000"));
+    type(student("01"), "TO19", QStringLiteral("50000"));
+    typeOther(student("02"), "TO11", QStringLiteral("0"));
+    typeOther(student("02"), "GhiChu", u("Đã hẹn nộp"));
+    typeOther(student("01"), "TO01", QStringLiteral("1450000"));
+    ASSERT_TRUE(hp->SaveHocPhiThang(QStringLiteral("20"), school::staffCashier).ok());
+    const core::Status both = other.SaveHocPhiThang(QStringLiteral("20"), school::staffAdmin);
+    ASSERT_TRUE(both.ok()) << both.error().message.toStdString();
+    EXPECT_EQ(stored(student("02"), 9, 2024, QStringLiteral("TO01")), 1400000);
+    EXPECT_EQ(stored(student("02"), 9, 2024, QStringLiteral("TO11")), -1);
+    EXPECT_EQ(note(student("02")), u("Đã hẹn nộp"));
+    EXPECT_EQ(stored(student("01"), 9, 2024, QStringLiteral("TO01")), 1450000);
+    EXPECT_EQ(stored(student("01"), 9, 2024, QStringLiteral("TO19")), 50000);
+
+    // Each side saves again over what it stored itself.
+    type(student("02"), "TO01", QStringLiteral("1300000"));
+    ASSERT_TRUE(hp->SaveHocPhiThang(QStringLiteral("20"), school::staffCashier).ok());
+    typeOther(student("02"), "GhiChu", u("Đã hẹn nộp ngày 25"));
+    ASSERT_TRUE(other.SaveHocPhiThang(QStringLiteral("20"), school::staffAdmin).ok());
+
+    const QString who = u(" đã được Lý Thị Thu (2010002) sửa lúc 14:02:09 20/09/2024 sau khi máy này đọc dữ liệu, nên"
+                          " chưa lưu. Những gì đã gõ vẫn giữ nguyên trên màn hình.");
+    const struct
+    {
+        const char *name;
+        QString mahs;
+        const char *key;
+        QString first;    // saved first
+        QString second;   // typed over the same cell on the other side
+        QString message;
+    } cases[] = {
+        {"a changed charge", student("02"), "TO01", QStringLiteral("1200000"), QStringLiteral("1250000"),
+         u("Học phí tháng 9/2024 của Trần Văn Bình, khoản Học phí") + who},
+        {"an added charge", student("04"), "TO19", QStringLiteral("50000"), QStringLiteral("60000"),
+         u("Học phí tháng 9/2024 của Phạm Thị Ngọc Ý, khoản Quỹ lớp") + who},
+        {"a note", student("02"), "GhiChu", u("Miễn giảm"), u("Nộp đủ"),
+         u("Ghi chú tháng 9/2024 của Trần Văn Bình") + who},
+        {"a charge added where the other side wants none", student("03"), "TO12", QStringLiteral("200000"),
+         QStringLiteral("0"), u("Học phí tháng 9/2024 của Lê Hoàng Đức, khoản Phí ngoại trú") + who},
+        {"a cleared charge", student("01"), "TO01", QStringLiteral("0"), QStringLiteral("1500000"),
+         u("Học phí tháng 9/2024 của Nguyễn Thị Ánh, khoản Học phí đã bị xoá trên máy khác sau khi máy này đọc dữ"
+           " liệu, nên chưa lưu. Những gì đã gõ vẫn giữ nguyên trên màn hình.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        loadBoth();
+        typeOther(student("01"), "TO02", QStringLiteral("600000"));   // refused with the rest of its save
+        type(c.mahs, c.key, c.first);
+        typeOther(c.mahs, c.key, c.second);
+        ASSERT_TRUE(hp->SaveHocPhiThang(QStringLiteral("20"), school::staffCashier).ok());
+        const qlonglong rows = rowsOf(9, 2024);
+        const core::Status refused = other.SaveHocPhiThang(QStringLiteral("21"), school::staffAdmin);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
+        EXPECT_EQ(refused.error().message, c.message);
+        EXPECT_EQ(stored(student("01"), 9, 2024, QStringLiteral("TO02")), -1);
+        EXPECT_EQ(rowsOf(9, 2024), rows);
+        EXPECT_EQ(fees::GetSoNgayHoc(db(), 9, 2024).value(), 20);
+        EXPECT_TRUE(other.hasChanges());
+        EXPECT_EQ(otherGrid.CellText(otherGrid.FindRow(c.mahs), otherGrid.ColumnIndex(QString::fromLatin1(c.key))),
+                  c.second);
+    }
+}
+
+// A note is typed text: one with a character no field holds is refused before anything is written.
+TEST_P(ChargeSheet, ANoteWithACharacterNoFieldHoldsIsRefused)
+{
+    ASSERT_TRUE(load(school::classRunning));
+    type(student("01"), "TO01", QStringLiteral("100"));
+    type(student("02"), "GhiChu", u("Nộp") + QChar(0) + u("chậm"));
+    const core::Status saved = hp->SaveHocPhiThang(QStringLiteral("20"), school::staffAdmin);
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().message, u("Thông tin <<Ghi chú>> tại dòng: 2 có ký tự không hợp lệ (U+0000)."));
+    EXPECT_EQ(rowsOf(9, 2024), 0);
+    EXPECT_TRUE(hp->hasChanges());
+    // Line breaks belong to a note.
+    type(student("02"), "GhiChu", u("Nộp chậm\nhẹn tuần sau"));
+    ASSERT_TRUE(hp->SaveHocPhiThang(QStringLiteral("20"), school::staffAdmin).ok());
     EXPECT_EQ(rowsOf(9, 2024), 2);
 }
 
@@ -206,7 +325,7 @@ TEST_P(ChargeSheet, SchoolDaysAreSavedAsAWholeNumberHalvesToEven)
     } cases[] = {{"18", 18}, {"20.5", 20}, {"21.5", 22}, {" 1 9 ", 19}, {"", 0}, {"abc", 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.box);
-        ASSERT_TRUE(hp->SaveHocPhiThang(QString::fromUtf8(c.box)).ok());
+        ASSERT_TRUE(hp->SaveHocPhiThang(QString::fromUtf8(c.box), school::staffAdmin).ok());
         EXPECT_EQ(text(QStringLiteral("SELECT songay FROM udeSoNgay WHERE thang = 9 AND nam = 2024")).toInt(), c.stored);
     }
 }
@@ -218,7 +337,7 @@ TEST_P(ChargeSheet, FailedSaveLeavesNothingAndKeepsTheMarks)
     ASSERT_TRUE(load(school::classRunning));
     type(student("01"), "TO01", QStringLiteral("100"));
     type(student("04"), "TO19", QStringLiteral("200"));
-    const core::Status saved = hp->SaveHocPhiThang(QStringLiteral("17"));
+    const core::Status saved = hp->SaveHocPhiThang(QStringLiteral("17"), school::staffAdmin);
     EXPECT_FALSE(saved.ok());
     EXPECT_EQ(rowsOf(9, 2024), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeSoNgay")), 0);
@@ -256,11 +375,11 @@ TEST_P(ChargeSheet, EveryWriterRefusesALockedMonth)
         const char *name;
         std::function<core::Status()> run;
     } cases[] = {
-        {"save", [&] { return hp->SaveHocPhiThang(QStringLiteral("20")); }},
+        {"save", [&] { return hp->SaveHocPhiThang(QStringLiteral("20"), school::staffAdmin); }},
         {"rate of a column", [&] { return hp->LayDinhMuc(col("TO01")); }},
         {"rates of all columns", [&] { return hp->LayDinhMuc(0); }},
         {"daily rate", [&] { return hp->TinhTien(QStringLiteral("20")); }},
-        {"carry-over", [&] { return hp->ChuyenMucThu(); }},
+        {"carry-over", [&] { return hp->ChuyenMucThu(school::staffAdmin); }},
         {"delete", [&] { return hp->XoaHocPhiThang(); }},
         {"copy down", [&] { return hp->CopyDown(1, col("TO01")); }},
     };

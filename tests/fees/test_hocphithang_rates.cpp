@@ -1,7 +1,12 @@
 // The charge sheet's rate tools, daily rate, carry-over, deletion and copy down.
 
+#include <QDateTime>
+
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
+#include "fees/muchp.h"
+#include "grid/sheetmodel.h"
 #include "tests/fees/hpthangtest.h"
 
 using namespace hpthang_test;
@@ -62,7 +67,7 @@ TEST_P(ChargeSheetRates, RatesOfAllColumnsAreKeptByTheNextSave)
     ASSERT_TRUE(load(school::classRunning));
     ASSERT_TRUE(hp->LayDinhMuc(0).ok());
     EXPECT_EQ(grid.CellText(grid.Rows(), col("ThueXe")), QStringLiteral("1"));   // the bus column is no fee
-    ASSERT_TRUE(hp->SaveHocPhiThang(QStringLiteral("21")).ok());
+    ASSERT_TRUE(hp->SaveHocPhiThang(QStringLiteral("21"), school::staffAdmin).ok());
     EXPECT_EQ(stored(student("02"), 9, 2024, QStringLiteral("TO11")), 300000);
     EXPECT_EQ(stored(student("02"), 9, 2024, QStringLiteral("TO12")), -1);
     EXPECT_EQ(stored(student("03"), 9, 2024, QStringLiteral("TO15")), 150000);
@@ -72,6 +77,91 @@ TEST_P(ChargeSheetRates, RatesOfAllColumnsAreKeptByTheNextSave)
     EXPECT_EQ(rowsOf(9, 2024), 21);
     ASSERT_TRUE(load(school::classRunning));
     EXPECT_EQ(grid.CellValue(row(student("02")), hp->columns().total), 1500000 + 300000 + 50000 + 31000);
+}
+
+// Rates put into the sheet post the levels it loaded: a level another workstation changed since is named when
+// the rate tool or the save meets it, and nothing is posted; read again, the sheet posts the new level. A
+// level changed that no rate of the sheet came from does not stop a save.
+TEST_P(ChargeSheetRates, RatesOfALevelChangedSinceTheLoadAreNotPosted)
+{
+    const core::ClockOverride clock(QDateTime(QDate(2024, 9, 3), QTime(7, 45, 0)), core::ClockMode::Stands);
+    // Another workstation's levels window over the block's year.
+    auto raise = [this](const char *item, const QString &amount) {
+        grid::SheetModel levels;
+        fees::muchp::SetupGrid(levels);
+        fees::muchp::LoadedLevels read;
+        ASSERT_TRUE(fees::muchp::Loaddata(db(), levels, school::majorIT, 2024, -1, &read).ok());
+        ASSERT_TRUE(levels.UserEdit(levels.FindRow(QString::fromLatin1(item)), fees::muchp::monthColumn(9), amount));
+        ASSERT_TRUE(fees::muchp::Savedata(db(), levels, school::majorIT, 2024, read, school::staffCashier).ok());
+    };
+    const QString raised = u("Định mức tháng 9/2024 của Công nghệ thông tin, khoản Học phí đã được Lý Thị Thu"
+                             " (2010002) sửa lúc 07:45:00 03/09/2024 sau khi máy này đọc dữ liệu, nên chưa lưu."
+                             " Những gì đã gõ vẫn giữ nguyên trên màn hình.");
+
+    // Changed before the rate tool: the tool names it; the rates it put anyway are refused at the save.
+    ASSERT_TRUE(load(school::classRunning));
+    raise("TO01", QStringLiteral("1600000"));
+    const core::Status tool = hp->checkLevels(col("TO01"));
+    ASSERT_FALSE(tool.ok());
+    EXPECT_EQ(tool.error().kind, core::ErrorKind::Changed);
+    EXPECT_EQ(tool.error().message, raised);
+    EXPECT_TRUE(hp->checkLevels(col("TO19")).ok());
+    ASSERT_TRUE(hp->LayDinhMuc(0).ok());
+    const core::Status saved = hp->SaveHocPhiThang(QStringLiteral("20"), school::staffAdmin);
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().kind, core::ErrorKind::Changed);
+    EXPECT_EQ(saved.error().message, raised);
+    EXPECT_EQ(rowsOf(9, 2024), 0);
+    EXPECT_EQ(grid.CellText(row(student("01")), col("TO01")), QStringLiteral("1500000"));
+
+    // Read again: the new level is posted.
+    ASSERT_TRUE(load(school::classRunning));
+    EXPECT_TRUE(hp->checkLevels().ok());
+    ASSERT_TRUE(hp->LayDinhMuc(col("TO01")).ok());
+    ASSERT_TRUE(hp->SaveHocPhiThang(QStringLiteral("20"), school::staffAdmin).ok());
+    EXPECT_EQ(stored(student("01"), 9, 2024, QStringLiteral("TO01")), 1600000);
+
+    // The daily rate's level likewise; a typed amount beside a changed level the sheet took nothing from saves.
+    ASSERT_TRUE(load(school::classRunning));
+    ASSERT_TRUE(hp->TinhTien(QStringLiteral("20")).ok());
+    raise("TOAN", QStringLiteral("32000"));
+    const core::Status daily = hp->SaveHocPhiThang(QStringLiteral("20"), school::staffAdmin);
+    ASSERT_FALSE(daily.ok());
+    EXPECT_EQ(daily.error().kind, core::ErrorKind::Changed);
+    EXPECT_EQ(stored(student("02"), 9, 2024, QStringLiteral("TOAN")), -1);
+    ASSERT_TRUE(load(school::classRunning));
+    type(student("04"), "TO19", QStringLiteral("45000"));
+    raise("TO19", QStringLiteral("55000"));
+    ASSERT_TRUE(hp->SaveHocPhiThang(QStringLiteral("20"), school::staffAdmin).ok());
+    EXPECT_EQ(stored(student("04"), 9, 2024, QStringLiteral("TO19")), 45000);
+}
+
+// The carry-over writes the month's charges over in place: each counts its write, so a sheet that read the month
+// before and saves a change of one is refused instead of writing over the carried amount.
+TEST_P(ChargeSheetRates, ACarryOverCountsAsAChangeOfEveryChargeItWrites)
+{
+    charge(student("01"), 8, 2024, QStringLiteral("TO01"), 1400000);
+    charge(student("01"), 9, 2024, QStringLiteral("TO01"), 1500000);
+    charge(student("02"), 9, 2024, QStringLiteral("TO19"), 50000);
+    ASSERT_TRUE(load(school::classRunning));
+    type(student("01"), "TO01", QStringLiteral("1450000"));
+
+    grid::SheetModel otherGrid;
+    fees::HocPhiThang other(db(), otherGrid);
+    ASSERT_TRUE(other.InitGrid(9).ok());
+    fees::HPThangRequest request;
+    request.node = school::classRunning;
+    request.thang = 9;
+    request.nam = 2024;
+    ASSERT_TRUE(other.LoadHocPhiThang(request).ok());
+    ASSERT_TRUE(other.ChuyenMucThu(school::staffCashier).ok());
+    EXPECT_EQ(stored(student("01"), 9, 2024, QStringLiteral("TO01")), 1400000);
+    EXPECT_EQ(stored(student("02"), 9, 2024, QStringLiteral("TO19")), -1);
+
+    const core::Status saved = hp->SaveHocPhiThang(QStringLiteral("20"), school::staffAdmin);
+    ASSERT_FALSE(saved.ok());
+    EXPECT_EQ(saved.error().kind, core::ErrorKind::Changed);
+    EXPECT_EQ(stored(student("01"), 9, 2024, QStringLiteral("TO01")), 1400000);
 }
 
 TEST_P(ChargeSheetRates, DailyRateChargesBoardersOnlyAndUpdatesTotals)
@@ -96,7 +186,7 @@ TEST_P(ChargeSheetRates, DailyRateChargesBoardersOnlyAndUpdatesTotals)
     }
     ASSERT_TRUE(load(school::classRunning));
     ASSERT_TRUE(hp->TinhTien(QStringLiteral("20")).ok());
-    ASSERT_TRUE(hp->SaveHocPhiThang(QStringLiteral("20")).ok());
+    ASSERT_TRUE(hp->SaveHocPhiThang(QStringLiteral("20"), school::staffAdmin).ok());
     EXPECT_EQ(stored(student("02"), 9, 2024, QStringLiteral("TOAN")), 620000);
     EXPECT_EQ(rowsOf(9, 2024), 1);
 }
@@ -117,7 +207,7 @@ TEST_P(ChargeSheetRates, CarryOverIntoJanuaryTakesDecemberOfTheYearBefore)
     charge(otherClass, 12, 2024, QStringLiteral("TO01"), 999);
     charge(otherClass, 1, 2025, QStringLiteral("TO01"), 77);            // not on the sheet
     ASSERT_TRUE(load(school::classRunning, 1, 2025));
-    ASSERT_TRUE(hp->ChuyenMucThu().ok());
+    ASSERT_TRUE(hp->ChuyenMucThu(school::staffAdmin).ok());
 
     EXPECT_EQ(stored(student("01"), 1, 2025, QStringLiteral("TO01")), 1500000);
     EXPECT_EQ(stored(student("01"), 1, 2025, QStringLiteral("TO19")), 50000.5);
@@ -143,7 +233,7 @@ TEST_P(ChargeSheetRates, CarryOverOnOneStudentRewritesThatStudentAlone)
     charge(student("01"), 9, 2024, QStringLiteral("TO19"), 30);
     charge(student("02"), 9, 2024, QStringLiteral("TO19"), 40);
     ASSERT_TRUE(load(school::classRunning, 9, 2024, student("02")));
-    ASSERT_TRUE(hp->ChuyenMucThu().ok());
+    ASSERT_TRUE(hp->ChuyenMucThu(school::staffAdmin).ok());
     EXPECT_EQ(stored(student("02"), 9, 2024, QStringLiteral("TO01")), 20);
     EXPECT_EQ(stored(student("02"), 9, 2024, QStringLiteral("TO19")), -1);
     EXPECT_EQ(stored(student("01"), 9, 2024, QStringLiteral("TO01")), -1);
@@ -158,7 +248,7 @@ TEST_P(ChargeSheetRates, FailedCarryOverLeavesTheMonthAsItWas)
     charge(student("01"), 1, 2025, QStringLiteral("TO12"), 5);
     charge(student("02"), 1, 2025, QStringLiteral("TO12"), 6);
     ASSERT_TRUE(load(school::classRunning, 1, 2025));
-    EXPECT_FALSE(hp->ChuyenMucThu().ok());
+    EXPECT_FALSE(hp->ChuyenMucThu(school::staffAdmin).ok());
     EXPECT_EQ(rowsOf(1, 2025), 2);
     EXPECT_EQ(stored(student("01"), 1, 2025, QStringLiteral("TO12")), 5);
     EXPECT_EQ(stored(student("01"), 1, 2025, QStringLiteral("TO01")), -1);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "core/clock.h"
 #include "core/config.h"
 #include "core/database.h"
 #include "core/vntext.h"
@@ -202,6 +203,64 @@ TEST_P(InvoiceLayoutTest, DeleteRemovesFieldsAndLayoutTogether)
     EXPECT_DOUBLE_EQ(d.pageSize().width(), 11907);
 }
 
+// Two designers on one layout: each writes the page and the fields it changed, each while it is as read. Fields
+// only one changed are kept from both; a field or page the other changed, or a layout it deleted, is refused.
+TEST_P(InvoiceLayoutTest, EachFieldIsWrittenOnlyWhileAsRead)
+{
+    const core::ClockOverride clock(QDateTime(QDate(2024, 10, 7), QTime(11, 11, 11)), core::ClockMode::Stands);
+    fees::InvoiceDesigner a(db(), folder.path() + QLatin1Char('/'), QStringLiteral("2010001"));
+    fees::InvoiceDesigner b(db(), folder.path() + QLatin1Char('/'), QStringLiteral("2010002"));
+    auto id = a.addLayout(u("Hóa đơn A5"));
+    ASSERT_TRUE(id.ok());
+    ASSERT_TRUE(a.SaveMau().ok());
+    const core::Params p {{QStringLiteral("id"), id.value()}};
+    auto left = [&](int field) {
+        return text(QStringLiteral("select trai from Udechitietin where mathe = :id and indexs = %1").arg(field), p)
+            .toDouble();
+    };
+    ASSERT_TRUE(a.LoadMau(id.value()).ok());
+    ASSERT_TRUE(b.LoadMau(id.value()).ok());
+
+    a.setFieldBox(11, QRectF(10 * kMm, 40 * kMm, 60 * kMm, 6 * kMm));
+    b.setFieldBox(12, QRectF(10 * kMm, 50 * kMm, 120 * kMm, 6 * kMm));
+    ASSERT_TRUE(a.SaveMau().ok());
+    ASSERT_TRUE(b.SaveMau().ok());
+    EXPECT_NEAR(left(11), 10, 1e-9);
+    EXPECT_NEAR(left(12), 10, 1e-9);
+    EXPECT_EQ(text(QStringLiteral("select nguoisua from Udechitietin where mathe = :id and indexs = 12"), p),
+              QStringLiteral("2010002"));
+
+    const QString tail = u(" đã được Lý Thị Thu (2010002) sửa lúc 11:11:11 07/10/2024 sau khi máy này đọc dữ liệu, nên "
+                           "chưa lưu. Những gì đã gõ vẫn giữ nguyên trên màn hình.");
+    // A's field 12 is as A read it before B's save: moving it is refused, and A's page goes back with it.
+    a.setFieldBox(12, QRectF(20 * kMm, 50 * kMm, 100 * kMm, 6 * kMm));
+    ASSERT_TRUE(a.setPageWidthText(QStringLiteral("200")));
+    const core::Status field = a.SaveMau();
+    ASSERT_FALSE(field.ok());
+    EXPECT_EQ(field.error().kind, core::ErrorKind::Changed);
+    EXPECT_EQ(field.error().message, u("Mẫu in Hóa đơn A5, trường Số tiền bằng chữ") + tail);
+    EXPECT_NEAR(left(12), 10, 1e-9);
+    EXPECT_EQ(text(QStringLiteral("select rong from udemauIn where id = :id"), p).toDouble(), 210);
+
+    // Read again, A's page goes; B's page, read before it, is refused; once B deletes the layout, A is told so.
+    ASSERT_TRUE(a.LoadMau(id.value()).ok());
+    ASSERT_TRUE(a.setPageWidthText(QStringLiteral("200")));
+    ASSERT_TRUE(a.SaveMau().ok());
+    ASSERT_TRUE(b.setPageHeightText(QStringLiteral("100")));
+    const core::Status page = b.SaveMau();
+    ASSERT_FALSE(page.ok());
+    EXPECT_EQ(page.error().message,
+              u("Mẫu in Hóa đơn A5 đã được Quản Trị Viên (2010001) sửa lúc 11:11:11 07/10/2024 sau khi máy này đọc dữ "
+                "liệu, nên chưa lưu. Những gì đã gõ vẫn giữ nguyên trên màn hình."));
+    ASSERT_TRUE(b.LoadMau(id.value()).ok());
+    ASSERT_TRUE(b.deleteLayout().ok());
+    ASSERT_TRUE(a.setPageHeightText(QStringLiteral("99")));
+    const core::Status gone = a.SaveMau();
+    ASSERT_FALSE(gone.ok());
+    EXPECT_EQ(gone.error().message, u("Mẫu in Hóa đơn A5 đã bị xoá trên máy khác sau khi máy này đọc dữ liệu, nên chưa "
+                                      "lưu. Những gì đã gõ vẫn giữ nguyên trên màn hình."));
+}
+
 TEST_P(InvoiceLayoutTest, SaveFailingHalfWayWritesNothing)
 {
     fees::InvoiceDesigner d = designer();
@@ -297,14 +356,18 @@ TEST_P(InvoiceLayoutTest, SizesAreKeptWithinTheLargestPage)
     d.ChonFont(QStringLiteral("Arial"), 5000, false, false);
     EXPECT_EQ(d.field(5).fontSize, 400);
 
-    // A layout handed to the save directly is stored within the bounds too.
-    fees::InvoiceLayout layout = *loaded.value();
+    // A layout handed to the save directly is stored within the bounds too, once it differs from the one read.
+    fees::InvoiceLayout read = *loaded.value();
+    fees::InvoiceLayout layout = read;
+    layout.rongMm = 500;
+    ASSERT_TRUE(fees::saveInvoiceLayout(db(), layout, read, QStringLiteral("2010001")).ok());
+    EXPECT_EQ(text(QStringLiteral("select rong from udemauIn where id = 41")).toDouble(), 500);
     layout.rongMm = 1e200;
     fees::InvoiceField wild;
     wild.box = QRectF(0, 0, 1e200, 10);
     wild.fontSize = 1e200;
     layout.fields[6] = wild;
-    ASSERT_TRUE(fees::saveInvoiceLayout(db(), layout).ok());
+    ASSERT_TRUE(fees::saveInvoiceLayout(db(), layout, read, QStringLiteral("2010001")).ok());
     EXPECT_EQ(text(QStringLiteral("select rong from udemauIn where id = 41")).toDouble(), 1000);
     EXPECT_NEAR(text(QStringLiteral("select rong from Udechitietin where mathe = 41 and indexs = 6")).toDouble(), 1000,
                 1e-9);

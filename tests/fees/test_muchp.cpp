@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "core/config.h"
 #include "fees/muchp.h"
 #include "grid/sheetmodel.h"
@@ -68,8 +69,8 @@ protected:
 
     void load(const QString &node, int nam)
     {
-        const core::Status loaded = muchp::Loaddata(db(), grid, node, nam);
-        ASSERT_TRUE(loaded.ok()) << loaded.error().message.toStdString();
+        const core::Status done = muchp::Loaddata(db(), grid, node, nam, -1, &loaded);
+        ASSERT_TRUE(done.ok()) << done.error().message.toStdString();
     }
 
     int row(const QString &key) const { return grid.FindRow(key); }
@@ -86,6 +87,7 @@ protected:
     }
 
     grid::SheetModel grid;
+    muchp::LoadedLevels loaded;
 };
 
 TEST_P(FeeLevels, ABlockWithoutLevelsShowsEachDefaultAmountInJanuaryOnly)
@@ -211,7 +213,7 @@ TEST_P(FeeLevels, SaveReplacesTheBlockYearWithTheNonZeroCells)
     ASSERT_TRUE(grid.UserEdit(row(QStringLiteral("TO05")), muchp::monthColumn(3), QStringLiteral("-5000")));
     muchp::TinhTong(grid);
 
-    const core::Status saved = muchp::Savedata(db(), grid, school::majorIT, 2025);
+    const core::Status saved = muchp::Savedata(db(), grid, school::majorIT, 2025, loaded, school::staffAdmin);
     ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
 
     const Levels expected = {
@@ -231,13 +233,113 @@ TEST_P(FeeLevels, SaveReplacesTheBlockYearWithTheNonZeroCells)
 
     // The defaults of a block without levels are saved as they are shown: in January.
     load(school::majorAccounting, 2026);
-    ASSERT_TRUE(muchp::Savedata(db(), grid, school::majorAccounting, 2026).ok());
+    ASSERT_TRUE(muchp::Savedata(db(), grid, school::majorAccounting, 2026, loaded, school::staffAdmin).ok());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeMucHP WHERE manganh = :n AND nam = 2026 AND mahocky = 1"),
                     {{QStringLiteral(":n"), school::majorAccounting}}),
               5);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeMucHP WHERE manganh = :n AND nam = 2026"),
                     {{QStringLiteral(":n"), school::majorAccounting}}),
               5);
+}
+
+// Two workstations with one block's levels of a year loaded: levels each changed alone are both kept; a level
+// both changed is the first save's, and the second save is refused whole, naming the level, who and when.
+TEST_P(FeeLevels, OfTwoSavesOverTheSameLevelsTheSecondIsRefusedWhereTheFirstChangedALevel)
+{
+    const core::ClockOverride clock(QDateTime(QDate(2025, 3, 4), QTime(8, 15, 30)), core::ClockMode::Stands);
+    someLevels();
+    grid::SheetModel other;
+    muchp::SetupGrid(other);
+    muchp::LoadedLevels otherLoaded;
+    auto loadOther = [&] { ASSERT_TRUE(muchp::Loaddata(db(), other, school::majorIT, 2025, -1, &otherLoaded).ok()); };
+    auto edit = [](grid::SheetModel &g, const char *item, int month, const QString &text) {
+        ASSERT_TRUE(g.UserEdit(g.FindRow(QString::fromLatin1(item)), muchp::monthColumn(month), text));
+    };
+    auto saveThis = [&] { return muchp::Savedata(db(), grid, school::majorIT, 2025, loaded, school::staffCashier); };
+    auto saveOther = [&] {
+        return muchp::Savedata(db(), other, school::majorIT, 2025, otherLoaded, school::staffAdmin);
+    };
+    auto amount = [this](const char *item, int month) {
+        auto v = db().scalar(QStringLiteral("SELECT sotien FROM udeMucHP WHERE manganh = :n AND nam = 2025"
+                                            " AND mahocky = :m AND loai = :l"),
+                             {{QStringLiteral(":n"), school::majorIT},
+                              {QStringLiteral(":m"), month},
+                              {QStringLiteral(":l"), QString::fromLatin1(item)}});
+        return v.ok() && !v.value().isNull() ? v.value().toDouble() : -1;
+    };
+
+    // Different levels: a changed one, a new one, a cleared one on one side; another changed one on the other.
+    load(school::majorIT, 2025);
+    loadOther();
+    edit(grid, "TO01", 2, QStringLiteral("1700000"));
+    edit(grid, "TO02", 3, QStringLiteral("700000"));
+    edit(grid, "TO01", 1, QStringLiteral("0"));
+    edit(other, "TO04", 9, QStringLiteral("2500000"));
+    ASSERT_TRUE(saveThis().ok());
+    const core::Status second = saveOther();
+    ASSERT_TRUE(second.ok()) << second.error().message.toStdString();
+    EXPECT_EQ(amount("TO01", 2), 1700000);
+    EXPECT_EQ(amount("TO02", 3), 700000);
+    EXPECT_EQ(amount("TO01", 1), -1);
+    EXPECT_EQ(amount("TO04", 9), 2500000);
+
+    // The same level, changed, added or cleared on both sides: the first save stands.
+    const QString who = u("Lý Thị Thu (2010002) sửa lúc 08:15:30 04/03/2025 sau khi máy này đọc dữ liệu, nên chưa lưu."
+                          " Những gì đã gõ vẫn giữ nguyên trên màn hình.");
+    const struct
+    {
+        const char *name;
+        const char *item;
+        int month;
+        const char *first;    // typed on this side, saved first
+        const char *second;   // typed on the other side over the same level
+        double stored;
+        QString message;
+    } cases[] = {
+        {"changed", "TO01", 2, "1750000", "1800000", 1750000,
+         u("Định mức tháng 2/2025 của Công nghệ thông tin, khoản Học phí đã được ") + who},
+        {"added", "TO02", 5, "710000", "720000", 710000,
+         u("Định mức tháng 5/2025 của Công nghệ thông tin, khoản Tiền ăn bán trú đã được ") + who},
+        {"cleared", "TO04", 9, "0", "2600000", -1,
+         u("Định mức tháng 9/2025 của Công nghệ thông tin, khoản Tiền phòng ở đã bị xoá trên máy khác sau khi máy này"
+           " đọc dữ liệu, nên chưa lưu. Những gì đã gõ vẫn giữ nguyên trên màn hình.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        load(school::majorIT, 2025);
+        loadOther();
+        edit(grid, c.item, c.month, QString::fromLatin1(c.first));
+        edit(other, c.item, c.month, QString::fromLatin1(c.second));
+        edit(other, "TO03", 4, QStringLiteral("90000"));   // refused with the rest of its save
+        ASSERT_TRUE(saveThis().ok());
+        const Levels before = stored();
+        const core::Status refused = saveOther();
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
+        EXPECT_EQ(refused.error().message, c.message);
+        EXPECT_EQ(amount(c.item, c.month), c.stored);
+        EXPECT_EQ(stored(), before);
+        // Read again, the other side's save goes through.
+        loadOther();
+        edit(other, "TO03", 4, QStringLiteral("90000"));
+        ASSERT_TRUE(saveOther().ok());
+        EXPECT_EQ(amount("TO03", 4), 90000);
+        loadOther();
+        edit(other, "TO03", 4, QStringLiteral("0"));
+        ASSERT_TRUE(saveOther().ok());
+    }
+
+    // A paste over the block counts as a change of every level it writes over.
+    level(school::majorIT, 2025, 1, QStringLiteral("TO01"), 1600000);
+    load(school::majorIT, 2025);
+    edit(grid, "TO01", 1, QStringLiteral("1650000"));
+    auto pasted = muchp::Copydata(db(), school::majorIT, 2025, muchp::copySource(school::majorIT, 2024),
+                                  school::staffCashier);
+    ASSERT_TRUE(pasted.ok());
+    const core::Status afterPaste = saveThis();
+    ASSERT_FALSE(afterPaste.ok());
+    EXPECT_EQ(afterPaste.error().kind, core::ErrorKind::Changed);
+    EXPECT_EQ(amount("TO01", 1), 1400000);
 }
 
 TEST_P(FeeLevels, NothingIsWrittenForANodeThatIsNoBlockOrWithoutAYear)
@@ -258,10 +360,11 @@ TEST_P(FeeLevels, NothingIsWrittenForANodeThatIsNoBlockOrWithoutAYear)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.node.toStdString() + " " + std::to_string(c.year));
-        const core::Status saved = muchp::Savedata(db(), grid, c.node, c.year);
+        const core::Status saved = muchp::Savedata(db(), grid, c.node, c.year, loaded, school::staffAdmin);
         ASSERT_FALSE(saved.ok());
         EXPECT_EQ(saved.error().message, c.message);
-        const auto pasted = muchp::Copydata(db(), c.node, c.year, muchp::copySource(school::majorNetwork, 2025));
+        const auto pasted = muchp::Copydata(db(), c.node, c.year, muchp::copySource(school::majorNetwork, 2025),
+                                            school::staffAdmin);
         ASSERT_FALSE(pasted.ok());
         EXPECT_EQ(pasted.error().message, c.message);
     }
@@ -275,11 +378,13 @@ TEST_P(FeeLevels, PasteCopiesTheSourceYearIntoTheShownYearAndKeepsItsOwnLevels)
     level(school::majorNetwork, 2024, 6, QStringLiteral("TO01"), 999);
 
     // The 2025 levels of majorIT become those of majorNetwork in 2026.
-    auto pasted = muchp::Copydata(db(), school::majorNetwork, 2026, muchp::copySource(school::majorIT, 2025));
+    auto pasted = muchp::Copydata(db(), school::majorNetwork, 2026, muchp::copySource(school::majorIT, 2025),
+                                  school::staffAdmin);
     ASSERT_TRUE(pasted.ok()) << pasted.error().message.toStdString();
     EXPECT_EQ(pasted.value(), muchp::PasteOutcome::Pasted);
     // Into the year shown, over what it held: 2025 of majorNetwork is replaced by majorIT's 2024.
-    pasted = muchp::Copydata(db(), school::majorNetwork, 2025, muchp::copySource(school::majorIT, 2024));
+    pasted = muchp::Copydata(db(), school::majorNetwork, 2025, muchp::copySource(school::majorIT, 2024),
+                             school::staffAdmin);
     ASSERT_TRUE(pasted.ok());
 
     Levels expected = {
@@ -307,7 +412,7 @@ TEST_P(FeeLevels, PasteCopiesTheSourceYearIntoTheShownYearAndKeepsItsOwnLevels)
     };
     for (const auto &c : noOps) {
         SCOPED_TRACE(c.source.toStdString());
-        pasted = muchp::Copydata(db(), school::majorIT, 2025, c.source);
+        pasted = muchp::Copydata(db(), school::majorIT, 2025, c.source, school::staffAdmin);
         ASSERT_TRUE(pasted.ok());
         EXPECT_EQ(pasted.value(), c.outcome);
         EXPECT_EQ(stored(), expected);
@@ -340,7 +445,8 @@ TEST_P(FeeLevels, SaveAndPasteReplaceOnlyTheFeeItemLevels)
     add(school::majorNetwork, 2025, 1, QStringLiteral("TO03"), {}, 5000);
     const QString discounts = QStringLiteral("SELECT COUNT(*) FROM udeMucHP WHERE substr(loai, 1, 2) = 'DO'");
 
-    auto pasted = muchp::Copydata(db(), school::majorNetwork, 2025, muchp::copySource(school::majorIT, 2025));
+    auto pasted = muchp::Copydata(db(), school::majorNetwork, 2025, muchp::copySource(school::majorIT, 2025),
+                                  school::staffAdmin);
     ASSERT_TRUE(pasted.ok()) << pasted.error().message.toStdString();
     EXPECT_EQ(count(discounts), 3);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeMucHP WHERE manganh = :n AND loai = 'DO01' AND sotien = 300000"),
@@ -357,7 +463,7 @@ TEST_P(FeeLevels, SaveAndPasteReplaceOnlyTheFeeItemLevels)
 
     load(school::majorIT, 2025);
     ASSERT_TRUE(grid.UserEdit(row(QStringLiteral("TO01")), muchp::monthColumn(1), QStringLiteral("1700000")));
-    ASSERT_TRUE(muchp::Savedata(db(), grid, school::majorIT, 2025).ok());
+    ASSERT_TRUE(muchp::Savedata(db(), grid, school::majorIT, 2025, loaded, school::staffAdmin).ok());
     EXPECT_EQ(count(discounts), 3);
     load(school::majorIT, 2025);
     EXPECT_EQ(cell(QStringLiteral("TO01"), 1), 1700000);
@@ -377,14 +483,16 @@ TEST_P(FeeLevels, AFailedSaveOrPasteLeavesEveryLevelAsItWas)
     load(school::majorIT, 2025);
     ASSERT_TRUE(grid.UserEdit(row(QStringLiteral("TO02")), muchp::monthColumn(1), QStringLiteral("1")));
     ASSERT_TRUE(grid.UserEdit(row(QStringLiteral("TO03")), muchp::monthColumn(1), QStringLiteral("4242")));
-    EXPECT_FALSE(muchp::Savedata(db(), grid, school::majorIT, 2025).ok());
+    EXPECT_FALSE(muchp::Savedata(db(), grid, school::majorIT, 2025, loaded, school::staffAdmin).ok());
     EXPECT_EQ(stored(), before);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeConfig WHERE VarName = 'ThuHocPhiTheoKy'")), 0);
     // The grid keeps the edits for another try.
     EXPECT_EQ(cell(QStringLiteral("TO03"), 1), 4242);
 
-    // The paste fails on its first insert, after deleting the target's levels.
-    EXPECT_FALSE(muchp::Copydata(db(), school::majorAccounting, 2025, muchp::copySource(school::majorIT, 2025)).ok());
+    // The paste fails on its first insert, after writing over a level of the target.
+    EXPECT_FALSE(muchp::Copydata(db(), school::majorAccounting, 2025, muchp::copySource(school::majorIT, 2025),
+                                 school::staffAdmin)
+                     .ok());
     EXPECT_EQ(stored(), before);
 }
 

@@ -124,6 +124,62 @@ TEST_P(ReceiptBooksTest, MarksAndStatisticsOfTheList)
     EXPECT_EQ(isDay(full), 0);
 }
 
+// A cash book numbers cash vouchers: they are its usage, and fill it as receipts fill a tuition book.
+TEST_P(ReceiptBooksTest, CashBooksCountTheirVouchers)
+{
+    const qint64 full = book(QStringLiteral("PT01"), 1, 3, 2024, qt::kindOther);
+    const qint64 open = book(QStringLiteral("PC01"), 1, 50, 2024, qt::kindOther);
+    const qint64 unused = book(QStringLiteral("PT02"), 4, 50, 2024, qt::kindOther);
+    const auto voucher = [this](const QString &ma, qint64 so, int thu) {
+        insert(QStringLiteral("kvPhieuThuChi"), {{QStringLiteral("soct"), fees::receiptNumberText(ma, so)},
+                                                 {QStringLiteral("Quyen"), ma}, {QStringLiteral("So"), so},
+                                                 {QStringLiteral("Thu"), thu}, {QStringLiteral("SoTien"), 250000},
+                                                 {QStringLiteral("NhanVien"), QStringLiteral("KETOAN")},
+                                                 {QStringLiteral("maKH"), school::studentAnh}});
+    };
+    for (int n : {1, 2, 3})
+        voucher(QStringLiteral("PT01"), n, 1);
+    for (int n : {1, 4})
+        voucher(QStringLiteral("PC01"), n, 0);
+    auto loaded = qt::LoadQuyen(db(), 2024, qt::kindOther, false);
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message.toStdString();
+    ASSERT_EQ(loaded.value().size(), 3);
+    const struct
+    {
+        const char *ma;
+        bool inUse;
+        bool full;
+        qint32 count;
+        qint64 first;
+        qint64 last;
+        const char *missing;
+        double amount;
+    } cases[] = {
+        {"PT01", true, true, 3, 1, 3, "", 750000},
+        {"PC01", true, false, 2, 1, 4, "2,3", 500000},   // payments number their book alike
+        {"PT02", false, false, 0, 0, 0, "", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ma);
+        const qt::Book *b = find(loaded.value(), QString::fromLatin1(c.ma));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->inUse, c.inUse);
+        EXPECT_EQ(b->full, c.full);
+        EXPECT_EQ(b->usage.count, c.count);
+        EXPECT_EQ(b->usage.first, c.first);
+        EXPECT_EQ(b->usage.last, c.last);
+        EXPECT_EQ(b->usage.missing, QString::fromLatin1(c.missing));
+        EXPECT_DOUBLE_EQ(b->usage.amount, c.amount);
+    }
+    EXPECT_EQ(isDay(full), 1);
+    EXPECT_EQ(isDay(open), 0);
+    EXPECT_EQ(isDay(unused), 0);
+    auto hidden = qt::LoadQuyen(db(), 2024, qt::kindOther, true);
+    ASSERT_TRUE(hidden.ok());
+    EXPECT_EQ(find(hidden.value(), QStringLiteral("PT01")), nullptr);
+    EXPECT_EQ(hidden.value().size(), 2);
+}
+
 TEST_P(ReceiptBooksTest, SaveRefusesUsedCodesAndInUseRecodes)
 {
     const qint64 used = book(QStringLiteral("HP01"), 1, 50);

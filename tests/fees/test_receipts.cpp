@@ -110,9 +110,11 @@ TEST_P(ReceiptsTest, ProposalFollowsTheBook)
     // An empty book starting at 101; a book without a range; receipts saved without a book.
     EXPECT_EQ(fees::GetsoCTuMax(db(), BookRange {QStringLiteral("HP09"), 101, 50}, 0).value().boxText, QStringLiteral("101"));
     EXPECT_EQ(fees::GetsoCTuMax(db(), BookRange {QStringLiteral("HP02"), 1, 0}, 0).value().boxText, QStringLiteral("41"));
+    // The first number of a book without a range is a proposal like any other: a save that finds it taken moves on.
     p = fees::GetsoCTuMax(db(), BookRange {QStringLiteral("HP07"), 0, 0}, 0);
-    EXPECT_FALSE(p.value().ok);
+    EXPECT_TRUE(p.value().ok);
     EXPECT_EQ(p.value().boxText, QStringLiteral("1"));
+    EXPECT_TRUE(fees::GetsoCTuMax(db(), BookRange {}, 0).value().ok);
     EXPECT_EQ(fees::GetsoCTuMax(db(), BookRange {QStringLiteral("HP07"), 0, 0}, 12).value().boxText, QStringLiteral("12"));
     saved(QString(), 3);
     EXPECT_EQ(fees::GetsoCTuMax(db(), BookRange {}, 0).value().boxText, QStringLiteral("4"));
@@ -313,6 +315,15 @@ TEST_P(ReceiptsTest, DeleteIsWholeAndTheCreatorsAlone)
     EXPECT_EQ(rows("udeChitietHP"), 2);
     run(db().engine() == Engine::Sqlite ? QStringLiteral("DROP TRIGGER fail_udechitiethp_delete")
                                         : QStringLiteral("DROP TRIGGER fail_udechitiethp_delete ON udeChitietHP"));
+    // A delete whose log line cannot be written is not done: the receipt stays whole, and the failure is told.
+    ASSERT_TRUE(shell_test::addFailingTrigger(db(), QStringLiteral("udeGiamSat"), QStringLiteral("INSERT"),
+                                              QStringLiteral("NEW.NoiDung LIKE 'Xóa chứng từ%'"))
+                    .ok());
+    EXPECT_FALSE(fees::Del1Phieu(db(), &log, QStringLiteral("THUNGAN"), row, &refusal).ok());
+    EXPECT_EQ(rows("udeHocPhi"), 1);
+    EXPECT_EQ(rows("udeChitietHP"), 2);
+    run(db().engine() == Engine::Sqlite ? QStringLiteral("DROP TRIGGER fail_udegiamsat_insert")
+                                        : QStringLiteral("DROP TRIGGER fail_udegiamsat_insert ON udeGiamSat"));
 
     auto own = fees::Del1Phieu(db(), &log, QStringLiteral("thungan"), row, &refusal);
     ASSERT_TRUE(own.ok());

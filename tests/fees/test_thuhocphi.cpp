@@ -272,6 +272,8 @@ TEST_P(ThuHocPhiTest, StudentLookUpsBindTheTextAndKeepToTheScope)
     } cases[] = {
         {"1010124A1101", false, QString(), school::studentAnh},
         {" 1010124A1101 ", false, QStringLiteral("101"), school::studentAnh},
+        {"1010124a1101", false, QString(), school::studentAnh},                  // typed in lower case
+        {"1010124a1101", false, QStringLiteral("102"), QString()},               // and still within the unit
         {"24001", true, QString(), school::studentAnh},
         {"24001", false, QString(), QString()},                   // a number is not a code
         {"1010124A1101", false, QStringLiteral("102"), QString()}, // outside the user's unit

@@ -35,6 +35,7 @@
 #include "core/startup.h"
 #include "core/ui/dialogs.h"
 #include "core/ui/udeStart.h"
+#include "core/ui/vietnamese.h"
 #include "core/utility.h"
 #include "grid/ui/sheet.h"
 #include "reportlib/clsReport.h"
@@ -48,6 +49,7 @@
 #include "shell/ui/simpleribbon.h"
 #include "shell/ui/udeMain.h"
 #include "tests/grid/xlsxreader.h"
+#include "tests/support/privatepostgres.h"
 #include "tests/support/testdb.h"
 
 namespace journey {
@@ -584,9 +586,9 @@ void clickToolBar(QToolBar *bar, const QString &keyOrText)
 
 struct JourneyTest::Program
 {
-    explicit Program(const QString &iniPath)
+    Program(const QString &iniPath, const QString &connection)
         : ini(iniPath)
-        , db(QStringLiteral("tamivo"))
+        , db(connection)
         , utility(iniPath)
         , log(db)
         , referenceCache(db)
@@ -641,6 +643,10 @@ void JourneyTest::SetUp()
     core::ServerSettings settings;
     if (GetParam() == core::Engine::Sqlite) {
         settings.connection.sqliteFile = folder + QStringLiteral("Tamivo.db");
+    } else if (wantsOwnServer()) {
+        m_own = std::make_unique<testing_support::PrivatePostgres>();
+        ASSERT_TRUE(m_own->ok()) << m_own->failure().toStdString();
+        settings.connection = m_own->settings();
     } else {
         m_server = std::make_unique<testing_support::TestDatabase>(core::Engine::Postgres, false);
         ASSERT_TRUE(m_server->ok());
@@ -654,11 +660,27 @@ void JourneyTest::SetUp()
     auto school = demo::buildDemoSchool(*m_check, m_options);
     ASSERT_TRUE(school.ok()) << school.error().message.toStdString();
     ASSERT_TRUE(core::setAdminPassword(*m_check, kAdminPassword).ok());
+    prepare(*m_check);
+    ASSERT_FALSE(HasFatalFailure());
 
     // The program as main() builds it.
-    m_program = std::make_unique<Program>(folder + QStringLiteral("Tamivo.ini"));
-    Program &p = *m_program;
-    ASSERT_TRUE(core::saveServerSettings(p.ini, p.cipher, folder, settings).ok());
+    ASSERT_TRUE(core::useVietnamese());
+    {
+        core::IniFile ini(folder + QStringLiteral("Tamivo.ini"));
+        ASSERT_TRUE(core::saveServerSettings(ini, core::PasswordCipher(), folder, settings).ok());
+    }
+    m_program = logIn(QStringLiteral("tamivo"), account(), password());
+    ASSERT_TRUE(m_program && m_program->window && m_program->window->isVisible()) << messageLog();
+    m_main = m_program->window.get();
+    settle();
+    ASSERT_TRUE(m_messages.shown().isEmpty()) << messageLog();
+}
+
+std::unique_ptr<JourneyTest::Program> JourneyTest::logIn(const QString &connection, const QString &account,
+                                                         const QString &password)
+{
+    auto program = std::make_unique<Program>(m_dir.path() + QStringLiteral("/Tamivo.ini"), connection);
+    Program &p = *program;
     p.start = std::make_unique<core::udeStart>(p.db, p.ini, p.cipher, p.state);
     p.start->setUpgradeHook([&p] { app::runUpgrade(p.db); });
     p.start->setMainWindowFactory([&p] {
@@ -671,17 +693,83 @@ void JourneyTest::SetUp()
     settle();
 
     // The log-in, typed.
-    auto *account = p.start->findChild<QLineEdit *>(QStringLiteral("bmSText1"));
-    auto *password = p.start->findChild<QLineEdit *>(QStringLiteral("bmSText2"));
-    auto *logIn = p.start->findChild<QPushButton *>(QStringLiteral("Cmd1"));
-    ASSERT_TRUE(account && password && logIn);
-    retype(account, QStringLiteral("ADMIN"));
-    retype(password, kAdminPassword);
-    click(logIn);
-    ASSERT_TRUE(waitFor([&p] { return p.window && p.window->isVisible(); })) << messageLog();
-    m_main = p.window.get();
+    auto *accountBox = p.start->findChild<QLineEdit *>(QStringLiteral("bmSText1"));
+    auto *passwordBox = p.start->findChild<QLineEdit *>(QStringLiteral("bmSText2"));
+    auto *logInButton = p.start->findChild<QPushButton *>(QStringLiteral("Cmd1"));
+    EXPECT_TRUE(accountBox && passwordBox && logInButton);
+    if (!accountBox || !passwordBox || !logInButton)
+        return program;
+    retype(accountBox, account);
+    retype(passwordBox, password);
+    click(logInButton);
+    EXPECT_TRUE(waited("the main window after the log-in", [&p] { return p.window && p.window->isVisible(); }))
+        << messageLog();
+    return program;
+}
+
+void JourneyTest::prepareAccount(const QString &account, const QString &password, const QStringList &keys, int rights)
+{
+    const core::Params who {{QStringLiteral(":a"), account.toUpper()}};
+    core::Params hash = who;
+    hash.insert(QStringLiteral(":p"), core::hashPassword(password));
+    ASSERT_TRUE(
+        m_check->exec(QStringLiteral("UPDATE udeHosoGV SET matkhau = :p WHERE upper(account) = :a"), hash).ok());
+    const QString staff =
+        scalar(QStringLiteral("SELECT mahs FROM udeHosoGV WHERE upper(account) = :a"), who).toString();
+    ASSERT_FALSE(staff.isEmpty()) << "no account " << account.toStdString();
+    for (const QString &key : keys)
+        ASSERT_TRUE(m_check->insert(QStringLiteral("udeRights"), {{QStringLiteral("mahs"), staff},
+                                                                  {QStringLiteral("menukey"), key},
+                                                                  {QStringLiteral("quyen"), rights}})
+                        .ok());
+}
+
+QString JourneyTest::holderOf(const QString &account)
+{
+    auto row = m_check->query(QStringLiteral("SELECT mahs, HoTen FROM udeHosoGV WHERE upper(account) = :a"),
+                              {{QStringLiteral(":a"), account.toUpper()}});
+    EXPECT_TRUE(row.ok() && row.value().size() == 1) << account.toStdString();
+    if (!row.ok() || row.value().size() != 1)
+        return {};
+    return row.value().text(0, QStringLiteral("HoTen")).trimmed() + QStringLiteral(" (")
+        + row.value().text(0, QStringLiteral("mahs")) + QLatin1Char(')');
+}
+
+QString JourneyTest::changedByText(const QString &what, const QString &account)
+{
+    return what + QStringLiteral(" đã được ") + holderOf(account) + QStringLiteral(" sửa lúc ")
+        + schoolMoment().toString(QStringLiteral("HH:mm:ss dd/MM/yyyy"))
+        + QStringLiteral(" sau khi máy này đọc dữ liệu, nên chưa lưu. Những gì đã gõ vẫn giữ nguyên trên màn hình.");
+}
+
+int JourneyTest::addWorkstation(const QString &account, const QString &password)
+{
+    const int number = int(m_workstations.size()) + 1;
+    m_workstations.push_back(logIn(QStringLiteral("tamivo_%1").arg(number + 1), account, password));
     settle();
-    ASSERT_TRUE(m_messages.shown().isEmpty()) << messageLog();
+    return number;
+}
+
+void JourneyTest::useWorkstation(int number)
+{
+    Program *program = m_program.get();
+    if (number != 0)
+        program = number <= int(m_workstations.size()) ? m_workstations[size_t(number - 1)].get() : nullptr;
+    ASSERT_TRUE(program && program->window) << "no workstation " << number;
+    m_main = program->window.get();
+    m_main->activateWindow();
+    EXPECT_TRUE(waited("the workstation's main window to be active",
+                       [this] { return QApplication::activeWindow() == m_main; }));
+}
+
+void JourneyTest::closeProgram(Program &program)
+{
+    if (program.window)
+        program.window->mdiArea()->closeAllSubWindows();
+    settle();
+    program.window.reset();
+    settle();
+    program.start.reset();
 }
 
 void JourneyTest::TearDown()
@@ -691,19 +779,20 @@ void JourneyTest::TearDown()
     if (m_program) {
         // Unsaved work asks on closing; a journey's end answers no.
         m_messages.setDefaultAnswer(false);
+        for (auto &other : m_workstations)
+            closeProgram(*other);
+        m_workstations.clear();
         if (m_program->window)
             m_program->window->mdiArea()->closeAllSubWindows();
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible() && w != m_program->window.get() && w != m_program->start.get())
                 w->close();
-        settle();
-        m_program->window.reset();
-        settle();
-        m_program->start.reset();
+        closeProgram(*m_program);
         m_program.reset();
     }
     m_check.reset();
     m_server.reset();
+    m_own.reset();
     core::setProgramFolder(QString());
     m_clock.reset();
 }
@@ -809,8 +898,9 @@ void JourneyTest::snap(const QString &name, QWidget *widget)
         return;
     QDir().mkpath(folder);
     QWidget *picture = widget ? widget : static_cast<QWidget *>(m_main.data());
-    if (picture)
+    if (picture) {
         EXPECT_TRUE(picture->grab().save(folder + QStringLiteral("/journey_") + name + QStringLiteral(".png")));
+    }
 }
 
 std::string JourneyTest::messageLog() const

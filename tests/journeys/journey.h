@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QDate>
 #include <QDateTime>
@@ -42,8 +43,9 @@ class ChildWindow;
 class udeMain;
 } // namespace shell
 namespace testing_support {
+class PrivatePostgres;
 class TestDatabase;
-}
+} // namespace testing_support
 
 namespace journey {
 
@@ -141,6 +143,29 @@ protected:
     // The school the journey runs on; a journey changes it by overriding. By default its year contains the
     // journey's today, so the windows that open on today's month show data.
     virtual demo::DemoOptions schoolOptions() const;
+    // On PostgreSQL, whether the journey runs on a server of its own, which it may stop and start
+    // (ownServer()); by default it runs in a schema of the shared test server.
+    virtual bool wantsOwnServer() const { return false; }
+    testing_support::PrivatePostgres *ownServer() { return m_own.get(); }
+    // Set-up of the school before anyone logs in (accounts, rights); the default adds nothing.
+    virtual void prepare(core::Database &) { }
+    // The account the journey logs in with and its password; by default ADMIN.
+    virtual QString account() const { return QStringLiteral("ADMIN"); }
+    virtual QString password() const { return kAdminPassword; }
+
+    // Gives the account a password and the rights word for each command key, as the administrator would.
+    void prepareAccount(const QString &account, const QString &password, const QStringList &keys, int rights = 15);
+    // "<name> (<staff code>)" of the account, as the program names who changed a record.
+    QString holderOf(const QString &account);
+    // The refusal of a save whose record the account's save on another workstation changed at the journey's
+    // moment, what naming the record as the window does.
+    QString changedByText(const QString &what, const QString &account);
+    // Another workstation: the program built again in this process over the same database and settings file,
+    // with a connection of its own, and logged in as account. Returns its number (the fixture's own program is
+    // 0); the helpers below work on the workstation chosen last with useWorkstation.
+    int addWorkstation(const QString &account, const QString &password);
+    // Makes the workstation's main window the active one and the helpers' target.
+    void useWorkstation(int number);
 
     shell::udeMain &mainWindow() { return *m_main; }
     core::MessageRecorder &messages() { return m_messages; }
@@ -182,9 +207,13 @@ private:
     demo::DemoOptions m_options;
     core::MessageRecorder m_messages;
     std::unique_ptr<testing_support::TestDatabase> m_server;
+    std::unique_ptr<testing_support::PrivatePostgres> m_own;
     std::unique_ptr<core::Database> m_check;
     struct Program;
     std::unique_ptr<Program> m_program;
+    std::vector<std::unique_ptr<Program>> m_workstations; // the ones added, from number 1
+    std::unique_ptr<Program> logIn(const QString &connection, const QString &account, const QString &password);
+    void closeProgram(Program &program);
     QPointer<shell::udeMain> m_main;
 };
 

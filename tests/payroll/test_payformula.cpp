@@ -27,7 +27,11 @@ TEST(PayFormula, CheckingReferencesAndArithmetic)
         {"[01] +\t[02]", true},
         {"[01]+[0A]", false},                 // no such column
         {"[01]*2+[04]", false},
-        {"1000000/([01]-[02])", true},        // may divide by zero on real amounts: not refused
+        {"1000000/([01]-[02])", false},       // divides by zero with every reference at 5
+        {"[01]/([02]-[02])", false},
+        {"0/([01]-[02])", false},             // 0/0: not a number
+        {"sqrt([01]-[02]-1)", false},         // not a number
+        {"[01]/([02]-4)", true},
         {"[01]*", false},                     // syntax
         {"([01]+[02]", false},
         {"[01]*0.105 + [03]", true},

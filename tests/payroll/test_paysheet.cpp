@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "grid/sheetmodel.h"
 #include "payroll/paysheet.h"
 #include "tests/fixtures/schooltest.h"
@@ -402,9 +403,150 @@ TEST_P(PaySheet, ANoteWithCharactersNoFieldHoldsIsRefusedBeforeAnythingIsWritten
     }
 }
 
-// Several workstations saving the first amounts of one month at once: every save succeeds and each cell is one
-// row (an UPDATE then INSERT collided on the key).
-TEST_P(PaySheet, FirstSavesOfAMonthAtOnceDoNotCollide)
+// A second sheet of the unit and month, as another workstation holds it (the same connection serves: what is
+// checked is what the rows say).
+struct OtherSheet
+{
+    explicit OtherSheet(core::Database &db, const QString &user)
+        : sheet(db, grid)
+    {
+        sheet.setUser(user);
+    }
+    bool load()
+    {
+        payroll::PaySheetRequest r;
+        r.unit = QStringLiteral("201");
+        r.thang = 3;
+        r.nam = 2025;
+        r.editable = true;
+        return sheet.SetupGrid(QStringLiteral("LM01")).ok() && sheet.LoadLuongThang(r).valueOr(false);
+    }
+    void type(const QString &mahs, const char *key, const QString &text)
+    {
+        const int row = grid.FindRow(mahs);
+        ASSERT_TRUE(grid.UserEdit(row, grid.ColumnIndex(QString::fromLatin1(key)), text));
+        sheet.AfterEdit(row, grid.ColumnIndex(QString::fromLatin1(key)));
+    }
+    QString shown(const QString &mahs, const char *key) const
+    {
+        return grid.CellText(grid.FindRow(mahs), grid.ColumnIndex(QString::fromLatin1(key)));
+    }
+    grid::SheetModel grid;
+    payroll::LuongThang sheet;
+};
+
+TEST_P(PaySheet, TwoSheetsOfOneMonthKeepEachOnesCellsAndRefuseACellBothChanged)
+{
+    const core::ClockOverride clock(QDateTime(QDate(2025, 3, 28), QTime(16, 20, 5)), core::ClockMode::Stands);
+    amount(kAdmin, 3, 2025, "LL11", 5000000);
+    amount(kAdmin, 3, 2025, "LL12", 1000000);
+    sheet->setUser(kAdmin);
+    ASSERT_TRUE(load());
+    OtherSheet other(db(), kCashier);
+    ASSERT_TRUE(other.load());
+
+    // One row, two items: both kept, and the computed items over both.
+    type(rowOf(kAdmin), "LL11", QStringLiteral("7000000"));
+    other.type(kAdmin, "LL12", QStringLiteral("1500000"));
+    ASSERT_TRUE(sheet->SaveLuongThang().ok());
+    const core::Status second = other.sheet.SaveLuongThang();
+    ASSERT_TRUE(second.ok()) << second.error().message.toStdString();
+    EXPECT_DOUBLE_EQ(stored(kAdmin, 3, 2025, "LL11"), 7000000);
+    EXPECT_DOUBLE_EQ(stored(kAdmin, 3, 2025, "LL12"), 1500000);
+    EXPECT_DOUBLE_EQ(stored(kAdmin, 3, 2025, "LL13"), 8500000);
+    EXPECT_DOUBLE_EQ(stored(kAdmin, 3, 2025, "LL14"), 600000); // 250 000 + 350 000
+    EXPECT_DOUBLE_EQ(stored(kAdmin, 3, 2025, "LL15"), 7900000);
+    // The later sheet shows the row as stored; who wrote a cell last is on its row.
+    EXPECT_EQ(other.shown(kAdmin, "LL11"), QStringLiteral("7000000"));
+    EXPECT_EQ(other.shown(kAdmin, "LL15"), QStringLiteral("7900000"));
+    EXPECT_EQ(text(QStringLiteral("SELECT nguoisua FROM kvLuongThang WHERE mahs = '2010001' AND loai = 'LL11'")), kAdmin);
+    EXPECT_EQ(text(QStringLiteral("SELECT nguoisua FROM kvLuongThang WHERE mahs = '2010001' AND loai = 'LL12'")), kCashier);
+
+    // Saved once, each saves again over its own save.
+    type(rowOf(kAdmin), "LL11", QStringLiteral("7100000"));
+    ASSERT_TRUE(sheet->SaveLuongThang().ok());
+    EXPECT_DOUBLE_EQ(stored(kAdmin, 3, 2025, "LL13"), 8600000);
+
+    // One cell on both: the later save is refused whole, naming who and when, and keeps what was typed.
+    type(rowOf(kCashier), "LL12", QStringLiteral("200"));
+    other.type(kAdmin, "LL12", QStringLiteral("1600000"));
+    other.type(kCashier, "LL12", QStringLiteral("300"));
+    ASSERT_TRUE(sheet->SaveLuongThang().ok());
+    const core::Status refused = other.sheet.SaveLuongThang();
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
+    EXPECT_EQ(refused.error().message,
+              u("Lương tháng 3/2025 của %1, khoản Phụ cấp đã được Quản Trị Viên (2010001) sửa lúc 16:20:05 28/03/2025 sau"
+                " khi máy này đọc dữ liệu, nên chưa lưu. Những gì đã gõ vẫn giữ nguyên trên màn hình.")
+                  .arg(other.grid.CellText(other.grid.FindRow(kCashier), 3)));
+    EXPECT_DOUBLE_EQ(stored(kAdmin, 3, 2025, "LL12"), 1500000);
+    EXPECT_DOUBLE_EQ(stored(kCashier, 3, 2025, "LL12"), 200);
+    EXPECT_EQ(other.shown(kCashier, "LL12"), QStringLiteral("300"));
+    EXPECT_EQ(other.shown(kAdmin, "LL12"), QStringLiteral("1600000"));
+    EXPECT_TRUE(other.grid.RowChanged(other.grid.FindRow(kCashier)));
+    // Read again, it saves.
+    ASSERT_TRUE(other.load());
+    other.type(kCashier, "LL12", QStringLiteral("300"));
+    ASSERT_TRUE(other.sheet.SaveLuongThang().ok());
+    EXPECT_DOUBLE_EQ(stored(kCashier, 3, 2025, "LL12"), 300);
+}
+
+TEST_P(PaySheet, AnEmptiedCellAndANoteChangedOnBothAreRefusedToo)
+{
+    amount(kAdmin, 3, 2025, "LL12", 700);
+    note(kAdmin, 3, 2025, u("cũ"));
+    ASSERT_TRUE(load());
+    OtherSheet other(db(), kCashier);
+    ASSERT_TRUE(other.load());
+    // Emptied here (its row goes), typed there.
+    type(rowOf(kAdmin), "LL12", QString());
+    ASSERT_TRUE(sheet->SaveLuongThang().ok());
+    EXPECT_EQ(stored(kAdmin, 3, 2025, "LL12"), -1);
+    other.type(kAdmin, "LL12", QStringLiteral("800"));
+    core::Status refused = other.sheet.SaveLuongThang();
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
+    EXPECT_TRUE(refused.error().message.contains(u(", khoản Phụ cấp đã bị xoá trên máy khác"))) << refused.error().message.toStdString();
+    EXPECT_EQ(stored(kAdmin, 3, 2025, "LL12"), -1);
+
+    // The note on both.
+    ASSERT_TRUE(other.load());
+    ASSERT_TRUE(grid.UserEdit(rowOf(kAdmin), sheet->columns().note, u("mới")));
+    ASSERT_TRUE(sheet->SaveLuongThang().ok());
+    ASSERT_TRUE(other.grid.UserEdit(other.grid.FindRow(kAdmin), other.sheet.columns().note, u("khác")));
+    refused = other.sheet.SaveLuongThang();
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
+    EXPECT_TRUE(refused.error().message.contains(u(", khoản Ghi chú đã được"))) << refused.error().message.toStdString();
+    EXPECT_EQ(text(QStringLiteral("SELECT Ghichu FROM kvLuongThang WHERE mahs = '2010001' AND loai = 'GhiChu'")), u("mới"));
+}
+
+TEST_P(PaySheet, TheCarryOverCountsOnTheRowsItReplacesSoASheetLoadedBeforeNotices)
+{
+    amount(kAdmin, 2, 2025, "LL11", 9000000);
+    amount(kAdmin, 2, 2025, "LL12", 50);
+    OtherSheet other(db(), kCashier);
+    ASSERT_TRUE(other.load());
+    // A cell stored when the sheet was loaded, and one empty then: the carry-over writes both.
+    for (const char *item : {"LL11", "LL12"}) {
+        SCOPED_TRACE(item);
+        run(QStringLiteral("DELETE FROM kvLuongThang WHERE thang = 3"));
+        amount(kAdmin, 3, 2025, "LL11", 5000000);
+        ASSERT_TRUE(load());
+        ASSERT_TRUE(other.sheet.ChuyenThangTruoc().ok());
+        EXPECT_DOUBLE_EQ(stored(kAdmin, 3, 2025, "LL11"), 9000000);
+        EXPECT_EQ(text(QStringLiteral("SELECT nguoisua FROM kvLuongThang WHERE mahs = '2010001' AND loai = 'LL11' AND thang = 3")),
+                  kCashier);
+        type(rowOf(kAdmin), item, QStringLiteral("123"));
+        const core::Status refused = sheet->SaveLuongThang();
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
+    }
+}
+
+// Several workstations saving the first amount of one cell at once: one save stores it and the others are
+// refused as changed since they read the month; no raw clash on the key reaches anyone.
+TEST_P(PaySheet, FirstSavesOfOneCellAtOnceStoreOneAndRefuseTheOthers)
 {
     const core::ConnectionSettings settings = t->settings();
     if (settings.engine == core::Engine::Sqlite)
@@ -412,6 +554,7 @@ TEST_P(PaySheet, FirstSavesOfAMonthAtOnceDoNotCollide)
     constexpr int workers = 4;
     std::atomic<int> ready {0};
     std::atomic<int> failures {0};
+    std::atomic<int> refused {0};
     std::vector<std::string> errors(workers);
     std::vector<std::thread> threads;
     for (int w = 0; w < workers; ++w) {
@@ -439,7 +582,9 @@ TEST_P(PaySheet, FirstSavesOfAMonthAtOnceDoNotCollide)
             for (int spin = 0; ready.load() < workers && spin < 1000000; ++spin)
                 std::this_thread::yield();
             const core::Status saved = loaded ? own.SaveLuongThang() : core::Status(core::Error {0, QStringLiteral("load")});
-            if (!saved.ok()) {
+            if (!saved.ok() && saved.error().kind == core::ErrorKind::Changed) {
+                ++refused;
+            } else if (!saved.ok()) {
                 ++failures;
                 errors[size_t(w)] = saved.error().message.toStdString();
             }
@@ -449,6 +594,7 @@ TEST_P(PaySheet, FirstSavesOfAMonthAtOnceDoNotCollide)
     for (auto &t : threads)
         t.join();
     EXPECT_EQ(failures.load(), 0) << errors[0] << errors[1] << errors[2] << errors[3];
+    EXPECT_EQ(refused.load(), workers - 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvLuongThang WHERE thang = 5 AND mahs = '2010001' AND loai = 'LL11'")), 1);
     EXPECT_GE(stored(kAdmin, 5, 2025, "LL11"), 1000);
 }

@@ -98,6 +98,9 @@ TEST(PayslipHeaders, NoLineBreakReachesAHeader)
         {"Luong\r\nBcc: all@truong.edu.vn", false},
         {"Lương\nBcc: all@truong.edu.vn", true},
         {"Bảng lương tháng ba năm hai nghìn không trăm hai mươi lăm của cán bộ giáo viên", true},
+        // Plain ASCII that a reader would decode as an encoded word of its own.
+        {"=?UTF-8?B?SGFja2Vk?=", true},
+        {"Luong =?utf-8?q?x?= thang 3", true},
     };
     for (const auto &c : cases) {
         const QString h = payroll::encodedHeaderText(u(c.text));

@@ -1,4 +1,6 @@
+#include "core/clock.h"
 #include "grid/sheetmodel.h"
+#include "records/gridrows.h"
 #include "records/catalogue.h"
 #include "tests/records/recordstest.h"
 
@@ -15,8 +17,13 @@ protected:
     }
     void load(const QString &kind)
     {
-        const core::Status st = LoadTieuThuc(db(), grid, kind);
+        loaded.clear();
+        const core::Status st = LoadTieuThuc(db(), grid, kind, &loaded);
         ASSERT_TRUE(st.ok()) << st.error().message.toStdString();
+    }
+    core::Result<bool> save(const QString &kind)
+    {
+        return savedata(db(), grid, kind, QStringLiteral("2010002"), loaded);
     }
     int rowOf(const QString &code)
     {
@@ -39,6 +46,7 @@ protected:
     }
 
     grid::SheetModel grid;
+    records::LoadedRows loaded;
 };
 
 TEST_P(CatalogueTest, KindsOfEachCommand)
@@ -138,7 +146,7 @@ TEST_P(CatalogueTest, SaveRefusesBadCodesAndWritesNothing)
         grid.setColumnUnique(ColMa, false);  // the window lets a duplicate through only by typing; test the save's own check
         newRow(QString::fromLatin1(c.code), u(c.name));
         messages.clear();
-        auto saved = savedata(db(), grid, QString::fromLatin1(c.kind));
+        auto saved = save(QString::fromLatin1(c.kind));
         ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
         EXPECT_FALSE(saved.value());
         EXPECT_EQ(messages.lastText(), u(c.message));
@@ -158,7 +166,7 @@ TEST_P(CatalogueTest, SaveWritesRowsAndKeepsStoredCodes)
     grid.setCellText(1, ColMa, QStringLiteral("TO09"));  // typing over a stored code changes nothing stored
     grid.setCellText(1, ColTen, u("Học phí chính"));
     messages.clear();
-    auto saved = savedata(db(), grid, QStringLiteral("TO"));
+    auto saved = save(QStringLiteral("TO"));
     ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
     ASSERT_TRUE(saved.value()) << messages.lastText().toStdString();
     EXPECT_NE(grid.RowData(added), 0);
@@ -172,8 +180,66 @@ TEST_P(CatalogueTest, SaveWritesRowsAndKeepsStoredCodes)
     insert(QStringLiteral("udeTieuthuc"), {{QStringLiteral("ma"), QStringLiteral("H9")}, {QStringLiteral("ten"), u("Hạng")}});
     load(QStringLiteral("H9"));
     newRow(QStringLiteral("H912345"), u("Hạng một"));
-    ASSERT_TRUE(savedata(db(), grid, QStringLiteral("H9")).value());
+    ASSERT_TRUE(save(QStringLiteral("H9")).value());
     EXPECT_EQ(stored(QStringLiteral("H912345")), 1);
+}
+
+// The items written are the new ones, the changed ones and those that stand elsewhere than the order read,
+// each while it is as read: an item changed or a code added on another workstation since refuses the save.
+TEST_P(CatalogueTest, ItemsAreWrittenOnlyWhenChangedOrMovedAndWhileAsRead)
+{
+    const core::ClockOverride clock(QDateTime(testing_support::school::schoolDay, QTime(16, 45, 0)),
+                                    core::ClockMode::Stands);
+    auto rowver = [this](const char *code) {
+        return count(QStringLiteral("SELECT rowver FROM udeTieuthuc WHERE ma = :m"),
+                     {{QStringLiteral(":m"), QString::fromLatin1(code)}});
+    };
+    const QString weightSql = QStringLiteral("SELECT trongso FROM udeTieuthuc WHERE ma = 'TO02'");
+    const QString tail = u(" đã được Quản Trị Viên (2010001) sửa lúc 16:45:00 07/10/2024 sau khi máy này đọc dữ liệu, "
+                           "nên chưa lưu. Những gì đã gõ vẫn giữ nguyên trên màn hình.");
+    load(QStringLiteral("TO"));
+
+    // Another window, read at the same time, renames TO01 and adds TO04; the items it left alone stay unwritten.
+    grid::SheetModel other;
+    records::LoadedRows otherLoaded;
+    setupGrid(other, 900);
+    ASSERT_TRUE(LoadTieuThuc(db(), other, QStringLiteral("TO"), &otherLoaded).ok());
+    other.setCellText(1, ColTen, u("Học phí chính"));
+    const int added = other.AddRow();
+    other.setCellText(added, ColMa, QStringLiteral("TO04"));
+    other.setCellText(added, ColTen, u("Bảo hiểm"));
+    auto first = savedata(db(), other, QStringLiteral("TO"), testing_support::school::staffAdmin, otherLoaded);
+    ASSERT_TRUE(first.ok() && first.value());
+    EXPECT_EQ(rowver("TO01"), 1);
+    EXPECT_EQ(rowver("TO02"), 0);
+
+    // This window's new TO04 finds the code taken; its TO02 price, written first, goes back with it.
+    grid.setCellText(rowOf(QStringLiteral("TO02")), ColTrongSo, QStringLiteral("650000"));
+    newRow(QStringLiteral("TO04"), u("Bảo hiểm y tế"));
+    auto taken = save(QStringLiteral("TO"));
+    ASSERT_FALSE(taken.ok());
+    EXPECT_EQ(taken.error().kind, core::ErrorKind::Changed);
+    EXPECT_EQ(taken.error().message, u("Mã TO04 (Bảo hiểm y tế)") + tail);
+    EXPECT_EQ(count(weightSql), 600000);
+    // Its TO01, met first, was renamed since.
+    grid.setCellText(rowOf(QStringLiteral("TO01")), ColTen, u("Học phí kỳ 1"));
+    auto changed = save(QStringLiteral("TO"));
+    ASSERT_FALSE(changed.ok());
+    EXPECT_EQ(changed.error().message, u("Mã TO01 (Học phí kỳ 1)") + tail);
+    EXPECT_EQ(text(QStringLiteral("SELECT ten FROM udeTieuthuc WHERE ma = 'TO01'")), u("Học phí chính"));
+
+    // Read again: two items swapped by the arrows are written for their places alone, then nothing more.
+    load(QStringLiteral("TO"));
+    const int to03 = rowOf(QStringLiteral("TO03"));
+    ASSERT_EQ(records::MoveGridRow(grid, to03, true, 0, false), to03 - 1);
+    auto moved = save(QStringLiteral("TO"));
+    ASSERT_TRUE(moved.ok() && moved.value());
+    EXPECT_EQ(count(QStringLiteral("SELECT stt FROM udeTieuthuc WHERE ma = 'TO03'")), 2);
+    EXPECT_EQ(rowver("TO02"), 1);
+    EXPECT_EQ(rowver("TO03"), 1);
+    EXPECT_EQ(rowver("TOAN"), 0);
+    ASSERT_TRUE(save(QStringLiteral("TO")).value());
+    EXPECT_EQ(rowver("TO03"), 1);
 }
 
 TEST_P(CatalogueTest, AUsedCodeIsNeverDeleted)

@@ -118,6 +118,9 @@ TEST_P(ClassListTest, SavingWritesEveryRowAndTheIntakeOfTheStudents)
               QStringLiteral("CNTT 24A"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHosoSV WHERE Khoa = 'K24-CNTT'")), 5);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHosoSV WHERE Khoa = 'K24'")), 3);
+    // Only the records whose label changed count a write; a register that read the others may still save them.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHosoSV WHERE rowver = 1")), 5);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHosoSV WHERE rowver = 0")), 4);
 }
 
 TEST_P(ClassListTest, ControlCharactersAndOverlongCodesRefuseTheWholeSave)

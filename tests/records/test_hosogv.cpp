@@ -3,10 +3,12 @@
 
 #include <QDate>
 
+#include "core/clock.h"
 #include "core/lookups.h"
 #include "grid/sheetmodel.h"
 #include "records/doitac.h"
 #include "records/giaodich.h"
+#include "records/gridrows.h"
 #include "records/hosogv.h"
 #include "records/hosogvsave.h"
 #include "records/tenviet.h"
@@ -46,7 +48,8 @@ protected:
     }
     int load(const QString &unit)
     {
-        auto n = LoadHoSo(db(), *lookups, grid, unit, {});
+        loaded.clear();
+        auto n = LoadHoSo(db(), *lookups, grid, unit, {}, &loaded);
         EXPECT_TRUE(n.ok()) << n.error().message.toStdString();
         return n.ok() ? n.value() : -1;
     }
@@ -59,7 +62,7 @@ protected:
     }
     SaveOutcome save(const QString &unit, bool isAdmin = false)
     {
-        auto out = SaveHoso(db(), grid, unit, isAdmin);
+        auto out = SaveHoso(db(), grid, unit, isAdmin, school::staffAdmin, loaded);
         EXPECT_TRUE(out.ok()) << out.error().message.toStdString();
         return out.ok() ? out.value() : SaveOutcome {};
     }
@@ -79,6 +82,7 @@ protected:
 
     std::unique_ptr<core::Lookups> lookups;
     grid::SheetModel grid;
+    records::LoadedRows loaded;
 };
 
 // ---- Codes
@@ -221,8 +225,11 @@ TEST_P(StaffKindsTest, LoadShowsEachKindAndSaveStoresItBack)
     grid.setCellText(cashier, QStringLiteral("account"), QStringLiteral("HACKED"));
     grid.setCellText(cashier, ColHoten, u("  Lý   Thị Thu Hà "));
     const SaveOutcome out = save(school::unitFinance);
-    EXPECT_EQ(out.saved, 2);
+    EXPECT_EQ(out.saved, 1);  // the administrator's row, untouched and in its place, is not written again
     EXPECT_TRUE(out.unsavedRows.isEmpty());
+    EXPECT_EQ(text(QStringLiteral("SELECT rowver FROM udeHosoGV WHERE mahs = :c"),
+                   {{QStringLiteral(":c"), school::staffAdmin}}),
+              QStringLiteral("0"));
 
     const core::Params c {{QStringLiteral(":c"), school::staffCashier}};
     auto row = db().query(QStringLiteral("SELECT * FROM udeHosoGV WHERE mahs = :c"), c);
@@ -246,6 +253,51 @@ TEST_P(StaffKindsTest, LoadShowsEachKindAndSaveStoresItBack)
     EXPECT_EQ(text(QStringLiteral("SELECT account FROM udeHosoGV WHERE mahs = :c"), c), QStringLiteral("THUQUY"));
 }
 
+// A list writes the rows changed or moved since it read them, each only while it is as read: a row another
+// workstation saved meanwhile refuses the whole save, naming who and when.
+TEST_P(StaffTest, ChangedAndMovedRowsAreWrittenOnlyWhileAsRead)
+{
+    const core::ClockOverride clock(QDateTime(school::schoolDay, QTime(15, 0, 0)), core::ClockMode::Stands);
+    setupGrid();
+    ASSERT_EQ(load(school::unitFinance), 2);
+    const core::Params admin {{QStringLiteral(":c"), school::staffAdmin}};
+    const core::Params cashier {{QStringLiteral(":c"), school::staffCashier}};
+    const QString sttSql = QStringLiteral("SELECT stt FROM udeHosoGV WHERE mahs = :c");
+
+    // Another list of the unit, the cashier's, renames the administrator.
+    grid::SheetModel other;
+    records::LoadedRows otherLoaded;
+    RegisterOptions options;
+    options.rights = 15;
+    ASSERT_TRUE(SetupGrid(db(), other, options).ok());
+    ASSERT_TRUE(LoadHoSo(db(), *lookups, other, school::unitFinance, {}, &otherLoaded).ok());
+    other.setCellText(other.FindRow(school::staffAdmin), ColHoten, u("Quản Trị Viên Chính"));
+    auto first = SaveHoso(db(), other, school::unitFinance, false, school::staffCashier, otherLoaded);
+    ASSERT_TRUE(first.ok());
+    EXPECT_EQ(first.value().saved, 1);
+
+    // This list swaps the two rows: both are to be written for their places, and the administrator's is refused.
+    ASSERT_EQ(records::MoveGridRow(grid, 2, true, ColMa, false), 1);
+    auto refused = SaveHoso(db(), grid, school::unitFinance, false, school::staffAdmin, loaded);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
+    EXPECT_EQ(refused.error().message, u("Hồ sơ Quản Trị Viên đã được Lý Thị Thu (2010002) sửa lúc 15:00:00 "
+                                         "07/10/2024 sau khi máy này đọc dữ liệu, nên chưa lưu. Những gì đã gõ vẫn giữ "
+                                         "nguyên trên màn hình."));
+    EXPECT_EQ(count(sttSql, cashier), 2);
+
+    // Read again and swapped again, both take their places and the other list's name stays.
+    ASSERT_EQ(load(school::unitFinance), 2);
+    ASSERT_EQ(records::MoveGridRow(grid, 2, true, ColMa, false), 1);
+    EXPECT_EQ(save(school::unitFinance).saved, 2);
+    EXPECT_EQ(count(sttSql, cashier), 1);
+    EXPECT_EQ(count(sttSql, admin), 2);
+    EXPECT_EQ(text(QStringLiteral("SELECT HoTen FROM udeHosoGV WHERE mahs = :c"), admin), u("Quản Trị Viên Chính"));
+    EXPECT_EQ(text(QStringLiteral("SELECT nguoisua FROM udeHosoGV WHERE mahs = :c"), cashier), school::staffAdmin);
+    // Nothing changed or moved since: the next save writes nothing.
+    EXPECT_EQ(save(school::unitFinance).saved, 0);
+}
+
 TEST_P(StaffTest, RowsThatCannotBeSavedAreNamedAndStayMarked)
 {
     setupGrid();
@@ -258,12 +310,11 @@ TEST_P(StaffTest, RowsThatCannotBeSavedAreNamedAndStayMarked)
     run(QStringLiteral("DELETE FROM udeHosoGV WHERE mahs = :c"), {{QStringLiteral(":c"), school::staffCashier}});
     messages.clear();
     const SaveOutcome out = save(school::unitFinance);
-    EXPECT_EQ(out.saved, 2);
-    EXPECT_EQ(out.unsavedRows, (QList<int> {2, noCode, wrongUnit, shortCode}));
-    EXPECT_EQ(shown().size(), 4);
+    EXPECT_EQ(out.saved, 1);
+    EXPECT_EQ(out.unsavedRows, (QList<int> {noCode, wrongUnit, shortCode}));
+    EXPECT_EQ(shown().size(), 3);
     EXPECT_TRUE(shown().contains(u("Chưa có mã cán bộ tại dòng: ") + QString::number(noCode)));
     EXPECT_TRUE(shown().contains(u("Mã cán bộ chưa đúng tại dòng: ") + QString::number(wrongUnit)));
-    EXPECT_TRUE(shown().contains(u("Không tìm thấy hồ sơ 2010002 tại dòng: 2")));
     EXPECT_EQ(rows("udeHosoGV", "mahs", QStringLiteral("2010003")), 1);
     EXPECT_EQ(rows("udeHosoGV", "mahs", school::staffCashier), 0); // a vanished record is not brought back
     EXPECT_EQ(grid.RowKey(good), QStringLiteral("2010003"));
@@ -398,7 +449,7 @@ TEST_P(StaffTest, EveryColumnCarryingACodeIsTakenRenamedAndGuardedOnDelete)
         EXPECT_EQ(proposed.value(), QStringLiteral("3010002"));
 
         addStaff(code, u("Người Thử"));
-        auto moved = ChuyenBoPhan(db(), grid, QStringLiteral("302"), {code});
+        auto moved = ChuyenBoPhan(db(), grid, QStringLiteral("302"), {code}, school::staffAdmin);
         ASSERT_TRUE(moved.ok()) << moved.error().message.toStdString();
         EXPECT_EQ(held(c, code), 0);
         EXPECT_EQ(held(c, QStringLiteral("3020001")), 1);
@@ -425,7 +476,7 @@ TEST_P(StaffTest, AsharedSettingThatMerelyLooksLikeACodeIsLeftAlone)
     insert(QStringLiteral("udeConfig"), {{QStringLiteral("VarName"), QStringLiteral("danhsachThang")}, {QStringLiteral("VarValue"), 1}});
     addStaff(QStringLiteral("3010001"), u("Người Thử"));
     setupGrid();
-    ASSERT_TRUE(ChuyenBoPhan(db(), grid, QStringLiteral("302"), {QStringLiteral("3010001")}).ok());
+    ASSERT_TRUE(ChuyenBoPhan(db(), grid, QStringLiteral("302"), {QStringLiteral("3010001")}, school::staffAdmin).ok());
     auto deleted = XoaHoSoGV(db(), QStringLiteral("3020001"));
     ASSERT_TRUE(deleted.ok());
     EXPECT_EQ(deleted.value(), DeleteResult::Deleted);
@@ -441,7 +492,7 @@ TEST_P(StaffTest, RowsTheListDeletedAreLeftOutOfTheSave)
     grid.setCellText(1, ColHoten, u("Đổi Tên"));
     run(QStringLiteral("DELETE FROM udeHosoGV WHERE mahs = :c"), {{QStringLiteral(":c"), school::staffCashier}});
     messages.clear();
-    auto out = SaveHoso(db(), grid, school::unitFinance, false, {school::staffCashier});
+    auto out = SaveHoso(db(), grid, school::unitFinance, false, school::staffAdmin, loaded, {school::staffCashier});
     ASSERT_TRUE(out.ok());
     EXPECT_EQ(out.value().saved, 1);
     EXPECT_TRUE(out.value().unsavedRows.isEmpty());
@@ -516,7 +567,9 @@ TEST_P(StaffTest, AMoveRenamesEveryTableInOneStep)
     // A basket code of the unit itself and a code without a record are left alone and not counted.
     QStringList basket = movers;
     basket << school::staffCashier << QStringLiteral("9990001");
-    auto moved = ChuyenBoPhan(db(), grid, school::unitFinance, basket);
+    const QDateTime at(QDate(2024, 10, 7), QTime(10, 15, 0));
+    const core::ClockOverride clock(at, core::ClockMode::Stands);
+    auto moved = ChuyenBoPhan(db(), grid, school::unitFinance, basket, school::staffCashier);
     ASSERT_TRUE(moved.ok()) << moved.error().message.toStdString();
     EXPECT_EQ(moved.value(), 3);
     const QStringList fresh {QStringLiteral("2010003"), QStringLiteral("2010004"), QStringLiteral("2010005")};
@@ -530,6 +583,15 @@ TEST_P(StaffTest, AMoveRenamesEveryTableInOneStep)
         for (const StaffCodeColumn &c : filled) {
             EXPECT_EQ(rows(c.table, c.column, movers.at(i)), 0) << c.table;
             EXPECT_EQ(rows(c.table, c.column, fresh.at(i)), 1) << c.table;
+            // Each renamed row counts the write, stamped with who moved it and when.
+            const core::Params code {{QStringLiteral(":m"), fresh.at(i)}};
+            const QString from =
+                QStringLiteral(" FROM %1 WHERE %2 = :m").arg(QLatin1String(c.table), QLatin1String(c.column));
+            EXPECT_EQ(text(QStringLiteral("SELECT rowver") + from, code), QStringLiteral("1")) << c.table;
+            EXPECT_EQ(text(QStringLiteral("SELECT nguoisua") + from, code), school::staffCashier) << c.table;
+            auto when = db().scalar(QStringLiteral("SELECT ngaysua") + from, code);
+            ASSERT_TRUE(when.ok());
+            EXPECT_EQ(when.value().toDateTime(), at) << c.table;
         }
     }
     EXPECT_EQ(text(QStringLiteral("SELECT magv FROM udeLop WHERE malop = :l"), {{QStringLiteral(":l"), school::classRunning}}),
@@ -550,7 +612,8 @@ TEST_P(StaffTest, AMoveThatCannotFinishLeavesEverythingAsItWas)
             addRow(QStringLiteral("201%1").arg(n, 4, 10, QLatin1Char('0')), QString());
     }
     insert(QStringLiteral("kvPhieuThuChi"), {{QStringLiteral("maKH"), school::staffTeacher}, {QStringLiteral("SoTien"), 10}});
-    auto moved = ChuyenBoPhan(db(), grid, school::unitFinance, {school::staffTeacher, school::staffUnitUser});
+    auto moved = ChuyenBoPhan(db(), grid, school::unitFinance, {school::staffTeacher, school::staffUnitUser},
+                              school::staffAdmin);
     EXPECT_FALSE(moved.ok());
     EXPECT_EQ(rows("udeHosoGV", "mahs", school::staffTeacher), 1);
     EXPECT_EQ(rows("kvPhieuThuChi", "maKH", school::staffTeacher), 1);

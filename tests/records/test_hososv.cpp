@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "core/clock.h"
 #include "core/lookups.h"
 #include "core/passwords.h"
 #include "grid/sheetmodel.h"
@@ -46,7 +47,8 @@ protected:
     int load(const QString &group, const records::RecordCondition &status = {})
     {
         setup();
-        auto n = LoadHoSo(db(), *lookups, grid, group, status);
+        loaded.clear();
+        auto n = LoadHoSo(db(), *lookups, grid, group, status, &loaded);
         EXPECT_TRUE(n.ok()) << (n.ok() ? "" : n.error().message.toStdString());
         return n.ok() ? n.value() : -1;
     }
@@ -56,7 +58,7 @@ protected:
     }
     SaveOutcome save(bool allStatuses = false)
     {
-        auto r = SaveHoso(db(), *lookups, grid, saveContext(allStatuses));
+        auto r = SaveHoso(db(), *lookups, grid, saveContext(allStatuses), loaded);
         EXPECT_TRUE(r.ok());
         return r.ok() ? r.value() : SaveOutcome{};
     }
@@ -74,6 +76,7 @@ protected:
     std::unique_ptr<core::Lookups> lookups;
     RegisterOptions options;
     grid::SheetModel grid;
+    records::LoadedRows loaded;
 };
 
 TEST_P(RegisterTest, ColumnsFollowTheMetadataWithTheirEditorsAndLooks)
@@ -228,6 +231,73 @@ TEST_P(RegisterTest, SaveWritesOnlyChangedRowsWithSortKeyAuditAndOrder)
     EXPECT_EQ(grid.RowKey(added), cls("06"));
     for (int r = 1; r <= grid.Rows(); ++r)
         EXPECT_FALSE(grid.RowChanged(r)) << r;
+}
+
+// Rows another workstation changed, deleted or added since the list read them: the whole save is refused, the
+// first such row named with who changed it and when, nothing written and every mark kept.
+TEST_P(RegisterTest, ARowChangedGoneOrTakenSinceItWasReadStopsTheWholeSave)
+{
+    const core::ClockOverride clock(QDateTime(school::schoolDay, QTime(14, 30, 5)), core::ClockMode::Stands);
+    const core::Params anh {{QStringLiteral(":m"), school::studentAnh}};
+    const QString binh = cls("02");
+    const QString nameSql = QStringLiteral("SELECT HoTen FROM udeHosoSV WHERE MaHS = :m");
+    load(school::classRunning);
+    // Since the list was read: the administrator moved Bình to a status group, someone deleted Đức.
+    ASSERT_TRUE(records::ChuyenNhomHoSo(db(), {binh}, QStringLiteral("LD01"), school::schoolDay, QStringLiteral("x"),
+                                        school::staffAdmin)
+                    .ok());
+    run(QStringLiteral("DELETE FROM udeHosoSV WHERE MaHS = :m"), {{QStringLiteral(":m"), cls("03")}});
+    struct Case
+    {
+        const char *suffix;
+        const char *name;
+        const char *message;
+    } cases[] = {
+        // In grid order from the bottom, so that each case's row is the first changed one met.
+        {"03", "Lê Hoàng Đức Anh",
+         "Hồ sơ Lê Hoàng Đức Anh đã bị xoá trên máy khác sau khi máy này đọc dữ liệu, nên chưa lưu. Những gì đã gõ "
+         "vẫn giữ nguyên trên màn hình."},
+        {"02", "Trần Văn Bình An",
+         "Hồ sơ Trần Văn Bình An đã được Quản Trị Viên (2010001) sửa lúc 14:30:05 07/10/2024 sau khi máy này đọc dữ "
+         "liệu, nên chưa lưu. Những gì đã gõ vẫn giữ nguyên trên màn hình."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.suffix);
+        // Ánh's row comes first and is written before the changed row is met: it is rolled back with the rest.
+        grid.setCellText(rowOf(school::studentAnh), col("HoTen"), u("Nguyễn Thị Ánh Hồng"));
+        grid.setCellText(rowOf(cls(c.suffix)), col("HoTen"), u(c.name));
+        auto refused = SaveHoso(db(), *lookups, grid, saveContext(), loaded);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
+        EXPECT_EQ(refused.error().message, u(c.message));
+        EXPECT_EQ(text(nameSql, anh), u("Nguyễn Thị Ánh"));
+        EXPECT_TRUE(grid.RowChanged(rowOf(school::studentAnh)));
+        EXPECT_TRUE(grid.RowChanged(rowOf(cls(c.suffix))));
+    }
+
+    // A new row whose code another workstation saved meanwhile is a duplicate: nothing is written.
+    load(school::classRunning);
+    const int added = newRow(cls("06"), u("Lý Thị Mai"), QStringLiteral("02/02/2006"));
+    insert(QStringLiteral("udeHosoSV"),
+           {{QStringLiteral("MaHS"), cls("06")}, {QStringLiteral("HoTen"), u("Hà Văn Khác")}});
+    grid.setCellText(rowOf(school::studentAnh), col("HoTen"), u("Nguyễn Thị Ánh Hồng"));
+    const SaveOutcome duplicate = save();
+    EXPECT_TRUE(duplicate.stopped);
+    EXPECT_EQ(messages.lastText(), u("Trùng mã học sinh tại dòng số:  ") + QString::number(added));
+    EXPECT_EQ(text(nameSql, {{QStringLiteral(":m"), cls("06")}}), u("Hà Văn Khác"));
+    EXPECT_EQ(text(nameSql, anh), u("Nguyễn Thị Ánh"));
+
+    // Read again, the list saves, keeping the move; its next save of the same row goes through too.
+    load(school::classRunning);
+    grid.setCellText(rowOf(binh), col("HoTen"), u("Trần Văn Bình An"));
+    EXPECT_EQ(save().saved, 1);
+    grid.setCellText(rowOf(binh), col("HoTen"), u("Trần Văn Bình"));
+    EXPECT_EQ(save().saved, 1);
+    const core::Params b {{QStringLiteral(":m"), binh}};
+    EXPECT_EQ(text(nameSql, b), u("Trần Văn Bình"));
+    EXPECT_EQ(count(QStringLiteral("SELECT luu FROM udeHosoSV WHERE MaHS = :m"), b), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT rowver FROM udeHosoSV WHERE MaHS = :m"), b), 3);
+    EXPECT_EQ(text(QStringLiteral("SELECT nguoisua FROM udeHosoSV WHERE MaHS = :m"), b), school::staffCashier);
 }
 
 TEST_P(RegisterTest, AllStatusesViewRewritesOrderAndDefaultsFillEmptyCatalogueFields)

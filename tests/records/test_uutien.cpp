@@ -1,6 +1,7 @@
 // The discount list: loading a class, a major or a unit, ticks, fill down, saving and the previous term's copy.
 #include "tests/records/recordstest.h"
 
+#include "core/clock.h"
 #include "core/displayoptions.h"
 #include "grid/sheetmodel.h"
 #include "records/uutien.h"
@@ -46,7 +47,8 @@ protected:
         args.unitName = u("Đơn vị ") + unit;
         args.term = term;
         args.editRight = edit;
-        auto loaded = LoadHoSo(db(), grid, args);
+        stamps.clear();
+        auto loaded = LoadHoSo(db(), grid, args, &stamps);
         EXPECT_TRUE(loaded.ok()) << (loaded.ok() ? std::string() : loaded.error().message.toStdString());
         return loaded.valueOr(false);
     }
@@ -67,6 +69,7 @@ protected:
     }
 
     grid::SheetModel grid;
+    TermStamps stamps;
 };
 
 TEST_P(UuTienTest, GroupColumnsFollowTheVietnameseOrderOfTheirNames)
@@ -220,7 +223,7 @@ TEST_P(UuTienTest, SaveWritesTickedRowsAndDeletesUntickedOnes)
     grid.setCellText(anh, col(QStringLiteral("DO05")), QStringLiteral("1"));
     grid.setCellText(anh, noteColumn(grid), u("Sổ hộ cận nghèo"));
     grid.setCellText(row(kBinh), col(QStringLiteral("DO01")), QStringLiteral("0"));
-    ASSERT_TRUE(SaveMienGiam(db(), grid, 1).ok());
+    ASSERT_TRUE(SaveMienGiam(db(), grid, 1, school::staffCashier, stamps).ok());
 
     EXPECT_EQ(storedGroup(school::studentAnh, 1), QStringLiteral("DO05"));
     EXPECT_EQ(text(QStringLiteral("SELECT Ghichu FROM udemiengiam WHERE mahs = :m AND HocKy = 1"),
@@ -233,11 +236,75 @@ TEST_P(UuTienTest, SaveWritesTickedRowsAndDeletesUntickedOnes)
     // Saving again updates the one row of the term.
     grid.setCellText(anh, col(QStringLiteral("DO05")), QStringLiteral("0"));
     grid.setCellText(anh, col(QStringLiteral("DO04")), QStringLiteral("1"));
-    ASSERT_TRUE(SaveMienGiam(db(), grid, 1).ok());
+    ASSERT_TRUE(SaveMienGiam(db(), grid, 1, school::staffCashier, stamps).ok());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udemiengiam WHERE mahs = :m"),
                     {{QStringLiteral(":m"), school::studentAnh}}),
               1);
     EXPECT_EQ(storedGroup(school::studentAnh, 1), QStringLiteral("DO04"));
+}
+
+// Each list writes the students it changed, each row only while it is as read: rows two lists changed for
+// different students are kept from both; a row the other list changed, deleted or added since is refused.
+TEST_P(UuTienTest, EachStudentsRowIsWrittenOnlyWhileAsRead)
+{
+    const core::ClockOverride clock(QDateTime(school::schoolDay, QTime(8, 15, 0)), core::ClockMode::Stands);
+    discount(kBinh, 1, QStringLiteral("DO01"));
+    ASSERT_TRUE(load(school::classRunning));
+    grid::SheetModel other;
+    TermStamps otherStamps;
+    {
+        auto groups = loadGroups(db());
+        ASSERT_TRUE(groups.ok());
+        SetupGrid(other, groups.value());
+        LoadArgs args;
+        args.unitCode = school::classRunning;
+        args.term = 1;
+        args.editRight = true;
+        ASSERT_TRUE(LoadHoSo(db(), other, args, &otherStamps).ok());
+    }
+    // The other list takes Bình's group away and gives Đức one.
+    other.setCellText(other.FindRow(kBinh), col(QStringLiteral("DO01")), QStringLiteral("0"));
+    other.setCellText(other.FindRow(kDuc), col(QStringLiteral("DO02")), QStringLiteral("1"));
+    ASSERT_TRUE(SaveMienGiam(db(), other, 1, school::staffAdmin, otherStamps).ok());
+
+    const QString tail = u(" sau khi máy này đọc dữ liệu, nên chưa lưu. Những gì đã gõ vẫn giữ nguyên trên màn hình.");
+    const QString ducChanged = u("Miễn giảm học kỳ 1 của Lê Hoàng Đức đã được Quản Trị Viên (2010001) sửa lúc 08:15:00 "
+                                 "07/10/2024");
+    struct Case
+    {
+        QString code;
+        const char *column;
+        const char *value;
+        QString refusal;
+    } cases[] = {
+        // Đức had no row when read and has one now: neither the absence of a group nor a group is written over it.
+        {kDuc, "GhiChu", "Không thuộc diện", ducChanged},
+        {kDuc, "DO04", "1", ducChanged},
+        // Bình's row went since: a changed note is refused (his row comes before Đức's).
+        {kBinh, "GhiChu", "Có giấy xác nhận", u("Miễn giảm học kỳ 1 của Trần Văn Bình đã bị xoá trên máy khác")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.column);
+        const int column = qstrcmp(c.column, "GhiChu") == 0 ? noteColumn(grid) : col(QString::fromLatin1(c.column));
+        grid.setCellText(row(c.code), column, u(c.value));
+        const core::Status refused = SaveMienGiam(db(), grid, 1, school::staffCashier, stamps);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
+        EXPECT_EQ(refused.error().message, c.refusal + tail);
+        EXPECT_TRUE(grid.RowChanged(row(c.code)));
+    }
+    EXPECT_EQ(storedGroup(kBinh, 1), QStringLiteral("-"));
+    EXPECT_EQ(storedGroup(kDuc, 1), QStringLiteral("DO02"));
+
+    // Read again, this list's change of Ánh is kept beside the other list's for Đức; its next save goes too.
+    ASSERT_TRUE(load(school::classRunning));
+    grid.setCellText(row(school::studentAnh), col(QStringLiteral("DO03")), QStringLiteral("1"));
+    ASSERT_TRUE(SaveMienGiam(db(), grid, 1, school::staffCashier, stamps).ok());
+    grid.setCellText(row(school::studentAnh), noteColumn(grid), u("Sổ chính sách"));
+    ASSERT_TRUE(SaveMienGiam(db(), grid, 1, school::staffCashier, stamps).ok());
+    EXPECT_EQ(storedGroup(school::studentAnh, 1), QStringLiteral("DO03"));
+    EXPECT_EQ(storedGroup(kDuc, 1), QStringLiteral("DO02"));
+    EXPECT_FALSE(grid.RowChanged(row(school::studentAnh)));
 }
 
 TEST_P(UuTienTest, AFailedSaveWritesNothing)
@@ -248,7 +315,7 @@ TEST_P(UuTienTest, AFailedSaveWritesNothing)
     run(QStringLiteral("DROP INDEX udemiengiam_key"));
     run(QStringLiteral("CREATE UNIQUE INDEX udemiengiam_one ON udemiengiam (HocKy)"));
     grid.setCellText(row(kBinh), col(QStringLiteral("DO02")), QStringLiteral("1"));
-    EXPECT_FALSE(SaveMienGiam(db(), grid, 1).ok());
+    EXPECT_FALSE(SaveMienGiam(db(), grid, 1, school::staffCashier, stamps).ok());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udemiengiam")), 0);
     EXPECT_EQ(GetDoiTuongDong(grid, row(school::studentAnh)), QStringLiteral("DO01"));
 }

@@ -167,6 +167,8 @@ TEST(BigListPdf, FiveThousandRowsPrintOnNumberedPages)
     ASSERT_GE(pageCount, 50);
 
     const QString folder = qEnvironmentVariable("TAMIVO_ARTIFACTS");
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
     const QString pdf = (folder.isEmpty() ? dir.path() : folder) + QStringLiteral("/reportlib_biglist.pdf");
     ASSERT_TRUE(report->writePdf(pdf).ok());
 

@@ -627,6 +627,44 @@ TEST(ListReport, OnAFullPageOneWordTextsStayWholeAndLongerTextsWrap)
     }
 }
 
+// Far more than the paper holds, an amount keeps its digit groups on one line ("1 050 000" is not "1 / 050 /
+// 000"): the space between two digits parts no words, as the total row's bold figures show too.
+TEST(ListReport, OnAFullPageAmountsStayWhole)
+{
+    QTemporaryDir dir;
+    const QString layout = writeOptions(dir, nullptr);
+    clsReport cls;
+    std::vector<Col> cols;
+    QStringList texts;
+    QStringList totals;
+    addTextsAndCodes(cols, texts, 4, 1);
+    for (int i = 0; i < int(cols.size()); ++i)
+        totals << QString();
+    const QStringList amounts {QStringLiteral("1 050 000"), QStringLiteral("-12 345 678"), QStringLiteral("950 000 000")};
+    const QStringList sums {QStringLiteral("2 100 000"), QStringLiteral("-24 691 356"), QStringLiteral("1 900 000 000")};
+    for (int i = 0; i < int(amounts.size()); ++i) {
+        cols.push_back({QStringLiteral("M%1").arg(i), QStringLiteral("Số tiền"), 20});
+        texts << amounts.at(i);
+        totals << sums.at(i);
+    }
+    GridSnapshot grid = makeGrid(cols, {texts, texts, totals});
+    grid.summary = true; // the last row is the total row, printed bold
+    const Built b = build(cls, layout, &grid);
+    const Section &row = b.def().detailRows[0];
+    ReportFont bold;
+    bold.bold = true;
+    for (int i = 0; i < int(amounts.size()); ++i) {
+        SCOPED_TRACE(amounts.at(i).toStdString());
+        const ReportItem *field = item(row, QStringLiteral("D%1").arg(int(cols.size()) - int(amounts.size()) + i + 1));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text, amounts.at(i));
+        EXPECT_GE(field->rect.width(), measurer().textWidth(amounts.at(i), field->font) + 2 * kTextPadding);
+        EXPECT_GE(field->rect.width(), measurer().textWidth(sums.at(i), bold) + 2 * kTextPadding);
+    }
+    // The class names still wrap between their words.
+    EXPECT_LT(item(row, QStringLiteral("D1"))->rect.width(), measurer().textWidth(texts.at(0), ReportFont()));
+}
+
 // Far more than the paper holds, narrow tick columns ("x" in their cells) keep the longest word of their header
 // whole (a header is not cut to "Nộ trú"), and a full name's family part neither runs under its given name nor
 // loses its longest word.

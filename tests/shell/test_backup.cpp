@@ -16,6 +16,7 @@
 #include "core/schema.h"
 #include "shell/backup.h"
 #include "shell/backupagent.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/testdb.h"
 
 using core::Engine;
@@ -269,6 +270,23 @@ TEST_P(BackupTest, FailuresLeaveNoFileAndSayWhy)
             EXPECT_TRUE(outFiles().isEmpty());
         }
     }
+}
+
+// A backup that fills the disk says so in Vietnamese, leaves no part of a file behind, and the next one works.
+TEST_P(BackupTest, AFullDiskIsToldAndLeavesNothing)
+{
+    if (GetParam() != Engine::Sqlite)
+        GTEST_SKIP() << "pg_dump writes the file itself";
+    {
+        const testing_support::FileSizeLimit full(1);
+        auto made = BackupDatabase(db(), out, false, BackupOptions {});
+        ASSERT_FALSE(made.ok());
+        EXPECT_EQ(made.error().kind, core::ErrorKind::DiskFull);
+        EXPECT_TRUE(made.error().message.startsWith(QString::fromUtf8("Ổ đĩa nơi ghi bản sao lưu đã đầy")))
+            << made.error().message.toStdString();
+    }
+    EXPECT_TRUE(outFiles().isEmpty()) << outFiles().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(BackupDatabase(db(), out, false, BackupOptions {}).ok());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BackupTest, ::testing::ValuesIn(testing_support::testEngines()),

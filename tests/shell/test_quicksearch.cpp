@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/vntext.h"
+#include "core/textcheck.h"
 #include "shell/quicksearch.h"
 #include "tests/fixtures/schooltest.h"
 
@@ -77,6 +78,28 @@ TEST_P(QuickSearch, RefusesWithoutFieldOrText)
         ASSERT_FALSE(found.ok());
         EXPECT_EQ(found.error().message, u("Chưa đủ điều kiện tìm kiếm."));
     }
+}
+
+// A pasted text with a NUL, or a whole page, is refused as typed input is, never handed to the engine.
+TEST_P(QuickSearch, RefusesTextsNoFieldHoldsBeforeTheDatabase)
+{
+    const struct
+    {
+        const char *name;
+        QString text;
+        QString message;
+    } cases[] = {
+        {"a NUL", u("An") + QChar(0) + u("h"), u("Thông tin <<Họ và tên>> có ký tự không hợp lệ (U+0000).")},
+        {"a million characters", QString(1000000, QLatin1Char('%')), u("Thông tin <<Họ và tên>> dài quá 200 ký tự.")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto found = shell::findStudents(db(), u("HoTen"), c.text, {});
+        ASSERT_FALSE(found.ok());
+        EXPECT_EQ(found.error().message, c.message);
+        EXPECT_EQ(found.error().code, core::kErrorBadInput);
+    }
+    EXPECT_TRUE(shell::findStudents(db(), u("HoTen"), QString(200, QLatin1Char('a')), {}).ok());
 }
 
 TAMIVO_INSTANTIATE_ENGINES(QuickSearch);

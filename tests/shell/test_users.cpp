@@ -279,6 +279,8 @@ TEST_P(UsersTest, SaveStopsAtAnAccountSomeoneElseHolds)
     EXPECT_EQ(out.error->code, kErrorDuplicateAccount);
     EXPECT_EQ(out.error->message, QStringLiteral("Tài khoản 'thungan' đã có người sử dụng"));
     EXPECT_EQ(column(QStringLiteral("2010004"), QStringLiteral("account")).toString(), QStringLiteral("BON"));
+    // A saved account counts as a write of the person's record, so that a staff list that read it notices.
+    EXPECT_EQ(column(QStringLiteral("2010004"), QStringLiteral("rowver")).toInt(), 1);
     EXPECT_TRUE(column(staffTeacher, QStringLiteral("account")).toString().isEmpty());
     EXPECT_EQ(column(staffUnitUser, QStringLiteral("account")).toString(), QStringLiteral("BICH"));
 

@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 
+#include "core/clock.h"
 #include "core/inifile.h"
 #include "core/numberformat.h"
 #include "core/schema.h"
@@ -73,7 +74,7 @@ TEST_P(CashVouchers, NumbersContinueFromTheHighestNumberOfTheBook)
         {"up to 50", kh, 1, 50, {50}, kBookFullText, false, {}},
         {"book starting at 51", kh, 51, 50, {20}, QString(), false, u("Sổ KH01 bắt đầu từ số: 51")},
         {"no count never fills", kh, 1, 0, {70}, QStringLiteral("71"), true, {}},
-        {"no book, no voucher", QString(), 0, 0, {}, QStringLiteral("1"), false, {}},
+        {"no book, no voucher", QString(), 0, 0, {}, QStringLiteral("1"), true, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,6 +182,7 @@ TEST_P(CashVouchers, ASavedVoucherKeepsEveryFieldAndItsId)
     EXPECT_EQ(count(QStringLiteral("SELECT Thu FROM kvPhieuThuChi")), 0);
 
     f.id = first.id;
+    f.read = first.stamp;
     f.amountText = QStringLiteral("7 000");
     const CashSaveResult again = save(f);
     ASSERT_TRUE(again.saved());
@@ -199,6 +201,7 @@ TEST_P(CashVouchers, ANumberInUseIsRefusedForNewAndRenumberedVouchers)
     ASSERT_TRUE(two.saved());
     // Renumbering the second voucher to the first one's number is refused; to a free number it is saved.
     second.id = two.id;
+    second.read = two.stamp;
     second.number = QStringLiteral("1");
     EXPECT_EQ(save(second).refusal, u("Số chứng từ đã tồn tại"));
     second.number = QStringLiteral("3");
@@ -238,10 +241,59 @@ TEST_P(CashVouchers, AProposedNumberTakenMeanwhileMovesOnATypedOneIsRefused)
     EXPECT_EQ(moved.number, 2);
     EXPECT_EQ(text(QStringLiteral("SELECT soct FROM kvPhieuThuChi WHERE ID = :id"), {{QStringLiteral(":id"), moved.id}}),
               QStringLiteral("KH01/2"));
+    EXPECT_EQ(moved.taken, 1);
+    EXPECT_EQ(movedNumberText(QStringLiteral("KH01"), moved.taken, moved.number),
+              u("Số chứng từ KH01/1 đã được dùng cho chứng từ khác trong lúc nhập, chứng từ này được lưu với số KH01/2."));
     EXPECT_EQ(save(proposed).number, 3);
     // The book holds 1 to 3: the next proposal that clashes finds it full and writes nothing.
     EXPECT_EQ(save(proposed).refusal, kBookFullText);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), 3);
+}
+
+TEST_P(CashVouchers, AVoucherChangedOrDeletedSinceItWasLoadedIsNotWritten)
+{
+    const core::ClockOverride clock(QDateTime(QDate(2025, 3, 6), QTime(14, 2, 9)), core::ClockMode::Stands);
+    const CashSaveResult first = save(form());
+    ASSERT_TRUE(first.saved());
+    auto loaded = LoadThuChi(db(), first.id);
+    ASSERT_TRUE(loaded.ok() && loaded.value().has_value());
+    EXPECT_EQ(loaded.value()->stamp.version, first.stamp.version);
+    CashVoucherForm here = form();
+    here.id = first.id;
+    here.read = loaded.value()->stamp;
+    CashVoucherForm there = here;
+
+    there.amountText = QStringLiteral("2 000 000");
+    const CashSaveResult saved = save(there);
+    ASSERT_TRUE(saved.saved());
+    here.amountText = QStringLiteral("3 000 000");
+    auto refused = LuuThuChi(db(), here, school::staffCashier);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
+    EXPECT_EQ(refused.error().message, u("Phiếu thu KH01/1 đã được Lý Thị Thu (2010002) sửa lúc 14:02:09 06/03/2025 sau khi máy"
+                                         " này đọc dữ liệu, nên chưa lưu. Những gì đã gõ vẫn giữ nguyên trên màn hình."));
+    EXPECT_EQ(count(QStringLiteral("SELECT SoTien FROM kvPhieuThuChi")), 2000000);
+    // Saved, a form takes the new stamp and saves again.
+    there.read = saved.stamp;
+    there.amountText = QStringLiteral("2 500 000");
+    there.stockVoucherId = 42;
+    const CashSaveResult linked = save(there);
+    ASSERT_TRUE(linked.saved());
+
+    // The delete of its stock voucher unlinks it: a write the form notices too.
+    ASSERT_TRUE(stock_cash::deleteStockVoucher(db(), 42, stock_cash::LinkedCashAction::Unlink).ok());
+    there.read = linked.stamp;
+    auto unlinked = LuuThuChi(db(), there, school::staffCashier);
+    ASSERT_FALSE(unlinked.ok());
+    EXPECT_EQ(unlinked.error().kind, core::ErrorKind::Changed);
+
+    // Deleted meanwhile: said so, nothing written.
+    ASSERT_EQ(deleteCashVoucher(db(), first.id, school::staffCashier).value(), CashDeleteOutcome::Deleted);
+    auto gone = LuuThuChi(db(), there, school::staffCashier);
+    ASSERT_FALSE(gone.ok());
+    EXPECT_EQ(gone.error().kind, core::ErrorKind::Changed);
+    EXPECT_TRUE(gone.error().message.startsWith(u("Phiếu thu KH01/1 đã bị xoá trên máy khác"))) << gone.error().message.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), 0);
 }
 
 TEST_P(CashVouchers, TheSchemaRefusesANumberTwiceInABookAlsoWithoutABook)
@@ -264,6 +316,7 @@ TEST_P(CashVouchers, OnlyTheCreatorSavesOrDeletesAVoucher)
     ASSERT_TRUE(mine.saved());
     CashVoucherForm edit = form();
     edit.id = mine.id;
+    edit.read = mine.stamp;
     edit.amountText = QStringLiteral("9");
     EXPECT_EQ(save(edit, school::staffTeacher).refusal, core::NoRightText());
     // The creator's code compares without case.

@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 
+#include "core/clock.h"
 #include "core/schema.h"
 #include "stock_cash/numbering.h"
 
@@ -189,6 +190,9 @@ TEST_P(StockVoucherSave, TextsAndNumbersAreCheckedBeforeAnythingIsWritten)
          u("Thông tin <<Ghi chú>> tại dòng: 1 dài quá 255 ký tự.")},
         {"a lone surrogate in the number", [](StockVoucher &v) { v.number = QStringLiteral("N") + QChar(0xDC00); },
          u("Thông tin <<Số CT>> có ký tự không hợp lệ (U+DC00).")},
+        // The number is looked up among the saved ones: the text is checked before it reaches the database.
+        {"a NUL in the number", [](StockVoucher &v) { v.number = QStringLiteral("N03/") + QChar(0); },
+         u("Thông tin <<Số CT>> có ký tự không hợp lệ (U+0000).")},
         {"a quantity beyond any amount", [](StockVoucher &v) { v.lines[0].quantity = 1e300; },
          u("Số lượng hoặc đơn giá tại dòng: 1 không hợp lệ.")},
         {"a price that is no number", [](StockVoucher &v) { v.lines[0].unitPrice = std::nan(""); },
@@ -244,6 +248,58 @@ TEST_P(StockVoucherSave, RemovedLinesGoWithTheSaveAndTheLastOneTakesTheVoucher)
     EXPECT_EQ(lines(), 0);
     // The cash voucher stays, pointing to no voucher.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi WHERE idNX = 0")), 1);
+}
+
+TEST_P(StockVoucherSave, ASavedVoucherIsOneRecordOnlyItsChangedLinesAreWrittenAndAChangeSinceItWasReadRefusesTheSave)
+{
+    const core::ClockOverride clock(QDateTime(QDate(2025, 3, 4), QTime(9, 15, 0)), core::ClockMode::Stands);
+    StockVoucher v = voucher(kGoodsReceipt, QStringLiteral("N03/1"), QDate(2025, 3, 2),
+                             {line(QStringLiteral("VU01"), 1, 80000), line(QStringLiteral("VU02"), 1, 90000),
+                              line(QStringLiteral("VU01"), 2, 81000)});
+    ASSERT_TRUE(stock_cash::LuuCT(db(), v, school::staffCashier).ok());
+    auto read = stock_cash::loadStockVoucher(db(), v.id);
+    ASSERT_TRUE(read.ok());
+    StockVoucher here = read.value();
+    StockVoucher there = read.value();
+    const core::Params id {{QStringLiteral(":id"), v.id}};
+
+    // One line changed: the header counts the save, the other lines are not written.
+    there.lines[0].quantity = 5;
+    ASSERT_TRUE(stock_cash::LuuCT(db(), there, school::staffAdmin).ok());
+    EXPECT_EQ(count(QStringLiteral("SELECT rowver FROM kvPhieuNhapXuat WHERE ID = :id"), id), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT SUM(rowver) FROM kvCT_NhapXuat WHERE maphieu = :id"), id), 1);
+    // Saved, it saves again; a new number is copied into every line.
+    there.number = QStringLiteral("N03/7");
+    ASSERT_TRUE(stock_cash::LuuCT(db(), there, school::staffAdmin).ok());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat WHERE maphieu = :id AND soct = 'N03/7'"), id), 3);
+
+    // The other one read before: another line changed, or a line removed, is refused whole.
+    here.lines[1].quantity = 9;
+    core::Status refused = stock_cash::LuuCT(db(), here, school::staffCashier);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
+    EXPECT_EQ(refused.error().message, u("Phiếu nhập kho N03/1 đã được Quản Trị Viên (2010001) sửa lúc 09:15:00 04/03/2025 sau"
+                                         " khi máy này đọc dữ liệu, nên chưa lưu. Những gì đã gõ vẫn giữ nguyên trên màn hình."));
+    here.removedLineIds << here.lines.takeLast().id;
+    refused = stock_cash::LuuCT(db(), here, school::staffCashier);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
+    here.lines.clear();
+    here.removedLineIds = {v.lines[0].id, v.lines[1].id, v.lines[2].id};
+    refused = stock_cash::LuuCT(db(), here, school::staffCashier);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat WHERE maphieu = :id AND soluong = 9"), id), 0);
+    EXPECT_EQ(lines(), 3);
+    EXPECT_EQ(text(QStringLiteral("SELECT NhanVien FROM kvPhieuNhapXuat")), school::staffAdmin);
+
+    // Deleted meanwhile: said so, nothing written.
+    ASSERT_TRUE(stock_cash::deleteStockVoucher(db(), v.id, LinkedCashAction::Unlink).ok());
+    there.lines[0].quantity = 6;
+    refused = stock_cash::LuuCT(db(), there, school::staffAdmin);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error().message.startsWith(u("Phiếu nhập kho N03/7 đã bị xoá trên máy khác"))) << refused.error().message.toStdString();
+    EXPECT_EQ(headers(), 0);
 }
 
 TEST_P(StockVoucherSave, DeleteTakesLinesAndDealsWithTheCashVoucher)

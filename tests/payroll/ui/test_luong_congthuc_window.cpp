@@ -67,7 +67,8 @@ TEST_P(TemplateEditorWindow, LoadsTheTemplateAndRefusesABadFormulaBeforeWritingA
     } cases[] = {
         {"[11]+[99]", false}, // no such code in the template
         {"[11]*(", false},    // syntax
-        {"[11]/([12]-[12])", true}, // a division that may meet zero is not the check's business
+        {"[11]/([12]-[12])", false}, // no number with every item at 5
+        {"[11]/([12]-4)", true},
         {"[13]\t*2", true},
     };
     for (const auto &c : cases) {
