@@ -338,18 +338,27 @@ std::map<core::Engine, double> &receiptWindowMemory()
     return all;
 }
 
-// The engine's window, opened and loaded once the first time; the first load's memory is kept.
+// The engine's window, opened when the other engine's is not; the first load's memory is kept. The window is
+// one of its kind in the process, so the other engine's program is closed first (outside the timed runs).
 ReceiptStatsWindow *receiptWindow(core::Engine engine)
 {
     School &s = school(engine);
     if (!s.ok)
         return nullptr;
+    for (auto &[other, window] : receiptWindows()) {
+        if (other != engine)
+            window.reset();
+    }
     auto &w = receiptWindows()[engine];
     if (!w) {
         w = std::make_unique<ReceiptStatsWindow>(*s.db);
         int rows = 0;
-        const double grown = benchbase::peakGrowthMegabytes([&] { rows = w->load(); });
-        receiptWindowMemory()[engine] = rows > 0 ? grown : -1;
+        if (receiptWindowMemory().count(engine) == 0) {
+            const double grown = benchbase::peakGrowthMegabytes([&] { rows = w->load(); });
+            receiptWindowMemory()[engine] = rows > 0 ? grown : -1;
+        } else {
+            (void)w->load();   // as the first time: the timed loads find the window loaded once
+        }
     }
     return w->window ? w.get() : nullptr;
 }
