@@ -108,8 +108,11 @@ public:
         const bool met = value < limit;
         std::printf("%s %.3f %s, goal under %.0f %s, met %s\n", name.c_str(), value, unit, limit, unit,
                     met ? "yes" : "no");
-        if (!met)
-            m_missed.push_back(name);
+        if (!met) {
+            char goal[64];
+            std::snprintf(goal, sizeof goal, " (under %.0f %s)", limit, unit);
+            m_missed.push_back(name + goal);
+        }
         std::fflush(stdout);
     }
 
