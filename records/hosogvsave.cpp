@@ -12,11 +12,11 @@
 #include "core/database.h"
 #include "core/messages.h"
 #include "core/rowguard.h"
+#include "core/tenviet.h"
 #include "core/textcheck.h"
 #include "grid/sheetmodel.h"
 #include "records/fieldmetadata.h"
 #include "records/hosogv.h"
-#include "records/tenviet.h"
 
 namespace records::hosogv {
 
@@ -308,12 +308,13 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, grid::SheetModel &grid, c
         }
         values.insert(name("HoTen"), grid.CellText(p.row, ColHoten));
         values.insert(name("stt"), p.row);
-        values.insert(name("tenViet"), TenVietKey(grid.CellText(p.row, ColHoten)));
+        values.insert(name("tenViet"), core::TenVietKey(grid.CellText(p.row, ColHoten)));
         values.remove(name("mahs"));
 
         if (p.isNew) {
             const core::RowKey key {{QStringLiteral("mahs"), p.code}};
-            auto added = core::insertIfAbsent(db, QStringLiteral("udeHosoGV"), key, values, by, stampColumns);
+            qint64 version = -1;
+            auto added = core::insertIfAbsent(db, QStringLiteral("udeHosoGV"), key, values, by, stampColumns, &version);
             if (!added.ok() && added.error().kind != core::ErrorKind::Unique) {
                 core::ShowError(added.error().message + QStringLiteral("-SaveHoso"));
                 outcome.stopped = true;
@@ -332,7 +333,7 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, grid::SheetModel &grid, c
                 return outcome;
             }
             p.id = id.value().toLongLong();
-            stamps.append({p.row, core::RowStamp {0, by, now}});
+            stamps.append({p.row, core::RowStamp {version, by, now}});
             continue;
         }
         const core::RowKey key {{QStringLiteral("ID"), p.id}};

@@ -25,6 +25,7 @@ struct CurrentUser;
 namespace shell {
 
 class ChildWindow;
+class CommandRouter;
 class FormMenus;
 class Rights;
 struct CommandContext;
@@ -41,6 +42,8 @@ public:
     virtual const core::Appearance &appearance() const = 0;
     virtual Rights &rights() = 0;
     virtual FormMenus &formMenus() = 0;
+    // The program's command router: a window runs the key of another subsystem's window through it.
+    virtual CommandRouter &router() = 0;
 
     // A fresh window id (the shell's stand-in for a window handle); never handed out twice in a run.
     virtual int newWindowId() = 0;
