@@ -94,7 +94,10 @@ ProgramWindow::ProgramWindow(core::Database &db)
     user.rightScope = QStringLiteral("9999");
     p.state.org = core::loadOrgIdentity(db).valueOr(core::OrgIdentity {});
     p.log.setAccount(user.account);
-    p.window = app::buildMainWindow(p.services);
+    auto built = app::buildMainWindow(p.services);
+    if (!built.ok())
+        return;
+    p.window = std::move(built.value());
     p.window->resize(1400, 900);
     p.window->show();
     settle();
