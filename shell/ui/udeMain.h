@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
@@ -202,6 +203,8 @@ private:
     QFrame *m_photoFrame = nullptr;
     QLabel *m_photo = nullptr;
     QProgressBar *m_progress = nullptr;
+    QElapsedTimer m_progressShown;   // since the bar last moved
+    static constexpr int kProgressStepMs = 100;
     QToolBar *m_statusStrip = nullptr;
     QPointer<QAction> m_windowsSeparator;
     UnitSelection m_unit;
