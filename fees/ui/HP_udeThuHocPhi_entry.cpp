@@ -35,10 +35,10 @@
 #include "grid/ui/txcombo.h"
 #include "records/recordfilter.h"
 #include "reportlib/clsReport.h"
-#include "shell/commandrouter.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
 #include "shell/ui/gridfit.h"
+#include "shell/ui/unitselection.h"
 
 namespace fees {
 
@@ -125,9 +125,7 @@ void HP_udeThuHocPhi::clearStudentLabels()
 void HP_udeThuHocPhi::LoadSinhVien()
 {
     core::Database &db = host().database();
-    QString node;
-    if (auto *router = dynamic_cast<shell::RouterHost *>(&host()))
-        node = router->selectedUnitCode();
+    const QString node = host().selectedUnit().code;
     records::RecordCondition condition;
     if (m_hooks.statusChecks)
         condition = records::GetDieuKienHoSoSV(m_hooks.statusChecks(), QString());
@@ -136,10 +134,9 @@ void HP_udeThuHocPhi::LoadSinhVien()
         core::ShowError(students.error().message);
         return;
     }
-    auto *progress = dynamic_cast<core::ProgressSink *>(&host());
+    core::ProgressSink &progress = host().progress();
     const int n = int(students.value().size());
-    if (progress)
-        progress->progressStart(n, QString());
+    progress.progressStart(n, QString());
     const QSignalBlocker quiet(m_cboSV);
     m_cboSV->Clear();
     m_cboSV->setHeader(s("<Họ tên|<Mã|<Ngày sinh|<Lớp"));
@@ -151,12 +148,11 @@ void HP_udeThuHocPhi::LoadSinhVien()
         m_cboSV->AddItem(st.hoten + QLatin1Char('\t') + st.masv + QLatin1Char('\t') + st.ngaySinh + QStringLiteral("\t ")
                              + st.lop,
                          st.mahs);
-        if (progress && (++done % 50 == 0 || done == n))
-            progress->progressStep(done, n, QString());
+        if (++done % 50 == 0 || done == n)
+            progress.progressStep(done, n, QString());
     }
     m_cboSV->setListIndex(-1);
-    if (progress)
-        progress->progressEnd();
+    progress.progressEnd();
     m_cboSV->setFocus();
 }
 

@@ -36,6 +36,7 @@ public:
 
     QString formCaption() const override { return windowTitle(); }
     FormHost &host() { return m_host; }
+    const FormHost &host() const { return m_host; }
 
     // Takes the context's rights and shows the window (ShowChild).
     void open(const CommandContext &context, const QString &caption = {});

@@ -18,8 +18,11 @@ struct TemplateReportTexts;
 namespace core {
 class ActivityLog;
 class Database;
+class IniFile;
+class ProgressSink;
 struct Appearance;
 struct CurrentUser;
+struct OrgIdentity;
 } // namespace core
 
 namespace shell {
@@ -28,8 +31,11 @@ class ChildWindow;
 class FormMenus;
 class Rights;
 struct CommandContext;
+struct UnitSelection;
 
-// What the main window offers its child windows (the child-form protocol's services). udeMain implements it.
+// What the main window offers its child windows (the child-form protocol's services): everything a window
+// takes from the program goes through here, so a window never needs to know which window hosts it. udeMain
+// implements it; the window tests have a host of their own.
 class FormHost
 {
 public:
@@ -41,6 +47,19 @@ public:
     virtual const core::Appearance &appearance() const = 0;
     virtual Rights &rights() = 0;
     virtual FormMenus &formMenus() = 0;
+    // The program's settings file (Tamivo.ini): one object for the host and every window, so that what one
+    // writes the next reads.
+    virtual core::IniFile &settings() = 0;
+    // The organisation tree's current unit; every member empty while the tree has published none.
+    virtual const UnitSelection &selectedUnit() const = 0;
+    // Where a long load or save draws its progress (the status area's bar).
+    virtual core::ProgressSink &progress() = 0;
+    // The school's identity as read at log-in.
+    virtual const core::OrgIdentity &organisation() const = 0;
+    // The top-level window the child windows show in, and the frame of its active child window; nullptr for
+    // a host without them.
+    virtual QWidget *hostWindow() { return nullptr; }
+    virtual QWidget *activeChildFrame() { return nullptr; }
 
     // A fresh window id (the shell's stand-in for a window handle); never handed out twice in a run.
     virtual int newWindowId() = 0;

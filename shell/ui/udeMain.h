@@ -85,8 +85,6 @@ public:
     QToolBar *statusStrip() const { return m_statusStrip; }
     QWidget *leftPane() const { return m_left; }
     QWidget *rightPane() const { return m_right; }
-    core::IniFile &settings() { return m_ini; }
-    const UnitSelection &selectedUnit() const { return m_unit; }
     bool MdiTabMode() const { return m_tabMode; }
     void setMdiTabMode(bool on);
     bool leftPaneShown() const;
@@ -127,6 +125,12 @@ public:
     const core::Appearance &appearance() const override { return m_ctx.appearance; }
     Rights &rights() override { return m_ctx.rights; }
     FormMenus &formMenus() override { return *m_formMenus; }
+    core::IniFile &settings() override { return m_ini; }
+    const UnitSelection &selectedUnit() const override { return m_unit; }
+    core::ProgressSink &progress() override { return *this; }
+    const core::OrgIdentity &organisation() const override { return m_ctx.org; }
+    QWidget *hostWindow() override { return this; }
+    QWidget *activeChildFrame() override;
     int newWindowId() override { return m_nextWindowId++; }
     void ShowChild(ChildWindow *form, const QString &caption) override;
     void MyPopupMenu(const QString &key) override;

@@ -12,11 +12,11 @@
 #include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
-#include "shell/commandrouter.h"
 #include "reportlib/clsReport.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
 #include "shell/ui/gridfit.h"
+#include "shell/ui/unitselection.h"
 #include "stock_cash/cashlist.h"
 #include "stock_cash/cashvoucher.h"
 #include "stock_cash/stocklist.h"
@@ -72,8 +72,7 @@ DP_listNhapXuat::DP_listNhapXuat(shell::FormHost &host)
     connect(m_staff, &grid::TxCombo::changed, this, &DP_listNhapXuat::LoadCT);
     connect(m_partner, &grid::TxCombo::changed, this, &DP_listNhapXuat::LoadCT);
     connect(people, &QPushButton::clicked, this, [this] {
-        auto *router = dynamic_cast<shell::RouterHost *>(&this->host());
-        FillComboKhach(*m_partner, this->host().database(), router ? router->selectedUnitCode() : m_context.unitCode);
+        FillComboKhach(*m_partner, this->host().database(), this->host().selectedUnit().code);
     });
     connect(m_grid, &grid::Sheet::GridDoubleClick, this, [this] {
         if (m_grid->Row() > 0)

@@ -16,8 +16,7 @@
 #include "reportlib/clsReport.h"
 #include "shell/ui/gridfit.h"
 #include "shell/ui/gridmenu.h"
-#include "shell/ui/orgtree.h"
-#include "shell/ui/udeMain.h"
+#include "shell/ui/unitselection.h"
 #include "stock_cash/cashlist.h"
 #include "stock_cash/cashvoucher.h"
 #include "stock_cash/ui/NB_ThuChi.h"
@@ -90,8 +89,7 @@ void NB_ListThuChi::buildControls()
     formLayout()->addWidget(m_grid, 1);
 
     connect(people, &QPushButton::clicked, this, [this] {
-        auto *main = qobject_cast<shell::udeMain *>(m_mainWindow);
-        FillComboKhach(*m_cboKhach, host().database(), main && main->tree() ? main->tree()->selection().code : QString());
+        FillComboKhach(*m_cboKhach, host().database(), host().selectedUnit().code);
         m_cboKhach->AddItem(s("Tất cả"), QString());
     });
     connect(m_cboKhach, &grid::TxCombo::changed, this, &NB_ListThuChi::LoadCT);

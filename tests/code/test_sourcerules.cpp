@@ -74,4 +74,15 @@ TEST(SourceRules, OnlyTheProgramsClockReadsTheMachinesClock)
     EXPECT_TRUE(hits.isEmpty()) << "read the clock through core/clock.h:" << listed(hits);
 }
 
+// A window reaches the program through its shell::FormHost alone: no cast of the host to the main window or to
+// the other faces the main window has, so that any host serves it.
+TEST(SourceRules, NoWindowCastsItsHost)
+{
+    const QRegularExpression hostCast(QStringLiteral(
+        "\\b(dynamic_cast|static_cast|qobject_cast|const_cast|reinterpret_cast)\\s*<[^>]*\\b(udeMain|RouterHost|"
+        "ProgressSink|FormHost)\\b"));
+    const QList<Hit> hits = linesMatching(hostCast);
+    EXPECT_TRUE(hits.isEmpty()) << "ask the host (shell/ui/formhost.h) instead:" << listed(hits);
+}
+
 } // namespace

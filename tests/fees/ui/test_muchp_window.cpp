@@ -213,9 +213,8 @@ TEST_P(FeeLevelsWindow, TheStudentViewShowsTheLevelsOfTheStudentsBlockReadOnly)
     ASSERT_TRUE(s.env.ok());
     s.addLevel(school::majorIT, thisYear, 3, QStringLiteral("TO01"), 1700000);
     // The tree's selection plays no part in the student view.
-    HP_udeMucHP *w = HP_udeMucHP::open(*s.main, s.main.get(),
-                                       [] { return std::make_pair(school::classRunning, QStringLiteral("x")); },
-                                       school::studentAnh);
+    s.main->tree()->SelectNodeBoPhan(QStringLiteral("lo") + school::classRunning);
+    HP_udeMucHP *w = HP_udeMucHP::open(*s.main, s.main.get(), school::studentAnh);
     ASSERT_NE(w, nullptr);
     w->yearCombo().SelectByText(QString::number(thisYear), false);
     w->Cmd_Click(HP_udeMucHP::Load);
