@@ -30,6 +30,7 @@ namespace shell {
 class ChildWindow;
 class FormMenus;
 class Rights;
+class SavedChanges;
 struct CommandContext;
 struct UnitSelection;
 
@@ -56,6 +57,8 @@ public:
     virtual core::ProgressSink &progress() = 0;
     // The school's identity as read at log-in.
     virtual const core::OrgIdentity &organisation() const = 0;
+    // The notices of saves and deletes committed by this program's windows (see shell/savedchanges.h).
+    virtual SavedChanges &savedChanges() = 0;
     // The top-level window the child windows show in, and the frame of its active child window; nullptr for
     // a host without them.
     virtual QWidget *hostWindow() { return nullptr; }

@@ -16,6 +16,7 @@
 #include "shell/ui/maincontext.h"
 #include "shell/ui/orgtree.h"
 #include "shell/basket.h"
+#include "shell/savedchanges.h"
 #include "shell/ui/basketpane.h"
 
 
@@ -129,6 +130,7 @@ public:
     const UnitSelection &selectedUnit() const override { return m_unit; }
     core::ProgressSink &progress() override { return *this; }
     const core::OrgIdentity &organisation() const override { return m_ctx.org; }
+    SavedChanges &savedChanges() override { return m_changes; }
     QWidget *hostWindow() override { return this; }
     QWidget *activeChildFrame() override;
     int newWindowId() override { return m_nextWindowId++; }
@@ -206,6 +208,7 @@ private:
     QToolBar *m_statusStrip = nullptr;
     QPointer<QAction> m_windowsSeparator;
     UnitSelection m_unit;
+    SavedChanges m_changes;
     GridMenuTarget m_gridMenu;
     QMetaObject::Connection m_gridGone;
     QString m_reportDateLine;  // the place-and-date line last handed to the report library

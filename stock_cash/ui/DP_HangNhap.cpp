@@ -524,8 +524,7 @@ bool DP_HangNhap::LuuCT()
     }
     m_changed = false;
     setTitle();
-    QWidget *root = window();
-    RefreshList(root, m_kind);
+    host().savedChanges().announce(voucherChange(m_kind), m_id, this);
     return true;
 }
 

@@ -44,6 +44,11 @@ NB_ListThuChi::NB_ListThuChi(shell::FormHost &host, QWidget *mainWindow)
 {
     setWindowTitle(s("Thu - Chi"));
     buildControls();
+    shell::SavedChanges &changes = host.savedChanges();
+    connect(&changes, &shell::SavedChanges::changed, this, [this, &changes](shell::ChangeKind kind, qint64) {
+        if (isLoaded() && changes.source() != this && kind == voucherChange(m_kind))
+            LoadCT();
+    });
 }
 
 NB_ListThuChi::~NB_ListThuChi() = default;
@@ -307,7 +312,8 @@ void NB_ListThuChi::XoaCT()
     if (!core::AskYesNo(m_kind == kCashPaymentKind ? s("Chắc chắn xóa phiếu chi này?")
                                                    : s("Chắc chắn xóa phiếu thu này?")))
         return;
-    auto deleted = deleteCashVoucher(host().database(), m_grid->RowData(row), host().currentUser().staffCode);
+    const qint64 id = m_grid->RowData(row);
+    auto deleted = deleteCashVoucher(host().database(), id, host().currentUser().staffCode);
     if (!deleted.ok()) {
         core::ShowErrorInfo(QStringLiteral("XoaCT"), deleted.error().message, deleted.error().code);
         return;
@@ -319,8 +325,10 @@ void NB_ListThuChi::XoaCT()
     // Deleted here or already gone on another workstation: the row leaves the list and the total follows.
     m_grid->RemoveRow(row);
     sumAmounts();
-    if (deleted.value() == CashDeleteOutcome::Deleted)
+    if (deleted.value() == CashDeleteOutcome::Deleted) {
         (void)host().activityLog().GhiGiamSat(QStringLiteral("xoa chung tu thu chi"));
+        host().savedChanges().announce(voucherChange(m_kind), id, this);
+    }
 }
 
 } // namespace stock_cash

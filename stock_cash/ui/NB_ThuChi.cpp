@@ -478,7 +478,7 @@ bool NB_ThuChi::LuuThuChi()
         m_filling = filling;
     }
     m_creator = m_host.currentUser().staffCode;
-    RefreshList(parentWidget(), m_kind);
+    m_host.savedChanges().announce(voucherChange(m_kind), m_id, this);
     m_changed = false;
     (void)m_host.activityLog().GhiGiamSat(m_kind == kCashReceiptKind ? QStringLiteral("luu phieu thu")
                                                                      : QStringLiteral("luu phieu chi"));

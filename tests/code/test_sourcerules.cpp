@@ -85,4 +85,12 @@ TEST(SourceRules, NoWindowCastsItsHost)
     EXPECT_TRUE(hits.isEmpty()) << "ask the host (shell/ui/formhost.h) instead:" << listed(hits);
 }
 
+// Open lists learn of saved changes from shell::SavedChanges; no window calls another's method by its name.
+TEST(SourceRules, NoWindowCallsAnotherByName)
+{
+    const QRegularExpression byName(QStringLiteral("invokeMethod\\s*\\([^,]+,\\s*\""));
+    const QList<Hit> hits = linesMatching(byName);
+    EXPECT_TRUE(hits.isEmpty()) << "announce the change through shell::SavedChanges:" << listed(hits);
+}
+
 } // namespace
