@@ -1,5 +1,5 @@
 // The fee levels window over the main window: the tree's block, the student view, rights, the year change,
-// the proposed amount of an empty month, copy and paste.
+// the proposed amount of an empty month, copy and paste; on a host of its own, the host's selected unit.
 
 #include <QApplication>
 #include <QDate>
@@ -22,6 +22,7 @@
 #include "shell/ui/orgtree.h"
 #include "shell/ui/udeMain.h"
 #include "tests/fixtures/school.h"
+#include "tests/shell/ui/fakehost.h"
 #include "tests/shell/ui/shelltestenv.h"
 
 using namespace shell_ui_test;
@@ -377,6 +378,36 @@ TEST_P(FeeLevelsWindow, PasteAsksThenReplacesAndKeepsTheCopiedLevels)
     w->Cmd_Click(HP_udeMucHP::Paste);
     EXPECT_EQ(s.env.messages().lastText(), u("Chắc chắn Copy định mức học phí lớp <<>> cho lớp <<Khoa Kinh tế>>?"));
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM udeMucHP")), 2);
+}
+
+// On a host of its own the window loads the unit the host has selected when "Xem theo cây tổ chức" is
+// clicked, and refuses a unit that is no block.
+TEST_P(FeeLevelsWindow, TheLoadButtonTakesTheHostsSelectedUnit)
+{
+    ShellEnv env(GetParam());
+    ASSERT_TRUE(env.ok());
+    HP_udeMucHP::setCopySource({});
+    FakeHost host(env);
+    host.selectUnit(QStringLiteral("ko"), school::majorIT, u("Khối tin học"));
+    HP_udeMucHP *w = HP_udeMucHP::open(host, nullptr);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 30000));
+    w->yearCombo().setFocus();
+    QTest::keyClicks(&w->yearCombo(), QString::number(thisYear));
+    ASSERT_EQ(w->yearCombo().currentText(), QString::number(thisYear));
+
+    QPushButton *load = w->button(HP_udeMucHP::Load);
+    QTest::mouseClick(load, Qt::LeftButton, Qt::NoModifier, load->rect().center());
+    EXPECT_EQ(w->loadedNode(), school::majorIT);
+    EXPECT_EQ(w->nodeLabel()->text(), u("Khối tin học"));
+    EXPECT_EQ(w->grid().Rows(), 6);
+
+    host.selectUnit(QStringLiteral("lo"), school::classRunning, u("Lớp đang học"));
+    env.messages().clear();
+    QTest::mouseClick(load, Qt::LeftButton, Qt::NoModifier, load->rect().center());
+    EXPECT_EQ(env.messages().lastText(), muchp::chooseBlockText());
+    EXPECT_EQ(w->loadedNode(), school::majorIT);
+    delete w;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FeeLevelsWindow, ::testing::ValuesIn(testing_support::testEngines()),
