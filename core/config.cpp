@@ -5,6 +5,7 @@
 
 #include "core/clock.h"
 #include "core/inifile.h"
+#include "core/rowguard.h"
 #include "core/textcheck.h"
 
 namespace core {
@@ -162,8 +163,10 @@ Result<int> DSetValue(Database &db, const QString &field, const QString &table, 
 {
     Params all = params;
     all.insert(QStringLiteral(":dsetvalue"), value);
+    // A row of a table that counts its writes counts this one, so that a window that read it before notices.
+    const QString counted = countedWrite(table, all);
     return db.exec(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + field
-                       + QStringLiteral(" = :dsetvalue WHERE ") + where,
+                       + QStringLiteral(" = :dsetvalue") + counted + QStringLiteral(" WHERE ") + where,
                    all);
 }
 

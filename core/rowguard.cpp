@@ -136,6 +136,38 @@ Result<RowStamp> currentStamp(Database &db, const QString &table, const RowKey &
     return stampOf(r.value(), 0, columns);
 }
 
+bool countsWrites(const QString &table)
+{
+    static const char *const tables[] = {"udeHosoSV",      "udeHosoGV",       "udeMucHP",       "udeHocPhiThang",
+                                         "kivThueXeThang", "kivDongPhucThang", "udemiengiam",    "kvLuongThang",
+                                         "kvCachTinhLuong", "udeTieuthuc",    "udemauIn",       "Udechitietin",
+                                         "kvPhieuThuChi",  "kvPhieuNhapXuat", "kvCT_NhapXuat"};
+    for (const char *t : tables) {
+        if (table.compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString countedWrite(const QString &table, QVariantMap &params, const QString &by)
+{
+    if (!countsWrites(table))
+        return {};
+    StampColumns columns;
+    // The registers spell the time Ngaysua.
+    if (table.compare(QLatin1String("udeHosoSV"), Qt::CaseInsensitive) == 0
+        || table.compare(QLatin1String("udeHosoGV"), Qt::CaseInsensitive) == 0)
+        columns.when = QStringLiteral("Ngaysua");
+    QString sets = QStringLiteral(", ") + columns.version + QStringLiteral(" = ") + columns.version
+        + QStringLiteral(" + 1");
+    if (by.isEmpty())
+        return sets;
+    params.insert(QStringLiteral(":stamp_by"), by);
+    params.insert(QStringLiteral(":stamp_at"), now());
+    return sets + QStringLiteral(", ") + columns.who + QStringLiteral(" = :stamp_by, ") + columns.when
+        + QStringLiteral(" = :stamp_at");
+}
+
 Error changedSince(Database &db, const QString &what, const RowStamp &now)
 {
     QString message;

@@ -62,6 +62,15 @@ Result<bool> insertIfAbsent(Database &db, const QString &table, const RowKey &ke
 // The row's stamp as it is now (version -1 when there is no row).
 Result<RowStamp> currentStamp(Database &db, const QString &table, const RowKey &key, const StampColumns &columns = {});
 
+// Whether the rows of a table count their writes (the registers and the tables several workstations load and save
+// back): a statement that updates such rows outside a guarded save counts the write too, so that a window that
+// read them before notices.
+bool countsWrites(const QString &table);
+// What such a statement adds to its SET list: ", rowver = rowver + 1" and, given the staff code of the user who
+// writes, who and when (bound into params as :stamp_by and :stamp_at, the time from the clock). Empty for a
+// table whose rows do not count their writes.
+QString countedWrite(const QString &table, QVariantMap &params, const QString &by = {});
+
 // The refusal of a save that found a row changed: kind Changed, and a message naming what (as the user knows
 // it: "Hồ sơ Nguyễn Văn An", "Lương tháng 3/2026 của Trần Bình, khoản Phụ cấp"), who changed it (the staff
 // member's name looked up by code) and when.

@@ -5,6 +5,7 @@
 #include <QSqlRecord>
 
 #include "core/coderange.h"
+#include "core/rowguard.h"
 
 namespace core {
 
@@ -197,8 +198,10 @@ Result<int> CapNhatMaLienQuan(Database &db, const QString &kind, const QString &
         if (real.isEmpty() || real.section(QLatin1Char('.'), -1).startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
             || !hasColumn(db, real, field))
             continue;
-        auto done = db.exec(QStringLiteral("UPDATE %1 SET %2 = :n WHERE %2 = :o").arg(table, field),
-                            {{QStringLiteral(":n"), newCode}, {QStringLiteral(":o"), oldCode}});
+        // A row of a table that counts its writes counts this one, so that a window that read it before notices.
+        Params params {{QStringLiteral(":n"), newCode}, {QStringLiteral(":o"), oldCode}};
+        const QString counted = countedWrite(table, params);
+        auto done = db.exec(QStringLiteral("UPDATE %1 SET %2 = :n%3 WHERE %2 = :o").arg(table, field, counted), params);
         if (!done.ok())
             return done.error();
         changed += done.value();

@@ -5,6 +5,7 @@
 
 #include "core/coderange.h"
 #include "core/numberformat.h"
+#include "core/rowguard.h"
 #include "core/textcheck.h"
 #include "fees/monthlock.h"
 #include "fees/nodestudents.h"
@@ -264,19 +265,17 @@ void updateTotals(grid::SheetModel &grid, int row, int col)
     grid.setRowChanged(grid.Rows(), false);
 }
 
-core::Status LuuO(core::Database &db, const grid::SheetModel &grid, const QList<QPair<int, int>> &cells, int thang,
-                  int nam, ServiceStamps &stamps, const QString &by)
+QString cellName(const grid::SheetModel &grid, int row, int col, int thang, int nam)
 {
-    if (const core::Status open = refuseIfLocked(db, thang, nam); !open.ok())
-        return open;
-    const int note = noteColumn(grid);
-    for (const auto &[row, col] : cells) {
-        if (col != note || !isStudentRow(grid, row))
-            continue;
-        if (core::Status typed = core::CheckInputText(grid.CellText(row, col), {s("Ghi chú"), 250, true}, row);
-            !typed.ok())
-            return typed;
-    }
+    const QString name = grid.CellText(row, ColHoten).trimmed();
+    if (col == noteColumn(grid))
+        return s("Ghi chú tháng %1/%2 của %3").arg(thang).arg(nam).arg(name);
+    return s("%1 tháng %2/%3 của %4").arg(grid.ColumnHeader(col)).arg(thang).arg(nam).arg(name);
+}
+
+core::Status writeSheetCells(core::Database &db, const QString &table, int thang, int nam,
+                             const QList<SheetCellWrite> &cells, ServiceStamps &stamps, const QString &by)
+{
     struct Written
     {
         QString mahs;
@@ -289,48 +288,25 @@ core::Status LuuO(core::Database &db, const grid::SheetModel &grid, const QList<
         core::Transaction tx(db);
         if (!tx.started().ok())
             return tx.started();
-        for (const auto &[row, col] : cells) {
-            if (!isStudentRow(grid, row))
-                continue;
-            const QString mahs = grid.RowKey(row);
-            if (mahs.isEmpty())
-                continue;
-            QString loai;
-            std::optional<QVariantMap> wanted;
-            QString what;
-            const QString name = grid.CellText(row, ColHoten).trimmed();
-            if (col == note) {
-                loai = kNoteKey;
-                const QString text = grid.CellText(row, col);
-                if (!text.isEmpty())
-                    wanted = QVariantMap {{QStringLiteral("SoLuong"), 0.0}, {QStringLiteral("GhiChu"), text}};
-                what = s("Ghi chú tháng %1/%2 của %3").arg(thang).arg(nam).arg(name);
-            } else if (isItemColumn(grid, col)) {
-                loai = grid.ColumnKey(col);
-                wanted = QVariantMap {{QStringLiteral("SoLuong"), grid.CellValue(row, col)},
-                                      {QStringLiteral("DonGia"), grid.CellValue(kPriceRow, col)}};
-                what = s("%1 tháng %2/%3 của %4").arg(grid.ColumnHeader(col)).arg(thang).arg(nam).arg(name);
-            } else {
-                continue;
-            }
-            const core::RowKey key = {{QStringLiteral("Loai"), loai},
-                                      {QStringLiteral("MaHS"), mahs},
+        for (const SheetCellWrite &cell : cells) {
+            const core::RowKey key = {{QStringLiteral("Loai"), cell.loai},
+                                      {QStringLiteral("MaHS"), cell.mahs},
                                       {QStringLiteral("Nam"), nam},
                                       {QStringLiteral("Thang"), thang}};
             // A row written earlier in this call is read at the version that write left.
-            qint64 read = stamps.version(mahs, loai);
+            qint64 read = stamps.version(cell.mahs, cell.loai);
             for (const Written &w : std::as_const(written)) {
-                if (stampKey(w.mahs, w.loai) == stampKey(mahs, loai))
+                if (stampKey(w.mahs, w.loai) == stampKey(cell.mahs, cell.loai))
                     read = w.version;
             }
-            auto done = writeCellRow(db, kServices, key, wanted, core::RowStamp {read, {}, {}}, by);
+            auto done = writeCellRow(db, table, key, cell.values, core::RowStamp {read, {}, {}}, by);
             if (!done.ok())
                 return done.error();
             if (!done.value()) {
-                changed = ChangedRow {kServices, key, what};
+                changed = ChangedRow {table, key, cell.what};
                 break;
             }
-            written.append({mahs, loai, *done.value()});
+            written.append({cell.mahs, cell.loai, *done.value()});
         }
         if (!changed) {
             if (core::Status committed = tx.commit(); !committed.ok())
@@ -342,6 +318,64 @@ core::Status LuuO(core::Database &db, const grid::SheetModel &grid, const QList<
     for (const Written &w : written)
         stamps.setVersion(w.mahs, w.loai, w.version);
     return {};
+}
+
+core::Status refuseChangedQuantities(core::Database &db, const QString &table, const grid::SheetModel &grid,
+                                     const QString &nodeCode, int thang, int nam, const ServiceStamps &stamps)
+{
+    auto rows = db.query(QStringLiteral("SELECT MaHS, Loai, ") + core::stampSelect() + QStringLiteral(" FROM ") + table
+                             + QStringLiteral(" WHERE ") + core::codeRangeSql(db.dialect(), u"MaHS", u"node")
+                             + QStringLiteral(" AND Nam = :nam AND Thang = :thang"),
+                         core::withCodeRange({{QStringLiteral(":nam"), nam}, {QStringLiteral(":thang"), thang}},
+                                             u"node", nodeCode));
+    if (!rows.ok())
+        return rows.error();
+    QHash<QString, core::RowStamp> now;
+    const core::QueryResult &r = rows.value();
+    for (int i = 0; i < r.size(); ++i)
+        now.insert(stampKey(r.text(i, QStringLiteral("MaHS")), r.text(i, QStringLiteral("Loai"))), core::stampOf(r, i));
+    const int last = lastStudentRow(grid);
+    for (int row = kFirstStudentRow; row <= last; ++row) {
+        const QString mahs = grid.RowKey(row);
+        if (mahs.isEmpty())
+            continue;
+        for (int col = ColFirstItem; col < totalColumn(grid); ++col) {
+            const QString loai = grid.ColumnKey(col);
+            const core::RowStamp stored = now.value(stampKey(mahs, loai));
+            if (stored.version != stamps.version(mahs, loai))
+                return core::changedSince(db, cellName(grid, row, col, thang, nam), stored);
+        }
+    }
+    return {};
+}
+
+core::Status LuuO(core::Database &db, const grid::SheetModel &grid, const QList<QPair<int, int>> &cells, int thang,
+                  int nam, ServiceStamps &stamps, const QString &by)
+{
+    if (const core::Status open = refuseIfLocked(db, thang, nam); !open.ok())
+        return open;
+    const int note = noteColumn(grid);
+    QList<SheetCellWrite> writes;
+    for (const auto &[row, col] : cells) {
+        const QString mahs = grid.RowKey(row);
+        if (!isStudentRow(grid, row) || mahs.isEmpty())
+            continue;
+        if (col == note) {
+            const QString text = grid.CellText(row, col);
+            if (core::Status typed = core::CheckInputText(text, {s("Ghi chú"), 250, true}, row); !typed.ok())
+                return typed;
+            std::optional<QVariantMap> wanted;
+            if (!text.isEmpty())
+                wanted = QVariantMap {{QStringLiteral("SoLuong"), 0.0}, {QStringLiteral("GhiChu"), text}};
+            writes.append({mahs, kNoteKey, wanted, cellName(grid, row, col, thang, nam)});
+        } else if (isItemColumn(grid, col)) {
+            writes.append({mahs, grid.ColumnKey(col),
+                           QVariantMap {{QStringLiteral("SoLuong"), grid.CellValue(row, col)},
+                                        {QStringLiteral("DonGia"), grid.CellValue(kPriceRow, col)}},
+                           cellName(grid, row, col, thang, nam)});
+        }
+    }
+    return writeSheetCells(db, kServices, thang, nam, writes, stamps, by);
 }
 
 core::Status XoaDichVuThang(core::Database &db, const QString &kind, const QString &nodeCode, int thang, int nam)

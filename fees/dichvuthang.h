@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariantMap>
 
 #include "core/database.h"
 #include "core/result.h"
@@ -113,6 +115,32 @@ core::Result<DichVuLoadOutcome> LoadDichVuThang(core::Database &db, grid::SheetM
 // After a value changed in (row, col): the row's total (quantity x price over the item columns) and the
 // total row's sums of that column and of the total column.
 void updateTotals(grid::SheetModel &grid, int row, int col);
+
+// How the user knows a cell of a student row: "<item> tháng <m>/<y> của <name>", or "Ghi chú tháng …" for the note.
+QString cellName(const grid::SheetModel &grid, int row, int col, int thang, int nam);
+
+// One cell of a services sheet to be written: the row of its student and item (or the note key) in the month,
+// the values it is to hold (none: no row), and the cell's name for a refusal.
+struct SheetCellWrite
+{
+    QString mahs;
+    QString loai;
+    std::optional<QVariantMap> values;
+    QString what;
+};
+
+// Writes the cells' rows of table in one transaction, each only while its version is the one in stamps (a row
+// written earlier in the call at the version that write left), stamped with the staff code `by`. A row another
+// workstation changed, added or removed since refuses the whole write (ErrorKind::Changed, naming the cell, who
+// and when) and nothing is written. After the commit stamps hold the new versions.
+core::Status writeSheetCells(core::Database &db, const QString &table, int thang, int nam,
+                             const QList<SheetCellWrite> &cells, ServiceStamps &stamps, const QString &by);
+
+// Refuses (ErrorKind::Changed, naming the cell, who and when) when a quantity that the sheet shows in an item
+// column of a student row is no longer at the version in stamps: changed, added or removed in table on another
+// workstation since the sheet read it. The node's rows of the month are read once; notes are not looked at.
+core::Status refuseChangedQuantities(core::Database &db, const QString &table, const grid::SheetModel &grid,
+                                     const QString &nodeCode, int thang, int nam, const ServiceStamps &stamps);
 
 // LuuO for a set of cells of student rows, in one transaction: an item cell writes its quantity and the
 // column's price (the row is added when missing; 0 is kept as a row); the note cell writes the shared note

@@ -98,8 +98,10 @@ core::Params codeParams(const QString &code)
     return {{QStringLiteral(":m"), code}, {QStringLiteral(":n"), int(code.size())}};
 }
 
-// The statement that gives the rows of a column holding :m the code :new, keeping the rest of a key.
-QString renameStatement(const StaffCodeColumn &c)
+// The statement that gives the rows of a column holding :m the code :new, keeping the rest of a key. A row of a
+// table that counts its writes counts this one, stamped with the staff code `by` (unless the column renamed is
+// the stamp's own).
+QString renameStatement(const StaffCodeColumn &c, core::Params &params, const QString &by)
 {
     const QLatin1String column(c.column);
     QString value = QStringLiteral(":new");
@@ -108,7 +110,7 @@ QString renameStatement(const StaffCodeColumn &c)
     else if (c.match == CodeMatch::Suffix)
         value = QStringLiteral("substr(%1, 1, length(%1) - :n) || :new").arg(column);
     const QString counted
-        = countsWrites(QString::fromLatin1(c.table)) ? QStringLiteral(", rowver = rowver + 1") : QString();
+        = core::countedWrite(QString::fromLatin1(c.table), params, isStampColumn(column) ? QString() : by);
     return QStringLiteral("UPDATE %1 SET %2 = %3%4 WHERE %5")
         .arg(QLatin1String(c.table), column, value, counted, codeCondition(c));
 }
@@ -401,14 +403,16 @@ core::Result<DeleteResult> XoaHoSoGV(core::Database &db, const QString &mahs)
         return tx.started().error();
     for (const StaffCodeColumn &c : staffCodeColumns()) {
         QString sql;
+        core::Params params = codeParams(mahs);
         if (c.onDelete == OnDelete::Remove)
             sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(QLatin1String(c.table), codeCondition(c));
         else if (c.onDelete == OnDelete::Clear)
-            sql = QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %3")
-                      .arg(QLatin1String(c.table), QLatin1String(c.column), codeCondition(c));
+            sql = QStringLiteral("UPDATE %1 SET %2 = NULL%3 WHERE %4")
+                      .arg(QLatin1String(c.table), QLatin1String(c.column),
+                           core::countedWrite(QString::fromLatin1(c.table), params), codeCondition(c));
         else
             continue;
-        if (auto r = db.exec(sql, codeParams(mahs)); !r.ok())
+        if (auto r = db.exec(sql, params); !r.ok())
             return r.error();
     }
     if (auto r = db.exec(QStringLiteral("DELETE FROM udeRights WHERE mahs = :t"), {{QStringLiteral(":t"), timetableCode(mahs)}});
@@ -420,7 +424,7 @@ core::Result<DeleteResult> XoaHoSoGV(core::Database &db, const QString &mahs)
 }
 
 core::Result<int> ChuyenBoPhan(core::Database &db, const grid::SheetModel &grid, const QString &unitCode,
-                               const QStringList &basket)
+                               const QStringList &basket, const QString &by)
 {
     const QString unit = unitCode.trimmed();
     if (unit.isEmpty())
@@ -449,7 +453,9 @@ core::Result<int> ChuyenBoPhan(core::Database &db, const grid::SheetModel &grid,
         core::Params names = codeParams(old);
         names.insert(QStringLiteral(":new"), code);
         for (const StaffCodeColumn &c : staffCodeColumns()) {
-            auto r = db.exec(renameStatement(c), names);
+            core::Params params = names;
+            const QString sql = renameStatement(c, params, by);
+            auto r = db.exec(sql, params);
             if (!r.ok())
                 return r.error();
         }

@@ -74,9 +74,10 @@ enum class DeleteResult { Deleted, Missing, RefusedAdmin, RefusedRecords };
 core::Result<DeleteResult> XoaHoSoGV(core::Database &db, const QString &mahs);
 
 // ChuyenBoPhan: gives each basket code of another unit a new code of this unit and renames it in every
-// table of staffCodeColumns() (and the timetable rights "<code>TKB"), all in one transaction. Codes of this
-// unit and codes without a record are left alone and not counted. Returns the number moved.
+// table of staffCodeColumns() (and the timetable rights "<code>TKB"), all in one transaction. Each renamed row
+// of a table that counts its writes counts one, stamped with the staff code `by`. Codes of this unit and codes
+// without a record are left alone and not counted. Returns the number moved.
 core::Result<int> ChuyenBoPhan(core::Database &db, const grid::SheetModel &grid, const QString &unitCode,
-                               const QStringList &basket);
+                               const QStringList &basket, const QString &by);
 
 } // namespace records::hosogv

@@ -18,19 +18,6 @@ bool isStampColumn(const QString &column)
         || column.compare(QLatin1String("ngaysua"), Qt::CaseInsensitive) == 0;
 }
 
-bool countsWrites(const QString &table)
-{
-    static const char *const tables[] = {"udeHosoSV",      "udeHosoGV",       "udeMucHP",       "udeHocPhiThang",
-                                         "kivThueXeThang", "kivDongPhucThang", "udemiengiam",    "kvLuongThang",
-                                         "kvCachTinhLuong", "udeTieuthuc",    "udemauIn",       "Udechitietin",
-                                         "kvPhieuThuChi",  "kvPhieuNhapXuat", "kvCT_NhapXuat"};
-    for (const char *t : tables) {
-        if (table.compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
 LoadedRow loadedRow(const core::QueryResult &rows, int row, const core::StampColumns &columns)
 {
     LoadedRow out;

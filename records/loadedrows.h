@@ -17,10 +17,6 @@ core::StampColumns registerStampColumns();
 // Whether a column is one of a stamp's (rowver, nguoisua, ngaysua, any case): a save never writes it from a cell.
 bool isStampColumn(const QString &column);
 
-// Whether a table's rows count their writes (rowver): a statement that updates such rows outside a guarded
-// save counts the write too ("rowver = rowver + 1"), so that a window that read the rows before notices.
-bool countsWrites(const QString &table);
-
 // What a list window keeps of a row it read: the row's stamp, and the order it was stored with where a save
 // writes the grid's order back (a row that stands elsewhere now is written for that alone).
 struct LoadedRow

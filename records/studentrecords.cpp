@@ -6,8 +6,8 @@
 #include "core/coderange.h"
 #include "core/database.h"
 #include "core/messages.h"
+#include "core/rowguard.h"
 #include "fees/udeHocPhi.h"
-#include "records/loadedrows.h"
 #include "records/codemakers.h"
 
 namespace records {
@@ -23,9 +23,10 @@ const QString kCode = QStringLiteral(":code");
 
 } // namespace
 
-StudentRecords::StudentRecords(core::Database &db, core::ActivityLog *log)
+StudentRecords::StudentRecords(core::Database &db, core::ActivityLog *log, QString by)
     : m_db(db)
     , m_log(log)
+    , m_by(std::move(by))
 {
 }
 
@@ -121,12 +122,14 @@ core::Status StudentRecords::DoiMaHoSo(const QString &oldCode, const QString &ne
     if (!tx.started().ok())
         return tx.started();
     for (const CodeColumn &t : allTables()) {
-        // A renamed row counts as written, so that a list that read it under the old code does not write it back.
-        const QString counted = countsWrites(name(t.table)) ? QStringLiteral(", rowver = rowver + 1") : QString();
+        // A renamed row counts as written by the user who moved it, so that a list that read it under the old
+        // code does not write it back, and its refusal names the move.
+        core::Params params {{QStringLiteral(":new"), newCode}, {QStringLiteral(":old"), oldCode}};
+        const QString counted = core::countedWrite(name(t.table), params, m_by);
         auto done = m_db.exec(QStringLiteral("UPDATE ") + name(t.table) + QStringLiteral(" SET ") + name(t.column)
                                   + QStringLiteral(" = :new") + counted + QStringLiteral(" WHERE ") + name(t.column)
                                   + QStringLiteral(" = :old"),
-                              {{QStringLiteral(":new"), newCode}, {QStringLiteral(":old"), oldCode}});
+                              params);
         if (!done.ok())
             return done.error();
     }

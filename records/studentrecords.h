@@ -23,7 +23,8 @@ namespace records {
 class StudentRecords
 {
 public:
-    StudentRecords(core::Database &db, core::ActivityLog *log);
+    // by: the staff code of the user, which stamps the rows a rename writes.
+    StudentRecords(core::Database &db, core::ActivityLog *log, QString by = {});
 
     // The tables (and their code column) that hold a student code.
     struct CodeColumn
@@ -46,7 +47,8 @@ public:
     core::Status deleteStudentRows(const QString &mahs);
 
     // DoiMaHoSo: renames the code in every table in one transaction, logs "Chuyển lớp: <old> -> <new>" and adds
-    // 1 to count. An empty new code, or a failure, changes nothing and leaves count alone.
+    // 1 to count. Each renamed row of a table that counts its writes counts one, stamped with the user's staff
+    // code. An empty new code, or a failure, changes nothing and leaves count alone.
     core::Status DoiMaHoSo(const QString &oldCode, const QString &newCode, int &count);
 
     struct MoveOutcome
@@ -67,6 +69,7 @@ private:
 
     core::Database &m_db;
     core::ActivityLog *m_log;
+    QString m_by;
 };
 
 } // namespace records

@@ -1,6 +1,7 @@
 #include "shell/upgradesteps_p.h"
 
 #include "core/migrations/migrations.h"
+#include "core/rowguard.h"
 #include "shell/schemaprobe.h"
 
 namespace shell::detail {
@@ -178,8 +179,13 @@ void stepFeeTables(StepWork &work)
     work.execOn(QStringLiteral("kivThueXeThang"), QStringLiteral("DELETE FROM kivThueXeThang") + emptyNotes, note);
     work.execOn(QStringLiteral("udeHocPhiThang"),
                 QStringLiteral("DELETE FROM udeHocPhiThang WHERE loai <> :note AND sotien = 0"), note);
+    // A note row set to 0 counts the write, so that a charge sheet that read it before notices.
+    core::Params zeroed = note;
     work.execOn(QStringLiteral("udeHocPhiThang"),
-                QStringLiteral("UPDATE udeHocPhiThang SET sotien = 0 WHERE loai = :note AND (sotien IS NULL OR sotien <> 0)"), note);
+                QStringLiteral("UPDATE udeHocPhiThang SET sotien = 0")
+                    + core::countedWrite(QStringLiteral("udeHocPhiThang"), zeroed)
+                    + QStringLiteral(" WHERE loai = :note AND (sotien IS NULL OR sotien <> 0)"),
+                zeroed);
     work.execOn(QStringLiteral("udeHocPhiThang"),
                 QStringLiteral("CREATE INDEX IF NOT EXISTS idclu ON udeHocPhiThang (mahs, thang, nam, ID)"));
 }

@@ -1,12 +1,17 @@
 #include "stock_cash/stockclasssales.h"
 
 #include <algorithm>
+#include <optional>
+
+#include <QSet>
 
 #include "core/coderange.h"
 #include "core/config.h"
 #include "core/lookups.h"
 #include "core/stockcost.h"
+#include "core/textcheck.h"
 #include "fees/dichvuthang.h"
+#include "fees/sharedrows.h"
 #include "grid/sheetmodel.h"
 #include "stock_cash/numbering.h"
 #include "stock_cash/stockvoucher.h"
@@ -22,78 +27,51 @@ QString s(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-core::Params rowKey(const QString &mahs, int month, int year, const QString &loai)
-{
-    return {{QStringLiteral(":mahs"), mahs},
-            {QStringLiteral(":thang"), month},
-            {QStringLiteral(":nam"), year},
-            {QStringLiteral(":loai"), loai}};
-}
-
-const QString kWhereRow = QStringLiteral(" WHERE Loai = :loai AND MaHS = :mahs AND Nam = :nam AND Thang = :thang");
-
-core::Status removeRow(core::Database &db, const QString &mahs, int month, int year, const QString &loai)
-{
-    auto gone = db.exec(QStringLiteral("DELETE FROM kivDongPhucThang") + kWhereRow, rowKey(mahs, month, year, loai));
-    if (!gone.ok())
-        return gone.error();
-    return {};
-}
-
-// The row of (student, month, loai) with its values, added when missing.
-core::Status upsertRow(core::Database &db, const QString &mahs, int month, int year, const QString &loai,
-                       const QVariantMap &values)
-{
-    core::Params params = rowKey(mahs, month, year, loai);
-    QString sets;
-    for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        if (!sets.isEmpty())
-            sets += QStringLiteral(", ");
-        sets += it.key() + QStringLiteral(" = :v_") + it.key();
-        params.insert(QStringLiteral(":v_") + it.key(), it.value());
-    }
-    auto updated = db.exec(QStringLiteral("UPDATE kivDongPhucThang SET ") + sets + kWhereRow, params);
-    if (!updated.ok())
-        return updated.error();
-    if (updated.value() > 0)
-        return {};
-    QVariantMap row = values;
-    row.insert(QStringLiteral("MaHS"), mahs);
-    row.insert(QStringLiteral("Thang"), month);
-    row.insert(QStringLiteral("Nam"), year);
-    row.insert(QStringLiteral("Loai"), loai);
-    auto added = db.insert(kClassSalesTable, row);
-    if (!added.ok())
-        return added.error();
-    return {};
-}
-
-core::Status postCharges(core::Database &db, const grid::SheetModel &grid, const fees::PostingPlan &plan)
+// The block's charges of the plan's item in the month after: one per shown student whose total is above 0,
+// written over in place so that each counts its write and a charge sheet that read it before notices; the
+// block's other charges of the item in that month go.
+core::Status postCharges(core::Database &db, const grid::SheetModel &grid, const fees::PostingPlan &plan,
+                         const QString &staffCode)
 {
     const int last = fees::lastStudentRow(grid);
     if (last < kFirstStudentRow)
         return {};
-    auto gone = db.exec(QStringLiteral("DELETE FROM udeHocPhiThang WHERE Loai = :loai AND Nam = :nam AND Thang = :thang AND ")
-                            + core::codeRangeSql(db.dialect(), u"MaHS", u"unit"),
-                        core::withCodeRange({{QStringLiteral(":loai"), plan.item},
-                                             {QStringLiteral(":nam"), plan.targetNam},
-                                             {QStringLiteral(":thang"), plan.targetThang}},
-                                            u"unit", plan.request.nodeCode));
-    if (!gone.ok())
-        return gone.error();
     const int total = fees::totalColumn(grid);
+    QSet<QString> charged;
     for (int row = kFirstStudentRow; row <= last; ++row) {
         const QString mahs = grid.RowKey(row);
         const double money = grid.CellValue(row, total);
         if (mahs.isEmpty() || money <= 0)
             continue;
-        auto added = db.insert(QStringLiteral("udeHocPhiThang"), {{QStringLiteral("MaHS"), mahs},
-                                                                   {QStringLiteral("Thang"), plan.targetThang},
-                                                                   {QStringLiteral("Nam"), plan.targetNam},
-                                                                   {QStringLiteral("Loai"), plan.item},
-                                                                   {QStringLiteral("SoTien"), money}});
-        if (!added.ok())
-            return added.error();
+        const core::Status put = fees::putRow(db, QStringLiteral("udeHocPhiThang"),
+                                              {{QStringLiteral("MaHS"), mahs},
+                                               {QStringLiteral("Thang"), plan.targetThang},
+                                               {QStringLiteral("Nam"), plan.targetNam},
+                                               {QStringLiteral("Loai"), plan.item}},
+                                              {{QStringLiteral("SoTien"), money}}, staffCode);
+        if (!put.ok())
+            return put;
+        charged.insert(mahs.toUpper());
+    }
+    const core::Params month = core::withCodeRange({{QStringLiteral(":loai"), plan.item},
+                                                    {QStringLiteral(":nam"), plan.targetNam},
+                                                    {QStringLiteral(":thang"), plan.targetThang}},
+                                                   u"unit", plan.request.nodeCode);
+    const QString where = QStringLiteral(" WHERE Loai = :loai AND Nam = :nam AND Thang = :thang AND ")
+        + core::codeRangeSql(db.dialect(), u"MaHS", u"unit");
+    auto held = db.query(QStringLiteral("SELECT MaHS FROM udeHocPhiThang") + where, month);
+    if (!held.ok())
+        return held.error();
+    for (int i = 0; i < held.value().size(); ++i) {
+        const QString mahs = held.value().text(i, QStringLiteral("MaHS"));
+        if (charged.contains(mahs.toUpper()))
+            continue;
+        core::Params one = month;
+        one.insert(QStringLiteral(":mahs"), mahs);
+        auto gone = db.exec(QStringLiteral("DELETE FROM udeHocPhiThang") + where + QStringLiteral(" AND MaHS = :mahs"),
+                            one);
+        if (!gone.ok())
+            return gone.error();
     }
     return {};
 }
@@ -169,33 +147,32 @@ core::Status postVoucher(core::Database &db, const grid::SheetModel &grid, const
 } // namespace
 
 core::Status saveClassSalesCells(core::Database &db, const grid::SheetModel &grid,
-                                 const QList<QPair<int, int>> &cells, int month, int year)
+                                 const QList<QPair<int, int>> &cells, int month, int year, fees::ServiceStamps &stamps,
+                                 const QString &by)
 {
     const int note = fees::noteColumn(grid);
-    core::Transaction tx(db);
-    if (!tx.started().ok())
-        return tx.started();
+    QList<fees::SheetCellWrite> writes;
     for (const auto &[row, col] : cells) {
         const QString mahs = grid.RowKey(row);
         if (!fees::isStudentRow(grid, row) || mahs.isEmpty())
             continue;
-        core::Status written;
+        std::optional<QVariantMap> wanted;
         if (col == note) {
             const QString text = grid.CellText(row, col);
-            written = text.isEmpty() ? removeRow(db, mahs, month, year, kNoteKey)
-                                     : upsertRow(db, mahs, month, year, kNoteKey, {{QStringLiteral("GhiChu"), text}});
+            if (core::Status typed = core::CheckInputText(text, {s("Ghi chú"), 250, true}, row); !typed.ok())
+                return typed;
+            if (!text.isEmpty())
+                wanted = QVariantMap {{QStringLiteral("GhiChu"), text}};
+            writes.append({mahs, kNoteKey, wanted, fees::cellName(grid, row, col, month, year)});
         } else if (fees::isItemColumn(grid, col)) {
             const double quantity = grid.CellValue(row, col);
-            written = quantity > 0
-                ? upsertRow(db, mahs, month, year, grid.ColumnKey(col),
-                            {{QStringLiteral("SoLuong"), quantity},
-                             {QStringLiteral("DonGia"), grid.CellValue(kPriceRow, col)}})
-                : removeRow(db, mahs, month, year, grid.ColumnKey(col));
+            if (quantity > 0)
+                wanted = QVariantMap {{QStringLiteral("SoLuong"), quantity},
+                                      {QStringLiteral("DonGia"), grid.CellValue(kPriceRow, col)}};
+            writes.append({mahs, grid.ColumnKey(col), wanted, fees::cellName(grid, row, col, month, year)});
         }
-        if (!written.ok())
-            return written;
     }
-    return tx.commit();
+    return fees::writeSheetCells(db, kClassSalesTable, month, year, writes, stamps, by);
 }
 
 core::Status deleteClassSalesMonth(core::Database &db, const QString &nodeCode, int month, int year)
@@ -230,12 +207,17 @@ core::Result<fees::PostingPlan> prepareClassSalesPosting(core::Database &db, con
 }
 
 core::Status postClassSales(core::Database &db, const grid::SheetModel &grid, const fees::PostingPlan &plan,
-                            const QString &staffCode)
+                            const fees::ServiceStamps &stamps, const QString &staffCode)
 {
     core::Transaction tx(db);
     if (!tx.started().ok())
         return tx.started();
-    if (const core::Status charged = postCharges(db, grid, plan); !charged.ok())
+    const fees::PostingRequest &req = plan.request;
+    if (const core::Status same = fees::refuseChangedQuantities(db, kClassSalesTable, grid, req.nodeCode, req.thang,
+                                                                req.nam, stamps);
+        !same.ok())
+        return same;
+    if (const core::Status charged = postCharges(db, grid, plan, staffCode); !charged.ok())
         return charged;
     if (const core::Status issued = postVoucher(db, grid, plan, staffCode); !issued.ok())
         return issued;

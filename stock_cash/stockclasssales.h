@@ -7,6 +7,7 @@
 #include "core/database.h"
 #include "core/result.h"
 #include "fees/dichvupost.h"
+#include "fees/dichvuthang.h"
 
 namespace grid {
 class SheetModel;
@@ -22,9 +23,13 @@ inline const QString kClassSalesTable = QStringLiteral("kivDongPhucThang");
 
 // Writes the given cells of student rows in one transaction. An item cell above 0 stores its quantity and the
 // column's price (the row is added when missing); 0 or less removes the stored quantity. A note cell stores the
-// student's note row; an emptied note removes it. Other cells are ignored.
+// student's note row; an emptied note removes it. Other cells are ignored. Each row is written only while it is
+// at the version in stamps, stamped with the staff code `by`: a row another workstation changed, added or
+// removed since refuses the whole write (ErrorKind::Changed, naming the cell, who and when). After the commit
+// stamps hold the new versions. A note longer than its column is refused before anything is written.
 core::Status saveClassSalesCells(core::Database &db, const grid::SheetModel &grid,
-                                 const QList<QPair<int, int>> &cells, int month, int year);
+                                 const QList<QPair<int, int>> &cells, int month, int year, fees::ServiceStamps &stamps,
+                                 const QString &by);
 
 // "Xóa xuất kho tháng": every quantity and note of the month of the students whose code begins with nodeCode.
 core::Status deleteClassSalesMonth(core::Database &db, const QString &nodeCode, int month, int year);
@@ -34,11 +39,14 @@ core::Status deleteClassSalesMonth(core::Database &db, const QString &nodeCode, 
 core::Result<fees::PostingPlan> prepareClassSalesPosting(core::Database &db, const QString &nodeCode,
                                                          const QString &nodeName, int month, int year);
 
-// "Kết Chuyển", in one transaction: when the sheet shows students, the block's charges of the plan's item in the
-// month after are replaced by one per student whose total is above 0; the issue voucher keyed by block, month
-// and year is written anew (numbered "X<MM>/<n>", dated the server's day) with one line per item whose positive
-// quantities add up above 0, its GTVON the line's cost (core/stockcost.h). On failure nothing stays.
+// "Kết Chuyển", in one transaction: refused whole (ErrorKind::Changed, naming the cell, who and when) when a
+// quantity the sheet shows changed on another workstation since stamps were read; when the sheet shows students,
+// each one whose total is above 0 gets the plan's item as a charge of the month after, written over in place and
+// stamped with staffCode, and the block's other charges of that item and month go; the issue voucher keyed by
+// block, month and year is written anew (numbered "X<MM>/<n>", dated the server's day) with one line per item
+// whose positive quantities add up above 0, its GTVON the line's cost (core/stockcost.h). On failure nothing
+// stays.
 core::Status postClassSales(core::Database &db, const grid::SheetModel &grid, const fees::PostingPlan &plan,
-                            const QString &staffCode);
+                            const fees::ServiceStamps &stamps, const QString &staffCode);
 
 } // namespace stock_cash

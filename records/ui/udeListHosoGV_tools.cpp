@@ -220,7 +220,7 @@ void udeListHosoGV::cmdClipMove()
                           "liên quan theo mã mới được phát sinh tự động.")
                         + QLatin1Char('\n') + s("Chắc chắn chưa?")))
         return;
-    auto moved = ChuyenBoPhan(host().database(), m_grid->model(), m_unit, *basket);
+    auto moved = ChuyenBoPhan(host().database(), m_grid->model(), m_unit, *basket, host().currentUser().staffCode);
     if (!moved.ok()) {
         core::ShowError(moved.error().message + QStringLiteral("-dootoolbar"));
         return;

@@ -310,7 +310,7 @@ void udeListHosoSV::cmdClipMove()
         core::ShowError(s("Trong Clipboard không có mã học sinh nào!"));
         return;
     }
-    StudentRecords records(host().database(), &host().activityLog());
+    StudentRecords records(host().database(), &host().activityLog(), host().currentUser().staffCode);
     records.ChuyenLop(*basket, m_boPhanMa, m_hooks.showBasket);
     m_changed = false;
     LoadHoSo();

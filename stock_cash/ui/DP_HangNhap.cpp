@@ -500,10 +500,14 @@ bool DP_HangNhap::LuuCT()
                 m_changed = false;
                 MaPhieu(m_id);
             }
-        } else if (saved.error().code == kStockCheckFailed)
+        } else if (saved.error().code == kStockCheckFailed) {
             core::ShowInfo(saved.error().message);
-        else
+        } else if (saved.error().kind != core::ErrorKind::Other) {
+            // The database's own sentence says what happened and what to do: said once.
+            core::ShowErrorInfo(QStringLiteral("luuCT"), saved.error().message, saved.error().code);
+        } else {
             core::ShowErrorInfo(QStringLiteral("luuCT ") + saved.error().message, saved.error().message, saved.error().code);
+        }
         return false;
     }
     m_removed.clear();

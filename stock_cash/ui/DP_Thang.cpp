@@ -10,6 +10,7 @@
 #include "core/database.h"
 #include "core/identity.h"
 #include "core/messages.h"
+#include "core/rowguard.h"
 #include "fees/dichvuthang.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
@@ -173,6 +174,7 @@ void DP_Thang::LoadData()
     args.editable = shell::toolAllowed(formRights(), shell::RightBit::Edit, formIsAdmin());
     args.copyable = shell::toolAllowed(formRights(), shell::RightBit::Print, formIsAdmin());
     args.table = kClassSalesTable;
+    args.stamps = &m_stamps;
     auto loaded = fees::LoadDichVuThang(host().database(), m_grid->model(), args);
     if (!loaded.ok()) {
         core::ShowError(loaded.error().message);
@@ -222,13 +224,28 @@ bool DP_Thang::writeCells(const QList<QPair<int, int>> &cells)
 {
     for (const auto &[row, col] : cells)
         fees::updateTotals(m_grid->model(), row, col);
-    const core::Status written =
-        saveClassSalesCells(host().database(), m_grid->model(), cells, m_loadedMonth, m_loadedYear);
+    const core::Status written = saveClassSalesCells(host().database(), m_grid->model(), cells, m_loadedMonth,
+                                                     m_loadedYear, m_stamps, host().currentUser().staffCode);
     if (!written.ok()) {
         core::ShowError(written.error().message);
+        if (written.error().kind == core::ErrorKind::Changed)
+            offerReload();
         return false;
     }
     return true;
+}
+
+void DP_Thang::offerReload()
+{
+    // The typed values stay on screen until the user agrees to read the month again; asked once the edit has
+    // closed, since reading again replaces the rows under the editor.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (core::AskYesNo(core::reloadQuestion()))
+                LoadData();
+        },
+        Qt::QueuedConnection);
 }
 
 void DP_Thang::onAfterEdit(int row, int col)
@@ -289,9 +306,14 @@ void DP_Thang::cmdChuyen()
     }
     if (!core::AskYesNo(plan.value().question))
         return;
-    const core::Status posted = postClassSales(db, m_grid->model(), plan.value(), host().currentUser().staffCode);
-    if (!posted.ok())
+    const core::Status posted =
+        postClassSales(db, m_grid->model(), plan.value(), m_stamps, host().currentUser().staffCode);
+    if (!posted.ok()) {
         core::ShowError(posted.error().message);
+        // Quantities changed on another workstation are not posted: the sheet offers them.
+        if (posted.error().kind == core::ErrorKind::Changed && core::AskYesNo(core::reloadQuestion()))
+            LoadData();
+    }
 }
 
 } // namespace stock_cash

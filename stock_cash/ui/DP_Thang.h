@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "fees/dichvuthang.h"
 #include "shell/ui/childwindow.h"
 
 namespace grid {
@@ -12,7 +13,8 @@ class TxCombo;
 namespace stock_cash {
 
 // "Bán đồng phục theo lớp": per student of the tree's block or class the month's uniform items, each edit
-// written at once; "Kết Chuyển" posts the month into the next month's charges and one goods-issue voucher.
+// written at once while its row is as the sheet read it; "Kết Chuyển" posts the month into the next month's
+// charges and one goods-issue voucher.
 // No command opens it (the uniform services sheet does this work); open() is its only door.
 class DP_Thang final : public shell::ChildWindow
 {
@@ -45,6 +47,7 @@ private:
     void onPeriodChanged(grid::TxCombo *combo);
     void onAfterEdit(int row, int col);
     bool writeCells(const QList<QPair<int, int>> &cells);
+    void offerReload();
     void cmdDel();
     void cmdCopy();
     void cmdChuyen();
@@ -55,6 +58,7 @@ private:
     QString m_nodeName;
     int m_loadedMonth = 0;
     int m_loadedYear = 0;
+    fees::ServiceStamps m_stamps;   // the versions of the rows shown, kept by every write
 
     grid::Sheet *m_grid = nullptr;
     grid::TxCombo *m_year = nullptr;

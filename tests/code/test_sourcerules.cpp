@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/rowguard.h"
+
 namespace {
 
 const QString kRoot = QStringLiteral(TAMIVO_SOURCE_DIR);
@@ -91,6 +93,46 @@ TEST(SourceRules, NoWindowCallsAnotherByName)
     const QRegularExpression byName(QStringLiteral("invokeMethod\\s*\\([^,]+,\\s*\""));
     const QList<Hit> hits = linesMatching(byName);
     EXPECT_TRUE(hits.isEmpty()) << "announce the change through shell::SavedChanges:" << listed(hits);
+}
+
+// A statement that updates rows of a table whose rows count their writes (core::countsWrites) counts the write
+// too, so that a window that read the rows before notices: it sets rowver, or takes core::countedWrite. The
+// migrations before the rows counted and a statement that locks without writing (WHERE 0 = 1) are exempt.
+TEST(SourceRules, UpdatesOfSharedRowsCountTheWrite)
+{
+    const QRegularExpression update(QStringLiteral("\\bUPDATE\\s+(\\w+)\\s+SET\\b"),
+                                    QRegularExpression::CaseInsensitiveOption);
+    // The statement's text: up to the end of its last literal, where the call's arguments begin.
+    const QRegularExpression end(QStringLiteral("\"\\)\\s*[,;)]"));
+    QList<Hit> hits;
+    for (const QString &folder : kProgramFolders) {
+        QDirIterator it(kRoot + QLatin1Char('/') + folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString relative = path.mid(kRoot.size() + 1);
+            if (relative.startsWith(QLatin1String("core/migrations/")))
+                continue;
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(file.readAll());
+            for (auto m = update.globalMatch(text); m.hasNext();) {
+                const QRegularExpressionMatch found = m.next();
+                if (!core::countsWrites(found.captured(1)))
+                    continue;
+                const QRegularExpressionMatch closing = end.match(text, found.capturedStart());
+                const qsizetype length = closing.hasMatch() ? closing.capturedEnd() - found.capturedStart() : 400;
+                const QString statement = text.mid(found.capturedStart(), length);
+                if (statement.contains(QLatin1String("rowver"), Qt::CaseInsensitive)
+                    || statement.contains(QLatin1String("countedWrite")) || statement.contains(QLatin1String("0 = 1")))
+                    continue;
+                hits.append({relative, int(text.left(found.capturedStart()).count(QLatin1Char('\n'))) + 1,
+                             statement.left(80).simplified()});
+            }
+        }
+    }
+    EXPECT_TRUE(hits.isEmpty()) << "count the write (rowver = rowver + 1, core::countedWrite):" << listed(hits);
 }
 
 } // namespace

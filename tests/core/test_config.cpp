@@ -174,6 +174,17 @@ TEST_P(ConfigTest, DLookupAndDSetValueReportWhatTheyDid)
                   .value(),
               0);
     EXPECT_EQ(c.GetConfig(QStringLiteral("a2"), QString()).value(), QStringLiteral("z'z"));
+
+    // A row of a table that counts its writes counts this one too.
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO udeTieuthuc (ma, ten) VALUES ('TH99', 'x')")).ok());
+    EXPECT_EQ(core::DSetValue(db(), QStringLiteral("ten"), QStringLiteral("udeTieuthuc"), QStringLiteral("ma = :m"),
+                              {{QStringLiteral(":m"), QStringLiteral("TH99")}}, QStringLiteral("y"))
+                  .value(),
+              1);
+    EXPECT_EQ(core::DLookup(db(), QStringLiteral("rowver"), QStringLiteral("udeTieuthuc"), QStringLiteral("ma = 'TH99'"),
+                            {}, QString())
+                  .value(),
+              QStringLiteral("1"));
 }
 
 TEST_P(ConfigTest, ServerDateIsTheServersClockOrTheClockATestSet)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/database.h"
+#include "core/rowguard.h"
 #include "core/trainingroutines.h"
 #include "tests/support/testdb.h"
 
@@ -106,6 +107,17 @@ TEST_P(TrainingRoutinesDb, ChangedCodesReachRealColumnsOnly)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT noisinh FROM udeHosoSV WHERE MaHS = '0100124A1101'")).value().toString(),
               QStringLiteral("80"));
     EXPECT_TRUE(core::TableExists(db(), QStringLiteral("udeLop")));
+    // The record given the new code counts the write, so that a register that read it before cannot write the old
+    // code back; the other keeps its count.
+    const QString version = QStringLiteral("SELECT rowver FROM udeHosoSV WHERE MaHS = :m");
+    const QString renamed = QStringLiteral("0100124A1101");
+    EXPECT_EQ(db().scalar(version, {{QStringLiteral(":m"), renamed}}).value().toInt(), 1);
+    EXPECT_EQ(db().scalar(version, {{QStringLiteral(":m"), QStringLiteral("0100124A1102")}}).value().toInt(), 0);
+    auto written = core::updateIfUnchanged(db(), QStringLiteral("udeHosoSV"), {{QStringLiteral("MaHS"), renamed}},
+                                           {{QStringLiteral("noisinh"), QStringLiteral("79")}},
+                                           core::RowStamp {0, {}, {}}, QStringLiteral("2010001"));
+    ASSERT_TRUE(written.ok()) << written.error().message.toStdString();
+    EXPECT_FALSE(written.value());
 }
 
 TEST_P(TrainingRoutinesDb, ChangedCodesLeaveEngineTablesAndEmptyFieldsAlone)

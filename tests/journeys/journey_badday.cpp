@@ -1,11 +1,16 @@
-// A cashier's bad day: the receipt saved with F2 while the disk is full (SQLite) or the server is away
-// (PostgreSQL). The save is refused in Vietnamese, the form keeps the student and the ticked items, nothing is
-// written, and once the disk has room or the server is back the same F2 saves the receipt.
+// A bad day in the office: a receipt, a cash payment, a goods receipt and the month's pay sheet saved while the
+// disk is full (SQLite) or the server is away (PostgreSQL). Each save is refused in Vietnamese, the form keeps
+// what was typed, nothing is written, and once the disk has room or the server is back the same key or tool
+// saves it.
+
+#include <functional>
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QToolButton>
 
 #include "core/clock.h"
@@ -15,7 +20,12 @@
 #include "fees/ui/HP_udeThuHocPhi.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
+#include "payroll/ui/Luong_Thang.h"
 #include "shell/ui/udeMain.h"
+#include "stock_cash/ui/DP_HangNhap.h"
+#include "stock_cash/ui/DP_listNhapXuat.h"
+#include "stock_cash/ui/NB_ListThuChi.h"
+#include "stock_cash/ui/NB_ThuChi.h"
 #include "tests/journeys/journey.h"
 #include "tests/support/filesizelimit.h"
 #include "tests/support/privatepostgres.h"
@@ -125,6 +135,93 @@ protected:
         EXPECT_EQ(w->numberBox().text(), QStringLiteral("1"));
         (void)student;
     }
+    // The save pressed while the disk is full (SQLite) or while the server is away (PostgreSQL: twice, the
+    // second try refused at once as well), each refusal checked by refused(the message expected); then the disk
+    // has room again or the server is back.
+    void saveOnABadDay(const std::function<void()> &save, const std::function<void(const QString &)> &refused)
+    {
+        messages().clear();
+        if (GetParam() == core::Engine::Sqlite) {
+            {
+                const testing_support::FileSizeLimit full(1);
+                save();
+            }
+            refused(core::failureMessage(core::ErrorKind::DiskFull));
+            return;
+        }
+        ASSERT_TRUE(ownServer()->halt()) << ownServer()->failure().toStdString();
+        save();
+        refused(core::connectionLostMessage());
+        messages().clear();
+        save();
+        refused(core::connectionLostMessage());
+        ASSERT_TRUE(ownServer()->resume()) << ownServer()->failure().toStdString();
+    }
+    // The same save pressed again, as a hand does while the program still waits out its pause between tries to
+    // reach the server, until stored() holds; nothing but the stored save is said then.
+    void saveAgain(const std::function<void()> &save, const std::function<bool()> &stored)
+    {
+        EXPECT_TRUE(waited("the save stored", [&] {
+            messages().clear();
+            save();
+            return stored();
+        })) << messageLog();
+        EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+    }
+    // The one message a refused save shows: the failure's sentence, then the routine's code and name when the
+    // window adds them.
+    void expectOneMessage(const QString &message, const QString &routine = {})
+    {
+        ASSERT_EQ(messages().shown().size(), 1) << messageLog();
+        const QString shown = messages().lastText();
+        if (routine.isEmpty()) {
+            EXPECT_EQ(shown.toStdString(), message.toStdString());
+            return;
+        }
+        EXPECT_TRUE(shown.startsWith(message + QStringLiteral(" ("))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral(") - [") + routine + QLatin1Char(']'))) << shown.toStdString();
+    }
+
+    stock_cash::NB_ThuChi *cashDialog()
+    {
+        stock_cash::NB_ThuChi *found = nullptr;
+        EXPECT_TRUE(waited("the cash voucher dialog", [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                auto *d = qobject_cast<stock_cash::NB_ThuChi *>(w);
+                if (d && d->isVisible() && !d->closed())
+                    found = d;
+            }
+            return found != nullptr;
+        })) << messageLog();
+        return found;
+    }
+    QString itemName(const QString &code)
+    {
+        return scalar(QStringLiteral("SELECT ten FROM udeTieuthuc WHERE ma = :c"), {{QStringLiteral(":c"), code}})
+            .toString()
+            .trimmed();
+    }
+    double pay(const QString &mahs, const QString &item)
+    {
+        return scalar(QStringLiteral("SELECT SoTien FROM kvLuongThang WHERE mahs = :m AND loai = :l AND thang = :t"
+                                     " AND nam = :n"),
+                      {{QStringLiteral(":m"), mahs}, {QStringLiteral(":l"), item},
+                       {QStringLiteral(":t"), core::today().month()}, {QStringLiteral(":n"), core::today().year()}})
+            .toDouble();
+    }
+    // Drags the sheet's scroll bar until the cell shows whole, then types into it.
+    void typeInShownCell(grid::Sheet *g, int row, int col, const QString &text)
+    {
+        QTableView *view = g->view();
+        QScrollBar *bar = view->horizontalScrollBar();
+        const QRect port(view->viewport()->mapTo(g, QPoint(0, 0)), view->viewport()->size());
+        for (int v = bar->minimum(); !port.contains(g->CellRect(row, col).center()) && v <= bar->maximum();
+             v += qMax(1, bar->pageStep() / 4)) {
+            bar->setValue(v);
+            settle();
+        }
+        typeInCell(g, row, col, text);
+    }
 };
 
 TEST_P(BadDay, AReceiptRefusedWhileTheDiskIsFullOrTheServerAwayIsSavedByTheNextF2)
@@ -171,6 +268,124 @@ TEST_P(BadDay, AReceiptRefusedWhileTheDiskIsFullOrTheServerAwayIsSavedByTheNextF
                   .toString()
                   .isEmpty(),
               false);
+}
+
+TEST_P(BadDay, ACashPaymentRefusedWhileTheDiskIsFullOrTheServerAwayIsSavedByTheNextF2)
+{
+    clickRibbon(QStringLiteral("nb_chi"));
+    ASSERT_TRUE(waited("the list of payments", [this] { return activeFormAs<stock_cash::NB_ListThuChi>() != nullptr; }))
+        << messageLog();
+    clickFormTool(QStringLiteral("new"));
+    stock_cash::NB_ThuChi *d = cashDialog();
+    ASSERT_NE(d, nullptr);
+    retype(&d->personCombo(), QStringLiteral("Cong ty Giay"));
+    retype(&d->descriptionBox(), u("Giấy in ngày xấu"));
+    retype(&d->amountBox(), QStringLiteral("750 000"));
+    const QString number = d->numberBox().text();
+    ASSERT_FALSE(number.isEmpty());
+    const int vouchers = count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi"));
+    const auto save = [&] { key(&d->amountBox(), Qt::Key_F2); };
+    saveOnABadDay(save, [&](const QString &message) {
+        expectOneMessage(message, QStringLiteral("LuuThuChi"));
+        EXPECT_EQ(d->voucherId(), 0);
+        EXPECT_EQ(d->personCombo().currentText(), QStringLiteral("Cong ty Giay"));
+        EXPECT_EQ(d->descriptionBox().text(), u("Giấy in ngày xấu"));
+        EXPECT_EQ(d->amountBox().text(), QStringLiteral("750 000"));
+        EXPECT_EQ(d->numberBox().text(), number);
+    });
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), vouchers);
+
+    saveAgain(save, [&] { return d->voucherId() > 0; });
+    const core::Params id {{QStringLiteral(":id"), d->voucherId()}};
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT SoTien FROM kvPhieuThuChi WHERE ID = :id"), id).toDouble(), 750000);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT diengiai FROM kvPhieuThuChi WHERE ID = :id"), id).toString(),
+              u("Giấy in ngày xấu"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT So FROM kvPhieuThuChi WHERE ID = :id"), id).toString(), number);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), vouchers + 1);
+}
+
+TEST_P(BadDay, AGoodsReceiptRefusedWhileTheDiskIsFullOrTheServerAwayIsSavedByTheNextSave)
+{
+    using stock_cash::DP_HangNhap;
+    clickRibbon(QStringLiteral("dp_nhap"));
+    ASSERT_TRUE(waited("the list of goods receipts",
+                       [this] { return activeFormAs<stock_cash::DP_listNhapXuat>() != nullptr; }))
+        << messageLog();
+    clickFormTool(QStringLiteral("them"));
+    ASSERT_TRUE(waited("the stock voucher entry", [this] { return activeFormAs<DP_HangNhap>() != nullptr; }));
+    DP_HangNhap *entry = activeFormAs<DP_HangNhap>();
+    ASSERT_GE(entry->picker().Rows(), 2);
+    const QString item = entry->picker().RowKey(1);
+    doubleClickCell(&entry->picker(), 1, 2);
+    ASSERT_EQ(entry->grid().Rows(), 2);
+    typeInCell(&entry->grid(), 1, DP_HangNhap::ColSoLuong, QStringLiteral("10"));
+    typeInCell(&entry->grid(), 1, DP_HangNhap::ColDonGia, QStringLiteral("85.000"));
+    const QString number = entry->numberField().text();
+    ASSERT_FALSE(number.isEmpty());
+    const int vouchers = count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat"));
+    const int lines = count(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat"));
+    const auto save = [&] { clickFormTool(QStringLiteral("save")); };
+    saveOnABadDay(save, [&](const QString &message) {
+        // The sentence is said once: the routine's name does not repeat it.
+        expectOneMessage(message, QStringLiteral("luuCT"));
+        EXPECT_EQ(entry->voucherId(), 0);
+        EXPECT_EQ(entry->numberField().text(), number);
+        ASSERT_EQ(entry->grid().Rows(), 2);
+        EXPECT_EQ(entry->grid().RowKey(1), item);
+        EXPECT_EQ(entry->grid().CellValue(1, DP_HangNhap::ColSoLuong), 10);
+        EXPECT_EQ(entry->grid().CellValue(1, DP_HangNhap::ColDonGia), 85000);
+        EXPECT_EQ(entry->grid().CellValue(1, DP_HangNhap::ColTien), 850000);
+    });
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat")), vouchers);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat")), lines);
+
+    saveAgain(save, [&] { return entry->voucherId() > 0; });
+    const core::Params id {{QStringLiteral(":id"), entry->voucherId()}};
+    EXPECT_EQ(scalar(QStringLiteral("SELECT soct FROM kvPhieuNhapXuat WHERE ID = :id"), id).toString(), number);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat WHERE maphieu = :id AND soluong = 10"
+                                   " AND dongia = 85000"),
+                    id),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat")), vouchers + 1);
+}
+
+TEST_P(BadDay, AMonthsPayRefusedWhileTheDiskIsFullOrTheServerAwayIsSavedByTheNextSave)
+{
+    const QString first = QStringLiteral("2010001");
+    const QString second = QStringLiteral("2010002");
+    clickNode(QStringLiteral("gv201"));
+    clickRibbon(QStringLiteral("luong_thang"));
+    ASSERT_TRUE(waited("the pay sheet", [this] { return activeFormAs<payroll::Luong_Thang>() != nullptr; }))
+        << messageLog();
+    auto *sheet = activeFormAs<payroll::Luong_Thang>();
+    auto *tpl = sheet->findChild<grid::TxCombo *>(QStringLiteral("cboCongthuc"));
+    ASSERT_NE(tpl, nullptr);
+    if (tpl->SelectedKey() != QLatin1String("LM01")) {
+        ASSERT_TRUE(pickComboText(tpl, itemName(QStringLiteral("LM01"))));
+    }
+    clickFormTool(QStringLiteral("refresh"));
+    grid::Sheet *g = &sheet->grid();
+    const int row = g->FindRow(first);
+    const int other = g->FindRow(second);
+    const int basic = g->ColumnIndex(QStringLiteral("LL01"));
+    const int advance = g->ColumnIndex(QStringLiteral("LL02"));
+    ASSERT_TRUE(row > 1 && other > 1 && basic > 0 && advance > 0) << messageLog();
+    const double basicBefore = pay(first, QStringLiteral("LL01"));
+    const double advanceBefore = pay(second, QStringLiteral("LL02"));
+    ASSERT_NE(basicBefore, 7123000);
+    typeInShownCell(g, row, basic, QStringLiteral("7123000"));
+    typeInShownCell(g, other, advance, QStringLiteral("456000"));
+    const auto save = [&] { clickFormTool(QStringLiteral("save")); };
+    saveOnABadDay(save, [&](const QString &message) {
+        expectOneMessage(message);
+        EXPECT_EQ(g->CellText(row, basic), QStringLiteral("7123000"));
+        EXPECT_EQ(g->CellText(other, advance), QStringLiteral("456000"));
+    });
+    EXPECT_DOUBLE_EQ(pay(first, QStringLiteral("LL01")), basicBefore);
+    EXPECT_DOUBLE_EQ(pay(second, QStringLiteral("LL02")), advanceBefore);
+
+    saveAgain(save, [&] { return pay(first, QStringLiteral("LL01")) == 7123000; });
+    EXPECT_DOUBLE_EQ(pay(second, QStringLiteral("LL02")), 456000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BadDay, ::testing::ValuesIn(testing_support::testEngines()),

@@ -449,7 +449,7 @@ TEST_P(StaffTest, EveryColumnCarryingACodeIsTakenRenamedAndGuardedOnDelete)
         EXPECT_EQ(proposed.value(), QStringLiteral("3010002"));
 
         addStaff(code, u("Người Thử"));
-        auto moved = ChuyenBoPhan(db(), grid, QStringLiteral("302"), {code});
+        auto moved = ChuyenBoPhan(db(), grid, QStringLiteral("302"), {code}, school::staffAdmin);
         ASSERT_TRUE(moved.ok()) << moved.error().message.toStdString();
         EXPECT_EQ(held(c, code), 0);
         EXPECT_EQ(held(c, QStringLiteral("3020001")), 1);
@@ -476,7 +476,7 @@ TEST_P(StaffTest, AsharedSettingThatMerelyLooksLikeACodeIsLeftAlone)
     insert(QStringLiteral("udeConfig"), {{QStringLiteral("VarName"), QStringLiteral("danhsachThang")}, {QStringLiteral("VarValue"), 1}});
     addStaff(QStringLiteral("3010001"), u("Người Thử"));
     setupGrid();
-    ASSERT_TRUE(ChuyenBoPhan(db(), grid, QStringLiteral("302"), {QStringLiteral("3010001")}).ok());
+    ASSERT_TRUE(ChuyenBoPhan(db(), grid, QStringLiteral("302"), {QStringLiteral("3010001")}, school::staffAdmin).ok());
     auto deleted = XoaHoSoGV(db(), QStringLiteral("3020001"));
     ASSERT_TRUE(deleted.ok());
     EXPECT_EQ(deleted.value(), DeleteResult::Deleted);
@@ -567,7 +567,9 @@ TEST_P(StaffTest, AMoveRenamesEveryTableInOneStep)
     // A basket code of the unit itself and a code without a record are left alone and not counted.
     QStringList basket = movers;
     basket << school::staffCashier << QStringLiteral("9990001");
-    auto moved = ChuyenBoPhan(db(), grid, school::unitFinance, basket);
+    const QDateTime at(QDate(2024, 10, 7), QTime(10, 15, 0));
+    const core::ClockOverride clock(at, core::ClockMode::Stands);
+    auto moved = ChuyenBoPhan(db(), grid, school::unitFinance, basket, school::staffCashier);
     ASSERT_TRUE(moved.ok()) << moved.error().message.toStdString();
     EXPECT_EQ(moved.value(), 3);
     const QStringList fresh {QStringLiteral("2010003"), QStringLiteral("2010004"), QStringLiteral("2010005")};
@@ -581,6 +583,15 @@ TEST_P(StaffTest, AMoveRenamesEveryTableInOneStep)
         for (const StaffCodeColumn &c : filled) {
             EXPECT_EQ(rows(c.table, c.column, movers.at(i)), 0) << c.table;
             EXPECT_EQ(rows(c.table, c.column, fresh.at(i)), 1) << c.table;
+            // Each renamed row counts the write, stamped with who moved it and when.
+            const core::Params code {{QStringLiteral(":m"), fresh.at(i)}};
+            const QString from =
+                QStringLiteral(" FROM %1 WHERE %2 = :m").arg(QLatin1String(c.table), QLatin1String(c.column));
+            EXPECT_EQ(text(QStringLiteral("SELECT rowver") + from, code), QStringLiteral("1")) << c.table;
+            EXPECT_EQ(text(QStringLiteral("SELECT nguoisua") + from, code), school::staffCashier) << c.table;
+            auto when = db().scalar(QStringLiteral("SELECT ngaysua") + from, code);
+            ASSERT_TRUE(when.ok());
+            EXPECT_EQ(when.value().toDateTime(), at) << c.table;
         }
     }
     EXPECT_EQ(text(QStringLiteral("SELECT magv FROM udeLop WHERE malop = :l"), {{QStringLiteral(":l"), school::classRunning}}),
@@ -601,7 +612,8 @@ TEST_P(StaffTest, AMoveThatCannotFinishLeavesEverythingAsItWas)
             addRow(QStringLiteral("201%1").arg(n, 4, 10, QLatin1Char('0')), QString());
     }
     insert(QStringLiteral("kvPhieuThuChi"), {{QStringLiteral("maKH"), school::staffTeacher}, {QStringLiteral("SoTien"), 10}});
-    auto moved = ChuyenBoPhan(db(), grid, school::unitFinance, {school::staffTeacher, school::staffUnitUser});
+    auto moved = ChuyenBoPhan(db(), grid, school::unitFinance, {school::staffTeacher, school::staffUnitUser},
+                              school::staffAdmin);
     EXPECT_FALSE(moved.ok());
     EXPECT_EQ(rows("udeHosoGV", "mahs", school::staffTeacher), 1);
     EXPECT_EQ(rows("kvPhieuThuChi", "maKH", school::staffTeacher), 1);

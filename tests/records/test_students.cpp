@@ -1,4 +1,7 @@
+#include <QDateTime>
 #include <QMap>
+
+#include "core/clock.h"
 
 #include "core/activitylog.h"
 #include "records/codemakers.h"
@@ -128,21 +131,41 @@ TEST_P(StudentRecordsTest, ARenameChangesEveryTableOrNone)
 {
     addEverywhere(kSecond);
     const QString newCode = school::classAccounting + QStringLiteral("07");
-    StudentRecords students(db(), log.get());
+    StudentRecords students(db(), log.get(), school::staffCashier);
     int moved = 3;
-    ASSERT_TRUE(students.DoiMaHoSo(kSecond, newCode, moved).ok());
+    const QDateTime at(QDate(2024, 10, 7), QTime(10, 15, 0));
+    {
+        const core::ClockOverride clock(at, core::ClockMode::Stands);
+        ASSERT_TRUE(students.DoiMaHoSo(kSecond, newCode, moved).ok());
+    }
     EXPECT_EQ(moved, 4);
     for (const auto &[table, n] : rowsOf(newCode).asKeyValueRange())
         EXPECT_EQ(n, 1) << table.toStdString();
     for (const auto &[table, n] : rowsOf(kSecond).asKeyValueRange())
         EXPECT_EQ(n, 0) << table.toStdString();
     EXPECT_EQ(logLines(u("Chuyển lớp: ") + kSecond + u(" -> ") + newCode), 1);
-    // The renamed rows count the write, so that a list that read them under the old code does not write them back.
-    for (const char *table : {"udeHosoSV", "udemiengiam", "udeHocPhiThang"})
-        EXPECT_EQ(count(QStringLiteral("SELECT rowver FROM %1 WHERE MaHS = :m").arg(QLatin1String(table)),
-                        {{QStringLiteral(":m"), newCode}}),
-                  1)
-            << table;
+    // The renamed rows count the write, stamped with who moved them and when, so that a window that read them
+    // under the old code does not write them back and says who moved them.
+    const struct
+    {
+        const char *table;
+        const char *column;
+        const char *when;
+    } counted[] = {{"udeHosoSV", "MaHS", "Ngaysua"},       {"udemiengiam", "mahs", "ngaysua"},
+                   {"udeHocPhiThang", "MaHS", "ngaysua"},  {"kivThueXeThang", "MaHS", "ngaysua"},
+                   {"kivDongPhucThang", "MaHS", "ngaysua"}, {"kvPhieuThuChi", "maKH", "ngaysua"},
+                   {"kvPhieuNhapXuat", "MaKh", "ngaysua"},  {"kvCT_NhapXuat", "MaKh", "ngaysua"}};
+    for (const auto &c : counted) {
+        SCOPED_TRACE(c.table);
+        const core::Params code {{QStringLiteral(":m"), newCode}};
+        const QString from =
+            QStringLiteral(" FROM %1 WHERE %2 = :m").arg(QLatin1String(c.table), QLatin1String(c.column));
+        EXPECT_EQ(count(QStringLiteral("SELECT rowver") + from, code), 1);
+        EXPECT_EQ(text(QStringLiteral("SELECT nguoisua") + from, code), school::staffCashier);
+        auto when = db().scalar(QStringLiteral("SELECT ") + QLatin1String(c.when) + from, code);
+        ASSERT_TRUE(when.ok());
+        EXPECT_EQ(when.value().toDateTime(), at);
+    }
 
     // Renaming onto a code a student already has fails in the student table, after the other tables were
     // touched in the same transaction: nothing changes anywhere.

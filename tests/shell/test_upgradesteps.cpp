@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/migrations/migrations.h"
 #include "core/passwords.h"
+#include "core/rowguard.h"
 #include "shell/schemaprobe.h"
 #include "shell/upgradesteps.h"
 #include "tests/support/testdb.h"
@@ -220,6 +221,19 @@ TEST_P(UpgradeStepsTest, MonthlyFeeCleanUpViewAndOldBusRows)
     EXPECT_EQ(left.value().text(0, QStringLiteral("mahs")), QStringLiteral("A3"));
     EXPECT_EQ(left.value().value(0, QStringLiteral("sotien")).toDouble(), 0.0);
     EXPECT_EQ(left.value().text(1, QStringLiteral("mahs")), QStringLiteral("A5"));
+    // The note set to 0 counts the write: a charge sheet that read it before cannot write it back; the charge
+    // left alone keeps its count.
+    EXPECT_EQ(count(QStringLiteral("SELECT rowver FROM udeHocPhiThang WHERE mahs = 'A3'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT rowver FROM udeHocPhiThang WHERE mahs = 'A5'")), 0);
+    const core::RowKey note {{QStringLiteral("mahs"), QStringLiteral("A3")},
+                             {QStringLiteral("loai"), QStringLiteral("GhiChu")},
+                             {QStringLiteral("thang"), 3},
+                             {QStringLiteral("nam"), 2024}};
+    auto written = core::updateIfUnchanged(db(), QStringLiteral("udeHocPhiThang"), note,
+                                           {{QStringLiteral("Ghichu"), QStringLiteral("nợ mới")}},
+                                           core::RowStamp {0, {}, {}}, QStringLiteral("2010001"));
+    ASSERT_TRUE(written.ok()) << written.error().message.toStdString();
+    EXPECT_FALSE(written.value());
 
     auto paid = db().query(QStringLiteral("SELECT MaThangNam, Danop, ThangNam FROM V_Danop ORDER BY ThangNam"));
     ASSERT_TRUE(paid.ok()) << paid.error().message.toStdString();

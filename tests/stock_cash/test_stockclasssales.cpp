@@ -1,6 +1,8 @@
-// Uniform sales per class: cell saves, the month's delete and the posting into charges and one issue voucher.
+// Uniform sales per class: cell saves, the month's delete and the posting into charges and one issue voucher;
+// two sheets of one month, each writing only while the rows it read are as read.
 
 #include <QDate>
+#include <QDateTime>
 
 #include <gtest/gtest.h>
 
@@ -39,11 +41,17 @@ protected:
         args.nam = year;
         args.editable = true;
         args.table = stock_cash::kClassSalesTable;
+        args.stamps = &stamps;
         ASSERT_TRUE(fees::LoadDichVuThang(db(), g, args).ok());
     }
     // Types the values into the sheet as edits do and saves those cells.
     core::Status edit(grid::SheetModel &g, int month, int year,
                       const QList<std::tuple<QString, const char *, QVariant>> &cells)
+    {
+        return editAs(g, stamps, school::staffCashier, month, year, cells);
+    }
+    core::Status editAs(grid::SheetModel &g, fees::ServiceStamps &st, const QString &by, int month, int year,
+                        const QList<std::tuple<QString, const char *, QVariant>> &cells)
     {
         QList<QPair<int, int>> changed;
         for (const auto &[mahs, column, value] : cells) {
@@ -58,7 +66,7 @@ protected:
             fees::updateTotals(g, row, col);
             changed.append({row, col});
         }
-        return stock_cash::saveClassSalesCells(db(), g, changed, month, year);
+        return stock_cash::saveClassSalesCells(db(), g, changed, month, year, st, by);
     }
     QString stored(const QString &mahs, int month, int year, const QString &loai)
     {
@@ -86,10 +94,28 @@ protected:
     }
     core::Status post(const grid::SheetModel &g, const QString &node, int month, int year)
     {
+        return postWith(g, stamps, node, month, year);
+    }
+    core::Status postWith(const grid::SheetModel &g, const fees::ServiceStamps &st, const QString &node, int month,
+                          int year)
+    {
         auto plan = stock_cash::prepareClassSalesPosting(db(), node, node, month, year);
         if (!plan.ok())
             return plan.error();
-        return stock_cash::postClassSales(db(), g, plan.value(), school::staffCashier);
+        return stock_cash::postClassSales(db(), g, plan.value(), st, school::staffCashier);
+    }
+    // "rowver nguoisua" of a charge row, "-" when there is none.
+    QString chargeStamp(const QString &mahs, int month, int year)
+    {
+        auto r = db().query(QStringLiteral("SELECT rowver, nguoisua FROM udeHocPhiThang WHERE MaHS = :m AND Thang = :t"
+                                           " AND Nam = :n AND Loai = 'TO03'"),
+                            {{QStringLiteral(":m"), mahs},
+                             {QStringLiteral(":t"), month},
+                             {QStringLiteral(":n"), year}});
+        EXPECT_TRUE(r.ok());
+        if (!r.ok() || r.value().isEmpty())
+            return QStringLiteral("-");
+        return r.value().value(0, 0).toString() + QLatin1Char(' ') + r.value().text(0, QStringLiteral("nguoisua"));
     }
 };
 
@@ -224,6 +250,106 @@ TEST_P(ClassSales, PostingRefusals)
     EXPECT_EQ(plan.value().question,
               u("Chắc chắn kết chuyển dữ liệu đồng phục sang Thu học phí và Phiếu xuất cho: KHỐI CÔNG NGHỆ"));
     EXPECT_EQ(plan.value().item, QStringLiteral("TO03"));
+}
+
+// Two sheets of one class's month: each edit is written only while its row is as the sheet read it. Cells each
+// changed alone are both kept; a write of a cell the other sheet wrote since is refused whole, naming the cell,
+// who and when, the other cells of that write included; a quantity brought to 0 over a changed row is refused too.
+TEST_P(ClassSales, AnEditOfACellAnotherSheetWroteSinceTheLoadIsRefused)
+{
+    const core::ClockOverride clock(QDateTime(QDate(2024, 9, 12), QTime(11, 30, 0)), core::ClockMode::Stands);
+    insert(QStringLiteral("kivDongPhucThang"), {{QStringLiteral("MaHS"), studentBinh}, {QStringLiteral("Thang"), 9},
+                                                {QStringLiteral("Nam"), 2024}, {QStringLiteral("Loai"), QStringLiteral("VU01")},
+                                                {QStringLiteral("SoLuong"), 1}, {QStringLiteral("DonGia"), 100000}});
+    grid::SheetModel mine;
+    grid::SheetModel theirs;
+    loadSheet(mine, school::classRunning, 9, 2024);
+    fees::ServiceStamps mineStamps = stamps;
+    loadSheet(theirs, school::classRunning, 9, 2024);
+    fees::ServiceStamps theirStamps = stamps;
+    auto byMe = [&](const QList<std::tuple<QString, const char *, QVariant>> &cells) {
+        return editAs(mine, mineStamps, school::staffCashier, 9, 2024, cells);
+    };
+    auto byThem = [&](const QList<std::tuple<QString, const char *, QVariant>> &cells) {
+        return editAs(theirs, theirStamps, school::staffAdmin, 9, 2024, cells);
+    };
+
+    ASSERT_TRUE(byMe({{studentBinh, "VU01", 2.0}}).ok());
+    ASSERT_TRUE(byThem({{studentDuc, "VU01", 3.0}, {studentBinh, "GhiChu", u("Cỡ M")}}).ok());
+    ASSERT_TRUE(byMe({{studentBinh, "VU01", 4.0}}).ok());      // its own write again
+    EXPECT_EQ(stored(studentBinh, 9, 2024, QStringLiteral("VU01")), QStringLiteral("4@100000"));
+    EXPECT_EQ(stored(studentDuc, 9, 2024, QStringLiteral("VU01")), QStringLiteral("3@100000"));
+    EXPECT_EQ(stored(studentBinh, 9, 2024, kNoteKey), u("Cỡ M"));
+
+    const QString who = u(" đã được Lý Thị Thu (2010002) sửa lúc 11:30:00 12/09/2024 sau khi máy này đọc dữ liệu, nên"
+                          " chưa lưu. Những gì đã gõ vẫn giữ nguyên trên màn hình.");
+    const core::Status changed = byThem({{studentDuc, "VU02", 1.0}, {studentBinh, "VU01", 5.0}});
+    ASSERT_FALSE(changed.ok());
+    EXPECT_EQ(changed.error().kind, core::ErrorKind::Changed);
+    EXPECT_EQ(changed.error().message, u("Áo sơ mi tháng 9/2024 của Trần Văn Bình") + who);
+    EXPECT_EQ(stored(studentDuc, 9, 2024, QStringLiteral("VU02")), QStringLiteral("-"));
+    EXPECT_EQ(stored(studentBinh, 9, 2024, QStringLiteral("VU01")), QStringLiteral("4@100000"));
+    EXPECT_DOUBLE_EQ(theirs.CellValue(theirs.FindRow(studentBinh), theirs.ColumnIndex(QStringLiteral("VU01"))), 5);
+    const core::Status cleared = byThem({{studentBinh, "VU01", 0.0}});
+    ASSERT_FALSE(cleared.ok());
+    EXPECT_EQ(cleared.error().message, u("Áo sơ mi tháng 9/2024 của Trần Văn Bình") + who);
+    EXPECT_EQ(stored(studentBinh, 9, 2024, QStringLiteral("VU01")), QStringLiteral("4@100000"));
+    const core::Status noted = byMe({{studentBinh, "GhiChu", u("Cỡ L")}});
+    ASSERT_FALSE(noted.ok());
+    EXPECT_EQ(noted.error().message,
+              u("Ghi chú tháng 9/2024 của Trần Văn Bình đã được Quản Trị Viên (2010001) sửa lúc 11:30:00 12/09/2024 sau"
+                " khi máy này đọc dữ liệu, nên chưa lưu. Những gì đã gõ vẫn giữ nguyên trên màn hình."));
+
+    // Read again, the refused side writes over what is stored.
+    loadSheet(theirs, school::classRunning, 9, 2024);
+    theirStamps = stamps;
+    EXPECT_DOUBLE_EQ(theirs.CellValue(theirs.FindRow(studentBinh), theirs.ColumnIndex(QStringLiteral("VU01"))), 4);
+    ASSERT_TRUE(byThem({{studentBinh, "VU01", 0.0}, {studentDuc, "VU02", 1.0}}).ok());
+    EXPECT_EQ(stored(studentBinh, 9, 2024, QStringLiteral("VU01")), QStringLiteral("-"));
+    EXPECT_EQ(stored(studentDuc, 9, 2024, QStringLiteral("VU02")), QStringLiteral("1@120000"));
+}
+
+// The posting posts the quantities the sheet shows only while they are as read: one changed on another sheet
+// since refuses it whole; read again, it posts. The charges it writes are written over in place, each counting
+// its write and naming the poster, so that a charge sheet that read them before notices.
+TEST_P(ClassSales, PostingRefusesQuantitiesChangedSinceTheLoadAndCountsTheChargesItWrites)
+{
+    const core::ClockOverride clock(QDateTime(QDate(2024, 9, 12), QTime(11, 30, 0)), core::ClockMode::Stands);
+    // Charges of October a charge sheet could have read: Bình's and Đức's uniforms.
+    for (const QString &mahs : {studentBinh, studentDuc})
+        insert(QStringLiteral("udeHocPhiThang"), {{QStringLiteral("MaHS"), mahs}, {QStringLiteral("Thang"), 10},
+                                                  {QStringLiteral("Nam"), 2024}, {QStringLiteral("Loai"), QStringLiteral("TO03")},
+                                                  {QStringLiteral("SoTien"), 1}});
+    grid::SheetModel mine;
+    grid::SheetModel theirs;
+    loadSheet(mine, school::majorIT, 9, 2024);
+    fees::ServiceStamps mineStamps = stamps;
+    loadSheet(theirs, school::majorIT, 9, 2024);
+    fees::ServiceStamps theirStamps = stamps;
+    ASSERT_TRUE(editAs(mine, mineStamps, school::staffCashier, 9, 2024, {{studentBinh, "VU01", 2.0}}).ok());
+    ASSERT_TRUE(editAs(theirs, theirStamps, school::staffAdmin, 9, 2024, {{studentBinh, "VU02", 1.0}}).ok());
+
+    const core::Status refused = postWith(mine, mineStamps, school::majorIT, 9, 2024);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
+    EXPECT_EQ(refused.error().message,
+              u("Quần âu tháng 9/2024 của Trần Văn Bình đã được Quản Trị Viên (2010001) sửa lúc 11:30:00 12/09/2024"
+                " sau khi máy này đọc dữ liệu, nên chưa lưu. Những gì đã gõ vẫn giữ nguyên trên màn hình."));
+    EXPECT_DOUBLE_EQ(charge(studentBinh, 10, 2024), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat")), 0);
+    // The other sheet saw both quantities only after its own write: it has not read mine either.
+    EXPECT_FALSE(postWith(theirs, theirStamps, school::majorIT, 9, 2024).ok());
+
+    loadSheet(mine, school::majorIT, 9, 2024);
+    mineStamps = stamps;
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(postWith(mine, mineStamps, school::majorIT, 9, 2024).ok());
+        EXPECT_DOUBLE_EQ(charge(studentBinh, 10, 2024), 320000);
+        EXPECT_EQ(chargeStamp(studentBinh, 10, 2024), QString::number(round) + QLatin1Char(' ') + school::staffCashier);
+        EXPECT_EQ(chargeStamp(studentDuc, 10, 2024), QStringLiteral("-"));    // nothing typed: the charge goes
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat")), 1);
+    }
 }
 
 TAMIVO_INSTANTIATE_ENGINES(ClassSales);

@@ -398,6 +398,107 @@ TEST_P(SameRowsWindows, DiscountList)
     EXPECT_EQ(o.stored(groupSql, kDuc), QStringLiteral("DO02"));
 }
 
+// A moves a student into another class while B's register of the old class has the student open: the move
+// renames the record (and every row holding the code) as A's write, so B's later save of the student is refused
+// naming A and when, and B's typing stays.
+TEST_P(SameRowsWindows, AStudentMovedMeanwhileIsNotWrittenBack)
+{
+    Office o(GetParam());
+    ASSERT_TRUE(o.ok());
+    QStringList basket;
+    records::StudentWindowHooks hooks;
+    hooks.addClipHS = [&basket](const QString &code, bool) {
+        if (!basket.contains(code))
+            basket << code;
+    };
+    hooks.basket = [&basket] { return &basket; };
+    records::registerStudentWindows(o.a.registry(), o.a.main(), hooks);
+    auto *wb = o.open<records::udeListHosoSV>(o.b, "ql_sv", school::classRunning, u("Lớp CNTT 24A"));
+    auto *wa = o.open<records::udeListHosoSV>(o.a, "ql_sv", school::classRunning, u("Lớp CNTT 24A"));
+    ASSERT_TRUE(wa && wb);
+    const int binh = wa->grid().FindRow(kBinh);
+    const int number = wb->grid().ColumnIndex(QStringLiteral("masv"));
+    ASSERT_TRUE(binh > 0 && number > 0);
+
+    // A puts Bình into the basket and moves the basket into the other class of the major.
+    ASSERT_TRUE(o.a.activate());
+    clickRowTick(wa->grid(), binh);
+    ASSERT_TRUE(clickTool(*wa, QStringLiteral("clipsel")));
+    ASSERT_EQ(basket, QStringList {kBinh});
+    auto *target = o.open<records::udeListHosoSV>(o.a, "ql_sv", school::classNullEnd, u("Lớp CNTT 24B"));
+    ASSERT_NE(target, nullptr);
+    o.school.messages().answerNext(true);
+    o.school.messages().answerNext(true);
+    {
+        const core::ClockOverride clock(kFirstSave, core::ClockMode::Stands);
+        ASSERT_TRUE(clickTool(*target, QStringLiteral("clipmove")));
+    }
+    const QString moved =
+        o.stored(QStringLiteral("SELECT MaHS FROM udeHosoSV WHERE masv = :k"), QStringLiteral("24002"));
+    ASSERT_TRUE(moved.startsWith(school::classNullEnd)) << moved.toStdString();
+
+    // B, who read Bình before the move, gives a new student number: refused naming A's move.
+    o.school.messages().clear();
+    ASSERT_TRUE(o.b.activate());
+    typeIntoCell(wb->grid(), binh, number, QStringLiteral("24902"));
+    o.school.messages().answerNext(false);
+    ASSERT_TRUE(clickTool(*wb, QStringLiteral("save")));
+    EXPECT_EQ(o.shown(), QStringList({refusal(u("Hồ sơ Trần Văn Bình"), "Quản Trị Viên (2010001)"),
+                                      core::reloadQuestion()}));
+    EXPECT_EQ(wb->grid().CellText(binh, number), QStringLiteral("24902"));
+    EXPECT_EQ(o.stored(QStringLiteral("SELECT masv FROM udeHosoSV WHERE MaHS = :k"), moved), QStringLiteral("24002"));
+    EXPECT_EQ(o.stored(QStringLiteral("SELECT COUNT(*) FROM udeHosoSV WHERE MaHS = :k"), kBinh), QStringLiteral("0"));
+}
+
+// The same for a staff member moved into another unit while B's register of the old unit has the record open.
+TEST_P(SameRowsWindows, AStaffMemberMovedMeanwhileIsNotWrittenBack)
+{
+    Office o(GetParam());
+    ASSERT_TRUE(o.ok());
+    QStringList basket;
+    records::StaffWindowHooks hooks;
+    hooks.addClipGV = [&basket](const QString &code, bool) {
+        if (!basket.contains(code))
+            basket << code;
+    };
+    hooks.basket = [&basket] { return &basket; };
+    records::registerStaffWindows(o.a.registry(), o.a.main(), hooks);
+    auto *wb = o.open<records::udeListHosoGV>(o.b, "ql_canbo", school::unitIT, u("Khoa Công nghệ thông tin"));
+    auto *wa = o.open<records::udeListHosoGV>(o.a, "ql_canbo", school::unitIT, u("Khoa Công nghệ thông tin"));
+    ASSERT_TRUE(wa && wb);
+    const int teacher = wa->grid().FindRow(school::staffTeacher);
+    const int email = wb->grid().ColumnIndex(QStringLiteral("email"));
+    ASSERT_TRUE(teacher > 0 && email > 0);
+    const QString teacherName =
+        o.stored(QStringLiteral("SELECT HoTen FROM udeHosoGV WHERE mahs = :k"), school::staffTeacher);
+
+    ASSERT_TRUE(o.a.activate());
+    clickRowTick(wa->grid(), teacher);
+    ASSERT_TRUE(clickTool(*wa, QStringLiteral("clipsel")));
+    ASSERT_EQ(basket, QStringList {school::staffTeacher});
+    auto *target = o.open<records::udeListHosoGV>(o.a, "ql_canbo", school::unitEconomy, u("Khoa Kinh tế"));
+    ASSERT_NE(target, nullptr);
+    o.school.messages().answerNext(true);
+    {
+        const core::ClockOverride clock(kFirstSave, core::ClockMode::Stands);
+        ASSERT_TRUE(clickTool(*target, QStringLiteral("clipmove")));
+    }
+    EXPECT_EQ(o.stored(QStringLiteral("SELECT COUNT(*) FROM udeHosoGV WHERE mahs = :k"), school::staffTeacher),
+              QStringLiteral("0"));
+
+    o.school.messages().clear();
+    ASSERT_TRUE(o.b.activate());
+    typeIntoCell(wb->grid(), teacher, email, QStringLiteral("gv@truong.edu.vn"));
+    o.school.messages().answerNext(false);
+    ASSERT_TRUE(clickTool(*wb, QStringLiteral("save")));
+    EXPECT_EQ(o.shown(), QStringList({refusal(u("Hồ sơ ") + teacherName, "Quản Trị Viên (2010001)"),
+                                      core::reloadQuestion()}));
+    EXPECT_EQ(wb->grid().CellText(teacher, email), QStringLiteral("gv@truong.edu.vn"));
+    EXPECT_EQ(o.stored(QStringLiteral("SELECT COUNT(*) FROM udeHosoGV WHERE email = :k"),
+                       QStringLiteral("gv@truong.edu.vn")),
+              QStringLiteral("0"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SameRowsWindows, ::testing::ValuesIn(testing_support::testEngines()),
                          [](const auto &info) { return testing_support::engineName(info.param); });
 
