@@ -381,8 +381,8 @@ TEST_P(FeeLevelsWindow, PasteAsksThenReplacesAndKeepsTheCopiedLevels)
 }
 
 // On a host of its own the window loads the unit the host has selected when "Xem theo cây tổ chức" is
-// clicked, and refuses a unit that is no block.
-TEST_P(FeeLevelsWindow, TheLoadButtonTakesTheHostsSelectedUnit)
+// clicked, saves on the host's progress bar, and refuses a unit that is no block.
+TEST_P(FeeLevelsWindow, TheHostsSelectedUnitIsLoadedAndSavedOnTheHostsProgressBar)
 {
     ShellEnv env(GetParam());
     ASSERT_TRUE(env.ok());
@@ -401,6 +401,30 @@ TEST_P(FeeLevelsWindow, TheLoadButtonTakesTheHostsSelectedUnit)
     EXPECT_EQ(w->loadedNode(), school::majorIT);
     EXPECT_EQ(w->nodeLabel()->text(), u("Khối tin học"));
     EXPECT_EQ(w->grid().Rows(), 6);
+
+    // A level typed into its cell and saved with the button draws the host's progress bar and ends it.
+    grid::Sheet &sheet = w->grid();
+    const QPoint centre = sheet.CellRect(rowOf(*w, QStringLiteral("TO02")), muchp::monthColumn(2)).center();
+    QWidget *cellAt = sheet.childAt(centre);
+    ASSERT_NE(cellAt, nullptr);
+    QTest::mouseClick(cellAt, Qt::LeftButton, Qt::NoModifier, cellAt->mapFrom(&sheet, centre));
+    QTest::keyClick(sheet.view(), Qt::Key_F2);
+    QLineEdit *editor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = openEditor(*w)) != nullptr; }, 30000));
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("650000"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->changed(); }, 30000));
+    QPushButton *save = w->button(HP_udeMucHP::Save);
+    QTest::mouseClick(save, Qt::LeftButton, Qt::NoModifier, save->rect().center());
+    EXPECT_FALSE(w->changed());
+    auto stored = env.db().scalar(QStringLiteral("SELECT sotien FROM udeMucHP WHERE manganh = :n AND nam = :y"
+                                                 " AND mahocky = 2 AND loai = 'TO02'"),
+                                  {{QStringLiteral(":n"), school::majorIT}, {QStringLiteral(":y"), thisYear}});
+    ASSERT_TRUE(stored.ok());
+    EXPECT_EQ(stored.value().toDouble(), 650000);
+    EXPECT_GE(host.progressSeen().started, 1);
+    EXPECT_EQ(host.progressSeen().ended, host.progressSeen().started);
 
     host.selectUnit(QStringLiteral("lo"), school::classRunning, u("Lớp đang học"));
     env.messages().clear();
