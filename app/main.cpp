@@ -115,8 +115,14 @@ int main(int argc, char *argv[])
     core::udeStart start(db, ini, cipher, state);
     start.setUpgradeHook([&db] { app::runUpgrade(db); });
     app::Services services {db, state, log, referenceCache, utility, report, registry, router, rights};
-    start.setMainWindowFactory([&] {
-        mainWindow = app::buildMainWindow(services);
+    start.setMainWindowFactory([&]() -> QWidget * {
+        auto built = app::buildMainWindow(services);
+        if (!built.ok()) {
+            showStartupError(built.error(), QStringLiteral("buildMainWindow"));
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
+            return nullptr;
+        }
+        mainWindow = std::move(built).value();
         return mainWindow.get();
     });
     start.setReportHandOver([&report](const core::ReportHandOver &values) { report::handOverLogin(report, values); });

@@ -8,11 +8,11 @@
 #include "core/activitylog.h"
 #include "core/database.h"
 #include "core/messages.h"
+#include "core/recordfilter.h"
 #include "core/startup.h"
+#include "core/tenviet.h"
 #include "core/utility.h"
 #include "fees/ui/feeswindows.h"
-#include "records/recordfilter.h"
-#include "records/tenviet.h"
 #include "records/ui/ChuyenNhom.h"
 #include "records/ui/recordcombos.h"
 #include "records/ui/udeHoso.h"
@@ -159,7 +159,7 @@ const QStringList &notReadyKeys()
 void runUpgrade(core::Database &db)
 {
     shell::UpgradeSteps steps(db);
-    steps.setSortKey([](const QString &name) { return records::TenVietKey(name); });
+    steps.setSortKey([](const QString &name) { return core::TenVietKey(name); });
     (void)steps.UpdateCSDL();
 }
 
@@ -209,7 +209,7 @@ const QStringList &unlistedWindowKeys()
     return keys;
 }
 
-std::unique_ptr<shell::udeMain> buildMainWindow(Services &s)
+core::Result<std::unique_ptr<shell::udeMain>> buildMainWindow(Services &s)
 {
     s.log.setAccount(s.state.user.account);
     auto main = std::make_unique<shell::udeMain>(mainContext(s));
@@ -222,7 +222,8 @@ std::unique_ptr<shell::udeMain> buildMainWindow(Services &s)
         if (target)
             target->setAppearance(look);
     };
-    shell::registerAdminWindows(s.registry, *window, std::move(admin));
+    if (const core::Status st = shell::registerAdminWindows(s.registry, *window, std::move(admin)); !st.ok())
+        return st.error();
     shell::registerBackupWindows(s.registry, *window);
     shell::registerNoticeWindow(s.registry, *window);
     records::registerRecordsWindows(s.registry, *window, window, window->tree());
@@ -230,7 +231,7 @@ std::unique_ptr<shell::udeMain> buildMainWindow(Services &s)
     records::StudentWindowHooks studentHooks;
     studentHooks.mainWindow = window;
     studentHooks.statusChecks = [filter = QPointer<shell::RecordStatusFilter>(window->recordFilter())] {
-        records::StatusChecks checks;
+        core::StatusChecks checks;
         if (!filter)
             return checks;
         for (const QString &key : filter->keys())
@@ -242,7 +243,7 @@ std::unique_ptr<shell::udeMain> buildMainWindow(Services &s)
     feeHooks.mainWindow = window;
     // The fee sheets read only the user's unit, as the student lists do.
     feeHooks.statusChecks = [checks = studentHooks.statusChecks, window] {
-        records::StatusChecks status = checks();
+        core::StatusChecks status = checks();
         status.scopeUnit = shell::scopeUnitCode(window->currentUser());
         return status;
     };
@@ -259,7 +260,7 @@ std::unique_ptr<shell::udeMain> buildMainWindow(Services &s)
     shell::Rights *rights = &s.rights;
     core::Database *db = &s.db;
     basket.studentCondition = [checks = feeHooks.statusChecks] {
-        const records::RecordCondition condition = records::GetDieuKienHoSoSV(checks(), QString());
+        const core::RecordCondition condition = core::GetDieuKienHoSoSV(checks(), QString());
         return shell::StudentCondition {condition.sql, condition.params};
     };
     basket.openRecord = [window, rights](const QString &code) {
@@ -295,27 +296,32 @@ std::unique_ptr<shell::udeMain> buildMainWindow(Services &s)
         dialog->setStaffCode(window->currentUser().staffCode);
         dialog->show();
     };
-    window->setBasketHooks(std::move(basket));
+    if (const core::Status st = window->setBasketHooks(std::move(basket)); !st.ok())
+        return st.error();
 
     records::StaffWindowHooks staffHooks;
     staffHooks.statusChecks = studentHooks.statusChecks;
     staffHooks.addClipGV = [window](const QString &code, bool) { window->baskets().staff.add(code); };
     staffHooks.basket = [window] { return window->baskets().staff.list(); };
-    records::registerStaffWindows(s.registry, *window, std::move(staffHooks));
+    if (const core::Status st = records::registerStaffWindows(s.registry, *window, std::move(staffHooks)); !st.ok())
+        return st.error();
 
     records::CardWindowHooks cardHooks;
     cardHooks.students = studentHooks;
     cardHooks.students.statusChecks = feeHooks.statusChecks;
     cardHooks.dateLine = [report = &s.report] { return report->state().dateLine; };
-    records::registerCardWindows(s.registry, *window, std::move(cardHooks));
+    if (const core::Status st = records::registerCardWindows(s.registry, *window, std::move(cardHooks)); !st.ok())
+        return st.error();
     registerUnlistedWindows(s, *window, feeHooks);
-    records::registerStudentWindows(s.registry, *window, std::move(studentHooks));
-    fees::registerFeeWindows(s.registry, *window, std::move(feeHooks));
+    if (const core::Status st = records::registerStudentWindows(s.registry, *window, std::move(studentHooks)); !st.ok())
+        return st.error();
+    if (const core::Status st = fees::registerFeeWindows(s.registry, *window, std::move(feeHooks)); !st.ok())
+        return st.error();
     stock_cash::registerStockCashWindows(s.registry, *window, window);
     payroll::registerPayrollWindows(s.registry, *window, window);
     records::udeTieuThuc::setPrintCodes([host = window] { stock_cash::showItemLabelsPreview(*host); });
     registerProgramKeys(s, *window);
-    return main;
+    return std::move(main);
 }
 
 } // namespace app

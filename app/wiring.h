@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/result.h"
+
 namespace core {
 class ActivityLog;
 class Database;
@@ -55,7 +57,8 @@ void runUpgrade(core::Database &db);
 
 // Builds the main window for the user of services.state and wires it: the hooks of the window (upgrade, report
 // library, look), every subsystem's command keys and the program's own. The one place that does so: main()
-// and the test of the assembled program both build the window here.
-std::unique_ptr<shell::udeMain> buildMainWindow(Services &services);
+// and the test of the assembled program both build the window here. Fails when a registration refuses its
+// hooks (one left empty).
+core::Result<std::unique_ptr<shell::udeMain>> buildMainWindow(Services &services);
 
 } // namespace app

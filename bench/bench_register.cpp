@@ -93,7 +93,7 @@ void BM_RegisterQueryBaseline(benchmark::State &state)
         state.SkipWithError("database");
         return;
     }
-    const records::RecordCondition sql = records::hososv::registerQuery(t.db().dialect(), {}, QStringLiteral("10101"));
+    const core::RecordCondition sql = records::hososv::registerQuery(t.db().dialect(), {}, QStringLiteral("10101"));
     int rows = 0;
     for (auto _ : state) {
         QSqlQuery query(QSqlDatabase::database(t.db().connectionName()));

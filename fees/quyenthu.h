@@ -18,6 +18,10 @@ namespace fees::quyenthu {
 // The caller's code of the receipt entry window (tuition books); any other code is a cash voucher kind.
 constexpr int kTuitionCaller = 10;
 
+// The command key of the book chooser, which the fee windows register and the cash voucher window runs
+// through the router with its kind as the context's argument.
+inline const QString kChooseBookKey = QStringLiteral("ql_dmso_chon");
+
 inline const QString kindTuition = QStringLiteral("HP");
 inline const QString kindOther = QStringLiteral("KH");
 // "HP" for the tuition caller, "KH" for any other.

@@ -4,10 +4,10 @@
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/messages.h"
+#include "core/schemaprobe.h"
 #include "core/textcheck.h"
 #include "grid/sheetmodel.h"
 #include "records/catalogue.h"
-#include "shell/schemaprobe.h"
 
 namespace records::catalogue {
 
@@ -85,9 +85,9 @@ core::Result<QList<UsedColumn>> metadataColumns(core::Database &db, const QStrin
     for (int i = 0; i < fields.value().size(); ++i) {
         const UsedColumn c {fields.value().text(i, QStringLiteral("Tab")),
                             fields.value().text(i, QStringLiteral("TenField"))};
-        if (!shell::isPlainIdentifier(c.table) || !shell::isPlainIdentifier(c.column))
+        if (!core::isPlainIdentifier(c.table) || !core::isPlainIdentifier(c.column))
             continue;
-        auto exists = shell::columnExists(db, c.table, c.column);
+        auto exists = core::columnExists(db, c.table, c.column);
         if (!exists.ok())
             return exists.error();
         if (exists.value())

@@ -15,8 +15,6 @@ constexpr int kHighlightColor = 8454016;
 
 // The answer of a command that acts on ticked rows when none is ticked.
 inline constexpr const char *kNothingTicked = "Chưa chọn hồ sơ nào.";
-// The answer to a typed date that does not exist; the typed text follows.
-inline constexpr const char *kNoSuchDate = "Ngày tháng không hợp lệ: ";
 
 // MoveGridRow: swaps the current row with the one above (up) or below, wrapping at the ends: texts, keys and
 // item data of every column, then the row keys and record IDs. Unique columns let the swap through. With

@@ -133,9 +133,10 @@ core::Status SetupGrid(core::Database &db, grid::SheetModel &grid, const Registe
     return {};
 }
 
-RecordCondition registerQuery(const core::Dialect &dialect, const RecordCondition &status, const QString &unitCode)
+core::RecordCondition registerQuery(const core::Dialect &dialect, const core::RecordCondition &status,
+                                    const QString &unitCode)
 {
-    RecordCondition out;
+    core::RecordCondition out;
     out.sql = QStringLiteral("SELECT * FROM udeHosoGV WHERE ") + status.sql
         + QStringLiteral(" ") + core::codeRangeSql(dialect, u"udeHosoGV.mahs", u"reg_unit")
         + QStringLiteral(" ORDER BY udeHosoGV.stt, udeHosoGV.mahs");
@@ -145,9 +146,9 @@ RecordCondition registerQuery(const core::Dialect &dialect, const RecordConditio
 }
 
 core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, grid::SheetModel &grid,
-                           const QString &unitCode, const RecordCondition &status, LoadedRows *loaded)
+                           const QString &unitCode, const core::RecordCondition &status, LoadedRows *loaded)
 {
-    const RecordCondition sql = registerQuery(db.dialect(), status, unitCode);
+    const core::RecordCondition sql = registerQuery(db.dialect(), status, unitCode);
     auto read = db.query(sql.sql, sql.params);
     if (!read.ok())
         return read.error();

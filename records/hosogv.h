@@ -4,9 +4,9 @@
 #include <QHash>
 #include <QString>
 
+#include "core/recordfilter.h"
 #include "core/result.h"
 #include "records/loadedrows.h"
-#include "records/recordfilter.h"
 
 namespace core {
 class Database;
@@ -51,12 +51,13 @@ bool isLookupKind(const QString &kind);
 core::Status SetupGrid(core::Database &db, grid::SheetModel &grid, const RegisterOptions &options);
 
 // The SQL of a unit's staff under the status condition, by stt then code.
-RecordCondition registerQuery(const core::Dialect &dialect, const RecordCondition &status, const QString &unitCode);
+core::RecordCondition registerQuery(const core::Dialect &dialect, const core::RecordCondition &status,
+                                    const QString &unitCode);
 
 // LoadHoSo's fill: one row per person of the unit, RowKey = mahs, RowData = ID, each column from the field of
 // its key by kind. No row is left marked changed. Returns the number of rows. loaded, when given, receives each
 // row's stamp and stored stt by record ID.
 core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, grid::SheetModel &grid,
-                           const QString &unitCode, const RecordCondition &status, LoadedRows *loaded = nullptr);
+                           const QString &unitCode, const core::RecordCondition &status, LoadedRows *loaded = nullptr);
 
 } // namespace records::hosogv

@@ -12,11 +12,11 @@
 #include "core/database.h"
 #include "core/messages.h"
 #include "core/rowguard.h"
+#include "core/tenviet.h"
 #include "core/textcheck.h"
 #include "grid/sheetmodel.h"
 #include "records/fieldmetadata.h"
 #include "records/hosogv.h"
-#include "records/tenviet.h"
 
 namespace records::hosogv {
 
@@ -308,7 +308,7 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, grid::SheetModel &grid, c
         }
         values.insert(name("HoTen"), grid.CellText(p.row, ColHoten));
         values.insert(name("stt"), p.row);
-        values.insert(name("tenViet"), TenVietKey(grid.CellText(p.row, ColHoten)));
+        values.insert(name("tenViet"), core::TenVietKey(grid.CellText(p.row, ColHoten)));
         values.remove(name("mahs"));
 
         if (p.isNew) {

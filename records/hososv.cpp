@@ -185,9 +185,10 @@ core::Result<GridColumns> SetupGrid(core::Database &db, grid::SheetModel &grid, 
     return out;
 }
 
-RecordCondition registerQuery(const core::Dialect &dialect, const RecordCondition &status, const QString &groupCode)
+core::RecordCondition registerQuery(const core::Dialect &dialect, const core::RecordCondition &status,
+                                    const QString &groupCode)
 {
-    RecordCondition out;
+    core::RecordCondition out;
     out.sql = QStringLiteral("SELECT udeHosoSV.*, udeLop.tenlop AS reg_tenlop,"
                              " (SELECT COUNT(*) FROM udemiengiam WHERE udemiengiam.mahs = udeHosoSV.MaHS) AS reg_mg"
                              " FROM udeLop INNER JOIN udeHosoSV ON udeLop.malop = substr(udeHosoSV.MaHS, 1, 10)"
@@ -275,9 +276,9 @@ CellFill fillCell(const QString &columnKey, const QString &kind, const QVariant 
 }
 
 core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, grid::SheetModel &grid,
-                           const QString &groupCode, const RecordCondition &status, LoadedRows *loaded)
+                           const QString &groupCode, const core::RecordCondition &status, LoadedRows *loaded)
 {
-    const RecordCondition sql = registerQuery(db.dialect(), status, groupCode);
+    const core::RecordCondition sql = registerQuery(db.dialect(), status, groupCode);
     auto read = db.query(sql.sql, sql.params);
     if (!read.ok())
         return read.error();

@@ -5,9 +5,9 @@
 #include <QList>
 #include <QString>
 
+#include "core/recordfilter.h"
 #include "core/result.h"
 #include "records/loadedrows.h"
-#include "records/recordfilter.h"
 
 namespace core {
 class Database;
@@ -68,14 +68,15 @@ bool isAuditColumn(const QString &key); // NGUOITAO, NGUOISUA, NGAYTAO, NGAYSUA
 // The SQL of a group's students under the status condition: one statement that brings the class name and
 // whether the student has a discount group along with each record. Classes whose ketthuc is 1 are left out;
 // NULL counts as running.
-RecordCondition registerQuery(const core::Dialect &dialect, const RecordCondition &status, const QString &groupCode);
+core::RecordCondition registerQuery(const core::Dialect &dialect, const core::RecordCondition &status,
+                                    const QString &groupCode);
 
 // LoadHoSo's fill: one row per student of the group with its cells per column kind, archived rows yellow,
 // the code cell light blue for a student in udemiengiam. Names behind codes are looked up once per distinct
 // code. No row is left marked changed. Returns the number of rows. loaded, when given, receives each row's
 // stamp by record ID (entries of other rows are kept).
 core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, grid::SheetModel &grid,
-                           const QString &groupCode, const RecordCondition &status, LoadedRows *loaded = nullptr);
+                           const QString &groupCode, const core::RecordCondition &status, LoadedRows *loaded = nullptr);
 
 // The cell of one column for a stored value, as the load writes it.
 struct CellFill

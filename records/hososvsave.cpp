@@ -11,11 +11,11 @@
 #include "core/messages.h"
 #include "core/passwords.h"
 #include "core/rowguard.h"
+#include "core/tenviet.h"
 #include "core/textcheck.h"
 #include "grid/sheetmodel.h"
 #include "records/fieldmetadata.h"
 #include "records/hososv.h"
-#include "records/tenviet.h"
 
 namespace records::hososv {
 
@@ -312,7 +312,7 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, core::Lookups &lookups, g
             values.insert(name(QStringLiteral("stt")), p.row);
         values.insert(name(QStringLiteral("manganh")), context.groupCode.left(5));
         values.insert(name(QStringLiteral("Khoa")), khoa);
-        values.insert(name(QStringLiteral("tenViet")), TenVietKey(grid.CellText(p.row, nameCol)));
+        values.insert(name(QStringLiteral("tenViet")), core::TenVietKey(grid.CellText(p.row, nameCol)));
         for (const auto &[field, code] : defaults.value()) {
             const QString column = name(field);
             if (column.isEmpty())

@@ -4,6 +4,14 @@
 
 namespace shell {
 
+core::Status requireHooks(const char *hooksName, const QStringList &missing)
+{
+    if (missing.isEmpty())
+        return {};
+    return core::Error {-1, QStringLiteral("Chưa nối đủ %1: thiếu %2")
+                                .arg(QLatin1String(hooksName), missing.join(QStringLiteral(", ")))};
+}
+
 void CommandRegistry::add(const QString &key, CommandHandler handler)
 {
     m_handlers.insert(key, std::move(handler));

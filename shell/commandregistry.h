@@ -23,10 +23,15 @@ struct CommandContext
     int rights = 0;         // the user's rights word for key (15 for the administrator)
     QString unitCode;       // the organisation tree's selected unit at dispatch
     QString unitName;
+    int argument = 0;       // what a window that runs a key itself hands the handler (CommandRouter::runWindowKey)
 };
 
 // Opens the key's window or runs its action. An error is shown by the router.
 using CommandHandler = std::function<core::Status(const CommandContext &)>;
+
+// A registration's check of the hooks it is given: an error naming the hooks struct and its empty members
+// (missing, as the struct lists them), or ok when there are none.
+core::Status requireHooks(const char *hooksName, const QStringList &missing);
 
 // Command keys of the main dispatch and their handlers. Subsystems register their keys at start (app/ calls
 // the registrations); the shell itself knows no window. Keys match exactly.

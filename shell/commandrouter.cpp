@@ -168,6 +168,16 @@ void CommandRouter::ribbonClick(const QString &key, int flag)
         (void)DoMainMenu(false, QString());
 }
 
+core::Status CommandRouter::runWindowKey(const CommandContext &context)
+{
+    const CommandHandler *handler = m_registry.find(context.key);
+    const core::Status status = handler
+        ? (*handler)(context)
+        : core::Status(core::Error {-1, QStringLiteral("Chương trình chưa đăng ký lệnh ") + context.key});
+    showRoutingError(status);
+    return status;
+}
+
 core::Status CommandRouter::DoMainMenu(bool checked, const QString &caption)
 {
     CommandContext context;

@@ -89,6 +89,11 @@ public:
     // The result is the handler's; a refusal gives an error with code kErrorNoRight.
     core::Status DoMainMenu(bool checked, const QString &caption);
 
+    // Runs a key that a window runs itself, not a menu (the cash voucher opens the fee side's book chooser so):
+    // the key's handler with context, whose rights are the calling window's. Nothing is logged or noted as the
+    // last command. A key without a handler is an error, shown as a routed command's error is.
+    core::Status runWindowKey(const CommandContext &context);
+
     const QString &LastCommandKey() const { return m_lastKey; }
     int LastCommandIcon() const { return m_lastIcon; }
     void setLastCommandKey(const QString &key) { m_lastKey = key; }

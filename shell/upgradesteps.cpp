@@ -4,8 +4,8 @@
 #include "core/database.h"
 #include "core/messages.h"
 #include "core/passwords.h"
+#include "core/schemaprobe.h"
 #include "core/vntext.h"
-#include "shell/schemaprobe.h"
 #include "shell/upgradesteps_p.h"
 
 namespace shell {
@@ -42,7 +42,7 @@ core::Status UpgradeSteps::UpdateCSDL_ThuongXuyen()
         code = e.code;
     };
 
-    auto students = tableExists(m_db, QStringLiteral("udeHosoSV"));
+    auto students = core::tableExists(m_db, QStringLiteral("udeHosoSV"));
     if (!students.ok())
         return students.error();
     if (!students.value())
@@ -148,11 +148,11 @@ UpgradeSteps::Outcome UpgradeSteps::UpdateCSDL()
 core::Status UpgradeSteps::ThemUdeHoSoSV(const QString &column, const QString &caption, int size,
                                          const QString &type)
 {
-    if (!isPlainIdentifier(column))
+    if (!core::isPlainIdentifier(column))
         return core::Error {-1, QStringLiteral("ThemUdeHoSoSV: ") + column};
 
     const QString table = QStringLiteral("udeHosoSV");
-    auto exists = columnExists(m_db, table, column);
+    auto exists = core::columnExists(m_db, table, column);
     if (!exists.ok())
         return exists.error();
     if (!exists.value()) {

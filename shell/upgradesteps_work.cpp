@@ -2,7 +2,7 @@
 
 #include "core/migrations/migrations.h"
 #include "core/rowguard.h"
-#include "shell/schemaprobe.h"
+#include "core/schemaprobe.h"
 
 namespace shell::detail {
 
@@ -28,7 +28,7 @@ void StepWork::fail(const core::Error &error)
 
 bool StepWork::has(const QString &table)
 {
-    auto r = tableExists(m_db, table);
+    auto r = core::tableExists(m_db, table);
     if (!r.ok()) {
         fail(r.error());
         return false;
@@ -38,7 +38,7 @@ bool StepWork::has(const QString &table)
 
 bool StepWork::hasColumn(const QString &table, const QString &column)
 {
-    auto r = columnExists(m_db, table, column);
+    auto r = core::columnExists(m_db, table, column);
     if (!r.ok()) {
         fail(r.error());
         return false;
@@ -244,7 +244,7 @@ void stepVoucherNumbers(StepWork &work)
                                  QStringLiteral("udeChiTietHP")}) {
         if (!work.has(table) || !work.hasColumn(table, QStringLiteral("soct")))
             continue;
-        auto length = columnLength(work.db(), table, QStringLiteral("soct"));
+        auto length = core::columnLength(work.db(), table, QStringLiteral("soct"));
         if (!length.ok()) {
             work.fail(length.error());
             continue;

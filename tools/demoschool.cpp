@@ -6,7 +6,7 @@
 #include "core/database.h"
 #include "core/identity.h"
 #include "core/startup.h"
-#include "records/tenviet.h"
+#include "core/tenviet.h"
 #include "tools/batchinsert.h"
 #include "tools/demoschool_p.h"
 
@@ -175,7 +175,7 @@ core::Status writeStaff(core::Database &db, School &school, Random &random, int 
         school.cashiers << QString::fromLatin1(account);
         const QString mahs = QStringLiteral("201%1").arg(n, 4, 10, QLatin1Char('0'));
         school.staff << mahs;
-        core::Status st = rows.add({mahs, name, records::TenVietKey(name), n,
+        core::Status st = rows.add({mahs, name, core::TenVietKey(name), n,
                                     n == 3 ? QStringLiteral("CV03") : QStringLiteral("CV02"), QString::fromLatin1(account),
                                     QStringLiteral("!"), 9999, 0, mail(mahs), bankAccount(mahs), bank});
         if (!st.ok())
@@ -186,7 +186,7 @@ core::Status writeStaff(core::Database &db, School &school, Random &random, int 
             const QString name = personName(random, random.chance(50));
             const QString mahs = QString::fromLatin1(kUnits[unit][0]) + QStringLiteral("%1").arg(t, 4, 10, QLatin1Char('0'));
             school.staff << mahs;
-            core::Status st = rows.add({mahs, name, records::TenVietKey(name), t, QStringLiteral("CV01"), none, none, none, 0,
+            core::Status st = rows.add({mahs, name, core::TenVietKey(name), t, QStringLiteral("CV01"), none, none, none, 0,
                                         mail(mahs), bankAccount(mahs), bank});
             if (!st.ok())
                 return st;
@@ -295,7 +295,7 @@ core::Status writeOrganisation(core::Database &db, School &school, Random &rando
             const int doi = random.below(100);
             const QVariant doituong = doi < 4 ? QVariant(QStringLiteral("DO01")) : doi < 8 ? QVariant(QStringLiteral("DO02")) : none;
             if (!(st = studentRows.add({s.mahs, QString(yy + QStringLiteral("%1").arg(placed + 1, 5, 10, QLatin1Char('0'))), n, name,
-                                        records::TenVietKey(name), born,
+                                        core::TenVietKey(name), born,
                                         QString::fromLatin1(kProvinces[random.below(4)][0]), male ? 1 : 0, s.major,
                                         QString(QStringLiteral("K") + yy), QString::number(cohort), s.boarder ? 1 : 0,
                                         s.bus ? 1 : 0, doituong, 0, QStringLiteral("2010001"),

@@ -40,9 +40,9 @@ struct Tool
 
 const Tool kTools[] = {
     {"open", "Đọc dữ liệu", 0, true},
-    {"clipsel", "Chọn hồ sơ vào Clipboard", 8, false},
-    {"clipselall", "Chọn tất cả hồ sơ vào Clipboard", 8, true},
-    {"in", "In danh sách", 8, false},
+    {"clipsel", "Chọn hồ sơ vào Clipboard", shell::RightBit::Print, false},
+    {"clipselall", "Chọn tất cả hồ sơ vào Clipboard", shell::RightBit::Print, true},
+    {"in", "In danh sách", shell::RightBit::Print, false},
 };
 
 } // namespace

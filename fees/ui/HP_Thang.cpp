@@ -15,6 +15,7 @@
 #include "core/displayoptions.h"
 #include "core/identity.h"
 #include "core/messages.h"
+#include "core/recordfilter.h"
 #include "core/rowguard.h"
 #include "core/utility.h"
 #include "fees/hocphithang.h"
@@ -25,7 +26,6 @@
 #include "grid/ui/sheet.h"
 #include "grid/ui/tmClipImport.h"
 #include "grid/ui/txcombo.h"
-#include "records/recordfilter.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
 #include "shell/ui/unitselection.h"
@@ -54,18 +54,18 @@ struct Tool
 
 const Tool kTools[] = {
     {"refresh", "Đọc dữ liệu", "Đọc dữ liệu", 67, 0, true, true},
-    {"dinhmuc", "Định mức cột", "Lấy định mức thu theo cột", 68, 2, true, true},
-    {"dinhmucall", "Định mức All", "Lấy định mức thu All", 68, 2, true, true},
-    {"save", "Lưu học phí tháng", nullptr, 49, 2, true, true},
-    {"update", "Chuyển", "Chuyển mức thu từ tháng trước", 111, 2, true, true},
-    {"copy", "Copy cột từ dòng đang chọn", nullptr, 46, 2, true, false},
-    {"del", "Xóa học phí tháng", nullptr, 47, 4, true, false},
-    {"in", "In phiếu", "In phiếu thông báo lựa chọn", 42, 8, false, true},
-    {"inall", "In phiếu All", "In phiếu thông báo cả lớp", 79, 8, false, true},
-    {"inclip", "In phiếu clipboard", "In thông báo theo danh sách clipboard", 110, 8, true, true},
-    {"clipsel", "Chọn hồ sơ vào Clipboard", nullptr, 125, 8, false, false},
-    {"clipselall", "Chọn tất cả hồ sơ vào Clipboard", nullptr, 134, 8, true, false},
-    {"excel", "Cập nhật dữ liệu từ Windows Clipboard", nullptr, 87, 2, false, false},
+    {"dinhmuc", "Định mức cột", "Lấy định mức thu theo cột", 68, shell::RightBit::Edit, true, true},
+    {"dinhmucall", "Định mức All", "Lấy định mức thu All", 68, shell::RightBit::Edit, true, true},
+    {"save", "Lưu học phí tháng", nullptr, 49, shell::RightBit::Edit, true, true},
+    {"update", "Chuyển", "Chuyển mức thu từ tháng trước", 111, shell::RightBit::Edit, true, true},
+    {"copy", "Copy cột từ dòng đang chọn", nullptr, 46, shell::RightBit::Edit, true, false},
+    {"del", "Xóa học phí tháng", nullptr, 47, shell::RightBit::Delete, true, false},
+    {"in", "In phiếu", "In phiếu thông báo lựa chọn", 42, shell::RightBit::Print, false, true},
+    {"inall", "In phiếu All", "In phiếu thông báo cả lớp", 79, shell::RightBit::Print, false, true},
+    {"inclip", "In phiếu clipboard", "In thông báo theo danh sách clipboard", 110, shell::RightBit::Print, true, true},
+    {"clipsel", "Chọn hồ sơ vào Clipboard", nullptr, 125, shell::RightBit::Print, false, false},
+    {"clipselall", "Chọn tất cả hồ sơ vào Clipboard", nullptr, 134, shell::RightBit::Print, true, false},
+    {"excel", "Cập nhật dữ liệu từ Windows Clipboard", nullptr, 87, shell::RightBit::Edit, false, false},
 };
 
 } // namespace
@@ -300,11 +300,9 @@ void HP_Thang::load(const QString &studentCode)
     request.nam = year();
     request.editable = mayEdit();
     request.copyable = shell::toolAllowed(formRights(), shell::RightBit::Print, formIsAdmin());
-    if (m_hooks.statusChecks) {
-        const records::RecordCondition condition = records::GetDieuKienHoSoSV(m_hooks.statusChecks(), QString());
-        request.condition = condition.sql;
-        request.conditionParams = condition.params;
-    }
+    const core::RecordCondition condition = core::GetDieuKienHoSoSV(m_hooks.statusChecks(), QString());
+    request.condition = condition.sql;
+    request.conditionParams = condition.params;
     auto loaded = m_sheet->LoadHocPhiThang(request, progress());
     if (!loaded.ok()) {
         core::ShowError(loaded.error().message);
@@ -468,12 +466,8 @@ core::Status HP_Thang::DoToolBar(const QString &vKey, bool, const QString &)
             students = sheet.noticeStudents(m_grid->Row());
         else if (vKey == QLatin1String("inall"))
             students = sheet.allNoticeStudents();
-        else if (const QStringList *basket = m_hooks.basket ? m_hooks.basket() : nullptr)
-            students = *basket;
-        else {
-            core::ShowChuaSanSang();
-            return {};
-        }
+        else
+            students = *m_hooks.basket();
         return InThongBao(host(), students.join(QLatin1Char(',')), year(), month());
     } else if (vKey == QLatin1String("clipsel") || vKey == QLatin1String("clipselall")) {
         QStringList codes;

@@ -16,6 +16,7 @@
 #include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
+#include "shell/rights.h"
 
 namespace fees {
 
@@ -43,9 +44,9 @@ struct Tool
 const Tool kTools[] = {
     {"refresh", "Đọc dữ liệu", "Đọc dữ liệu", 67, 0, true, true},
     {"chitiet", "Chi tiết khoản thu cá nhân", nullptr, 118, 0, true, false},
-    {"in", "In phiếu", "In phiếu thông báo lựa chọn", 42, 8, false, true},
-    {"inall", "In phiếu All", "In phiếu thông báo cả lớp", 79, 8, false, true},
-    {"inclip", "In phiếu clipboard", "In thông báo theo danh sách clipboard", 110, 8, true, true},
+    {"in", "In phiếu", "In phiếu thông báo lựa chọn", 42, shell::RightBit::Print, false, true},
+    {"inall", "In phiếu All", "In phiếu thông báo cả lớp", 79, shell::RightBit::Print, false, true},
+    {"inclip", "In phiếu clipboard", "In thông báo theo danh sách clipboard", 110, shell::RightBit::Print, true, true},
     {"clipsel", "Chọn hồ sơ vào Clipboard", nullptr, 125, 0, false, false},
     {"clipselall", "Chọn tất cả hồ sơ vào Clipboard", nullptr, 134, 0, false, false},
 };
@@ -301,12 +302,8 @@ core::Status HP_Thang_Nam::DoToolBar(const QString &vKey, bool, const QString &)
     } else if (vKey == QLatin1String("chitiet")) {
         const int row = m_grid->Row();
         const QString code = row > 0 ? m_grid->RowKey(row) : QString();
-        if (!code.isEmpty()) {
-            if (m_hooks.showStatement)
-                m_hooks.showStatement(code);
-            else
-                core::ShowChuaSanSang();
-        }
+        if (!code.isEmpty())
+            m_hooks.showStatement(code);
         return {};
     } else if (vKey == QLatin1String("refresh")) {
         LoadCongNoNam();

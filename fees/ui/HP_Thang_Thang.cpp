@@ -16,6 +16,7 @@
 #include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
+#include "shell/rights.h"
 
 namespace fees {
 
@@ -43,9 +44,10 @@ struct Tool
 // "inall" prints like "in" and needs the print right as well.
 const Tool kTools[] = {
     {"refresh", "Đọc dữ liệu", "Đọc dữ liệu", 67, 0, true, false, true},
-    {"in", "In phiếu", "In phiếu thông báo lựa chọn", 42, 8, false, false, true},
-    {"inall", "In phiếu All", "In phiếu thông báo cả lớp", 79, 8, false, true, true},
-    {"inclip", "In phiếu clipboard", "In thông báo theo danh sách clipboard", 110, 8, true, false, true},
+    {"in", "In phiếu", "In phiếu thông báo lựa chọn", 42, shell::RightBit::Print, false, false, true},
+    {"inall", "In phiếu All", "In phiếu thông báo cả lớp", 79, shell::RightBit::Print, false, true, true},
+    {"inclip", "In phiếu clipboard", "In thông báo theo danh sách clipboard", 110, shell::RightBit::Print, true, false,
+     true},
     {"clipsel", "Chọn hồ sơ vào Clipboard", nullptr, 125, 0, false, false, false},
     {"clipselall", "Chọn tất cả hồ sơ vào Clipboard", nullptr, 134, 0, false, false, false},
 };

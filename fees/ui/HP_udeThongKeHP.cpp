@@ -18,6 +18,7 @@
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "reportlib/clsReport.h"
+#include "shell/rights.h"
 #include "shell/ui/formhost.h"
 #include "shell/ui/gridfit.h"
 
@@ -101,7 +102,7 @@ void HP_udeThongKeHP::onLoad()
         int rights;
     } tools[] = {
         {"HocPhiLop", "Đọc danh sách học phí", 0},
-        {"In", "In danh sách chứng từ", 8},
+        {"In", "In danh sách chứng từ", shell::RightBit::Print},
     };
     for (const auto &t : tools) {
         shell::ToolSpec spec;

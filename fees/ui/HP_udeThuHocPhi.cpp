@@ -33,7 +33,6 @@
 #include "grid/ui/datebox.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
-#include "records/gridrows.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
 
@@ -62,15 +61,15 @@ struct Tool
 };
 
 const Tool kTools[] = {
-    {"loc", "Lọc HS", "Lọc học sinh theo cây tổ chức (F3)", 84, 2},
+    {"loc", "Lọc HS", "Lọc học sinh theo cây tổ chức (F3)", 84, shell::RightBit::Edit},
     {"Doc", "Xem phiếu", "Danh sách học phí  (F11)", 70, 0},
-    {"moi", "Thêm", "Tạo mới chứng từ (F6)", 19, 2},
-    {"luu", "Lưu (F2)", "Lưu chứng từ (F2)", 49, 2},
+    {"moi", "Thêm", "Tạo mới chứng từ (F6)", 19, shell::RightBit::Edit},
+    {"luu", "Lưu (F2)", "Lưu chứng từ (F2)", 49, shell::RightBit::Edit},
     {"theoma", "All", "phiếu thu theo mã H.Sinh ", 17, 0},
-    {"Xoa", "Xoá", "Xóa chứng từ (Ctrl + Del)", 47, 4},
-    {"tuychon", "T.tin in", "Cập nhật thông tin in phiếu thu", 143, 2},
-    {"In", "In DS", "In danh sách (F9)", 42, 8},
-    {"InPhieu", "In Phiếu (F12)", "In phiếu thu(F12)", 23, 8},
+    {"Xoa", "Xoá", "Xóa chứng từ (Ctrl + Del)", 47, shell::RightBit::Delete},
+    {"tuychon", "T.tin in", "Cập nhật thông tin in phiếu thu", 143, shell::RightBit::Edit},
+    {"In", "In DS", "In danh sách (F9)", 42, shell::RightBit::Print},
+    {"InPhieu", "In Phiếu (F12)", "In phiếu thu(F12)", 23, shell::RightBit::Print},
 };
 
 template<typename T>
@@ -128,7 +127,7 @@ QWidget *HP_udeThuHocPhi::buildFilterStrip()
     m_ngay->setObjectName(QStringLiteral("bmNgay1"));
     row->addWidget(m_ngay);
     connect(m_ngay, &grid::DateBox::refused, this,
-            [](const QString &text) { core::ShowError(QString::fromUtf8(records::kNoSuchDate) + text); });
+            [](const QString &text) { core::ShowError(QString::fromUtf8(grid::kNoSuchDate) + text); });
     row->addWidget(new QLabel(s("Nhân viên:"), strip));
     m_cboNhanVien = new grid::TxCombo(strip);
     m_cboNhanVien->setObjectName(QStringLiteral("cboNhanVien"));

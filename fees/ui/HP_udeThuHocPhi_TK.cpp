@@ -29,6 +29,7 @@
 #include "grid/ui/tickcombo.h"
 #include "grid/ui/txcombo.h"
 #include "reportlib/clsReport.h"
+#include "shell/rights.h"
 #include "shell/ui/formhost.h"
 #include "shell/ui/unitselection.h"
 
@@ -56,10 +57,10 @@ struct Tool
 
 const Tool kTools[] = {
     {"Doc1", "Xem phiếu", "Danh sách phiếu thu ", 70, 0, true},
-    {"InPhieu", "In Phiếu thu", "In phiếu thu nhiều khoản", 23, 8, false},
-    {"In", "In danh sách", "In danh sách (F9)", 42, 8, true},
-    {"clipsel", "Clip", "Chọn hồ sơ vào Clipboard", 125, 8, false},
-    {"clipselall", "Clip All", "Chọn tất cả hồ sơ vào Clipboard", 134, 8, true},
+    {"InPhieu", "In Phiếu thu", "In phiếu thu nhiều khoản", 23, shell::RightBit::Print, false},
+    {"In", "In danh sách", "In danh sách (F9)", 42, shell::RightBit::Print, true},
+    {"clipsel", "Clip", "Chọn hồ sơ vào Clipboard", 125, shell::RightBit::Print, false},
+    {"clipselall", "Clip All", "Chọn tất cả hồ sơ vào Clipboard", 134, shell::RightBit::Print, true},
 };
 
 ComboPick pickOf(const grid::TxCombo &combo)

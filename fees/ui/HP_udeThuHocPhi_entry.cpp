@@ -15,6 +15,7 @@
 #include "core/lookups.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
+#include "core/recordfilter.h"
 #include "core/strutil.h"
 #include "core/textcheck.h"
 #include "core/utility.h"
@@ -33,7 +34,6 @@
 #include "grid/ui/datebox.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
-#include "records/recordfilter.h"
 #include "reportlib/clsReport.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
@@ -126,9 +126,7 @@ void HP_udeThuHocPhi::LoadSinhVien()
 {
     core::Database &db = host().database();
     const QString node = host().selectedUnit().code;
-    records::RecordCondition condition;
-    if (m_hooks.statusChecks)
-        condition = records::GetDieuKienHoSoSV(m_hooks.statusChecks(), QString());
+    const core::RecordCondition condition = core::GetDieuKienHoSoSV(m_hooks.statusChecks(), QString());
     auto students = fees::LoadSinhVien(db, node, condition.sql, condition.params);
     if (!students.ok()) {
         core::ShowError(students.error().message);
@@ -576,7 +574,7 @@ void HP_udeThuHocPhi::InPhieu()
 core::Status HP_udeThuHocPhi::DoToolBar(const QString &vKey, bool, const QString &)
 {
     if (vKey == QLatin1String("tuychon")) {
-        udeThuHocPhi_tuychon::open(host(), m_hooks.mainWindow ? m_hooks.mainWindow : window());
+        udeThuHocPhi_tuychon::open(host(), m_hooks.mainWindow);
     } else if (vKey == QLatin1String("Doc")) {
         LoadCT(QString(), 0);
     } else if (vKey == QLatin1String("moi")) {

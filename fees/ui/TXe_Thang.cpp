@@ -15,6 +15,7 @@
 #include "core/identity.h"
 #include "core/lookups.h"
 #include "core/messages.h"
+#include "core/recordfilter.h"
 #include "core/rowguard.h"
 #include "core/utility.h"
 #include "core/vntext.h"
@@ -25,7 +26,6 @@
 #include "grid/ui/combofill.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
-#include "records/recordfilter.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
 #include "shell/ui/unitselection.h"
@@ -56,12 +56,12 @@ struct Tool
 
 const Tool kTools[] = {
     {"refresh", "Đọc dữ liệu", "Đọc dữ liệu", 67, 0, true, true},
-    {"chuyen", "Kết Chuyển", "Kết chuyển Phiếu xuất + Học phí", 111, 2, true, true},
-    {"copy", "Copy cột từ dòng đang chọn", nullptr, 46, 2, true, false},
-    {"del", "Xóa xuất kho tháng", nullptr, 47, 4, true, false},
-    {"clipsel", "Chọn hồ sơ vào Clipboard", nullptr, 125, 8, false, false},
-    {"clipselall", "Chọn tất cả hồ sơ vào Clipboard", nullptr, 134, 8, true, false},
-    {"excel", "Cập nhật dữ liệu từ Windows Clipboard", nullptr, 87, 2, false, false},
+    {"chuyen", "Kết Chuyển", "Kết chuyển Phiếu xuất + Học phí", 111, shell::RightBit::Edit, true, true},
+    {"copy", "Copy cột từ dòng đang chọn", nullptr, 46, shell::RightBit::Edit, true, false},
+    {"del", "Xóa xuất kho tháng", nullptr, 47, shell::RightBit::Delete, true, false},
+    {"clipsel", "Chọn hồ sơ vào Clipboard", nullptr, 125, shell::RightBit::Print, false, false},
+    {"clipselall", "Chọn tất cả hồ sơ vào Clipboard", nullptr, 134, shell::RightBit::Print, true, false},
+    {"excel", "Cập nhật dữ liệu từ Windows Clipboard", nullptr, 87, shell::RightBit::Edit, false, false},
 };
 
 grid::TxCombo *makeCombo(QWidget *parent, const char *name, bool typed)
@@ -290,8 +290,7 @@ void TXe_Thang::LoadDichVuThang(const QString &mahs)
     args.nam = year();
     args.editable = shell::toolAllowed(formRights(), shell::RightBit::Edit, formIsAdmin());
     args.copyable = shell::toolAllowed(formRights(), shell::RightBit::Print, formIsAdmin());
-    const records::RecordCondition status =
-        records::GetDieuKienHoSoSV(m_hooks.statusChecks ? m_hooks.statusChecks() : records::StatusChecks {}, QString());
+    const core::RecordCondition status = core::GetDieuKienHoSoSV(m_hooks.statusChecks(), QString());
     args.statusCondition = status.sql;
     args.statusParams = status.params;
     args.progress = [this](int done, int total) { progress(done, total); };

@@ -6,11 +6,11 @@
 #include "core/config.h"
 #include "core/displayoptions.h"
 #include "core/messages.h"
+#include "core/recordfilter.h"
 #include "fees/debtsheet.h"
 #include "fees/ui/checkstate.h"
 #include "fees/ui/feenotices.h"
 #include "fees/ui/feeswindows.h"
-#include "records/recordfilter.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
 #include "shell/ui/unitselection.h"
@@ -46,11 +46,9 @@ inline DebtSheetRequest request(shell::FormHost &host, const FeeWindowHooks &hoo
     }
     r.editable = shell::toolAllowed(rights, shell::RightBit::Edit, isAdmin);
     r.copyable = shell::toolAllowed(rights, shell::RightBit::Print, isAdmin);
-    if (hooks.statusChecks) {
-        const records::RecordCondition condition = records::GetDieuKienHoSoSV(hooks.statusChecks(), QString());
-        r.condition = condition.sql;
-        r.conditionParams = condition.params;
-    }
+    const core::RecordCondition condition = core::GetDieuKienHoSoSV(hooks.statusChecks(), QString());
+    r.condition = condition.sql;
+    r.conditionParams = condition.params;
     return r;
 }
 
@@ -67,8 +65,7 @@ inline void printNotices(shell::FormHost &host, const QStringList &codes, int ye
 // The basket's codes, in basket order.
 inline QStringList basket(const FeeWindowHooks &hooks)
 {
-    QStringList *codes = hooks.basket ? hooks.basket() : nullptr;
-    return codes ? *codes : QStringList();
+    return *hooks.basket();
 }
 
 } // namespace fees::debtwindow

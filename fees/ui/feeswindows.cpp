@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "core/messages.h"
+#include "fees/quyenthu.h"
 #include "fees/ui/HP_TKquyen.h"
 #include "fees/ui/HP_Thang.h"
 #include "fees/ui/HP_Thang_Nam.h"
@@ -19,18 +19,33 @@
 
 namespace fees {
 
+QStringList FeeWindowHooks::missing() const
+{
+    QStringList out;
+    if (!statusChecks)
+        out << QStringLiteral("statusChecks");
+    if (!addClipHS)
+        out << QStringLiteral("addClipHS");
+    if (!basket)
+        out << QStringLiteral("basket");
+    if (!showStatement)
+        out << QStringLiteral("showStatement");
+    if (!mainWindow)
+        out << QStringLiteral("mainWindow");
+    return out;
+}
+
 void addToBasket(const FeeWindowHooks &hooks, const QStringList &codes)
 {
-    if (!hooks.addClipHS) {
-        core::ShowChuaSanSang();
-        return;
-    }
     for (qsizetype i = 0; i < codes.size(); ++i)
         hooks.addClipHS(codes.at(i), i + 1 == codes.size());
 }
 
-void registerFeeWindows(shell::CommandRegistry &registry, shell::FormHost &host, FeeWindowHooks hooks)
+core::Status registerFeeWindows(shell::CommandRegistry &registry, shell::FormHost &host, FeeWindowHooks hooks)
 {
+    const core::Status complete = shell::requireHooks("FeeWindowHooks", hooks.missing());
+    if (!complete.ok())
+        return complete;
     registry.add({QStringLiteral("ql_xe"), QStringLiteral("ql_an"), QStringLiteral("ql_dplop")},
                  [&host, hooks](const shell::CommandContext &context) -> core::Status {
                      TXe_Thang::open(host, hooks, context);
@@ -43,6 +58,10 @@ void registerFeeWindows(shell::CommandRegistry &registry, shell::FormHost &host,
     });
     registry.add(QStringLiteral("ql_dmso"), [&host, owner](const shell::CommandContext &) -> core::Status {
         HP_udeQuyenThu::open(host, owner.data());
+        return {};
+    });
+    registry.add(quyenthu::kChooseBookKey, [&host, owner](const shell::CommandContext &context) -> core::Status {
+        (void)HP_udeQuyenThu::choose(host, owner.data(), context.argument);
         return {};
     });
     registry.add(QStringLiteral("ql_thang"), [&host, hooks](const shell::CommandContext &context) -> core::Status {
@@ -77,6 +96,7 @@ void registerFeeWindows(shell::CommandRegistry &registry, shell::FormHost &host,
         HP_udeThongKeHP::openSingle(host, context);
         return {};
     });
+    return {};
 }
 
 } // namespace fees

@@ -4,7 +4,8 @@
 
 #include <QStringList>
 
-#include "records/recordfilter.h"
+#include "core/recordfilter.h"
+#include "core/result.h"
 
 class QWidget;
 
@@ -15,21 +16,25 @@ class FormHost;
 
 namespace fees {
 
-// What the fee windows need from the main window beyond the child-form protocol.
+// What the fee windows need from the main window beyond the child-form protocol. Every member is given: the
+// registration refuses hooks with an empty one.
 struct FeeWindowHooks
 {
-    std::function<records::StatusChecks()> statusChecks;   // the status filter of the record lists
+    std::function<core::StatusChecks()> statusChecks;    // the status filter of the record lists
     std::function<void(const QString &, bool)> addClipHS;   // AddClipHS(code, refresh)
-    std::function<QStringList *()> basket;                  // the student basket's codes
+    std::function<QStringList *()> basket;                  // the student basket's codes (never null)
     std::function<void(const QString &)> showStatement;     // the personal fee statement of a student
     QWidget *mainWindow = nullptr;
+
+    // The names of the empty members.
+    QStringList missing() const;
 };
 
-// Adds the codes to the student basket, rebuilding its grid once after the last; without a basket hook the
-// not-ready message.
+// Adds the codes to the student basket, rebuilding its grid once after the last.
 void addToBasket(const FeeWindowHooks &hooks, const QStringList &codes);
 
-// Registers the command keys of the fee windows. host and the hooks' targets must outlive the registry's use.
-void registerFeeWindows(shell::CommandRegistry &registry, shell::FormHost &host, FeeWindowHooks hooks);
+// Registers the command keys of the fee windows; refuses (and registers nothing) when a hook is missing. host and
+// the hooks' targets must outlive the registry's use.
+core::Status registerFeeWindows(shell::CommandRegistry &registry, shell::FormHost &host, FeeWindowHooks hooks);
 
 } // namespace fees

@@ -11,6 +11,9 @@ class QFrame;
 
 namespace grid {
 
+// What a window shows when a typed date is refused; the typed text follows.
+inline constexpr const char *kNoSuchDate = "Ngày tháng không hợp lệ: ";
+
 // A date field shown as dd/MM/yyyy with a calendar pop-up. The user may type the date (separators "/", "-"
 // or ".", a two-digit year, or the digits alone as ddMMyyyy or ddMMyy), also while the calendar is open; an
 // empty box holds no date. A typed text that is not a date is undone when the box loses the focus or Enter is

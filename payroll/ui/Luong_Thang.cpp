@@ -52,13 +52,13 @@ struct Tool
 
 const Tool kTools[] = {
     {"refresh", "Đọc dữ liệu", "Đọc dữ liệu", 0, true},
-    {"save", "Lưu lương tháng", "Lưu lương tháng", 2, true},
-    {"update", "Chuyển", "Chuyển lương từ tháng trước", 2, true},
-    {"tinhlai", "Tính lại", "Tính lại bảng lương", 2, true},
-    {"copy", "Copy cột từ dòng đang chọn", nullptr, 2, true},
-    {"del1", "Xóa một cột lương", nullptr, 4, true},
-    {"del", "Xóa lương tháng", nullptr, 4, true},
-    {"excel", "Cập nhật dữ liệu từ Windows Clipboard", nullptr, 2, false},
+    {"save", "Lưu lương tháng", "Lưu lương tháng", shell::RightBit::Edit, true},
+    {"update", "Chuyển", "Chuyển lương từ tháng trước", shell::RightBit::Edit, true},
+    {"tinhlai", "Tính lại", "Tính lại bảng lương", shell::RightBit::Edit, true},
+    {"copy", "Copy cột từ dòng đang chọn", nullptr, shell::RightBit::Edit, true},
+    {"del1", "Xóa một cột lương", nullptr, shell::RightBit::Delete, true},
+    {"del", "Xóa lương tháng", nullptr, shell::RightBit::Delete, true},
+    {"excel", "Cập nhật dữ liệu từ Windows Clipboard", nullptr, shell::RightBit::Edit, false},
 };
 
 } // namespace

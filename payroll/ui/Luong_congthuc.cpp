@@ -22,6 +22,7 @@
 #include "grid/ui/tmClipImport.h"
 #include "grid/ui/txcombo.h"
 #include "payroll/payformula.h"
+#include "shell/rights.h"
 #include "shell/ui/gridfit.h"
 
 namespace payroll {
@@ -46,15 +47,16 @@ struct Tool
 
 const Tool kTools[] = {
     {"xem", "Xem bảng lương", "Xem bảng lương", 0, true},
-    {"xuong", "Xuống", "Duy chuyển xuống", 2, false},
-    {"len", "Lên", "Duy chuyển lên", 2, true},
-    {"chen", "Chèn", "Chèn một dòng", 2, true},
-    {"luu", "Lưu bảng lương", "Lưu bảng lương", 2, true},
-    {"kiemtra", "Kiểm tra công thức", "Kiểm tra công thức", 2, true},
-    {"del", "Xóa một cột lương", "Xóa một cột lương", 4, true},
-    {"copy", "Copy", "Copy bảng lương", 2, false},
-    {"paste", "Paste", "Paste bảng lương", 2, true},
-    {"excel", "Cập nhật dữ liệu từ Windows Clipboard", "Cập nhật dữ liệu từ Windows Clipboard", 2, false},
+    {"xuong", "Xuống", "Duy chuyển xuống", shell::RightBit::Edit, false},
+    {"len", "Lên", "Duy chuyển lên", shell::RightBit::Edit, true},
+    {"chen", "Chèn", "Chèn một dòng", shell::RightBit::Edit, true},
+    {"luu", "Lưu bảng lương", "Lưu bảng lương", shell::RightBit::Edit, true},
+    {"kiemtra", "Kiểm tra công thức", "Kiểm tra công thức", shell::RightBit::Edit, true},
+    {"del", "Xóa một cột lương", "Xóa một cột lương", shell::RightBit::Delete, true},
+    {"copy", "Copy", "Copy bảng lương", shell::RightBit::Edit, false},
+    {"paste", "Paste", "Paste bảng lương", shell::RightBit::Edit, true},
+    {"excel", "Cập nhật dữ liệu từ Windows Clipboard", "Cập nhật dữ liệu từ Windows Clipboard", shell::RightBit::Edit,
+     false},
 };
 
 // The cash payment items, in blue, after the pay items already in the list; the weight as a third column when

@@ -10,12 +10,12 @@
 #include "core/identity.h"
 #include "core/lookups.h"
 #include "core/messages.h"
+#include "core/recordfilter.h"
 #include "core/rowguard.h"
 #include "core/utility.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
-#include "records/recordfilter.h"
 #include "records/uutien.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
@@ -44,9 +44,9 @@ struct Tool
 
 const Tool kTools[] = {
     {"refresh", "Đọc lại dữ liệu", 67, 0, true},
-    {"copy", "Copy cột từ dòng đang chọn", 46, 2, true},
-    {"save", "Lưu danh sách hồ sơ", 49, 2, true},
-    {"update", "Chuyển miễn giảm từ học kỳ trước", 111, 2, true},
+    {"copy", "Copy cột từ dòng đang chọn", 46, shell::RightBit::Edit, true},
+    {"save", "Lưu danh sách hồ sơ", 49, shell::RightBit::Edit, true},
+    {"update", "Chuyển miễn giảm từ học kỳ trước", 111, shell::RightBit::Edit, true},
     {"clipsel", "Chọn hồ sơ vào Clipboard", 125, 0, false},
     {"clipselall", "Chọn tất cả hồ sơ vào Clipboard", 134, 0, true},
 };
@@ -179,8 +179,7 @@ void UdeListUuTien::LoadHoSo()
     takeUnit(args.unitCode, args.unitName);
     args.term = term();
     m_loadedTerm = args.term;
-    const RecordCondition status =
-        GetDieuKienHoSoSV(m_hooks.statusChecks ? m_hooks.statusChecks() : StatusChecks {}, QString());
+    const core::RecordCondition status = core::GetDieuKienHoSoSV(m_hooks.statusChecks(), QString());
     args.statusCondition = status.sql;
     args.statusParams = status.params;
     args.editRight = shell::toolAllowed(formRights(), shell::RightBit::Edit, formIsAdmin());
@@ -244,10 +243,6 @@ core::Status UdeListUuTien::DoToolBar(const QString &vKey, bool, const QString &
         chuyenKyTruoc();
     } else if (vKey == QLatin1String("clipsel") || vKey == QLatin1String("clipselall")) {
         const QStringList codes = uutien::basketCodes(m_grid->model(), vKey == QLatin1String("clipselall"));
-        if (!m_hooks.addClipHS) {
-            core::ShowChuaSanSang();
-            return {};
-        }
         for (qsizetype i = 0; i < codes.size(); ++i)
             m_hooks.addClipHS(codes.at(i), i + 1 == codes.size());
     }

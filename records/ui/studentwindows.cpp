@@ -6,11 +6,14 @@
 
 namespace records {
 
-void registerStudentWindows(shell::CommandRegistry &registry, shell::FormHost &host, StudentWindowHooks hooks)
+core::Status registerStudentWindows(shell::CommandRegistry &registry, shell::FormHost &host, StudentWindowHooks hooks)
 {
+    const core::Status complete = shell::requireHooks("StudentWindowHooks", hooks.missing());
+    if (!complete.ok())
+        return complete;
     // Every student list reads the status filter through this hook; the user's unit scope rides with it.
     hooks.statusChecks = [&host, statusChecks = std::move(hooks.statusChecks)] {
-        StatusChecks checks = statusChecks ? statusChecks() : StatusChecks {};
+        core::StatusChecks checks = statusChecks();
         checks.scopeUnit = shell::scopeUnitCode(host.currentUser());
         return checks;
     };
@@ -19,6 +22,7 @@ void registerStudentWindows(shell::CommandRegistry &registry, shell::FormHost &h
                      udeListHosoSV::open(host, hooks, context);
                      return {};
                  });
+    return {};
 }
 
 } // namespace records

@@ -36,6 +36,18 @@ QString s(const char *utf8)
 
 } // namespace
 
+QStringList StaffWindowHooks::missing() const
+{
+    QStringList out;
+    if (!statusChecks)
+        out << QStringLiteral("statusChecks");
+    if (!addClipGV)
+        out << QStringLiteral("addClipGV");
+    if (!basket)
+        out << QStringLiteral("basket");
+    return out;
+}
+
 udeListHosoGV::udeListHosoGV(shell::FormHost &host, StaffWindowHooks hooks)
     : ChildWindow(host, QStringLiteral("udeListHosoGV"))
     , m_hooks(std::move(hooks))
@@ -113,7 +125,8 @@ void udeListHosoGV::buildControls()
     });
     connect(m_list, &grid::TxCombo::changed, this, &udeListHosoGV::onComboPicked);
     connect(m_date, &grid::DateBox::dateChanged, this, &udeListHosoGV::onDatePicked);
-    connect(m_date, &grid::DateBox::refused, this, [](const QString &text) { core::ShowError(s(kNoSuchDate) + text); });
+    connect(m_date, &grid::DateBox::refused, this,
+            [](const QString &text) { core::ShowError(s(grid::kNoSuchDate) + text); });
 }
 
 void udeListHosoGV::onLoad()
@@ -193,11 +206,11 @@ void udeListHosoGV::LoadHoSo()
     hideEditors();
     setupGrid();
     m_grid->setCaptionText(m_boPhanTen);
-    const StatusChecks status = m_hooks.statusChecks ? m_hooks.statusChecks() : StatusChecks {};
+    const core::StatusChecks status = m_hooks.statusChecks();
     m_deleted.clear();
     m_loaded.clear();
-    auto loaded = hosogv::LoadHoSo(host().database(), *m_lookups, m_grid->model(), m_unit, GetDieuKienHoSoGV(status),
-                                   &m_loaded);
+    auto loaded = hosogv::LoadHoSo(host().database(), *m_lookups, m_grid->model(), m_unit,
+                                   core::GetDieuKienHoSoGV(status), &m_loaded);
     if (!loaded.ok())
         core::ShowError(loaded.error().message);
     // Without a saved layout the columns fit what they show.

@@ -7,8 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/recordfilter.h"
 #include "records/hosogv.h"
-#include "records/recordfilter.h"
 #include "shell/ui/childwindow.h"
 
 namespace core {
@@ -23,14 +23,16 @@ class TxCombo;
 
 namespace records {
 
-// What the staff register needs from the main window beyond the child-form protocol. Every member may be
-// empty: the register then reads the status filter as having nothing ticked and the basket tools say the
-// basket is not ready.
+// What the staff register needs from the main window beyond the child-form protocol. Every member is given: the
+// registration refuses hooks with an empty one.
 struct StaffWindowHooks
 {
-    std::function<StatusChecks()> statusChecks;            // the status filter (cboKetqua)
+    std::function<core::StatusChecks()> statusChecks;   // the status filter (cboKetqua)
     std::function<void(const QString &, bool)> addClipGV;  // AddClipGV(code, refresh)
-    std::function<QStringList *()> basket;                 // the staff basket's codes (ClipGV)
+    std::function<QStringList *()> basket;                 // the staff basket's codes (ClipGV, never null)
+
+    // The names of the empty members.
+    QStringList missing() const;
 };
 
 // The staff register "udeListHosoGV" ("Danh sách giảng viên"): the staff, other people and partners of one

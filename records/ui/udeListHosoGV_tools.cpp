@@ -5,11 +5,11 @@
 #include "core/database.h"
 #include "core/identity.h"
 #include "core/messages.h"
+#include "core/tenviet.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/tmClipImport.h"
 #include "records/gridrows.h"
 #include "records/hosogvsave.h"
-#include "records/tenviet.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
 
@@ -126,10 +126,6 @@ void udeListHosoGV::cmdNew()
 
 void udeListHosoGV::cmdClipSel(bool all)
 {
-    if (!m_hooks.addClipGV) {
-        core::ShowChuaSanSang();
-        return;
-    }
     const int rows = m_grid->Rows();
     for (int r = 1; r <= rows; ++r) {
         const QString code = m_grid->RowKey(r);
@@ -194,7 +190,7 @@ void udeListHosoGV::SapXepTen()
     // Rows without a name go after the named ones.
     for (int r = 1; r <= m_grid->Rows(); ++r) {
         const QString name = m_grid->CellText(r, ColHoten);
-        m_grid->setCellKey(r, ColHoten, name.trimmed().isEmpty() ? QString(QChar(0xFFFF)) : TenVietKey(name));
+        m_grid->setCellKey(r, ColHoten, name.trimmed().isEmpty() ? QString(QChar(0xFFFF)) : core::TenVietKey(name));
     }
     m_grid->ClearSortKeys();
     m_grid->setSortKeys(1, ColHoten, grid::Ascending, grid::SortCellKey);
@@ -207,12 +203,8 @@ void udeListHosoGV::SapXepTen()
 
 void udeListHosoGV::cmdClipMove()
 {
-    QStringList *basket = m_hooks.basket ? m_hooks.basket() : nullptr;
-    if (!m_hooks.basket) {
-        core::ShowChuaSanSang();
-        return;
-    }
-    if (!basket || basket->isEmpty()) {
+    QStringList *basket = m_hooks.basket();
+    if (basket->isEmpty()) {
         core::ShowError(s("Trong Clipboard không có mã cán bộ giảng viên nào!"));
         return;
     }

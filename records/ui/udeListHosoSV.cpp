@@ -55,6 +55,22 @@ grid::TxCombo *makeCombo(QWidget *parent, const char *name)
 
 } // namespace
 
+QStringList StudentWindowHooks::missing() const
+{
+    QStringList out;
+    if (!statusChecks)
+        out << QStringLiteral("statusChecks");
+    if (!addClipHS)
+        out << QStringLiteral("addClipHS");
+    if (!basket)
+        out << QStringLiteral("basket");
+    if (!showBasket)
+        out << QStringLiteral("showBasket");
+    if (!mainWindow)
+        out << QStringLiteral("mainWindow");
+    return out;
+}
+
 udeListHosoSV::udeListHosoSV(shell::FormHost &host, StudentWindowHooks hooks)
     : ChildWindow(host, QStringLiteral("udeListHosoSV"))
     , m_hooks(std::move(hooks))
@@ -129,7 +145,8 @@ void udeListHosoSV::buildControls()
     for (grid::TxCombo *combo : {m_cboDP, m_cboTr, m_cboDQ, m_bmCbo, m_cboTinhTrang})
         connect(combo, &grid::TxCombo::changed, this, [this, combo] { onComboPicked(combo); });
     connect(m_date, &grid::DateBox::dateChanged, this, &udeListHosoSV::onDatePicked);
-    connect(m_date, &grid::DateBox::refused, this, [](const QString &text) { core::ShowError(s(kNoSuchDate) + text); });
+    connect(m_date, &grid::DateBox::refused, this,
+            [](const QString &text) { core::ShowError(s(grid::kNoSuchDate) + text); });
 }
 
 grid::TxCombo &udeListHosoSV::listEditor(const QString &kind) const
@@ -236,7 +253,7 @@ void udeListHosoSV::setupGrid()
 
 void udeListHosoSV::LoadHoSo()
 {
-    const StatusChecks status = m_hooks.statusChecks ? m_hooks.statusChecks() : StatusChecks{};
+    const core::StatusChecks status = m_hooks.statusChecks();
     m_allStatuses = !status.items.isEmpty() && status.items.first().key == QStringLiteral("TC")
         && status.items.first().ticked;
     m_text->commit(); // a text still being typed counts as a change
@@ -250,8 +267,8 @@ void udeListHosoSV::LoadHoSo()
     m_grid->setEditable(mayEdit && isClass());
     core::Database &db = host().database();
     m_loaded.clear();
-    auto loaded = hososv::LoadHoSo(db, *m_lookups, m_grid->model(), m_boPhanMa, GetDieuKienHoSoSV(status, QString()),
-                                   &m_loaded);
+    auto loaded = hososv::LoadHoSo(db, *m_lookups, m_grid->model(), m_boPhanMa,
+                                   core::GetDieuKienHoSoSV(status, QString()), &m_loaded);
     if (!loaded.ok())
         core::ShowError(loaded.error().message);
     // Without a saved layout the columns fit what they show.
@@ -306,10 +323,10 @@ void udeListHosoSV::UpdateMotHoso(const QString &bmahs)
         return;
     grid::SheetModel probe;
     auto columns = SetupGrid(host().database(), probe, m_options);
-    const StatusChecks status = m_hooks.statusChecks ? m_hooks.statusChecks() : StatusChecks{};
+    const core::StatusChecks status = m_hooks.statusChecks();
     // The row shows the stored record again, so it takes that record's stamp too.
-    auto loaded = hososv::LoadHoSo(host().database(), *m_lookups, probe, bmahs, GetDieuKienHoSoSV(status, QString()),
-                                   &m_loaded);
+    auto loaded = hososv::LoadHoSo(host().database(), *m_lookups, probe, bmahs,
+                                   core::GetDieuKienHoSoSV(status, QString()), &m_loaded);
     if (!columns.ok() || !loaded.ok() || probe.Rows() == 0)
         return;
     grid::FillScope fill(m_grid->model());
@@ -364,7 +381,7 @@ void udeListHosoSV::onValidateText(int row, int col, QString &text, bool &cancel
         bool ok = true;
         const QString normal = hososv::birthDateCellText(text, ok);
         if (!ok) {
-            core::ShowError(s(kNoSuchDate) + text.trimmed());
+            core::ShowError(s(grid::kNoSuchDate) + text.trimmed());
             cancel = true;
             return;
         }

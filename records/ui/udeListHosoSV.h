@@ -6,8 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/recordfilter.h"
 #include "records/hososv.h"
-#include "records/recordfilter.h"
 #include "shell/ui/childwindow.h"
 
 class QCheckBox;
@@ -33,15 +33,18 @@ namespace records {
 class AddressEditor;
 class SchoolPicker;
 
-// What the student register needs from the main window beyond the child-form protocol. Every member may be
-// empty: the register then behaves as if the status filter had nothing ticked and the basket were empty.
+// What the student register needs from the main window beyond the child-form protocol. Every member is given:
+// the registration refuses hooks with an empty one.
 struct StudentWindowHooks
 {
-    std::function<StatusChecks()> statusChecks;            // the status filter (cboKetqua)
+    std::function<core::StatusChecks()> statusChecks;   // the status filter (cboKetqua)
     std::function<void(const QString &, bool)> addClipHS;  // AddClipHS(code, refresh)
-    std::function<QStringList *()> basket;                 // the student basket's codes
+    std::function<QStringList *()> basket;                 // the student basket's codes (never null)
     std::function<void()> showBasket;
     QWidget *mainWindow = nullptr;                         // owner of the status-group dialog
+
+    // The names of the empty members.
+    QStringList missing() const;
 };
 
 // The student register "udeListHosoSV": the students of one group of the organisation tree in an editable

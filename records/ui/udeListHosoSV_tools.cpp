@@ -14,16 +14,17 @@
 #include "core/identity.h"
 #include "core/lookups.h"
 #include "core/messages.h"
+#include "core/tenviet.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/tmClipImport.h"
 #include "grid/ui/txcombo.h"
 #include "records/gridrows.h"
 #include "records/hososvcodes.h"
 #include "records/studentrecords.h"
-#include "records/tenviet.h"
 #include "records/ui/ChuyenNhom.h"
 #include "records/ui/udeHoso.h"
 #include "reportlib/clsReport.h"
+#include "shell/rights.h"
 #include "shell/ui/formhost.h"
 
 namespace records {
@@ -52,22 +53,22 @@ struct Tool
 
 const Tool kTools[] = {
     {"refresh", "Đọc lại dữ liệu", 0, All, true, Qt::Key_F5, 67},
-    {"new", "Thêm hồ sơ mới", 2, ClassOnly, true, 0, 19},
+    {"new", "Thêm hồ sơ mới", shell::RightBit::Edit, ClassOnly, true, 0, 19},
     {"edit", "Chi tiết học phí đã nộp", 0, All, true, 0, 241},
-    {"del", "Xóa hồ sơ", 4, ClassAndMajor, true, 0, 47},
-    {"copy", "Copy cột từ dòng đang chọn", 2, ClassOnly, true, 0, 46},
-    {"save", "Lưu danh sách hồ sơ", 2, ClassOnly, true, Qt::Key_S, 49},
-    {"chuyennhom", "Chuyển nhóm hồ sơ", 2, ClassOnly, true, 0, 104},
-    {"up", "Chuyển vị trí hồ sơ lên trên", 2, ClassOnly, false, 0, 85},
-    {"down", "Chuyển vị trí hồ sơ xuống dưới", 2, ClassOnly, false, 0, 127},
-    {"sort", "Sắp xếp thứ tự họ tên theo bảng chữ cái", 2, ClassOnly, true, 0, 108},
-    {"clipsel", "Chọn hồ sơ vào Clipboard", 8, All, false, 0, 125},
-    {"clipselall", "Chọn tất cả hồ sơ vào Clipboard", 8, All, true, 0, 134},
-    {"clipmove", "Chuyển hồ sơ trong Clipboard vào lớp này", 2, ClassOnly, true, 0, 84},
-    {"in", "In danh sách", 8, All, true, 0, 79},
-    {"masv", "Phát sinh mã cho hồ sơ mới", 2, ClassOnly, true, 0, 143},
-    {"masv1", "Phát sinh mã HS/SV", 2, ClassOnly, true, 0, 144},
-    {"excel", "Cập nhật dữ liệu từ Windows Clipboard", 2, ClassOnly, false, 0, 87},
+    {"del", "Xóa hồ sơ", shell::RightBit::Delete, ClassAndMajor, true, 0, 47},
+    {"copy", "Copy cột từ dòng đang chọn", shell::RightBit::Edit, ClassOnly, true, 0, 46},
+    {"save", "Lưu danh sách hồ sơ", shell::RightBit::Edit, ClassOnly, true, Qt::Key_S, 49},
+    {"chuyennhom", "Chuyển nhóm hồ sơ", shell::RightBit::Edit, ClassOnly, true, 0, 104},
+    {"up", "Chuyển vị trí hồ sơ lên trên", shell::RightBit::Edit, ClassOnly, false, 0, 85},
+    {"down", "Chuyển vị trí hồ sơ xuống dưới", shell::RightBit::Edit, ClassOnly, false, 0, 127},
+    {"sort", "Sắp xếp thứ tự họ tên theo bảng chữ cái", shell::RightBit::Edit, ClassOnly, true, 0, 108},
+    {"clipsel", "Chọn hồ sơ vào Clipboard", shell::RightBit::Print, All, false, 0, 125},
+    {"clipselall", "Chọn tất cả hồ sơ vào Clipboard", shell::RightBit::Print, All, true, 0, 134},
+    {"clipmove", "Chuyển hồ sơ trong Clipboard vào lớp này", shell::RightBit::Edit, ClassOnly, true, 0, 84},
+    {"in", "In danh sách", shell::RightBit::Print, All, true, 0, 79},
+    {"masv", "Phát sinh mã cho hồ sơ mới", shell::RightBit::Edit, ClassOnly, true, 0, 143},
+    {"masv1", "Phát sinh mã HS/SV", shell::RightBit::Edit, ClassOnly, true, 0, 144},
+    {"excel", "Cập nhật dữ liệu từ Windows Clipboard", shell::RightBit::Edit, ClassOnly, false, 0, 87},
 };
 
 QString needMessage()
@@ -266,7 +267,7 @@ void udeListHosoSV::SapXepTen()
         }
         if (nameless < m_grid->Rows()) {
             for (int r = 1; r <= m_grid->Rows(); ++r)
-                m_grid->setCellKey(r, h, TenVietKey(m_grid->CellText(r, h)));
+                m_grid->setCellKey(r, h, core::TenVietKey(m_grid->CellText(r, h)));
             m_grid->ClearSortKeys();
             m_grid->setSortKeys(1, h, grid::Ascending, grid::SortCellKey);
             m_grid->Sort();
@@ -283,10 +284,6 @@ void udeListHosoSV::SapXepTen()
 
 void udeListHosoSV::cmdClipSel(bool all)
 {
-    if (!m_hooks.addClipHS) {
-        core::ShowChuaSanSang();  // no basket in the program yet
-        return;
-    }
     const int rows = m_grid->Rows();
     for (int r = 1; r <= rows; ++r) {
         const QString code = m_grid->RowKey(r);
@@ -301,12 +298,8 @@ void udeListHosoSV::cmdClipSel(bool all)
 
 void udeListHosoSV::cmdClipMove()
 {
-    if (!m_hooks.basket) {
-        core::ShowChuaSanSang();  // no basket in the program yet
-        return;
-    }
     QStringList *basket = m_hooks.basket();
-    if (!basket || basket->isEmpty()) {
+    if (basket->isEmpty()) {
         core::ShowError(s("Trong Clipboard không có mã học sinh nào!"));
         return;
     }
@@ -332,8 +325,7 @@ void udeListHosoSV::cmdChuyenNhom()
         if (m_grid->RowVisible(r) && m_grid->RowChecked(r))
             codes << m_grid->RowKey(r);
     }
-    auto *dialog = new ChuyenNhom(host().database(), formRights(), formIsAdmin(),
-                                  m_hooks.mainWindow ? m_hooks.mainWindow : this);
+    auto *dialog = new ChuyenNhom(host().database(), formRights(), formIsAdmin(), m_hooks.mainWindow);
     dialog->Init(codes);
     dialog->setStaffCode(host().currentUser().staffCode);
     dialog->show();

@@ -166,7 +166,8 @@ void udeListLop::buildControls()
     for (grid::TxCombo *combo : {m_schedule, m_teacher, m_lookup})
         connect(combo, &grid::TxCombo::changed, this, [this, combo] { onComboPicked(combo); });
     connect(m_date, &grid::DateBox::dateChanged, this, &udeListLop::onDatePicked);
-    connect(m_date, &grid::DateBox::refused, this, [](const QString &text) { core::ShowError(s(kNoSuchDate) + text); });
+    connect(m_date, &grid::DateBox::refused, this,
+            [](const QString &text) { core::ShowError(s(grid::kNoSuchDate) + text); });
 }
 
 QPushButton *udeListLop::button(int index) const

@@ -8,6 +8,7 @@
 #include "grid/sheettypes.h"
 #include "grid/ui/sheet.h"
 #include "reportlib/clsReport.h"
+#include "shell/rights.h"
 
 namespace shell {
 
@@ -26,10 +27,10 @@ struct Tool
 
 const Tool kTools[] = {
     {"open", "Đọc  dữ liệu", 67, true, 0},
-    {"clipsel", "Chọn hồ sơ vào Clipboard", 125, false, 8},
-    {"clipselall", "Chọn tất cả hồ sơ vào Clipboard", 134, true, 8},
-    {"del", "Xóa hồ sơ", 47, true, 4},
-    {"in", "In danh sách", 79, false, 8},
+    {"clipsel", "Chọn hồ sơ vào Clipboard", 125, false, shell::RightBit::Print},
+    {"clipselall", "Chọn tất cả hồ sơ vào Clipboard", 134, true, shell::RightBit::Print},
+    {"del", "Xóa hồ sơ", 47, true, shell::RightBit::Delete},
+    {"in", "In danh sách", 79, false, shell::RightBit::Print},
 };
 
 } // namespace
@@ -108,10 +109,6 @@ QString a_mau::gridCaption() const
 
 void a_mau::addToBasket(bool tickedOnly)
 {
-    if (!m_addClipHS) {
-        core::ShowChuaSanSang();
-        return;
-    }
     QStringList codes;
     for (int r = 1; r <= m_grid->Rows(); ++r) {
         if (m_grid->RowVisible(r) && (!tickedOnly || m_grid->RowChecked(r)) && !m_grid->RowKey(r).isEmpty())

@@ -32,8 +32,19 @@ core::Status refuse()
 
 } // namespace
 
-void registerAdminWindows(CommandRegistry &registry, udeMain &main, AdminHooks hooks)
+QStringList AdminHooks::missing() const
 {
+    QStringList out;
+    if (!appearanceChanged)
+        out << QStringLiteral("appearanceChanged");
+    return out;
+}
+
+core::Status registerAdminWindows(CommandRegistry &registry, udeMain &main, AdminHooks hooks)
+{
+    const core::Status complete = requireHooks("AdminHooks", hooks.missing());
+    if (!complete.ok())
+        return complete;
     udeMain *host = &main;
 
     auto users = std::make_shared<QPointer<sysGV>>();
@@ -85,13 +96,13 @@ void registerAdminWindows(CommandRegistry &registry, udeMain &main, AdminHooks h
             if (!loaded.ok())
                 core::ShowError(loaded.error().message);
             ApplySkin(host, look);
-            if (hooks.appearanceChanged)
-                hooks.appearanceChanged(look);
+            hooks.appearanceChanged(look);
         };
         kivSkin dialog(host->settings(), host->currentUser().account, host->appearance(), applied, host);
         dialog.exec();
         return {};
     });
+    return {};
 }
 
 } // namespace shell

@@ -33,6 +33,30 @@ void numberRows(grid::Sheet &sheet)
 constexpr int kArchivedBack = 65535;
 constexpr int kCellRight = 264229;
 
+} // namespace
+
+QStringList BasketHooks::missing() const
+{
+    QStringList out;
+    if (!openRecord)
+        out << QStringLiteral("openRecord");
+    if (!findInList)
+        out << QStringLiteral("findInList");
+    if (!moveGroup)
+        out << QStringLiteral("moveGroup");
+    if (!studentCondition)
+        out << QStringLiteral("studentCondition");
+    if (!askName)
+        out << QStringLiteral("askName");
+    if (!showPane)
+        out << QStringLiteral("showPane");
+    if (!gridMenu)
+        out << QStringLiteral("gridMenu");
+    if (!popupMenu)
+        out << QStringLiteral("popupMenu");
+    return out;
+}
+
 QString askNameByDialog(QWidget *parent, const QString &title, const QString &prompt)
 {
     QInputDialog dialog(parent);
@@ -43,8 +67,6 @@ QString askNameByDialog(QWidget *parent, const QString &title, const QString &pr
         edit->setMaxLength(255);
     return dialog.exec() == QDialog::Accepted ? dialog.textValue() : QString();
 }
-
-} // namespace
 
 BasketPane::BasketPane(core::Database &db, Baskets &baskets, QWidget *parent)
     : QWidget(parent)

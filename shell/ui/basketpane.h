@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QStringList>
 #include <QWidget>
 
 #include "core/result.h"
@@ -27,7 +28,9 @@ namespace shell {
 struct CommandContext;
 
 // What the basket's commands reach outside the shell: the student windows. Each hook checks the rights of
-// the command it stands for; an empty hook leaves its command without effect.
+// the command it stands for. The pane works before the program gives them (an empty hook leaves its command
+// without effect); the main window fills in its own (pane, grid menu, pop-up, name box) and refuses the rest
+// when one is missing (udeMain::setBasketHooks).
 struct BasketHooks
 {
     std::function<void(const QString &code)> openRecord;         // "clip_chitiet"
@@ -38,7 +41,13 @@ struct BasketHooks
     std::function<void()> showPane;                              // the right-hand pane, shown
     std::function<void(int col)> gridMenu;                       // a header click: the grid menu
     std::function<void()> popupMenu;                             // the right mouse button: "mnuClip"
+
+    // The names of the empty members.
+    QStringList missing() const;
 };
+
+// "clip_luu"'s name box: the name typed, empty when cancelled.
+QString askNameByDialog(QWidget *parent, const QString &title, const QString &prompt);
 
 // The student basket as the main window shows it: the grid "Grid" (one row per code, LoadClip) and the quick
 // search frame "bmFrame1" (cboFind, txtTim, btnTim, bmCheck1). Runs the basket commands (DoClipMenu).

@@ -28,6 +28,7 @@ struct OrgIdentity;
 namespace shell {
 
 class ChildWindow;
+class CommandRouter;
 class FormMenus;
 class Rights;
 class SavedChanges;
@@ -63,6 +64,8 @@ public:
     // a host without them.
     virtual QWidget *hostWindow() { return nullptr; }
     virtual QWidget *activeChildFrame() { return nullptr; }
+    // The program's command router: a window runs the key of another subsystem's window through it.
+    virtual CommandRouter &router() = 0;
 
     // A fresh window id (the shell's stand-in for a window handle); never handed out twice in a run.
     virtual int newWindowId() = 0;

@@ -80,13 +80,13 @@ void sysGV::onLoad()
         return spec;
     };
     AddFormTool(tool("refresh", "Dữ liệu", "Đọc dữ liệu", 67, 0, false));
-    AddFormTool(tool("init", "Tạo tài khoản MÃ", "Khởi tạo tài khoản MÃ", 154, 2, false));
-    AddFormTool(tool("initten", "Tạo tài khoản TÊN", "Khởi tạo tài khoản TÊN", 159, 2, false));
-    AddFormTool(tool("save", "Lưu", "Lưu danh sách hồ sơ", 49, 2, true));
+    AddFormTool(tool("init", "Tạo tài khoản MÃ", "Khởi tạo tài khoản MÃ", 154, shell::RightBit::Edit, false));
+    AddFormTool(tool("initten", "Tạo tài khoản TÊN", "Khởi tạo tài khoản TÊN", 159, shell::RightBit::Edit, false));
+    AddFormTool(tool("save", "Lưu", "Lưu danh sách hồ sơ", 49, shell::RightBit::Edit, true));
     if (m_admin.allowed())
         AddFormTool(tool("sysaccount", "Cấp quyền", "Quyền cập nhật", 120, 0, true));
-    AddFormTool(tool("copy", "Copy", "Copy quyển", 46, 2, false));
-    AddFormTool(tool("paste", "Paste", "Paste quyển", 238, 2, false));
+    AddFormTool(tool("copy", "Copy", "Copy quyển", 46, shell::RightBit::Edit, false));
+    AddFormTool(tool("paste", "Paste", "Paste quyển", 238, shell::RightBit::Edit, false));
 
     buildGrid();
     LoadData();

@@ -19,6 +19,7 @@
 #include "grid/ui/datebox.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
+#include "shell/rights.h"
 #include "shell/ui/gridfit.h"
 #include "shell/ui/gridmenu.h"
 #include "shell/users.h"
@@ -84,8 +85,8 @@ void udeGiamSat::onLoad()
         return spec;
     };
     AddFormTool(tool("refresh", "Đọc dữ liệu", 67, true, 0));
-    AddFormTool(tool("del", "Xoá dữ liệu", 47, true, 4));
-    AddFormTool(tool("del1", "Xem dữ liệu theo ngày", 18, false, 4));
+    AddFormTool(tool("del", "Xoá dữ liệu", 47, true, shell::RightBit::Delete));
+    AddFormTool(tool("del1", "Xem dữ liệu theo ngày", 18, false, shell::RightBit::Delete));
     buildToolBarFields();
     const QDate today = core::today();
     m_day->setDate(today);

@@ -181,7 +181,7 @@ void udeMain::buildLayout()
     m_rightPane = new RightPane(m_ctx.db, m_ctx.user, m_baskets, m_right);
     m_rightPane->setObjectName(QStringLiteral("RightPane"));
     rightColumn->addWidget(m_rightPane);
-    setBasketHooks({});
+    m_rightPane->basket().setHooks(withOwnBasketHooks({}));
 
     m_split->addWidget(m_left);
     m_split->addWidget(m_mdi);

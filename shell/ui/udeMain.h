@@ -99,8 +99,9 @@ public:
     Baskets &baskets() { return m_baskets; }
     RightPane &rightPanel() const { return *m_rightPane; }
     BasketPane &basketPane() const;
-    // Hooks of the basket's commands; the pane's own (show, grid menu, pop-up) are filled in when left empty.
-    void setBasketHooks(BasketHooks hooks);
+    // Hooks of the basket's commands; the main window's own (pane, grid menu, pop-up, name box) are filled in
+    // when left empty. Refuses hooks with another member empty and keeps the pane's.
+    core::Status setBasketHooks(BasketHooks hooks);
     // "clip" / "clip_dong": toggles the right-hand pane, rebuilding the basket grid when it appears.
     void toggleRightPane();
 
@@ -133,6 +134,7 @@ public:
     SavedChanges &savedChanges() override { return m_changes; }
     QWidget *hostWindow() override { return this; }
     QWidget *activeChildFrame() override;
+    CommandRouter &router() override { return m_ctx.router; }
     int newWindowId() override { return m_nextWindowId++; }
     void ShowChild(ChildWindow *form, const QString &caption) override;
     void MyPopupMenu(const QString &key) override;
@@ -163,6 +165,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    BasketHooks withOwnBasketHooks(BasketHooks hooks);
     void buildLayout();
     void buildStatusBar();
     void buildPhotoFrame();

@@ -7,6 +7,7 @@
 #include <QToolBar>
 
 #include "core/config.h"
+#include "shell/commandregistry.h"
 #include "shell/ui/childwindow.h"
 #include "shell/ui/commandbar.h"
 #include "shell/ui/formmenus.h"
@@ -208,7 +209,17 @@ BasketPane &udeMain::basketPane() const
     return m_rightPane->basket();
 }
 
-void udeMain::setBasketHooks(BasketHooks hooks)
+core::Status udeMain::setBasketHooks(BasketHooks hooks)
+{
+    hooks = withOwnBasketHooks(std::move(hooks));
+    const core::Status complete = requireHooks("BasketHooks", hooks.missing());
+    if (!complete.ok())
+        return complete;
+    m_rightPane->basket().setHooks(std::move(hooks));
+    return {};
+}
+
+BasketHooks udeMain::withOwnBasketHooks(BasketHooks hooks)
 {
     if (!hooks.showPane) {
         hooks.showPane = [this] {
@@ -220,7 +231,12 @@ void udeMain::setBasketHooks(BasketHooks hooks)
         hooks.gridMenu = [this](int col) { CheckGridMenu(&m_rightPane->basket().grid(), col, -1, 15, QString()); };
     if (!hooks.popupMenu)
         hooks.popupMenu = [this] { MyPopupMenu(QStringLiteral("mnuClip")); };
-    m_rightPane->basket().setHooks(std::move(hooks));
+    if (!hooks.askName) {
+        hooks.askName = [this](const QString &title, const QString &prompt) {
+            return askNameByDialog(&m_rightPane->basket(), title, prompt);
+        };
+    }
+    return hooks;
 }
 
 void udeMain::toggleRightPane()

@@ -175,11 +175,12 @@ void DP_HangNhap::onLoad()
 void DP_HangNhap::addTools()
 {
     const Tool tools[] = {
-        {"new", "Thêm chứng từ mới", nullptr, Qt::Key_N, false, 2},
-        {"save", "Lưu chứng từ", nullptr, Qt::Key_S, true, 2},
-        {"thuchi", m_kind == kGoodsReceipt ? "Lập phiếu chi tiền mặt" : "Lập phiếu Thu tiền mặt", nullptr, 0, true, 2},
-        {"del", "Xóa dòng hàng", nullptr, Qt::Key_D, true, 4},
-        {"inphieu", "In phiếu", nullptr, 0, true, 8},
+        {"new", "Thêm chứng từ mới", nullptr, Qt::Key_N, false, shell::RightBit::Edit},
+        {"save", "Lưu chứng từ", nullptr, Qt::Key_S, true, shell::RightBit::Edit},
+        {"thuchi", m_kind == kGoodsReceipt ? "Lập phiếu chi tiền mặt" : "Lập phiếu Thu tiền mặt", nullptr, 0, true,
+         shell::RightBit::Edit},
+        {"del", "Xóa dòng hàng", nullptr, Qt::Key_D, true, shell::RightBit::Delete},
+        {"inphieu", "In phiếu", nullptr, 0, true, shell::RightBit::Print},
         {"moveup", "Chuyển lên trên", "Chuyển dòng hàng lên trên", 0, false, 0},
         {"movedown", "Chuyển xuống dưới", "Chuyển dòng hàng xuống dưới", 0, false, 0},
     };

@@ -43,9 +43,9 @@ struct Tool
 
 const Tool kTools[] = {
     {"refresh", "Đọc dữ liệu", "Đọc dữ liệu", 67, 0},
-    {"chuyen", "Kết Chuyển", "Kết chuyển Phiếu xuất + Học phí", 111, 2},
-    {"copy", "Copy cột từ dòng đang chọn", nullptr, 46, 2},
-    {"del", "Xóa xuất kho tháng", nullptr, 47, 4},
+    {"chuyen", "Kết Chuyển", "Kết chuyển Phiếu xuất + Học phí", 111, shell::RightBit::Edit},
+    {"copy", "Copy cột từ dòng đang chọn", nullptr, 46, shell::RightBit::Edit},
+    {"del", "Xóa xuất kho tháng", nullptr, 47, shell::RightBit::Delete},
 };
 
 grid::TxCombo *makeCombo(QWidget *parent, const char *name)

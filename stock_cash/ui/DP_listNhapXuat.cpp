@@ -128,10 +128,10 @@ void DP_listNhapXuat::onLoad()
     };
     const Tool tools[] = {
         {"doc", "Đọc danh sách", "Đọc danh sách chứng từ", 117, Qt::Key_R, 0},
-        {"them", "Lập mới", "Lập chứng từ mới", 118, Qt::Key_N, 2},
-        {"mo", "Mở chứng từ", nullptr, 103, Qt::Key_E, 2},
-        {"xoa", "Xóa chứng từ", nullptr, 47, Qt::Key_D, 4},
-        {"inds", "In danh sách", "In danh sách chứng từ", 42, Qt::Key_P, 8},
+        {"them", "Lập mới", "Lập chứng từ mới", 118, Qt::Key_N, shell::RightBit::Edit},
+        {"mo", "Mở chứng từ", nullptr, 103, Qt::Key_E, shell::RightBit::Edit},
+        {"xoa", "Xóa chứng từ", nullptr, 47, Qt::Key_D, shell::RightBit::Delete},
+        {"inds", "In danh sách", "In danh sách chứng từ", 42, Qt::Key_P, shell::RightBit::Print},
     };
     AddFormMenu(m_kind == kGoodsIssue ? s("DS phiếu xuất kho") : s("DS phiếu nhập kho"));
     for (const Tool &t : tools) {

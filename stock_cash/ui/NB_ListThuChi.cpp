@@ -14,6 +14,7 @@
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "reportlib/clsReport.h"
+#include "shell/rights.h"
 #include "shell/ui/gridfit.h"
 #include "shell/ui/gridmenu.h"
 #include "shell/ui/unitselection.h"
@@ -124,10 +125,10 @@ void NB_ListThuChi::onLoad()
         return spec;
     };
     AddFormTool(tool("doc", "Đọc danh sách", 0, 0, true));
-    AddFormTool(tool("new", "Thêm chứng từ mới", Qt::Key_N, 2));
-    AddFormTool(tool("open", "Mở chứng từ", Qt::Key_E, 2));
-    AddFormTool(tool("del", "Xóa chứng từ", Qt::Key_D, 4, true));
-    AddFormTool(tool("in", "In danh sách", Qt::Key_P, 8));
+    AddFormTool(tool("new", "Thêm chứng từ mới", Qt::Key_N, shell::RightBit::Edit));
+    AddFormTool(tool("open", "Mở chứng từ", Qt::Key_E, shell::RightBit::Edit));
+    AddFormTool(tool("del", "Xóa chứng từ", Qt::Key_D, shell::RightBit::Delete, true));
+    AddFormTool(tool("in", "In danh sách", Qt::Key_P, shell::RightBit::Print));
     wireGridMenu(*this, *m_grid);
 }
 

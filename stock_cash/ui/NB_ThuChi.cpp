@@ -24,10 +24,12 @@
 #include "core/rowguard.h"
 #include "core/strutil.h"
 #include "core/textcheck.h"
-#include "fees/ui/HP_udeQuyenThu.h"
+#include "fees/quyenthu.h"
 #include "grid/ui/combofill.h"
 #include "grid/ui/datebox.h"
 #include "grid/ui/txcombo.h"
+#include "shell/commandregistry.h"
+#include "shell/commandrouter.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
 #include "shell/ui/unitselection.h"
@@ -216,7 +218,10 @@ void NB_ThuChi::buildControls()
     });
     connect(bookButton, &QToolButton::clicked, this, [this] {
         (void)ini().save(kCashSection, QStringLiteral("LoaiThu") + QString::number(m_kind), QString::number(m_kind));
-        fees::HP_udeQuyenThu::choose(m_host, parentWidget(), m_kind);
+        shell::CommandContext chooser;
+        chooser.key = fees::quyenthu::kChooseBookKey;
+        chooser.argument = m_kind;
+        (void)m_host.router().runWindowKey(chooser);
         m_txtDau->setFocus();
     });
     m_txtDau->installEventFilter(this);

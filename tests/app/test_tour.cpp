@@ -148,7 +148,9 @@ TEST_P(ProgramTour, NewWindowsOpenLoadAndClose)
     const QString staffNode = QStringLiteral("gv201");
 
     m_state.org.orgName = QStringLiteral("Trường Cao đẳng Tamivo");
-    m_main = app::buildMainWindow(m_program->services);
+    auto built = app::buildMainWindow(m_program->services);
+    ASSERT_TRUE(built.ok()) << built.error().message.toStdString();
+    m_main = std::move(built).value();
     m_main->setAttribute(Qt::WA_DontShowOnScreen);
     m_main->resize(1280, 800);
     m_main->show();

@@ -21,6 +21,7 @@
 #include "app/wiring.h"
 #include "core/activitylog.h"
 #include "core/apppaths.h"
+#include "core/colors.h"
 #include "core/config.h"
 #include "core/database.h"
 #include "core/lookups.h"
@@ -28,14 +29,20 @@
 #include "core/startup.h"
 #include "core/ui/dialogs.h"
 #include "core/utility.h"
+#include "fees/ui/feeswindows.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
+#include "records/ui/cardwindows.h"
+#include "records/ui/staffwindows.h"
+#include "records/ui/studentwindows.h"
 #include "records/ui/udeListHosoSV.h"
 #include "reportlib/clsReport.h"
 #include "shell/commandregistry.h"
 #include "shell/commandrouter.h"
 #include "shell/menufile.h"
 #include "shell/rights.h"
+#include "shell/ui/adminwindows.h"
+#include "shell/ui/basketpane.h"
 #include "shell/ui/childwindow.h"
 #include "shell/ui/commandbar.h"
 #include "shell/ui/kivSkin.h"
@@ -46,7 +53,9 @@
 #include "shell/ui/sysRights.h"
 #include "shell/ui/udeMain.h"
 #include "shell/ui/udeOption.h"
+#include "tests/fees/ui/feehooks.h"
 #include "tests/fixtures/school.h"
+#include "tests/records/ui/recordhooks.h"
 #include "tests/support/testdb.h"
 
 namespace {
@@ -157,7 +166,9 @@ protected:
     shell::udeMain &build()
     {
         m_state.org.orgName = QStringLiteral("Trường Cao đẳng Tamivo");
-        m_main = app::buildMainWindow(m_program->services);
+        auto built = app::buildMainWindow(m_program->services);
+        EXPECT_TRUE(built.ok()) << (built.ok() ? std::string() : built.error().message.toStdString());
+        m_main = std::move(built).value();
         m_main->setAttribute(Qt::WA_DontShowOnScreen);
         m_main->resize(1280, 800);
         m_main->show();
@@ -350,7 +361,7 @@ TEST_P(AssembledProgram, BasketOpensTheStudentWindowsWithTheirRights)
     EXPECT_EQ(list->boPhanma(), school::classRunning);
     const int row = list->grid().FindRow(school::studentAnh);
     ASSERT_GT(row, 0);
-    EXPECT_EQ(list->grid().RowBackColor(row), 8454016);
+    EXPECT_EQ(list->grid().RowBackColor(row), core::colors::ColorLightGreen);
     EXPECT_EQ(core::Config(db(), QString()).GetConfigShared(QStringLiteral("Mahstim"), QString()).valueOr(QStringLiteral("?")),
               QString());
 
@@ -532,6 +543,101 @@ TEST_P(AssembledProgram, OptionAndCaptionErrorsReachTheWindow)
     EXPECT_TRUE(m_messages.lastText().startsWith(QStringLiteral("Không đọc được dữ liệu")))
         << m_messages.lastText().toStdString();
     ASSERT_TRUE(db().exec(QStringLiteral("ALTER TABLE udeConfigGone RENAME TO udeConfig")).ok());
+}
+
+// The program gives every hook (build() fails otherwise); a registration given hooks with a member empty names
+// the members, refuses and registers none of its keys.
+TEST_P(AssembledProgram, RegistrationsRefuseHooksWithAMemberEmpty)
+{
+    shell::udeMain &main = build();
+    auto names = [](std::initializer_list<const char *> list) {
+        QStringList out;
+        for (const char *name : list)
+            out << QLatin1String(name);
+        return out;
+    };
+    const struct
+    {
+        const char *hooks;
+        QStringList expectedMissing;  // of the default hooks
+        std::function<QStringList()> missing;
+        std::function<core::Status(shell::CommandRegistry &)> registerDefault;
+        std::function<core::Status(shell::CommandRegistry &)> registerOneEmpty;  // the last member left empty
+        QString key;
+    } cases[] = {
+        {"FeeWindowHooks",
+         names({"statusChecks", "addClipHS", "basket", "showStatement", "mainWindow"}),
+         [] { return fees::FeeWindowHooks {}.missing(); },
+         [&](shell::CommandRegistry &r) { return fees::registerFeeWindows(r, main, {}); },
+         [&](shell::CommandRegistry &r) {
+             fees::FeeWindowHooks h = feetest::completeHooks({}, &main);
+             h.mainWindow = nullptr;
+             return fees::registerFeeWindows(r, main, h);
+         },
+         QStringLiteral("ql_thang")},
+        {"StudentWindowHooks",
+         names({"statusChecks", "addClipHS", "basket", "showBasket", "mainWindow"}),
+         [] { return records::StudentWindowHooks {}.missing(); },
+         [&](shell::CommandRegistry &r) { return records::registerStudentWindows(r, main, {}); },
+         [&](shell::CommandRegistry &r) {
+             records::StudentWindowHooks h = recordtest::completeHooks(records::StudentWindowHooks {}, &main);
+             h.mainWindow = nullptr;
+             return records::registerStudentWindows(r, main, h);
+         },
+         QStringLiteral("ql_sv")},
+        {"StaffWindowHooks",
+         names({"statusChecks", "addClipGV", "basket"}),
+         [] { return records::StaffWindowHooks {}.missing(); },
+         [&](shell::CommandRegistry &r) { return records::registerStaffWindows(r, main, {}); },
+         [&](shell::CommandRegistry &r) {
+             records::StaffWindowHooks h = recordtest::completeHooks(records::StaffWindowHooks {});
+             h.basket = nullptr;
+             return records::registerStaffWindows(r, main, h);
+         },
+         QStringLiteral("ql_canbo")},
+        {"CardWindowHooks",
+         names({"students.statusChecks", "students.addClipHS", "students.basket", "students.showBasket",
+          "students.mainWindow", "dateLine"}),
+         [] { return records::CardWindowHooks {}.missing(); },
+         [&](shell::CommandRegistry &r) { return records::registerCardWindows(r, main, {}); },
+         [&](shell::CommandRegistry &r) {
+             records::CardWindowHooks h = recordtest::completeHooks(records::CardWindowHooks {}, &main);
+             h.dateLine = nullptr;
+             return records::registerCardWindows(r, main, h);
+         },
+         QStringLiteral("ql_the")},
+        {"AdminHooks",
+         names({"appearanceChanged"}),
+         [] { return shell::AdminHooks {}.missing(); },
+         [&](shell::CommandRegistry &r) { return shell::registerAdminWindows(r, main, {}); },
+         [&](shell::CommandRegistry &r) { return shell::registerAdminWindows(r, main, {}); },
+         QStringLiteral("sys_gd")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.hooks);
+        EXPECT_EQ(c.missing(), c.expectedMissing);
+        for (const auto &attempt : {c.registerDefault, c.registerOneEmpty}) {
+            shell::CommandRegistry registry;
+            const core::Status refused = attempt(registry);
+            ASSERT_FALSE(refused.ok());
+            EXPECT_TRUE(refused.error().message.contains(QLatin1String(c.hooks)))
+                << refused.error().message.toStdString();
+            EXPECT_TRUE(refused.error().message.contains(c.expectedMissing.last()));
+            EXPECT_FALSE(registry.contains(c.key));
+            EXPECT_TRUE(registry.keys().isEmpty());
+        }
+    }
+    // The main window keeps the basket pane's hooks when given a set with one empty.
+    shell::BasketHooks basket;
+    basket.openRecord = [](const QString &) {};
+    basket.findInList = [](const QString &) {};
+    basket.moveGroup = [](const QStringList &) {};
+    const core::Status refused = main.setBasketHooks(basket);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error().message.contains(QStringLiteral("studentCondition")));
+    EXPECT_EQ(shell::BasketHooks {}.missing(),
+              (names({"openRecord", "findInList", "moveGroup", "studentCondition", "askName",
+                            "showPane", "gridMenu", "popupMenu"})));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, AssembledProgram, ::testing::ValuesIn(testEngines()),

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "core/config.h"
+#include "core/tenviet.h"
 #include "core/vntext.h"
 #include "tests/support/testdb.h"
 
@@ -235,6 +236,17 @@ TEST(VnText, SortKeys)
         SCOPED_TRACE(c.in.toStdString());
         EXPECT_EQ(core::GetSortKeyVN(c.in), c.key);
     }
+}
+
+TEST(TenViet, GivenNameGoesInFrontBeforeTheSortKey)
+{
+    EXPECT_EQ(core::GivenNameFirst(QStringLiteral("Nguyễn Thị Ánh")), QStringLiteral("Ánh Nguyễn Thị"));
+    EXPECT_EQ(core::GivenNameFirst(QStringLiteral("Ánh")), QStringLiteral("Ánh"));
+    EXPECT_EQ(core::TenVietKey(QStringLiteral("  Nguyễn   Thị  Ánh ")),
+              core::GetSortKeyVN(QStringLiteral("Ánh Nguyễn Thị")));
+    // Lists ordered by the key read by given name first: An < Bình, whatever the family names.
+    EXPECT_LT(core::TenVietKey(QStringLiteral("Trần Văn An")), core::TenVietKey(QStringLiteral("Lê Thị Bình")));
+    EXPECT_LT(core::TenVietKey(QStringLiteral("Lê An")), core::TenVietKey(QStringLiteral("Lê Ăn")));
 }
 
 TEST(VnText, EveryLetterHasItsOwnSortCode)

@@ -8,9 +8,9 @@
 
 #include "core/clock.h"
 #include "core/numberformat.h"
+#include "core/recordfilter.h"
 #include "fees/monthlock.h"
 #include "fees/schooldays.h"
-#include "records/recordfilter.h"
 #include "tests/fees/hpthangtest.h"
 
 using namespace hpthang_test;
@@ -87,9 +87,9 @@ TEST_P(ChargeSheet, LoadShowsStudentsChargesNotesAndTotalRow)
 
 TEST_P(ChargeSheet, StatusFilterOfTheRecordListsNarrowsTheStudents)
 {
-    records::StatusChecks status;
+    core::StatusChecks status;
     status.items = {{QStringLiteral("HT"), true}};
-    const records::RecordCondition condition = records::GetDieuKienHoSoSV(status, QString());
+    const core::RecordCondition condition = core::GetDieuKienHoSoSV(status, QString());
     ASSERT_FALSE(condition.sql.isEmpty());
     fees::HPThangRequest request;
     request.node = school::classRunning;

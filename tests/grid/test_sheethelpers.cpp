@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/config.h"
+#include "core/colors.h"
 #include "grid/sheethelpers.h"
 #include "grid/sheetmodel.h"
 #include "tests/grid/sheetfixture.h"
@@ -134,7 +135,7 @@ TEST_P(LoadColCaptionTest, SavedCaptionsReplaceTheBuiltOnes)
     EXPECT_EQ(m.ColumnHeader(1), s("Mã SV"));
     EXPECT_EQ(m.ColumnHeader(2), s("Lớp")); // an empty saved caption changes nothing
     EXPECT_EQ(m.ColumnHeader(3), s("Họ tên")); // another window's caption is not this one's
-    EXPECT_EQ(m.HeaderBackColor(), 14737632);
+    EXPECT_EQ(m.HeaderBackColor(), core::colors::ColorLightGrey);
 
     // A grid of another name reads its own rows only.
     SheetModel other;
@@ -142,7 +143,7 @@ TEST_P(LoadColCaptionTest, SavedCaptionsReplaceTheBuiltOnes)
     other.AddColumn(s("mahs"), s("Mã HS"));
     ASSERT_TRUE(LoadColCaption(other, config, s("udeListHosoSV")).ok());
     EXPECT_EQ(other.ColumnHeader(1), s("Mã HS"));
-    EXPECT_EQ(other.HeaderBackColor(), 14737632);
+    EXPECT_EQ(other.HeaderBackColor(), core::colors::ColorLightGrey);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, LoadColCaptionTest, ::testing::ValuesIn(testing_support::testEngines()),

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 
 #include "core/database.h"
+#include "core/colors.h"
 #include "grid/sheetmodel.h"
 #include "grid/studentreportmenu.h"
 #include "grid/trainingcombos.h"
@@ -179,7 +180,7 @@ TEST_P(TrainingCombosDb, StudentReportMenuRowsLayoutsAndStoredParameters)
     EXPECT_EQ(menu.CellText(dsthi, 3), QStringLiteral("450"));
     EXPECT_EQ(menu.CellText(rowOf(QStringLiteral("thesv")), 3), QStringLiteral("300"));
     EXPECT_EQ(menu.CellLevel(dsthi, 1), 16);
-    EXPECT_EQ(menu.RowForeColor(dsthi), 16711680);
+    EXPECT_EQ(menu.RowForeColor(dsthi), core::colors::Blue);
     EXPECT_EQ(menu.RowData(rowOf(QStringLiteral("diemdanh"))), 1);
     EXPECT_FALSE(menu.RowVisible(rowOf(QStringLiteral("dsToanKhoaM3"))));
     EXPECT_FALSE(menu.RowVisible(rowOf(QStringLiteral("CNTNVU"))));

@@ -683,8 +683,13 @@ std::unique_ptr<JourneyTest::Program> JourneyTest::logIn(const QString &connecti
     Program &p = *program;
     p.start = std::make_unique<core::udeStart>(p.db, p.ini, p.cipher, p.state);
     p.start->setUpgradeHook([&p] { app::runUpgrade(p.db); });
-    p.start->setMainWindowFactory([&p] {
-        p.window = app::buildMainWindow(p.services);
+    p.start->setMainWindowFactory([&p]() -> QWidget * {
+        auto built = app::buildMainWindow(p.services);
+        if (!built.ok()) {
+            ADD_FAILURE() << built.error().message.toStdString();
+            return nullptr;
+        }
+        p.window = std::move(built).value();
         p.window->resize(1400, 900);
         return p.window.get();
     });

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "core/clock.h"
+#include "core/colors.h"
 #include "core/config.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
@@ -272,7 +273,7 @@ TEST_P(PayrollJourney, TemplateFromEmptySheetStatisticsAndPayslipMail)
     EXPECT_EQ(mails[0].recipients, std::vector<std::string> {"nv2010001@example.org"});
     EXPECT_TRUE(htmlOf(mails[0].data).contains(QStringLiteral(">6 500 000&nbsp;"))) << htmlOf(mails[0].data).toStdString();
     for (int r = 1; r <= chosen->Rows(); ++r)
-        EXPECT_EQ(chosen->RowBackColor(r), 8454016) << r;
+        EXPECT_EQ(chosen->RowBackColor(r), core::colors::ColorLightGreen) << r;
     EXPECT_EQ(mail->findChild<QComboBox *>(QStringLiteral("txtTieuDe"))->itemText(0), u("Lương tháng %1").arg(payMonth()));
 
     // ---- Closed while the second message waits on the server: the message under way stops, the window closes

@@ -9,10 +9,14 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "core/clock.h"
 #include "core/numberformat.h"
+#include "fees/ui/HP_udeQuyenThu.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "shell/ui/childwindow.h"
@@ -256,6 +260,25 @@ TEST_P(StockCash, CashAmountsTypedThreeWaysAndTheCashBookOfTheYear)
     clickFormTool(QStringLiteral("new"));
     stock_cash::NB_ThuChi *payment = cashDialog();
     ASSERT_NE(payment, nullptr) << messageLog();
+    // The book button opens the fee side's book chooser on the other books; "Xong" leaves the book as it was.
+    const QString bookBefore = payment->bookBox().text();
+    QToolButton *bookButton = nullptr;
+    for (QToolButton *b : payment->findChildren<QToolButton *>())
+        if (b->isVisible() && b->text() == QStringLiteral("..."))
+            bookButton = b;
+    ASSERT_NE(bookButton, nullptr);
+    auto chooserClosed = whenModal([](QWidget *dialog) {
+        auto *chooser = qobject_cast<fees::HP_udeQuyenThu *>(dialog);
+        ASSERT_NE(chooser, nullptr) << dialog->metaObject()->className();
+        auto *otherBooks = chooser->findChild<QRadioButton *>(QStringLiteral("bmOption2"));
+        ASSERT_NE(otherBooks, nullptr);
+        EXPECT_TRUE(otherBooks->isChecked());
+        EXPECT_TRUE(chooser->button(fees::HP_udeQuyenThu::Choose)->isVisible());
+        clickButton(chooser, u("Xong"));
+    });
+    click(bookButton);
+    ASSERT_TRUE(waitFor([&chooserClosed] { return *chooserClosed; })) << messageLog();
+    EXPECT_EQ(payment->bookBox().text(), bookBefore);
     const qint64 paid = typeCashVoucher(*payment, QStringLiteral("Tran Thi Binh"), QStringLiteral("1.500.000"));
     ASSERT_GT(paid, 0) << messageLog();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi WHERE ID = :id AND SoTien = 1500000 AND Thu = 0"),

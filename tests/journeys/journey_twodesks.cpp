@@ -215,8 +215,13 @@ protected:
         Desk &d = *m_desk;
         d.start = std::make_unique<core::udeStart>(d.db, d.ini, d.cipher, d.state);
         d.start->setUpgradeHook([&d] { app::runUpgrade(d.db); });
-        d.start->setMainWindowFactory([&d] {
-            d.window = app::buildMainWindow(d.services);
+        d.start->setMainWindowFactory([&d]() -> QWidget * {
+            auto built = app::buildMainWindow(d.services);
+            if (!built.ok()) {
+                ADD_FAILURE() << built.error().message.toStdString();
+                return nullptr;
+            }
+            d.window = std::move(built).value();
             d.window->resize(1400, 900);
             return d.window.get();
         });

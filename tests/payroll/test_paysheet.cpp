@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
+#include "core/colors.h"
 #include "grid/sheetmodel.h"
 #include "payroll/paysheet.h"
 #include "tests/fixtures/schooltest.h"
@@ -101,7 +102,7 @@ TEST_P(PaySheet, ColumnsFollowTheTemplateWithFormulasRewrittenAndTheGuideRow)
     EXPECT_EQ(grid.ColumnType(col("LL13")), grid::ReadOnlyNumber);
     EXPECT_EQ(grid.ColumnType(col("CH02")), grid::ReadOnlyNumber);
     EXPECT_EQ(grid.ColumnType(col("LL11")), grid::EditNumber);
-    EXPECT_EQ(grid.ColumnBackColor(col("LL13")), 12640511);
+    EXPECT_EQ(grid.ColumnBackColor(col("LL13")), core::colors::ColorLightOrange);
     EXPECT_TRUE(grid.ColumnFont(col("LL15")).bold());
     EXPECT_EQ(grid.CellText(1, col("LL13")), QStringLiteral("9=[7]+[8]"));
     EXPECT_EQ(grid.CellText(1, col("LL11")), QStringLiteral("7"));

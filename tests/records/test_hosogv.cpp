@@ -5,13 +5,13 @@
 
 #include "core/clock.h"
 #include "core/lookups.h"
+#include "core/tenviet.h"
 #include "grid/sheetmodel.h"
 #include "records/doitac.h"
 #include "records/giaodich.h"
 #include "records/gridrows.h"
 #include "records/hosogv.h"
 #include "records/hosogvsave.h"
-#include "records/tenviet.h"
 #include "tests/records/recordstest.h"
 
 using namespace records_test;
@@ -241,7 +241,7 @@ TEST_P(StaffKindsTest, LoadShowsEachKindAndSaveStoresItBack)
     EXPECT_EQ(r.value(0, QStringLiteral("luu")).toInt(), 0);
     EXPECT_EQ(r.text(0, QStringLiteral("account")), QStringLiteral("THUNGAN"));
     EXPECT_EQ(r.value(0, QStringLiteral("stt")).toInt(), 2);
-    EXPECT_EQ(r.text(0, QStringLiteral("tenViet")), records::TenVietKey(u("Lý Thị Thu Hà")));
+    EXPECT_EQ(r.text(0, QStringLiteral("tenViet")), core::TenVietKey(u("Lý Thị Thu Hà")));
     EXPECT_FALSE(r.text(0, QStringLiteral("matkhau")).isEmpty()); // the password is never touched
     EXPECT_EQ(text(QStringLiteral("SELECT GioChuan FROM udeHosoGV WHERE mahs = :c"),
                    {{QStringLiteral(":c"), school::staffAdmin}}),

@@ -5,13 +5,13 @@
 #include "core/clock.h"
 #include "core/lookups.h"
 #include "core/passwords.h"
+#include "core/tenviet.h"
 #include "grid/sheetmodel.h"
 #include "records/chuyennhom.h"
 #include "records/feestatement.h"
 #include "records/hososv.h"
 #include "records/hososvcodes.h"
 #include "records/hososvsave.h"
-#include "records/tenviet.h"
 #include "tests/records/recordstest.h"
 
 using namespace records_test;
@@ -44,7 +44,7 @@ protected:
         EXPECT_TRUE(cols.ok());
         return cols.ok() ? cols.value() : GridColumns{};
     }
-    int load(const QString &group, const records::RecordCondition &status = {})
+    int load(const QString &group, const core::RecordCondition &status = {})
     {
         setup();
         loaded.clear();
@@ -168,9 +168,9 @@ TEST_P(RegisterTest, GroupsListRunningClassesAndTreatAMissingEndFlagAsRunning)
     // A course-section code (13 characters) matches nobody.
     EXPECT_EQ(load(cls("001")), 0);
     // Only the active students when "Đang theo học" is ticked.
-    records::StatusChecks active;
+    core::StatusChecks active;
     active.items = {{QStringLiteral("TC"), false}, {QStringLiteral("HT"), true}};
-    EXPECT_EQ(load(school::classRunning, records::GetDieuKienHoSoSV(active, QString())), 4);
+    EXPECT_EQ(load(school::classRunning, core::GetDieuKienHoSoSV(active, QString())), 4);
 }
 
 TEST_P(RegisterTest, PasswordsShowAMaskAndAreOnlyEverSetAsHashes)
@@ -216,7 +216,7 @@ TEST_P(RegisterTest, SaveWritesOnlyChangedRowsWithSortKeyAuditAndOrder)
     EXPECT_EQ(text(QStringLiteral("SELECT HoTen FROM udeHosoSV WHERE MaHS = :m"), {{QStringLiteral(":m"), school::studentAnh}}).toStdString(),
               "Changed elsewhere");
     const core::Params b{{QStringLiteral(":m"), binh}};
-    EXPECT_EQ(text(QStringLiteral("SELECT tenViet FROM udeHosoSV WHERE MaHS = :m"), b), records::TenVietKey(u("Trần Văn Bính")));
+    EXPECT_EQ(text(QStringLiteral("SELECT tenViet FROM udeHosoSV WHERE MaHS = :m"), b), core::TenVietKey(u("Trần Văn Bính")));
     EXPECT_EQ(text(QStringLiteral("SELECT nguoisua FROM udeHosoSV WHERE MaHS = :m"), b), school::staffCashier);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHosoSV WHERE MaHS = :m AND Ngaysua IS NOT NULL AND Ngaytao IS NOT NULL"), b), 1);
     // A text that is not a date leaves the stored birth date.

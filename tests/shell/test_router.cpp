@@ -236,6 +236,32 @@ TEST_P(RouterTest, HandlerErrorsAreShown)
     EXPECT_TRUE(messages.lastText().contains(QStringLiteral("bmCmdbar1_Click")));
 }
 
+TEST_P(RouterTest, AWindowRunsAKeyOfItsOwnWithItsContextAlone)
+{
+    // The key is granted to nobody and the last command stays: the calling window holds the rights, and
+    // nothing is logged.
+    record(QStringLiteral("ql_dmso_chon"));
+    router->setLastCommandKey(QStringLiteral("nb_chi"));
+    CommandContext chooser;
+    chooser.key = QStringLiteral("ql_dmso_chon");
+    chooser.argument = 1;
+    EXPECT_TRUE(router->runWindowKey(chooser).ok());
+    ASSERT_EQ(ran.size(), 1);
+    EXPECT_EQ(ran.first().argument, 1);
+    EXPECT_EQ(router->LastCommandKey(), QStringLiteral("nb_chi"));
+    EXPECT_TRUE(logLines().isEmpty());
+    EXPECT_TRUE(host.clipCalls.isEmpty());
+    EXPECT_TRUE(messages.shown().isEmpty());
+
+    // A key nobody registered is an error, shown.
+    chooser.key = QStringLiteral("khong_co");
+    const core::Status missing = router->runWindowKey(chooser);
+    ASSERT_FALSE(missing.ok());
+    EXPECT_TRUE(missing.error().message.contains(QStringLiteral("khong_co")));
+    EXPECT_EQ(messages.count(core::MessageStyle::Error), 1);
+    EXPECT_EQ(ran.size(), 1);
+}
+
 TEST_P(RouterTest, NoYieldBetweenNotingTheKeyAndOpening)
 {
     // A second click already queued must not reach the router before the first command has its window.

@@ -5,7 +5,7 @@
 #include "core/migrations/migrations.h"
 #include "core/passwords.h"
 #include "core/rowguard.h"
-#include "shell/schemaprobe.h"
+#include "core/schemaprobe.h"
 #include "shell/upgradesteps.h"
 #include "tests/support/testdb.h"
 
@@ -258,7 +258,7 @@ TEST_P(UpgradeStepsTest, StockLinesVoucherNumbersAndMonthlyServiceTables)
         for (const char *table : voucherTables) {
             const QString name = QString::fromLatin1(table);
             run(QStringLiteral("ALTER TABLE ") + name + QStringLiteral(" ALTER COLUMN soct TYPE VARCHAR(20)"));
-            ASSERT_EQ(shell::columnLength(db(), name, QStringLiteral("soct")).value(), 20) << table;
+            ASSERT_EQ(core::columnLength(db(), name, QStringLiteral("soct")).value(), 20) << table;
         }
         run(QStringLiteral("CREATE VIEW v_nhapXuat AS ") + core::migrations::vNhapXuatSelect());
     }
@@ -272,10 +272,10 @@ TEST_P(UpgradeStepsTest, StockLinesVoucherNumbersAndMonthlyServiceTables)
               0);
     if (GetParam() == Engine::Postgres) {
         for (const char *table : voucherTables)
-            EXPECT_GE(shell::columnLength(db(), QString::fromLatin1(table), QStringLiteral("soct")).value(), 50) << table;
+            EXPECT_GE(core::columnLength(db(), QString::fromLatin1(table), QStringLiteral("soct")).value(), 50) << table;
     }
     run(QStringLiteral("UPDATE kvPhieuNhapXuat SET soct = :s"), {{QStringLiteral(":s"), QString(50, QLatin1Char('9'))}});
-    EXPECT_TRUE(shell::columnExists(db(), QStringLiteral("kvPhieuNhapXuat"), QStringLiteral("MaKetXuat")).value());
+    EXPECT_TRUE(core::columnExists(db(), QStringLiteral("kvPhieuNhapXuat"), QStringLiteral("MaKetXuat")).value());
     for (const char *table : {"kivDongPhucThang", "kivThueXeThang"}) {
         const QString name = QString::fromLatin1(table);
         run(QStringLiteral("INSERT INTO ") + name
@@ -293,12 +293,12 @@ TEST_P(UpgradeStepsTest, StepWaitsForItsTableAndRunsWhenItExists)
     EXPECT_TRUE(first.ok()) << (first.errors.isEmpty() ? std::string() : first.errors.first().message.toStdString());
     EXPECT_EQ(marker(QStringLiteral("UPDATE_27.02.18A")), QStringLiteral("0"));
     EXPECT_EQ(marker(QStringLiteral("UPDATE_26.09.17333")), QStringLiteral("1"));
-    EXPECT_FALSE(shell::tableExists(db(), QStringLiteral("V_Danop")).value());
+    EXPECT_FALSE(core::tableExists(db(), QStringLiteral("V_Danop")).value());
     createLaterTables();
     const auto second = steps.UpdateCSDL();
     EXPECT_EQ(second.stepsRun, QStringList {QStringLiteral("UPDATE_27.02.18A")});
     EXPECT_EQ(marker(QStringLiteral("UPDATE_27.02.18A")), QStringLiteral("1"));
-    EXPECT_TRUE(shell::tableExists(db(), QStringLiteral("V_Danop")).value());
+    EXPECT_TRUE(core::tableExists(db(), QStringLiteral("V_Danop")).value());
 }
 
 TEST_P(UpgradeStepsTest, FailedStepIsShownAndRunsAgain)
@@ -396,7 +396,7 @@ TEST_P(UpgradeStepsTest, ThemUdeHoSoSV)
         const QString column = QString::fromLatin1(c.column);
         SCOPED_TRACE(c.column);
         ASSERT_TRUE(steps.ThemUdeHoSoSV(column, QStringLiteral("Trường thêm"), 30, QString::fromLatin1(c.type)).ok());
-        EXPECT_TRUE(shell::columnExists(db(), QStringLiteral("udeHosoSV"), column).value());
+        EXPECT_TRUE(core::columnExists(db(), QStringLiteral("udeHosoSV"), column).value());
         run(QStringLiteral("UPDATE udeHosoSV SET ") + column + QStringLiteral(" = :v"), {{QStringLiteral(":v"), c.value}});
         EXPECT_EQ(count(fields + QStringLiteral(" AND Kieu = :k AND KichThuoc = 30 AND Tab = 'udehososv'"),
                         {{QStringLiteral(":f"), column}, {QStringLiteral(":k"), QString::fromLatin1(c.type)}}),
@@ -410,7 +410,7 @@ TEST_P(UpgradeStepsTest, ThemUdeHoSoSV)
 
     // Only plain names reach the statement.
     EXPECT_FALSE(steps.ThemUdeHoSoSV(QStringLiteral("x int; DROP TABLE udeHosoSV"), QString(), 1, QString()).ok());
-    EXPECT_TRUE(shell::tableExists(db(), QStringLiteral("udeHosoSV")).value());
+    EXPECT_TRUE(core::tableExists(db(), QStringLiteral("udeHosoSV")).value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, UpgradeStepsTest, ::testing::ValuesIn(testing_support::testEngines()),

@@ -26,6 +26,7 @@
 #include "tests/fixtures/school.h"
 #include "tests/shell/ui/shelltestenv.h"
 #include "tools/demoschool.h"
+#include "tests/fees/ui/feehooks.h"
 
 using namespace shell_ui_test;
 namespace school = testing_support::school;
@@ -105,7 +106,7 @@ private:
         main = std::make_unique<shell::udeMain>(env.context());
         main->resize(1400, 820);
         main->show();
-        fees::registerFeeWindows(env.registry(), *main, fees::FeeWindowHooks {});
+        EXPECT_TRUE(fees::registerFeeWindows(env.registry(), *main, feetest::completeHooks({}, main.get())).ok());
         main->tree()->SelectNodeBoPhan(QStringLiteral("lo") + school::classRunning);
     }
 };

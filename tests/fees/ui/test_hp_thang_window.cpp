@@ -30,6 +30,7 @@
 #include "shell/ui/udeMain.h"
 #include "tests/fixtures/school.h"
 #include "tests/shell/ui/shelltestenv.h"
+#include "tests/fees/ui/feehooks.h"
 
 using namespace shell_ui_test;
 using fees::HP_Thang;
@@ -71,7 +72,7 @@ public:
             hooks.addClipHS = [this](const QString &code, bool refresh) { basket.append({code, refresh}); };
             hooks.basket = [this] { return &basketCodes; };
         }
-        fees::registerFeeWindows(env.registry(), *main, hooks);
+        EXPECT_TRUE(fees::registerFeeWindows(env.registry(), *main, feetest::completeHooks(hooks, main.get())).ok());
         main->tree()->SelectNodeBoPhan(QStringLiteral("lo") + school::classRunning);
     }
     ~ChargeSheetWindow()
@@ -279,13 +280,12 @@ TEST_P(ChargeSheetWindowTest, LockBoxIsTheAdministratorsAndStoresTheMonthsLock)
     EXPECT_EQ(s.env.messages().lastText(), core::NoRightText());
 }
 
-TEST_P(ChargeSheetWindowTest, ToolChecksAndToolsNotReadyYet)
+TEST_P(ChargeSheetWindowTest, ToolChecksImportAndSearch)
 {
     ChargeSheetWindow s(GetParam());
     ASSERT_TRUE(s.env.ok());
     HP_Thang *w = s.open();
     ASSERT_NE(w, nullptr);
-    const QString notReady = u("RẤT XIN LỖI!!!\nChức năng này đang phát triển, Quay lại phiên bản sau!");
     w->grid().setRow(1);
     const struct
     {
@@ -297,9 +297,6 @@ TEST_P(ChargeSheetWindowTest, ToolChecksAndToolsNotReadyYet)
         {"dinhmuc", w->sheet().columns().total, u("Chọn một cột để lấy định mức")},
         {"copy", w->sheet().columns().thueXe, u("xác định ô (cell) để Copy")},
         {"copy", w->sheet().columns().note, u("xác định ô (cell) để Copy")},
-        {"inclip", 1, notReady},
-        {"clipsel", 1, notReady},
-        {"clipselall", 1, notReady},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.tool) + " " + std::to_string(c.column));

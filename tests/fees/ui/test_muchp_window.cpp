@@ -24,6 +24,7 @@
 #include "tests/fixtures/school.h"
 #include "tests/shell/ui/fakehost.h"
 #include "tests/shell/ui/shelltestenv.h"
+#include "tests/fees/ui/feehooks.h"
 
 using namespace shell_ui_test;
 using fees::HP_udeMucHP;
@@ -60,7 +61,7 @@ public:
         main->show();
         fees::FeeWindowHooks hooks;
         hooks.mainWindow = main.get();
-        fees::registerFeeWindows(env.registry(), *main, hooks);
+        EXPECT_TRUE(fees::registerFeeWindows(env.registry(), *main, feetest::completeHooks(hooks, main.get())).ok());
     }
     ~Session()
     {

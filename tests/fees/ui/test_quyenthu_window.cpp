@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
+#include "core/colors.h"
 #include "core/inifile.h"
 #include "fees/ui/HP_udeQuyenThu.h"
 #include "fees/ui/feeswindows.h"
@@ -26,6 +27,7 @@
 #include "tests/fixtures/school.h"
 #include "tests/shell/ui/fakehost.h"
 #include "tests/shell/ui/shelltestenv.h"
+#include "tests/fees/ui/feehooks.h"
 
 using namespace shell_ui_test;
 using fees::HP_udeQuyenThu;
@@ -60,7 +62,7 @@ public:
         main->show();
         fees::FeeWindowHooks hooks;
         hooks.mainWindow = main.get();
-        fees::registerFeeWindows(env.registry(), *main, hooks);
+        EXPECT_TRUE(fees::registerFeeWindows(env.registry(), *main, feetest::completeHooks(hooks, main.get())).ok());
     }
     ~Session()
     {
@@ -185,8 +187,8 @@ TEST_P(ReceiptBooksWindow, BooksAreTypedSavedAndMarked)
     EXPECT_EQ(g.CellText(used, HP_udeQuyenThu::ColTuSo), QStringLiteral("1"));
     EXPECT_EQ(g.CellText(used, HP_udeQuyenThu::ColDenSo), QStringLiteral("5"));
     EXPECT_EQ(g.CellText(used, HP_udeQuyenThu::ColThieu), QStringLiteral("3,4"));
-    EXPECT_EQ(g.RowBackColor(used), 16711935);
-    EXPECT_EQ(g.CellBackColor(used, HP_udeQuyenThu::ColSoPhieu), 14737632);
+    EXPECT_EQ(g.RowBackColor(used), core::colors::ColorMagenta);
+    EXPECT_EQ(g.CellBackColor(used, HP_udeQuyenThu::ColSoPhieu), core::colors::ColorLightGrey);
     EXPECT_EQ(g.RowKey(rowOf(*w, QStringLiteral("HP02"))), QString());
 
     const QString folder = qEnvironmentVariable("TAMIVO_ARTIFACTS");

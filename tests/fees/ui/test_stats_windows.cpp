@@ -25,6 +25,7 @@
 #include "tests/fixtures/school.h"
 #include "tests/shell/ui/shelltestenv.h"
 #include "tools/demoschool.h"
+#include "tests/fees/ui/feehooks.h"
 
 using namespace shell_ui_test;
 namespace school = testing_support::school;
@@ -59,7 +60,7 @@ public:
         main->show();
         fees::FeeWindowHooks hooks;
         hooks.mainWindow = main.get();
-        fees::registerFeeWindows(env.registry(), *main, hooks);
+        EXPECT_TRUE(fees::registerFeeWindows(env.registry(), *main, feetest::completeHooks(hooks, main.get())).ok());
     }
     ~Session()
     {

@@ -37,6 +37,7 @@
 #include "shell/ui/udeMain.h"
 #include "tests/fixtures/school.h"
 #include "tests/shell/ui/shelltestenv.h"
+#include "tests/fees/ui/feehooks.h"
 
 using namespace shell_ui_test;
 using fees::HP_udeQuyenThu;
@@ -79,7 +80,7 @@ public:
         main = std::make_unique<shell::udeMain>(env.context());
         main->resize(1400, 900);
         main->show();
-        fees::registerFeeWindows(env.registry(), *main, fees::FeeWindowHooks());
+        EXPECT_TRUE(fees::registerFeeWindows(env.registry(), *main, feetest::completeHooks({}, main.get())).ok());
         main->tree()->SelectNodeBoPhan(QStringLiteral("lo") + school::classRunning);
     }
     ~ReceiptWindow()

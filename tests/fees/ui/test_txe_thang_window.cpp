@@ -23,6 +23,7 @@
 #include "shell/ui/udeMain.h"
 #include "tests/fixtures/school.h"
 #include "tests/shell/ui/shelltestenv.h"
+#include "tests/fees/ui/feehooks.h"
 
 using namespace shell_ui_test;
 using fees::TXe_Thang;
@@ -61,7 +62,7 @@ public:
         main->show();
         fees::FeeWindowHooks hooks;
         hooks.mainWindow = main.get();
-        fees::registerFeeWindows(env.registry(), *main, hooks);
+        EXPECT_TRUE(fees::registerFeeWindows(env.registry(), *main, feetest::completeHooks(hooks, main.get())).ok());
     }
     ~Services()
     {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/messages.h"
+#include "core/colors.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "payroll/paytemplates.h"
@@ -57,7 +58,7 @@ TEST_P(TemplateEditorWindow, LoadsTheTemplateAndRefusesABadFormulaBeforeWritingA
     EXPECT_EQ(g.CellKey(3, tplcol::MaSo), QStringLiteral("LL13"));
     EXPECT_EQ(g.CellText(3, tplcol::Ten), u("Thu nhập chịu thuế"));
     EXPECT_EQ(g.CellText(3, tplcol::CongThuc), QStringLiteral("[11]+[12]"));
-    EXPECT_EQ(g.CellBackColor(3, tplcol::Mau), 12640511);
+    EXPECT_EQ(g.CellBackColor(3, tplcol::Mau), core::colors::ColorLightOrange);
     s.screenshot(QStringLiteral("luong_congthuc.png"), w);
 
     const struct

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
+#include "core/colors.h"
 #include "core/config.h"
 #include "core/messages.h"
 #include "grid/ui/sheet.h"
@@ -212,8 +213,8 @@ TEST_P(PayslipMailWindow, SendingMarksEachRowAndKeepsThePasswordOnlyAfterASucces
     EXPECT_EQ(w->send(), 1);
     const int admin = w->recipientGrid().FindRow(kAdmin);
     const int cashier = w->recipientGrid().FindRow(kCashier);
-    EXPECT_EQ(w->recipientGrid().RowBackColor(admin), 16711935);
-    EXPECT_EQ(w->recipientGrid().RowBackColor(cashier), 8454016);
+    EXPECT_EQ(w->recipientGrid().RowBackColor(admin), core::colors::ColorMagenta);
+    EXPECT_EQ(w->recipientGrid().RowBackColor(cashier), core::colors::ColorLightGreen);
     EXPECT_TRUE(s.env.messages().lastText().contains(u("Gửi không thành công cho địa chỉ email: refused@truong.edu.vn")));
     EXPECT_EQ(w->progressBar().value(), 2);
     EXPECT_FALSE(w->cancelButton().isEnabled());

@@ -30,6 +30,7 @@
 #include "tests/fixtures/school.h"
 #include "tests/records/ui/inputs.h"
 #include "tests/shell/ui/shelltestenv.h"
+#include "tests/records/ui/recordhooks.h"
 
 using namespace shell_ui_test;
 using records::udeListHosoGV;
@@ -59,8 +60,9 @@ public:
         records::StaffWindowHooks hooks;
         hooks.addClipGV = [this](const QString &code, bool) { basket << code; };
         hooks.basket = [this] { return &basket; };
-        records::registerStaffWindows(env.registry(), *main, hooks);
-        records::registerStudentWindows(env.registry(), *main, {});
+        EXPECT_TRUE(records::registerStaffWindows(env.registry(), *main, recordtest::completeHooks(hooks)).ok());
+        const auto students = recordtest::completeHooks(records::StudentWindowHooks {}, main.get());
+        EXPECT_TRUE(records::registerStudentWindows(env.registry(), *main, students).ok());
     }
     ~Staff()
     {

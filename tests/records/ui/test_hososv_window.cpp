@@ -25,6 +25,7 @@
 #include "tests/fixtures/school.h"
 #include "tests/records/ui/inputs.h"
 #include "tests/shell/ui/shelltestenv.h"
+#include "tests/records/ui/recordhooks.h"
 
 using namespace shell_ui_test;
 using records::udeListHosoSV;
@@ -57,7 +58,8 @@ public:
         hooks.statusChecks = [this] { return status; };
         hooks.addClipHS = [this](const QString &code, bool) { basket << code; };
         hooks.basket = [this] { return &basket; };
-        records::registerStudentWindows(env.registry(), *main, hooks);
+        EXPECT_TRUE(
+            records::registerStudentWindows(env.registry(), *main, recordtest::completeHooks(hooks, main.get())).ok());
     }
     ~Register()
     {
@@ -93,7 +95,7 @@ public:
 
     ShellEnv env;
     std::unique_ptr<shell::udeMain> main;
-    records::StatusChecks status;
+    core::StatusChecks status;
     QStringList basket;
 };
 

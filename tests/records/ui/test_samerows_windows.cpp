@@ -32,6 +32,7 @@
 #include "tests/records/ui/inputs.h"
 #include "tests/shell/ui/deskpair.h"
 #include "tests/support/testdb.h"
+#include "tests/records/ui/recordhooks.h"
 
 using namespace shell_ui_test;
 using namespace records_input;
@@ -77,10 +78,13 @@ public:
             desk->main().resize(3000, 860);
             QWidget *area = desk->main().mdiArea()->viewport();
             wide = wide && QTest::qWaitFor([area] { return area->width() > 2500; }, 30000);
-            records::registerStudentWindows(desk->registry(), desk->main(), {});
-            records::registerStaffWindows(desk->registry(), desk->main(), {});
+            const auto students = recordtest::completeHooks(records::StudentWindowHooks {}, &desk->main());
+            EXPECT_TRUE(records::registerStudentWindows(desk->registry(), desk->main(), students).ok());
+            const auto staff = recordtest::completeHooks(records::StaffWindowHooks {});
+            EXPECT_TRUE(records::registerStaffWindows(desk->registry(), desk->main(), staff).ok());
             records::registerRecordsWindows(desk->registry(), desk->main(), &desk->main(), nullptr);
-            records::registerCardWindows(desk->registry(), desk->main(), {});
+            const auto cards = recordtest::completeHooks(records::CardWindowHooks {}, &desk->main());
+            EXPECT_TRUE(records::registerCardWindows(desk->registry(), desk->main(), cards).ok());
         }
     }
     ~Office()
@@ -412,7 +416,9 @@ TEST_P(SameRowsWindows, AStudentMovedMeanwhileIsNotWrittenBack)
             basket << code;
     };
     hooks.basket = [&basket] { return &basket; };
-    records::registerStudentWindows(o.a.registry(), o.a.main(), hooks);
+    ASSERT_TRUE(
+        records::registerStudentWindows(o.a.registry(), o.a.main(), recordtest::completeHooks(hooks, &o.a.main()))
+            .ok());
     auto *wb = o.open<records::udeListHosoSV>(o.b, "ql_sv", school::classRunning, u("Lớp CNTT 24A"));
     auto *wa = o.open<records::udeListHosoSV>(o.a, "ql_sv", school::classRunning, u("Lớp CNTT 24A"));
     ASSERT_TRUE(wa && wb);
@@ -462,7 +468,7 @@ TEST_P(SameRowsWindows, AStaffMemberMovedMeanwhileIsNotWrittenBack)
             basket << code;
     };
     hooks.basket = [&basket] { return &basket; };
-    records::registerStaffWindows(o.a.registry(), o.a.main(), hooks);
+    ASSERT_TRUE(records::registerStaffWindows(o.a.registry(), o.a.main(), recordtest::completeHooks(hooks)).ok());
     auto *wb = o.open<records::udeListHosoGV>(o.b, "ql_canbo", school::unitIT, u("Khoa Công nghệ thông tin"));
     auto *wa = o.open<records::udeListHosoGV>(o.a, "ql_canbo", school::unitIT, u("Khoa Công nghệ thông tin"));
     ASSERT_TRUE(wa && wb);

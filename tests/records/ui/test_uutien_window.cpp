@@ -17,6 +17,7 @@
 #include "tests/fixtures/school.h"
 #include "tests/records/ui/inputs.h"
 #include "tests/shell/ui/shelltestenv.h"
+#include "tests/records/ui/recordhooks.h"
 
 using namespace shell_ui_test;
 using records::UdeListUuTien;
@@ -48,7 +49,8 @@ public:
         records::CardWindowHooks hooks;
         hooks.students.addClipHS = [this](const QString &code, bool) { basket << code; };
         hooks.students.basket = [this] { return &basket; };
-        records::registerCardWindows(env.registry(), *main, hooks);
+        EXPECT_TRUE(
+            records::registerCardWindows(env.registry(), *main, recordtest::completeHooks(hooks, main.get())).ok());
         ok = add(QStringLiteral("udeTieuthuc"), {{QStringLiteral("ma"), QStringLiteral("DO03")},
                                                  {QStringLiteral("ten"), u("Đối tượng chính sách")}})
              && add(QStringLiteral("udeTieuthuc"), {{QStringLiteral("ma"), QStringLiteral("DO04")},

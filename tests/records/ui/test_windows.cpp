@@ -12,12 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/tenviet.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "records/catalogue.h"
 #include "records/classlist.h"
 #include "records/fieldmetadata.h"
-#include "records/tenviet.h"
 #include "records/ui/addresseditor.h"
 #include "records/ui/recordswindows.h"
 #include "records/ui/udeFormat.h"
@@ -277,7 +277,7 @@ TEST_P(RecordsWindowsTest, StaffListsFollowTheNameKeysAsPlainText)
         ASSERT_TRUE(s.env.db().insert(QStringLiteral("udeHosoGV"),
                                       {{QStringLiteral("mahs"), QString::fromLatin1(code)}, {QStringLiteral("HoTen"), u(name)},
                                        {QStringLiteral("account"), QString::fromLatin1(account)},
-                                       {QStringLiteral("tenViet"), records::TenVietKey(u(name))}})
+                                       {QStringLiteral("tenViet"), core::TenVietKey(u(name))}})
                         .ok());
     }
     ASSERT_TRUE(s.run(QStringLiteral("sys_format")));

@@ -70,6 +70,11 @@ shell::Rights &FakeHost::rights()
     return m_env.rights();
 }
 
+shell::CommandRouter &FakeHost::router()
+{
+    return m_env.router();
+}
+
 void FakeHost::ShowChild(shell::ChildWindow *form, const QString &caption)
 {
     if (!form)

@@ -25,9 +25,10 @@ namespace shell_ui_test {
 class ShellEnv;
 
 // A host for child windows without the main window, so that a window test builds only the window. It serves
-// the environment's database, log, user and rights, a settings file of its own, a tree selection the test sets,
-// a progress bar it counts and the saved-change notices. ShowChild loads the window and shows it as a top-level
-// window of its own, active; the windows still open when the host goes are deleted with it.
+// the environment's database, log, user, rights and command router, a settings file of its own, a tree
+// selection the test sets, a progress bar it counts and the saved-change notices. ShowChild loads the window
+// and shows it as a top-level window of its own, active; the windows still open when the host goes are
+// deleted with it.
 class FakeHost final : public shell::FormHost
 {
 public:
@@ -66,6 +67,7 @@ public:
     core::ProgressSink &progress() override { return m_progress; }
     const core::OrgIdentity &organisation() const override { return m_org; }
     shell::SavedChanges &savedChanges() override { return m_changes; }
+    shell::CommandRouter &router() override;
     int newWindowId() override { return m_nextWindowId++; }
     void ShowChild(shell::ChildWindow *form, const QString &caption) override;
     void MyPopupMenu(const QString &key) override { m_popups << key; }

@@ -64,8 +64,9 @@ public:
         main->setAttribute(Qt::WA_DontShowOnScreen);
         main->resize(1180, 720);
         main->show();
-        shell::registerAdminWindows(
-            env.registry(), *main, { [this](const core::Appearance &look) { appliedLooks << look.SkinColorStyle; } });
+        shell::AdminHooks hooks;
+        hooks.appearanceChanged = [this](const core::Appearance &look) { appliedLooks << look.SkinColorStyle; };
+        EXPECT_TRUE(shell::registerAdminWindows(env.registry(), *main, hooks).ok());
     }
 
     ~AdminSession()

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "core/inifile.h"
+#include "core/colors.h"
 #include "grid/ui/sheet.h"
 #include "shell/commandregistry.h"
 #include "shell/ui/about.h"
@@ -91,7 +92,7 @@ TEST_P(BasketWindow, AddingWithRefreshRebuildsTheGridAndShowsThePane)
     pane().AddClipHS(anh, true);
     EXPECT_FALSE(main->rightPane()->isHidden());
     EXPECT_EQ(rowKeys(), (QStringList {school::studentArchived, anh}));
-    EXPECT_EQ(grid().RowBackColor(1), 65535);   // archived
+    EXPECT_EQ(grid().RowBackColor(1), core::colors::Yellow); // archived
     EXPECT_EQ(grid().CellText(2, QStringLiteral("a2")), u("Nguyễn Thị Ánh"));
     EXPECT_EQ(grid().CellText(2, QStringLiteral("a1")), u("CNTT K24A"));
     EXPECT_EQ(grid().CellText(2, QStringLiteral("a3")), u("24001"));
@@ -177,7 +178,11 @@ TEST_P(BasketWindow, SaveAsListAsksTheNameFirst)
         asked << title + u("|") + prompt;
         return answer;
     };
-    main->setBasketHooks(hooks);
+    hooks.openRecord = [](const QString &) {};
+    hooks.findInList = [](const QString &) {};
+    hooks.moveGroup = [](const QStringList &) {};
+    hooks.studentCondition = [] { return shell::StudentCondition {}; };
+    ASSERT_TRUE(main->setBasketHooks(hooks).ok());
     auto saved = [&] { return m_env->db().scalar(u("SELECT COUNT(*) FROM udeBaocao")).value().toInt(); };
 
     // An empty grid: the name is asked, then the list is refused.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/childform.h"
+#include "shell/rights.h"
 #include "shell/ui/childwindow.h"
 #include "shell/ui/commandbar.h"
 #include "shell/ui/formmenus.h"
@@ -60,10 +61,10 @@ protected:
             return spec;
         };
         AddFormTool(tool("refresh", "Làm mới", 0));
-        AddFormTool(tool("save", "Lưu", 2));
-        AddFormTool(tool("del", "Xóa", 4));
-        AddFormTool(tool("both", "Sửa và xóa", 6));
-        AddFormTool(tool("print", "In", 8));
+        AddFormTool(tool("save", "Lưu", shell::RightBit::Edit));
+        AddFormTool(tool("del", "Xóa", shell::RightBit::Delete));
+        AddFormTool(tool("both", "Sửa và xóa", shell::RightBit::Edit | shell::RightBit::Delete));
+        AddFormTool(tool("print", "In", shell::RightBit::Print));
     }
 
     QString gridCaption() const override { return QStringLiteral("Lưới mẫu"); }

@@ -14,12 +14,14 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include "core/config.h"
 #include "core/inifile.h"
 #include "core/numberformat.h"
+#include "fees/quyenthu.h"
 #include "grid/ui/datebox.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
@@ -158,6 +160,30 @@ TEST_P(CashWindows, ANewPaymentIsNumberedSavedAndTheBottomNoteSurvivesNew)
               QStringLiteral("2"));
     d->Cmd_Click(NB_ThuChi::Close);
     EXPECT_TRUE(d->closed());
+}
+
+TEST_P(CashWindows, TheBookButtonRunsTheFeeSidesChooserThroughTheRouter)
+{
+    // The fee windows register the chooser; here a stand-in records what the button hands it.
+    QList<shell::CommandContext> asked;
+    env->registry().add(fees::quyenthu::kChooseBookKey, [&asked](const shell::CommandContext &context) {
+        asked << context;
+        return core::Status();
+    });
+    NB_ThuChi *d = NB_ThuChi::openVoucher(*main, main.get(), 0, stock_cash::kCashPaymentKind);
+    ASSERT_NE(d, nullptr);
+    QToolButton *bookButton = nullptr;
+    for (QToolButton *b : d->findChildren<QToolButton *>()) {
+        if (b->isVisible() && b->text() == QStringLiteral("..."))
+            bookButton = b;
+    }
+    ASSERT_NE(bookButton, nullptr);
+    QTest::mouseClick(bookButton, Qt::LeftButton);
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().argument, stock_cash::kCashPaymentKind);
+    EXPECT_EQ(core::IniFile(env->iniPath()).read(stock_cash::kCashSection, QStringLiteral("LoaiThu1")),
+              QStringLiteral("1"));
+    EXPECT_TRUE(env->messages().shown().isEmpty()) << env->messages().lastText().toStdString();
 }
 
 TEST_P(CashWindows, NewWithAFailingSaveKeepsTheFormAndItsEdits)

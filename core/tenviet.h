@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace records {
+namespace core {
 
 // The full name with its given name (the last word) in front: the trimmed part after the last blank, one
 // blank, and the trimmed part before it ("Nguyễn Thị Ánh" gives "Ánh Nguyễn Thị"). A name without a blank
@@ -13,4 +13,4 @@ QString GivenNameFirst(const QString &fullName);
 // front, then the Vietnamese collation key (core::GetSortKeyVN). Lists ordered by it read by given name first.
 QString TenVietKey(const QString &hoTen);
 
-} // namespace records
+} // namespace core

@@ -1,8 +1,8 @@
-#include "records/recordfilter.h"
+#include "core/recordfilter.h"
 
 #include <QStringList>
 
-namespace records {
+namespace core {
 
 namespace {
 
@@ -88,4 +88,4 @@ RecordCondition GetDieuKienHoSoGV(const StatusChecks &status)
                                QStringLiteral("lydo")});
 }
 
-} // namespace records
+} // namespace core

@@ -1,22 +1,22 @@
-#include "shell/schemaprobe.h"
+#include "core/schemaprobe.h"
 
 #include <QRegularExpression>
 
 #include "core/database.h"
 
-namespace shell {
+namespace core {
 
 namespace {
 
-core::Params names(const QString &table, const QString &column = {})
+Params names(const QString &table, const QString &column = {})
 {
-    core::Params p {{QStringLiteral(":t"), table}};
+    Params p {{QStringLiteral(":t"), table}};
     if (!column.isNull())
         p.insert(QStringLiteral(":c"), column);
     return p;
 }
 
-core::Result<bool> any(core::Database &db, const QString &sql, const core::Params &params)
+Result<bool> any(Database &db, const QString &sql, const Params &params)
 {
     auto rows = db.query(sql, params);
     if (!rows.ok())
@@ -26,9 +26,9 @@ core::Result<bool> any(core::Database &db, const QString &sql, const core::Param
 
 } // namespace
 
-core::Result<bool> tableExists(core::Database &db, const QString &table)
+Result<bool> tableExists(Database &db, const QString &table)
 {
-    if (db.engine() == core::Engine::Sqlite)
+    if (db.engine() == Engine::Sqlite)
         return any(db,
                    QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') "
                                   "AND lower(name) = lower(:t)"),
@@ -39,9 +39,9 @@ core::Result<bool> tableExists(core::Database &db, const QString &table)
                names(table));
 }
 
-core::Result<bool> columnExists(core::Database &db, const QString &table, const QString &column)
+Result<bool> columnExists(Database &db, const QString &table, const QString &column)
 {
-    if (db.engine() == core::Engine::Sqlite)
+    if (db.engine() == Engine::Sqlite)
         return any(db, QStringLiteral("SELECT 1 FROM pragma_table_info(:t) WHERE lower(name) = lower(:c)"),
                    names(table, column));
     return any(db,
@@ -50,9 +50,9 @@ core::Result<bool> columnExists(core::Database &db, const QString &table, const 
                names(table, column));
 }
 
-core::Result<int> columnLength(core::Database &db, const QString &table, const QString &column)
+Result<int> columnLength(Database &db, const QString &table, const QString &column)
 {
-    if (db.engine() == core::Engine::Sqlite) {
+    if (db.engine() == Engine::Sqlite) {
         auto rows = db.query(QStringLiteral("SELECT type FROM pragma_table_info(:t) WHERE lower(name) = lower(:c)"),
                              names(table, column));
         if (!rows.ok())
@@ -80,4 +80,4 @@ bool isPlainIdentifier(const QString &name)
     return plain.match(name).hasMatch();
 }
 
-} // namespace shell
+} // namespace core

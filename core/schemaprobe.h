@@ -5,20 +5,18 @@
 #include "core/result.h"
 
 namespace core {
-class Database;
-} // namespace core
 
-namespace shell {
+class Database;
 
 // What the live schema holds, asked of either engine (names compare without regard to case).
-core::Result<bool> tableExists(core::Database &db, const QString &table);  // tables and views
-core::Result<bool> columnExists(core::Database &db, const QString &table, const QString &column);
+Result<bool> tableExists(Database &db, const QString &table);  // tables and views
+Result<bool> columnExists(Database &db, const QString &table, const QString &column);
 // The declared length of a character column (VARCHAR(n) -> n); 0 for a column without one (TEXT) or a
 // missing column.
-core::Result<int> columnLength(core::Database &db, const QString &table, const QString &column);
+Result<int> columnLength(Database &db, const QString &table, const QString &column);
 
 // True for a plain SQL identifier (letters, digits, "_", not starting with a digit): the only names that
 // code may splice into a statement.
 bool isPlainIdentifier(const QString &name);
 
-} // namespace shell
+} // namespace core

@@ -1,21 +1,21 @@
-#include "records/tenviet.h"
+#include "core/tenviet.h"
 
 #include "core/strutil.h"
 #include "core/vntext.h"
 
-namespace records {
+namespace core {
 
 QString GivenNameFirst(const QString &fullName)
 {
     const int blank = fullName.lastIndexOf(QLatin1Char(' '));
     if (blank < 0)
         return fullName;
-    return core::TrimBlanks(fullName.mid(blank + 1)) + QLatin1Char(' ') + core::TrimBlanks(fullName.left(blank));
+    return TrimBlanks(fullName.mid(blank + 1)) + QLatin1Char(' ') + TrimBlanks(fullName.left(blank));
 }
 
 QString TenVietKey(const QString &hoTen)
 {
-    return core::GetSortKeyVN(GivenNameFirst(core::TrimSpaces(hoTen)));
+    return GetSortKeyVN(GivenNameFirst(TrimSpaces(hoTen)));
 }
 
-} // namespace records
+} // namespace core

@@ -5,7 +5,7 @@
 
 #include "core/database.h"
 
-namespace records {
+namespace core {
 
 // The main window's status check list (cboKetqua) as the conditions read it: the items in list order
 // ("TC", "HT", "LT", then the archive reasons) with their ticks, and the list's current item (-1 none).
@@ -30,7 +30,7 @@ struct StatusChecks
 struct RecordCondition
 {
     QString sql;
-    core::Params params;
+    Params params;
 };
 
 // GetDieuKienHoSoSV: the status part, then the class-list part (a comma list of class codes, used when it is
@@ -39,4 +39,4 @@ RecordCondition GetDieuKienHoSoSV(const StatusChecks &status, const QString &cla
 // GetDieuKienHoSoGV: the status part over udeHosoGV.
 RecordCondition GetDieuKienHoSoGV(const StatusChecks &status);
 
-} // namespace records
+} // namespace core

@@ -1,0 +1,265 @@
+// Which way the program's folders depend: the includes of each folder's sources and the libraries its CMake file
+// links, checked against the allowed arrows (the picture in docs/ARCHITECTURE.md).
+
+#include <functional>
+
+#include <QDirIterator>
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kRoot = QStringLiteral(TAMIVO_SOURCE_DIR);
+
+// The program's libraries by folder ("fees" the rules, "fees/ui" the windows) and what each may use directly.
+// Whatever a used library may use, the user may use too; nothing else.
+const QHash<QString, QStringList> &allowedArrows()
+{
+    static const QHash<QString, QStringList> arrows {
+        {QStringLiteral("core"), {}},
+        {QStringLiteral("grid"), {QStringLiteral("core")}},
+        {QStringLiteral("reportlib"), {QStringLiteral("grid"), QStringLiteral("core")}},
+        {QStringLiteral("shell"), {QStringLiteral("core")}},
+        {QStringLiteral("fees"), {QStringLiteral("grid"), QStringLiteral("core")}},
+        {QStringLiteral("records"), {QStringLiteral("fees"), QStringLiteral("grid"), QStringLiteral("core")}},
+        {QStringLiteral("stock_cash"), {QStringLiteral("fees"), QStringLiteral("grid"), QStringLiteral("core")}},
+        {QStringLiteral("payroll"), {QStringLiteral("grid"), QStringLiteral("core")}},
+        {QStringLiteral("core/ui"), {QStringLiteral("core")}},
+        {QStringLiteral("grid/ui"), {QStringLiteral("grid"), QStringLiteral("core/ui")}},
+        {QStringLiteral("reportlib/ui"), {QStringLiteral("reportlib")}},
+        {QStringLiteral("shell/ui"),
+         {QStringLiteral("shell"), QStringLiteral("grid/ui"), QStringLiteral("core/ui"), QStringLiteral("reportlib/ui")}},
+        {QStringLiteral("fees/ui"),
+         {QStringLiteral("fees"), QStringLiteral("shell/ui"), QStringLiteral("grid/ui"), QStringLiteral("core/ui")}},
+        {QStringLiteral("records/ui"),
+         {QStringLiteral("records"), QStringLiteral("shell/ui"), QStringLiteral("grid/ui"), QStringLiteral("core/ui")}},
+        {QStringLiteral("stock_cash/ui"),
+         {QStringLiteral("stock_cash"), QStringLiteral("shell/ui"), QStringLiteral("grid/ui"), QStringLiteral("core/ui")}},
+        {QStringLiteral("payroll/ui"),
+         {QStringLiteral("payroll"), QStringLiteral("shell/ui"), QStringLiteral("grid/ui"), QStringLiteral("core/ui")}},
+        {QStringLiteral("app"),
+         {QStringLiteral("fees/ui"), QStringLiteral("records/ui"), QStringLiteral("stock_cash/ui"),
+          QStringLiteral("payroll/ui"), QStringLiteral("shell/ui")}},
+        {QStringLiteral("tools"), {QStringLiteral("stock_cash"), QStringLiteral("fees"), QStringLiteral("core")}},
+    };
+    return arrows;
+}
+
+// What a folder may use: its arrows and, through them, theirs.
+QSet<QString> reachable(const QString &folder)
+{
+    QSet<QString> seen;
+    QStringList todo = allowedArrows().value(folder);
+    while (!todo.isEmpty()) {
+        const QString next = todo.takeLast();
+        if (seen.contains(next))
+            continue;
+        seen.insert(next);
+        todo << allowedArrows().value(next);
+    }
+    return seen;
+}
+
+// The library folder a source path belongs to ("fees/ui/HP_Thang.cpp" -> "fees/ui", "reportlib/engine/x.h" ->
+// "reportlib"); empty for a path outside the program's libraries.
+QString folderOf(const QString &path)
+{
+    const QStringList parts = path.split(QLatin1Char('/'));
+    if (parts.size() < 2 || !allowedArrows().contains(parts.first()))
+        return {};
+    if (parts.size() > 2 && parts.at(1) == QLatin1String("ui"))
+        return parts.first() + QStringLiteral("/ui");
+    return parts.first();
+}
+
+bool isRulesFolder(const QString &folder)
+{
+    return !folder.endsWith(QLatin1String("/ui")) && folder != QLatin1String("app");
+}
+
+struct Include
+{
+    QString file;   // the including source, relative to the source root
+    int line = 0;
+    QString from;   // its folder
+    QString to;     // the included header's folder
+};
+
+// Every include of one program folder's header by another folder's source.
+QList<Include> crossIncludes()
+{
+    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""));
+    QList<Include> out;
+    for (const QString &top : allowedArrows().keys()) {
+        if (top.contains(QLatin1Char('/')))
+            continue;   // a ui/ folder is read with its parent
+        QDirIterator it(kRoot + QLatin1Char('/') + top, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString relative = path.mid(kRoot.size() + 1);
+            const QString from = folderOf(relative);
+            if (from.isEmpty())
+                continue;
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            int number = 0;
+            while (!file.atEnd()) {
+                const QString line = QString::fromUtf8(file.readLine());
+                ++number;
+                const QRegularExpressionMatch m = include.match(line);
+                if (!m.hasMatch())
+                    continue;
+                const QString to = folderOf(m.captured(1));
+                if (!to.isEmpty() && to != from)
+                    out.append({relative, number, from, to});
+            }
+        }
+    }
+    return out;
+}
+
+// A library target's folder; empty for targets outside the program (Qt, third-party libraries, tests).
+QString folderOfTarget(const QString &target)
+{
+    static const QHash<QString, QString> special {
+        {QStringLiteral("TamivoRpt"), QStringLiteral("reportlib")}, {QStringLiteral("app_wiring"), QStringLiteral("app")},
+        {QStringLiteral("tamivo"), QStringLiteral("app")},         {QStringLiteral("demoschool"), QStringLiteral("tools")},
+        {QStringLiteral("tamivo_demo"), QStringLiteral("tools")},
+    };
+    if (special.contains(target))
+        return special.value(target);
+    if (target.endsWith(QLatin1String("_ui"))) {
+        const QString folder = target.chopped(3);
+        return allowedArrows().contains(folder) ? folder + QStringLiteral("/ui") : QString();
+    }
+    return allowedArrows().contains(target) ? target : QString();
+}
+
+struct Link
+{
+    QString file;   // the CMake file
+    QString from;
+    QString to;
+};
+
+// The program libraries each program target links (target_link_libraries of the folders' CMake files).
+QList<Link> programLinks()
+{
+    static const QRegularExpression call(QStringLiteral("target_link_libraries\\s*\\(([^)]*)\\)"));
+    QList<Link> out;
+    for (const QString &folder : allowedArrows().keys()) {
+        const QString relative = folder + QStringLiteral("/CMakeLists.txt");
+        QFile file(kRoot + QLatin1Char('/') + relative);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto m = call.globalMatch(text); m.hasNext();) {
+            const QStringList words = m.next().captured(1).split(QRegularExpression(QStringLiteral("\\s+")),
+                                                                 Qt::SkipEmptyParts);
+            if (words.isEmpty())
+                continue;
+            const QString from = folderOfTarget(words.first());
+            for (const QString &word : words.mid(1)) {
+                const QString to = folderOfTarget(word);
+                if (!from.isEmpty() && !to.isEmpty() && to != from)
+                    out.append({relative, from, to});
+            }
+        }
+    }
+    return out;
+}
+
+// A cycle of the graph as "a -> b -> a", or empty.
+QString findCycle(const QHash<QString, QSet<QString>> &graph)
+{
+    QHash<QString, int> state;   // 1 on the path, 2 done
+    QStringList path;
+    std::function<QString(const QString &)> visit = [&](const QString &node) -> QString {
+        state[node] = 1;
+        path << node;
+        for (const QString &next : graph.value(node)) {
+            if (state.value(next) == 1)
+                return (path.mid(path.indexOf(next)) << next).join(QStringLiteral(" -> "));
+            if (state.value(next) == 0) {
+                const QString cycle = visit(next);
+                if (!cycle.isEmpty())
+                    return cycle;
+            }
+        }
+        path.removeLast();
+        state[node] = 2;
+        return {};
+    };
+    QStringList nodes = graph.keys();
+    nodes.sort();
+    for (const QString &node : nodes) {
+        if (state.value(node) == 0) {
+            const QString cycle = visit(node);
+            if (!cycle.isEmpty())
+                return cycle;
+        }
+    }
+    return {};
+}
+
+TEST(Dependencies, TheAllowedArrowsFormNoCycle)
+{
+    QHash<QString, QSet<QString>> graph;
+    for (auto it = allowedArrows().cbegin(); it != allowedArrows().cend(); ++it)
+        graph[it.key()] = QSet<QString>(it.value().cbegin(), it.value().cend());
+    const QString cycle = findCycle(graph);
+    EXPECT_TRUE(cycle.isEmpty()) << cycle.toStdString();
+}
+
+TEST(Dependencies, SourcesAndLinksAreFound)
+{
+    EXPECT_GT(crossIncludes().size(), 100);
+    EXPECT_GT(programLinks().size(), 20);
+}
+
+// A rules library holds no widgets: it never includes a header of a ui/ folder.
+TEST(Dependencies, NoRulesLibraryIncludesAWindowsHeader)
+{
+    std::string found;
+    for (const Include &i : crossIncludes()) {
+        if (isRulesFolder(i.from) && !isRulesFolder(i.to))
+            found += "\n  " + i.file.toStdString() + ":" + std::to_string(i.line) + " includes " + i.to.toStdString();
+    }
+    EXPECT_TRUE(found.empty()) << "a rules library includes a windows header:" << found;
+}
+
+// The folders include one another only along the allowed arrows, and so in no cycle.
+TEST(Dependencies, IncludesFollowTheAllowedArrowsAndFormNoCycle)
+{
+    QHash<QString, QSet<QString>> graph;
+    std::string outside;
+    for (const Include &i : crossIncludes()) {
+        graph[i.from].insert(i.to);
+        if (!reachable(i.from).contains(i.to))
+            outside += "\n  " + i.file.toStdString() + ":" + std::to_string(i.line) + ": " + i.from.toStdString()
+                + " -> " + i.to.toStdString();
+    }
+    EXPECT_TRUE(outside.empty()) << "includes outside the allowed arrows:" << outside;
+    const QString cycle = findCycle(graph);
+    EXPECT_TRUE(cycle.isEmpty()) << "the folders' includes form a cycle: " << cycle.toStdString();
+}
+
+// The CMake files link along the same arrows: no library links one its folder may not use.
+TEST(Dependencies, LinksFollowTheAllowedArrows)
+{
+    std::string outside;
+    for (const Link &l : programLinks()) {
+        if (!reachable(l.from).contains(l.to))
+            outside += "\n  " + l.file.toStdString() + ": " + l.from.toStdString() + " -> " + l.to.toStdString();
+    }
+    EXPECT_TRUE(outside.empty()) << "links outside the allowed arrows:" << outside;
+}
+
+} // namespace
