@@ -1,5 +1,6 @@
 #include "core/rowguard.h"
 
+#include <QRandomGenerator>
 #include <QStringList>
 
 #include "core/clock.h"
@@ -91,8 +92,14 @@ Result<bool> deleteIfUnchanged(Database &db, const QString &table, const RowKey 
     return !now.value().exists();
 }
 
+qint64 addedVersion()
+{
+    // The column is a 32-bit integer on PostgreSQL.
+    return QRandomGenerator::global()->bounded(1, 1 << 30);
+}
+
 Result<bool> insertIfAbsent(Database &db, const QString &table, const RowKey &key, const QVariantMap &values,
-                            const QString &by, const StampColumns &columns)
+                            const QString &by, const StampColumns &columns, qint64 *version)
 {
     auto there = currentStamp(db, table, key, columns);
     if (!there.ok())
@@ -102,7 +109,8 @@ Result<bool> insertIfAbsent(Database &db, const QString &table, const RowKey &ke
     QVariantMap row = values;
     for (const auto &[column, value] : key)
         row.insert(column, value);
-    row.insert(columns.version, 0);
+    const qint64 start = addedVersion();
+    row.insert(columns.version, start);
     row.insert(columns.who, by);
     row.insert(columns.when, now());
     QStringList names;
@@ -119,6 +127,8 @@ Result<bool> insertIfAbsent(Database &db, const QString &table, const RowKey &ke
                      params);
     if (!n.ok())
         return n.error().kind == ErrorKind::Unique ? Result<bool>(false) : Result<bool>(n.error());
+    if (version)
+        *version = start;
     return true;
 }
 

@@ -54,11 +54,14 @@ Result<bool> updateIfUnchanged(Database &db, const QString &table, const RowKey 
 // gone counts as deleted).
 Result<bool> deleteIfUnchanged(Database &db, const QString &table, const RowKey &key, const RowStamp &read,
                                const StampColumns &columns = {});
-// Inserts the row (key and values, version 0, stamped) while no row has the key; false when one does. A row
-// deleted and added again between another window's read and save starts at 0 again: writers that replace rows
-// write them over in place instead, so their counts go on.
+// Inserts the row (key and values, stamped) while no row has the key; false when one does. The row's count
+// starts at a value of its own (addedVersion), so that a window which read the row before it was deleted and
+// added again notices; `version`, when given, receives it.
 Result<bool> insertIfAbsent(Database &db, const QString &table, const RowKey &key, const QVariantMap &values,
-                            const QString &by, const StampColumns &columns = {});
+                            const QString &by, const StampColumns &columns = {}, qint64 *version = nullptr);
+// The count a row added anew starts at: random, never 0 (the count of rows from before counting) and with room
+// to count on.
+qint64 addedVersion();
 // The row's stamp as it is now (version -1 when there is no row).
 Result<RowStamp> currentStamp(Database &db, const QString &table, const RowKey &key, const StampColumns &columns = {});
 

@@ -223,16 +223,17 @@ core::Status saveInvoiceLayout(core::Database &db, const InvoiceLayout &layout, 
             continue;
         const core::RowKey key {{QStringLiteral("mathe"), layout.id}, {QStringLiteral("indexs"), field}};
         const core::RowStamp &stamp = read.fieldStamps[size_t(field)];
+        qint64 added = -1;
         auto written = stamp.exists()
             ? core::updateIfUnchanged(db, QStringLiteral("Udechitietin"), key, values, stamp, by)
-            : core::insertIfAbsent(db, QStringLiteral("Udechitietin"), key, values, by);
+            : core::insertIfAbsent(db, QStringLiteral("Udechitietin"), key, values, by, {}, &added);
         if (!written.ok())
             return written.error();
         if (!written.value())
             return refusal(QStringLiteral("Udechitietin"), key,
                            what + QString::fromUtf8(", trường ") + invoiceFieldCaption(field));
         after.fields[size_t(field)] = f;
-        after.fieldStamps[size_t(field)] = core::RowStamp {stamp.exists() ? stamp.version + 1 : 0, by, now};
+        after.fieldStamps[size_t(field)] = core::RowStamp {stamp.exists() ? stamp.version + 1 : added, by, now};
     }
     if (core::Status committed = tx.commit(); !committed.ok())
         return committed;

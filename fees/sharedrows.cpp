@@ -31,10 +31,11 @@ core::Result<std::optional<qint64>> writeCellRow(core::Database &db, const QStri
             return updated.error();
         return updated.value() ? Outcome(read.version + 1) : Outcome();
     }
-    auto added = core::insertIfAbsent(db, table, key, *values, by);
+    qint64 version = -1;
+    auto added = core::insertIfAbsent(db, table, key, *values, by, {}, &version);
     if (!added.ok())
         return added.error();
-    return added.value() ? Outcome(0) : Outcome();
+    return added.value() ? Outcome(version) : Outcome();
 }
 
 core::Error refusalOf(core::Database &db, const ChangedRow &row)
@@ -80,8 +81,9 @@ core::Status putRow(core::Database &db, const QString &table, const core::RowKey
         return updated.error();
     if (updated.value() > 0)
         return {};
-    names << stamp.who << stamp.when;
-    marks << QStringLiteral(":by") << QStringLiteral(":at");
+    names << stamp.version << stamp.who << stamp.when;
+    marks << QStringLiteral(":ver") << QStringLiteral(":by") << QStringLiteral(":at");
+    params.insert(QStringLiteral(":ver"), core::addedVersion());
     auto added = db.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(QLatin1Char(','))
                              + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
                          params);

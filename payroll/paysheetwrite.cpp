@@ -343,10 +343,11 @@ core::Status LuongThang::ChuyenThangTruoc(core::ProgressSink *progress)
             const bool note = c == m_cols.note;
             const core::QueryResult &q = source.value();
             const core::RowStamp before = replaced.value().value(cellKey(mahs, loai)).stamp;
+            const qint64 version = before.exists() ? before.version + 1 : core::addedVersion();
             auto added = m_db.exec(QStringLiteral("INSERT INTO kvLuongThang (mahs, nam, thang, loai, maBL, SoTien,"
                                                   " Ghichu, rowver, nguoisua, ngaysua)"
                                                   " VALUES (:m, :n, :t, :l, :bl, :s, :g, :ver, :by, :at)"),
-                                   {{QStringLiteral(":ver"), before.exists() ? before.version + 1 : 0},
+                                   {{QStringLiteral(":ver"), version},
                                     {QStringLiteral(":by"), m_user},
                                     {QStringLiteral(":at"), at},
                                     {QStringLiteral(":m"), mahs},

@@ -206,8 +206,9 @@ core::Result<bool> savedata(core::Database &db, grid::SheetModel &grid, const QS
         const core::RowKey key = id != 0 ? core::RowKey {{QStringLiteral("ID"), id}}
                                          : core::RowKey {{QStringLiteral("ma"), code}};
         const core::RowStamp read = loaded.contains(id) ? loaded.value(id).stamp : core::RowStamp {};
+        qint64 added = -1;
         auto done = id != 0 ? core::updateIfUnchanged(db, QStringLiteral("udeTieuthuc"), key, values, read, by)
-                            : core::insertIfAbsent(db, QStringLiteral("udeTieuthuc"), key, values, by);
+                            : core::insertIfAbsent(db, QStringLiteral("udeTieuthuc"), key, values, by, {}, &added);
         if (!done.ok())
             return done.error();
         if (!done.value()) {
@@ -226,7 +227,7 @@ core::Result<bool> savedata(core::Database &db, grid::SheetModel &grid, const QS
                 return added.error();
             newId = added.value().toLongLong();
         }
-        written << Written {row, newId, core::RowStamp {id != 0 ? read.version + 1 : 0, by, now}};
+        written << Written {row, newId, core::RowStamp {id != 0 ? read.version + 1 : added, by, now}};
     }
     if (core::Status st = tx.commit(); !st.ok())
         return st.error();

@@ -313,7 +313,8 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, grid::SheetModel &grid, c
 
         if (p.isNew) {
             const core::RowKey key {{QStringLiteral("mahs"), p.code}};
-            auto added = core::insertIfAbsent(db, QStringLiteral("udeHosoGV"), key, values, by, stampColumns);
+            qint64 version = -1;
+            auto added = core::insertIfAbsent(db, QStringLiteral("udeHosoGV"), key, values, by, stampColumns, &version);
             if (!added.ok() && added.error().kind != core::ErrorKind::Unique) {
                 core::ShowError(added.error().message + QStringLiteral("-SaveHoso"));
                 outcome.stopped = true;
@@ -332,7 +333,7 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, grid::SheetModel &grid, c
                 return outcome;
             }
             p.id = id.value().toLongLong();
-            stamps.append({p.row, core::RowStamp {0, by, now}});
+            stamps.append({p.row, core::RowStamp {version, by, now}});
             continue;
         }
         const core::RowKey key {{QStringLiteral("ID"), p.id}};

@@ -330,8 +330,9 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, core::Lookups &lookups, g
 
         if (isNew) {
             const core::RowKey key {{QStringLiteral("MaHS"), p.code}};
+            qint64 version = -1;
             auto added = core::insertIfAbsent(db, QStringLiteral("udeHosoSV"), key, values, context.staffCode,
-                                              stampColumns);
+                                              stampColumns, &version);
             if (added.ok() && !added.value())
                 added = core::Error {-1, QString(), core::ErrorKind::Unique};
             auto id = added.ok() ? db.scalar(QStringLiteral("SELECT ID FROM udeHosoSV WHERE MaHS = :mahs"),
@@ -342,7 +343,7 @@ core::Result<SaveOutcome> SaveHoso(core::Database &db, core::Lookups &lookups, g
                 failure = id.error();
                 break;
             }
-            written.append({p.row, id.value().toLongLong(), core::RowStamp {0, context.staffCode, now}});
+            written.append({p.row, id.value().toLongLong(), core::RowStamp {version, context.staffCode, now}});
             continue;
         }
         const core::RowKey key {{QStringLiteral("ID"), readId}};

@@ -49,9 +49,11 @@ core::Status writeRow(core::Database &db, const QString &mahs, int term, const Q
         return updated.error();
     if (updated.value() > 0)
         return {};
-    auto added = db.exec(QStringLiteral("INSERT INTO udemiengiam (mahs, HocKy, Doituong, Ghichu, nguoisua, ngaysua) "
-                                        "VALUES (:mahs, :hk, :dt, :gc, :by, :at)"),
-                         values);
+    core::Params row = values;
+    row.insert(QStringLiteral(":ver"), core::addedVersion());
+    auto added = db.exec(QStringLiteral("INSERT INTO udemiengiam (mahs, HocKy, Doituong, Ghichu, rowver, nguoisua,"
+                                        " ngaysua) VALUES (:mahs, :hk, :dt, :gc, :ver, :by, :at)"),
+                         row);
     if (!added.ok())
         return added.error();
     return {};
@@ -330,9 +332,10 @@ core::Status SaveMienGiam(core::Database &db, grid::SheetModel &grid, int term, 
         if (!group.isEmpty()) {
             const QVariantMap values {{QStringLiteral("Doituong"), group},
                                       {QStringLiteral("Ghichu"), grid.CellText(row, note)}};
+            qint64 added = -1;
             done = read.exists() ? core::updateIfUnchanged(db, QStringLiteral("udemiengiam"), key, values, read, by)
-                                 : core::insertIfAbsent(db, QStringLiteral("udemiengiam"), key, values, by);
-            after = core::RowStamp {read.exists() ? read.version + 1 : 0, by, now};
+                                 : core::insertIfAbsent(db, QStringLiteral("udemiengiam"), key, values, by, {}, &added);
+            after = core::RowStamp {read.exists() ? read.version + 1 : added, by, now};
         } else if (read.exists()) {
             done = core::deleteIfUnchanged(db, QStringLiteral("udemiengiam"), key, read);
         } else {

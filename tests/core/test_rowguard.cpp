@@ -86,8 +86,9 @@ TEST_P(RowGuardTest, InsertsOnlyWhereNothingIsAndDeletesOnlyWhatWasRead)
     // Two readers of an empty cell: the first insert wins, the second finds the row.
     const RowStamp empty = read(QStringLiteral("TO02"));
     EXPECT_FALSE(empty.exists());
+    qint64 added = -1;
     auto in1 = core::insertIfAbsent(db(), QStringLiteral("udeTieuthuc"), key(QStringLiteral("TO02")),
-                                    {{QStringLiteral("ten"), u("Bảo hiểm")}}, QStringLiteral("2010002"));
+                                    {{QStringLiteral("ten"), u("Bảo hiểm")}}, QStringLiteral("2010002"), {}, &added);
     ASSERT_TRUE(in1.ok()) << in1.error().message.toStdString();
     EXPECT_TRUE(in1.value());
     auto in2 = core::insertIfAbsent(db(), QStringLiteral("udeTieuthuc"), key(QStringLiteral("TO02")),
@@ -95,7 +96,7 @@ TEST_P(RowGuardTest, InsertsOnlyWhereNothingIsAndDeletesOnlyWhatWasRead)
     ASSERT_TRUE(in2.ok());
     EXPECT_FALSE(in2.value());
     EXPECT_EQ(name(QStringLiteral("TO02")), u("Bảo hiểm"));
-    EXPECT_EQ(read(QStringLiteral("TO02")).version, 0);
+    EXPECT_EQ(read(QStringLiteral("TO02")).version, added);
 
     // A delete of a row changed since it was read is refused; of one as read, or already gone, goes through.
     const RowStamp before = read(QStringLiteral("TO02"));
@@ -115,6 +116,43 @@ TEST_P(RowGuardTest, InsertsOnlyWhereNothingIsAndDeletesOnlyWhatWasRead)
     EXPECT_EQ(core::changedSince(db(), u("Khoản BHYT"), read(QStringLiteral("TO02"))).message,
               u("Khoản BHYT đã bị xoá trên máy khác sau khi máy này đọc dữ liệu, nên chưa lưu. Những gì đã gõ vẫn giữ "
                 "nguyên trên màn hình."));
+}
+
+TEST_P(RowGuardTest, ARowAddedAgainIsNotTheRowReadBeforeItsDelete)
+{
+    const auto addTO02 = [this](const QString &name, const QString &by) {
+        qint64 version = -1;
+        auto added = core::insertIfAbsent(db(), QStringLiteral("udeTieuthuc"), key(QStringLiteral("TO02")),
+                                          {{QStringLiteral("ten"), name}}, by, {}, &version);
+        EXPECT_TRUE(added.ok() && added.value());
+        return RowStamp {version, by, {}};
+    };
+    const auto update = [this](const QString &name, const RowStamp &stamp) {
+        auto done = core::updateIfUnchanged(db(), QStringLiteral("udeTieuthuc"), key(QStringLiteral("TO02")),
+                                            {{QStringLiteral("ten"), name}}, stamp, QStringLiteral("2010001"));
+        EXPECT_TRUE(done.ok());
+        return done.ok() && done.value();
+    };
+    // The adder's save of the row it added goes on from the count handed back; a reader of that row sees it too.
+    RowStamp mine = addTO02(u("Bảo hiểm"), QStringLiteral("2010001"));
+    EXPECT_EQ(read(QStringLiteral("TO02")).version, mine.version);
+    EXPECT_TRUE(update(u("Bảo hiểm y tế"), mine));
+
+    // B reads; A deletes the row and adds it again, as many times as it takes: B's stale update and delete are
+    // refused each time, though the row holds again what B read.
+    for (int round = 0; round < 3; ++round) {
+        const RowStamp b = read(QStringLiteral("TO02"));
+        ASSERT_TRUE(b.exists());
+        ASSERT_TRUE(
+            core::deleteIfUnchanged(db(), QStringLiteral("udeTieuthuc"), key(QStringLiteral("TO02")), b).value());
+        mine = addTO02(u("Bảo hiểm y tế"), QStringLiteral("2010002"));
+        EXPECT_NE(mine.version, b.version);
+        EXPECT_FALSE(update(u("BHYT của B"), b)) << round;
+        auto stale = core::deleteIfUnchanged(db(), QStringLiteral("udeTieuthuc"), key(QStringLiteral("TO02")), b);
+        ASSERT_TRUE(stale.ok());
+        EXPECT_FALSE(stale.value()) << round;
+        EXPECT_EQ(name(QStringLiteral("TO02")), u("Bảo hiểm y tế"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RowGuardTest, ::testing::ValuesIn(testing_support::testEngines()),

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -13,9 +14,12 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
@@ -23,6 +27,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include "app/wiring.h"
 #include "core/activitylog.h"
@@ -34,6 +40,7 @@
 #include "core/serversettings.h"
 #include "core/startup.h"
 #include "core/ui/dialogs.h"
+#include "core/ui/messagebox.h"
 #include "core/ui/udeStart.h"
 #include "core/ui/vietnamese.h"
 #include "core/utility.h"
@@ -286,21 +293,113 @@ void clickButton(QWidget *root, const QString &what)
     click(button);
 }
 
+void turnWheel(QWidget *widget, int notches, Qt::Orientation orientation)
+{
+    ASSERT_NE(widget, nullptr);
+    const QPoint at = widget->rect().center();
+    const QPoint turn = orientation == Qt::Vertical ? QPoint(0, -120 * notches) : QPoint(-120 * notches, 0);
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), turn, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(widget, &wheel);
+    settle();
+}
+
+namespace {
+
+// Where the bar's handle and groove lie, as the style draws them.
+QRect scrollBarPart(QScrollBar *bar, QStyle::SubControl part)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.subControls = QStyle::SC_All;
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance();
+    if (bar->orientation() == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal;
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, bar);
+}
+
+} // namespace
+
+void dragScrollBar(QScrollBar *bar, int value)
+{
+    ASSERT_NE(bar, nullptr);
+    if (bar->value() == value || bar->maximum() <= bar->minimum())
+        return;
+    const QRect handle = scrollBarPart(bar, QStyle::SC_ScrollBarSlider);
+    const QRect groove = scrollBarPart(bar, QStyle::SC_ScrollBarGroove);
+    ASSERT_FALSE(handle.isEmpty()) << "the scroll bar shows no handle";
+    const bool across = bar->orientation() == Qt::Horizontal;
+    const int span = across ? groove.width() - handle.width() : groove.height() - handle.height();
+    const int offset = QStyle::sliderPositionFromValue(bar->minimum(), bar->maximum(), value, qMax(0, span),
+                                                       bar->invertedAppearance());
+    const QPoint from = handle.center();
+    const QPoint to = across ? QPoint(groove.left() + offset + handle.width() / 2, from.y())
+                             : QPoint(from.x(), groove.top() + offset + handle.height() / 2);
+    QTest::mousePress(bar, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(bar, (from + to) / 2);
+    QTest::mouseMove(bar, to);
+    QTest::mouseRelease(bar, Qt::LeftButton, Qt::NoModifier, to);
+    settle();
+}
+
+bool scrollUntil(QScrollBar *bar, const std::function<bool()> &shown)
+{
+    if (shown())
+        return true;
+    if (!bar || bar->maximum() <= bar->minimum())
+        return false;
+    // A bar out of sight (a pop-up's, which shows arrows instead) moves by the wheel over the view it scrolls.
+    QWidget *wheelOver = bar;
+    if (!bar->isVisible() || scrollBarPart(bar, QStyle::SC_ScrollBarSlider).isEmpty()) {
+        for (QWidget *w = bar->parentWidget(); w; w = w->parentWidget()) {
+            if (auto *area = qobject_cast<QAbstractScrollArea *>(w)) {
+                wheelOver = area->viewport();
+                break;
+            }
+        }
+    }
+    const auto turn = [&](int notches) {
+        const int before = bar->value();
+        turnWheel(wheelOver, notches, wheelOver == bar ? Qt::Vertical : bar->orientation());
+        return bar->value() != before;
+    };
+    if (wheelOver == bar)
+        dragScrollBar(bar, bar->minimum());
+    while (bar->value() > bar->minimum() && turn(-1)) { }
+    while (!shown() && turn(1)) { }
+    return shown();
+}
+
+void closeByTitleBar(QWidget *window)
+{
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->isWindow() && window->windowHandle()) << "not a window of its own";
+    QPointer<QWidget> closing = window;
+    // What the window system delivers when its close button is clicked.
+    QCloseEvent close;
+    QApplication::sendEvent(window->windowHandle(), &close);
+    settle();
+    EXPECT_TRUE(waited("the window to close", [closing] { return !closing || !closing->isVisible(); }));
+}
+
 void clickIndex(QAbstractItemView *view, const QModelIndex &index, Qt::MouseButton button)
 {
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(index.isValid());
-    // A hand drags the scroll bar until the row shows.
-    QScrollBar *bar = view->verticalScrollBar();
-    QRect rect = view->visualRect(index);
-    for (int v = bar->minimum(); (rect.isEmpty() || !view->viewport()->rect().contains(rect.center()))
-                                 && v <= bar->maximum();
-         v += qMax(1, bar->pageStep() / 2)) {
-        bar->setValue(v);
-        settle();
-        rect = view->visualRect(index);
-    }
-    ASSERT_TRUE(view->viewport()->rect().contains(rect.center())) << "row not reachable";
+    // A hand moves the scroll bar until the row shows.
+    const auto shown = [view, index] {
+        const QRect rect = view->visualRect(index);
+        return !rect.isEmpty() && view->viewport()->rect().contains(rect.center());
+    };
+    ASSERT_TRUE(scrollUntil(view->verticalScrollBar(), shown)) << "row not reachable";
+    const QRect rect = view->visualRect(index);
     QTest::mouseClick(view->viewport(), button, Qt::NoModifier, rect.center());
     settle();
 }
@@ -324,8 +423,10 @@ void pickComboRow(QComboBox *combo, int row)
     ASSERT_TRUE(waited("the combo's pop-up to open", [combo] { return combo->view() && combo->view()->isVisible(); }));
     QAbstractItemView *view = combo->view();
     const QModelIndex index = view->model()->index(row, combo->modelColumn(), combo->rootModelIndex());
-    view->scrollTo(index);   // the pop-up scrolls itself as a hand's wheel would
-    settle();
+    ASSERT_TRUE(scrollUntil(view->verticalScrollBar(), [view, index] {
+        const QRect rect = view->visualRect(index);
+        return !rect.isEmpty() && view->viewport()->rect().contains(rect.center());
+    })) << "the pop-up's row " << row << " not reachable";
     const QRect rect = view->visualRect(index);
     ASSERT_FALSE(rect.isEmpty());
     // A pick takes the release over the row; the hand moves there first (a release right after the opening
@@ -366,14 +467,14 @@ QWidget *cellTarget(grid::Sheet *sheet, int row, int col, QPoint *at)
         return !rect.isEmpty() && port.contains(rect.center());
     };
     // Scroll bars, as a hand uses them, until the cell's centre is shown (frozen columns show without them).
-    for (QScrollBar *bar : {view->verticalScrollBar(), view->horizontalScrollBar()}) {
-        if (shown())
-            break;
-        for (int v = bar->minimum(); !shown() && v <= bar->maximum(); v += qMax(1, bar->pageStep() / 4)) {
-            bar->setValue(v);
-            settle();
-        }
-    }
+    const auto rowShown = [&] {
+        const QRect rect = sheet->CellRect(row, col);
+        return !rect.isEmpty() && rect.center().y() >= port.top() && rect.center().y() <= port.bottom();
+    };
+    if (!shown())
+        scrollUntil(view->verticalScrollBar(), rowShown);
+    if (!shown())
+        scrollUntil(view->horizontalScrollBar(), shown);
     const QRect rect = sheet->CellRect(row, col);
     if (rect.isEmpty())
         return nullptr;
@@ -582,6 +683,91 @@ void clickToolBar(QToolBar *bar, const QString &keyOrText)
     click(extension);
 }
 
+// ---- Message boxes
+
+ScreenBoxes::ScreenBoxes()
+    : m_previous(core::messageSink())
+{
+    core::setMessageSink(this);
+}
+
+ScreenBoxes::~ScreenBoxes()
+{
+    if (core::messageSink() == this)
+        core::setMessageSink(m_previous);
+}
+
+std::shared_ptr<bool> ScreenBoxes::expect(const QString &text, const QString &button)
+{
+    auto answered = std::make_shared<bool>(false);
+    m_expected << Expected {text, button, answered};
+    return answered;
+}
+
+int ScreenBoxes::count(core::MessageStyle style) const
+{
+    int n = 0;
+    for (const Entry &e : m_shown)
+        n += e.style == style ? 1 : 0;
+    return n;
+}
+
+int ScreenBoxes::showMessageBox(const QString &text, const QString &title, core::MessageStyle style)
+{
+    m_shown << Entry {text, title, style};
+    Expected wanted;
+    if (!m_expected.isEmpty() && !m_closing) {
+        wanted = m_expected.takeFirst();
+    } else {
+        if (!m_closing)
+            ADD_FAILURE() << "a message box nobody expected: " << text.toStdString();
+        wanted.button = style == core::MessageStyle::YesNo ? QStringLiteral("Không") : QStringLiteral("Đồng ý");
+    }
+    // The box is modal: its button is clicked from the box's own event loop once it shows.
+    const std::shared_ptr<bool> clicked = whenModal([wanted, text](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box) {
+            ADD_FAILURE() << "waited for the message box \"" << text.toStdString() << "\"; on top: "
+                          << windowState();
+            return;
+        }
+        if (!wanted.text.isEmpty()) {
+            EXPECT_EQ(box->text().toStdString(), wanted.text.toStdString()) << "the message box's text";
+        }
+        QAbstractButton *button = findButton(box, wanted.button);
+        if (!button) {
+            QStringList captions;
+            for (QAbstractButton *b : box->buttons())
+                captions << b->text();
+            ADD_FAILURE() << "no button \"" << wanted.button.toStdString() << "\" on the box \""
+                          << box->text().toStdString() << "\": " << captions.join(QStringLiteral(" | ")).toStdString();
+            button = box->buttons().isEmpty() ? nullptr : box->buttons().last();
+        }
+        if (button)
+            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        if (wanted.answered)
+            *wanted.answered = true;
+    });
+    // A box that never came on top fails and is taken away, so the journey does not wait on it.
+    QTimer::singleShot(2 * patienceMs(), [clicked, text] {
+        if (*clicked)
+            return;
+        ADD_FAILURE() << "the message box \"" << text.toStdString() << "\" never came on top; " << windowState();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+                box->reject();
+    });
+    return core::WidgetMessageSink().showMessageBox(text, title, style);
+}
+
+::testing::AssertionResult JourneyTest::boxAnswered(const std::shared_ptr<bool> &answered)
+{
+    if (waitFor([answered] { return *answered; }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "waited " << patienceMs() << " ms for an expected message box; shown:"
+                                         << messageLog();
+}
+
 // ---- The fixture
 
 struct JourneyTest::Program
@@ -781,9 +967,11 @@ void JourneyTest::TearDown()
 {
     if (QWidget *tip = core::currentBalloonTip())
         tip->close();
+    EXPECT_FALSE(m_messages.waiting()) << "a message box expected and not shown: \""
+                                       << m_messages.waitingText().toStdString() << "\"" << messageLog();
     if (m_program) {
         // Unsaved work asks on closing; a journey's end answers no.
-        m_messages.setDefaultAnswer(false);
+        m_messages.answerEveryBoxNo();
         for (auto &other : m_workstations)
             closeProgram(*other);
         m_workstations.clear();
@@ -827,8 +1015,13 @@ void JourneyTest::clickRibbon(const QString &key)
                 QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
                 settle();
             }
-            if (auto *scroll = qobject_cast<QScrollArea *>(ribbon->widget(tab)))
-                scroll->ensureWidgetVisible(button);   // the ribbon's own scroll, as its arrows move it
+            if (auto *scroll = qobject_cast<QScrollArea *>(ribbon->widget(tab))) {
+                // The ribbon's own scroll bar, moved until the item shows.
+                scrollUntil(scroll->horizontalScrollBar(), [scroll, button] {
+                    const QRect at(button->mapTo(scroll->viewport(), QPoint(0, 0)), button->size());
+                    return scroll->viewport()->rect().contains(at.center());
+                });
+            }
             break;
         }
     }
@@ -876,6 +1069,24 @@ grid::Sheet *JourneyTest::activeSheet() const
 {
     shell::ChildWindow *form = activeForm();
     return form ? form->findChild<grid::Sheet *>() : nullptr;
+}
+
+void JourneyTest::closeActiveWindow()
+{
+    QPointer<QMdiSubWindow> sub = activeSubWindow();
+    ASSERT_NE(sub, nullptr) << "no child window to close";
+    QTest::keyClick(keyTarget(), Qt::Key_F4, Qt::ControlModifier);
+    settle();
+    ASSERT_TRUE(waited("the child window to close", [sub] { return !sub || !sub->isVisible(); })) << windowState();
+}
+
+void JourneyTest::closeAllWindows()
+{
+    while (activeSubWindow()) {
+        closeActiveWindow();
+        if (HasFatalFailure())
+            return;
+    }
 }
 
 void JourneyTest::clickFormTool(const QString &keyOrText)

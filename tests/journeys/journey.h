@@ -2,10 +2,12 @@
 
 // Journeys: the assembled program, built as main() builds it over a small generated school, logged in through
 // the start form and then used only through input events on its real widgets: mouse clicks on ribbon items,
-// tree nodes, tool bar buttons, grid cells and combo pop-up rows, typed text and keys. Checks read what a user
-// sees (labels, cells, the message texts through the recorder, the window list) and what the database holds.
+// tree nodes, tool bar buttons, grid cells and combo pop-up rows, typed text and keys, the buttons of the message
+// boxes it sees. Checks read what a user sees (labels, cells, the boxes' texts, the window list) and what the
+// database holds.
 //
-// A journey never calls a window's slot or its rules: whatever it does, a hand could do.
+// A journey never calls a window's slot or its rules, and writes nothing into the database once the program is
+// logged in: its set-up rows go in before the log-in (JourneyTest::prepare), the rest a hand does in the windows.
 
 #include <functional>
 #include <memory>
@@ -31,6 +33,7 @@ class QAbstractItemView;
 class QComboBox;
 class QMdiSubWindow;
 class QMenu;
+class QScrollBar;
 class QToolBar;
 class QTreeWidgetItem;
 class QWidget;
@@ -87,6 +90,19 @@ QAbstractButton *findButton(QWidget *root, const QString &what);
 // Clicks that button; a failure when there is none.
 void clickButton(QWidget *root, const QString &what);
 
+// ---- Scroll bars and windows, as a hand moves and closes them
+// Turns the mouse wheel over the widget by notches (positive: down; right when horizontal, as a tilted wheel).
+void turnWheel(QWidget *widget, int notches, Qt::Orientation orientation = Qt::Vertical);
+// Drags the scroll bar's handle by its middle to where the value stands (as near as the bar's pixels reach).
+void dragScrollBar(QScrollBar *bar, int value);
+// Unless shown() holds already: drags the bar's handle to its start, then turns the wheel over the bar a notch at
+// a time until shown() holds or the bar is at its end (a bar out of sight: the wheel over its view, both ways).
+// Whether shown() held.
+bool scrollUntil(QScrollBar *bar, const std::function<bool()> &shown);
+// Closes a window of its own (a dialog, a floating window) with the window system's close button, and waits
+// until it is hidden.
+void closeByTitleBar(QWidget *window);
+
 // ---- Items of views
 // Scrolls the view by its scroll bar until the row shows, then clicks it.
 void clickIndex(QAbstractItemView *view, const QModelIndex &index, Qt::MouseButton button = Qt::LeftButton);
@@ -127,6 +143,51 @@ QStringList workbookTexts(const QString &file);
 // bar's overflow menu when the action does not fit.
 void clickToolBar(QToolBar *bar, const QString &keyOrText);
 
+// ---- Message boxes
+// The program's boxes, shown on screen as the program shows them (core::WidgetMessageSink) and answered by a
+// click on their button. A journey says which box it expects before the step that brings it (answerBox); every
+// box's text is kept for the failure output. A box nobody expected fails the journey with its text and is closed
+// with "Không" or "Đồng ý", so the journey goes on.
+class ScreenBoxes final : public core::MessageSink
+{
+public:
+    using Entry = core::MessageRecorder::Entry;
+    ScreenBoxes();
+    ~ScreenBoxes() override;
+    int showMessageBox(const QString &text, const QString &title, core::MessageStyle style) override;
+
+    // The next box is expected with this text (any text when empty) and answered with the button of that
+    // caption; the returned flag becomes true once the button was clicked.
+    std::shared_ptr<bool> expect(const QString &text, const QString &button);
+    // Takes back an expectation whose box did not come (a step that may or may not bring it).
+    void withdraw(const std::shared_ptr<bool> &answered)
+    {
+        m_expected.removeIf([&answered](const Expected &e) { return e.answered == answered; });
+    }
+    // From now on every box is answered "Không" or "Đồng ý" and none fails (the closing of the program).
+    void answerEveryBoxNo() { m_closing = true; }
+    // Whether an expected box has not come yet, and its text.
+    bool waiting() const { return !m_expected.isEmpty(); }
+    QString waitingText() const { return m_expected.isEmpty() ? QString() : m_expected.first().text; }
+
+    const QList<Entry> &shown() const { return m_shown; }
+    QString lastText() const { return m_shown.isEmpty() ? QString() : m_shown.last().text; }
+    int count(core::MessageStyle style) const;
+    void clear() { m_shown.clear(); }
+
+private:
+    struct Expected
+    {
+        QString text;
+        QString button;
+        std::shared_ptr<bool> answered;
+    };
+    QList<Entry> m_shown;
+    QList<Expected> m_expected;
+    bool m_closing = false;
+    core::MessageSink *m_previous = nullptr;
+};
+
 // The fixture: a generated school on the test's engine, the program built and logged in as ADMIN.
 class JourneyTest : public ::testing::TestWithParam<core::Engine>
 {
@@ -147,7 +208,8 @@ protected:
     // (ownServer()); by default it runs in a schema of the shared test server.
     virtual bool wantsOwnServer() const { return false; }
     testing_support::PrivatePostgres *ownServer() { return m_own.get(); }
-    // Set-up of the school before anyone logs in (accounts, rights); the default adds nothing.
+    // Set-up of the school before anyone logs in (accounts, rights, the rows a journey starts from); the default
+    // adds nothing.
     virtual void prepare(core::Database &) { }
     // The account the journey logs in with and its password; by default ADMIN.
     virtual QString account() const { return QStringLiteral("ADMIN"); }
@@ -168,8 +230,16 @@ protected:
     void useWorkstation(int number);
 
     shell::udeMain &mainWindow() { return *m_main; }
-    core::MessageRecorder &messages() { return m_messages; }
-    // A connection of the test's own to the program's database, for checks and set-up rows.
+    ScreenBoxes &messages() { return m_messages; }
+    // Expects the next message box with this text (any when empty) and clicks its button ("Có", "Không", "Đồng ý")
+    // once it shows; the flag becomes true then. Say it before the step that brings the box.
+    std::shared_ptr<bool> answerBox(const QString &text, const QString &button)
+    {
+        return m_messages.expect(text, button);
+    }
+    // Waits until the box answerBox expected was answered, failing with what was shown instead.
+    ::testing::AssertionResult boxAnswered(const std::shared_ptr<bool> &answered);
+    // A connection of the test's own to the program's database, for checks (and set-up rows in prepare()).
     core::Database &db() { return *m_check; }
     QVariant scalar(const QString &sql, const core::Params &params = {});
     int count(const QString &sql, const core::Params &params = {});
@@ -188,6 +258,11 @@ protected:
     }
     // The first grid of the active form.
     grid::Sheet *activeSheet() const;
+    // Closes the active child window with Ctrl+F4 and waits until it is gone; a question its closing asks is
+    // the caller's to answer.
+    void closeActiveWindow();
+    // Closes the child windows one by one with Ctrl+F4.
+    void closeAllWindows();
     // Clicks a tool of the active form's tool bar by command key or caption.
     void clickFormTool(const QString &keyOrText);
     // The top-level window the user sees on top (the active window), or the active child's widget.
@@ -205,7 +280,7 @@ private:
     std::unique_ptr<core::ClockOverride> m_clock;
     QTemporaryDir m_dir;
     demo::DemoOptions m_options;
-    core::MessageRecorder m_messages;
+    ScreenBoxes m_messages;
     std::unique_ptr<testing_support::TestDatabase> m_server;
     std::unique_ptr<testing_support::PrivatePostgres> m_own;
     std::unique_ptr<core::Database> m_check;

@@ -94,11 +94,19 @@ protected:
     // Closes the preview on top and every child window.
     void closeAll()
     {
-        if (QWidget *preview = topPreview())
-            preview->close();
-        settle();
-        mainWindow().mdiArea()->closeAllSubWindows();
-        settle();
+        if (topPreview())
+            closePreview();
+        closeAllWindows();
+    }
+    // Closes the preview on top: a window of its own by its close button, a child window with Ctrl+F4.
+    void closePreview()
+    {
+        QWidget *preview = topPreview();
+        ASSERT_NE(preview, nullptr);
+        if (preview->isWindow())
+            closeByTitleBar(preview);
+        else
+            closeActiveWindow();
     }
     double charge(const QString &mahs, int thang, int nam)
     {
@@ -120,7 +128,23 @@ protected:
     }
 };
 
-TEST_P(Accountant, FeeLevelsTypedSavedAndPrintedOnTop)
+// A discount level of the first major in the year of the fee levels, which share its table.
+class AccountantWithDiscount : public Accountant
+{
+protected:
+    void prepare(core::Database &db) override
+    {
+        ASSERT_TRUE(db.insert(QStringLiteral("udeMucHP"), {{QStringLiteral("manganh"), firstMajor()},
+                                                           {QStringLiteral("mahedt"), 1},
+                                                           {QStringLiteral("nam"), schoolYear()},
+                                                           {QStringLiteral("mahocky"), 1},
+                                                           {QStringLiteral("loai"), QStringLiteral("DO01")},
+                                                           {QStringLiteral("sotien"), 100000}})
+                        .ok());
+    }
+};
+
+TEST_P(AccountantWithDiscount, FeeLevelsTypedSavedAndPrintedOnTop)
 {
     const QString major = firstMajor();
     clickNode(QStringLiteral("ko") + major);
@@ -135,15 +159,8 @@ TEST_P(Accountant, FeeLevelsTypedSavedAndPrintedOnTop)
     ASSERT_NE(sheet, nullptr);
     ASSERT_GT(sheet->Rows(), 2) << messageLog();
 
-    // A discount level of the major shares the table; saving the fee levels leaves it.
+    // The major's discount level shares the table; saving the fee levels leaves it.
     const int year = schoolYear();
-    ASSERT_TRUE(db().insert(QStringLiteral("udeMucHP"), {{QStringLiteral("manganh"), major},
-                                                          {QStringLiteral("mahedt"), 1},
-                                                          {QStringLiteral("nam"), year},
-                                                          {QStringLiteral("mahocky"), 1},
-                                                          {QStringLiteral("loai"), QStringLiteral("DO01")},
-                                                          {QStringLiteral("sotien"), 100000}})
-                    .ok());
     // March of the first item, typed and saved.
     const QString item = sheet->RowKey(1);
     typeInCell(sheet, 1, 5, QStringLiteral("1234000"));
@@ -179,8 +196,7 @@ TEST_P(Accountant, FeeStatisticsLoadedAndPrintedOnTop)
     clickFormTool(QStringLiteral("In"));
     ASSERT_TRUE(waitFor([&] { return topPreview() != nullptr; })) << "top: "
         << (topWindow() ? topWindow()->windowTitle().toStdString() : std::string("none")) << messageLog();
-    topPreview()->close();
-    settle();
+    closePreview();
 
     // The grid's own statistics window, from the menu of a column header, prints on top of itself too.
     QHeaderView *header = sheet->view()->horizontalHeader();
@@ -219,8 +235,7 @@ TEST_P(Accountant, ChargeSheetLoadedTypedSavedAndNoticesPrinted)
     clickFormTool(QStringLiteral("in"));
     ASSERT_TRUE(waitFor([this] { return topPreview() != nullptr; })) << messageLog();
     EXPECT_EQ(noticeCodes(topPreview()), QStringList());
-    topPreview()->close();
-    settle();
+    closePreview();
 
     // A fee typed for the first student, saved.
     ASSERT_TRUE(waitFor([this, form] { return activeForm() == form; }));
@@ -275,17 +290,21 @@ TEST_P(Accountant, ServicesTypedAndPosted)
         const double posted = sheet->CellValue(2, fees::totalColumn(sheet->model()));
         EXPECT_GT(posted, 0);
         const double before = charge(mahs, 11, year);
-        messages().answerNext(true);
+        const auto sure = answerBox(QString(), u("Có"));
         clickFormTool(QStringLiteral("chuyen"));
+        EXPECT_TRUE(boxAnswered(sure));
+        const QString asked = messages().lastText();
+        EXPECT_TRUE(asked.startsWith(u("Chắc chắn kết chuyển dữ liệu sang Học phí:\n<<")) && asked.endsWith(
+            u("\n\nTháng 10/%1 -> Sang Học phí Tháng: 11/%1").arg(year))) << asked.toStdString();
         EXPECT_GT(charge(mahs, 11, year), 0) << messageLog();
         EXPECT_NE(charge(mahs, 11, year), before) << messageLog();
         // Uniforms leave the store on a goods-issue voucher of the major and month.
-        if (QString::fromLatin1(k.command) == QLatin1String("ql_dplop"))
+        if (QString::fromLatin1(k.command) == QLatin1String("ql_dplop")) {
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat WHERE MaKetXuat = :k"),
                             {{QStringLiteral(":k"), QVariant(major + QStringLiteral("10") + QString::number(year))}}),
                       1);
-        mainWindow().mdiArea()->closeAllSubWindows();
-        settle();
+        }
+        closeAllWindows();
     }
 }
 
@@ -336,6 +355,8 @@ TEST_P(Accountant, DebtWindowsLoadAClass)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Accountant, ::testing::ValuesIn(testing_support::testEngines()),
+                         [](const auto &info) { return testing_support::engineName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Engines, AccountantWithDiscount, ::testing::ValuesIn(testing_support::testEngines()),
                          [](const auto &info) { return testing_support::engineName(info.param); });
 
 } // namespace

@@ -127,6 +127,7 @@ protected:
     void expectRefusedAndKept(fees::HP_udeThuHocPhi *w, const QString &student, const QString &message,
                               const QString &name, const QString &amount)
     {
+        ASSERT_TRUE(boxAnswered(m_refusal));
         ASSERT_EQ(messages().shown().size(), 1) << messageLog();
         // The receipt window names its routine after the message.
         EXPECT_EQ(messages().lastText().toStdString(), QString(message + QStringLiteral(" - Savehocphi")).toStdString());
@@ -135,6 +136,8 @@ protected:
         EXPECT_EQ(w->numberBox().text(), QStringLiteral("1"));
         (void)student;
     }
+    // The box of the refusal the next save is expected to meet, clicked away.
+    std::shared_ptr<bool> m_refusal;
     // The save pressed while the disk is full (SQLite) or while the server is away (PostgreSQL: twice, the
     // second try refused at once as well), each refusal checked by refused(the message expected); then the disk
     // has room again or the server is back.
@@ -144,15 +147,18 @@ protected:
         if (GetParam() == core::Engine::Sqlite) {
             {
                 const testing_support::FileSizeLimit full(1);
+                m_refusal = answerBox(QString(), QStringLiteral("Đồng ý"));
                 save();
             }
             refused(core::failureMessage(core::ErrorKind::DiskFull));
             return;
         }
         ASSERT_TRUE(ownServer()->halt()) << ownServer()->failure().toStdString();
+        m_refusal = answerBox(QString(), QStringLiteral("Đồng ý"));
         save();
         refused(core::connectionLostMessage());
         messages().clear();
+        m_refusal = answerBox(QString(), QStringLiteral("Đồng ý"));
         save();
         refused(core::connectionLostMessage());
         ASSERT_TRUE(ownServer()->resume()) << ownServer()->failure().toStdString();
@@ -163,7 +169,10 @@ protected:
     {
         EXPECT_TRUE(waited("the save stored", [&] {
             messages().clear();
+            // A try the server is not back for yet is refused again: its box is clicked away.
+            const auto again = answerBox(QString(), QStringLiteral("Đồng ý"));
             save();
+            messages().withdraw(again);
             return stored();
         })) << messageLog();
         EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
@@ -172,6 +181,7 @@ protected:
     // window adds them.
     void expectOneMessage(const QString &message, const QString &routine = {})
     {
+        ASSERT_TRUE(boxAnswered(m_refusal));
         ASSERT_EQ(messages().shown().size(), 1) << messageLog();
         const QString shown = messages().lastText();
         if (routine.isEmpty()) {
@@ -215,11 +225,7 @@ protected:
         QTableView *view = g->view();
         QScrollBar *bar = view->horizontalScrollBar();
         const QRect port(view->viewport()->mapTo(g, QPoint(0, 0)), view->viewport()->size());
-        for (int v = bar->minimum(); !port.contains(g->CellRect(row, col).center()) && v <= bar->maximum();
-             v += qMax(1, bar->pageStep() / 4)) {
-            bar->setValue(v);
-            settle();
-        }
+        scrollUntil(bar, [&] { return port.contains(g->CellRect(row, col).center()); });
         typeInCell(g, row, col, text);
     }
 };
@@ -239,15 +245,19 @@ TEST_P(BadDay, AReceiptRefusedWhileTheDiskIsFullOrTheServerAwayIsSavedByTheNextF
         {
             // No file of this process may grow: the database's journal cannot take the receipt.
             const testing_support::FileSizeLimit full(1);
+            m_refusal = answerBox(core::failureMessage(core::ErrorKind::DiskFull) + QStringLiteral(" - Savehocphi"),
+                                  QStringLiteral("Đồng ý"));
             pressSave(w);
         }
         expectRefusedAndKept(w, student, core::failureMessage(core::ErrorKind::DiskFull), name, amount);
     } else {
         ASSERT_TRUE(ownServer()->halt()) << ownServer()->failure().toStdString();
+        m_refusal = answerBox(core::connectionLostMessage() + QStringLiteral(" - Savehocphi"), QStringLiteral("Đồng ý"));
         pressSave(w);
         expectRefusedAndKept(w, student, core::connectionLostMessage(), name, amount);
         // Still away: the next try says so again, at once.
         messages().clear();
+        m_refusal = answerBox(core::connectionLostMessage() + QStringLiteral(" - Savehocphi"), QStringLiteral("Đồng ý"));
         pressSave(w);
         expectRefusedAndKept(w, student, core::connectionLostMessage(), name, amount);
         ASSERT_TRUE(ownServer()->resume()) << ownServer()->failure().toStdString();
@@ -259,7 +269,10 @@ TEST_P(BadDay, AReceiptRefusedWhileTheDiskIsFullOrTheServerAwayIsSavedByTheNextF
     // program still waits out its pause between tries to reach the server.
     EXPECT_TRUE(waited("the receipt saved by F2", [&] {
         messages().clear();
+        const auto again = answerBox(core::connectionLostMessage() + QStringLiteral(" - Savehocphi"),
+                                     QStringLiteral("Đồng ý"));
         pressSave(w);
+        messages().withdraw(again);
         return receiptsOf(student) == 1;
     })) << messageLog();
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();

@@ -54,16 +54,33 @@ protected:
         })) << messageLog();
         return found;
     }
+
+    // The demo school's cash books of the year with the vouchers numbered in each: count, first and last number.
+    core::Result<core::QueryResult> usedCashBooks()
+    {
+        return db().query(QStringLiteral("SELECT q.ma AS ma, COUNT(*) AS n, MIN(v.So) AS first, MAX(v.So) AS last"
+                                         " FROM udeQuyenThu q JOIN kvPhieuThuChi v ON v.Quyen = q.ma"
+                                         " WHERE q.loai = 'KH' AND q.nam = :y GROUP BY q.ma ORDER BY q.ma"),
+            { { QStringLiteral(":y"), core::today().year() } });
+    }
+
+    // The first of them is as large as the vouchers it holds (a book in use keeps its numbers in the window).
+    void prepare(core::Database &db) override
+    {
+        auto used = usedCashBooks();
+        ASSERT_TRUE(used.ok() && used.value().size() > 0);
+        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE udeQuyenThu SET SoBatdau = 1, soPhieu = :n WHERE ma = :m"),
+                          { { QStringLiteral(":n"), used.value().value(0, QStringLiteral("last")) },
+                              { QStringLiteral(":m"), used.value().text(0, QStringLiteral("ma")) } })
+                        .ok());
+    }
 };
 
 // A cash book counts its vouchers as a tuition book counts its receipts, and is full once they reach its size.
 TEST_P(BooksJourney, CashBooksCountTheirVouchersAndBecomeFull)
 {
     const int year = core::today().year();
-    auto used = db().query(QStringLiteral("SELECT q.ma AS ma, COUNT(*) AS n, MIN(v.So) AS first, MAX(v.So) AS last"
-                                          " FROM udeQuyenThu q JOIN kvPhieuThuChi v ON v.Quyen = q.ma"
-                                          " WHERE q.loai = 'KH' AND q.nam = :y GROUP BY q.ma ORDER BY q.ma"),
-        { { QStringLiteral(":y"), year } });
+    auto used = usedCashBooks();
     ASSERT_TRUE(used.ok());
     ASSERT_GE(used.value().size(), 2) << "the demo school's cash books of the year";
     clickRibbon(QStringLiteral("ql_dmso"));
@@ -90,10 +107,6 @@ TEST_P(BooksJourney, CashBooksCountTheirVouchersAndBecomeFull)
     // The first book holds exactly its vouchers: once the list is read again it is full, and hidden when full
     // books are.
     const QString full = used.value().text(0, QStringLiteral("ma"));
-    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE udeQuyenThu SET SoBatdau = 1, soPhieu = :n WHERE ma = :m"),
-                        { { QStringLiteral(":n"), used.value().value(0, QStringLiteral("last")) },
-                            { QStringLiteral(":m"), full } })
-                    .ok());
     clickButton(books, u("Xem"));
     EXPECT_EQ(
         count(QStringLiteral("SELECT isDay FROM udeQuyenThu WHERE ma = :m"), { { QStringLiteral(":m"), full } }), 1);
@@ -107,37 +120,50 @@ TEST_P(BooksJourney, CashBooksCountTheirVouchersAndBecomeFull)
     EXPECT_GT(rowWith(grid, Books::ColMa, used.value().text(1, QStringLiteral("ma"))), 0);
     click(books->hideFull());
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
-    books->close();
+    clickButton(books, u("Xong"));
+    EXPECT_TRUE(waited("the receipt books window to close", [books] { return !books->isVisible(); }));
 }
+
+// Twelve books of one cashier named "… 1" to "… 12", each with a receipt of the month.
+class BookStatistics : public BooksJourney
+{
+protected:
+    static QString code(int n) { return QStringLiteral("TK%1").arg(n, 4, 10, QLatin1Char('0')); }
+
+    void prepare(core::Database &db) override
+    {
+        const int year = core::today().year();
+        const QString student
+            = scalar(QStringLiteral("SELECT MIN(MaHS) FROM udeHosoSV WHERE length(MaHS) = 12")).toString();
+        for (int n = 1; n <= 12; ++n) {
+            ASSERT_TRUE(
+                db.insert(QStringLiteral("udeQuyenThu"),
+                      { { QStringLiteral("ma"), code(n) }, { QStringLiteral("ten"), u("Sổ thống kê %1").arg(n) },
+                          { QStringLiteral("SoBatdau"), 1 }, { QStringLiteral("soPhieu"), 50 },
+                          { QStringLiteral("nam"), year }, { QStringLiteral("loai"), QStringLiteral("HP") },
+                          { QStringLiteral("isDay"), 0 } })
+                    .ok());
+            ASSERT_TRUE(
+                db.insert(QStringLiteral("udeHocPhi"),
+                      { { QStringLiteral("soct"), QString(code(n) + QStringLiteral("/1")) },
+                          { QStringLiteral("ngayCT"), core::today() }, { QStringLiteral("mahs"), student },
+                          { QStringLiteral("hocky"), core::today().month() + 12 * year }, { QStringLiteral("Thu"), 1 },
+                          { QStringLiteral("NhanVien"), QStringLiteral("THUNGAN1") },
+                          { QStringLiteral("SoTien"), 100000 * n }, { QStringLiteral("So"), 1 },
+                          { QStringLiteral("Quyen"), code(n) }, { QStringLiteral("dot"), core::today().month() },
+                          { QStringLiteral("nam"), year } })
+                    .ok());
+        }
+    }
+};
 
 // Twelve books of one cashier named "… 1" to "… 12": by book and by cashier they come in the order of their
 // numbers, and every row, the tenth on, shows its running number whole.
-TEST_P(BooksJourney, BookStatisticsOrderBooksByTheirNumbersAndNumberEveryRow)
+TEST_P(BookStatistics, BooksComeInTheOrderOfTheirNumbersAndEveryRowIsNumbered)
 {
-    const int year = core::today().year();
-    const QString student
-        = scalar(QStringLiteral("SELECT MIN(MaHS) FROM udeHosoSV WHERE length(MaHS) = 12")).toString();
     QStringList codes;
-    for (int n = 1; n <= 12; ++n) {
-        const QString code = QStringLiteral("TK%1").arg(n, 4, 10, QLatin1Char('0'));
-        codes << code;
-        ASSERT_TRUE(db().insert(QStringLiteral("udeQuyenThu"),
-                            { { QStringLiteral("ma"), code }, { QStringLiteral("ten"), u("Sổ thống kê %1").arg(n) },
-                                { QStringLiteral("SoBatdau"), 1 }, { QStringLiteral("soPhieu"), 50 },
-                                { QStringLiteral("nam"), year }, { QStringLiteral("loai"), QStringLiteral("HP") },
-                                { QStringLiteral("isDay"), 0 } })
-                        .ok());
-        ASSERT_TRUE(
-            db().insert(QStringLiteral("udeHocPhi"),
-                    { { QStringLiteral("soct"), QString(code + QStringLiteral("/1")) },
-                        { QStringLiteral("ngayCT"), core::today() }, { QStringLiteral("mahs"), student },
-                        { QStringLiteral("hocky"), core::today().month() + 12 * year }, { QStringLiteral("Thu"), 1 },
-                        { QStringLiteral("NhanVien"), QStringLiteral("THUNGAN1") },
-                        { QStringLiteral("SoTien"), 100000 * n }, { QStringLiteral("So"), 1 },
-                        { QStringLiteral("Quyen"), code }, { QStringLiteral("dot"), core::today().month() },
-                        { QStringLiteral("nam"), year } })
-                .ok());
-    }
+    for (int n = 1; n <= 12; ++n)
+        codes << code(n);
     clickRibbon(QStringLiteral("ql_so"));
     ASSERT_TRUE(waited("the book statistics", [this] { return activeFormAs<fees::HP_TKquyen>() != nullptr; }))
         << messageLog();
@@ -179,6 +205,8 @@ TEST_P(BooksJourney, BookStatisticsOrderBooksByTheirNumbersAndNumberEveryRow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BooksJourney, ::testing::ValuesIn(testing_support::testEngines()),
+    [](const auto &info) { return testing_support::engineName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Engines, BookStatistics, ::testing::ValuesIn(testing_support::testEngines()),
     [](const auto &info) { return testing_support::engineName(info.param); });
 
 } // namespace

@@ -124,30 +124,41 @@ protected:
     }
 
     int previews() { return int(mainWindow().findChildren<shell::ReportPreviewWindow *>().size()); }
+
+    bool byNumber()
+    {
+        return count(QStringLiteral("SELECT COUNT(*) FROM udeConfig WHERE VarName = 'ma58' AND VarValue = '1'")) > 0;
+    }
+
+    // A book with room, as the accountant sets it up, and the first unpaid student's photo in the shared photo
+    // folder, named by his displayed number.
+    void prepare(core::Database &db) override
+    {
+        ASSERT_TRUE(db.insert(QStringLiteral("udeQuyenThu"),
+                              {{QStringLiteral("ma"), kBook}, {QStringLiteral("ten"), u("Quyển thu thử")},
+                               {QStringLiteral("SoBatdau"), 1}, {QStringLiteral("soPhieu"), 50},
+                               {QStringLiteral("nam"), year()}, {QStringLiteral("loai"), QStringLiteral("HP")},
+                               {QStringLiteral("isDay"), 0}})
+                        .ok());
+        const QList<Student> students = unpaid();
+        ASSERT_FALSE(students.isEmpty());
+        ASSERT_TRUE(m_photos.isValid());
+        QImage picture(60, 80, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const Student &first = students.first();
+        ASSERT_TRUE(picture.save(m_photos.path() + QLatin1Char('/') + (byNumber() ? first.masv : first.mahs)
+                                 + QStringLiteral(".png")));
+        ASSERT_TRUE(core::Config(db, QString()).SaveConfigShared(QStringLiteral("pathanh"), m_photos.path()).ok());
+    }
+
+    QTemporaryDir m_photos;
 };
 
 TEST_P(Cashier, ReceiptsOfADayFoundSavedPrintedDeletedAndCounted)
 {
     QList<Student> students = unpaid();
     ASSERT_GE(students.size(), 4) << "the demo school leaves too few students unpaid this month";
-    // A book with room, as the accountant sets it up.
-    ASSERT_TRUE(db().insert(QStringLiteral("udeQuyenThu"),
-                            {{QStringLiteral("ma"), kBook}, {QStringLiteral("ten"), u("Quyển thu thử")},
-                             {QStringLiteral("SoBatdau"), 1}, {QStringLiteral("soPhieu"), 50},
-                             {QStringLiteral("nam"), year()}, {QStringLiteral("loai"), QStringLiteral("HP")},
-                             {QStringLiteral("isDay"), 0}})
-                    .ok());
-    const bool byNumber = count(QStringLiteral("SELECT COUNT(*) FROM udeConfig WHERE VarName = 'ma58' AND VarValue = '1'")) > 0;
-    // The first student's photo in the shared photo folder, named by his displayed number.
-    QTemporaryDir photos;
-    ASSERT_TRUE(photos.isValid());
-    {
-        QImage picture(60, 80, QImage::Format_RGB32);
-        picture.fill(Qt::darkCyan);
-        const Student &first = students.first();
-        ASSERT_TRUE(picture.save(photos.path() + QLatin1Char('/') + (byNumber ? first.masv : first.mahs) + QStringLiteral(".png")));
-        ASSERT_TRUE(core::Config(db(), QString()).SaveConfigShared(QStringLiteral("pathanh"), photos.path()).ok());
-    }
+    const bool byNumber = this->byNumber();
     QFrame *photoFrame = mainWindow().findChild<QFrame *>(QStringLiteral("fraAnh"));
     ASSERT_NE(photoFrame, nullptr);
 
@@ -286,8 +297,9 @@ TEST_P(Cashier, ReceiptsOfADayFoundSavedPrintedDeletedAndCounted)
     key(typed, Qt::Key_Return);
     click(&w->selectAllButton());
     retype(&w->numberBox(), QStringLiteral("2"));
+    const auto refused = answerBox(u("Số chứng từ ") + kBook + u("/2 đã tồn tại."), u("Đồng ý"));
     press(Qt::Key_F2);
-    EXPECT_EQ(messages().lastText(), u("Số chứng từ ") + kBook + u("/2 đã tồn tại.")) << messageLog();
+    EXPECT_TRUE(boxAnswered(refused));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHocPhi WHERE Quyen = :b"), {{QStringLiteral(":b"), kBook}}), 3);
     messages().clear();
     press(Qt::Key_F6);
@@ -312,9 +324,11 @@ TEST_P(Cashier, ReceiptsOfADayFoundSavedPrintedDeletedAndCounted)
     clickCell(list, second, listcol::TT);
     key(list->view(), Qt::Key_Space);
     ASSERT_TRUE(list->RowChecked(second));
-    messages().setDefaultAnswer(true);
+    const auto sure = answerBox(u("Chắc chắn xóa phiếu thu đang chọn?"), u("Có"));
+    const auto again = answerBox(u("Chắc chắn xóa phiếu thu đang chọn?????"), u("Có"));
     press(Qt::Key_Delete, Qt::ControlModifier);
-    messages().setDefaultAnswer(false);
+    EXPECT_TRUE(boxAnswered(sure));
+    EXPECT_TRUE(boxAnswered(again));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHocPhi WHERE Quyen = :b"), {{QStringLiteral(":b"), kBook}}), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeChitietHP WHERE soct = :s"),
                     {{QStringLiteral(":s"), QString(kBook + QStringLiteral("/2"))}}),

@@ -111,7 +111,7 @@ TEST_P(ExploreOffice, AGoodsReceiptOfMillionsShowsItsAmountsWhole)
     clickFormTool(QStringLiteral("save"));
     ASSERT_TRUE(waitFor([&] { return receipt->voucherId() > 0; })) << messageLog();
     const qint64 id = receipt->voucherId();
-    activeSubWindow()->close();
+    closeActiveWindow();
     ASSERT_TRUE(waitFor([this] { return activeFormAs<stock_cash::DP_listNhapXuat>() != nullptr; }));
     grid::Sheet *list = activeSheet();
     ASSERT_TRUE(waitFor([&] { return list->Rows() >= 2; })) << messageLog();
@@ -168,15 +168,26 @@ TEST_P(ExploreOffice, ThePayslipPrintPreviewIsTitledInVietnamese)
     EXPECT_EQ(title.toStdString(), "Xem trang in");
 }
 
-TEST_P(ExploreOffice, TheActivityLogShowsItsRowNumbersBesideTheirCheckBoxes)
+// An activity log of a busy morning: a hundred and twenty lines of the administrator's.
+class ExploreBusyLog : public ExploreOffice
 {
-    const QString now = core::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    for (int i = 0; i < 120; ++i) {
-        ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO udeGiamSat (ngay, NoiDung, Nguoidung, maytinh, IP)"
-                                             " VALUES (:ngay, :text, 'ADMIN', 'may/Ver: 5.1', '192.0.2.1')"),
-                              {{QStringLiteral(":ngay"), now}, {QStringLiteral(":text"), QStringLiteral("Thu %1").arg(i)}})
-                        .ok());
+protected:
+    void prepare(core::Database &db) override
+    {
+        const QString now = core::now().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        for (int i = 0; i < 120; ++i) {
+            const core::Params line {{QStringLiteral(":ngay"), now},
+                                     {QStringLiteral(":text"), QStringLiteral("Thu %1").arg(i)}};
+            ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO udeGiamSat (ngay, NoiDung, Nguoidung, maytinh, IP)"
+                                               " VALUES (:ngay, :text, 'ADMIN', 'may/Ver: 5.1', '192.0.2.1')"),
+                                line)
+                            .ok());
+        }
     }
+};
+
+TEST_P(ExploreBusyLog, TheActivityLogShowsItsRowNumbersBesideTheirCheckBoxes)
+{
     clickRibbon(QStringLiteral("sys_gs"));
     ASSERT_TRUE(waitFor([this] { return activeFormAs<shell::udeGiamSat>() != nullptr; })) << messageLog();
     grid::Sheet *log = activeSheet();
@@ -241,6 +252,8 @@ TEST_P(ExploreBusyOffice, TheCashBookShowsItsRowNumbersAndReceiptNumbersWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExploreOffice, ::testing::ValuesIn(testing_support::testEngines()),
+                         [](const auto &info) { return testing_support::engineName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Engines, ExploreBusyLog, ::testing::ValuesIn(testing_support::testEngines()),
                          [](const auto &info) { return testing_support::engineName(info.param); });
 INSTANTIATE_TEST_SUITE_P(Engines, ExploreBusyOffice, ::testing::ValuesIn(testing_support::testEngines()),
                          [](const auto &info) { return testing_support::engineName(info.param); });

@@ -149,7 +149,8 @@ TEST_P(ExploreRecords, ReceiptBooksHeaderShowsWholeCaptions)
                                .height();
         EXPECT_LE(height, header->height()) << caption.toStdString();
     }
-    books->close();
+    clickButton(books, QStringLiteral("Xong"));
+    EXPECT_TRUE(waited("the receipt books window to close", [books] { return !books->isVisible(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExploreRecords, ::testing::ValuesIn(testing_support::testEngines()),

@@ -143,8 +143,11 @@ TEST_P(GridTools, CopyPasteTemplatePrintAndExport)
     if (import->matchByCode().isChecked())
         click(&import->matchByCode());
     messages().clear();
-    messages().answerNext(true);
+    const auto sure = answerBox(QStringLiteral("Chắc chắn cập nhật dữ liệu ở đây vào bảng dữ liệu đã chọn từ vị trí"
+                                               " dòng hiện thời trong bảng đó?"),
+                                QStringLiteral("Có"));
     clickButton(import, QStringLiteral("Cập nhật"));
+    EXPECT_TRUE(boxAnswered(sure));
     EXPECT_EQ(sheet->CellText(1, nameCol), QStringLiteral("Tâm")) << messageLog();
     EXPECT_EQ(sheet->CellText(2, nameCol), lines.at(2).split(QLatin1Char('\t')).at(previewNameCol - 1));
     clickButton(import, QStringLiteral("Xong"));

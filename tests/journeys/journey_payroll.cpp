@@ -60,11 +60,19 @@ protected:
     // the statistics show, the staff's addresses and the school's mail domain. The contract template starts
     // empty.
     // The journey starts before any pay: the demo school's own template and months go, and the catalogue holds
-    // the two templates and the items the program's upgrade seeds, with the net pay as item LL03.
-    void prepare()
+    // the templates and the items the program's upgrade seeds, with the net pay as item LL03. The payslips
+    // go to a mail server of the test's own on this machine.
+    void prepare(core::Database &db) override
     {
-        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM kvLuongThang")).ok());
-        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM kvCachTinhLuong")).ok());
+        ASSERT_TRUE(db.exec(QStringLiteral("DELETE FROM kvLuongThang")).ok());
+        ASSERT_TRUE(db.exec(QStringLiteral("DELETE FROM kvCachTinhLuong")).ok());
+        // A third template keeps a formula of an item taken out of it since (the editor refuses to write one).
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO udeTieuthuc (ma, ten) VALUES ('LM03', :t)"),
+                            {{QStringLiteral(":t"), u("Lương thử việc")}})
+                        .ok());
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO kvCachTinhLuong (MaBL, MaCot, stt, congthuc) VALUES"
+                                           " ('LM03', 'LL01', 1, ''), ('LM03', 'LL03', 2, '[01]-[02]')"))
+                        .ok());
         const std::pair<const char *, const char *> items[] = {
             {"LM01", "Lương cơ hưu"}, {"LM02", "Lương hợp đồng"}, {"LL01", "Lương cơ bản"},
             {"LL02", "Tạm ứng"},      {"LL03", "Thực lĩnh"},
@@ -72,19 +80,23 @@ protected:
         for (const auto &[code, name] : items) {
             const core::Params p = {{QStringLiteral(":m"), QString::fromLatin1(code)}, {QStringLiteral(":t"), u(name)}};
             if (count(QStringLiteral("SELECT COUNT(*) FROM udeTieuthuc WHERE ma = :m"), {{QStringLiteral(":m"), QString::fromLatin1(code)}}) == 0)
-                ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO udeTieuthuc (ma, ten) VALUES (:m, :t)"), p).ok());
+                ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO udeTieuthuc (ma, ten) VALUES (:m, :t)"), p).ok());
             else
-                ASSERT_TRUE(db().exec(QStringLiteral("UPDATE udeTieuthuc SET ten = :t WHERE ma = :m"), p).ok());
+                ASSERT_TRUE(db.exec(QStringLiteral("UPDATE udeTieuthuc SET ten = :t WHERE ma = :m"), p).ok());
         }
-        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM udeTieuthuc WHERE ma IN ('LL04', 'LL05')")).ok());
-        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE udeTieuthuc SET Defa = 1 WHERE ma = 'LL01'")).ok());
-        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM kvCachTinhLuong WHERE MaBL = 'LM02'")).ok());
-        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE udeHosoGV SET email = 'nv' || mahs || '@example.org'"
-                                             " WHERE mahs LIKE '201%'"))
+        ASSERT_TRUE(db.exec(QStringLiteral("DELETE FROM udeTieuthuc WHERE ma IN ('LL04', 'LL05')")).ok());
+        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE udeTieuthuc SET Defa = 1 WHERE ma = 'LL01'")).ok());
+        ASSERT_TRUE(db.exec(QStringLiteral("UPDATE udeHosoGV SET email = 'nv' || mahs || '@example.org'"
+                                           " WHERE mahs LIKE '201%'"))
                         .ok());
-        core::Config config(db(), QString());
+        core::Config config(db, QString());
         ASSERT_TRUE(config.SaveConfigShared(QStringLiteral("emailmien"), kMailDomain).ok());
+        m_mail = std::make_unique<payroll_test::SmtpTestServer>("mat-khau-thu");
+        ASSERT_GT(m_mail->port(), 0);
+        ASSERT_TRUE(payroll::MailSender(db).saveServer(m_mail->url()).ok());
     }
+
+    std::unique_ptr<payroll_test::SmtpTestServer> m_mail;
 
     template<typename T>
     T *openWindow(const char *key)
@@ -101,11 +113,7 @@ protected:
         QTableView *view = sheet->view();
         QScrollBar *bar = view->horizontalScrollBar();
         const QRect port(view->viewport()->mapTo(sheet, QPoint(0, 0)), view->viewport()->size());
-        for (int v = bar->minimum(); !port.contains(sheet->CellRect(row, col).center()) && v <= bar->maximum();
-             v += qMax(1, bar->pageStep() / 4)) {
-            bar->setValue(v);
-            settle();
-        }
+        scrollUntil(bar, [&] { return port.contains(sheet->CellRect(row, col).center()); });
         typeInCell(sheet, row, col, text);
     }
 
@@ -160,7 +168,6 @@ protected:
 
 TEST_P(PayrollJourney, TemplateFromEmptySheetStatisticsAndPayslipMail)
 {
-    prepare();
     clickNode(QStringLiteral("gv201"));
 
     // ---- The contract template, from empty: each "Chèn" puts a row above the current one, so the items go in
@@ -227,9 +234,11 @@ TEST_P(PayrollJourney, TemplateFromEmptySheetStatisticsAndPayslipMail)
     clickRibbon(QStringLiteral("luong_congthuc"));
     ASSERT_TRUE(waitFor([this, tpl] { return activeForm() == tpl; }));
     messages().clear();
+    const auto kept
+        = answerBox(u("Cột này đã định nghĩa lương tháng %1/%2\nnên không xóa được").arg(payMonth()).arg(payYear()),
+                    u("Đồng ý"));
     pickItem(tpl, rows, 1, u("Tạm ứng"));
-    EXPECT_TRUE(messages().lastText().startsWith(u("Cột này đã định nghĩa lương tháng %1/%2\nnên không xóa được").arg(payMonth()).arg(payYear())))
-        << messageLog();
+    EXPECT_TRUE(boxAnswered(kept));
     EXPECT_EQ(rows->CellText(1, 2), QStringLiteral("01"));
     clickFormTool(QStringLiteral("luu"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT MaCot FROM kvCachTinhLuong WHERE MaBL = 'LM02' AND stt = 1")).toString(),
@@ -247,9 +256,7 @@ TEST_P(PayrollJourney, TemplateFromEmptySheetStatisticsAndPayslipMail)
     EXPECT_EQ(year->CellText(statsRow, year->ColumnIndex(QStringLiteral("Tong"))), QStringLiteral("8000000"));
 
     // ---- The payslips, to the test's own server on this machine.
-    payroll_test::SmtpTestServer server("mat-khau-thu");
-    ASSERT_GT(server.port(), 0);
-    ASSERT_TRUE(payroll::MailSender(db()).saveServer(server.url()).ok());
+    payroll_test::SmtpTestServer &server = *m_mail;
     auto *mail = openWindow<payroll::Luong_GuiThu>("luong_email");
     ASSERT_NE(mail, nullptr);
     grid::Sheet *staff = mail->findChild<grid::Sheet *>(QStringLiteral("Grid"));
@@ -309,21 +316,19 @@ TEST_P(PayrollJourney, TemplateFromEmptySheetStatisticsAndPayslipMail)
     EXPECT_TRUE(waitFor([this] { return activeFormAs<payroll::Luong_GuiThu>() != nullptr; }));
 
     // ---- A template whose formula reads an item no longer in it: the sheet names the column and will not save.
-    ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM kvCachTinhLuong WHERE MaBL = 'LM01'")).ok());
-    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO kvCachTinhLuong (MaBL, MaCot, stt, congthuc) VALUES"
-                                         " ('LM01', 'LL01', 1, ''), ('LM01', 'LL03', 2, '[01]-[02]')"))
-                    .ok());
     clickRibbon(QStringLiteral("luong_thang"));
     ASSERT_TRUE(waitFor([this, month] { return activeForm() == month; }));
     messages().clear();
-    pick(sheetTemplate, u("Lương cơ hưu"));
     const QString fault = u("Cột Thực lĩnh (LL03) không tính được: tham chiếu [02] không có trong bảng lương");
-    EXPECT_EQ(messages().lastText(), fault) << messageLog();
+    auto named = answerBox(fault, u("Đồng ý"));
+    pick(sheetTemplate, u("Lương thử việc"));
+    EXPECT_TRUE(boxAnswered(named));
     clickFormTool(QStringLiteral("refresh"));
     typeInItem(sheet, sheet->FindRow(kStaff), sheet->ColumnIndex(QStringLiteral("LL01")), QStringLiteral("9000000"));
     messages().clear();
+    named = answerBox(fault, u("Đồng ý"));
     clickFormTool(QStringLiteral("save"));
-    EXPECT_EQ(messages().lastText(), fault) << messageLog();
+    EXPECT_TRUE(boxAnswered(named));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvLuongThang WHERE SoTien = 9000000")), 0);
 }
 

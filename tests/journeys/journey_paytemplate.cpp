@@ -4,12 +4,15 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "payroll/ui/Luong_congthuc.h"
+#include "records/ui/udeTieuThuc.h"
 #include "shell/ui/udeMain.h"
 #include "tests/journeys/journey.h"
 #include "tests/support/testdb.h"
@@ -67,6 +70,31 @@ protected:
         QTest::keyClick(keyTarget(), Qt::Key_Return);
         settle();
     }
+
+    // The catalogue of pay items ("Danh mục khoản lương"): the pay items' kind chosen, the row copied from a
+    // workbook pasted with "Cập nhật từ excel", "Lưu", "Xong".
+    void addPayItem(const QString &row)
+    {
+        clickRibbon(QStringLiteral("luong_dn"));
+        records::udeTieuThuc *catalogue = nullptr;
+        ASSERT_TRUE(waited("the catalogue of pay items", [&catalogue] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *c = qobject_cast<records::udeTieuThuc *>(w); c && c->isVisible())
+                    catalogue = c;
+            return catalogue != nullptr;
+        })) << messageLog();
+        ASSERT_TRUE(pickComboText(&catalogue->kindCombo(), QStringLiteral("LL")));
+        ASSERT_EQ(catalogue->currentKind(), QStringLiteral("LL"));
+        const int before = catalogue->grid().Rows();
+        QGuiApplication::clipboard()->setText(row + QLatin1Char('\n'));
+        click(catalogue->button(records::udeTieuThuc::Paste));
+        ASSERT_EQ(catalogue->grid().Rows(), before + 1);
+        messages().clear();
+        clickButton(catalogue, u("Lưu"));
+        EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+        clickButton(catalogue, u("Xong"));
+        EXPECT_TRUE(waited("the catalogue to close", [catalogue] { return !catalogue->isVisible(); }));
+    }
 };
 
 TEST_P(PayTemplate, ATypedItemCodeIsChosenOrRefused)
@@ -82,24 +110,29 @@ TEST_P(PayTemplate, ATypedItemCodeIsChosenOrRefused)
 
     // A code the catalogue does not have: refused, the new row stays empty and the others as they were.
     messages().clear();
+    const QString missing = u("Không có khoản lương 06 trong danh mục");
+    auto refused = answerBox(missing, u("Đồng ý"));
     typeIntoItemList(form, fresh, QStringLiteral("06"));
-    EXPECT_EQ(messages().lastText(), u("Không có khoản lương 06 trong danh mục")) << messageLog();
+    EXPECT_TRUE(boxAnswered(refused));
     EXPECT_TRUE(rows.CellText(fresh, tplcol::Ten).isEmpty()) << rows.CellText(fresh, tplcol::Ten).toStdString();
     EXPECT_TRUE(rows.CellText(fresh, tplcol::MaSo).isEmpty()) << rows.CellText(fresh, tplcol::MaSo).toStdString();
     snap(QStringLiteral("paytemplate_code_refused"));
 
     // Typed over a stored row the same: the row keeps its item.
     messages().clear();
+    refused = answerBox(missing, u("Đồng ý"));
     typeIntoItemList(form, 2, QStringLiteral("06"));
-    EXPECT_EQ(messages().lastText(), u("Không có khoản lương 06 trong danh mục")) << messageLog();
+    EXPECT_TRUE(boxAnswered(refused));
     EXPECT_EQ(rows.CellText(2, tplcol::MaSo), QStringLiteral("02"));
     EXPECT_EQ(rows.CellText(2, tplcol::Ten), u("Phụ cấp"));
 
+    // The item added to the catalogue of pay items, pasted there from a workbook's row and saved.
+    addPayItem(QStringLiteral("LL06\t") + u("Phụ cấp độc hại") + QStringLiteral("\t### ### ###"));
+    ASSERT_EQ(scalar(QStringLiteral("SELECT ten FROM udeTieuthuc WHERE ma = 'LL06'")).toString(), u("Phụ cấp độc hại"));
+    ASSERT_EQ(activeForm(), form);
+
     // A code the catalogue has: its item.
     messages().clear();
-    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO udeTieuthuc (ma, ten, tenE) VALUES ('LL06', :t, '### ### ###')"),
-                        { { QStringLiteral(":t"), u("Phụ cấp độc hại") } })
-                    .ok());
     typeIntoItemList(form, fresh, QStringLiteral("06"));
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
     EXPECT_EQ(rows.CellText(fresh, tplcol::MaSo), QStringLiteral("06"));
@@ -132,15 +165,17 @@ TEST_P(PayTemplate, AFormulaThatCannotBeComputedIsRefused)
         typeInCell(&rows, 4, tplcol::CongThuc, QString::fromLatin1(c.formula));
         ASSERT_EQ(rows.CellText(4, tplcol::CongThuc), QString::fromLatin1(c.formula));
         messages().clear();
+        const QString invalid = u("Công thức dòng 4 chưa hợp lệ");
+        const auto checked = answerBox(c.valid ? u("Công thức hợp lệ") : invalid, u("Đồng ý"));
         clickFormTool(QStringLiteral("kiemtra"));
-        EXPECT_EQ(messages().lastText(), c.valid ? u("Công thức hợp lệ") : u("Công thức dòng 4 chưa hợp lệ"))
-            << messageLog();
+        EXPECT_TRUE(boxAnswered(checked));
         if (!c.valid) {
             EXPECT_EQ(rows.Row(), 4);
             EXPECT_EQ(rows.Col(), tplcol::CongThuc);
             messages().clear();
+            const auto refused = answerBox(invalid, u("Đồng ý"));
             clickFormTool(QStringLiteral("luu"));
-            EXPECT_EQ(messages().lastText(), u("Công thức dòng 4 chưa hợp lệ")) << messageLog();
+            EXPECT_TRUE(boxAnswered(refused));
             EXPECT_EQ(
                 scalar(QStringLiteral("SELECT congthuc FROM kvCachTinhLuong WHERE MaBL = 'LM01' AND MaCot = 'LL04'"))
                     .toString(),

@@ -78,10 +78,7 @@ void showColumn(grid::Sheet *sheet, int col)
         const QRect cell = sheet->CellRect(1, col);
         return !cell.isEmpty() && port.contains(cell.center());
     };
-    for (int v = bar->minimum(); !shown() && v <= bar->maximum(); v += qMax(1, bar->pageStep() / 4)) {
-        bar->setValue(v);
-        settle();
-    }
+    scrollUntil(bar, shown);
 }
 
 class PrintedLists : public JourneyTest

@@ -80,15 +80,20 @@ protected:
         key(target ? target : activeForm(), k);
     }
 
-    // The receipt window on this month, with a book of its own chosen through the book chooser.
+    // A book of the desk's own.
+    void prepare(core::Database &db) override
+    {
+        ASSERT_TRUE(db.insert(QStringLiteral("udeQuyenThu"),
+                          { { QStringLiteral("ma"), kBook }, { QStringLiteral("ten"), u("Quyển quầy thu") },
+                              { QStringLiteral("SoBatdau"), 1 }, { QStringLiteral("soPhieu"), 50 },
+                              { QStringLiteral("nam"), year() }, { QStringLiteral("loai"), QStringLiteral("HP") },
+                              { QStringLiteral("isDay"), 0 } })
+                        .ok());
+    }
+
+    // The receipt window on this month, with the desk's book chosen through the book chooser.
     fees::HP_udeThuHocPhi *openDesk()
     {
-        EXPECT_TRUE(db().insert(QStringLiteral("udeQuyenThu"),
-                            { { QStringLiteral("ma"), kBook }, { QStringLiteral("ten"), u("Quyển quầy thu") },
-                                { QStringLiteral("SoBatdau"), 1 }, { QStringLiteral("soPhieu"), 50 },
-                                { QStringLiteral("nam"), year() }, { QStringLiteral("loai"), QStringLiteral("HP") },
-                                { QStringLiteral("isDay"), 0 } })
-                        .ok());
         clickNode(QStringLiteral("ro1"));
         clickRibbon(QStringLiteral("ql_hocphi"));
         if (!waitFor([this] { return activeFormAs<fees::HP_udeThuHocPhi>() != nullptr; }))
@@ -176,8 +181,9 @@ TEST_P(ReceiptDesk, TheDateTypedBeforeF2IsTheReceiptsOrRefused)
     click(&w->dayBox());
     retype(&w->dayBox(), QStringLiteral("32132026"));
     ASSERT_TRUE(w->dayBox().hasFocus());
+    const auto refused = answerBox(u("Ngày tháng không hợp lệ: 32132026"), u("Đồng ý"));
     press(Qt::Key_F2);
-    EXPECT_EQ(messages().lastText(), u("Ngày tháng không hợp lệ: 32132026")) << messageLog();
+    EXPECT_TRUE(boxAnswered(refused));
     EXPECT_EQ(receiptsOfTheBook(), 0);
     EXPECT_EQ(w->dayBox().text(), today) << "the box shows the date it holds";
     EXPECT_EQ(w->studentCode(), students.first().mahs) << "the receipt on screen stays to be saved";

@@ -93,13 +93,10 @@ void gridMenu(grid::Sheet *sheet, int col, const QString &item, const std::funct
     // the scrolling one.
     QHeaderView *header = sheet->view()->horizontalHeader();
     QScrollBar *across = sheet->view()->horizontalScrollBar();
-    for (int v = across->minimum(); v <= across->maximum(); v += qMax(1, across->pageStep() / 2)) {
+    scrollUntil(across, [header, col] {
         const int left = header->sectionViewportPosition(col - 1);
-        if (left >= 0 && left + header->sectionSize(col - 1) <= header->viewport()->width())
-            break;
-        across->setValue(v);
-        settle();
-    }
+        return left >= 0 && left + header->sectionSize(col - 1) <= header->viewport()->width();
+    });
     const int x = header->sectionViewportPosition(col - 1) + header->sectionSize(col - 1) / 2;
     const QPoint spot = header->viewport()->mapTo(sheet, QPoint(x, header->height() / 2));
     QWidget *target = sheet->childAt(spot);
@@ -187,7 +184,9 @@ TEST_P(RecordsClerk, StudentsThroughTheRegistersToolsAndTheGridMenu)
     EXPECT_EQ(g->CellText(added, born).toStdString(), "15/03/2006");
     // An impossible day is refused with a message and the cell keeps its date.
     messages().clear();
+    const auto refused = answerBox(u("Ngày tháng không hợp lệ: 31022006"), u("Đồng ý"));
     typeIntoCell(g, added, born, QStringLiteral("31022006"));
+    EXPECT_TRUE(boxAnswered(refused));
     EXPECT_EQ(messages().shown().size(), 1) << messageLog();
     EXPECT_EQ(g->CellText(added, born).toStdString(), "15/03/2006");
     pressKey(Qt::Key_Escape);
@@ -224,11 +223,16 @@ TEST_P(RecordsClerk, StudentsThroughTheRegistersToolsAndTheGridMenu)
                   .toDate(),
               QDate::fromString(copied, QStringLiteral("dd/MM/yyyy")));
 
-    // Sort by the code column through the grid menu, down and up again.
+    // Sort by the code column through the grid menu, down and up again; the first column keeps its numbers.
+    const QString renumberText = u("Cập nhật lại STT tăng dần tại cột đầu tiên?");
+    auto keep = answerBox(renumberText, u("Không"));
     gridMenu(g, 2, u("Sắp xếp giảm dần"));
+    EXPECT_TRUE(boxAnswered(keep));
     QStringList codes = columnTexts(g, 2);
     EXPECT_EQ(codes.first(), code);
+    keep = answerBox(renumberText, u("Không"));
     gridMenu(g, 2, u("Sắp xếp tăng dần"));
+    EXPECT_TRUE(boxAnswered(keep));
     QStringList ascending = columnTexts(g, 2);
     std::reverse(codes.begin(), codes.end());
     EXPECT_EQ(ascending, codes);
@@ -239,10 +243,10 @@ TEST_P(RecordsClerk, StudentsThroughTheRegistersToolsAndTheGridMenu)
     clickRowTick(g, 2);
     // The question that follows, "renumber the first column?", answered yes: the shown rows count from 1.
     messages().clear();
-    messages().answerNext(true);
+    const auto renumber = answerBox(renumberText, u("Có"));
     gridMenu(g, 2, u("Ẩn các dòng đã chọn"));
+    EXPECT_TRUE(boxAnswered(renumber));
     EXPECT_EQ(columnTexts(g, 2).size(), students + 1 - 2);
-    EXPECT_EQ(messages().lastText(), u("Cập nhật lại STT tăng dần tại cột đầu tiên?")) << messageLog();
     QStringList numbers;
     for (int n = 1; n <= students + 1 - 2; ++n)
         numbers << QString::number(n);
@@ -306,13 +310,16 @@ TEST_P(RecordsClerk, StaffRegisterAddEditSaveDelete)
 
     // "del" with nothing ticked says so once; the ticked person goes after one question.
     messages().clear();
+    const auto none = answerBox(u("Chưa chọn hồ sơ nào."), u("Đồng ý"));
     clickFormTool(QStringLiteral("del"));
+    EXPECT_TRUE(boxAnswered(none));
     EXPECT_EQ(messages().shown().size(), 1) << messageLog();
     clickRowTick(g, added);
     ASSERT_TRUE(g->RowChecked(added));
     messages().clear();
-    messages().answerNext(true);
+    const auto sure = answerBox(u("Chắc chắn xóa hồ sơ đang chọn?"), u("Có"));
     clickFormTool(QStringLiteral("del"));
+    EXPECT_TRUE(boxAnswered(sure));
     EXPECT_EQ(messages().shown().size(), 1) << messageLog();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHosoGV WHERE mahs = :m"), {{QStringLiteral(":m"), code}}), 0);
     EXPECT_FALSE(g->RowVisible(added));

@@ -1,8 +1,11 @@
 // The log-in and the ribbon: every window a cashier's day starts from opens from its ribbon item.
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QMdiSubWindow>
+
+#include <gtest/gtest-spi.h>
 
 #include "core/clock.h"
 #include "grid/ui/sheet.h"
@@ -32,8 +35,7 @@ TEST_P(Smoke, RibbonItemsOpenTheirWindows)
         ASSERT_TRUE(waitFor([this] { return activeForm() != nullptr; })) << messageLog();
         EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
         snap(QStringLiteral("smoke_") + QString::fromLatin1(key));
-        mainWindow().mdiArea()->closeAllSubWindows();
-        settle();
+        closeAllWindows();
     }
 }
 
@@ -49,6 +51,32 @@ TEST_P(Smoke, ReceiptWindowOpensOnTodaysMonth)
     EXPECT_EQ(year->currentText(), QString::number(core::today().year()));
     clickFormTool(QStringLiteral("loc"));
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+}
+
+// The harness: a box the journey expected is seen and clicked; one it did not expect fails the journey with its
+// text and is closed, so the journey goes on instead of waiting on it.
+TEST_P(Smoke, MessageBoxesAreAnsweredOnScreenAndAnUnexpectedOneFails)
+{
+    const QString none = QStringLiteral("Chưa chọn hồ sơ nào.");
+    clickNode(QStringLiteral("gv201"));
+    clickRibbon(QStringLiteral("ql_canbo"));
+    ASSERT_TRUE(waitFor([this] { return activeForm() != nullptr; })) << messageLog();
+    const auto seen = answerBox(none, QStringLiteral("Đồng ý"));
+    clickFormTool(QStringLiteral("del"));
+    EXPECT_TRUE(boxAnswered(seen));
+    EXPECT_TRUE(QApplication::activeModalWidget() == nullptr);
+
+    ::testing::TestPartResultArray failures;
+    {
+        const ::testing::ScopedFakeTestPartResultReporter intercept(
+            ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+        clickFormTool(QStringLiteral("del"));
+    }
+    ASSERT_EQ(failures.size(), 1);
+    const std::string said = failures.GetTestPartResult(0).message();
+    EXPECT_NE(said.find(none.toStdString()), std::string::npos) << said;
+    EXPECT_TRUE(waited("the unexpected box to close", [] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_EQ(messages().count(core::MessageStyle::Info) + messages().count(core::MessageStyle::Error), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Smoke, ::testing::ValuesIn(testing_support::testEngines()),

@@ -129,8 +129,9 @@ TEST_P(StockCash, GoodsInAndOutTypedSavedPrintedAndBalanced)
     // A price that is no clean amount is refused with a message and the cell keeps its amount.
     messages().clear();
     clickCell(&receipt->grid(), 1, DP_HangNhap::ColTen);
+    const auto refused = answerBox(core::readAmount(QStringLiteral("85.5")).refusal, u("Đồng ý"));
     typeInCell(&receipt->grid(), 1, DP_HangNhap::ColDonGia, QStringLiteral("85.5"));
-    EXPECT_EQ(messages().lastText(), core::readAmount(QStringLiteral("85.5")).refusal) << messageLog();
+    EXPECT_TRUE(boxAnswered(refused));
     key(&receipt->grid(), Qt::Key_Escape);
     settle();
     EXPECT_EQ(receipt->grid().CellValue(1, DP_HangNhap::ColDonGia), 85000);
@@ -207,8 +208,9 @@ TEST_P(StockCash, GoodsInAndOutTypedSavedPrintedAndBalanced)
     ASSERT_GE(shirtRow, 1);
     typeLine(*issue, shirtRow, QStringLiteral("3"), QStringLiteral("120 000"));
     QPointer<DP_HangNhap> closing(issue);
-    messages().answerNext(true);
+    const auto save = answerBox(u("Số liệu có thay đổi. Có lưu chứng từ hay không?"), u("Có"));
     key(&issue->grid(), Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_TRUE(boxAnswered(save));
     ASSERT_TRUE(waitFor([&] { return closing.isNull(); })) << messageLog();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat WHERE loai = 3 AND mavt = :m AND soluong = 3"
                                    " AND dongia = 120000"),

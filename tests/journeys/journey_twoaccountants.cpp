@@ -32,13 +32,14 @@ const QString kSecond = QStringLiteral("2010002");
 class TwoAccountants : public JourneyTest
 {
 protected:
+    void prepare(core::Database &) override
+    {
+        prepareAccount(QStringLiteral("KETOAN"), kPassword,
+                       {QStringLiteral("luong_thang"), QStringLiteral("luong_congthuc")});
+    }
     void SetUp() override
     {
         JourneyTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        prepareAccount(QStringLiteral("KETOAN"), kPassword,
-                       {QStringLiteral("luong_thang"), QStringLiteral("luong_congthuc")});
         if (HasFatalFailure())
             return;
         m_other = addWorkstation(QStringLiteral("KETOAN"), kPassword);
@@ -89,11 +90,7 @@ protected:
         QTableView *view = g->view();
         QScrollBar *bar = view->horizontalScrollBar();
         const QRect port(view->viewport()->mapTo(g, QPoint(0, 0)), view->viewport()->size());
-        for (int v = bar->minimum(); !port.contains(g->CellRect(row, col).center()) && v <= bar->maximum();
-             v += qMax(1, bar->pageStep() / 4)) {
-            bar->setValue(v);
-            settle();
-        }
+        scrollUntil(bar, [&] { return port.contains(g->CellRect(row, col).center()); });
         typeInCell(g, row, col, text);
     }
     QString shown(payroll::Luong_Thang *sheet, const QString &mahs, const char *item)
@@ -180,11 +177,14 @@ TEST_P(TwoAccountants, OnePaySheetOnTwoWorkstations)
     clickFormTool(QStringLiteral("save"));
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
     useWorkstation(m_other);
-    messages().answerNext(false);
-    clickFormTool(QStringLiteral("save"));
     const QString what = u("Lương tháng 11/2026 của %1, khoản %2")
                              .arg(staffName(kSecond),
                                   itemName(QStringLiteral("LL02")));
+    auto refused = answerBox(changedByText(what, QStringLiteral("ADMIN")), u("Đồng ý"));
+    auto reload = answerBox(core::reloadQuestion(), u("Không"));
+    clickFormTool(QStringLiteral("save"));
+    EXPECT_TRUE(boxAnswered(refused));
+    EXPECT_TRUE(boxAnswered(reload));
     ASSERT_EQ(messages().shown().size(), 2) << messageLog();
     EXPECT_EQ(messages().shown().at(0).text, changedByText(what, QStringLiteral("ADMIN")));
     EXPECT_EQ(messages().shown().at(1).text, core::reloadQuestion());
@@ -195,9 +195,11 @@ TEST_P(TwoAccountants, OnePaySheetOnTwoWorkstations)
     EXPECT_EQ(shown(theirs, kFirst, "LL02"), QStringLiteral("1600000"));
     // Asked again and answered yes: the sheet shows what is stored.
     messages().clear();
-    messages().answerNext(true);
+    refused = answerBox(changedByText(what, QStringLiteral("ADMIN")), u("Đồng ý"));
+    reload = answerBox(core::reloadQuestion(), u("Có"));
     clickFormTool(QStringLiteral("save"));
-    EXPECT_EQ(messages().lastText(), core::reloadQuestion()) << messageLog();
+    EXPECT_TRUE(boxAnswered(refused));
+    EXPECT_TRUE(boxAnswered(reload));
     EXPECT_EQ(shown(theirs, kSecond, "LL02"), QStringLiteral("600000"));
     EXPECT_EQ(shown(theirs, kFirst, "LL02"), QStringLiteral("1500000"));
     EXPECT_EQ(shown(theirs, kFirst, "LL01"), QStringLiteral("7100000"));
@@ -239,20 +241,25 @@ TEST_P(TwoAccountants, OnePayTemplateOnTwoWorkstations)
     clickFormTool(QStringLiteral("luu"));
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
     useWorkstation(0);
-    messages().answerNext(false);
-    clickFormTool(QStringLiteral("luu"));
     const QString what = u("Bảng lương %1, cột %2")
                              .arg(itemName(QStringLiteral("LM01")),
                                   itemName(QStringLiteral("LL03")));
+    auto refused = answerBox(changedByText(what, QStringLiteral("KETOAN")), u("Đồng ý"));
+    auto reload = answerBox(core::reloadQuestion(), u("Không"));
+    clickFormTool(QStringLiteral("luu"));
+    EXPECT_TRUE(boxAnswered(refused));
+    EXPECT_TRUE(boxAnswered(reload));
     ASSERT_EQ(messages().shown().size(), 2) << messageLog();
     EXPECT_EQ(messages().shown().at(0).text, changedByText(what, QStringLiteral("KETOAN")));
     EXPECT_EQ(messages().shown().at(1).text, core::reloadQuestion());
     EXPECT_EQ(storedNote("LL03"), u("cộng"));
     EXPECT_EQ(mine->grid().CellText(3, note), u("tổng"));
     messages().clear();
-    messages().answerNext(true);
+    refused = answerBox(changedByText(what, QStringLiteral("KETOAN")), u("Đồng ý"));
+    reload = answerBox(core::reloadQuestion(), u("Có"));
     clickFormTool(QStringLiteral("luu"));
-    EXPECT_EQ(messages().lastText(), core::reloadQuestion()) << messageLog();
+    EXPECT_TRUE(boxAnswered(refused));
+    EXPECT_TRUE(boxAnswered(reload));
     EXPECT_EQ(mine->grid().CellText(3, note), u("cộng"));
     EXPECT_EQ(mine->grid().CellText(2, note), u("phụ cấp tháng"));
     EXPECT_EQ(storedNote("LL01"), u("cơ bản"));

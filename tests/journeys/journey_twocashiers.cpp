@@ -35,16 +35,12 @@ const QString kPassword = QStringLiteral("Ke@Toan2026");
 class TwoCashiers : public JourneyTest
 {
 protected:
-    void SetUp() override
+    void prepare(core::Database &) override
     {
-        JourneyTest::SetUp();
-        if (HasFatalFailure())
-            return;
         prepareAccount(QStringLiteral("KETOAN"), kPassword,
                        {QStringLiteral("nb_thu"), QStringLiteral("nb_chi"), QStringLiteral("dp_nhap"),
                         QStringLiteral("dp_xuat")});
     }
-
 
     // The cash voucher dialog of this workstation shown last.
     NB_ThuChi *cashDialog()
@@ -144,18 +140,21 @@ TEST_P(TwoCashiers, OneCashVoucherOpenedOnTwoWorkstations)
     // The first dialog, loaded before both saves: refused, its typing kept until it reads the voucher again.
     useWorkstation(first);
     retype(&mine->amountBox(), QStringLiteral("3 000 000"));
-    messages().answerNext(false);
+    const QString changed = changedByText(u("Phiếu chi ") + column("soct", id).toString(), QStringLiteral("KETOAN"));
+    auto refused = answerBox(changed, u("Đồng ý"));
+    auto reload = answerBox(core::reloadQuestion(), u("Không"));
     key(&mine->amountBox(), Qt::Key_F2);
+    EXPECT_TRUE(boxAnswered(refused));
+    EXPECT_TRUE(boxAnswered(reload));
     ASSERT_EQ(messages().shown().size(), 2) << messageLog();
-    EXPECT_EQ(messages().shown().at(0).text,
-              changedByText(u("Phiếu chi ") + column("soct", id).toString(), QStringLiteral("KETOAN")));
-    EXPECT_EQ(messages().shown().at(1).text, core::reloadQuestion());
     EXPECT_EQ(mine->amountBox().text(), QStringLiteral("3 000 000"));
     EXPECT_DOUBLE_EQ(column("SoTien", id).toDouble(), 2000000);
     messages().clear();
-    messages().answerNext(true);
+    refused = answerBox(changed, u("Đồng ý"));
+    reload = answerBox(core::reloadQuestion(), u("Có"));
     key(&mine->amountBox(), Qt::Key_F2);
-    EXPECT_EQ(messages().lastText(), core::reloadQuestion()) << messageLog();
+    EXPECT_TRUE(boxAnswered(refused));
+    EXPECT_TRUE(boxAnswered(reload));
     EXPECT_EQ(mine->amountBox().text(), QStringLiteral("2 000 000"));
     EXPECT_EQ(mine->descriptionBox().text(), u("Giấy in tháng 11"));
     EXPECT_FALSE(mine->isChanged());
@@ -189,11 +188,11 @@ TEST_P(TwoCashiers, TheFirstNumberOfABookWithoutACodeTakenMeanwhileMovesOnAndIsN
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
 
     useWorkstation(other);
+    const auto moved = answerBox(
+        u("Số chứng từ 1 đã được dùng cho chứng từ khác trong lúc nhập, chứng từ này được lưu với số 2."), u("Đồng ý"));
     key(&theirs->amountBox(), Qt::Key_F2);
+    EXPECT_TRUE(boxAnswered(moved));
     ASSERT_GT(theirs->voucherId(), 0) << messageLog();
-    EXPECT_EQ(messages().lastText(),
-              u("Số chứng từ 1 đã được dùng cho chứng từ khác trong lúc nhập, chứng từ này được lưu với số 2."))
-        << messageLog();
     EXPECT_EQ(theirs->numberBox().text(), QStringLiteral("2"));
     EXPECT_EQ(column("So", mine->voucherId()).toInt(), 1);
     EXPECT_EQ(column("So", theirs->voucherId()).toInt(), 2);
@@ -264,18 +263,22 @@ TEST_P(TwoCashiers, OneStockVoucherOpenedOnTwoWorkstations)
     // The storekeeper's window, loaded before: another line changed there is refused too, the voucher is one.
     useWorkstation(other);
     typeInCell(&theirs->grid(), 2, DP_HangNhap::ColSoLuong, QStringLiteral("4"));
-    messages().answerNext(false);
+    const QString changed = changedByText(u("Phiếu nhập kho ") + number, QStringLiteral("ADMIN"));
+    auto refused = answerBox(changed, u("Đồng ý"));
+    auto reload = answerBox(core::reloadQuestion(), u("Không"));
     key(&theirs->grid(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(boxAnswered(refused));
+    EXPECT_TRUE(boxAnswered(reload));
     ASSERT_EQ(messages().shown().size(), 2) << messageLog();
-    EXPECT_EQ(messages().shown().at(0).text, changedByText(u("Phiếu nhập kho ") + number, QStringLiteral("ADMIN")));
-    EXPECT_EQ(messages().shown().at(1).text, core::reloadQuestion());
     EXPECT_EQ(theirs->grid().CellValue(2, DP_HangNhap::ColSoLuong), 4);
     EXPECT_EQ(theirs->grid().CellValue(1, DP_HangNhap::ColSoLuong), 10);
     EXPECT_EQ(count(QStringLiteral("SELECT soluong FROM kvCT_NhapXuat WHERE maphieu = :id AND tt = 2"), voucher), 1);
     messages().clear();
-    messages().answerNext(true);
+    refused = answerBox(changed, u("Đồng ý"));
+    reload = answerBox(core::reloadQuestion(), u("Có"));
     key(&theirs->grid(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(messages().lastText(), core::reloadQuestion()) << messageLog();
+    EXPECT_TRUE(boxAnswered(refused));
+    EXPECT_TRUE(boxAnswered(reload));
     EXPECT_EQ(theirs->voucherId(), id);
     EXPECT_EQ(theirs->grid().CellValue(1, DP_HangNhap::ColSoLuong), 12);
     EXPECT_EQ(theirs->grid().CellValue(2, DP_HangNhap::ColSoLuong), 1);

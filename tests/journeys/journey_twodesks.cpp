@@ -121,8 +121,13 @@ void clickRibbonOf(shell::udeMain &main, const QString &key)
                 QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
                 settle();
             }
-            if (auto *scroll = qobject_cast<QScrollArea *>(ribbon->widget(tab)))
-                scroll->ensureWidgetVisible(button);
+            if (auto *scroll = qobject_cast<QScrollArea *>(ribbon->widget(tab))) {
+                // The ribbon's own scroll bar, moved until the item shows.
+                scrollUntil(scroll->horizontalScrollBar(), [scroll, button] {
+                    const QRect at(button->mapTo(scroll->viewport(), QPoint(0, 0)), button->size());
+                    return scroll->viewport()->rect().contains(at.center());
+                });
+            }
             break;
         }
     }
@@ -179,15 +184,30 @@ void pickText(QComboBox *combo, const QString &text)
     ASSERT_TRUE(pickComboText(combo, text)) << text.toStdString();
 }
 
+const QString kSharedBook = QStringLiteral("HPJ2");
+
 class TwoDesks : public JourneyTest
 {
 protected:
+    // The accountant's account, with the rights of the fee windows, and a receipt book both desks number in.
+    void prepare(core::Database &db) override
+    {
+        prepareAccount(kAccountant, kAccountantPassword,
+                       {QStringLiteral("sys_hocphi"), QStringLiteral("ql_thang"), QStringLiteral("ql_xe"),
+                        QStringLiteral("ql_hocphi")});
+        ASSERT_TRUE(db.insert(QStringLiteral("udeQuyenThu"),
+                              {{QStringLiteral("ma"), kSharedBook}, {QStringLiteral("ten"), u("Quyển thu hai máy")},
+                               {QStringLiteral("SoBatdau"), 1}, {QStringLiteral("soPhieu"), 50},
+                               {QStringLiteral("nam"), core::today().year()},
+                               {QStringLiteral("loai"), QStringLiteral("HP")}, {QStringLiteral("isDay"), 0}})
+                        .ok());
+    }
+
     void SetUp() override
     {
         JourneyTest::SetUp();
         if (HasFatalFailure())
             return;
-        // The accountant's account, with the rights of the fee windows.
         m_accountantCode = scalar(QStringLiteral("SELECT mahs FROM udeHosoGV WHERE account = :a"),
                                   {{QStringLiteral(":a"), kAccountant}})
                                .toString();
@@ -196,15 +216,6 @@ protected:
                                   {{QStringLiteral(":m"), m_accountantCode}})
                                .toString()
                                .trimmed();
-        ASSERT_TRUE(db().exec(QStringLiteral("UPDATE udeHosoGV SET matkhau = :p WHERE mahs = :m"),
-                              {{QStringLiteral(":p"), core::hashPassword(kAccountantPassword)},
-                               {QStringLiteral(":m"), m_accountantCode}})
-                        .ok());
-        for (const char *key : {"sys_hocphi", "ql_thang", "ql_xe", "ql_hocphi"})
-            ASSERT_TRUE(db().insert(QStringLiteral("udeRights"), {{QStringLiteral("mahs"), m_accountantCode},
-                                                                  {QStringLiteral("menukey"), QString::fromLatin1(key)},
-                                                                  {QStringLiteral("quyen"), 15}})
-                            .ok());
 
         // Her workstation: the program's settings file beside a program of its own, the same database.
         ASSERT_TRUE(m_folder.isValid());
@@ -245,7 +256,7 @@ protected:
     void TearDown() override
     {
         if (m_desk) {
-            messages().setDefaultAnswer(false);
+            messages().answerEveryBoxNo();
             if (m_desk->window) {
                 m_desk->window->mdiArea()->closeAllSubWindows();
                 for (QWidget *w : m_desk->window->findChildren<QWidget *>())
@@ -370,7 +381,9 @@ TEST_P(TwoDesks, FeeLevelsOfOneBlockSavedOnBothWorkstations)
     typeLevel(mine, 2, 6, QStringLiteral("430000"));
     workIn(hers.window);
     clickButton(hers.window, u("Lưu"));
-    messages().answerNext(false);
+    // The refusal naming who changed the rows, then the question whether to read them again.
+    answerBox(QString(), u("Đồng ý"));
+    answerBox(core::reloadQuestion(), u("Không"));
     workIn(mine.window);
     clickButton(mine.window, u("Lưu"));
     const QString refusal
@@ -383,7 +396,9 @@ TEST_P(TwoDesks, FeeLevelsOfOneBlockSavedOnBothWorkstations)
 
     // Saved again, refused again; this time read again: her level shows, mine is gone.
     messages().clear();
-    messages().answerNext(true);
+    // The refusal naming who changed the rows, then the question whether to read them again.
+    answerBox(QString(), u("Đồng ý"));
+    answerBox(core::reloadQuestion(), u("Có"));
     clickButton(mine.window, u("Lưu"));
     EXPECT_EQ(shownTexts(), (QStringList {refusal, core::reloadQuestion()})) << messageLog();
     EXPECT_EQ(mine.sheet->CellValue(1, fees::muchp::monthColumn(5)), 1550000);
@@ -492,7 +507,9 @@ TEST_P(TwoDesks, AMonthsChargesSavedOnBothWorkstations)
     typeCharge(admin(), mine, 2, fee1, QStringLiteral("1400000"));
     typeCharge(admin(), mine, 3, fee2, QStringLiteral("5000"));
     runTool(accountant(), hers, QStringLiteral("save"));
-    messages().answerNext(false);
+    // The refusal naming who changed the rows, then the question whether to read them again.
+    answerBox(QString(), u("Đồng ý"));
+    answerBox(core::reloadQuestion(), u("Không"));
     runTool(admin(), mine, QStringLiteral("save"));
     const QString refusal = changedByAccountant(
         u("Học phí tháng %1/%2 của %3, khoản %4")
@@ -505,7 +522,9 @@ TEST_P(TwoDesks, AMonthsChargesSavedOnBothWorkstations)
     EXPECT_EQ(charge(other, fee1), 1300000);
     EXPECT_NE(charge(mySheet->RowKey(3), fee2), 5000);
     messages().clear();
-    messages().answerNext(true);
+    // The refusal naming who changed the rows, then the question whether to read them again.
+    answerBox(QString(), u("Đồng ý"));
+    answerBox(core::reloadQuestion(), u("Có"));
     runTool(admin(), mine, QStringLiteral("save"));
     EXPECT_EQ(shownTexts(), (QStringList {refusal, core::reloadQuestion()})) << messageLog();
     EXPECT_EQ(mySheet->CellValue(2, fee1), 1300000);
@@ -526,7 +545,7 @@ TEST_P(TwoDesks, AMonthsChargesSavedOnBothWorkstations)
     const double before = charge(third, fee1);
     workIn(&accountant());
     clickCell(herSheet, 1, fee1);
-    messages().answerNext(true);
+    answerBox(rateCaption, u("Có"));
     runTool(accountant(), hers, QStringLiteral("dinhmuc"));
     const double oldRate = herSheet->CellValue(3, fee1);
     EXPECT_EQ(shownTexts(), QStringList {rateCaption}) << messageLog();
@@ -552,19 +571,23 @@ TEST_P(TwoDesks, AMonthsChargesSavedOnBothWorkstations)
                                .arg(month)
                                .arg(year)
                                .arg(majorName, herSheet->ColumnHeader(fee1));
-    messages().answerNext(false);
+    // The refusal naming who changed the rows, then the question whether to read them again.
+    answerBox(QString(), u("Đồng ý"));
+    answerBox(core::reloadQuestion(), u("Không"));
     runTool(accountant(), hers, QStringLiteral("save"));
     EXPECT_EQ(shownTexts(), (QStringList {raised, core::reloadQuestion()})) << messageLog();
     EXPECT_EQ(herSheet->CellValue(3, fee1), oldRate);
     EXPECT_EQ(charge(third, fee1), before);
     // The rate tool names the change too; she agrees to read again, then the rate is the new level.
     messages().clear();
-    messages().answerNext(true);
+    // The refusal naming who changed the rows, then the question whether to read them again.
+    answerBox(QString(), u("Đồng ý"));
+    answerBox(core::reloadQuestion(), u("Có"));
     runTool(accountant(), hers, QStringLiteral("dinhmuc"));
     EXPECT_EQ(shownTexts(), (QStringList {raised, core::reloadQuestion()})) << messageLog();
     messages().clear();
     clickCell(herSheet, 1, fee1);
-    messages().answerNext(true);
+    answerBox(rateCaption, u("Có"));
     runTool(accountant(), hers, QStringLiteral("dinhmuc"));
     runTool(accountant(), hers, QStringLiteral("save"));
     EXPECT_EQ(shownTexts(), QStringList {rateCaption}) << messageLog();
@@ -627,7 +650,9 @@ TEST_P(TwoDesks, AMonthsBusWrittenOnBothWorkstations)
     // A cell she wrote after my load: my write is refused, my typed quantity stays; then read again.
     const QString fourth = mySheet->RowKey(4);
     type(accountant(), herSheet, 4, item, QStringLiteral("6"));
-    messages().answerNext(false);
+    // The refusal naming who changed the rows, then the question whether to read them again.
+    answerBox(QString(), u("Đồng ý"));
+    answerBox(core::reloadQuestion(), u("Không"));
     type(admin(), mySheet, 4, item, QStringLiteral("7"));
     const QString refusal = changedByAccountant(u("%1 tháng %2/%3 của %4")
                                                     .arg(mySheet->ColumnHeader(item))
@@ -638,7 +663,9 @@ TEST_P(TwoDesks, AMonthsBusWrittenOnBothWorkstations)
     EXPECT_EQ(mySheet->CellValue(4, item), 7);
     EXPECT_EQ(quantity(fourth), 6);
     messages().clear();
-    messages().answerNext(true);
+    // The refusal naming who changed the rows, then the question whether to read them again.
+    answerBox(QString(), u("Đồng ý"));
+    answerBox(core::reloadQuestion(), u("Có"));
     type(admin(), mySheet, 4, item, QStringLiteral("8"));
     EXPECT_EQ(shownTexts(), (QStringList {refusal, core::reloadQuestion()})) << messageLog();
     EXPECT_EQ(mySheet->CellValue(4, item), 6);
@@ -716,15 +743,9 @@ void pressIn(shell::udeMain &main, Qt::Key k)
 
 TEST_P(TwoDesks, AReceiptNumberTakenMeanwhileIsNamedBeforeTheNextReceipt)
 {
-    const QString book = QStringLiteral("HPJ2");
+    const QString book = kSharedBook;
     const int year = core::today().year();
     const int month = core::today().month();
-    ASSERT_TRUE(db().insert(QStringLiteral("udeQuyenThu"),
-                            {{QStringLiteral("ma"), book}, {QStringLiteral("ten"), u("Quyển thu hai máy")},
-                             {QStringLiteral("SoBatdau"), 1}, {QStringLiteral("soPhieu"), 50},
-                             {QStringLiteral("nam"), year}, {QStringLiteral("loai"), QStringLiteral("HP")},
-                             {QStringLiteral("isDay"), 0}})
-                    .ok());
     // Two students with charges this month and no receipt for it.
     auto rows = db().query(QStringLiteral("SELECT s.MaHS, s.masv FROM udeHosoSV s WHERE length(s.MaHS) = 12"
                                           " AND EXISTS (SELECT 1 FROM udeHocPhiThang c WHERE c.MaHS = s.MaHS"
@@ -753,7 +774,9 @@ TEST_P(TwoDesks, AReceiptNumberTakenMeanwhileIsNamedBeforeTheNextReceipt)
 
     pressIn(admin(), Qt::Key_F2);
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+    const auto moved = answerBox(fees::numberMovedText(book, 1, 2), u("Đồng ý"));
     pressIn(accountant(), Qt::Key_F2);
+    EXPECT_TRUE(boxAnswered(moved));
     EXPECT_EQ(shownTexts(), (QStringList {fees::numberMovedText(book, 1, 2)})) << messageLog();
     EXPECT_EQ(u("Số chứng từ HPJ2/1 vừa được máy khác lưu trước, nên phiếu thu này đã được lưu với số HPJ2/2."),
               fees::numberMovedText(book, 1, 2));

@@ -64,8 +64,8 @@ protected:
         settle();
         const QString who = start.mainWindow() ? state.user.account : QString();
         opened.hide();
-        start.close();
-        settle();
+        if (start.isVisible())
+            closeByTitleBar(&start);
         return who;
     }
 };
@@ -112,8 +112,10 @@ TEST_P(UserAdminJourney, APasswordGivenInTheListIsSavedAndOpensTheLogIn)
 
     // The staff member's log-in: a wrong password is refused, the new one lets him in.
     messages().clear();
+    const auto refused
+        = answerBox(QStringLiteral("Kiểm tra lại tên người dùng và mật khẩu truy cập"), QStringLiteral("Đồng ý"));
     EXPECT_EQ(logIn(kAccount, QStringLiteral("sai-mat-khau")), QString());
-    EXPECT_FALSE(messages().shown().isEmpty()) << "a wrong password says so";
+    EXPECT_TRUE(boxAnswered(refused)) << "a wrong password says so";
     messages().clear();
     EXPECT_EQ(logIn(kAccount, password), kAccount) << messageLog();
 }

@@ -204,7 +204,8 @@ TEST_P(PayTemplates, TwoEditorsOfOneTemplateKeepDifferentRowsAndRefuseARowBothCh
     auto savedB = payroll::SaveBangLuongCT(db(), lm, b, readB, QStringLiteral("2010002"));
     ASSERT_TRUE(savedB.ok()) << savedB.error().message.toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvCachTinhLuong WHERE Ghichu IN ('a', 'b')")), 2);
-    EXPECT_EQ(count(QStringLiteral("SELECT rowver FROM kvCachTinhLuong WHERE MaCot = 'LL03'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT rowver FROM kvCachTinhLuong WHERE MaCot = 'LL03'")),
+              read.value().at(2).stamp.version);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvCachTinhLuong WHERE nguoisua = '2010002' AND MaCot = 'LL02'")), 1);
 
     // One row on both: the later save is refused whole, naming who and when.

@@ -1,8 +1,9 @@
 // Two workstations on one database with the uniform sales of one block's month open, each through its own
 // connection and main window, typing into the sheet and clicking its tools. Cells each changed alone are both
-// kept; a cell the other workstation wrote since the sheet was read is refused naming who and when, the typed
-// value stays until the user agrees to read the month again; the posting of a sheet whose quantities changed
-// elsewhere since it was read is refused the same way and posts once read again.
+// kept; a cell the other workstation wrote since the sheet was read, or cleared and typed again, is refused naming
+// who and when, the typed value stays until the user agrees to read the month again; the workstation that added a
+// cell writes it again freely; the posting of a sheet whose quantities changed elsewhere since it was read is
+// refused the same way and posts once read again.
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -215,6 +216,51 @@ TEST_P(ClassSalesDesks, EditsOfOneMonthOnTwoWorkstations)
     EXPECT_DOUBLE_EQ(shared.scalarText(charge, {{QStringLiteral(":m"), kBinh}}).toDouble(), 2 * 100000 + 7 * 120000);
     EXPECT_DOUBLE_EQ(shared.scalarText(charge, {{QStringLiteral(":m"), kDuc}}).toDouble(), 3 * 100000);
     EXPECT_EQ(shared.scalarText(vouchers, posting), QStringLiteral("1"));
+}
+
+TEST_P(ClassSalesDesks, ACellClearedAndTypedAgainIsNotTheCellReadBefore)
+{
+    const QDateTime typedAgain(school::schoolDay, QTime(10, 12, 30));
+    stock_cash::DP_Thang *wa = open(a);
+    ASSERT_TRUE(wa);
+    type(a, *wa, kBinh, "VU01", QStringLiteral("2"), kFirstSave);
+    stock_cash::DP_Thang *wb = open(b);
+    ASSERT_TRUE(wb);
+    EXPECT_DOUBLE_EQ(shown(*wb, kBinh, "VU01"), 2);
+
+    // A cell typed again is clicked afresh: first a click on another student's cell.
+    const auto retype = [this](stock_cash::DP_Thang &w, const QString &mahs, const char *column, const QString &text,
+                               const QDateTime &at) {
+        ASSERT_TRUE(a.activate());
+        grid::Sheet &g = w.grid();
+        clickCell(g, g.FindRow(mahs == kBinh ? kDuc : kBinh), g.ColumnIndex(QStringLiteral("VU01")));
+        type(a, w, mahs, column, text, at);
+    };
+
+    // A clears the cell B read and types it again: B's save over what it read is refused, naming A's new write.
+    retype(*wa, kBinh, "VU01", QStringLiteral("0"), kFirstSave);
+    const QString rows = QStringLiteral("SELECT COUNT(*) FROM kivDongPhucThang WHERE MaHS = :m AND Loai = 'VU01'");
+    ASSERT_EQ(shared.scalarText(rows, {{QStringLiteral(":m"), kBinh}}), QStringLiteral("0"));
+    retype(*wa, kBinh, "VU01", QStringLiteral("4"), typedAgain);
+    ASSERT_TRUE(shownTexts().isEmpty()) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    shared.messages().answerNext(false);
+    type(b, *wb, kBinh, "VU01", QStringLiteral("5"), kLaterSave);
+    ASSERT_TRUE(waitLong([this] { return shownTexts().size() == 2; }))
+        << shownTexts().join(QLatin1Char('\n')).toStdString();
+    const QString what = u("Áo sơ mi tháng 9/2024 của Trần Văn Bình");
+    EXPECT_EQ(shownTexts(),
+              (QStringList {refusal(what, "Quản Trị Viên (2010001)", typedAgain), core::reloadQuestion()}));
+    EXPECT_DOUBLE_EQ(storedQuantity(kBinh, "VU01"), 4);
+
+    // A, who added the row, writes it again and again; so does a cell A adds where none was.
+    shared.messages().clear();
+    retype(*wa, kBinh, "VU01", QStringLiteral("3"), typedAgain);
+    retype(*wa, kDuc, "VU02", QStringLiteral("1"), typedAgain);
+    retype(*wa, kDuc, "VU02", QStringLiteral("2"), typedAgain);
+    retype(*wa, kDuc, "VU02", QStringLiteral("6"), typedAgain);
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_DOUBLE_EQ(storedQuantity(kBinh, "VU01"), 3);
+    EXPECT_DOUBLE_EQ(storedQuantity(kDuc, "VU02"), 6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ClassSalesDesks, ::testing::ValuesIn(testing_support::testEngines()),
