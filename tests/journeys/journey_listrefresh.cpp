@@ -143,9 +143,13 @@ TEST_P(ListRefresh, AGoodsReceiptSavedAndDeletedWithItsPaymentLeavesTheOpenLists
     ASSERT_TRUE(waited("the goods list in front", [&] { return activeForm() == list; })) << messageLog();
     clickCell(&list->grid(), rowOf(list->grid(), receipt), DP_listNhapXuat::ColSoCT);
     messages().clear();
-    messages().answerNext(true);   // delete the voucher
-    messages().answerNext(true);   // and its cash payment
+    const auto sure = answerBox(QString::fromUtf8("Chắc chắn xóa chứng từ nhập này?"), QString::fromUtf8("Có"));
+    const auto withPayment = answerBox(
+        QString::fromUtf8("Chứng từ này có phiếu chi tiền mặt đi kèm. Có xóa luôn phiếu chi đó không?"),
+        QString::fromUtf8("Có"));
     clickFormTool(QStringLiteral("xoa"));
+    EXPECT_TRUE(boxAnswered(sure));
+    EXPECT_TRUE(boxAnswered(withPayment));
     ASSERT_TRUE(waited("the goods receipt gone", [&] { return rowOf(list->grid(), receipt) == 0; })) << messageLog();
     EXPECT_EQ(messages().shown().size(), 2) << messageLog();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi WHERE ID = :id"), {{QStringLiteral(":id"), payment}}),
