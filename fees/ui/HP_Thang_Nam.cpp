@@ -189,7 +189,7 @@ int HP_Thang_Nam::firstYear() const
 
 core::ProgressSink *HP_Thang_Nam::progress()
 {
-    return dynamic_cast<core::ProgressSink *>(&host());
+    return &host().progress();
 }
 
 QString HP_Thang_Nam::gridCaption() const

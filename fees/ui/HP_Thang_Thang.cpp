@@ -154,7 +154,7 @@ int HP_Thang_Thang::month() const
 
 core::ProgressSink *HP_Thang_Thang::progress()
 {
-    return dynamic_cast<core::ProgressSink *>(&host());
+    return &host().progress();
 }
 
 QString HP_Thang_Thang::gridCaption() const

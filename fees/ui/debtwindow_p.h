@@ -12,9 +12,9 @@
 #include "fees/ui/checkstate.h"
 #include "fees/ui/feenotices.h"
 #include "fees/ui/feeswindows.h"
-#include "shell/commandrouter.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/unitselection.h"
 
 namespace fees::debtwindow {
 
@@ -41,9 +41,9 @@ inline DebtSheetRequest request(shell::FormHost &host, const FeeWindowHooks &hoo
     DebtSheetRequest r;
     r.node = openingCode;
     r.nodeName = openingName;
-    if (auto *router = dynamic_cast<shell::RouterHost *>(&host); router && !router->selectedUnitCode().isEmpty()) {
-        r.node = router->selectedUnitCode();
-        r.nodeName = router->selectedUnitName();
+    if (const shell::UnitSelection &unit = host.selectedUnit(); !unit.code.isEmpty()) {
+        r.node = unit.code;
+        r.nodeName = unit.name;
     }
     r.editable = shell::toolAllowed(rights, shell::RightBit::Edit, isAdmin);
     r.copyable = shell::toolAllowed(rights, shell::RightBit::Print, isAdmin);

@@ -249,7 +249,7 @@ bool Luong_Thang::mayEdit() const
 
 core::ProgressSink *Luong_Thang::progress()
 {
-    return dynamic_cast<core::ProgressSink *>(&host());
+    return &host().progress();
 }
 
 QString Luong_Thang::gridCaption() const
