@@ -129,14 +129,16 @@ public:
             m_on = true;
             return;
         }
+        // A setting from the server's command line outranks ALTER SYSTEM: it cannot change while the server runs.
+        if (!settingFromFile(db))
+            return;
         if (!db.exec(QStringLiteral("ALTER SYSTEM SET fsync = on")).ok())
             return;
         m_altered = &db;
         (void)db.query(QStringLiteral("SELECT pg_reload_conf()"));
-        // The server's processes read the file when the reload reaches them; a setting from the command line
-        // outranks it and never changes.
-        QDeadlineTimer deadline(3000);
-        while (!(m_on = fsyncOn(db)) && !deadline.hasExpired() && settingFromFile(db))
+        // The server's processes read the file when the reload reaches them.
+        QDeadlineTimer deadline(5000);
+        while (!(m_on = fsyncOn(db)) && !deadline.hasExpired())
             QThread::msleep(20);
     }
     void putBack()
@@ -379,6 +381,9 @@ void fourCashiers(benchmark::State &state, core::Engine engine, bool sharedBook)
     static int round = 0;
     // The numbers the cashiers propose, one counter a book, as the window proposes the next free number.
     static std::map<QString, std::atomic<qint64>> proposed;
+    // The counters are made here: the cashiers' threads only read the map.
+    for (int c = 0; c < kCashiers; ++c)
+        (void)proposed[sharedBook ? QStringLiteral("CASHALL") : QStringLiteral("CASH%1").arg(c)];
     std::mutex kept;
     for (auto _ : state) {
         ++round;
@@ -398,7 +403,7 @@ void fourCashiers(benchmark::State &state, core::Engine engine, bool sharedBook)
                     log.setAccount(QStringLiteral("THUNGAN"));
                     std::vector<double> mine;
                     for (int i = 0; i < kSavesEach; ++i) {
-                        const qint64 so = ++proposed[book];
+                        const qint64 so = ++proposed.at(book);
                         fees::ReceiptDraft d = draftFor(s.students.at(int((c * 997 + so) % s.students.size())), so);
                         d.book = fees::BookRange {book, 1, 1000000};
                         const auto start = std::chrono::steady_clock::now();
