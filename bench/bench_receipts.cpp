@@ -132,6 +132,9 @@ public:
         // A setting from the server's command line outranks ALTER SYSTEM: it cannot change while the server runs.
         if (!settingFromFile(db))
             return;
+        // Off from ALTER SYSTEM before: put back as it was, not reset to the configuration file's value.
+        auto file = db.scalar(QStringLiteral("SELECT sourcefile FROM pg_settings WHERE name = 'fsync'"));
+        m_wasAltered = file.ok() && file.value().toString().endsWith(QStringLiteral("postgresql.auto.conf"));
         if (!db.exec(QStringLiteral("ALTER SYSTEM SET fsync = on")).ok())
             return;
         m_altered = &db;
@@ -145,7 +148,8 @@ public:
     {
         if (!m_altered)
             return;
-        (void)m_altered->exec(QStringLiteral("ALTER SYSTEM RESET fsync"));
+        (void)m_altered->exec(m_wasAltered ? QStringLiteral("ALTER SYSTEM SET fsync = off")
+                                           : QStringLiteral("ALTER SYSTEM RESET fsync"));
         (void)m_altered->query(QStringLiteral("SELECT pg_reload_conf()"));
         m_altered = nullptr;
     }
@@ -164,6 +168,7 @@ private:
     }
 
     core::Database *m_altered = nullptr;
+    bool m_wasAltered = false;
     bool m_on = false;
 };
 
