@@ -1,10 +1,11 @@
 // One receipt save (checks, the number under the book's lock, header + 5 lines, the log line) against a bare
-// insert of the same rows (header, lines and log line) in one transaction, on a school with a year of receipts; SQLite, and PostgreSQL when
-// TAMIVO_PG_HOST is set. After the runs the median of each and their ratio are printed per engine; the goal is a
-// save within 2 x the bare insert. On PostgreSQL four cashiers also save at once, each in a book of its own; the
-// median save then must stay within 2 x the median save of one cashier alone. A save takes about a millisecond:
-// the save and the bare insert run in short repetitions, interleaved at random, and each side's median is taken
-// over all of its saves, so a moment of load on the machine weighs on both sides alike.
+// insert of the same rows (header, lines and log line) in one transaction, on a school with a year of receipts,
+// where users work: SQLite on a WAL file on disk opened as the program opens it, and PostgreSQL (when
+// TAMIVO_PG_HOST is set) with commits that wait for their WAL, fsync on when the server lets the benchmark turn it
+// on. The goal is a save within 2 x the bare insert. Four cashiers then save at once on each engine, all in one
+// book and each in a book of his own; the median save must stay within 2 x the median save of one cashier alone.
+// A save takes a few milliseconds: the saves and the bare inserts run in short repetitions, interleaved at random,
+// and each side's median is taken over all of its saves, so a moment of load weighs on both sides alike.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,12 +20,17 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDeadlineTimer>
 #include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include "bench/baseline.h"
 #include "bench/demoschools.h"
 #include "core/activitylog.h"
 #include "core/database.h"
+#include "core/schema.h"
 #include "fees/receiptsave.h"
 #include "tests/support/testdb.h"
 #include "tools/demoschool.h"
@@ -36,14 +42,56 @@ constexpr int kLines = 5;
 const QString kBook = QStringLiteral("BENCH");
 constexpr double kMinTime = 0.1;
 constexpr int kRepetitions = 5;
+const demo::DemoOptions kSchool {kStudents, 7, 2024};
 
-// The demo school and its students' codes, once per engine and process.
+// The demo school and its students' codes, once per engine and process. On SQLite the school is a file in a
+// folder of its own, opened by the program's Database::open (WAL, the program's synchronous setting).
 struct School
 {
     core::Database *db = nullptr;
+    core::ConnectionSettings settings;
     QStringList students;
     bool ok = false;
 };
+
+struct SqliteFile
+{
+    QTemporaryDir dir;
+    std::unique_ptr<core::Database> db;
+};
+
+std::unique_ptr<SqliteFile> &sqliteFile()
+{
+    static std::unique_ptr<SqliteFile> file;
+    return file;
+}
+
+core::Database *sqliteSchool(core::ConnectionSettings &settings)
+{
+    auto file = std::make_unique<SqliteFile>();
+    if (!file->dir.isValid())
+        return nullptr;
+    settings.engine = core::Engine::Sqlite;
+    settings.sqliteFile = file->dir.filePath(QStringLiteral("truong.db"));
+    file->db = std::make_unique<core::Database>(QStringLiteral("bench_file"));
+    core::Database &db = *file->db;
+    // The school is built without waiting for the disk, then reopened with the program's own settings.
+    if (!db.open(settings).ok() || !db.exec(QStringLiteral("PRAGMA synchronous = OFF")).ok()
+        || !core::applyMigrations(db).ok() || !benchbase::buildMeasuredSchool(db, kSchool))
+        return nullptr;
+    db.close();
+    if (!db.open(settings).ok())
+        return nullptr;
+    sqliteFile() = std::move(file);
+    return sqliteFile()->db.get();
+}
+
+// On PostgreSQL every connection of the benchmark commits as the program does on a server left at its defaults:
+// the commit waits for its WAL (the test server starts with synchronous_commit off).
+bool commitsWait(core::Database &db)
+{
+    return db.engine() != core::Engine::Postgres || db.exec(QStringLiteral("SET synchronous_commit = on")).ok();
+}
 
 School &school(core::Engine engine)
 {
@@ -52,8 +100,14 @@ School &school(core::Engine engine)
     School &s = it->second;
     if (!fresh)
         return s;
-    s.db = benchbase::demoSchool(engine, {kStudents, 7, 2024});
-    if (!s.db)
+    if (engine == core::Engine::Sqlite) {
+        s.db = sqliteSchool(s.settings);
+    } else {
+        s.db = benchbase::demoSchool(engine, kSchool);
+        if (s.db)
+            s.settings = benchbase::demoSchools()[engine]->settings();
+    }
+    if (!s.db || !commitsWait(*s.db))
         return s;
     auto codes = s.db->query(QStringLiteral("SELECT MaHS FROM udeHosoSV ORDER BY MaHS"));
     if (!codes.ok() || codes.value().isEmpty())
@@ -62,6 +116,67 @@ School &school(core::Engine engine)
         s.students << row.at(0).toString();
     s.ok = true;
     return s;
+}
+
+// fsync on the PostgreSQL server for the saves, when it was off and the server lets ALTER SYSTEM change it (it
+// cannot when the server was started with fsync on its command line, as the test server is); put back after.
+class ServerFsync
+{
+public:
+    void turnOn(core::Database &db)
+    {
+        if (fsyncOn(db)) {
+            m_on = true;
+            return;
+        }
+        // A setting from the server's command line outranks ALTER SYSTEM: it cannot change while the server runs.
+        if (!settingFromFile(db))
+            return;
+        // Off from ALTER SYSTEM before: put back as it was, not reset to the configuration file's value.
+        auto file = db.scalar(QStringLiteral("SELECT sourcefile FROM pg_settings WHERE name = 'fsync'"));
+        m_wasAltered = file.ok() && file.value().toString().endsWith(QStringLiteral("postgresql.auto.conf"));
+        if (!db.exec(QStringLiteral("ALTER SYSTEM SET fsync = on")).ok())
+            return;
+        m_altered = &db;
+        (void)db.query(QStringLiteral("SELECT pg_reload_conf()"));
+        // The server's processes read the file when the reload reaches them.
+        QDeadlineTimer deadline(5000);
+        while (!(m_on = fsyncOn(db)) && !deadline.hasExpired())
+            QThread::msleep(20);
+    }
+    void putBack()
+    {
+        if (!m_altered)
+            return;
+        (void)m_altered->exec(m_wasAltered ? QStringLiteral("ALTER SYSTEM SET fsync = off")
+                                           : QStringLiteral("ALTER SYSTEM RESET fsync"));
+        (void)m_altered->query(QStringLiteral("SELECT pg_reload_conf()"));
+        m_altered = nullptr;
+    }
+    bool on() const { return m_on; }
+
+private:
+    static bool fsyncOn(core::Database &db)
+    {
+        auto v = db.scalar(QStringLiteral("SELECT setting FROM pg_settings WHERE name = 'fsync'"));
+        return v.ok() && v.value().toString() == QStringLiteral("on");
+    }
+    static bool settingFromFile(core::Database &db)
+    {
+        auto v = db.scalar(QStringLiteral("SELECT source FROM pg_settings WHERE name = 'fsync'"));
+        return v.ok() && v.value().toString() != QStringLiteral("command line");
+    }
+
+    core::Database *m_altered = nullptr;
+    bool m_wasAltered = false;
+    bool m_on = false;
+};
+
+// The name of an engine in the benchmarks' names; PostgreSQL's says when its saves ran without fsync.
+std::map<core::Engine, std::string> &shownNames()
+{
+    static std::map<core::Engine, std::string> names;
+    return names;
 }
 
 std::map<std::string, std::vector<double>> &samples()
@@ -88,50 +203,128 @@ fees::ReceiptDraft draftFor(const QString &mahs, qint64 so)
     return d;
 }
 
-core::Status bareInsert(core::Database &db, const fees::ReceiptDraft &d, qint64 so)
+// The least a save can cost on the engine: a connection of the driver itself, the statements prepared once and
+// reused (no parsing or planning per save), the header's key from the engine (SQLite's last row id, no query),
+// and one transaction, which is one wait for the disk at the commit.
+class BareInsert
 {
-    core::Transaction tx(db);
-    if (!tx.started().ok())
-        return tx.started();
-    const QString soct = fees::receiptNumberText(kBook, so);
-    auto id = db.insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("soct"), soct},
-                                                      {QStringLiteral("ngayCT"), d.ngayct},
-                                                      {QStringLiteral("mahs"), d.mahs},
-                                                      {QStringLiteral("hocky"), d.thang + 12 * d.nam},
-                                                      {QStringLiteral("Thu"), 1},
-                                                      {QStringLiteral("NhanVien"), QStringLiteral("THUNGAN")},
-                                                      {QStringLiteral("hinhthuc"), d.hinhthuc},
-                                                      {QStringLiteral("SoTien"), d.sotien},
-                                                      {QStringLiteral("So"), so},
-                                                      {QStringLiteral("Quyen"), QStringLiteral("BARE")},
-                                                      {QStringLiteral("dot"), d.thang},
-                                                      {QStringLiteral("nam"), d.nam}});
-    if (!id.ok())
-        return id.error();
-    for (const fees::ReceiptLine &line : d.lines) {
-        auto added = db.insert(QStringLiteral("udeChitietHP"), {{QStringLiteral("idPhieu"), id.value()},
-                                                                {QStringLiteral("soct"), soct},
-                                                                {QStringLiteral("ngayCT"), d.ngayct},
-                                                                {QStringLiteral("MaHS"), d.mahs},
-                                                                {QStringLiteral("hocky"), d.thang + 12 * d.nam},
-                                                                {QStringLiteral("khoan"), line.khoan},
-                                                                {QStringLiteral("sotien"), line.sotien},
-                                                                {QStringLiteral("miengiam"), 0.0},
-                                                                {QStringLiteral("thu"), 1},
-                                                                {QStringLiteral("nhanvien"), QStringLiteral("THUNGAN")},
-                                                                {QStringLiteral("so"), so},
-                                                                {QStringLiteral("quyen"), QStringLiteral("BARE")},
-                                                                {QStringLiteral("dot"), line.dot},
-                                                                {QStringLiteral("nam"), line.nam}});
-        if (!added.ok())
-            return added.error();
+public:
+    // synchronous: the program's connection's PRAGMA synchronous, which the bare one takes too.
+    BareInsert(const core::ConnectionSettings &settings, const QString &name, int synchronous)
+        : m_name(name), m_pg(settings.engine == core::Engine::Postgres)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(m_pg ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), name);
+        if (m_pg) {
+            db.setHostName(settings.server);
+            db.setPort(settings.port);
+            db.setDatabaseName(settings.database);
+            db.setUserName(settings.user);
+            db.setPassword(settings.password);
+            db.setConnectOptions(QStringLiteral("options=-csearch_path=") + settings.pgSchema);
+        } else {
+            db.setDatabaseName(settings.sqliteFile);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=") + QString::number(settings.busyTimeoutMs));
+        }
+        if (!db.open())
+            return;
+        QSqlQuery setup(db);
+        if (!setup.exec(m_pg ? QStringLiteral("SET synchronous_commit = on") : QStringLiteral("PRAGMA journal_mode = WAL")))
+            return;
+        if (!m_pg && !setup.exec(QStringLiteral("PRAGMA synchronous = ") + QString::number(synchronous)))
+            return;
+        const QString returning = m_pg ? QStringLiteral(" RETURNING ID") : QString();
+        m_db = db;
+        // PostgreSQL prepares no BEGIN: its driver opens and commits the transaction in one round trip each.
+        if (!m_pg) {
+            m_begin = std::make_unique<QSqlQuery>(db);
+            m_commit = std::make_unique<QSqlQuery>(db);
+            if (!m_begin->prepare(QStringLiteral("BEGIN IMMEDIATE")) || !m_commit->prepare(QStringLiteral("COMMIT")))
+                return;
+        }
+        m_header = std::make_unique<QSqlQuery>(db);
+        m_line = std::make_unique<QSqlQuery>(db);
+        m_log = std::make_unique<QSqlQuery>(db);
+        m_ok = m_header->prepare(QStringLiteral("INSERT INTO udeHocPhi (soct, ngayCT, mahs, hocky, Thu, NhanVien, hinhthuc,"
+                                                " SoTien, So, Quyen, dot, nam) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)")
+                                 + returning)
+            && m_line->prepare(QStringLiteral("INSERT INTO udeChitietHP (idPhieu, soct, ngayCT, MaHS, hocky, khoan, sotien,"
+                                              " miengiam, thu, nhanvien, so, quyen, dot, nam)"
+                                              " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"))
+            && m_log->prepare(QStringLiteral("INSERT INTO udeGiamSat (ngay, NoiDung, Nguoidung) VALUES (?,?,?)"));
     }
-    auto logged = db.insert(QStringLiteral("udeGiamSat"), {{QStringLiteral("ngay"), QStringLiteral("05/03/2025 10:00:00")},
-                                                          {QStringLiteral("NoiDung"), QString(QStringLiteral("Lưu chứng từ:: ") + soct)},
-                                                          {QStringLiteral("Nguoidung"), QStringLiteral("THUNGAN")}});
-    if (!logged.ok())
-        return logged.error();
-    return tx.commit();
+    ~BareInsert()
+    {
+        m_begin.reset();
+        m_commit.reset();
+        m_header.reset();
+        m_line.reset();
+        m_log.reset();
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    bool ok() const { return m_ok; }
+
+    bool save(const fees::ReceiptDraft &d, qint64 so)
+    {
+        if (!(m_pg ? m_db.transaction() : m_begin->exec()))
+            return false;
+        if (!write(d, so)) {
+            if (m_pg)
+                m_db.rollback();
+            else
+                QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+            return false;
+        }
+        return m_pg ? m_db.commit() : m_commit->exec();
+    }
+
+private:
+    bool write(const fees::ReceiptDraft &d, qint64 so)
+    {
+        const QString soct = fees::receiptNumberText(kBook, so);
+        const QString cashier = QStringLiteral("THUNGAN");
+        const QString bare = QStringLiteral("BARE");
+        const QVariantList header {soct, d.ngayct, d.mahs, d.thang + 12 * d.nam, 1, cashier, d.hinhthuc,
+                                   d.sotien, so, bare, d.thang, d.nam};
+        for (int i = 0; i < header.size(); ++i)
+            m_header->bindValue(i, header.at(i));
+        if (!m_header->exec())
+            return false;
+        QVariant id;
+        if (m_pg) {
+            if (!m_header->next())
+                return false;
+            id = m_header->value(0);
+            m_header->finish();
+        } else {
+            id = m_header->lastInsertId();
+        }
+        for (const fees::ReceiptLine &line : d.lines) {
+            const QVariantList values {id, soct, d.ngayct, d.mahs, d.thang + 12 * d.nam, line.khoan, line.sotien, 0.0,
+                                       1, cashier, so, bare, line.dot, line.nam};
+            for (int i = 0; i < values.size(); ++i)
+                m_line->bindValue(i, values.at(i));
+            if (!m_line->exec())
+                return false;
+        }
+        m_log->bindValue(0, QStringLiteral("05/03/2025 10:00:00"));
+        m_log->bindValue(1, QString(QStringLiteral("Lưu chứng từ:: ") + soct));
+        m_log->bindValue(2, cashier);
+        return m_log->exec();
+    }
+
+    QString m_name;
+    QSqlDatabase m_db;
+    bool m_pg = false;
+    bool m_ok = false;
+    std::unique_ptr<QSqlQuery> m_begin, m_commit, m_header, m_line, m_log;
+};
+
+std::unique_ptr<BareInsert> &bareInsert(core::Engine engine)
+{
+    static std::map<core::Engine, std::unique_ptr<BareInsert>> all;
+    return all[engine];
 }
 
 void run(benchmark::State &state, core::Engine engine, bool full)
@@ -144,6 +337,18 @@ void run(benchmark::State &state, core::Engine engine, bool full)
     core::Database &db = *s.db;
     core::ActivityLog log(db);
     log.setAccount(QStringLiteral("THUNGAN"));
+    std::unique_ptr<BareInsert> &bare = bareInsert(engine);
+    if (!full && !bare) {
+        auto synchronous = engine == core::Engine::Sqlite ? db.scalar(QStringLiteral("PRAGMA synchronous")).valueOr(2)
+                                                          : QVariant();
+        bare = std::make_unique<BareInsert>(
+            s.settings, QStringLiteral("bare_") + QString::fromStdString(testing_support::engineName(engine)),
+            synchronous.toInt());
+    }
+    if (!full && !bare->ok()) {
+        state.SkipWithError("bare connection");
+        return;
+    }
     const std::string key = testing_support::engineName(engine) + (full ? " save" : " bare");
     static std::map<std::string, qint64> next;
     qint64 &so = next[key];
@@ -155,7 +360,7 @@ void run(benchmark::State &state, core::Engine engine, bool full)
         if (full)
             ok = fees::Savehocphi(db, &log, QStringLiteral("THUNGAN"), d).ok();
         else
-            ok = bareInsert(db, d, so).ok();
+            ok = bare->save(d, so);
         samples()[key].push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         if (!ok) {
             state.SkipWithError("write");
@@ -164,21 +369,26 @@ void run(benchmark::State &state, core::Engine engine, bool full)
     }
 }
 
-// Four cashiers saving at once on PostgreSQL, each on a connection and in a book of its own: every save's time is
-// kept, to set the median beside the median of one cashier alone (BM_ReceiptSave/Postgres).
+// Four cashiers saving at once, each on a connection of his own: all in one book (the number of each save waits
+// for the book's lock) or each in a book of his own. Every save's time is kept, to set the median beside the
+// median of one cashier alone (BM_ReceiptSave on the engine).
 constexpr int kCashiers = 4;
-constexpr int kSavesEach = 25;
+constexpr int kSavesEach = 15;
 
-void BM_FourCashiers(benchmark::State &state)
+void fourCashiers(benchmark::State &state, core::Engine engine, bool sharedBook)
 {
-    School &s = school(core::Engine::Postgres);
-    const auto &made = benchbase::demoSchools()[core::Engine::Postgres];
-    if (!s.ok || !made) {
+    School &s = school(engine);
+    if (!s.ok) {
         state.SkipWithError("demo school");
         return;
     }
-    const core::ConnectionSettings settings = made->settings();
+    const std::string key = testing_support::engineName(engine) + (sharedBook ? " four shared" : " four own");
     static int round = 0;
+    // The numbers the cashiers propose, one counter a book, as the window proposes the next free number.
+    static std::map<QString, std::atomic<qint64>> proposed;
+    // The counters are made here: the cashiers' threads only read the map.
+    for (int c = 0; c < kCashiers; ++c)
+        (void)proposed[sharedBook ? QStringLiteral("CASHALL") : QStringLiteral("CASH%1").arg(c)];
     std::mutex kept;
     for (auto _ : state) {
         ++round;
@@ -187,9 +397,10 @@ void BM_FourCashiers(benchmark::State &state)
         for (int c = 0; c < kCashiers; ++c) {
             cashiers.emplace_back([&, c] {
                 const QString name = QStringLiteral("cashier%1_%2").arg(c).arg(round);
+                const QString book = sharedBook ? QStringLiteral("CASHALL") : QStringLiteral("CASH%1").arg(c);
                 {
                     core::Database db(name);
-                    if (!db.open(settings).ok()) {
+                    if (!db.open(s.settings).ok() || !commitsWait(db)) {
                         failed = true;
                         return;
                     }
@@ -197,9 +408,9 @@ void BM_FourCashiers(benchmark::State &state)
                     log.setAccount(QStringLiteral("THUNGAN"));
                     std::vector<double> mine;
                     for (int i = 0; i < kSavesEach; ++i) {
-                        const qint64 so = qint64(round) * kSavesEach + i + 1;
+                        const qint64 so = ++proposed.at(book);
                         fees::ReceiptDraft d = draftFor(s.students.at(int((c * 997 + so) % s.students.size())), so);
-                        d.book = fees::BookRange {QStringLiteral("CASH%1").arg(c), 1, 1000000};
+                        d.book = fees::BookRange {book, 1, 1000000};
                         const auto start = std::chrono::steady_clock::now();
                         if (!fees::Savehocphi(db, &log, QStringLiteral("THUNGAN"), d).ok()) {
                             failed = true;
@@ -209,7 +420,7 @@ void BM_FourCashiers(benchmark::State &state)
                             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
                     }
                     const std::lock_guard<std::mutex> lock(kept);
-                    auto &all = samples()["Postgres four"];
+                    auto &all = samples()[key];
                     all.insert(all.end(), mine.begin(), mine.end());
                 }
                 QSqlDatabase::removeDatabase(name);
@@ -235,7 +446,7 @@ double median(std::vector<double> v)
 void registerAll()
 {
     for (core::Engine engine : testing_support::testEngines()) {
-        const std::string name = testing_support::engineName(engine);
+        const std::string name = shownNames()[engine];
         benchmark::RegisterBenchmark(("BM_ReceiptSave/" + name).c_str(),
                                      [engine](benchmark::State &st) { run(st, engine, true); })
             ->Unit(benchmark::kMicrosecond)
@@ -246,11 +457,35 @@ void registerAll()
             ->Unit(benchmark::kMicrosecond)
             ->MinTime(kMinTime)
             ->Repetitions(kRepetitions);
+        for (bool shared : {true, false})
+            benchmark::RegisterBenchmark(("BM_FourCashiers/" + name + (shared ? "/OneBook" : "/OwnBooks")).c_str(),
+                                         [engine, shared](benchmark::State &st) { fourCashiers(st, engine, shared); })
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1)
+                ->Repetitions(kRepetitions);
     }
-    if (testing_support::postgresAvailable())
-        benchmark::RegisterBenchmark("BM_FourCashiers/Postgres", BM_FourCashiers)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(1);
+}
+
+// "<measured> 4.512 ms, baseline <name> 4.013 ms, ratio 1.12, goal 2.00, met yes": the line scripts/test.sh
+// collects (see bench/baseline.h). A pair of which one side did not run misses its goal.
+bool printPair(const std::string &measured, double m, const std::string &baseline, double b)
+{
+    if (m <= 0 && b <= 0)
+        return true;
+    if (m <= 0 || b <= 0) {
+        const auto shown = [](double us) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.3f ms", us / 1000);
+            return us > 0 ? std::string(text) : std::string("not measured");
+        };
+        std::printf("%s %s, baseline %s %s, goal 2.00, met no\n", measured.c_str(), shown(m).c_str(),
+                    baseline.c_str(), shown(b).c_str());
+        return false;
+    }
+    const bool met = m / b <= 2;
+    std::printf("%s %.3f ms, baseline %s %.3f ms, ratio %.2f, goal 2.00, met %s\n", measured.c_str(), m / 1000,
+                baseline.c_str(), b / 1000, m / b, met ? "yes" : "no");
+    return met;
 }
 
 } // namespace
@@ -260,25 +495,51 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     benchbase::InterleavedArgs args(argc, argv);
     benchmark::Initialize(&args.argc(), args.argv());
+    // The schools are built before fsync goes on, and the names say whether it did.
+    ServerFsync fsync;
+    for (core::Engine engine : testing_support::testEngines()) {
+        shownNames()[engine] = testing_support::engineName(engine);
+        School &s = school(engine);
+        if (engine == core::Engine::Postgres && s.ok)
+            fsync.turnOn(*s.db);
+        if (engine == core::Engine::Postgres && !fsync.on())
+            shownNames()[engine] += "_fsync_off";
+        if (engine == core::Engine::Sqlite && s.ok) {
+            const auto mode = s.db->scalar(QStringLiteral("PRAGMA journal_mode"));
+            const auto synchronous = s.db->scalar(QStringLiteral("PRAGMA synchronous"));
+            std::printf("SQLite: a file in %s, journal_mode %s, synchronous %d\n",
+                        qPrintable(s.settings.sqliteFile), qPrintable(mode.valueOr(QString()).toString()),
+                        synchronous.valueOr(-1).toInt());
+        }
+    }
+    if (testing_support::postgresAvailable() && !fsync.on())
+        std::printf("PostgreSQL: fsync stays off (set on the server's command line); its saves wait for the WAL "
+                    "write, not for the disk\n");
     registerAll();
     benchmark::RunSpecifiedBenchmarks();
+    fsync.putBack();
+    std::vector<std::string> missed;
     for (core::Engine engine : testing_support::testEngines()) {
-        const std::string name = testing_support::engineName(engine);
-        const double save = median(samples()[name + " save"]);
-        const double bare = median(samples()[name + " bare"]);
-        // The line scripts/test.sh collects (see bench/baseline.h).
-        if (save > 0 && bare > 0)
-            std::printf("BM_ReceiptSave/%s %.3f ms, baseline BM_BareInsert/%s %.3f ms, ratio %.2f, goal 2.00, met %s\n",
-                        name.c_str(), save / 1000, name.c_str(), bare / 1000, save / bare,
-                        save / bare <= 2 ? "yes" : "no");
+        const std::string name = shownNames()[engine];
+        const std::string engineKey = testing_support::engineName(engine);
+        const double save = median(samples()[engineKey + " save"]);
+        const std::string saveName = "BM_ReceiptSave/" + name;
+        if (!printPair(saveName, save, "BM_BareInsert/" + name, median(samples()[engineKey + " bare"])))
+            missed.push_back(saveName);
+        for (bool shared : {true, false}) {
+            const std::string four = "BM_FourCashiers/" + name + (shared ? "/OneBook" : "/OwnBooks");
+            if (!printPair(four, median(samples()[engineKey + (shared ? " four shared" : " four own")]), saveName, save))
+                missed.push_back(four);
+        }
     }
-    const double alone = median(samples()["Postgres save"]);
-    const double together = median(samples()["Postgres four"]);
-    if (alone > 0 && together > 0)
-        std::printf("BM_FourCashiers/Postgres %.3f ms, baseline BM_ReceiptSave/Postgres %.3f ms, ratio %.2f, goal 2.00,"
-                    " met %s\n",
-                    together / 1000, alone / 1000, together / alone, together / alone <= 2 ? "yes" : "no");
+    std::string names;
+    for (const std::string &n : missed)
+        names += (names.empty() ? "" : ", ") + n;
+    std::printf("goals missed: %s\n", names.empty() ? "none" : names.c_str());
     benchmark::Shutdown();
+    for (core::Engine engine : testing_support::testEngines())
+        bareInsert(engine).reset();
+    sqliteFile().reset();
     benchbase::releaseDemoSchools();
     return 0;
 }
