@@ -21,11 +21,12 @@ fi
 
 log() { echo "pg-test-service: $*" >&2; }
 
-# Nothing is kept after a crash, so nothing is synced; the write-ahead log stays small (minimal level, a
-# quarter gigabyte at most), since the benchmarks' bulk loads would otherwise fill a gigabyte of disk with it.
+# Nothing is kept after a crash, so nothing is synced (set in the data folder's postgresql.conf, so that the
+# save benchmarks can turn fsync on with ALTER SYSTEM for their runs); the write-ahead log stays small (minimal
+# level, a quarter gigabyte at most), since the benchmarks' bulk loads would otherwise fill a gigabyte of disk.
 start_server() {
   "${RUN[@]}" "$PG_BIN/pg_ctl" -D "$1/data" -l "$1/server.log" -w -t 30 \
-      -o "-c listen_addresses=127.0.0.1 -c port=$PORT -c unix_socket_directories=$1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c wal_level=minimal -c max_wal_senders=0 -c max_wal_size=256MB" \
+      -o "-c listen_addresses=127.0.0.1 -c port=$PORT -c unix_socket_directories=$1 -c wal_level=minimal -c max_wal_senders=0 -c max_wal_size=256MB" \
       start >&2
 }
 
@@ -37,6 +38,7 @@ start)
   t0=$(date +%s.%N)
   "${RUN[@]}" "$PG_BIN/initdb" -D "$DIR/data" -U postgres --auth=trust \
       --encoding=UTF8 --locale=C.UTF-8 >"$DIR/initdb.log"
+  printf 'fsync = off\nsynchronous_commit = off\nfull_page_writes = off\n' | "${RUN[@]}" tee -a "$DIR/data/postgresql.conf" >/dev/null
   t1=$(date +%s.%N)
   start_server "$DIR"
   t2=$(date +%s.%N)
