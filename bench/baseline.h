@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -10,11 +11,16 @@
 
 #include <benchmark/benchmark.h>
 
-// Benchmarks that measure their baseline in the same run. The reporter shows the runs as usual and keeps each
-// run's real time per iteration; after the runs it prints every measured benchmark beside its baseline, with the
-// ratio of the two (how many times the baseline's time the program's own path takes) and the ratio it must stay
-// within. scripts/test.sh collects these lines into build/artifacts/benchmarks.md.
+// Benchmarks that measure their baseline in the same run. Every benchmark runs in repetitions interleaved at
+// random with the other benchmarks' (runWithBaselines switches that on), so a machine that slows for a while slows
+// both sides of a pair alike; the reporter keeps the real time per iteration of each repetition and takes their
+// median. After the runs it prints every measured benchmark beside its baseline, with the ratio of the two medians
+// (how many times the baseline's time the program's own path takes) and the ratio it must stay within, then one
+// line naming every goal missed. scripts/test.sh collects these lines into build/artifacts/benchmarks.md.
 namespace benchbase {
+
+// Repetitions of each benchmark unless the command line asks for another number.
+constexpr int kRepetitions = 5;
 
 // A measured benchmark, its baseline and the largest ratio the program may take (0: none set).
 struct Pair
@@ -30,6 +36,15 @@ struct Pair
     double goal = 0;
 };
 
+inline double median(std::vector<double> v)
+{
+    if (v.empty())
+        return -1;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
 class BaselineReporter final : public benchmark::ConsoleReporter
 {
 public:
@@ -42,46 +57,85 @@ public:
     {
         for (const Run &run : runs) {
             if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
-                // A benchmark run in repetitions counts its fastest.
                 const double ms = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
-                for (const std::string &name : {run.benchmark_name(), plainName(run.benchmark_name())}) {
-                    const auto known = m_milliseconds.find(name);
-                    m_milliseconds[name] = known == m_milliseconds.end() ? ms : std::min(known->second, ms);
-                }
+                m_samples[plainName(run.benchmark_name())].push_back(ms);
             }
         }
         benchmark::ConsoleReporter::ReportRuns(runs);
     }
 
     // One line per pair whose two benchmarks both ran:
-    // "<measured> 12.3 ms, baseline <name> 4.1 ms, ratio 3.00, goal 1.50, met no".
-    void printRatios(const std::vector<Pair> &pairs) const
+    // "<measured> 12.3 ms, baseline <name> 4.1 ms, ratio 3.00, goal 1.50, met no". A pair of which one side ran
+    // and the other did not (it failed or was skipped) misses its goal: "<measured> 12.3 ms, baseline <name> not
+    // measured, goal 1.50, met no". A pair of which neither ran (an engine not set up) prints nothing.
+    void printRatios(const std::vector<Pair> &pairs)
     {
         for (const Pair &p : pairs) {
-            const auto m = m_milliseconds.find(p.measured);
-            const auto b = m_milliseconds.find(p.baseline);
-            if (m == m_milliseconds.end() || b == m_milliseconds.end())
+            const double m = milliseconds(p.measured);
+            const double b = milliseconds(p.baseline);
+            if (m < 0 && b < 0)
                 continue;
-            const double ratio = b->second > 0 ? m->second / b->second : 0.0;
-            std::printf("%s %.3f ms, baseline %s %.3f ms, ratio %.2f", p.measured.c_str(), m->second,
-                        p.baseline.c_str(), b->second, ratio);
-            if (p.goal > 0)
-                std::printf(", goal %.2f, met %s", p.goal, ratio <= p.goal ? "yes" : "no");
+            if (m < 0 || b < 0) {
+                const auto shown = [](double ms) {
+                    char text[32];
+                    std::snprintf(text, sizeof text, "%.3f ms", ms);
+                    return ms < 0 ? std::string("not measured") : std::string(text);
+                };
+                std::printf("%s %s, baseline %s %s, goal %.2f, met no\n", p.measured.c_str(), shown(m).c_str(),
+                            p.baseline.c_str(), shown(b).c_str(), p.goal);
+                m_missed.push_back(p.measured);
+                continue;
+            }
+            const double ratio = b > 0 ? m / b : 0.0;
+            std::printf("%s %.3f ms, baseline %s %.3f ms, ratio %.2f", p.measured.c_str(), m, p.baseline.c_str(), b,
+                        ratio);
+            if (p.goal > 0) {
+                const bool met = ratio <= p.goal;
+                std::printf(", goal %.2f, met %s", p.goal, met ? "yes" : "no");
+                if (!met)
+                    m_missed.push_back(p.measured);
+            }
             std::printf("\n");
         }
         std::fflush(stdout);
     }
 
-    // The real time of a benchmark that ran, in milliseconds; negative when it did not run.
+    // A goal of an amount that must stay under a limit: "<name> 812.000 ms, goal under 1000 ms, met yes".
+    void printUnder(const std::string &name, double value, double limit, const char *unit)
+    {
+        if (value < 0)
+            return;
+        const bool met = value < limit;
+        std::printf("%s %.3f %s, goal under %.0f %s, met %s\n", name.c_str(), value, unit, limit, unit,
+                    met ? "yes" : "no");
+        if (!met) {
+            char goal[64];
+            std::snprintf(goal, sizeof goal, " (under %.0f %s)", limit, unit);
+            m_missed.push_back(name + goal);
+        }
+        std::fflush(stdout);
+    }
+
+    // The last line: "goals missed: none" or "goals missed: <name>, <name>".
+    void printMissed() const
+    {
+        std::string names;
+        for (const std::string &name : m_missed)
+            names += (names.empty() ? "" : ", ") + name;
+        std::printf("goals missed: %s\n", names.empty() ? "none" : names.c_str());
+        std::fflush(stdout);
+    }
+
+    // The median real time of a benchmark's repetitions, in milliseconds; negative when it did not run.
     double milliseconds(const std::string &name) const
     {
-        const auto it = m_milliseconds.find(name);
-        return it == m_milliseconds.end() ? -1.0 : it->second;
+        const auto it = m_samples.find(name);
+        return it == m_samples.end() ? -1.0 : median(it->second);
     }
 
 private:
-    // The name without the run options the library appends ("/iterations:2", "/min_time:2.000"), so a pair
-    // names its benchmarks as they were registered.
+    // The name without the run options the library appends ("/iterations:2", "/min_time:2.000", "/repeats:5"),
+    // so a pair names its benchmarks as they were registered.
     static std::string plainName(const std::string &name)
     {
         std::string out;
@@ -96,19 +150,32 @@ private:
         return out;
     }
 
-    std::map<std::string, double> m_milliseconds;
+    std::map<std::string, std::vector<double>> m_samples;
+    std::vector<std::string> m_missed;
 };
 
-// The command line with the library's random interleaving switched on. A pair whose sides run in repetitions
-// then alternates them at random, so a machine that slows for a while slows both sides alike; the reporter
-// counts each side's fastest repetition.
+// The command line with the library's random interleaving switched on and, unless it names a number, each
+// benchmark in kRepetitions repetitions. The repetitions of every benchmark of the program then alternate at
+// random, so a machine that slows for a while slows each side of a pair alike.
 class InterleavedArgs
 {
 public:
-    InterleavedArgs(int argc, char **argv) : m_args(argv, argv + argc)
+    InterleavedArgs(int argc, char **argv)
     {
-        m_args.insert(m_args.begin() + (argc > 0 ? 1 : 0), m_flag);
+        bool repetitions = false;
+        for (int i = 1; i < argc; ++i)
+            repetitions = repetitions || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+        m_added.push_back("--benchmark_enable_random_interleaving=true");
+        if (!repetitions)
+            m_added.push_back("--benchmark_repetitions=" + std::to_string(kRepetitions));
+        if (argc > 0)
+            m_args.push_back(argv[0]);
+        for (std::string &flag : m_added)
+            m_args.push_back(flag.data());
+        for (int i = 1; i < argc; ++i)
+            m_args.push_back(argv[i]);
         m_count = int(m_args.size());
+        m_args.push_back(nullptr);
     }
     InterleavedArgs(const InterleavedArgs &) = delete;
     InterleavedArgs &operator=(const InterleavedArgs &) = delete;
@@ -117,24 +184,28 @@ public:
     char **argv() { return m_args.data(); }
 
 private:
-    char m_flag[44] = "--benchmark_enable_random_interleaving=true";
+    std::vector<std::string> m_added;
     std::vector<char *> m_args;
     int m_count = 0;
 };
 
-// Runs the benchmarks chosen on the command line and prints the pairs' ratios; then, when given, after() prints
-// what else the benchmark reports from the measured times.
-inline int runWithBaselines(int &argc, char **argv, const std::vector<Pair> &pairs,
-                            const std::function<void(const BaselineReporter &)> &after = {})
+// Runs the benchmarks chosen on the command line in interleaved repetitions and prints the pairs' ratios of
+// medians; then, when given, after() prints what else the benchmark reports (further goals through printUnder);
+// last the line of goals missed. A missed goal does not fail the run: the machines are shared and noisy, and the
+// summary shows every miss.
+inline int runWithBaselines(int argc, char **argv, const std::vector<Pair> &pairs,
+                            const std::function<void(BaselineReporter &)> &after = {})
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    InterleavedArgs args(argc, argv);
+    benchmark::Initialize(&args.argc(), args.argv());
+    if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv()))
         return 1;
     BaselineReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios(pairs);
     if (after)
         after(reporter);
+    reporter.printMissed();
     benchmark::Shutdown();
     return 0;
 }

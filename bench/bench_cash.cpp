@@ -1,18 +1,31 @@
-// A year's cash book (LoadSoQuy: opening balance, tuition receipts with their fee breakdown and cash vouchers
-// grouped by day, running balance) filled into a grid, against plain SQL of the same rows plus the same grid
-// fill, on the demo school (SQLite) with a year of cash vouchers added here.
+// A year's cash book in its window ("Sổ quỹ tiền mặt", opened in the assembled program over the demo school on
+// SQLite, with a year of cash vouchers added here), read by its tool with the fee columns shown: the opening
+// balance, the tuition receipts with their fee breakdown and the cash vouchers grouped by day, the running
+// balance, the column totals and the widths fitted to the amounts; against plain SQL of the same rows filled
+// into a plain model of texts with every cell the window shows.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
 #include <QApplication>
+#include <QCheckBox>
 #include <QDate>
+#include <QTest>
 
 #include "bench/baseline.h"
 #include "bench/demoschools.h"
+#include "bench/plainmodel.h"
+#include "bench/programwindow.h"
 #include "core/database.h"
 #include "grid/ui/sheet.h"
 #include "stock_cash/cashbook.h"
+#include "stock_cash/period.h"
+#include "stock_cash/ui/NB_Soquy.h"
+#include "stock_cash/ui/periodselector.h"
 #include "tools/demoschool.h"
-
 namespace {
 
 constexpr int kYear = 2024;
@@ -49,31 +62,50 @@ Fixture &fixture()
     return f;
 }
 
-void fill(grid::Sheet &sheet, int row, const QString &soct, const QString &kind, const QString &text, double amount,
-          double balance)
+// The window in the assembled program on the whole year, its fee columns shown as a hand ticks them.
+struct CashBookWindow
 {
-    sheet.setCellText(row, 2, soct);
-    sheet.setCellText(row, 3, kind);
-    sheet.setCellText(row, 4, text);
-    sheet.setCellValue(row, 5, amount);
-    sheet.setCellValue(row, 6, balance);
+    explicit CashBookWindow(core::Database &db)
+        : program(db)
+    {
+        if (!program.ok())
+            return;
+        window = dynamic_cast<stock_cash::NB_Soquy *>(program.open(QStringLiteral("nb_quy")));
+        if (!window)
+            return;
+        window->period().setPeriod(stock_cash::kWholeYearItem, kYear);
+        QCheckBox &fees = window->feeColumnsBox();
+        if (!fees.isChecked())
+            QTest::mouseClick(&fees, Qt::LeftButton, Qt::NoModifier, QPoint(4, fees.height() / 2));
+        benchbase::settle();
+    }
+    // Reads as the tool "Đọc danh sách" does; the rows of the book, -1 when the window is not there.
+    int load()
+    {
+        if (!window || !window->feeColumnsBox().isChecked() || !program.clickTool(*window, QStringLiteral("doc")))
+            return -1;
+        return window->grid().Rows();
+    }
+
+    benchbase::ProgramWindow program;
+    stock_cash::NB_Soquy *window = nullptr;
+};
+
+// Made on first use, closed before the demo school goes.
+std::unique_ptr<CashBookWindow> &cashBookWindowSlot()
+{
+    static std::unique_ptr<CashBookWindow> window;
+    return window;
 }
 
-// The book's columns: day, number, kind, text, amount, balance, then one per fee item; the fee items' columns
-// by code.
-QHash<QString, int> addColumns(core::Database &db, grid::Sheet &sheet)
+CashBookWindow &cashBookWindow()
 {
-    for (const char *key : {"ngay", "soct", "loai", "diengiai", "tien", "ton"})
-        sheet.AddColumn(QString::fromLatin1(key), QString());
-    QHash<QString, int> feeColumns;
-    auto items = stock_cash::loadFeeItems(db);
-    for (const stock_cash::FeeItem &item : items.value())
-        feeColumns.insert(item.code, sheet.AddColumn(item.code, item.name));
-    return feeColumns;
+    std::unique_ptr<CashBookWindow> &window = cashBookWindowSlot();
+    if (!window)
+        window = std::make_unique<CashBookWindow>(*fixture().db);
+    return *window;
 }
 
-// The year's book with the fee breakdown, each day a row over its movements, each receipt's fee amounts in
-// their columns.
 void BM_CashBookYear(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -81,40 +113,26 @@ void BM_CashBookYear(benchmark::State &state)
         state.SkipWithError("no demo school");
         return;
     }
-    const stock_cash::Period year = stock_cash::periodOfItem(stock_cash::kWholeYearItem, kYear);
-    grid::Sheet sheet;
-    const QHash<QString, int> feeColumns = addColumns(*f.db, sheet);
+    CashBookWindow &w = cashBookWindow();
     int rows = 0;
     for (auto _ : state) {
-        auto book = stock_cash::LoadSoQuy(*f.db, year, QStringLiteral("0"), true);
-        if (!book.ok()) {
-            state.SkipWithError("cash book failed");
+        rows = w.load();
+        if (rows < 0) {
+            state.SkipWithError("cash book window");
             return;
         }
-        sheet.setRedraw(false);
-        sheet.Clear();
-        for (const stock_cash::CashBookDay &day : book.value().days) {
-            const int dayRow = sheet.AddRow();
-            sheet.setCellText(dayRow, 1, day.date.toString(QStringLiteral("dd/MM/yyyy")));
-            for (const stock_cash::CashBookEntry &e : day.entries) {
-                const int row = sheet.AddRow(-1, QString::number(e.id));
-                fill(sheet, row, e.soct, e.kindText, e.description, e.amount, e.balance);
-                for (auto it = e.feeAmounts.cbegin(); it != e.feeAmounts.cend(); ++it)
-                    if (const int col = feeColumns.value(it.key()))
-                        sheet.setCellValue(row, col, it.value());
-            }
-        }
-        sheet.setRedraw(true);
-        rows = sheet.Rows();
-        benchmark::DoNotOptimize(rows);
     }
     state.counters["rows"] = rows;
 }
 
-// The same rows and cells from plain SQL: the opening balance; the year's receipts with their students' names
-// by day and number; its cash vouchers with their items' and persons' names by day, group (goods paid, goods
-// sold, internal receipts, internal payments) and number; the fee lines, summed per receipt and item. Each day
-// takes its receipts, then its vouchers, into the same grid.
+// The same rows from plain SQL, each read by the index of its dates (udeHocPhi_ngay, kvPhieuThuChi's ngayCT; the
+// fee lines by their receipt's key): the opening balance; the year's receipts with their students' names by day
+// and number; its cash vouchers with their items' and persons' names by day, group (goods paid, goods sold,
+// internal receipts, internal payments) and number; the fee lines, summed per receipt and item. Each day takes its
+// receipts, then its vouchers; one text per cell the window shows (the opening row, each day's date and balance,
+// each movement's number, voucher number, kind, text, fee amounts, amount in its group's column and balance; the
+// closing row with the total of every amount column). Every row read is one the book shows: the limit of the
+// engine.
 void BM_BareQueryAndFill(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -126,9 +144,20 @@ void BM_BareQueryAndFill(benchmark::State &state)
     const QDate end(kYear + 1, 1, 1);
     const core::Params range {{QStringLiteral(":a"), first}, {QStringLiteral(":b"), end}};
     const core::Params before {{QStringLiteral(":a"), first}};
-    grid::Sheet sheet;
-    const QHash<QString, int> feeColumns = addColumns(*f.db, sheet);
+    auto items = stock_cash::loadFeeItems(*f.db);
+    if (!items.ok()) {
+        state.SkipWithError("fee items");
+        return;
+    }
+    QHash<QString, int> feeColumn;   // fee item -> place among the fee columns
+    for (const stock_cash::FeeItem &item : items.value())
+        feeColumn.insert(item.code, int(feeColumn.size()));
+    const int fees = int(feeColumn.size());
+    constexpr int groups = 5;
+    const int firstAmount = 6;   // number, day, receipt number, voucher number, kind, text
+    const int columns = firstAmount + fees + groups + 1;
     const QString tuition = QStringLiteral("Thu học phí");
+    int rows = 0;
     for (auto _ : state) {
         auto opening = f.db->scalar(
             QStringLiteral("SELECT (SELECT COALESCE(SUM(sotien), 0) FROM udeHocPhi WHERE ngayCT < :a)"
@@ -155,29 +184,71 @@ void BM_BareQueryAndFill(benchmark::State &state)
             state.SkipWithError("query failed");
             return;
         }
-        QHash<qint64, QHash<int, double>> fees;
-        for (const QVariantList &line : lines.value().rows())
-            if (const int col = feeColumns.value(line.at(1).toString()))
-                fees[line.at(0).toLongLong()][col] += line.at(2).toDouble();
-        sheet.setRedraw(false);
-        sheet.Clear();
-        double balance = opening.value().toDouble();
+        QHash<qint64, std::vector<double>> feeAmounts;   // receipt -> its amount per fee column (NaN: none)
+        for (const QVariantList &line : lines.value().rows()) {
+            const auto col = feeColumn.constFind(line.at(1).toString());
+            if (col == feeColumn.constEnd())
+                continue;
+            std::vector<double> &amounts = feeAmounts[line.at(0).toLongLong()];
+            if (amounts.empty())
+                amounts.assign(size_t(fees), std::numeric_limits<double>::quiet_NaN());
+            double &a = amounts[size_t(*col)];
+            a = (std::isnan(a) ? 0 : a) + line.at(2).toDouble();
+        }
         const QList<QVariantList> &r = receipts.value().rows();
         const QList<QVariantList> &v = vouchers.value().rows();
+        std::vector<double> totals(size_t(fees + groups), 0.0);
+        benchbase::PlainModel model(columns);
+        model.beginFill(int(r.size() + v.size()) + 368);
+        const auto edge = [&](const QString &caption, double balance) {
+            model.append(QString());
+            model.append(caption);
+            for (int c = 2; c < columns - 1; ++c)
+                model.append(QString());
+            model.append(QString::number(balance, 'f', 0));
+        };
+        double balance = opening.value().toDouble();
+        edge(QStringLiteral("Tồn đầu kỳ"), balance);
         qsizetype nextReceipt = 0;
         qsizetype nextVoucher = 0;
+        // One movement's row: its number, its voucher number in the receipts' or the payments' column, kind, text,
+        // the fee amounts, the amount in its group's column, the balance.
+        const auto movement = [&](int number, bool inflow, const QString &soct, const QString &kind,
+                                  const QString &text, const std::vector<double> *amounts, int group, double amount) {
+            model.append(QString::number(number));
+            model.append(QString());
+            model.append(inflow ? soct : QString());
+            model.append(inflow ? QString() : soct);
+            model.append(kind);
+            model.append(text);
+            for (int c = 0; c < fees; ++c) {
+                const double a = amounts ? (*amounts)[size_t(c)] : std::numeric_limits<double>::quiet_NaN();
+                if (std::isnan(a)) {
+                    model.append(QString());
+                    continue;
+                }
+                model.append(QString::number(a, 'f', 0));
+                totals[size_t(c)] += a;
+            }
+            for (int g = 0; g < groups; ++g)
+                model.append(g == group ? QString::number(amount, 'f', 0) : QString());
+            totals[size_t(fees + group)] += amount;
+            model.append(QString::number(balance, 'f', 0));
+        };
         for (QDate day = first; day < end; day = day.addDays(1)) {
-            const int dayRow = sheet.AddRow();
-            sheet.setCellText(dayRow, 1, day.toString(QStringLiteral("dd/MM/yyyy")));
+            model.append(QString());
+            model.append(day.toString(QStringLiteral("dd/MM/yyyy")));
+            for (int c = 2; c < columns - 1; ++c)
+                model.append(QString());
+            model.append(QString::number(balance, 'f', 0));
+            int number = 0;
             for (; nextReceipt < r.size() && r.at(nextReceipt).at(1).toDate() == day; ++nextReceipt) {
                 const QVariantList &m = r.at(nextReceipt);
                 const double amount = m.at(3).toDouble();
                 balance += amount;
-                const int row = sheet.AddRow(-1, m.at(0).toString());
-                fill(sheet, row, m.at(2).toString(), tuition, m.at(4).toString(), amount, balance);
-                const QHash<int, double> amounts = fees.value(m.at(0).toLongLong());
-                for (auto it = amounts.cbegin(); it != amounts.cend(); ++it)
-                    sheet.setCellValue(row, it.key(), it.value());
+                const auto amounts = feeAmounts.constFind(m.at(0).toLongLong());
+                movement(++number, true, m.at(2).toString(), tuition, m.at(4).toString(),
+                         amounts == feeAmounts.constEnd() ? nullptr : &*amounts, 0, amount);
             }
             for (; nextVoucher < v.size() && v.at(nextVoucher).at(2).toDate() == day; ++nextVoucher) {
                 const QVariantList &m = v.at(nextVoucher);
@@ -185,14 +256,23 @@ void BM_BareQueryAndFill(benchmark::State &state)
                 const double amount = m.at(4).toDouble();
                 balance += group == 2 || group == 3 ? amount : -amount;
                 const QString note = m.at(7).toString();
-                fill(sheet, sheet.AddRow(-1, m.at(1).toString()), m.at(3).toString(), m.at(5).toString(),
-                     note.isEmpty() ? m.at(6).toString() : m.at(6).toString() + QStringLiteral("; - ") + note, amount,
-                     balance);
+                movement(++number, group == 2 || group == 3, m.at(3).toString(), m.at(5).toString(),
+                         note.isEmpty() ? m.at(6).toString() : m.at(6).toString() + QStringLiteral("; - ") + note,
+                         nullptr, group, amount);
             }
         }
-        sheet.setRedraw(true);
-        benchmark::DoNotOptimize(sheet.Rows());
+        model.append(QString());
+        model.append(QStringLiteral("Tồn cuối kỳ"));
+        for (int c = 2; c < firstAmount; ++c)
+            model.append(QString());
+        for (double total : totals)
+            model.append(QString::number(total, 'f', 0));
+        model.append(QString::number(balance, 'f', 0));
+        model.endFill();
+        rows = model.rowCount();
+        benchmark::DoNotOptimize(rows);
     }
+    state.counters["rows"] = rows;
 }
 
 BENCHMARK(BM_CashBookYear)->Unit(benchmark::kMillisecond);
@@ -205,6 +285,7 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int result = benchbase::runWithBaselines(argc, argv, {{"BM_CashBookYear", "BM_BareQueryAndFill", 1.5}});
+    cashBookWindowSlot().reset();
     benchbase::releaseDemoSchools();
     return result;
 }

@@ -1,18 +1,18 @@
 // Loading the monthly charge sheet of every major in turn for one month of the demo school (20 000 students by
 // default, TAMIVO_BENCH_STUDENTS to change), and the annual debt sheet of every major with the twelve months of the
-// school year ticked, each against the bare SQL of the same rows plus a plain fill of the same cells (into a grid
-// model for the charge sheet, a bare model of texts for the annual sheet). The baselines read each major's rows
-// by the range of its codes (the indexes of the list reads serve it), the best plain SQL for the same rows.
-// SQLite always, PostgreSQL when the test server's settings are in the environment. The ratios and their goal
-// (within 1.5 x the baseline) are printed after the runs.
+// school year ticked (the functions their windows call, which build the columns and the total row), each against
+// the best plain SQL for the same rows plus a plain fill of the same cells into a bare model of texts. The
+// baselines read each major's rows by the range of its codes (the indexes of the list reads serve it) and the
+// class names from the classes of that range. SQLite always, PostgreSQL when the test server's settings are in the
+// environment. The goals: within 1.5 x the baseline; every major's annual debt sheets together under a second.
 //
 // One major: the annual debt sheet of the major with the most students, on its own (goal: under 1 s). The whole
 // school is every major in turn: the window lists a major or a class, never the school's root.
 //
-// Growth: every major's annual debt sheet and the whole school's receipt statistics of the year on schools of
-// 2,000 and 20,000 students, and of 100,000 when TAMIVO_BENCH_LARGE=1 is set (that school alone takes minutes to
-// build, so the test script leaves it out); the times and the ratio of each step are printed, and should grow
-// about as the school does.
+// Growth: every major's annual debt sheet and the whole school's receipt statistics of the year (into the
+// window's columns) on schools of 2,000 and 20,000 students, and of 100,000 when TAMIVO_BENCH_LARGE=1 is set
+// (that school alone takes minutes to build, so the test script leaves it out); the times and the ratio of each
+// step are printed, and should grow about as the school does: the step from 20,000 to 100,000 within x6.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -81,9 +81,68 @@ void BM_ChargeSheetEveryMajor(benchmark::State &state, core::Engine engine)
     state.counters["students"] = double(rows);
 }
 
-// The same students and charges by two bare queries per major, filled cell by cell into a plain model with the
-// sheet's columns.
-void BM_BareSqlPlainFill(benchmark::State &state, core::Engine engine)
+// A node's open classes (KetThuc 0 or empty) by their codes, read by the range of the node's codes.
+QHash<QString, QString> openClasses(core::Database &db, const QString &node)
+{
+    QHash<QString, QString> names;
+    auto r = db.query(QStringLiteral("SELECT malop, tenlop FROM udeLop WHERE (ketthuc IS NULL OR ketthuc = 0) AND ")
+                          + core::codeRangeSql(db.dialect(), u"malop", u"node"),
+                      core::codeRangeParams(u"node", node));
+    if (r.ok())
+        for (const QVariantList &row : r.value().rows())
+            names.insert(row.at(0).toString(), row.at(1).toString());
+    return names;
+}
+
+// A student of a node as the sheets list it.
+struct Student
+{
+    QString mahs;
+    QString masv;
+    QString hoten;
+    QDate born;
+    bool noitru = false;
+    bool thuexe = false;
+    int stt = 0;
+};
+
+// The node's students of open classes: read by the range of their codes in code order, then put in the sheets'
+// order (class, place, code) here; a class is the code's first ten characters, so only places within a class move.
+std::vector<Student> studentsOf(core::Database &db, const QString &node, const QHash<QString, QString> &classes)
+{
+    std::vector<Student> out;
+    auto r = db.query(QStringLiteral("SELECT MaHS, masv, HoTen, NgaySinh, Noitru, ThueXe, stt FROM udeHosoSV WHERE ")
+                          + core::codeRangeSql(db.dialect(), u"MaHS", u"node") + QStringLiteral(" ORDER BY MaHS")
+                          + db.dialect().collateBinary(),
+                      core::codeRangeParams(u"node", node));
+    if (!r.ok())
+        return out;
+    out.reserve(size_t(r.value().size()));
+    for (const QVariantList &row : r.value().rows()) {
+        const QString mahs = row.at(0).toString();
+        if (classes.contains(mahs.left(10)))
+            out.push_back({mahs, row.at(1).toString(), row.at(2).toString(), row.at(3).toDate(), row.at(4).toInt() != 0,
+                           row.at(5).toInt() != 0, row.at(6).toInt()});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Student &a, const Student &b) {
+        const int byClass = QStringView(a.mahs).left(10).compare(QStringView(b.mahs).left(10));
+        return byClass != 0 ? byClass < 0 : a.stt < b.stt;
+    });
+    return out;
+}
+
+// Whole amounts below 10^15 print as their integer; any other in fifteen significant digits.
+QString amountText(double v)
+{
+    const double whole = std::trunc(v);
+    return whole == v && std::abs(v) < 1e15 ? QString::number(qint64(v)) : QString::number(v, 'g', 15);
+}
+
+// Per major: the month's charges and notes of the major's codes in one read, the open classes and the students,
+// each by the range of the major's codes; one text per cell of the sheet's columns (number, class, name, birth
+// date, boarding, bus, an amount per fee item, the student's total, the note) and the total row. Every row read
+// is one the sheet shows: the limit of the engine.
+void BM_ChargeSheetBareSql(benchmark::State &state, core::Engine engine)
 {
     School &s = school(engine);
     if (!s.ok) {
@@ -91,61 +150,84 @@ void BM_BareSqlPlainFill(benchmark::State &state, core::Engine engine)
         return;
     }
     core::Database &db = *s.db;
-    auto items = db.query(QStringLiteral("SELECT ma, ten FROM udeTieuthuc WHERE substr(ma, 1, 2) = 'TO' AND length(ma) > 2"
-                                         " ORDER BY stt, ten"));
+    auto items = db.query(QStringLiteral("SELECT ma FROM udeTieuthuc WHERE ma >= 'TO' AND ma < 'TP' AND length(ma) > 2"
+                                         " ORDER BY stt, ten")
+                          + db.dialect().collateVi());
     if (!items.ok()) {
         state.SkipWithError("items");
         return;
     }
+    QHash<QString, int> itemColumn;
+    for (const QVariantList &item : items.value().rows())
+        itemColumn.insert(item.at(0).toString(), int(itemColumn.size()));
+    const int itemCount = int(itemColumn.size());
+    const int columns = 6 + itemCount + 2;
+    const QString chargesSql = QStringLiteral("SELECT MaHS, Loai, SoTien, GhiChu FROM udeHocPhiThang WHERE ")
+        + core::codeRangeSql(db.dialect(), u"MaHS", u"node") + QStringLiteral(" AND Nam = :n AND Thang = :t");
     qint64 rows = 0;
     for (auto _ : state) {
         rows = 0;
         for (const QString &major : std::as_const(s.majors)) {
-            grid::SheetModel grid;
-            QHash<QString, int> column;
-            for (const char *key : {"~tt", "mahs", "Hoten", "ngaysinh", "Noitru", "ThueXe"})
-                grid.AddColumn(QString::fromLatin1(key), QString::fromLatin1(key));
-            for (const QVariantList &item : items.value().rows()) {
-                grid.AddColumn(item.at(0).toString(), item.at(1).toString());
-                column.insert(item.at(0).toString(), grid.Columns());
-            }
-            grid.AddColumn(QStringLiteral("sotien"), QStringLiteral("sotien"));
-            grid.AddColumn(QStringLiteral("GhiChu"), QStringLiteral("GhiChu"));
-            core::Params node {{QStringLiteral(":t"), Month}, {QStringLiteral(":n"), Year}};
-            core::bindCodeRange(node, u"node", major);
-            auto students = db.query(QStringLiteral("SELECT h.MaHS, h.masv, h.HoTen, h.NgaySinh, h.Noitru, h.ThueXe"
-                                                    " FROM udeHosoSV h INNER JOIN udeLop l ON l.malop = substr(h.MaHS, 1, 10)"
-                                                    " WHERE (l.ketthuc IS NULL OR l.ketthuc <> 1) AND ")
-                                         + core::codeRangeSql(db.dialect(), u"h.MaHS", u"node")
-                                         + QStringLiteral(" ORDER BY substr(h.MaHS, 1, 10), h.stt"),
-                                     core::codeRangeParams(u"node", major));
-            auto charges = db.query(QStringLiteral("SELECT MaHS, Loai, SoTien FROM udeHocPhiThang WHERE ")
-                                        + core::codeRangeSql(db.dialect(), u"MaHS", u"node")
-                                        + QStringLiteral(" AND Thang = :t AND Nam = :n"),
-                                    node);
-            if (!students.ok() || !charges.ok()) {
+            auto charges = db.query(chargesSql, core::withCodeRange({{QStringLiteral(":t"), Month},
+                                                                     {QStringLiteral(":n"), Year}},
+                                                                    u"node", major));
+            const QHash<QString, QString> classes = openClasses(db, major);
+            const std::vector<Student> st = studentsOf(db, major, classes);
+            if (!charges.ok() || st.empty()) {
                 state.SkipWithError("query");
                 return;
             }
             QHash<QString, int> rowOf;
-            grid::FillScope scope(grid);
-            for (const QVariantList &st : students.value().rows()) {
-                const int row = grid.AddRow(-1, st.at(0).toString());
-                rowOf.insert(st.at(0).toString(), row);
-                grid.setCellText(row, 1, QString::number(row));
-                grid.setCellText(row, 2, st.at(1).toString());
-                grid.setCellText(row, 3, st.at(2).toString());
-                grid.setCellText(row, 4, st.at(3).toDate().toString(QStringLiteral("dd/MM/yyyy")));
-                grid.setCellText(row, 5, st.at(4).toInt() ? QStringLiteral("1") : QStringLiteral("0"));
-                grid.setCellText(row, 6, st.at(5).toInt() ? QStringLiteral("1") : QStringLiteral("0"));
-            }
+            rowOf.reserve(qsizetype(st.size()));
+            for (size_t i = 0; i < st.size(); ++i)
+                rowOf.insert(st[i].mahs, int(i));
+            std::vector<double> amounts(st.size() * size_t(itemCount), 0.0);
+            std::vector<char> charged(amounts.size(), 0);
+            QStringList notes(qsizetype(st.size()));
             for (const QVariantList &c : charges.value().rows()) {
-                const int row = rowOf.value(c.at(0).toString());
-                const int col = column.value(c.at(1).toString());
-                if (row > 0 && col > 0)
-                    grid.setCellText(row, col, QString::number(c.at(2).toDouble(), 'f', 0));
+                const auto row = rowOf.constFind(c.at(0).toString());
+                if (row == rowOf.constEnd())
+                    continue;
+                if (c.at(1).toString() == QLatin1String("GhiChu")) {
+                    notes[*row] = c.at(3).toString();
+                    continue;
+                }
+                const auto col = itemColumn.constFind(c.at(1).toString());
+                if (col != itemColumn.constEnd()) {
+                    amounts[size_t(*row) * size_t(itemCount) + size_t(*col)] = c.at(2).toDouble();
+                    charged[size_t(*row) * size_t(itemCount) + size_t(*col)] = 1;
+                }
             }
-            rows += grid.Rows();
+            std::vector<double> totals(size_t(itemCount + 2), 0.0);   // bus, the items, the students' totals
+            benchbase::PlainModel model(columns);
+            model.beginFill(int(st.size()) + 1);
+            for (size_t i = 0; i < st.size(); ++i) {
+                const Student &r = st[i];
+                model.append(QString::number(i + 1));
+                model.append(classes.value(r.mahs.left(10)));
+                model.append(r.hoten);
+                model.append(r.born.toString(QStringLiteral("dd/MM/yyyy")));
+                model.append(r.noitru ? QStringLiteral("1") : QStringLiteral("0"));
+                model.append(r.thuexe ? QStringLiteral("1") : QStringLiteral("0"));
+                totals[0] += r.thuexe ? 1 : 0;
+                double total = 0;
+                for (int c = 0; c < itemCount; ++c) {
+                    const size_t at = i * size_t(itemCount) + size_t(c);
+                    model.append(charged[at] ? amountText(amounts[at]) : QString());
+                    total += amounts[at];
+                    totals[size_t(c + 1)] += amounts[at];
+                }
+                model.append(amountText(total));
+                totals[size_t(itemCount + 1)] += total;
+                model.append(notes.at(qsizetype(i)));
+            }
+            for (int c = 0; c < 5; ++c)
+                model.append(c == 2 ? QStringLiteral("Tổng cộng") : QString());
+            for (double total : totals)
+                model.append(amountText(total));
+            model.append(QString());
+            model.endFill();
+            rows += model.rowCount() - 1;
         }
     }
     state.counters["students"] = double(rows);
@@ -222,12 +304,15 @@ void BM_AnnualDebtOneMajor(benchmark::State &state, core::Engine engine)
     state.counters["students"] = double(rows);
 }
 
-// The same two grouped reads per major (charges and receipts of the two calendar years, summed per student and
-// month, in code order) and the same students with their class names (finished classes left out), one text per
-// cell into a plain model: number, class, name, birth date, boarding, the due and paid amount of each of the
-// twelve months (empty when the month has no row), the student's due, paid and owed totals, an empty note; then
-// the total row of every amount column. Amounts in the general number form ("0" for zero); a month's column is
-// its distance from September of the first year.
+// Per major, by the range of its codes: the charges and the receipts of the school year's two calendar years,
+// each summed per student and month in one grouped read (the years as a list, so the planner sees how many rows
+// they hold), the open classes and the students; one text per cell into a plain model: number, class, name,
+// birth date, boarding, the due and paid amount of each of the twelve months (empty when the month has no row),
+// the student's due, paid and owed totals, an empty note; then the total row of every amount column. Amounts in
+// the general number form ("0" for zero); a month's column is its distance from September of the first year.
+// Each read hands back one sum per student and month of the major: the limit of the engine. SQLite keeps no
+// statistics of the school (its query plan takes the years' index and reads the whole school's year for each
+// major), so there the years are kept off the index by a unary plus and the range of codes picks it.
 void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
 {
     School &s = school(engine);
@@ -240,47 +325,37 @@ void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
     constexpr int firstAmount = 4;   // boarding, then the month pairs and the three totals
     constexpr int amountColumns = 1 + 2 * months + 3;
     constexpr int columns = firstAmount + amountColumns + 1;
-    // Whole amounts below 10^15 print as their integer; any other in fifteen significant digits.
-    const auto amount = [](double v) {
-        const double whole = std::trunc(v);
-        return whole == v && std::abs(v) < 1e15 ? QString::number(qint64(v)) : QString::number(v, 'g', 15);
-    };
     const QString code = QStringLiteral("MaHS") + db.dialect().collateBinary();
     const QString dueSql = QStringLiteral("SELECT ") + code
-        + QStringLiteral(", Thang, Nam, SUM(SoTien) FROM udeHocPhiThang WHERE (+Nam = :y1 OR +Nam = :y2)"
-                         " AND Loai <> 'GhiChu' AND ")
+        + QStringLiteral(", Thang, Nam, SUM(SoTien) FROM udeHocPhiThang WHERE ")
+        + (db.engine() == core::Engine::Sqlite ? QStringLiteral("+") : QString())
+        + QStringLiteral("Nam IN (:y1, :y2) AND Loai <> 'GhiChu' AND ")
         + core::codeRangeSql(db.dialect(), u"MaHS", u"node") + QStringLiteral(" GROUP BY ") + code
         + QStringLiteral(", Nam, Thang");
     const QString paidSql = QStringLiteral("SELECT ") + code
-        + QStringLiteral(", dot, nam, SUM(sotien) FROM udeHocPhi WHERE (nam = :y1 OR nam = :y2) AND ")
+        + QStringLiteral(", dot, nam, SUM(sotien) FROM udeHocPhi WHERE nam IN (:y1, :y2) AND ")
         + core::codeRangeSql(db.dialect(), u"mahs", u"node") + QStringLiteral(" GROUP BY ") + code
         + QStringLiteral(", dot, nam HAVING SUM(sotien) > 0");
-    const QString studentSql = QStringLiteral("SELECT h.MaHS, l.tenlop, h.HoTen, h.NgaySinh, h.Noitru"
-                                              " FROM udeHosoSV h INNER JOIN udeLop l ON l.malop = substr(h.MaHS, 1, 10)"
-                                              " WHERE (l.ketthuc IS NULL OR l.ketthuc = 0) AND ")
-        + core::codeRangeSql(db.dialect(), u"h.MaHS", u"node")
-        + QStringLiteral(" ORDER BY substr(h.MaHS, 1, 10), h.stt, h.MaHS");
     qint64 rows = 0;
     for (auto _ : state) {
         rows = 0;
         for (const QString &major : std::as_const(s.majors)) {
             core::Params params {{QStringLiteral(":y1"), Year}, {QStringLiteral(":y2"), Year + 1}};
             core::bindCodeRange(params, u"node", major);
-            // +Nam: the range of codes picks the index, as in the program.
             auto due = db.query(dueSql, params);
             auto paid = db.query(paidSql, params);
-            auto students = db.query(studentSql, core::codeRangeParams(u"node", major));
-            if (!due.ok() || !paid.ok() || !students.ok()) {
+            const QHash<QString, QString> classes = openClasses(db, major);
+            const std::vector<Student> st = studentsOf(db, major, classes);
+            if (!due.ok() || !paid.ok() || st.empty()) {
                 state.SkipWithError("query");
                 return;
             }
-            const auto &st = students.value().rows();
             QHash<QString, int> rowOf;
-            rowOf.reserve(st.size());
-            for (int i = 0; i < st.size(); ++i)
-                rowOf.insert(st.at(i).at(0).toString(), i);
+            rowOf.reserve(qsizetype(st.size()));
+            for (size_t i = 0; i < st.size(); ++i)
+                rowOf.insert(st[i].mahs, int(i));
             // Per student: due and paid of each month in turn; NaN where the month has no row.
-            std::vector<double> sums(size_t(st.size()) * 2 * months, std::numeric_limits<double>::quiet_NaN());
+            std::vector<double> sums(st.size() * 2 * months, std::numeric_limits<double>::quiet_NaN());
             const auto place = [&](const core::QueryResult &r, int offset) {
                 for (const QVariantList &c : r.rows()) {
                     const auto row = rowOf.constFind(c.at(0).toString());
@@ -294,29 +369,29 @@ void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
             double totals[amountColumns] = {};
             benchbase::PlainModel model(columns);
             model.beginFill(int(st.size()) + 1);
-            for (int i = 0; i < st.size(); ++i) {
-                const QVariantList &r = st.at(i);
+            for (size_t i = 0; i < st.size(); ++i) {
+                const Student &r = st[i];
                 model.append(QString::number(i + 1));
-                model.append(r.at(1).toString());
-                model.append(r.at(2).toString());
-                model.append(r.at(3).toDate().toString(QStringLiteral("dd/MM/yyyy")));
-                const bool boards = r.at(4).toInt() != 0;
+                model.append(classes.value(r.mahs.left(10)));
+                model.append(r.hoten);
+                model.append(r.born.toString(QStringLiteral("dd/MM/yyyy")));
+                const bool boards = r.noitru;
                 model.append(boards ? QStringLiteral("1") : QStringLiteral("0"));
                 totals[0] += boards ? 1 : 0;
                 double year[2] = {0, 0};   // due, paid
-                const double *sum = &sums[size_t(i) * 2 * months];
+                const double *sum = &sums[i * 2 * months];
                 for (int m = 0; m < 2 * months; ++m) {
                     if (std::isnan(sum[m])) {
                         model.append(QString());
                         continue;
                     }
-                    model.append(amount(sum[m]));
+                    model.append(amountText(sum[m]));
                     year[m % 2] += sum[m];
                     totals[1 + m] += sum[m];
                 }
-                model.append(amount(year[0]));
-                model.append(amount(year[1]));
-                model.append(amount(year[0] - year[1]));
+                model.append(amountText(year[0]));
+                model.append(amountText(year[1]));
+                model.append(amountText(year[0] - year[1]));
                 totals[amountColumns - 3] += year[0];
                 totals[amountColumns - 2] += year[1];
                 totals[amountColumns - 1] += year[0] - year[1];
@@ -325,7 +400,7 @@ void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
             for (int c = 0; c < firstAmount; ++c)
                 model.append(c == 2 ? QStringLiteral("Tổng cộng") : QString());
             for (double total : totals)
-                model.append(amount(total));
+                model.append(amountText(total));
             model.append(QString());
             model.endFill();
             rows += model.rowCount() - 1;
@@ -416,6 +491,7 @@ void BM_ReceiptStatsGrowth(benchmark::State &state, core::Engine engine, int stu
     filter.year = Year;
     for (auto _ : state) {
         grid::SheetModel grid;
+        fees::SetupGridPhieu(grid, 15, QStringLiteral("Mã SV"));
         if (!fees::LoadPhieu(*s->db, grid, filter, nullptr).ok()) {
             state.SkipWithError("load");
             return;
@@ -436,8 +512,10 @@ void registerGrowth(core::Engine engine)
     }
 }
 
-// "growth <benchmark>: 2000 12.3 ms, 20000 130.1 ms (x10.58 for x10.0 students), ..."
-void printGrowth(const benchbase::BaselineReporter &reporter)
+// "growth <benchmark>: 2000 12.3 ms, 20000 130.1 ms (x10.58 for x10.0 students), ..."; then the goals: every
+// major's annual debt sheets and the largest major's under a second, and the step from 20,000 to 100,000 students
+// within x6.
+void printGrowth(benchbase::BaselineReporter &reporter)
 {
     for (core::Engine engine : testing_support::testEngines()) {
         const std::string name = testing_support::engineName(engine);
@@ -464,14 +542,21 @@ void printGrowth(const benchbase::BaselineReporter &reporter)
                 std::printf("growth %s/%s: %s\n", bench, name.c_str(), line.c_str());
         }
     }
+    std::fflush(stdout);
     for (core::Engine engine : testing_support::testEngines()) {
         const std::string name = testing_support::engineName(engine);
-        const double one = reporter.milliseconds("BM_AnnualDebtOneMajor/" + name);
-        if (one >= 0)
-            std::printf("BM_AnnualDebtOneMajor/%s %.3f ms, goal under 1000 ms, met %s\n", name.c_str(), one,
-                        one < 1000 ? "yes" : "no");
+        reporter.printUnder("BM_AnnualDebtEveryMajor/" + name, reporter.milliseconds("BM_AnnualDebtEveryMajor/" + name),
+                            1000, "ms");
+        reporter.printUnder("BM_AnnualDebtOneMajor/" + name, reporter.milliseconds("BM_AnnualDebtOneMajor/" + name),
+                            1000, "ms");
+        for (const char *bench : {"BM_AnnualDebtGrowth", "BM_ReceiptStatsGrowth"}) {
+            const std::string step = std::string(bench) + "/" + name + "/";
+            const double from = reporter.milliseconds(step + "20000");
+            const double to = reporter.milliseconds(step + "100000");
+            if (from > 0 && to > 0)
+                reporter.printUnder(step + "100000", to / from, 6, "times");
+        }
     }
-    std::fflush(stdout);
 }
 
 } // namespace
@@ -479,39 +564,22 @@ void printGrowth(const benchbase::BaselineReporter &reporter)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::RegisterBenchmark("BM_ChargeSheetEveryMajor/Sqlite", BM_ChargeSheetEveryMajor, core::Engine::Sqlite)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_BareSqlPlainFill/Sqlite", BM_BareSqlPlainFill, core::Engine::Sqlite)
-        ->Unit(benchmark::kMillisecond);
-    if (testing_support::postgresAvailable()) {
-        benchmark::RegisterBenchmark("BM_ChargeSheetEveryMajor/Postgres", BM_ChargeSheetEveryMajor, core::Engine::Postgres)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_BareSqlPlainFill/Postgres", BM_BareSqlPlainFill, core::Engine::Postgres)
-            ->Unit(benchmark::kMillisecond);
-    }
-    benchmark::RegisterBenchmark("BM_AnnualDebtEveryMajor/Sqlite", BM_AnnualDebtEveryMajor, core::Engine::Sqlite)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_AnnualDebtBareSql/Sqlite", BM_AnnualDebtBareSql, core::Engine::Sqlite)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_AnnualDebtOneMajor/Sqlite", BM_AnnualDebtOneMajor, core::Engine::Sqlite)
-        ->Unit(benchmark::kMillisecond);
-    if (testing_support::postgresAvailable()) {
-        benchmark::RegisterBenchmark("BM_AnnualDebtOneMajor/Postgres", BM_AnnualDebtOneMajor, core::Engine::Postgres)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_AnnualDebtEveryMajor/Postgres", BM_AnnualDebtEveryMajor, core::Engine::Postgres)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("BM_AnnualDebtBareSql/Postgres", BM_AnnualDebtBareSql, core::Engine::Postgres)
-            ->Unit(benchmark::kMillisecond);
-    }
-    for (core::Engine engine : testing_support::testEngines())
+    std::vector<benchbase::Pair> pairs;
+    for (core::Engine engine : testing_support::testEngines()) {
+        const std::string name = testing_support::engineName(engine);
+        const auto add = [engine, &name](const char *bench, void (*run)(benchmark::State &, core::Engine)) {
+            benchmark::RegisterBenchmark((bench + ("/" + name)).c_str(), run, engine)->Unit(benchmark::kMillisecond);
+        };
+        add("BM_ChargeSheetEveryMajor", BM_ChargeSheetEveryMajor);
+        add("BM_ChargeSheetBareSql", BM_ChargeSheetBareSql);
+        add("BM_AnnualDebtEveryMajor", BM_AnnualDebtEveryMajor);
+        add("BM_AnnualDebtBareSql", BM_AnnualDebtBareSql);
+        add("BM_AnnualDebtOneMajor", BM_AnnualDebtOneMajor);
         registerGrowth(engine);
-    const int status =
-        benchbase::runWithBaselines(argc, argv,
-                                    {{"BM_ChargeSheetEveryMajor/Sqlite", "BM_BareSqlPlainFill/Sqlite", 1.5},
-                                     {"BM_ChargeSheetEveryMajor/Postgres", "BM_BareSqlPlainFill/Postgres", 1.5},
-                                     {"BM_AnnualDebtEveryMajor/Sqlite", "BM_AnnualDebtBareSql/Sqlite", 1.5},
-                                     {"BM_AnnualDebtEveryMajor/Postgres", "BM_AnnualDebtBareSql/Postgres", 1.5}},
-                                    printGrowth);
+        pairs.emplace_back("BM_ChargeSheetEveryMajor/" + name, "BM_ChargeSheetBareSql/" + name, 1.5);
+        pairs.emplace_back("BM_AnnualDebtEveryMajor/" + name, "BM_AnnualDebtBareSql/" + name, 1.5);
+    }
+    const int status = benchbase::runWithBaselines(argc, argv, pairs, printGrowth);
     sizedSchools().clear();
     benchbase::releaseDemoSchools();
     return status;

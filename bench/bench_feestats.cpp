@@ -1,22 +1,32 @@
 // The statistics windows of the fees on the demo school (20 000 students by default, TAMIVO_BENCH_STUDENTS to
 // change), each against the best plain SQL for the same rows plus a plain fill of the same cells into a bare
-// model: the monthly debt balance of every major in turn, the receipt statistics, the book statistics by
-// cashier, the fee statistics by unit and class, and the insurance list of the whole school. SQLite always,
-// PostgreSQL when the test server's settings are in the environment. Each goal: within 1.5 x its baseline.
+// model: the monthly debt balance of every major in turn and the book statistics by cashier (the functions their
+// windows call, which build the columns and totals), the receipt statistics of the whole school's year and the fee
+// statistics by unit and class (the windows themselves, opened in the assembled program and loaded by their
+// tool), and the insurance list of the whole school (the window's set-up, read and fill). SQLite always,
+// PostgreSQL when the test server's settings are in the environment. Each goal: within 1.5 x its baseline; the
+// receipt statistics also under a second in the window, growing the program's memory by under 60 MB.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCheckBox>
 #include <QDate>
 #include <QHash>
+#include <QTest>
 
 #include "bench/baseline.h"
 #include "bench/demoschools.h"
+#include "bench/memory.h"
 #include "bench/plainmodel.h"
+#include "bench/programwindow.h"
+#include "core/clock.h"
 #include "core/coderange.h"
 #include "core/database.h"
 #include "fees/bhyt.h"
@@ -26,7 +36,11 @@
 #include "fees/feestats.h"
 #include "fees/monthlist.h"
 #include "fees/receiptstats.h"
+#include "fees/ui/HP_udeThongKeHP.h"
+#include "fees/ui/HP_udeThuHocPhi_TK.h"
 #include "grid/sheetmodel.h"
+#include "grid/ui/sheet.h"
+#include "grid/ui/txcombo.h"
 #include "tests/support/testdb.h"
 #include "tools/demoschool.h"
 
@@ -69,6 +83,63 @@ QString earlierMonths()
     }                                                                                                            \
     core::Database &db = *s.db;
 
+// The names of a node's classes by their codes, read by the range of the node's codes.
+QHash<QString, QString> classNames(core::Database &db, const QString &node)
+{
+    QHash<QString, QString> names;
+    auto r = db.query(QStringLiteral("SELECT malop, tenlop FROM udeLop WHERE ")
+                          + core::codeRangeSql(db.dialect(), u"malop", u"node"),
+                      core::codeRangeParams(u"node", node));
+    if (r.ok())
+        for (const QVariantList &row : r.value().rows())
+            names.insert(row.at(0).toString(), row.at(1).toString());
+    return names;
+}
+
+// Every row of a small table as code -> text.
+QHash<QString, QString> namesOf(core::Database &db, const QString &sql)
+{
+    QHash<QString, QString> names;
+    auto r = db.query(sql);
+    if (r.ok())
+        for (const QVariantList &row : r.value().rows())
+            names.insert(row.at(0).toString(), row.at(1).toString());
+    return names;
+}
+
+// A student of a node: code, student number, name, birth date, boarding, place in the class.
+struct Student
+{
+    QString mahs;
+    QString masv;
+    QString hoten;
+    QDate born;
+    bool noitru = false;
+    int stt = 0;
+};
+
+// The node's students, read by the range of their codes in code order, then put in the lists' order (class,
+// place, code) in memory: a class is the code's first ten characters, so only the places within a class move.
+std::vector<Student> studentsOf(core::Database &db, const QString &node)
+{
+    std::vector<Student> out;
+    auto r = db.query(QStringLiteral("SELECT MaHS, masv, HoTen, NgaySinh, Noitru, stt FROM udeHosoSV WHERE ")
+                          + core::codeRangeSql(db.dialect(), u"MaHS", u"node") + QStringLiteral(" ORDER BY MaHS")
+                          + db.dialect().collateBinary(),
+                      core::codeRangeParams(u"node", node));
+    if (!r.ok())
+        return out;
+    out.reserve(size_t(r.value().size()));
+    for (const QVariantList &row : r.value().rows())
+        out.push_back({row.at(0).toString(), row.at(1).toString(), row.at(2).toString(), row.at(3).toDate(),
+                       row.at(4).toInt() != 0, row.at(5).toInt()});
+    std::stable_sort(out.begin(), out.end(), [](const Student &a, const Student &b) {
+        const int byClass = QStringView(a.mahs).left(10).compare(QStringView(b.mahs).left(10));
+        return byClass != 0 ? byClass < 0 : a.stt < b.stt;
+    });
+    return out;
+}
+
 void BM_DebtBalanceEveryMajor(benchmark::State &state, core::Engine engine)
 {
     SCHOOL_OR_SKIP
@@ -93,15 +164,18 @@ void BM_DebtBalanceEveryMajor(benchmark::State &state, core::Engine engine)
     state.counters["rows"] = double(rows);
 }
 
-// Per major, by the range of its codes: the month's charges and notes, the month's receipts summed per student,
-// the charges and receipts of the earlier listed months (a list of months, which the month indexes serve) summed
-// per student (the old debt), and the students of the major's classes with their class names (finished classes
-// included); one text per cell. Sums are grouped in code order.
+// Per major, each read by the range of the major's codes, which the code indexes serve: the month's charges and
+// notes; the month's receipts summed per student; the old debt as the balance counts it (the listed months'
+// charges, less every receipt of an earlier month, plus the lines of the earlier receipts of months the list
+// leaves out) in three grouped reads summed here; the students and their classes' names. One text per cell, the
+// totals summed here. Sums are grouped in code order (PostgreSQL's Vietnamese order costs more, the groups are
+// the same). Nothing is read twice and no read takes rows outside the major: the limit of the engine.
 void BM_DebtBalanceBareSql(benchmark::State &state, core::Engine engine)
 {
     SCHOOL_OR_SKIP
     auto items = db.query(QStringLiteral("SELECT ma FROM udeTieuthuc WHERE ma >= 'TO' AND ma < 'TP' AND length(ma) > 2"
-                                         " ORDER BY stt, ten"));
+                                         " ORDER BY stt, ten")
+                          + db.dialect().collateVi());
     if (!items.ok()) {
         state.SkipWithError("items");
         return;
@@ -111,52 +185,47 @@ void BM_DebtBalanceBareSql(benchmark::State &state, core::Engine engine)
         itemColumn.insert(item.at(0).toString(), int(itemColumn.size()));
     const int itemCount = int(itemColumn.size());
     const int columns = 6 + itemCount + 4;
+    const QString code = QStringLiteral("MaHS") + db.dialect().collateBinary();
+    const QString mahs = core::codeRangeSql(db.dialect(), u"MaHS", u"node");
+    const QString hmahs = core::codeRangeSql(db.dialect(), u"h.mahs", u"node");
+    // The earlier months: every month before October of the year; the listed ones are September of it.
+    const QString earlier = QStringLiteral(" AND (h.nam < :n OR (h.nam = :n AND h.dot < :t))");
+    const QString chargesSql = QStringLiteral("SELECT MaHS, Loai, SoTien, GhiChu FROM udeHocPhiThang WHERE ") + mahs
+        + QStringLiteral(" AND Nam = :n AND Thang = :t");
+    const QString hcode = QStringLiteral("h.mahs") + db.dialect().collateBinary();
+    const QString paidSql = QStringLiteral("SELECT ") + hcode + QStringLiteral(", SUM(h.SoTien) FROM udeHocPhi h WHERE ") + hmahs
+        + QStringLiteral(" AND h.nam = :n AND h.dot = :t GROUP BY h.mahs") + db.dialect().collateBinary();
+    const QString dueBeforeSql = QStringLiteral("SELECT ") + code + QStringLiteral(", SUM(SoTien) FROM udeHocPhiThang WHERE ")
+        + mahs + QStringLiteral(" AND Nam = :n AND Thang IN (9) AND Loai <> 'GhiChu' GROUP BY ") + code;
+    const QString paidBeforeSql = QStringLiteral("SELECT ") + hcode + QStringLiteral(", SUM(h.SoTien) FROM udeHocPhi h WHERE ") + hmahs + earlier
+        + QStringLiteral(" GROUP BY h.mahs") + db.dialect().collateBinary();
+    const QString unlistedSql = QStringLiteral("SELECT ") + hcode + QStringLiteral(", SUM(l.sotien) FROM udeHocPhi h"
+                                               " INNER JOIN udeChitietHP l ON l.idPhieu = h.ID WHERE ")
+        + hmahs + earlier + QStringLiteral(" AND NOT (h.nam = :n AND h.dot IN (9)) GROUP BY h.mahs")
+        + db.dialect().collateBinary();
     qint64 rows = 0;
     for (auto _ : state) {
         rows = 0;
         for (const QString &major : std::as_const(s.majors)) {
-            core::Params params {{QStringLiteral(":t"), Month}, {QStringLiteral(":n"), Year}};
-            QStringList earlier;
-            for (int m = 9; m < Month; ++m) {
-                earlier << QStringLiteral(":e") + QString::number(m);
-                params.insert(earlier.last(), m);
-            }
-            const QString inEarlier = QStringLiteral(" IN (") + earlier.join(QStringLiteral(", ")) + QLatin1Char(')');
-            core::bindCodeRange(params, u"node", major);
-            const QString mahs = core::codeRangeSql(db.dialect(), u"MaHS", u"node");
-            const QString code = QStringLiteral("MaHS") + db.dialect().collateBinary();
-            const QString sumOf = QStringLiteral("SELECT ") + code + QStringLiteral(", SUM(SoTien) FROM ");
-            const QString byCode = QStringLiteral(" GROUP BY ") + code;
-            auto charges = db.query(QStringLiteral("SELECT MaHS, Loai, SoTien, GhiChu FROM udeHocPhiThang WHERE ") + mahs
-                                        + QStringLiteral(" AND Nam = :n AND Thang = :t"),
-                                    params);
-            auto paid = db.query(sumOf + QStringLiteral("udeHocPhi WHERE ") + mahs
-                                     + QStringLiteral(" AND nam = :n AND dot = :t") + byCode,
-                                 params);
-            auto dueBefore = db.query(sumOf + QStringLiteral("udeHocPhiThang WHERE ") + mahs
-                                          + QStringLiteral(" AND Nam = :n AND Thang") + inEarlier
-                                          + QStringLiteral(" AND Loai <> 'GhiChu'") + byCode,
-                                      params);
-            auto paidBefore = db.query(sumOf + QStringLiteral("udeHocPhi WHERE ") + mahs
-                                           + QStringLiteral(" AND nam = :n AND dot") + inEarlier + byCode,
-                                       params);
-            auto students = db.query(QStringLiteral("SELECT h.MaHS, l.tenlop, h.HoTen, h.NgaySinh, h.Noitru"
-                                                    " FROM udeHosoSV h INNER JOIN udeLop l ON l.malop = substr(h.MaHS, 1, 10)"
-                                                    " WHERE ")
-                                         + core::codeRangeSql(db.dialect(), u"h.MaHS", u"node")
-                                         + QStringLiteral(" ORDER BY substr(h.MaHS, 1, 10), h.stt, h.MaHS"),
-                                     core::codeRangeParams(u"node", major));
-            if (!charges.ok() || !paid.ok() || !dueBefore.ok() || !paidBefore.ok() || !students.ok()) {
+            const core::Params params =
+                core::withCodeRange({{QStringLiteral(":t"), Month}, {QStringLiteral(":n"), Year}}, u"node", major);
+            auto charges = db.query(chargesSql, params);
+            auto paid = db.query(paidSql, params);
+            auto dueBefore = db.query(dueBeforeSql, core::withCodeRange({{QStringLiteral(":n"), Year}}, u"node", major));
+            auto paidBefore = db.query(paidBeforeSql, params);
+            auto unlisted = db.query(unlistedSql, params);
+            const std::vector<Student> st = studentsOf(db, major);
+            const QHash<QString, QString> classes = classNames(db, major);
+            if (!charges.ok() || !paid.ok() || !dueBefore.ok() || !paidBefore.ok() || !unlisted.ok() || st.empty()) {
                 state.SkipWithError("query");
                 return;
             }
-            const auto &st = students.value().rows();
             QHash<QString, int> rowOf;
-            rowOf.reserve(st.size());
-            for (int i = 0; i < st.size(); ++i)
-                rowOf.insert(st.at(i).at(0).toString(), i);
-            std::vector<double> amounts(size_t(st.size()) * size_t(itemCount + 3), 0.0);   // items, before, paid, due
-            QStringList notes(st.size());
+            rowOf.reserve(qsizetype(st.size()));
+            for (size_t i = 0; i < st.size(); ++i)
+                rowOf.insert(st[i].mahs, int(i));
+            std::vector<double> amounts(st.size() * size_t(itemCount + 3), 0.0);   // items, before, paid, due
+            QStringList notes(qsizetype(st.size()));
             const auto at = [&](int row, int c) -> double & { return amounts[size_t(row) * size_t(itemCount + 3) + size_t(c)]; };
             for (const QVariantList &c : charges.value().rows()) {
                 const auto row = rowOf.constFind(c.at(0).toString());
@@ -182,69 +251,151 @@ void BM_DebtBalanceBareSql(benchmark::State &state, core::Engine engine)
             };
             add(dueBefore.value(), itemCount, 1);
             add(paidBefore.value(), itemCount, -1);
+            add(unlisted.value(), itemCount, 1);
             add(paid.value(), itemCount + 1, 1);
+            std::vector<double> totals(size_t(itemCount + 4), 0.0);
             benchbase::PlainModel model(columns);
-            model.beginFill(int(st.size()));
-            for (int i = 0; i < st.size(); ++i) {
-                const QVariantList &r = st.at(i);
+            model.beginFill(int(st.size()) + 1);
+            for (size_t i = 0; i < st.size(); ++i) {
+                const Student &r = st[i];
+                const int row = int(i);
                 model.append(QString::number(i + 1));
-                model.append(r.at(1).toString());
-                model.append(r.at(2).toString());
-                model.append(dmy(r.at(3)));
-                model.append(r.at(4).toInt() ? QStringLiteral("1") : QStringLiteral("0"));
-                model.append(money(at(i, itemCount)));
-                for (int c = 0; c < itemCount; ++c)
-                    model.append(money(at(i, c)));
-                const double due = at(i, itemCount + 2);
-                const double got = at(i, itemCount + 1);
+                model.append(classes.value(r.mahs.left(10)));
+                model.append(r.hoten);
+                model.append(r.born.toString(QStringLiteral("dd/MM/yyyy")));
+                model.append(r.noitru ? QStringLiteral("1") : QStringLiteral("0"));
+                model.append(money(at(row, itemCount)));
+                totals[0] += at(row, itemCount);
+                for (int c = 0; c < itemCount; ++c) {
+                    model.append(money(at(row, c)));
+                    totals[size_t(c + 1)] += at(row, c);
+                }
+                const double due = at(row, itemCount + 2);
+                const double got = at(row, itemCount + 1);
                 model.append(money(due));
                 model.append(money(got));
-                model.append(money(due + at(i, itemCount) - got));
-                model.append(notes.at(i));
+                model.append(money(due + at(row, itemCount) - got));
+                totals[size_t(itemCount + 1)] += due;
+                totals[size_t(itemCount + 2)] += got;
+                totals[size_t(itemCount + 3)] += due + at(row, itemCount) - got;
+                model.append(notes.at(row));
             }
+            for (int c = 0; c < 5; ++c)
+                model.append(c == 2 ? QStringLiteral("Tổng cộng") : QString());
+            for (double total : totals)
+                model.append(money(total));
+            model.append(QString());
             model.endFill();
-            rows += model.rowCount();
+            rows += model.rowCount() - 1;
         }
     }
     state.counters["rows"] = double(rows);
 }
 
-void BM_ReceiptStats(benchmark::State &state, core::Engine engine)
+// The window of the receipt statistics in the assembled program, on the whole school (the tree's root) and the
+// year, without dates, month or details: the list of every receipt of the year.
+struct ReceiptStatsWindow
 {
-    SCHOOL_OR_SKIP
-    fees::ReceiptStatsFilter filter;
-    filter.year = Year;
-    qint64 rows = 0;
+    explicit ReceiptStatsWindow(core::Database &db)
+        : program(db)
+    {
+        if (!program.ok() || !program.selectNode(QStringLiteral("ro1")))
+            return;
+        window = dynamic_cast<fees::HP_udeThuHocPhi_TK *>(program.open(QStringLiteral("ql_phieu")));
+        if (!window)
+            return;
+        // The boxes as a hand sets them: the year ticked and chosen, no month, no dates, no details.
+        for (QCheckBox *box : {&window->yearBox(), &window->monthBox(), &window->dateBox(), &window->detailBox()}) {
+            if (box->isChecked() != (box == &window->yearBox()))
+                QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(4, box->height() / 2));
+        }
+        window->yearCombo().SelectByKey(QString::number(Year));
+        benchbase::settle();
+    }
+    // Loads as the tool "Xem phiếu" does; the receipts listed, -1 when the list is not the year's.
+    int load()
+    {
+        if (!window || window->filter().year != Year || !program.clickTool(*window, QStringLiteral("Doc1")))
+            return -1;
+        return window->grid().Rows() - 1;
+    }
+
+    benchbase::ProgramWindow program;
+    fees::HP_udeThuHocPhi_TK *window = nullptr;
+};
+
+std::map<core::Engine, std::unique_ptr<ReceiptStatsWindow>> &receiptWindows()
+{
+    static std::map<core::Engine, std::unique_ptr<ReceiptStatsWindow>> all;
+    return all;
+}
+
+// What the window's first load of the whole school's year added to the program's memory at its peak, in
+// megabytes, per engine.
+std::map<core::Engine, double> &receiptWindowMemory()
+{
+    static std::map<core::Engine, double> all;
+    return all;
+}
+
+// The engine's window, opened when the other engine's is not; the first load's memory is kept. The window is
+// one of its kind in the process, so the other engine's program is closed first (outside the timed runs).
+ReceiptStatsWindow *receiptWindow(core::Engine engine)
+{
+    School &s = school(engine);
+    if (!s.ok)
+        return nullptr;
+    for (auto &[other, window] : receiptWindows()) {
+        if (other != engine)
+            window.reset();
+    }
+    auto &w = receiptWindows()[engine];
+    if (!w) {
+        w = std::make_unique<ReceiptStatsWindow>(*s.db);
+        int rows = 0;
+        if (receiptWindowMemory().count(engine) == 0) {
+            const double grown = benchbase::peakGrowthMegabytes([&] { rows = w->load(); });
+            receiptWindowMemory()[engine] = rows > 0 ? grown : -1;
+        } else {
+            (void)w->load();   // as the first time: the timed loads find the window loaded once
+        }
+    }
+    return w->window ? w.get() : nullptr;
+}
+
+void BM_ReceiptStatsWindow(benchmark::State &state, core::Engine engine)
+{
+    ReceiptStatsWindow *w = receiptWindow(engine);
+    if (!w) {
+        state.SkipWithError("window");
+        return;
+    }
+    int rows = 0;
     for (auto _ : state) {
-        grid::SheetModel grid;
-        auto loaded = fees::LoadPhieu(db, grid, filter, nullptr);
-        if (!loaded.ok()) {
+        rows = w->load();
+        if (rows <= 0) {
             state.SkipWithError("load");
             return;
         }
-        rows = loaded.value().receipts;
     }
     state.counters["rows"] = double(rows);
 }
 
-// The year's receipts (Thu = 1, by nam) in book and number order with what the list shows of each: the
-// student, the class name, the payment form's name and the three place names of the birthplace; one text per
-// cell of the sixteen columns.
+// The year's receipts (Thu = 1, by nam) in book and number order with their students in one read; the class,
+// payment form and place names from their small tables, read whole and looked up here; one text per cell of the
+// sixteen columns and the total row. The sort by book and number is the list's own; the rest is one pass over
+// the year's receipts, the least an engine can do for them.
 void BM_ReceiptStatsBareSql(benchmark::State &state, core::Engine engine)
 {
     SCHOOL_OR_SKIP
     qint64 rows = 0;
     for (auto _ : state) {
+        const QHash<QString, QString> classes = namesOf(db, QStringLiteral("SELECT malop, tenlop FROM udeLop"));
+        const QHash<QString, QString> forms = namesOf(db, QStringLiteral("SELECT ma, ten FROM udeTieuthuc"));
+        const QHash<QString, QString> places = namesOf(db, QStringLiteral("SELECT madp, TenDP FROM udeDiaPhuong"));
         auto r = db.query(QStringLiteral("SELECT h.ID, h.mahs, h.soct, h.ngayCT, h.dot, h.nam, h.SoTien, h.NhanVien,"
-                                         " h.GhiChu, sv.masv, sv.HoTen, sv.NgaySinh, l.tenlop, ht.ten, xa.TenDP,"
-                                         " huyen.TenDP, tinh.TenDP"
-                                         " FROM udeHocPhi h"
-                                         " LEFT OUTER JOIN udeHosoSV sv ON sv.MaHS = h.mahs"
-                                         " LEFT OUTER JOIN udeLop l ON l.malop = substr(h.mahs, 1, 10)"
-                                         " LEFT OUTER JOIN udeTieuthuc ht ON ht.ma = h.hinhthuc"
-                                         " LEFT OUTER JOIN udeDiaPhuong xa ON xa.madp = sv.NoiSinh"
-                                         " LEFT OUTER JOIN udeDiaPhuong huyen ON huyen.madp = substr(sv.NoiSinh, 1, 4)"
-                                         " LEFT OUTER JOIN udeDiaPhuong tinh ON tinh.madp = substr(sv.NoiSinh, 1, 2)"
+                                         " h.GhiChu, h.hinhthuc, sv.masv, sv.HoTen, sv.NgaySinh, sv.NoiSinh"
+                                         " FROM udeHocPhi h LEFT OUTER JOIN udeHosoSV sv ON sv.MaHS = h.mahs"
                                          " WHERE h.Thu = 1 AND h.nam = :nam ORDER BY h.Quyen, h.So, h.ID"),
                           {{QStringLiteral(":nam"), Year}});
         if (!r.ok()) {
@@ -252,28 +403,46 @@ void BM_ReceiptStatsBareSql(benchmark::State &state, core::Engine engine)
             return;
         }
         benchbase::PlainModel model(fees::tkcol::Count);
-        model.beginFill(r.value().size());
+        model.beginFill(r.value().size() + 1);
         int n = 0;
+        double total = 0;
         for (const QVariantList &h : r.value().rows()) {
+            const QString mahs = h.at(1).toString();
             model.append(QString::number(++n));
-            model.append(h.at(9).toString());
-            model.append(h.at(7).toString());
-            model.append(h.at(10).toString());
-            model.append(dmy(h.at(11)));
-            model.append(h.at(12).toString());
-            model.append(h.at(14).toString() + QStringLiteral(", ") + h.at(15).toString() + QStringLiteral(", ")
-                         + h.at(16).toString());
+            if (h.at(11).isNull()) {
+                for (int c = 0; c < 5; ++c)
+                    model.append(QString());
+            } else {
+                const QString masv = h.at(10).toString();
+                model.append(masv.isEmpty() ? mahs : masv);
+                model.append(h.at(11).toString());
+                model.append(classes.value(mahs.left(10)));
+                model.append(dmy(h.at(12)));
+                const QString place = h.at(13).toString();
+                const QString own = places.value(place);
+                model.append(place.size() == 2 || own.isEmpty()
+                                 ? own
+                                 : own + QStringLiteral(", ") + places.value(place.left(4)) + QStringLiteral(", ")
+                                     + places.value(place.left(2)));
+            }
             model.append(h.at(2).toString());
             model.append(dmy(h.at(3)));
-            model.append(QString::number(h.at(4).toInt()) + QLatin1Char('/') + QString::number(h.at(5).toInt()));
-            model.append(h.at(13).toString());
-            model.append(money(h.at(6).toDouble()));
+            model.append(h.at(4).toString() + QLatin1Char('/') + h.at(5).toString());
+            model.append(forms.value(h.at(9).toString()));
+            model.append(QString());
+            const double amount = h.at(6).toDouble();
+            total += amount;
+            model.append(money(amount));
+            model.append(QString());
+            model.append(QString());
+            model.append(h.at(7).toString());
             model.append(h.at(8).toString());
-            for (int c = 14; c <= fees::tkcol::Count; ++c)
-                model.append(c == 14 ? h.at(0).toString() : QString());
         }
+        for (int c = 1; c <= fees::tkcol::Count; ++c)
+            model.append(c == fees::tkcol::HoTen ? QStringLiteral("Tổng cộng")
+                                                 : c == fees::tkcol::SoTien ? money(total) : QString());
         model.endFill();
-        rows = model.rowCount();
+        rows = model.rowCount() - 1;
     }
     state.counters["rows"] = double(rows);
 }
@@ -286,6 +455,7 @@ void BM_BookStats(benchmark::State &state, core::Engine engine)
     qint64 receipts = 0;
     for (auto _ : state) {
         grid::SheetModel grid;
+        fees::SetupGridTKQuyen(grid);
         auto loaded = fees::LoadTKQuyen(db, grid, filter, false, nullptr);
         if (!loaded.ok()) {
             state.SkipWithError("load");
@@ -299,7 +469,8 @@ void BM_BookStats(benchmark::State &state, core::Engine engine)
 // One grouped read of the year's receipts per cashier and book (count, first and last number, sum), the books'
 // names, years and first numbers, the staff's names, and, only when some book's numbers break (fewer receipts
 // than its span of numbers), one read of the numbers that follow a gap in those books; a group row per cashier
-// and a row per book, one text per cell, the missing numbers listed from the book's first number.
+// and a row per book, one text per cell, the missing numbers listed from the book's first number, and the total
+// row. The receipts are read once, grouped by the engine: nothing less gives the counts and sums.
 void BM_BookStatsBareSql(benchmark::State &state, core::Engine engine)
 {
     SCHOOL_OR_SKIP
@@ -311,7 +482,7 @@ void BM_BookStatsBareSql(benchmark::State &state, core::Engine engine)
                                          " GROUP BY h.NhanVien, h.Quyen ORDER BY h.NhanVien, h.Quyen"),
                           year);
         auto books = db.query(QStringLiteral("SELECT ma, ten, nam, SoBatdau FROM udeQuyenThu"));
-        auto staff = db.query(QStringLiteral("SELECT upper(Account), HoTen FROM udeHosoGV"));
+        auto staff = db.query(QStringLiteral("SELECT upper(Account), HoTen FROM udeHosoGV WHERE Account <> ''"));
         if (!r.ok() || !books.ok() || !staff.ok()) {
             state.SkipWithError("query");
             return;
@@ -370,10 +541,11 @@ void BM_BookStatsBareSql(benchmark::State &state, core::Engine engine)
             missingOf.insert(it.key(), missing.join(QLatin1Char(',')));
         }
         benchbase::PlainModel model(fees::tkqcol::Count);
-        model.beginFill(r.value().size());
+        model.beginFill(r.value().size() + 1);
         QString cashier;
         int number = 0;
         receipts = 0;
+        double total = 0;
         for (const QVariantList &g : r.value().rows()) {
             if (g.at(0).toString() != cashier || number == 0) {
                 cashier = g.at(0).toString();
@@ -387,6 +559,7 @@ void BM_BookStatsBareSql(benchmark::State &state, core::Engine engine)
             const QVariantList book = bookOf.value(g.at(1).toString());
             const qint64 count = g.at(2).toLongLong();
             receipts += count;
+            total += g.at(5).toDouble();
             model.append(QString::number(++number));
             model.append(book.value(2).toString());
             model.append(g.at(1).toString());
@@ -398,47 +571,80 @@ void BM_BookStatsBareSql(benchmark::State &state, core::Engine engine)
             model.append(money(g.at(5).toDouble()));
             model.append(QString());
         }
+        for (int c = 1; c <= fees::tkqcol::Count; ++c)
+            model.append(c == fees::tkqcol::Tong ? QString::number(receipts)
+                                                 : c == fees::tkqcol::TongTien ? money(total) : QString());
         model.endFill();
     }
     state.counters["receipts"] = double(receipts);
 }
 
-void BM_FeeStats(benchmark::State &state, core::Engine engine)
+// The fee statistics window in the assembled program on the month of the school year, loaded by its tool.
+struct FeeStatsWindow
+{
+    explicit FeeStatsWindow(core::Database &db)
+        : program(db)
+    {
+        if (!program.ok())
+            return;
+        window = dynamic_cast<fees::HP_udeThongKeHP *>(program.open(QStringLiteral("rep_TKHP")));
+        if (!window)
+            return;
+        window->yearCombo().SelectByKey(QString::number(Year));
+        window->monthCombo().SelectByData(Month);
+        benchbase::settle();
+    }
+
+    benchbase::ProgramWindow program;
+    fees::HP_udeThongKeHP *window = nullptr;
+};
+
+void BM_FeeStatsWindow(benchmark::State &state, core::Engine engine)
 {
     SCHOOL_OR_SKIP
+    FeeStatsWindow w(db);
+    if (!w.window) {
+        state.SkipWithError("window");
+        return;
+    }
+    int rows = 0;
     for (auto _ : state) {
-        grid::SheetModel grid;
-        if (!fees::LoadThongKe(db, grid, Month, Year, nullptr).ok()) {
-            state.SkipWithError("load");
+        if (!w.program.clickTool(*w.window, QStringLiteral("HocPhiLop"))) {
+            state.SkipWithError("tool");
             return;
         }
+        rows = w.window->grid().Rows();
     }
+    if (rows < 2)
+        state.SkipWithError("load");
+    state.counters["rows"] = double(rows);
 }
 
 // The training units, the open classes, and four reads grouped by class over the whole school: the month's
-// charges, the month's receipts, and the charges and receipts of every earlier month; a row per unit and class.
+// charges, the month's receipts, and the charges and receipts of every earlier month (the months before as a
+// year and month comparison, which the month indexes serve); a row per unit and class and the total row. Each
+// read passes over its rows once and hands back one sum per class: the least the engine can do for them.
 void BM_FeeStatsBareSql(benchmark::State &state, core::Engine engine)
 {
     SCHOOL_OR_SKIP
     const core::Params month {{QStringLiteral(":t"), Month}, {QStringLiteral(":n"), Year}};
-    const core::Params before {{QStringLiteral(":idx"), Month + 12 * Year}};
     for (auto _ : state) {
         auto units = db.query(QStringLiteral("SELECT madv, tendv FROM udeDonvi WHERE IsDaotao = 1 ORDER BY stt, madv"));
         auto classes = db.query(QStringLiteral("SELECT malop, tenlop FROM udeLop WHERE ketthuc IS NULL OR ketthuc = 0"
                                                " ORDER BY malop"));
         auto due = db.query(QStringLiteral("SELECT substr(MaHS, 1, 10), SUM(SoTien) FROM udeHocPhiThang"
-                                           " WHERE Thang = :t AND Nam = :n AND Loai <> 'GhiChu' GROUP BY substr(MaHS, 1, 10)"),
+                                           " WHERE Nam = :n AND Thang = :t AND Loai <> 'GhiChu' GROUP BY substr(MaHS, 1, 10)"),
                             month);
         auto paid = db.query(QStringLiteral("SELECT substr(mahs, 1, 10), SUM(SoTien) FROM udeHocPhi"
-                                            " WHERE Thu = 1 AND dot = :t AND nam = :n GROUP BY substr(mahs, 1, 10)"),
+                                            " WHERE Thu = 1 AND nam = :n AND dot = :t GROUP BY substr(mahs, 1, 10)"),
                              month);
         auto dueBefore = db.query(QStringLiteral("SELECT substr(MaHS, 1, 10), SUM(SoTien) FROM udeHocPhiThang"
-                                                 " WHERE Thang + 12 * Nam < :idx AND Loai <> 'GhiChu'"
+                                                 " WHERE (Nam < :n OR (Nam = :n AND Thang < :t)) AND Loai <> 'GhiChu'"
                                                  " GROUP BY substr(MaHS, 1, 10)"),
-                                  before);
+                                  month);
         auto paidBefore = db.query(QStringLiteral("SELECT substr(mahs, 1, 10), SUM(SoTien) FROM udeHocPhi"
-                                                  " WHERE dot + 12 * nam < :idx GROUP BY substr(mahs, 1, 10)"),
-                                   before);
+                                                  " WHERE nam < :n OR (nam = :n AND dot < :t) GROUP BY substr(mahs, 1, 10)"),
+                                   month);
         if (!units.ok() || !classes.ok() || !due.ok() || !paid.ok() || !dueBefore.ok() || !paidBefore.ok()) {
             state.SkipWithError("query");
             return;
@@ -454,6 +660,7 @@ void BM_FeeStatsBareSql(benchmark::State &state, core::Engine engine)
         add(paid.value(), 2, 1);
         benchbase::PlainModel model(fees::tkhpcol::Count);
         model.beginFill(units.value().size() + classes.value().size() + 1);
+        std::array<double, 3> school {};
         for (const QVariantList &u : units.value().rows()) {
             const QString unit = u.at(0).toString();
             std::array<double, 3> total {};
@@ -467,6 +674,8 @@ void BM_FeeStatsBareSql(benchmark::State &state, core::Engine engine)
                 lines.append({QString::number(lines.size() + 1), c.at(1).toString(), money(v[0]), money(v[1]),
                               money(v[2]), money(v[1] - v[2] + v[0])});
             }
+            for (size_t i = 0; i < 3; ++i)
+                school[i] += total[i];
             for (const QString &t : QStringList {QString(), u.at(1).toString(), money(total[0]), money(total[1]),
                                                  money(total[2]), money(total[1] - total[2] + total[0])})
                 model.append(t);
@@ -474,6 +683,9 @@ void BM_FeeStatsBareSql(benchmark::State &state, core::Engine engine)
                 for (const QString &t : line)
                     model.append(t);
         }
+        for (const QString &t : QStringList {QString(), QStringLiteral("Tổng cộng"), money(school[0]), money(school[1]),
+                                             money(school[2]), money(school[1] - school[2] + school[0])})
+            model.append(t);
         model.endFill();
     }
 }
@@ -499,9 +711,10 @@ void BM_InsuranceList(benchmark::State &state, core::Engine engine)
     state.counters["rows"] = double(rows);
 }
 
-// The school year's insurance lines (an item of v_tieuthuc) of the whole school with their students, the class
-// names and the hospitals' names, in the list's order; one text per cell of the thirteen columns. The items are
-// read first and bound as a list: with the view inside the join PostgreSQL walks every line by item.
+// The school year's insurance lines (an item of v_tieuthuc) of the whole school with their students in one read,
+// by the date index of the lines; the items read first and bound as a list (with the view inside the join
+// PostgreSQL walks every line by item); the item, hospital and class names from their small tables, read whole;
+// one text per cell of the thirteen columns, in the list's order.
 void BM_InsuranceListBareSql(benchmark::State &state, core::Engine engine)
 {
     SCHOOL_OR_SKIP
@@ -512,17 +725,16 @@ void BM_InsuranceListBareSql(benchmark::State &state, core::Engine engine)
             state.SkipWithError("items");
             return;
         }
+        const QHash<QString, QString> names = namesOf(db, QStringLiteral("SELECT ma, ten FROM udeTieuthuc"));
+        const QHash<QString, QString> classes = namesOf(db, QStringLiteral("SELECT malop, tenlop FROM udeLop"));
         core::Params params {{QStringLiteral(":from"), kFrom}, {QStringLiteral(":to"), kTo}};
         QVariantList codes;
         for (const QVariantList &row : items.value().rows())
             codes << row.at(0);
         const QString marks = core::bindList(params, QStringLiteral(":i"), codes);
-        auto r = db.query(QStringLiteral("SELECT c.NgayCT, t.ten, c.MaHS, s.masv, s.Hoten, s.Ngaysinh, s.Gioitinh,"
-                                         " s.DiaChi, s.CMND, c.BenhVien, bv.Ten, l.tenlop"
+        auto r = db.query(QStringLiteral("SELECT c.NgayCT, c.Khoan, c.MaHS, s.masv, s.Hoten, s.Ngaysinh, s.Gioitinh,"
+                                         " s.DiaChi, s.CMND, c.BenhVien"
                                          " FROM udeChitietHP c INNER JOIN udeHoSoSV s ON s.MaHS = c.MaHS"
-                                         " INNER JOIN udeTieuthuc t ON t.ma = c.Khoan"
-                                         " LEFT OUTER JOIN udeTieuthuc bv ON bv.Ma = c.BenhVien"
-                                         " LEFT OUTER JOIN udeLop l ON l.malop = substr(c.MaHS, 1, 10)"
                                          " WHERE c.NgayCT >= :from AND c.NgayCT <= :to AND c.Khoan IN (")
                               + marks + QStringLiteral(") ORDER BY s.tenViet")
                               + db.dialect().collateBinary() + QStringLiteral(", c.NgayCT, c.ID"),
@@ -535,17 +747,19 @@ void BM_InsuranceListBareSql(benchmark::State &state, core::Engine engine)
         model.beginFill(r.value().size());
         int n = 0;
         for (const QVariantList &c : r.value().rows()) {
+            const QString mahs = c.at(2).toString();
+            const QString hospital = c.at(9).toString();
             model.append(QString::number(++n));
-            model.append(c.at(2).toString());
-            model.append(c.at(11).toString());
+            model.append(mahs);
+            model.append(classes.value(mahs.left(10)));
             model.append(c.at(4).toString());
             model.append(dmy(c.at(0)));
-            model.append(c.at(1).toString());
+            model.append(names.value(c.at(1).toString()));
             model.append(dmy(c.at(5)));
             model.append(c.at(6).toInt() == 1 ? QString() : QStringLiteral("x"));
             model.append(c.at(7).toString());
-            model.append(c.at(9).toString().mid(2));
-            model.append(c.at(10).toString());
+            model.append(hospital.mid(2));
+            model.append(names.value(hospital));
             model.append(c.at(8).toString());
             model.append(QString());
         }
@@ -559,7 +773,10 @@ void BM_InsuranceListBareSql(benchmark::State &state, core::Engine engine)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The windows open on a day of the school year the demo school holds.
+    core::ClockOverride clock(QDateTime(QDate(Year, Month, 15), QTime(10, 0)), core::ClockMode::Stands);
     struct Bench
     {
         const char *measured;
@@ -569,9 +786,9 @@ int main(int argc, char **argv)
     };
     const Bench benches[] = {
         {"BM_DebtBalanceEveryMajor", BM_DebtBalanceEveryMajor, "BM_DebtBalanceBareSql", BM_DebtBalanceBareSql},
-        {"BM_ReceiptStats", BM_ReceiptStats, "BM_ReceiptStatsBareSql", BM_ReceiptStatsBareSql},
+        {"BM_ReceiptStatsWindow", BM_ReceiptStatsWindow, "BM_ReceiptStatsBareSql", BM_ReceiptStatsBareSql},
         {"BM_BookStats", BM_BookStats, "BM_BookStatsBareSql", BM_BookStatsBareSql},
-        {"BM_FeeStats", BM_FeeStats, "BM_FeeStatsBareSql", BM_FeeStatsBareSql},
+        {"BM_FeeStatsWindow", BM_FeeStatsWindow, "BM_FeeStatsBareSql", BM_FeeStatsBareSql},
         {"BM_InsuranceList", BM_InsuranceList, "BM_InsuranceListBareSql", BM_InsuranceListBareSql},
     };
     std::vector<benchbase::Pair> pairs;
@@ -583,7 +800,16 @@ int main(int argc, char **argv)
             pairs.emplace_back(b.measured + suffix, b.baseline + suffix, 1.5);
         }
     }
-    const int status = benchbase::runWithBaselines(argc, argv, pairs);
+    const int status = benchbase::runWithBaselines(argc, argv, pairs, [](benchbase::BaselineReporter &reporter) {
+        for (core::Engine engine : testing_support::testEngines()) {
+            const std::string name = "BM_ReceiptStatsWindow/" + testing_support::engineName(engine);
+            reporter.printUnder(name, reporter.milliseconds(name), 1000, "ms");
+            const auto grown = receiptWindowMemory().find(engine);
+            if (grown != receiptWindowMemory().end())
+                reporter.printUnder(name + "/memory", grown->second, 60, "MB");
+        }
+    });
+    receiptWindows().clear();
     benchbase::releaseDemoSchools();
     return status;
 }

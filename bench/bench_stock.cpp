@@ -28,7 +28,7 @@ constexpr int kYear = 2024;
 constexpr int kReceiptsPerMonth = 3;
 constexpr int kIssuesPerMonth = 40;
 // A balance takes a few milliseconds, most of them the server's: each side runs in five short repetitions,
-// interleaved with the other side's at random, and counts its fastest, so a server that slows for a while
+// interleaved with the other side's at random, and counts their median, so a server that slows for a while
 // slows both sides alike.
 constexpr double kMinTime = 0.1;
 constexpr int kRepetitions = 5;
@@ -159,7 +159,6 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchbase::InterleavedArgs args(argc, argv);
     std::vector<benchbase::Pair> pairs;
     for (core::Engine engine : testing_support::testEngines()) {
         const std::string name = testing_support::engineName(engine);
@@ -175,7 +174,7 @@ int main(int argc, char **argv)
             ->Repetitions(kRepetitions);
         pairs.emplace_back("BM_StockBalance/" + name, "BM_BareBalance/" + name, 1.5);
     }
-    const int rc = benchbase::runWithBaselines(args.argc(), args.argv(), pairs);
+    const int rc = benchbase::runWithBaselines(argc, argv, pairs);
     benchbase::releaseDemoSchools();
     return rc;
 }

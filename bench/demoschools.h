@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include <QDate>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -68,6 +69,8 @@ inline MajorsSchool &schoolWithMajors(core::Engine engine, int firstYear)
     if (options.students <= 0)
         options.students = 20000;
     options.firstYear = firstYear;
+    // The whole school year's receipts, whatever day the program's clock stands at.
+    options.until = QDate(firstYear + 1, 8, 31);
     s.students = options.students;
     s.db = demoSchool(engine, options);
     if (!s.db)

@@ -315,10 +315,47 @@ QString bindList(Params &params, const QString &prefix, const QStringList &value
 
 QueryResult::QueryResult(QStringList columns, QList<QVariantList> rows)
     : m_columns(std::move(columns))
+    , m_count(int(rows.size()))
     , m_rows(std::move(rows))
+    , m_byRow(true)
+{
+    indexColumns();
+}
+
+QueryResult::QueryResult(QStringList columns, QList<QVariantList> blocks, int rows, bool)
+    : m_columns(std::move(columns))
+    , m_count(rows)
+    , m_blocks(std::move(blocks))
+{
+    indexColumns();
+}
+
+void QueryResult::indexColumns()
 {
     for (int i = 0; i < m_columns.size(); ++i)
         m_index.insert(m_columns.at(i).toLower(), i);
+}
+
+const QList<QVariantList> &QueryResult::rows() const
+{
+    if (!m_byRow) {
+        const qsizetype width = m_columns.size();
+        m_rows.reserve(m_count);
+        for (qsizetype r = 0; r < m_count; ++r) {
+            QVariantList &block = m_blocks[r / kBlockRows];
+            const qsizetype first = (r % kBlockRows) * width;
+            QVariantList row;
+            row.reserve(width);
+            for (qsizetype c = 0; c < width; ++c)
+                row.append(std::move(block[first + c]));
+            m_rows.append(std::move(row));
+            if (first + width >= block.size())
+                block = QVariantList();
+        }
+        m_blocks = QList<QVariantList>();
+        m_byRow = true;
+    }
+    return m_rows;
 }
 
 int QueryResult::columnIndex(const QString &name) const
@@ -330,12 +367,22 @@ int QueryResult::columnIndex(const QString &name) const
     return m_index.value(name.toLower(), -1);
 }
 
+const QVariant *QueryResult::at(int row, int column) const
+{
+    if (row < 0 || row >= m_count || column < 0)
+        return nullptr;
+    if (!m_byRow) {
+        const qsizetype width = m_columns.size();
+        return column < width ? &m_blocks.at(row / kBlockRows).at((row % kBlockRows) * width + column) : nullptr;
+    }
+    const QVariantList &r = m_rows.at(row);
+    return column < r.size() ? &r.at(column) : nullptr;
+}
+
 QVariant QueryResult::value(int row, int column) const
 {
-    if (row < 0 || row >= m_rows.size())
-        return {};
-    const QVariantList &r = m_rows.at(row);
-    return column >= 0 && column < r.size() ? r.at(column) : QVariant();
+    const QVariant *v = at(row, column);
+    return v ? *v : QVariant();
 }
 
 QVariant QueryResult::value(int row, const QString &column) const
@@ -350,8 +397,8 @@ QString QueryResult::text(int row, const QString &column) const
 
 QString QueryResult::text(int row, int column) const
 {
-    const QVariant v = value(row, column);
-    return v.isNull() ? QString() : v.toString();
+    const QVariant *v = at(row, column);
+    return !v || v->isNull() ? QString() : v->toString();
 }
 
 Database::Database(QString connectionName)
@@ -524,23 +571,32 @@ Result<QueryResult> Database::query(const QString &sql, const Params &params)
         columns.reserve(rec.count());
         for (int i = 0; i < rec.count(); ++i)
             columns << rec.fieldName(i);
-        QList<QVariantList> rows;
+        // The values one row after another in blocks of rows: no list of its own for each row.
+        QList<QVariantList> blocks;
+        const int width = int(columns.size());
         const bool postgres = engine() == Engine::Postgres;
+        int rows = 0;
         while (q.next()) {
-            QVariantList row;
-            row.reserve(columns.size());
-            for (int i = 0; i < columns.size(); ++i)
-                row << q.value(i);
+            if (rows % QueryResult::kBlockRows == 0) {
+                // The first block grows as rows come (most results are a few rows); a block after it is full.
+                blocks.append(QVariantList());
+                if (rows > 0)
+                    blocks.last().reserve(qsizetype(width) * QueryResult::kBlockRows);
+            }
+            QVariantList &block = blocks.last();
+            const qsizetype first = block.size();
+            for (int i = 0; i < width; ++i)
+                block.append(q.value(i));
             if (postgres) {
                 const auto [result, at] = postgresRow(q);
-                for (int i = 0; i < columns.size(); ++i)
-                    keepLeadingMark(row[i], result, at, i);
+                for (int i = 0; i < width; ++i)
+                    keepLeadingMark(block[first + i], result, at, i);
             }
-            rows << std::move(row);
+            ++rows;
         }
         if (q.lastError().isValid())
             return toError(q.lastError(), engine());
-        return QueryResult(std::move(columns), std::move(rows));
+        return QueryResult(std::move(columns), std::move(blocks), rows, true);
     });
 }
 

@@ -47,16 +47,19 @@ QString bindList(Params &params, const QString &prefix, const QVariantList &valu
 QString bindList(Params &params, const QString &prefix, const QStringList &values);
 
 // A query's rows, read whole. Column look-up by name ignores case (PostgreSQL folds names to lower case).
+// A query keeps its values one row after another in lists of kBlockRows rows each; rows() hands them out as a
+// list per row, made on its first call (the values move there), so a reader by row and column pays neither for a
+// list per row nor for one list as long as the result, copied each time it grows.
 class QueryResult
 {
 public:
     QueryResult() = default;
     QueryResult(QStringList columns, QList<QVariantList> rows);
 
-    int size() const { return int(m_rows.size()); }
-    bool isEmpty() const { return m_rows.isEmpty(); }
+    int size() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
     const QStringList &columns() const { return m_columns; }
-    const QList<QVariantList> &rows() const { return m_rows; }
+    const QList<QVariantList> &rows() const;
     int columnIndex(const QString &name) const;         // -1 when absent
     QVariant value(int row, int column) const;          // null QVariant out of range
     QVariant value(int row, const QString &column) const;
@@ -64,9 +67,19 @@ public:
     QString text(int row, int column) const;
 
 private:
+    friend class Database;
+    static constexpr int kBlockRows = 1024;
+    const QVariant *at(int row, int column) const;   // nullptr out of range
+    QueryResult(QStringList columns, QList<QVariantList> blocks, int rows, bool byBlock);
+    void indexColumns();
+
     QStringList m_columns;
     QHash<QString, int> m_index;
-    QList<QVariantList> m_rows;
+    int m_count = 0;
+    // Row after row, kBlockRows rows of columns().size() values a block; empty once rows() was made.
+    mutable QList<QVariantList> m_blocks;
+    mutable QList<QVariantList> m_rows;
+    mutable bool m_byRow = false;
 };
 
 // The program's one connection. Every value goes in as a bound parameter; table and column names come

@@ -29,6 +29,11 @@ QString Dialect::collateBinary() const
     return m_engine == Engine::Sqlite ? QStringLiteral(" COLLATE BINARY") : QStringLiteral(" COLLATE \"C\"");
 }
 
+QString Dialect::offIndex(const QString &column) const
+{
+    return m_engine == Engine::Sqlite ? QLatin1Char('+') + column : column;
+}
+
 QString Dialect::expandDdl(const QString &ddl) const
 {
     const bool lite = m_engine == Engine::Sqlite;

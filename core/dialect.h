@@ -30,6 +30,11 @@ public:
     // Plain code order whatever the database's default collation: for keys built to be compared as they
     // stand (GetSortKeyVN's tenViet).
     QString collateBinary() const;
+    // A column a plan must not search by when a node's range of codes selects the rows. SQLite keeps no
+    // statistics of the school, so an index that leads with a year or a month looks cheaper to it than the range
+    // and reads the whole school's period: "+column" keeps the column off every index. PostgreSQL plans by its
+    // statistics, which the plus would hide from it (it then misjudges the rows): the column as it stands.
+    QString offIndex(const QString &column) const;
 
 private:
     Engine m_engine;

@@ -243,6 +243,9 @@ QString generalNumber(double value)
         return QString();
     if (value == 0)
         return QStringLiteral("0");
+    // A whole amount below 10^15 is its integer in the general form too, without the slow exact conversion.
+    if (std::abs(value) < 1e15 && std::trunc(value) == value)
+        return QString::number(qint64(value));
     return QString::number(value, 'g', 15);
 }
 

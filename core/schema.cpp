@@ -57,6 +57,7 @@ const std::vector<Migration> &allMigrations()
         {29, "voucher numbers", &migrations::m029VoucherNumbers},
         {30, "list indexes", &migrations::m030ListIndexes},
         {31, "row versions", &migrations::m031RowVersions},
+        {32, "receipt books", &migrations::m032ReceiptBooks},
     };
     return all;
 }

@@ -43,8 +43,9 @@ core::Result<QHash<QString, double>> sumsByStudent(core::Database &db, const QSt
         return rows.error();
     QHash<QString, double> sums;
     sums.reserve(rows.value().size());
-    for (const QVariantList &r : rows.value().rows())
-        sums.insert(r.at(0).toString(), r.at(1).toDouble());
+    const core::QueryResult &r = rows.value();
+    for (int i = 0; i < r.size(); ++i)
+        sums.insert(r.value(i, 0).toString(), r.value(i, 1).toDouble());
     return sums;
 }
 
@@ -214,16 +215,17 @@ core::Result<bool> CanDoi::LoadCanDoi(const DebtSheetRequest &request, int thang
         qint64 id;
     };
     QHash<QString, Note> noteOf;
-    for (const QVariantList &r : charges.value().rows()) {
-        const QString mahs = r.at(0).toString();
-        const QString loai = r.at(1).toString();
-        const qint64 id = r.at(4).toLongLong();
+    const core::QueryResult &c = charges.value();
+    for (int i = 0; i < c.size(); ++i) {
+        const QString mahs = c.value(i, 0).toString();
+        const QString loai = c.value(i, 1).toString();
+        const qint64 id = c.value(i, 4).toLongLong();
         if (loai == QLatin1String("GhiChu")) {
             auto note = noteOf.find(mahs);
             if (note == noteOf.end())
-                noteOf.insert(mahs, {r.at(3).toString(), id});
+                noteOf.insert(mahs, {c.value(i, 3).toString(), id});
             else if (id < note->id)
-                *note = {r.at(3).toString(), id};
+                *note = {c.value(i, 3).toString(), id};
             continue;
         }
         const auto item = itemOf.constFind(loai.toUpper());
@@ -237,7 +239,7 @@ core::Result<bool> CanDoi::LoadCanDoi(const DebtSheetRequest &request, int thang
         }
         const size_t at = size_t(*slot + *item);
         if (chargeId[at] == 0 || id < chargeId[at]) {
-            charged[at] = r.at(2).toDouble();
+            charged[at] = c.value(i, 2).toDouble();
             chargeId[at] = id;
         }
     }

@@ -133,58 +133,76 @@ core::Result<bool> CongNoNam::LoadCongNoNam(const DebtSheetRequest &request, con
         return false;
     SetupGridCongNoNam(boxes, firstYear);
 
-    const core::Params params = core::withCodeRange(
+    core::Params params = core::withCodeRange(
         {{QStringLiteral(":y1"), firstYear}, {QStringLiteral(":y2"), firstYear + 1}}, u"node", request.node);
     auto students = loadDebtStudents(m_db, request, false);
     if (!students.ok())
         return students.error();
-    // The sums of both reads laid out per student as one amount per month column (due, paid, due, paid...
-    // as the columns go), each found by one look-up of the student and one of the month.
     QHash<QString, int> rowOf;   // mahs -> place among the students
     rowOf.reserve(students.value().size());
     for (const NodeStudent &st : students.value())
         rowOf.insert(st.mahs, int(rowOf.size()));
-    QHash<int, int> columnOf;   // month + 12 * year -> place of its due column among the month columns
-    for (size_t i = 0; i < m_months.size(); ++i)
-        columnOf.insert(m_months[i], int(2 * i));
+    // Each read gives one row per student with the sum of each ticked month in a column of its own (NULL for a
+    // month without rows), the amounts laid out per student as the columns go (due, paid, due, paid...).
     const size_t width = 2 * m_months.size();
     std::vector<double> sums(size_t(students.value().size()) * width, 0.0);
     std::vector<char> summed(sums.size(), 0);
-    // Grouped in code order: PostgreSQL's Vietnamese order costs more and the groups are the same.
-    const QString binary = m_db.dialect().collateBinary();
-    const auto read = [&](const QString &sql, int offset) -> core::Status {
+    QStringList marks, dueMonths, paidMonths;
+    for (size_t i = 0; i < m_months.size(); ++i) {
+        marks << QStringLiteral(":m") + QString::number(i);
+        params.insert(marks.last(), m_months[i]);
+        dueMonths << QStringLiteral("SUM(CASE WHEN Thang + 12 * Nam = ") + marks.last()
+                + QStringLiteral(" THEN COALESCE(SoTien, 0) END)");
+        paidMonths << QStringLiteral("SUM(CASE WHEN dot + 12 * nam = ") + marks.last() + QStringLiteral(" THEN sotien END)");
+    }
+    // A paid month shows when its receipts sum above nothing.
+    const auto read = [&](const QString &sql, int offset, bool positiveOnly) -> core::Status {
         auto rows = m_db.query(sql, params);
         if (!rows.ok())
             return rows.error();
-        for (const QVariantList &r : rows.value().rows()) {
-            const auto row = rowOf.constFind(r.at(0).toString());
-            const auto column = columnOf.constFind(r.at(1).toInt() + 12 * r.at(2).toInt());
-            if (row == rowOf.constEnd() || column == columnOf.constEnd())
+        const core::QueryResult &r = rows.value();
+        for (int i = 0; i < r.size(); ++i) {
+            const auto row = rowOf.constFind(r.value(i, 0).toString());
+            if (row == rowOf.constEnd())
                 continue;
-            const size_t at = size_t(*row) * width + size_t(*column + offset);
-            sums[at] = r.at(3).toDouble();
-            summed[at] = 1;
+            for (size_t m = 0; m < m_months.size(); ++m) {
+                const QVariant sum = r.value(i, int(m) + 1);
+                if (sum.isNull() || (positiveOnly && sum.toDouble() <= 0))
+                    continue;
+                const size_t at = size_t(*row) * width + 2 * m + size_t(offset);
+                sums[at] = sum.toDouble();
+                summed[at] = 1;
+            }
         }
         return {};
     };
-    // +Nam: the node's range of codes, not the year, picks the index (by the year SQLite reads the whole school).
-    if (core::Status due = read(QStringLiteral("SELECT MaHS") + binary + QStringLiteral(", Thang, Nam, SUM(SoTien)"
-                                                                   " FROM udeHocPhiThang"
-                                                                   " WHERE (+Nam = :y1 OR +Nam = :y2) AND Loai <> 'GhiChu'"
-                                                                   " AND ")
-                                    + core::codeRangeSql(m_db.dialect(), u"MaHS", u"node")
-                                    + QStringLiteral(" GROUP BY MaHS") + binary + QStringLiteral(", Nam, Thang"),
-                                0);
-        !due.ok())
-        return due.error();
-    if (core::Status paid = read(QStringLiteral("SELECT mahs") + binary + QStringLiteral(", dot, nam, SUM(sotien)"
-                                                                    " FROM udeHocPhi WHERE (nam = :y1 OR nam = :y2) AND ")
-                                     + core::codeRangeSql(m_db.dialect(), u"mahs", u"node")
-                                     + QStringLiteral(" GROUP BY mahs") + binary
-                                     + QStringLiteral(", dot, nam HAVING SUM(sotien) > 0"),
-                                 1);
-        !paid.ok())
-        return paid.error();
+    if (!m_months.empty()) {
+        // Grouped in code order: PostgreSQL's Vietnamese order costs more and the groups are the same. The node's
+        // range of codes picks the index: the years are kept off an index on SQLite, which has no statistics to
+        // weigh them by (by a year it reads the whole school's).
+        const core::Dialect &dialect = m_db.dialect();
+        const QString binary = dialect.collateBinary();
+        const QString inMonths = QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        if (core::Status due = read(QStringLiteral("SELECT MaHS") + binary + QStringLiteral(", ")
+                                        + dueMonths.join(QStringLiteral(", "))
+                                        + QStringLiteral(" FROM udeHocPhiThang WHERE ")
+                                        + core::codeRangeSql(dialect, u"MaHS", u"node") + QStringLiteral(" AND ")
+                                        + dialect.offIndex(QStringLiteral("Nam"))
+                                        + QStringLiteral(" IN (:y1, :y2) AND Thang + 12 * Nam") + inMonths
+                                        + QStringLiteral(" AND Loai <> 'GhiChu' GROUP BY MaHS") + binary,
+                                    0, false);
+            !due.ok())
+            return due.error();
+        if (core::Status paid = read(QStringLiteral("SELECT mahs") + binary + QStringLiteral(", ")
+                                         + paidMonths.join(QStringLiteral(", "))
+                                         + QStringLiteral(" FROM udeHocPhi WHERE ")
+                                         + core::codeRangeSql(dialect, u"mahs", u"node")
+                                         + QStringLiteral(" AND nam IN (:y1, :y2) AND dot + 12 * nam") + inMonths
+                                         + QStringLiteral(" GROUP BY mahs") + binary,
+                                     1, true);
+            !paid.ok())
+            return paid.error();
+    }
 
     const bool isClass = request.node.size() == 10;
     QFont bold = m_grid.Font();

@@ -207,26 +207,28 @@ core::Result<bool> HocPhiThang::LoadHocPhiThang(const HPThangRequest &request, c
                     progress->progressEnd();
                 return rows.error();
             }
-            for (const QVariantList &r : rows.value().rows()) {
-                const QString loai = r.at(1).toString();
+            const core::QueryResult &r = rows.value();
+            for (int i = 0; i < r.size(); ++i) {
+                const QString loai = r.value(i, 1).toString();
                 if (loai == noteKey) {
-                    noteOf.insert(r.at(0).toString(), r.at(3).toString());
-                    noteVersions.insert(r.at(0).toString().toUpper(), r.at(4).toLongLong());
+                    noteOf.insert(r.value(i, 0).toString(), r.value(i, 3).toString());
+                    noteVersions.insert(r.value(i, 0).toString().toUpper(), r.value(i, 4).toLongLong());
                     continue;
                 }
                 const auto col = feeColumnOf.constFind(loai.toUpper());
                 if (col == feeColumnOf.constEnd())
                     continue;
-                auto slot = chargesOf.constFind(r.at(0).toString().toUpper());
+                const QString mahs = r.value(i, 0).toString().toUpper();
+                auto slot = chargesOf.constFind(mahs);
                 if (slot == chargesOf.constEnd()) {
-                    slot = chargesOf.insert(r.at(0).toString().toUpper(), int(amounts.size()));
+                    slot = chargesOf.insert(mahs, int(amounts.size()));
                     amounts.resize(amounts.size() + size_t(feeCount), 0.0);
                     charged.resize(amounts.size(), 0);
                     versions.resize(amounts.size(), -1);
                 }
-                amounts[size_t(*slot + *col)] = r.at(2).toDouble();
+                amounts[size_t(*slot + *col)] = r.value(i, 2).toDouble();
                 charged[size_t(*slot + *col)] = 1;
-                versions[size_t(*slot + *col)] = r.at(4).toLongLong();
+                versions[size_t(*slot + *col)] = r.value(i, 4).toLongLong();
             }
         }
         // Amounts are formatted once each and the total row is summed as the rows are filled.

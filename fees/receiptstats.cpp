@@ -1,7 +1,10 @@
 #include "fees/receiptstats.h"
 
+#include <algorithm>
+
 #include <QFont>
 #include <QHash>
+#include <QSet>
 
 #include "core/coderange.h"
 #include "core/lookups.h"
@@ -21,6 +24,7 @@ QString p(const char *name)
 }
 
 constexpr int kLineColour = 16711680;   // blue
+constexpr int kPageRows = 4000;        // receipts read at a time
 constexpr int kTotalColour = 16761024;
 
 struct Selection
@@ -76,6 +80,134 @@ struct Line
     QString ten;
     double sotien = 0;
     QString ghichu;
+};
+
+// The receipts' own columns and their students'. The class, payment form and place names come from their small
+// tables by look-up: a join would carry the same few names on every receipt of a year's list.
+const QString kReceiptColumns = QStringLiteral(
+    "SELECT h.ID, h.mahs, h.soct, h.ngayCT, h.dot, h.nam, h.SoTien, h.NhanVien, h.GhiChu, h.hinhthuc,"
+    " sv.masv, sv.HoTen, sv.NgaySinh, sv.NoiSinh"
+    " FROM udeHocPhi h LEFT OUTER JOIN udeHosoSV sv ON sv.MaHS = h.mahs WHERE ");
+enum ReceiptColumn
+{
+    RId,
+    RMahs,
+    RSoct,
+    RNgayCT,
+    RDot,
+    RNam,
+    RSoTien,
+    RNhanVien,
+    RGhiChu,
+    RHinhThuc,
+    RMasv,
+    RHoTen,
+    RNgaySinh,
+    RNoiSinh,
+};
+
+// Code -> name of the rows of small tables, read for the codes not asked for before (one read of the codes bound
+// as a list); a code without a row names nothing.
+class Names
+{
+public:
+    explicit Names(QString select) : m_select(std::move(select)) { }
+
+    void want(const QString &code)
+    {
+        if (!m_names.contains(code))
+            m_wanted.insert(code);
+    }
+    core::Status read(core::Database &db)
+    {
+        if (m_wanted.isEmpty())
+            return {};
+        core::Params params;
+        const QString marks = core::bindList(params, QStringLiteral(":c"), QStringList(m_wanted.begin(), m_wanted.end()));
+        auto rows = db.query(m_select + QStringLiteral(" IN (") + marks + QLatin1Char(')'), params);
+        if (!rows.ok())
+            return rows.error();
+        for (const QString &code : std::as_const(m_wanted))
+            m_names.insert(code, QString());
+        m_wanted.clear();
+        const core::QueryResult &r = rows.value();
+        for (int i = 0; i < r.size(); ++i)
+            m_names.insert(r.text(i, 0), r.text(i, 1));
+        return {};
+    }
+    QString operator()(const QString &code) const { return m_names.value(code); }
+
+private:
+    QString m_select;
+    QHash<QString, QString> m_names;
+    QSet<QString> m_wanted;
+};
+
+struct ShownAmount
+{
+    QString text;
+    double value;
+};
+
+// A student's texts as the first of the student's receipts read them: the later receipts show the same strings.
+struct StudentTexts
+{
+    QString mahs;
+    QString masv;
+    QString hoten;
+    QString place;       // NoiSinh
+    QStringView classCode() const { return QStringView(mahs).left(10); }
+    bool known = false;  // the student has a record
+};
+
+// The shown text of each distinct stored value, made once: a year's receipts share a few hundred days. A day is
+// found by its number (a date, or SQLite's ISO text of one), any other value by its text.
+class DateTexts
+{
+public:
+    const QString &operator()(const QVariant &value)
+    {
+        qint64 day = -1;
+        if (value.typeId() == QMetaType::QDate) {
+            day = value.toDate().toJulianDay();
+        } else if (value.typeId() == QMetaType::QString) {
+            const QString stored = value.toString();
+            day = isoDay(stored);
+            if (day < 0) {
+                auto it = m_texts.constFind(stored);
+                if (it == m_texts.constEnd())
+                    it = m_texts.insert(stored, core::dateCellText(value));
+                return *it;
+            }
+        } else {
+            m_other = core::dateCellText(value);
+            return m_other;
+        }
+        auto it = m_days.constFind(day);
+        if (it == m_days.constEnd())
+            it = m_days.insert(day, core::dateCellText(value));
+        return *it;
+    }
+
+private:
+    // yyyymmdd of a text "yyyy-mm-dd" and nothing more; -1 for any other text.
+    static qint64 isoDay(const QString &text)
+    {
+        if (text.size() != 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+            return -1;
+        qint64 n = 0;
+        for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+            const QChar c = text.at(i);
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return -1;
+            n = n * 10 + (c.unicode() - '0');
+        }
+        return n;
+    }
+
+    QHash<qint64, QString> m_days;
+    QHash<QString, QString> m_texts;
+    QString m_other;
 };
 
 void addTotalRow(grid::SheetModel &grid)
@@ -182,12 +314,15 @@ core::Result<ReceiptStatsTotals> LoadPhieu(core::Database &db, grid::SheetModel 
                                            core::ProgressSink *progress)
 {
     const Selection sel = receiptSelection(db.dialect(), filter);
-    auto headers = db.query(receiptHeaderSelect()
-                                + sel.where + QStringLiteral(" ORDER BY h.Quyen, h.So, h.ID"),
-                            sel.params);
+    const QString book = QStringLiteral("h.Quyen") + db.dialect().collateBinary();
+    // The books of the receipts in the list's order and how many receipts each holds; the receipts are read a few
+    // books at a time below, so a year of the whole school never stands in memory twice (read and in the grid).
+    auto books = db.query(QStringLiteral("SELECT ") + book + QStringLiteral(", COUNT(*) FROM udeHocPhi h WHERE ")
+                              + sel.where + QStringLiteral(" GROUP BY ") + book + QStringLiteral(" ORDER BY ") + book,
+                          sel.params);
     const bool readLines = filter.details && filter.itemMode != ReceiptStatsFilter::Items::One;
     core::Result<core::QueryResult> lines = core::QueryResult();
-    if (headers.ok() && readLines && !headers.value().isEmpty()) {
+    if (books.ok() && readLines && !books.value().isEmpty()) {
         core::Params params = sel.params;
         QString itemTest;
         if (filter.itemMode == ReceiptStatsFilter::Items::Several)
@@ -207,11 +342,12 @@ core::Result<ReceiptStatsTotals> LoadPhieu(core::Database &db, grid::SheetModel 
     grid.Clear();
     grid.setRowCheckBoxes(true);
     core::Status failure;
-    if (!headers.ok())
-        failure = headers.error();
+    if (!books.ok())
+        failure = books.error();
     else if (!lines.ok())
         failure = lines.error();
     ReceiptStatsTotals totals;
+    double sum = 0;
     if (failure.ok()) {
         QHash<qint64, QList<Line>> byReceipt;
         const core::QueryResult &l = lines.value();
@@ -222,62 +358,184 @@ core::Result<ReceiptStatsTotals> LoadPhieu(core::Database &db, grid::SheetModel 
                 {l.text(i, lTen), l.value(i, lSoTien).toDouble(), l.text(i, lGhiChu)});
         QFont italic = grid.Font();
         italic.setItalic(true);
-        const core::QueryResult &h = headers.value();
-        // Each column's place is looked up once, not once a cell.
-        const auto at = [&h](const char *name) { return h.columnIndex(p(name)); };
-        const int cId = at("id"), cMahs = at("mahs"), cNhanVien = at("nhanvien"), cHoTen = at("hoten"),
-                  cMasv = at("masv"), cTenLop = at("tenlop"), cNgaySinh = at("ngaysinh"), cNoiSinh = at("noisinh"),
-                  cTenXa = at("tenxa"), cTenHuyen = at("tenhuyen"), cTenTinh = at("tentinh"), cSoct = at("soct"),
-                  cNgayCT = at("ngayct"), cDot = at("dot"), cNam = at("nam"), cHinhThuc = at("tenhinhthuc"),
-                  cSoTien = at("sotien"), cGhiChu = at("ghichu");
-        LoadProgress bar(progress, h.size());
-        for (int i = 0; i < h.size(); ++i) {
-            bar.step();
-            const qint64 id = h.value(i, cId).toLongLong();
-            const QString mahs = h.text(i, cMahs);
-            const QString cashier = h.text(i, cNhanVien);
-            const int row = grid.AddRow(-1, QString::number(id));
-            ++totals.receipts;
-            grid.setCellLevel(row, tkcol::TT, grid::LevelGroup);
-            grid.setCellText(row, tkcol::TT, QString::number(totals.receipts));
-            grid.setCellKey(row, tkcol::TT, mahs);
-            grid.setCellKey(row, tkcol::MaSV, cashier);
-            const QVariant hoten = h.value(i, cHoTen);
-            if (!hoten.isNull()) {
-                const QString masv = h.text(i, cMasv);
-                grid.setCellText(row, tkcol::MaSV, masv.isEmpty() ? mahs : masv);
-                grid.setCellText(row, tkcol::HoTen, hoten.toString());
-                grid.setCellText(row, tkcol::Lop, h.text(i, cTenLop));
-                grid.setCellText(row, tkcol::NgaySinh, core::dateCellText(h.value(i, cNgaySinh)));
-                grid.setCellText(row, tkcol::NoiSinh,
-                                 placeName(h.text(i, cNoiSinh), h.text(i, cTenXa), h.text(i, cTenHuyen),
-                                           h.text(i, cTenTinh)));
+        // The class, payment form and place names, read as codes first appear.
+        Names classes(QStringLiteral("SELECT malop, tenlop FROM udeLop WHERE malop"));
+        Names forms(QStringLiteral("SELECT ma, ten FROM udeTieuthuc WHERE ma"));
+        Names places(QStringLiteral("SELECT madp, TenDP FROM udeDiaPhuong WHERE madp"));
+        // Texts that repeat down a year's list are made, or kept, once each.
+        DateTexts dates;
+        QHash<QString, QString> placeTexts;     // NoiSinh -> the place's full name
+        QHash<qint64, QString> months;          // dot + 100 x nam -> "dot/nam"
+        QHash<QString, StudentTexts> students;  // mahs -> the student's texts
+        QSet<QString> cashiers;
+        QHash<double, ShownAmount> amounts;     // an amount -> its text and the value the cell shows
+        QString lastCashier, lastClassName;
+        QString lastClass;
+        const core::QueryResult &b = books.value();
+        int receipts = 0;
+        for (int i = 0; i < b.size(); ++i)
+            receipts += b.value(i, 1).toInt();
+        LoadProgress bar(progress, receipts);
+        for (int first = 0; first < b.size() && failure.ok();) {
+            // Whole books up to a page's worth of receipts (a larger book alone).
+            core::Params params = sel.params;
+            QStringList codes;
+            bool noBook = false;
+            int last = first;
+            for (int count = 0; last < b.size() && (last == first || count + b.value(last, 1).toInt() <= kPageRows);
+                 ++last) {
+                count += b.value(last, 1).toInt();
+                if (b.value(last, 0).isNull())
+                    noBook = true;
+                else
+                    codes << b.text(last, 0);
             }
-            grid.setCellText(row, tkcol::SoCT, h.text(i, cSoct));
-            grid.setCellText(row, tkcol::NgayCT, core::dateCellText(h.value(i, cNgayCT)));
-            grid.setCellText(row, tkcol::Thang, h.text(i, cDot) + QLatin1Char('/') + h.text(i, cNam));
-            grid.setCellText(row, tkcol::HinhThuc, h.text(i, cHinhThuc));
-            grid.setCellValue(row, tkcol::SoTien, h.value(i, cSoTien).toDouble());
-            grid.setCellText(row, tkcol::NhanVien, cashier);
-            grid.setCellText(row, tkcol::GhiChu, h.text(i, cGhiChu));
+            first = last;
+            QStringList in;
+            if (!codes.isEmpty())
+                in << book + QStringLiteral(" IN (") + core::bindList(params, QStringLiteral(":book"), codes)
+                        + QLatin1Char(')');
+            if (noBook)
+                in << QStringLiteral("h.Quyen IS NULL");
+            auto page = db.query(kReceiptColumns + sel.where + QStringLiteral(" AND (") + in.join(QStringLiteral(" OR "))
+                                     + QStringLiteral(") ORDER BY ") + book + QStringLiteral(", h.So, h.ID"),
+                                 params);
+            if (!page.ok()) {
+                failure = page.error();
+                break;
+            }
+            const core::QueryResult &h = page.value();
+            // Each receipt's student as the first of his receipts read him (a student met before named his class
+            // and place already), and the names still to read.
+            std::vector<StudentTexts> pageStudents(size_t(h.size()));
+            QString form;
+            for (int i = 0; i < h.size(); ++i) {
+                if (const QString f = h.text(i, RHinhThuc); i == 0 || f != form) {
+                    forms.want(f);
+                    form = f;
+                }
+                StudentTexts &own = pageStudents[size_t(i)];
+                own.mahs = h.text(i, RMahs);
+                own.known = !h.value(i, RHoTen).isNull();
+                if (!own.known)
+                    continue;
+                if (const auto met = students.constFind(own.mahs); met != students.constEnd()) {
+                    own = *met;
+                    continue;
+                }
+                own.masv = h.text(i, RMasv);
+                own.hoten = h.text(i, RHoTen);
+                own.place = h.text(i, RNoiSinh);
+                students.insert(own.mahs, own);
+                classes.want(own.mahs.left(10));
+                if (!own.place.isEmpty() && !placeTexts.contains(own.place)) {
+                    places.want(own.place);
+                    places.want(own.place.left(4));
+                    places.want(own.place.left(2));
+                }
+            }
+            for (Names *names : {&classes, &forms, &places}) {
+                if (core::Status st = names->read(db); !st.ok() && failure.ok())
+                    failure = st;
+            }
+            if (!failure.ok())
+                break;
+            QString formCode, formName;
+            for (int i = 0; i < h.size(); ++i) {
+                bar.step();
+                const qint64 id = h.value(i, RId).toLongLong();
+                const StudentTexts &student = pageStudents[size_t(i)];
+                const QString &mahs = student.mahs;
+                QString cashier = h.text(i, RNhanVien);
+                if (cashier != lastCashier) {
+                    if (const auto known = cashiers.constFind(cashier); known != cashiers.constEnd())
+                        cashier = *known;
+                    else
+                        cashiers.insert(cashier);
+                    lastCashier = cashier;
+                } else {
+                    cashier = lastCashier;
+                }
+                const int row = grid.AddRow(-1, QString::number(id));
+                ++totals.receipts;
+                grid.setCellLevel(row, tkcol::TT, grid::LevelGroup);
+                grid.setCellText(row, tkcol::TT, QString::number(totals.receipts));
+                if (student.known) {
+                    grid.setCellText(row, tkcol::MaSV, student.masv.isEmpty() ? mahs : student.masv);
+                    grid.setCellText(row, tkcol::HoTen, student.hoten);
+                    if (student.classCode() != lastClass) {
+                        lastClass = student.classCode().toString();
+                        lastClassName = classes(lastClass);
+                    }
+                    grid.setCellText(row, tkcol::Lop, lastClassName);
+                    grid.setCellText(row, tkcol::NgaySinh, dates(h.value(i, RNgaySinh)));
+                    auto shown = placeTexts.constFind(student.place);
+                    if (shown == placeTexts.constEnd())
+                        shown = placeTexts.insert(student.place,
+                                                  placeName(student.place, places(student.place),
+                                                            places(student.place.left(4)), places(student.place.left(2))));
+                    grid.setCellText(row, tkcol::NoiSinh, *shown);
+                }
+                grid.setCellKey(row, tkcol::TT, mahs);
+                grid.setCellKey(row, tkcol::MaSV, cashier);
+                grid.setCellText(row, tkcol::SoCT, h.text(i, RSoct));
+                grid.setCellText(row, tkcol::NgayCT, dates(h.value(i, RNgayCT)));
+                const QVariant dot = h.value(i, RDot);
+                const QVariant nam = h.value(i, RNam);
+                if (dot.isNull() || nam.isNull()) {
+                    grid.setCellText(row, tkcol::Thang, h.text(i, RDot) + QLatin1Char('/') + h.text(i, RNam));
+                } else {
+                    const qint64 key = dot.toLongLong() + 100 * nam.toLongLong();
+                    auto month = months.constFind(key);
+                    if (month == months.constEnd())
+                        month = months.insert(key, dot.toString() + QLatin1Char('/') + nam.toString());
+                    grid.setCellText(row, tkcol::Thang, *month);
+                }
+                if (const QString code = h.text(i, RHinhThuc); i == 0 || code != formCode) {
+                    formCode = code;
+                    formName = forms(code);
+                }
+                grid.setCellText(row, tkcol::HinhThuc, formName);
+                const double amount = h.value(i, RSoTien).toDouble();
+                auto shownAmount = amounts.constFind(amount);
+                if (shownAmount == amounts.constEnd()) {
+                    const QString text = core::generalNumber(amount);
+                    shownAmount = amounts.insert(amount, {text, core::numberValue(text)});
+                }
+                grid.setCellText(row, tkcol::SoTien, shownAmount->text);
+                sum += shownAmount->value;
+                grid.setCellText(row, tkcol::NhanVien, cashier);
+                grid.setCellText(row, tkcol::GhiChu, h.text(i, RGhiChu));
 
-            const QList<Line> own = byReceipt.value(id);
-            if (own.size() == 1)
-                continue;
-            for (const Line &line : own) {
-                const int child = grid.AddRow(-1, QString::number(id));
-                grid.setCellLevel(child, tkcol::TT, grid::LevelDetail);
-                grid.setRowForeColor(child, kLineColour);
-                grid.setRowFont(child, italic);
-                grid.setRowHasCheckBox(child, false);
-                grid.setCellText(child, tkcol::Khoan, line.ten);
-                grid.setCellValue(child, tkcol::SoTien, line.sotien);
-                grid.setCellText(child, tkcol::GhiChu, line.ghichu);
+                const QList<Line> own = byReceipt.value(id);
+                if (own.size() == 1)
+                    continue;
+                for (const Line &line : own) {
+                    const int child = grid.AddRow(-1, QString::number(id));
+                    grid.setCellLevel(child, tkcol::TT, grid::LevelDetail);
+                    grid.setRowForeColor(child, kLineColour);
+                    grid.setRowFont(child, italic);
+                    grid.setRowHasCheckBox(child, false);
+                    grid.setCellText(child, tkcol::Khoan, line.ten);
+                    grid.setCellValue(child, tkcol::SoTien, line.sotien);
+                    grid.setCellText(child, tkcol::GhiChu, line.ghichu);
+                }
             }
         }
     }
+    if (!failure.ok()) {
+        // A failed page leaves no part of the list.
+        grid.Clear();
+        totals = ReceiptStatsTotals {};
+        sum = 0;
+    }
+    // The total row as TongCong writes it: the sums of the receipt rows' shown amounts (the list fills no
+    // discount column), nothing when there is no receipt.
     addTotalRow(grid);
-    TongCong(grid);
+    for (int c = tkcol::SoTien; c <= tkcol::ConLai; ++c) {
+        if (totals.receipts > 0)
+            grid.setCellValue(grid.Rows(), c, c == tkcol::SoTien ? sum : 0.0);
+    }
     totals.amount = grid.CellValue(grid.Rows(), tkcol::SoTien);
     for (int row = 1; row <= grid.Rows(); ++row)
         grid.setRowChanged(row, false);

@@ -98,14 +98,24 @@ bool SheetModel::setCellValue(int row, ColumnRef ref, double value)
 
 SHEET_EXTRA_GET(QString, CellKey, key, QString())
 SHEET_EXTRA_GET(int, CellData, data, 0)
-SHEET_EXTRA_GET(QString, CellCaption, caption, QString())
 SHEET_EXTRA_GET(int, CellBackColor, backColor, -1)
 SHEET_EXTRA_GET(int, CellForeColor, foreColor, -1)
-SHEET_EXTRA_GET(QString, CellSubText, subText, QString())
 SHEET_EXTRA_GET(int, CellExtraIcon, extraIcon, 0)
-SHEET_EXTRA_GET(QString, CellExtraText, extraText, QString())
 
 #undef SHEET_EXTRA_GET
+
+#define SHEET_RARE_GET(Name, member)                                                                                   \
+    QString SheetModel::Name(int row, ColumnRef ref) const                                                             \
+    {                                                                                                                  \
+        const Cell *target = cell(row, col(ref));                                                                      \
+        return target && target->extra && target->extra->rare ? target->extra->rare->member : QString();               \
+    }
+
+SHEET_RARE_GET(CellCaption, caption)
+SHEET_RARE_GET(CellSubText, subText)
+SHEET_RARE_GET(CellExtraText, extraText)
+
+#undef SHEET_RARE_GET
 
 // Values mark the row changed; looks do not.
 #define SHEET_EXTRA_SET(Type, setter, member, isValue)                                                                 \
@@ -123,12 +133,12 @@ SHEET_EXTRA_GET(QString, CellExtraText, extraText, QString())
 
 SHEET_EXTRA_SET(const QString &, setCellKey, key, true)
 SHEET_EXTRA_SET(int, setCellData, data, true)
-SHEET_EXTRA_SET(const QString &, setCellCaption, caption, false)
+SHEET_EXTRA_SET(const QString &, setCellCaption, rarer().caption, false)
 SHEET_EXTRA_SET(int, setCellBackColor, backColor, false)
 SHEET_EXTRA_SET(int, setCellForeColor, foreColor, false)
-SHEET_EXTRA_SET(const QString &, setCellSubText, subText, true)
+SHEET_EXTRA_SET(const QString &, setCellSubText, rarer().subText, true)
 SHEET_EXTRA_SET(int, setCellExtraIcon, extraIcon, false)
-SHEET_EXTRA_SET(const QString &, setCellExtraText, extraText, true)
+SHEET_EXTRA_SET(const QString &, setCellExtraText, rarer().extraText, true)
 
 #undef SHEET_EXTRA_SET
 
@@ -138,8 +148,8 @@ QFont SheetModel::CellFont(int row, ColumnRef ref) const
     const Cell *target = cell(row, c);
     if (!target)
         return d->font;
-    if (target->extra && target->extra->font)
-        return *target->extra->font;
+    if (target->extra && target->extra->rare && target->extra->rare->font)
+        return *target->extra->rare->font;
     const Row &r = d->rows[row - 1];
     return r.font ? *r.font : ColumnFont(c);
 }
@@ -148,7 +158,7 @@ void SheetModel::setCellFont(int row, ColumnRef ref, const QFont &font)
 {
     const int c = col(ref);
     if (Cell *target = cell(row, c)) {
-        target->more().font = font;
+        target->more().rarer().font = font;
         touchCells(row, c, row, c);
     }
 }
@@ -192,7 +202,7 @@ QString SheetModel::displayText(int row, int c) const
         return CellText(row, 1);
     const Cell &target = d->rows[row - 1].cells[c - 1];
     if (target.text.isEmpty())
-        return target.extra ? target.extra->caption : QString();
+        return target.extra && target.extra->rare ? target.extra->rare->caption : QString();
     const QString &format = d->columns[c - 1].format;
     if (!format.isEmpty() && core::isNumberText(target.text))
         return core::formatNumber(core::numberValue(target.text), format);
@@ -251,7 +261,7 @@ void SheetModel::SetHeaderCell(int row, ColumnRef ref, const QString &text, int 
     if (foreColor >= 0)
         extra.foreColor = foreColor;
     if (font)
-        extra.font = *font;
+        extra.rarer().font = *font;
     writeText(row, c, text, false);
     touchCells(row, c, row, c);
 }
@@ -367,8 +377,8 @@ void SheetModel::setRowFont(int row, const QFont &font)
     Row &r = d->rows[row - 1];
     r.font = font;
     for (Cell &c : r.cells)
-        if (c.extra)
-            c.extra->font.reset();
+        if (c.extra && c.extra->rare)
+            c.extra->rare->font.reset();
     touchCells(row, 1, row, Columns());
 }
 

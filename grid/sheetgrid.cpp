@@ -229,7 +229,7 @@ void SheetModel::setTextMeasure(TextMeasure measure)
     d->measure = measure ? std::move(measure) : TextMeasure(estimateTextWidth);
 }
 
-void SheetModel::AutoFitColumn(ColumnRef ref)
+void SheetModel::AutoFitColumn(ColumnRef ref, int lastRow)
 {
     const int c = col(ref);
     if (!c)
@@ -243,15 +243,26 @@ void SheetModel::AutoFitColumn(ColumnRef ref)
             width = std::max(width, d->measure(line, d->font));
     }
     const QFont columnFont = ColumnFont(c);
-    for (int r = 1; r <= Rows(); ++r) {
+    const int last = lastRow > 0 ? std::min(lastRow, Rows()) : Rows();
+    for (int r = 1; r <= last; ++r) {
         if (!RowShown(r))
+            continue;
+        // An empty cell measures nothing: a list's empty rows cost no font look-up.
+        const QString text = displayText(r, c);
+        if (text.isEmpty())
             continue;
         const Row &row = d->rows[r - 1];
         const Cell &cell = row.cells[c - 1];
-        QFont font = cell.extra && cell.extra->font ? *cell.extra->font : row.font ? *row.font : columnFont;
-        if (IsTotalRow(r))
-            font.setBold(true);
-        width = std::max(width, d->measure(displayText(r, c), font));
+        const QFont &font = cell.extra && cell.extra->rare && cell.extra->rare->font ? *cell.extra->rare->font
+            : row.font                                                              ? *row.font
+                                                                                    : columnFont;
+        if (IsTotalRow(r)) {
+            QFont bold = font;
+            bold.setBold(true);
+            width = std::max(width, d->measure(text, bold));
+        } else {
+            width = std::max(width, d->measure(text, font));
+        }
     }
     setColumnWidth(c, width + 8);
 }

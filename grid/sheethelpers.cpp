@@ -53,12 +53,12 @@ void SumGroup(SheetModel &grid, int column, int level)
     }
 }
 
-void AutoSizeCols(SheetModel &grid, int margin)
+void AutoSizeCols(SheetModel &grid, int margin, int lastRow)
 {
     const bool redraw = grid.Redraw();
     grid.setRedraw(false);
     for (int c = 2; c <= grid.Columns(); ++c) {
-        grid.AutoFitColumn(c);
+        grid.AutoFitColumn(c, lastRow);
         grid.setColumnWidth(c, grid.ColumnWidth(c) + margin);
         if (grid.ColumnHeader(c).isEmpty())
             grid.setColumnWidth(c, 3);

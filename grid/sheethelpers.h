@@ -35,7 +35,7 @@ void SumCol(SheetModel &grid, int column, int level, int firstRow);
 void SumGroup(SheetModel &grid, int column, int level);
 
 // Fits columns 2 to the last to their contents and adds the margin (pixels); a column whose header is empty
-// ends 3 pixels wide. Column 1 keeps its width.
-void AutoSizeCols(SheetModel &grid, int margin);
+// ends 3 pixels wide. Column 1 keeps its width. With lastRow above 0 only rows up to it are measured.
+void AutoSizeCols(SheetModel &grid, int margin, int lastRow = 0);
 
 } // namespace grid

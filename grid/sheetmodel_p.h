@@ -16,21 +16,35 @@ namespace grid {
 
 class FormulaSet;
 
+// What fewer cells still carry: texts beside the shown one and a font of their own. Kept apart, so that a list
+// whose every row keys a cell or two does not carry these for each.
+struct CellRare
+{
+    QString caption;
+    QString subText;
+    QString extraText;
+    std::optional<QFont> font;
+};
+
 // What few cells carry beside their text; allocated on first use so that a filled grid of plain texts
 // costs one string per cell.
 struct CellExtra
 {
     QString key;
-    QString caption;
-    QString subText;
-    QString extraText;
     int data = 0;
     int backColor = -1;
     int foreColor = -1;
     int level = 0; // columns other than 1; column 1 keeps its level on the row
     int extraIcon = 0;
     int alignment = -1;
-    std::optional<QFont> font;
+    std::unique_ptr<CellRare> rare;
+
+    CellRare &rarer()
+    {
+        if (!rare)
+            rare = std::make_unique<CellRare>();
+        return *rare;
+    }
 };
 
 struct Cell

@@ -84,7 +84,7 @@ QVariant SheetModel::data(const QModelIndex &index, int role) const
     case LevelRole:
         return CellLevel(row, c);
     case SubTextRole:
-        return target.extra ? target.extra->subText : QString();
+        return target.extra && target.extra->rare ? target.extra->rare->subText : QString();
     case ExtraIconRole:
         return target.extra ? target.extra->extraIcon : 0;
     case TotalRowRole:

@@ -1,5 +1,7 @@
 #include "grid/sheetstatsresult.h"
 
+#include <algorithm>
+
 #include "grid/sheetmodel.h"
 
 namespace grid::sheetstats {
@@ -22,13 +24,18 @@ void showBlock(SheetModel &result, int block, bool visible)
         result.setColumnVisible(BlockColumn(block, part), visible);
 }
 
-void emptyBlock(SheetModel &result, int block)
+// Only the cells that hold a text or a key are written: the result is as tall as the source list, and an empty
+// cell given an empty key would carry a key of its own. Rows below usedRows (when not negative) hold nothing.
+void emptyBlock(SheetModel &result, int block, int usedRows)
 {
-    for (int r = 1; r <= result.Rows(); ++r) {
+    const int last = usedRows >= 0 ? std::min(usedRows, result.Rows()) : result.Rows();
+    for (int r = 1; r <= last; ++r) {
         for (int part = 0; part < BlockWidth; ++part) {
             const int c = BlockColumn(block, part);
-            result.setCellText(r, c, QString());
-            result.setCellKey(r, c, QString());
+            if (!result.CellText(r, c).isEmpty())
+                result.setCellText(r, c, QString());
+            if (!result.CellKey(r, c).isEmpty())
+                result.setCellKey(r, c, QString());
         }
     }
 }
@@ -83,13 +90,13 @@ int FindBlock(const SheetModel &result, const QString &key)
 }
 
 void WriteBlock(SheetModel &result, int block, const QString &key, const QString &caption, const ValueTable &values,
-                int base, const QFont &headingFont)
+                int base, const QFont &headingFont, int usedRows)
 {
     const bool redraw = result.Redraw();
     result.setRedraw(false);
     while (result.Rows() < int(values.size()) + 1)
         result.AddRow();
-    emptyBlock(result, block);
+    emptyBlock(result, block, usedRows);
     const int tt = BlockColumn(block, 0), ten = tt + 1, sl = tt + 2, pt = tt + 3;
     result.setCellKey(1, tt, key);
     result.SetHeaderCell(1, ten, caption + kGap, AlignPlain, -1, -1, headingFont);
@@ -106,14 +113,14 @@ void WriteBlock(SheetModel &result, int block, const QString &key, const QString
     result.setRedraw(redraw);
 }
 
-void RemoveBlock(SheetModel &result, const QString &key)
+void RemoveBlock(SheetModel &result, const QString &key, int usedRows)
 {
     if (key.isEmpty())
         return;
     for (int block = 0; block < BlockCount; ++block) {
         if (BlockKey(result, block) != key)
             continue;
-        emptyBlock(result, block);
+        emptyBlock(result, block, usedRows);
         showBlock(result, block, false);
     }
 }

@@ -40,11 +40,12 @@ int FindBlock(const SheetModel &result, const QString &key);
 
 // Marks the block with the key and writes its heading (caption + three spaces, "SL", "Tỷ lệ") and one row per
 // value (text + three spaces, count, share over base); rows below that were the block's before are emptied.
-// The block's columns are shown.
+// The block's columns are shown. usedRows, when not negative, says no row below it holds anything (the window
+// keeps it: the result is as tall as the source list).
 void WriteBlock(SheetModel &result, int block, const QString &key, const QString &caption, const ValueTable &values,
-                int base, const QFont &headingFont);
+                int base, const QFont &headingFont, int usedRows = -1);
 // Unmarks, empties and hides the block marked with the key; other blocks stay where they are.
-void RemoveBlock(SheetModel &result, const QString &key);
+void RemoveBlock(SheetModel &result, const QString &key, int usedRows = -1);
 
 // The last row with any text (0 when none).
 int UsedRows(const SheetModel &result);

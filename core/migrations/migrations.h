@@ -19,6 +19,7 @@ QStringList m021InvoiceLayouts();
 QStringList m028Payroll();
 QStringList m030ListIndexes();
 QStringList m031RowVersions();
+QStringList m032ReceiptBooks();
 QStringList m025CashVouchers();
 QStringList m024Stock();
 QStringList m020DebtView();

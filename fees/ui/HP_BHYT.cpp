@@ -14,9 +14,9 @@
 #include "grid/ui/datebox.h"
 #include "grid/ui/sheet.h"
 #include "reportlib/clsReport.h"
-#include "shell/commandrouter.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/unitselection.h"
 
 namespace fees {
 
@@ -116,11 +116,7 @@ QString HP_BHYT::gridCaption() const
 
 void HP_BHYT::unit(QString &code) const
 {
-    code = m_openCode;
-    if (auto *router = dynamic_cast<shell::RouterHost *>(&const_cast<HP_BHYT *>(this)->host())) {
-        if (!router->selectedUnitCode().isEmpty())
-            code = router->selectedUnitCode();
-    }
+    code = host().selectedUnit().code.isEmpty() ? m_openCode : host().selectedUnit().code;
 }
 
 void HP_BHYT::LoadBHYT()

@@ -29,7 +29,6 @@
 #include "grid/ui/txcombo.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
-#include "shell/ui/udeMain.h"
 
 namespace fees {
 
@@ -182,8 +181,7 @@ void HP_TKquyen::onYearChanged()
 {
     core::Config config(host().database(), QString());
     (void)core::SaveComboState(config, QStringLiteral("namhocphi"), *m_year, true);
-    if (auto *main = dynamic_cast<shell::udeMain *>(&host()))
-        (void)main->settings().save(QStringLiteral("Option"), QStringLiteral("kehoach"), m_year->SelectedKey());
+    (void)host().settings().save(QStringLiteral("Option"), QStringLiteral("kehoach"), m_year->SelectedKey());
     // The receipts' year is the item's four-digit text; its two-digit key only names the choice.
     m_yearValue = m_chkYear->isChecked() && m_year->ListIndex() >= 0 ? int(core::numberValue(m_year->currentText())) : 0;
 }
@@ -217,7 +215,7 @@ BookStatsFilter HP_TKquyen::filter() const
 
 core::ProgressSink *HP_TKquyen::progress()
 {
-    return dynamic_cast<core::ProgressSink *>(&host());
+    return &host().progress();
 }
 
 void HP_TKquyen::LoadTKQuyen(bool byBook)

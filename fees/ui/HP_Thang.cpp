@@ -27,9 +27,9 @@
 #include "grid/ui/sheet.h"
 #include "grid/ui/tmClipImport.h"
 #include "grid/ui/txcombo.h"
-#include "shell/commandrouter.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/unitselection.h"
 
 namespace fees {
 
@@ -252,9 +252,9 @@ void HP_Thang::load(const QString &studentCode)
     HPThangRequest request;
     request.node = m_openingCode;
     request.nodeName = m_openingName;
-    if (auto *router = dynamic_cast<shell::RouterHost *>(&host()); router && !router->selectedUnitCode().isEmpty()) {
-        request.node = router->selectedUnitCode();
-        request.nodeName = router->selectedUnitName();
+    if (const shell::UnitSelection &unit = host().selectedUnit(); !unit.code.isEmpty()) {
+        request.node = unit.code;
+        request.nodeName = unit.name;
     }
     request.studentCode = studentCode;
     request.thang = month();

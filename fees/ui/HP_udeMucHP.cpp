@@ -28,6 +28,7 @@
 #include "reportlib/clsReport.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/unitselection.h"
 
 namespace fees {
 
@@ -58,10 +59,9 @@ int buttonNeeds(int button)
 
 } // namespace
 
-HP_udeMucHP::HP_udeMucHP(shell::FormHost &host, TreeSelection tree, QWidget *owner)
+HP_udeMucHP::HP_udeMucHP(shell::FormHost &host, QWidget *owner)
     : QWidget(owner, Qt::Window)
     , m_host(host)
-    , m_tree(std::move(tree))
 {
     setObjectName(kFormName);
     setWindowTitle(s("Định mức học phí"));
@@ -77,12 +77,12 @@ HP_udeMucHP *HP_udeMucHP::instance()
     return s_instance.data();
 }
 
-HP_udeMucHP *HP_udeMucHP::open(shell::FormHost &host, QWidget *owner, TreeSelection tree, const QString &vMasv)
+HP_udeMucHP *HP_udeMucHP::open(shell::FormHost &host, QWidget *owner, const QString &vMasv)
 {
     QPointer<HP_udeMucHP> &slot = s_perHost[&host];
     HP_udeMucHP *window = slot.data();
     if (!window) {
-        window = new HP_udeMucHP(host, std::move(tree), owner);
+        window = new HP_udeMucHP(host, owner);
         slot = window;
         window->loadWindow();
         host.ApplySkin(window);
@@ -286,8 +286,9 @@ void HP_udeMucHP::loadTreeNode()
     QString name;
     if (studentView()) {
         node = muchp::studentBlock(m_vMasv);
-    } else if (m_tree) {
-        std::tie(node, name) = m_tree();
+    } else {
+        node = m_host.selectedUnit().code;
+        name = m_host.selectedUnit().name;
     }
     if (!muchp::isBlock(node)) {
         core::ShowInfo(muchp::chooseBlockText());
@@ -360,9 +361,8 @@ bool HP_udeMucHP::saveInto(const QString &node, int nam)
         core::ShowInfo(muchp::isBlock(node) ? muchp::chooseYearText() : muchp::chooseBlockText());
         return false;
     }
-    auto *progress = dynamic_cast<core::ProgressSink *>(&m_host);
     const core::Status saved = muchp::Savedata(m_host.database(), m_grid->model(), node, nam, m_loaded,
-                                               m_host.currentUser().staffCode, progress);
+                                               m_host.currentUser().staffCode, &m_host.progress());
     if (!saved.ok()) {
         if (saved.error().kind == core::ErrorKind::Changed)
             offerReload(saved.error());
@@ -411,9 +411,8 @@ void HP_udeMucHP::paste()
     if (!core::AskYesNo(s("Chắc chắn Copy định mức học phí lớp <<") + source + s(">> cho lớp <<") + target
                         + QStringLiteral(">>?")))
         return;
-    auto *progress = dynamic_cast<core::ProgressSink *>(&m_host);
     const auto pasted = muchp::Copydata(m_host.database(), m_node, m_loadedYear, s_copySource,
-                                        m_host.currentUser().staffCode, progress);
+                                        m_host.currentUser().staffCode, &m_host.progress());
     if (!pasted.ok()) {
         core::ShowError(pasted.error().message + QStringLiteral(" (") + QString::number(pasted.error().code)
                         + QStringLiteral(")- Copydata"));

@@ -43,15 +43,12 @@ public:
     // The buttons by the numbers the window gives them (Cmd(index)).
     enum Button : int { Save = 0, Load = 1, Close = 2, Copy = 3, Print = 4, Paste = 5, ButtonCount };
 
-    // The organisation tree's selected node: code and name.
-    using TreeSelection = std::function<std::pair<QString, QString>()>;
-
-    HP_udeMucHP(shell::FormHost &host, TreeSelection tree, QWidget *owner = nullptr);
+    explicit HP_udeMucHP(shell::FormHost &host, QWidget *owner = nullptr);
     ~HP_udeMucHP() override;
 
     // Opens the host's one window (or brings it forward) with vMasv set; the caller then clicks "Xem theo cây tổ
     // chức" (Cmd_Click(Load)). The rights are the user's on "sys_hocphi".
-    static HP_udeMucHP *open(shell::FormHost &host, QWidget *owner, TreeSelection tree, const QString &vMasv = {});
+    static HP_udeMucHP *open(shell::FormHost &host, QWidget *owner, const QString &vMasv = {});
     // The window opened last.
     static HP_udeMucHP *instance();
 
@@ -102,7 +99,6 @@ private:
     QString nodeName(const QString &code);
 
     shell::FormHost &m_host;
-    TreeSelection m_tree;
     QString m_vMasv;
     QString m_node;
     int m_loadedYear = 0;

@@ -18,6 +18,7 @@
 #include "core/clock.h"
 #include "core/config.h"
 #include "core/identity.h"
+#include "core/inifile.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "fees/quyenthu.h"
@@ -70,7 +71,6 @@ qint64 wholeNumber(const QString &text)
 HP_udeQuyenThu::HP_udeQuyenThu(shell::FormHost &host, QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_host(host)
-    , m_ini(core::settingsFilePath())
 {
     setObjectName(kFormName);
     setWindowTitle(s("Sổ thu học phí"));
@@ -236,7 +236,7 @@ void HP_udeQuyenThu::loadWindow()
     m_years->Clear();
     for (int y = current - 5; y <= current + 5; ++y)
         m_years->AddItem(QString::number(y), QString::number(y));
-    m_years->SelectByText(m_ini.read(kSection, QStringLiteral("Nam"), QString::number(current)), false);
+    m_years->SelectByText(m_host.settings().read(kSection, QStringLiteral("Nam"), QString::number(current)), false);
     m_options[0]->setChecked(true);
     LoadQuyen();
 
@@ -362,7 +362,7 @@ void HP_udeQuyenThu::addEmptyRow()
 void HP_udeQuyenThu::onYearChanged()
 {
     LoadQuyen();
-    (void)m_ini.save(kSection, QStringLiteral("Nam"), m_years->currentText());
+    (void)m_host.settings().save(kSection, QStringLiteral("Nam"), m_years->currentText());
 }
 
 void HP_udeQuyenThu::SaveQuyen()
@@ -459,7 +459,7 @@ void HP_udeQuyenThu::chooseBook()
         core::ShowInfo(s("Chọn một quyển sổ thu."));
         return;
     }
-    const core::Status written = qt::writeChosenBook(m_ini, m_iThuChi, code,
+    const core::Status written = qt::writeChosenBook(m_host.settings(), m_iThuChi, code,
                                                      wholeNumber(m_grid->CellText(row, ColSoBatdau)),
                                                      wholeNumber(m_grid->CellText(row, ColSoPhieu)));
     if (!written.ok()) {

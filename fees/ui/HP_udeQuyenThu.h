@@ -4,8 +4,6 @@
 #include <QPointer>
 #include <QString>
 
-#include "core/inifile.h"
-
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -84,7 +82,6 @@ private:
     void onYearChanged();
 
     shell::FormHost &m_host;
-    core::IniFile m_ini;
     int m_rights = 0;
     bool m_isAdmin = false;
     int m_iThuChi = 10;

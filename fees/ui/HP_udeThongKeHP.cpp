@@ -133,7 +133,7 @@ void HP_udeThongKeHP::onLoad()
 
 core::ProgressSink *HP_udeThongKeHP::progress()
 {
-    return dynamic_cast<core::ProgressSink *>(&host());
+    return &host().progress();
 }
 
 void HP_udeThongKeHP::LoadThongKe()

@@ -37,7 +37,6 @@
 #include "grid/ui/txcombo.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
-#include "shell/ui/udeMain.h"
 
 namespace fees {
 
@@ -368,11 +367,7 @@ void HP_udeThuHocPhi::buildControls()
 
 core::IniFile &HP_udeThuHocPhi::ini()
 {
-    if (auto *main = dynamic_cast<shell::udeMain *>(&host()))
-        return main->settings();
-    if (!m_ownIni)
-        m_ownIni = std::make_unique<core::IniFile>(core::settingsFilePath());
-    return *m_ownIni;
+    return host().settings();
 }
 
 BookRange HP_udeThuHocPhi::book()

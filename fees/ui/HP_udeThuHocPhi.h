@@ -120,7 +120,6 @@ private:
     int year() const;
 
     FeeWindowHooks m_hooks;
-    std::unique_ptr<core::IniFile> m_ownIni;
 
     // Entry state: the student and the month/year his charges were loaded for, the kept receipt.
     QString m_mahs;

@@ -30,10 +30,9 @@
 #include "grid/ui/tickcombo.h"
 #include "grid/ui/txcombo.h"
 #include "reportlib/clsReport.h"
-#include "shell/commandrouter.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
-#include "shell/ui/udeMain.h"
+#include "shell/ui/unitselection.h"
 
 namespace fees {
 
@@ -83,11 +82,9 @@ QLabel *caption(const char *text, QWidget *parent)
 } // namespace
 
 HP_udeThuHocPhi_TK::HP_udeThuHocPhi_TK(shell::FormHost &host, FeeWindowHooks hooks,
-                                       const shell::CommandContext &context)
+                                       const shell::CommandContext &)
     : ChildWindow(host, QStringLiteral("hocphiTK"))
     , m_hooks(std::move(hooks))
-    , m_openingCode(context.unitCode)
-    , m_openingName(context.unitName)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(s("Thống kê phiếu thu"));
@@ -355,9 +352,7 @@ void HP_udeThuHocPhi_TK::onDetailClicked()
 ReceiptStatsFilter HP_udeThuHocPhi_TK::filter() const
 {
     ReceiptStatsFilter f;
-    f.unitCode = m_openingCode;
-    if (auto *router = dynamic_cast<shell::RouterHost *>(&const_cast<HP_udeThuHocPhi_TK *>(this)->host()))
-        f.unitCode = router->selectedUnitCode();
+    f.unitCode = host().selectedUnit().code;
     f.year = m_chkYear->isChecked() ? m_yearValue : 0;
     if (m_chkMonth->isChecked())
         f.month = int(core::numberValue(m_month->currentText()));
@@ -381,15 +376,13 @@ ReceiptStatsFilter HP_udeThuHocPhi_TK::filter() const
 
 core::ProgressSink *HP_udeThuHocPhi_TK::progress()
 {
-    return dynamic_cast<core::ProgressSink *>(&host());
+    return &host().progress();
 }
 
 void HP_udeThuHocPhi_TK::LoadPhieu()
 {
     const ReceiptStatsFilter f = filter();
-    QString unitName = m_openingName;
-    if (auto *router = dynamic_cast<shell::RouterHost *>(&host()))
-        unitName = router->selectedUnitName();
+    const QString unitName = host().selectedUnit().name;
     auto loaded = fees::LoadPhieu(host().database(), m_grid->model(), f, progress());
     m_grid->setCaption(unitName);
     if (!loaded.ok()) {
@@ -410,11 +403,7 @@ QString HP_udeThuHocPhi_TK::gridCaption() const
 
 core::IniFile &HP_udeThuHocPhi_TK::ini()
 {
-    if (auto *main = dynamic_cast<shell::udeMain *>(&host()))
-        return main->settings();
-    if (!m_ownIni)
-        m_ownIni = std::make_unique<core::IniFile>(core::settingsFilePath());
-    return *m_ownIni;
+    return host().settings();
 }
 
 void HP_udeThuHocPhi_TK::handleKey(int key, Qt::KeyboardModifiers modifiers)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include <QDate>
 #include <QString>
 
@@ -89,10 +87,7 @@ private:
     core::ProgressSink *progress();
 
     FeeWindowHooks m_hooks;
-    QString m_openingCode;
-    QString m_openingName;
     int m_yearValue = 0;
-    std::unique_ptr<core::IniFile> m_ownIni;
     grid::Sheet *m_grid = nullptr;
     QCheckBox *m_chkYear = nullptr;
     QCheckBox *m_chkMonth = nullptr;

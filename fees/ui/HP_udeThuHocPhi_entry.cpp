@@ -36,10 +36,10 @@
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "reportlib/clsReport.h"
-#include "shell/commandrouter.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
 #include "shell/ui/gridfit.h"
+#include "shell/ui/unitselection.h"
 
 namespace fees {
 
@@ -126,19 +126,16 @@ void HP_udeThuHocPhi::clearStudentLabels()
 void HP_udeThuHocPhi::LoadSinhVien()
 {
     core::Database &db = host().database();
-    QString node;
-    if (auto *router = dynamic_cast<shell::RouterHost *>(&host()))
-        node = router->selectedUnitCode();
+    const QString node = host().selectedUnit().code;
     const core::RecordCondition condition = core::GetDieuKienHoSoSV(m_hooks.statusChecks(), QString());
     auto students = fees::LoadSinhVien(db, node, condition.sql, condition.params);
     if (!students.ok()) {
         core::ShowError(students.error().message);
         return;
     }
-    auto *progress = dynamic_cast<core::ProgressSink *>(&host());
+    core::ProgressSink &progress = host().progress();
     const int n = int(students.value().size());
-    if (progress)
-        progress->progressStart(n, QString());
+    progress.progressStart(n, QString());
     const QSignalBlocker quiet(m_cboSV);
     m_cboSV->Clear();
     m_cboSV->setHeader(s("<Họ tên|<Mã|<Ngày sinh|<Lớp"));
@@ -150,12 +147,11 @@ void HP_udeThuHocPhi::LoadSinhVien()
         m_cboSV->AddItem(st.hoten + QLatin1Char('\t') + st.masv + QLatin1Char('\t') + st.ngaySinh + QStringLiteral("\t ")
                              + st.lop,
                          st.mahs);
-        if (progress && (++done % 50 == 0 || done == n))
-            progress->progressStep(done, n, QString());
+        if (++done % 50 == 0 || done == n)
+            progress.progressStep(done, n, QString());
     }
     m_cboSV->setListIndex(-1);
-    if (progress)
-        progress->progressEnd();
+    progress.progressEnd();
     m_cboSV->setFocus();
 }
 

@@ -27,9 +27,9 @@
 #include "grid/ui/combofill.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
-#include "shell/commandrouter.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/unitselection.h"
 
 namespace fees {
 
@@ -227,16 +227,14 @@ void TXe_Thang::log(const QString &text)
 
 void TXe_Thang::progress(int done, int total)
 {
-    auto *sink = dynamic_cast<core::ProgressSink *>(&host());
-    if (!sink)
-        return;
+    core::ProgressSink &sink = host().progress();
     if (!m_progressOn) {
-        sink->progressStart(total, QString());
+        sink.progressStart(total, QString());
         m_progressOn = true;
     }
-    sink->progressStep(done, total, QString());
+    sink.progressStep(done, total, QString());
     if (done >= total) {
-        sink->progressEnd();
+        sink.progressEnd();
         m_progressOn = false;
     }
 }
@@ -246,12 +244,10 @@ void TXe_Thang::takeNode()
     // The tree's selection at load time; the node of the opening command when no tree answers.
     m_nodeCode = m_openCode;
     m_nodeName = m_openName;
-    if (auto *router = dynamic_cast<shell::RouterHost *>(&host())) {
-        const QString code = router->selectedUnitCode();
-        if (!code.isEmpty()) {
-            m_nodeCode = code;
-            m_nodeName = router->selectedUnitName();
-        }
+    const shell::UnitSelection &unit = host().selectedUnit();
+    if (!unit.code.isEmpty()) {
+        m_nodeCode = unit.code;
+        m_nodeName = unit.name;
     }
 }
 

@@ -17,9 +17,9 @@
 #include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
-#include "shell/commandrouter.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/unitselection.h"
 
 namespace fees {
 
@@ -105,9 +105,9 @@ DebtSheetRequest DebtWindow::request()
     DebtSheetRequest r;
     r.node = m_openingCode;
     r.nodeName = m_openingName;
-    if (auto *router = dynamic_cast<shell::RouterHost *>(&host()); router && !router->selectedUnitCode().isEmpty()) {
-        r.node = router->selectedUnitCode();
-        r.nodeName = router->selectedUnitName();
+    if (const shell::UnitSelection &unit = host().selectedUnit(); !unit.code.isEmpty()) {
+        r.node = unit.code;
+        r.nodeName = unit.name;
     }
     r.editable = shell::toolAllowed(formRights(), shell::RightBit::Edit, formIsAdmin());
     r.copyable = shell::toolAllowed(formRights(), shell::RightBit::Print, formIsAdmin());
@@ -119,7 +119,7 @@ DebtSheetRequest DebtWindow::request()
 
 core::ProgressSink *DebtWindow::progress()
 {
-    return dynamic_cast<core::ProgressSink *>(&host());
+    return &host().progress();
 }
 
 void DebtWindow::layOutLoaded()

@@ -13,7 +13,7 @@ namespace fees {
 core::Status InThongBao(shell::FormHost &host, const QString &codes, int year, int month)
 {
     auto notices = loadFeeNotices(host.database(), host.currentUser().staffCode, codes, year, month,
-                                  dynamic_cast<core::ProgressSink *>(&host));
+                                  &host.progress());
     if (!notices.ok())
         return notices.error();
     auto *preview = new shell::ReportPreviewWindow(host);

@@ -16,7 +16,6 @@
 #include "fees/ui/udeThuHocPhi_tuychon.h"
 #include "shell/commandregistry.h"
 #include "shell/ui/formhost.h"
-#include "shell/ui/orgtree.h"
 
 namespace fees {
 
@@ -53,12 +52,8 @@ core::Status registerFeeWindows(shell::CommandRegistry &registry, shell::FormHos
                      return {};
                  });
     QPointer<QWidget> owner(hooks.mainWindow);
-    QPointer<shell::OrgTree> tree(hooks.mainWindow->findChild<shell::OrgTree *>());
-    registry.add(QStringLiteral("sys_hocphi"), [&host, owner, tree](const shell::CommandContext &) -> core::Status {
-        HP_udeMucHP::open(host, owner.data(), [tree] {
-            return tree ? std::make_pair(tree->selection().code, tree->selection().name)
-                        : std::pair<QString, QString>();
-        });
+    registry.add(QStringLiteral("sys_hocphi"), [&host, owner](const shell::CommandContext &) -> core::Status {
+        HP_udeMucHP::open(host, owner.data());
         return {};
     });
     registry.add(QStringLiteral("ql_dmso"), [&host, owner](const shell::CommandContext &) -> core::Status {

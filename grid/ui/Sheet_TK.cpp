@@ -302,6 +302,7 @@ void Sheet_TK::set_Customgrid(Sheet *grid)
     m_from->setValue(DefaultFromRow(source));
     m_to->setValue(DefaultToRow(source));
     PrepareResult(m_result->model(), source.Rows());
+    m_usedRows = 0;
     m_archivedRead = false;
 
     for (int r = 1; r <= ch.Rows(); ++r)
@@ -348,9 +349,11 @@ void Sheet_TK::countColumn(int chooserRow)
     QFont heading = m_result->model().Font();
     heading.setBold(true);
     const int base = range.skipArchived ? totals.base() : totals.listed;
+    // The result is as tall as the source list; only the rows the blocks wrote are emptied and measured.
     WriteBlock(m_result->model(), FindBlock(m_result->model(), key), key, ch.CellText(chooserRow, ChCaption), values,
-               base, heading);
-    AutoSizeCols(m_result->model(), 5);
+               base, heading, m_usedRows);
+    m_usedRows = std::max(m_usedRows, int(values.size()) + 1);
+    AutoSizeCols(m_result->model(), 5, m_usedRows);
 }
 
 void Sheet_TK::saveLists()
@@ -398,7 +401,7 @@ void Sheet_TK::ColumnChosen(int row, int col)
         if (chosen)
             countColumn(row);
         else
-            RemoveBlock(m_result->model(), ch.RowKey(row));
+            RemoveBlock(m_result->model(), ch.RowKey(row), m_usedRows);
     } else if (chosen) {
         countColumn(row); // classified or not, the column's own block is counted again
     }
@@ -409,6 +412,7 @@ void Sheet_TK::ResetStatistics()
 {
     const int rows = m_source ? m_source->Rows() + 1 : 1;
     ResetResult(m_result->model(), rows);
+    m_usedRows = 0;
     m_sentence->clear();
     VeBieuDo();
     SheetModel &ch = m_chooser->model();

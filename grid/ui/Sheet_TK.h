@@ -107,6 +107,7 @@ private:
     ListPrinter m_listPrinter;
     QSet<QString> m_archived;
     bool m_archivedRead = false;
+    int m_usedRows = 0;   // the result's rows the blocks have written (a block removed leaves its rows counted)
     int m_type = 1;
 };
 

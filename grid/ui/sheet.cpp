@@ -30,8 +30,15 @@ Sheet::Sheet(QWidget *parent)
     , m_delegate(new SheetDelegate(this, this))
     , m_caption(new QLabel(this))
 {
-    m_model->setTextMeasure(
-        [](const QString &text, const QFont &font) { return QFontMetrics(font).horizontalAdvance(text); });
+    // The metrics of the font measured last are kept: a column's cells mostly share one font.
+    m_model->setTextMeasure([font = QFont(), metrics = QFontMetrics(QFont())](const QString &text,
+                                                                             const QFont &of) mutable {
+        if (!(of == font) || of.resolveMask() != font.resolveMask()) {
+            font = of;
+            metrics = QFontMetrics(of);
+        }
+        return metrics.horizontalAdvance(text);
+    });
 
     m_caption->setAlignment(Qt::AlignCenter);
     m_caption->setAutoFillBackground(true);

@@ -32,7 +32,6 @@
 #include "payroll/ui/payrollwindows.h"
 #include "shell/commandrouter.h"
 #include "shell/rights.h"
-#include "shell/ui/udeMain.h"
 
 namespace payroll {
 
@@ -346,11 +345,7 @@ core::Result<QString> Luong_GuiThu::payslip(const QString &mahs, const QString &
     // organisation's identity loaded at start.
     const core::Config config(host().database(), QString());
     r.schoolName = config.GetConfigShared(QStringLiteral("tengoitruong"), QString()).valueOr(QString());
-    core::OrgIdentity org;
-    if (auto *main = dynamic_cast<shell::udeMain *>(&host()))
-        org = main->context().org;
-    else if (auto loaded = core::loadOrgIdentity(host().database()); loaded.ok())
-        org = loaded.value();
+    const core::OrgIdentity &org = host().organisation();
     if (r.schoolName.isEmpty())
         r.schoolName = org.schoolName().isEmpty() ? org.orgName : org.schoolName();
     r.schoolAddress = org.address;

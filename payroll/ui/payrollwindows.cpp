@@ -5,8 +5,8 @@
 #include "payroll/ui/Luong_ThongKe.h"
 #include "payroll/ui/Luong_congthuc.h"
 #include "shell/commandregistry.h"
-#include "shell/commandrouter.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/unitselection.h"
 
 namespace payroll {
 
@@ -34,8 +34,8 @@ void registerPayrollWindows(shell::CommandRegistry &registry, shell::FormHost &h
 PayUnit chosenUnit(shell::FormHost &host, const QString &openingCode, const QString &openingName)
 {
     PayUnit unit {openingCode, openingName};
-    if (auto *router = dynamic_cast<shell::RouterHost *>(&host); router && !router->selectedUnitCode().isEmpty())
-        unit = {router->selectedUnitCode(), router->selectedUnitName()};
+    if (const shell::UnitSelection &tree = host.selectedUnit(); !tree.code.isEmpty())
+        unit = {tree.code, tree.name};
     if (unit.code == QLatin1String("1"))
         unit.code.clear();
     return unit;

@@ -17,9 +17,9 @@
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "records/uutien.h"
-#include "shell/commandrouter.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/unitselection.h"
 
 namespace records {
 
@@ -139,26 +139,22 @@ void UdeListUuTien::takeUnit(QString &code, QString &name) const
 {
     code = m_openCode;
     name = m_openName;
-    if (auto *router = dynamic_cast<shell::RouterHost *>(&const_cast<UdeListUuTien *>(this)->host())) {
-        if (!router->selectedUnitCode().isEmpty()) {
-            code = router->selectedUnitCode();
-            name = router->selectedUnitName();
-        }
+    if (const shell::UnitSelection &unit = host().selectedUnit(); !unit.code.isEmpty()) {
+        code = unit.code;
+        name = unit.name;
     }
 }
 
 void UdeListUuTien::progress(int done, int total)
 {
-    auto *sink = dynamic_cast<core::ProgressSink *>(&host());
-    if (!sink)
-        return;
+    core::ProgressSink &sink = host().progress();
     if (!m_progressOn) {
-        sink->progressStart(total, QString());
+        sink.progressStart(total, QString());
         m_progressOn = true;
     }
-    sink->progressStep(done, total, QString());
+    sink.progressStep(done, total, QString());
     if (done >= total) {
-        sink->progressEnd();
+        sink.progressEnd();
         m_progressOn = false;
     }
 }

@@ -36,6 +36,7 @@ public:
 
     QString formCaption() const override { return windowTitle(); }
     FormHost &host() { return m_host; }
+    const FormHost &host() const { return m_host; }
     // ChildForm's check and command, and the refusal of a missing right shown ("Bạn không có quyền …").
     core::Status RunToolBar(const QString &vKey, bool bCheck, const QString &btnCap) override;
 

@@ -18,8 +18,11 @@ struct TemplateReportTexts;
 namespace core {
 class ActivityLog;
 class Database;
+class IniFile;
+class ProgressSink;
 struct Appearance;
 struct CurrentUser;
+struct OrgIdentity;
 } // namespace core
 
 namespace shell {
@@ -28,9 +31,13 @@ class ChildWindow;
 class CommandRouter;
 class FormMenus;
 class Rights;
+class SavedChanges;
 struct CommandContext;
+struct UnitSelection;
 
-// What the main window offers its child windows (the child-form protocol's services). udeMain implements it.
+// What the main window offers its child windows (the child-form protocol's services): everything a window
+// takes from the program goes through here, so a window never needs to know which window hosts it. udeMain
+// implements it; the window tests have a host of their own.
 class FormHost
 {
 public:
@@ -42,6 +49,21 @@ public:
     virtual const core::Appearance &appearance() const = 0;
     virtual Rights &rights() = 0;
     virtual FormMenus &formMenus() = 0;
+    // The program's settings file (Tamivo.ini): one object for the host and every window, so that what one
+    // writes the next reads.
+    virtual core::IniFile &settings() = 0;
+    // The organisation tree's current unit; every member empty while the tree has published none.
+    virtual const UnitSelection &selectedUnit() const = 0;
+    // Where a long load or save draws its progress (the status area's bar).
+    virtual core::ProgressSink &progress() = 0;
+    // The school's identity as read at log-in.
+    virtual const core::OrgIdentity &organisation() const = 0;
+    // The notices of saves and deletes committed by this program's windows (see shell/savedchanges.h).
+    virtual SavedChanges &savedChanges() = 0;
+    // The top-level window the child windows show in, and the frame of its active child window; nullptr for
+    // a host without them.
+    virtual QWidget *hostWindow() { return nullptr; }
+    virtual QWidget *activeChildFrame() { return nullptr; }
     // The program's command router: a window runs the key of another subsystem's window through it.
     virtual CommandRouter &router() = 0;
 

@@ -91,7 +91,7 @@ bool MonthSheetWindow::mayEdit() const
 
 core::ProgressSink *MonthSheetWindow::progress()
 {
-    return dynamic_cast<core::ProgressSink *>(&host());
+    return &host().progress();
 }
 
 void MonthSheetWindow::showFailure(const core::Status &status)

@@ -5,6 +5,7 @@
 
 #include "core/result.h"
 #include "shell/ui/orgtreeloader.h"
+#include "shell/ui/unitselection.h"
 
 namespace core {
 class Database;
@@ -12,15 +13,6 @@ class IniFile;
 } // namespace core
 
 namespace shell {
-
-// The tree's published selection: the current unit of the whole program.
-struct UnitSelection
-{
-    QString kind;   // m_Key: "ro", "ko", "lo", "gv", "dt"
-    QString code;   // SelectedUnitCode: the node key without its kind ("1" for the root)
-    QString name;   // SelectedUnitName
-    QString code2;  // SelectedUnitCode2: only for nodes of kind "no"
-};
 
 // The organisation tree of the main window's left pane (bmTreeView1). A node the user clicks (or reaches with
 // the keyboard) becomes the current unit and is published; selections made by code publish only where the

@@ -2,13 +2,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QMdiSubWindow>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include "reportlib/engine/report.h"
 #include "reportlib/ui/udeRptPrev.h"
-#include "shell/ui/mainbackground.h"
-#include "shell/ui/udeMain.h"
 
 namespace shell {
 
@@ -20,7 +19,7 @@ namespace {
 QWidget *floatingOpener(FormHost &host)
 {
     QWidget *active = QApplication::activeWindow();
-    if (!active || !active->isVisible() || active == dynamic_cast<QWidget *>(&host) || active->isModal()
+    if (!active || !active->isVisible() || active == host.hostWindow() || active->isModal()
         || active->windowType() == Qt::Popup)
         return nullptr;
     return active;
@@ -43,8 +42,8 @@ ReportPreviewWindow::ReportPreviewWindow(FormHost &host, QWidget *parent)
         setAttribute(Qt::WA_DeleteOnClose);
         resize(opener->size().expandedTo(QSize(900, 650)));
         move(opener->pos());
-    } else if (auto *main = dynamic_cast<udeMain *>(&host)) {
-        m_opener = main->mdiArea()->activeSubWindow();
+    } else {
+        m_opener = host.activeChildFrame();
     }
 }
 

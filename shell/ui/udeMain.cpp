@@ -411,10 +411,16 @@ void udeMain::progressStart(int maximum, const QString &caption)
     m_progress->setValue(0);
     m_progress->setFormat(caption);
     m_progress->show();
+    m_progressShown.invalidate();
 }
 
 void udeMain::progressStep(int value, int maximum, const QString &caption)
 {
+    // A load steps once a row while it holds the event loop, and the bar paints itself at once when it moves: it
+    // moves at most every tenth of a second, and at the last step.
+    if (value < maximum && m_progressShown.isValid() && m_progressShown.elapsed() < kProgressStepMs)
+        return;
+    m_progressShown.start();
     m_progress->setRange(0, qMax(1, maximum));
     m_progress->setValue(value);
     if (!caption.isEmpty())

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
@@ -16,6 +17,7 @@
 #include "shell/ui/maincontext.h"
 #include "shell/ui/orgtree.h"
 #include "shell/basket.h"
+#include "shell/savedchanges.h"
 #include "shell/ui/basketpane.h"
 
 
@@ -85,8 +87,6 @@ public:
     QToolBar *statusStrip() const { return m_statusStrip; }
     QWidget *leftPane() const { return m_left; }
     QWidget *rightPane() const { return m_right; }
-    core::IniFile &settings() { return m_ini; }
-    const UnitSelection &selectedUnit() const { return m_unit; }
     bool MdiTabMode() const { return m_tabMode; }
     void setMdiTabMode(bool on);
     bool leftPaneShown() const;
@@ -128,6 +128,13 @@ public:
     const core::Appearance &appearance() const override { return m_ctx.appearance; }
     Rights &rights() override { return m_ctx.rights; }
     FormMenus &formMenus() override { return *m_formMenus; }
+    core::IniFile &settings() override { return m_ini; }
+    const UnitSelection &selectedUnit() const override { return m_unit; }
+    core::ProgressSink &progress() override { return *this; }
+    const core::OrgIdentity &organisation() const override { return m_ctx.org; }
+    SavedChanges &savedChanges() override { return m_changes; }
+    QWidget *hostWindow() override { return this; }
+    QWidget *activeChildFrame() override;
     CommandRouter &router() override { return m_ctx.router; }
     int newWindowId() override { return m_nextWindowId++; }
     void ShowChild(ChildWindow *form, const QString &caption) override;
@@ -202,9 +209,12 @@ private:
     QFrame *m_photoFrame = nullptr;
     QLabel *m_photo = nullptr;
     QProgressBar *m_progress = nullptr;
+    QElapsedTimer m_progressShown;   // since the bar last moved
+    static constexpr int kProgressStepMs = 100;
     QToolBar *m_statusStrip = nullptr;
     QPointer<QAction> m_windowsSeparator;
     UnitSelection m_unit;
+    SavedChanges m_changes;
     GridMenuTarget m_gridMenu;
     QMetaObject::Connection m_gridGone;
     QString m_reportDateLine;  // the place-and-date line last handed to the report library

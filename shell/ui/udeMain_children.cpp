@@ -163,6 +163,11 @@ ChildForm *udeMain::activeChild()
     return childOf(m_mdi->currentSubWindow());
 }
 
+QWidget *udeMain::activeChildFrame()
+{
+    return m_mdi->activeSubWindow();
+}
+
 ChildForm *udeMain::childByWindowId(int windowId)
 {
     for (QMdiSubWindow *sub : childWindows()) {

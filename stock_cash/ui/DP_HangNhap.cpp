@@ -17,10 +17,10 @@
 #include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
-#include "shell/commandrouter.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
 #include "shell/ui/gridfit.h"
+#include "shell/ui/unitselection.h"
 #include "stock_cash/cashvoucher.h"
 #include "stock_cash/numbering.h"
 #include "stock_cash/ui/cashhandover.h"
@@ -126,8 +126,7 @@ void DP_HangNhap::buildControls()
     formLayout()->addWidget(split, 1);
 
     connect(people, &QPushButton::clicked, this, [this] {
-        auto *router = dynamic_cast<shell::RouterHost *>(&this->host());
-        FillComboKhach(*m_partner, this->host().database(), router ? router->selectedUnitCode() : m_context.unitCode);
+        FillComboKhach(*m_partner, this->host().database(), this->host().selectedUnit().code);
     });
     connect(m_picker, &grid::Sheet::GridDoubleClick, this, [this] {
         if (m_picker->Row() >= 1)
@@ -531,8 +530,7 @@ bool DP_HangNhap::LuuCT()
     }
     m_changed = false;
     setTitle();
-    QWidget *root = window();
-    RefreshList(root, m_kind);
+    host().savedChanges().announce(voucherChange(m_kind), m_id, this);
     return true;
 }
 

@@ -15,9 +15,9 @@
 #include "fees/dichvuthang.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
-#include "shell/commandrouter.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/unitselection.h"
 #include "stock_cash/stockclasssales.h"
 
 namespace stock_cash {
@@ -134,12 +134,10 @@ void DP_Thang::takeNode()
 {
     m_nodeCode = m_openCode;
     m_nodeName = m_openName;
-    if (auto *router = dynamic_cast<shell::RouterHost *>(&host())) {
-        const QString code = router->selectedUnitCode();
-        if (!code.isEmpty()) {
-            m_nodeCode = code;
-            m_nodeName = router->selectedUnitName();
-        }
+    const shell::UnitSelection &unit = host().selectedUnit();
+    if (!unit.code.isEmpty()) {
+        m_nodeCode = unit.code;
+        m_nodeName = unit.name;
     }
 }
 

@@ -12,11 +12,11 @@
 #include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
-#include "shell/commandrouter.h"
 #include "reportlib/clsReport.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
 #include "shell/ui/gridfit.h"
+#include "shell/ui/unitselection.h"
 #include "stock_cash/cashlist.h"
 #include "stock_cash/cashvoucher.h"
 #include "stock_cash/stocklist.h"
@@ -69,11 +69,15 @@ DP_listNhapXuat::DP_listNhapXuat(shell::FormHost &host)
     m_grid->setName(QStringLiteral("Grid"));
     formLayout()->addWidget(m_grid, 1);
 
+    shell::SavedChanges &changes = host.savedChanges();
+    connect(&changes, &shell::SavedChanges::changed, this, [this, &changes](shell::ChangeKind kind, qint64) {
+        if (isLoaded() && changes.source() != this && kind == voucherChange(m_kind))
+            LoadCT();
+    });
     connect(m_staff, &grid::TxCombo::changed, this, &DP_listNhapXuat::LoadCT);
     connect(m_partner, &grid::TxCombo::changed, this, &DP_listNhapXuat::LoadCT);
     connect(people, &QPushButton::clicked, this, [this] {
-        auto *router = dynamic_cast<shell::RouterHost *>(&this->host());
-        FillComboKhach(*m_partner, this->host().database(), router ? router->selectedUnitCode() : m_context.unitCode);
+        FillComboKhach(*m_partner, this->host().database(), this->host().selectedUnit().code);
     });
     connect(m_grid, &grid::Sheet::GridDoubleClick, this, [this] {
         if (m_grid->Row() > 0)
@@ -302,6 +306,12 @@ void DP_listNhapXuat::XoaCT(int row)
     m_grid->RemoveRow(row);
     for (int col : {int(ColSoTien), int(ColThuChi), int(ColCon)})
         grid::SumCol(m_grid->model(), col, 0, 1);
+    shell::SavedChanges &changes = host().savedChanges();
+    changes.announce(voucherChange(m_kind), id, this);
+    // The cash voucher went with it or lost its link.
+    if (cash.value().id > 0)
+        changes.announce(voucherChange(m_kind == kGoodsReceipt ? kCashPaymentKind : kCashReceiptKind),
+                         cash.value().id, this);
 }
 
 core::Status DP_listNhapXuat::DoToolBar(const QString &vKey, bool, const QString &)

@@ -17,8 +17,7 @@
 #include "shell/rights.h"
 #include "shell/ui/gridfit.h"
 #include "shell/ui/gridmenu.h"
-#include "shell/ui/orgtree.h"
-#include "shell/ui/udeMain.h"
+#include "shell/ui/unitselection.h"
 #include "stock_cash/cashlist.h"
 #include "stock_cash/cashvoucher.h"
 #include "stock_cash/ui/NB_ThuChi.h"
@@ -46,6 +45,11 @@ NB_ListThuChi::NB_ListThuChi(shell::FormHost &host, QWidget *mainWindow)
 {
     setWindowTitle(s("Thu - Chi"));
     buildControls();
+    shell::SavedChanges &changes = host.savedChanges();
+    connect(&changes, &shell::SavedChanges::changed, this, [this, &changes](shell::ChangeKind kind, qint64) {
+        if (isLoaded() && changes.source() != this && kind == voucherChange(m_kind))
+            LoadCT();
+    });
 }
 
 NB_ListThuChi::~NB_ListThuChi() = default;
@@ -91,8 +95,7 @@ void NB_ListThuChi::buildControls()
     formLayout()->addWidget(m_grid, 1);
 
     connect(people, &QPushButton::clicked, this, [this] {
-        auto *main = qobject_cast<shell::udeMain *>(m_mainWindow);
-        FillComboKhach(*m_cboKhach, host().database(), main && main->tree() ? main->tree()->selection().code : QString());
+        FillComboKhach(*m_cboKhach, host().database(), host().selectedUnit().code);
         m_cboKhach->AddItem(s("Tất cả"), QString());
     });
     connect(m_cboKhach, &grid::TxCombo::changed, this, &NB_ListThuChi::LoadCT);
@@ -310,7 +313,8 @@ void NB_ListThuChi::XoaCT()
     if (!core::AskYesNo(m_kind == kCashPaymentKind ? s("Chắc chắn xóa phiếu chi này?")
                                                    : s("Chắc chắn xóa phiếu thu này?")))
         return;
-    auto deleted = deleteCashVoucher(host().database(), m_grid->RowData(row), host().currentUser().staffCode);
+    const qint64 id = m_grid->RowData(row);
+    auto deleted = deleteCashVoucher(host().database(), id, host().currentUser().staffCode);
     if (!deleted.ok()) {
         core::ShowErrorInfo(QStringLiteral("XoaCT"), deleted.error().message, deleted.error().code);
         return;
@@ -322,8 +326,10 @@ void NB_ListThuChi::XoaCT()
     // Deleted here or already gone on another workstation: the row leaves the list and the total follows.
     m_grid->RemoveRow(row);
     sumAmounts();
-    if (deleted.value() == CashDeleteOutcome::Deleted)
+    if (deleted.value() == CashDeleteOutcome::Deleted) {
         (void)host().activityLog().GhiGiamSat(QStringLiteral("xoa chung tu thu chi"));
+        host().savedChanges().announce(voucherChange(m_kind), id, this);
+    }
 }
 
 } // namespace stock_cash

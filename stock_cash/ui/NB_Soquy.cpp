@@ -1,11 +1,13 @@
 #include "stock_cash/ui/NB_Soquy.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 
 #include "core/apppaths.h"
@@ -205,6 +207,20 @@ void NB_Soquy::fill(const CashBook &book)
     QFont edgeFont = QApplication::font();
     edgeFont.setBold(true);
     const int dayBack = host().appearance().SkinStartColor.toInt();
+    // The totals of the fee and money columns (7 up to the balance), and the least and greatest amount written in
+    // each money column and the balance, the widest of their texts; kept as the cells are written.
+    const int firstTotal = 7;
+    std::vector<double> totals(size_t(std::max(0, m_colTon - firstTotal)), 0.0);
+    const int firstFitted = m_colHP;
+    std::vector<double> least(size_t(std::max(0, m_colTon - firstFitted + 1)), 0.0);
+    std::vector<double> greatest(least.size(), 0.0);
+    const auto amount = [&](int row, int col, double value) {
+        g.setCellValue(row, col, value);
+        if (col >= firstFitted && col <= m_colTon) {
+            least[size_t(col - firstFitted)] = std::min(least[size_t(col - firstFitted)], value);
+            greatest[size_t(col - firstFitted)] = std::max(greatest[size_t(col - firstFitted)], value);
+        }
+    };
     g.setRedraw(false);
     {
         grid::FillScope scope(g.model());
@@ -214,11 +230,12 @@ void NB_Soquy::fill(const CashBook &book)
         auto edge = [&](const QString &caption, double balance) {
             const int row = g.AddRow();
             g.setCellText(row, 2, caption);
-            g.setCellValue(row, m_colTon, balance);
+            amount(row, m_colTon, balance);
             g.setRowBackColor(row, kEdgeBack);
             g.setRowFont(row, edgeFont);
             return row;
         };
+        QHash<QString, int> feeColumns;   // a fee item's code -> its column, looked up once
         edge(s("Tồn đầu kỳ"), book.opening);
         double balance = book.opening;
         for (const CashBookDay &day : book.days) {
@@ -228,7 +245,7 @@ void NB_Soquy::fill(const CashBook &book)
             g.setRowBackColor(dayRow, dayBack);
             g.setCellBackColor(dayRow, m_colTon, 65535);
             g.setCellForeColor(dayRow, m_colTon, 255);
-            g.setCellValue(dayRow, m_colTon, balance);
+            amount(dayRow, m_colTon, balance);
             g.setRowData(dayRow, day.entries.isEmpty() ? 0 : 1);
             int number = 0;
             for (const CashBookEntry &e : day.entries) {
@@ -239,29 +256,55 @@ void NB_Soquy::fill(const CashBook &book)
                 g.setCellText(row, 5, e.kindText);
                 g.setCellText(row, 6, e.description);
                 for (auto it = e.feeAmounts.cbegin(); it != e.feeAmounts.cend(); ++it) {
-                    const int col = column(it.key());
-                    if (col >= m_firstFee && col <= m_lastFee && col > 0)
-                        g.setCellValue(row, col, it.value());
+                    auto known = feeColumns.constFind(it.key());
+                    if (known == feeColumns.constEnd())
+                        known = feeColumns.insert(it.key(), column(it.key()));
+                    const int col = *known;
+                    if (col >= m_firstFee && col <= m_lastFee && col > 0) {
+                        amount(row, col, it.value());
+                        if (col >= firstTotal && col < m_colTon)
+                            totals[size_t(col - firstTotal)] += it.value();
+                    }
                 }
-                g.setCellValue(row, m_colHP + int(e.group), e.amount);
-                g.setCellValue(row, m_colTon, e.balance);
+                const int groupCol = m_colHP + int(e.group);
+                amount(row, groupCol, e.amount);
+                if (groupCol >= firstTotal && groupCol < m_colTon)
+                    totals[size_t(groupCol - firstTotal)] += e.amount;
+                amount(row, m_colTon, e.balance);
                 balance = e.balance;
             }
         }
         const int closing = edge(s("Tồn cuối kỳ"), book.closing);
-        for (int col = 7; col < m_colTon; ++col)
-            grid::SumCol(g.model(), col, grid::LevelDetail, 2);
+        // Each column's total of the movements under the closing row (as grid::SumCol writes it).
+        for (int col = firstTotal; col < m_colTon; ++col) {
+            const double total = totals[size_t(col - firstTotal)];
+            g.setCellText(closing, col, core::generalNumber(total));
+            if (col >= firstFitted) {
+                least[size_t(col - firstFitted)] = std::min(least[size_t(col - firstFitted)], total);
+                greatest[size_t(col - firstFitted)] = std::max(greatest[size_t(col - firstFitted)], total);
+            }
+        }
         g.setCellBackColor(closing, m_colTon, 65535);
         g.setCellForeColor(closing, m_colTon, 255);
     }
     // The money columns and the balance widen to their longest amount as shown in bold; never narrower than
-    // designed.
+    // designed. With digits of one width (as in the usual fonts) an amount's text is the wider the more digits it
+    // has, so the least and the greatest amount give the widest text; otherwise every amount is measured.
     const QFontMetrics metrics(edgeFont);
-    for (int col = m_colHP; col > 0 && col <= m_colTon; ++col) {
+    const int digit = metrics.horizontalAdvance(QLatin1Char('0'));
+    bool evenDigits = true;
+    for (char c = '1'; c <= '9'; ++c)
+        evenDigits = evenDigits && metrics.horizontalAdvance(QLatin1Char(c)) == digit;
+    for (int col = firstFitted; col > 0 && col <= m_colTon; ++col) {
         int width = g.ColumnWidth(col);
-        for (int row = 1; row <= g.Rows(); ++row) {
-            if (!g.CellText(row, col).isEmpty())
-                width = std::max(width, metrics.horizontalAdvance(core::formatNumber(g.CellValue(row, col), kMoney)) + 12);
+        if (evenDigits) {
+            for (double v : {least[size_t(col - firstFitted)], greatest[size_t(col - firstFitted)]})
+                width = std::max(width, metrics.horizontalAdvance(core::formatNumber(v, kMoney)) + 12);
+        } else {
+            for (int row = 1; row <= g.Rows(); ++row) {
+                if (!g.CellText(row, col).isEmpty())
+                    width = std::max(width, metrics.horizontalAdvance(core::formatNumber(g.CellValue(row, col), kMoney)) + 12);
+            }
         }
         g.setColumnWidth(col, width);
     }

@@ -14,7 +14,6 @@
 #include <QToolButton>
 
 #include "core/activitylog.h"
-#include "core/apppaths.h"
 #include "core/clock.h"
 #include "core/config.h"
 #include "core/identity.h"
@@ -33,8 +32,7 @@
 #include "shell/commandrouter.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
-#include "shell/ui/orgtree.h"
-#include "shell/ui/udeMain.h"
+#include "shell/ui/unitselection.h"
 #include "stock_cash/cashvoucher.h"
 #include "stock_cash/ui/NB_ThuChiPrint.h"
 #include "stock_cash/ui/formtags.h"
@@ -231,11 +229,7 @@ void NB_ThuChi::buildControls()
 
 core::IniFile &NB_ThuChi::ini()
 {
-    if (auto *main = dynamic_cast<shell::udeMain *>(&m_host))
-        return main->settings();
-    if (!m_ownIni)
-        m_ownIni = std::make_unique<core::IniFile>(core::settingsFilePath());
-    return *m_ownIni;
+    return m_host.settings();
 }
 
 bool NB_ThuChi::canSave() const
@@ -489,7 +483,7 @@ bool NB_ThuChi::LuuThuChi()
         m_filling = filling;
     }
     m_creator = m_host.currentUser().staffCode;
-    RefreshList(parentWidget(), m_kind);
+    m_host.savedChanges().announce(voucherChange(m_kind), m_id, this);
     m_changed = false;
     (void)m_host.activityLog().GhiGiamSat(m_kind == kCashReceiptKind ? QStringLiteral("luu phieu thu")
                                                                      : QStringLiteral("luu phieu chi"));
@@ -565,9 +559,7 @@ void NB_ThuChi::closeDialog()
 
 void NB_ThuChi::fillPeople()
 {
-    auto *main = dynamic_cast<shell::udeMain *>(&m_host);
-    const QString unit = main && main->tree() ? main->tree()->selection().code : QString();
-    FillComboKhach(*m_cboKhach, m_host.database(), unit);
+    FillComboKhach(*m_cboKhach, m_host.database(), m_host.selectedUnit().code);
 }
 
 void NB_ThuChi::Cmd_Click(int index)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include <QDate>
 #include <QDialog>
 #include <QString>
@@ -106,7 +104,6 @@ private:
     core::IniFile &ini();
 
     shell::FormHost &m_host;
-    std::unique_ptr<core::IniFile> m_ownIni;
     qint64 m_id = 0;
     int m_kind = 0;
     qint64 m_stockVoucherId = 0;

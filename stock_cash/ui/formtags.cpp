@@ -3,9 +3,10 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QMdiSubWindow>
-#include <QMetaObject>
 
 #include "shell/ui/childwindow.h"
+#include "stock_cash/cashvoucher.h"
+#include "stock_cash/stockvoucher.h"
 
 namespace stock_cash {
 
@@ -40,13 +41,14 @@ bool ActivateFormTag(QWidget *root, const QString &tag)
     return true;
 }
 
-void RefreshList(QWidget *root, int kind)
+shell::ChangeKind voucherChange(int kind)
 {
-    static const char *const tags[] = {kTagCashReceipts, kTagCashPayments, kTagGoodsReceipts, kTagGoodsIssues};
-    if (kind < 0 || kind > 3)
-        return;
-    if (shell::ChildWindow *window = findTagged(root, QLatin1String(tags[kind]), Qt::CaseSensitive))
-        QMetaObject::invokeMethod(window, "LoadCT");
+    switch (kind) {
+    case kCashPaymentKind: return shell::ChangeKind::CashPayment;
+    case kGoodsReceipt: return shell::ChangeKind::GoodsReceipt;
+    case kGoodsIssue: return shell::ChangeKind::GoodsIssue;
+    default: return shell::ChangeKind::CashReceipt;
+    }
 }
 
 QLabel *addTitleLabel(QWidget *form, QBoxLayout *layout)

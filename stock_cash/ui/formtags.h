@@ -2,13 +2,15 @@
 
 #include <QString>
 
+#include "shell/savedchanges.h"
+
 class QBoxLayout;
 class QLabel;
 class QWidget;
 
 namespace stock_cash {
 
-// Tags of the open voucher lists, by which a save finds the list to reload.
+// Tags of the open voucher lists, by which a command brings an open list forward.
 inline constexpr const char *kTagCashReceipts = "LISTTHU";
 inline constexpr const char *kTagCashPayments = "LISTCHI";
 inline constexpr const char *kTagGoodsReceipts = "LISTN";
@@ -18,9 +20,9 @@ inline constexpr const char *kTagGoodsIssues = "LISTX";
 // false when there is none.
 bool ActivateFormTag(QWidget *root, const QString &tag);
 
-// RefreshList: kind 0 cash receipts, 1 cash payments, 2 goods receipts, 3 goods issues: calls LoadCT (an
-// invokable of the list window) on the first open list with that tag; nothing when none is open.
-void RefreshList(QWidget *root, int kind);
+// The notice of a saved or deleted voucher of kind: 0 cash receipt, 1 cash payment, 2 goods receipt, 3 goods
+// issue.
+shell::ChangeKind voucherChange(int kind);
 
 // The title label "lblCap" of a window: bold, three points larger than its font, centred, added to layout.
 QLabel *addTitleLabel(QWidget *form, QBoxLayout *layout);

@@ -99,6 +99,25 @@ bool inWindowsOrApp(const QString &relative)
     return relative.startsWith(QStringLiteral("app/")) || relative.contains(QStringLiteral("/ui/"));
 }
 
+// A window reaches the program through its shell::FormHost alone: no cast of the host to the main window or to
+// the other faces the main window has, so that any host serves it.
+TEST(SourceRules, NoWindowCastsItsHost)
+{
+    const QRegularExpression hostCast(QStringLiteral(
+        "\\b(dynamic_cast|static_cast|qobject_cast|const_cast|reinterpret_cast)\\s*<[^>]*\\b(udeMain|RouterHost|"
+        "ProgressSink|FormHost)\\b"));
+    const QList<Hit> hits = linesMatching(hostCast);
+    EXPECT_TRUE(hits.isEmpty()) << "ask the host (shell/ui/formhost.h) instead:" << listed(hits);
+}
+
+// Open lists learn of saved changes from shell::SavedChanges; no window calls another's method by its name.
+TEST(SourceRules, NoWindowCallsAnotherByName)
+{
+    const QRegularExpression byName(QStringLiteral("invokeMethod\\s*\\([^,]+,\\s*\""));
+    const QList<Hit> hits = linesMatching(byName);
+    EXPECT_TRUE(hits.isEmpty()) << "announce the change through shell::SavedChanges:" << listed(hits);
+}
+
 // A statement that updates rows of a table whose rows count their writes (core::countsWrites) counts the write
 // too, so that a window that read the rows before notices: it sets rowver, or takes core::countedWrite. The
 // migrations before the rows counted and a statement that locks without writing (WHERE 0 = 1) are exempt.

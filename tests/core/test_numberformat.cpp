@@ -91,6 +91,10 @@ TEST(GeneralNumber, PlainDigits)
     EXPECT_EQ(core::generalNumber(0.1 + 0.2), QStringLiteral("0.3"));
     EXPECT_EQ(core::generalNumber(-2.5), QStringLiteral("-2.5"));
     EXPECT_EQ(core::generalNumber(123456789012), QStringLiteral("123456789012"));
+    EXPECT_EQ(core::generalNumber(-1500000), QStringLiteral("-1500000"));
+    EXPECT_EQ(core::generalNumber(999999999999999.0), QStringLiteral("999999999999999"));
+    EXPECT_EQ(core::generalNumber(1e15), QStringLiteral("1e+15"));
+    EXPECT_EQ(core::generalNumber(1234567.5), QStringLiteral("1234567.5"));
 }
 
 struct AmountCase

@@ -201,6 +201,47 @@ TEST_P(ReceiptStats, RunningNumberCountsPastSixteenBits)
     EXPECT_DOUBLE_EQ(totals.amount, 32770);
 }
 
+TEST_P(ReceiptStats, YearOfManyBooksListsEveryReceiptOnceInCodeOrder)
+{
+    // Books of a thousand and more receipts, books whose codes differ by case only, and receipts of no book: the
+    // list is read a few books at a time and shows every receipt once, by book code as it stands (capitals before
+    // small letters on both engines), then number.
+    const struct
+    {
+        const char *book;
+        int count;
+    } books[] = {{"a", 2000}, {"B", 3000}, {"C", 10}};
+    int expected = 0;
+    for (const auto &b : books) {
+        run(u("INSERT INTO udeHocPhi (mahs, Quyen, So, soct, dot, nam, SoTien, Thu) "
+              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < :count) "
+              "SELECT :mahs, :book, i, :book || '/' || CAST(i AS VARCHAR(10)), 1, 2031, 2, 1 FROM n"),
+            {{u(":mahs"), anh}, {u(":book"), QString::fromLatin1(b.book)}, {u(":count"), b.count}});
+        expected += b.count;
+    }
+    run(u("INSERT INTO udeHocPhi (mahs, Quyen, So, soct, dot, nam, SoTien, Thu) VALUES (:mahs, NULL, 7, '/7', 1, 2031, 5, 1)"),
+        {{u(":mahs"), dieu}});
+    fees::ReceiptStatsFilter f;
+    f.year = 2031;
+    const fees::ReceiptStatsTotals totals = load(f);
+    EXPECT_EQ(totals.receipts, expected + 1);
+    EXPECT_DOUBLE_EQ(totals.amount, 2.0 * expected + 5);
+    QStringList inBooks = receipts();
+    ASSERT_EQ(inBooks.size(), expected + 1);
+    // The receipt of no book comes first on SQLite and last on PostgreSQL, as each orders a missing value.
+    const int unbooked = GetParam() == core::Engine::Sqlite ? 0 : expected;
+    EXPECT_EQ(inBooks.takeAt(unbooked), u("/7"));
+    QStringList want;
+    for (const char *book : {"B", "C", "a"}) {
+        for (const auto &b : books) {
+            if (qstrcmp(b.book, book) == 0)
+                for (int i = 1; i <= b.count; ++i)
+                    want << QString::fromLatin1(book) + u("/") + QString::number(i);
+        }
+    }
+    EXPECT_EQ(inBooks, want);
+}
+
 TAMIVO_INSTANTIATE_ENGINES(ReceiptStats);
 
 fees::ComboPick pick(const QList<fees::ComboPick::Item> &items, int selected, bool multi = false)

@@ -1,5 +1,5 @@
 // The fee levels window over the main window: the tree's block, the student view, rights, the year change,
-// the proposed amount of an empty month, copy and paste.
+// the proposed amount of an empty month, copy and paste; on a host of its own, the host's selected unit.
 
 #include <QApplication>
 #include <QDate>
@@ -22,6 +22,7 @@
 #include "shell/ui/orgtree.h"
 #include "shell/ui/udeMain.h"
 #include "tests/fixtures/school.h"
+#include "tests/shell/ui/fakehost.h"
 #include "tests/shell/ui/shelltestenv.h"
 #include "tests/fees/ui/feehooks.h"
 
@@ -214,9 +215,8 @@ TEST_P(FeeLevelsWindow, TheStudentViewShowsTheLevelsOfTheStudentsBlockReadOnly)
     ASSERT_TRUE(s.env.ok());
     s.addLevel(school::majorIT, thisYear, 3, QStringLiteral("TO01"), 1700000);
     // The tree's selection plays no part in the student view.
-    HP_udeMucHP *w = HP_udeMucHP::open(*s.main, s.main.get(),
-                                       [] { return std::make_pair(school::classRunning, QStringLiteral("x")); },
-                                       school::studentAnh);
+    s.main->tree()->SelectNodeBoPhan(QStringLiteral("lo") + school::classRunning);
+    HP_udeMucHP *w = HP_udeMucHP::open(*s.main, s.main.get(), school::studentAnh);
     ASSERT_NE(w, nullptr);
     w->yearCombo().SelectByText(QString::number(thisYear), false);
     w->Cmd_Click(HP_udeMucHP::Load);
@@ -379,6 +379,60 @@ TEST_P(FeeLevelsWindow, PasteAsksThenReplacesAndKeepsTheCopiedLevels)
     w->Cmd_Click(HP_udeMucHP::Paste);
     EXPECT_EQ(s.env.messages().lastText(), u("Chắc chắn Copy định mức học phí lớp <<>> cho lớp <<Khoa Kinh tế>>?"));
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM udeMucHP")), 2);
+}
+
+// On a host of its own the window loads the unit the host has selected when "Xem theo cây tổ chức" is
+// clicked, saves on the host's progress bar, and refuses a unit that is no block.
+TEST_P(FeeLevelsWindow, TheHostsSelectedUnitIsLoadedAndSavedOnTheHostsProgressBar)
+{
+    ShellEnv env(GetParam());
+    ASSERT_TRUE(env.ok());
+    HP_udeMucHP::setCopySource({});
+    FakeHost host(env);
+    host.selectUnit(QStringLiteral("ko"), school::majorIT, u("Khối tin học"));
+    HP_udeMucHP *w = HP_udeMucHP::open(host, nullptr);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 30000));
+    w->yearCombo().setFocus();
+    QTest::keyClicks(&w->yearCombo(), QString::number(thisYear));
+    ASSERT_EQ(w->yearCombo().currentText(), QString::number(thisYear));
+
+    QPushButton *load = w->button(HP_udeMucHP::Load);
+    QTest::mouseClick(load, Qt::LeftButton, Qt::NoModifier, load->rect().center());
+    EXPECT_EQ(w->loadedNode(), school::majorIT);
+    EXPECT_EQ(w->nodeLabel()->text(), u("Khối tin học"));
+    EXPECT_EQ(w->grid().Rows(), 6);
+
+    // A level typed into its cell and saved with the button draws the host's progress bar and ends it.
+    grid::Sheet &sheet = w->grid();
+    const QPoint centre = sheet.CellRect(rowOf(*w, QStringLiteral("TO02")), muchp::monthColumn(2)).center();
+    QWidget *cellAt = sheet.childAt(centre);
+    ASSERT_NE(cellAt, nullptr);
+    QTest::mouseClick(cellAt, Qt::LeftButton, Qt::NoModifier, cellAt->mapFrom(&sheet, centre));
+    QTest::keyClick(sheet.view(), Qt::Key_F2);
+    QLineEdit *editor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (editor = openEditor(*w)) != nullptr; }, 30000));
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("650000"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->changed(); }, 30000));
+    QPushButton *save = w->button(HP_udeMucHP::Save);
+    QTest::mouseClick(save, Qt::LeftButton, Qt::NoModifier, save->rect().center());
+    EXPECT_FALSE(w->changed());
+    auto stored = env.db().scalar(QStringLiteral("SELECT sotien FROM udeMucHP WHERE manganh = :n AND nam = :y"
+                                                 " AND mahocky = 2 AND loai = 'TO02'"),
+                                  {{QStringLiteral(":n"), school::majorIT}, {QStringLiteral(":y"), thisYear}});
+    ASSERT_TRUE(stored.ok());
+    EXPECT_EQ(stored.value().toDouble(), 650000);
+    EXPECT_GE(host.progressSeen().started, 1);
+    EXPECT_EQ(host.progressSeen().ended, host.progressSeen().started);
+
+    host.selectUnit(QStringLiteral("lo"), school::classRunning, u("Lớp đang học"));
+    env.messages().clear();
+    QTest::mouseClick(load, Qt::LeftButton, Qt::NoModifier, load->rect().center());
+    EXPECT_EQ(env.messages().lastText(), muchp::chooseBlockText());
+    EXPECT_EQ(w->loadedNode(), school::majorIT);
+    delete w;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FeeLevelsWindow, ::testing::ValuesIn(testing_support::testEngines()),

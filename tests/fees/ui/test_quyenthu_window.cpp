@@ -1,5 +1,6 @@
 // The receipt books window over the main window: typing and saving books, marks of used and full books,
-// refusals, deletion, the chooser's keys for both callers, and the rights of "ql_dmso".
+// refusals, deletion, the chooser's keys for both callers, and the rights of "ql_dmso"; on a host of its own,
+// the year it keeps in the host's settings.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -9,6 +10,7 @@
 #include <QTableView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@
 #include "shell/commandregistry.h"
 #include "shell/ui/udeMain.h"
 #include "tests/fixtures/school.h"
+#include "tests/shell/ui/fakehost.h"
 #include "tests/shell/ui/shelltestenv.h"
 #include "tests/fees/ui/feehooks.h"
 
@@ -361,6 +364,34 @@ TEST_P(ReceiptBooksWindow, SaveAndDeleteFollowTheirOwnBits)
         w->Cmd_Click(HP_udeQuyenThu::Delete);
         EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM udeQuyenThu")), c.deletes ? 0 : 1);
     }
+}
+
+// On a host of its own, with a settings file of its own, the window keeps the year picked with the keyboard
+// there, not in the program's settings file, and opens on it again.
+TEST_P(ReceiptBooksWindow, TheYearPickedIsKeptInTheHostsSettings)
+{
+    ShellEnv env(GetParam());
+    ASSERT_TRUE(env.ok());
+    const QString own = env.folder() + QStringLiteral("own.ini");
+    const QString next = QString::number(thisYear + 1);
+    {
+        FakeHost host(env, own);
+        HP_udeQuyenThu *w = HP_udeQuyenThu::open(host, nullptr);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->yearCombo().currentText(), QString::number(thisYear));
+        ASSERT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 30000));
+        w->yearCombo().setFocus();
+        QTest::keyClick(&w->yearCombo(), Qt::Key_Down);
+        EXPECT_EQ(w->yearCombo().currentText(), next);
+        EXPECT_EQ(host.settings().read(QStringLiteral("HocPhi"), QStringLiteral("Nam")), next);
+        EXPECT_EQ(core::IniFile(env.iniPath()).read(QStringLiteral("HocPhi"), QStringLiteral("Nam")), QString());
+        delete w;
+    }
+    FakeHost again(env, own);
+    HP_udeQuyenThu *w = HP_udeQuyenThu::open(again, nullptr);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->yearCombo().currentText(), next);
+    delete w;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReceiptBooksWindow, ::testing::ValuesIn(testing_support::testEngines()),

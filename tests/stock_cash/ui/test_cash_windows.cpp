@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -468,6 +469,16 @@ TEST_P(CashWindows, TheCashBookOfAMonth)
     EXPECT_EQ(g.CellText(g.Rows(), 2), u("Tồn cuối kỳ"));
     EXPECT_DOUBLE_EQ(g.CellValue(g.Rows(), ton), 1500000 - 300000 + 20000 - 50000);
     EXPECT_DOUBLE_EQ(g.CellValue(g.Rows(), book.column(QStringLiteral("tienHP"))), 1500000);
+    // Every amount of the money columns and the balance fits its column as shown in bold.
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    for (int col = book.column(QStringLiteral("tienHP")); col <= ton; ++col) {
+        for (int row = 1; row <= g.Rows(); ++row) {
+            const QString shown = core::formatNumber(g.CellValue(row, col), QStringLiteral("### ### ### ###"));
+            EXPECT_LE(metrics.horizontalAdvance(shown) + 12, g.ColumnWidth(col)) << row << ' ' << col;
+        }
+    }
     EXPECT_FALSE(g.RowVisible(2));  // 1 March has no movement
     book.emptyDaysBox().click();
     EXPECT_TRUE(g.RowVisible(2));

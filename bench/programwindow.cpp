@@ -1,0 +1,165 @@
+#include "bench/programwindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidgetItem>
+
+#include "app/wiring.h"
+#include "core/activitylog.h"
+#include "core/apppaths.h"
+#include "core/database.h"
+#include "core/lookups.h"
+#include "core/messages.h"
+#include "core/startup.h"
+#include "core/utility.h"
+#include "reportlib/clsReport.h"
+#include "shell/commandregistry.h"
+#include "shell/commandrouter.h"
+#include "shell/rights.h"
+#include "shell/ui/childwindow.h"
+#include "shell/ui/mainbackground.h"
+#include "shell/ui/orgtree.h"
+#include "shell/ui/udeMain.h"
+
+namespace benchbase {
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+struct ProgramWindow::Parts
+{
+    explicit Parts(core::Database &database, const QString &iniPath)
+        : db(database)
+        , utility(iniPath)
+        , log(db)
+        , referenceCache(db)
+        , rights(db, state.user)
+        , router(registry, rights, log)
+        , services {db, state, log, referenceCache, utility, report, registry, router, rights}
+    {
+    }
+
+    core::Database &db;
+    core::MessageRecorder quiet;   // a message answers itself instead of waiting for a hand
+    core::AppState state;
+    report::clsReport report;
+    core::UtilityObject utility;
+    core::ActivityLog log;
+    core::ReferenceCache referenceCache;
+    shell::CommandRegistry registry;
+    shell::Rights rights;
+    shell::CommandRouter router;
+    app::Services services;
+    std::unique_ptr<shell::udeMain> window;
+};
+
+namespace {
+
+QTemporaryDir &programFolder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+} // namespace
+
+ProgramWindow::ProgramWindow(core::Database &db)
+{
+    QTemporaryDir &dir = programFolder();
+    if (!dir.isValid())
+        return;
+    const QString folder = dir.path() + QLatin1Char('/');
+    core::setProgramFolder(folder);
+    if (!QFile::exists(folder + QStringLiteral("TAMIVO.bmm"))
+        && !QFile::copy(QString::fromUtf8(TAMIVO_MENU_FILE), folder + QStringLiteral("TAMIVO.bmm")))
+        return;
+    m_parts = std::make_unique<Parts>(db, folder + QStringLiteral("Tamivo.ini"));
+    Parts &p = *m_parts;
+    // The administrator, as the log-in leaves the state for ADMIN.
+    core::CurrentUser &user = p.state.user;
+    user.account = QStringLiteral("ADMIN");
+    user.isAdmin = true;
+    user.staffCode = QStringLiteral("0000000");
+    user.accountRight = QStringLiteral("9999");
+    user.rightScope = QStringLiteral("9999");
+    p.state.org = core::loadOrgIdentity(db).valueOr(core::OrgIdentity {});
+    p.log.setAccount(user.account);
+    auto built = app::buildMainWindow(p.services);
+    if (!built.ok())
+        return;
+    p.window = std::move(built.value());
+    p.window->resize(1400, 900);
+    p.window->show();
+    settle();
+}
+
+ProgramWindow::~ProgramWindow()
+{
+    if (m_parts && m_parts->window) {
+        m_parts->quiet.setDefaultAnswer(false);
+        m_parts->window->mdiArea()->closeAllSubWindows();
+        settle();
+        m_parts->window.reset();
+        settle();
+    }
+}
+
+bool ProgramWindow::ok() const
+{
+    return m_parts && m_parts->window;
+}
+
+shell::udeMain &ProgramWindow::main()
+{
+    return *m_parts->window;
+}
+
+bool ProgramWindow::selectNode(const QString &nodeKey)
+{
+    shell::OrgTree *tree = main().tree();
+    QTreeWidgetItem *node = tree ? tree->findNode(nodeKey) : nullptr;
+    if (!node)
+        return false;
+    tree->setCurrentItem(node);
+    settle();
+    return main().selectedUnitCode() == nodeKey.mid(2) || nodeKey.startsWith(QLatin1String("ro"));
+}
+
+shell::ChildWindow *ProgramWindow::open(const QString &key)
+{
+    m_parts->router.ribbonClick(key, 0);
+    settle();
+    QMdiSubWindow *sub = main().mdiArea()->activeSubWindow();
+    return sub ? qobject_cast<shell::ChildWindow *>(sub->widget()) : nullptr;
+}
+
+bool ProgramWindow::clickTool(shell::ChildWindow &form, const QString &command)
+{
+    QToolBar *bar = form.toolBar();
+    if (!bar)
+        return false;
+    for (QAction *action : bar->actions()) {
+        if (action->objectName() != command)
+            continue;
+        QWidget *button = bar->widgetForAction(action);
+        if (button && button->isVisible())
+            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+        else
+            action->trigger();
+        settle();
+        return true;
+    }
+    return false;
+}
+
+} // namespace benchbase

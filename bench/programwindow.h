@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+
+#include <QString>
+
+namespace core {
+class Database;
+}
+
+namespace shell {
+class ChildWindow;
+class udeMain;
+} // namespace shell
+
+// The assembled program (app::buildMainWindow, as main() builds it) over a database a benchmark made, with the
+// administrator logged in and the main window shown on the offscreen platform. A benchmark opens a window as its
+// ribbon item does and loads it as a click on its tool does, so it measures what the user waits for: the window's
+// own read, its columns, totals and fitting.
+namespace benchbase {
+
+class ProgramWindow
+{
+public:
+    explicit ProgramWindow(core::Database &db);
+    ~ProgramWindow();
+    ProgramWindow(const ProgramWindow &) = delete;
+    ProgramWindow &operator=(const ProgramWindow &) = delete;
+
+    bool ok() const;
+    shell::udeMain &main();
+
+    // Selects the tree's node ("ro1" the school, "ko" + a major's code, "lo" + a class's code) as a click does;
+    // false when the tree has no such node.
+    bool selectNode(const QString &nodeKey);
+    // Opens the window of a command key through the router, as its ribbon item does; the active form then,
+    // nullptr when none opened.
+    shell::ChildWindow *open(const QString &key);
+    // Clicks the tool of the form's tool bar whose command key is command; false when the bar has no such button.
+    bool clickTool(shell::ChildWindow &form, const QString &command);
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
+
+// Lets posted events and deferred deletes run.
+void settle();
+
+} // namespace benchbase
