@@ -64,8 +64,7 @@ core::TextField textRule(const QHash<QString, core::TextField> &fields, const QS
 // Cells written as the text typed (not numbers, dates, ticks, list keys or passwords).
 bool writtenAsText(const QString &kind, const QString &key)
 {
-    static const QStringList other {fieldkind::YesNo, fieldkind::Real, fieldkind::Date,
-                                    fieldkind::Integer};
+    static const QStringList other {fieldkind::YesNo, fieldkind::Real, fieldkind::Date, fieldkind::Integer};
     return !other.contains(kind) && !fieldkind::isLookup(kind) && !isPasswordColumn(key);
 }
 
@@ -234,11 +233,6 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetMode
             failure = found.error();
             break;
         }
-        if (isNew && found.value().size() > 0) {
-            failedRow = p.row;
-            failure = core::Error {-1, QString(), core::ErrorKind::Unique};
-            break;
-        }
         auto stored = [&](const QString &field) {
             return found.value().isEmpty() ? QVariant() : found.value().value(0, field);
         };
@@ -260,7 +254,7 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetMode
             const QString text = grid.CellText(p.row, c);
             if (kind == fieldkind::YesNo || kind == fieldkind::Real) {
                 values.insert(column, kind == fieldkind::YesNo ? QVariant(int(grid.CellValue(p.row, c)))
-                                                                   : QVariant(grid.CellValue(p.row, c)));
+                                                               : QVariant(grid.CellValue(p.row, c)));
             } else if (kind == fieldkind::Date) {
                 const QDate d = fieldkind::cellDate(text);
                 if (d.isValid())
@@ -275,8 +269,7 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetMode
                     values.insert(column, storedText(key, text));
             } else {
                 const QString cellKey = grid.CellKey(p.row, c);
-                values.insert(column, kind == fieldkind::Code && cellKey.isEmpty() ? QStringLiteral("1")
-                                                                                          : cellKey);
+                values.insert(column, kind == fieldkind::Code && cellKey.isEmpty() ? QStringLiteral("1") : cellKey);
             }
         }
         if (isNew) {
