@@ -73,15 +73,17 @@ core::Result<MonthAmounts> amountsByCode(core::Database &db, const QString &sql,
 core::Result<QHash<QString, double>> oldDebts(core::Database &db, const QString &staffCode,
                                               const QStringList &codes, int month, int year)
 {
+    // The students' rows of v_Phainop and V_Danop, read from their tables by the code index.
     auto due = amountsByCode(db,
-                             QStringLiteral("SELECT substr(mathangnam, 1, 12) AS code, thangnam AS idx,"
-                                            " PhaiNop AS amount FROM v_Phainop WHERE substr(mathangnam, 1, 12) IN (%CODES%)"),
+                             QStringLiteral("SELECT MaHS AS code, Thang + Nam * 12 AS idx, SUM(SoTien) AS amount"
+                                            " FROM udeHocPhiThang WHERE MaHS IN (%CODES%) AND Loai <> 'GhiChu'"
+                                            " GROUP BY MaHS, Thang, Nam"),
                              codes);
     if (!due.ok())
         return due.error();
     auto paid = amountsByCode(db,
-                              QStringLiteral("SELECT substr(MaThangNam, 1, 12) AS code, ThangNam AS idx,"
-                                             " Danop AS amount FROM V_Danop WHERE substr(MaThangNam, 1, 12) IN (%CODES%)"),
+                              QStringLiteral("SELECT mahs AS code, dot + nam * 12 AS idx, SUM(sotien) AS amount"
+                                             " FROM udeHocPhi WHERE mahs IN (%CODES%) GROUP BY mahs, dot, nam"),
                               codes);
     if (!paid.ok())
         return paid.error();
@@ -97,9 +99,8 @@ core::Result<QHash<QString, double>> oldDebts(core::Database &db, const QString 
     auto collected = amountsByCode(
         db,
         QStringLiteral("SELECT h.mahs AS code, h.dot + h.nam * 12 AS idx,"
-                       " SUM(COALESCE(h.SoTien, 0) - COALESCE(l.tien, 0)) AS amount"
-                       " FROM udeHocPhi h LEFT JOIN (SELECT idPhieu, SUM(sotien) AS tien FROM udeChitietHP"
-                       " GROUP BY idPhieu) l ON l.idPhieu = h.ID WHERE h.mahs IN (%CODES%)"
+                       " SUM(COALESCE(h.SoTien, 0) - COALESCE((SELECT SUM(l.sotien) FROM udeChitietHP l"
+                       " WHERE l.idPhieu = h.ID), 0)) AS amount FROM udeHocPhi h WHERE h.mahs IN (%CODES%)"
                        " GROUP BY h.mahs, h.dot, h.nam"),
         codes);
     if (!collected.ok())

@@ -48,12 +48,11 @@ core::Result<QHash<int, double>> amountsByMonth(core::Database &db, const QStrin
     return out;
 }
 
-// The student's receipts with the sum of their lines: a receipt's amount beyond its lines is the old debt it
-// collected (header columns h.*, l.tien).
-const QString kReceiptsWithLines = QStringLiteral(
-    " FROM udeHocPhi h LEFT JOIN (SELECT idPhieu, SUM(sotien) AS tien FROM udeChitietHP GROUP BY idPhieu) l"
-    " ON l.idPhieu = h.ID WHERE h.mahs = :mahs");
-const QString kBeyondLines = QStringLiteral("SUM(COALESCE(h.SoTien, 0) - COALESCE(l.tien, 0))");
+// The student's receipts (h): a receipt's amount beyond its lines is the old debt it collected. The lines are
+// summed per receipt through their receipt index; a grouped join of every line would read them all.
+const QString kReceiptsWithLines = QStringLiteral(" FROM udeHocPhi h WHERE h.mahs = :mahs");
+const QString kBeyondLines = QStringLiteral(
+    "SUM(COALESCE(h.SoTien, 0) - COALESCE((SELECT SUM(l.sotien) FROM udeChitietHP l WHERE l.idPhieu = h.ID), 0))");
 
 } // namespace
 
@@ -78,13 +77,16 @@ core::Result<double> udeHocPhi::GetNoCu(const QString &mahs, int thang, int nam)
 
 core::Result<double> udeHocPhi::GetNoCu(const QString &mahs, int thang, int nam, const QString &list)
 {
+    // The student's rows of v_Phainop and V_Danop, read from their tables by the code index.
     auto due = amountsByMonth(m_db,
-                              QStringLiteral("SELECT thangnam, PhaiNop FROM v_Phainop WHERE substr(mathangnam, 1, 12) = :mahs"),
+                              QStringLiteral("SELECT Thang + Nam * 12 AS thangnam, SUM(SoTien) AS PhaiNop FROM udeHocPhiThang"
+                                             " WHERE MaHS = :mahs AND Loai <> 'GhiChu' GROUP BY Thang, Nam"),
                               mahs, p("thangnam"), p("PhaiNop"));
     if (!due.ok())
         return due.error();
     auto paid = amountsByMonth(m_db,
-                               QStringLiteral("SELECT ThangNam, Danop FROM V_Danop WHERE substr(MaThangNam, 1, 12) = :mahs"),
+                               QStringLiteral("SELECT dot + nam * 12 AS ThangNam, SUM(sotien) AS Danop FROM udeHocPhi"
+                                              " WHERE mahs = :mahs GROUP BY dot, nam"),
                                mahs, p("ThangNam"), p("Danop"));
     if (!paid.ok())
         return paid.error();

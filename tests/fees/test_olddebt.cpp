@@ -5,6 +5,7 @@
 
 #include "core/config.h"
 #include "core/database.h"
+#include "fees/feenotices_data.h"
 #include "fees/quyenthu.h"
 #include "fees/receiptsave.h"
 #include "fees/udeHocPhi.h"
@@ -127,6 +128,40 @@ TEST_P(OldDebtTest, ADebtOnlyReceiptAndPartialCollections)
     EXPECT_EQ(toCollect(11), 0.0);
     // November not listed: December sees every collection.
     EXPECT_EQ(toCollect(12), 0.0);
+}
+
+TEST_P(OldDebtTest, CodesNearTheStudentsKeepTheirOwnDebt)
+{
+    // Codes that differ from the student's in case or accent only, and its first eleven characters: January of
+    // the last one ("1010124A110" + "1" + "2024") begins with the student's code.
+    const QStringList near = {QStringLiteral("1010124a1101"), u("1010124Á1101"), QStringLiteral("1010124A110")};
+    for (const QString &code : near) {
+        for (int month : {1, 9})
+            insert(QStringLiteral("udeHocPhiThang"), {{QStringLiteral("MaHS"), code},
+                                                      {QStringLiteral("Thang"), month},
+                                                      {QStringLiteral("Nam"), 2024},
+                                                      {QStringLiteral("Loai"), item},
+                                                      {QStringLiteral("SoTien"), 700000}});
+        insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("mahs"), code},
+                                             {QStringLiteral("dot"), 9},
+                                             {QStringLiteral("nam"), 2024},
+                                             {QStringLiteral("Thu"), 1},
+                                             {QStringLiteral("SoTien"), 300000}});
+    }
+    setMonthList("12024,92024,102024,");
+    const QStringList codes = QStringList {school::studentAnh} + near;
+    auto notices = fees::loadFeeNotices(db(), school::staffCashier, codes.join(QLatin1Char(',')), 2024, 11);
+    ASSERT_TRUE(notices.ok()) << notices.error().message.toStdString();
+    ASSERT_EQ(notices.value().size(), codes.size());
+    for (int i = 0; i < codes.size(); ++i) {
+        SCOPED_TRACE(codes[i].toStdString());
+        const double expected = i == 0 ? 2 * fee : 2 * 700000 - 300000;
+        auto debt = hp().GetNoCu(codes[i], 11, 2024);
+        ASSERT_TRUE(debt.ok());
+        EXPECT_EQ(debt.value(), expected);
+        EXPECT_EQ(notices.value()[i].mahs, codes[i]);
+        EXPECT_EQ(notices.value()[i].priorDebt, expected);
+    }
 }
 
 TAMIVO_INSTANTIATE_ENGINES(OldDebtTest);

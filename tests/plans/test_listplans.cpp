@@ -23,14 +23,17 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "core/config.h"
 #include "core/lookups.h"
 #include "fees/bhyt.h"
 #include "fees/debtmonth.h"
 #include "fees/debtsheet.h"
 #include "fees/debtyear.h"
+#include "fees/feenotices_data.h"
 #include "fees/hocphithang.h"
 #include "fees/nodestudents.h"
 #include "fees/receiptstats.h"
+#include "fees/udeHocPhi.h"
 #include "grid/sheetmodel.h"
 #include "payroll/paystats.h"
 #include "records/hosogv.h"
@@ -45,6 +48,8 @@ namespace {
 
 using testing_support::school::classRunning;
 using testing_support::school::majorIT;
+using testing_support::school::studentAnh;
+using testing_support::school::studentArchived;
 using testing_support::school::unitFinance;
 
 // The tables that grow with the school.
@@ -133,6 +138,16 @@ const std::vector<ListRead> &listReads()
         {"insurance list of a major",
          [](core::Database &db) {
              return fees::bhyt::LoadBHYT(db, QDate(2024, 9, 1), QDate(2024, 12, 31), majorIT).ok();
+         }},
+        {"old debt of a student",
+         [](core::Database &db) {
+             return fees::udeHocPhi(db, QString()).GetNoCu(studentAnh, 10, 2024, QStringLiteral("92024,102024,")).ok();
+         }},
+        {"fee notices of two students",
+         [](core::Database &db) {
+             const QString staff = QStringLiteral("NV01");
+             return core::Config(db, staff).SaveConfig(QStringLiteral("danhsachThang"), QStringLiteral("92024,"), {}, true).ok()
+                 && fees::loadFeeNotices(db, staff, studentAnh + QLatin1Char(',') + studentArchived, 2024, 10).ok();
          }},
         {"class old debt",
          [](core::Database &db) { return core::Lookups(db).GetCongNoLop(classRunning, 10, 2024).ok(); }},
