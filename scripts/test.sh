@@ -100,7 +100,8 @@ summary=$TAMIVO_ARTIFACTS/benchmarks.md
         sed -nE 's/^growth (.*)$/- \1/p' "$bench_log"
     fi
     echo
-    missed=$(sed -nE 's/^(BM_[^ ]+) .*, met no$/\1/p' "$bench_log" | paste -sd, - | sed 's/,/, /g')
+    missed=$(sed -nE -e 's/^(BM_[^ ]+) .*, goal (under [0-9.]+ [A-Za-z]+), met no$/\1 (\2)/p' \
+        -e 's/^(BM_[^ ]+) .*, met no$/\1/p' "$bench_log" | paste -sd, - | sed 's/,/, /g')
     if [ -n "$missed" ]; then
         echo "**Goals missed: $missed**"
     else
