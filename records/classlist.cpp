@@ -13,6 +13,7 @@
 #include "fees/udeHocPhi.h"
 #include "grid/sheetmodel.h"
 #include "records/codemakers.h"
+#include "records/fieldkind.h"
 #include "records/studentrecords.h"
 
 namespace records::classlist {
@@ -97,37 +98,37 @@ void setupGrid(grid::SheetModel &grid, const QString &majorCode, int rights)
     {
         const char *key;
         const char *caption;
-        const char *kind;
+        QLatin1String kind;
         int edit;
         int width;
         int align;
         int maxLength;
     };
     const Spec specs[] = {
-        {"~tt", "TT", "", ReadOnlyText, 30, AlignCentre, 0},
-        {"malop", course ? "Mã khoá" : "Mã lớp", "203", ReadOnlyText, 90, AlignLeft, 0},
-        {"tenlop", course ? "Tên khoá" : "Tên lớp", "203", EditText, 90, AlignLeft, 50},
-        {"KT", "Kết thúc", "11", EditCheck, 90, AlignCentre, 0},
-        {"mota", "Ghi chú", "203", EditText, 90, AlignLeft, 255},
-        {"PhongHoc", "Phòng học", "PH", EditText, 90, AlignCentre, 255},  // rooms are typed
-        {"GiaoVien", "Giáo viên CN ", "GV", EditList, 150, AlignLeft, 255},
-        {"ngaybd", "Ngày bắt đầu", "", EditDate, 70, AlignCentre, 0},
-        {"ngaykt", "Ngày kết thúc", "", EditDate, 70, AlignCentre, 0},
-        {"LichHoc", "Lịch học", "203", EditList, 90, AlignLeft, 255},
-        {"Khoa", "Khóa tổ chức", "203", EditText, 90, AlignCentre, 50},
-        {"namhoc", "Khóa học", "203", EditText, 90, AlignCentre, 50},
-        {"diadiemhoc", "Địa điểm học", "", EditList, 70, AlignLeft, 0},
-        {"ngayThi", "Ngày thi TN", "", EditText, 70, AlignLeft, 0},
-        {"DiaDiemTN", "Địa điểm thi TN", "", EditText, 70, AlignLeft, 0},
-        {"KhoaTN", "Khóa điểm tốt nghiệp", "11", EditCheck, 90, AlignCentre, 0},
-        {"KhoaHoso", "Khóa hồ sơ", "11", EditCheck, 90, AlignLeft, 0},
-        {"MauGiayBao", "Mẫu giấy báo", "11", EditList, 90, AlignLeft, 0},
-        {"vWeb", "View web", "11", EditCheck, 90, AlignLeft, 0},
+        {"~tt", "TT", {}, ReadOnlyText, 30, AlignCentre, 0},
+        {"malop", course ? "Mã khoá" : "Mã lớp", fieldkind::LongText, ReadOnlyText, 90, AlignLeft, 0},
+        {"tenlop", course ? "Tên khoá" : "Tên lớp", fieldkind::LongText, EditText, 90, AlignLeft, 50},
+        {"KT", "Kết thúc", fieldkind::YesNo, EditCheck, 90, AlignCentre, 0},
+        {"mota", "Ghi chú", fieldkind::LongText, EditText, 90, AlignLeft, 255},
+        {"PhongHoc", "Phòng học", QLatin1String("PH"), EditText, 90, AlignCentre, 255},  // rooms are typed
+        {"GiaoVien", "Giáo viên CN ", QLatin1String("GV"), EditList, 150, AlignLeft, 255},
+        {"ngaybd", "Ngày bắt đầu", {}, EditDate, 70, AlignCentre, 0},
+        {"ngaykt", "Ngày kết thúc", {}, EditDate, 70, AlignCentre, 0},
+        {"LichHoc", "Lịch học", fieldkind::LongText, EditList, 90, AlignLeft, 255},
+        {"Khoa", "Khóa tổ chức", fieldkind::LongText, EditText, 90, AlignCentre, 50},
+        {"namhoc", "Khóa học", fieldkind::LongText, EditText, 90, AlignCentre, 50},
+        {"diadiemhoc", "Địa điểm học", {}, EditList, 70, AlignLeft, 0},
+        {"ngayThi", "Ngày thi TN", {}, EditText, 70, AlignLeft, 0},
+        {"DiaDiemTN", "Địa điểm thi TN", {}, EditText, 70, AlignLeft, 0},
+        {"KhoaTN", "Khóa điểm tốt nghiệp", fieldkind::YesNo, EditCheck, 90, AlignCentre, 0},
+        {"KhoaHoso", "Khóa hồ sơ", fieldkind::YesNo, EditCheck, 90, AlignLeft, 0},
+        {"MauGiayBao", "Mẫu giấy báo", fieldkind::YesNo, EditList, 90, AlignLeft, 0},
+        {"vWeb", "View web", fieldkind::YesNo, EditCheck, 90, AlignLeft, 0},
     };
     for (const Spec &c : specs) {
         const int col = grid.AddColumn(QString::fromLatin1(c.key), s(c.caption), HeaderCentre, c.align, -1, c.width,
                                        true, {}, SortText, c.edit, c.maxLength);
-        grid.setColumnKind(col, QString::fromLatin1(c.kind));
+        grid.setColumnKind(col, QString(c.kind));
     }
     grid.setColumnUnique(ColMaLop, true);
     grid.setColumnBackColor(ColTT, kNumberColumnColor);

@@ -7,6 +7,7 @@
 #include "core/lookups.h"
 #include "grid/sheethelpers.h"
 #include "grid/sheetmodel.h"
+#include "records/fieldkind.h"
 #include "records/hososv.h"
 
 namespace records::feestatement {
@@ -22,26 +23,26 @@ void setupGrid(grid::SheetModel &grid)
     {
         const char *key;
         const char *caption;
-        const char *kind;
+        QLatin1String kind;
         int width;
         int align;
         int editType;
     };
     const Spec specs[] = {
-        {"~tt", "TT", "", 60, grid::AlignCentre, grid::ReadOnlyText},
-        {"soCT", "Số CT", "203", 80, grid::AlignLeft, grid::ReadOnlyText},
-        {"NgayCT", "Ngày CT", "203", 90, grid::AlignLeft, grid::ReadOnlyText},
-        {"ky", "Tháng", "4", 50, grid::AlignRight, grid::ReadOnlyNumber},
-        {"Khoan", "Khoản thu", "4", 150, grid::AlignLeft, grid::ReadOnlyNumber},
-        {"SoTien", "Số tiền", "203", 100, grid::AlignRight, grid::ReadOnlyText},
-        {"mien", "", "203", 100, grid::AlignRight, grid::ReadOnlyText},
-        {"nguoithu", "Người thu", "203", 100, grid::AlignCentre, grid::ReadOnlyText},
-        {"ghichu", "Ghi chu", "203", 100, grid::AlignCentre, grid::ReadOnlyText},
+        {"~tt", "TT", {}, 60, grid::AlignCentre, grid::ReadOnlyText},
+        {"soCT", "Số CT", fieldkind::LongText, 80, grid::AlignLeft, grid::ReadOnlyText},
+        {"NgayCT", "Ngày CT", fieldkind::LongText, 90, grid::AlignLeft, grid::ReadOnlyText},
+        {"ky", "Tháng", fieldkind::Real, 50, grid::AlignRight, grid::ReadOnlyNumber},
+        {"Khoan", "Khoản thu", fieldkind::Real, 150, grid::AlignLeft, grid::ReadOnlyNumber},
+        {"SoTien", "Số tiền", fieldkind::LongText, 100, grid::AlignRight, grid::ReadOnlyText},
+        {"mien", "", fieldkind::LongText, 100, grid::AlignRight, grid::ReadOnlyText},
+        {"nguoithu", "Người thu", fieldkind::LongText, 100, grid::AlignCentre, grid::ReadOnlyText},
+        {"ghichu", "Ghi chu", fieldkind::LongText, 100, grid::AlignCentre, grid::ReadOnlyText},
     };
     for (const Spec &sp : specs) {
         const int col = grid.AddColumn(QString::fromUtf8(sp.key), QString::fromUtf8(sp.caption), grid::HeaderCentre,
                                        sp.align, -1, sp.width, true, {}, grid::SortText, sp.editType);
-        grid.setColumnKind(col, QString::fromUtf8(sp.kind));
+        grid.setColumnKind(col, QString(sp.kind));
     }
     grid.setColumnFormat(ColSoTien, QStringLiteral("### ### ###"));
     grid.setColumnFormat(ColMien, QStringLiteral("### ### ###"));

@@ -7,6 +7,7 @@
 #include "core/lookups.h"
 #include "core/textcheck.h"
 #include "grid/sheetmodel.h"
+#include "records/fieldkind.h"
 
 namespace records::fieldmeta {
 
@@ -81,23 +82,23 @@ QString listAccMarker()
 
 QString GetTenKieu(const QString &kieu, core::Lookups &lookups)
 {
-    if (kieu == QLatin1String("202") || kieu == QLatin1String("203"))
+    if (fieldkind::isText(kieu))
         return s("Text (Văn bản)");
-    if (kieu == QLatin1String("3"))
+    if (kieu == fieldkind::Integer)
         return s("Int (Số nguyên)");
-    if (kieu == QLatin1String("4"))
+    if (kieu == fieldkind::Real)
         return s("Float (Số thực)");
-    if (kieu == QLatin1String("135"))
+    if (kieu == fieldkind::Date)
         return s("Datetime  (Kiểu ngày)");
-    if (kieu == QLatin1String("11"))
+    if (kieu == fieldkind::YesNo)
         return s("Yes/No (Lựa chọn)");
-    if (kieu == QLatin1String("MNG"))
+    if (kieu == fieldkind::Major)
         return s("Danh sách ngành");
-    if (kieu == QLatin1String("MDP"))
+    if (kieu == fieldkind::Place)
         return s("Địa phương");
-    if (kieu == QLatin1String("MTR"))
+    if (kieu == fieldkind::School)
         return s("Địa phương: Trường học");
-    if (kieu == QLatin1String("MDQ"))
+    if (kieu == fieldkind::Unit)
         return s("Địa phương: Đơn vị quân đội");
     const QString name = kieu.isEmpty() ? QString() : lookups.GetTenTieuThuc(kieu);
     return s("Tiêu thức: ") + name + QLatin1Char('(') + kieu + QLatin1Char(')');
@@ -367,13 +368,13 @@ core::Result<QHash<QString, core::TextField>> textFields(core::Database &db, con
     QHash<QString, core::TextField> out;
     for (int i = 0; i < rows.value().size(); ++i) {
         const QString kind = rows.value().text(i, QStringLiteral("Kieu")).trimmed();
-        const bool text = kind == QStringLiteral("202") || kind == QStringLiteral("203");
+        const bool text = fieldkind::isText(kind);
         const QString field = rows.value().text(i, QStringLiteral("TenField"));
         QString caption = rows.value().text(i, QStringLiteral("TenGoi"));
         if (caption.isEmpty())
             caption = field;
         const int size = text ? qMax(0, rows.value().value(i, QStringLiteral("KichThuoc")).toInt()) : 0;
-        out.insert(field.toUpper(), core::TextField {caption, size, kind == QStringLiteral("203")});
+        out.insert(field.toUpper(), core::TextField {caption, size, kind == fieldkind::LongText});
     }
     return out;
 }

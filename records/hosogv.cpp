@@ -6,44 +6,16 @@
 #include "core/database.h"
 #include "core/lookups.h"
 #include "grid/sheetmodel.h"
+#include "records/fieldkind.h"
+#include "records/registerrows.h"
 
 namespace records::hosogv {
 
-namespace {
-
-bool isNumberKind(const QString &kind)
-{
-    bool ok = false;
-    kind.toInt(&ok);
-    return ok;
-}
-
-int readOnlyTwin(int editType)
-{
-    switch (editType) {
-    case grid::EditNumber:
-        return grid::ReadOnlyNumber;
-    case grid::EditDate:
-        return grid::ReadOnlyDate;
-    case grid::EditCheck:
-        return grid::ReadOnlyCheck;
-    default:
-        return grid::ReadOnlyText;
-    }
-}
-
-} // namespace
-
-bool isLookupKind(const QString &kind)
-{
-    return !kind.isEmpty() && !isNumberKind(kind);
-}
-
 bool kindHasColumn(const QString &kind)
 {
-    static const QStringList numeric {QStringLiteral("11"), QStringLiteral("3"), QStringLiteral("4"),
-                                      QStringLiteral("135"), QStringLiteral("202")};
-    return numeric.contains(kind) || isLookupKind(kind);
+    static const QStringList numeric {fieldkind::YesNo, fieldkind::Integer, fieldkind::Real,
+                                      fieldkind::Date, fieldkind::Text};
+    return numeric.contains(kind) || fieldkind::isLookup(kind);
 }
 
 bool isHiddenColumn(const QString &field)
@@ -57,17 +29,6 @@ bool isAdminColumn(const QString &field)
         || field.compare(QStringLiteral("ACCOUNTRIGHT"), Qt::CaseInsensitive) == 0;
 }
 
-core::Result<QHash<QString, QString>> tableColumns(core::Database &db)
-{
-    auto r = db.query(QStringLiteral("SELECT * FROM udeHosoGV WHERE 1 = 0"));
-    if (!r.ok())
-        return r.error();
-    QHash<QString, QString> out;
-    for (const QString &c : r.value().columns())
-        out.insert(c.toUpper(), c);
-    return out;
-}
-
 core::Status SetupGrid(core::Database &db, grid::SheetModel &grid, const RegisterOptions &options)
 {
     auto fields = db.query(QStringLiteral("SELECT TenField, TenGoi, Kieu FROM udeSysFields"
@@ -75,7 +36,7 @@ core::Status SetupGrid(core::Database &db, grid::SheetModel &grid, const Registe
                                           " ORDER BY STT"));
     if (!fields.ok())
         return fields.error();
-    auto columns = tableColumns(db);
+    auto columns = tableColumns(db, QStringLiteral("udeHosoGV"));
     if (!columns.ok())
         return columns.error();
 
@@ -93,7 +54,7 @@ core::Status SetupGrid(core::Database &db, grid::SheetModel &grid, const Registe
     grid.AddColumn(QStringLiteral("Hoten"), QString::fromUtf8("Họ và Tên"), grid::HeaderCentre, grid::AlignLeft, -1,
                    60, true, {}, grid::SortText, grid::EditText);
     for (int c = ColMa; c <= ColHoten; ++c)
-        grid.setColumnKind(c, QStringLiteral("202"));
+        grid.setColumnKind(c, fieldkind::Text);
 
     const core::QueryResult &rows = fields.value();
     for (int i = 0; i < rows.size(); ++i) {
@@ -106,18 +67,18 @@ core::Status SetupGrid(core::Database &db, grid::SheetModel &grid, const Registe
         int editType = grid::EditList;
         int align = grid::AlignLeft;
         int sortType = grid::SortText;
-        if (kind == QStringLiteral("11")) {
+        if (kind == fieldkind::YesNo) {
             editType = grid::EditCheck;
             align = grid::AlignCentre;
-        } else if (kind == QStringLiteral("3") || kind == QStringLiteral("4")) {
+        } else if (kind == fieldkind::Integer || kind == fieldkind::Real) {
             editType = grid::EditNumber;
             align = grid::AlignRight;
             sortType = grid::SortNumeric;
-        } else if (kind == QStringLiteral("135")) {
+        } else if (kind == fieldkind::Date) {
             editType = grid::EditDate;
             align = grid::AlignRight;
             sortType = grid::SortDate;
-        } else if (kind == QStringLiteral("202")) {
+        } else if (kind == fieldkind::Text) {
             editType = grid::EditText;
         }
         if (isAdminColumn(field) && !options.isAdmin)
@@ -172,7 +133,7 @@ core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, grid::She
         auto it = names.constFind(cacheKey);
         if (it != names.constEnd())
             return *it;
-        const QString found = kind == QStringLiteral("MDP") ? lookups.GetTenDiaPhuong(code)
+        const QString found = kind == fieldkind::Place ? lookups.GetTenDiaPhuong(code)
                                                             : lookups.GetTenTieuThuc(code);
         names.insert(cacheKey, found);
         return found;
@@ -191,14 +152,14 @@ core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, grid::She
         for (const Source &s : sources) {
             const QVariant value = s.field < 0 ? QVariant() : rows.value(i, s.field);
             const QString text = value.isNull() ? QString() : core::lookupText(value);
-            if (s.kind == QStringLiteral("11")) {
+            if (s.kind == fieldkind::YesNo) {
                 grid.setCellText(row, s.col, !value.isNull() && value.toBool() ? QStringLiteral("1")
                                                                                : QStringLiteral("0"));
-            } else if (s.kind == QStringLiteral("4")) {
+            } else if (s.kind == fieldkind::Real) {
                 grid.setCellText(row, s.col, value.isNull() || value.toDouble() == 0 ? QString() : text);
-            } else if (s.kind == QStringLiteral("135")) {
+            } else if (s.kind == fieldkind::Date) {
                 grid.setCellText(row, s.col, core::dateCellText(value));
-            } else if (isLookupKind(s.kind)) {
+            } else if (fieldkind::isLookup(s.kind)) {
                 grid.setCellKey(row, s.col, text);
                 grid.setCellText(row, s.col, text.trimmed().isEmpty() ? QString() : name(s.kind, text.trimmed()));
             } else {

@@ -35,15 +35,11 @@ struct RegisterOptions
     QFont font3;         // display font of the columns
 };
 
-// The real column names of udeHosoGV keyed in upper case: metadata field names reach SQL only through it.
-core::Result<QHash<QString, QString>> tableColumns(core::Database &db);
-
 // Columns never shown here (the password) and columns only the administrator edits (account, rights scope).
 bool isHiddenColumn(const QString &field);
 bool isAdminColumn(const QString &field);
-// Whether a metadata kind gets a column: "11", "3", "4", "135", "202" and every kind that is not a number.
+// Whether a metadata kind gets a column: YesNo, Integer, Real, Date, Text (records/fieldkind.h) and every look-up.
 bool kindHasColumn(const QString &kind);
-bool isLookupKind(const QString &kind);
 
 // SetupGrid: clears the grid and builds its columns from the metadata rows of "udehosogv" (Hidden 0,
 // ViewList 1, by STT), leaving out MAHS, HOTEN, the password and fields that are no column of the table.

@@ -14,8 +14,10 @@
 #include "core/tenviet.h"
 #include "core/textcheck.h"
 #include "grid/sheetmodel.h"
+#include "records/fieldkind.h"
 #include "records/fieldmetadata.h"
 #include "records/hosogv.h"
+#include "records/registerrows.h"
 
 namespace records::hosogv {
 
@@ -33,17 +35,6 @@ QString timetableCode(const QString &code)
     return code + QStringLiteral("TKB");
 }
 
-QDate cellDate(const QString &text)
-{
-    const QString t = text.trimmed();
-    for (const char *format : {"d/M/yyyy", "dd/MM/yyyy", "yyyy-MM-dd"}) {
-        const QDate d = QDate::fromString(t, QString::fromLatin1(format));
-        if (d.isValid())
-            return d;
-    }
-    return {};
-}
-
 QString duplicateText(int row)
 {
     return s("Trùng mã cán bộ tại dòng số: ") + QString::number(row);
@@ -53,18 +44,18 @@ QString duplicateText(int row)
 QVariant cellValue(const grid::SheetModel &grid, int row, int col)
 {
     const QString kind = grid.ColumnKind(col);
-    if (kind == QStringLiteral("11"))
+    if (kind == fieldkind::YesNo)
         return int(grid.CellValue(row, col));
-    if (kind == QStringLiteral("3") || kind == QStringLiteral("4")) {
+    if (kind == fieldkind::Integer || kind == fieldkind::Real) {
         // Whole numbers go as integers, so that a text column holds "40", not "40.0".
         const double v = grid.CellValue(row, col);
         return std::trunc(v) == v && std::abs(v) < 1e15 ? QVariant(qlonglong(v)) : QVariant(v);
     }
-    if (kind == QStringLiteral("135")) {
-        const QDate d = cellDate(grid.CellText(row, col));
+    if (kind == fieldkind::Date) {
+        const QDate d = fieldkind::cellDate(grid.CellText(row, col));
         return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
     }
-    if (isLookupKind(kind))
+    if (fieldkind::isLookup(kind))
         return grid.CellKey(row, col);
     return grid.CellText(row, col);
 }
@@ -134,7 +125,7 @@ core::Status checkTypedTexts(core::Database &db, const grid::SheetModel &grid, c
             return st;
         for (const auto &[col, column] : targets) {
             const QString kind = grid.ColumnKind(col);
-            if (kind != QStringLiteral("202") && kind != QStringLiteral("203"))
+            if (!fieldkind::isText(kind))
                 continue;
             const QString key = grid.ColumnKey(col);
             core::TextField rule = fields.value().value(key.toUpper(), core::TextField {grid.ColumnHeader(col), 0, false});
@@ -281,7 +272,7 @@ SaveOutcome SaveHoso(core::Database &db, grid::SheetModel &grid, const QString &
         return outcome;
     }
 
-    auto columns = tableColumns(db);
+    auto columns = tableColumns(db, QStringLiteral("udeHosoGV"));
     if (!columns.ok())
         return failed(columns.error());
     QList<std::pair<int, QString>> targets;
@@ -318,18 +309,14 @@ SaveOutcome SaveHoso(core::Database &db, grid::SheetModel &grid, const QString &
         values.remove(name("mahs"));
 
         if (p.isNew) {
-            const core::RowKey key {{QStringLiteral("mahs"), p.code}};
             qint64 version = -1;
-            auto added = core::insertIfAbsent(db, QStringLiteral("udeHosoGV"), key, values, by, stampColumns, &version);
-            if (!added.ok() && added.error().kind != core::ErrorKind::Unique)
-                return stop(p.row, added.error().message + QStringLiteral("-SaveHoso"));
-            if (!added.ok() || !added.value())
-                return stop(p.row, duplicateText(p.row));
-            auto id = db.scalar(QStringLiteral("SELECT ID FROM udeHosoGV WHERE mahs = :m"),
-                                {{QStringLiteral(":m"), p.code}});
+            auto id = addRegisterRow(db, QStringLiteral("udeHosoGV"), QStringLiteral("mahs"), p.code, values, by,
+                                     stampColumns, &version);
             if (!id.ok())
-                return stop(p.row, id.error().message + QStringLiteral("-SaveHoso"));
-            p.id = id.value().toLongLong();
+                return stop(p.row, id.error().kind == core::ErrorKind::Unique
+                                       ? duplicateText(p.row)
+                                       : id.error().message + QStringLiteral("-SaveHoso"));
+            p.id = id.value();
             stamps.append({p.row, core::RowStamp {version, by, now}});
             continue;
         }

@@ -10,34 +10,11 @@
 #include "core/dateutil.h"
 #include "core/lookups.h"
 #include "grid/sheetmodel.h"
+#include "records/fieldkind.h"
 #include "records/fieldmetadata.h"
+#include "records/registerrows.h"
 
 namespace records::hososv {
-
-namespace {
-
-bool isNumberKind(const QString &kind)
-{
-    bool ok = false;
-    kind.toInt(&ok);
-    return ok;
-}
-
-int readOnlyTwin(int editType)
-{
-    switch (editType) {
-    case grid::EditNumber:
-        return grid::ReadOnlyNumber;
-    case grid::EditDate:
-        return grid::ReadOnlyDate;
-    case grid::EditCheck:
-        return grid::ReadOnlyCheck;
-    default:
-        return grid::ReadOnlyText;
-    }
-}
-
-} // namespace
 
 QString passwordMask()
 {
@@ -60,11 +37,6 @@ QString birthDateCellText(const QString &typed, bool &ok)
     else if (normal.isEmpty())
         ok = text.isEmpty();
     return ok ? normal : QString();
-}
-
-bool isLookupKind(const QString &kind)
-{
-    return !kind.isEmpty() && !isNumberKind(kind);
 }
 
 bool isPasswordColumn(const QString &key)
@@ -116,7 +88,7 @@ core::Result<GridColumns> SetupGrid(core::Database &db, grid::SheetModel &grid, 
     grid.AddColumn(QStringLiteral("lop"), QStringLiteral("Lớp"), grid::HeaderCentre, grid::AlignLeft, -1, 60, true, {},
                    grid::SortText, grid::ReadOnlyText);
     for (int c = ColMaHS; c <= ColLop; ++c) {
-        grid.setColumnKind(c, QStringLiteral("202"));
+        grid.setColumnKind(c, fieldkind::Text);
         grid.setColumnFont(c, options.font3);
     }
 
@@ -135,29 +107,29 @@ core::Result<GridColumns> SetupGrid(core::Database &db, grid::SheetModel &grid, 
             col = grid.AddColumn(QStringLiteral("masv"), caption, grid::HeaderCentre, grid::AlignCentre, -1, 60, true,
                                  {}, grid::SortText, grid::EditText, 0, true);
             grid.setColumnFont(col, options.font3);
-            grid.setColumnKind(col, QStringLiteral("202"));
+            grid.setColumnKind(col, fieldkind::Text);
         } else {
             int editType = -1;
             int align = grid::AlignLeft;
-            if (kind == QStringLiteral("11")) {
+            if (kind == fieldkind::YesNo) {
                 editType = grid::EditCheck;
                 align = grid::AlignCentre;
-            } else if (kind == QStringLiteral("4")) {
+            } else if (kind == fieldkind::Real) {
                 editType = grid::EditNumber;
                 align = grid::AlignRight;
-            } else if (kind == QStringLiteral("135")) {
+            } else if (kind == fieldkind::Date) {
                 editType = grid::EditDate;
                 align = grid::AlignCentre;
-            } else if (kind == QStringLiteral("202")) {
+            } else if (kind == fieldkind::Text) {
                 editType = grid::EditText;
                 if (upper == QStringLiteral("NGAYSINH"))
                     align = grid::AlignCentre;
                 else if (options.fixedAddress
                          && (upper == QStringLiteral("LIENLAC") || upper.startsWith(QStringLiteral("DIACHI"))))
                     editType = grid::EditLongText;
-            } else if (kind == QStringLiteral("203") || kind == QStringLiteral("MTR")) {
+            } else if (kind == fieldkind::LongText || kind == fieldkind::School) {
                 editType = grid::EditLongText;
-            } else if (isLookupKind(kind)) {
+            } else if (fieldkind::isLookup(kind)) {
                 editType = grid::EditList;
             }
             if (editType < 0)
@@ -165,7 +137,7 @@ core::Result<GridColumns> SetupGrid(core::Database &db, grid::SheetModel &grid, 
             col = grid.AddColumn(field, rows.text(i, QStringLiteral("TenGoi")), grid::HeaderCentre, align, -1,
                                  grid::DefaultColumnWidth, true, {}, grid::SortText, editType);
             grid.setColumnKind(col, kind);
-            if (kind == QStringLiteral("11"))
+            if (kind == fieldkind::YesNo)
                 grid.setColumnBackColor(col, kYesNoColumnColor);
         }
         if (isAuditColumn(field)) {
@@ -246,13 +218,13 @@ CellFill fillCell(const QString &columnKey, const QString &kind, const QVariant 
 {
     CellFill out;
     const QString text = value.isNull() ? QString() : core::lookupText(value);
-    if (kind == QStringLiteral("11")) {
+    if (kind == fieldkind::YesNo) {
         out.text = (value.isNull() || !value.toBool()) ? QStringLiteral("0") : QStringLiteral("1");
-    } else if (kind == QStringLiteral("135")) {
+    } else if (kind == fieldkind::Date) {
         out.text = dateCellText(value);
-    } else if (kind == QStringLiteral("4")) {
+    } else if (kind == fieldkind::Real) {
         out.text = (value.isNull() || value.toDouble() == 0) ? QString() : text;
-    } else if (!isLookupKind(kind)) {
+    } else if (!fieldkind::isLookup(kind)) {
         if (isPasswordColumn(columnKey))
             out.text = text.isEmpty() ? QString() : passwordMask();
         else if (columnKey.compare(QStringLiteral("NGUOITAO"), Qt::CaseInsensitive) == 0
@@ -263,11 +235,11 @@ CellFill fillCell(const QString &columnKey, const QString &kind, const QVariant 
     } else {
         out.hasKey = true;
         out.key = text;
-        if (kind == QStringLiteral("MNG"))
+        if (kind == fieldkind::Major)
             out.text = text.isEmpty() ? QString() : names.major(text);
-        else if (kind == QStringLiteral("MDP") || kind == QStringLiteral("MTR") || kind == QStringLiteral("MDQ"))
+        else if (kind == fieldkind::Place || kind == fieldkind::School || kind == fieldkind::Unit)
             out.text = text.trimmed().isEmpty() ? QString() : names.place(text.trimmed());
-        else if (kind == QStringLiteral("COD"))
+        else if (kind == fieldkind::Code)
             out.text = QString();
         else
             out.text = names.catalogue(text);

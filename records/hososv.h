@@ -60,8 +60,6 @@ struct GridColumns
 };
 core::Result<GridColumns> SetupGrid(core::Database &db, grid::SheetModel &grid, const RegisterOptions &options);
 
-// The kind tag of a look-up column (a code stored, a name shown): MNG, MDP, MDQ, MTR, COD or a catalogue kind.
-bool isLookupKind(const QString &kind);
 bool isPasswordColumn(const QString &key);
 bool isAuditColumn(const QString &key); // NGUOITAO, NGUOISUA, NGAYTAO, NGAYSUA
 

@@ -13,8 +13,10 @@
 #include "core/tenviet.h"
 #include "core/textcheck.h"
 #include "grid/sheetmodel.h"
+#include "records/fieldkind.h"
 #include "records/fieldmetadata.h"
 #include "records/hososv.h"
+#include "records/registerrows.h"
 
 namespace records::hososv {
 
@@ -25,33 +27,9 @@ QString s(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-// A date cell's text as a date; invalid when the text is not a date.
-QDate cellDate(const QString &text)
-{
-    const QString t = text.trimmed();
-    for (const char *format : {"d/M/yyyy", "dd/MM/yyyy", "yyyy-MM-dd"}) {
-        const QDate d = QDate::fromString(t, QString::fromLatin1(format));
-        if (d.isValid())
-            return d;
-    }
-    return {};
-}
-
 bool blank(const QVariant &v)
 {
     return v.isNull() || v.toString().isEmpty();
-}
-
-// The real column names of udeHosoSV, keyed in upper case: metadata names only reach SQL through this map.
-core::Result<QHash<QString, QString>> tableColumns(core::Database &db)
-{
-    auto r = db.query(QStringLiteral("SELECT * FROM udeHosoSV WHERE 1 = 0"));
-    if (!r.ok())
-        return r.error();
-    QHash<QString, QString> out;
-    for (const QString &c : r.value().columns())
-        out.insert(c.toUpper(), c);
-    return out;
 }
 
 struct RowPlan
@@ -86,9 +64,8 @@ core::TextField textRule(const QHash<QString, core::TextField> &fields, const QS
 // Cells written as the text typed (not numbers, dates, ticks, list keys or passwords).
 bool writtenAsText(const QString &kind, const QString &key)
 {
-    static const QStringList other {QStringLiteral("11"), QStringLiteral("4"), QStringLiteral("135"),
-                                    QStringLiteral("3")};
-    return !other.contains(kind) && !isLookupKind(kind) && !isPasswordColumn(key);
+    static const QStringList other {fieldkind::YesNo, fieldkind::Real, fieldkind::Date, fieldkind::Integer};
+    return !other.contains(kind) && !fieldkind::isLookup(kind) && !isPasswordColumn(key);
 }
 
 // The text a cell stores: an account without the blanks around it, so that it can log in.
@@ -207,7 +184,7 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetMode
         }
     }
 
-    auto columns = tableColumns(db);
+    auto columns = tableColumns(db, QStringLiteral("udeHosoSV"));
     if (!columns.ok())
         return failed(columns.error());
     auto textFields = fieldmeta::textFields(db, QStringLiteral("udehososv"));
@@ -256,11 +233,6 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetMode
             failure = found.error();
             break;
         }
-        if (isNew && found.value().size() > 0) {
-            failedRow = p.row;
-            failure = core::Error {-1, QString(), core::ErrorKind::Unique};
-            break;
-        }
         auto stored = [&](const QString &field) {
             return found.value().isEmpty() ? QVariant() : found.value().value(0, field);
         };
@@ -280,25 +252,24 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetMode
             if (column.isEmpty())
                 continue;
             const QString text = grid.CellText(p.row, c);
-            if (kind == QStringLiteral("11") || kind == QStringLiteral("4")) {
-                values.insert(column, kind == QStringLiteral("11") ? QVariant(int(grid.CellValue(p.row, c)))
-                                                                   : QVariant(grid.CellValue(p.row, c)));
-            } else if (kind == QStringLiteral("135")) {
-                const QDate d = cellDate(text);
+            if (kind == fieldkind::YesNo || kind == fieldkind::Real) {
+                values.insert(column, kind == fieldkind::YesNo ? QVariant(int(grid.CellValue(p.row, c)))
+                                                               : QVariant(grid.CellValue(p.row, c)));
+            } else if (kind == fieldkind::Date) {
+                const QDate d = fieldkind::cellDate(text);
                 if (d.isValid())
                     values.insert(column, d);
             } else if (isPasswordColumn(key)) {
                 if (!text.isEmpty() && text != passwordMask())
                     values.insert(column, core::hashPassword(text));
-            } else if (!isLookupKind(kind)) {
-                if (kind == QStringLiteral("3"))
+            } else if (!fieldkind::isLookup(kind)) {
+                if (kind == fieldkind::Integer)
                     values.insert(column, text.trimmed().isEmpty() ? QVariant() : QVariant(text.trimmed().toInt()));
                 else
                     values.insert(column, storedText(key, text));
             } else {
                 const QString cellKey = grid.CellKey(p.row, c);
-                values.insert(column, kind == QStringLiteral("COD") && cellKey.isEmpty() ? QStringLiteral("1")
-                                                                                          : cellKey);
+                values.insert(column, kind == fieldkind::Code && cellKey.isEmpty() ? QStringLiteral("1") : cellKey);
             }
         }
         if (isNew) {
@@ -333,21 +304,15 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetMode
         }
 
         if (isNew) {
-            const core::RowKey key {{QStringLiteral("MaHS"), p.code}};
             qint64 version = -1;
-            auto added = core::insertIfAbsent(db, QStringLiteral("udeHosoSV"), key, values, context.staffCode,
-                                              stampColumns, &version);
-            if (added.ok() && !added.value())
-                added = core::Error {-1, QString(), core::ErrorKind::Unique};
-            auto id = added.ok() ? db.scalar(QStringLiteral("SELECT ID FROM udeHosoSV WHERE MaHS = :mahs"),
-                                             {{QStringLiteral(":mahs"), p.code}})
-                                 : core::Result<QVariant>(added.error());
+            auto id = addRegisterRow(db, QStringLiteral("udeHosoSV"), QStringLiteral("MaHS"), p.code, values,
+                                     context.staffCode, stampColumns, &version);
             if (!id.ok()) {
                 failedRow = p.row;
                 failure = id.error();
                 break;
             }
-            written.append({p.row, id.value().toLongLong(), core::RowStamp {version, context.staffCode, now}});
+            written.append({p.row, id.value(), core::RowStamp {version, context.staffCode, now}});
             continue;
         }
         const core::RowKey key {{QStringLiteral("ID"), readId}};

@@ -9,6 +9,7 @@
 #include "core/lookups.h"
 #include "fees/udeHocPhi.h"
 #include "grid/sheetmodel.h"
+#include "records/fieldkind.h"
 
 namespace records::uutien {
 
@@ -106,19 +107,21 @@ void SetupGrid(grid::SheetModel &grid, const QList<Group> &groups, int amountBac
         const char *key;
         const char *caption;
         int align;
-        const char *kind;
+        QLatin1String kind;
         int width;
     };
     // Wide enough for a 12-character code, a full name, a date and a group's name.
     const Fixed fixed[] = {
-        {"mahs", "Mã", grid::AlignLeft, "202", 95},          {"Hoten", "Họ Tên", grid::AlignLeft, "202", 160},
-        {"ngaysinh", "Ngày sinh", grid::AlignRight, "135", 75}, {"NoiSinh", "Nơi sinh", grid::AlignLeft, "202", 160},
-        {"DoiTuong", "Đối tượng", grid::AlignLeft, "11", 110},
+        {"mahs", "Mã", grid::AlignLeft, fieldkind::Text, 95},
+        {"Hoten", "Họ Tên", grid::AlignLeft, fieldkind::Text, 160},
+        {"ngaysinh", "Ngày sinh", grid::AlignRight, fieldkind::Date, 75},
+        {"NoiSinh", "Nơi sinh", grid::AlignLeft, fieldkind::Text, 160},
+        {"DoiTuong", "Đối tượng", grid::AlignLeft, fieldkind::YesNo, 110},
     };
     for (const Fixed &f : fixed) {
         const int c = grid.AddColumn(QString::fromLatin1(f.key), s(f.caption), grid::HeaderCentre, f.align, -1,
                                      f.width, true, {}, grid::SortText, grid::ReadOnlyText);
-        grid.setColumnKind(c, QString::fromLatin1(f.kind));
+        grid.setColumnKind(c, QString(f.kind));
     }
     for (const Group &g : groups)
         grid.AddColumn(g.ma, g.ten, grid::HeaderCentre, grid::AlignCentre, -1, 60, true, {}, grid::SortText,
@@ -133,7 +136,7 @@ void SetupGrid(grid::SheetModel &grid, const QList<Group> &groups, int amountBac
         grid.setColumnBackColor(amount, amountBackColor);
     const int note = grid.AddColumn(kNoteKey, s("Ghi chú"), grid::HeaderCentre, grid::AlignLeft, -1, 120, true, {},
                                     grid::SortText, grid::EditText);
-    grid.setColumnKind(note, QStringLiteral("202"));
+    grid.setColumnKind(note, fieldkind::Text);
     grid.setLayoutName(QStringLiteral("udeHPHosomg"));
     grid.setRedraw(redraw);
 }

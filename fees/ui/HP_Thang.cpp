@@ -72,7 +72,7 @@ const Tool kTools[] = {
 } // namespace
 
 HP_Thang::HP_Thang(shell::FormHost &host, FeeWindowHooks hooks, const shell::CommandContext &context)
-    : ChildWindow(host, kFormName)
+    : MonthSheetWindow(host, kFormName, PeriodValue::Text)
     , m_hooks(std::move(hooks))
     , m_openingCode(context.unitCode)
     , m_openingName(context.unitName)
@@ -109,9 +109,7 @@ void HP_Thang::buildControls()
     bar->addStretch(1);
     formLayout()->addLayout(bar);
 
-    m_grid = new grid::Sheet(this);
-    m_grid->setObjectName(QStringLiteral("Grid"));
-    m_grid->setName(QStringLiteral("Grid"));
+    makeSheet(formKey());
     formLayout()->addWidget(m_grid, 1);
 
     auto *bottom = new QHBoxLayout;
@@ -156,12 +154,6 @@ void HP_Thang::buildControls()
             cancel = true;
     });
     connect(m_grid, &grid::Sheet::AfterEdit, this, [this](int row, int col) { m_sheet->AfterEdit(row, col); });
-    connect(m_grid, &grid::Sheet::HeaderClick, this,
-            [this](int c) { this->host().CheckGridMenu(m_grid, c, 2, formRights(), formKey()); });
-    connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
-        if (button == 2)
-            showFormPopup();
-    });
 }
 
 void HP_Thang::onLoad()
@@ -199,53 +191,21 @@ void HP_Thang::addTools()
 
 void HP_Thang::fillCombos()
 {
-    const QDate today = core::today();
-    m_year->Clear();
     m_year->setHeader(QStringLiteral("<header"));
     m_year->setHeaderVisible(false);
-    for (int y = today.year() - 3; y <= today.year() + 3; ++y)
-        m_year->AddItem(QString::number(y), QString::number(y).right(2));
-    m_month->Clear();
     m_month->setHeaderVisible(false);
-    for (int m = 1; m <= 12; ++m)
-        m_month->AddItem(QString::number(m), QString::number(m), m);
+    fillPeriod(true, false);
+    const QDate today = core::today();
     m_year->SelectByText(QString::number(today.year()));
     m_month->SelectByData(today.month());
-    const core::Config config(host().database(), QString());
-    core::LoadComboState(config, kFormName, *m_year, true, false);
-    core::LoadComboState(config, kFormName, *m_month, true, false);
+    restorePeriod(core::Config(host().database(), QString()), kFormName);
 }
 
-int HP_Thang::year() const
-{
-    return m_year->currentText().trimmed().toInt();
-}
 
-int HP_Thang::month() const
-{
-    return m_month->currentText().trimmed().toInt();
-}
 
-bool HP_Thang::mayEdit() const
-{
-    return shell::toolAllowed(formRights(), shell::RightBit::Edit, formIsAdmin());
-}
 
-core::ProgressSink *HP_Thang::progress()
-{
-    return &host().progress();
-}
 
-QString HP_Thang::gridCaption() const
-{
-    return m_grid->CaptionText();
-}
 
-void HP_Thang::showFailure(const core::Status &status)
-{
-    if (!status.ok())
-        core::ShowError(status.error().message);
-}
 
 bool HP_Thang::save()
 {
@@ -391,21 +351,11 @@ void HP_Thang::TimHocSinh()
     m_student->setFocus();
 }
 
-core::Status HP_Thang::runCommand(const QString &command)
-{
-    return RunToolBar(command, false, QString());
-}
 
 core::Status HP_Thang::DoToolBar(const QString &vKey, bool, const QString &)
 {
-    if (year() == 0) {
-        core::ShowError(s("Chọn năm...."));
+    if (!periodChosen())
         return {};
-    }
-    if (month() == 0) {
-        core::ShowError(s("Chọn tháng...."));
-        return {};
-    }
     HocPhiThang &sheet = *m_sheet;
     const HPThangColumns &cols = sheet.columns();
     if (vKey == QLatin1String("refresh")) {

@@ -1,23 +1,20 @@
 #include "fees/ui/HP_Thang_Nam.h"
 
 #include <QCheckBox>
-#include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "core/apppaths.h"
-#include "core/clock.h"
+#include "core/config.h"
 #include "core/identity.h"
+#include "core/messages.h"
 #include "core/ui/controlstates.h"
-#include "core/utility.h"
 #include "fees/debtyear.h"
 #include "fees/ui/debtfilterbar.h"
-#include "fees/ui/debtwindow_p.h"
-#include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "shell/rights.h"
+#include "shell/ui/formhost.h"
 
 namespace fees {
 
@@ -31,37 +28,22 @@ QString s(const char *utf8)
 const QString kFormName = QStringLiteral("HP_Thang_Nam");
 const QString kYearContext = QStringLiteral("namhocphi");
 
-struct Tool
-{
-    const char *command;
-    const char *caption;
-    const char *tip;   // nullptr: the caption
-    int icon;
-    int rights;
-    bool separator;
-    bool captionShown;
-};
-
-const Tool kTools[] = {
-    {"refresh", "Đọc dữ liệu", "Đọc dữ liệu", 67, 0, true, true},
-    {"chitiet", "Chi tiết khoản thu cá nhân", nullptr, 118, 0, true, false},
-    {"in", "In phiếu", "In phiếu thông báo lựa chọn", 42, shell::RightBit::Print, false, true},
-    {"inall", "In phiếu All", "In phiếu thông báo cả lớp", 79, shell::RightBit::Print, false, true},
-    {"inclip", "In phiếu clipboard", "In thông báo theo danh sách clipboard", 110, shell::RightBit::Print, true, true},
-    {"clipsel", "Chọn hồ sơ vào Clipboard", nullptr, 125, 0, false, false},
-    {"clipselall", "Chọn tất cả hồ sơ vào Clipboard", nullptr, 134, 0, false, false},
+const DebtWindow::Tool kTools[] = {
+    {"refresh", "Đọc dữ liệu", "Đọc dữ liệu", 67, 0, true, false, true},
+    {"chitiet", "Chi tiết khoản thu cá nhân", nullptr, 118, 0, true, false, false},
+    {"in", "In phiếu", "In phiếu thông báo lựa chọn", 42, shell::RightBit::Print, false, false, true},
+    {"inall", "In phiếu All", "In phiếu thông báo cả lớp", 79, shell::RightBit::Print, false, false, true},
+    {"inclip", "In phiếu clipboard", "In thông báo theo danh sách clipboard", 110, shell::RightBit::Print, true, false,
+     true},
+    {"clipsel", "Chọn hồ sơ vào Clipboard", nullptr, 125, 0, false, false, false},
+    {"clipselall", "Chọn tất cả hồ sơ vào Clipboard", nullptr, 134, 0, false, false, false},
 };
 
 } // namespace
 
 HP_Thang_Nam::HP_Thang_Nam(shell::FormHost &host, FeeWindowHooks hooks, const shell::CommandContext &context)
-    : ChildWindow(host, kFormName)
-    , m_hooks(std::move(hooks))
-    , m_openingCode(context.unitCode)
-    , m_openingName(context.unitName)
+    : DebtWindow(host, std::move(hooks), context, kFormName, s("Công nợ năm"), true)
 {
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(s("Công nợ năm"));
     buildControls();
     m_sheet = std::make_unique<CongNoNam>(host.database(), m_grid->model());
 }
@@ -81,9 +63,7 @@ void HP_Thang_Nam::buildControls()
     auto *top = new QHBoxLayout;
     auto *yearBox = new QVBoxLayout;
     yearBox->addWidget(new QLabel(s("Năm học:"), this));
-    m_year = new grid::TxCombo(this);
-    m_year->setObjectName(QStringLiteral("cboNam"));
-    m_year->setMinimumWidth(110);
+    makeYearCombo()->setMinimumWidth(110);
     yearBox->addWidget(m_year);
     top->addLayout(yearBox);
 
@@ -122,10 +102,7 @@ void HP_Thang_Nam::buildControls()
     top->addStretch(1);
     formLayout()->addLayout(top);
 
-    m_grid = new grid::Sheet(this);
-    m_grid->setObjectName(QStringLiteral("Grid"));
-    m_grid->setName(QStringLiteral("Grid"));
-    m_filter = new DebtFilterBar(*m_grid, this);
+    makeSheet();
     auto *filterRow = new QHBoxLayout;
     filterRow->addStretch(1);
     filterRow->addWidget(m_filter);
@@ -135,66 +112,29 @@ void HP_Thang_Nam::buildControls()
     connect(m_year, &grid::TxCombo::changed, this, &HP_Thang_Nam::onYearChanged);
     connect(m_showDue, &QCheckBox::clicked, this, [this] { onViewBoxClicked(m_showDue); });
     connect(m_showPaid, &QCheckBox::clicked, this, [this] { onViewBoxClicked(m_showPaid); });
-    connect(m_grid, &grid::Sheet::HeaderClick, this,
-            [this](int c) { this->host().CheckGridMenu(m_grid, c, 2, formRights(), formKey()); });
-    connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
-        if (button == 2)
-            showFormPopup();
-    });
 }
 
 void HP_Thang_Nam::onLoad()
 {
-    addTools();
-    const QDate today = core::today();
-    m_year->Clear();
-    m_year->setHeaderVisible(false);
-    for (int y = today.year() - 3; y <= today.year() + 3; ++y)
-        m_year->AddItem(QString::number(y) + QStringLiteral(" - ") + QString::number(y + 1), QString::number(y).right(2));
+    addTools(kTools, int(std::size(kTools)));
+    fillYears(true);
     const core::Config shared(host().database(), QString());
     // A restored year loads at once, its boxes read from the saved month list.
     const bool restored = !core::LoadComboState(shared, kYearContext, *m_year, true, true).isEmpty();
     const core::Config own(host().database(), host().currentUser().staffCode);
     if (!restored) {
         for (int i = 0; i < 24; ++i)
-            debtwindow::restoreCheck(own, kFormName + QString::number(i), *m_boxes.at(i), false);
+            restoreCheck(own, kFormName + QString::number(i), *m_boxes.at(i), false);
     }
-    debtwindow::restoreCheck(shared, kFormName, *m_showDue, true);
-    debtwindow::restoreCheck(shared, kFormName, *m_showPaid, true);
+    restoreCheck(shared, kFormName, *m_showDue, true);
+    restoreCheck(shared, kFormName, *m_showPaid, true);
     HienCotThang();
-}
-
-void HP_Thang_Nam::addTools()
-{
-    AddFormMenu(s("Hồ sơ miễn giảm"));
-    for (const Tool &t : kTools) {
-        shell::ToolSpec spec;
-        spec.command = QString::fromLatin1(t.command);
-        spec.caption = s(t.caption);
-        spec.tip = t.tip ? s(t.tip) : spec.caption;
-        spec.icon = t.icon;
-        spec.shift = 2;
-        spec.separatorAfter = t.separator;
-        spec.rightsNeeded = t.rights;
-        spec.captionShown = t.captionShown;
-        AddFormTool(spec);
-    }
 }
 
 int HP_Thang_Nam::firstYear() const
 {
     const QString key = m_year->SelectedKey();
     return key.isEmpty() ? 0 : QString(QStringLiteral("20") + key).toInt();
-}
-
-core::ProgressSink *HP_Thang_Nam::progress()
-{
-    return &host().progress();
-}
-
-QString HP_Thang_Nam::gridCaption() const
-{
-    return m_grid->CaptionText();
 }
 
 void HP_Thang_Nam::onYearChanged()
@@ -219,14 +159,14 @@ void HP_Thang_Nam::onYearChanged()
 void HP_Thang_Nam::onMonthBoxClicked(int index)
 {
     core::Config own(host().database(), host().currentUser().staffCode);
-    debtwindow::saveCheck(own, kFormName + QString::number(index), *m_boxes.at(index), false);
+    saveCheck(own, kFormName + QString::number(index), *m_boxes.at(index), false);
     saveMonthList();
 }
 
 void HP_Thang_Nam::onViewBoxClicked(QCheckBox *box)
 {
     core::Config shared(host().database(), QString());
-    debtwindow::saveCheck(shared, kFormName, *box, true);
+    saveCheck(shared, kFormName, *box, true);
     HienCotThang();
 }
 
@@ -243,6 +183,16 @@ void HP_Thang_Nam::saveMonthList()
         core::ShowError(saved.error().message);
 }
 
+void HP_Thang_Nam::load()
+{
+    LoadCongNoNam();
+}
+
+void HP_Thang_Nam::showColumns()
+{
+    HienCotThang();
+}
+
 void HP_Thang_Nam::HienCotThang()
 {
     m_sheet->HienCotThang(m_showDue->isChecked(), m_showPaid->isChecked());
@@ -257,67 +207,36 @@ void HP_Thang_Nam::LoadCongNoNam()
     MonthBoxes boxes {};
     for (int i = 0; i < 24; ++i)
         boxes[i] = m_boxes.at(i)->isChecked();
-    const DebtSheetRequest request =
-        debtwindow::request(host(), m_hooks, m_openingCode, m_openingName, formRights(), formIsAdmin());
-    auto loaded = m_sheet->LoadCongNoNam(request, boxes, year, progress());
+    auto loaded = m_sheet->LoadCongNoNam(request(), boxes, year, progress());
     if (!loaded.ok()) {
         core::ShowError(loaded.error().message);
         return;
     }
-    if (!loaded.value())
-        return;
-    m_filter->reset();
-    (void)m_grid->LoadLayout(core::programFolder() + m_grid->LayoutName() + QStringLiteral(".bml"));
-    (void)grid::LoadColCaption(m_grid->model(), core::Config(host().database(), QString()), kFormName);
-    HienCotThang();
-    m_grid->RefreshLayout();
+    if (loaded.value())
+        layOutLoaded();
 }
 
-core::Status HP_Thang_Nam::runCommand(const QString &command)
+bool HP_Thang_Nam::noticeMonth(const QString &vKey, int &year, int &month)
 {
-    return RunToolBar(command, false, QString());
-}
-
-core::Status HP_Thang_Nam::DoToolBar(const QString &vKey, bool, const QString &)
-{
-    if (m_year->currentText().isEmpty()) {
-        core::ShowError(s("Chọn năm...."));
-        return {};
-    }
-    int month = 0;
-    int year = 0;
     if (m_grid->Col() > 0) {
         month = monthOfColumnKey(m_grid->model().ColumnKey(m_grid->Col()), year);
         if (vKey.startsWith(QLatin1String("in")) && month == 0) {
             core::ShowError(s("Chưa xác định THÁNG để in.") + QLatin1Char('\n') + s("Chọn Cột THÁNG"));
-            return {};
+            return false;
         }
     }
-    QStringList codes;
-    if (vKey == QLatin1String("in")) {
-        codes = tickedCodes(m_grid->model(), true, m_grid->Row());
-    } else if (vKey == QLatin1String("inall")) {
-        codes = allCodes(m_grid->model(), true);
-    } else if (vKey == QLatin1String("inclip")) {
-        codes = debtwindow::basket(m_hooks);
-    } else if (vKey == QLatin1String("chitiet")) {
-        const int row = m_grid->Row();
-        const QString code = row > 0 ? m_grid->RowKey(row) : QString();
-        if (!code.isEmpty())
-            m_hooks.showStatement(code);
-        return {};
-    } else if (vKey == QLatin1String("refresh")) {
-        LoadCongNoNam();
-        return {};
-    } else if (vKey == QLatin1String("clipsel") || vKey == QLatin1String("clipselall")) {
-        addToBasket(m_hooks, basketCodes(m_grid->model(), vKey == QLatin1String("clipselall")));
-        return {};
-    } else {
-        return {};
-    }
-    if (month != 0)
-        debtwindow::printNotices(host(), codes, year, month);
-    return {};
+    return true;
+}
+
+bool HP_Thang_Nam::runOwnCommand(const QString &vKey)
+{
+    if (vKey != QLatin1String("chitiet"))
+        return false;
+    const int row = m_grid->Row();
+    const QString code = row > 0 ? m_grid->RowKey(row) : QString();
+    if (!code.isEmpty())
+        m_hooks.showStatement(code);
+    return true;
 }
 
 } // namespace fees

@@ -78,7 +78,7 @@ grid::TxCombo *makeCombo(QWidget *parent, const char *name, bool typed)
 } // namespace
 
 TXe_Thang::TXe_Thang(shell::FormHost &host, FeeWindowHooks hooks)
-    : ChildWindow(host, QStringLiteral("dpthang"))
+    : MonthSheetWindow(host, QStringLiteral("dpthang"), PeriodValue::Data)
     , m_hooks(std::move(hooks))
 {
     setAttribute(Qt::WA_DeleteOnClose);
@@ -139,9 +139,7 @@ void TXe_Thang::buildControls()
     top->addWidget(m_item);
     formLayout()->addLayout(top);
 
-    m_grid = new grid::Sheet(this);
-    m_grid->setObjectName(QStringLiteral("Grid"));
-    m_grid->setName(QStringLiteral("Grid"));
+    makeSheet(kWindowName);
     formLayout()->addWidget(m_grid, 1);
 
     for (grid::TxCombo *combo : {m_year, m_month})
@@ -153,12 +151,6 @@ void TXe_Thang::buildControls()
     connect(m_grid, &grid::Sheet::BeforeEdit, this,
             [this](int r, int c, bool &cancel, const QString &) { onBeforeEdit(r, c, cancel); });
     connect(m_grid, &grid::Sheet::AfterEdit, this, &TXe_Thang::onAfterEdit);
-    connect(m_grid, &grid::Sheet::HeaderClick, this,
-            [this](int c) { this->host().CheckGridMenu(m_grid, c, 2, formRights(), kWindowName); });
-    connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
-        if (button == 2)
-            showFormPopup();
-    });
 }
 
 void TXe_Thang::vLoaiTieuThuc(const QString &kind)
@@ -191,16 +183,8 @@ void TXe_Thang::setPostingItem()
 void TXe_Thang::onLoad()
 {
     addTools();
-    const int now = core::today().year();
-    m_year->Clear();
-    for (int y = now - 3; y <= now + 3; ++y)
-        m_year->AddItem(QString::number(y), QString::number(y).right(2), y);
-    m_month->Clear();
-    for (int m = 1; m <= 12; ++m)
-        m_month->AddItem(QString::number(m), QString::number(m), m);
-    const core::Config config(host().database(), host().currentUser().staffCode);
-    core::LoadComboState(config, kWindowName, *m_year, true, false);
-    core::LoadComboState(config, kWindowName, *m_month, true, false);
+    fillPeriod(true, true);
+    restorePeriod(core::Config(host().database(), host().currentUser().staffCode), kWindowName);
     InitGrid();
     // A restored month loads at once: a window showing a month and no rows would pass for an empty month.
     if (year() > 0 && month() > 0)
@@ -233,20 +217,8 @@ void TXe_Thang::InitGrid()
     m_grid->RefreshLayout();
 }
 
-int TXe_Thang::year() const
-{
-    return m_year->ListIndex() < 0 ? 0 : m_year->SelectedData();
-}
 
-int TXe_Thang::month() const
-{
-    return m_month->ListIndex() < 0 ? 0 : m_month->SelectedData();
-}
 
-QString TXe_Thang::gridCaption() const
-{
-    return m_grid->CaptionText();
-}
 
 void TXe_Thang::log(const QString &text)
 {
@@ -353,21 +325,11 @@ void TXe_Thang::fillStudents()
     m_student->setFocus();
 }
 
-core::Status TXe_Thang::runCommand(const QString &command)
-{
-    return RunToolBar(command, false, QString());
-}
 
 core::Status TXe_Thang::DoToolBar(const QString &vKey, bool, const QString &)
 {
-    if (year() == 0) {
-        core::ShowError(s("Chọn năm...."));
+    if (!periodChosen())
         return {};
-    }
-    if (month() == 0) {
-        core::ShowError(s("Chọn tháng...."));
-        return {};
-    }
     if (vKey == QStringLiteral("excel")) {
         // The clipboard import window comes with the grid tools.
         if (m_grid->Editable())

@@ -4,7 +4,7 @@
 
 #include "fees/dichvuthang.h"
 #include "fees/ui/feeswindows.h"
-#include "shell/ui/childwindow.h"
+#include "shell/ui/monthsheetwindow.h"
 
 class QLabel;
 class QPushButton;
@@ -21,7 +21,7 @@ namespace fees {
 // while its row is as the sheet read it;
 // "Kết Chuyển" posts the totals into the next month's charges (uniforms with the month's goods-issue voucher).
 // Each command opens a new window whose kind is fixed for its life.
-class TXe_Thang final : public shell::ChildWindow
+class TXe_Thang final : public shell::MonthSheetWindow
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TXe_Thang)
@@ -46,22 +46,14 @@ public:
     void TimHocSinh();
     // The item scan of the uniform box (Enter): with one student shown, one unit more of the item.
     void scanItem();
-    // Runs a tool command as the tool bar does (rights checked).
-    core::Status runCommand(const QString &command);
 
-    grid::Sheet &grid() const { return *m_grid; }
-    grid::TxCombo &yearCombo() const { return *m_year; }
-    grid::TxCombo &monthCombo() const { return *m_month; }
     grid::TxCombo &studentBox() const { return *m_student; }
     grid::TxCombo &itemBox() const { return *m_item; }
     QLabel &khoanLabel() const { return *m_khoan; }
-    int year() const;
-    int month() const;
 
 protected:
     void onLoad() override;
     core::Status DoToolBar(const QString &vKey, bool bCheck, const QString &btnCap) override;
-    QString gridCaption() const override;
 
 private:
     void buildControls();
@@ -94,9 +86,6 @@ private:
     bool m_progressOn = false;
     ServiceStamps m_stamps;   // the versions of the rows shown, kept by every write
 
-    grid::Sheet *m_grid = nullptr;
-    grid::TxCombo *m_year = nullptr;
-    grid::TxCombo *m_month = nullptr;
     grid::TxCombo *m_student = nullptr;
     grid::TxCombo *m_item = nullptr;
     QLabel *m_khoan = nullptr;

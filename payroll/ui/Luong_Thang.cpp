@@ -66,7 +66,7 @@ const Tool kTools[] = {
 } // namespace
 
 Luong_Thang::Luong_Thang(shell::FormHost &host, const shell::CommandContext &context)
-    : ChildWindow(host, kFormName)
+    : MonthSheetWindow(host, kFormName, PeriodValue::Text)
     , m_openingCode(context.unitCode)
     , m_openingName(context.unitName)
 {
@@ -124,9 +124,7 @@ void Luong_Thang::buildControls()
     second->addWidget(find);
     formLayout()->addLayout(second);
 
-    m_grid = new grid::Sheet(this);
-    m_grid->setObjectName(QStringLiteral("Grid"));
-    m_grid->setName(QStringLiteral("Grid"));
+    makeSheet(formKey());
     formLayout()->addWidget(m_grid, 1);
 
     connect(m_year, &grid::TxCombo::changed, this, [this] { onPeriodChanged(m_year); });
@@ -164,12 +162,6 @@ void Luong_Thang::buildControls()
         m_sheet->AfterEdit(row, col);
         reportFaults();
     });
-    connect(m_grid, &grid::Sheet::HeaderClick, this,
-            [this](int c) { this->host().CheckGridMenu(m_grid, c, 2, formRights(), formKey()); });
-    connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
-        if (button == 2)
-            showFormPopup();
-    });
 }
 
 void Luong_Thang::onLoad()
@@ -205,20 +197,13 @@ void Luong_Thang::addTools()
 
 void Luong_Thang::fillCombos()
 {
-    const QDate today = core::today();
-    m_year->Clear();
     m_year->setHeaderVisible(false);
-    for (int y = today.year() - 3; y <= today.year() + 3; ++y)
-        m_year->AddItem(QString::number(y), QString::number(y));
-    m_month->Clear();
     m_month->setHeaderVisible(false);
-    for (int m = 1; m <= 12; ++m)
-        m_month->AddItem(QString::number(m), QString::number(m), m);
+    fillPeriod(false, false);
+    const QDate today = core::today();
     m_year->SelectByText(QString::number(today.year()));
     m_month->SelectByData(today.month());
-    const core::Config config(host().database(), QString());
-    core::LoadComboState(config, kFormName, *m_year, true, false);
-    core::LoadComboState(config, kFormName, *m_month, true, false);
+    restorePeriod(core::Config(host().database(), QString()), kFormName);
 }
 
 void Luong_Thang::setupGrid()
@@ -232,36 +217,11 @@ void Luong_Thang::setupGrid()
     m_grid->RefreshLayout();
 }
 
-int Luong_Thang::year() const
-{
-    return m_year->currentText().trimmed().toInt();
-}
 
-int Luong_Thang::month() const
-{
-    return m_month->currentText().trimmed().toInt();
-}
 
-bool Luong_Thang::mayEdit() const
-{
-    return shell::toolAllowed(formRights(), shell::RightBit::Edit, formIsAdmin());
-}
 
-core::ProgressSink *Luong_Thang::progress()
-{
-    return &host().progress();
-}
 
-QString Luong_Thang::gridCaption() const
-{
-    return m_grid->CaptionText();
-}
 
-void Luong_Thang::showFailure(const core::Status &status)
-{
-    if (!status.ok())
-        core::ShowError(status.error().message);
-}
 
 void Luong_Thang::reportFaults()
 {
@@ -346,21 +306,11 @@ void Luong_Thang::fillStaffBox()
     m_staff->setListIndex(-1);
 }
 
-core::Status Luong_Thang::runCommand(const QString &command)
-{
-    return RunToolBar(command, false, QString());
-}
 
 core::Status Luong_Thang::DoToolBar(const QString &vKey, bool, const QString &)
 {
-    if (year() == 0) {
-        core::ShowError(s("Chọn năm...."));
+    if (!periodChosen())
         return {};
-    }
-    if (month() == 0) {
-        core::ShowError(s("Chọn tháng...."));
-        return {};
-    }
     LuongThang &sheet = *m_sheet;
     if (vKey == QLatin1String("refresh")) {
         load();

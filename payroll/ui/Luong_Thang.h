@@ -6,19 +6,14 @@
 #include <QPointer>
 #include <QString>
 
-#include "shell/ui/childwindow.h"
+#include "shell/ui/monthsheetwindow.h"
 
 class QCheckBox;
 class QPushButton;
 
-namespace core {
-class ProgressSink;
-}
-
 namespace grid {
-class Sheet;
 class TxCombo;
-} // namespace grid
+}
 
 namespace payroll {
 
@@ -26,7 +21,7 @@ class LuongThang;
 
 // The monthly pay sheet: one row per active staff member of the tree's unit, one column per item of the
 // chosen pay formula template, for the chosen month and year.
-class Luong_Thang final : public shell::ChildWindow
+class Luong_Thang final : public shell::MonthSheetWindow
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Luong_Thang)
@@ -39,13 +34,8 @@ public:
 
     // LoadLuongThang for the tree's unit; a staff code of seven characters loads that staff member alone.
     void load(const QString &staffCode = {});
-    // Runs a command as the tool bar does (rights checked).
-    core::Status runCommand(const QString &command);
 
-    grid::Sheet &grid() const { return *m_grid; }
     LuongThang &sheet() const { return *m_sheet; }
-    grid::TxCombo &yearCombo() const { return *m_year; }
-    grid::TxCombo &monthCombo() const { return *m_month; }
     grid::TxCombo &templateCombo() const { return *m_template; }
     grid::TxCombo &groupCombo() const { return *m_group; }
     grid::TxCombo &staffBox() const { return *m_staff; }
@@ -54,7 +44,6 @@ public:
 protected:
     void onLoad() override;
     core::Status DoToolBar(const QString &vKey, bool bCheck, const QString &btnCap) override;
-    QString gridCaption() const override;
 
 private:
     void buildControls();
@@ -65,20 +54,12 @@ private:
     void onGroupChanged();
     void onLockClicked(bool checked);
     void fillStaffBox();
-    void showFailure(const core::Status &status);
     void reportFaults();
-    int year() const;
-    int month() const;
-    bool mayEdit() const;
-    core::ProgressSink *progress();
 
     QString m_openingCode;
     QString m_openingName;
     QString m_loadedStaff; // the staff code of the last load, empty for the whole unit
-    grid::Sheet *m_grid = nullptr;
     std::unique_ptr<LuongThang> m_sheet;
-    grid::TxCombo *m_year = nullptr;
-    grid::TxCombo *m_month = nullptr;
     grid::TxCombo *m_template = nullptr;
     grid::TxCombo *m_group = nullptr;
     grid::TxCombo *m_staff = nullptr;

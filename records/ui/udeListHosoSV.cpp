@@ -24,6 +24,7 @@
 #include "grid/ui/datebox.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
+#include "records/fieldkind.h"
 #include "records/gridrows.h"
 #include "records/hososvcodes.h"
 #include "records/hososvsave.h"
@@ -151,13 +152,13 @@ void udeListHosoSV::buildControls()
 
 grid::TxCombo &udeListHosoSV::listEditor(const QString &kind) const
 {
-    if (kind == QStringLiteral("MDP"))
+    if (kind == fieldkind::Place)
         return *m_cboDP;
-    if (kind == QStringLiteral("MTR"))
+    if (kind == fieldkind::School)
         return *m_cboTr;
-    if (kind == QStringLiteral("MDQ"))
+    if (kind == fieldkind::Unit)
         return *m_cboDQ;
-    if (kind == QStringLiteral("COD"))
+    if (kind == fieldkind::Code)
         return *m_cboTinhTrang;
     return *m_bmCbo;
 }
@@ -435,34 +436,34 @@ void udeListHosoSV::onEditorRequest(int row, int col)
     m_editCol = col;
     const QString kind = m_grid->ColumnKind(col);
     core::Database &db = host().database();
-    if (kind == QStringLiteral("135")) {
+    if (kind == fieldkind::Date) {
         grid::ShowLichInCell(*m_grid, row, col, *m_date);
         return;
     }
-    if (kind == QStringLiteral("203")) {
+    if (kind == fieldkind::LongText) {
         m_text->open(*m_grid, row, col);
         return;
     }
     grid::TxCombo &combo = listEditor(kind);
     const QSignalBlocker block(&combo);
-    if (kind == QStringLiteral("MDP")) {
+    if (kind == fieldkind::Place) {
         if (m_options.fixedAddress)
             grid::FillComboTinhHuyen(QString(), combo, db);
         else
             grid::FillComboDiaPhuong(combo, db, false, QString());
-    } else if (kind == QStringLiteral("MTR")) {
+    } else if (kind == fieldkind::School) {
         const QString key = m_grid->CellKey(row, col);
         QString province;
         grid::FillListDiaPhuong(combo, db, key.size() < 2 ? QString() : key.left(2), province);
-    } else if (kind == QStringLiteral("MNG")) {
+    } else if (kind == fieldkind::Major) {
         grid::FillComboNganh(combo, db, m_boPhanMa.left(3));
-    } else if (kind == QStringLiteral("COD")) {
+    } else if (kind == fieldkind::Code) {
         grid::FillComboTinhTrang(combo);
-    } else if (kind != QStringLiteral("MDQ")) {
+    } else if (kind != fieldkind::Unit) {
         grid::FillComboTieuThuc(combo, db, kind, false);
     }
     grid::ShowCboInCell(*m_grid, row, col, combo, grid::CellMatch::Key);
-    if (kind == QStringLiteral("MTR"))
+    if (kind == fieldkind::School)
         m_grid->setCellText(row, col, QString());
     combo.setFocus();
 }

@@ -60,7 +60,7 @@ grid::TxCombo *makeCombo(QWidget *parent, const char *name)
 } // namespace
 
 DP_Thang::DP_Thang(shell::FormHost &host)
-    : ChildWindow(host, QStringLiteral("dpthang"))
+    : MonthSheetWindow(host, QStringLiteral("dpthang"), PeriodValue::Data)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(s("Bán đồng phục theo lớp"));
@@ -73,9 +73,7 @@ DP_Thang::DP_Thang(shell::FormHost &host)
     top->addWidget(m_month);
     top->addStretch(1);
     formLayout()->addLayout(top);
-    m_grid = new grid::Sheet(this);
-    m_grid->setObjectName(QStringLiteral("Grid"));
-    m_grid->setName(QStringLiteral("Grid"));
+    makeSheet(kWindowName);
     formLayout()->addWidget(m_grid, 1);
 
     for (grid::TxCombo *combo : {m_year, m_month})
@@ -86,12 +84,6 @@ DP_Thang::DP_Thang(shell::FormHost &host)
             cancel = true;
     });
     connect(m_grid, &grid::Sheet::AfterEdit, this, &DP_Thang::onAfterEdit);
-    connect(m_grid, &grid::Sheet::HeaderClick, this,
-            [this](int c) { this->host().CheckGridMenu(m_grid, c, 2, formRights(), kWindowName); });
-    connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
-        if (button == 2)
-            showFormPopup();
-    });
 }
 
 DP_Thang::~DP_Thang() = default;
@@ -119,16 +111,13 @@ void DP_Thang::onLoad()
         spec.rightsNeeded = t.rights;
         AddFormTool(spec);
     }
-    const int now = core::today().year();
-    const QSignalBlocker blockYear(m_year);
-    const QSignalBlocker blockMonth(m_month);
-    for (int y = now - 3; y <= now + 3; ++y)
-        m_year->AddItem(QString::number(y), QString::number(y).right(2), y);
-    for (int m = 1; m <= 12; ++m)
-        m_month->AddItem(QString::number(m), QString::number(m), m);
-    const core::Config config(host().database(), host().currentUser().staffCode);
-    core::LoadComboState(config, kWindowName, *m_year, true, false);
-    core::LoadComboState(config, kWindowName, *m_month, true, false);
+    {
+        // The restored period loads once, below.
+        const QSignalBlocker blockYear(m_year);
+        const QSignalBlocker blockMonth(m_month);
+        fillPeriod(true, true);
+        restorePeriod(core::Config(host().database(), host().currentUser().staffCode), kWindowName);
+    }
     auto items = fees::loadServiceItems(host().database(), kKindUniform);
     if (!items.ok())
         core::ShowError(items.error().message);
@@ -138,20 +127,8 @@ void DP_Thang::onLoad()
     LoadData();
 }
 
-int DP_Thang::year() const
-{
-    return m_year->ListIndex() < 0 ? 0 : m_year->SelectedData();
-}
 
-int DP_Thang::month() const
-{
-    return m_month->ListIndex() < 0 ? 0 : m_month->SelectedData();
-}
 
-QString DP_Thang::gridCaption() const
-{
-    return m_grid->CaptionText();
-}
 
 void DP_Thang::takeNode()
 {
@@ -195,21 +172,11 @@ void DP_Thang::onPeriodChanged(grid::TxCombo *combo)
     LoadData();
 }
 
-core::Status DP_Thang::runCommand(const QString &command)
-{
-    return RunToolBar(command, false, QString());
-}
 
 core::Status DP_Thang::DoToolBar(const QString &vKey, bool, const QString &)
 {
-    if (year() == 0) {
-        core::ShowError(s("Chọn năm...."));
+    if (!periodChosen())
         return {};
-    }
-    if (month() == 0) {
-        core::ShowError(s("Chọn tháng...."));
-        return {};
-    }
     if (vKey == QStringLiteral("del"))
         cmdDel();
     else if (vKey == QStringLiteral("copy"))

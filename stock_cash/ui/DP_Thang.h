@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "fees/dichvuthang.h"
-#include "shell/ui/childwindow.h"
+#include "shell/ui/monthsheetwindow.h"
 
 namespace grid {
 class Sheet;
@@ -16,7 +16,7 @@ namespace stock_cash {
 // written at once while its row is as the sheet read it; "Kết Chuyển" posts the month into the next month's
 // charges and one goods-issue voucher.
 // No command opens it (the uniform services sheet does this work); open() is its only door.
-class DP_Thang final : public shell::ChildWindow
+class DP_Thang final : public shell::MonthSheetWindow
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(DP_Thang)
@@ -29,18 +29,11 @@ public:
 
     // Loads the tree's node for the chosen year and month.
     void LoadData();
-    core::Status runCommand(const QString &command);
 
-    grid::Sheet &grid() const { return *m_grid; }
-    grid::TxCombo &yearCombo() const { return *m_year; }
-    grid::TxCombo &monthCombo() const { return *m_month; }
-    int year() const;
-    int month() const;
 
 protected:
     void onLoad() override;
     core::Status DoToolBar(const QString &vKey, bool bCheck, const QString &btnCap) override;
-    QString gridCaption() const override;
 
 private:
     void takeNode();
@@ -60,9 +53,6 @@ private:
     int m_loadedYear = 0;
     fees::ServiceStamps m_stamps;   // the versions of the rows shown, kept by every write
 
-    grid::Sheet *m_grid = nullptr;
-    grid::TxCombo *m_year = nullptr;
-    grid::TxCombo *m_month = nullptr;
 };
 
 } // namespace stock_cash

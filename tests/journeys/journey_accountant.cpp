@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
 #include <QTest>
 
@@ -351,7 +352,17 @@ TEST_P(Accountant, DebtWindowsLoadAClass)
     messages().clear();
     clickFormTool(QStringLiteral("inall"));
     ASSERT_TRUE(waitFor([this] { return topPreview() != nullptr; })) << messageLog();
-    EXPECT_FALSE(noticeCodes(topPreview()).isEmpty());
+    const QStringList printed = noticeCodes(topPreview());
+    EXPECT_FALSE(printed.isEmpty());
+    closePreview();
+
+    // The class into the basket, and the basket's notices are the same students'.
+    ASSERT_TRUE(waitFor([this, month] { return activeForm() == month; }));
+    clickFormTool(QStringLiteral("clipselall"));
+    clickFormTool(QStringLiteral("inclip"));
+    ASSERT_TRUE(waitFor([this] { return topPreview() != nullptr; })) << messageLog();
+    const QStringList fromBasket = noticeCodes(topPreview());
+    EXPECT_EQ(QSet<QString>(fromBasket.begin(), fromBasket.end()), QSet<QString>(printed.begin(), printed.end()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Accountant, ::testing::ValuesIn(testing_support::testEngines()),

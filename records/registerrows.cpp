@@ -1,0 +1,50 @@
+#include "records/registerrows.h"
+
+#include "core/database.h"
+#include "grid/sheetmodel.h"
+
+namespace records {
+
+int readOnlyTwin(int editType)
+{
+    switch (editType) {
+    case grid::EditNumber:
+        return grid::ReadOnlyNumber;
+    case grid::EditDate:
+        return grid::ReadOnlyDate;
+    case grid::EditCheck:
+        return grid::ReadOnlyCheck;
+    default:
+        return grid::ReadOnlyText;
+    }
+}
+
+core::Result<QHash<QString, QString>> tableColumns(core::Database &db, const QString &table)
+{
+    auto r = db.query(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table));
+    if (!r.ok())
+        return r.error();
+    QHash<QString, QString> out;
+    for (const QString &c : r.value().columns())
+        out.insert(c.toUpper(), c);
+    return out;
+}
+
+core::Result<qint64> addRegisterRow(core::Database &db, const QString &table, const QString &codeColumn,
+    const QString &code, const QVariantMap &values, const QString &by, const core::StampColumns &stamps,
+    qint64 *version)
+{
+    const core::RowKey key { { codeColumn, code } };
+    auto added = core::insertIfAbsent(db, table, key, values, by, stamps, version);
+    if (!added.ok())
+        return added.error();
+    if (!added.value())
+        return core::Error { -1, QString(), core::ErrorKind::Unique };
+    auto id = db.scalar(QStringLiteral("SELECT ID FROM %1 WHERE %2 = :code").arg(table, codeColumn),
+        { { QStringLiteral(":code"), code } });
+    if (!id.ok())
+        return id.error();
+    return id.value().toLongLong();
+}
+
+} // namespace records
