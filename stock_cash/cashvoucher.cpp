@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/activitylog.h"
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/inifile.h"
@@ -296,19 +297,31 @@ core::Result<std::optional<CashVoucher>> LoadThuChi(core::Database &db, qint64 i
     return std::optional<CashVoucher>(v);
 }
 
-core::Result<CashDeleteOutcome> deleteCashVoucher(core::Database &db, qint64 id, const QString &staffCode)
+core::Result<CashDeleteOutcome> deleteCashVoucher(core::Database &db, qint64 id, const QString &staffCode,
+                                                  core::ActivityLog *log)
 {
+    core::Transaction tx(db);
+    if (!tx.started().ok())
+        return tx.started().error();
     auto deleted = db.exec(QStringLiteral("DELETE FROM kvPhieuThuChi WHERE ID = :id AND UPPER(NhanVien) = UPPER(:nv)"),
                            {{QStringLiteral(":id"), id}, {QStringLiteral(":nv"), staffCode}});
     if (!deleted.ok())
         return deleted.error();
-    if (deleted.value() > 0)
-        return CashDeleteOutcome::Deleted;
-    auto still = db.scalar(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi WHERE ID = :id"),
-                           {{QStringLiteral(":id"), id}});
-    if (!still.ok())
-        return still.error();
-    return still.value().toLongLong() > 0 ? CashDeleteOutcome::NotCreator : CashDeleteOutcome::NotFound;
+    if (deleted.value() == 0) {
+        auto still = db.scalar(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi WHERE ID = :id"),
+                               {{QStringLiteral(":id"), id}});
+        if (!still.ok())
+            return still.error();
+        return still.value().toLongLong() > 0 ? CashDeleteOutcome::NotCreator : CashDeleteOutcome::NotFound;
+    }
+    // The log line is written in the same transaction: a delete that cannot be logged is not done.
+    if (log) {
+        if (core::Status logged = log->GhiGiamSat(QStringLiteral("xoa chung tu thu chi")); !logged.ok())
+            return logged.error();
+    }
+    if (core::Status committed = tx.commit(); !committed.ok())
+        return committed.error();
+    return CashDeleteOutcome::Deleted;
 }
 
 } // namespace stock_cash

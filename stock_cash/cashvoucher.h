@@ -10,6 +10,7 @@
 #include "fees/receiptnumber.h"
 
 namespace core {
+class ActivityLog;
 class Database;
 class IniFile;
 } // namespace core
@@ -135,8 +136,10 @@ enum class CashDeleteOutcome
     NotCreator,   // another user's voucher: kept
 };
 
-// Deletes the voucher when staffCode created it; the test is part of the deleting statement.
-core::Result<CashDeleteOutcome> deleteCashVoucher(core::Database &db, qint64 id, const QString &staffCode);
+// Deletes the voucher when staffCode created it; the test is part of the deleting statement. The log line of a
+// delete is written in its transaction, and a delete whose line cannot be written is not done.
+core::Result<CashDeleteOutcome> deleteCashVoucher(core::Database &db, qint64 id, const QString &staffCode,
+                                                  core::ActivityLog *log = nullptr);
 
 // The name of a person code: a 12-character code is a student, any other a staff member.
 QString personName(core::Database &db, const QString &code);

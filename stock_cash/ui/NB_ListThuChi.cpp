@@ -314,7 +314,7 @@ void NB_ListThuChi::XoaCT()
                                                    : s("Chắc chắn xóa phiếu thu này?")))
         return;
     const qint64 id = m_grid->RowData(row);
-    auto deleted = deleteCashVoucher(host().database(), id, host().currentUser().staffCode);
+    auto deleted = deleteCashVoucher(host().database(), id, host().currentUser().staffCode, &host().activityLog());
     if (!deleted.ok()) {
         core::ShowErrorInfo(QStringLiteral("XoaCT"), deleted.error().message, deleted.error().code);
         return;
@@ -326,10 +326,8 @@ void NB_ListThuChi::XoaCT()
     // Deleted here or already gone on another workstation: the row leaves the list and the total follows.
     m_grid->RemoveRow(row);
     sumAmounts();
-    if (deleted.value() == CashDeleteOutcome::Deleted) {
-        (void)host().activityLog().GhiGiamSat(QStringLiteral("xoa chung tu thu chi"));
+    if (deleted.value() == CashDeleteOutcome::Deleted)
         host().savedChanges().announce(voucherChange(m_kind), id, this);
-    }
 }
 
 } // namespace stock_cash

@@ -6,6 +6,7 @@
 
 #include <QTemporaryDir>
 
+#include "core/activitylog.h"
 #include "core/clock.h"
 #include "core/inifile.h"
 #include "core/numberformat.h"
@@ -13,6 +14,7 @@
 #include "stock_cash/cashlist.h"
 #include "stock_cash/cashvoucher.h"
 #include "tests/fixtures/schooltest.h"
+#include "tests/shell/failtrigger.h"
 #include "tests/stock_cash/stockfixture.h"
 #include "tests/support/testdb.h"
 
@@ -326,9 +328,21 @@ TEST_P(CashVouchers, OnlyTheCreatorSavesOrDeletesAVoucher)
     ASSERT_TRUE(other.ok());
     EXPECT_EQ(other.value(), CashDeleteOutcome::NotCreator);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), 1);
-    auto gone = deleteCashVoucher(db(), mine.id, school::staffCashier);
+    // A delete whose log line cannot be written is not done, and the failure is told.
+    core::ActivityLog log(db());
+    ASSERT_TRUE(shell_test::addFailingTrigger(db(), QStringLiteral("udeGiamSat"), QStringLiteral("INSERT"),
+                                              QStringLiteral("NEW.NoiDung LIKE 'xoa chung tu%'"))
+                    .ok());
+    EXPECT_FALSE(deleteCashVoucher(db(), mine.id, school::staffCashier, &log).ok());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), 1);
+    ASSERT_TRUE(db().exec(db().engine() == core::Engine::Sqlite
+                              ? QStringLiteral("DROP TRIGGER fail_udegiamsat_insert")
+                              : QStringLiteral("DROP TRIGGER fail_udegiamsat_insert ON udeGiamSat"))
+                    .ok());
+    auto gone = deleteCashVoucher(db(), mine.id, school::staffCashier, &log);
     ASSERT_TRUE(gone.ok());
     EXPECT_EQ(gone.value(), CashDeleteOutcome::Deleted);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeGiamSat WHERE NoiDung = 'xoa chung tu thu chi'")), 1);
     auto again = deleteCashVoucher(db(), mine.id, school::staffCashier);
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(again.value(), CashDeleteOutcome::NotFound);
