@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "core/activitylog.h"
 #include "core/database.h"
 #include "core/inifile.h"
 #include "fees/bookstats.h"
@@ -201,19 +202,30 @@ core::Result<QList<SaveResult>> SaveQuyen(core::Database &db, int nam, const QSt
     return results;
 }
 
-core::Result<DeleteOutcome> DeleteQuyen(core::Database &db, qint64 id)
+core::Result<DeleteOutcome> DeleteQuyen(core::Database &db, qint64 id, core::ActivityLog *log, const QString &logText)
 {
+    core::Transaction tx(db);
+    if (!tx.started().ok())
+        return tx.started().error();
     auto deleted = db.exec(QStringLiteral("DELETE FROM udeQuyenThu WHERE ID = :id AND NOT ")
                                + kInUse.arg(QStringLiteral("udeQuyenThu.ma")),
                            {{p(":id"), id}});
     if (!deleted.ok())
         return deleted.error();
-    if (deleted.value() > 0)
-        return DeleteOutcome::Deleted;
-    auto still = db.scalar(QStringLiteral("SELECT COUNT(*) FROM udeQuyenThu WHERE ID = :id"), {{p(":id"), id}});
-    if (!still.ok())
-        return still.error();
-    return still.value().toLongLong() > 0 ? DeleteOutcome::InUse : DeleteOutcome::NotFound;
+    if (deleted.value() == 0) {
+        auto still = db.scalar(QStringLiteral("SELECT COUNT(*) FROM udeQuyenThu WHERE ID = :id"), {{p(":id"), id}});
+        if (!still.ok())
+            return still.error();
+        return still.value().toLongLong() > 0 ? DeleteOutcome::InUse : DeleteOutcome::NotFound;
+    }
+    // The log line is written in the same transaction: a delete that cannot be logged is not done.
+    if (log) {
+        if (core::Status logged = log->GhiGiamSat(logText); !logged.ok())
+            return logged.error();
+    }
+    if (core::Status committed = tx.commit(); !committed.ok())
+        return committed.error();
+    return DeleteOutcome::Deleted;
 }
 
 DefaultNumbers defaultNumbers(qint64 prevStart, qint64 prevCount, qint64 soBatdau, qint64 soPhieu)

@@ -7,6 +7,7 @@
 #include "fees/udeHocPhi.h"
 
 namespace core {
+class ActivityLog;
 class Database;
 class IniFile;
 } // namespace core
@@ -92,8 +93,10 @@ enum class DeleteOutcome
     NotFound,   // no such book (deleted meanwhile)
 };
 
-// Deletes the book unless it is in use, tested in the deleting statement itself.
-core::Result<DeleteOutcome> DeleteQuyen(core::Database &db, qint64 id);
+// Deletes the book unless it is in use, tested in the deleting statement itself. A delete writes logText to
+// the log inside its transaction, and one whose line cannot be written is not done.
+core::Result<DeleteOutcome> DeleteQuyen(core::Database &db, qint64 id, core::ActivityLog *log = nullptr,
+                                        const QString &logText = {});
 
 // The numbers a new row proposes when its code is typed: a start of 0 continues the previous book
 // (its start + its count), a count of 0 takes the previous count.

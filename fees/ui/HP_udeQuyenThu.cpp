@@ -429,7 +429,7 @@ void HP_udeQuyenThu::deleteBook()
     if (!core::AskYesNo(s("Chắc chắc xoá sổ đang chọn?")))
         return;
     // Tested again by the delete itself: a receipt may have been written in the book since the load.
-    auto deleted = qt::DeleteQuyen(m_host.database(), m_grid->RowData(row));
+    auto deleted = qt::DeleteQuyen(m_host.database(), m_grid->RowData(row), &m_host.activityLog(), s("Xoá được sổ") + tail);
     if (!deleted.ok()) {
         core::ShowError(deleted.error().message);
         return;
@@ -438,8 +438,6 @@ void HP_udeQuyenThu::deleteBook()
         refuse();
         return;
     }
-    if (deleted.value() == qt::DeleteOutcome::Deleted)
-        (void)m_host.activityLog().GhiGiamSat(s("Xoá được sổ") + tail);
     m_grid->RemoveRow(row);
 }
 

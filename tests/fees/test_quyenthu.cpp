@@ -2,12 +2,14 @@
 
 #include <QTemporaryDir>
 
+#include "core/activitylog.h"
 #include "core/database.h"
 #include "core/inifile.h"
 #include "fees/quyenthu.h"
 #include "fees/receiptsave.h"
 #include "tests/fixtures/school.h"
 #include "tests/fixtures/schooltest.h"
+#include "tests/shell/failtrigger.h"
 #include "tests/support/testdb.h"
 
 using testing_support::u;
@@ -258,6 +260,15 @@ TEST_P(ReceiptBooksTest, DeleteKeepsBooksInUseByReceiptsOrCashVouchers)
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeQuyenThu")), 2);
     EXPECT_TRUE(qt::bookInUse(db(), QStringLiteral("KH01")).value());
+
+    // A delete whose log line cannot be written is not done, and the failure is told.
+    const qint64 spare = book(QStringLiteral("HP03"), 101, 50);
+    core::ActivityLog log(db());
+    ASSERT_TRUE(shell_test::addFailingTrigger(db(), QStringLiteral("udeGiamSat"), QStringLiteral("INSERT"),
+                                              QStringLiteral("NEW.NoiDung LIKE 'Xoá được sổ%'"))
+                    .ok());
+    EXPECT_FALSE(qt::DeleteQuyen(db(), spare, &log, QStringLiteral("Xoá được sổ; Mã sổ: HP03")).ok());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeQuyenThu WHERE ma = 'HP03'")), 1);
     EXPECT_FALSE(qt::bookInUse(db(), QStringLiteral("HP02")).value());
 }
 
