@@ -2,6 +2,8 @@
 // refusals, deletion, the chooser's keys for both callers, and the rights of "ql_dmso"; on a host of its own,
 // the year it keeps in the host's settings.
 
+#include <functional>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
@@ -34,6 +36,23 @@ using fees::HP_udeQuyenThu;
 namespace school = testing_support::school;
 
 namespace {
+
+// Acts once the chooser is the modal window on screen, as a hand acts on a window it sees: a timer fired at
+// once may run inside an event loop of the chooser's own load (its progress), before the chooser is open.
+void onceChooserShown(QObject *context, std::function<void()> act)
+{
+    auto *poll = new QTimer(context);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, context, [poll, act = std::move(act)] {
+        HP_udeQuyenThu *w = HP_udeQuyenThu::instance();
+        if (!w || !w->isVisible() || QApplication::activeModalWidget() != w)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act();
+    });
+    poll->start();
+}
 
 QString u(const char *utf8)
 {
@@ -281,7 +300,7 @@ TEST_P(ReceiptBooksWindow, TheChooserWritesTheCallersKeys)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.iThuChi);
-        QTimer::singleShot(0, s.main.get(), [&] {
+        onceChooserShown(s.main.get(), [&] {
             HP_udeQuyenThu *w = HP_udeQuyenThu::instance();
             ASSERT_NE(w, nullptr);
             EXPECT_FALSE(w->button(HP_udeQuyenThu::Choose)->isHidden());
@@ -307,7 +326,7 @@ TEST_P(ReceiptBooksWindow, TheChooserWritesTheCallersKeys)
     }
 
     // Closed without a choice.
-    QTimer::singleShot(0, s.main.get(), [] { HP_udeQuyenThu::instance()->Cmd_Click(HP_udeQuyenThu::Close); });
+    onceChooserShown(s.main.get(), [] { HP_udeQuyenThu::instance()->Cmd_Click(HP_udeQuyenThu::Close); });
     EXPECT_FALSE(HP_udeQuyenThu::choose(*s.main, s.main.get(), 10));
 }
 
