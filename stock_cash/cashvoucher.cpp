@@ -175,7 +175,8 @@ bool isCreator(const QString &creator, const QString &staffCode)
     return creator.compare(staffCode, Qt::CaseInsensitive) == 0;
 }
 
-core::Result<CashSaveResult> LuuThuChi(core::Database &db, const CashVoucherForm &form, const QString &staffCode)
+core::Result<CashSaveResult> LuuThuChi(core::Database &db, const CashVoucherForm &form, const QString &staffCode,
+                                       core::ActivityLog *log)
 {
     CashSaveResult result;
     result.id = form.id;
@@ -253,6 +254,12 @@ core::Result<CashSaveResult> LuuThuChi(core::Database &db, const CashVoucherForm
     if (!stamp.ok())
         return stamp.error();
     result.stamp = stamp.value();
+    if (log) {
+        const QString line =
+            form.kind == kCashReceiptKind ? QStringLiteral("luu phieu thu") : QStringLiteral("luu phieu chi");
+        if (core::Status logged = log->GhiGiamSat(line); !logged.ok())
+            return logged.error();
+    }
     if (auto done = tx.commit(); !done.ok())
         return done.error();
     return result;

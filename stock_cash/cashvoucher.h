@@ -99,8 +99,10 @@ QString movedNumberText(const QString &book, qint64 taken, qint64 number);
 // number of the book + 1 (within the range; taken says so). Only the voucher's creator saves changes to it, and
 // only while the voucher is as form.read says: one changed or deleted since it was loaded is not written, and
 // the error (ErrorKind::Changed) names the voucher, who changed it and when. A refusal writes nothing; a
-// database failure comes back as the error and writes nothing either.
-core::Result<CashSaveResult> LuuThuChi(core::Database &db, const CashVoucherForm &form, const QString &staffCode);
+// database failure comes back as the error and writes nothing either. A save writes its log line ("luu phieu
+// thu" / "luu phieu chi") in its transaction: one whose line cannot be written is not done.
+core::Result<CashSaveResult> LuuThuChi(core::Database &db, const CashVoucherForm &form, const QString &staffCode,
+                                       core::ActivityLog *log = nullptr);
 
 // A saved voucher as the dialog shows it.
 struct CashVoucher

@@ -456,7 +456,8 @@ bool NB_ThuChi::LuuThuChi()
         form.range = m_range;
     form.read = m_stamp;
     showAmount();
-    auto saved = stock_cash::LuuThuChi(m_host.database(), form, m_host.currentUser().staffCode);
+    auto saved = stock_cash::LuuThuChi(m_host.database(), form, m_host.currentUser().staffCode,
+                                       &m_host.activityLog());
     if (!saved.ok() && saved.error().kind == core::ErrorKind::Changed) {
         // Changed on another workstation: what was typed stays until the user asks for the stored voucher.
         core::ShowError(saved.error().message);
@@ -485,8 +486,6 @@ bool NB_ThuChi::LuuThuChi()
     m_creator = m_host.currentUser().staffCode;
     m_host.savedChanges().announce(voucherChange(m_kind), m_id, this);
     m_changed = false;
-    (void)m_host.activityLog().GhiGiamSat(m_kind == kCashReceiptKind ? QStringLiteral("luu phieu thu")
-                                                                     : QStringLiteral("luu phieu chi"));
     showSaved(true);
     saveNote();
     // Said before the dialog can move on to the next voucher.

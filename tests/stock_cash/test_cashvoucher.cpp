@@ -312,6 +312,26 @@ TEST_P(CashVouchers, TheSchemaRefusesANumberTwiceInABookAlsoWithoutABook)
     EXPECT_FALSE(nullBook.ok());
 }
 
+TEST_P(CashVouchers, ASaveWhoseLogLineCannotBeWrittenWritesNothing)
+{
+    core::ActivityLog log(db());
+    ASSERT_TRUE(shell_test::addFailingTrigger(db(), QStringLiteral("udeGiamSat"), QStringLiteral("INSERT"),
+                                              QStringLiteral("NEW.NoiDung LIKE 'luu phieu%'"))
+                    .ok());
+    for (int kind : {kCashReceiptKind, kCashPaymentKind}) {
+        SCOPED_TRACE(kind);
+        EXPECT_FALSE(LuuThuChi(db(), form(kind), school::staffCashier, &log).ok());
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), 0);
+    }
+    ASSERT_TRUE(db().exec(db().engine() == core::Engine::Sqlite
+                              ? QStringLiteral("DROP TRIGGER fail_udegiamsat_insert")
+                              : QStringLiteral("DROP TRIGGER fail_udegiamsat_insert ON udeGiamSat"))
+                    .ok());
+    auto saved = LuuThuChi(db(), form(kCashPaymentKind), school::staffCashier, &log);
+    ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeGiamSat WHERE NoiDung = 'luu phieu chi'")), 1);
+}
+
 TEST_P(CashVouchers, OnlyTheCreatorSavesOrDeletesAVoucher)
 {
     const CashSaveResult mine = save(form());
