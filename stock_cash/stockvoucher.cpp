@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/activitylog.h"
 #include "core/clock.h"
 #include "core/coderange.h"
 #include "core/textcheck.h"
@@ -255,8 +256,10 @@ double StockVoucher::total() const
     return sum;
 }
 
-core::Status LuuCT(core::Database &db, StockVoucher &voucher, const QString &staffCode)
+core::Status LuuCT(core::Database &db, StockVoucher &voucher, const QString &staffCode, core::ActivityLog *log,
+                   const QString &logLine)
 {
+    auto writeLog = [&]() -> core::Status { return log ? log->GhiGiamSat(logLine) : core::Status(); };
     if (voucher.lines.isEmpty() && !(voucher.id > 0 && !voucher.removedLineIds.isEmpty()))
         return checkFailed("Chưa có hàng hóa, không lưu được");
     if (voucher.lines.isEmpty()) {
@@ -273,6 +276,8 @@ core::Status LuuCT(core::Database &db, StockVoucher &voucher, const QString &sta
         core::Status gone = deleteRows(db, voucher.id, LinkedCashAction::Unlink);
         if (!gone.ok())
             return gone;
+        if (core::Status logged = writeLog(); !logged.ok())
+            return logged;
         if (core::Status done = tx.commit(); !done.ok())
             return done;
         voucher.id = 0;
@@ -306,6 +311,8 @@ core::Status LuuCT(core::Database &db, StockVoucher &voucher, const QString &sta
     core::Status written = writeVoucher(db, work, staffCode);
     if (!written.ok())
         return written;
+    if (core::Status logged = writeLog(); !logged.ok())
+        return logged;
     core::Status committed = tx.commit();
     if (!committed.ok())
         return committed;

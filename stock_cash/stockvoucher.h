@@ -10,6 +10,10 @@
 #include "core/rowguard.h"
 #include "core/stockcost.h"
 
+namespace core {
+class ActivityLog;
+}
+
 namespace stock_cash {
 
 // Kinds of stock vouchers (kvPhieuNhapXuat.loai).
@@ -79,8 +83,10 @@ struct StockVoucher
 // else the save fails with ErrorKind::Changed naming the voucher, who changed it and when. On success the
 // voucher carries its number, its id, its lines' ids and what is stored; on any failure it is left as it was and
 // nothing is written. A saved voucher whose lines were all removed is deleted instead (see deleteStockVoucher, its
-// cash voucher kept and unlinked); voucher.id is then 0. staffCode becomes NhanVien.
-core::Status LuuCT(core::Database &db, StockVoucher &voucher, const QString &staffCode);
+// cash voucher kept and unlinked); voucher.id is then 0. staffCode becomes NhanVien. With a log, logLine is
+// written in the save's transaction: a save whose line cannot be written is not done.
+core::Status LuuCT(core::Database &db, StockVoucher &voucher, const QString &staffCode,
+                   core::ActivityLog *log = nullptr, const QString &logLine = {});
 
 // The voucher with its lines in the order of tt, and as stored; lines of items no longer in the catalogue are left
 // out.

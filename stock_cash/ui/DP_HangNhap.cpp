@@ -493,7 +493,8 @@ StockVoucher DP_HangNhap::formVoucher() const
 bool DP_HangNhap::LuuCT()
 {
     StockVoucher v = formVoucher();
-    const core::Status saved = stock_cash::LuuCT(host().database(), v, host().currentUser().staffCode);
+    const core::Status saved = stock_cash::LuuCT(host().database(), v, host().currentUser().staffCode,
+                                                 &host().activityLog(), QStringLiteral("luu ") + windowTitle());
     if (!saved.ok()) {
         if (saved.error().kind == core::ErrorKind::Changed) {
             // Changed on another workstation: what was typed stays until the user asks for the stored voucher.
@@ -591,10 +592,9 @@ core::Status DP_HangNhap::DoToolBar(const QString &vKey, bool, const QString &)
 {
     if (vKey == QStringLiteral("new"))
         MaPhieu(0);
-    else if (vKey == QStringLiteral("save")) {
+    else if (vKey == QStringLiteral("save"))
         LuuCT();
-        (void)host().activityLog().GhiGiamSat(QStringLiteral("luu ") + windowTitle());
-    } else if (vKey == QStringLiteral("thuchi"))
+    else if (vKey == QStringLiteral("thuchi"))
         handOverToCash();
     else if (vKey == QStringLiteral("del")) {
         XoaDong(m_grid->Row());

@@ -7,12 +7,14 @@
 
 #include <QTemporaryDir>
 
+#include "core/activitylog.h"
 #include "core/clock.h"
 #include "core/schema.h"
 #include "stock_cash/numbering.h"
 
 #include "stock_cash/cashlist.h"
 #include "stock_cash/stockvoucher.h"
+#include "tests/shell/failtrigger.h"
 #include "tests/stock_cash/stockfixture.h"
 #include "tests/support/testdb.h"
 
@@ -223,9 +225,21 @@ TEST_P(StockVoucherSave, AFailureHalfWayLeavesNothingAndARetryWritesOneVoucher)
     EXPECT_EQ(v.id, 0);
     EXPECT_EQ(v.lines[0].id, 0);
 
-    ASSERT_TRUE(stock_cash::LuuCT(db(), v, school::staffCashier).ok());
+    // Everything is written but the log line.
+    core::ActivityLog log(db());
+    ASSERT_TRUE(shell_test::addFailingTrigger(db(), QStringLiteral("udeGiamSat"), QStringLiteral("INSERT"),
+                                              QStringLiteral("NEW.NoiDung LIKE 'luu %'"))
+                    .ok());
+    EXPECT_FALSE(stock_cash::LuuCT(db(), v, school::staffCashier, &log, QStringLiteral("luu Phiếu nhập")).ok());
+    EXPECT_EQ(headers(), 0);
+    EXPECT_EQ(v.id, 0);
+    run(db().engine() == core::Engine::Sqlite ? QStringLiteral("DROP TRIGGER fail_udegiamsat_insert")
+                                              : QStringLiteral("DROP TRIGGER fail_udegiamsat_insert ON udeGiamSat"));
+
+    ASSERT_TRUE(stock_cash::LuuCT(db(), v, school::staffCashier, &log, QStringLiteral("luu Phiếu nhập")).ok());
     EXPECT_EQ(headers(), 1);
     EXPECT_EQ(lines(), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeGiamSat WHERE NoiDung LIKE 'luu %'")), 1);
 }
 
 TEST_P(StockVoucherSave, RemovedLinesGoWithTheSaveAndTheLastOneTakesTheVoucher)
