@@ -1,5 +1,6 @@
 #include "records/catalogue.h"
 
+#include "core/coderange.h"
 #include "core/database.h"
 #include "core/lookups.h"
 #include "core/numberformat.h"
@@ -206,9 +207,9 @@ core::Status LoadTieuThuc(core::Database &db, grid::SheetModel &grid, const QStr
     applyKindLayout(grid, kind);
     auto rows = db.query(QStringLiteral("SELECT ID, ma, ten, tenE, trongso, Defa, an, MaDN, stt, ")
                              + core::stampSelect()
-                             + QStringLiteral(" FROM udeTieuthuc WHERE substr(ma, 1, :n) = :kind AND length(ma) > :n "
-                                              "ORDER BY stt, ma"),
-                         {{QStringLiteral(":n"), int(kind.size())}, {QStringLiteral(":kind"), kind}});
+                             + QStringLiteral(" FROM udeTieuthuc WHERE ") + core::codeRangeSql(db.dialect(), u"ma", u"kind")
+                             + QStringLiteral(" AND length(ma) > :n ORDER BY stt, ma"),
+                         core::withCodeRange({{QStringLiteral(":n"), int(kind.size())}}, u"kind", kind));
     grid::FillScope fill(grid);
     grid.Clear();
     if (!rows.ok())
