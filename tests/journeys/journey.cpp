@@ -56,6 +56,7 @@
 #include "shell/ui/simpleribbon.h"
 #include "shell/ui/udeMain.h"
 #include "tests/grid/xlsxreader.h"
+#include "tests/journeys/program.h"
 #include "tests/support/privatepostgres.h"
 #include "tests/support/testdb.h"
 
@@ -770,35 +771,6 @@ int ScreenBoxes::showMessageBox(const QString &text, const QString &title, core:
 
 // ---- The fixture
 
-struct JourneyTest::Program
-{
-    Program(const QString &iniPath, const QString &connection)
-        : ini(iniPath)
-        , db(connection)
-        , utility(iniPath)
-        , log(db)
-        , referenceCache(db)
-        , rights(db, state.user)
-        , router(registry, rights, log)
-        , services {db, state, log, referenceCache, utility, report, registry, router, rights}
-    {
-    }
-    core::IniFile ini;
-    core::PasswordCipher cipher;
-    core::Database db;
-    core::AppState state;
-    report::clsReport report;
-    core::UtilityObject utility;
-    core::ActivityLog log;
-    core::ReferenceCache referenceCache;
-    shell::CommandRegistry registry;
-    shell::Rights rights;
-    shell::CommandRouter router;
-    app::Services services;
-    std::unique_ptr<shell::udeMain> window;
-    std::unique_ptr<core::udeStart> start;
-};
-
 JourneyTest::JourneyTest() = default;
 JourneyTest::~JourneyTest() = default;
 
@@ -862,7 +834,7 @@ void JourneyTest::SetUp()
     ASSERT_TRUE(m_messages.shown().isEmpty()) << messageLog();
 }
 
-std::unique_ptr<JourneyTest::Program> JourneyTest::logIn(const QString &connection, const QString &account,
+std::unique_ptr<Program> JourneyTest::logIn(const QString &connection, const QString &account,
                                                          const QString &password)
 {
     auto program = std::make_unique<Program>(m_dir.path() + QStringLiteral("/Tamivo.ini"), connection);

@@ -189,6 +189,8 @@ private:
 };
 
 // The fixture: a generated school on the test's engine, the program built and logged in as ADMIN.
+struct Program;
+
 class JourneyTest : public ::testing::TestWithParam<core::Engine>
 {
 protected:
@@ -284,7 +286,6 @@ private:
     std::unique_ptr<testing_support::TestDatabase> m_server;
     std::unique_ptr<testing_support::PrivatePostgres> m_own;
     std::unique_ptr<core::Database> m_check;
-    struct Program;
     std::unique_ptr<Program> m_program;
     std::vector<std::unique_ptr<Program>> m_workstations; // the ones added, from number 1
     std::unique_ptr<Program> logIn(const QString &connection, const QString &account, const QString &password);

@@ -50,6 +50,7 @@
 #include "shell/ui/simpleribbon.h"
 #include "shell/ui/udeMain.h"
 #include "tests/journeys/journey.h"
+#include "tests/journeys/program.h"
 #include "tests/support/testdb.h"
 
 namespace journey {
@@ -63,36 +64,6 @@ QString u(const char *utf8)
 const QString kAccountant = QStringLiteral("KETOAN");
 const QString kAccountantPassword = QStringLiteral("KeToan@2026");
 
-// The second workstation: the program built over the same database through a connection of its own, with its
-// settings file in a folder of its own.
-struct Desk
-{
-    explicit Desk(const QString &iniPath)
-        : ini(iniPath)
-        , db(QStringLiteral("tamivo_desk2"))
-        , utility(iniPath)
-        , log(db)
-        , referenceCache(db)
-        , rights(db, state.user)
-        , router(registry, rights, log)
-        , services {db, state, log, referenceCache, utility, report, registry, router, rights}
-    {
-    }
-    core::IniFile ini;
-    core::PasswordCipher cipher;
-    core::Database db;
-    core::AppState state;
-    report::clsReport report;
-    core::UtilityObject utility;
-    core::ActivityLog log;
-    core::ReferenceCache referenceCache;
-    shell::CommandRegistry registry;
-    shell::Rights rights;
-    shell::CommandRouter router;
-    app::Services services;
-    std::unique_ptr<shell::udeMain> window;
-    std::unique_ptr<core::udeStart> start;
-};
 
 // ---- A hand on either workstation
 
@@ -222,8 +193,8 @@ protected:
         const QString folder = m_folder.path() + QLatin1Char('/');
         ASSERT_TRUE(
             QFile::copy(core::programFolder() + QStringLiteral("Tamivo.ini"), folder + QStringLiteral("Tamivo.ini")));
-        m_desk = std::make_unique<Desk>(folder + QStringLiteral("Tamivo.ini"));
-        Desk &d = *m_desk;
+        m_desk = std::make_unique<Program>(folder + QStringLiteral("Tamivo.ini"), QStringLiteral("tamivo_desk2"));
+        Program &d = *m_desk;
         d.start = std::make_unique<core::udeStart>(d.db, d.ini, d.cipher, d.state);
         d.start->setUpgradeHook([&d] { app::runUpgrade(d.db); });
         d.start->setMainWindowFactory([&d]() -> QWidget * {
@@ -297,7 +268,7 @@ protected:
     QString m_accountantCode;
     QString m_accountantName;
     QTemporaryDir m_folder;
-    std::unique_ptr<Desk> m_desk;
+    std::unique_ptr<Program> m_desk; // the second workstation: its own settings file and connection
 };
 
 // ---- Fee levels
