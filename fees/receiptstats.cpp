@@ -82,12 +82,12 @@ struct Line
     QString ghichu;
 };
 
-// The receipts' own columns and their students'. The class, payment form and place names come from their small
-// tables by look-up: a join would carry the same few names on every receipt of a year's list.
+// The receipts' own columns; their students are read once beside them (a student's texts would come again with
+// each of his receipts, and a server would join every student to each page). The class, payment form and place
+// names come from their small tables by look-up: a join would carry the same few names on every receipt.
 const QString kReceiptColumns = QStringLiteral(
-    "SELECT h.ID, h.mahs, h.soct, h.ngayCT, h.dot, h.nam, h.SoTien, h.NhanVien, h.GhiChu, h.hinhthuc,"
-    " sv.masv, sv.HoTen, sv.NgaySinh, sv.NoiSinh"
-    " FROM udeHocPhi h LEFT OUTER JOIN udeHosoSV sv ON sv.MaHS = h.mahs WHERE ");
+    "SELECT h.ID, h.mahs, h.soct, h.ngayCT, h.dot, h.nam, h.SoTien, h.NhanVien, h.GhiChu, h.hinhthuc"
+    " FROM udeHocPhi h WHERE ");
 enum ReceiptColumn
 {
     RId,
@@ -100,10 +100,6 @@ enum ReceiptColumn
     RNhanVien,
     RGhiChu,
     RHinhThuc,
-    RMasv,
-    RHoTen,
-    RNgaySinh,
-    RNoiSinh,
 };
 
 // Code -> name of the rows of small tables, read for the codes not asked for before (one read of the codes bound
@@ -149,15 +145,14 @@ struct ShownAmount
     double value;
 };
 
-// A student's texts as the first of the student's receipts read them: the later receipts show the same strings.
+// A student's texts, shared by the cells of all his receipts.
 struct StudentTexts
 {
     QString mahs;
     QString masv;
     QString hoten;
+    QString born;        // NgaySinh as the cell shows it
     QString place;       // NoiSinh
-    QStringView classCode() const { return QStringView(mahs).left(10); }
-    bool known = false;  // the student has a record
 };
 
 // The shown text of each distinct stored value, made once: a year's receipts share a few hundred days. A day is
@@ -320,9 +315,22 @@ core::Result<ReceiptStatsTotals> LoadPhieu(core::Database &db, grid::SheetModel 
     auto books = db.query(QStringLiteral("SELECT ") + book + QStringLiteral(", COUNT(*) FROM udeHocPhi h WHERE ")
                               + sel.where + QStringLiteral(" GROUP BY ") + book + QStringLiteral(" ORDER BY ") + book,
                           sel.params);
+    const bool any = books.ok() && !books.value().isEmpty();
+    // The students of the receipts, each once.
+    core::Result<core::QueryResult> studentRows = core::QueryResult();
+    if (any)
+        studentRows = db.query(QStringLiteral("SELECT sv.MaHS, sv.masv, sv.HoTen, sv.NgaySinh, sv.NoiSinh FROM udeHosoSV sv"
+                                              " WHERE ")
+                                   + (filter.unitCode.isEmpty()
+                                          ? QString()
+                                          : core::codeRangeSql(db.dialect(), u"sv.MaHS", u"unit")
+                                              + QStringLiteral(" AND "))
+                                   + QStringLiteral("EXISTS (SELECT 1 FROM udeHocPhi h WHERE h.mahs = sv.MaHS AND ")
+                                   + sel.where + QLatin1Char(')'),
+                               sel.params);
     const bool readLines = filter.details && filter.itemMode != ReceiptStatsFilter::Items::One;
     core::Result<core::QueryResult> lines = core::QueryResult();
-    if (books.ok() && readLines && !books.value().isEmpty()) {
+    if (any && readLines) {
         core::Params params = sel.params;
         QString itemTest;
         if (filter.itemMode == ReceiptStatsFilter::Items::Several)
@@ -344,6 +352,8 @@ core::Result<ReceiptStatsTotals> LoadPhieu(core::Database &db, grid::SheetModel 
     core::Status failure;
     if (!books.ok())
         failure = books.error();
+    else if (!studentRows.ok())
+        failure = studentRows.error();
     else if (!lines.ok())
         failure = lines.error();
     ReceiptStatsTotals totals;
@@ -364,13 +374,46 @@ core::Result<ReceiptStatsTotals> LoadPhieu(core::Database &db, grid::SheetModel 
         Names places(QStringLiteral("SELECT madp, TenDP FROM udeDiaPhuong WHERE madp"));
         // Texts that repeat down a year's list are made, or kept, once each.
         DateTexts dates;
-        QHash<QString, QString> placeTexts;     // NoiSinh -> the place's full name
         QHash<qint64, QString> months;          // dot + 100 x nam -> "dot/nam"
-        QHash<QString, StudentTexts> students;  // mahs -> the student's texts
         QSet<QString> cashiers;
         QHash<double, ShownAmount> amounts;     // an amount -> its text and the value the cell shows
         QString lastCashier, lastClassName;
         QString lastClass;
+        // A student without a name shows as one without a record.
+        QHash<QString, StudentTexts> students;  // mahs -> the student's texts
+        {
+            const core::QueryResult &read = studentRows.value();
+            students.reserve(read.size());
+            QSet<QString> placeCodes;
+            for (int i = 0; i < read.size(); ++i) {
+                if (read.value(i, 2).isNull())
+                    continue;
+                StudentTexts t {read.text(i, 0), read.text(i, 1), read.text(i, 2), dates(read.value(i, 3)),
+                                read.text(i, 4)};
+                classes.want(t.mahs.left(10));
+                if (!t.place.isEmpty() && !placeCodes.contains(t.place)) {
+                    placeCodes.insert(t.place);
+                    places.want(t.place);
+                    places.want(t.place.left(4));
+                    places.want(t.place.left(2));
+                }
+                students.insert(t.mahs, std::move(t));
+            }
+            studentRows = core::QueryResult();
+            for (Names *names : {&classes, &places}) {
+                if (core::Status st = names->read(db); !st.ok() && failure.ok())
+                    failure = st;
+            }
+            // Each student's place as its full name, made once per place.
+            QHash<QString, QString> placeTexts;
+            for (StudentTexts &t : students) {
+                auto shown = placeTexts.constFind(t.place);
+                if (shown == placeTexts.constEnd())
+                    shown = placeTexts.insert(t.place, placeName(t.place, places(t.place), places(t.place.left(4)),
+                                                                 places(t.place.left(2))));
+                t.place = *shown;
+            }
+        }
         const core::QueryResult &b = books.value();
         int receipts = 0;
         for (int i = 0; i < b.size(); ++i)
@@ -405,47 +448,27 @@ core::Result<ReceiptStatsTotals> LoadPhieu(core::Database &db, grid::SheetModel 
                 break;
             }
             const core::QueryResult &h = page.value();
-            // Each receipt's student as the first of his receipts read him (a student met before named his class
-            // and place already), and the names still to read.
-            std::vector<StudentTexts> pageStudents(size_t(h.size()));
             QString form;
             for (int i = 0; i < h.size(); ++i) {
                 if (const QString f = h.text(i, RHinhThuc); i == 0 || f != form) {
                     forms.want(f);
                     form = f;
                 }
-                StudentTexts &own = pageStudents[size_t(i)];
-                own.mahs = h.text(i, RMahs);
-                own.known = !h.value(i, RHoTen).isNull();
-                if (!own.known)
-                    continue;
-                if (const auto met = students.constFind(own.mahs); met != students.constEnd()) {
-                    own = *met;
-                    continue;
-                }
-                own.masv = h.text(i, RMasv);
-                own.hoten = h.text(i, RHoTen);
-                own.place = h.text(i, RNoiSinh);
-                students.insert(own.mahs, own);
-                classes.want(own.mahs.left(10));
-                if (!own.place.isEmpty() && !placeTexts.contains(own.place)) {
-                    places.want(own.place);
-                    places.want(own.place.left(4));
-                    places.want(own.place.left(2));
-                }
             }
-            for (Names *names : {&classes, &forms, &places}) {
-                if (core::Status st = names->read(db); !st.ok() && failure.ok())
-                    failure = st;
-            }
-            if (!failure.ok())
+            if (core::Status st = forms.read(db); !st.ok()) {
+                failure = st;
                 break;
+            }
             QString formCode, formName;
+            const StudentTexts *student = nullptr;
             for (int i = 0; i < h.size(); ++i) {
                 bar.step();
                 const qint64 id = h.value(i, RId).toLongLong();
-                const StudentTexts &student = pageStudents[size_t(i)];
-                const QString &mahs = student.mahs;
+                const QString mahs = h.text(i, RMahs);
+                if (!student || student->mahs != mahs) {
+                    const auto known = students.constFind(mahs);
+                    student = known == students.constEnd() ? nullptr : &*known;
+                }
                 QString cashier = h.text(i, RNhanVien);
                 if (cashier != lastCashier) {
                     if (const auto known = cashiers.constFind(cashier); known != cashiers.constEnd())
@@ -460,23 +483,18 @@ core::Result<ReceiptStatsTotals> LoadPhieu(core::Database &db, grid::SheetModel 
                 ++totals.receipts;
                 grid.setCellLevel(row, tkcol::TT, grid::LevelGroup);
                 grid.setCellText(row, tkcol::TT, QString::number(totals.receipts));
-                if (student.known) {
-                    grid.setCellText(row, tkcol::MaSV, student.masv.isEmpty() ? mahs : student.masv);
-                    grid.setCellText(row, tkcol::HoTen, student.hoten);
-                    if (student.classCode() != lastClass) {
-                        lastClass = student.classCode().toString();
+                if (student) {
+                    grid.setCellText(row, tkcol::MaSV, student->masv.isEmpty() ? student->mahs : student->masv);
+                    grid.setCellText(row, tkcol::HoTen, student->hoten);
+                    if (QStringView(student->mahs).left(10) != lastClass) {
+                        lastClass = student->mahs.left(10);
                         lastClassName = classes(lastClass);
                     }
                     grid.setCellText(row, tkcol::Lop, lastClassName);
-                    grid.setCellText(row, tkcol::NgaySinh, dates(h.value(i, RNgaySinh)));
-                    auto shown = placeTexts.constFind(student.place);
-                    if (shown == placeTexts.constEnd())
-                        shown = placeTexts.insert(student.place,
-                                                  placeName(student.place, places(student.place),
-                                                            places(student.place.left(4)), places(student.place.left(2))));
-                    grid.setCellText(row, tkcol::NoiSinh, *shown);
+                    grid.setCellText(row, tkcol::NgaySinh, student->born);
+                    grid.setCellText(row, tkcol::NoiSinh, student->place);
                 }
-                grid.setCellKey(row, tkcol::TT, mahs);
+                grid.setCellKey(row, tkcol::TT, student ? student->mahs : mahs);
                 grid.setCellKey(row, tkcol::MaSV, cashier);
                 grid.setCellText(row, tkcol::SoCT, h.text(i, RSoct));
                 grid.setCellText(row, tkcol::NgayCT, dates(h.value(i, RNgayCT)));

@@ -92,8 +92,9 @@ struct ReceiptStatsTotals
 // LoadPhieu: rebuilds the list: one row per receipt (level 0, row key the receipt id, column 1 the running
 // number keyed by mahs, column 2 keyed by the cashier) and, when details are asked for, one blue italic detail
 // row (level 16, same row key) per line for a receipt whose matching lines are not exactly one; then the total
-// row "Tổng cộng" and TongCong. Reads the receipts, students and lines in two statements; progress steps once
-// per receipt when given. A failed read leaves the grid with its total row only and comes back as the error.
+// row "Tổng cộng" and TongCong. Reads the books, the receipts' students (each once) and the lines in one statement
+// each, then the receipts a few whole books at a time; progress steps once per receipt when given. A failed read
+// leaves the grid with its total row only and comes back as the error.
 core::Result<ReceiptStatsTotals> LoadPhieu(core::Database &db, grid::SheetModel &grid, const ReceiptStatsFilter &filter,
                                            core::ProgressSink *progress = nullptr);
 

@@ -145,6 +145,28 @@ TEST_P(ReceiptStats, ReceiptRowsCarryStudentCashierAndAmount)
     EXPECT_EQ(fees::commaGrouped(totals.receipts), u("2"));
 }
 
+// The students are read apart from their receipts: a student's texts show on each of his receipts, and a receipt
+// whose code has no record shows the code's key and no student.
+TEST_P(ReceiptStats, StudentTextsOnEveryReceiptAndNoneWithoutARecord)
+{
+    const QString stranger = school::classRunning + QStringLiteral("99");
+    receipt(stranger, u("Q0"), 1, 9, 2024, QDate(2024, 9, 6), u("THUNGAN"), u("H101"), 5000, {});
+    fees::ReceiptStatsFilter f;
+    f.year = 2024;
+    const fees::ReceiptStatsTotals totals = load(f);
+    ASSERT_EQ(receipts(), (QStringList {u("Q0/1"), u("Q1/1"), u("Q1/2")}));
+    EXPECT_EQ(totals.receipts, 3);
+    EXPECT_EQ(grid.CellKey(1, fees::tkcol::TT), stranger);
+    for (int c : {fees::tkcol::MaSV, fees::tkcol::HoTen, fees::tkcol::Lop, fees::tkcol::NgaySinh, fees::tkcol::NoiSinh}) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(grid.CellText(1, c), QString());
+        EXPECT_EQ(grid.CellText(2, c), grid.CellText(3, c));
+    }
+    EXPECT_EQ(grid.CellText(2, fees::tkcol::HoTen), u("Nguyễn Thị Ánh"));
+    EXPECT_FALSE(grid.CellText(2, fees::tkcol::NgaySinh).isEmpty());
+    EXPECT_EQ(grid.CellKey(3, fees::tkcol::TT), anh);
+}
+
 TEST_P(ReceiptStats, DetailRowsOnlyUnderReceiptsOfSeveralLines)
 {
     using Items = fees::ReceiptStatsFilter::Items;
