@@ -1,6 +1,7 @@
 #include "shell/ui/gridfit.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QFontMetrics>
 #include <QTableView>
@@ -12,23 +13,36 @@ namespace shell {
 void widenToContents(grid::Sheet &sheet, const QList<int> &columns, int widest)
 {
     auto *view = static_cast<QAbstractItemView *>(sheet.view());
+    QList<int> shown;
     for (int col : columns) {
-        if (col < 1 || col > sheet.Columns())
-            continue;
-        // The view measures only the rows about the top (its header's resize precision): the shown row with the
-        // column's longest text is measured too, so a longer text further down is not cut.
-        int hint = view->sizeHintForColumn(col - 1);
-        int longestRow = 0;
-        qsizetype longest = 0;
-        for (int row = 1; row <= sheet.Rows(); ++row) {
-            const qsizetype length = sheet.CellText(row, col).size();
-            if (length > longest && !sheet.view()->isRowHidden(row - 1)) {
-                longest = length;
-                longestRow = row;
+        if (col >= 1 && col <= sheet.Columns())
+            shown << col;
+    }
+    // The view measures only the rows about the top (its header's resize precision): the shown row with each
+    // column's longest text is measured too, so a longer text further down is not cut. One pass over the rows
+    // finds them for every column.
+    std::vector<int> longestRow(size_t(shown.size()), 0);
+    std::vector<qsizetype> longest(size_t(shown.size()), 0);
+    for (int row = 1; row <= sheet.Rows(); ++row) {
+        int hidden = -1;   // asked once a text is longer than the longest so far
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            const qsizetype length = sheet.CellText(row, shown.at(i)).size();
+            if (length <= longest[size_t(i)])
+                continue;
+            if (hidden < 0)
+                hidden = sheet.view()->isRowHidden(row - 1) ? 1 : 0;
+            if (hidden == 0) {
+                longest[size_t(i)] = length;
+                longestRow[size_t(i)] = row;
             }
         }
-        if (longestRow > 0)
-            hint = std::max(hint, view->sizeHintForIndex(view->model()->index(longestRow - 1, col - 1)).width());
+    }
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const int col = shown.at(i);
+        int hint = view->sizeHintForColumn(col - 1);
+        if (longestRow[size_t(i)] > 0)
+            hint = std::max(hint,
+                            view->sizeHintForIndex(view->model()->index(longestRow[size_t(i)] - 1, col - 1)).width());
         // The need counts the row box and fold button, which the sheet adds to the first column's width itself.
         int needed = hint - (sheet.shownColumnWidth(col) - sheet.ColumnWidth(col));
         if (widest > 0)
