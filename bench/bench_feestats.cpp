@@ -381,26 +381,49 @@ void BM_ReceiptStatsWindow(benchmark::State &state, core::Engine engine)
     state.counters["rows"] = double(rows);
 }
 
-// The year's receipts (Thu = 1, by nam) in book and number order with their students in one read; the class,
-// payment form and place names from their small tables, read whole and looked up here; one text per cell of the
-// sixteen columns and the total row. The sort by book and number is the list's own; the rest is one pass over
-// the year's receipts, the least an engine can do for them.
+// The year's receipts (Thu = 1, by nam) in the list's order (book in code order, number) in one read, and the
+// students read whole in another: each student's texts come once, not again with each of his receipts (with the
+// students joined, a year's list takes a tenth longer on SQLite and more on PostgreSQL). The class, payment form
+// and place names from their small tables, read whole and looked up here; one text per cell of the sixteen columns
+// and the total row. The sort by book and number is the list's own; the rest is one pass over the year's
+// receipts and one over the students, the least an engine can do for them.
 void BM_ReceiptStatsBareSql(benchmark::State &state, core::Engine engine)
 {
     SCHOOL_OR_SKIP
     qint64 rows = 0;
+    struct StudentTexts
+    {
+        QString masv;
+        QString hoten;
+        QString born;
+        QString place;
+    };
     for (auto _ : state) {
         const QHash<QString, QString> classes = namesOf(db, QStringLiteral("SELECT malop, tenlop FROM udeLop"));
         const QHash<QString, QString> forms = namesOf(db, QStringLiteral("SELECT ma, ten FROM udeTieuthuc"));
         const QHash<QString, QString> places = namesOf(db, QStringLiteral("SELECT madp, TenDP FROM udeDiaPhuong"));
+        auto sv = db.query(QStringLiteral("SELECT MaHS, masv, HoTen, NgaySinh, NoiSinh FROM udeHosoSV"));
         auto r = db.query(QStringLiteral("SELECT h.ID, h.mahs, h.soct, h.ngayCT, h.dot, h.nam, h.SoTien, h.NhanVien,"
-                                         " h.GhiChu, h.hinhthuc, sv.masv, sv.HoTen, sv.NgaySinh, sv.NoiSinh"
-                                         " FROM udeHocPhi h LEFT OUTER JOIN udeHosoSV sv ON sv.MaHS = h.mahs"
-                                         " WHERE h.Thu = 1 AND h.nam = :nam ORDER BY h.Quyen, h.So, h.ID"),
+                                         " h.GhiChu, h.hinhthuc FROM udeHocPhi h"
+                                         " WHERE h.Thu = 1 AND h.nam = :nam ORDER BY h.Quyen")
+                              + db.dialect().collateBinary() + QStringLiteral(", h.So, h.ID"),
                           {{QStringLiteral(":nam"), Year}});
-        if (!r.ok()) {
+        if (!r.ok() || !sv.ok()) {
             state.SkipWithError("query");
             return;
+        }
+        QHash<QString, StudentTexts> students;
+        students.reserve(sv.value().size());
+        for (const QVariantList &s : sv.value().rows()) {
+            if (s.at(2).isNull())
+                continue;
+            const QString place = s.at(4).toString();
+            const QString own = places.value(place);
+            students.insert(s.at(0).toString(), {s.at(1).toString(), s.at(2).toString(), dmy(s.at(3)),
+                                                 place.size() == 2 || own.isEmpty()
+                                                     ? own
+                                                     : own + QStringLiteral(", ") + places.value(place.left(4))
+                                                         + QStringLiteral(", ") + places.value(place.left(2))});
         }
         benchbase::PlainModel model(fees::tkcol::Count);
         model.beginFill(r.value().size() + 1);
@@ -409,21 +432,16 @@ void BM_ReceiptStatsBareSql(benchmark::State &state, core::Engine engine)
         for (const QVariantList &h : r.value().rows()) {
             const QString mahs = h.at(1).toString();
             model.append(QString::number(++n));
-            if (h.at(11).isNull()) {
+            const auto st = students.constFind(mahs);
+            if (st == students.constEnd()) {
                 for (int c = 0; c < 5; ++c)
                     model.append(QString());
             } else {
-                const QString masv = h.at(10).toString();
-                model.append(masv.isEmpty() ? mahs : masv);
-                model.append(h.at(11).toString());
+                model.append(st->masv.isEmpty() ? mahs : st->masv);
+                model.append(st->hoten);
                 model.append(classes.value(mahs.left(10)));
-                model.append(dmy(h.at(12)));
-                const QString place = h.at(13).toString();
-                const QString own = places.value(place);
-                model.append(place.size() == 2 || own.isEmpty()
-                                 ? own
-                                 : own + QStringLiteral(", ") + places.value(place.left(4)) + QStringLiteral(", ")
-                                     + places.value(place.left(2)));
+                model.append(st->born);
+                model.append(st->place);
             }
             model.append(h.at(2).toString());
             model.append(dmy(h.at(3)));
