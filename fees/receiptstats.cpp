@@ -1,6 +1,7 @@
 #include "fees/receiptstats.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QFont>
 #include <QHash>
@@ -316,18 +317,25 @@ core::Result<ReceiptStatsTotals> LoadPhieu(core::Database &db, grid::SheetModel 
                               + sel.where + QStringLiteral(" GROUP BY ") + book + QStringLiteral(" ORDER BY ") + book,
                           sel.params);
     const bool any = books.ok() && !books.value().isEmpty();
-    // The students of the receipts, each once.
+    int receipts = 0;
+    if (books.ok()) {
+        for (int i = 0; i < books.value().size(); ++i)
+            receipts += books.value().value(i, 1).toInt();
+    }
+    // The students of the receipts, each once: of a few pages' worth, those with a receipt listed; of more, every
+    // student of the node, which costs less than finding the listed receipts a second time.
     core::Result<core::QueryResult> studentRows = core::QueryResult();
-    if (any)
-        studentRows = db.query(QStringLiteral("SELECT sv.MaHS, sv.masv, sv.HoTen, sv.NgaySinh, sv.NoiSinh FROM udeHosoSV sv"
-                                              " WHERE ")
-                                   + (filter.unitCode.isEmpty()
-                                          ? QString()
-                                          : core::codeRangeSql(db.dialect(), u"sv.MaHS", u"unit")
-                                              + QStringLiteral(" AND "))
-                                   + QStringLiteral("EXISTS (SELECT 1 FROM udeHocPhi h WHERE h.mahs = sv.MaHS AND ")
-                                   + sel.where + QLatin1Char(')'),
+    if (any) {
+        QStringList where;
+        if (!filter.unitCode.isEmpty())
+            where << core::codeRangeSql(db.dialect(), u"sv.MaHS", u"unit");
+        if (receipts <= kPageRows)
+            where << QStringLiteral("EXISTS (SELECT 1 FROM udeHocPhi h WHERE h.mahs = sv.MaHS AND ") + sel.where
+                    + QLatin1Char(')');
+        studentRows = db.query(QStringLiteral("SELECT sv.MaHS, sv.masv, sv.HoTen, sv.NgaySinh, sv.NoiSinh FROM udeHosoSV sv")
+                                   + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))),
                                sel.params);
+    }
     const bool readLines = filter.details && filter.itemMode != ReceiptStatsFilter::Items::One;
     core::Result<core::QueryResult> lines = core::QueryResult();
     if (any && readLines) {
@@ -380,24 +388,31 @@ core::Result<ReceiptStatsTotals> LoadPhieu(core::Database &db, grid::SheetModel 
         QString lastCashier, lastClassName;
         QString lastClass;
         // A student without a name shows as one without a record.
-        QHash<QString, StudentTexts> students;  // mahs -> the student's texts
+        std::vector<StudentTexts> students;
+        QHash<QString, int> studentAt;          // mahs -> place in students
         {
             const core::QueryResult &read = studentRows.value();
-            students.reserve(read.size());
+            students.reserve(size_t(read.size()));
+            studentAt.reserve(read.size());
             QSet<QString> placeCodes;
+            QString wantedClass;
             for (int i = 0; i < read.size(); ++i) {
                 if (read.value(i, 2).isNull())
                     continue;
-                StudentTexts t {read.text(i, 0), read.text(i, 1), read.text(i, 2), dates(read.value(i, 3)),
-                                read.text(i, 4)};
-                classes.want(t.mahs.left(10));
+                students.push_back({read.text(i, 0), read.text(i, 1), read.text(i, 2), dates(read.value(i, 3)),
+                                    read.text(i, 4)});
+                const StudentTexts &t = students.back();
+                studentAt.insert(t.mahs, int(students.size()) - 1);
+                if (QStringView(t.mahs).left(10) != wantedClass) {
+                    wantedClass = t.mahs.left(10);
+                    classes.want(wantedClass);
+                }
                 if (!t.place.isEmpty() && !placeCodes.contains(t.place)) {
                     placeCodes.insert(t.place);
                     places.want(t.place);
                     places.want(t.place.left(4));
                     places.want(t.place.left(2));
                 }
-                students.insert(t.mahs, std::move(t));
             }
             studentRows = core::QueryResult();
             for (Names *names : {&classes, &places}) {
@@ -415,9 +430,6 @@ core::Result<ReceiptStatsTotals> LoadPhieu(core::Database &db, grid::SheetModel 
             }
         }
         const core::QueryResult &b = books.value();
-        int receipts = 0;
-        for (int i = 0; i < b.size(); ++i)
-            receipts += b.value(i, 1).toInt();
         LoadProgress bar(progress, receipts);
         for (int first = 0; first < b.size() && failure.ok();) {
             // Whole books up to a page's worth of receipts (a larger book alone).
@@ -466,8 +478,8 @@ core::Result<ReceiptStatsTotals> LoadPhieu(core::Database &db, grid::SheetModel 
                 const qint64 id = h.value(i, RId).toLongLong();
                 const QString mahs = h.text(i, RMahs);
                 if (!student || student->mahs != mahs) {
-                    const auto known = students.constFind(mahs);
-                    student = known == students.constEnd() ? nullptr : &*known;
+                    const auto known = studentAt.constFind(mahs);
+                    student = known == studentAt.constEnd() ? nullptr : &students[size_t(*known)];
                 }
                 QString cashier = h.text(i, RNhanVien);
                 if (cashier != lastCashier) {

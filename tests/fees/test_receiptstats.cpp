@@ -145,26 +145,40 @@ TEST_P(ReceiptStats, ReceiptRowsCarryStudentCashierAndAmount)
     EXPECT_EQ(fees::commaGrouped(totals.receipts), u("2"));
 }
 
-// The students are read apart from their receipts: a student's texts show on each of his receipts, and a receipt
-// whose code has no record shows the code's key and no student.
+// The students are read apart from their receipts (those with a receipt listed, or for a long list every student
+// of the node): a student's texts show on each of his receipts, and a receipt whose code has no record shows the
+// code's key and no student.
 TEST_P(ReceiptStats, StudentTextsOnEveryReceiptAndNoneWithoutARecord)
 {
     const QString stranger = school::classRunning + QStringLiteral("99");
     receipt(stranger, u("Q0"), 1, 9, 2024, QDate(2024, 9, 6), u("THUNGAN"), u("H101"), 5000, {});
     fees::ReceiptStatsFilter f;
     f.year = 2024;
-    const fees::ReceiptStatsTotals totals = load(f);
-    ASSERT_EQ(receipts(), (QStringList {u("Q0/1"), u("Q1/1"), u("Q1/2")}));
-    EXPECT_EQ(totals.receipts, 3);
-    EXPECT_EQ(grid.CellKey(1, fees::tkcol::TT), stranger);
-    for (int c : {fees::tkcol::MaSV, fees::tkcol::HoTen, fees::tkcol::Lop, fees::tkcol::NgaySinh, fees::tkcol::NoiSinh}) {
-        SCOPED_TRACE(c);
-        EXPECT_EQ(grid.CellText(1, c), QString());
-        EXPECT_EQ(grid.CellText(2, c), grid.CellText(3, c));
+    for (const int strangers : {1, 4001}) {
+        SCOPED_TRACE(strangers);
+        if (strangers > 1)
+            run(u("INSERT INTO udeHocPhi (mahs, Quyen, So, dot, nam, SoTien, Thu) "
+                  "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < :last) "
+                  "SELECT :mahs, 'Q0', i, 9, 2024, 1, 1 FROM n"),
+                {{u(":mahs"), stranger}, {u(":last"), strangers}});
+        const fees::ReceiptStatsTotals totals = load(f);
+        ASSERT_EQ(totals.receipts, strangers + 2);
+        const int first = strangers + 1;   // Q1/1, then Q1/2
+        EXPECT_EQ(grid.CellText(first, fees::tkcol::SoCT), u("Q1/1"));
+        for (int row : {1, strangers})
+            EXPECT_EQ(grid.CellKey(row, fees::tkcol::TT), stranger);
+        for (int c : {fees::tkcol::MaSV, fees::tkcol::HoTen, fees::tkcol::Lop, fees::tkcol::NgaySinh,
+                      fees::tkcol::NoiSinh}) {
+            SCOPED_TRACE(c);
+            EXPECT_EQ(grid.CellText(1, c), QString());
+            EXPECT_EQ(grid.CellText(strangers, c), QString());
+            EXPECT_EQ(grid.CellText(first, c), grid.CellText(first + 1, c));
+        }
+        EXPECT_EQ(grid.CellText(first, fees::tkcol::HoTen), u("Nguyễn Thị Ánh"));
+        EXPECT_EQ(grid.CellText(first, fees::tkcol::Lop), u("CNTT K24A"));
+        EXPECT_FALSE(grid.CellText(first, fees::tkcol::NgaySinh).isEmpty());
+        EXPECT_EQ(grid.CellKey(first + 1, fees::tkcol::TT), anh);
     }
-    EXPECT_EQ(grid.CellText(2, fees::tkcol::HoTen), u("Nguyễn Thị Ánh"));
-    EXPECT_FALSE(grid.CellText(2, fees::tkcol::NgaySinh).isEmpty());
-    EXPECT_EQ(grid.CellKey(3, fees::tkcol::TT), anh);
 }
 
 TEST_P(ReceiptStats, DetailRowsOnlyUnderReceiptsOfSeveralLines)
