@@ -74,6 +74,17 @@ QString SheetModel::CellText(int row, ColumnRef ref) const
     return target->text;
 }
 
+qsizetype SheetModel::CellTextLength(int row, ColumnRef ref) const
+{
+    const int c = col(ref);
+    const Cell *target = cell(row, c);
+    if (!target)
+        return 0;
+    if (c == 1 && d->autoNumber && !IsTotalRow(row))
+        return CellText(row, ref).size();
+    return target->text.size();
+}
+
 bool SheetModel::setCellText(int row, ColumnRef ref, const QString &text)
 {
     return writeText(row, col(ref), text, false);

@@ -119,6 +119,7 @@ public:
 
     // ---- Cells
     QString CellText(int row, ColumnRef col) const;
+    qsizetype CellTextLength(int row, ColumnRef col) const;   // CellText(row, col).size(), without a copy
     bool setCellText(int row, ColumnRef col, const QString &text);
     double CellValue(int row, ColumnRef col) const;
     bool setCellValue(int row, ColumnRef col, double value); // writes the general number form

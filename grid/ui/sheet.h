@@ -107,6 +107,7 @@ public:
     TAMIVO_SHEET_FORWARD(RecalcRow)
 
     TAMIVO_SHEET_FORWARD(CellText)
+    TAMIVO_SHEET_FORWARD(CellTextLength)
     TAMIVO_SHEET_FORWARD(setCellText)
     TAMIVO_SHEET_FORWARD(CellValue)
     TAMIVO_SHEET_FORWARD(setCellValue)

@@ -26,7 +26,7 @@ void widenToContents(grid::Sheet &sheet, const QList<int> &columns, int widest)
     for (int row = 1; row <= sheet.Rows(); ++row) {
         int hidden = -1;   // asked once a text is longer than the longest so far
         for (qsizetype i = 0; i < shown.size(); ++i) {
-            const qsizetype length = sheet.CellText(row, shown.at(i)).size();
+            const qsizetype length = sheet.CellTextLength(row, shown.at(i));
             if (length <= longest[size_t(i)])
                 continue;
             if (hidden < 0)

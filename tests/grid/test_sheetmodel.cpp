@@ -363,8 +363,14 @@ TEST(SheetRows, AutoNumberCountsVisibleRowsButNotTheTotal)
     EXPECT_EQ(column(m, 1), (QStringList { s("1"), QString(), s("2"), s("3"), QString() }));
     EXPECT_EQ(m.CellFormattedText(3, 1), s("2"));
     EXPECT_FALSE(m.CellEditable(1, 1));
+    // The length of a cell's text is that of the text read, the running number included.
+    for (int row = 0; row <= m.Rows() + 1; ++row) {
+        for (int col = 0; col <= m.Columns() + 1; ++col)
+            EXPECT_EQ(m.CellTextLength(row, col), m.CellText(row, col).size()) << row << ", " << col;
+    }
     m.setAutoNumber(false);
     EXPECT_TRUE(m.CellText(1, 1).isEmpty());
+    EXPECT_EQ(m.CellTextLength(1, 1), 0);
 }
 
 TEST(SheetLevels, FoldingHidesDetailsButNotVisibility)
