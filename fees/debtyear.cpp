@@ -1,5 +1,6 @@
 #include "fees/debtyear.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <QHash>
@@ -155,6 +156,10 @@ core::Result<bool> CongNoNam::LoadCongNoNam(const DebtSheetRequest &request, con
                 + QStringLiteral(" THEN COALESCE(SoTien, 0) END)");
         paidMonths << QStringLiteral("SUM(CASE WHEN dot + 12 * nam = ") + marks.last() + QStringLiteral(" THEN sotien END)");
     }
+    if (!m_months.empty()) {
+        params.insert(QStringLiteral(":first"), *std::min_element(m_months.cbegin(), m_months.cend()));
+        params.insert(QStringLiteral(":last"), *std::max_element(m_months.cbegin(), m_months.cend()));
+    }
     // A paid month shows when its receipts sum above nothing.
     const auto read = [&](const QString &sql, int offset, bool positiveOnly) -> core::Status {
         auto rows = m_db.query(sql, params);
@@ -182,7 +187,9 @@ core::Result<bool> CongNoNam::LoadCongNoNam(const DebtSheetRequest &request, con
         // weigh them by (by a year it reads the whole school's).
         const core::Dialect &dialect = m_db.dialect();
         const QString binary = dialect.collateBinary();
-        const QString inMonths = QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+        // The months from the first ticked to the last: a range costs SQLite less per row than a list, and a month
+        // between them that is not ticked has no column of the read.
+        const QString inMonths = QStringLiteral(" BETWEEN :first AND :last");
         if (core::Status due = read(QStringLiteral("SELECT MaHS") + binary + QStringLiteral(", ")
                                         + dueMonths.join(QStringLiteral(", "))
                                         + QStringLiteral(" FROM udeHocPhiThang WHERE ")
@@ -217,6 +224,16 @@ core::Result<bool> CongNoNam::LoadCongNoNam(const DebtSheetRequest &request, con
         m_grid.setCaption(request.nodeName);
         m_grid.setSummary(true);
         AmountFill amounts(m_grid, m_cols.noitru, m_cols.owed);
+        // A major's students share a few hundred birthdays: each is written out once.
+        QHash<qint64, QString> birthdays;
+        const auto birthText = [&birthdays](const QDate &day) {
+            if (!day.isValid())
+                return QString();
+            auto text = birthdays.constFind(day.toJulianDay());
+            if (text == birthdays.constEnd())
+                text = birthdays.insert(day.toJulianDay(), day.toString(QStringLiteral("dd/MM/yyyy")));
+            return *text;
+        };
         int step = 0;
         for (const NodeStudent &st : students.value()) {
             if (progress)
@@ -225,8 +242,7 @@ core::Result<bool> CongNoNam::LoadCongNoNam(const DebtSheetRequest &request, con
             m_grid.setCellText(row, 1, QString::number(row));
             m_grid.setCellText(row, 2, isClass ? st.masv : st.tenlop);
             m_grid.setCellText(row, 3, st.hoten);
-            m_grid.setCellText(row, 4, st.ngaysinh.isValid() ? st.ngaysinh.toString(QStringLiteral("dd/MM/yyyy"))
-                                                             : QString());
+            m_grid.setCellText(row, 4, birthText(st.ngaysinh));
             amounts.put(row, m_cols.noitru, st.noitru ? 1 : 0);
             double totals[2] = {0, 0};   // due, paid
             const size_t first = size_t(row - 1) * width;
