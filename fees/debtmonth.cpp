@@ -1,12 +1,14 @@
 #include "fees/debtmonth.h"
 
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include <QSet>
 
 #include "core/coderange.h"
+#include "core/database.h"
 #include "core/utility.h"
 #include "fees/monthlist.h"
 #include "grid/sheetmodel.h"
@@ -115,8 +117,25 @@ core::Result<QHash<QString, double>> oldDebtsOfNode(core::Database &db, const QS
                                 " WHERE ")
                 + receipts + notListed;
     }
-    return sumsByStudent(db, QStringLiteral("amount"),
-                         QStringLiteral("(") + parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") x"), params);
+    // PostgreSQL plans this read with parallel workers, and on a busy server they made it about twice as slow (a
+    // major's old debt is a few thousand rows: starting the workers costs more than they share), so it runs
+    // without them, for its own transaction only.
+    std::optional<core::Transaction> serial;
+    if (db.engine() == core::Engine::Postgres) {
+        serial.emplace(db);
+        if (!serial->started().ok())
+            return serial->started().error();
+        if (auto set = db.exec(QStringLiteral("SET LOCAL max_parallel_workers_per_gather = 0")); !set.ok())
+            return set.error();
+    }
+    auto sums = sumsByStudent(db, QStringLiteral("amount"),
+                              QStringLiteral("(") + parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") x"),
+                              params);
+    if (serial && sums.ok()) {
+        if (core::Status done = serial->commit(); !done.ok())
+            return done.error();
+    }
+    return sums;
 }
 
 CanDoi::CanDoi(core::Database &db, grid::SheetModel &grid)

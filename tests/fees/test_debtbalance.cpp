@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/database.h"
+
 #include "fees/debtmonth.h"
 #include "fees/udeHocPhi.h"
 #include "grid/sheetmodel.h"
@@ -129,6 +131,30 @@ TEST_P(DebtBalanceTest, AListedMonthThatIsNotANumberIsAnError)
 {
     auto debts = fees::oldDebtsOfNode(db(), school::classRunning, 10, 2024, QStringLiteral("x92024,"));
     EXPECT_FALSE(debts.ok());
+}
+
+// The old debt read turns the server's parallel workers off for its own transaction only: the connection's
+// setting is as it was after it, read alone or inside a longer transaction, and the figures are the same.
+TEST_P(DebtBalanceTest, TheOldDebtReadLeavesTheConnectionsSettingsAsTheyWere)
+{
+    if (db().engine() != core::Engine::Postgres)
+        GTEST_SKIP() << "a PostgreSQL setting";
+    anhsMonths();
+    const auto workers = [this] { return db().scalar(u("SHOW max_parallel_workers_per_gather")).value().toString(); };
+    const QString before = workers();
+    ASSERT_NE(before, u("0"));
+    auto alone = fees::oldDebtsOfNode(db(), school::classRunning, 10, 2024, QStringLiteral("92024,"));
+    ASSERT_TRUE(alone.ok()) << alone.error().message.toStdString();
+    EXPECT_DOUBLE_EQ(alone.value().value(school::studentAnh), 200000);
+    EXPECT_EQ(workers(), before);
+    {
+        core::Transaction outer(db());
+        auto inside = fees::oldDebtsOfNode(db(), school::classRunning, 10, 2024, QStringLiteral("92024,"));
+        ASSERT_TRUE(inside.ok()) << inside.error().message.toStdString();
+        EXPECT_EQ(inside.value(), alone.value());
+        ASSERT_TRUE(outer.commit().ok());
+    }
+    EXPECT_EQ(workers(), before);
 }
 
 TAMIVO_INSTANTIATE_ENGINES(DebtBalanceTest);
