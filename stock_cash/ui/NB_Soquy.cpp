@@ -7,7 +7,6 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
 
 #include "core/apppaths.h"
@@ -235,7 +234,10 @@ void NB_Soquy::fill(const CashBook &book)
             g.setRowFont(row, edgeFont);
             return row;
         };
-        QHash<QString, int> feeColumns;   // a fee item's code -> its column, looked up once
+        std::vector<int> feeColumns;   // the column of each fee item of the book, looked up once
+        feeColumns.reserve(size_t(book.feeItems.size()));
+        for (const FeeItem &item : book.feeItems)
+            feeColumns.push_back(column(item.code));
         edge(s("Tồn đầu kỳ"), book.opening);
         double balance = book.opening;
         for (const CashBookDay &day : book.days) {
@@ -255,15 +257,12 @@ void NB_Soquy::fill(const CashBook &book)
                 g.setCellText(row, isInflow(e.group) ? colThu : colChi, e.soct);
                 g.setCellText(row, 5, e.kindText);
                 g.setCellText(row, 6, e.description);
-                for (auto it = e.feeAmounts.cbegin(); it != e.feeAmounts.cend(); ++it) {
-                    auto known = feeColumns.constFind(it.key());
-                    if (known == feeColumns.constEnd())
-                        known = feeColumns.insert(it.key(), column(it.key()));
-                    const int col = *known;
+                for (const FeeAmount &fee : e.feeAmounts) {
+                    const int col = feeColumns[size_t(fee.item)];
                     if (col >= m_firstFee && col <= m_lastFee && col > 0) {
-                        amount(row, col, it.value());
+                        amount(row, col, fee.amount);
                         if (col >= firstTotal && col < m_colTon)
-                            totals[size_t(col - firstTotal)] += it.value();
+                            totals[size_t(col - firstTotal)] += fee.amount;
                     }
                 }
                 const int groupCol = m_colHP + int(e.group);
