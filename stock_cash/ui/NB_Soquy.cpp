@@ -1,6 +1,7 @@
 #include "stock_cash/ui/NB_Soquy.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTableView>
 
 #include "core/apppaths.h"
 #include "core/appearance.h"
@@ -19,7 +21,6 @@
 #include "grid/ui/txcombo.h"
 #include "reportlib/clsReport.h"
 #include "shell/rights.h"
-#include "shell/ui/gridfit.h"
 #include "shell/ui/gridmenu.h"
 #include "stock_cash/cashbook.h"
 #include "stock_cash/ui/periodselector.h"
@@ -310,9 +311,72 @@ void NB_Soquy::fill(const CashBook &book)
     g.setRedraw(true);
     // The row numbers beside their check boxes, the voucher numbers and kinds widen the same way; the
     // descriptions (sentences at times) up to a width that leaves the amounts in sight.
-    shell::widenToContents(g, {1, column(QStringLiteral("soctthu")), column(QStringLiteral("soctchi")),
-                               column(QStringLiteral("loaiphieu"))});
-    shell::widenToContents(g, {column(QStringLiteral("diengiai"))}, kWidestDescription);
+    widenToTexts({1, column(QStringLiteral("soctthu")), column(QStringLiteral("soctchi")),
+                  column(QStringLiteral("loaiphieu"))});
+    widenToTexts({column(QStringLiteral("diengiai"))}, kWidestDescription);
+}
+
+void NB_Soquy::widenToTexts(const QList<int> &columns, int widest)
+{
+    grid::Sheet &g = *m_grid;
+    QTableView &view = *g.view();
+    constexpr int kMeasured = 8;   // rows of a kind measured by the view
+    // The rows of one kind (the edges, the days with and without movements, the movements) differ in a column
+    // only by their texts: ranked by the sum of their characters' advances, the widest few are measured.
+    struct Kind
+    {
+        int level;
+        int data;
+        bool edge;
+        std::vector<std::pair<int, int>> rows;   // (advance sum, row)
+    };
+    const QFontMetrics metrics(g.CellFont(1, 1));
+    std::vector<qint16> advances(0x10000, -1);   // per UTF-16 unit, measured on first use
+    const auto advanceOf = [&](const QString &text) {
+        int sum = 0;
+        for (QChar c : text) {
+            qint16 &a = advances[c.unicode()];
+            if (a < 0)
+                a = qint16(std::clamp(metrics.horizontalAdvance(c), 0, 0x7fff));
+            sum += a;
+        }
+        return sum;
+    };
+    const int rows = g.Rows();
+    for (int col : columns) {
+        if (col < 1 || col > g.Columns())
+            continue;
+        std::vector<Kind> kinds;
+        for (int row = 1; row <= rows; ++row) {
+            if (view.isRowHidden(row - 1))
+                continue;
+            const int level = g.CellLevel(row, 1);
+            const int data = g.RowData(row);
+            const bool edge = row == 1 || row == rows;
+            auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const Kind &k) {
+                return k.level == level && k.data == data && k.edge == edge;
+            });
+            if (kind == kinds.end())
+                kind = kinds.insert(kinds.end(), Kind {level, data, edge, {}});
+            kind->rows.emplace_back(advanceOf(g.CellText(row, col)), row);
+        }
+        int hint = 0;
+        for (Kind &kind : kinds) {
+            const auto last = kind.rows.begin() + std::min<qsizetype>(kMeasured, qsizetype(kind.rows.size()));
+            std::partial_sort(kind.rows.begin(), last, kind.rows.end(),
+                              [](const auto &a, const auto &b) { return a.first > b.first; });
+            for (auto it = kind.rows.begin(); it != last; ++it)
+                hint = std::max(hint, view.sizeHintForIndex(view.model()->index(it->second - 1, col - 1)).width());
+        }
+        if (view.showGrid())
+            ++hint;
+        // The need counts the row box and fold button, which the sheet adds to the first column's width itself.
+        int needed = hint - (g.shownColumnWidth(col) - g.ColumnWidth(col));
+        if (widest > 0)
+            needed = std::min(needed, widest);
+        if (needed > g.ColumnWidth(col))
+            g.setColumnWidth(col, needed);
+    }
 }
 
 void NB_Soquy::applyChecks()
