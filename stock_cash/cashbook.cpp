@@ -67,9 +67,6 @@ core::Result<QList<Dated>> readTuition(core::Database &db, const Period &period,
                          params);
     if (!read.ok())
         return read.error();
-    QHash<QString, int> items;   // a fee item's code -> its place
-    for (int i = 0; i < feeItems->size(); ++i)
-        items.insert(feeItems->at(i).code, i);
     QHash<qint64, qsizetype> receiptAt;   // a receipt's ID -> its place in out
     receiptAt.reserve(out.size());
     for (qsizetype i = 0; i < out.size(); ++i)
@@ -78,18 +75,26 @@ core::Result<QList<Dated>> readTuition(core::Database &db, const Period &period,
     const int receipt = s.columnIndex(QStringLiteral("IDphieu"));
     const int item = s.columnIndex(QStringLiteral("khoan"));
     const int money = s.columnIndex(QStringLiteral("sotien"));
+    // The fee items are few: a code is found among them faster than its hash is made.
+    const auto placeOf = [feeItems](const QString &code) {
+        for (qsizetype i = 0; i < feeItems->size(); ++i) {
+            if (feeItems->at(i).code == code)
+                return int(i);
+        }
+        return -1;
+    };
     for (int i = 0; i < s.size(); ++i) {
-        const auto place = items.constFind(s.text(i, item));
+        const int place = placeOf(s.text(i, item));
         const auto at = receiptAt.constFind(s.value(i, receipt).toLongLong());
-        if (place == items.constEnd() || at == receiptAt.constEnd())
+        if (place < 0 || at == receiptAt.constEnd())
             continue;
         QList<FeeAmount> &amounts = out[*at].entry.feeAmounts;
         const double value = s.value(i, money).toDouble();
-        auto known = std::find_if(amounts.begin(), amounts.end(), [&](const FeeAmount &a) { return a.item == *place; });
+        auto known = std::find_if(amounts.begin(), amounts.end(), [&](const FeeAmount &a) { return a.item == place; });
         if (known != amounts.end())
             known->amount += value;
         else
-            amounts.append(FeeAmount {*place, value});
+            amounts.append(FeeAmount {place, value});
     }
     return out;
 }
