@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTableView>
@@ -328,16 +329,17 @@ void NB_Soquy::widenToTexts(const QList<int> &columns, int widest)
         int level;
         int data;
         bool edge;
-        std::vector<std::pair<int, int>> rows;   // (advance sum, row)
+        std::vector<std::pair<float, int>> rows;   // (advance sum, row)
     };
-    const QFontMetrics metrics(g.CellFont(1, 1));
-    std::vector<qint16> advances(0x10000, -1);   // per UTF-16 unit, measured on first use
+    // The advances unrounded: a narrow letter's rounding would add up over a long text.
+    const QFontMetricsF metrics(g.Font());
+    std::vector<float> advances(0x10000, -1);   // per UTF-16 unit, measured on first use
     const auto advanceOf = [&](const QString &text) {
-        int sum = 0;
+        float sum = 0;
         for (QChar c : text) {
-            qint16 &a = advances[c.unicode()];
+            float &a = advances[c.unicode()];
             if (a < 0)
-                a = qint16(std::clamp(metrics.horizontalAdvance(c), 0, 0x7fff));
+                a = float(std::max<qreal>(0, metrics.horizontalAdvance(c)));
             sum += a;
         }
         return sum;
