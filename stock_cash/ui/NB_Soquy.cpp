@@ -329,7 +329,7 @@ void NB_Soquy::widenToTexts(const QList<int> &columns, int widest)
         int level;
         int data;
         bool edge;
-        std::vector<std::pair<float, int>> rows;   // (advance sum, row)
+        std::vector<std::pair<float, int>> rows;   // (advance sum, row) of the column in hand
     };
     // The advances unrounded: a narrow letter's rounding would add up over a long text.
     const QFontMetricsF metrics(g.Font());
@@ -345,22 +345,28 @@ void NB_Soquy::widenToTexts(const QList<int> &columns, int widest)
         return sum;
     };
     const int rows = g.Rows();
+    std::vector<Kind> kinds;
+    std::vector<int> kindOf(size_t(rows) + 1, -1);   // -1: hidden
+    for (int row = 1; row <= rows; ++row) {
+        if (view.isRowHidden(row - 1))
+            continue;
+        const int level = g.CellLevel(row, 1);
+        const int data = g.RowData(row);
+        const bool edge = row == 1 || row == rows;
+        auto kind = std::find_if(kinds.begin(), kinds.end(),
+                                 [&](const Kind &k) { return k.level == level && k.data == data && k.edge == edge; });
+        if (kind == kinds.end())
+            kind = kinds.insert(kinds.end(), Kind {level, data, edge, {}});
+        kindOf[size_t(row)] = int(kind - kinds.begin());
+    }
     for (int col : columns) {
         if (col < 1 || col > g.Columns())
             continue;
-        std::vector<Kind> kinds;
+        for (Kind &kind : kinds)
+            kind.rows.clear();
         for (int row = 1; row <= rows; ++row) {
-            if (view.isRowHidden(row - 1))
-                continue;
-            const int level = g.CellLevel(row, 1);
-            const int data = g.RowData(row);
-            const bool edge = row == 1 || row == rows;
-            auto kind = std::find_if(kinds.begin(), kinds.end(), [&](const Kind &k) {
-                return k.level == level && k.data == data && k.edge == edge;
-            });
-            if (kind == kinds.end())
-                kind = kinds.insert(kinds.end(), Kind {level, data, edge, {}});
-            kind->rows.emplace_back(advanceOf(g.CellText(row, col)), row);
+            if (kindOf[size_t(row)] >= 0)
+                kinds[size_t(kindOf[size_t(row)])].rows.emplace_back(advanceOf(g.CellText(row, col)), row);
         }
         int hint = 0;
         for (Kind &kind : kinds) {
