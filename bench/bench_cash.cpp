@@ -1,10 +1,12 @@
 // A year's cash book in its window ("Sổ quỹ tiền mặt", opened in the assembled program over the demo school on
-// each engine, with a year of cash vouchers added here), read by its tool with the fee columns shown: the opening
-// balance, the tuition receipts with their fee breakdown and the cash vouchers grouped by day, the running
-// balance, the column totals and the widths fitted to the amounts; against plain Qt SQL of the same rows filled
-// into a plain model of texts with every cell the window shows.
+// each engine, 20 000 students by default (TAMIVO_BENCH_STUDENTS to change), with a year of cash vouchers added
+// here), read by its tool with the fee columns shown: the opening balance, the tuition receipts with their fee
+// breakdown and the cash vouchers grouped by day, the running balance, the column totals and the widths fitted to
+// the texts and amounts; against plain Qt SQL of the same rows filled into a plain model of texts with every cell
+// the window shows.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -51,7 +53,15 @@ Fixture &fixture(core::Engine engine)
     Fixture &f = all[engine];
     if (f.db)
         return f;
-    f.db = benchbase::demoSchool(engine, {2000, 7, kYear});
+    demo::DemoOptions options;
+    options.students = qEnvironmentVariableIntValue("TAMIVO_BENCH_STUDENTS");
+    if (options.students <= 0)
+        options.students = 20000;
+    options.seed = 7;
+    options.firstYear = kYear;
+    // The whole school year's receipts, whatever day the program's clock stands at.
+    options.until = QDate(kYear + 1, 8, 31);
+    f.db = benchbase::demoSchool(engine, options);
     if (!f.db)
         return f;
     core::Transaction tx(*f.db);
@@ -155,13 +165,15 @@ bool run(QSqlQuery &q, const QString &sql, const std::vector<std::pair<QString, 
 }
 
 // The same rows from plain Qt SQL, each read by the index of its dates (udeHocPhi_ngay, kvPhieuThuChi's ngayCT;
-// the fee lines by their receipt's key): the fee items (the columns); the opening balance; the year's cash
-// vouchers with their items' and persons' names by day, group (goods paid, goods sold, internal receipts, internal
-// payments) and number; the fee lines, summed per receipt and item; the year's receipts with their students'
-// names by day and number, filled as they come. Each day takes its receipts, then its vouchers; one text per cell
-// the window shows (the opening row, each day's date and balance, each movement's number, voucher number, kind,
-// text, fee amounts, amount in its group's column and balance; the closing row with the total of every amount
-// column). Every row read is one the book shows, each value taken once by its place: the limit of the engine.
+// the fee lines joined to their receipts by key): the fee items (the columns); the opening balance; the year's
+// cash vouchers with their items' and persons' names by day, group (goods paid, goods sold, internal receipts,
+// internal payments) and number; the fee lines, summed per receipt and item; the year's receipts with their
+// students' names, sorted here by day and number (a sort of the whole year on the server costs more, and on
+// PostgreSQL orders the numbers by the database's collation, not as the book does). Each day takes its receipts,
+// then its vouchers; one text per cell the window shows (the opening row, each day's date and balance, each
+// movement's number, voucher number, kind, text, fee amounts, amount in its group's column and balance; the
+// closing row with the total of every amount column). Every row read is one the book shows, each value taken once
+// by its place: the limit of the engine.
 void BM_BareQueryAndFill(benchmark::State &state, core::Engine engine)
 {
     Fixture &f = fixture(engine);
@@ -183,6 +195,14 @@ void BM_BareQueryAndFill(benchmark::State &state, core::Engine engine)
     const QString tuition = QStringLiteral("Thu học phí");
     const QSqlDatabase connection = QSqlDatabase::database(f.db->connectionName(), false);
     constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    struct Receipt
+    {
+        qint64 day = 0;   // Julian day
+        QString soct;
+        qint64 id = 0;
+        double amount = 0;
+        QString name;
+    };
     struct Voucher
     {
         QDate day;
@@ -254,15 +274,25 @@ void BM_BareQueryAndFill(benchmark::State &state, core::Engine engine)
 
         if (!run(q, QStringLiteral("SELECT h.ID, h.ngayCT, h.soct, h.SoTien, s.HoTen FROM udeHocPhi h"
                                    " LEFT JOIN udeHosoSV s ON s.MaHS = h.mahs"
-                                   " WHERE h.ngayCT >= :a AND h.ngayCT < :b ORDER BY h.ngayCT, h.soct"),
+                                   " WHERE h.ngayCT >= :a AND h.ngayCT < :b"),
                  range)) {
             state.SkipWithError("receipts");
             return;
         }
-        bool receipt = q.next();
+        std::vector<Receipt> receipts;
+        while (q.next())
+            receipts.push_back({q.value(1).toDate().toJulianDay(), q.value(2).toString(), q.value(0).toLongLong(),
+                                q.value(3).toDouble(), q.value(4).toString()});
+        if (q.lastError().isValid()) {
+            state.SkipWithError("receipts");
+            return;
+        }
+        std::sort(receipts.begin(), receipts.end(), [](const Receipt &a, const Receipt &b) {
+            return a.day != b.day ? a.day < b.day : a.soct < b.soct;
+        });
         std::vector<double> totals(size_t(fees + groups), 0.0);
         benchbase::PlainModel model(columns);
-        model.beginFill(int(vouchers.size()) + int(first.daysTo(end)) + 2);
+        model.beginFill(int(receipts.size() + vouchers.size() + first.daysTo(end)) + 2);
         const auto edge = [&](const QString &caption) {
             model.append(QString());
             model.append(caption);
@@ -295,6 +325,7 @@ void BM_BareQueryAndFill(benchmark::State &state, core::Engine engine)
             totals[size_t(fees + group)] += amount;
             model.append(QString::number(balance, 'f', 0));
         };
+        size_t nextReceipt = 0;
         size_t nextVoucher = 0;
         for (QDate day = first; day < end; day = day.addDays(1)) {
             model.append(QString());
@@ -303,12 +334,12 @@ void BM_BareQueryAndFill(benchmark::State &state, core::Engine engine)
                 model.append(QString());
             model.append(QString::number(balance, 'f', 0));
             int number = 0;
-            for (; receipt && q.value(1).toDate() == day; receipt = q.next()) {
-                const double amount = q.value(3).toDouble();
-                balance += amount;
-                const auto amounts = feeAmounts.constFind(q.value(0).toLongLong());
-                movement(++number, true, q.value(2).toString(), tuition, q.value(4).toString(),
-                         amounts == feeAmounts.constEnd() ? nullptr : &*amounts, 0, amount);
+            for (; nextReceipt < receipts.size() && receipts[nextReceipt].day == day.toJulianDay(); ++nextReceipt) {
+                const Receipt &r = receipts[nextReceipt];
+                balance += r.amount;
+                const auto amounts = feeAmounts.constFind(r.id);
+                movement(++number, true, r.soct, tuition, r.name, amounts == feeAmounts.constEnd() ? nullptr : &*amounts,
+                         0, r.amount);
             }
             for (; nextVoucher < vouchers.size() && vouchers[nextVoucher].day == day; ++nextVoucher) {
                 const Voucher &v = vouchers[nextVoucher];
@@ -316,10 +347,6 @@ void BM_BareQueryAndFill(benchmark::State &state, core::Engine engine)
                 balance += inflow ? v.amount : -v.amount;
                 movement(++number, inflow, v.soct, v.kind, v.text, nullptr, v.group, v.amount);
             }
-        }
-        if (q.lastError().isValid()) {
-            state.SkipWithError("receipts");
-            return;
         }
         model.append(QString());
         model.append(QStringLiteral("Tồn cuối kỳ"));
