@@ -164,7 +164,8 @@ void BM_BareStudentsAndFill(benchmark::State &state)
     for (auto _ : state) {
         QSqlQuery groups(connection);
         groups.setForwardOnly(true);
-        if (!groups.exec(QStringLiteral("SELECT ma FROM udeTieuthuc WHERE ma >= 'DO' AND ma < 'DP' AND length(ma) > 2"))) {
+        if (!groups.exec(
+                QStringLiteral("SELECT ma FROM udeTieuthuc WHERE ma >= 'DO' AND ma < 'DP' AND length(ma) > 2"))) {
             state.SkipWithError("groups failed");
             return;
         }

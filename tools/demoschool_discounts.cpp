@@ -67,12 +67,14 @@ core::Status writeDiscounts(core::Database &db, const School &school, DemoSummar
     // A student of a group keeps it in every term begun so far: the office enters the first with the paper that
     // proves it, and carries it into each next term.
     BatchInsert rows(db, QStringLiteral("udemiengiam"),
-                     {QStringLiteral("mahs"), QStringLiteral("HocKy"), QStringLiteral("Doituong"), QStringLiteral("Ghichu")});
+                     {QStringLiteral("mahs"), QStringLiteral("HocKy"), QStringLiteral("Doituong"),
+                      QStringLiteral("Ghichu")});
     const QString carried = u("Tự động chuyển");
     for (const Student &s : school.students) {
         if (s.group.isEmpty())
             continue;
-        const QString proof = s.group == kVeteranChild ? u("Giấy chứng nhận con thương binh") : u("Sổ hộ nghèo");
+        const QString proof =
+            s.group == kVeteranChild ? u("Giấy chứng nhận con thương binh") : u("Sổ hộ nghèo");
         for (int term = 1; term <= kTerms && termStart(s.cohort, term) <= school.options.until; ++term) {
             if (core::Status st = rows.add({s.mahs, term, s.group, term == 1 ? proof : carried}); !st.ok())
                 return st;

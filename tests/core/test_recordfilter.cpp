@@ -42,7 +42,8 @@ TEST(RecordFilter, StatusConditionTexts)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const core::RecordCondition cond = core::GetDieuKienHoSoSV(core::Dialect(core::Engine::Sqlite), c.status, QString());
+        const core::RecordCondition cond =
+            core::GetDieuKienHoSoSV(core::Dialect(core::Engine::Sqlite), c.status, QString());
         EXPECT_EQ(cond.sql, c.sql);
         ASSERT_EQ(cond.params.size(), c.reasons.size());
         for (int i = 0; i < c.reasons.size(); ++i)
@@ -71,7 +72,8 @@ TEST(RecordFilter, ClassListAndStaffConditions)
     for (core::Engine engine : {core::Engine::Sqlite, core::Engine::Postgres}) {
         const core::Dialect dialect(engine);
         SCOPED_TRACE(dialect.collateBinary().toStdString());
-        const core::RecordCondition cond = core::GetDieuKienHoSoSV(dialect, scoped, QStringLiteral("1010124A11,1020124A11"));
+        const core::RecordCondition cond =
+            core::GetDieuKienHoSoSV(dialect, scoped, QStringLiteral("1010124A11,1020124A11"));
         EXPECT_FALSE(cond.sql.contains(QLatin1String("substr"), Qt::CaseInsensitive));
         EXPECT_TRUE(cond.sql.endsWith(QStringLiteral(" ( udeHosoSV.MaHS") + dialect.collateBinary()
                                       + QStringLiteral(" >= :dk_scope_lo AND udeHosoSV.MaHS") + dialect.collateBinary()
@@ -118,7 +120,9 @@ TEST_P(RecordFilterDbTest, ConditionsSelectTheStudentsTheySay)
               4);
     EXPECT_EQ(core::GetDieuKienHoSoGV(scoped).params.size(), 0);
     // A reason that holds a quote stays a value.
-    EXPECT_EQ(studentsOf(core::GetDieuKienHoSoSV(db().dialect(), checks({{"TC", false}, {"x' OR '1'='1", true}}, 0), {})), 0);
+    EXPECT_EQ(studentsOf(
+                  core::GetDieuKienHoSoSV(db().dialect(), checks({{"TC", false}, {"x' OR '1'='1", true}}, 0), {})),
+              0);
 }
 
 // The ranges select what the first characters of the code selected, at the edges of each range: a unit before
@@ -174,7 +178,8 @@ TEST_P(RecordFilterDbTest, RangesSelectWhatTheCodesFirstCharactersSelect)
                 marks << QStringLiteral(":c%1").arg(marks.size());
                 params.insert(marks.last(), code);
             }
-            byPrefix += QStringLiteral(" AND substr(MaHS, 1, 10) IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+            byPrefix +=
+                QStringLiteral(" AND substr(MaHS, 1, 10) IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
         }
         EXPECT_EQ(count(byPrefix, params), c.students);
     }

@@ -112,7 +112,8 @@ const std::vector<ListRead> &listReads()
         {"quick search of a scoped user",
          [](core::Database &db) {
              const core::RecordCondition c = scopedCondition(db);
-             return shell::findStudents(db, QStringLiteral("HoTen"), QStringLiteral("Nguyễn"), {c.sql, c.params}).ok();
+             return shell::findStudents(db, QStringLiteral("HoTen"), QStringLiteral("Nguyễn"), {c.sql, c.params})
+                 .ok();
          }},
         {"quick search of a scoped user in a class list",
          [](core::Database &db) {

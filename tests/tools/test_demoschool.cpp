@@ -298,7 +298,8 @@ TEST_P(DemoSchoolMidYear, GroupStudentsHaveTheirDiscountInEveryTermBegunAndItIsP
         auto grouped = db().scalar(QStringLiteral("SELECT COUNT(*) FROM udeHosoSV WHERE Doituong IS NOT NULL"
                                                   " AND substr(MaHS, 6, 2) = :yy"), yy);
         auto rows = db().scalar(QStringLiteral("SELECT COUNT(*) FROM udemiengiam WHERE substr(mahs, 6, 2) = :yy"), yy);
-        auto last = db().scalar(QStringLiteral("SELECT MAX(HocKy) FROM udemiengiam WHERE substr(mahs, 6, 2) = :yy"), yy);
+        auto last =
+            db().scalar(QStringLiteral("SELECT MAX(HocKy) FROM udemiengiam WHERE substr(mahs, 6, 2) = :yy"), yy);
         ASSERT_TRUE(grouped.ok() && rows.ok() && last.ok());
         EXPECT_GT(grouped.value().toLongLong(), 0);
         EXPECT_EQ(rows.value().toLongLong(), grouped.value().toLongLong() * c.terms);
