@@ -271,6 +271,17 @@ core::Result<bool> LoadHoSo(core::Database &db, grid::SheetModel &grid, const Lo
     const int note = noteColumn(grid);
     const int lastGroup = lastGroupColumn(grid);
     QHash<QString, QString> classNames;
+    if (!isClass) {
+        // The names of the unit's classes in one read; a class without its row is looked up as before.
+        auto classes = db.query(QStringLiteral("SELECT malop, TenLop FROM udeLop WHERE ")
+                                    + core::codeRangeSql(db.dialect(), u"malop", u"cls"),
+                                core::codeRangeParams(u"cls", unit));
+        if (!classes.ok())
+            return classes.error();
+        const core::QueryResult &c = classes.value();
+        for (int i = 0; i < c.size(); ++i)
+            classNames.insert(c.text(i, 0), c.text(i, 1));
+    }
     QHash<QString, QString> placeNames;
     QHash<QString, QString> groupNames;
 
