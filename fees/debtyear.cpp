@@ -160,12 +160,30 @@ core::Result<bool> CongNoNam::LoadCongNoNam(const DebtSheetRequest &request, con
         params.insert(QStringLiteral(":first"), *std::min_element(m_months.cbegin(), m_months.cend()));
         params.insert(QStringLiteral(":last"), *std::max_element(m_months.cbegin(), m_months.cend()));
     }
+    QHash<int, int> monthColumn;   // month + 12 * year -> place among the ticked months
+    for (size_t i = 0; i < m_months.size(); ++i)
+        monthColumn.insert(m_months[i], int(i));
     // A paid month shows when its receipts sum above nothing.
-    const auto read = [&](const QString &sql, int offset, bool positiveOnly) -> core::Status {
+    const auto read = [&](const QString &sql, int offset, bool positiveOnly, bool byMonth) -> core::Status {
         auto rows = m_db.query(sql, params);
         if (!rows.ok())
             return rows.error();
         const core::QueryResult &r = rows.value();
+        if (byMonth) {
+            // One row per student and month: the month, then its sum.
+            for (int i = 0; i < r.size(); ++i) {
+                const auto row = rowOf.constFind(r.value(i, 0).toString());
+                const auto month = monthColumn.constFind(r.value(i, 1).toInt());
+                const QVariant sum = r.value(i, 2);
+                if (row == rowOf.constEnd() || month == monthColumn.constEnd() || sum.isNull()
+                    || (positiveOnly && sum.toDouble() <= 0))
+                    continue;
+                const size_t at = size_t(*row) * width + 2 * size_t(*month) + size_t(offset);
+                sums[at] = sum.toDouble();
+                summed[at] = 1;
+            }
+            return {};
+        }
         for (int i = 0; i < r.size(); ++i) {
             const auto row = rowOf.constFind(r.value(i, 0).toString());
             if (row == rowOf.constEnd())
@@ -190,14 +208,19 @@ core::Result<bool> CongNoNam::LoadCongNoNam(const DebtSheetRequest &request, con
         // The months from the first ticked to the last: a range costs SQLite less per row than a list, and a month
         // between them that is not ticked has no column of the read.
         const QString inMonths = QStringLiteral(" BETWEEN :first AND :last");
+        // SQLite sums the charges by student and month, one sum a row, in the index's order: a sum for each month
+        // on every row cost it more than the longer read; PostgreSQL hands the longer read back slower.
+        const bool byMonth = m_db.engine() == core::Engine::Sqlite;
         if (core::Status due = read(QStringLiteral("SELECT MaHS") + binary + QStringLiteral(", ")
-                                        + dueMonths.join(QStringLiteral(", "))
+                                        + (byMonth ? QStringLiteral("Thang + 12 * Nam, SUM(COALESCE(SoTien, 0))")
+                                                   : dueMonths.join(QStringLiteral(", ")))
                                         + QStringLiteral(" FROM udeHocPhiThang WHERE ")
                                         + core::codeRangeSql(dialect, u"MaHS", u"node") + QStringLiteral(" AND ")
                                         + dialect.offIndex(QStringLiteral("Nam"))
                                         + QStringLiteral(" IN (:y1, :y2) AND Thang + 12 * Nam") + inMonths
-                                        + QStringLiteral(" AND Loai <> 'GhiChu' GROUP BY MaHS") + binary,
-                                    0, false);
+                                        + QStringLiteral(" AND Loai <> 'GhiChu' GROUP BY MaHS") + binary
+                                        + (byMonth ? QStringLiteral(", Thang, Nam") : QString()),
+                                    0, false, byMonth);
             !due.ok())
             return due.error();
         if (core::Status paid = read(QStringLiteral("SELECT mahs") + binary + QStringLiteral(", ")
@@ -206,7 +229,7 @@ core::Result<bool> CongNoNam::LoadCongNoNam(const DebtSheetRequest &request, con
                                          + core::codeRangeSql(dialect, u"mahs", u"node")
                                          + QStringLiteral(" AND nam IN (:y1, :y2) AND dot + 12 * nam") + inMonths
                                          + QStringLiteral(" GROUP BY mahs") + binary,
-                                     1, true);
+                                     1, true, false);
             !paid.ok())
             return paid.error();
     }

@@ -337,6 +337,37 @@ TEST_P(AnnualDebtTest, DueAndPaidPerTickedMonthWithTotals)
     EXPECT_DOUBLE_EQ(g.CellValue(total, QStringLiteral("conno")), 1400000);
 }
 
+// A month between two ticked ones that is not ticked counts nowhere: not in a column, not in the totals.
+TEST_P(AnnualDebtTest, AMonthBetweenTickedOnesThatIsNotTickedCountsNowhere)
+{
+    const QString anh = school::studentAnh;
+    charge(anh, 9, 2024, "TO01", 100000);
+    charge(anh, 10, 2024, "TO01", 20000);   // not ticked
+    charge(anh, 11, 2024, "TO01", 3000);
+    receipt(anh, 9, 2024, 400);
+    receipt(anh, 10, 2024, 50);             // not ticked
+    receipt(anh, 11, 2024, 6);
+    fees::CongNoNam sheet(db(), g);
+    fees::DebtSheetRequest request;
+    request.node = school::classRunning;
+    auto loaded = sheet.LoadCongNoNam(request, ticked({8, 10}), 2024);
+    ASSERT_TRUE(loaded.ok() && loaded.value());
+    EXPECT_EQ(g.ColumnIndex(QStringLiteral("T102024")), 0);
+    struct Case
+    {
+        const char *key;
+        double value;
+    } const cases[] = {
+        {"T92024", 100000}, {"DT92024", 400}, {"T112024", 3000}, {"DT112024", 6},
+        {"sotien", 103000}, {"danop", 406},   {"conno", 102594},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_DOUBLE_EQ(cell(anh, QString::fromLatin1(c.key)), c.value);
+        EXPECT_DOUBLE_EQ(g.CellValue(g.Rows(), QString::fromLatin1(c.key)), c.value);
+    }
+}
+
 TEST_P(AnnualDebtTest, NothingTickedLeavesTheFixedAndTotalColumns)
 {
     charge(school::studentAnh, 9, 2024, "TO01", 1000000);
