@@ -606,7 +606,10 @@ auto Database::withStatement(const QString &sql, const Params &params, bool forw
             return toError(failure, engine());
         }
         auto result = use(lease.query);
-        m_statements->giveBack(lease, !result.ok(), retire);
+        // Rows not read forward only stay with the driver until the statement runs again: such a statement
+        // (a SELECT or RETURNING run by exec) is not kept.
+        const bool holdsRows = !forwardOnly && lease.query->isSelect();
+        m_statements->giveBack(lease, !result.ok() || holdsRows, retire);
         return result;
     }
 }

@@ -91,7 +91,7 @@ StatementCache::Lease StatementCache::take(const QString &sql, const QVariantMap
     return lease;
 }
 
-void StatementCache::giveBack(Lease &lease, bool failed, bool retire)
+void StatementCache::giveBack(Lease &lease, bool drop, bool retire)
 {
     if (!lease.query)
         return;
@@ -107,9 +107,9 @@ void StatementCache::giveBack(Lease &lease, bool failed, bool retire)
         m_dropped.erase(dropped);
         return;
     }
-    if (!failed)
+    if (!drop)
         return;
-    // A failed statement is prepared again at its next use: a plan the server no longer accepts is not kept.
+    // Prepared again at its next use: a plan the server no longer accepts is not kept.
     for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
         if (it->second.get() != kept)
             continue;

@@ -42,10 +42,10 @@ public:
     // A forward-only statement and another one of the same text are kept apart. On failure query is null and
     // error holds the driver's.
     Lease take(const QString &sql, const QVariantMap &params, bool forwardOnly, QSqlError *error);
-    // After use: the result is let go (no read stays open, SQLite holds no lock). A failed statement is not kept; in
-    // a transaction (retire) it is let go once the transaction has ended, since a PostgreSQL transaction that
-    // failed refuses even the deallocation.
-    void giveBack(Lease &lease, bool failed, bool retire);
+    // After use: the result is let go (no read stays open, SQLite holds no lock). A statement given back with drop
+    // (one that failed) is not kept; in a transaction (retire) it is let go once the transaction has ended, since a
+    // PostgreSQL transaction that failed refuses even the deallocation.
+    void giveBack(Lease &lease, bool drop, bool retire);
     // Every kept statement let go; those in use stay with their users and are let go when given back.
     void clear();
     // The statements retired in a transaction, let go now that it has ended.

@@ -313,6 +313,13 @@ TEST(DatabasePostgres, BoundStatementIsPreparedOnceAndOutlivesAReconnect)
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(db.scalar(read, {{QStringLiteral(":n"), QString::number(i)}}).ok());
     EXPECT_EQ(prepared(), 1);
+    // Rows run by exec stay with the driver while the statement is kept: such a statement is let go.
+    ASSERT_TRUE(db.exec(QStringLiteral("SELECT g FROM generate_series(1, :n) g"), {{QStringLiteral(":n"), 1000}}).ok());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE "
+                                       "'%generate_series%'"))
+                  .value()
+                  .toInt(),
+              0);
 
     auto pid = db.scalar(QStringLiteral("SELECT pg_backend_pid()"));
     core::Database killer(QStringLiteral("killer_kept"));
