@@ -686,16 +686,18 @@ void registerAll()
             links.push_back(true);
         for (bool overLink : links) {
             const std::string shown = name + (overLink ? "/1msLink" : "");
-            benchmark::RegisterBenchmark(("BM_ReceiptSave/" + shown).c_str(),
-                                         [engine, overLink](benchmark::State &st) { run(st, engine, true, overLink); })
-                ->Unit(benchmark::kMicrosecond)
-                ->MinTime(kMinTime)
-                ->Repetitions(kRepetitions);
-            benchmark::RegisterBenchmark(("BM_BareInsert/" + shown).c_str(),
-                                         [engine, overLink](benchmark::State &st) { run(st, engine, false, overLink); })
-                ->Unit(benchmark::kMicrosecond)
-                ->MinTime(kMinTime)
-                ->Repetitions(kRepetitions);
+            auto *save = benchmark::RegisterBenchmark(
+                ("BM_ReceiptSave/" + shown).c_str(),
+                [engine, overLink](benchmark::State &st) { run(st, engine, true, overLink); });
+            auto *bare = benchmark::RegisterBenchmark(
+                ("BM_BareInsert/" + shown).c_str(),
+                [engine, overLink](benchmark::State &st) { run(st, engine, false, overLink); });
+            for (auto *b : {save, bare}) {
+                b->Unit(benchmark::kMicrosecond)->MinTime(kMinTime)->Repetitions(kRepetitions);
+                // Over the link a save waits far longer than it works: its minimum time is counted on the clock.
+                if (overLink)
+                    b->UseRealTime();
+            }
         }
         for (bool shared : {true, false})
             benchmark::RegisterBenchmark(("BM_FourCashiers/" + name + (shared ? "/OneBook" : "/OwnBooks")).c_str(),
