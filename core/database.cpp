@@ -218,11 +218,14 @@ bool changesSchema(const QString &sql)
     return ddl.match(sql).hasMatch();
 }
 
-// PostgreSQL's refusal of a kept plan after another connection changed a table it reads.
+// PostgreSQL's refusal of a kept statement: its plan after another connection changed a table it reads, or the
+// statement itself when the session lost it (DEALLOCATE ALL, DISCARD ALL).
 bool stalePlan(const QSqlError &e)
 {
-    return e.nativeErrorCode() == QStringLiteral("0A000")
-        && e.databaseText().contains(QStringLiteral("cached plan must not change result type"));
+    const QString state = e.nativeErrorCode();
+    return state == QStringLiteral("26000")
+        || (state == QStringLiteral("0A000")
+            && e.databaseText().contains(QStringLiteral("cached plan must not change result type")));
 }
 
 // True for a statement that cannot change data: a plain SELECT naming no writing clause. Anything else may

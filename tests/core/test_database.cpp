@@ -334,6 +334,11 @@ TEST(DatabasePostgres, BoundStatementIsPreparedOnceAndOutlivesAReconnect)
     auto again = db.scalar(read, {{QStringLiteral(":n"), QStringLiteral("y")}});
     ASSERT_TRUE(again.ok()) << again.error().detail.toStdString();
     EXPECT_EQ(prepared(), 1);
+    // The session forgets its statements: the kept one is prepared again.
+    ASSERT_TRUE(db.exec(QStringLiteral("DEALLOCATE ALL")).ok());
+    auto forgotten = db.scalar(read, {{QStringLiteral(":n"), QStringLiteral("z")}});
+    ASSERT_TRUE(forgotten.ok()) << forgotten.error().detail.toStdString();
+    EXPECT_EQ(prepared(), 1);
 }
 
 TEST(DatabaseSqlite, FailedOpenIsReported)
