@@ -264,8 +264,8 @@ core::Result<std::unique_ptr<shell::udeMain>> buildMainWindow(Services &s)
     shell::BasketHooks basket;
     shell::Rights *rights = &s.rights;
     core::Database *db = &s.db;
-    basket.studentCondition = [checks = feeHooks.statusChecks] {
-        const core::RecordCondition condition = core::GetDieuKienHoSoSV(checks(), QString());
+    basket.studentCondition = [checks = feeHooks.statusChecks, db] {
+        const core::RecordCondition condition = core::GetDieuKienHoSoSV(db->dialect(), checks(), QString());
         return shell::StudentCondition {condition.sql, condition.params};
     };
     basket.openRecord = [window, rights](const QString &code) {

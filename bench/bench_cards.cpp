@@ -1,16 +1,23 @@
 // Student cards of 2,000 students to PDF against the same pages with empty cards plus the bare query of those
-// rows; the discount list of a major of about 1,000 students against the bare student query plus the grid fill.
+// rows; the discount list of a major of about 1,000 students (about one in eight with a discount in the term)
+// against one bare statement of the same cells and a plain fill.
 // On the demo school (SQLite).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDate>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include "bench/baseline.h"
 #include "bench/demoschools.h"
+#include "bench/plainmodel.h"
+#include "core/coderange.h"
 #include "core/database.h"
+#include "core/lookups.h"
 #include "core/messages.h"
+#include "core/numberformat.h"
 #include "grid/sheetmodel.h"
 #include "records/cards.h"
 #include "records/ui/TheSVNew.h"
@@ -118,13 +125,15 @@ void BM_DiscountListOfAMajor(benchmark::State &state)
     }
     core::MessageRecorder quiet;
     grid::SheetModel grid;
+    records::uutien::TermStamps stamps;
     for (auto _ : state) {
         auto groups = records::uutien::loadGroups(*f.db);
         records::uutien::SetupGrid(grid, groups.valueOr({}));
         records::uutien::LoadArgs args;
         args.unitCode = f.major;
         args.term = 1;
-        auto loaded = records::uutien::LoadHoSo(*f.db, grid, args);
+        stamps.clear();
+        auto loaded = records::uutien::LoadHoSo(*f.db, grid, args, &stamps);
         if (!loaded.ok()) {
             state.SkipWithError("load failed");
             return;
@@ -132,8 +141,15 @@ void BM_DiscountListOfAMajor(benchmark::State &state)
         benchmark::DoNotOptimize(grid.Rows());
     }
     state.counters["students"] = f.majorStudents;
+    state.counters["discounted"] = double(stamps.size());
 }
 
+// The limit of the discount list: the groups, then the unit's students with every cell the window shows in one
+// statement, each table reached by its index (EXPLAIN QUERY PLAN: SEARCH s USING INDEX udeHosoSV_MaHS (MaHS>?
+// AND MaHS<?), the class, place, group, term's discount row and the two levels each SEARCH by their keys). Left to
+// itself SQLite walks the whole class-code index to spare the sort, hence INDEXED BY. The amount is the class's
+// level of the group, else the major's. Run bare (forward only) and filled into a plain model: number, class,
+// name, birth date, place, the record's group, a tick per group, amount and note, and the total row.
 void BM_BareStudentsAndFill(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -141,31 +157,81 @@ void BM_BareStudentsAndFill(benchmark::State &state)
         state.SkipWithError("no demo school");
         return;
     }
-    grid::SheetModel grid;
-    for (int c = 0; c < 8; ++c)
-        grid.AddColumn(QStringLiteral("c%1").arg(c), QString());
+    const QSqlDatabase connection = QSqlDatabase::database(f.db->connectionName());
+    const QString amountFormat = QStringLiteral("### ### ### ###");
+    const core::CodeRange range = core::codeRange(f.major);
+    int rows = 0;
     for (auto _ : state) {
-        auto rows = f.db->query(QStringLiteral("SELECT mahs, HoTen, ngaySinh, NoiSinh, Doituong FROM udeHoSoSV "
-                                               "WHERE substr(mahs, 1, :len) = :unit ORDER BY substr(mahs, 1, 10), stt"),
-                                {{QStringLiteral(":len"), int(f.major.size())}, {QStringLiteral(":unit"), f.major}});
-        if (!rows.ok()) {
+        QSqlQuery groups(connection);
+        groups.setForwardOnly(true);
+        if (!groups.exec(
+                QStringLiteral("SELECT ma FROM udeTieuthuc WHERE ma >= 'DO' AND ma < 'DP' AND length(ma) > 2"))) {
+            state.SkipWithError("groups failed");
+            return;
+        }
+        QStringList groupCodes;
+        while (groups.next())
+            groupCodes << groups.value(0).toString();
+        QSqlQuery q(connection);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral(
+            "SELECT s.MaHS, s.HoTen, s.ngaySinh, l.tenlop, p.tendp, g.ten, m.Doituong, m.Ghichu,"
+            " COALESCE(NULLIF(lc.sotien, 0), lm.sotien, 0)"
+            " FROM udeHosoSV s INDEXED BY udeHosoSV_MaHS"
+            " LEFT JOIN udeLop l ON l.malop = substr(s.MaHS, 1, 10)"
+            " LEFT JOIN udeDiaPhuong p ON p.madp = s.NoiSinh"
+            " LEFT JOIN udeTieuthuc g ON g.ma = s.Doituong"
+            " LEFT JOIN udemiengiam m ON m.mahs = s.MaHS AND m.HocKy = :hk"
+            " LEFT JOIN udeMucHP lc ON lc.manganh = substr(s.MaHS, 1, 10)"
+            "  AND lc.nam = 2000 + CAST(substr(s.MaHS, 6, 2) AS INTEGER) AND lc.mahocky = :hk"
+            "  AND lc.loai = m.Doituong AND lc.mahedt = CAST(substr(s.MaHS, 10, 1) AS INTEGER)"
+            " LEFT JOIN udeMucHP lm ON lm.manganh = substr(s.MaHS, 1, 5)"
+            "  AND lm.nam = 2000 + CAST(substr(s.MaHS, 6, 2) AS INTEGER) AND lm.mahocky = :hk"
+            "  AND lm.loai = m.Doituong AND lm.mahedt = CAST(substr(s.MaHS, 10, 1) AS INTEGER)"
+            " WHERE s.MaHS COLLATE BINARY >= :lo AND s.MaHS COLLATE BINARY < :hi"
+            " ORDER BY substr(s.MaHS, 1, 10), s.stt"));
+        q.bindValue(QStringLiteral(":hk"), 1);
+        q.bindValue(QStringLiteral(":lo"), range.lo);
+        q.bindValue(QStringLiteral(":hi"), range.hi);
+        if (!q.exec()) {
             state.SkipWithError("query failed");
             return;
         }
-        grid::FillScope fill(grid);
-        grid.Clear();
-        const core::QueryResult &q = rows.value();
-        for (int r = 0; r < q.size(); ++r) {
-            const int row = grid.AddRow(-1, q.text(r, QStringLiteral("mahs")));
-            grid.setCellText(row, 1, QString::number(row));
-            grid.setCellText(row, 2, q.text(r, QStringLiteral("mahs")).left(10));
-            grid.setCellText(row, 3, q.text(r, QStringLiteral("HoTen")));
-            grid.setCellText(row, 4, q.value(r, QStringLiteral("ngaySinh")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
-            grid.setCellText(row, 5, q.text(r, QStringLiteral("NoiSinh")));
-            grid.setCellText(row, 6, q.text(r, QStringLiteral("Doituong")));
+        const int columns = 6 + int(groupCodes.size()) + 2;
+        benchbase::PlainModel model(columns);
+        model.beginFill(f.majorStudents + 1);
+        double total = 0;
+        int n = 0;
+        while (q.next()) {
+            model.append(QString::number(++n));
+            model.append(q.value(3).toString());
+            model.append(q.value(1).toString());
+            model.append(core::dateCellText(q.value(2)));
+            model.append(q.value(4).toString());
+            model.append(q.value(5).toString());
+            const QVariant group = q.value(6);
+            if (group.isNull()) {
+                for (qsizetype g = 0; g < groupCodes.size() + 2; ++g)
+                    model.append(QString());
+                continue;
+            }
+            const QString code = group.toString();
+            for (const QString &g : groupCodes)
+                model.append(g == code ? QStringLiteral("1") : QStringLiteral("0"));
+            const double amount = q.value(8).toDouble();
+            total += amount;
+            model.append(core::formatNumber(amount, amountFormat));
+            model.append(q.value(7).toString());
         }
-        benchmark::DoNotOptimize(grid.Rows());
+        for (int c = 0; c < columns - 2; ++c)
+            model.append(c == 2 ? QStringLiteral("Tổng cộng") : QString());
+        model.append(core::formatNumber(total, amountFormat));
+        model.append(QString());
+        model.endFill();
+        rows = model.rowCount();
+        benchmark::DoNotOptimize(rows);
     }
+    state.counters["students"] = rows - 1;
 }
 
 BENCHMARK(BM_CardsToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);

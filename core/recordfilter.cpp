@@ -2,9 +2,13 @@
 
 #include <QStringList>
 
+#include "core/coderange.h"
+
 namespace core {
 
 namespace {
+
+constexpr int kClassCodeLength = 10;
 
 // Wrapping of a part: shorter than 5 characters gives "", otherwise the text less its first and last three
 // characters in " ( " ... " ) and ".
@@ -59,25 +63,34 @@ QString StatusChecks::currentKey() const
     return current >= 0 && current < items.size() ? items.at(current).key : QString();
 }
 
-RecordCondition GetDieuKienHoSoSV(const StatusChecks &status, const QString &classList)
+RecordCondition GetDieuKienHoSoSV(const Dialect &dialect, const StatusChecks &status, const QString &classList)
 {
     RecordCondition out = statusPart(status, {QStringLiteral("udeHosoSV"),
                                               QStringLiteral("     (udeHososV.luu = 1)     "),
                                               QStringLiteral("lydoluu")});
+    // The selections by code are ranges of the code index, never substr(), which no index serves.
     if (classList.size() > 9) {
         QString text = QStringLiteral(" or ");
         int n = 0;
         for (const QString &code : classList.split(QLatin1Char(','))) {
-            const QString name = QStringLiteral(":dk_lop") + QString::number(++n);
-            text += QStringLiteral(" (substr(udeHosoSV.MaHS, 1, 10) = ") + name + QStringLiteral(") or ");
-            out.params.insert(name, code);
+            const QString name = QStringLiteral("dk_lop") + QString::number(++n);
+            if (code.size() == kClassCodeLength) {
+                text += QStringLiteral(" (") + codeRangeSql(dialect, u"udeHosoSV.MaHS", name) + QStringLiteral(") or ");
+                bindCodeRange(out.params, name, code);
+            } else if (code.size() < kClassCodeLength) {
+                // The first ten characters of a shorter code are the code itself.
+                text += QStringLiteral(" (udeHosoSV.MaHS = :") + name + QStringLiteral(") or ");
+                out.params.insert(QLatin1Char(':') + name, code);
+            } else {
+                text += QStringLiteral(" (1 = 0) or ");   // longer than any class code: no student's
+            }
         }
         out.sql += wrap(text);
     }
     if (!status.scopeUnit.isEmpty()) {
-        out.sql += QStringLiteral(" ( substr(udeHosoSV.MaHS, 1, :dk_scopelen) = :dk_scope ) and ");
-        out.params.insert(QStringLiteral(":dk_scopelen"), int(status.scopeUnit.size()));
-        out.params.insert(QStringLiteral(":dk_scope"), status.scopeUnit);
+        out.sql += QStringLiteral(" ( ") + codeRangeSql(dialect, u"udeHosoSV.MaHS", u"dk_scope")
+            + QStringLiteral(" ) and ");
+        bindCodeRange(out.params, u"dk_scope", status.scopeUnit);
     }
     return out;
 }

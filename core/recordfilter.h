@@ -7,6 +7,8 @@
 
 namespace core {
 
+class Dialect;
+
 // The main window's status check list (cboKetqua) as the conditions read it: the items in list order
 // ("TC", "HT", "LT", then the archive reasons) with their ticks, and the list's current item (-1 none).
 struct StatusChecks
@@ -34,8 +36,9 @@ struct RecordCondition
 };
 
 // GetDieuKienHoSoSV: the status part, then the class-list part (a comma list of class codes, used when it is
-// longer than 9 characters), then the unit scope part.
-RecordCondition GetDieuKienHoSoSV(const StatusChecks &status, const QString &classList);
+// longer than 9 characters), then the unit scope part. The class list and the scope select codes by ranges that
+// the code index serves, written for the engine's dialect.
+RecordCondition GetDieuKienHoSoSV(const Dialect &dialect, const StatusChecks &status, const QString &classList);
 // GetDieuKienHoSoGV: the status part over udeHosoGV.
 RecordCondition GetDieuKienHoSoGV(const StatusChecks &status);
 

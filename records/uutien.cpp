@@ -74,6 +74,63 @@ core::RowKey termRowKey(const QString &mahs, int term)
     return {{QStringLiteral("mahs"), mahs}, {QStringLiteral("HocKy"), term}};
 }
 
+// The discount amounts of one term for the students of a unit, priced as fees::udeHocPhi::GetMienGiam prices a
+// student's group, from the levels of the unit's major and its classes read once.
+class TermPrices
+{
+public:
+    core::Status read(core::Database &db, const QString &unit, int term)
+    {
+        auto rows = db.query(QStringLiteral("SELECT manganh, mahedt, nam, loai, sotien FROM udeMucHP"
+                                            " WHERE mahocky = :hk AND ")
+                                 + core::codeRangeSql(db.dialect(), u"manganh", u"lv") + QStringLiteral(" ORDER BY ID"),
+                             core::withCodeRange({{QStringLiteral(":hk"), term}}, u"lv", unit.left(5)));
+        if (!rows.ok())
+            return rows.error();
+        const core::QueryResult &r = rows.value();
+        const int node = r.columnIndex(QStringLiteral("manganh"));
+        const int system = r.columnIndex(QStringLiteral("mahedt"));
+        const int year = r.columnIndex(QStringLiteral("nam"));
+        const int group = r.columnIndex(QStringLiteral("loai"));
+        const int amount = r.columnIndex(QStringLiteral("sotien"));
+        for (int i = 0; i < r.size(); ++i) {
+            // A level without a training system or a year matches no student.
+            if (r.value(i, system).isNull() || r.value(i, year).isNull())
+                continue;
+            // The first level by ID, as the single look-up takes it.
+            const QString k =
+                key(r.text(i, node), r.value(i, system).toInt(), r.value(i, year).toInt(), r.text(i, group));
+            if (!m_levels.contains(k))
+                m_levels.insert(k, r.value(i, amount).toDouble());
+        }
+        return {};
+    }
+
+    // The class's level of the group, else the major's; 0 for a code that is not a student's.
+    double price(const QString &mahs, const QString &group) const
+    {
+        if (mahs.size() != 12)
+            return 0;
+        const int system = mahs.mid(9, 1).toInt();
+        const int cohort = QString(QStringLiteral("20") + mahs.mid(5, 2)).toInt();
+        for (const QString &node : {mahs.left(10), mahs.left(5)}) {
+            const double amount = m_levels.value(key(node, system, cohort, group), 0.0);
+            if (amount != 0)
+                return amount;
+        }
+        return 0;
+    }
+
+private:
+    static QString key(const QString &node, int system, int cohort, const QString &group)
+    {
+        return node + QLatin1Char('|') + QString::number(system) + QLatin1Char('|') + QString::number(cohort)
+            + QLatin1Char('|') + group;
+    }
+
+    QHash<QString, double> m_levels;
+};
+
 } // namespace
 
 core::Result<QList<Group>> loadGroups(core::Database &db)
@@ -193,20 +250,38 @@ core::Result<bool> LoadHoSo(core::Database &db, grid::SheetModel &grid, const Lo
     if (!students.ok())
         return students.error();
 
+    TermPrices prices;
+    if (!discounts.value().isEmpty()) {
+        if (core::Status read = prices.read(db, unit, args.term); !read.ok())
+            return read.error();
+    }
     QHash<QString, int> discountRow;
     const core::QueryResult &d = discounts.value();
+    const int dCode = d.columnIndex(QStringLiteral("mahs"));
+    const int dGroup = d.columnIndex(QStringLiteral("DoiTuong"));
+    const int dNote = d.columnIndex(QStringLiteral("GhiChu"));
     for (int i = 0; i < d.size(); ++i) {
-        const QString code = d.text(i, QStringLiteral("mahs"));
+        const QString code = d.text(i, dCode);
         if (!discountRow.contains(code))
             discountRow.insert(code, i);
     }
 
     core::Lookups lookups(db);
-    fees::udeHocPhi fees(db, QString());
     const int amount = amountColumn(grid);
     const int note = noteColumn(grid);
     const int lastGroup = lastGroupColumn(grid);
     QHash<QString, QString> classNames;
+    if (!isClass) {
+        // The names of the unit's classes in one read; a class without its row is looked up as before.
+        auto classes = db.query(QStringLiteral("SELECT malop, TenLop FROM udeLop WHERE ")
+                                    + core::codeRangeSql(db.dialect(), u"malop", u"cls"),
+                                core::codeRangeParams(u"cls", unit));
+        if (!classes.ok())
+            return classes.error();
+        const core::QueryResult &c = classes.value();
+        for (int i = 0; i < c.size(); ++i)
+            classNames.insert(c.text(i, 0), c.text(i, 1));
+    }
     QHash<QString, QString> placeNames;
     QHash<QString, QString> groupNames;
 
@@ -217,14 +292,21 @@ core::Result<bool> LoadHoSo(core::Database &db, grid::SheetModel &grid, const Lo
     grid.setCaption(args.unitName);
     double total = 0;
     const core::QueryResult &st = students.value();
+    const int sCode = st.columnIndex(QStringLiteral("mahs"));
+    const int sNumber = st.columnIndex(QStringLiteral("masv"));
+    const int sName = st.columnIndex(QStringLiteral("HoTen"));
+    const int sBorn = st.columnIndex(QStringLiteral("ngaySinh"));
+    const int sPlace = st.columnIndex(QStringLiteral("NoiSinh"));
+    const int sGroup = st.columnIndex(QStringLiteral("Doituong"));
+    const bool showNumber = isClass && lookups.showStudentNumber();
     for (int i = 0; i < st.size(); ++i) {
         if (args.progress)
             args.progress(i + 1, st.size());
-        const QString code = st.text(i, QStringLiteral("mahs"));
+        const QString code = st.text(i, sCode);
         const int row = grid.AddRow(-1, code);
         grid.setCellText(row, ColTT, QString::number(row));
         if (isClass) {
-            grid.setCellText(row, ColMa, lookups.showStudentNumber() ? st.text(i, QStringLiteral("masv")) : code);
+            grid.setCellText(row, ColMa, showNumber ? st.text(i, sNumber) : code);
         } else {
             const QString cls = code.left(10);
             auto name = classNames.constFind(cls);
@@ -234,14 +316,14 @@ core::Result<bool> LoadHoSo(core::Database &db, grid::SheetModel &grid, const Lo
             }
             grid.setCellText(row, ColMa, *name);
         }
-        grid.setCellText(row, ColHoten, st.text(i, QStringLiteral("HoTen")));
-        grid.setCellText(row, ColNgaySinh, core::dateCellText(st.value(i, QStringLiteral("ngaySinh"))));
-        const QString place = st.text(i, QStringLiteral("NoiSinh"));
+        grid.setCellText(row, ColHoten, st.text(i, sName));
+        grid.setCellText(row, ColNgaySinh, core::dateCellText(st.value(i, sBorn)));
+        const QString place = st.text(i, sPlace);
         auto placeName = placeNames.constFind(place);
         if (placeName == placeNames.constEnd())
             placeName = placeNames.insert(place, place.isEmpty() ? QString() : lookups.GetTenDiaPhuong(place));
         grid.setCellText(row, ColNoiSinh, *placeName);
-        const QString own = st.text(i, QStringLiteral("Doituong"));
+        const QString own = st.text(i, sGroup);
         auto groupName = groupNames.constFind(own);
         if (groupName == groupNames.constEnd())
             groupName = groupNames.insert(own, lookups.GetTenTieuThuc(own));
@@ -252,16 +334,13 @@ core::Result<bool> LoadHoSo(core::Database &db, grid::SheetModel &grid, const Lo
             continue;
         if (stamps)
             stamps->insert(code, core::stampOf(d, *found));
-        const QString group = d.text(*found, QStringLiteral("DoiTuong"));
+        const QString group = d.text(*found, dGroup);
         for (int c = ColFirstGroup; c <= lastGroup; ++c)
             grid.setCellText(row, c, grid.ColumnKey(c) == group ? QStringLiteral("1") : QStringLiteral("0"));
-        QString priced;
-        auto money = fees.GetMienGiam(code, args.term, priced);
-        if (!money.ok())
-            return money.error();
-        grid.setCellValue(row, amount, money.value());
-        grid.setCellText(row, note, d.text(*found, QStringLiteral("GhiChu")));
-        total += money.value();
+        const double money = prices.price(code, group);
+        grid.setCellValue(row, amount, money);
+        grid.setCellText(row, note, d.text(*found, dNote));
+        total += money;
     }
     const int sum = grid.AddRow(-1, kTotalRowKey);
     QFont bold = grid.Font();

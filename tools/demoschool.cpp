@@ -292,8 +292,10 @@ core::Status writeOrganisation(core::Database &db, School &school, Random &rando
             const bool male = random.chance(50);
             const QString name = personName(random, male);
             const QDate born(cohort - 18, 1 + random.below(12), 1 + random.below(28));
+            // About one student in eight belongs to a discount group.
             const int doi = random.below(100);
-            const QVariant doituong = doi < 4 ? QVariant(QStringLiteral("DO01")) : doi < 8 ? QVariant(QStringLiteral("DO02")) : none;
+            s.group = doi < 5 ? kVeteranChild : doi < 12 ? kPoorHousehold : QString();
+            const QVariant doituong = s.group.isEmpty() ? none : QVariant(s.group);
             if (!(st = studentRows.add({s.mahs, QString(yy + QStringLiteral("%1").arg(placed + 1, 5, 10, QLatin1Char('0'))), n, name,
                                         core::TenVietKey(name), born,
                                         QString::fromLatin1(kProvinces[random.below(4)][0]), male ? 1 : 0, s.major,
@@ -376,6 +378,9 @@ core::Result<DemoSummary> buildDemoSchool(core::Database &db, const DemoOptions 
     if (!st.ok())
         return st.error();
     st = writeFees(db, school, random, summary);
+    if (!st.ok())
+        return st.error();
+    st = writeDiscounts(db, school, summary);
     if (!st.ok())
         return st.error();
     st = writePay(db, school, summary);

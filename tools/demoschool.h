@@ -31,7 +31,8 @@ struct DemoSummary
     int majors = 0;
     int classes = 0;
     int students = 0;
-    qint64 levels = 0;
+    qint64 levels = 0;          // fee levels, the groups' discount levels among them
+    qint64 discounts = 0;       // the students' discount rows, one per student and term
     qint64 charges = 0;
     qint64 services = 0;
     int books = 0;
@@ -43,7 +44,8 @@ struct DemoSummary
 };
 
 // Writes the demo school into a migrated database that holds no school yet (the school's name and address,
-// units, majors, classes, students, staff with e-mail addresses, catalogue, places, fee levels, school days,
+// units, majors, classes, students, staff with e-mail addresses, catalogue, places, fee levels and the discount
+// groups' levels, each group student's discount of every term begun by options.until, school days,
 // twelve months of charges and services, receipt books, receipts with their lines, a pay template and the pay
 // of the months up to options.until, uniform stock vouchers and cash vouchers up to options.until), in one
 // transaction. Every cashier's last book has numbers left.

@@ -46,6 +46,7 @@ struct Student
     bool bus = false;
     int busRoute = 0;    // 1 or 2
     Habit habit = Habit::PaysInFull;
+    QString group;       // the record's discount group (catalogue "DO…"), empty for none
 };
 
 struct SchoolClass
@@ -67,6 +68,8 @@ struct School
 
 core::Status writeOrganisation(core::Database &db, School &school, Random &random, DemoSummary &summary);
 core::Status writeFees(core::Database &db, School &school, Random &random, DemoSummary &summary);
+// The discount levels of the groups per major, cohort and term, and each student's group per term reached.
+core::Status writeDiscounts(core::Database &db, const School &school, DemoSummary &summary);
 core::Status writePay(core::Database &db, const School &school, DemoSummary &summary);
 core::Status writeStockAndCash(core::Database &db, const School &school, Random &random, DemoSummary &summary);
 
@@ -84,6 +87,8 @@ inline const QString kBoarding = QStringLiteral("TO06");
 inline const QString kBusCare = QStringLiteral("TO07");
 inline const QString kInsurance = QStringLiteral("TO08");
 inline const QString kDailyMeal = QStringLiteral("TOAN");
+inline const QString kVeteranChild = QStringLiteral("DO01");   // discount groups
+inline const QString kPoorHousehold = QStringLiteral("DO02");
 inline const QString kNetPay = QStringLiteral("LL05");   // the pay item the pay statistics total
 inline constexpr double kDailyMealRate = 31000;
 inline constexpr double kParkingFee = 50000;

@@ -54,10 +54,10 @@ int main(int argc, char *argv[])
         return 1;
     }
     const demo::DemoSummary &s = made.value();
-    std::printf("demo school in %s: %d units, %d majors, %d classes, %d students, %lld levels, %lld charges, "
-                "%lld services, %d books, %lld receipts, %lld receipt lines, %lld pay amounts, %d stock vouchers, "
-                "%d cash vouchers\n",
-                qPrintable(folder), s.units, s.majors, s.classes, s.students, s.levels, s.charges, s.services, s.books,
-                s.receipts, s.receiptLines, s.payAmounts, s.stockVouchers, s.cashVouchers);
+    std::printf("demo school in %s: %d units, %d majors, %d classes, %d students, %lld levels, %lld discounts, "
+                "%lld charges, %lld services, %d books, %lld receipts, %lld receipt lines, %lld pay amounts, "
+                "%d stock vouchers, %d cash vouchers\n",
+                qPrintable(folder), s.units, s.majors, s.classes, s.students, s.levels, s.discounts, s.charges,
+                s.services, s.books, s.receipts, s.receiptLines, s.payAmounts, s.stockVouchers, s.cashVouchers);
     return 0;
 }

@@ -261,7 +261,8 @@ void HP_Thang::load(const QString &studentCode)
     request.nam = year();
     request.editable = mayEdit();
     request.copyable = shell::toolAllowed(formRights(), shell::RightBit::Print, formIsAdmin());
-    const core::RecordCondition condition = core::GetDieuKienHoSoSV(m_hooks.statusChecks(), QString());
+    const core::RecordCondition condition =
+        core::GetDieuKienHoSoSV(host().database().dialect(), m_hooks.statusChecks(), QString());
     request.condition = condition.sql;
     request.conditionParams = condition.params;
     auto loaded = m_sheet->LoadHocPhiThang(request, progress());

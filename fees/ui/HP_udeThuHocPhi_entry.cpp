@@ -127,7 +127,7 @@ void HP_udeThuHocPhi::LoadSinhVien()
 {
     core::Database &db = host().database();
     const QString node = host().selectedUnit().code;
-    const core::RecordCondition condition = core::GetDieuKienHoSoSV(m_hooks.statusChecks(), QString());
+    const core::RecordCondition condition = core::GetDieuKienHoSoSV(db.dialect(), m_hooks.statusChecks(), QString());
     auto students = fees::LoadSinhVien(db, node, condition.sql, condition.params);
     if (!students.ok()) {
         core::ShowError(students.error().message);

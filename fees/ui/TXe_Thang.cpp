@@ -263,7 +263,8 @@ void TXe_Thang::LoadDichVuThang(const QString &mahs)
     args.nam = year();
     args.editable = shell::toolAllowed(formRights(), shell::RightBit::Edit, formIsAdmin());
     args.copyable = shell::toolAllowed(formRights(), shell::RightBit::Print, formIsAdmin());
-    const core::RecordCondition status = core::GetDieuKienHoSoSV(m_hooks.statusChecks(), QString());
+    const core::RecordCondition status =
+        core::GetDieuKienHoSoSV(host().database().dialect(), m_hooks.statusChecks(), QString());
     args.statusCondition = status.sql;
     args.statusParams = status.params;
     args.progress = [this](int done, int total) { progress(done, total); };

@@ -111,7 +111,8 @@ DebtSheetRequest DebtWindow::request()
     }
     r.editable = shell::toolAllowed(formRights(), shell::RightBit::Edit, formIsAdmin());
     r.copyable = shell::toolAllowed(formRights(), shell::RightBit::Print, formIsAdmin());
-    const core::RecordCondition condition = core::GetDieuKienHoSoSV(m_hooks.statusChecks(), QString());
+    const core::RecordCondition condition =
+        core::GetDieuKienHoSoSV(host().database().dialect(), m_hooks.statusChecks(), QString());
     r.condition = condition.sql;
     r.conditionParams = condition.params;
     return r;

@@ -179,7 +179,7 @@ void UdeListUuTien::LoadHoSo()
     takeUnit(args.unitCode, args.unitName);
     args.term = term();
     m_loadedTerm = args.term;
-    const core::RecordCondition status = core::GetDieuKienHoSoSV(m_hooks.statusChecks(), QString());
+    const core::RecordCondition status = core::GetDieuKienHoSoSV(db.dialect(), m_hooks.statusChecks(), QString());
     args.statusCondition = status.sql;
     args.statusParams = status.params;
     args.editRight = shell::toolAllowed(formRights(), shell::RightBit::Edit, formIsAdmin());

@@ -32,7 +32,7 @@ core::Status registerCardWindows(shell::CommandRegistry &registry, shell::FormHo
                  [&host, hooks](const shell::CommandContext &context) -> core::Status {
                      const bool basket = context.key == QLatin1String("clip_the");
                      const core::RecordCondition status =
-                         core::GetDieuKienHoSoSV(hooks.students.statusChecks(), QString());
+                         core::GetDieuKienHoSoSV(host.database().dialect(), hooks.students.statusChecks(), QString());
                      const QStringList codes = basket ? *hooks.students.basket() : QStringList();
                      auto list = shell::GetMaHSList(host.database(), basket ? 4 : 1, QString(), codes,
                                                     shell::StudentCondition {status.sql, status.params},

@@ -269,7 +269,7 @@ void udeListHosoSV::LoadHoSo()
     core::Database &db = host().database();
     m_loaded.clear();
     auto loaded = hososv::LoadHoSo(db, *m_lookups, m_grid->model(), m_boPhanMa,
-                                   core::GetDieuKienHoSoSV(status, QString()), &m_loaded);
+                                   core::GetDieuKienHoSoSV(db.dialect(), status, QString()), &m_loaded);
     if (!loaded.ok())
         core::ShowError(loaded.error().message);
     // Without a saved layout the columns fit what they show.
@@ -327,7 +327,8 @@ void udeListHosoSV::UpdateMotHoso(const QString &bmahs)
     const core::StatusChecks status = m_hooks.statusChecks();
     // The row shows the stored record again, so it takes that record's stamp too.
     auto loaded = hososv::LoadHoSo(host().database(), *m_lookups, probe, bmahs,
-                                   core::GetDieuKienHoSoSV(status, QString()), &m_loaded);
+                                   core::GetDieuKienHoSoSV(host().database().dialect(), status, QString()),
+                                   &m_loaded);
     if (!columns.ok() || !loaded.ok() || probe.Rows() == 0)
         return;
     grid::FillScope fill(m_grid->model());

@@ -89,7 +89,7 @@ TEST_P(ChargeSheet, StatusFilterOfTheRecordListsNarrowsTheStudents)
 {
     core::StatusChecks status;
     status.items = {{QStringLiteral("HT"), true}};
-    const core::RecordCondition condition = core::GetDieuKienHoSoSV(status, QString());
+    const core::RecordCondition condition = core::GetDieuKienHoSoSV(db().dialect(), status, QString());
     ASSERT_FALSE(condition.sql.isEmpty());
     fees::HPThangRequest request;
     request.node = school::classRunning;

@@ -160,8 +160,12 @@ TEST_P(AccountantWithDiscount, FeeLevelsTypedSavedAndPrintedOnTop)
     ASSERT_NE(sheet, nullptr);
     ASSERT_GT(sheet->Rows(), 2) << messageLog();
 
-    // The major's discount level shares the table; saving the fee levels leaves it.
+    // The major's discount levels share the table; saving the fee levels leaves them.
     const int year = schoolYear();
+    const QString discountLevels =
+        QStringLiteral("SELECT COUNT(*) FROM udeMucHP WHERE manganh = :n AND nam = :y AND loai = 'DO01'");
+    const int discountLevelsBefore = count(discountLevels, {{QStringLiteral(":n"), major}, {QStringLiteral(":y"), year}});
+    ASSERT_GT(discountLevelsBefore, 0);
     // March of the first item, typed and saved.
     const QString item = sheet->RowKey(1);
     typeInCell(sheet, 1, 5, QStringLiteral("1234000"));
@@ -174,9 +178,8 @@ TEST_P(AccountantWithDiscount, FeeLevelsTypedSavedAndPrintedOnTop)
                   .toDouble(),
               1234000)
         << messageLog();
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeMucHP WHERE manganh = :n AND nam = :y AND loai = 'DO01'"),
-                    {{QStringLiteral(":n"), major}, {QStringLiteral(":y"), year}}),
-              1);
+    EXPECT_EQ(count(discountLevels, {{QStringLiteral(":n"), major}, {QStringLiteral(":y"), year}}),
+              discountLevelsBefore);
 
     clickButton(levels, u("In"));
     ASSERT_TRUE(waitFor([&] { return topPreview() != nullptr; })) << "top: "

@@ -25,6 +25,7 @@
 
 #include "core/config.h"
 #include "core/lookups.h"
+#include "core/recordfilter.h"
 #include "fees/bhyt.h"
 #include "fees/debtmonth.h"
 #include "fees/debtsheet.h"
@@ -39,6 +40,7 @@
 #include "records/hosogv.h"
 #include "records/hososv.h"
 #include "records/uutien.h"
+#include "shell/quicksearch.h"
 #include "stock_cash/cashlist.h"
 #include "stock_cash/people.h"
 #include "stock_cash/stocklist.h"
@@ -46,11 +48,13 @@
 
 namespace {
 
+using testing_support::school::classAccounting;
 using testing_support::school::classRunning;
 using testing_support::school::majorIT;
 using testing_support::school::studentAnh;
 using testing_support::school::studentArchived;
 using testing_support::school::unitFinance;
+using testing_support::school::unitIT;
 
 // The tables that grow with the school.
 const std::set<std::string> kLargeTables = {
@@ -73,6 +77,16 @@ stock_cash::Period september()
     return p;
 }
 
+// The lists' condition of a user kept to the IT unit, with the students' status and, when given, a class list.
+core::RecordCondition scopedCondition(core::Database &db, const QString &classList = {})
+{
+    core::StatusChecks status;
+    status.items = {{QStringLiteral("TC"), false}, {QStringLiteral("HT"), true}};
+    status.current = 0;
+    status.scopeUnit = unitIT;
+    return core::GetDieuKienHoSoSV(db.dialect(), status, classList);
+}
+
 const std::vector<ListRead> &listReads()
 {
     static const std::vector<ListRead> reads = {
@@ -93,6 +107,33 @@ const std::vector<ListRead> &listReads()
              grid::SheetModel g;
              records::uutien::LoadArgs args;
              args.unitCode = majorIT;
+             return records::uutien::LoadHoSo(db, g, args).ok();
+         }},
+        {"quick search of a scoped user",
+         [](core::Database &db) {
+             const core::RecordCondition c = scopedCondition(db);
+             return shell::findStudents(db, QStringLiteral("HoTen"), QStringLiteral("Nguyễn"), {c.sql, c.params})
+                 .ok();
+         }},
+        {"quick search of a scoped user in a class list",
+         [](core::Database &db) {
+             const core::RecordCondition c = scopedCondition(db, classRunning + QLatin1Char(',') + classAccounting);
+             return shell::findStudents(db, QStringLiteral("MaSV"), QStringLiteral("24"), {c.sql, c.params}).ok();
+         }},
+        {"student register of a unit for a scoped user",
+         [](core::Database &db) {
+             core::Lookups lookups(db);
+             grid::SheetModel g;
+             return records::hososv::LoadHoSo(db, lookups, g, unitIT, scopedCondition(db)).ok();
+         }},
+        {"discount list of a major for a scoped user",
+         [](core::Database &db) {
+             grid::SheetModel g;
+             const core::RecordCondition c = scopedCondition(db);
+             records::uutien::LoadArgs args;
+             args.unitCode = majorIT;
+             args.statusCondition = c.sql;
+             args.statusParams = c.params;
              return records::uutien::LoadHoSo(db, g, args).ok();
          }},
         {"students of a class",

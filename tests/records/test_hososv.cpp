@@ -176,7 +176,7 @@ TEST_P(RegisterTest, GroupsListRunningClassesAndTreatAMissingEndFlagAsRunning)
     // Only the active students when "Đang theo học" is ticked.
     core::StatusChecks active;
     active.items = {{QStringLiteral("TC"), false}, {QStringLiteral("HT"), true}};
-    EXPECT_EQ(load(school::classRunning, core::GetDieuKienHoSoSV(active, QString())), 4);
+    EXPECT_EQ(load(school::classRunning, core::GetDieuKienHoSoSV(db().dialect(), active, QString())), 4);
 }
 
 TEST_P(RegisterTest, PasswordsShowAMaskAndAreOnlyEverSetAsHashes)

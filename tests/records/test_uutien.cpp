@@ -3,6 +3,7 @@
 
 #include "core/clock.h"
 #include "core/displayoptions.h"
+#include "fees/udeHocPhi.h"
 #include "grid/sheetmodel.h"
 #include "records/uutien.h"
 
@@ -160,6 +161,61 @@ TEST_P(UuTienTest, RowsShowTheTermsGroupAmountNoteAndOwnGroup)
     EXPECT_EQ(grid.CellText(total, ColHoten), u("Tổng cộng"));
     EXPECT_EQ(grid.CellValue(total, amountColumn(grid)), 750000);
     EXPECT_EQ(grid.RowBackColor(total), kTotalRowColor);
+}
+
+// The amounts of a whole major are priced from its levels read once: each is what the single look-up of the
+// student gives, over the levels that decide which one applies.
+TEST_P(UuTienTest, EachAmountIsWhatTheStudentsOwnLookUpGives)
+{
+    const QString nullEnd = text(QStringLiteral("SELECT MIN(MaHS) FROM udeHosoSV WHERE MaHS > :c"),
+                                 {{QStringLiteral(":c"), school::classNullEnd}});
+    const QString finished = text(QStringLiteral("SELECT MIN(MaHS) FROM udeHosoSV WHERE MaHS > :c"),
+                                  {{QStringLiteral(":c"), school::classFinished}});
+    ASSERT_TRUE(nullEnd.startsWith(school::classNullEnd) && finished.startsWith(school::classFinished));
+    auto add = [this](const QString &key, const QVariant &system, int year, int term, const QString &group,
+                      const QVariant &amount) {
+        insert(QStringLiteral("udeMucHP"), {{QStringLiteral("manganh"), key}, {QStringLiteral("mahedt"), system},
+                                            {QStringLiteral("nam"), year}, {QStringLiteral("mahocky"), term},
+                                            {QStringLiteral("loai"), group}, {QStringLiteral("sotien"), amount}});
+    };
+    const QString do01 = QStringLiteral("DO01");
+    const QString do02 = QStringLiteral("DO02");
+    add(school::majorIT, 1, 2024, 2, do01, 999000);
+    add(school::classRunning, 1, 2024, 2, do01, 300000);     // the class's level wins over the major's
+    add(school::classNullEnd, 1, 2024, 2, do01, 0);          // a class level of 0: the major's
+    add(school::majorIT, 1, 2024, 2, do02, 450000);          // two levels of one key: the first
+    add(school::majorIT, 1, 2024, 2, do02, 460000);
+    add(school::classRunning, 1, 2024, 2, do02, QVariant()); // no amount: the major's
+    add(school::majorIT, 1, 2021, 2, do01, 120000);          // the cohort of 2021
+    add(school::classFinished, 2, 2021, 2, do01, 777000);    // another training system
+    add(school::classFinished, QVariant(), 2021, 2, do01, 888000);
+    add(school::majorIT, 1, 2024, 3, QStringLiteral("DO03"), 50000);   // another term
+    discount(school::studentAnh, 2, do01);
+    discount(kBinh, 2, do02);
+    discount(kDuc, 2, QStringLiteral("DO03"));               // no level of the term: 0
+    discount(nullEnd, 2, do01);
+    discount(finished, 2, do01);
+    ASSERT_TRUE(load(school::majorIT, 2));
+
+    const struct
+    {
+        QString code;
+        double amount;
+    } expected[] = {{school::studentAnh, 300000}, {kBinh, 450000}, {kDuc, 0}, {nullEnd, 999000}, {finished, 120000}};
+    fees::udeHocPhi fees(db(), QString());
+    double total = 0;
+    for (const auto &e : expected) {
+        SCOPED_TRACE(e.code.toStdString());
+        const int r = row(e.code);
+        ASSERT_GT(r, 0);
+        QString group;
+        auto single = fees.GetMienGiam(e.code, 2, group);
+        ASSERT_TRUE(single.ok());
+        EXPECT_EQ(single.value(), e.amount);
+        EXPECT_EQ(grid.CellValue(r, amountColumn(grid)), e.amount);
+        total += e.amount;
+    }
+    EXPECT_EQ(grid.CellValue(grid.Rows(), amountColumn(grid)), total);
 }
 
 TEST_P(UuTienTest, ATickClearsTheRowsOtherGroupsAndItsAmount)

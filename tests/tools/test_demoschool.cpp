@@ -10,6 +10,7 @@
 #include "core/config.h"
 #include "core/database.h"
 #include "core/startup.h"
+#include "fees/udeHocPhi.h"
 #include "grid/sheetmodel.h"
 #include "payroll/paysheet.h"
 #include "stock_cash/cashvoucher.h"
@@ -69,7 +70,8 @@ QStringList rowTexts(core::Database &db)
         "SELECT MaHS, masv, HoTen, tenViet, NgaySinh, Noitru, ThueXe, Doituong FROM udeHosoSV ORDER BY MaHS",
         "SELECT mahs, HoTen, account FROM udeHosoGV ORDER BY mahs",
         "SELECT ma, ten, tenE, trongso, an FROM udeTieuthuc ORDER BY ma",
-        "SELECT manganh, nam, mahocky, loai, sotien FROM udeMucHP ORDER BY manganh, nam, mahocky, loai",
+        "SELECT manganh, mahedt, nam, mahocky, loai, sotien FROM udeMucHP ORDER BY manganh, mahedt, nam, mahocky, loai",
+        "SELECT mahs, HocKy, Doituong, Ghichu FROM udemiengiam ORDER BY mahs, HocKy",
         "SELECT MaHS, Thang, Nam, Loai, SoTien, GhiChu FROM udeHocPhiThang ORDER BY MaHS, Nam, Thang, Loai",
         "SELECT MaHS, Thang, Nam, Loai, SoLuong, DonGia FROM kivThueXeThang ORDER BY MaHS, Nam, Thang, Loai",
         "SELECT ID, soct, ngayCT, mahs, SoTien, So, Quyen, NhanVien, hinhthuc FROM udeHocPhi ORDER BY ID",
@@ -272,6 +274,60 @@ TEST_P(DemoSchoolMidYear, ReceiptsReachTheDayAndEveryCashierHasABookWithRoom)
     EXPECT_GE(count(roomLeft), 2);
     EXPECT_GT(count("SELECT COUNT(*) FROM udeQuyenThu"), 2);
     EXPECT_EQ(summary.books, count("SELECT COUNT(*) FROM udeQuyenThu WHERE loai = 'HP'"));
+}
+
+TEST_P(DemoSchoolMidYear, GroupStudentsHaveTheirDiscountInEveryTermBegunAndItIsPriced)
+{
+    // About one student in eight, each with the group of the record, in every term begun by the day: the newest
+    // cohort is in its first term in December, the one before in its third.
+    const qlonglong grouped = count("SELECT COUNT(*) FROM udeHosoSV WHERE Doituong IS NOT NULL");
+    EXPECT_GE(grouped, options.students / 12);
+    EXPECT_LE(grouped, options.students / 6);
+    EXPECT_EQ(summary.discounts, count("SELECT COUNT(*) FROM udemiengiam"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM udemiengiam m JOIN udeHosoSV s ON s.MaHS = m.mahs"
+                    " WHERE s.Doituong IS NULL OR s.Doituong <> m.Doituong"),
+              0);
+    const struct
+    {
+        const char *yy;
+        int terms;
+    } cohorts[] = {{"25", 1}, {"24", 3}};
+    for (const auto &c : cohorts) {
+        SCOPED_TRACE(c.yy);
+        const core::Params yy {{QStringLiteral(":yy"), QString::fromLatin1(c.yy)}};
+        auto grouped = db().scalar(QStringLiteral("SELECT COUNT(*) FROM udeHosoSV WHERE Doituong IS NOT NULL"
+                                                  " AND substr(MaHS, 6, 2) = :yy"), yy);
+        auto rows = db().scalar(QStringLiteral("SELECT COUNT(*) FROM udemiengiam WHERE substr(mahs, 6, 2) = :yy"), yy);
+        auto last =
+            db().scalar(QStringLiteral("SELECT MAX(HocKy) FROM udemiengiam WHERE substr(mahs, 6, 2) = :yy"), yy);
+        ASSERT_TRUE(grouped.ok() && rows.ok() && last.ok());
+        EXPECT_GT(grouped.value().toLongLong(), 0);
+        EXPECT_EQ(rows.value().toLongLong(), grouped.value().toLongLong() * c.terms);
+        EXPECT_EQ(last.value().toInt(), c.terms);
+    }
+
+    // A veteran's child is let off half a term's tuition (five months), a poor household the whole of it.
+    const struct
+    {
+        const char *group;
+        double share;
+    } groups[] = {{"DO01", 2.5}, {"DO02", 5}};
+    fees::udeHocPhi lookups(db(), QString());
+    for (const auto &g : groups) {
+        SCOPED_TRACE(g.group);
+        auto student = db().query(QStringLiteral("SELECT s.MaHS, t.sotien FROM udeHosoSV s JOIN udeMucHP t"
+                                                 " ON t.manganh = substr(s.MaHS, 1, 5) AND t.loai = 'TO01'"
+                                                 " AND t.nam = 2025 AND t.mahocky = 9"
+                                                 " WHERE s.Doituong = :g ORDER BY s.MaHS"),
+                                  {{QStringLiteral(":g"), QString::fromLatin1(g.group)}});
+        ASSERT_TRUE(student.ok());
+        ASSERT_FALSE(student.value().isEmpty());
+        QString group;
+        auto amount = lookups.GetMienGiam(student.value().text(0, 0), 1, group);
+        ASSERT_TRUE(amount.ok());
+        EXPECT_EQ(group, QString::fromLatin1(g.group));
+        EXPECT_DOUBLE_EQ(amount.value(), student.value().value(0, 1).toDouble() * g.share);
+    }
 }
 
 TEST_P(DemoSchoolMidYear, TheSchoolIsNamedAndItsStaffHaveExampleAddresses)
