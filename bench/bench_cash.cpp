@@ -1,18 +1,27 @@
 // A year's cash book in its window ("Sổ quỹ tiền mặt", opened in the assembled program over the demo school on
-// SQLite, with a year of cash vouchers added here), read by its tool with the fee columns shown: the opening
-// balance, the tuition receipts with their fee breakdown and the cash vouchers grouped by day, the running
-// balance, the column totals and the widths fitted to the amounts; against plain SQL of the same rows filled
-// into a plain model of texts with every cell the window shows.
+// each engine, 20 000 students by default (TAMIVO_BENCH_STUDENTS to change), with a year of cash vouchers added
+// here), read by its tool with the fee columns shown: the opening balance, the tuition receipts with their fee
+// breakdown and the cash vouchers grouped by day, the running balance, the column totals and the widths fitted to
+// the texts and amounts; against plain Qt SQL of the same rows filled into a plain model of texts with every cell
+// the window shows.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTest>
 
 #include "bench/baseline.h"
@@ -21,10 +30,10 @@
 #include "bench/programwindow.h"
 #include "core/database.h"
 #include "grid/ui/sheet.h"
-#include "stock_cash/cashbook.h"
 #include "stock_cash/period.h"
 #include "stock_cash/ui/NB_Soquy.h"
 #include "stock_cash/ui/periodselector.h"
+#include "tests/support/testdb.h"
 #include "tools/demoschool.h"
 namespace {
 
@@ -37,12 +46,22 @@ struct Fixture
     bool ok = false;
 };
 
-Fixture &fixture()
+// The engine's demo school with the year's vouchers, made on first use.
+Fixture &fixture(core::Engine engine)
 {
-    static Fixture f;
+    static std::map<core::Engine, Fixture> all;
+    Fixture &f = all[engine];
     if (f.db)
         return f;
-    f.db = benchbase::demoSchool(core::Engine::Sqlite, {2000, 7, kYear});
+    demo::DemoOptions options;
+    options.students = qEnvironmentVariableIntValue("TAMIVO_BENCH_STUDENTS");
+    if (options.students <= 0)
+        options.students = 20000;
+    options.seed = 7;
+    options.firstYear = kYear;
+    // The whole school year's receipts, whatever day the program's clock stands at.
+    options.until = QDate(kYear + 1, 8, 31);
+    f.db = benchbase::demoSchool(engine, options);
     if (!f.db)
         return f;
     core::Transaction tx(*f.db);
@@ -58,7 +77,7 @@ Fixture &fixture()
         if (!added.ok())
             return f;
     }
-    f.ok = tx.commit().ok();
+    f.ok = tx.commit().ok() && benchbase::settleForMeasuring(*f.db);
     return f;
 }
 
@@ -91,32 +110,40 @@ struct CashBookWindow
     stock_cash::NB_Soquy *window = nullptr;
 };
 
-// Made on first use, closed before the demo school goes.
-std::unique_ptr<CashBookWindow> &cashBookWindowSlot()
+// The engine's window, made on first use, closed before the demo school goes.
+std::map<core::Engine, std::unique_ptr<CashBookWindow>> &cashBookWindows()
 {
-    static std::unique_ptr<CashBookWindow> window;
-    return window;
+    static std::map<core::Engine, std::unique_ptr<CashBookWindow>> all;
+    return all;
 }
 
-CashBookWindow &cashBookWindow()
+// The window is one of its kind in the process, so the other engine's program is closed first (outside the timed
+// runs).
+CashBookWindow *cashBookWindow(core::Engine engine)
 {
-    std::unique_ptr<CashBookWindow> &window = cashBookWindowSlot();
+    Fixture &f = fixture(engine);
+    if (!f.ok)
+        return nullptr;
+    for (auto &[other, window] : cashBookWindows()) {
+        if (other != engine)
+            window.reset();
+    }
+    std::unique_ptr<CashBookWindow> &window = cashBookWindows()[engine];
     if (!window)
-        window = std::make_unique<CashBookWindow>(*fixture().db);
-    return *window;
+        window = std::make_unique<CashBookWindow>(*f.db);
+    return window.get();
 }
 
-void BM_CashBookYear(benchmark::State &state)
+void BM_CashBookYear(benchmark::State &state, core::Engine engine)
 {
-    Fixture &f = fixture();
-    if (!f.ok) {
+    CashBookWindow *w = cashBookWindow(engine);
+    if (!w) {
         state.SkipWithError("no demo school");
         return;
     }
-    CashBookWindow &w = cashBookWindow();
     int rows = 0;
     for (auto _ : state) {
-        rows = w.load();
+        rows = w->load();
         if (rows < 0) {
             state.SkipWithError("cash book window");
             return;
@@ -125,92 +152,155 @@ void BM_CashBookYear(benchmark::State &state)
     state.counters["rows"] = rows;
 }
 
-// The same rows from plain SQL, each read by the index of its dates (udeHocPhi_ngay, kvPhieuThuChi's ngayCT; the
-// fee lines by their receipt's key): the opening balance; the year's receipts with their students' names by day
-// and number; its cash vouchers with their items' and persons' names by day, group (goods paid, goods sold,
-// internal receipts, internal payments) and number; the fee lines, summed per receipt and item. Each day takes its
-// receipts, then its vouchers; one text per cell the window shows (the opening row, each day's date and balance,
-// each movement's number, voucher number, kind, text, fee amounts, amount in its group's column and balance; the
-// closing row with the total of every amount column). Every row read is one the book shows: the limit of the
-// engine.
-void BM_BareQueryAndFill(benchmark::State &state)
+// A statement of the baseline in plain Qt SQL on the program's connection: prepared, its values bound, read
+// forward only; false when it fails.
+bool run(QSqlQuery &q, const QString &sql, const std::vector<std::pair<QString, QVariant>> &values)
 {
-    Fixture &f = fixture();
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        return false;
+    for (const auto &[name, value] : values)
+        q.bindValue(name, value);
+    return q.exec();
+}
+
+// The same rows from plain Qt SQL, each read by the index of its dates (udeHocPhi_ngay, kvPhieuThuChi's ngayCT;
+// the fee lines joined to their receipts by key): the fee items (the columns); the opening balance; the year's
+// cash vouchers with their items' and persons' names by day, group (goods paid, goods sold, internal receipts,
+// internal payments) and number; the fee lines, summed per receipt and item; the year's receipts with their
+// students' names, sorted here by day and number (a sort of the whole year on the server costs more, and on
+// PostgreSQL orders the numbers by the database's collation, not as the book does). Each day takes its receipts,
+// then its vouchers; one text per cell the window shows (the opening row, each day's date and balance, each
+// movement's number, voucher number, kind, text, fee amounts, amount in its group's column and balance; the
+// closing row with the total of every amount column). Every row read is one the book shows, each value taken once
+// by its place: the limit of the engine.
+void BM_BareQueryAndFill(benchmark::State &state, core::Engine engine)
+{
+    Fixture &f = fixture(engine);
     if (!f.ok) {
         state.SkipWithError("no demo school");
         return;
     }
     const QDate first(kYear, 1, 1);
     const QDate end(kYear + 1, 1, 1);
-    const core::Params range {{QStringLiteral(":a"), first}, {QStringLiteral(":b"), end}};
-    const core::Params before {{QStringLiteral(":a"), first}};
-    auto items = stock_cash::loadFeeItems(*f.db);
-    if (!items.ok()) {
-        state.SkipWithError("fee items");
-        return;
-    }
-    QHash<QString, int> feeColumn;   // fee item -> place among the fee columns
-    for (const stock_cash::FeeItem &item : items.value())
-        feeColumn.insert(item.code, int(feeColumn.size()));
-    const int fees = int(feeColumn.size());
+    // SQLite keeps dates as ISO texts.
+    const auto date = [engine](const QDate &d) {
+        return engine == core::Engine::Sqlite ? QVariant(d.toString(Qt::ISODate)) : QVariant(d);
+    };
+    const std::vector<std::pair<QString, QVariant>> range {{QStringLiteral(":a"), date(first)},
+                                                           {QStringLiteral(":b"), date(end)}};
+    const std::vector<std::pair<QString, QVariant>> before {{QStringLiteral(":a"), date(first)}};
     constexpr int groups = 5;
     const int firstAmount = 6;   // number, day, receipt number, voucher number, kind, text
-    const int columns = firstAmount + fees + groups + 1;
     const QString tuition = QStringLiteral("Thu học phí");
+    const QSqlDatabase connection = QSqlDatabase::database(f.db->connectionName(), false);
+    constexpr double none = std::numeric_limits<double>::quiet_NaN();
+    struct Receipt
+    {
+        qint64 day = 0;   // Julian day
+        QString soct;
+        qint64 id = 0;
+        double amount = 0;
+        QString name;
+    };
+    struct Voucher
+    {
+        QDate day;
+        int group = 0;
+        QString soct;
+        double amount = 0;
+        QString kind;
+        QString text;
+    };
     int rows = 0;
     for (auto _ : state) {
-        auto opening = f.db->scalar(
-            QStringLiteral("SELECT (SELECT COALESCE(SUM(sotien), 0) FROM udeHocPhi WHERE ngayCT < :a)"
-                           " + (SELECT COALESCE(SUM(CASE WHEN Thu = 1 THEN SoTien ELSE -SoTien END), 0)"
-                           " FROM kvPhieuThuChi WHERE ngayCT < :a AND Thu IN (0, 1))"),
-            before);
-        auto receipts = f.db->query(QStringLiteral("SELECT h.ID, h.ngayCT, h.soct, h.SoTien, s.HoTen FROM udeHocPhi h"
-                                                   " LEFT JOIN udeHosoSV s ON s.MaHS = h.mahs"
-                                                   " WHERE h.ngayCT >= :a AND h.ngayCT < :b ORDER BY h.ngayCT, h.soct"),
-                                    range);
-        auto vouchers = f.db->query(
-            QStringLiteral("SELECT CASE WHEN v.idNX > 0 THEN 1 + v.Thu ELSE 4 - v.Thu END AS nhom, v.ID, v.ngayCT,"
-                           " v.soct, v.SoTien, t.ten, COALESCE(s.HoTen, g.HoTen), v.diengiai FROM kvPhieuThuChi v"
-                           " LEFT JOIN udeTieuthuc t ON t.ma = v.Khoan"
-                           " LEFT JOIN udeHosoSV s ON s.MaHS = v.maKH AND length(v.maKH) = 12"
-                           " LEFT JOIN udeHosoGV g ON g.mahs = v.maKH AND length(v.maKH) <> 12"
-                           " WHERE v.ngayCT >= :a AND v.ngayCT < :b AND v.Thu IN (0, 1) ORDER BY v.ngayCT, 1, v.soct"),
-            range);
-        auto lines = f.db->query(QStringLiteral("SELECT c.IDphieu, c.khoan, c.sotien FROM udeChitietHP c"
-                                                " JOIN udeHocPhi h ON h.ID = c.IDphieu"
-                                                " WHERE h.ngayCT >= :a AND h.ngayCT < :b"),
-                                 range);
-        if (!opening.ok() || !receipts.ok() || !vouchers.ok() || !lines.ok()) {
-            state.SkipWithError("query failed");
+        QSqlQuery q(connection);
+        if (!run(q, QStringLiteral("SELECT ma FROM udeTieuthuc WHERE ma LIKE 'TO%' AND length(ma) > 2 ORDER BY stt, ten"), {})) {
+            state.SkipWithError("fee items");
+            return;
+        }
+        QHash<QString, int> feeColumn;   // fee item -> place among the fee columns
+        while (q.next())
+            feeColumn.insert(q.value(0).toString(), int(feeColumn.size()));
+        const int fees = int(feeColumn.size());
+        const int columns = firstAmount + fees + groups + 1;
+
+        if (!run(q, QStringLiteral("SELECT (SELECT COALESCE(SUM(sotien), 0) FROM udeHocPhi WHERE ngayCT < :a)"
+                                   " + (SELECT COALESCE(SUM(CASE WHEN Thu = 1 THEN SoTien ELSE -SoTien END), 0)"
+                                   " FROM kvPhieuThuChi WHERE ngayCT < :a AND Thu IN (0, 1))"),
+                 before)
+            || !q.next()) {
+            state.SkipWithError("opening");
+            return;
+        }
+        double balance = q.value(0).toDouble();
+
+        if (!run(q, QStringLiteral("SELECT CASE WHEN v.idNX > 0 THEN 1 + v.Thu ELSE 4 - v.Thu END AS nhom, v.ngayCT,"
+                                   " v.soct, v.SoTien, t.ten, COALESCE(s.HoTen, g.HoTen), v.diengiai FROM kvPhieuThuChi v"
+                                   " LEFT JOIN udeTieuthuc t ON t.ma = v.Khoan"
+                                   " LEFT JOIN udeHosoSV s ON s.MaHS = v.maKH AND length(v.maKH) = 12"
+                                   " LEFT JOIN udeHosoGV g ON g.mahs = v.maKH AND length(v.maKH) <> 12"
+                                   " WHERE v.ngayCT >= :a AND v.ngayCT < :b AND v.Thu IN (0, 1) ORDER BY v.ngayCT, 1, v.soct"),
+                 range)) {
+            state.SkipWithError("vouchers");
+            return;
+        }
+        std::vector<Voucher> vouchers;
+        while (q.next()) {
+            const QString note = q.value(6).toString();
+            const QString person = q.value(5).toString();
+            vouchers.push_back({q.value(1).toDate(), q.value(0).toInt(), q.value(2).toString(), q.value(3).toDouble(),
+                                q.value(4).toString(), note.isEmpty() ? person : person + QStringLiteral("; - ") + note});
+        }
+
+        if (!run(q, QStringLiteral("SELECT c.IDphieu, c.khoan, c.sotien FROM udeChitietHP c"
+                                   " JOIN udeHocPhi h ON h.ID = c.IDphieu"
+                                   " WHERE h.ngayCT >= :a AND h.ngayCT < :b"),
+                 range)) {
+            state.SkipWithError("fee lines");
             return;
         }
         QHash<qint64, std::vector<double>> feeAmounts;   // receipt -> its amount per fee column (NaN: none)
-        for (const QVariantList &line : lines.value().rows()) {
-            const auto col = feeColumn.constFind(line.at(1).toString());
+        while (q.next()) {
+            const auto col = feeColumn.constFind(q.value(1).toString());
             if (col == feeColumn.constEnd())
                 continue;
-            std::vector<double> &amounts = feeAmounts[line.at(0).toLongLong()];
+            std::vector<double> &amounts = feeAmounts[q.value(0).toLongLong()];
             if (amounts.empty())
-                amounts.assign(size_t(fees), std::numeric_limits<double>::quiet_NaN());
+                amounts.assign(size_t(fees), none);
             double &a = amounts[size_t(*col)];
-            a = (std::isnan(a) ? 0 : a) + line.at(2).toDouble();
+            a = (std::isnan(a) ? 0 : a) + q.value(2).toDouble();
         }
-        const QList<QVariantList> &r = receipts.value().rows();
-        const QList<QVariantList> &v = vouchers.value().rows();
+
+        if (!run(q, QStringLiteral("SELECT h.ID, h.ngayCT, h.soct, h.SoTien, s.HoTen FROM udeHocPhi h"
+                                   " LEFT JOIN udeHosoSV s ON s.MaHS = h.mahs"
+                                   " WHERE h.ngayCT >= :a AND h.ngayCT < :b"),
+                 range)) {
+            state.SkipWithError("receipts");
+            return;
+        }
+        std::vector<Receipt> receipts;
+        while (q.next())
+            receipts.push_back({q.value(1).toDate().toJulianDay(), q.value(2).toString(), q.value(0).toLongLong(),
+                                q.value(3).toDouble(), q.value(4).toString()});
+        if (q.lastError().isValid()) {
+            state.SkipWithError("receipts");
+            return;
+        }
+        std::sort(receipts.begin(), receipts.end(), [](const Receipt &a, const Receipt &b) {
+            return a.day != b.day ? a.day < b.day : a.soct < b.soct;
+        });
         std::vector<double> totals(size_t(fees + groups), 0.0);
         benchbase::PlainModel model(columns);
-        model.beginFill(int(r.size() + v.size()) + 368);
-        const auto edge = [&](const QString &caption, double balance) {
+        model.beginFill(int(receipts.size() + vouchers.size() + first.daysTo(end)) + 2);
+        const auto edge = [&](const QString &caption) {
             model.append(QString());
             model.append(caption);
             for (int c = 2; c < columns - 1; ++c)
                 model.append(QString());
             model.append(QString::number(balance, 'f', 0));
         };
-        double balance = opening.value().toDouble();
-        edge(QStringLiteral("Tồn đầu kỳ"), balance);
-        qsizetype nextReceipt = 0;
-        qsizetype nextVoucher = 0;
+        edge(QStringLiteral("Tồn đầu kỳ"));
         // One movement's row: its number, its voucher number in the receipts' or the payments' column, kind, text,
         // the fee amounts, the amount in its group's column, the balance.
         const auto movement = [&](int number, bool inflow, const QString &soct, const QString &kind,
@@ -222,7 +312,7 @@ void BM_BareQueryAndFill(benchmark::State &state)
             model.append(kind);
             model.append(text);
             for (int c = 0; c < fees; ++c) {
-                const double a = amounts ? (*amounts)[size_t(c)] : std::numeric_limits<double>::quiet_NaN();
+                const double a = amounts ? (*amounts)[size_t(c)] : none;
                 if (std::isnan(a)) {
                     model.append(QString());
                     continue;
@@ -235,6 +325,8 @@ void BM_BareQueryAndFill(benchmark::State &state)
             totals[size_t(fees + group)] += amount;
             model.append(QString::number(balance, 'f', 0));
         };
+        size_t nextReceipt = 0;
+        size_t nextVoucher = 0;
         for (QDate day = first; day < end; day = day.addDays(1)) {
             model.append(QString());
             model.append(day.toString(QStringLiteral("dd/MM/yyyy")));
@@ -242,23 +334,18 @@ void BM_BareQueryAndFill(benchmark::State &state)
                 model.append(QString());
             model.append(QString::number(balance, 'f', 0));
             int number = 0;
-            for (; nextReceipt < r.size() && r.at(nextReceipt).at(1).toDate() == day; ++nextReceipt) {
-                const QVariantList &m = r.at(nextReceipt);
-                const double amount = m.at(3).toDouble();
-                balance += amount;
-                const auto amounts = feeAmounts.constFind(m.at(0).toLongLong());
-                movement(++number, true, m.at(2).toString(), tuition, m.at(4).toString(),
-                         amounts == feeAmounts.constEnd() ? nullptr : &*amounts, 0, amount);
+            for (; nextReceipt < receipts.size() && receipts[nextReceipt].day == day.toJulianDay(); ++nextReceipt) {
+                const Receipt &r = receipts[nextReceipt];
+                balance += r.amount;
+                const auto amounts = feeAmounts.constFind(r.id);
+                movement(++number, true, r.soct, tuition, r.name, amounts == feeAmounts.constEnd() ? nullptr : &*amounts,
+                         0, r.amount);
             }
-            for (; nextVoucher < v.size() && v.at(nextVoucher).at(2).toDate() == day; ++nextVoucher) {
-                const QVariantList &m = v.at(nextVoucher);
-                const int group = m.at(0).toInt();
-                const double amount = m.at(4).toDouble();
-                balance += group == 2 || group == 3 ? amount : -amount;
-                const QString note = m.at(7).toString();
-                movement(++number, group == 2 || group == 3, m.at(3).toString(), m.at(5).toString(),
-                         note.isEmpty() ? m.at(6).toString() : m.at(6).toString() + QStringLiteral("; - ") + note,
-                         nullptr, group, amount);
+            for (; nextVoucher < vouchers.size() && vouchers[nextVoucher].day == day; ++nextVoucher) {
+                const Voucher &v = vouchers[nextVoucher];
+                const bool inflow = v.group == 2 || v.group == 3;
+                balance += inflow ? v.amount : -v.amount;
+                movement(++number, inflow, v.soct, v.kind, v.text, nullptr, v.group, v.amount);
             }
         }
         model.append(QString());
@@ -275,17 +362,23 @@ void BM_BareQueryAndFill(benchmark::State &state)
     state.counters["rows"] = rows;
 }
 
-BENCHMARK(BM_CashBookYear)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareQueryAndFill)->Unit(benchmark::kMillisecond);
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int result = benchbase::runWithBaselines(argc, argv, {{"BM_CashBookYear", "BM_BareQueryAndFill", 1.5}});
-    cashBookWindowSlot().reset();
+    std::vector<benchbase::Pair> pairs;
+    for (core::Engine engine : testing_support::testEngines()) {
+        const std::string suffix = "/" + testing_support::engineName(engine);
+        benchmark::RegisterBenchmark(("BM_CashBookYear" + suffix).c_str(), BM_CashBookYear, engine)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_BareQueryAndFill" + suffix).c_str(), BM_BareQueryAndFill, engine)
+            ->Unit(benchmark::kMillisecond);
+        pairs.emplace_back("BM_CashBookYear" + suffix, "BM_BareQueryAndFill" + suffix, 1.5);
+    }
+    const int result = benchbase::runWithBaselines(argc, argv, pairs);
+    cashBookWindows().clear();
     benchbase::releaseDemoSchools();
     return result;
 }

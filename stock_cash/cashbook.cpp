@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QHash>
+
 #include "core/database.h"
 
 namespace stock_cash {
@@ -20,7 +22,7 @@ struct Dated
 };
 
 core::Result<QList<Dated>> readTuition(core::Database &db, const Period &period, const QString &hinhThuc,
-                                       bool withFeeBreakdown)
+                                       const QList<FeeItem> *feeItems)
 {
     const DateCondition inside = insideCondition(period, QStringLiteral("h.ngayCT"));
     QString form;
@@ -35,23 +37,6 @@ core::Result<QList<Dated>> readTuition(core::Database &db, const Period &period,
                              params);
     if (!receipts.ok())
         return receipts.error();
-    // Every line of an item counts: a receipt paying an item for two months shows both months' money. The lines
-    // are summed here, which spares the engine a grouping sort.
-    QHash<qint64, QHash<QString, double>> lines;
-    if (withFeeBreakdown) {
-        auto read = db.query(QStringLiteral("SELECT c.IDphieu, c.khoan, c.sotien FROM udeChitietHP c"
-                                            " JOIN udeHocPhi h ON h.ID = c.IDphieu WHERE ")
-                                 + inside.sql + form,
-                             params);
-        if (!read.ok())
-            return read.error();
-        const core::QueryResult &s = read.value();
-        const int receipt = s.columnIndex(QStringLiteral("IDphieu"));
-        const int item = s.columnIndex(QStringLiteral("khoan"));
-        const int money = s.columnIndex(QStringLiteral("sotien"));
-        for (int i = 0; i < s.size(); ++i)
-            lines[s.value(i, receipt).toLongLong()][s.text(i, item)] += s.value(i, money).toDouble();
-    }
     const core::QueryResult &r = receipts.value();
     const int id = r.columnIndex(QStringLiteral("ID"));
     const int date = r.columnIndex(QStringLiteral("ngayCT"));
@@ -70,8 +55,46 @@ core::Result<QList<Dated>> readTuition(core::Database &db, const Period &period,
         d.entry.kindText = kind;
         d.entry.description = r.text(i, name);
         d.entry.amount = r.value(i, amount).toDouble();
-        d.entry.feeAmounts = lines.value(d.entry.id);
         out << std::move(d);
+    }
+    if (!feeItems || feeItems->isEmpty() || out.isEmpty())
+        return out;
+    // Every line of an item counts: a receipt paying an item for two months shows both months' money. The lines
+    // are summed here, which spares the engine a grouping sort.
+    auto read = db.query(QStringLiteral("SELECT c.IDphieu, c.khoan, c.sotien FROM udeChitietHP c"
+                                        " JOIN udeHocPhi h ON h.ID = c.IDphieu WHERE ")
+                             + inside.sql + form,
+                         params);
+    if (!read.ok())
+        return read.error();
+    QHash<qint64, qsizetype> receiptAt;   // a receipt's ID -> its place in out
+    receiptAt.reserve(out.size());
+    for (qsizetype i = 0; i < out.size(); ++i)
+        receiptAt.insert(out[i].entry.id, i);
+    const core::QueryResult &s = read.value();
+    const int receipt = s.columnIndex(QStringLiteral("IDphieu"));
+    const int item = s.columnIndex(QStringLiteral("khoan"));
+    const int money = s.columnIndex(QStringLiteral("sotien"));
+    // The fee items are few: a code is found among them faster than its hash is made.
+    const auto placeOf = [feeItems](const QString &code) {
+        for (qsizetype i = 0; i < feeItems->size(); ++i) {
+            if (feeItems->at(i).code == code)
+                return int(i);
+        }
+        return -1;
+    };
+    for (int i = 0; i < s.size(); ++i) {
+        const int place = placeOf(s.text(i, item));
+        const auto at = receiptAt.constFind(s.value(i, receipt).toLongLong());
+        if (place < 0 || at == receiptAt.constEnd())
+            continue;
+        QList<FeeAmount> &amounts = out[*at].entry.feeAmounts;
+        const double value = s.value(i, money).toDouble();
+        auto known = std::find_if(amounts.begin(), amounts.end(), [&](const FeeAmount &a) { return a.item == place; });
+        if (known != amounts.end())
+            known->amount += value;
+        else
+            amounts.append(FeeAmount {place, value});
     }
     return out;
 }
@@ -174,7 +197,7 @@ core::Result<CashBook> LoadSoQuy(core::Database &db, const Period &period, const
     if (!opening.ok())
         return opening.error();
     book.opening = opening.value();
-    auto tuition = readTuition(db, period, hinhThuc, withFeeBreakdown && !book.feeItems.isEmpty());
+    auto tuition = readTuition(db, period, hinhThuc, withFeeBreakdown ? &book.feeItems : nullptr);
     if (!tuition.ok())
         return tuition.error();
     auto vouchers = readVouchers(db, period);
@@ -191,6 +214,7 @@ core::Result<CashBook> LoadSoQuy(core::Database &db, const Period &period, const
         return QString::compare(a.entry.soct, b.entry.soct, Qt::CaseSensitive) < 0;
     });
 
+    book.feeTotals.fill(0.0, book.feeItems.size());
     double balance = book.opening;
     qsizetype next = 0;
     for (QDate day = period.first; day < period.end; day = day.addDays(1)) {
@@ -203,8 +227,8 @@ core::Result<CashBook> LoadSoQuy(core::Database &db, const Period &period, const
             balance += isInflow(entry.group) ? entry.amount : -entry.amount;
             entry.balance = balance;
             book.totals[int(entry.group)] += entry.amount;
-            for (auto it = entry.feeAmounts.cbegin(); it != entry.feeAmounts.cend(); ++it)
-                book.feeTotals[it.key()] += it.value();
+            for (const FeeAmount &fee : entry.feeAmounts)
+                book.feeTotals[fee.item] += fee.amount;
             row.entries << std::move(entry);
         }
         book.days << std::move(row);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDate>
-#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -29,6 +28,13 @@ constexpr int kCashGroupCount = 5;
 // Whether the group adds to the till (receipts) or takes from it (payments).
 bool isInflow(CashGroup group);
 
+// A fee item's money on one receipt: every line of the item summed.
+struct FeeAmount
+{
+    int item = 0;   // the item's place in CashBook::feeItems
+    double amount = 0;
+};
+
 struct CashBookEntry
 {
     qint64 id = 0;
@@ -37,7 +43,7 @@ struct CashBookEntry
     QString kindText;       // "Thu học phí" or the cash item's name
     QString description;    // the person's name, "; - " and the voucher's description when there is one
     double amount = 0;
-    QHash<QString, double> feeAmounts;  // tuition only, with the breakdown: every line of each fee item summed
+    QList<FeeAmount> feeAmounts;  // tuition only, with the breakdown: one per fee item the receipt pays
     double balance = 0;     // the till after this movement
 };
 
@@ -59,7 +65,7 @@ struct CashBook
     double opening = 0;
     QList<CashBookDay> days;
     double totals[kCashGroupCount] = {};
-    QHash<QString, double> feeTotals;
+    QList<double> feeTotals;   // per fee item, in the order of feeItems
     double closing = 0;
 };
 
@@ -72,7 +78,8 @@ core::Result<double> GetTonDauKy(core::Database &db, const QDate &first, const Q
 
 // LoadSoQuy: every day of the period with its movements in the order tuition, goods paid, goods sold, internal
 // receipts, internal payments, each by number; vouchers with idNX null or 0 are internal. withFeeBreakdown
-// fills the tuition movements' fee amounts. One read per kind of row for the whole period.
+// fills the tuition movements' fee amounts of the fee items (lines of other items are left out). One read per kind
+// of row for the whole period.
 core::Result<CashBook> LoadSoQuy(core::Database &db, const Period &period, const QString &hinhThuc,
                                  bool withFeeBreakdown);
 

@@ -1,14 +1,16 @@
 #include "stock_cash/ui/NB_Soquy.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QLabel>
+#include <QTableView>
 
 #include "core/apppaths.h"
 #include "core/appearance.h"
@@ -20,7 +22,6 @@
 #include "grid/ui/txcombo.h"
 #include "reportlib/clsReport.h"
 #include "shell/rights.h"
-#include "shell/ui/gridfit.h"
 #include "shell/ui/gridmenu.h"
 #include "stock_cash/cashbook.h"
 #include "stock_cash/ui/periodselector.h"
@@ -235,7 +236,10 @@ void NB_Soquy::fill(const CashBook &book)
             g.setRowFont(row, edgeFont);
             return row;
         };
-        QHash<QString, int> feeColumns;   // a fee item's code -> its column, looked up once
+        std::vector<int> feeColumns;   // the column of each fee item of the book, looked up once
+        feeColumns.reserve(size_t(book.feeItems.size()));
+        for (const FeeItem &item : book.feeItems)
+            feeColumns.push_back(column(item.code));
         edge(s("Tồn đầu kỳ"), book.opening);
         double balance = book.opening;
         for (const CashBookDay &day : book.days) {
@@ -255,15 +259,12 @@ void NB_Soquy::fill(const CashBook &book)
                 g.setCellText(row, isInflow(e.group) ? colThu : colChi, e.soct);
                 g.setCellText(row, 5, e.kindText);
                 g.setCellText(row, 6, e.description);
-                for (auto it = e.feeAmounts.cbegin(); it != e.feeAmounts.cend(); ++it) {
-                    auto known = feeColumns.constFind(it.key());
-                    if (known == feeColumns.constEnd())
-                        known = feeColumns.insert(it.key(), column(it.key()));
-                    const int col = *known;
+                for (const FeeAmount &fee : e.feeAmounts) {
+                    const int col = feeColumns[size_t(fee.item)];
                     if (col >= m_firstFee && col <= m_lastFee && col > 0) {
-                        amount(row, col, it.value());
+                        amount(row, col, fee.amount);
                         if (col >= firstTotal && col < m_colTon)
-                            totals[size_t(col - firstTotal)] += it.value();
+                            totals[size_t(col - firstTotal)] += fee.amount;
                     }
                 }
                 const int groupCol = m_colHP + int(e.group);
@@ -311,9 +312,79 @@ void NB_Soquy::fill(const CashBook &book)
     g.setRedraw(true);
     // The row numbers beside their check boxes, the voucher numbers and kinds widen the same way; the
     // descriptions (sentences at times) up to a width that leaves the amounts in sight.
-    shell::widenToContents(g, {1, column(QStringLiteral("soctthu")), column(QStringLiteral("soctchi")),
-                               column(QStringLiteral("loaiphieu"))});
-    shell::widenToContents(g, {column(QStringLiteral("diengiai"))}, kWidestDescription);
+    widenToTexts({1, column(QStringLiteral("soctthu")), column(QStringLiteral("soctchi")),
+                  column(QStringLiteral("loaiphieu"))});
+    widenToTexts({column(QStringLiteral("diengiai"))}, kWidestDescription);
+}
+
+void NB_Soquy::widenToTexts(const QList<int> &columns, int widest)
+{
+    grid::Sheet &g = *m_grid;
+    QTableView &view = *g.view();
+    constexpr int kMeasured = 8;   // rows of a kind measured by the view
+    // The rows of one kind (the edges, the days with and without movements, the movements) differ in a column
+    // only by their texts: ranked by the sum of their characters' advances, the widest few are measured.
+    struct Kind
+    {
+        int level;
+        int data;
+        bool edge;
+        std::vector<std::pair<float, int>> rows;   // (advance sum, row) of the column in hand
+    };
+    // The advances unrounded: a narrow letter's rounding would add up over a long text.
+    const QFontMetricsF metrics(g.Font());
+    std::vector<float> advances(0x10000, -1);   // per UTF-16 unit, measured on first use
+    const auto advanceOf = [&](const QString &text) {
+        float sum = 0;
+        for (QChar c : text) {
+            float &a = advances[c.unicode()];
+            if (a < 0)
+                a = float(std::max<qreal>(0, metrics.horizontalAdvance(c)));
+            sum += a;
+        }
+        return sum;
+    };
+    const int rows = g.Rows();
+    std::vector<Kind> kinds;
+    std::vector<int> kindOf(size_t(rows) + 1, -1);   // -1: hidden
+    for (int row = 1; row <= rows; ++row) {
+        if (view.isRowHidden(row - 1))
+            continue;
+        const int level = g.CellLevel(row, 1);
+        const int data = g.RowData(row);
+        const bool edge = row == 1 || row == rows;
+        auto kind = std::find_if(kinds.begin(), kinds.end(),
+                                 [&](const Kind &k) { return k.level == level && k.data == data && k.edge == edge; });
+        if (kind == kinds.end())
+            kind = kinds.insert(kinds.end(), Kind {level, data, edge, {}});
+        kindOf[size_t(row)] = int(kind - kinds.begin());
+    }
+    for (int col : columns) {
+        if (col < 1 || col > g.Columns())
+            continue;
+        for (Kind &kind : kinds)
+            kind.rows.clear();
+        for (int row = 1; row <= rows; ++row) {
+            if (kindOf[size_t(row)] >= 0)
+                kinds[size_t(kindOf[size_t(row)])].rows.emplace_back(advanceOf(g.CellText(row, col)), row);
+        }
+        int hint = 0;
+        for (Kind &kind : kinds) {
+            const auto last = kind.rows.begin() + std::min<qsizetype>(kMeasured, qsizetype(kind.rows.size()));
+            std::partial_sort(kind.rows.begin(), last, kind.rows.end(),
+                              [](const auto &a, const auto &b) { return a.first > b.first; });
+            for (auto it = kind.rows.begin(); it != last; ++it)
+                hint = std::max(hint, view.sizeHintForIndex(view.model()->index(it->second - 1, col - 1)).width());
+        }
+        if (view.showGrid())
+            ++hint;
+        // The need counts the row box and fold button, which the sheet adds to the first column's width itself.
+        int needed = hint - (g.shownColumnWidth(col) - g.ColumnWidth(col));
+        if (widest > 0)
+            needed = std::min(needed, widest);
+        if (needed > g.ColumnWidth(col))
+            g.setColumnWidth(col, needed);
+    }
 }
 
 void NB_Soquy::applyChecks()

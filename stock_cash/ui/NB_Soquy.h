@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 
@@ -49,6 +50,9 @@ private:
     void buildControls();
     void buildColumns();
     void fill(const CashBook &book);
+    // Widens each column (1-based) to what its shown cells need, check box, level indent and font included, up
+    // to widest pixels when that is above 0; a column is never made narrower.
+    void widenToTexts(const QList<int> &columns, int widest = 0);
     void applyChecks();
 
     grid::Sheet *m_grid = nullptr;

@@ -2,7 +2,11 @@
 // from its list, saved and previewed; the stock balance; cash receipts and a payment with amounts typed the ways
 // a cashier types them; the cash book of the year.
 
+#include <algorithm>
+#include <utility>
+
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
@@ -328,6 +332,120 @@ TEST_P(StockCash, CashAmountsTypedThreeWaysAndTheCashBookOfTheYear)
     }
     snap(QStringLiteral("cash_book_year"));
 }
+
+// A year's cash book of more than a thousand movements, its fee columns ticked: the last day's voucher has the
+// widest number in pixels though not in characters, and one receipt pays a fee item in two lines and an item
+// that is no fee item.
+class CashBookOfTheYear : public StockCash
+{
+protected:
+    static constexpr int kNarrowVouchers = 1100;
+    const QString narrowNumber = QStringLiteral("KT/") + QString(30, QLatin1Char('i')) + QStringLiteral("/");
+    const QString wideNumber = QString(14, QLatin1Char('W'));
+
+    void prepare(core::Database &db) override
+    {
+        const int year = core::today().year();
+        core::Transaction tx(db);
+        for (int i = 0; i <= kNarrowVouchers; ++i) {
+            const bool wide = i == kNarrowVouchers;
+            const QString number = wide ? wideNumber : QString(narrowNumber + QString::number(i));
+            const QDate day = wide ? QDate(year, 12, 31) : QDate(year, 1, 1).addDays(i % 364);
+            ASSERT_TRUE(db.insert(QStringLiteral("kvPhieuThuChi"),
+                                  {{QStringLiteral("soct"), number}, {QStringLiteral("ngayCT"), day},
+                                   {QStringLiteral("Thu"), 1}, {QStringLiteral("idNX"), 0},
+                                   {QStringLiteral("SoTien"), 1000.0}})
+                            .ok());
+        }
+        auto receipt = db.insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("soct"), QStringLiteral("HP/HAI")},
+                                                              {QStringLiteral("ngayCT"), QDate(year, 12, 30)},
+                                                              {QStringLiteral("SoTien"), 700000.0}});
+        ASSERT_TRUE(receipt.ok());
+        const QString first = feeItems(db).value(0);
+        const QString second = feeItems(db).value(1);
+        ASSERT_FALSE(second.isEmpty());
+        for (const auto &[item, amount] : {std::pair {first, 300000.0}, std::pair {first, 200000.0},
+                                           std::pair {second, 150000.0}, std::pair {QStringLiteral("XX01"), 50000.0}})
+            ASSERT_TRUE(db.insert(QStringLiteral("udeChitietHP"),
+                                  {{QStringLiteral("idPhieu"), receipt.value()},
+                                   {QStringLiteral("ngayCT"), QDate(year, 12, 30)},
+                                   {QStringLiteral("khoan"), item}, {QStringLiteral("sotien"), amount},
+                                   {QStringLiteral("dot"), 12}, {QStringLiteral("nam"), year}})
+                            .ok());
+        ASSERT_TRUE(tx.commit().ok());
+    }
+
+    // The fee items' codes, in the order of their columns.
+    static QStringList feeItems(core::Database &db)
+    {
+        QStringList codes;
+        auto rows = db.query(
+            QStringLiteral("SELECT ma FROM udeTieuthuc WHERE ma LIKE 'TO%' AND length(ma) > 2 ORDER BY stt, ten"));
+        for (int i = 0; rows.ok() && i < rows.value().size(); ++i)
+            codes << rows.value().text(i, 0);
+        return codes;
+    }
+};
+
+TEST_P(CashBookOfTheYear, FeeColumnsSumEachItemsLinesAndEveryNumberFits)
+{
+    clickRibbon(QStringLiteral("nb_quy"));
+    ASSERT_TRUE(waitFor([this] { return activeFormAs<stock_cash::NB_Soquy>() != nullptr; })) << messageLog();
+    stock_cash::NB_Soquy &window = *activeFormAs<stock_cash::NB_Soquy>();
+    ASSERT_TRUE(pickComboText(window.findChild<QComboBox *>(QStringLiteral("cboThang")), u("Cả năm")));
+    click(&window.feeColumnsBox());
+    ASSERT_TRUE(window.feeColumnsBox().isChecked());
+    clickFormTool(QStringLiteral("doc"));
+    grid::Sheet *book = activeSheet();
+    ASSERT_NE(book, nullptr);
+    ASSERT_TRUE(waitFor([&] { return book->Rows() > kNarrowVouchers; })) << messageLog();
+
+    // The receipt's row: the first item's two lines summed, the second item's line, the other item nowhere.
+    const QStringList items = feeItems(db());
+    const int numbers = book->ColumnIndex(QStringLiteral("soctthu"));
+    int row = 1;
+    while (row <= book->Rows() && book->CellText(row, numbers) != QStringLiteral("HP/HAI"))
+        ++row;
+    ASSERT_LE(row, book->Rows());
+    for (int i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(items[i].toStdString());
+        const int col = book->ColumnIndex(items[i]);
+        ASSERT_GT(col, 0);
+        EXPECT_TRUE(book->ColumnVisible(col));
+        const QString shown = i == 0 ? QStringLiteral("500000") : i == 1 ? QStringLiteral("150000") : QString();
+        EXPECT_EQ(book->CellText(row, col), shown);
+    }
+    // Each fee column's total is the sum of the year's lines of its item.
+    const int year = core::today().year();
+    for (const QString &item : items) {
+        SCOPED_TRACE(item.toStdString());
+        const double lines = scalar(QStringLiteral("SELECT COALESCE(SUM(c.sotien), 0) FROM udeChitietHP c"
+                                                   " JOIN udeHocPhi h ON h.ID = c.IDphieu"
+                                                   " WHERE c.khoan = :k AND h.ngayCT >= :a AND h.ngayCT < :b"),
+                                    {{QStringLiteral(":k"), item}, {QStringLiteral(":a"), QDate(year, 1, 1)},
+                                     {QStringLiteral(":b"), QDate(year + 1, 1, 1)}})
+                                 .toDouble();
+        EXPECT_DOUBLE_EQ(book->CellValue(book->Rows(), book->ColumnIndex(item)), lines);
+    }
+
+    // Every shown voucher number fits its column, the last day's widest one too; every description up to the
+    // 280 pixels its column stops at.
+    const QFontMetrics metrics(book->font());
+    const int description = book->ColumnIndex(QStringLiteral("diengiai"));
+    EXPECT_EQ(book->CellText(book->Rows() - 1, numbers), wideNumber);
+    for (int r = 1; r <= book->Rows(); ++r) {
+        if (!book->RowVisible(r))
+            continue;
+        EXPECT_LE(metrics.horizontalAdvance(book->CellText(r, numbers)) + 6, book->ColumnWidth(numbers)) << r;
+        EXPECT_LE(std::min(metrics.horizontalAdvance(book->CellText(r, description)) + 6, 280),
+                  book->ColumnWidth(description))
+            << r;
+    }
+    snap(QStringLiteral("cash_book_fee_columns"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CashBookOfTheYear, ::testing::ValuesIn(testing_support::testEngines()),
+                         [](const auto &info) { return testing_support::engineName(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Engines, StockCash, ::testing::ValuesIn(testing_support::testEngines()),
                          [](const auto &info) { return testing_support::engineName(info.param); });

@@ -2,6 +2,9 @@
 // filter and the breakdown of tuition by fee item.
 
 #include "stock_cash/cashbook.h"
+
+#include <algorithm>
+#include <utility>
 #include "tests/fixtures/schooltest.h"
 
 using testing_support::u;
@@ -160,12 +163,20 @@ TEST_P(CashBookTest, TheFeeBreakdownCountsEveryLineAndAddsUpToTheTuition)
         codes << item.code;
     EXPECT_EQ(codes, (QStringList {QStringLiteral("TO01"), QStringLiteral("TO02"), QStringLiteral("TO03"),
                                    QStringLiteral("TOAN")}));
-    const CashBookEntry &twoMonths = book.days[2].entries[1];
-    EXPECT_DOUBLE_EQ(twoMonths.feeAmounts.value(QStringLiteral("TO01")), 500000);
-    EXPECT_DOUBLE_EQ(twoMonths.feeAmounts.value(QStringLiteral("TO02")), 100000);
-    EXPECT_FALSE(twoMonths.feeAmounts.contains(QStringLiteral("TO03")));
-    EXPECT_DOUBLE_EQ(book.feeTotals.value(QStringLiteral("TO01")) + book.feeTotals.value(QStringLiteral("TO02")),
-                     book.totals[int(CashGroup::Tuition)]);
+    // Each fee item's code with its money on the receipt, by code.
+    const auto amounts = [&](const CashBookEntry &entry) {
+        QList<std::pair<QString, double>> out;
+        for (const FeeAmount &fee : entry.feeAmounts)
+            out.append({codes.value(fee.item), fee.amount});
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    const QList<std::pair<QString, double>> twoMonths {{QStringLiteral("TO01"), 500000},
+                                                       {QStringLiteral("TO02"), 100000}};
+    EXPECT_EQ(amounts(book.days[2].entries[1]), twoMonths);
+    EXPECT_EQ(amounts(book.days[2].entries[0]), (QList<std::pair<QString, double>> {{QStringLiteral("TO01"), 100000}}));
+    EXPECT_EQ(book.feeTotals, (QList<double> {600000, 100000, 0, 0}));
+    EXPECT_DOUBLE_EQ(book.feeTotals[0] + book.feeTotals[1], book.totals[int(CashGroup::Tuition)]);
 
     const CashBook plain = load(periodOfItem(2, 2025), QStringLiteral("0"), false);
     EXPECT_TRUE(plain.days[2].entries[1].feeAmounts.isEmpty());
