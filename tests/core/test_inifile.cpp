@@ -68,7 +68,7 @@ TEST(IniFile, MissingFileIsCreatedAndOutsideChangesAreSeen)
     EXPECT_EQ(ini.read(QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("changed elsewhere"));
 }
 
-// A change elsewhere is seen whatever its time: here a time and size that a sum of the two could not tell apart.
+// A change elsewhere is seen whatever its time: here a time and size whose mix matches the state read before.
 TEST(IniFile, AChangeElsewhereIsSeenWhenTimeAndSizeAlmostMatch)
 {
     QTemporaryDir dir;
