@@ -4,6 +4,10 @@
 // TAMIVO_PG_HOST is set) with commits that wait for their WAL, fsync on when the server lets the benchmark turn it
 // on. The goal is a save within 2 x the bare insert. Four cashiers then save at once on each engine, all in one
 // book and each in a book of his own; the median save must stay within 2 x the median save of one cashier alone.
+// In one book the fair baseline is four bare clients numbering their inserts under the same kind of lock. On
+// PostgreSQL the save and the bare insert also run over a link that holds every chunk 1 ms each way (a proxy on
+// loopback, in threads of its own), as a workstation on the school's network sees the server; the proxy counts the
+// round trips of each save.
 // A save takes a few milliseconds: the saves and the bare inserts run in short repetitions, interleaved at random,
 // and each side's median is taken over all of its saves, so a moment of load weighs on both sides alike.
 #include <benchmark/benchmark.h>
@@ -17,6 +21,13 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDate>
@@ -118,6 +129,158 @@ School &school(core::Engine engine)
     return s;
 }
 
+// A TCP proxy on loopback that holds each chunk kLinkDelay before passing it on, both ways: a link with 1 ms of
+// delay each way. Each connection is served by two threads of its own. A turn is a chunk sent to the server after
+// an answer came back: the round trips a client waits for.
+constexpr std::chrono::microseconds kLinkDelay {1000};
+
+class DelayedLink
+{
+public:
+    DelayedLink(const QString &host, int port)
+    {
+        m_listen = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr {};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof addr;
+        if (m_listen < 0 || bind(m_listen, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0
+            || listen(m_listen, 16) != 0 || getsockname(m_listen, reinterpret_cast<sockaddr *>(&addr), &length) != 0)
+            return;
+        m_port = ntohs(addr.sin_port);
+        addrinfo hints {};
+        hints.ai_family = AF_INET;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo *found = nullptr;
+        if (getaddrinfo(host.toUtf8().constData(), QByteArray::number(port).constData(), &hints, &found) != 0 || !found)
+            return;
+        std::memcpy(&m_server, found->ai_addr, sizeof m_server);
+        freeaddrinfo(found);
+        m_accepting = std::thread([this] { acceptAll(); });
+    }
+    ~DelayedLink()
+    {
+        m_stop = true;
+        if (m_accepting.joinable())
+            m_accepting.join();
+        for (std::thread &t : m_pumps)
+            t.join();
+        for (int fd : m_sockets)
+            ::close(fd);
+        if (m_listen >= 0)
+            ::close(m_listen);
+    }
+    DelayedLink(const DelayedLink &) = delete;
+    DelayedLink &operator=(const DelayedLink &) = delete;
+
+    bool ok() const { return m_port > 0 && m_accepting.joinable(); }
+    int port() const { return m_port; }
+    long turns() const { return m_turns; }
+
+private:
+    struct Connection
+    {
+        std::atomic<bool> answered {true};   // the server spoke last
+    };
+
+    void acceptAll()
+    {
+        while (!m_stop) {
+            pollfd wait {m_listen, POLLIN, 0};
+            if (poll(&wait, 1, 50) <= 0)
+                continue;
+            const int client = accept(m_listen, nullptr, nullptr);
+            if (client < 0)
+                continue;
+            const int server = socket(AF_INET, SOCK_STREAM, 0);
+            if (server < 0 || connect(server, reinterpret_cast<const sockaddr *>(&m_server), sizeof m_server) != 0) {
+                ::close(client);
+                if (server >= 0)
+                    ::close(server);
+                continue;
+            }
+            const int one = 1;
+            setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            m_sockets.push_back(client);
+            m_sockets.push_back(server);
+            m_connections.push_back(std::make_unique<Connection>());
+            Connection *c = m_connections.back().get();
+            m_pumps.emplace_back([this, client, server, c] { pump(client, server, c, true); });
+            m_pumps.emplace_back([this, client, server, c] { pump(server, client, c, false); });
+        }
+    }
+
+    void pump(int from, int to, Connection *c, bool toServer)
+    {
+        std::vector<char> chunk(64 * 1024);
+        while (!m_stop) {
+            pollfd wait {from, POLLIN, 0};
+            if (poll(&wait, 1, 50) <= 0)
+                continue;
+            const ssize_t n = read(from, chunk.data(), chunk.size());
+            if (n <= 0) {
+                shutdown(to, SHUT_WR);
+                return;
+            }
+            const auto arrived = std::chrono::steady_clock::now();
+            if (toServer && c->answered.exchange(false))
+                ++m_turns;
+            if (!toServer)
+                c->answered = true;
+            std::this_thread::sleep_until(arrived + kLinkDelay);
+            for (ssize_t sent = 0; sent < n;) {
+                const ssize_t w = write(to, chunk.data() + sent, size_t(n - sent));
+                if (w <= 0)
+                    return;
+                sent += w;
+            }
+        }
+    }
+
+    int m_listen = -1;
+    int m_port = 0;
+    sockaddr_in m_server {};
+    std::atomic<bool> m_stop {false};
+    std::atomic<long> m_turns {0};
+    std::thread m_accepting;
+    std::vector<std::thread> m_pumps;
+    std::vector<int> m_sockets;
+    std::vector<std::unique_ptr<Connection>> m_connections;
+};
+
+// The PostgreSQL school reached over the delayed link, by the program's Database. The server's TCP address is the
+// host of TAMIVO_PG_HOST, or loopback when that names a socket folder.
+struct LinkSchool
+{
+    std::unique_ptr<DelayedLink> link;
+    core::Database db {QStringLiteral("bench_link")};
+    core::ConnectionSettings settings;
+    bool ok = false;
+};
+
+std::unique_ptr<LinkSchool> &linkSchool()
+{
+    static std::unique_ptr<LinkSchool> school;
+    return school;
+}
+
+void openLinkSchool(const School &direct)
+{
+    auto s = std::make_unique<LinkSchool>();
+    const QString host = direct.settings.server.startsWith(QLatin1Char('/')) ? QStringLiteral("127.0.0.1")
+                                                                             : direct.settings.server;
+    s->link = std::make_unique<DelayedLink>(host, direct.settings.port);
+    if (!s->link->ok())
+        return;
+    s->settings = direct.settings;
+    s->settings.server = QStringLiteral("127.0.0.1");
+    s->settings.port = s->link->port();
+    s->ok = s->db.open(s->settings).ok() && commitsWait(s->db);
+    if (s->ok)
+        linkSchool() = std::move(s);
+}
+
 // fsync on the PostgreSQL server for the saves, when it was off and the server lets ALTER SYSTEM change it (it
 // cannot when the server was started with fsync on its command line, as the test server is); put back after.
 class ServerFsync
@@ -205,7 +368,9 @@ fees::ReceiptDraft draftFor(const QString &mahs, qint64 so)
 
 // The least a save can cost on the engine: a connection of the driver itself, the statements prepared once and
 // reused (no parsing or planning per save), the header's key from the engine (SQLite's last row id, no query),
-// and one transaction, which is one wait for the disk at the commit.
+// and one transaction, which is one wait for the disk at the commit. A numbered save takes the book's next number
+// in the transaction under the book's lock (PostgreSQL: a transaction's advisory lock on the book; SQLite: the
+// write lock its BEGIN IMMEDIATE takes), from the book's unique index (the highest number, one index probe).
 class BareInsert
 {
 public:
@@ -251,6 +416,16 @@ public:
                                               " miengiam, thu, nhanvien, so, quyen, dot, nam)"
                                               " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"))
             && m_log->prepare(QStringLiteral("INSERT INTO udeGiamSat (ngay, NoiDung, Nguoidung) VALUES (?,?,?)"));
+        m_next = std::make_unique<QSqlQuery>(db);
+        m_next->setForwardOnly(true);
+        m_ok = m_ok
+            && m_next->prepare(QStringLiteral("SELECT COALESCE(MAX(So), 0) + 1 FROM udeHocPhi"
+                                              " WHERE COALESCE(Quyen, '') = ? AND So > 0"));
+        if (m_pg) {
+            m_lock = std::make_unique<QSqlQuery>(db);
+            m_lock->setForwardOnly(true);
+            m_ok = m_ok && m_lock->prepare(QStringLiteral("SELECT pg_advisory_xact_lock(52112, hashtext(?))"));
+        }
     }
     ~BareInsert()
     {
@@ -259,32 +434,57 @@ public:
         m_header.reset();
         m_line.reset();
         m_log.reset();
+        m_next.reset();
+        m_lock.reset();
         m_db.close();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
     }
     bool ok() const { return m_ok; }
 
-    bool save(const fees::ReceiptDraft &d, qint64 so)
+    bool save(const fees::ReceiptDraft &d, qint64 so, const QString &book)
     {
         if (!(m_pg ? m_db.transaction() : m_begin->exec()))
             return false;
-        if (!write(d, so)) {
-            if (m_pg)
-                m_db.rollback();
-            else
-                QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+        if (!write(d, so, book))
+            return rollback();
+        return m_pg ? m_db.commit() : m_commit->exec();
+    }
+
+    bool saveNumbered(const fees::ReceiptDraft &d, const QString &book)
+    {
+        if (!(m_pg ? m_db.transaction() : m_begin->exec()))
             return false;
+        if (m_pg) {
+            m_lock->bindValue(0, book);
+            if (!m_lock->exec())
+                return rollback();
+            m_lock->finish();
         }
+        m_next->bindValue(0, book);
+        if (!m_next->exec() || !m_next->next())
+            return rollback();
+        const qint64 so = m_next->value(0).toLongLong();
+        m_next->finish();
+        if (!write(d, so, book))
+            return rollback();
         return m_pg ? m_db.commit() : m_commit->exec();
     }
 
 private:
-    bool write(const fees::ReceiptDraft &d, qint64 so)
+    bool rollback()
     {
-        const QString soct = fees::receiptNumberText(kBook, so);
+        if (m_pg)
+            m_db.rollback();
+        else
+            QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+
+    bool write(const fees::ReceiptDraft &d, qint64 so, const QString &bare)
+    {
+        const QString soct = fees::receiptNumberText(bare, so);
         const QString cashier = QStringLiteral("THUNGAN");
-        const QString bare = QStringLiteral("BARE");
         const QVariantList header {soct, d.ngayct, d.mahs, d.thang + 12 * d.nam, 1, cashier, d.hinhthuc,
                                    d.sotien, so, bare, d.thang, d.nam};
         for (int i = 0; i < header.size(); ++i)
@@ -318,50 +518,70 @@ private:
     QSqlDatabase m_db;
     bool m_pg = false;
     bool m_ok = false;
-    std::unique_ptr<QSqlQuery> m_begin, m_commit, m_header, m_line, m_log;
+    std::unique_ptr<QSqlQuery> m_begin, m_commit, m_header, m_line, m_log, m_next, m_lock;
 };
 
-std::unique_ptr<BareInsert> &bareInsert(core::Engine engine)
+std::map<std::string, std::unique_ptr<BareInsert>> &bareInserts()
 {
-    static std::map<core::Engine, std::unique_ptr<BareInsert>> all;
-    return all[engine];
+    static std::map<std::string, std::unique_ptr<BareInsert>> all;
+    return all;
 }
 
-void run(benchmark::State &state, core::Engine engine, bool full)
+// The program's own synchronous setting on SQLite, which every bare connection takes too.
+int synchronousOf(core::Database &db)
+{
+    return db.engine() == core::Engine::Sqlite ? db.scalar(QStringLiteral("PRAGMA synchronous")).valueOr(2).toInt() : 0;
+}
+
+// Round trips over the delayed link per save, by benchmark key.
+std::map<std::string, std::vector<double>> &linkTurns()
+{
+    static std::map<std::string, std::vector<double>> all;
+    return all;
+}
+
+// One save per iteration by one cashier: the program's (full) or the bare insert, straight to the engine or over
+// the delayed link (PostgreSQL).
+void run(benchmark::State &state, core::Engine engine, bool full, bool overLink)
 {
     School &s = school(engine);
-    if (!s.ok) {
+    LinkSchool *linked = overLink ? linkSchool().get() : nullptr;
+    if (!s.ok || (overLink && !linked)) {
         state.SkipWithError("demo school");
         return;
     }
-    core::Database &db = *s.db;
+    core::Database &db = linked ? linked->db : *s.db;
+    const core::ConnectionSettings &settings = linked ? linked->settings : s.settings;
     core::ActivityLog log(db);
     log.setAccount(QStringLiteral("THUNGAN"));
-    std::unique_ptr<BareInsert> &bare = bareInsert(engine);
-    if (!full && !bare) {
-        auto synchronous = engine == core::Engine::Sqlite ? db.scalar(QStringLiteral("PRAGMA synchronous")).valueOr(2)
-                                                          : QVariant();
-        bare = std::make_unique<BareInsert>(
-            s.settings, QStringLiteral("bare_") + QString::fromStdString(testing_support::engineName(engine)),
-            synchronous.toInt());
-    }
+    const std::string where = testing_support::engineName(engine) + (overLink ? " link" : "");
+    std::unique_ptr<BareInsert> &bare = bareInserts()[where];
+    if (!full && !bare)
+        bare = std::make_unique<BareInsert>(settings, QStringLiteral("bare_") + QString::fromStdString(where).replace(
+                                                                                    QLatin1Char(' '), QLatin1Char('_')),
+                                            synchronousOf(*s.db));
     if (!full && !bare->ok()) {
         state.SkipWithError("bare connection");
         return;
     }
-    const std::string key = testing_support::engineName(engine) + (full ? " save" : " bare");
+    const std::string key = where + (full ? " save" : " bare");
     static std::map<std::string, qint64> next;
     qint64 &so = next[key];
     for (auto _ : state) {
         const QString &mahs = s.students.at(int(so % s.students.size()));
-        const fees::ReceiptDraft d = draftFor(mahs, ++so);
+        fees::ReceiptDraft d = draftFor(mahs, ++so);
+        // Each side in a book of its own, so that no save finds its number taken.
+        d.book.book = (full ? kBook : QStringLiteral("BARE")) + (overLink ? QStringLiteral("LINK") : QString());
+        const long turnsBefore = linked ? linked->link->turns() : 0;
         const auto start = std::chrono::steady_clock::now();
         bool ok = false;
         if (full)
             ok = fees::Savehocphi(db, &log, QStringLiteral("THUNGAN"), d).ok();
         else
-            ok = bare->save(d, so);
+            ok = bare->save(d, so, d.book.book);
         samples()[key].push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        if (linked)
+            linkTurns()[key].push_back(double(linked->link->turns() - turnsBefore));
         if (!ok) {
             state.SkipWithError("write");
             return;
@@ -371,24 +591,28 @@ void run(benchmark::State &state, core::Engine engine, bool full)
 
 // Four cashiers saving at once, each on a connection of his own: all in one book (the number of each save waits
 // for the book's lock) or each in a book of his own. Every save's time is kept, to set the median beside the
-// median of one cashier alone (BM_ReceiptSave on the engine).
+// median of four bare clients numbering their inserts in one book the same way (the engine's limit for one book),
+// or beside one cashier alone for books of their own (BM_ReceiptSave on the engine).
 constexpr int kCashiers = 4;
 constexpr int kSavesEach = 15;
 
-void fourCashiers(benchmark::State &state, core::Engine engine, bool sharedBook)
+void fourCashiers(benchmark::State &state, core::Engine engine, bool sharedBook, bool bare)
 {
     School &s = school(engine);
     if (!s.ok) {
         state.SkipWithError("demo school");
         return;
     }
-    const std::string key = testing_support::engineName(engine) + (sharedBook ? " four shared" : " four own");
+    const std::string key = testing_support::engineName(engine) + (bare ? " four bare" : "")
+        + (sharedBook ? " four shared" : " four own");
+    const int synchronous = synchronousOf(*s.db);
     static int round = 0;
     // The numbers the cashiers propose, one counter a book, as the window proposes the next free number.
     static std::map<QString, std::atomic<qint64>> proposed;
+    const QString prefix = bare ? QStringLiteral("BARECASH") : QStringLiteral("CASH");
     // The counters are made here: the cashiers' threads only read the map.
     for (int c = 0; c < kCashiers; ++c)
-        (void)proposed[sharedBook ? QStringLiteral("CASHALL") : QStringLiteral("CASH%1").arg(c)];
+        (void)proposed[sharedBook ? prefix + QStringLiteral("ALL") : prefix + QString::number(c)];
     std::mutex kept;
     for (auto _ : state) {
         ++round;
@@ -397,10 +621,17 @@ void fourCashiers(benchmark::State &state, core::Engine engine, bool sharedBook)
         for (int c = 0; c < kCashiers; ++c) {
             cashiers.emplace_back([&, c] {
                 const QString name = QStringLiteral("cashier%1_%2").arg(c).arg(round);
-                const QString book = sharedBook ? QStringLiteral("CASHALL") : QStringLiteral("CASH%1").arg(c);
+                const QString book = sharedBook ? prefix + QStringLiteral("ALL") : prefix + QString::number(c);
                 {
                     core::Database db(name);
-                    if (!db.open(s.settings).ok() || !commitsWait(db)) {
+                    std::unique_ptr<BareInsert> client;
+                    if (bare) {
+                        client = std::make_unique<BareInsert>(s.settings, name + QStringLiteral("_bare"), synchronous);
+                        if (!client->ok()) {
+                            failed = true;
+                            return;
+                        }
+                    } else if (!db.open(s.settings).ok() || !commitsWait(db)) {
                         failed = true;
                         return;
                     }
@@ -412,7 +643,9 @@ void fourCashiers(benchmark::State &state, core::Engine engine, bool sharedBook)
                         fees::ReceiptDraft d = draftFor(s.students.at(int((c * 997 + so) % s.students.size())), so);
                         d.book = fees::BookRange {book, 1, 1000000};
                         const auto start = std::chrono::steady_clock::now();
-                        if (!fees::Savehocphi(db, &log, QStringLiteral("THUNGAN"), d).ok()) {
+                        const bool saved = bare ? client->saveNumbered(d, book)
+                                                : fees::Savehocphi(db, &log, QStringLiteral("THUNGAN"), d).ok();
+                        if (!saved) {
                             failed = true;
                             break;
                         }
@@ -423,7 +656,8 @@ void fourCashiers(benchmark::State &state, core::Engine engine, bool sharedBook)
                     auto &all = samples()[key];
                     all.insert(all.end(), mine.begin(), mine.end());
                 }
-                QSqlDatabase::removeDatabase(name);
+                if (!bare)
+                    QSqlDatabase::removeDatabase(name);
             });
         }
         for (std::thread &t : cashiers)
@@ -447,22 +681,35 @@ void registerAll()
 {
     for (core::Engine engine : testing_support::testEngines()) {
         const std::string name = shownNames()[engine];
-        benchmark::RegisterBenchmark(("BM_ReceiptSave/" + name).c_str(),
-                                     [engine](benchmark::State &st) { run(st, engine, true); })
-            ->Unit(benchmark::kMicrosecond)
-            ->MinTime(kMinTime)
-            ->Repetitions(kRepetitions);
-        benchmark::RegisterBenchmark(("BM_BareInsert/" + name).c_str(),
-                                     [engine](benchmark::State &st) { run(st, engine, false); })
-            ->Unit(benchmark::kMicrosecond)
-            ->MinTime(kMinTime)
-            ->Repetitions(kRepetitions);
+        std::vector<bool> links {false};
+        if (engine == core::Engine::Postgres)
+            links.push_back(true);
+        for (bool overLink : links) {
+            const std::string shown = name + (overLink ? "/1msLink" : "");
+            auto *save = benchmark::RegisterBenchmark(
+                ("BM_ReceiptSave/" + shown).c_str(),
+                [engine, overLink](benchmark::State &st) { run(st, engine, true, overLink); });
+            auto *bare = benchmark::RegisterBenchmark(
+                ("BM_BareInsert/" + shown).c_str(),
+                [engine, overLink](benchmark::State &st) { run(st, engine, false, overLink); });
+            for (auto *b : {save, bare}) {
+                b->Unit(benchmark::kMicrosecond)->MinTime(kMinTime)->Repetitions(kRepetitions);
+                // Over the link a save waits far longer than it works: its minimum time is counted on the clock.
+                if (overLink)
+                    b->UseRealTime();
+            }
+        }
         for (bool shared : {true, false})
             benchmark::RegisterBenchmark(("BM_FourCashiers/" + name + (shared ? "/OneBook" : "/OwnBooks")).c_str(),
-                                         [engine, shared](benchmark::State &st) { fourCashiers(st, engine, shared); })
+                                         [engine, shared](benchmark::State &st) { fourCashiers(st, engine, shared, false); })
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(1)
                 ->Repetitions(kRepetitions);
+        benchmark::RegisterBenchmark(("BM_FourBare/" + name + "/OneBook").c_str(),
+                                     [engine](benchmark::State &st) { fourCashiers(st, engine, true, true); })
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1)
+            ->Repetitions(kRepetitions);
     }
 }
 
@@ -500,8 +747,10 @@ int main(int argc, char **argv)
     for (core::Engine engine : testing_support::testEngines()) {
         shownNames()[engine] = testing_support::engineName(engine);
         School &s = school(engine);
-        if (engine == core::Engine::Postgres && s.ok)
+        if (engine == core::Engine::Postgres && s.ok) {
             fsync.turnOn(*s.db);
+            openLinkSchool(s);
+        }
         if (engine == core::Engine::Postgres && !fsync.on())
             shownNames()[engine] += "_fsync_off";
         if (engine == core::Engine::Sqlite && s.ok) {
@@ -526,19 +775,32 @@ int main(int argc, char **argv)
         const std::string saveName = "BM_ReceiptSave/" + name;
         if (!printPair(saveName, save, "BM_BareInsert/" + name, median(samples()[engineKey + " bare"])))
             missed.push_back(saveName);
-        for (bool shared : {true, false}) {
-            const std::string four = "BM_FourCashiers/" + name + (shared ? "/OneBook" : "/OwnBooks");
-            if (!printPair(four, median(samples()[engineKey + (shared ? " four shared" : " four own")]), saveName, save))
-                missed.push_back(four);
-        }
+        const std::string oneBook = "BM_FourCashiers/" + name + "/OneBook";
+        if (!printPair(oneBook, median(samples()[engineKey + " four shared"]), "BM_FourBare/" + name + "/OneBook",
+                       median(samples()[engineKey + " four bare four shared"])))
+            missed.push_back(oneBook);
+        const std::string ownBooks = "BM_FourCashiers/" + name + "/OwnBooks";
+        if (!printPair(ownBooks, median(samples()[engineKey + " four own"]), saveName, save))
+            missed.push_back(ownBooks);
+        if (engine != core::Engine::Postgres)
+            continue;
+        const std::string linkName = "BM_ReceiptSave/" + name + "/1msLink";
+        const std::string linkKey = engineKey + " link";
+        if (!printPair(linkName, median(samples()[linkKey + " save"]), "BM_BareInsert/" + name + "/1msLink",
+                       median(samples()[linkKey + " bare"])))
+            missed.push_back(linkName);
+        if (!linkTurns()[linkKey + " save"].empty())
+            std::printf("PostgreSQL over a link of %d ms each way: %.0f round trips a save, %.0f a bare insert\n",
+                        int(kLinkDelay.count() / 1000), median(linkTurns()[linkKey + " save"]),
+                        median(linkTurns()[linkKey + " bare"]));
     }
     std::string names;
     for (const std::string &n : missed)
         names += (names.empty() ? "" : ", ") + n;
     std::printf("goals missed: %s\n", names.empty() ? "none" : names.c_str());
     benchmark::Shutdown();
-    for (core::Engine engine : testing_support::testEngines())
-        bareInsert(engine).reset();
+    bareInserts().clear();
+    linkSchool().reset();
     sqliteFile().reset();
     benchbase::releaseDemoSchools();
     return 0;

@@ -33,10 +33,19 @@ Result<QString> ActivityLog::GetServerTime()
     return formatTime(t.value());
 }
 
-Status ActivityLog::GhiGiamSat(const QString &noiDung)
+QString ActivityLog::lineTime()
 {
     auto t = GetServerDate(m_db);
-    const QString when = formatTime(t.ok() ? t.value() : core::now());
+    return formatTime(t.ok() ? t.value() : core::now());
+}
+
+Status ActivityLog::GhiGiamSat(const QString &noiDung)
+{
+    return GhiGiamSat(noiDung, lineTime());
+}
+
+Status ActivityLog::GhiGiamSat(const QString &noiDung, const QString &when)
+{
     auto r = m_db.exec(QStringLiteral("INSERT INTO udeGiamSat (ngay, NoiDung, Nguoidung, maytinh, IP) "
                                       "VALUES (:ngay, :noidung, :nguoidung, :maytinh, :ip)"),
                        {{QStringLiteral(":ngay"), when},

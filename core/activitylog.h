@@ -24,6 +24,10 @@ public:
     QString computerText() const;
 
     Status GhiGiamSat(const QString &noiDung);
+    // The same with the time read before by lineTime(), e.g. ahead of a lock the line is written under.
+    Status GhiGiamSat(const QString &noiDung, const QString &when);
+    // A line's time: the server's, or the workstation's clock when the server gives none.
+    QString lineTime();
     // The server's time as "dd/MM/yyyy HH:mm:ss"; the workstation's clock when the server gives none.
     Result<QString> GetServerTime();
 

@@ -17,6 +17,7 @@
 #include <unicode/ucol.h>
 
 #include "core/programlog.h"
+#include "core/statementcache.h"
 
 namespace core {
 
@@ -207,15 +208,24 @@ void bindAll(QSqlQuery &q, const Params &params)
     }
 }
 
-// Statements without values run directly: PostgreSQL cannot prepare DDL.
-bool run(QSqlQuery &q, const QString &sql, const Params &params)
+// A statement that may change the schema: kept statements are let go before it (PostgreSQL refuses to run a kept
+// plan whose result type changed, and SQLite would prepare each one again).
+bool changesSchema(const QString &sql)
 {
-    if (params.isEmpty())
-        return q.exec(sql);
-    if (!q.prepare(sql))
-        return false;
-    bindAll(q, params);
-    return q.exec();
+    static const QRegularExpression ddl(
+        QStringLiteral("^\\s*(create|alter|drop|truncate|comment|reindex|vacuum|cluster|grant|revoke)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return ddl.match(sql).hasMatch();
+}
+
+// PostgreSQL's refusal of a kept statement: its plan after another connection changed a table it reads, or the
+// statement itself when the session lost it (DEALLOCATE ALL, DISCARD ALL).
+bool stalePlan(const QSqlError &e)
+{
+    const QString state = e.nativeErrorCode();
+    return state == QStringLiteral("26000")
+        || (state == QStringLiteral("0A000")
+            && e.databaseText().contains(QStringLiteral("cached plan must not change result type")));
 }
 
 // True for a statement that cannot change data: a plain SELECT naming no writing clause. Anything else may
@@ -403,6 +413,7 @@ QString QueryResult::text(int row, int column) const
 
 Database::Database(QString connectionName)
     : m_name(std::move(connectionName))
+    , m_statements(std::make_unique<StatementCache>(m_name))
 {
 }
 
@@ -454,6 +465,9 @@ Status Database::open(const ConnectionSettings &settings)
     } else {
         QSqlQuery q(QSqlDatabase::database(m_name, false));
         q.exec(QStringLiteral("SET client_min_messages = warning"));
+        // A kept statement is planned for its values at each run, as a statement prepared afresh is: the server's
+        // generic plan after a few runs may not suit every value.
+        q.exec(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
     }
     return {};
 }
@@ -485,6 +499,8 @@ void Database::close()
 
 void Database::dropConnection()
 {
+    // The kept statements belong to the connection: a new one has none of them.
+    m_statements->clear();
     if (QSqlDatabase::contains(m_name)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
@@ -559,54 +575,93 @@ auto Database::withRetry(const QString &sql, F &&run) -> decltype(run())
     return run();
 }
 
+// Runs sql with its values and hands the statement standing on its result to use. A statement with values is
+// taken from the kept ones and given back after use, its result let go.
+template<typename F>
+auto Database::withStatement(const QString &sql, const Params &params, bool forwardOnly, F &&use) -> decltype(use(nullptr))
+{
+    QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    if (params.isEmpty()) {
+        // Statements without values run directly: PostgreSQL cannot prepare DDL.
+        if (changesSchema(sql))
+            m_statements->clear();
+        QSqlQuery q(db);
+        q.setForwardOnly(forwardOnly);
+        if (!q.exec(sql))
+            return toError(q.lastError(), engine());
+        return use(&q);
+    }
+    // A failed statement is let go after the transaction: a failed PostgreSQL transaction refuses its deallocation.
+    const bool retire = inTransaction();
+    for (bool again = true;; again = false) {
+        QSqlError failure;
+        StatementCache::Lease lease = m_statements->take(sql, params, forwardOnly, &failure);
+        if (!lease.query)
+            return toError(failure, engine());
+        bindAll(*lease.query, params);
+        if (!lease.query->exec()) {
+            failure = lease.query->lastError();
+            m_statements->giveBack(lease, true, retire);
+            // Another workstation changed a table under a kept plan: nothing ran, so outside a transaction the
+            // statement is prepared again once.
+            if (again && !retire && stalePlan(failure))
+                continue;
+            return toError(failure, engine());
+        }
+        auto result = use(lease.query);
+        // Rows not read forward only stay with the driver until the statement runs again: such a statement
+        // (a SELECT or RETURNING run by exec) is not kept.
+        const bool holdsRows = !forwardOnly && lease.query->isSelect();
+        m_statements->giveBack(lease, !result.ok() || holdsRows, retire);
+        return result;
+    }
+}
+
 Result<QueryResult> Database::query(const QString &sql, const Params &params)
 {
-    return withRetry(sql, [&]() -> Result<QueryResult> {
-        QSqlQuery q(QSqlDatabase::database(m_name, false));
-        q.setForwardOnly(true);
-        if (!run(q, sql, params))
-            return toError(q.lastError(), engine());
-        const QSqlRecord rec = q.record();
-        QStringList columns;
-        columns.reserve(rec.count());
-        for (int i = 0; i < rec.count(); ++i)
-            columns << rec.fieldName(i);
-        // The values one row after another in blocks of rows: no list of its own for each row.
-        QList<QVariantList> blocks;
-        const int width = int(columns.size());
-        const bool postgres = engine() == Engine::Postgres;
-        int rows = 0;
-        while (q.next()) {
-            if (rows % QueryResult::kBlockRows == 0) {
-                // The first block grows as rows come (most results are a few rows); a block after it is full.
-                blocks.append(QVariantList());
-                if (rows > 0)
-                    blocks.last().reserve(qsizetype(width) * QueryResult::kBlockRows);
-            }
-            QVariantList &block = blocks.last();
-            const qsizetype first = block.size();
-            for (int i = 0; i < width; ++i)
-                block.append(q.value(i));
-            if (postgres) {
-                const auto [result, at] = postgresRow(q);
+    return withRetry(sql, [&]() {
+        return withStatement(sql, params, true, [&](QSqlQuery *statement) -> Result<QueryResult> {
+            QSqlQuery &q = *statement;
+            const QSqlRecord rec = q.record();
+            QStringList columns;
+            columns.reserve(rec.count());
+            for (int i = 0; i < rec.count(); ++i)
+                columns << rec.fieldName(i);
+            // The values one row after another in blocks of rows: no list of its own for each row.
+            QList<QVariantList> blocks;
+            const int width = int(columns.size());
+            const bool postgres = engine() == Engine::Postgres;
+            int rows = 0;
+            while (q.next()) {
+                if (rows % QueryResult::kBlockRows == 0) {
+                    // The first block grows as rows come (most results are a few rows); a block after it is full.
+                    blocks.append(QVariantList());
+                    if (rows > 0)
+                        blocks.last().reserve(qsizetype(width) * QueryResult::kBlockRows);
+                }
+                QVariantList &block = blocks.last();
+                const qsizetype first = block.size();
                 for (int i = 0; i < width; ++i)
-                    keepLeadingMark(block[first + i], result, at, i);
+                    block.append(q.value(i));
+                if (postgres) {
+                    const auto [result, at] = postgresRow(q);
+                    for (int i = 0; i < width; ++i)
+                        keepLeadingMark(block[first + i], result, at, i);
+                }
+                ++rows;
             }
-            ++rows;
-        }
-        if (q.lastError().isValid())
-            return toError(q.lastError(), engine());
-        return QueryResult(std::move(columns), std::move(blocks), rows, true);
+            if (q.lastError().isValid())
+                return toError(q.lastError(), engine());
+            return QueryResult(std::move(columns), std::move(blocks), rows, true);
+        });
     });
 }
 
 Result<int> Database::exec(const QString &sql, const Params &params)
 {
-    return withRetry(sql, [&]() -> Result<int> {
-        QSqlQuery q(QSqlDatabase::database(m_name, false));
-        if (!run(q, sql, params))
-            return toError(q.lastError(), engine());
-        return q.numRowsAffected();
+    return withRetry(sql, [&]() {
+        return withStatement(sql, params, false,
+                             [](QSqlQuery *q) -> Result<int> { return q->numRowsAffected(); });
     });
 }
 
@@ -691,12 +746,12 @@ Status Database::commit()
     if (--m_depth > 0)
         return m_rollbackOnly ? Status(Error {-1, rolledBackText()}) : Status();
     if (m_rollbackOnly) {
-        endTransaction(false);
+        (void)endTransaction(false);
         m_rollbackOnly = false;
         return Error {-1, rolledBackText()};
     }
     if (Status done = endTransaction(true); !done.ok()) {
-        endTransaction(false);
+        (void)endTransaction(false);
         return done;
     }
     return {};
@@ -705,16 +760,19 @@ Status Database::commit()
 Status Database::endTransaction(bool commit)
 {
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    Status ended;
     if (engine() == Engine::Postgres) {
-        if (commit ? db.commit() : db.rollback())
-            return {};
-        return toError(db.lastError(), engine());
+        if (!(commit ? db.commit() : db.rollback()))
+            ended = toError(db.lastError(), engine());
+    } else {
+        // SQLite: as the transaction began, so that a failure keeps SQLite's own code (a full disk, a lock).
+        QSqlQuery q(db);
+        if (!q.exec(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK")))
+            ended = toError(q.lastError(), engine());
     }
-    // SQLite: as the transaction began, so that a failure keeps SQLite's own code (a full disk, a lock).
-    QSqlQuery q(db);
-    if (q.exec(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK")))
-        return {};
-    return toError(q.lastError(), engine());
+    if (ended.ok() || !commit)
+        m_statements->releaseRetired();
+    return ended;
 }
 
 void Database::rollback()

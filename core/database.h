@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
@@ -12,6 +14,8 @@
 #include "core/result.h"
 
 namespace core {
+
+class StatementCache;
 
 // Where the program's data lives: an SQLite file (the embedded default) or a PostgreSQL server.
 struct ConnectionSettings
@@ -89,7 +93,9 @@ private:
 // once more, any other fails (it may have been carried out). While the server stays away, every action fails at
 // once as ConnectionLost and one in kReopenIntervalMs tries to open the connection again, so the first action
 // after the server is back works. On SQLite a transaction begins as the writer (BEGIN IMMEDIATE), so a second
-// writer waits its turn instead of failing at its first write.
+// writer waits its turn instead of failing at its first write. A statement with bound values is prepared once per
+// connection and reused (core/statementcache.h); the kept statements go with the connection and before a statement
+// that may change the schema.
 class Database
 {
 public:
@@ -127,6 +133,8 @@ public:
 private:
     template<typename F>
     auto withRetry(const QString &sql, F &&run) -> decltype(run());
+    template<typename F>
+    auto withStatement(const QString &sql, const Params &params, bool forwardOnly, F &&use) -> decltype(use(nullptr));
     Status startTransaction();
     Status endTransaction(bool commit);
     bool connectionAlive();
@@ -143,6 +151,7 @@ private:
     int m_reopens = 0;
     bool m_wanted = false;       // opened and not closed since: a lost connection is opened again
     QElapsedTimer m_failedOpen;  // since the last try to open that failed
+    std::unique_ptr<StatementCache> m_statements;
 };
 
 // Begins on construction; rolls back on destruction unless commit() succeeded.

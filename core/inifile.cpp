@@ -5,6 +5,10 @@
 
 #include "core/savefile.h"
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace core {
 
 IniFile::IniFile(QString path)
@@ -15,22 +19,43 @@ IniFile::IniFile(QString path)
 void IniFile::setPath(const QString &path)
 {
     m_path = path;
-    m_stamp = -2;
+    m_stamp.reset();
     m_lines.clear();
+}
+
+IniFile::Stamp IniFile::stampOf(const QString &path)
+{
+    Stamp s;
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return s;
+    s.exists = true;
+    s.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.size = st.st_size;
+    s.inode = st.st_ino;
+#else
+    const QFileInfo info(path);
+    if (!info.exists())
+        return s;
+    s.exists = true;
+    s.modifiedNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
+    s.size = info.size();
+#endif
+    return s;
 }
 
 void IniFile::load() const
 {
-    const QFileInfo info(m_path);
-    const qint64 stamp = info.exists() ? info.lastModified().toMSecsSinceEpoch() ^ info.size() : -1;
-    if (stamp == m_stamp)
+    const Stamp stamp = stampOf(m_path);
+    if (m_stamp && *m_stamp == stamp)
         return;
     m_stamp = stamp;
     m_lines.clear();
     m_unreadable = false;
     QFile f(m_path);
     if (!f.open(QIODevice::ReadOnly)) {
-        m_unreadable = info.exists();
+        m_unreadable = stamp.exists;
         return;
     }
     QString text = QString::fromUtf8(f.readAll());
@@ -122,7 +147,7 @@ Status IniFile::save(const QString &section, const QString &key, const QString &
     }
     // Written whole through a temporary file: a failed write leaves the old file. Either way the next access
     // re-reads the file, so a value that was not written is not read back as if it had been.
-    m_stamp = -2;
+    m_stamp.reset();
     QByteArray out;
     for (const Line &l : std::as_const(m_lines))
         out += l.raw.toUtf8() + '\n';

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QList>
 #include <QString>
 
@@ -32,12 +34,22 @@ private:
         QString key;      // empty for headers, comments and blank lines
         QString raw;
     };
+    // What tells one state of the file from another: a save replaces the file (a new inode) and sets its time.
+    struct Stamp
+    {
+        bool exists = false;
+        qint64 modifiedNs = 0;
+        qint64 size = 0;
+        quint64 inode = 0;
+        bool operator==(const Stamp &) const = default;
+    };
+    static Stamp stampOf(const QString &path);
     void load() const;
     int find(const QString &section, const QString &key) const;
 
     QString m_path;
     mutable QList<Line> m_lines;
-    mutable qint64 m_stamp = -2;
+    mutable std::optional<Stamp> m_stamp;   // none: not read yet
     mutable bool m_unreadable = false; // the file exists but could not be read
 };
 

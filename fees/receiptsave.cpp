@@ -129,35 +129,33 @@ core::Result<qint64> writeHeader(core::Database &db, const ReceiptDraft &draft, 
     return db.insert(QStringLiteral("udeHocPhi"), row);
 }
 
+// Every line in one statement: one round trip to a server, however many lines, while the book's lock is held.
 core::Status writeLines(core::Database &db, const ReceiptDraft &draft, const QString &account, qint64 id, qint64 so,
                         const QString &soct)
 {
+    static const QStringList columns {QStringLiteral("idPhieu"), QStringLiteral("soct"), QStringLiteral("ngayCT"),
+                                      QStringLiteral("MaHS"), QStringLiteral("hocky"), QStringLiteral("khoan"),
+                                      QStringLiteral("sotien"), QStringLiteral("miengiam"), QStringLiteral("thu"),
+                                      QStringLiteral("GhiChu"), QStringLiteral("CtuKem"), QStringLiteral("nhanvien"),
+                                      QStringLiteral("hinhthuc"), QStringLiteral("so"), QStringLiteral("quyen"),
+                                      QStringLiteral("dot"), QStringLiteral("nam"), QStringLiteral("BenhVien")};
+    core::Params params;
+    QStringList rows;
     for (const ReceiptLine &line : draft.lines) {
         if (line.sotien == 0)
             continue;
-        auto added = db.insert(QStringLiteral("udeChitietHP"),
-                               {{QStringLiteral("idPhieu"), id},
-                                {QStringLiteral("soct"), soct},
-                                {QStringLiteral("ngayCT"), draft.ngayct},
-                                {QStringLiteral("MaHS"), draft.mahs},
-                                {QStringLiteral("hocky"), draft.thang + 12 * draft.nam},
-                                {QStringLiteral("khoan"), line.khoan},
-                                {QStringLiteral("sotien"), line.sotien},
-                                {QStringLiteral("miengiam"), 0.0},
-                                {QStringLiteral("thu"), 1},
-                                {QStringLiteral("GhiChu"), draft.ghichu},
-                                {QStringLiteral("CtuKem"), draft.ctukem},
-                                {QStringLiteral("nhanvien"), account},
-                                {QStringLiteral("hinhthuc"), draft.hinhthuc},
-                                {QStringLiteral("so"), so},
-                                {QStringLiteral("quyen"), bookKey(draft.book.book)},
-                                {QStringLiteral("dot"), line.dot},
-                                {QStringLiteral("nam"), line.nam},
-                                {QStringLiteral("BenhVien"), line.benhvien}});
-        if (!added.ok())
-            return added.error();
+        const QVariantList values {id, soct, draft.ngayct, draft.mahs, draft.thang + 12 * draft.nam, line.khoan,
+                                   line.sotien, 0.0, 1, draft.ghichu, draft.ctukem, account, draft.hinhthuc, so,
+                                   bookKey(draft.book.book), line.dot, line.nam, line.benhvien};
+        rows << QLatin1Char('(') + core::bindList(params, QStringLiteral(":l%1_").arg(rows.size()), values)
+                + QLatin1Char(')');
     }
-    return {};
+    if (rows.isEmpty())
+        return {};
+    auto added = db.exec(QStringLiteral("INSERT INTO udeChitietHP (") + columns.join(QLatin1Char(','))
+                             + QStringLiteral(") VALUES ") + rows.join(QLatin1Char(',')),
+                         params);
+    return added.ok() ? core::Status() : core::Status(added.error());
 }
 
 } // namespace
@@ -193,6 +191,9 @@ core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log
     if (core::Status st = checkTexts(draft); !st.ok())
         return st.error();
 
+    // The log line's time is read before the transaction: the book's lock is held for the number and the writes
+    // alone.
+    const QString logTime = log ? log->lineTime() : QString();
     SavedReceipt saved;
     {
         core::Transaction tx(db);
@@ -218,7 +219,8 @@ core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log
             st = log->GhiGiamSat(QStringLiteral("Lưu chứng từ:: Mã HS: ") + draft.mahs + QStringLiteral(" - Mã SV: ")
                                  + draft.masv + QStringLiteral(" - Họ tên: ") + draft.hoten + QStringLiteral(" - Số CT:")
                                  + saved.soct + QStringLiteral(" - Ngày: ")
-                                 + draft.ngayct.toString(QStringLiteral("dd/MM/yyyy")));
+                                 + draft.ngayct.toString(QStringLiteral("dd/MM/yyyy")),
+                                 logTime);
             if (!st.ok())
                 return st.error();
         }

@@ -151,6 +151,128 @@ TEST_P(DatabaseTest, MigrationsAreIdempotent)
     EXPECT_EQ(core::schemaVersion(db()).value(), core::latestSchemaVersion());
 }
 
+// Statements with values are prepared once and reused: each call runs with its own values, never an earlier
+// call's, including a statement used again after many others and one called with fewer values than before.
+TEST_P(DatabaseTest, ReusedStatementsRunWithEachCallsValues)
+{
+    const QString add = QStringLiteral("INSERT INTO t_items (code, ten, sotien) VALUES (:c, :t, :s)");
+    const QString byCode = QStringLiteral("SELECT ten, sotien FROM t_items WHERE code = :c");
+    const struct
+    {
+        const char *code;
+        const char *name;
+        double amount;
+    } rows[] = {{"A", "Ân", 100}, {"B", "Bình", 0}, {"C", "", -5}};
+    for (const auto &r : rows)
+        ASSERT_TRUE(db().exec(add, {{QStringLiteral(":c"), QString::fromLatin1(r.code)},
+                                    {QStringLiteral(":t"), QString::fromUtf8(r.name)},
+                                    {QStringLiteral(":s"), r.amount}})
+                        .ok());
+    // More texts than the statements kept, so the first ones are let go and prepared again.
+    for (int i = 0; i < 80; ++i) {
+        auto v = db().scalar(QStringLiteral("SELECT COUNT(*) + %1 FROM t_items WHERE sotien >= :s").arg(i),
+                             {{QStringLiteral(":s"), 0}});
+        ASSERT_TRUE(v.ok()) << v.error().message.toStdString();
+        EXPECT_EQ(v.value().toInt(), 2 + i);
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (const auto &r : rows) {
+            SCOPED_TRACE(r.code);
+            auto got = db().query(byCode, {{QStringLiteral(":c"), QString::fromLatin1(r.code)}});
+            ASSERT_TRUE(got.ok()) << got.error().message.toStdString();
+            ASSERT_EQ(got.value().size(), 1);
+            EXPECT_EQ(got.value().text(0, 0), QString::fromUtf8(r.name));
+            EXPECT_DOUBLE_EQ(got.value().value(0, 1).toDouble(), r.amount);
+        }
+        auto none = db().query(byCode, {{QStringLiteral(":c"), QStringLiteral("Z")}});
+        ASSERT_TRUE(none.ok());
+        EXPECT_TRUE(none.value().isEmpty());
+    }
+    // The same text called without one of its values does not run with the value of the call before.
+    const QString both = QStringLiteral("SELECT COUNT(*) FROM t_items WHERE code = :c OR ten = :t");
+    auto first = db().scalar(both, {{QStringLiteral(":c"), QStringLiteral("A")}, {QStringLiteral(":t"), QStringLiteral("Bình")}});
+    ASSERT_TRUE(first.ok());
+    EXPECT_EQ(first.value().toInt(), 2);
+    auto fewer = db().scalar(both, {{QStringLiteral(":c"), QStringLiteral("A")}});
+    EXPECT_TRUE(!fewer.ok() || fewer.value().toInt() == 1);
+}
+
+// A table changed under a kept statement, by this connection or another one: the statement reads the new columns.
+TEST_P(DatabaseTest, KeptStatementsFollowSchemaChanges)
+{
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO t_items (code) VALUES ('A')")).ok());
+    const QString all = QStringLiteral("SELECT * FROM t_items WHERE code = :c");
+    const core::Params a {{QStringLiteral(":c"), QStringLiteral("A")}};
+    auto before = db().query(all, a);
+    ASSERT_TRUE(before.ok());
+    const int width = int(before.value().columns().size());
+
+    const QString named = QStringLiteral("SELECT code, ten FROM t_items WHERE code = :c");
+    ASSERT_TRUE(db().query(named, a).ok());
+    {
+        // In a transaction, as a migration changes a table: a failed statement would spoil the transaction.
+        core::Transaction tx(db());
+        ASSERT_TRUE(db().exec(QStringLiteral("ALTER TABLE t_items ADD COLUMN ghichu VARCHAR(20)")).ok());
+        auto own = db().query(all, a);
+        ASSERT_TRUE(own.ok()) << own.error().detail.toStdString();
+        EXPECT_EQ(own.value().columns().size(), width + 1);
+        // "ten" becomes another column of another type.
+        ASSERT_TRUE(db().exec(QStringLiteral("ALTER TABLE t_items RENAME COLUMN ten TO ten_cu")).ok());
+        ASSERT_TRUE(db().exec(QStringLiteral("ALTER TABLE t_items ADD COLUMN ten INTEGER")).ok());
+        auto renamed = db().query(named, a);
+        ASSERT_TRUE(renamed.ok()) << renamed.error().detail.toStdString();
+        EXPECT_TRUE(renamed.value().value(0, 1).isNull());
+        ASSERT_TRUE(tx.commit().ok());
+    }
+
+    // Another workstation: the test's SQLite is a private in-memory one.
+    if (GetParam() != Engine::Postgres)
+        return;
+    core::Database other(QStringLiteral("schema_other"));
+    ASSERT_TRUE(other.open(db().settings()).ok());
+    ASSERT_TRUE(other.exec(QStringLiteral("ALTER TABLE t_items ADD COLUMN ghichu2 VARCHAR(20)")).ok());
+    ASSERT_TRUE(other.exec(QStringLiteral("ALTER TABLE t_items ALTER COLUMN ten TYPE VARCHAR(30)")).ok());
+    ASSERT_TRUE(other.exec(QStringLiteral("UPDATE t_items SET ten = 'mới'")).ok());
+    other.close();
+    auto theirs = db().query(all, a);
+    ASSERT_TRUE(theirs.ok()) << theirs.error().detail.toStdString();
+    EXPECT_EQ(theirs.value().columns().size(), width + 3);
+    EXPECT_EQ(theirs.value().text(0, QStringLiteral("code")), QStringLiteral("A"));
+    auto retyped = db().query(named, a);
+    ASSERT_TRUE(retyped.ok()) << retyped.error().detail.toStdString();
+    EXPECT_EQ(retyped.value().text(0, 1), QStringLiteral("mới"));
+}
+
+// A statement that fails inside a transaction leaves the kept statements working once the transaction is over,
+// the failed one included.
+TEST_P(DatabaseTest, FailureInTransactionLeavesStatementsUsable)
+{
+    const QString add = QStringLiteral("INSERT INTO t_items (code) VALUES (:c)");
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM t_items WHERE code <> :c");
+    const core::Params none {{QStringLiteral(":c"), QStringLiteral("-")}};
+    ASSERT_TRUE(db().exec(add, {{QStringLiteral(":c"), QStringLiteral("A")}}).ok());
+    ASSERT_EQ(db().scalar(count, none).value().toInt(), 1);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        core::Transaction tx(db());
+        ASSERT_TRUE(tx.started().ok());
+        ASSERT_TRUE(db().exec(add, {{QStringLiteral(":c"), QStringLiteral("B%1").arg(round)}}).ok());
+        auto dup = db().exec(add, {{QStringLiteral(":c"), QStringLiteral("A")}});
+        ASSERT_FALSE(dup.ok());
+        EXPECT_EQ(dup.error().kind, core::ErrorKind::Unique);
+    }
+    EXPECT_FALSE(db().inTransaction());
+    auto again = db().exec(add, {{QStringLiteral(":c"), QStringLiteral("C")}});
+    ASSERT_TRUE(again.ok()) << again.error().detail.toStdString();
+    auto n = db().scalar(count, none);
+    ASSERT_TRUE(n.ok()) << n.error().detail.toStdString();
+    EXPECT_EQ(n.value().toInt(), 2);
+    core::Transaction tx(db());
+    ASSERT_TRUE(db().exec(add, {{QStringLiteral(":c"), QStringLiteral("D")}}).ok());
+    ASSERT_TRUE(tx.commit().ok());
+    EXPECT_EQ(db().scalar(count, none).value().toInt(), 3);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DatabaseTest, ::testing::ValuesIn(testing_support::testEngines()),
                          [](const auto &info) { return testing_support::engineName(info.param); });
 
@@ -171,6 +293,52 @@ TEST(DatabasePostgres, ReopensAfterDroppedConnection)
     EXPECT_EQ(t.db().reopenCount(), 1);
     auto pid2 = t.db().scalar(QStringLiteral("SELECT pg_backend_pid()"));
     EXPECT_NE(pid2.value().toInt(), pid.value().toInt());
+}
+
+// A statement with values is prepared on the server once and kept; a new connection after a drop prepares its own.
+TEST(DatabasePostgres, BoundStatementIsPreparedOnceAndOutlivesAReconnect)
+{
+    if (!testing_support::postgresAvailable())
+        GTEST_SKIP() << "no PostgreSQL server";
+    TestDatabase t(Engine::Postgres);
+    ASSERT_TRUE(t.ok());
+    core::Database &db = t.db();
+    const QString read = QStringLiteral("SELECT COUNT(*) FROM udeConfig WHERE VarName <> :n");
+    const auto prepared = [&] {
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE "
+                                         "'%udeConfig WHERE VarName <>%'"))
+            .value()
+            .toInt();
+    };
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(db.scalar(read, {{QStringLiteral(":n"), QString::number(i)}}).ok());
+    EXPECT_EQ(prepared(), 1);
+    // Rows run by exec stay with the driver while the statement is kept: such a statement is let go.
+    ASSERT_TRUE(db.exec(QStringLiteral("SELECT g FROM generate_series(1, :n) g"), {{QStringLiteral(":n"), 1000}}).ok());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE "
+                                       "'%generate_series%'"))
+                  .value()
+                  .toInt(),
+              0);
+
+    auto pid = db.scalar(QStringLiteral("SELECT pg_backend_pid()"));
+    core::Database killer(QStringLiteral("killer_kept"));
+    ASSERT_TRUE(killer.open(testing_support::postgresSettings()).ok());
+    ASSERT_TRUE(killer.query(QStringLiteral("SELECT pg_terminate_backend(:p)"), {{QStringLiteral(":p"), pid.value()}})
+                    .ok());
+    // Another statement finds the connection gone and opens a new one; the kept one then runs on the new one.
+    ASSERT_TRUE(db.scalar(QStringLiteral("SELECT 1")).ok());
+    EXPECT_EQ(db.reopenCount(), 1);
+    auto after = db.scalar(read, {{QStringLiteral(":n"), QStringLiteral("x")}});
+    ASSERT_TRUE(after.ok()) << after.error().detail.toStdString();
+    auto again = db.scalar(read, {{QStringLiteral(":n"), QStringLiteral("y")}});
+    ASSERT_TRUE(again.ok()) << again.error().detail.toStdString();
+    EXPECT_EQ(prepared(), 1);
+    // The session forgets its statements: the kept one is prepared again.
+    ASSERT_TRUE(db.exec(QStringLiteral("DEALLOCATE ALL")).ok());
+    auto forgotten = db.scalar(read, {{QStringLiteral(":n"), QStringLiteral("z")}});
+    ASSERT_TRUE(forgotten.ok()) << forgotten.error().detail.toStdString();
+    EXPECT_EQ(prepared(), 1);
 }
 
 TEST(DatabaseSqlite, FailedOpenIsReported)
@@ -375,4 +543,42 @@ TEST_F(SqliteFileTest, WaitThatRunsOutSaysSoAndKeepsEverything)
     ASSERT_TRUE(second.exec(QStringLiteral("INSERT INTO t_saves (who) VALUES ('second')")).ok());
     ASSERT_TRUE(retry.commit().ok());
     EXPECT_EQ(rows(), 2);
+}
+
+// A kept statement holds no read once its call has returned, even one whose rows were not all read: another
+// workstation's write is checkpointed whole and the table can be dropped.
+TEST_F(SqliteFileTest, KeptStatementsHoldNoRead)
+{
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(first.exec(QStringLiteral("INSERT INTO t_saves (who) VALUES (:w)"), {{QStringLiteral(":w"), i}}).ok());
+    // exec of a statement with rows steps onto its first row and leaves the rest unread.
+    ASSERT_TRUE(first.exec(QStringLiteral("SELECT who FROM t_saves WHERE ID > :id"), {{QStringLiteral(":id"), 0}}).ok());
+    ASSERT_TRUE(first.query(QStringLiteral("SELECT who FROM t_saves WHERE ID > :id"), {{QStringLiteral(":id"), 0}}).ok());
+    core::Database second(QStringLiteral("sqlite_checkpoint"));
+    ASSERT_TRUE(second.open(settings).ok());
+    ASSERT_TRUE(second.exec(QStringLiteral("INSERT INTO t_saves (who) VALUES ('second')")).ok());
+    auto checkpoint = second.query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    ASSERT_TRUE(checkpoint.ok()) << checkpoint.error().detail.toStdString();
+    EXPECT_EQ(checkpoint.value().value(0, 0).toInt(), 0) << "a reader kept the checkpoint from finishing";
+    core::Transaction tx(second);
+    ASSERT_TRUE(tx.started().ok());
+    ASSERT_TRUE(second.exec(QStringLiteral("DROP TABLE t_saves")).ok());
+    ASSERT_TRUE(tx.commit().ok());
+}
+
+// Another workstation changes a table under a kept statement: the statement reads the table as it now is.
+TEST_F(SqliteFileTest, KeptStatementsFollowAnotherWorkstationsSchemaChange)
+{
+    ASSERT_TRUE(first.exec(QStringLiteral("INSERT INTO t_saves (who) VALUES ('a')")).ok());
+    const QString named = QStringLiteral("SELECT ID, who FROM t_saves WHERE ID > :id");
+    const core::Params any {{QStringLiteral(":id"), 0}};
+    ASSERT_EQ(first.query(named, any).value().text(0, 1), QStringLiteral("a"));
+    core::Database second(QStringLiteral("sqlite_migrates"));
+    ASSERT_TRUE(second.open(settings).ok());
+    ASSERT_TRUE(second.exec(QStringLiteral("ALTER TABLE t_saves RENAME COLUMN who TO who_cu")).ok());
+    ASSERT_TRUE(second.exec(QStringLiteral("ALTER TABLE t_saves ADD COLUMN who TEXT")).ok());
+    ASSERT_TRUE(second.exec(QStringLiteral("UPDATE t_saves SET who = 'x'")).ok());
+    auto after = first.query(named, any);
+    ASSERT_TRUE(after.ok()) << after.error().detail.toStdString();
+    EXPECT_EQ(after.value().text(0, 1), QStringLiteral("x"));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -65,6 +66,30 @@ TEST(IniFile, MissingFileIsCreatedAndOutsideChangesAreSeen)
     core::IniFile other(path);
     ASSERT_TRUE(other.save(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("changed elsewhere")).ok());
     EXPECT_EQ(ini.read(QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("changed elsewhere"));
+}
+
+// A change elsewhere is seen whatever its time: here a time and size whose mix matches the state read before.
+TEST(IniFile, AChangeElsewhereIsSeenWhenTimeAndSizeAlmostMatch)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tamivo.ini"));
+    core::IniFile ini(path);
+    ASSERT_TRUE(ini.save(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("one")).ok());
+    EXPECT_EQ(ini.read(QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("one"));
+    const QFileInfo before(path);
+    const qint64 was = before.lastModified().toMSecsSinceEpoch();
+    const qint64 oldSize = before.size();
+
+    core::IniFile other(path);
+    ASSERT_TRUE(other.save(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("second")).ok());
+    const qint64 newSize = QFileInfo(path).size();
+    ASSERT_NE(oldSize, newSize);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::fromMSecsSinceEpoch(was ^ oldSize ^ newSize),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_EQ(ini.read(QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("second"));
 }
 
 TEST(IniFile, UnwritableFileReportsFailure)

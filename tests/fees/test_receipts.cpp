@@ -209,6 +209,11 @@ TEST_P(ReceiptsTest, SaveWritesHeaderAndTheTickedLinesWithAmounts)
     EXPECT_EQ(count(QStringLiteral("SELECT SUM(sotien) FROM udeChitietHP")), 1850000);
     EXPECT_EQ(text(QStringLiteral("SELECT BenhVien FROM udeChitietHP WHERE khoan = 'TO03'")), QStringLiteral("BV01"));
     EXPECT_EQ(count(QStringLiteral("SELECT dot FROM udeChitietHP WHERE khoan = 'TO03'")), 9);
+    // The lines are written together: each keeps its own values.
+    EXPECT_EQ(count(QStringLiteral("SELECT sotien FROM udeChitietHP WHERE khoan = 'TO01'")), 1500000);
+    EXPECT_EQ(count(QStringLiteral("SELECT dot FROM udeChitietHP WHERE khoan = 'TO01'")), 10);
+    EXPECT_EQ(text(QStringLiteral("SELECT COALESCE(BenhVien, '-') FROM udeChitietHP WHERE khoan = 'TO01'")),
+              QStringLiteral("-"));
     EXPECT_EQ(count(QStringLiteral("SELECT hocky FROM udeHocPhi")), 10 + 12 * 2024);
 
     // The same typed number again is refused; a debt-only receipt has a header and no line.
