@@ -58,6 +58,7 @@ const std::vector<Migration> &allMigrations()
         {30, "list indexes", &migrations::m030ListIndexes},
         {31, "row versions", &migrations::m031RowVersions},
         {32, "receipt books", &migrations::m032ReceiptBooks},
+        {33, "debt sums", &migrations::m033DebtSums},
     };
     return all;
 }

@@ -20,6 +20,7 @@ QStringList m028Payroll();
 QStringList m030ListIndexes();
 QStringList m031RowVersions();
 QStringList m032ReceiptBooks();
+QStringList m033DebtSums();
 QStringList m025CashVouchers();
 QStringList m024Stock();
 QStringList m020DebtView();
