@@ -310,7 +310,8 @@ void BM_AnnualDebtOneMajor(benchmark::State &state, core::Engine engine)
 // birth date, boarding, the due and paid amount of each of the twelve months (empty when the month has no row),
 // the student's due, paid and owed totals, an empty note; then the total row of every amount column. Amounts in
 // the general number form ("0" for zero); a month's column is its distance from September of the first year.
-// Each read hands back one sum per student and month of the major: the limit of the engine. SQLite keeps no
+// Each read hands back one sum per student and month of the major, grouped in the order of the code index that
+// serves it (no sort of its own): the limit of the engine. SQLite keeps no
 // statistics of the school (its query plan takes the years' index and reads the whole school's year for each
 // major), so there the years are kept off the index by a unary plus and the range of codes picks it.
 void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
@@ -331,11 +332,11 @@ void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
         + (db.engine() == core::Engine::Sqlite ? QStringLiteral("+") : QString())
         + QStringLiteral("Nam IN (:y1, :y2) AND Loai <> 'GhiChu' AND ")
         + core::codeRangeSql(db.dialect(), u"MaHS", u"node") + QStringLiteral(" GROUP BY ") + code
-        + QStringLiteral(", Nam, Thang");
+        + QStringLiteral(", Thang, Nam");
     const QString paidSql = QStringLiteral("SELECT ") + code
         + QStringLiteral(", dot, nam, SUM(sotien) FROM udeHocPhi WHERE nam IN (:y1, :y2) AND ")
         + core::codeRangeSql(db.dialect(), u"mahs", u"node") + QStringLiteral(" GROUP BY ") + code
-        + QStringLiteral(", dot, nam HAVING SUM(sotien) > 0");
+        + QStringLiteral(", nam, dot HAVING SUM(sotien) > 0");
     qint64 rows = 0;
     for (auto _ : state) {
         rows = 0;
@@ -357,11 +358,11 @@ void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
             // Per student: due and paid of each month in turn; NaN where the month has no row.
             std::vector<double> sums(st.size() * 2 * months, std::numeric_limits<double>::quiet_NaN());
             const auto place = [&](const core::QueryResult &r, int offset) {
-                for (const QVariantList &c : r.rows()) {
-                    const auto row = rowOf.constFind(c.at(0).toString());
-                    const int month = (c.at(2).toInt() - Year) * 12 + c.at(1).toInt() - 9;
+                for (int i = 0; i < r.size(); ++i) {
+                    const auto row = rowOf.constFind(r.value(i, 0).toString());
+                    const int month = (r.value(i, 2).toInt() - Year) * 12 + r.value(i, 1).toInt() - 9;
                     if (row != rowOf.constEnd() && month >= 0 && month < months)
-                        sums[size_t(*row) * 2 * months + size_t(2 * month + offset)] = c.at(3).toDouble();
+                        sums[size_t(*row) * 2 * months + size_t(2 * month + offset)] = r.value(i, 3).toDouble();
                 }
             };
             place(due.value(), 0);
