@@ -30,6 +30,7 @@
 
 #include "bench/baseline.h"
 #include "bench/demoschools.h"
+#include "bench/nodestudents.h"
 #include "bench/plainmodel.h"
 #include "core/coderange.h"
 #include "core/database.h"
@@ -94,42 +95,8 @@ QHash<QString, QString> openClasses(core::Database &db, const QString &node)
     return names;
 }
 
-// A student of a node as the sheets list it.
-struct Student
-{
-    QString mahs;
-    QString masv;
-    QString hoten;
-    QDate born;
-    bool noitru = false;
-    bool thuexe = false;
-    int stt = 0;
-};
-
-// The node's students of open classes: read by the range of their codes in code order, then put in the sheets'
-// order (class, place, code) here; a class is the code's first ten characters, so only places within a class move.
-std::vector<Student> studentsOf(core::Database &db, const QString &node, const QHash<QString, QString> &classes)
-{
-    std::vector<Student> out;
-    auto r = db.query(QStringLiteral("SELECT MaHS, masv, HoTen, NgaySinh, Noitru, ThueXe, stt FROM udeHosoSV WHERE ")
-                          + core::codeRangeSql(db.dialect(), u"MaHS", u"node") + QStringLiteral(" ORDER BY MaHS")
-                          + db.dialect().collateBinary(),
-                      core::codeRangeParams(u"node", node));
-    if (!r.ok())
-        return out;
-    out.reserve(size_t(r.value().size()));
-    for (const QVariantList &row : r.value().rows()) {
-        const QString mahs = row.at(0).toString();
-        if (classes.contains(mahs.left(10)))
-            out.push_back({mahs, row.at(1).toString(), row.at(2).toString(), row.at(3).toDate(), row.at(4).toInt() != 0,
-                           row.at(5).toInt() != 0, row.at(6).toInt()});
-    }
-    std::stable_sort(out.begin(), out.end(), [](const Student &a, const Student &b) {
-        const int byClass = QStringView(a.mahs).left(10).compare(QStringView(b.mahs).left(10));
-        return byClass != 0 ? byClass < 0 : a.stt < b.stt;
-    });
-    return out;
-}
+using benchbase::Student;
+using benchbase::studentsOf;
 
 // Whole amounts below 10^15 print as their integer; any other in fifteen significant digits.
 QString amountText(double v)
@@ -172,7 +139,7 @@ void BM_ChargeSheetBareSql(benchmark::State &state, core::Engine engine)
                                                                      {QStringLiteral(":n"), Year}},
                                                                     u"node", major));
             const QHash<QString, QString> classes = openClasses(db, major);
-            const std::vector<Student> st = studentsOf(db, major, classes);
+            const std::vector<Student> st = studentsOf(db, major, &classes);
             if (!charges.ok() || st.empty()) {
                 state.SkipWithError("query");
                 return;
@@ -346,7 +313,7 @@ void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
             auto due = db.query(dueSql, params);
             auto paid = db.query(paidSql, params);
             const QHash<QString, QString> classes = openClasses(db, major);
-            const std::vector<Student> st = studentsOf(db, major, classes);
+            const std::vector<Student> st = studentsOf(db, major, &classes);
             if (!due.ok() || !paid.ok() || st.empty()) {
                 state.SkipWithError("query");
                 return;

@@ -23,6 +23,7 @@
 
 #include "bench/baseline.h"
 #include "bench/demoschools.h"
+#include "bench/nodestudents.h"
 #include "bench/memory.h"
 #include "bench/plainmodel.h"
 #include "bench/programwindow.h"
@@ -107,38 +108,8 @@ QHash<QString, QString> namesOf(core::Database &db, const QString &sql)
     return names;
 }
 
-// A student of a node: code, student number, name, birth date, boarding, place in the class.
-struct Student
-{
-    QString mahs;
-    QString masv;
-    QString hoten;
-    QDate born;
-    bool noitru = false;
-    int stt = 0;
-};
-
-// The node's students, read by the range of their codes in code order, then put in the lists' order (class,
-// place, code) in memory: a class is the code's first ten characters, so only the places within a class move.
-std::vector<Student> studentsOf(core::Database &db, const QString &node)
-{
-    std::vector<Student> out;
-    auto r = db.query(QStringLiteral("SELECT MaHS, masv, HoTen, NgaySinh, Noitru, stt FROM udeHosoSV WHERE ")
-                          + core::codeRangeSql(db.dialect(), u"MaHS", u"node") + QStringLiteral(" ORDER BY MaHS")
-                          + db.dialect().collateBinary(),
-                      core::codeRangeParams(u"node", node));
-    if (!r.ok())
-        return out;
-    out.reserve(size_t(r.value().size()));
-    for (const QVariantList &row : r.value().rows())
-        out.push_back({row.at(0).toString(), row.at(1).toString(), row.at(2).toString(), row.at(3).toDate(),
-                       row.at(4).toInt() != 0, row.at(5).toInt()});
-    std::stable_sort(out.begin(), out.end(), [](const Student &a, const Student &b) {
-        const int byClass = QStringView(a.mahs).left(10).compare(QStringView(b.mahs).left(10));
-        return byClass != 0 ? byClass < 0 : a.stt < b.stt;
-    });
-    return out;
-}
+using benchbase::Student;
+using benchbase::studentsOf;
 
 void BM_DebtBalanceEveryMajor(benchmark::State &state, core::Engine engine)
 {
