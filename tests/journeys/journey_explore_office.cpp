@@ -2,14 +2,17 @@
 // numbers and captions fit their cells once the windows hold real figures.
 
 #include <QAbstractItemDelegate>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
 #include <QFontMetrics>
 #include <QMdiSubWindow>
 #include <QStyleOptionViewItem>
 #include <QTableView>
+#include <QTest>
 
 #include "core/clock.h"
+#include "fees/ui/HP_Thang_Nam.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "shell/ui/udeMain.h"
@@ -249,6 +252,73 @@ TEST_P(ExploreBusyOffice, TheCashBookShowsItsRowNumbersAndReceiptNumbersWhole)
     EXPECT_GT(book->ColumnWidth(notes), 90);
     EXPECT_LE(book->ColumnWidth(notes), 280);
     snap(QStringLiteral("explore_cash_book"));
+}
+
+// A major's annual debt: each ticked month's column totals what the major was charged and paid that month, and
+// a month ticked off leaves the sheet at the next read.
+TEST_P(ExploreOffice, TheAnnualDebtOfAMajorTotalsEachTickedMonth)
+{
+    const QString major = scalar(QStringLiteral("SELECT MIN(manganh) FROM udeNganh")).toString();
+    clickNode(QStringLiteral("ko") + major);
+    clickRibbon(QStringLiteral("ql_thang_nam"));
+    ASSERT_TRUE(waited("the annual debt window", [this] { return activeFormAs<fees::HP_Thang_Nam>() != nullptr; }))
+        << messageLog();
+    auto *year = activeForm()->findChild<QComboBox *>(QStringLiteral("cboNam"));
+    ASSERT_NE(year, nullptr);
+    const int first = schoolYear();
+    ASSERT_TRUE(pickComboText(year, QString::number(first) + QStringLiteral(" - ") + QString::number(first + 1)));
+    // September to December of the first year ticked by clicks on their boxes.
+    const QList<QCheckBox *> boxes = activeForm()->findChildren<QCheckBox *>(QStringLiteral("N1"));
+    ASSERT_EQ(boxes.size(), 24);
+    for (int i = 8; i < 12; ++i) {
+        if (!boxes.at(i)->isChecked())
+            QTest::mouseClick(boxes.at(i), Qt::LeftButton);
+        ASSERT_TRUE(boxes.at(i)->isChecked()) << i;
+    }
+    clickFormTool(QStringLiteral("refresh"));
+    grid::Sheet *sheet = activeSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(waited("the major's students and four months",
+                       [&] { return sheet->Rows() > 2 && sheet->ColumnIndex(QStringLiteral("T12") + QString::number(first)) > 0; }))
+        << messageLog();
+    const int total = sheet->Rows();
+    ASSERT_EQ(sheet->CellText(total, 3), QString::fromUtf8("Tổng cộng"));
+    const auto amount = [](const QString &text) { return QString(text).remove(QLatin1Char(' ')).toDouble(); };
+    int months = 0;
+    double chargedInAll = 0;
+    for (int m = 0; m < 24; ++m) {
+        const int month = (8 + m) % 12 + 1;
+        const int y = first + (8 + m) / 12;
+        const QString key = QString::number(month) + QString::number(y);
+        const int due = sheet->ColumnIndex(QStringLiteral("T") + key);
+        if (due <= 0)
+            continue;
+        ++months;
+        const core::Params params {{QStringLiteral(":m"), QVariant(major)}, {QStringLiteral(":t"), QVariant(month)},
+                                   {QStringLiteral(":n"), QVariant(y)}};
+        const double charged = scalar(QStringLiteral("SELECT COALESCE(SUM(SoTien), 0) FROM udeHocPhiThang WHERE"
+                                                     " substr(MaHS, 1, 5) = :m AND Thang = :t AND Nam = :n AND Loai <> 'GhiChu'"),
+                                      params)
+                                   .toDouble();
+        const double paid = scalar(QStringLiteral("SELECT COALESCE(SUM(sotien), 0) FROM udeHocPhi WHERE"
+                                                  " substr(mahs, 1, 5) = :m AND dot = :t AND nam = :n"),
+                                   params)
+                                .toDouble();
+        chargedInAll += charged;
+        EXPECT_EQ(amount(sheet->CellText(total, due)), charged) << key.toStdString();
+        EXPECT_EQ(amount(sheet->CellText(total, sheet->ColumnIndex(QStringLiteral("DT") + key))), paid)
+            << key.toStdString();
+    }
+    ASSERT_GE(months, 4);
+    EXPECT_GT(chargedInAll, 0);
+
+    // The first ticked month off, by a click on its box; the next read leaves it out.
+    QCheckBox *ticked = boxes.at(8);
+    const int before = sheet->Columns();
+    QTest::mouseClick(ticked, Qt::LeftButton);
+    clickFormTool(QStringLiteral("refresh"));
+    ASSERT_TRUE(waited("two columns fewer", [&] { return sheet->Columns() == before - 2; })) << messageLog();
+    snap(QStringLiteral("explore_annual_debt"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExploreOffice, ::testing::ValuesIn(testing_support::testEngines()),
