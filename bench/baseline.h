@@ -100,6 +100,14 @@ public:
         std::fflush(stdout);
     }
 
+    // A goal whose measure failed misses it: "<name> not measured (why), goal under 60 MB, met no".
+    void printUnmeasured(const std::string &name, const std::string &why, double limit, const char *unit)
+    {
+        std::printf("%s not measured (%s), goal under %.0f %s, met no\n", name.c_str(), why.c_str(), limit, unit);
+        m_missed.push_back(name);
+        std::fflush(stdout);
+    }
+
     // A goal of an amount that must stay under a limit: "<name> 812.000 ms, goal under 1000 ms, met yes".
     void printUnder(const std::string &name, double value, double limit, const char *unit)
     {

@@ -5,17 +5,21 @@
 // statistics by unit and class (the windows themselves, opened in the assembled program and loaded by their
 // tool), and the insurance list of the whole school (the window's set-up, read and fill). SQLite always,
 // PostgreSQL when the test server's settings are in the environment. Each goal: within 1.5 x its baseline; the
-// receipt statistics also under a second in the window, growing the program's memory by under 60 MB.
+// receipt statistics also under a second in the window, growing the memory of a program of its own by under 60 MB.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <QApplication>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QCheckBox>
 #include <QDate>
 #include <QHash>
@@ -301,16 +305,8 @@ std::map<core::Engine, std::unique_ptr<ReceiptStatsWindow>> &receiptWindows()
     return all;
 }
 
-// What the window's first load of the whole school's year added to the program's memory at its peak, in
-// megabytes, per engine.
-std::map<core::Engine, double> &receiptWindowMemory()
-{
-    static std::map<core::Engine, double> all;
-    return all;
-}
-
-// The engine's window, opened when the other engine's is not; the first load's memory is kept. The window is
-// one of its kind in the process, so the other engine's program is closed first (outside the timed runs).
+// The engine's window, opened when the other engine's is not. The window is one of its kind in the process, so
+// the other engine's program is closed first (outside the timed runs).
 ReceiptStatsWindow *receiptWindow(core::Engine engine)
 {
     School &s = school(engine);
@@ -323,15 +319,78 @@ ReceiptStatsWindow *receiptWindow(core::Engine engine)
     auto &w = receiptWindows()[engine];
     if (!w) {
         w = std::make_unique<ReceiptStatsWindow>(*s.db);
-        int rows = 0;
-        if (receiptWindowMemory().count(engine) == 0) {
-            const double grown = benchbase::peakGrowthMegabytes([&] { rows = w->load(); });
-            receiptWindowMemory()[engine] = rows > 0 ? grown : -1;
-        } else {
-            (void)w->load();   // as the first time: the timed loads find the window loaded once
-        }
+        (void)w->load();   // the timed loads find the window loaded once, as a user's second look does
     }
     return w->window ? w.get() : nullptr;
+}
+
+// The child's side of receiptMemory: opens the school, opens the window and prints what its first load of the
+// year added to the process's memory at its peak ("grown <MB>"). Returns the process's exit code.
+int measureReceiptMemory(const QString &engine, const QString &where)
+{
+    core::ConnectionSettings settings;
+    if (engine == QLatin1String("sqlite")) {
+        settings.engine = core::Engine::Sqlite;
+        settings.sqliteFile = where;
+    } else {
+        settings = testing_support::postgresSettings();
+        settings.pgSchema = where;
+    }
+    core::Database db(QStringLiteral("memory"));
+    if (!db.open(settings).ok())
+        return 2;
+    int rows = 0;
+    double grown = -1;
+    {
+        ReceiptStatsWindow w(db);
+        grown = benchbase::peakGrowthMegabytes([&] { rows = w.load(); });
+    }
+    db.close();
+    if (rows <= 0 || grown < 0)
+        return 3;
+    std::printf("grown %.3f\n", grown);
+    return 0;
+}
+
+// What the window's first load of the whole school's year adds to the program's memory at its peak, in
+// megabytes, measured in a process of its own as a user's program starts: in this process the load would reuse
+// the memory that the school's generation and the other benchmarks freed, and read as less than it needs. The
+// SQLite school goes to a file for it, which the child opens as the program opens its database. Empty, with
+// the reason in why, when it could not be measured.
+std::optional<double> receiptMemory(core::Engine engine, std::string &why)
+{
+    School &s = school(engine);
+    if (!s.ok) {
+        why = "no school";
+        return std::nullopt;
+    }
+    QTemporaryDir dir;
+    QStringList args {QStringLiteral("--receipt-memory")};
+    if (engine == core::Engine::Sqlite) {
+        const QString file = dir.filePath(QStringLiteral("school.db"));
+        if (!dir.isValid() || !s.db->exec(QStringLiteral("VACUUM INTO :file"), {{QStringLiteral(":file"), file}}).ok()) {
+            why = "school not written";
+            return std::nullopt;
+        }
+        args << QStringLiteral("sqlite") << file;
+    } else {
+        args << QStringLiteral("postgres") << benchbase::demoSchools().at(engine)->settings().pgSchema;
+    }
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), args);
+    if (!child.waitForFinished(10 * 60 * 1000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        why = "measuring process failed, exit " + std::to_string(child.exitCode());
+        return std::nullopt;
+    }
+    const QString out = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+    bool ok = false;
+    const double grown = out.startsWith(QLatin1String("grown ")) ? out.mid(6).toDouble(&ok) : -1;
+    if (!ok) {
+        why = "unreadable answer";
+        return std::nullopt;
+    }
+    return grown;
 }
 
 void BM_ReceiptStatsWindow(benchmark::State &state, core::Engine engine)
@@ -766,6 +825,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     // The windows open on a day of the school year the demo school holds.
     core::ClockOverride clock(QDateTime(QDate(Year, Month, 15), QTime(10, 0)), core::ClockMode::Stands);
+    if (argc == 4 && qstrcmp(argv[1], "--receipt-memory") == 0)
+        return measureReceiptMemory(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     struct Bench
     {
         const char *measured;
@@ -792,10 +853,15 @@ int main(int argc, char **argv)
     const int status = benchbase::runWithBaselines(argc, argv, pairs, [](benchbase::BaselineReporter &reporter) {
         for (core::Engine engine : testing_support::testEngines()) {
             const std::string name = "BM_ReceiptStatsWindow/" + testing_support::engineName(engine);
-            reporter.printUnder(name, reporter.milliseconds(name), 1000, "ms");
-            const auto grown = receiptWindowMemory().find(engine);
-            if (grown != receiptWindowMemory().end())
-                reporter.printUnder(name + "/memory", grown->second, 60, "MB");
+            const double ms = reporter.milliseconds(name);
+            if (ms < 0)
+                continue;   // not run (filtered out)
+            reporter.printUnder(name, ms, 1000, "ms");
+            std::string why;
+            if (const std::optional<double> grown = receiptMemory(engine, why))
+                reporter.printUnder(name + "/memory", *grown, 60, "MB");
+            else
+                reporter.printUnmeasured(name + "/memory", why, 60, "MB");
         }
     });
     receiptWindows().clear();

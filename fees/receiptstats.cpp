@@ -357,6 +357,8 @@ core::Result<ReceiptStatsTotals> LoadPhieu(core::Database &db, grid::SheetModel 
     grid.setAutoNumber(false);
     grid.Clear();
     grid.setRowCheckBoxes(true);
+    // A row per receipt, at most one per line, and the total row.
+    grid.reserveRows(receipts + (lines.ok() ? lines.value().size() : 0) + 1);
     core::Status failure;
     if (!books.ok())
         failure = books.error();

@@ -27,7 +27,7 @@ bool SheetModel::writeText(int row, int c, const QString &text, bool byUser)
     Cell *target = cell(row, c);
     if (!target)
         return false;
-    if (target->text == text) {
+    if (target->text.view() == text) {
         if (byUser)
             markChanged(row);
         return true;
@@ -35,7 +35,7 @@ bool SheetModel::writeText(int row, int c, const QString &text, bool byUser)
     Column &column = d->columns[c - 1];
     if (column.unique) {
         const QString fresh = uniqueKey(text);
-        const QString old = uniqueKey(target->text);
+        const QString old = uniqueKey(target->text.toString());
         if (fresh != old) {
             if (!fresh.isEmpty() && column.uniqueValues.value(fresh) > 0) {
                 emit DuplicateValue(row, c);
@@ -71,7 +71,7 @@ QString SheetModel::CellText(int row, ColumnRef ref) const
         const int number = d->autoNumbers[row - 1];
         return number > 0 ? QString::number(number) : QString();
     }
-    return target->text;
+    return target->text.toString();
 }
 
 qsizetype SheetModel::CellTextLength(int row, ColumnRef ref) const
@@ -103,8 +103,8 @@ bool SheetModel::setCellValue(int row, ColumnRef ref, double value)
 #define SHEET_EXTRA_GET(Type, Name, member, fallback)                                                                  \
     Type SheetModel::Name(int row, ColumnRef ref) const                                                                \
     {                                                                                                                  \
-        const Cell *target = cell(row, col(ref));                                                                      \
-        return target && target->extra ? target->extra->member : fallback;                                             \
+        const CellExtra *target = extra(row, col(ref));                                                                \
+        return target ? target->member : fallback;                                                                     \
     }
 
 SHEET_EXTRA_GET(QString, CellKey, key, QString())
@@ -118,8 +118,8 @@ SHEET_EXTRA_GET(int, CellExtraIcon, extraIcon, 0)
 #define SHEET_RARE_GET(Name, member)                                                                                   \
     QString SheetModel::Name(int row, ColumnRef ref) const                                                             \
     {                                                                                                                  \
-        const Cell *target = cell(row, col(ref));                                                                      \
-        return target && target->extra && target->extra->rare ? target->extra->rare->member : QString();               \
+        const CellExtra *target = extra(row, col(ref));                                                                \
+        return target && target->rare ? target->rare->member : QString();                                              \
     }
 
 SHEET_RARE_GET(CellCaption, caption)
@@ -133,10 +133,10 @@ SHEET_RARE_GET(CellExtraText, extraText)
     void SheetModel::setter(int row, ColumnRef ref, Type value)                                                        \
     {                                                                                                                  \
         const int c = col(ref);                                                                                        \
-        Cell *target = cell(row, c);                                                                                   \
+        CellExtra *target = more(row, c);                                                                              \
         if (!target)                                                                                                   \
             return;                                                                                                    \
-        target->more().member = value;                                                                                 \
+        target->member = value;                                                                                        \
         if (isValue && d->loading == 0)                                                                                \
             markChanged(row);                                                                                          \
         touchCells(row, c, row, c);                                                                                    \
@@ -156,11 +156,11 @@ SHEET_EXTRA_SET(const QString &, setCellExtraText, rarer().extraText, true)
 QFont SheetModel::CellFont(int row, ColumnRef ref) const
 {
     const int c = col(ref);
-    const Cell *target = cell(row, c);
-    if (!target)
+    if (!valid(row, c))
         return d->font;
-    if (target->extra && target->extra->rare && target->extra->rare->font)
-        return *target->extra->rare->font;
+    const CellExtra *target = extra(row, c);
+    if (target && target->rare && target->rare->font)
+        return *target->rare->font;
     const Row &r = d->rows[row - 1];
     return r.font ? *r.font : ColumnFont(c);
 }
@@ -168,8 +168,8 @@ QFont SheetModel::CellFont(int row, ColumnRef ref) const
 void SheetModel::setCellFont(int row, ColumnRef ref, const QFont &font)
 {
     const int c = col(ref);
-    if (Cell *target = cell(row, c)) {
-        target->more().rarer().font = font;
+    if (CellExtra *target = more(row, c)) {
+        target->rarer().font = font;
         touchCells(row, c, row, c);
     }
 }
@@ -177,22 +177,21 @@ void SheetModel::setCellFont(int row, ColumnRef ref, const QFont &font)
 int SheetModel::CellLevel(int row, ColumnRef ref) const
 {
     const int c = col(ref);
-    const Cell *target = cell(row, c);
-    if (!target)
+    if (!valid(row, c))
         return 0;
     if (c == 1)
         return d->rows[row - 1].level;
-    return target->extra ? target->extra->level : 0;
+    const CellExtra *target = extra(row, c);
+    return target ? target->level : 0;
 }
 
 void SheetModel::setCellLevel(int row, ColumnRef ref, int level)
 {
     const int c = col(ref);
-    Cell *target = cell(row, c);
-    if (!target)
+    if (!valid(row, c))
         return;
     if (c != 1) {
-        target->more().level = level;
+        more(row, c)->level = level;
         return;
     }
     d->rows[row - 1].level = level;
@@ -212,12 +211,15 @@ QString SheetModel::displayText(int row, int c) const
     if (c == 1 && d->autoNumber && !IsTotalRow(row))
         return CellText(row, 1);
     const Cell &target = d->rows[row - 1].cells[c - 1];
-    if (target.text.isEmpty())
-        return target.extra && target.extra->rare ? target.extra->rare->caption : QString();
+    if (target.text.isEmpty()) {
+        const CellExtra *own = extra(row, c);
+        return own && own->rare ? own->rare->caption : QString();
+    }
+    const QString text = target.text.toString();
     const QString &format = d->columns[c - 1].format;
-    if (!format.isEmpty() && core::isNumberText(target.text))
-        return core::formatNumber(core::numberValue(target.text), format);
-    return target.text;
+    if (!format.isEmpty() && core::isNumberText(text))
+        return core::formatNumber(core::numberValue(text), format);
+    return text;
 }
 
 bool SheetModel::CellSelected(int row, ColumnRef ref) const
@@ -241,19 +243,18 @@ void SheetModel::setCellSelected(int row, ColumnRef ref, bool selected)
 int SheetModel::CellAlignment(int row, ColumnRef ref) const
 {
     const int c = col(ref);
-    const Cell *target = cell(row, c);
-    if (!target)
+    if (!valid(row, c))
         return AlignLeft;
-    if (target->extra && target->extra->alignment >= 0)
-        return target->extra->alignment;
+    if (const CellExtra *target = extra(row, c); target && target->alignment >= 0)
+        return target->alignment;
     return d->columns[c - 1].valueAlign;
 }
 
 void SheetModel::setCellAlignment(int row, ColumnRef ref, int flags)
 {
     const int c = col(ref);
-    if (Cell *target = cell(row, c)) {
-        target->more().alignment = flags;
+    if (CellExtra *target = more(row, c)) {
+        target->alignment = flags;
         touchCells(row, c, row, c);
     }
 }
@@ -262,17 +263,16 @@ void SheetModel::SetHeaderCell(int row, ColumnRef ref, const QString &text, int 
     const std::optional<QFont> &font)
 {
     const int c = col(ref);
-    Cell *target = cell(row, c);
+    CellExtra *target = more(row, c);
     if (!target)
         return;
-    CellExtra &extra = target->more();
-    extra.alignment = alignment;
+    target->alignment = alignment;
     if (backColor >= 0)
-        extra.backColor = backColor;
+        target->backColor = backColor;
     if (foreColor >= 0)
-        extra.foreColor = foreColor;
+        target->foreColor = foreColor;
     if (font)
-        extra.rarer().font = *font;
+        target->rarer().font = *font;
     writeText(row, c, text, false);
     touchCells(row, c, row, c);
 }
@@ -386,10 +386,10 @@ void SheetModel::setRowFont(int row, const QFont &font)
     if (row < 1 || row > Rows())
         return;
     Row &r = d->rows[row - 1];
-    r.font = font;
-    for (Cell &c : r.cells)
-        if (c.extra && c.extra->rare)
-            c.extra->rare->font.reset();
+    r.font = std::make_unique<QFont>(font);
+    for (CellExtraAt &e : r.extras)
+        if (e.extra.rare)
+            e.extra.rare->font.reset();
     touchCells(row, 1, row, Columns());
 }
 

@@ -252,10 +252,10 @@ void SheetModel::AutoFitColumn(ColumnRef ref, int lastRow)
         if (text.isEmpty())
             continue;
         const Row &row = d->rows[r - 1];
-        const Cell &cell = row.cells[c - 1];
-        const QFont &font = cell.extra && cell.extra->rare && cell.extra->rare->font ? *cell.extra->rare->font
-            : row.font                                                              ? *row.font
-                                                                                    : columnFont;
+        const CellExtra *own = row.extraAt(c);
+        const QFont &font = own && own->rare && own->rare->font ? *own->rare->font
+            : row.font                                          ? *row.font
+                                                                : columnFont;
         if (IsTotalRow(r)) {
             QFont bold = font;
             bold.setBold(true);
@@ -294,7 +294,7 @@ QString SheetModel::ClipboardText() const
             continue;
         line.clear();
         for (int c : columns) {
-            const QString &text = d->rows[r - 1].cells[c - 1].text;
+            const QString text = d->rows[r - 1].cells[c - 1].text.toString();
             // Numbers go out unformatted so that a spreadsheet reads them as numbers.
             line << clean(core::isNumberText(text) && !(d->autoNumber && c == 1) ? text : displayText(r, c));
         }

@@ -42,6 +42,16 @@ const Cell *SheetModel::cell(int row, int column) const
     return valid(row, column) ? &d->rows[row - 1].cells[column - 1] : nullptr;
 }
 
+const CellExtra *SheetModel::extra(int row, int column) const
+{
+    return valid(row, column) ? d->rows[row - 1].extraAt(column) : nullptr;
+}
+
+CellExtra *SheetModel::more(int row, int column)
+{
+    return valid(row, column) ? &d->rows[row - 1].moreAt(column) : nullptr;
+}
+
 void SheetModel::rebuildKeyIndex() const
 {
     d->keyIndex.clear();
@@ -232,6 +242,12 @@ void SheetModel::Clear(bool withColumns)
     }
 }
 
+void SheetModel::reserveRows(int more)
+{
+    if (more > 0)
+        d->rows.reserve(d->rows.size() + size_t(more));
+}
+
 int SheetModel::AddRow(int position, const QString &key, qint64 recordId, bool visible)
 {
     const int count = Rows();
@@ -281,7 +297,7 @@ void SheetModel::unindexRow(int row)
         Column &column = d->columns[c - 1];
         if (!column.unique)
             continue;
-        const QString folded = r.cells[c - 1].text.trimmed().toCaseFolded();
+        const QString folded = r.cells[c - 1].text.toString().trimmed().toCaseFolded();
         if (folded.isEmpty())
             continue;
         auto it = column.uniqueValues.find(folded);
@@ -354,8 +370,10 @@ int SheetModel::AddColumn(const QString &key, const QString &header, int headerA
             ++c.position;
     column.position = at;
     d->columns.insert(d->columns.begin() + (at - 1), std::move(column));
-    for (Row &r : d->rows)
+    for (Row &r : d->rows) {
         r.cells.insert(r.cells.begin() + (at - 1), Cell());
+        r.columnInserted(at);
+    }
     if (at <= count) {
         // Header cells, sort keys and selections keep pointing at the same columns.
         QHash<quint64, HeaderCell> header;
@@ -401,8 +419,10 @@ bool SheetModel::RemoveColumn(ColumnRef ref)
     for (Column &column : d->columns)
         if (column.position > position)
             --column.position;
-    for (Row &r : d->rows)
+    for (Row &r : d->rows) {
         r.cells.erase(r.cells.begin() + (c - 1));
+        r.columnRemoved(c);
+    }
     QHash<quint64, HeaderCell> header;
     for (auto it = d->headerCells.cbegin(); it != d->headerCells.cend(); ++it) {
         const int hc = int(it.key() & 0xFFFFFFFF);

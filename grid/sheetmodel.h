@@ -14,6 +14,7 @@
 namespace grid {
 
 struct Cell;
+struct CellExtra;
 struct SheetData;
 
 // The data of the one grid control: rows, columns, cells and the grid's own properties, with the member
@@ -53,6 +54,9 @@ public:
     void Clear(bool withColumns = false);
     // Inserts a row that becomes row `position` (-1, 0 or past the end: appended) and returns its number.
     int AddRow(int position = -1, const QString &key = {}, qint64 recordId = 0, bool visible = true);
+    // Makes room for `more` rows beyond those held: a long fill then appends them without moving the rows before
+    // (a grown row list stands twice in memory while it moves, and keeps up to twice the room it needs).
+    void reserveRows(int more);
     bool RemoveRow(int row);
     // Adds a column at `position` (-1 or past the end: last) and returns its number. A key that another
     // column has already is accepted; look-ups by key find the first.
@@ -315,6 +319,8 @@ private:
     bool valid(int row, int col) const;
     Cell *cell(int row, int col);
     const Cell *cell(int row, int col) const;
+    const CellExtra *extra(int row, int col) const; // null when the cell has none or is outside
+    CellExtra *more(int row, int col);              // made on first use; null outside
     bool writeText(int row, int col, const QString &text, bool byUser);
     void markChanged(int row);
     void unindexRow(int row);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <QSet>
 #include <QString>
 
+#include "grid/celltext.h"
 #include "grid/sheettypes.h"
 
 namespace grid {
@@ -26,8 +28,7 @@ struct CellRare
     std::optional<QFont> font;
 };
 
-// What few cells carry beside their text; allocated on first use so that a filled grid of plain texts
-// costs one string per cell.
+// What few cells carry beside their text.
 struct CellExtra
 {
     QString key;
@@ -47,21 +48,17 @@ struct CellExtra
     }
 };
 
+// A cell is its text alone, two words: the extras of the few cells that have any stand on their row, so that a
+// filled grid of plain texts costs no more than its texts.
 struct Cell
 {
-    Cell() = default;
-    Cell(Cell &&) noexcept = default;
-    Cell &operator=(Cell &&) noexcept = default;
+    CellText text;
+};
 
-    QString text;
-    std::unique_ptr<CellExtra> extra;
-
-    CellExtra &more()
-    {
-        if (!extra)
-            extra = std::make_unique<CellExtra>();
-        return *extra;
-    }
+struct CellExtraAt
+{
+    int column = 0; // from 1
+    CellExtra extra;
 };
 
 struct Row
@@ -71,18 +68,56 @@ struct Row
     Row &operator=(Row &&) noexcept = default;
 
     std::vector<Cell> cells;
+    std::vector<CellExtraAt> extras; // in column order
     QString key;
     qint64 data = 0;
     int level = 0;
     int backColor = -1;
     int foreColor = -1;
     int height = -1;
-    std::optional<QFont> font;
+    std::unique_ptr<QFont> font;
     bool visible = true;
     bool checked = false;
     bool changed = false;
     bool hasCheckBox = true;
     bool folded = false;
+
+    // The extras of the cell in column (from 1); null when it has none.
+    const CellExtra *extraAt(int column) const
+    {
+        const auto it = findExtra(column);
+        return it != extras.end() && it->column == column ? &it->extra : nullptr;
+    }
+    // The extras of the cell in column, made on first use. The reference holds until the row gains another.
+    CellExtra &moreAt(int column)
+    {
+        auto it = extras.begin() + (findExtra(column) - extras.cbegin());
+        if (it == extras.end() || it->column != column)
+            it = extras.insert(it, CellExtraAt {column, {}});
+        return it->extra;
+    }
+    // A column inserted at `at` (from 1) moves the extras from there one to the right.
+    void columnInserted(int at)
+    {
+        for (CellExtraAt &e : extras)
+            if (e.column >= at)
+                ++e.column;
+    }
+    // Column c removed: its extras go and those after it move one to the left.
+    void columnRemoved(int c)
+    {
+        std::erase_if(extras, [c](const CellExtraAt &e) { return e.column == c; });
+        for (CellExtraAt &e : extras)
+            if (e.column > c)
+                --e.column;
+    }
+
+private:
+    std::vector<CellExtraAt>::const_iterator findExtra(int column) const
+    {
+        return std::lower_bound(extras.cbegin(), extras.cend(), column,
+                                [](const CellExtraAt &e, int c) { return e.column < c; });
+    }
 };
 
 struct Column

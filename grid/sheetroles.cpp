@@ -44,6 +44,7 @@ QVariant SheetModel::data(const QModelIndex &index, int role) const
         return QVariant();
     const Row &r = d->rows[row - 1];
     const Cell &target = r.cells[c - 1];
+    const CellExtra *own = r.extraAt(c);
     const Column &column = d->columns[c - 1];
     const bool rowCheck = c == 1 && d->rowCheckBoxes && r.hasCheckBox && !IsTotalRow(row);
     switch (role) {
@@ -55,7 +56,7 @@ QVariant SheetModel::data(const QModelIndex &index, int role) const
         if (rowCheck)
             return r.checked ? Qt::Checked : Qt::Unchecked;
         if (isCheckType(column.editType))
-            return target.text == QLatin1String("1") ? Qt::Checked : Qt::Unchecked;
+            return target.text.view() == u"1" ? Qt::Checked : Qt::Unchecked;
         return QVariant();
     case RowCheckRole:
         return rowCheck ? QVariant(r.checked ? Qt::Checked : Qt::Unchecked) : QVariant();
@@ -66,9 +67,9 @@ QVariant SheetModel::data(const QModelIndex &index, int role) const
         return font;
     }
     case Qt::BackgroundRole:
-        return colorVariant(firstColor(target.extra ? target.extra->backColor : -1, r.backColor, column.backColor));
+        return colorVariant(firstColor(own ? own->backColor : -1, r.backColor, column.backColor));
     case Qt::ForegroundRole:
-        return colorVariant(firstColor(target.extra ? target.extra->foreColor : -1, r.foreColor, column.foreColor));
+        return colorVariant(firstColor(own ? own->foreColor : -1, r.foreColor, column.foreColor));
     case Qt::TextAlignmentRole:
         if (isCheckType(column.editType))
             return QVariant(int(Qt::AlignCenter));
@@ -78,15 +79,15 @@ QVariant SheetModel::data(const QModelIndex &index, int role) const
         return core::isNumberText(text) ? QVariant(core::numberValue(text)) : QVariant(text);
     }
     case KeyRole:
-        return target.extra ? target.extra->key : QString();
+        return own ? own->key : QString();
     case ItemDataRole:
-        return target.extra ? target.extra->data : 0;
+        return own ? own->data : 0;
     case LevelRole:
         return CellLevel(row, c);
     case SubTextRole:
-        return target.extra && target.extra->rare ? target.extra->rare->subText : QString();
+        return own && own->rare ? own->rare->subText : QString();
     case ExtraIconRole:
-        return target.extra ? target.extra->extraIcon : 0;
+        return own ? own->extraIcon : 0;
     case TotalRowRole:
         return IsTotalRow(row);
     case HasDetailsRole:

@@ -160,12 +160,14 @@ void SheetModel::Sort(int firstRow, int lastRow)
             if (type == SortNumeric) {
                 const QString shown = CellText(head + 1, key.column);
                 m.numbers.push_back(shown.trimmed().isEmpty() ? Lowest : core::numberValue(shown));
-            } else if (type == SortDate)
-                m.numbers.push_back(dateNumber(cell.text));
-            else if (type == SortCellKey)
-                m.keys.push_back(cell.extra ? cell.extra->key : QString());
-            else
+            } else if (type == SortDate) {
+                m.numbers.push_back(dateNumber(cell.text.toString()));
+            } else if (type == SortCellKey) {
+                const CellExtra *own = d->rows[head].extraAt(key.column);
+                m.keys.push_back(own ? own->key : QString());
+            } else {
                 m.texts.push_back(collator.sortKey(CellText(head + 1, key.column)));
+            }
         }
         keys.push_back(std::move(m));
     }

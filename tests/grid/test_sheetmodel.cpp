@@ -109,6 +109,55 @@ TEST(SheetCells, TextValueFormattedKeyAndData)
     EXPECT_EQ(m.data(m.index(0, 1), Qt::EditRole).toString(), s("1 500 000"));
 }
 
+TEST(SheetCells, KeysAndLooksStayWithTheirCellsAsColumnsComeAndGo)
+{
+    SheetModel m;
+    addColumns(m, { "tt", "masv", "hoten", "ghichu" });
+    addRow(m, { "1", "SV01", "An", "" });
+    addRow(m, { "2", "SV02", "Bình", "" });
+    // Written out of column order, on one row, and on the other row only partly.
+    m.setCellKey(1, 4, s("note"));
+    m.setCellKey(1, 1, s("A0101"));
+    m.setCellBackColor(1, 2, 255);
+    m.setCellKey(1, 2, s("thu_ngan"));
+    m.setCellAlignment(2, 3, AlignRight);
+    m.setCellLevel(1, 3, 16);
+    auto keys = [&m](int row) {
+        QStringList out;
+        for (int c = 1; c <= m.Columns(); ++c)
+            out << m.CellKey(row, c);
+        return out;
+    };
+    EXPECT_EQ(keys(1), (QStringList { s("A0101"), s("thu_ngan"), QString(), s("note") }));
+    EXPECT_EQ(m.CellBackColor(1, 2), 255);
+    EXPECT_EQ(m.CellLevel(1, 3), 16);
+
+    // A column put in at 2 moves every look from there one to the right.
+    m.AddColumn(s("lop"), s("Lớp"), HeaderCentre, AlignLeft, 2);
+    EXPECT_EQ(keys(1), (QStringList { s("A0101"), QString(), s("thu_ngan"), QString(), s("note") }));
+    EXPECT_EQ(m.CellBackColor(1, 3), 255);
+    EXPECT_EQ(m.CellBackColor(1, 2), -1);
+    EXPECT_EQ(m.CellAlignment(2, 4), AlignRight);
+    EXPECT_EQ(m.CellLevel(1, 4), 16);
+
+    // Taking a column out drops its cells' looks and moves the later ones back.
+    ASSERT_TRUE(m.RemoveColumn(3));
+    EXPECT_EQ(keys(1), (QStringList { s("A0101"), QString(), QString(), s("note") }));
+    EXPECT_EQ(m.CellBackColor(1, 3), -1);
+    EXPECT_EQ(m.CellLevel(1, 3), 16);
+    EXPECT_EQ(m.CellAlignment(2, 3), AlignRight);
+    EXPECT_EQ(keys(2), (QStringList { QString(), QString(), QString(), QString() }));
+
+    // Rows sorted by a key column carry their looks with them.
+    m.setCellKey(2, 1, s("A0001"));
+    m.setCellKey(2, 4, s("first"));
+    m.setSortKeys(1, 1, Ascending, SortCellKey);
+    m.Sort();
+    EXPECT_EQ(m.CellKey(1, 4), s("first"));
+    EXPECT_EQ(m.CellKey(2, 4), s("note"));
+    EXPECT_EQ(m.CellLevel(2, 3), 16);
+}
+
 TEST(SheetCells, LooksResolveCellRowColumnGrid)
 {
     SheetModel m;
