@@ -4,14 +4,13 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include "app/programservices.h"
 #include "app/wiring.h"
-#include "core/activitylog.h"
 #include "core/appinfo.h"
 #include "core/apppaths.h"
 #include "core/database.h"
 #include "core/inifile.h"
 #include "core/login.h"
-#include "core/lookups.h"
 #include "core/messages.h"
 #include "core/passwords.h"
 #include "core/serversettings.h"
@@ -22,12 +21,8 @@
 #include "core/ui/udeStart.h"
 #include "core/ui/vietnamese.h"
 #include "core/utility.h"
-#include "reportlib/clsReport.h"
 #include "reportlib/loginhandover.h"
-#include "shell/commandregistry.h"
-#include "shell/commandrouter.h"
 #include "shell/backupagent.h"
-#include "shell/rights.h"
 #include "shell/ui/udeMain.h"
 
 namespace {
@@ -87,16 +82,9 @@ int main(int argc, char *argv[])
     core::IniFile ini(core::settingsFilePath());
     core::PasswordCipher cipher;
     core::Database db;
-    core::AppState state;
-    report::clsReport report;
-    core::UtilityObject utility(core::settingsFilePath());
     core::DesktopShellSink shellSink;
-    utility.setShellSink(&shellSink);
-    core::ActivityLog log(db);
-    core::ReferenceCache referenceCache(db);
-    shell::CommandRegistry registry;
-    shell::Rights rights(db, state.user);
-    shell::CommandRouter router(registry, rights, log);
+    app::ProgramServices services(db, core::settingsFilePath());
+    services.utility.setShellSink(&shellSink);
     std::unique_ptr<QMainWindow> mainWindow;
 
     // First run: only a program folder with neither settings nor database gets the embedded database. Settings
@@ -112,11 +100,10 @@ int main(int argc, char *argv[])
             showStartupError(made.error(), QStringLiteral("InitApp"));
     }
 
-    core::udeStart start(db, ini, cipher, state);
+    core::udeStart start(db, ini, cipher, services.state);
     start.setUpgradeHook([&db] { app::runUpgrade(db); });
-    app::Services services {db, state, log, referenceCache, utility, report, registry, router, rights};
     start.setMainWindowFactory([&]() -> QWidget * {
-        auto built = app::buildMainWindow(services);
+        auto built = app::buildMainWindow(services.all);
         if (!built.ok()) {
             showStartupError(built.error(), QStringLiteral("buildMainWindow"));
             QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(1); });
@@ -125,7 +112,8 @@ int main(int argc, char *argv[])
         mainWindow = std::move(built).value();
         return mainWindow.get();
     });
-    start.setReportHandOver([&report](const core::ReportHandOver &values) { report::handOverLogin(report, values); });
+    start.setReportHandOver(
+        [&services](const core::ReportHandOver &values) { report::handOverLogin(services.report, values); });
     start.show();
 
     if (choice == core::StartupChoice::ChooseDatabase) {

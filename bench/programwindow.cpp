@@ -11,18 +11,12 @@
 #include <QToolBar>
 #include <QTreeWidgetItem>
 
+#include "app/programservices.h"
 #include "app/wiring.h"
-#include "core/activitylog.h"
 #include "core/apppaths.h"
 #include "core/database.h"
-#include "core/lookups.h"
 #include "core/messages.h"
 #include "core/startup.h"
-#include "core/utility.h"
-#include "reportlib/clsReport.h"
-#include "shell/commandregistry.h"
-#include "shell/commandrouter.h"
-#include "shell/rights.h"
 #include "shell/ui/childwindow.h"
 #include "shell/ui/mainbackground.h"
 #include "shell/ui/orgtree.h"
@@ -38,28 +32,13 @@ void settle()
 
 struct ProgramWindow::Parts
 {
-    explicit Parts(core::Database &database, const QString &iniPath)
-        : db(database)
-        , utility(iniPath)
-        , log(db)
-        , referenceCache(db)
-        , rights(db, state.user)
-        , router(registry, rights, log)
-        , services {db, state, log, referenceCache, utility, report, registry, router, rights}
+    explicit Parts(core::Database &db, const QString &iniPath)
+        : services(db, iniPath)
     {
     }
 
-    core::Database &db;
     core::MessageRecorder quiet;   // a message answers itself instead of waiting for a hand
-    core::AppState state;
-    report::clsReport report;
-    core::UtilityObject utility;
-    core::ActivityLog log;
-    core::ReferenceCache referenceCache;
-    shell::CommandRegistry registry;
-    shell::Rights rights;
-    shell::CommandRouter router;
-    app::Services services;
+    app::ProgramServices services;
     std::unique_ptr<shell::udeMain> window;
 };
 
@@ -86,15 +65,15 @@ ProgramWindow::ProgramWindow(core::Database &db)
     m_parts = std::make_unique<Parts>(db, folder + QStringLiteral("Tamivo.ini"));
     Parts &p = *m_parts;
     // The administrator, as the log-in leaves the state for ADMIN.
-    core::CurrentUser &user = p.state.user;
+    core::CurrentUser &user = p.services.state.user;
     user.account = QStringLiteral("ADMIN");
     user.isAdmin = true;
     user.staffCode = QStringLiteral("0000000");
     user.accountRight = QStringLiteral("9999");
     user.rightScope = QStringLiteral("9999");
-    p.state.org = core::loadOrgIdentity(db).valueOr(core::OrgIdentity {});
-    p.log.setAccount(user.account);
-    auto built = app::buildMainWindow(p.services);
+    p.services.state.org = core::loadOrgIdentity(db).valueOr(core::OrgIdentity {});
+    p.services.log.setAccount(user.account);
+    auto built = app::buildMainWindow(p.services.all);
     if (!built.ok())
         return;
     p.window = std::move(built.value());
@@ -137,7 +116,7 @@ bool ProgramWindow::selectNode(const QString &nodeKey)
 
 shell::ChildWindow *ProgramWindow::open(const QString &key)
 {
-    m_parts->router.ribbonClick(key, 0);
+    m_parts->services.router.ribbonClick(key, 0);
     settle();
     QMdiSubWindow *sub = main().mdiArea()->activeSubWindow();
     return sub ? qobject_cast<shell::ChildWindow *>(sub->widget()) : nullptr;

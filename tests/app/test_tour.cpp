@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/programservices.h"
 #include "app/wiring.h"
 #include "core/activitylog.h"
 #include "core/apppaths.h"
@@ -77,9 +78,9 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         core::setProgramFolder(m_dir.path() + QLatin1Char('/'));
         ASSERT_TRUE(QFile::copy(QString::fromUtf8(TAMIVO_MENU_FILE), m_dir.filePath(QStringLiteral("TAMIVO.bmm"))));
-        m_utility.SetIniFile(core::settingsFilePath());
-        m_program = std::make_unique<Program>(db(), m_state, m_utility);
-        core::CurrentUser &u = m_state.user;
+        // The service objects main() makes, over the test database.
+        m_program = std::make_unique<app::ProgramServices>(db(), core::settingsFilePath());
+        core::CurrentUser &u = m_program->state.user;
         u.account = QStringLiteral("ADMIN");
         u.isAdmin = true;
         u.staffCode = QStringLiteral("2010001");
@@ -113,31 +114,11 @@ protected:
         }
     }
 
-    struct Program
-    {
-        explicit Program(core::Database &db, core::AppState &state, core::UtilityObject &utility)
-            : log(db)
-            , referenceCache(db)
-            , rights(db, state.user)
-            , router(registry, rights, log)
-            , services {db, state, log, referenceCache, utility, report, registry, router, rights}
-        {
-        }
-        core::ActivityLog log;
-        core::ReferenceCache referenceCache;
-        report::clsReport report;
-        shell::CommandRegistry registry;
-        shell::Rights rights;
-        shell::CommandRouter router;
-        app::Services services;
-    };
 
     std::unique_ptr<TestDatabase> m_testDb;
     QTemporaryDir m_dir;
     core::MessageRecorder m_messages;
-    core::AppState m_state;
-    core::UtilityObject m_utility;
-    std::unique_ptr<Program> m_program;
+    std::unique_ptr<app::ProgramServices> m_program;
     std::unique_ptr<shell::udeMain> m_main;
 };
 
@@ -147,8 +128,8 @@ TEST_P(ProgramTour, NewWindowsOpenLoadAndClose)
     const QString majorNode = QStringLiteral("ko") + firstOf(QStringLiteral("SELECT MIN(manganh) FROM udeNganh"));
     const QString staffNode = QStringLiteral("gv201");
 
-    m_state.org.orgName = QStringLiteral("Trường Cao đẳng Tamivo");
-    auto built = app::buildMainWindow(m_program->services);
+    m_program->state.org.orgName = QStringLiteral("Trường Cao đẳng Tamivo");
+    auto built = app::buildMainWindow(m_program->all);
     ASSERT_TRUE(built.ok()) << built.error().message.toStdString();
     m_main = std::move(built).value();
     m_main->setAttribute(Qt::WA_DontShowOnScreen);

@@ -18,6 +18,7 @@
 
 #include "shell/ui/frmthongbao.h"
 
+#include "app/programservices.h"
 #include "app/wiring.h"
 #include "core/activitylog.h"
 #include "core/apppaths.h"
@@ -128,9 +129,9 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         core::setProgramFolder(m_dir.path() + QLatin1Char('/'));
         ASSERT_TRUE(QFile::copy(QString::fromUtf8(TAMIVO_MENU_FILE), m_dir.filePath(QStringLiteral("TAMIVO.bmm"))));
-        m_utility.SetIniFile(core::settingsFilePath());
-        m_utility.setShellSink(&m_shell);
-        m_program = std::make_unique<Program>(db(), m_state, m_utility);
+        // The service objects main() makes, over the test database.
+        m_program = std::make_unique<app::ProgramServices>(db(), core::settingsFilePath());
+        m_program->utility.setShellSink(&m_shell);
         asAdmin();
     }
 
@@ -146,7 +147,7 @@ protected:
 
     void asAdmin()
     {
-        core::CurrentUser &u = m_state.user;
+        core::CurrentUser &u = m_program->state.user;
         u.account = QStringLiteral("ADMIN");
         u.isAdmin = true;
         u.staffCode = school::staffAdmin;
@@ -155,7 +156,7 @@ protected:
     }
     void asCashier()
     {
-        core::CurrentUser &u = m_state.user;
+        core::CurrentUser &u = m_program->state.user;
         u.account = QStringLiteral("THUNGAN");
         u.isAdmin = false;
         u.staffCode = school::staffCashier;
@@ -165,8 +166,8 @@ protected:
 
     shell::udeMain &build()
     {
-        m_state.org.orgName = QStringLiteral("Trường Cao đẳng Tamivo");
-        auto built = app::buildMainWindow(m_program->services);
+        m_program->state.org.orgName = QStringLiteral("Trường Cao đẳng Tamivo");
+        auto built = app::buildMainWindow(m_program->all);
         EXPECT_TRUE(built.ok()) << (built.ok() ? std::string() : built.error().message.toStdString());
         m_main = std::move(built).value();
         m_main->setAttribute(Qt::WA_DontShowOnScreen);
@@ -195,33 +196,12 @@ protected:
 
     core::Database &db() { return m_testDb->db(); }
 
-    // The service objects main() makes, over the test database.
-    struct Program
-    {
-        explicit Program(core::Database &db, core::AppState &state, core::UtilityObject &utility)
-            : log(db)
-            , referenceCache(db)
-            , rights(db, state.user)
-            , router(registry, rights, log)
-            , services {db, state, log, referenceCache, utility, report, registry, router, rights}
-        {
-        }
-        core::ActivityLog log;
-        core::ReferenceCache referenceCache;
-        report::clsReport report;
-        shell::CommandRegistry registry;
-        shell::Rights rights;
-        shell::CommandRouter router;
-        app::Services services;
-    };
 
     std::unique_ptr<TestDatabase> m_testDb;
     QTemporaryDir m_dir;
     core::MessageRecorder m_messages;
-    core::AppState m_state;
-    core::UtilityObject m_utility;
     RecordingShell m_shell;
-    std::unique_ptr<Program> m_program;
+    std::unique_ptr<app::ProgramServices> m_program;
     std::unique_ptr<shell::udeMain> m_main;
 };
 
@@ -475,7 +455,7 @@ TEST_P(AssembledProgram, ASavedLookReachesTheRibbonAndLaterWindows)
     EXPECT_FALSE(main.appearance().DefaultLook);
     EXPECT_EQ(main.appearance().SkinColorStyle, 12);
     EXPECT_EQ(main.ribbon()->colorStyle(), 4);
-    EXPECT_EQ(m_state.appearance.SkinColorStyle, 12);
+    EXPECT_EQ(m_program->state.appearance.SkinColorStyle, 12);
 }
 
 TEST_P(AssembledProgram, ReminderNoteIsTheUsersOwn)

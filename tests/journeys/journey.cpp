@@ -839,10 +839,10 @@ std::unique_ptr<Program> JourneyTest::logIn(const QString &connection, const QSt
 {
     auto program = std::make_unique<Program>(m_dir.path() + QStringLiteral("/Tamivo.ini"), connection);
     Program &p = *program;
-    p.start = std::make_unique<core::udeStart>(p.db, p.ini, p.cipher, p.state);
+    p.start = std::make_unique<core::udeStart>(p.db, p.ini, p.cipher, p.services.state);
     p.start->setUpgradeHook([&p] { app::runUpgrade(p.db); });
     p.start->setMainWindowFactory([&p]() -> QWidget * {
-        auto built = app::buildMainWindow(p.services);
+        auto built = app::buildMainWindow(p.services.all);
         if (!built.ok()) {
             ADD_FAILURE() << built.error().message.toStdString();
             return nullptr;
@@ -851,7 +851,7 @@ std::unique_ptr<Program> JourneyTest::logIn(const QString &connection, const QSt
         p.window->resize(1400, 900);
         return p.window.get();
     });
-    p.start->setReportHandOver([&p](const core::ReportHandOver &values) { report::handOverLogin(p.report, values); });
+    p.start->setReportHandOver([&p](const core::ReportHandOver &values) { report::handOverLogin(p.services.report, values); });
     p.start->show();
     settle();
 

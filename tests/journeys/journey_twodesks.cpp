@@ -195,10 +195,10 @@ protected:
             QFile::copy(core::programFolder() + QStringLiteral("Tamivo.ini"), folder + QStringLiteral("Tamivo.ini")));
         m_desk = std::make_unique<Program>(folder + QStringLiteral("Tamivo.ini"), QStringLiteral("tamivo_desk2"));
         Program &d = *m_desk;
-        d.start = std::make_unique<core::udeStart>(d.db, d.ini, d.cipher, d.state);
+        d.start = std::make_unique<core::udeStart>(d.db, d.ini, d.cipher, d.services.state);
         d.start->setUpgradeHook([&d] { app::runUpgrade(d.db); });
         d.start->setMainWindowFactory([&d]() -> QWidget * {
-            auto built = app::buildMainWindow(d.services);
+            auto built = app::buildMainWindow(d.services.all);
             if (!built.ok()) {
                 ADD_FAILURE() << built.error().message.toStdString();
                 return nullptr;
@@ -208,7 +208,7 @@ protected:
             return d.window.get();
         });
         d.start->setReportHandOver(
-            [&d](const core::ReportHandOver &values) { report::handOverLogin(d.report, values); });
+            [&d](const core::ReportHandOver &values) { report::handOverLogin(d.services.report, values); });
         d.start->show();
         settle();
         workIn(d.start.get());
