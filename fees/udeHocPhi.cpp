@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include "core/coderange.h"
 #include "core/config.h"
 #include "core/database.h"
 #include "core/lookups.h"
@@ -162,12 +163,62 @@ core::Result<double> udeHocPhi::levelOf(const QString &key, int hocKy, int heDao
     return level.value().isEmpty() ? 0.0 : level.value().value(0, 0).toDouble();
 }
 
-core::Result<double> udeHocPhi::GetMienGiam(const QString &mahs, int hocKy, QString &doiTuong)
+std::optional<DiscountKey> discountKeyOf(const QString &mahs)
 {
     if (mahs.size() != 12)
+        return std::nullopt;
+    return DiscountKey {mahs.mid(9, 1).toInt(), QString(QStringLiteral("20") + mahs.mid(5, 2)).toInt(),
+                        {mahs.left(10), mahs.left(5)}};
+}
+
+core::Status TermDiscountLevels::read(core::Database &db, const QString &unit, int term)
+{
+    auto rows = db.query(QStringLiteral("SELECT manganh, mahedt, nam, loai, sotien FROM udeMucHP WHERE mahocky = :hk AND ")
+                             + core::codeRangeSql(db.dialect(), u"manganh", u"lv") + QStringLiteral(" ORDER BY ID"),
+                         core::withCodeRange({{p(":hk"), term}}, u"lv", unit.left(5)));
+    if (!rows.ok())
+        return rows.error();
+    const core::QueryResult &r = rows.value();
+    const int node = r.columnIndex(p("manganh"));
+    const int system = r.columnIndex(p("mahedt"));
+    const int year = r.columnIndex(p("nam"));
+    const int group = r.columnIndex(p("loai"));
+    const int amount = r.columnIndex(p("sotien"));
+    for (int i = 0; i < r.size(); ++i) {
+        // A level without a training system or a year matches no student.
+        if (r.value(i, system).isNull() || r.value(i, year).isNull())
+            continue;
+        const QString k = key(r.text(i, node), r.value(i, system).toInt(), r.value(i, year).toInt(), r.text(i, group));
+        if (!m_levels.contains(k))
+            m_levels.insert(k, r.value(i, amount).toDouble());
+    }
+    return {};
+}
+
+double TermDiscountLevels::price(const QString &mahs, const QString &group) const
+{
+    const std::optional<DiscountKey> student = discountKeyOf(mahs);
+    if (!student)
+        return 0;
+    for (const QString &node : student->nodes) {
+        const double amount = m_levels.value(key(node, student->system, student->cohort, group), 0.0);
+        if (amount != 0)
+            return amount;
+    }
+    return 0;
+}
+
+QString TermDiscountLevels::key(const QString &node, int system, int cohort, const QString &group)
+{
+    return node + QLatin1Char('|') + QString::number(system) + QLatin1Char('|') + QString::number(cohort)
+        + QLatin1Char('|') + group;
+}
+
+core::Result<double> udeHocPhi::GetMienGiam(const QString &mahs, int hocKy, QString &doiTuong)
+{
+    const std::optional<DiscountKey> student = discountKeyOf(mahs);
+    if (!student)
         return 0.0;
-    const int heDaoTao = mahs.mid(9, 1).toInt();
-    const int khoa = QString(QStringLiteral("20") + mahs.mid(5, 2)).toInt();
 
     core::Result<core::QueryResult> rows = core::QueryResult();
     if (hocKy != 0)
@@ -181,13 +232,13 @@ core::Result<double> udeHocPhi::GetMienGiam(const QString &mahs, int hocKy, QStr
         return rows.error();
     const core::QueryResult &r = rows.value();
 
-    for (const QString &key : {mahs.left(10), mahs.left(5)}) {
+    for (const QString &key : student->nodes) {
         double amount = 0;
         // One term: the first row only; all terms: every row adds its term's level.
         const int taken = hocKy != 0 ? qMin(1, r.size()) : r.size();
         for (int i = 0; i < taken; ++i) {
             doiTuong = r.text(i, p("Doituong"));
-            auto level = levelOf(key, r.value(i, p("HocKy")).toInt(), heDaoTao, khoa, doiTuong);
+            auto level = levelOf(key, r.value(i, p("HocKy")).toInt(), student->system, student->cohort, doiTuong);
             if (!level.ok())
                 return level.error();
             amount += level.value();

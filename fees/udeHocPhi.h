@@ -1,6 +1,10 @@
 #pragma once
 
+#include <array>
+#include <optional>
+
 #include <QDate>
+#include <QHash>
 #include <QString>
 
 #include "core/database.h"
@@ -11,6 +15,32 @@ class Database;
 }
 
 namespace fees {
+
+// Which levels of udeMucHP price a student's discount: the code's training system (its 10th character), its
+// cohort's year (20 + its 6th and 7th) and the nodes whose levels apply, the class (10 characters) before the
+// major (5). Empty for a code that is not a student's (not 12 characters).
+struct DiscountKey
+{
+    int system = 0;
+    int cohort = 0;
+    std::array<QString, 2> nodes;
+};
+std::optional<DiscountKey> discountKeyOf(const QString &mahs);
+
+// The discount levels of one term for a unit's major and its classes, read once: a student's group priced as
+// udeHocPhi::GetMienGiam prices the first discount row of one term, without a read per student.
+class TermDiscountLevels
+{
+public:
+    core::Status read(core::Database &db, const QString &unit, int term);
+    // The class's level of the group, else the major's; 0 when neither has one or the code is not a student's.
+    double price(const QString &mahs, const QString &group) const;
+
+private:
+    static QString key(const QString &node, int system, int cohort, const QString &group);
+
+    QHash<QString, double> m_levels;   // the first level by ID of each node, system, cohort and group
+};
 
 // What GetHoTenSV hands back beside the name.
 struct StudentBirthData

@@ -74,63 +74,6 @@ core::RowKey termRowKey(const QString &mahs, int term)
     return {{QStringLiteral("mahs"), mahs}, {QStringLiteral("HocKy"), term}};
 }
 
-// The discount amounts of one term for the students of a unit, priced as fees::udeHocPhi::GetMienGiam prices a
-// student's group, from the levels of the unit's major and its classes read once.
-class TermPrices
-{
-public:
-    core::Status read(core::Database &db, const QString &unit, int term)
-    {
-        auto rows = db.query(QStringLiteral("SELECT manganh, mahedt, nam, loai, sotien FROM udeMucHP"
-                                            " WHERE mahocky = :hk AND ")
-                                 + core::codeRangeSql(db.dialect(), u"manganh", u"lv") + QStringLiteral(" ORDER BY ID"),
-                             core::withCodeRange({{QStringLiteral(":hk"), term}}, u"lv", unit.left(5)));
-        if (!rows.ok())
-            return rows.error();
-        const core::QueryResult &r = rows.value();
-        const int node = r.columnIndex(QStringLiteral("manganh"));
-        const int system = r.columnIndex(QStringLiteral("mahedt"));
-        const int year = r.columnIndex(QStringLiteral("nam"));
-        const int group = r.columnIndex(QStringLiteral("loai"));
-        const int amount = r.columnIndex(QStringLiteral("sotien"));
-        for (int i = 0; i < r.size(); ++i) {
-            // A level without a training system or a year matches no student.
-            if (r.value(i, system).isNull() || r.value(i, year).isNull())
-                continue;
-            // The first level by ID, as the single look-up takes it.
-            const QString k =
-                key(r.text(i, node), r.value(i, system).toInt(), r.value(i, year).toInt(), r.text(i, group));
-            if (!m_levels.contains(k))
-                m_levels.insert(k, r.value(i, amount).toDouble());
-        }
-        return {};
-    }
-
-    // The class's level of the group, else the major's; 0 for a code that is not a student's.
-    double price(const QString &mahs, const QString &group) const
-    {
-        if (mahs.size() != 12)
-            return 0;
-        const int system = mahs.mid(9, 1).toInt();
-        const int cohort = QString(QStringLiteral("20") + mahs.mid(5, 2)).toInt();
-        for (const QString &node : {mahs.left(10), mahs.left(5)}) {
-            const double amount = m_levels.value(key(node, system, cohort, group), 0.0);
-            if (amount != 0)
-                return amount;
-        }
-        return 0;
-    }
-
-private:
-    static QString key(const QString &node, int system, int cohort, const QString &group)
-    {
-        return node + QLatin1Char('|') + QString::number(system) + QLatin1Char('|') + QString::number(cohort)
-            + QLatin1Char('|') + group;
-    }
-
-    QHash<QString, double> m_levels;
-};
-
 } // namespace
 
 core::Result<QList<Group>> loadGroups(core::Database &db)
@@ -250,7 +193,7 @@ core::Result<bool> LoadHoSo(core::Database &db, grid::SheetModel &grid, const Lo
     if (!students.ok())
         return students.error();
 
-    TermPrices prices;
+    fees::TermDiscountLevels prices;
     if (!discounts.value().isEmpty()) {
         if (core::Status read = prices.read(db, unit, args.term); !read.ok())
             return read.error();
