@@ -268,6 +268,10 @@ QString failureMessage(ErrorKind kind, int code)
                               "lớn), nên chưa lưu được. Xin sửa lại giá trị rồi lưu.");
     case ErrorKind::Changed:
         return QStringLiteral("Dữ liệu đã được máy khác sửa sau khi đọc, nên chưa lưu được. Xin đọc lại dữ liệu.");
+    case ErrorKind::OutcomeUnknown:
+        return QStringLiteral("Mất kết nối tới cơ sở dữ liệu đúng lúc đang lưu, nên chưa biết việc vừa làm đã được "
+                              "lưu hay chưa. Dữ liệu trên màn hình vẫn giữ nguyên; khi kết nối lại, xin bấm lưu một "
+                              "lần nữa: chương trình sẽ tìm chứng từ đã lưu và không lưu trùng.");
     case ErrorKind::Other:
         break;
     }

@@ -59,6 +59,7 @@ const std::vector<Migration> &allMigrations()
         {31, "row versions", &migrations::m031RowVersions},
         {32, "receipt books", &migrations::m032ReceiptBooks},
         {33, "debt sums", &migrations::m033DebtSums},
+        {34, "draft keys", &migrations::m034DraftKeys},
     };
     return all;
 }

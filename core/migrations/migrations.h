@@ -21,6 +21,7 @@ QStringList m030ListIndexes();
 QStringList m031RowVersions();
 QStringList m032ReceiptBooks();
 QStringList m033DebtSums();
+QStringList m034DraftKeys();
 QStringList m025CashVouchers();
 QStringList m024Stock();
 QStringList m020DebtView();
