@@ -1,5 +1,7 @@
 #include "fees/receiptsave.h"
 
+#include <optional>
+
 #include "core/activitylog.h"
 #include "core/database.h"
 #include "core/textcheck.h"
@@ -27,6 +29,74 @@ core::Status lockBook(core::Database &db, const QString &book)
 }
 
 namespace {
+
+// Two saves for one student take turns, so that the later one sees the lines of the earlier. On SQLite a
+// transaction is the one writer already.
+core::Status lockStudent(core::Database &db, const QString &mahs)
+{
+    if (db.engine() != core::Engine::Postgres)
+        return {};
+    auto locked = db.query(QStringLiteral("SELECT pg_advisory_xact_lock(52115, hashtext(:m))"),
+                           {{QStringLiteral(":m"), mahs}});
+    return locked.ok() ? core::Status() : core::Status(locked.error());
+}
+
+// The receipt stored under the draft's key, if any.
+core::Result<std::optional<SavedReceipt>> storedDraft(core::Database &db, const QString &key)
+{
+    auto r = db.query(QStringLiteral("SELECT ID, So, soct FROM udeHocPhi WHERE DraftKey = :k"),
+                      {{QStringLiteral(":k"), key}});
+    if (!r.ok())
+        return r.error();
+    if (r.value().isEmpty())
+        return std::optional<SavedReceipt>();
+    SavedReceipt stored;
+    stored.id = r.value().value(0, QStringLiteral("ID")).toLongLong();
+    stored.so = r.value().value(0, QStringLiteral("So")).toLongLong();
+    stored.soct = r.value().text(0, QStringLiteral("soct"));
+    stored.alreadyStored = true;
+    return std::optional<SavedReceipt>(stored);
+}
+
+// The question about the items the form showed unpaid that receipt lines stored since have paid (other than
+// the kept receipt's own); "" when none has been.
+core::Result<QString> paidSinceQuestion(core::Database &db, const ReceiptDraft &draft)
+{
+    core::Params params {{QStringLiteral(":m"), draft.mahs}, {QStringLiteral(":kept"), draft.keptId}};
+    QStringList items;
+    for (const ReceiptLine &line : draft.lines) {
+        if (!line.unpaidWhenLoaded || line.sotien == 0)
+            continue;
+        const QString n = QString::number(items.size());
+        items << QStringLiteral("(upper(l.khoan) = upper(:k%1) AND l.dot = :d%1 AND l.nam = :n%1)").arg(n);
+        params.insert(QStringLiteral(":k") + n, line.khoan);
+        params.insert(QStringLiteral(":d") + n, line.dot);
+        params.insert(QStringLiteral(":n") + n, line.nam);
+    }
+    if (items.isEmpty())
+        return QString();
+    auto r = db.query(QStringLiteral("SELECT l.khoan, l.dot, l.nam, l.soct, l.nhanvien, l.ngayCT,"
+                                     " (SELECT MIN(t.ten) FROM udeTieuthuc t WHERE t.ma = l.khoan) AS ten"
+                                     " FROM udeChitietHP l WHERE l.MaHS = :m"
+                                     " AND (l.idPhieu IS NULL OR l.idPhieu <> :kept) AND (")
+                          + items.join(QStringLiteral(" OR ")) + QStringLiteral(") ORDER BY l.ID"),
+                      params);
+    if (!r.ok())
+        return r.error();
+    const core::QueryResult &q = r.value();
+    if (q.isEmpty())
+        return QString();
+    QString question = QStringLiteral("Trong lúc lập phiếu này, khoản đánh dấu chưa thu đã được thu ở phiếu khác:");
+    for (int i = 0; i < q.size(); ++i) {
+        const QString name = q.text(i, QStringLiteral("ten"));
+        question += QStringLiteral("\n- ") + (name.isEmpty() ? q.text(i, QStringLiteral("khoan")) : name)
+            + QStringLiteral(" tháng ") + q.text(i, QStringLiteral("dot")) + QLatin1Char('/')
+            + q.text(i, QStringLiteral("nam")) + QStringLiteral(": phiếu ") + q.text(i, QStringLiteral("soct"))
+            + QStringLiteral(" do ") + q.text(i, QStringLiteral("nhanvien")) + QStringLiteral(" lập ngày ")
+            + q.value(i, QStringLiteral("ngayCT")).toDate().toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char('.');
+    }
+    return QString(question + QStringLiteral("\nBạn có muốn thu lại không?"));
+}
 
 core::Result<bool> numberTaken(core::Database &db, const QString &book, qint64 so)
 {
@@ -126,6 +196,8 @@ core::Result<qint64> writeHeader(core::Database &db, const ReceiptDraft &draft, 
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         row.insert(it.key().mid(1), it.value());
     row.insert(QStringLiteral("Thu"), 1);
+    row.insert(QStringLiteral("DraftKey"),
+               draft.draftKey.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(draft.draftKey));
     return db.insert(QStringLiteral("udeHocPhi"), row);
 }
 
@@ -165,6 +237,12 @@ QString receiptNumberText(const QString &book, qint64 so)
     return book + QLatin1Char('/') + QString::number(so);
 }
 
+QString alreadyStoredText(const QString &soct)
+{
+    return QStringLiteral("Phiếu thu này đã được lưu với số ") + soct
+        + QStringLiteral(" (lần lưu trước đã xong dù chương trình chưa nhận được trả lời), nên không lưu thêm.");
+}
+
 QString numberMovedText(const QString &book, qint64 proposed, qint64 stored)
 {
     return QStringLiteral("Số chứng từ ") + receiptNumberText(book, proposed)
@@ -191,34 +269,49 @@ core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log
     if (core::Status st = checkTexts(draft); !st.ok())
         return st.error();
 
-    // The log line's time is read before the transaction: the book's lock is held for the number and the writes
-    // alone.
+    // The log line's time is read before the transaction: the locks are held for the look-ups, the number and
+    // the writes alone.
     const QString logTime = log ? log->lineTime() : QString();
-    SavedReceipt saved;
-    {
+    const bool keyed = draft.keptId == 0 && !draft.draftKey.isEmpty();
+    auto saved = [&]() -> core::Result<SavedReceipt> {
         core::Transaction tx(db);
         if (!tx.started().ok())
             return tx.started().error();
         core::Status st = lockBook(db, draft.book.book);
+        if (st.ok())
+            st = lockStudent(db, draft.mahs);
         if (!st.ok())
             return st.error();
+        if (keyed) {
+            auto stored = storedDraft(db, draft.draftKey);
+            if (!stored.ok())
+                return stored.error();
+            if (stored.value())
+                return *stored.value();
+        }
+        auto paid = paidSinceQuestion(db, draft);
+        if (!paid.ok())
+            return paid.error();
+        if (!paid.value().isEmpty() && paid.value() != draft.collectAgain)
+            return refusal(ReceiptRefusal::PaidSince, paid.value());
         auto so = takeNumber(db, draft);
         if (!so.ok())
             return so.error();
-        saved.so = so.value();
-        saved.soct = receiptNumberText(draft.book.book, saved.so);
-        auto id = writeHeader(db, draft, account, saved.so, saved.soct);
+        SavedReceipt receipt;
+        receipt.so = so.value();
+        receipt.soct = receiptNumberText(draft.book.book, receipt.so);
+        auto id = writeHeader(db, draft, account, receipt.so, receipt.soct);
         if (!id.ok())
             return id.error();
-        saved.id = id.value();
-        st = writeLines(db, draft, account, saved.id, saved.so, saved.soct);
+        receipt.id = id.value();
+        st = writeLines(db, draft, account, receipt.id, receipt.so, receipt.soct);
         if (!st.ok())
             return st.error();
         // The log line is written in the same transaction: one commit for the whole save.
         if (log) {
             st = log->GhiGiamSat(QStringLiteral("Lưu chứng từ:: Mã HS: ") + draft.mahs + QStringLiteral(" - Mã SV: ")
                                  + draft.masv + QStringLiteral(" - Họ tên: ") + draft.hoten + QStringLiteral(" - Số CT:")
-                                 + saved.soct + QStringLiteral(" - Ngày: ")
+                                 + receipt.soct + QStringLiteral(" - Ngày: ")
                                  + draft.ngayct.toString(QStringLiteral("dd/MM/yyyy")),
                                  logTime);
             if (!st.ok())
@@ -227,6 +320,14 @@ core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log
         st = tx.commit();
         if (!st.ok())
             return st.error();
+        return receipt;
+    }();
+    // Another save of the same draft stored it between the look-up and the header (the key's unique index
+    // refused ours): that receipt is this draft's.
+    if (!saved.ok() && saved.error().kind == core::ErrorKind::Unique && keyed) {
+        auto stored = storedDraft(db, draft.draftKey);
+        if (stored.ok() && stored.value())
+            return *stored.value();
     }
     return saved;
 }

@@ -22,6 +22,8 @@ struct ReceiptLine
     int dot = 0;
     int nam = 0;
     QString benhvien;
+    // The form showed the item unpaid when it loaded it: a receipt line for it stored since stops the save.
+    bool unpaidWhenLoaded = false;
 };
 
 // What the receipt entry window hands the save.
@@ -42,6 +44,11 @@ struct ReceiptDraft
     qint64 so = 0;            // the number box
     bool proposed = false;    // the number was proposed by the window, not typed
     QList<ReceiptLine> lines;
+    // The key the window made for this draft (new receipts): a draft whose key is stored is not stored again.
+    QString draftKey;
+    // The question about items paid since the load that the cashier answered "Có": the save goes ahead while
+    // the same question stands.
+    QString collectAgain;
 };
 
 // Refusals of the save; the window shows the message and puts the focus on the box concerned.
@@ -55,6 +62,7 @@ enum class ReceiptRefusal
     NumberTaken,      // "Số chứng từ <soct> đã tồn tại."
     NotCreator,       // the kept receipt belongs to another account
     NegativeAmount,   // "Số tiền nộp không được âm"   (amount box)
+    PaidSince,        // an item shown unpaid was paid since the load: the message is the question to ask
 };
 
 struct SavedReceipt
@@ -62,6 +70,7 @@ struct SavedReceipt
     qint64 id = 0;
     qint64 so = 0;
     QString soct;
+    bool alreadyStored = false;   // the draft's key was stored before: nothing was written now
 };
 
 // "<book>/<number>", from the checked number.
@@ -71,11 +80,19 @@ QString receiptNumberText(const QString &book, qint64 so);
 // next free one: both numbers.
 QString numberMovedText(const QString &book, qint64 proposed, qint64 stored);
 
-// Savehocphi: checks (the typed texts against their columns first), then in one transaction takes the number under the book's lock (a proposed number
-// taken meanwhile moves on to the next free one; a typed one in use is refused), writes the header and the
-// lines of the ticked rows with an amount (a rewrite replaces the kept receipt's lines, its creator only) and
-// the log line, and commits. On any failure nothing is written. Refusals come back as an Error whose
-// code is a ReceiptRefusal, or core::kErrorBadInput for a typed text the database cannot hold.
+// What the cashier is told when the draft was stored before (a save whose answer was lost) and saving it again
+// found it.
+QString alreadyStoredText(const QString &soct);
+
+// Savehocphi: checks (the typed texts against their columns first), then in one transaction under the book's
+// and the student's locks: a new receipt whose draft key is stored already comes back as that receipt with
+// nothing written; an item the form showed unpaid that a receipt line stored since paid refuses the save with
+// the question (PaidSince) unless draft.collectAgain is that same question; then it takes the number (a
+// proposed number taken meanwhile moves on to the next free one; a typed one in use is refused), writes the
+// header with the draft key and the lines of the ticked rows with an amount (a rewrite replaces the kept
+// receipt's lines, its creator only) and the log line, and commits. On any failure nothing is written.
+// Refusals come back as an Error whose code is a ReceiptRefusal, or core::kErrorBadInput for a typed text the
+// database cannot hold.
 core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log, const QString &account,
                                       const ReceiptDraft &draft);
 

@@ -238,7 +238,8 @@ QList<ReceiptLine> tickedLines(const grid::SheetModel &gridK)
         if (gridK.CellText(row, itemcol::Tick) != QLatin1String("1") || amount == 0)
             continue;
         lines.append({gridK.RowKey(row), amount, gridK.CellData(row, itemcol::Name),
-                      gridK.CellData(row, itemcol::Amount), gridK.CellKey(row, itemcol::Hospital)});
+                      gridK.CellData(row, itemcol::Amount), gridK.CellKey(row, itemcol::Hospital),
+                      !isPaidItem(gridK, row)});
     }
     return lines;
 }

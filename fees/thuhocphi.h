@@ -88,7 +88,7 @@ bool hospitalChooserOpens(const grid::SheetModel &gridK, int row);
 // goes, so that neither a debt nor a credit changes its sign by it.
 double oldDebtStillDue(double debt, double collected);
 
-// The receipt lines of the ticked rows with an amount.
+// The receipt lines of the ticked rows with an amount, each marked unpaid when its row was not shown paid.
 QList<ReceiptLine> tickedLines(const grid::SheetModel &gridK);
 
 // The hospitals (kind "BV") whose name holds the typed text whatever the case, "%" and "_" taken literally.

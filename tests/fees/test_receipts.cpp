@@ -338,6 +338,143 @@ TEST_P(ReceiptsTest, DeleteIsWholeAndTheCreatorsAlone)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeGiamSat WHERE NoiDung LIKE 'Xóa chứng từ%'")), 1);
 }
 
+TEST_P(ReceiptsTest, ADraftSavedAgainReturnsTheStoredReceiptAndWritesNothing)
+{
+    core::ActivityLog log(db());
+    log.setAccount(QStringLiteral("THUNGAN"));
+    const QString key = QStringLiteral("0b7c2f4e-5a1d-4c3e-9f8a-2d6b1e0c7a95");
+    fees::ReceiptDraft d = draft();
+    d.draftKey = key;
+    auto first = fees::Savehocphi(db(), &log, QStringLiteral("THUNGAN"), d);
+    ASSERT_TRUE(first.ok()) << first.error().message.toStdString();
+    EXPECT_FALSE(first.value().alreadyStored);
+    EXPECT_EQ(text(QStringLiteral("SELECT DraftKey FROM udeHocPhi")), key);
+
+    // The answer was lost; the window saves the same draft again, its number proposed anew and its items shown
+    // unpaid: the stored receipt comes back, nothing else is written.
+    d.so = 2;
+    for (fees::ReceiptLine &line : d.lines)
+        line.unpaidWhenLoaded = true;
+    auto again = fees::Savehocphi(db(), &log, QStringLiteral("THUNGAN"), d);
+    ASSERT_TRUE(again.ok()) << again.error().message.toStdString();
+    EXPECT_TRUE(again.value().alreadyStored);
+    EXPECT_EQ(again.value().id, first.value().id);
+    EXPECT_EQ(again.value().so, 1);
+    EXPECT_EQ(again.value().soct, QStringLiteral("HP01/1"));
+    EXPECT_EQ(rows("udeHocPhi"), 1);
+    EXPECT_EQ(rows("udeChitietHP"), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeGiamSat WHERE NoiDung LIKE 'Lưu chứng từ%'")), 1);
+    EXPECT_EQ(fees::alreadyStoredText(again.value().soct),
+              u("Phiếu thu này đã được lưu với số HP01/1 (lần lưu trước đã xong dù chương trình chưa nhận được "
+                "trả lời), nên không lưu thêm."));
+
+    // A rewrite of the kept receipt is not taken for a second save of its draft.
+    fees::ReceiptDraft rewrite = draft();
+    rewrite.draftKey = key;
+    rewrite.keptId = first.value().id;
+    rewrite.lines = {{QStringLiteral("TO01"), 700000, 10, 2024, QString(), true}};
+    rewrite.sotien = 700000;
+    auto rewritten = save(rewrite);
+    ASSERT_TRUE(rewritten.ok()) << rewritten.error().message.toStdString();
+    EXPECT_FALSE(rewritten.value().alreadyStored);
+    EXPECT_EQ(count(QStringLiteral("SELECT SUM(sotien) FROM udeChitietHP")), 700000);
+
+    // Another draft is another receipt.
+    fees::ReceiptDraft next = draft();
+    next.draftKey = QStringLiteral("5e0d9a63-8f27-4b1c-a4d2-7c3e9b16f208");
+    next.so = 2;
+    auto second = save(next);
+    ASSERT_TRUE(second.ok()) << second.error().message.toStdString();
+    EXPECT_FALSE(second.value().alreadyStored);
+    EXPECT_EQ(rows("udeHocPhi"), 2);
+}
+
+TEST_P(ReceiptsTest, AnItemPaidSinceTheFormLoadedItStopsTheSaveWithAQuestionNamingTheReceipt)
+{
+    // Another cashier collects October's tuition on his own book after this form loaded the student.
+    fees::ReceiptDraft other = draft();
+    other.book = BookRange {QStringLiteral("HP02"), 1, 50};
+    other.lines = {{QStringLiteral("TO01"), 1500000, 10, 2024, QString(), true}};
+    other.sotien = 1500000;
+    auto paid = save(other, QStringLiteral("BICH"));
+    ASSERT_TRUE(paid.ok()) << paid.error().message.toStdString();
+    const QString question = u("Trong lúc lập phiếu này, khoản đánh dấu chưa thu đã được thu ở phiếu khác:\n"
+                               "- Học phí tháng 10/2024: phiếu HP02/1 do BICH lập ngày 07/10/2024.\n"
+                               "Bạn có muốn thu lại không?");
+
+    fees::ReceiptDraft mine = draft();
+    for (fees::ReceiptLine &line : mine.lines)
+        line.unpaidWhenLoaded = true;
+    const struct
+    {
+        const char *name;
+        void (*change)(fees::ReceiptDraft &);
+    } asked[] = {
+        {"shown unpaid, paid since", [](fees::ReceiptDraft &) {}},
+        {"the item's code in another case", [](fees::ReceiptDraft &d) { d.lines[0].khoan = QStringLiteral("to01"); }},
+        {"another question answered", [](fees::ReceiptDraft &d) { d.collectAgain = QStringLiteral("?"); }},
+    };
+    for (const auto &c : asked) {
+        SCOPED_TRACE(c.name);
+        fees::ReceiptDraft d = mine;
+        c.change(d);
+        auto r = save(d);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().code, int(ReceiptRefusal::PaidSince));
+        EXPECT_EQ(r.error().message, question);
+        EXPECT_EQ(rows("udeHocPhi"), 1);
+        EXPECT_EQ(rows("udeChitietHP"), 1);
+    }
+
+    // Shown paid and ticked, the item is collected again knowingly; another month or student paid says nothing.
+    const struct
+    {
+        const char *name;
+        void (*change)(fees::ReceiptDraft &);
+    } saved[] = {
+        {"shown paid", [](fees::ReceiptDraft &d) { d.lines[0].unpaidWhenLoaded = false; }},
+        {"another month", [](fees::ReceiptDraft &d) { d.lines[0].dot = 11; }},
+        {"another student", [](fees::ReceiptDraft &d) { d.mahs = school::classRunning + QStringLiteral("02"); }},
+    };
+    for (const auto &c : saved) {
+        SCOPED_TRACE(c.name);
+        const qlonglong before = rows("udeHocPhi");
+        fees::ReceiptDraft d = mine;
+        c.change(d);
+        d.so = int(before) + 1;
+        d.lines.removeAt(2);   // the uniform line stays unpaid for the next case
+        d.sotien = 1500000;
+        auto r = save(d);
+        ASSERT_TRUE(r.ok()) << r.error().message.toStdString();
+        EXPECT_EQ(rows("udeHocPhi"), before + 1);
+        run(QStringLiteral("DELETE FROM udeChitietHP WHERE idPhieu = :id"), {{QStringLiteral(":id"), r.value().id}});
+        run(QStringLiteral("DELETE FROM udeHocPhi WHERE ID = :id"), {{QStringLiteral(":id"), r.value().id}});
+    }
+
+    // The other receipt's rewrite is not stopped by its own line; it moves to the book's next number.
+    other.keptId = paid.value().id;
+    other.lines[0].sotien = 1400000;
+    other.sotien = 1400000;
+    auto rewritten = save(other, QStringLiteral("BICH"));
+    ASSERT_TRUE(rewritten.ok()) << rewritten.error().message.toStdString();
+    ASSERT_EQ(rewritten.value().soct, QStringLiteral("HP02/2"));
+
+    // "Có" to the question asked before the rewrite is asked again, naming the receipt as it now stands; "Có"
+    // to that one saves with both lines.
+    fees::ReceiptDraft yes = mine;
+    yes.collectAgain = question;
+    auto stale = save(yes);
+    ASSERT_FALSE(stale.ok());
+    EXPECT_EQ(stale.error().code, int(ReceiptRefusal::PaidSince));
+    EXPECT_EQ(stale.error().message, QString(question).replace(QStringLiteral("HP02/1"), QStringLiteral("HP02/2")));
+    yes.collectAgain = stale.error().message;
+    auto again = save(yes);
+    ASSERT_TRUE(again.ok()) << again.error().message.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeChitietHP WHERE idPhieu = :id"),
+                    {{QStringLiteral(":id"), again.value().id}}),
+              2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ReceiptsTest, ::testing::ValuesIn(testing_support::testEngines()),
                          [](const auto &info) { return testing_support::engineName(info.param); });
 
@@ -427,6 +564,66 @@ TEST_P(ReceiptConcurrency, EveryNumberOnceAndTheBookFillsExactly)
                   .value()
                   .toInt(),
               0);
+    check.close();
+    setup.close();
+}
+
+TEST_P(ReceiptConcurrency, OneDraftSavedFromSeveralConnectionsAtOnceIsOneReceipt)
+{
+    QTemporaryDir dir;
+    core::ConnectionSettings settings;
+    std::unique_ptr<testing_support::TestDatabase> pg;
+    core::Database setup(QStringLiteral("draft_setup"));
+    if (GetParam() == Engine::Sqlite) {
+        settings.engine = Engine::Sqlite;
+        settings.sqliteFile = dir.filePath(QStringLiteral("shared.db"));
+        ASSERT_TRUE(setup.open(settings).ok());
+        ASSERT_TRUE(core::applyMigrations(setup).ok());
+    } else {
+        pg = std::make_unique<testing_support::TestDatabase>(Engine::Postgres);
+        ASSERT_TRUE(pg->ok());
+        settings = pg->settings();
+    }
+    // A save whose answer was lost is tried again on a new connection while the first may still be running;
+    // each try here goes through a book of its own, so that only the draft's key ties them.
+    constexpr int workers = 4;
+    std::vector<core::Result<fees::SavedReceipt>> results(workers, core::Error());
+    std::vector<std::thread> threads;
+    for (int w = 0; w < workers; ++w) {
+        threads.emplace_back([&, w] {
+            core::Database db(QStringLiteral("draft_%1").arg(w));
+            if (!db.open(settings).ok())
+                return;
+            fees::ReceiptDraft d;
+            d.mahs = school::studentAnh;
+            d.hoten = QStringLiteral("A");
+            d.ngayct = QDate(2024, 10, 1);
+            d.thang = 10;
+            d.nam = 2024;
+            d.sotien = 300;
+            d.book = BookRange {QStringLiteral("HQ%1").arg(w), 1, 50};
+            d.so = 1;
+            d.proposed = true;
+            d.lines = {{QStringLiteral("TO01"), 100, 10, 2024, {}, true}, {QStringLiteral("TO02"), 200, 10, 2024, {}, true}};
+            d.draftKey = QStringLiteral("c9a3e1f0-7b52-4d86-8e14-3f0a6d2b9c71");
+            results[w] = fees::Savehocphi(db, nullptr, QStringLiteral("THUNGAN"), d);
+            db.close();
+        });
+    }
+    for (auto &t : threads)
+        t.join();
+
+    int stored = 0;
+    for (int w = 0; w < workers; ++w) {
+        ASSERT_TRUE(results[w].ok()) << w << ": " << results[w].error().message.toStdString();
+        stored += results[w].value().alreadyStored ? 0 : 1;
+        EXPECT_EQ(results[w].value().id, results[0].value().id);
+    }
+    EXPECT_EQ(stored, 1);
+    core::Database check(QStringLiteral("draft_check"));
+    ASSERT_TRUE(check.open(settings).ok());
+    EXPECT_EQ(check.scalar(QStringLiteral("SELECT COUNT(*) FROM udeHocPhi")).value().toInt(), 1);
+    EXPECT_EQ(check.scalar(QStringLiteral("SELECT COUNT(*) FROM udeChitietHP")).value().toInt(), 2);
     check.close();
     setup.close();
 }

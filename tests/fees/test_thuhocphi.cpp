@@ -259,6 +259,13 @@ TEST_P(ThuHocPhiTest, SavedReceiptGetsLinesOfTickedRowsOnlyAndMarksThemPaid)
     ASSERT_TRUE(fees::LoadKhoanThang(db(), gridK, school::studentAnh, 10, 2024, true).ok());
     EXPECT_EQ(gridK.CellText(2, fees::itemcol::Hospital), u("Đã thu: 08/10/2024"));
     EXPECT_EQ(fees::TinhThuKhac(gridK), 1500000);
+    // Ticked by hand, the paid item is collected again knowingly; the save checks the one shown unpaid.
+    fees::setItemTick(gridK, 2, true);
+    const QList<fees::ReceiptLine> lines = fees::tickedLines(gridK);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0].khoan, QStringLiteral("TO01"));
+    EXPECT_TRUE(lines[0].unpaidWhenLoaded);
+    EXPECT_FALSE(lines[1].unpaidWhenLoaded);
 }
 
 TEST_P(ThuHocPhiTest, StudentLookUpsBindTheTextAndKeepToTheScope)
