@@ -106,6 +106,7 @@ HP_udeThuHocPhi::HP_udeThuHocPhi(shell::FormHost &host, FeeWindowHooks hooks)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(s("Lập Phiếu thu"));
     buildControls();
+    newDraft();
 }
 
 HP_udeThuHocPhi::~HP_udeThuHocPhi() = default;

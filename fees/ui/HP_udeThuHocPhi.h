@@ -58,6 +58,9 @@ public:
 
     const QString &studentCode() const { return m_mahs; }
     qint64 keptId() const { return m_keptId; }
+    // The key of the receipt being typed: made when a receipt is begun or other items are loaded, kept while
+    // a save of it is tried again.
+    const QString &draftKey() const { return m_draftKey; }
     double oldDebt() const { return m_oldDebt; }
     double amountCollected() const;
 
@@ -109,6 +112,7 @@ private:
     void onHospitalEnter();
     void onHospitalPicked();
     void proposeNumber();
+    void newDraft();
     // The button of the book box: the chooser of tuition books, then a new proposal.
     void chooseBook();
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -127,6 +131,8 @@ private:
     int m_nam = 0;
     double m_oldDebt = 0;
     qint64 m_keptId = 0;
+    QString m_draftKey;
+    QString m_draftOf;   // the student and month whose items the draft holds
     bool m_saved = true;
     bool m_printFromList = false;
     bool m_numberProposed = false;

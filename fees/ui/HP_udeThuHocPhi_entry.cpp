@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QUuid>
 
 #include "core/activitylog.h"
 #include "core/config.h"
@@ -15,6 +16,7 @@
 #include "core/lookups.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
+#include "core/programlog.h"
 #include "core/recordfilter.h"
 #include "core/strutil.h"
 #include "core/textcheck.h"
@@ -238,7 +240,10 @@ void HP_udeThuHocPhi::GetThongTin(const QString &mahs)
         return;
     }
     core::Database &db = host().database();
-    auto fail = [](const core::Error &e) { core::ShowError(e.message + QStringLiteral(" - Get thong tin")); };
+    auto fail = [](const core::Error &e) {
+        core::logLine(kFormName, QStringLiteral("GetThongTin (%1): ").arg(e.code) + e.message);
+        core::ShowError(e.message);
+    };
     auto info = GetStudentInfo(db, mahs);
     if (!info.ok())
         return fail(info.error());
@@ -291,6 +296,12 @@ void HP_udeThuHocPhi::GetThongTin(const QString &mahs)
     m_mahs = mahs;
     m_thang = thang;
     m_nam = nam;
+    // Other items are another receipt; the same read again is the same draft.
+    const QString draftOf = mahs + QLatin1Char('/') + QString::number(thang) + QLatin1Char('/') + QString::number(nam);
+    if (draftOf != m_draftOf) {
+        newDraft();
+        m_draftOf = draftOf;
+    }
     // Old debt already collected on this month's receipts is not collected twice.
     m_oldDebt = oldDebtStillDue(debt.value(), collected.value());
     recompute();
@@ -380,6 +391,12 @@ void HP_udeThuHocPhi::proposeNumber()
     m_numberProposed = proposal.value().ok;
 }
 
+void HP_udeThuHocPhi::newDraft()
+{
+    m_draftKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_draftOf.clear();
+}
+
 void HP_udeThuHocPhi::TaoMoi()
 {
     if (m_cboThang->ListIndex() < 0) {
@@ -390,6 +407,7 @@ void HP_udeThuHocPhi::TaoMoi()
     proposeNumber();
     m_cboSV->setEnabled(true);
     m_keptId = 0;
+    newDraft();
     {
         const QSignalBlocker quiet(m_cboSV);
         m_cboSV->setListIndex(-1);
@@ -445,7 +463,18 @@ bool HP_udeThuHocPhi::Savehocphi()
     draft.so = wholeNumber(m_txtSau->text());
     draft.proposed = m_numberProposed;
     draft.lines = tickedLines(m_gridK->model());
+    draft.draftKey = m_draftKey;
     auto saved = fees::Savehocphi(db, &host().activityLog(), host().currentUser().account, draft);
+    // An item shown unpaid was paid on another receipt since: collected again only when the cashier says so,
+    // else the items are read again. Another question (paid meanwhile once more) is asked in its turn.
+    while (!saved.ok() && saved.error().code == int(ReceiptRefusal::PaidSince)) {
+        if (!core::AskYesNo(saved.error().message)) {
+            GetThongTin(m_mahs);
+            return false;
+        }
+        draft.collectAgain = saved.error().message;
+        saved = fees::Savehocphi(db, &host().activityLog(), host().currentUser().account, draft);
+    }
     if (!saved.ok()) {
         const core::Error &e = saved.error();
         switch (ReceiptRefusal(e.code)) {
@@ -467,7 +496,9 @@ bool HP_udeThuHocPhi::Savehocphi()
             m_txtSau->clear();
             break;
         default:
-            core::ShowError(e.code == core::kErrorBadInput ? e.message : e.message + QStringLiteral(" - Savehocphi"));
+            // A lost answer or a time limit keeps the form and its key: saving again finds what was stored.
+            core::logLine(kFormName, QStringLiteral("Savehocphi (%1): ").arg(e.code) + e.message);
+            core::ShowError(e.message);
             break;
         }
         return false;
@@ -476,7 +507,9 @@ bool HP_udeThuHocPhi::Savehocphi()
     m_txtSau->setText(QString::number(saved.value().so));
     m_saved = true;
     // The form moves on to the next receipt next: the cashier learns the number this one got first.
-    if (saved.value().so != draft.so)
+    if (saved.value().alreadyStored)
+        core::ShowInfo(alreadyStoredText(saved.value().soct));
+    else if (saved.value().so != draft.so)
         core::ShowInfo(numberMovedText(draft.book.book, draft.so, saved.value().so));
     return true;
 }

@@ -129,8 +129,8 @@ protected:
     {
         ASSERT_TRUE(boxAnswered(m_refusal));
         ASSERT_EQ(messages().shown().size(), 1) << messageLog();
-        // The receipt window names its routine after the message.
-        EXPECT_EQ(messages().lastText().toStdString(), QString(message + QStringLiteral(" - Savehocphi")).toStdString());
+        // The sentence alone: the routine's name goes to the program's log.
+        EXPECT_EQ(messages().lastText().toStdString(), message.toStdString());
         EXPECT_EQ(w->nameLabel().text(), name);
         EXPECT_EQ(w->amountBox().text(), amount);
         EXPECT_EQ(w->numberBox().text(), QStringLiteral("1"));
@@ -245,19 +245,19 @@ TEST_P(BadDay, AReceiptRefusedWhileTheDiskIsFullOrTheServerAwayIsSavedByTheNextF
         {
             // No file of this process may grow: the database's journal cannot take the receipt.
             const testing_support::FileSizeLimit full(1);
-            m_refusal = answerBox(core::failureMessage(core::ErrorKind::DiskFull) + QStringLiteral(" - Savehocphi"),
+            m_refusal = answerBox(core::failureMessage(core::ErrorKind::DiskFull),
                                   QStringLiteral("Đồng ý"));
             pressSave(w);
         }
         expectRefusedAndKept(w, student, core::failureMessage(core::ErrorKind::DiskFull), name, amount);
     } else {
         ASSERT_TRUE(ownServer()->halt()) << ownServer()->failure().toStdString();
-        m_refusal = answerBox(core::connectionLostMessage() + QStringLiteral(" - Savehocphi"), QStringLiteral("Đồng ý"));
+        m_refusal = answerBox(core::connectionLostMessage(), QStringLiteral("Đồng ý"));
         pressSave(w);
         expectRefusedAndKept(w, student, core::connectionLostMessage(), name, amount);
         // Still away: the next try says so again, at once.
         messages().clear();
-        m_refusal = answerBox(core::connectionLostMessage() + QStringLiteral(" - Savehocphi"), QStringLiteral("Đồng ý"));
+        m_refusal = answerBox(core::connectionLostMessage(), QStringLiteral("Đồng ý"));
         pressSave(w);
         expectRefusedAndKept(w, student, core::connectionLostMessage(), name, amount);
         ASSERT_TRUE(ownServer()->resume()) << ownServer()->failure().toStdString();
@@ -269,7 +269,7 @@ TEST_P(BadDay, AReceiptRefusedWhileTheDiskIsFullOrTheServerAwayIsSavedByTheNextF
     // program still waits out its pause between tries to reach the server.
     EXPECT_TRUE(waited("the receipt saved by F2", [&] {
         messages().clear();
-        const auto again = answerBox(core::connectionLostMessage() + QStringLiteral(" - Savehocphi"),
+        const auto again = answerBox(core::connectionLostMessage(),
                                      QStringLiteral("Đồng ý"));
         pressSave(w);
         messages().withdraw(again);

@@ -1,0 +1,296 @@
+// Two receipt counters on one database: both cashiers load the same student and tick the same month; the first
+// saves, the second's save asks whether to collect the items again, naming the receipt that paid them. "Không"
+// reads the student's items again and stores nothing; "Có" stores the second receipt knowingly. And a receipt
+// whose save was stored although the cashier was not told so: saving it again shows the stored number and
+// stores nothing more.
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "core/clock.h"
+#include "core/strutil.h"
+#include "fees/receiptsave.h"
+#include "fees/thuhocphi.h"
+#include "fees/thuhocphilist.h"
+#include "fees/ui/HP_udeQuyenThu.h"
+#include "fees/ui/HP_udeThuHocPhi.h"
+#include "grid/ui/sheet.h"
+#include "grid/ui/txcombo.h"
+#include "shell/ui/udeMain.h"
+#include "tests/journeys/journey.h"
+#include "tests/support/testdb.h"
+
+namespace journey {
+namespace {
+
+const QString kBook = QStringLiteral("HPQ1");
+const QString kCashier = QStringLiteral("THUNGAN2");
+const QString kPassword = QStringLiteral("Thu@Ngan2026");
+
+QString u(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+class ReceiptCounters : public JourneyTest
+{
+protected:
+    int month() const { return core::today().month(); }
+    int year() const { return core::today().year(); }
+
+    void prepare(core::Database &db) override
+    {
+        ASSERT_TRUE(db.insert(QStringLiteral("udeQuyenThu"),
+                              {{QStringLiteral("ma"), kBook}, {QStringLiteral("ten"), u("Quyển quầy thu")},
+                               {QStringLiteral("SoBatdau"), 1}, {QStringLiteral("soPhieu"), 50},
+                               {QStringLiteral("nam"), year()}, {QStringLiteral("loai"), QStringLiteral("HP")},
+                               {QStringLiteral("isDay"), 0}})
+                        .ok());
+        prepareAccount(kCashier, kPassword, {QStringLiteral("ql_hocphi")});
+    }
+
+    // Students with charges this month and no receipt line for it, by code.
+    QStringList unpaid()
+    {
+        auto rows = db().query(QStringLiteral("SELECT s.MaHS FROM udeHosoSV s JOIN udeHocPhiThang c ON c.MaHS = s.MaHS"
+                                              " WHERE c.Thang = :t AND c.Nam = :n AND c.SoTien <> 0"
+                                              " AND length(s.MaHS) = 12 AND length(s.HoTen) > 0"
+                                              " AND NOT EXISTS (SELECT 1 FROM udeChitietHP l WHERE l.MaHS = s.MaHS"
+                                              " AND l.dot = :t AND l.nam = :n)"
+                                              " GROUP BY s.MaHS ORDER BY s.MaHS"),
+                               {{QStringLiteral(":t"), month()}, {QStringLiteral(":n"), year()}});
+        EXPECT_TRUE(rows.ok());
+        QStringList list;
+        for (int i = 0; rows.ok() && i < rows.value().size(); ++i)
+            list << rows.value().text(i, QStringLiteral("MaHS"));
+        return list;
+    }
+
+    // The receipt window of the workstation in use on this month, with the counter's book chosen.
+    fees::HP_udeThuHocPhi *openCounter()
+    {
+        clickNode(QStringLiteral("ro1"));
+        clickRibbon(QStringLiteral("ql_hocphi"));
+        if (!waited("the receipt window", [this] { return activeFormAs<fees::HP_udeThuHocPhi>() != nullptr; }))
+            return nullptr;
+        auto *w = activeFormAs<fees::HP_udeThuHocPhi>();
+        pickComboRow(&w->monthBox(), month() - 1);
+        EXPECT_TRUE(pickComboText(&w->yearBox(), QString::number(year())));
+        clickFormTool(QStringLiteral("loc"));
+        QToolButton *bookButton = nullptr;
+        for (QToolButton *b : w->bookBox().findChildren<QToolButton *>())
+            if (b->isVisible())
+                bookButton = b;
+        EXPECT_NE(bookButton, nullptr);
+        if (!bookButton)
+            return nullptr;
+        auto chose = whenModal([](QWidget *dialog) {
+            auto *chooser = qobject_cast<fees::HP_udeQuyenThu *>(dialog);
+            if (!chooser)
+                chooser = dialog->findChild<fees::HP_udeQuyenThu *>();
+            ASSERT_NE(chooser, nullptr);
+            grid::Sheet &books = chooser->grid();
+            int row = 0;
+            for (int r = 1; r <= books.Rows() && !row; ++r)
+                row = books.CellText(r, fees::HP_udeQuyenThu::ColMa) == kBook ? r : 0;
+            ASSERT_GT(row, 0);
+            clickCell(&books, row, fees::HP_udeQuyenThu::ColMa);
+            clickButton(chooser, u("Chọn"));
+        });
+        click(bookButton);
+        EXPECT_TRUE(waited("the book chosen", [&chose] { return *chose; }));
+        settle();
+        EXPECT_EQ(w->bookBox().text(), kBook);
+        return w;
+    }
+
+    // The student's code typed, Return, and every item ticked with the select-all button.
+    void loadAndTickAll(fees::HP_udeThuHocPhi *w, const QString &student)
+    {
+        QLineEdit *typed = w->studentBox().lineEdit();
+        retype(typed, student);
+        key(typed, Qt::Key_Return);
+        ASSERT_EQ(w->studentCode(), student) << messageLog();
+        ASSERT_GT(w->itemGrid().Rows(), 0);
+        click(&w->selectAllButton());
+        for (int row = 1; row <= w->itemGrid().Rows(); ++row)
+            ASSERT_EQ(w->itemGrid().CellText(row, fees::itemcol::Tick), QStringLiteral("1")) << row;
+    }
+
+    // A key of the receipt window (F2 saves, F6 begins a receipt) in the workstation in use, as a hand presses it
+    // there.
+    void press(fees::HP_udeThuHocPhi *w, Qt::Key k)
+    {
+        if (QApplication::activeWindow() != &mainWindow()) {
+            mainWindow().activateWindow();
+            EXPECT_TRUE(waited("the main window to be active",
+                               [this] { return QApplication::activeWindow() == &mainWindow(); }));
+        }
+        key(w->studentBox().lineEdit(), k);
+    }
+    void pressSave(fees::HP_udeThuHocPhi *w) { press(w, Qt::Key_F2); }
+
+    int receiptsOf(const QString &student)
+    {
+        return count(QStringLiteral("SELECT COUNT(*) FROM udeHocPhi WHERE mahs = :m AND dot = :t AND nam = :n"),
+                     {{QStringLiteral(":m"), student}, {QStringLiteral(":t"), month()}, {QStringLiteral(":n"), year()}});
+    }
+    int linesOf(const QString &student)
+    {
+        return count(QStringLiteral("SELECT COUNT(*) FROM udeChitietHP WHERE MaHS = :m AND dot = :t AND nam = :n"),
+                     {{QStringLiteral(":m"), student}, {QStringLiteral(":t"), month()}, {QStringLiteral(":n"), year()}});
+    }
+    QString soctOf(const QString &student)
+    {
+        return scalar(QStringLiteral("SELECT MIN(soct) FROM udeHocPhi WHERE mahs = :m AND dot = :t AND nam = :n"),
+                      {{QStringLiteral(":m"), student}, {QStringLiteral(":t"), month()}, {QStringLiteral(":n"), year()}})
+            .toString();
+    }
+};
+
+TEST_P(ReceiptCounters, TheSecondCashierOfOneMonthIsAskedBeforeCollectingItAgain)
+{
+    const QStringList students = unpaid();
+    ASSERT_GE(students.size(), 2) << "the demo school leaves too few students unpaid this month";
+    const int other = addWorkstation(kCashier, kPassword);
+    ASSERT_FALSE(HasFatalFailure());
+
+    useWorkstation(0);
+    fees::HP_udeThuHocPhi *first = openCounter();
+    ASSERT_NE(first, nullptr) << messageLog();
+    useWorkstation(other);
+    fees::HP_udeThuHocPhi *second = openCounter();
+    ASSERT_NE(second, nullptr) << messageLog();
+    ASSERT_TRUE(messages().shown().isEmpty()) << messageLog();
+
+    // Both load the student and tick his month; the first saves.
+    const QString a = students.at(0);
+    useWorkstation(0);
+    loadAndTickAll(first, a);
+    useWorkstation(other);
+    loadAndTickAll(second, a);
+    const int items = second->itemGrid().Rows();
+    const QString name = second->nameLabel().text();
+    useWorkstation(0);
+    pressSave(first);
+    EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+    ASSERT_EQ(receiptsOf(a), 1);
+    ASSERT_EQ(linesOf(a), items);
+    const QString paidBy = soctOf(a);
+
+    // The second is asked, naming that receipt, its cashier and day; "Không" reads the items again: all paid.
+    useWorkstation(other);
+    auto asked = answerBox(QString(), u("Không"));
+    pressSave(second);
+    ASSERT_TRUE(boxAnswered(asked));
+    ASSERT_EQ(messages().shown().size(), 1) << messageLog();
+    const QString question = messages().lastText();
+    EXPECT_TRUE(question.contains(u("phiếu ") + paidBy + u(" do ADMIN lập ngày ")
+                                  + core::today().toString(QStringLiteral("dd/MM/yyyy"))))
+        << question.toStdString();
+    EXPECT_TRUE(question.endsWith(u("Bạn có muốn thu lại không?"))) << question.toStdString();
+    EXPECT_EQ(receiptsOf(a), 1);
+    EXPECT_EQ(linesOf(a), items);
+    EXPECT_EQ(second->studentCode(), a);
+    EXPECT_EQ(second->nameLabel().text(), name);
+    ASSERT_EQ(second->itemGrid().Rows(), items);
+    for (int row = 1; row <= items; ++row) {
+        EXPECT_EQ(second->itemGrid().CellText(row, fees::itemcol::Tick), QStringLiteral("0")) << row;
+        EXPECT_TRUE(second->itemGrid().CellText(row, fees::itemcol::Hospital).startsWith(u("Đã thu: "))) << row;
+    }
+    snap(QStringLiteral("receiptcounters_read_again"));
+
+    // Next student, the other way round: the second cashier saves first, the first is asked and says "Có".
+    const QString b = students.at(1);
+    press(second, Qt::Key_F6);
+    loadAndTickAll(second, b);
+    useWorkstation(0);
+    loadAndTickAll(first, b);
+    const int itemsB = first->itemGrid().Rows();
+    useWorkstation(other);
+    messages().clear();
+    pressSave(second);
+    EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+    ASSERT_EQ(receiptsOf(b), 1);
+
+    // The first desk's proposed number went to that receipt: its own moves on, as it is told after the answer.
+    useWorkstation(0);
+    messages().clear();
+    const qint64 proposed = first->numberBox().text().toLongLong();
+    asked = answerBox(QString(), u("Có"));
+    const auto moved = answerBox(fees::numberMovedText(kBook, proposed, proposed + 1), u("Đồng ý"));
+    pressSave(first);
+    ASSERT_TRUE(boxAnswered(asked));
+    ASSERT_TRUE(boxAnswered(moved));
+    ASSERT_EQ(messages().shown().size(), 2) << messageLog();
+    EXPECT_TRUE(messages().shown().first().text.contains(u("phiếu ") + soctOf(b) + u(" do ") + kCashier
+                                                         + u(" lập ngày ")))
+        << messageLog();
+    EXPECT_EQ(receiptsOf(b), 2);
+    EXPECT_EQ(linesOf(b), 2 * itemsB);
+    // Saved, the form moves on.
+    EXPECT_EQ(first->nameLabel().text(), QStringLiteral(":"));
+    EXPECT_EQ(first->itemGrid().Rows(), 0);
+}
+
+TEST_P(ReceiptCounters, AReceiptStoredWithoutTheCashierBeingToldIsShownWhenSavedAgain)
+{
+    const QStringList students = unpaid();
+    ASSERT_FALSE(students.isEmpty());
+    const QString a = students.first();
+    fees::HP_udeThuHocPhi *w = openCounter();
+    ASSERT_NE(w, nullptr) << messageLog();
+    loadAndTickAll(w, a);
+    ASSERT_EQ(w->numberBox().text(), QStringLiteral("1"));
+
+    // The save reached the server and was stored, but its answer never came back: as such a save leaves it, the
+    // receipt stands under the draft's key while the form still holds the draft.
+    const QString soct = kBook + QStringLiteral("/1");
+    auto header = db().insert(QStringLiteral("udeHocPhi"),
+                              {{QStringLiteral("soct"), soct}, {QStringLiteral("ngayCT"), core::today()},
+                               {QStringLiteral("mahs"), a}, {QStringLiteral("hocky"), month() + 12 * year()},
+                               {QStringLiteral("Thu"), 1}, {QStringLiteral("NhanVien"), QStringLiteral("ADMIN")},
+                               {QStringLiteral("SoTien"), core::LeadingNumber(w->amountBox().text())},
+                               {QStringLiteral("So"), 1}, {QStringLiteral("Quyen"), kBook},
+                               {QStringLiteral("dot"), month()}, {QStringLiteral("nam"), year()},
+                               {QStringLiteral("DraftKey"), w->draftKey()}});
+    ASSERT_TRUE(header.ok()) << header.error().message.toStdString();
+    const grid::Sheet &items = w->itemGrid();
+    const int lines = items.Rows();
+    for (int row = 1; row <= items.Rows(); ++row)
+        ASSERT_TRUE(db().insert(QStringLiteral("udeChitietHP"),
+                                {{QStringLiteral("idPhieu"), header.value()}, {QStringLiteral("soct"), soct},
+                                 {QStringLiteral("ngayCT"), core::today()}, {QStringLiteral("MaHS"), a},
+                                 {QStringLiteral("khoan"), items.RowKey(row)},
+                                 {QStringLiteral("sotien"), items.CellValue(row, fees::itemcol::Amount)},
+                                 {QStringLiteral("thu"), 1}, {QStringLiteral("so"), 1}, {QStringLiteral("quyen"), kBook},
+                                 {QStringLiteral("dot"), month()}, {QStringLiteral("nam"), year()}})
+                        .ok());
+
+    // Saved again as the message asks: the stored number is shown, nothing more is stored, the form moves on.
+    messages().clear();
+    const auto told = answerBox(fees::alreadyStoredText(soct), u("Đồng ý"));
+    pressSave(w);
+    ASSERT_TRUE(boxAnswered(told));
+    EXPECT_EQ(messages().shown().size(), 1) << messageLog();
+    EXPECT_EQ(receiptsOf(a), 1);
+    EXPECT_EQ(linesOf(a), lines);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHocPhi WHERE Quyen = :b"), {{QStringLiteral(":b"), kBook}}),
+              1);
+    EXPECT_EQ(w->nameLabel().text(), QStringLiteral(":"));
+    EXPECT_EQ(w->itemGrid().Rows(), 0);
+    EXPECT_EQ(w->numberBox().text(), QStringLiteral("2"));
+    int listed = 0;
+    for (int row = 1; row <= w->receiptList().Rows(); ++row)
+        listed += w->receiptList().CellText(row, fees::listcol::SoCT) == soct ? 1 : 0;
+    EXPECT_EQ(listed, 1) << "the stored receipt in the day's list";
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReceiptCounters, ::testing::ValuesIn(testing_support::testEngines()),
+                         [](const auto &info) { return testing_support::engineName(info.param); });
+
+} // namespace
+} // namespace journey
