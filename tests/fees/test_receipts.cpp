@@ -568,64 +568,80 @@ TEST_P(ReceiptConcurrency, EveryNumberOnceAndTheBookFillsExactly)
     setup.close();
 }
 
-TEST_P(ReceiptConcurrency, OneDraftSavedFromSeveralConnectionsAtOnceIsOneReceipt)
+TEST_P(ReceiptConcurrency, OneMonthSavedFromSeveralConnectionsAtOnceIsOneReceipt)
 {
-    QTemporaryDir dir;
-    core::ConnectionSettings settings;
-    std::unique_ptr<testing_support::TestDatabase> pg;
-    core::Database setup(QStringLiteral("draft_setup"));
-    if (GetParam() == Engine::Sqlite) {
-        settings.engine = Engine::Sqlite;
-        settings.sqliteFile = dir.filePath(QStringLiteral("shared.db"));
-        ASSERT_TRUE(setup.open(settings).ok());
-        ASSERT_TRUE(core::applyMigrations(setup).ok());
-    } else {
-        pg = std::make_unique<testing_support::TestDatabase>(Engine::Postgres);
-        ASSERT_TRUE(pg->ok());
-        settings = pg->settings();
-    }
-    // A save whose answer was lost is tried again on a new connection while the first may still be running;
-    // each try here goes through a book of its own, so that only the draft's key ties them.
-    constexpr int workers = 4;
-    std::vector<core::Result<fees::SavedReceipt>> results(workers, core::Error());
-    std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w) {
-        threads.emplace_back([&, w] {
-            core::Database db(QStringLiteral("draft_%1").arg(w));
-            if (!db.open(settings).ok())
-                return;
-            fees::ReceiptDraft d;
-            d.mahs = school::studentAnh;
-            d.hoten = QStringLiteral("A");
-            d.ngayct = QDate(2024, 10, 1);
-            d.thang = 10;
-            d.nam = 2024;
-            d.sotien = 300;
-            d.book = BookRange {QStringLiteral("HQ%1").arg(w), 1, 50};
-            d.so = 1;
-            d.proposed = true;
-            d.lines = {{QStringLiteral("TO01"), 100, 10, 2024, {}, true}, {QStringLiteral("TO02"), 200, 10, 2024, {}, true}};
-            d.draftKey = QStringLiteral("c9a3e1f0-7b52-4d86-8e14-3f0a6d2b9c71");
-            results[w] = fees::Savehocphi(db, nullptr, QStringLiteral("THUNGAN"), d);
-            db.close();
-        });
-    }
-    for (auto &t : threads)
-        t.join();
+    // Each save goes through a book of its own, so that only the student and the draft's key tie them.
+    const struct
+    {
+        const char *name;
+        bool oneDraft;   // a save whose answer was lost, tried again while the first may still be running
+    } cases[] = {{"one draft tried again", true}, {"one month at several counters", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        core::ConnectionSettings settings;
+        std::unique_ptr<testing_support::TestDatabase> pg;
+        core::Database setup(QStringLiteral("draft_setup"));
+        if (GetParam() == Engine::Sqlite) {
+            settings.engine = Engine::Sqlite;
+            settings.sqliteFile = dir.filePath(QStringLiteral("shared.db"));
+            ASSERT_TRUE(setup.open(settings).ok());
+            ASSERT_TRUE(core::applyMigrations(setup).ok());
+        } else {
+            pg = std::make_unique<testing_support::TestDatabase>(Engine::Postgres);
+            ASSERT_TRUE(pg->ok());
+            settings = pg->settings();
+        }
+        constexpr int workers = 4;
+        std::vector<core::Result<fees::SavedReceipt>> results(workers, core::Error());
+        std::vector<std::thread> threads;
+        for (int w = 0; w < workers; ++w) {
+            threads.emplace_back([&, w] {
+                core::Database db(QStringLiteral("draft_%1").arg(w));
+                if (!db.open(settings).ok())
+                    return;
+                fees::ReceiptDraft d;
+                d.mahs = school::studentAnh;
+                d.hoten = QStringLiteral("A");
+                d.ngayct = QDate(2024, 10, 1);
+                d.thang = 10;
+                d.nam = 2024;
+                d.sotien = 300;
+                d.book = BookRange {QStringLiteral("HQ%1").arg(w), 1, 50};
+                d.so = 1;
+                d.proposed = true;
+                d.lines = {{QStringLiteral("TO01"), 100, 10, 2024, {}, true},
+                           {QStringLiteral("TO02"), 200, 10, 2024, {}, true}};
+                d.draftKey = c.oneDraft ? QStringLiteral("c9a3e1f0-7b52-4d86-8e14-3f0a6d2b9c71")
+                                        : QStringLiteral("c9a3e1f0-7b52-4d86-8e14-3f0a6d2b9c7%1").arg(w);
+                results[w] = fees::Savehocphi(db, nullptr, QStringLiteral("THUNGAN"), d);
+                db.close();
+            });
+        }
+        for (auto &t : threads)
+            t.join();
 
-    int stored = 0;
-    for (int w = 0; w < workers; ++w) {
-        ASSERT_TRUE(results[w].ok()) << w << ": " << results[w].error().message.toStdString();
-        stored += results[w].value().alreadyStored ? 0 : 1;
-        EXPECT_EQ(results[w].value().id, results[0].value().id);
+        // One stored; every other try gets it back (one draft) or is asked before collecting the month again.
+        int stored = 0;
+        for (int w = 0; w < workers; ++w) {
+            SCOPED_TRACE(w);
+            if (!c.oneDraft && !results[w].ok()) {
+                EXPECT_EQ(results[w].error().code, int(ReceiptRefusal::PaidSince));
+                continue;
+            }
+            ASSERT_TRUE(results[w].ok()) << results[w].error().message.toStdString();
+            stored += results[w].value().alreadyStored ? 0 : 1;
+            if (c.oneDraft)
+                EXPECT_EQ(results[w].value().id, results[0].value().id);
+        }
+        EXPECT_EQ(stored, 1);
+        core::Database check(QStringLiteral("draft_check"));
+        ASSERT_TRUE(check.open(settings).ok());
+        EXPECT_EQ(check.scalar(QStringLiteral("SELECT COUNT(*) FROM udeHocPhi")).value().toInt(), 1);
+        EXPECT_EQ(check.scalar(QStringLiteral("SELECT COUNT(*) FROM udeChitietHP")).value().toInt(), 2);
+        check.close();
+        setup.close();
     }
-    EXPECT_EQ(stored, 1);
-    core::Database check(QStringLiteral("draft_check"));
-    ASSERT_TRUE(check.open(settings).ok());
-    EXPECT_EQ(check.scalar(QStringLiteral("SELECT COUNT(*) FROM udeHocPhi")).value().toInt(), 1);
-    EXPECT_EQ(check.scalar(QStringLiteral("SELECT COUNT(*) FROM udeChitietHP")).value().toInt(), 2);
-    check.close();
-    setup.close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReceiptConcurrency, ::testing::ValuesIn(testing_support::testEngines()),
