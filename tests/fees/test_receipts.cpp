@@ -3,7 +3,9 @@
 #include <atomic>
 #include <thread>
 
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "core/activitylog.h"
 #include "core/database.h"
@@ -14,6 +16,7 @@
 #include "tests/fixtures/school.h"
 #include "tests/fixtures/schooltest.h"
 #include "tests/shell/failtrigger.h"
+#include "tests/support/cutrelay.h"
 #include "tests/support/testdb.h"
 
 using core::Engine;
@@ -387,6 +390,47 @@ TEST_P(ReceiptsTest, ADraftSavedAgainReturnsTheStoredReceiptAndWritesNothing)
     ASSERT_TRUE(second.ok()) << second.error().message.toStdString();
     EXPECT_FALSE(second.value().alreadyStored);
     EXPECT_EQ(rows("udeHocPhi"), 2);
+}
+
+TEST_P(ReceiptsTest, ASaveWhoseCommitAnswerWasLostIsFoundWhenSavedAgain)
+{
+    if (GetParam() != Engine::Postgres)
+        GTEST_SKIP() << "only a server's answer can be lost on the way";
+    testing_support::CutRelay relay;
+    ASSERT_TRUE(relay.ok());
+    core::Database through(QStringLiteral("receipts_through_relay"));
+    ASSERT_TRUE(through.open(relay.route(t->settings())).ok());
+    core::ActivityLog log(through);
+    log.setAccount(QStringLiteral("THUNGAN"));
+    fees::ReceiptDraft d = draft();
+    d.draftKey = QStringLiteral("7d41b0c2-93e5-4f6a-b8d1-0a2c5e9f3b64");
+    for (fees::ReceiptLine &line : d.lines)
+        line.unpaidWhenLoaded = true;
+
+    // The COMMIT reaches the server, its answer never comes back: stored, yet the cashier cannot be told so.
+    relay.cutNextCommit();
+    auto lost = fees::Savehocphi(through, &log, QStringLiteral("THUNGAN"), d);
+    ASSERT_FALSE(lost.ok());
+    EXPECT_TRUE(relay.waitForCut(5000));
+    EXPECT_TRUE(lost.error().kind == core::ErrorKind::OutcomeUnknown
+                || lost.error().kind == core::ErrorKind::ConnectionLost)
+        << lost.error().message.toStdString();
+    EXPECT_EQ(rows("udeHocPhi"), 1);
+
+    // Saved again as the message asks, once the connection is back: the stored receipt, nothing more.
+    QDeadlineTimer patience(30000);
+    auto again = fees::Savehocphi(through, &log, QStringLiteral("THUNGAN"), d);
+    while (!again.ok() && again.error().kind == core::ErrorKind::ConnectionLost && !patience.hasExpired()) {
+        QThread::msleep(50);
+        again = fees::Savehocphi(through, &log, QStringLiteral("THUNGAN"), d);
+    }
+    ASSERT_TRUE(again.ok()) << again.error().message.toStdString();
+    EXPECT_TRUE(again.value().alreadyStored);
+    EXPECT_EQ(again.value().soct, QStringLiteral("HP01/1"));
+    EXPECT_EQ(rows("udeHocPhi"), 1);
+    EXPECT_EQ(rows("udeChitietHP"), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeGiamSat WHERE NoiDung LIKE 'Lưu chứng từ%'")), 1);
+    through.close();
 }
 
 TEST_P(ReceiptsTest, AnItemPaidSinceTheFormLoadedItStopsTheSaveWithAQuestionNamingTheReceipt)
