@@ -10,7 +10,11 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "core/apppaths.h"
 #include "core/clock.h"
+#include "core/inifile.h"
+#include "core/passwords.h"
+#include "core/serversettings.h"
 #include "core/strutil.h"
 #include "fees/receiptsave.h"
 #include "fees/thuhocphi.h"
@@ -21,6 +25,7 @@
 #include "grid/ui/txcombo.h"
 #include "shell/ui/udeMain.h"
 #include "tests/journeys/journey.h"
+#include "tests/support/cutrelay.h"
 #include "tests/support/testdb.h"
 
 namespace journey {
@@ -287,6 +292,64 @@ TEST_P(ReceiptCounters, AReceiptStoredWithoutTheCashierBeingToldIsShownWhenSaved
     for (int row = 1; row <= w->receiptList().Rows(); ++row)
         listed += w->receiptList().CellText(row, fees::listcol::SoCT) == soct ? 1 : 0;
     EXPECT_EQ(listed, 1) << "the stored receipt in the day's list";
+}
+
+TEST_P(ReceiptCounters, AReceiptWhoseAnswerWasLostIsStoredOnceWhenSavedAgain)
+{
+    if (GetParam() != core::Engine::Postgres)
+        GTEST_SKIP() << "only a server's answer can be lost on the way";
+    const QStringList students = unpaid();
+    ASSERT_FALSE(students.isEmpty());
+    const QString a = students.first();
+    // The cashier's workstation reaches the server through a line that can lose the answer to a COMMIT.
+    testing_support::CutRelay relay;
+    ASSERT_TRUE(relay.ok());
+    {
+        core::IniFile ini(core::programFolder() + QStringLiteral("Tamivo.ini"));
+        core::ServerSettings settings;
+        ASSERT_TRUE(core::loadServerSettings(ini, core::PasswordCipher(), core::programFolder(), &settings).ok());
+        settings.connection = relay.route(settings.connection);
+        ASSERT_TRUE(core::saveServerSettings(ini, core::PasswordCipher(), core::programFolder(), settings).ok());
+    }
+    const int desk = addWorkstation(kCashier, kPassword);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_GT(relay.connections(), 0);
+    useWorkstation(desk);
+    fees::HP_udeThuHocPhi *w = openCounter();
+    ASSERT_NE(w, nullptr) << messageLog();
+    loadAndTickAll(w, a);
+    const int items = w->itemGrid().Rows();
+    const QString amount = w->amountBox().text();
+
+    // F2: the receipt is stored, its answer lost; the cashier is told the outcome is not known, the form kept.
+    messages().clear();
+    relay.cutNextCommit();
+    const auto told = answerBox(QString(), u("Đồng ý"));
+    pressSave(w);
+    ASSERT_TRUE(boxAnswered(told));
+    EXPECT_TRUE(relay.waitForCut(5000));
+    const QString said = messages().lastText();
+    EXPECT_TRUE(said == core::failureMessage(core::ErrorKind::OutcomeUnknown) || said == core::connectionLostMessage())
+        << said.toStdString();
+    EXPECT_EQ(receiptsOf(a), 1);
+    EXPECT_EQ(w->studentCode(), a);
+    EXPECT_EQ(w->amountBox().text(), amount);
+    EXPECT_EQ(w->numberBox().text(), QStringLiteral("1"));
+
+    // F2 again, as the message asks, until the connection is back: the stored receipt is named, nothing doubles.
+    const QString found = fees::alreadyStoredText(kBook + QStringLiteral("/1"));
+    EXPECT_TRUE(waited("the stored receipt named", [&] {
+        messages().clear();
+        const auto again = answerBox(QString(), u("Đồng ý"));
+        pressSave(w);
+        messages().withdraw(again);
+        return messages().lastText() == found;
+    })) << messageLog();
+    EXPECT_EQ(receiptsOf(a), 1);
+    EXPECT_EQ(linesOf(a), items);
+    EXPECT_EQ(w->nameLabel().text(), QStringLiteral(":"));
+    EXPECT_EQ(w->itemGrid().Rows(), 0);
+    EXPECT_EQ(w->numberBox().text(), QStringLiteral("2"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReceiptCounters, ::testing::ValuesIn(testing_support::testEngines()),
