@@ -1,6 +1,9 @@
 #include <memory>
 
+#include <sys/stat.h>
+
 #include <QApplication>
+#include <QDir>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -12,7 +15,9 @@
 #include "core/inifile.h"
 #include "core/login.h"
 #include "core/messages.h"
+#include "core/oldbuild.h"
 #include "core/passwords.h"
+#include "core/programlog.h"
 #include "core/serversettings.h"
 #include "core/startup.h"
 #include "core/ui/adminpassworddialog.h"
@@ -60,6 +65,14 @@ int runBackupAgent(const QString &folder)
     return 0;
 }
 
+// An installed program keeps what it writes (database, settings, layouts, log) to its user: folders 0700,
+// files 0600.
+void keepFilesPrivateWhenInstalled()
+{
+    if (core::runsInstalled())
+        umask(S_IRWXG | S_IRWXO);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -67,12 +80,16 @@ int main(int argc, char *argv[])
     for (int i = 1; i + 1 < argc; ++i) {
         if (qstrcmp(argv[i], "--backup-agent") == 0) {
             QCoreApplication agentApp(argc, argv);
+            keepFilesPrivateWhenInstalled();
             return runBackupAgent(QString::fromLocal8Bit(argv[i + 1]));
         }
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(core::ProductCode);
     QApplication::setApplicationVersion(core::AppVersion);
+    // The desktop entry the package installs: the desktop shows its name and icon for the program's windows.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vn.tamivo.Tamivo"));
+    keepFilesPrivateWhenInstalled();
     core::useVietnamese();
 
     core::WidgetMessageSink sink;
@@ -90,7 +107,21 @@ int main(int argc, char *argv[])
     // First run: only a program folder with neither settings nor database gets the embedded database. Settings
     // that name no database, or one that cannot be found, send the user to the connection dialog instead.
     bool firstRun = false;
-    const core::StartupChoice choice = core::startupChoice(ini, cipher, core::programFolder());
+    core::StartupChoice choice = core::startupChoice(ini, cipher, core::programFolder());
+    // The installed program's first start keeps the database of a build it replaces where it is.
+    QString oldBuild;
+    if (choice == core::StartupChoice::NewEmbedded && core::runsInstalled()) {
+        oldBuild = core::findOldBuildFolder(QDir::homePath());
+        if (!oldBuild.isEmpty()) {
+            if (core::Status st = core::adoptOldBuild(ini, cipher, oldBuild, core::programFolder()); st.ok()) {
+                core::logLine(QStringLiteral("start"), QStringLiteral("settings taken from ") + oldBuild);
+                choice = core::startupChoice(ini, cipher, core::programFolder());
+            } else {
+                showStartupError(st.error(), QStringLiteral("InitApp"));
+                oldBuild.clear();
+            }
+        }
+    }
     if (choice == core::StartupChoice::NewEmbedded) {
         core::ServerSettings embedded;
         core::Status made = core::prepareEmbeddedDefault(ini, cipher, core::programFolder(), db, &embedded);
@@ -115,6 +146,15 @@ int main(int argc, char *argv[])
     start.setReportHandOver(
         [&services](const core::ReportHandOver &values) { report::handOverLogin(services.report, values); });
     start.show();
+    core::logLine(QStringLiteral("start"), QStringLiteral("log-in window shown; program folder ") + core::programFolder()
+                                               + QStringLiteral(", settings ") + ini.path());
+    if (!oldBuild.isEmpty()) {
+        QTimer::singleShot(0, &start, [oldBuild] {
+            core::ShowInfo(QStringLiteral("Chương trình dùng tiếp dữ liệu và thiết lập của bản cũ trong thư mục %1; "
+                                          "dữ liệu không bị sao chép.")
+                               .arg(QDir::toNativeSeparators(oldBuild)));
+        });
+    }
 
     if (choice == core::StartupChoice::ChooseDatabase) {
         QTimer::singleShot(0, &start, [&start] {

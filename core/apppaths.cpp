@@ -23,11 +23,47 @@ QString withSlash(QString path)
     return path;
 }
 
+// Made when missing; readable by its owner only.
+QString privateFolder(const QString &dir)
+{
+    QDir().mkpath(dir);
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return withSlash(dir);
+}
+
+QString executableFolder()
+{
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+}
+
+// The installed data folder as the executable's folder reaches it (set by the build from its install
+// directories; "../share/tamivo" for bin and share).
+QString dataFolderOf(const QString &executableFolder)
+{
+    return withSlash(QDir::cleanPath(executableFolder + QLatin1Char('/') + QStringLiteral(TAMIVO_DATADIR_FROM_BINDIR)));
+}
+
 } // namespace
 
 void setProgramFolder(const QString &folder)
 {
     overrideFolder() = folder.isEmpty() ? QString() : withSlash(QDir(folder).absolutePath());
+}
+
+bool installedLayout(const QString &executableFolder)
+{
+    return !executableFolder.isEmpty() && QFileInfo(dataFolderOf(executableFolder) + QStringLiteral("TAMIVO.bmm")).isFile();
+}
+
+bool runsInstalled()
+{
+    return qEnvironmentVariableIsEmpty("TAMIVO_HOME") && installedLayout(executableFolder());
+}
+
+QString installedDataFolder()
+{
+    const QString exeDir = executableFolder();
+    return installedLayout(exeDir) ? dataFolderOf(exeDir) : QString();
 }
 
 QString programFolder()
@@ -40,17 +76,15 @@ QString programFolder()
         return withSlash(QDir(env).absolutePath());
     }
     const QString exeDir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    if (QFileInfo(exeDir).isWritable())
+    if (!installedLayout(exeDir) && QFileInfo(exeDir).isWritable())
         return withSlash(exeDir);
-    QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (data.isEmpty())
-        data = QDir::homePath() + QStringLiteral("/.local/share/Tamivo");
-    QDir().mkpath(data);
-    return withSlash(data);
+    return userDataFolder();
 }
 
 QString settingsFilePath()
 {
+    if (overrideFolder().isEmpty() && runsInstalled())
+        return userConfigFolder() + QStringLiteral("Tamivo.ini");
     return programFolder() + QStringLiteral("Tamivo.ini");
 }
 
@@ -63,9 +97,15 @@ QString userConfigFolder()
             dir = QDir::homePath() + QStringLiteral("/.config");
         dir += QStringLiteral("/Tamivo");
     }
-    QDir().mkpath(dir);
-    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return withSlash(dir);
+    return privateFolder(dir);
+}
+
+QString userDataFolder()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dir.isEmpty())
+        dir = QDir::homePath() + QStringLiteral("/.local/share");
+    return privateFolder(dir + QStringLiteral("/Tamivo"));
 }
 
 } // namespace core

@@ -11,4 +11,5 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     qt6-base-dev libqt6opengl6-dev qt6-charts-dev libqt6sql6-sqlite libqt6sql6-psql qt6-tools-dev libgl-dev \
     libsqlite3-dev libpq-dev libxlsxwriter-dev libcurl4-openssl-dev libmuparser-dev libsodium-dev libicu-dev \
     libzint-dev libzip-dev postgresql xvfb xauth x11-apps xdotool imagemagick poppler-utils unzip \
-    sqlite3 faketime fontconfig fonts-dejavu-core fonts-noto-core fonts-liberation2 zbar-tools >/dev/null
+    sqlite3 faketime fontconfig fonts-dejavu-core fonts-noto-core fonts-liberation2 zbar-tools \
+    lintian desktop-file-utils appstream >/dev/null

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs every test on SQLite and on a throw-away PostgreSQL,
+# Installs what is needed, builds, makes and checks the Debian package (scripts/package.sh,
+# scripts/check-package.sh), and runs every test on SQLite and on a throw-away PostgreSQL,
 # then the benchmarks and the screenshots. Artifacts (screenshots, PDFs, benchmarks.md) go to build/artifacts.
 # Builds the configuration that ships (RelWithDebInfo). Works as root, or as a user with sudo rights.
 # Each benchmark runs once; the benchmarks' pairs (program, baseline, ratio, goal) are gathered into
@@ -41,6 +42,22 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD" -j "$(nproc)"
 end_phase build
 
+status=0
+
+# The Debian package of this build, checked (lintian, the extracted program started to its log-in window on a
+# fresh user's folders, nothing written into its own folders); its log is kept beside the other artifacts.
+mkdir -p "$BUILD/artifacts"
+package_log=$BUILD/artifacts/package.log
+if package=$(PACKAGE_BUILD_DIR=$BUILD SKIP_INSTALL=1 bash scripts/package.sh 2>"$package_log" | tail -n1) \
+    && bash scripts/check-package.sh "$package" >>"$package_log" 2>&1; then
+    echo "package: $(basename "$package") checked"
+else
+    echo "package: failed, see $package_log"
+    tail -n 20 "$package_log"
+    status=1
+fi
+end_phase package
+
 export TAMIVO_ARTIFACTS=$BUILD/artifacts
 export TAMIVO_CONFIG_DIR=$BUILD/test-config
 mkdir -p "$TAMIVO_ARTIFACTS" "$TAMIVO_CONFIG_DIR"
@@ -58,8 +75,6 @@ check_server() {
         status=1
     fi
 }
-
-status=0
 
 # Pictures first (their log goes to a file), then the benchmarks' figures, then every test.
 if [ -x scripts/screenshots.sh ]; then

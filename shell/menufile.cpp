@@ -35,12 +35,16 @@ core::Error formatError(const QString &what)
 
 QString MenuFile::defaultPath()
 {
-    // The file ships next to the executable; the program folder moves to the user's data folder when the
-    // executable's folder is not writable, and a copy there wins.
+    // The file ships next to the executable, or in the installed program's data folder; the program folder
+    // moves to the user's data folder when the executable's folder is not writable or the program is
+    // installed, and a copy there wins.
     const QString name = QStringLiteral("TAMIVO.bmm");
     const QString inProgramFolder = core::programFolder() + name;
     if (QFileInfo::exists(inProgramFolder) || !QCoreApplication::instance())
         return inProgramFolder;
+    const QString installed = core::installedDataFolder();
+    if (!installed.isEmpty())
+        return installed + name;
     const QString nextToExecutable = QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
     return QFileInfo::exists(nextToExecutable) ? nextToExecutable : inProgramFolder;
 }

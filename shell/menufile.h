@@ -63,7 +63,8 @@ struct RibbonTab
 class MenuFile
 {
 public:
-    // programFolder() + "TAMIVO.bmm"; when that file is missing and the executable's folder holds one, that one.
+    // programFolder() + "TAMIVO.bmm"; when that file is missing, the installed program's own (in its data
+    // folder), or the one the executable's folder holds.
     static QString defaultPath();
     // A missing or unreadable file, or text that is not a menu definition, gives an error.
     static core::Result<MenuFile> load(const QString &path);

@@ -10,9 +10,12 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QUrl>
 
+#include "core/programlog.h"
 #include "shell/notices.h"
+#include "shell/packageinstall.h"
 
 namespace shell {
 
@@ -235,8 +238,34 @@ core::Result<QString> PrepareUpdate(const QString &path, const QString &sha256, 
     return file;
 }
 
+namespace {
+
+core::Status installPackage(const QString &package, const UpdateHooks &hooks)
+{
+    const auto find = hooks.findProgram ? hooks.findProgram
+                                        : [](const QString &name) { return QStandardPaths::findExecutable(name); };
+    const auto run = hooks.runInstaller ? hooks.runInstaller : &runPackageInstaller;
+    for (const PackageInstaller &step : packageInstallers(package, find)) {
+        const int status = run(step);
+        if (status == 0) {
+            if (hooks.quit)
+                hooks.quit();
+            return {};
+        }
+        if (step.waits && status == kInstallRefused)
+            return core::Error {-1, updatetext::NotInstalled};
+        core::logLine(QStringLiteral("update"), step.program + QStringLiteral(" did not install ") + package
+                                                    + QStringLiteral(": ") + QString::number(status));
+    }
+    return core::Error {-1, manualInstallText(package)};
+}
+
+} // namespace
+
 core::Status StartUpdate(const QString &installer, const UpdateHooks &hooks)
 {
+    if (isDebianPackage(installer))
+        return installPackage(installer, hooks);
     QFile::setPermissions(installer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (!hooks.launch || !hooks.launch(installer))
         return core::Error {-1, updatetext::Failed};

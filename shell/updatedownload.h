@@ -24,6 +24,7 @@ inline const QString LogDone = QStringLiteral("Download Completed!");
 inline const QString LogFailed = QStringLiteral("File Download Failed!");
 inline const QString LogEnding = QStringLiteral("Ending Download(s)...");
 inline const QString LogSumMismatch = QStringLiteral("SHA-256 Mismatch!");
+inline const QString NotInstalled = QStringLiteral("Chưa cài đặt bản nâng cấp: người quản trị chưa đồng ý cài đặt.");
 } // namespace updatetext
 
 // The download object's error text for a libcurl result (and the HTTP status when the server refused).
@@ -56,14 +57,19 @@ private:
     bool m_busy = false;
 };
 
-// What the Update button needs from the program: the log, a window to show progress, how to start the
-// installer (detached) and how to end the program.
+struct PackageInstaller;
+
+// What the Update button needs from the program: the log, a window to show progress, how to start an
+// installer program (detached), how to find and run the system's package installers (empty: the machine's
+// own, QStandardPaths::findExecutable and runPackageInstaller) and how to end the program.
 struct UpdateHooks
 {
     std::function<void(const QString &)> log;
     std::function<void(UpdateDownload &, const QString &url, const QString &file)> downloadShown;
     std::function<void()> downloadEnded;
     std::function<bool(const QString &file)> launch;
+    std::function<QString(const QString &program)> findProgram;
+    std::function<int(const PackageInstaller &)> runInstaller;
     std::function<void()> quit;
 };
 
@@ -72,8 +78,11 @@ struct UpdateHooks
 // published SHA-256; gives the installer's path, or an error whose message is the box to show (Busy, NoPath,
 // NoFile, NoSum, Failed; a failed copy is removed with its folder).
 core::Result<QString> PrepareUpdate(const QString &path, const QString &sha256, const UpdateHooks &hooks);
-// Then, answered Yes: makes the installer executable, starts it and ends the program; an error (Failed) when
-// it cannot be started.
+// Then, answered Yes. A Debian package goes to the system's installers in turn (packageInstallers) until one
+// takes it, and the program ends; the administrator's refusal at pkexec stops there (NotInstalled), and
+// when none takes it the error is manualInstallText, the checked file kept for the user to install. Any
+// other installer is made executable and started, and the program ends; an error (Failed) when it cannot
+// be started.
 core::Status StartUpdate(const QString &installer, const UpdateHooks &hooks);
 
 // True while an update is fetching (a second one is refused).

@@ -17,6 +17,7 @@
 #include "core/messages.h"
 #include "shell/commandregistry.h"
 #include "shell/notices.h"
+#include "shell/packageinstall.h"
 #include "shell/ui/frmDnLoad.h"
 #include "shell/ui/udeMain.h"
 #include "shell/updatedownload.h"
@@ -35,6 +36,13 @@ frmthongbao::frmthongbao(core::Database &db, core::ActivityLog &log, const core:
     setWindowTitle(QStringLiteral("Thông báo"));
     resize(560, 420);
     buildControls();
+}
+
+void frmthongbao::setPackageInstallers(std::function<QString(const QString &)> find,
+                                       std::function<int(const PackageInstaller &)> run)
+{
+    m_findProgram = std::move(find);
+    m_runInstaller = std::move(run);
 }
 
 void frmthongbao::buildControls()
@@ -188,6 +196,8 @@ void frmthongbao::update()
             window->close();
     };
     hooks.launch = m_launch;
+    hooks.findProgram = m_findProgram;
+    hooks.runInstaller = m_runInstaller;
     hooks.quit = m_quit;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool started = false;

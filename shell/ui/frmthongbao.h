@@ -16,6 +16,8 @@ class QTextEdit;
 
 namespace shell {
 
+struct PackageInstaller;
+
 // "thongbao": the administrator writes the notice and publishes the installer's path and SHA-256; every
 // other user reads the notice, marks it seen, and may start the update.
 class frmthongbao : public QWidget
@@ -27,6 +29,9 @@ public:
     // How the checked installer is started (detached by default) and how the program then ends.
     void setLauncher(std::function<bool(const QString &)> launch) { m_launch = std::move(launch); }
     void setQuit(std::function<void()> quit) { m_quit = std::move(quit); }
+    // How a checked Debian package finds and runs the system's installers (the machine's own by default).
+    void setPackageInstallers(std::function<QString(const QString &)> find,
+                              std::function<int(const PackageInstaller &)> run);
 
     void Load();
 
@@ -44,6 +49,8 @@ private:
     core::CurrentUser m_user;
     std::function<bool(const QString &)> m_launch;
     std::function<void()> m_quit;
+    std::function<QString(const QString &)> m_findProgram;
+    std::function<int(const PackageInstaller &)> m_runInstaller;
     QString m_sha;
 
     QTextEdit *m_editor = nullptr;

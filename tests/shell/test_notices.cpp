@@ -9,6 +9,7 @@
 #include "core/config.h"
 #include "core/messages.h"
 #include "shell/notices.h"
+#include "shell/packageinstall.h"
 #include "shell/updatedownload.h"
 #include "tests/shell/httpstub.h"
 #include "tests/support/testdb.h"
@@ -243,6 +244,83 @@ TEST_F(UpdateTest, AFilePathIsCopiedAndCheckedBeforeItRuns)
     EXPECT_NE(launched.first(), installer);
     EXPECT_EQ(QFileInfo(launched.first()).fileName(), QStringLiteral("setup.run"));
     QDir(QFileInfo(launched.first()).path()).removeRecursively();
+}
+
+// A checked Debian package is never started as a program: it goes to the system's installers in turn, and the
+// first that takes it ends the program; the administrator's refusal stops there; with none, the user is told
+// where the checked file is and how to install it.
+TEST_F(UpdateTest, APackageGoesToTheSystemsInstallerWithTheAdministratorsConsent)
+{
+    QTemporaryDir share;
+    ASSERT_TRUE(share.isValid());
+    const QString published = share.filePath(QStringLiteral("tamivo_5.2_amd64.deb"));
+    QFile f(published);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(body);
+    f.close();
+
+    const QString manual = QStringLiteral("<manual>");
+    struct Case
+    {
+        const char *name;
+        QStringList present;   // programs found on the machine
+        QList<int> statuses;   // what the installers run answer, in turn
+        QStringList ran;       // the installers run
+        QString message;       // "" when the update went on
+    };
+    const QStringList all {QStringLiteral("pkexec"), QStringLiteral("apt-get"), QStringLiteral("gnome-software")};
+    const Case cases[] = {
+        {"pkexec installs", all, {0}, {QStringLiteral("pkexec")}, QString()},
+        {"the administrator refuses", all, {kInstallRefused}, {QStringLiteral("pkexec")}, updatetext::NotInstalled},
+        {"no polkit agent: the desktop's installer", all, {127, 0},
+         {QStringLiteral("pkexec"), QStringLiteral("gnome-software")}, QString()},
+        {"pkexec without apt-get: KDE's installer", {QStringLiteral("pkexec"), QStringLiteral("plasma-discover")}, {0},
+         {QStringLiteral("plasma-discover")}, QString()},
+        {"none takes it", all, {100, -1}, {QStringLiteral("pkexec"), QStringLiteral("gnome-software")}, manual},
+        {"no installer on the machine", {}, {}, {}, manual},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        quits = 0;
+        QList<PackageInstaller> ran;
+        hooks.findProgram = [&c](const QString &name) {
+            return c.present.contains(name) ? QStringLiteral("/usr/bin/") + name : QString();
+        };
+        hooks.runInstaller = [&ran, &c](const PackageInstaller &installer) {
+            ran.append(installer);
+            return ran.size() <= c.statuses.size() ? c.statuses.at(ran.size() - 1) : -1;
+        };
+        const core::Result<QString> copy = PrepareUpdate(published, sha(body), hooks);
+        ASSERT_TRUE(copy.ok()) << copy.error().message.toStdString();
+        const core::Status started = StartUpdate(copy.value(), hooks);
+
+        QStringList names;
+        for (const PackageInstaller &installer : ran) {
+            names << QFileInfo(installer.program).fileName();
+            EXPECT_EQ(installer.arguments.last(), copy.value());   // the checked copy, not the published file
+        }
+        EXPECT_EQ(names, c.ran);
+        if (!ran.isEmpty() && names.first() == QStringLiteral("pkexec")) {
+            EXPECT_TRUE(ran.first().waits);
+            EXPECT_EQ(ran.first().arguments.mid(0, 3),
+                      (QStringList {QStringLiteral("/usr/bin/apt-get"), QStringLiteral("install"), QStringLiteral("-y")}));
+        }
+        EXPECT_TRUE(launched.isEmpty());
+        EXPECT_EQ(quits, c.message.isEmpty() ? 1 : 0);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(started.ok());
+        } else {
+            ASSERT_FALSE(started.ok());
+            if (c.message == manual) {
+                EXPECT_TRUE(started.error().message.contains(copy.value())) << started.error().message.toStdString();
+                EXPECT_TRUE(started.error().message.contains(QStringLiteral("sudo apt install ") + copy.value()));
+                EXPECT_TRUE(QFile::exists(copy.value()));   // kept for the user to install
+            } else {
+                EXPECT_EQ(started.error().message, c.message);
+            }
+        }
+        QDir(QFileInfo(copy.value()).path()).removeRecursively();
+    }
 }
 
 TEST_F(UpdateTest, CancelRemovesThePartialFileAndASecondUpdateIsRefused)

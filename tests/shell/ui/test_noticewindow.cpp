@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -17,6 +19,7 @@
 #include "core/clock.h"
 #include "core/messages.h"
 #include "shell/notices.h"
+#include "shell/packageinstall.h"
 #include "shell/ui/frmDnLoad.h"
 #include "shell/ui/frmthongbao.h"
 #include "shell/updatedownload.h"
@@ -159,6 +162,76 @@ TEST_F(NoticeWindowTest, UpdateAsksBeforeItStartsTheCheckedCopy)
         EXPECT_EQ(quits, c.started);
         if (c.started)
             EXPECT_NE(launched.first(), installer);   // the checked copy, not the shared file
+    }
+}
+
+// A published package: Yes hands the checked copy to pkexec, which installs it, and the program ends; on a
+// machine with no installer the box says where the checked file is and how to install it, and the program
+// stays.
+TEST_F(NoticeWindowTest, UpdateHandsThePackageToTheSystemsInstallerOrSaysHowToInstallIt)
+{
+    QTemporaryDir share;
+    ASSERT_TRUE(share.isValid());
+    const QString package = share.filePath(QStringLiteral("tamivo_5.2_amd64.deb"));
+    const QByteArray body("!<arch>\ndebian-binary\n");
+    {
+        QFile f(package);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(body);
+    }
+    const QString sum = QString::fromLatin1(QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex());
+    for (bool hasInstaller : {true, false}) {
+        SCOPED_TRACE(hasInstaller ? "pkexec" : "no installer");
+        ASSERT_TRUE(PublishNotice(t.db(), user(true), QStringLiteral("Có bản cập nhật"), package, sum, core::now()).ok());
+        frmthongbao w(t.db(), log, user(false), nullptr);
+        QStringList launched;
+        QStringList installed;
+        int quits = 0;
+        w.setLauncher([&launched](const QString &file) {
+            launched << file;
+            return true;
+        });
+        w.setPackageInstallers(
+            [hasInstaller](const QString &name) {
+                return hasInstaller && (name == QStringLiteral("pkexec") || name == QStringLiteral("apt-get"))
+                    ? QStringLiteral("/usr/bin/") + name
+                    : QString();
+            },
+            [&installed](const PackageInstaller &installer) {
+                installed << installer.arguments.last();
+                return 0;
+            });
+        w.setQuit([&quits] { ++quits; });
+        w.Load();
+        w.setAttribute(Qt::WA_DontShowOnScreen);
+        w.show();
+        messages.clear();
+        messages.answerNext(true);
+        QTest::mouseClick(child<QPushButton>(w, "bmButton5"), Qt::LeftButton);
+
+        EXPECT_TRUE(launched.isEmpty());
+        ASSERT_FALSE(messages.shown().isEmpty());
+        EXPECT_EQ(messages.shown().first().text, updatetext::Question);
+        if (hasInstaller) {
+            ASSERT_EQ(installed.size(), 1);
+            EXPECT_NE(installed.first(), package);   // the checked copy
+            EXPECT_EQ(quits, 1);
+            EXPECT_EQ(messages.shown().size(), 1);
+            QDir(QFileInfo(installed.first()).path()).removeRecursively();
+        } else {
+            EXPECT_TRUE(installed.isEmpty());
+            EXPECT_EQ(quits, 0);
+            ASSERT_EQ(messages.shown().size(), 2);
+            const QString told = messages.shown().at(1).text;
+            EXPECT_TRUE(told.contains(QStringLiteral("sudo apt install "))) << told.toStdString();
+            const QStringList lines = told.split(QLatin1Char('\n'));
+            const auto where = std::find_if(lines.begin(), lines.end(),
+                                            [](const QString &line) { return line.startsWith(QLatin1Char('/')); });
+            ASSERT_NE(where, lines.end());
+            EXPECT_TRUE(QFile::exists(*where));   // the checked copy is kept for the user to install
+            EXPECT_NE(*where, package);
+            QDir(QFileInfo(*where).path()).removeRecursively();
+        }
     }
 }
 
