@@ -270,6 +270,61 @@ TEST_P(CashWindows, AProposedNumberTakenMeanwhileMovesOnAndTheBoxShowsIt)
     EXPECT_EQ(count(QStringLiteral("SELECT So FROM kvPhieuThuChi WHERE ID = %1").arg(second->voucherId())), 2);
 }
 
+TEST_P(CashWindows, AVoucherSavedAgainAfterTheAnswerWasLostIsStoredOnce)
+{
+    NB_ThuChi *d = NB_ThuChi::openVoucher(*main, main.get(), 0, stock_cash::kCashPaymentKind);
+    ASSERT_NE(d, nullptr);
+    // Typed as a hand does: the person, the representative and the amount; the first reason stays chosen.
+    const auto typeInto = [](QWidget *box, const QString &text) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        for (const QChar ch : text) {
+            if (ch.unicode() < 128)
+                QTest::keyClick(box, ch.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), {});
+        }
+    };
+    typeInto(d->personCombo().lineEdit(), u("Trần Văn Giáo"));
+    typeInto(&d->representativeBox(), u("Bà Lan"));
+    typeInto(&d->amountBox(), QStringLiteral("1500000"));
+    ASSERT_EQ(d->representativeBox().text(), u("Bà Lan"));
+    ASSERT_EQ(d->numberBox().text(), QStringLiteral("1"));
+    const QString key = d->draftKey();
+    ASSERT_FALSE(key.isEmpty());
+
+    // The first save was stored, but its answer never came back: the dialog holds the form as typed, with its key.
+    stock_cash::CashVoucherForm lost;
+    lost.kind = stock_cash::kCashPaymentKind;
+    lost.book = d->bookBox().text();
+    lost.number = d->numberBox().text();
+    lost.proposed = true;
+    lost.range = {lost.book, 1, 50};
+    lost.date = d->dateBox().date();
+    lost.personText = d->personCombo().currentText();
+    lost.representative = d->representativeBox().text();
+    lost.itemKey = d->itemCombo().SelectedKey();
+    lost.amountText = d->amountBox().text();
+    lost.draftKey = key;
+    auto stored = stock_cash::LuuThuChi(env->db(), lost, school::staffCashier);
+    ASSERT_TRUE(stored.ok() && stored.value().saved());
+
+    // Saved again as the message asks: the stored voucher is shown, nothing stored twice.
+    env->messages().clear();
+    QTest::mouseClick(d->button(NB_ThuChi::Save), Qt::LeftButton);
+    EXPECT_EQ(env->messages().lastText(),
+              u("Phiếu chi này đã được lưu với số KC01/1 ở lần lưu trước, nên không lưu thêm lần nữa."));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), 1);
+    EXPECT_EQ(d->voucherId(), stored.value().id);
+    EXPECT_EQ(d->numberBox().text(), QStringLiteral("1"));
+    EXPECT_EQ(d->amountBox().text(), QStringLiteral("1 500 000"));
+    EXPECT_FALSE(d->isChanged());
+    EXPECT_NE(d->draftKey(), key);
+    // The dialog moves on as after a save: the next voucher takes the next number.
+    QTest::mouseClick(d->button(NB_ThuChi::New), Qt::LeftButton);
+    EXPECT_EQ(d->voucherId(), 0);
+    EXPECT_EQ(d->numberBox().text(), QStringLiteral("2"));
+}
+
 TEST(CashVoucherForm, TheLowerHalfSitsAtTheDesignPlacesAndNoTwoTextsOverlap)
 {
     stock_cash::CashPrintData data;
