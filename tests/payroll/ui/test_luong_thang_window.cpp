@@ -10,11 +10,13 @@
 
 #include "core/clock.h"
 #include "core/messages.h"
+#include "grid/sheetmodel.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "payroll/paysheet.h"
 #include "payroll/ui/Luong_Thang.h"
 #include "tests/payroll/ui/payrollwindowtest.h"
+#include "tests/records/ui/inputs.h"
 
 using namespace payroll_ui_test;
 using payroll::Luong_Thang;
@@ -82,6 +84,68 @@ TEST_P(PaySheetWindow, TypingComputesTaxAndFormulasAndSaveStoresThem)
     EXPECT_EQ(s.env.messages().lastText(), u("Chắc chắn chuyển lương từ tháng 3/%1 sang tháng 4/%1").arg(kYear));
     EXPECT_EQ(w->grid().CellText(w->grid().FindRow(kAdmin), col(w, "LL11")), QStringLiteral("10000000"));
     EXPECT_EQ(w->grid().CellText(w->grid().FindRow(kCashier), w->sheet().columns().note), u("Chuyển khoản"));
+}
+
+TEST_P(PaySheetWindow, ASheetSavedAgainAfterTheAnswerWasLostIsStoredOnceAndReadAgain)
+{
+    PayrollWindows s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    Luong_Thang *w = open(s);
+    ASSERT_NE(w, nullptr);
+    s.main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.main.get()));
+    grid::Sheet &g = w->grid();
+    const struct
+    {
+        const QString &mahs;
+        const char *item;
+        const char *typed;
+    } typing[] = {{kAdmin, "LL11", "7000000"}, {kCashier, "LL12", "200"}};
+    for (const auto &t : typing)
+        records_input::typeIntoCell(g, g.FindRow(t.mahs), col(w, t.item), QString::fromLatin1(t.typed));
+    ASSERT_EQ(g.CellText(g.FindRow(kAdmin), col(w, "LL11")), QStringLiteral("7000000"));
+    const QString key = w->draftKey();
+    ASSERT_FALSE(key.isEmpty());
+
+    // The first save was stored, but its answer never came back: the window holds its typing, stamps and key. The
+    // save is made by a sheet holding the same typing under the same key.
+    grid::SheetModel model;
+    payroll::LuongThang lost(s.env.db(), model);
+    lost.setUser(s.env.user().staffCode);
+    payroll::PaySheetRequest request;
+    request.unit = QStringLiteral("201");
+    request.thang = 3;
+    request.nam = kYear;
+    request.editable = true;
+    ASSERT_TRUE(lost.SetupGrid(QStringLiteral("LM01")).ok() && lost.LoadLuongThang(request).valueOr(false));
+    for (const auto &t : typing) {
+        const int row = model.FindRow(t.mahs);
+        const int column = model.ColumnIndex(QString::fromLatin1(t.item));
+        ASSERT_TRUE(model.UserEdit(row, column, QString::fromLatin1(t.typed)));
+        lost.AfterEdit(row, column);
+    }
+    ASSERT_TRUE(lost.SaveLuongThang(nullptr, key).ok());
+    const QString writes = QStringLiteral("SELECT COUNT(*) * 1000 + SUM(rowver) FROM kvLuongThang");
+    const QString before = s.env.db().scalar(writes).value().toString();
+
+    // Saved again as the message asks: told it was saved, nothing written, the month read again.
+    s.env.messages().clear();
+    ASSERT_TRUE(records_input::clickTool(*w, QStringLiteral("save")));
+    EXPECT_EQ(s.env.messages().lastText(), payroll::payStoredBeforeText(3, kYear));
+    EXPECT_EQ(s.env.messages().shown().size(), 1);
+    EXPECT_EQ(s.env.db().scalar(writes).value().toString(), before);
+    EXPECT_DOUBLE_EQ(s.stored(kAdmin, 3, kYear, QStringLiteral("LL11")), 7000000);
+    EXPECT_DOUBLE_EQ(s.stored(kCashier, 3, kYear, QStringLiteral("LL12")), 200);
+    EXPECT_EQ(g.CellText(g.FindRow(kAdmin), col(w, "LL11")), QStringLiteral("7000000"));
+    EXPECT_FALSE(g.RowChanged(g.FindRow(kAdmin)));
+    EXPECT_NE(w->draftKey(), key);
+
+    // The sheet moves on as after a save: the next typing saves over what is stored.
+    records_input::typeIntoCell(g, g.FindRow(kAdmin), col(w, "LL11"), QStringLiteral("7100000"));
+    s.env.messages().clear();
+    ASSERT_TRUE(records_input::clickTool(*w, QStringLiteral("save")));
+    EXPECT_TRUE(s.env.messages().shown().isEmpty()) << s.env.messages().lastText().toStdString();
+    EXPECT_DOUBLE_EQ(s.stored(kAdmin, 3, kYear, QStringLiteral("LL11")), 7100000);
 }
 
 TEST_P(PaySheetWindow, TheLockBoxMakesTheSheetReadOnlyAndEveryToolRefuses)
