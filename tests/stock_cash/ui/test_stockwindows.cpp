@@ -28,6 +28,7 @@
 #include "tests/records/ui/inputs.h"
 #include "tests/shell/ui/deskpair.h"
 #include "tests/shell/ui/shelltestenv.h"
+#include "tests/support/cutrelay.h"
 
 using namespace shell_ui_test;
 using namespace stock_cash;
@@ -288,20 +289,52 @@ bool pickItem(DP_HangNhap &w, const QString &itemCode)
     return records_input::waitFor([&] { return w.grid().Rows() == lines + 1; });
 }
 
+// A new receipt typed by hand in the entry window: two items picked, the first one's quantity typed.
+DP_HangNhap *typedByHand(Stock &s)
+{
+    s.main->activateWindow();
+    if (!QTest::qWaitForWindowActive(s.main.get()))
+        return nullptr;
+    DP_HangNhap *w = DP_HangNhap::open(*s.main, s.context(QStringLiteral("dp_nhap")), kGoodsReceipt, 0);
+    if (!w || !w->numberField().text().endsWith(QStringLiteral("/1")) || !pickItem(*w, QStringLiteral("VU01"))
+        || !pickItem(*w, QStringLiteral("VU02")))
+        return nullptr;
+    records_input::typeIntoCell(w->grid(), 1, DP_HangNhap::ColSoLuong, QStringLiteral("3"));
+    return w->grid().CellValue(1, DP_HangNhap::ColSoLuong) == 3 ? w : nullptr;
+}
+
+// The window saved again after its first save was stored unheard: the stored voucher shown, nothing stored twice,
+// and the window moves on as after a save.
+void expectSavedOnce(Stock &s, DP_HangNhap &w, const QString &proposed, const QString &key)
+{
+    s.env.messages().clear();
+    ASSERT_TRUE(records_input::clickTool(w, QStringLiteral("save")));
+    EXPECT_EQ(s.env.messages().lastText(),
+              u("Phiếu nhập kho này đã được lưu với số %1 ở lần lưu trước, nên không lưu thêm lần nữa.").arg(proposed));
+    auto stored = s.env.db().query(QStringLiteral("SELECT ID, DraftKey FROM kvPhieuNhapXuat"));
+    ASSERT_TRUE(stored.ok());
+    ASSERT_EQ(stored.value().size(), 1);
+    EXPECT_EQ(stored.value().text(0, QStringLiteral("DraftKey")), key);
+    EXPECT_EQ(s.rows(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat")), 2);
+    EXPECT_EQ(w.voucherId(), stored.value().value(0, QStringLiteral("ID")).toLongLong());
+    EXPECT_EQ(w.numberField().text(), proposed);
+    EXPECT_EQ(w.windowTitle(), u("Phiếu nhập : ") + proposed);
+    EXPECT_EQ(w.grid().Rows(), 3);
+    EXPECT_DOUBLE_EQ(w.grid().CellValue(1, DP_HangNhap::ColSoLuong), 3);
+    EXPECT_FALSE(w.isChanged());
+    EXPECT_NE(w.draftKey(), key);
+    ASSERT_TRUE(records_input::clickTool(w, QStringLiteral("new")));
+    EXPECT_EQ(w.voucherId(), 0);
+    EXPECT_EQ(w.numberField().text(), proposed.chopped(1) + QStringLiteral("2"));
+}
+
 TEST_P(StockWindows, AVoucherSavedAgainAfterTheAnswerWasLostIsStoredOnce)
 {
     Stock s(GetParam());
     ASSERT_TRUE(s.env.ok());
-    s.main->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(s.main.get()));
-    DP_HangNhap *w = DP_HangNhap::open(*s.main, s.context(QStringLiteral("dp_nhap")), kGoodsReceipt, 0);
+    DP_HangNhap *w = typedByHand(s);
     ASSERT_NE(w, nullptr);
     const QString proposed = w->numberField().text();
-    ASSERT_TRUE(proposed.endsWith(QStringLiteral("/1"))) << proposed.toStdString();
-    ASSERT_TRUE(pickItem(*w, QStringLiteral("VU01")));
-    ASSERT_TRUE(pickItem(*w, QStringLiteral("VU02")));
-    records_input::typeIntoCell(w->grid(), 1, DP_HangNhap::ColSoLuong, QStringLiteral("3"));
-    ASSERT_DOUBLE_EQ(w->grid().CellValue(1, DP_HangNhap::ColSoLuong), 3);
     const QString key = w->draftKey();
     ASSERT_FALSE(key.isEmpty());
 
@@ -321,25 +354,40 @@ TEST_P(StockWindows, AVoucherSavedAgainAfterTheAnswerWasLostIsStoredOnce)
     }
     lost.draftKey = key;
     ASSERT_TRUE(LuuCT(s.env.db(), lost, s.env.user().staffCode).ok());
+    expectSavedOnce(s, *w, proposed, key);
+}
 
-    // Saved again as the message asks: the stored voucher is shown, nothing stored twice.
-    s.env.messages().clear();
+TEST_P(StockWindows, AVoucherWhoseCommitAnswerTheNetworkCutIsStoredOnceWhenSavedAgain)
+{
+    if (GetParam() != core::Engine::Postgres)
+        GTEST_SKIP() << "an SQLite file answers every COMMIT";
+    Stock s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    testing_support::CutRelay relay;
+    ASSERT_TRUE(relay.ok());
+    const core::ConnectionSettings direct = s.env.db().settings();
+    s.env.db().close();
+    ASSERT_TRUE(s.env.db().open(relay.route(direct)).ok());
+    DP_HangNhap *w = typedByHand(s);
+    ASSERT_NE(w, nullptr);
+    const QString proposed = w->numberField().text();
+    const QString key = w->draftKey();
+
+    // The COMMIT reaches the server, its answer is lost: the user is told the connection went, the form stays.
+    relay.cutNextCommit();
     ASSERT_TRUE(records_input::clickTool(*w, QStringLiteral("save")));
-    EXPECT_EQ(s.env.messages().lastText(),
-              u("Phiếu nhập kho này đã được lưu với số %1 ở lần lưu trước, nên không lưu thêm lần nữa.").arg(proposed));
-    EXPECT_EQ(s.rows(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat")), 1);
-    EXPECT_EQ(s.rows(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat")), 2);
-    EXPECT_EQ(w->voucherId(), lost.id);
-    EXPECT_EQ(w->numberField().text(), proposed);
-    EXPECT_EQ(w->windowTitle(), u("Phiếu nhập : ") + proposed);
-    EXPECT_EQ(w->grid().Rows(), 3);
-    EXPECT_DOUBLE_EQ(w->grid().CellValue(1, DP_HangNhap::ColSoLuong), 3);
-    EXPECT_FALSE(w->isChanged());
-    EXPECT_NE(w->draftKey(), key);
-    // The window moves on as after a save: a new voucher takes the next number.
-    ASSERT_TRUE(records_input::clickTool(*w, QStringLiteral("new")));
+    ASSERT_TRUE(relay.waitForCut(30000));
+    EXPECT_TRUE(s.env.messages().lastText().startsWith(u("Mất kết nối tới cơ sở dữ liệu")))
+        << s.env.messages().lastText().toStdString();
     EXPECT_EQ(w->voucherId(), 0);
-    EXPECT_EQ(w->numberField().text(), proposed.chopped(1) + QStringLiteral("2"));
+    EXPECT_TRUE(w->isChanged());
+    EXPECT_EQ(w->draftKey(), key);
+    EXPECT_EQ(s.rows(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat")), 1);
+
+    expectSavedOnce(s, *w, proposed, key);
+    s.main.reset();
+    s.env.db().close();
+    ASSERT_TRUE(s.env.db().open(direct).ok());
 }
 
 TEST_P(StockWindows, ANumberAnotherDeskSavedMeanwhileIsToldWithBothNumbers)
