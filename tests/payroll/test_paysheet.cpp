@@ -492,6 +492,36 @@ TEST_P(PaySheet, TwoSheetsOfOneMonthKeepEachOnesCellsAndRefuseACellBothChanged)
     EXPECT_DOUBLE_EQ(stored(kCashier, 3, 2025, "LL12"), 300);
 }
 
+TEST_P(PaySheet, AnEmptiedCellAndANoteChangedOnBothAreRefusedToo)
+{
+    amount(kAdmin, 3, 2025, "LL12", 700);
+    note(kAdmin, 3, 2025, u("cũ"));
+    ASSERT_TRUE(load());
+    OtherSheet other(db(), kCashier);
+    ASSERT_TRUE(other.load());
+    // Emptied here (its row goes), typed there.
+    type(rowOf(kAdmin), "LL12", QString());
+    ASSERT_TRUE(sheet->SaveLuongThang().ok());
+    EXPECT_EQ(stored(kAdmin, 3, 2025, "LL12"), -1);
+    other.type(kAdmin, "LL12", QStringLiteral("800"));
+    core::Status refused = other.sheet.SaveLuongThang();
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
+    EXPECT_TRUE(refused.error().message.contains(u(", khoản Phụ cấp đã bị xoá trên máy khác"))) << refused.error().message.toStdString();
+    EXPECT_EQ(stored(kAdmin, 3, 2025, "LL12"), -1);
+
+    // The note on both.
+    ASSERT_TRUE(other.load());
+    ASSERT_TRUE(grid.UserEdit(rowOf(kAdmin), sheet->columns().note, u("mới")));
+    ASSERT_TRUE(sheet->SaveLuongThang().ok());
+    ASSERT_TRUE(other.grid.UserEdit(other.grid.FindRow(kAdmin), other.sheet.columns().note, u("khác")));
+    refused = other.sheet.SaveLuongThang();
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
+    EXPECT_TRUE(refused.error().message.contains(u(", khoản Ghi chú đã được"))) << refused.error().message.toStdString();
+    EXPECT_EQ(text(QStringLiteral("SELECT Ghichu FROM kvLuongThang WHERE mahs = '2010001' AND loai = 'GhiChu'")), u("mới"));
+}
+
 TEST_P(PaySheet, ADraftSavedAgainAfterItsAnswerWasLostIsStoredOnce)
 {
     amount(kAdmin, 3, 2025, "LL11", 5000000);
@@ -530,36 +560,6 @@ TEST_P(PaySheet, ADraftSavedAgainAfterItsAnswerWasLostIsStoredOnce)
     EXPECT_FALSE(sheet->savedBefore());
     EXPECT_DOUBLE_EQ(stored(kAdmin, 3, 2025, "LL11"), 7100000);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeDraftSave")), 2);
-}
-
-TEST_P(PaySheet, AnEmptiedCellAndANoteChangedOnBothAreRefusedToo)
-{
-    amount(kAdmin, 3, 2025, "LL12", 700);
-    note(kAdmin, 3, 2025, u("cũ"));
-    ASSERT_TRUE(load());
-    OtherSheet other(db(), kCashier);
-    ASSERT_TRUE(other.load());
-    // Emptied here (its row goes), typed there.
-    type(rowOf(kAdmin), "LL12", QString());
-    ASSERT_TRUE(sheet->SaveLuongThang().ok());
-    EXPECT_EQ(stored(kAdmin, 3, 2025, "LL12"), -1);
-    other.type(kAdmin, "LL12", QStringLiteral("800"));
-    core::Status refused = other.sheet.SaveLuongThang();
-    ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
-    EXPECT_TRUE(refused.error().message.contains(u(", khoản Phụ cấp đã bị xoá trên máy khác"))) << refused.error().message.toStdString();
-    EXPECT_EQ(stored(kAdmin, 3, 2025, "LL12"), -1);
-
-    // The note on both.
-    ASSERT_TRUE(other.load());
-    ASSERT_TRUE(grid.UserEdit(rowOf(kAdmin), sheet->columns().note, u("mới")));
-    ASSERT_TRUE(sheet->SaveLuongThang().ok());
-    ASSERT_TRUE(other.grid.UserEdit(other.grid.FindRow(kAdmin), other.sheet.columns().note, u("khác")));
-    refused = other.sheet.SaveLuongThang();
-    ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
-    EXPECT_TRUE(refused.error().message.contains(u(", khoản Ghi chú đã được"))) << refused.error().message.toStdString();
-    EXPECT_EQ(text(QStringLiteral("SELECT Ghichu FROM kvLuongThang WHERE mahs = '2010001' AND loai = 'GhiChu'")), u("mới"));
 }
 
 TEST_P(PaySheet, TheCarryOverCountsOnTheRowsItReplacesSoASheetLoadedBeforeNotices)
