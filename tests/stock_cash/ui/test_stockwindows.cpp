@@ -26,8 +26,9 @@
 #include "stock_cash/ui/stockcashwindows.h"
 #include "tests/fixtures/school.h"
 #include "tests/records/ui/inputs.h"
-#include "tests/shell/ui/deskpair.h"
 #include "tests/shell/ui/shelltestenv.h"
+// Two desks on one database, and a relay that loses the answer to a COMMIT.
+#include "tests/shell/ui/deskpair.h"
 #include "tests/support/cutrelay.h"
 
 using namespace shell_ui_test;
