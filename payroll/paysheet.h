@@ -27,6 +27,8 @@ core::Result<bool> isPayMonthLocked(core::Database &db, int thang, int nam);
 core::Status setPayMonthLocked(core::Database &db, int thang, int nam, bool locked);
 // "Lương tháng <m>/<y> đã khóa."
 QString payLockedText(int thang, int nam);
+// What the user reads when a save finds its draft stored by an earlier save of the month.
+QString payStoredBeforeText(int thang, int nam);
 
 // Colours of the sheet (Windows colour values).
 constexpr int kPayKeyColor = 14737632;
@@ -126,8 +128,13 @@ public:
     // amounts and empty notes go. A cell the user changed that was changed since the load refuses the whole
     // save (ErrorKind::Changed, naming the staff member, the item, who and when). On failure nothing stays
     // written and the grid and its marks stay as typed; on success the saved rows show what is stored and
-    // take its stamps.
-    core::Status SaveLuongThang(core::ProgressSink *progress = nullptr);
+    // take its stamps. A draft key (the window's, made once per draft) is stored with the save in udeDraftSave;
+    // a save whose key is stored already (an earlier save of the draft was stored, though its answer was lost)
+    // writes nothing, leaves the grid as it is and succeeds with savedBefore() true: the caller reads the month
+    // again.
+    core::Status SaveLuongThang(core::ProgressSink *progress = nullptr, const QString &draftKey = {});
+    // Whether the last SaveLuongThang found its draft stored before and wrote nothing.
+    bool savedBefore() const { return m_savedBefore; }
     // ChuyenThangTruoc: the loaded staff's rows of the month are replaced by the month before's (January takes
     // December of the year before) under the loaded template; a replaced cell counts on its write count, so a
     // sheet loaded before notices. One transaction; the caller reloads.
@@ -189,6 +196,7 @@ private:
     int m_nam = 0;
     bool m_loaded = false;
     bool m_locked = false;
+    bool m_savedBefore = false;
     std::vector<TaxBracket> m_brackets;
     QHash<QString, TaxMode> m_modes; // staff code -> tax mode
     std::vector<FormulaFault> m_faults;

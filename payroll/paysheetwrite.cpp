@@ -46,6 +46,19 @@ core::Status lockPayMonth(core::Database &db, int thang, int nam)
     return locked.ok() ? core::Status() : core::Status(locked.error());
 }
 
+// The kind of the pay sheet's saves in udeDraftSave.
+const QString kDraftKind = QStringLiteral("luongthang");
+
+// Whether an earlier save stored the draft.
+core::Result<bool> draftStored(core::Database &db, const QString &draftKey)
+{
+    auto found = db.scalar(QStringLiteral("SELECT COUNT(*) FROM udeDraftSave WHERE DraftKey = :key"),
+                           {{QStringLiteral(":key"), draftKey}});
+    if (!found.ok())
+        return found.error();
+    return found.value().toLongLong() > 0;
+}
+
 // A cell's row: an amount or note written, or the row gone, while the row is as the stamp says.
 core::Result<bool> writeCell(core::Database &db, const core::RowKey &key, const QVariantMap &values, bool gone,
                              const core::RowStamp &read, const QString &by)
@@ -89,6 +102,13 @@ core::Status setPayMonthLocked(core::Database &db, int thang, int nam, bool lock
 QString payLockedText(int thang, int nam)
 {
     return s("Lương tháng %1/%2 đã khóa.").arg(thang).arg(nam);
+}
+
+QString payStoredBeforeText(int thang, int nam)
+{
+    return s("Lương tháng %1/%2 đã được lưu ở lần lưu trước, nên không lưu thêm lần nữa. Bảng lương được đọc lại.")
+        .arg(thang)
+        .arg(nam);
 }
 
 core::Status LuongThang::requireLoaded() const
@@ -202,8 +222,9 @@ core::Status LuongThang::saveRow(int row, const StoredCells &now)
     return {};
 }
 
-core::Status LuongThang::SaveLuongThang(core::ProgressSink *progress)
+core::Status LuongThang::SaveLuongThang(core::ProgressSink *progress, const QString &draftKey)
 {
+    m_savedBefore = false;
     if (m_grid.Rows() == 0 || !m_loaded)
         return {};
     // A column that cannot be computed holds stale amounts: they are not stored as this month's.
@@ -219,11 +240,21 @@ core::Status LuongThang::SaveLuongThang(core::ProgressSink *progress)
     core::Transaction tx(m_db);
     if (!tx.started().ok())
         return tx.started();
+    if (core::Status locked = lockPayMonth(m_db, m_thang, m_nam); !locked.ok())
+        return locked;
+    // Looked up once the month's writers are in turn: a save of the draft still under way on the server is over.
+    if (!draftKey.isEmpty()) {
+        auto stored = draftStored(m_db, draftKey);
+        if (!stored.ok())
+            return stored.error();
+        if (stored.value()) {
+            m_savedBefore = true;
+            return {};
+        }
+    }
     // The lock is read inside the transaction that writes.
     if (core::Status open = refuseWrite(); !open.ok())
         return open;
-    if (core::Status locked = lockPayMonth(m_db, m_thang, m_nam); !locked.ok())
-        return locked;
     auto now = readStored(m_unit, m_thang, m_nam);
     if (!now.ok())
         return now.error();
@@ -250,6 +281,17 @@ core::Status LuongThang::SaveLuongThang(core::ProgressSink *progress)
     auto stored = readStored(m_unit, m_thang, m_nam);
     if (!stored.ok())
         return stored.error();
+    if (!draftKey.isEmpty()) {
+        auto kept = m_db.exec(QStringLiteral("INSERT INTO udeDraftSave (DraftKey, Kind, DocRef, NguoiLuu, NgayLuu)"
+                                             " VALUES (:key, :kind, :ref, :by, :at)"),
+                              {{QStringLiteral(":key"), draftKey},
+                               {QStringLiteral(":kind"), kDraftKind},
+                               {QStringLiteral(":ref"), QStringLiteral("%1/%2/%3").arg(m_unit).arg(m_thang).arg(m_nam)},
+                               {QStringLiteral(":by"), m_user},
+                               {QStringLiteral(":at"), core::now()}});
+        if (!kept.ok())
+            return kept.error();
+    }
     if (core::Status done = tx.commit(); !done.ok())
         return done;
 

@@ -161,6 +161,27 @@ QString numberInBook(const QString &book, qint64 number)
     return book.isEmpty() ? QString::number(number) : book + QLatin1Char('/') + QString::number(number);
 }
 
+// The voucher an earlier save of the draft stored, when there is one; read with the book locked, so that a save of
+// the draft still under way on the server is over first.
+core::Result<std::optional<CashSaveResult>> storedDraft(core::Database &db, const QString &draftKey)
+{
+    if (draftKey.isEmpty())
+        return std::optional<CashSaveResult>();
+    auto rows = db.query(QStringLiteral("SELECT ID, So, ") + core::stampSelect()
+                             + QStringLiteral(" FROM kvPhieuThuChi WHERE DraftKey = :key"),
+                         {{QStringLiteral(":key"), draftKey}});
+    if (!rows.ok())
+        return rows.error();
+    if (rows.value().isEmpty())
+        return std::optional<CashSaveResult>();
+    CashSaveResult found;
+    found.id = rows.value().value(0, QStringLiteral("ID")).toLongLong();
+    found.number = rows.value().value(0, QStringLiteral("So")).toLongLong();
+    found.stamp = core::stampOf(rows.value(), 0);
+    found.storedBefore = true;
+    return std::optional<CashSaveResult>(found);
+}
+
 } // namespace
 
 QString movedNumberText(const QString &book, qint64 taken, qint64 number)
@@ -168,6 +189,13 @@ QString movedNumberText(const QString &book, qint64 taken, qint64 number)
     return QStringLiteral("Số chứng từ ") + numberInBook(book, taken)
         + QStringLiteral(" đã được dùng cho chứng từ khác trong lúc nhập, chứng từ này được lưu với số ")
         + numberInBook(book, number) + QLatin1Char('.');
+}
+
+QString storedBeforeText(int kind, const QString &book, qint64 number)
+{
+    return (kind == kCashPaymentKind ? QStringLiteral("Phiếu chi") : QStringLiteral("Phiếu thu"))
+        + QStringLiteral(" này đã được lưu với số ") + numberInBook(book, number)
+        + QStringLiteral(" ở lần lưu trước, nên không lưu thêm lần nữa.");
 }
 
 bool isCreator(const QString &creator, const QString &staffCode)
@@ -206,6 +234,11 @@ core::Result<CashSaveResult> LuuThuChi(core::Database &db, const CashVoucherForm
     }
     if (core::Status locked = fees::lockBook(db, form.book); !locked.ok())
         return locked.error();
+    auto stored = storedDraft(db, form.draftKey);
+    if (!stored.ok())
+        return stored.error();
+    if (stored.value())
+        return *stored.value();
     auto numbered = takeCashNumber(db, form, typed);
     if (!numbered.ok())
         return numbered.error();
@@ -217,7 +250,7 @@ core::Result<CashSaveResult> LuuThuChi(core::Database &db, const CashVoucherForm
     result.number = number;
     result.taken = numbered.value().taken;
     const QString soct = form.book + QLatin1Char('/') + QString::number(number);
-    const QVariantMap values {
+    QVariantMap values {
         {QStringLiteral("soct"), soct},
         {QStringLiteral("So"), number},
         {QStringLiteral("Quyen"), fees::bookKey(form.book)},
@@ -231,6 +264,8 @@ core::Result<CashSaveResult> LuuThuChi(core::Database &db, const CashVoucherForm
         {QStringLiteral("Khoan"), form.itemKey},
         {QStringLiteral("idNX"), form.stockVoucherId},
     };
+    if (!form.draftKey.isEmpty())
+        values.insert(QStringLiteral("DraftKey"), form.draftKey);
     const core::RowKey key {{QStringLiteral("ID"), form.id}};
     if (form.id > 0) {
         auto updated = core::updateIfUnchanged(db, kTable, key, values, form.read, staffCode);

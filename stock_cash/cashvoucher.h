@@ -64,6 +64,9 @@ struct CashVoucherForm
     fees::BookRange range;
     // A saved voucher's stamp as it was loaded: the save writes it only while it is still so.
     core::RowStamp read {};
+    // The key the dialog made for this draft (empty: none). The voucher is stored with it, so that saving the
+    // same draft again finds what an earlier save stored although its answer was lost.
+    QString draftKey;
 };
 
 // The save's refusals, in the order the save checks them.
@@ -87,16 +90,23 @@ struct CashSaveResult
     qint64 number = 0;      // the number it was saved under
     qint64 taken = 0;       // the proposed number another voucher took meanwhile; 0 when saved under it
     core::RowStamp stamp {}; // the voucher's stamp after the save
+    // An earlier save of the same draft was stored (its answer was lost): nothing was written, and id, number and
+    // stamp are the stored voucher's.
+    bool storedBefore = false;
     bool saved() const { return refusal.isEmpty(); }
 };
 
 // What the cashier reads when the proposed number was taken meanwhile: both numbers of the book.
 QString movedNumberText(const QString &book, qint64 taken, qint64 number);
+// What the cashier reads when a save finds its draft stored by an earlier save: the voucher's number.
+QString storedBeforeText(int kind, const QString &book, qint64 number);
 
 // LuuThuChi: checks (the texts against their columns too), then writes the voucher in one transaction as
 // staffCode's, the book locked as receipts lock it while the number is decided. A number used by another
 // voucher of the book is refused, except a new voucher's proposed number, which moves on to the highest
-// number of the book + 1 (within the range; taken says so). Only the voucher's creator saves changes to it, and
+// number of the book + 1 (within the range; taken says so). A draft whose key a voucher already carries (an earlier
+// save of it was stored, though its answer was lost) is not stored again: the result is that voucher
+// (storedBefore), and nothing is written. Only the voucher's creator saves changes to it, and
 // only while the voucher is as form.read says: one changed or deleted since it was loaded is not written, and
 // the error (ErrorKind::Changed) names the voucher, who changed it and when. A refusal writes nothing; a
 // database failure comes back as the error and writes nothing either. A save writes its log line ("luu phieu

@@ -129,11 +129,13 @@ core::Result<StoredVoucher> readStored(core::Database &db, const StockVoucher &v
 // ids and what is stored.
 core::Status writeVoucher(core::Database &db, StockVoucher &v, const QString &staffCode)
 {
-    const QVariantMap header {
+    QVariantMap header {
         {QStringLiteral("soct"), v.number},          {QStringLiteral("ngayCT"), v.date},
         {QStringLiteral("diengiai"), v.description}, {QStringLiteral("NhanVien"), staffCode},
         {QStringLiteral("MaKh"), v.partnerCode},     {QStringLiteral("loai"), v.kind},
     };
+    if (!v.draftKey.isEmpty())
+        header.insert(QStringLiteral("DraftKey"), v.draftKey);
     const QString name = voucherName(v.kind, v.id > 0 ? v.stored.number : v.number);
     if (v.id > 0) {
         // The header counts every save of the voucher, its lines' too.
@@ -225,11 +227,34 @@ core::Status checkInput(const StockVoucher &v)
     return {};
 }
 
+// The voucher an earlier save of the draft stored: its id, 0 when none.
+core::Result<qint64> storedDraft(core::Database &db, const QString &draftKey)
+{
+    if (draftKey.isEmpty())
+        return qint64(0);
+    auto id = db.scalar(QStringLiteral("SELECT ID FROM kvPhieuNhapXuat WHERE DraftKey = :key"),
+                        {{QStringLiteral(":key"), draftKey}});
+    if (!id.ok())
+        return id.error();
+    return id.value().isNull() ? qint64(0) : id.value().toLongLong();
+}
+
+// The voucher becomes the one an earlier save of its draft stored.
+core::Status takeStored(core::Database &db, StockVoucher &voucher, qint64 id)
+{
+    auto loaded = loadStockVoucher(db, id);
+    if (!loaded.ok())
+        return loaded.error();
+    const QString key = voucher.draftKey;
+    voucher = loaded.value();
+    voucher.draftKey = key;
+    voucher.storedBefore = true;
+    return {};
+}
+
 // The number the voucher is saved under, decided with the numbering locked.
 core::Status takeNumber(core::Database &db, StockVoucher &v)
 {
-    if (core::Status locked = lockStockNumbers(db); !locked.ok())
-        return locked;
     auto free = KiemTraSoCT(db, v.number, v.id);
     if (!free.ok())
         return free.error();
@@ -242,11 +267,24 @@ core::Status takeNumber(core::Database &db, StockVoucher &v)
                         v.date.month(), prefix);
     if (!next.ok())
         return next.error();
+    v.takenNumber = v.number;
     v.number = next.value();
     return {};
 }
 
 } // namespace
+
+QString movedStockNumberText(const QString &taken, const QString &number)
+{
+    return s("Số chứng từ ") + taken + s(" đã được dùng cho chứng từ khác trong lúc nhập, chứng từ này được lưu với số ")
+        + number + QLatin1Char('.');
+}
+
+QString storedStockBeforeText(int kind, const QString &number)
+{
+    return (kind == kGoodsIssue ? s("Phiếu xuất kho") : s("Phiếu nhập kho")) + s(" này đã được lưu với số ") + number
+        + s(" ở lần lưu trước, nên không lưu thêm lần nữa.");
+}
 
 double StockVoucher::total() const
 {
@@ -284,6 +322,14 @@ core::Status LuuCT(core::Database &db, StockVoucher &voucher, const QString &sta
         voucher.removedLineIds.clear();
         return {};
     }
+    voucher.takenNumber.clear();
+    voucher.storedBefore = false;
+    // Before the number is checked: the stored voucher of the draft holds it.
+    auto stored = storedDraft(db, voucher.draftKey);
+    if (!stored.ok())
+        return stored.error();
+    if (stored.value() > 0)
+        return takeStored(db, voucher, stored.value());
     if (voucher.number.trimmed().isEmpty())
         return checkFailed("Thiếu số chứng từ nhập kho");
     // The number is looked up: it reaches the database only once it is a text its column holds.
@@ -305,6 +351,14 @@ core::Status LuuCT(core::Database &db, StockVoucher &voucher, const QString &sta
     core::Transaction tx(db);
     if (!tx.started().ok())
         return tx.started();
+    if (core::Status locked = lockStockNumbers(db); !locked.ok())
+        return locked;
+    // Looked up again under the lock: a save of the draft still under way on the server is over by now.
+    auto storedNow = storedDraft(db, work.draftKey);
+    if (!storedNow.ok())
+        return storedNow.error();
+    if (storedNow.value() > 0)
+        return takeStored(db, voucher, storedNow.value());
     if (core::Status numbered = takeNumber(db, work); !numbered.ok())
         return numbered;
     work.proposed = false;

@@ -70,8 +70,20 @@ struct StockVoucher
     bool proposed = false;
     // As read or last saved (loadStockVoucher and LuuCT fill it); empty for a voucher never saved.
     StoredVoucher stored;
+    // The key the window made for this draft (empty: none). The header is stored with it, so that saving the same
+    // draft again finds what an earlier save stored although its answer was lost.
+    QString draftKey;
+    // Set by LuuCT: the proposed number another voucher took meanwhile (empty when saved under it), and whether an
+    // earlier save of the draft was found stored, nothing written and the voucher read as stored.
+    QString takenNumber;
+    bool storedBefore = false;
     double total() const;
 };
+
+// What the user reads when the proposed number was taken meanwhile: both numbers.
+QString movedStockNumberText(const QString &taken, const QString &number);
+// What the user reads when a save finds its draft stored by an earlier save: the voucher's number.
+QString storedStockBeforeText(int kind, const QString &number);
 
 // LuuCT. Checks in order, each refusing with kStockCheckFailed and its text: no line "Chưa có hàng hóa, không lưu
 // được"; no number "Thiếu số chứng từ nhập kho"; a number with a character no column holds; a number used by
@@ -82,7 +94,9 @@ struct StockVoucher
 // header counts every save, and nothing is written unless the header and each line written are as stored says;
 // else the save fails with ErrorKind::Changed naming the voucher, who changed it and when. On success the
 // voucher carries its number, its id, its lines' ids and what is stored; on any failure it is left as it was and
-// nothing is written. A saved voucher whose lines were all removed is deleted instead (see deleteStockVoucher, its
+// nothing is written. A draft whose key a stored voucher carries (an earlier save of it was stored, though its
+// answer was lost) is not stored again: nothing is written, the voucher becomes the stored one as
+// loadStockVoucher reads it, and storedBefore says so. A saved voucher whose lines were all removed is deleted instead (see deleteStockVoucher, its
 // cash voucher kept and unlinked); voucher.id is then 0. staffCode becomes NhanVien. With a log, logLine is
 // written in the save's transaction: a save whose line cannot be written is not done.
 core::Status LuuCT(core::Database &db, StockVoucher &voucher, const QString &staffCode,

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QUuid>
 
 #include "core/apppaths.h"
 #include "core/clock.h"
@@ -42,6 +43,11 @@ QString s(const char *utf8)
 }
 
 const QString kFormName = QStringLiteral("Luong_Thang");
+
+QString newDraftKey()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
 struct Tool
 {
@@ -246,6 +252,7 @@ void Luong_Thang::load(const QString &staffCode)
     request.nam = year();
     request.editable = mayEdit();
     request.copyable = shell::toolAllowed(formRights(), shell::RightBit::Print, formIsAdmin());
+    m_draftKey = newDraftKey();
     auto loaded = m_sheet->LoadLuongThang(request, progress());
     if (loaded.ok() && loaded.value())
         m_loadedStaff = request.staffCode;
@@ -315,8 +322,15 @@ core::Status Luong_Thang::DoToolBar(const QString &vKey, bool, const QString &)
     if (vKey == QLatin1String("refresh")) {
         load();
     } else if (vKey == QLatin1String("save")) {
-        const core::Status saved = sheet.SaveLuongThang(progress());
+        const core::Status saved = sheet.SaveLuongThang(progress(), m_draftKey);
         showFailure(saved);
+        if (saved.ok() && sheet.savedBefore()) {
+            // An earlier save of this draft was stored though its answer was lost: the month as stored.
+            core::ShowInfo(payStoredBeforeText(sheet.loadedMonth(), sheet.loadedYear()));
+            load(m_loadedStaff);
+        } else if (saved.ok()) {
+            m_draftKey = newDraftKey();
+        }
         // Changed on another workstation: what was typed stays until the user asks for the stored rows.
         if (!saved.ok() && saved.error().kind == core::ErrorKind::Changed && core::AskYesNo(core::reloadQuestion()))
             load(m_loadedStaff);

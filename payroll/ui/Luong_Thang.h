@@ -36,6 +36,8 @@ public:
     void load(const QString &staffCode = {});
 
     LuongThang &sheet() const { return *m_sheet; }
+    // The key of the draft on screen: made anew by each load and save, kept by a save that failed.
+    const QString &draftKey() const { return m_draftKey; }
     grid::TxCombo &templateCombo() const { return *m_template; }
     grid::TxCombo &groupCombo() const { return *m_group; }
     grid::TxCombo &staffBox() const { return *m_staff; }
@@ -59,6 +61,7 @@ private:
     QString m_openingCode;
     QString m_openingName;
     QString m_loadedStaff; // the staff code of the last load, empty for the whole unit
+    QString m_draftKey;
     std::unique_ptr<LuongThang> m_sheet;
     grid::TxCombo *m_template = nullptr;
     grid::TxCombo *m_group = nullptr;

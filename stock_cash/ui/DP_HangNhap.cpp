@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
+#include <QUuid>
 
 #include "core/activitylog.h"
 #include "core/clock.h"
@@ -41,6 +42,11 @@ const QString kMoney = QStringLiteral("### ### ###");
 constexpr int kShaded = 16575460;
 constexpr int kAboveCost = 14724056;
 constexpr int kTotalBack = 16507857;
+
+QString newDraftKey()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
 struct Tool
 {
@@ -319,6 +325,7 @@ void DP_HangNhap::MaPhieu(qint64 id)
     core::Database &db = host().database();
     m_id = id;
     m_proposed = false;
+    m_draftKey = newDraftKey();
     ClearForm();
     m_cashLabel->clear();
     m_cash = {};
@@ -474,6 +481,7 @@ StockVoucher DP_HangNhap::formVoucher() const
     v.removedLineIds = m_removed;
     v.proposed = m_proposed && m_id == 0;
     v.stored = m_stored;
+    v.draftKey = m_draftKey;
     for (int row = 1; row < totalRow(); ++row) {
         if (m_grid->CellText(row, ColTen).isEmpty())
             continue;
@@ -513,6 +521,14 @@ bool DP_HangNhap::LuuCT()
         }
         return false;
     }
+    if (v.storedBefore) {
+        // An earlier save of this draft was stored though its answer was lost: the window shows that voucher.
+        m_changed = false;
+        MaPhieu(v.id);
+        host().savedChanges().announce(voucherChange(m_kind), m_id, this);
+        core::ShowInfo(storedStockBeforeText(m_kind, v.number));
+        return true;
+    }
     m_removed.clear();
     m_id = v.id;
     m_stored = v.stored;
@@ -530,8 +546,12 @@ bool DP_HangNhap::LuuCT()
         }
     }
     m_changed = false;
+    m_draftKey = newDraftKey();
     setTitle();
     host().savedChanges().announce(voucherChange(m_kind), m_id, this);
+    // Said once the window shows the voucher as saved.
+    if (!v.takenNumber.isEmpty())
+        core::ShowInfo(movedStockNumberText(v.takenNumber, v.number));
     return true;
 }
 

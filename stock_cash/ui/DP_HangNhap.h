@@ -46,6 +46,9 @@ public:
     void MaPhieu(qint64 id);
     qint64 voucherId() const { return m_id; }
     bool isChanged() const { return m_changed; }
+    // The key of the draft on screen: made anew for a new or loaded voucher and after each save, kept by a save
+    // that failed.
+    const QString &draftKey() const { return m_draftKey; }
 
     // Adds the picker's item as a line (quantity 1 at the picker's price).
     void addItem(const QString &itemCode);
@@ -91,6 +94,7 @@ private:
     bool m_proposed = false;  // the number box holds the proposal, untouched
     QList<qint64> m_removed;
     StoredVoucher m_stored;   // the voucher as loaded or last saved
+    QString m_draftKey;
     LinkedCash m_cash;
     shell::CommandContext m_context;
 

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
+#include <QUuid>
 
 #include "core/activitylog.h"
 #include "core/clock.h"
@@ -53,6 +54,11 @@ const QString kFormName = QStringLiteral("NB_ThuChi");
 QString noteKey(int kind)
 {
     return QStringLiteral("GhiNhoHP_thuchi") + QString::number(kind);
+}
+
+QString newDraftKey()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
 } // namespace
@@ -293,6 +299,7 @@ void NB_ThuChi::ClearForm()
     m_id = 0;
     m_stamp = {};
     m_proposed = false;
+    m_draftKey = newDraftKey();
     showSaved(false);
     m_filling = filling;
 }
@@ -329,6 +336,7 @@ bool NB_ThuChi::LoadThuChi()
     m_stockVoucherId = v.stockVoucherId;
     m_creator = v.creator;
     m_stamp = v.stamp;
+    m_draftKey = newDraftKey();
     m_bmLabel1->setText(v.creatorName);
     // Another user's voucher is read-only, whatever opened it.
     m_buttons[Save]->setEnabled(isCreator(v.creator, m_host.currentUser().staffCode)
@@ -455,6 +463,7 @@ bool NB_ThuChi::LuuThuChi()
     if (form.proposed)
         form.range = m_range;
     form.read = m_stamp;
+    form.draftKey = m_draftKey;
     showAmount();
     auto saved = stock_cash::LuuThuChi(m_host.database(), form, m_host.currentUser().staffCode,
                                        &m_host.activityLog());
@@ -473,6 +482,16 @@ bool NB_ThuChi::LuuThuChi()
         core::ShowError(saved.value().refusal);
         return false;
     }
+    if (saved.value().storedBefore) {
+        // An earlier save of this draft was stored though its answer was lost: the dialog shows that voucher.
+        m_id = saved.value().id;
+        m_proposed = false;
+        reloadVoucher();
+        m_host.savedChanges().announce(voucherChange(m_kind), m_id, this);
+        saveNote();
+        core::ShowInfo(storedBeforeText(m_kind, form.book, saved.value().number));
+        return true;
+    }
     m_id = saved.value().id;
     m_stamp = saved.value().stamp;
     m_proposed = false;
@@ -484,6 +503,7 @@ bool NB_ThuChi::LuuThuChi()
         m_filling = filling;
     }
     m_creator = m_host.currentUser().staffCode;
+    m_draftKey = newDraftKey();
     m_host.savedChanges().announce(voucherChange(m_kind), m_id, this);
     m_changed = false;
     showSaved(true);

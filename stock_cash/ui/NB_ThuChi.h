@@ -66,6 +66,9 @@ public:
     bool isChanged() const { return m_changed; }
     bool canSave() const;
     bool closed() const { return m_closed; }
+    // The key of the draft on screen: made anew for a new or loaded voucher and after each save, kept by a save
+    // that failed.
+    const QString &draftKey() const { return m_draftKey; }
 
     QLabel &titleLabel() const { return *m_lblCap; }
     QLineEdit &bookBox() const { return *m_txtDau; }
@@ -115,6 +118,7 @@ private:
     bool m_proposed = false;  // the number box holds the proposal, untouched
     fees::BookRange m_range;  // the book the proposal was made in
     core::RowStamp m_stamp;   // the saved voucher's stamp as loaded or last saved
+    QString m_draftKey;
 
     QLabel *m_bmCaptionF1 = nullptr;
     QLabel *m_lblCap = nullptr;

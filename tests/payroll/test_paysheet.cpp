@@ -522,6 +522,46 @@ TEST_P(PaySheet, AnEmptiedCellAndANoteChangedOnBothAreRefusedToo)
     EXPECT_EQ(text(QStringLiteral("SELECT Ghichu FROM kvLuongThang WHERE mahs = '2010001' AND loai = 'GhiChu'")), u("mới"));
 }
 
+TEST_P(PaySheet, ADraftSavedAgainAfterItsAnswerWasLostIsStoredOnce)
+{
+    amount(kAdmin, 3, 2025, "LL11", 5000000);
+    sheet->setUser(kAdmin);
+    ASSERT_TRUE(load());
+    type(rowOf(kAdmin), "LL11", QStringLiteral("7000000"));
+    type(rowOf(kCashier), "LL12", QStringLiteral("200"));
+    // The first save of the draft was stored, but this sheet never heard so and keeps its typing and stamps: the
+    // save is made by a sheet holding the same typing under the same key.
+    OtherSheet lost(db(), kAdmin);
+    ASSERT_TRUE(lost.load());
+    lost.type(kAdmin, "LL11", QStringLiteral("7000000"));
+    lost.type(kCashier, "LL12", QStringLiteral("200"));
+    ASSERT_TRUE(lost.sheet.SaveLuongThang(nullptr, QStringLiteral("draft-1")).ok());
+    EXPECT_FALSE(lost.sheet.savedBefore());
+    const QString writes = QStringLiteral("SELECT COUNT(*) * 1000 + SUM(rowver) FROM kvLuongThang");
+    const qlonglong before = count(writes);
+
+    // Saved again: not refused over its own cells, nothing written, the caller reads the month again.
+    const core::Status again = sheet->SaveLuongThang(nullptr, QStringLiteral("draft-1"));
+    ASSERT_TRUE(again.ok()) << again.error().message.toStdString();
+    EXPECT_TRUE(sheet->savedBefore());
+    EXPECT_EQ(count(writes), before);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeDraftSave")), 1);
+    EXPECT_DOUBLE_EQ(stored(kAdmin, 3, 2025, "LL11"), 7000000);
+    EXPECT_DOUBLE_EQ(stored(kCashier, 3, 2025, "LL12"), 200);
+    EXPECT_EQ(text(QStringLiteral("SELECT Kind FROM udeDraftSave WHERE DraftKey = 'draft-1'")), QStringLiteral("luongthang"));
+    EXPECT_EQ(text(QStringLiteral("SELECT NguoiLuu FROM udeDraftSave WHERE DraftKey = 'draft-1'")), kAdmin);
+    EXPECT_EQ(payroll::payStoredBeforeText(3, 2025),
+              u("Lương tháng 3/2025 đã được lưu ở lần lưu trước, nên không lưu thêm lần nữa. Bảng lương được đọc lại."));
+
+    // Read again, the next draft saves as any other.
+    ASSERT_TRUE(load());
+    type(rowOf(kAdmin), "LL11", QStringLiteral("7100000"));
+    ASSERT_TRUE(sheet->SaveLuongThang(nullptr, QStringLiteral("draft-2")).ok());
+    EXPECT_FALSE(sheet->savedBefore());
+    EXPECT_DOUBLE_EQ(stored(kAdmin, 3, 2025, "LL11"), 7100000);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeDraftSave")), 2);
+}
+
 TEST_P(PaySheet, TheCarryOverCountsOnTheRowsItReplacesSoASheetLoadedBeforeNotices)
 {
     amount(kAdmin, 2, 2025, "LL11", 9000000);

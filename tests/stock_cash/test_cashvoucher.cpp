@@ -252,6 +252,62 @@ TEST_P(CashVouchers, AProposedNumberTakenMeanwhileMovesOnATypedOneIsRefused)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), 3);
 }
 
+TEST_P(CashVouchers, ADraftSavedAgainAfterItsAnswerWasLostIsStoredOnce)
+{
+    // The first save of each draft was stored, but the dialog never heard so and keeps the form and its key.
+    const CashSaveResult edited = save(form(kCashPaymentKind));
+    ASSERT_TRUE(edited.saved());
+    struct Case
+    {
+        const char *name;
+        CashVoucherForm form;
+        qint64 number;
+    };
+    CashVoucherForm proposed = form();
+    proposed.number = QStringLiteral("2");
+    proposed.proposed = true;
+    proposed.range = {QStringLiteral("KH01"), 1, 50};
+    CashVoucherForm typed = form();
+    typed.number = QStringLiteral("3");
+    CashVoucherForm edit = form(kCashPaymentKind);
+    edit.id = edited.id;
+    edit.read = edited.stamp;
+    edit.amountText = QStringLiteral("2 000 000");
+    const Case cases[] = {
+        {"a new voucher under its proposed number", proposed, 2},
+        {"a new voucher under a typed number", typed, 3},
+        {"a change of a saved voucher", edit, 1},
+    };
+    core::ActivityLog log(db());
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CashVoucherForm f = c.form;
+        f.draftKey = QStringLiteral("draft-%1").arg(++n);
+        auto first = LuuThuChi(db(), f, school::staffCashier, &log);
+        ASSERT_TRUE(first.ok() && first.value().saved());
+        EXPECT_FALSE(first.value().storedBefore);
+        const qlonglong vouchers = count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi"));
+        const qlonglong lines = count(QStringLiteral("SELECT COUNT(*) FROM udeGiamSat"));
+
+        auto again = LuuThuChi(db(), f, school::staffCashier, &log);
+        ASSERT_TRUE(again.ok()) << again.error().message.toStdString();
+        ASSERT_TRUE(again.value().saved()) << again.value().refusal.toStdString();
+        EXPECT_TRUE(again.value().storedBefore);
+        EXPECT_EQ(again.value().id, first.value().id);
+        EXPECT_EQ(again.value().number, c.number);
+        EXPECT_EQ(again.value().stamp.version, first.value().stamp.version);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), vouchers);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeGiamSat")), lines);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT SoTien FROM kvPhieuThuChi WHERE ID = :id"), {{QStringLiteral(":id"), edited.id}}),
+              2000000);
+    EXPECT_EQ(storedBeforeText(kCashPaymentKind, QStringLiteral("KH01"), 1),
+              u("Phiếu chi này đã được lưu với số KH01/1 ở lần lưu trước, nên không lưu thêm lần nữa."));
+    EXPECT_EQ(storedBeforeText(kCashReceiptKind, QString(), 4),
+              u("Phiếu thu này đã được lưu với số 4 ở lần lưu trước, nên không lưu thêm lần nữa."));
+}
+
 TEST_P(CashVouchers, AVoucherChangedOrDeletedSinceItWasLoadedIsNotWritten)
 {
     const core::ClockOverride clock(QDateTime(QDate(2025, 3, 6), QTime(14, 2, 9)), core::ClockMode::Stands);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <thread>
 
 #include <QTemporaryDir>
@@ -175,6 +177,62 @@ TEST_P(StockVoucherSave, AProposedNumberTakenMeanwhileMovesOnATypedOneIsRefused)
     EXPECT_EQ(proposed.number, QStringLiteral("N03/2"));
     EXPECT_FALSE(proposed.proposed);
     EXPECT_EQ(headers(), 2);
+}
+
+TEST_P(StockVoucherSave, ADraftSavedAgainAfterItsAnswerWasLostIsStoredOnce)
+{
+    const qint64 edited = save(voucher(kGoodsReceipt, QStringLiteral("N03/1"), QDate(2025, 3, 2),
+                                       {line(QStringLiteral("VU01"), 1, 80000)}));
+    auto loaded = stock_cash::loadStockVoucher(db(), edited);
+    ASSERT_TRUE(loaded.ok());
+    StockVoucher edit = loaded.value();
+    edit.lines[0].quantity = 4;
+    edit.lines << line(QStringLiteral("VU02"), 2, 90000);
+    StockVoucher proposed = voucher(kGoodsReceipt, QStringLiteral("N03/2"), QDate(2025, 3, 3),
+                                    {line(QStringLiteral("VU01"), 3, 80000), line(QStringLiteral("VU02"), 1, 90000)});
+    proposed.proposed = true;
+    const StockVoucher typed = voucher(kGoodsIssue, QStringLiteral("X03/7"), QDate(2025, 3, 4),
+                                       {line(QStringLiteral("VU01"), 1, 100000, 80000)});
+    const struct
+    {
+        const char *name;
+        StockVoucher v;
+        const char *number;
+        int lines;
+    } cases[] = {
+        {"a new voucher under its proposed number", proposed, "N03/2", 2},
+        {"a new voucher under a typed number", typed, "X03/7", 1},
+        {"a change of a saved voucher", edit, "N03/1", 2},
+    };
+    core::ActivityLog log(db());
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // The first save was stored, but the window never heard so and keeps the form as typed, with its key.
+        StockVoucher form = c.v;
+        form.draftKey = QStringLiteral("draft-%1").arg(++n);
+        StockVoucher first = form;
+        ASSERT_TRUE(stock_cash::LuuCT(db(), first, school::staffCashier, &log, QStringLiteral("luu phieu")).ok());
+        EXPECT_FALSE(first.storedBefore);
+        const qlonglong before[] = {headers(), lines(), count(QStringLiteral("SELECT COUNT(*) FROM udeGiamSat")),
+                                    count(QStringLiteral("SELECT rowver FROM kvPhieuNhapXuat WHERE ID = :id"),
+                                          {{QStringLiteral(":id"), first.id}})};
+
+        StockVoucher again = form;
+        const core::Status saved = stock_cash::LuuCT(db(), again, school::staffCashier, &log, QStringLiteral("luu phieu"));
+        ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
+        EXPECT_TRUE(again.storedBefore);
+        EXPECT_EQ(again.id, first.id);
+        EXPECT_EQ(again.number, QString::fromLatin1(c.number));
+        EXPECT_EQ(again.lines.size(), c.lines);
+        EXPECT_EQ(again.stored.stamp.version, first.stored.stamp.version);
+        const qlonglong after[] = {headers(), lines(), count(QStringLiteral("SELECT COUNT(*) FROM udeGiamSat")),
+                                   count(QStringLiteral("SELECT rowver FROM kvPhieuNhapXuat WHERE ID = :id"),
+                                         {{QStringLiteral(":id"), first.id}})};
+        EXPECT_TRUE(std::equal(std::begin(before), std::end(before), std::begin(after)));
+    }
+    EXPECT_EQ(stock_cash::storedStockBeforeText(kGoodsIssue, QStringLiteral("X03/7")),
+              u("Phiếu xuất kho này đã được lưu với số X03/7 ở lần lưu trước, nên không lưu thêm lần nữa."));
 }
 
 TEST_P(StockVoucherSave, TextsAndNumbersAreCheckedBeforeAnythingIsWritten)
@@ -429,6 +487,42 @@ TEST_P(StockConcurrency, EverySaveGetsItsOwnNumber)
               workers * attempts);
     EXPECT_EQ(check.scalar(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat")).value().toInt(), workers * attempts);
     check.close();
+}
+
+TEST_P(StockConcurrency, AProposedNumberAnotherWorkstationTookIsToldWithBothNumbers)
+{
+    stock_test::SharedDatabase shared;
+    ASSERT_TRUE(shared.open(GetParam()));
+    core::Database here(QStringLiteral("stock_here"));
+    core::Database there(QStringLiteral("stock_there"));
+    ASSERT_TRUE(here.open(shared.settings).ok() && there.open(shared.settings).ok());
+    // Both workstations propose the month's first number; the other one saves first.
+    QString prefix;
+    auto proposal = stock_cash::GetSoCT(here, stock_cash::VoucherKind::GoodsReceipt, 3, prefix);
+    ASSERT_TRUE(proposal.ok());
+    ASSERT_EQ(proposal.value(), QStringLiteral("N03/1"));
+    StockVoucher mine;
+    mine.kind = kGoodsReceipt;
+    mine.number = proposal.value();
+    mine.proposed = true;
+    mine.date = QDate(2025, 3, 4);
+    mine.lines = {{0, QStringLiteral("VU01"), {}, {}, 2, 80000, 80000, {}}};
+    StockVoucher theirs = mine;
+    ASSERT_TRUE(stock_cash::LuuCT(there, theirs, school::staffAdmin).ok());
+    EXPECT_EQ(theirs.number, QStringLiteral("N03/1"));
+    EXPECT_TRUE(theirs.takenNumber.isEmpty());
+
+    ASSERT_TRUE(stock_cash::LuuCT(here, mine, school::staffCashier).ok());
+    EXPECT_EQ(mine.number, QStringLiteral("N03/2"));
+    EXPECT_EQ(mine.takenNumber, QStringLiteral("N03/1"));
+    EXPECT_EQ(stock_cash::movedStockNumberText(mine.takenNumber, mine.number),
+              u("Số chứng từ N03/1 đã được dùng cho chứng từ khác trong lúc nhập, chứng từ này được lưu với số N03/2."));
+    // Saved again under its own number, nothing moves.
+    mine.lines[0].quantity = 3;
+    ASSERT_TRUE(stock_cash::LuuCT(here, mine, school::staffCashier).ok());
+    EXPECT_TRUE(mine.takenNumber.isEmpty());
+    here.close();
+    there.close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StockConcurrency, ::testing::ValuesIn(testing_support::testEngines()),

@@ -10,11 +10,14 @@
 
 #include "core/clock.h"
 #include "core/messages.h"
+#include "grid/sheetmodel.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "payroll/paysheet.h"
 #include "payroll/ui/Luong_Thang.h"
 #include "tests/payroll/ui/payrollwindowtest.h"
+#include "tests/records/ui/inputs.h"
+#include "tests/support/cutrelay.h"
 
 using namespace payroll_ui_test;
 using payroll::Luong_Thang;
@@ -40,6 +43,12 @@ protected:
         return w;
     }
     int col(Luong_Thang *w, const char *key) { return w->grid().ColumnIndex(QString::fromLatin1(key)); }
+
+    // March opened and typed by hand (kTyping).
+    Luong_Thang *typedByHand(PayrollWindows &s);
+    // The sheet saved again after its first save was stored unheard: told so, nothing written, the month read
+    // again; the next typing saves over what is stored.
+    void expectSavedOnce(PayrollWindows &s, Luong_Thang &w, const QString &key);
 };
 
 TEST_P(PaySheetWindow, TypingComputesTaxAndFormulasAndSaveStoresThem)
@@ -82,6 +91,116 @@ TEST_P(PaySheetWindow, TypingComputesTaxAndFormulasAndSaveStoresThem)
     EXPECT_EQ(s.env.messages().lastText(), u("Chắc chắn chuyển lương từ tháng 3/%1 sang tháng 4/%1").arg(kYear));
     EXPECT_EQ(w->grid().CellText(w->grid().FindRow(kAdmin), col(w, "LL11")), QStringLiteral("10000000"));
     EXPECT_EQ(w->grid().CellText(w->grid().FindRow(kCashier), w->sheet().columns().note), u("Chuyển khoản"));
+}
+
+// The cells typed by hand in March's sheet.
+const struct
+{
+    const QString &mahs;
+    const char *item;
+    const char *typed;
+} kTyping[] = {{kAdmin, "LL11", "7000000"}, {kCashier, "LL12", "200"}};
+
+Luong_Thang *PaySheetWindow::typedByHand(PayrollWindows &s)
+{
+    Luong_Thang *w = open(s);
+    if (!w)
+        return nullptr;
+    s.main->activateWindow();
+    if (!QTest::qWaitForWindowActive(s.main.get()))
+        return nullptr;
+    grid::Sheet &g = w->grid();
+    for (const auto &t : kTyping)
+        records_input::typeIntoCell(g, g.FindRow(t.mahs), col(w, t.item), QString::fromLatin1(t.typed));
+    return g.CellText(g.FindRow(kAdmin), col(w, "LL11")) == QStringLiteral("7000000") ? w : nullptr;
+}
+
+void PaySheetWindow::expectSavedOnce(PayrollWindows &s, Luong_Thang &w, const QString &key)
+{
+    const QString writes = QStringLiteral("SELECT COUNT(*) * 1000 + SUM(rowver) FROM kvLuongThang");
+    const QString before = s.env.db().scalar(writes).value().toString();
+    s.env.messages().clear();
+    ASSERT_TRUE(records_input::clickTool(w, QStringLiteral("save")));
+    EXPECT_EQ(s.env.messages().lastText(), payroll::payStoredBeforeText(3, kYear));
+    EXPECT_EQ(s.env.messages().shown().size(), 1);
+    EXPECT_EQ(s.env.db().scalar(writes).value().toString(), before);
+    auto keys = s.env.db().scalar(QStringLiteral("SELECT COUNT(*) FROM udeDraftSave WHERE DraftKey = :k"),
+                                  {{QStringLiteral(":k"), key}});
+    EXPECT_EQ(keys.ok() ? keys.value().toInt() : -1, 1);
+    EXPECT_DOUBLE_EQ(s.stored(kAdmin, 3, kYear, QStringLiteral("LL11")), 7000000);
+    EXPECT_DOUBLE_EQ(s.stored(kCashier, 3, kYear, QStringLiteral("LL12")), 200);
+    grid::Sheet &g = w.grid();
+    EXPECT_EQ(g.CellText(g.FindRow(kAdmin), col(&w, "LL11")), QStringLiteral("7000000"));
+    EXPECT_FALSE(g.RowChanged(g.FindRow(kAdmin)));
+    EXPECT_NE(w.draftKey(), key);
+
+    records_input::typeIntoCell(g, g.FindRow(kAdmin), col(&w, "LL11"), QStringLiteral("7100000"));
+    s.env.messages().clear();
+    ASSERT_TRUE(records_input::clickTool(w, QStringLiteral("save")));
+    EXPECT_TRUE(s.env.messages().shown().isEmpty()) << s.env.messages().lastText().toStdString();
+    EXPECT_DOUBLE_EQ(s.stored(kAdmin, 3, kYear, QStringLiteral("LL11")), 7100000);
+}
+
+TEST_P(PaySheetWindow, ASheetSavedAgainAfterTheAnswerWasLostIsStoredOnceAndReadAgain)
+{
+    PayrollWindows s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    Luong_Thang *w = typedByHand(s);
+    ASSERT_NE(w, nullptr);
+    const QString key = w->draftKey();
+    ASSERT_FALSE(key.isEmpty());
+
+    // The first save was stored, but its answer never came back: the window holds its typing, stamps and key. The
+    // save is made by a sheet holding the same typing under the same key.
+    grid::SheetModel model;
+    payroll::LuongThang lost(s.env.db(), model);
+    lost.setUser(s.env.user().staffCode);
+    payroll::PaySheetRequest request;
+    request.unit = QStringLiteral("201");
+    request.thang = 3;
+    request.nam = kYear;
+    request.editable = true;
+    ASSERT_TRUE(lost.SetupGrid(QStringLiteral("LM01")).ok() && lost.LoadLuongThang(request).valueOr(false));
+    for (const auto &t : kTyping) {
+        const int row = model.FindRow(t.mahs);
+        const int column = model.ColumnIndex(QString::fromLatin1(t.item));
+        ASSERT_TRUE(model.UserEdit(row, column, QString::fromLatin1(t.typed)));
+        lost.AfterEdit(row, column);
+    }
+    ASSERT_TRUE(lost.SaveLuongThang(nullptr, key).ok());
+    expectSavedOnce(s, *w, key);
+}
+
+TEST_P(PaySheetWindow, ASheetWhoseCommitAnswerTheNetworkCutIsStoredOnceWhenSavedAgain)
+{
+    if (GetParam() != core::Engine::Postgres)
+        GTEST_SKIP() << "an SQLite file answers every COMMIT";
+    PayrollWindows s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    testing_support::CutRelay relay;
+    ASSERT_TRUE(relay.ok());
+    const core::ConnectionSettings direct = s.env.db().settings();
+    s.env.db().close();
+    ASSERT_TRUE(s.env.db().open(relay.route(direct)).ok());
+    Luong_Thang *w = typedByHand(s);
+    ASSERT_NE(w, nullptr);
+    const QString key = w->draftKey();
+
+    // The COMMIT reaches the server, its answer is lost: the user is told the connection went, the typing stays.
+    relay.cutNextCommit();
+    s.env.messages().clear();
+    ASSERT_TRUE(records_input::clickTool(*w, QStringLiteral("save")));
+    ASSERT_TRUE(relay.waitForCut(30000));
+    EXPECT_TRUE(s.env.messages().lastText().startsWith(u("Mất kết nối tới cơ sở dữ liệu")))
+        << s.env.messages().lastText().toStdString();
+    EXPECT_TRUE(w->grid().RowChanged(w->grid().FindRow(kAdmin)));
+    EXPECT_EQ(w->draftKey(), key);
+    EXPECT_DOUBLE_EQ(s.stored(kAdmin, 3, kYear, QStringLiteral("LL11")), 7000000);
+
+    expectSavedOnce(s, *w, key);
+    s.main.reset();
+    s.env.db().close();
+    ASSERT_TRUE(s.env.db().open(direct).ok());
 }
 
 TEST_P(PaySheetWindow, TheLockBoxMakesTheSheetReadOnlyAndEveryToolRefuses)

@@ -37,6 +37,7 @@
 #include "stock_cash/ui/stockcashwindows.h"
 #include "tests/fixtures/school.h"
 #include "tests/shell/ui/shelltestenv.h"
+#include "tests/support/cutrelay.h"
 
 using namespace shell_ui_test;
 using stock_cash::NB_ListThuChi;
@@ -268,6 +269,104 @@ TEST_P(CashWindows, AProposedNumberTakenMeanwhileMovesOnAndTheBoxShowsIt)
     ASSERT_GT(second->voucherId(), 0);
     EXPECT_EQ(second->numberBox().text(), QStringLiteral("2"));
     EXPECT_EQ(count(QStringLiteral("SELECT So FROM kvPhieuThuChi WHERE ID = %1").arg(second->voucherId())), 2);
+}
+
+// A payment typed by hand: the person, the representative and the amount; the first reason stays chosen.
+NB_ThuChi *typedByHand(shell::udeMain &main)
+{
+    NB_ThuChi *d = NB_ThuChi::openVoucher(main, &main, 0, stock_cash::kCashPaymentKind);
+    if (!d)
+        return nullptr;
+    const auto typeInto = [](QWidget *box, const QString &text) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        for (const QChar ch : text) {
+            if (ch.unicode() < 128)
+                QTest::keyClick(box, ch.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), {});
+        }
+    };
+    typeInto(d->personCombo().lineEdit(), u("Trần Văn Giáo"));
+    typeInto(&d->representativeBox(), u("Bà Lan"));
+    typeInto(&d->amountBox(), QStringLiteral("1500000"));
+    return d->representativeBox().text() == u("Bà Lan") && d->numberBox().text() == QStringLiteral("1") ? d : nullptr;
+}
+
+// The dialog saved again after its first save was stored unheard: the stored voucher shown, nothing stored twice,
+// and the dialog moves on as after a save.
+void expectSavedOnce(ShellEnv &env, NB_ThuChi &d, const QString &key)
+{
+    env.messages().clear();
+    QTest::mouseClick(d.button(NB_ThuChi::Save), Qt::LeftButton);
+    EXPECT_EQ(env.messages().lastText(),
+              u("Phiếu chi này đã được lưu với số KC01/1 ở lần lưu trước, nên không lưu thêm lần nữa."));
+    auto stored = env.db().query(QStringLiteral("SELECT ID, DraftKey FROM kvPhieuThuChi"));
+    ASSERT_TRUE(stored.ok());
+    ASSERT_EQ(stored.value().size(), 1);
+    EXPECT_EQ(stored.value().text(0, QStringLiteral("DraftKey")), key);
+    EXPECT_EQ(d.voucherId(), stored.value().value(0, QStringLiteral("ID")).toLongLong());
+    EXPECT_EQ(d.numberBox().text(), QStringLiteral("1"));
+    EXPECT_EQ(d.amountBox().text(), QStringLiteral("1 500 000"));
+    EXPECT_FALSE(d.isChanged());
+    EXPECT_NE(d.draftKey(), key);
+    QTest::mouseClick(d.button(NB_ThuChi::New), Qt::LeftButton);
+    EXPECT_EQ(d.voucherId(), 0);
+    EXPECT_EQ(d.numberBox().text(), QStringLiteral("2"));
+}
+
+TEST_P(CashWindows, AVoucherSavedAgainAfterTheAnswerWasLostIsStoredOnce)
+{
+    NB_ThuChi *d = typedByHand(*main);
+    ASSERT_NE(d, nullptr);
+    const QString key = d->draftKey();
+    ASSERT_FALSE(key.isEmpty());
+    // The first save was stored, but its answer never came back: the dialog holds the form as typed, with its key.
+    stock_cash::CashVoucherForm lost;
+    lost.kind = stock_cash::kCashPaymentKind;
+    lost.book = d->bookBox().text();
+    lost.number = d->numberBox().text();
+    lost.proposed = true;
+    lost.range = {lost.book, 1, 50};
+    lost.date = d->dateBox().date();
+    lost.personText = d->personCombo().currentText();
+    lost.representative = d->representativeBox().text();
+    lost.itemKey = d->itemCombo().SelectedKey();
+    lost.amountText = d->amountBox().text();
+    lost.draftKey = key;
+    auto stored = stock_cash::LuuThuChi(env->db(), lost, school::staffCashier);
+    ASSERT_TRUE(stored.ok() && stored.value().saved());
+    expectSavedOnce(*env, *d, key);
+}
+
+TEST_P(CashWindows, AVoucherWhoseCommitAnswerTheNetworkCutIsStoredOnceWhenSavedAgain)
+{
+    if (GetParam() != core::Engine::Postgres)
+        GTEST_SKIP() << "an SQLite file answers every COMMIT";
+    testing_support::CutRelay relay;
+    ASSERT_TRUE(relay.ok());
+    const core::ConnectionSettings direct = env->db().settings();
+    env->db().close();
+    ASSERT_TRUE(env->db().open(relay.route(direct)).ok());
+    NB_ThuChi *d = typedByHand(*main);
+    ASSERT_NE(d, nullptr);
+    const QString key = d->draftKey();
+
+    // The COMMIT reaches the server, its answer is lost: the cashier is told the connection went, the form stays.
+    relay.cutNextCommit();
+    QTest::mouseClick(d->button(NB_ThuChi::Save), Qt::LeftButton);
+    ASSERT_TRUE(relay.waitForCut(30000));
+    EXPECT_TRUE(env->messages().lastText().startsWith(u("Mất kết nối tới cơ sở dữ liệu")))
+        << env->messages().lastText().toStdString();
+    EXPECT_EQ(d->voucherId(), 0);
+    EXPECT_TRUE(d->isChanged());
+    EXPECT_EQ(d->draftKey(), key);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), 1);
+
+    expectSavedOnce(*env, *d, key);
+    d->Cmd_Click(NB_ThuChi::Close);
+    main.reset();
+    env->db().close();
+    ASSERT_TRUE(env->db().open(direct).ok());
 }
 
 TEST(CashVoucherForm, TheLowerHalfSitsAtTheDesignPlacesAndNoTwoTextsOverlap)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,11 @@
 #include "stock_cash/ui/periodselector.h"
 #include "stock_cash/ui/stockcashwindows.h"
 #include "tests/fixtures/school.h"
+#include "tests/records/ui/inputs.h"
 #include "tests/shell/ui/shelltestenv.h"
+// Two desks on one database, and a relay that loses the answer to a COMMIT.
+#include "tests/shell/ui/deskpair.h"
+#include "tests/support/cutrelay.h"
 
 using namespace shell_ui_test;
 using namespace stock_cash;
@@ -267,6 +272,160 @@ TEST_P(StockWindows, ClassSalesEditsAndPosts)
     g.setCellValue(row, col, 0);
     emit g.AfterEdit(row, col);
     EXPECT_EQ(s.rows(QStringLiteral("SELECT COUNT(*) FROM kivDongPhucThang")), 0);
+}
+
+// Adds the picker's item as a line by a double click on it, as a hand does.
+bool pickItem(DP_HangNhap &w, const QString &itemCode)
+{
+    grid::Sheet &picker = w.picker();
+    const int row = picker.FindRow(itemCode);
+    if (row < 1)
+        return false;
+    const int lines = w.grid().Rows();
+    QWidget *viewport = picker.view()->viewport();
+    const QPoint at = records_input::cellPoint(picker, row, 3);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+    return records_input::waitFor([&] { return w.grid().Rows() == lines + 1; });
+}
+
+// A new receipt typed by hand in the entry window: two items picked, the first one's quantity typed.
+DP_HangNhap *typedByHand(Stock &s)
+{
+    s.main->activateWindow();
+    if (!QTest::qWaitForWindowActive(s.main.get()))
+        return nullptr;
+    DP_HangNhap *w = DP_HangNhap::open(*s.main, s.context(QStringLiteral("dp_nhap")), kGoodsReceipt, 0);
+    if (!w || !w->numberField().text().endsWith(QStringLiteral("/1")) || !pickItem(*w, QStringLiteral("VU01"))
+        || !pickItem(*w, QStringLiteral("VU02")))
+        return nullptr;
+    records_input::typeIntoCell(w->grid(), 1, DP_HangNhap::ColSoLuong, QStringLiteral("3"));
+    return w->grid().CellValue(1, DP_HangNhap::ColSoLuong) == 3 ? w : nullptr;
+}
+
+// The window saved again after its first save was stored unheard: the stored voucher shown, nothing stored twice,
+// and the window moves on as after a save.
+void expectSavedOnce(Stock &s, DP_HangNhap &w, const QString &proposed, const QString &key)
+{
+    s.env.messages().clear();
+    ASSERT_TRUE(records_input::clickTool(w, QStringLiteral("save")));
+    EXPECT_EQ(s.env.messages().lastText(),
+              u("Phiếu nhập kho này đã được lưu với số %1 ở lần lưu trước, nên không lưu thêm lần nữa.").arg(proposed));
+    auto stored = s.env.db().query(QStringLiteral("SELECT ID, DraftKey FROM kvPhieuNhapXuat"));
+    ASSERT_TRUE(stored.ok());
+    ASSERT_EQ(stored.value().size(), 1);
+    EXPECT_EQ(stored.value().text(0, QStringLiteral("DraftKey")), key);
+    EXPECT_EQ(s.rows(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat")), 2);
+    EXPECT_EQ(w.voucherId(), stored.value().value(0, QStringLiteral("ID")).toLongLong());
+    EXPECT_EQ(w.numberField().text(), proposed);
+    EXPECT_EQ(w.windowTitle(), u("Phiếu nhập : ") + proposed);
+    EXPECT_EQ(w.grid().Rows(), 3);
+    EXPECT_DOUBLE_EQ(w.grid().CellValue(1, DP_HangNhap::ColSoLuong), 3);
+    EXPECT_FALSE(w.isChanged());
+    EXPECT_NE(w.draftKey(), key);
+    ASSERT_TRUE(records_input::clickTool(w, QStringLiteral("new")));
+    EXPECT_EQ(w.voucherId(), 0);
+    EXPECT_EQ(w.numberField().text(), proposed.chopped(1) + QStringLiteral("2"));
+}
+
+TEST_P(StockWindows, AVoucherSavedAgainAfterTheAnswerWasLostIsStoredOnce)
+{
+    Stock s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    DP_HangNhap *w = typedByHand(s);
+    ASSERT_NE(w, nullptr);
+    const QString proposed = w->numberField().text();
+    const QString key = w->draftKey();
+    ASSERT_FALSE(key.isEmpty());
+
+    // The first save was stored, but its answer never came back: the window holds the form as typed, with its key.
+    StockVoucher lost;
+    lost.kind = kGoodsReceipt;
+    lost.number = proposed;
+    lost.proposed = true;
+    lost.date = w->dateField().date();
+    for (int row = 1; row < w->grid().Rows(); ++row) {
+        StockLine line;
+        line.itemCode = w->grid().RowKey(row);
+        line.quantity = w->grid().CellValue(row, DP_HangNhap::ColSoLuong);
+        line.unitPrice = w->grid().CellValue(row, DP_HangNhap::ColDonGia);
+        line.unitCost = w->grid().CellData(row, DP_HangNhap::ColTT);
+        lost.lines << line;
+    }
+    lost.draftKey = key;
+    ASSERT_TRUE(LuuCT(s.env.db(), lost, s.env.user().staffCode).ok());
+    expectSavedOnce(s, *w, proposed, key);
+}
+
+TEST_P(StockWindows, AVoucherWhoseCommitAnswerTheNetworkCutIsStoredOnceWhenSavedAgain)
+{
+    if (GetParam() != core::Engine::Postgres)
+        GTEST_SKIP() << "an SQLite file answers every COMMIT";
+    Stock s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    testing_support::CutRelay relay;
+    ASSERT_TRUE(relay.ok());
+    const core::ConnectionSettings direct = s.env.db().settings();
+    s.env.db().close();
+    ASSERT_TRUE(s.env.db().open(relay.route(direct)).ok());
+    DP_HangNhap *w = typedByHand(s);
+    ASSERT_NE(w, nullptr);
+    const QString proposed = w->numberField().text();
+    const QString key = w->draftKey();
+
+    // The COMMIT reaches the server, its answer is lost: the user is told the connection went, the form stays.
+    relay.cutNextCommit();
+    ASSERT_TRUE(records_input::clickTool(*w, QStringLiteral("save")));
+    ASSERT_TRUE(relay.waitForCut(30000));
+    EXPECT_TRUE(s.env.messages().lastText().startsWith(u("Mất kết nối tới cơ sở dữ liệu")))
+        << s.env.messages().lastText().toStdString();
+    EXPECT_EQ(w->voucherId(), 0);
+    EXPECT_TRUE(w->isChanged());
+    EXPECT_EQ(w->draftKey(), key);
+    EXPECT_EQ(s.rows(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat")), 1);
+
+    expectSavedOnce(s, *w, proposed, key);
+    s.main.reset();
+    s.env.db().close();
+    ASSERT_TRUE(s.env.db().open(direct).ok());
+}
+
+TEST_P(StockWindows, ANumberAnotherDeskSavedMeanwhileIsToldWithBothNumbers)
+{
+    shell_ui_test::SharedSchool shared(GetParam());
+    shell_ui_test::Desk a(shared, QStringLiteral("ADMIN"), school::staffAdmin);
+    shell_ui_test::Desk b(shared, QStringLiteral("THUNGAN"), school::staffCashier);
+    ASSERT_TRUE(shared.ok() && a.ok() && b.ok());
+    const auto open = [](shell_ui_test::Desk &desk) {
+        shell::CommandContext context;
+        context.key = QStringLiteral("dp_nhap");
+        context.rights = 15;
+        return desk.activate() ? DP_HangNhap::open(desk.main(), context, kGoodsReceipt, 0) : nullptr;
+    };
+    DP_HangNhap *wa = open(a);
+    DP_HangNhap *wb = open(b);
+    ASSERT_TRUE(wa && wb);
+    const QString proposed = wa->numberField().text();
+    ASSERT_EQ(wb->numberField().text(), proposed);
+    ASSERT_TRUE(a.activate() && pickItem(*wa, QStringLiteral("VU01")));
+    ASSERT_TRUE(b.activate() && pickItem(*wb, QStringLiteral("VU02")));
+
+    // B saves first under the number both were proposed; A's voucher goes under the next one, and A is told both.
+    ASSERT_TRUE(records_input::clickTool(*wb, QStringLiteral("save")));
+    ASSERT_GT(wb->voucherId(), 0);
+    EXPECT_TRUE(shared.messages().shown().isEmpty()) << shared.messages().lastText().toStdString();
+    ASSERT_TRUE(a.activate() && records_input::clickTool(*wa, QStringLiteral("save")));
+    ASSERT_GT(wa->voucherId(), 0);
+    const QString next = proposed.chopped(1) + QStringLiteral("2");
+    EXPECT_EQ(wa->numberField().text(), next);
+    ASSERT_EQ(shared.messages().shown().size(), 1);
+    EXPECT_EQ(shared.messages().lastText(),
+              u("Số chứng từ %1 đã được dùng cho chứng từ khác trong lúc nhập, chứng từ này được lưu với số %2.")
+                  .arg(proposed, next));
+    EXPECT_EQ(shared.scalarText(QStringLiteral("SELECT soct FROM kvPhieuNhapXuat WHERE ID = :id"),
+                                {{QStringLiteral(":id"), wa->voucherId()}}),
+              next);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StockWindows, ::testing::ValuesIn(testing_support::testEngines()));
