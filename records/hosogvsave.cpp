@@ -360,13 +360,19 @@ core::Result<Deletion> XoaHoSoGV(core::Database &db, const QString &mahs, const 
                           {{QStringLiteral(":m"), mahs}});
     if (!found.ok())
         return found.error();
+    // Ended without writing: the transaction is committed, so that a caller's transaction around it goes on.
+    auto unwritten = [&tx](const Deletion &outcome) -> core::Result<Deletion> {
+        if (const core::Status committed = tx.commit(); !committed.ok())
+            return committed.error();
+        return outcome;
+    };
     if (found.value().size() == 0)
-        return Deletion {DeleteResult::Missing, {}};
+        return unwritten(Deletion {DeleteResult::Missing, {}});
     if (const core::RowStamp now = core::stampOf(found.value(), 0, stampColumns); now.version != read.version)
         return core::changedSince(db, s("Hồ sơ ") + found.value().text(0, QStringLiteral("HoTen")).trimmed(), now,
                                   core::Refused::Delete);
     if (found.value().text(0, QStringLiteral("account")).trimmed().toUpper() == QStringLiteral("ADMIN"))
-        return Deletion {DeleteResult::RefusedAdmin, s("Không xóa được người dùng ADMIN")};
+        return unwritten(Deletion {DeleteResult::RefusedAdmin, s("Không xóa được người dùng ADMIN")});
     for (const StaffCodeColumn &c : staffCodeColumns()) {
         if (c.onDelete != OnDelete::Refuse)
             continue;
@@ -378,9 +384,10 @@ core::Result<Deletion> XoaHoSoGV(core::Database &db, const QString &mahs, const 
         if (!n.ok())
             return n.error();
         if (n.value().toLongLong() > 0)
-            return Deletion {DeleteResult::RefusedRecords,
-                             s("Đã có chứng từ thu chi, nhập xuất cho hồ sơ: ")
-                                 + found.value().text(0, QStringLiteral("HoTen")) + s(". Nên không thể xoá được")};
+            return unwritten(Deletion {DeleteResult::RefusedRecords,
+                                       s("Đã có chứng từ thu chi, nhập xuất cho hồ sơ: ")
+                                           + found.value().text(0, QStringLiteral("HoTen"))
+                                           + s(". Nên không thể xoá được")});
     }
     for (const StaffCodeColumn &c : staffCodeColumns()) {
         QString sql;

@@ -100,15 +100,21 @@ core::Result<DeleteOutcome> StudentRecords::XoaHoSoSV(const QString &mahs, const
     auto now = core::currentStamp(m_db, QStringLiteral("udeHosoSV"), {{QStringLiteral("MaHS"), mahs}}, stampColumns);
     if (!now.ok())
         return now.error();
+    // Ended without writing: the transaction is committed, so that a caller's transaction around it goes on.
+    auto unwritten = [&tx](const DeleteOutcome &outcome) -> core::Result<DeleteOutcome> {
+        if (core::Status st = tx.commit(); !st.ok())
+            return st.error();
+        return outcome;
+    };
     if (!now.value().exists())
-        return DeleteOutcome {true, {}};
+        return unwritten(DeleteOutcome {true, {}});
     if (now.value().version != read.version)
         return core::changedSince(m_db, QStringLiteral("Hồ sơ ") + studentName, now.value(), core::Refused::Delete);
     auto used = hasFinancialRecords(mahs);
     if (!used.ok())
         return used.error();
     if (used.value())
-        return DeleteOutcome {false, refusalText(studentName)};
+        return unwritten(DeleteOutcome {false, refusalText(studentName)});
     if (core::Status st = deleteStudentRows(mahs); !st.ok())
         return st.error();
     // The log line goes with the delete: one that cannot be written undoes it.

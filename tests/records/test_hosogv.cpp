@@ -405,12 +405,16 @@ TEST_P(StaffTest, PeopleChangedSinceTheListReadThemAreNotDeleted)
     EXPECT_EQ(rows("udeHosoGV", "mahs", QStringLiteral("3010001")), 1);
     EXPECT_EQ(rows("udeHosoGV", "mahs", school::staffUnitUser), 1);
 
+    // Read again, both go; the administrator among them is refused alone and stays.
     auto done = XoaHoSoGV(db(), {{QStringLiteral("3010001"), stampOf(QStringLiteral("3010001"))},
+                                 {school::staffAdmin, stampOf(school::staffAdmin)},
                                  {school::staffUnitUser, stampOf(school::staffUnitUser)}});
     ASSERT_TRUE(done.ok()) << done.error().message.toStdString();
-    ASSERT_EQ(done.value().size(), 2);
+    ASSERT_EQ(done.value().size(), 3);
     EXPECT_EQ(done.value().at(0).result, DeleteResult::Deleted);
-    EXPECT_EQ(done.value().at(1).result, DeleteResult::Deleted);
+    EXPECT_EQ(done.value().at(1).result, DeleteResult::RefusedAdmin);
+    EXPECT_EQ(done.value().at(2).result, DeleteResult::Deleted);
+    EXPECT_EQ(rows("udeHosoGV", "mahs", school::staffAdmin), 1);
     EXPECT_EQ(rows("udeHosoGV", "mahs", QStringLiteral("3010001")), 0);
     EXPECT_EQ(rows("udeHosoGV", "mahs", school::staffUnitUser), 0);
 }

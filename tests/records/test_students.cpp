@@ -149,11 +149,15 @@ TEST_P(StudentRecordsTest, StudentsChangedSinceTheListReadThemAreNotDeleted)
     EXPECT_EQ(rowsOf(kSecond).value(QStringLiteral("udemiengiam")), 1);
     EXPECT_EQ(logLines(u("Xóa hồ sơ học viên: ") + kSecond + u(" - Trần Văn Bình")), 0);
 
-    // Read again, both go.
-    auto done = students.XoaHoSoSV({{third, read(third)}, {kSecond, read(kSecond)}});
+    // Read again, both go; a student with financial records among them is refused alone and stays.
+    const QString fourth = school::classRunning + QStringLiteral("04");
+    insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("mahs"), fourth}});
+    auto done = students.XoaHoSoSV({{third, read(third)}, {fourth, read(fourth)}, {kSecond, read(kSecond)}});
     ASSERT_TRUE(done.ok()) << done.error().message.toStdString();
-    EXPECT_TRUE(done.value().isEmpty());
+    ASSERT_EQ(done.value().size(), 1);
+    EXPECT_TRUE(done.value().at(0).startsWith(u("Đã thu học phí cho hồ sơ: "))) << done.value().at(0).toStdString();
     EXPECT_EQ(rowsOf(third).value(QStringLiteral("udeHosoSV")), 0);
+    EXPECT_EQ(rowsOf(fourth).value(QStringLiteral("udeHosoSV")), 1);
     EXPECT_EQ(rowsOf(kSecond).value(QStringLiteral("udeHosoSV")), 0);
 }
 
