@@ -178,7 +178,7 @@ QString countedWrite(const QString &table, QVariantMap &params, const QString &b
         + QStringLiteral(" = :stamp_at");
 }
 
-Error changedSince(Database &db, const QString &what, const RowStamp &now)
+Error changedSince(Database &db, const QString &what, const RowStamp &now, Refused refused)
 {
     QString message;
     if (!now.exists()) {
@@ -197,8 +197,53 @@ Error changedSince(Database &db, const QString &what, const RowStamp &now)
                                   : QString())
             + QStringLiteral(" sau khi máy này đọc dữ liệu");
     }
-    message += QStringLiteral(", nên chưa lưu. Những gì đã gõ vẫn giữ nguyên trên màn hình.");
+    switch (refused) {
+    case Refused::Save:
+        message += QStringLiteral(", nên chưa lưu. Những gì đã gõ vẫn giữ nguyên trên màn hình.");
+        break;
+    case Refused::Delete:
+        message += QStringLiteral(", nên chưa xoá gì.");
+        break;
+    case Refused::Post:
+        message += QStringLiteral(", nên chưa kết chuyển gì.");
+        break;
+    }
     return Error {-1, message, ErrorKind::Changed};
+}
+
+Result<int> deleteAsRead(Database &db, const QString &table, const QString &columns, const QString &where,
+                         const QVariantMap &params, const std::function<qint64(const QueryResult &, int)> &readVersion,
+                         const std::function<QString(const QueryResult &, int)> &whatOf)
+{
+    const QString read = columns.isEmpty() ? QString() : QString(columns + QStringLiteral(", "));
+    auto rows = db.query(QStringLiteral("SELECT ID, ") + read + stampSelect() + QStringLiteral(" FROM ") + table
+                             + QStringLiteral(" WHERE ") + where,
+                         params);
+    if (!rows.ok())
+        return rows.error();
+    const QueryResult &r = rows.value();
+    const int idAt = r.columnIndex(QStringLiteral("ID"));
+    for (int i = 0; i < r.size(); ++i) {
+        const RowStamp stored = stampOf(r, i);
+        if (readVersion(r, i) != stored.version)
+            return changedSince(db, whatOf(r, i), stored, Refused::Delete);
+    }
+    int deleted = 0;
+    for (int i = 0; i < r.size(); ++i) {
+        const RowKey key {{QStringLiteral("ID"), r.value(i, idAt)}};
+        // Changed between the select and here: its stamp now names who.
+        auto gone = deleteIfUnchanged(db, table, key, stampOf(r, i));
+        if (!gone.ok())
+            return gone.error();
+        if (!gone.value()) {
+            auto now = currentStamp(db, table, key);
+            if (!now.ok())
+                return now.error();
+            return changedSince(db, whatOf(r, i), now.value(), Refused::Delete);
+        }
+        ++deleted;
+    }
+    return deleted;
 }
 
 QString reloadQuestion()

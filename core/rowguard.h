@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDateTime>
 #include <QList>
 #include <QPair>
@@ -74,10 +76,22 @@ bool countsWrites(const QString &table);
 // table whose rows do not count their writes.
 QString countedWrite(const QString &table, QVariantMap &params, const QString &by = {});
 
+// What a refused statement would have done: the refusal's last words say that it was not done.
+enum class Refused { Save, Delete, Post };
+
 // The refusal of a save that found a row changed: kind Changed, and a message naming what (as the user knows
 // it: "Hồ sơ Nguyễn Văn An", "Lương tháng 3/2026 của Trần Bình, khoản Phụ cấp"), who changed it (the staff
-// member's name looked up by code) and when.
-Error changedSince(Database &db, const QString &what, const RowStamp &now);
+// member's name looked up by code) and when; it ends saying that nothing was saved, deleted or posted.
+Error changedSince(Database &db, const QString &what, const RowStamp &now, Refused refused = Refused::Save);
+
+// Deletes, in the caller's transaction, the rows of table that `where` (with params) selects, each only while it
+// is at the version the window read: readVersion gives it for a row of the select (ID, the columns of `columns`
+// and the stamp), -1 for a row the window never read, which was added since. The first row found otherwise stops
+// the delete with its refusal (Refused::Delete, named by whatOf); the caller's transaction then undoes what went
+// before. Rows added after the select are not the delete's and stay. Returns the rows deleted.
+Result<int> deleteAsRead(Database &db, const QString &table, const QString &columns, const QString &where,
+                         const QVariantMap &params, const std::function<qint64(const QueryResult &, int)> &readVersion,
+                         const std::function<QString(const QueryResult &, int)> &whatOf);
 // The question a window asks after showing that refusal.
 QString reloadQuestion();
 

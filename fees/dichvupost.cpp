@@ -1,10 +1,15 @@
 #include "fees/dichvupost.h"
 
+#include <optional>
+
 #include <QDate>
 #include <QDateTime>
 
+#include "core/clock.h"
+#include "core/coderange.h"
 #include "core/config.h"
 #include "core/database.h"
+#include "core/rowguard.h"
 #include "core/stockcost.h"
 #include "fees/dichvuthang.h"
 #include "fees/monthlock.h"
@@ -25,16 +30,42 @@ QString s(const char *utf8)
 constexpr int kIssue = 3;
 constexpr int kNumberAttempts = 5;
 
+// A row the posting found otherwise than the sheet read it, named for the refusal, which is built once the
+// transaction has rolled back (on PostgreSQL a clash of keys leaves it good for nothing else).
+struct PostRefusal
+{
+    QString table;
+    core::RowKey key;
+    QString what;
+};
+
+QString postingKey(const PostingRequest &req)
+{
+    return req.nodeCode + QString::number(req.thang) + QString::number(req.nam);
+}
+
 // One attempt of the posting. refusedNumber is set when the voucher header could not be written with the number
-// drawn, which may have been taken by another posting meanwhile.
+// drawn, which may have been taken by another posting meanwhile; changed when a charge or voucher was not as the
+// sheet read it. On success posted holds the posting's rows as written.
 core::Status postOnce(core::Database &db, const grid::SheetModel &grid, const PostingPlan &plan,
-                      const QString &staffCode, const std::function<void(int, int)> &progress, QString &refusedNumber)
+                      const QString &staffCode, const std::function<void(int, int)> &progress, QString &refusedNumber,
+                      const ServiceStamps &quantities, PostedStamps &posted, std::optional<PostRefusal> &changed)
 {
     refusedNumber.clear();
+    changed.reset();
     const PostingRequest &req = plan.request;
+    PostedStamps after = posted;
     core::Transaction tx(db);
     if (!tx.started().ok())
         return tx.started();
+    // Two postings of one node and month follow each other, so that each sees what the other wrote.
+    if (core::Status locked = lockRows(db, QStringLiteral("posting ") + req.kind + postingKey(req)); !locked.ok())
+        return locked;
+    // The quantities as the sheet read them, or nothing is posted.
+    if (core::Status same = refuseChangedQuantities(db, QStringLiteral("kivThueXeThang"), grid, req.nodeCode, req.thang,
+                                                    req.nam, quantities, core::Refused::Post);
+        !same.ok())
+        return same;
 
     const int total = totalColumn(grid);
     const int last = lastStudentRow(grid);
@@ -46,44 +77,60 @@ core::Status postOnce(core::Database &db, const grid::SheetModel &grid, const Po
         if (mahs.isEmpty())
             continue;
         const double money = grid.CellValue(row, total);
-        if (money == 0) {
-            auto gone = db.exec(QStringLiteral("DELETE FROM udeHocPhiThang WHERE Loai = :loai AND MaHS = :mahs"
-                                               " AND Nam = :nam AND Thang = :thang"),
-                                {{QStringLiteral(":loai"), plan.item},
-                                 {QStringLiteral(":mahs"), mahs},
-                                 {QStringLiteral(":nam"), plan.targetNam},
-                                 {QStringLiteral(":thang"), plan.targetThang}});
-            if (!gone.ok())
-                return gone.error();
-            continue;
+        const core::RowKey key {{QStringLiteral("MaHS"), mahs},
+                                {QStringLiteral("Thang"), plan.targetThang},
+                                {QStringLiteral("Nam"), plan.targetNam},
+                                {QStringLiteral("Loai"), plan.item}};
+        // Written over the charge as the sheet read it (a student at 0 ends without one), counted and stamped.
+        const std::optional<QVariantMap> wanted =
+            money == 0 ? std::nullopt : std::optional<QVariantMap>(QVariantMap {{QStringLiteral("SoTien"), money}});
+        const core::RowStamp read {posted.charges.value(mahs.toUpper(), -1), {}, {}};
+        auto written = writeCellRow(db, QStringLiteral("udeHocPhiThang"), key, wanted, read, staffCode);
+        if (!written.ok())
+            return written.error();
+        if (!written.value()) {
+            changed = PostRefusal {QStringLiteral("udeHocPhiThang"), key,
+                                   s("Học phí tháng %1/%2 của %3, khoản %4")
+                                       .arg(plan.targetThang)
+                                       .arg(plan.targetNam)
+                                       .arg(grid.CellText(row, ColHoten).trimmed(), plan.itemName)};
+            return core::Error {-1, QString(), core::ErrorKind::Changed};
         }
-        // Written over in place: the charge counts its write, so a charge sheet that read it before notices.
-        core::Status put = putRow(db, QStringLiteral("udeHocPhiThang"),
-                                  {{QStringLiteral("MaHS"), mahs},
-                                   {QStringLiteral("Thang"), plan.targetThang},
-                                   {QStringLiteral("Nam"), plan.targetNam},
-                                   {QStringLiteral("Loai"), plan.item}},
-                                  {{QStringLiteral("SoTien"), money}}, staffCode);
-        if (!put.ok())
-            return put;
+        if (*written.value() < 0)
+            after.charges.remove(mahs.toUpper());
+        else
+            after.charges.insert(mahs.toUpper(), *written.value());
     }
 
     if (req.kind == kKindUniform) {
-        const QString postingKey = req.nodeCode + QString::number(req.thang) + QString::number(req.nam);
-        auto old = db.query(QStringLiteral("SELECT ID FROM kvPhieuNhapXuat WHERE MaKetXuat = :k"),
-                            {{QStringLiteral(":k"), postingKey}});
+        // The issue vouchers of the posting as the sheet read them: one changed or written since stops the posting.
+        auto old = db.query(QStringLiteral("SELECT ID, soct, ") + core::stampSelect()
+                                + QStringLiteral(" FROM kvPhieuNhapXuat WHERE MaKetXuat = :k"),
+                            {{QStringLiteral(":k"), postingKey(req)}});
         if (!old.ok())
             return old.error();
         for (int i = 0; i < old.value().size(); ++i) {
-            const QVariant id = old.value().value(i, 0);
+            const qint64 id = old.value().value(i, QStringLiteral("ID")).toLongLong();
+            const core::RowKey key {{QStringLiteral("ID"), id}};
+            const QString what = s("Phiếu xuất kho ") + old.value().text(i, QStringLiteral("soct"));
+            const auto read = posted.vouchers.constFind(id);
+            if (read == posted.vouchers.constEnd()) {
+                changed = PostRefusal {QStringLiteral("kvPhieuNhapXuat"), key, what};
+                return core::Error {-1, QString(), core::ErrorKind::Changed};
+            }
+            auto header = core::deleteIfUnchanged(db, QStringLiteral("kvPhieuNhapXuat"), key,
+                                                  core::RowStamp {read.value(), {}, {}});
+            if (!header.ok())
+                return header.error();
+            if (!header.value()) {
+                changed = PostRefusal {QStringLiteral("kvPhieuNhapXuat"), key, what};
+                return core::Error {-1, QString(), core::ErrorKind::Changed};
+            }
             auto lines = db.exec(QStringLiteral("DELETE FROM kvCT_NhapXuat WHERE maphieu = :id"),
                                  {{QStringLiteral(":id"), id}});
             if (!lines.ok())
                 return lines.error();
-            auto header = db.exec(QStringLiteral("DELETE FROM kvPhieuNhapXuat WHERE ID = :id"),
-                                  {{QStringLiteral(":id"), id}});
-            if (!header.ok())
-                return header.error();
+            after.vouchers.remove(id);
         }
         auto now = core::GetServerDate(db);
         if (!now.ok())
@@ -96,6 +143,8 @@ core::Status postOnce(core::Database &db, const grid::SheetModel &grid, const Po
                                {{QStringLiteral(":c"), req.nodeCode.left(5)}});
         if (!major.ok())
             return major.error();
+        // A voucher added anew starts at a count of its own, so that a sheet which read the one before notices.
+        const qint64 version = core::addedVersion();
         auto voucher = db.insert(QStringLiteral("kvPhieuNhapXuat"),
                                  {{QStringLiteral("soct"), number.value()},
                                   {QStringLiteral("ngayCT"), QVariant(today)},
@@ -103,11 +152,15 @@ core::Status postOnce(core::Database &db, const grid::SheetModel &grid, const Po
                                   {QStringLiteral("NhanVien"), staffCode},
                                   {QStringLiteral("MaKh"), QString()},
                                   {QStringLiteral("loai"), kIssue},
-                                  {QStringLiteral("MaKetXuat"), postingKey}});
+                                  {QStringLiteral("MaKetXuat"), postingKey(req)},
+                                  {QStringLiteral("rowver"), version},
+                                  {QStringLiteral("nguoisua"), staffCode},
+                                  {QStringLiteral("ngaysua"), core::now()}});
         if (!voucher.ok()) {
             refusedNumber = number.value();
             return voucher.error();
         }
+        after.vouchers.insert(voucher.value(), version);
         // GTVON is the line's cost at the average receipt price (the sale price for an item never received).
         auto averages = core::averageReceiptPrices(db);
         if (!averages.ok())
@@ -137,7 +190,10 @@ core::Status postOnce(core::Database &db, const grid::SheetModel &grid, const Po
                 return line.error();
         }
     }
-    return tx.commit();
+    if (core::Status committed = tx.commit(); !committed.ok())
+        return committed;
+    posted = after;
+    return {};
 }
 
 } // namespace
@@ -221,15 +277,58 @@ core::Result<QString> nextIssueNumber(core::Database &db, int month)
     }
 }
 
+core::Result<PostedStamps> readPosted(core::Database &db, const PostingRequest &request)
+{
+    PostedStamps posted;
+    auto item = postingItem(db, request.kind);
+    if (!item.ok())
+        return item.error();
+    if (item.value().isEmpty() || request.nodeCode.size() <= 4)
+        return posted;
+    const int targetThang = request.thang == 12 ? 1 : request.thang + 1;
+    const int targetNam = request.thang == 12 ? request.nam + 1 : request.nam;
+    auto charges = db.query(QStringLiteral("SELECT MaHS, rowver FROM udeHocPhiThang WHERE Loai = :loai"
+                                           " AND Nam = :nam AND Thang = :thang AND ")
+                                + core::codeRangeSql(db.dialect(), u"MaHS", u"node"),
+                            core::withCodeRange({{QStringLiteral(":loai"), item.value()},
+                                                 {QStringLiteral(":nam"), targetNam},
+                                                 {QStringLiteral(":thang"), targetThang}},
+                                                u"node", request.nodeCode));
+    if (!charges.ok())
+        return charges.error();
+    for (int i = 0; i < charges.value().size(); ++i)
+        posted.charges.insert(charges.value().text(i, QStringLiteral("MaHS")).toUpper(),
+                              charges.value().value(i, QStringLiteral("rowver")).toLongLong());
+    if (request.kind == kKindUniform) {
+        auto vouchers = db.query(QStringLiteral("SELECT ID, rowver FROM kvPhieuNhapXuat WHERE MaKetXuat = :k"),
+                                 {{QStringLiteral(":k"), postingKey(request)}});
+        if (!vouchers.ok())
+            return vouchers.error();
+        for (int i = 0; i < vouchers.value().size(); ++i)
+            posted.vouchers.insert(vouchers.value().value(i, QStringLiteral("ID")).toLongLong(),
+                                   vouchers.value().value(i, QStringLiteral("rowver")).toLongLong());
+    }
+    return posted;
+}
+
 core::Status KetChuyen(core::Database &db, const grid::SheetModel &grid, const PostingPlan &plan,
-                       const QString &staffCode, const std::function<void(int, int)> &progress)
+                       const QString &staffCode, const ServiceStamps &quantities, PostedStamps &posted,
+                       const std::function<void(int, int)> &progress)
 {
     if (lastStudentRow(grid) < kFirstStudentRow)
         return {};
     core::Status result;
     for (int attempt = 0; attempt < kNumberAttempts; ++attempt) {
         QString refusedNumber;
-        result = postOnce(db, grid, plan, staffCode, progress, refusedNumber);
+        std::optional<PostRefusal> changed;
+        result = postOnce(db, grid, plan, staffCode, progress, refusedNumber, quantities, posted, changed);
+        if (changed) {
+            // Rolled back by now: the row as it is names who changed it and when.
+            auto now = core::currentStamp(db, changed->table, changed->key);
+            if (!now.ok())
+                return now.error();
+            return core::changedSince(db, changed->what, now.value(), core::Refused::Post);
+        }
         if (result.ok() || refusedNumber.isEmpty())
             return result;
         // Rolled back by now: draw again only when another voucher holds the number.

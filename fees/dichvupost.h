@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include <QHash>
+
 #include <QString>
 
 #include "core/result.h"
@@ -53,12 +55,31 @@ core::Result<PostingPlan> preparePosting(core::Database &db, const PostingReques
 // skipping numbers that exist.
 core::Result<QString> nextIssueNumber(core::Database &db, int month);
 
+// The rows a posting writes over, as the services sheet read them with its quantities: the posting item's charges
+// of the month after for the node's students (by student code in upper case) and, for uniforms, the issue vouchers
+// of the block and month (by ID); each with its row version.
+struct PostedStamps
+{
+    QHash<QString, qint64> charges;
+    QHash<qint64, qint64> vouchers;
+};
+// Reads them for the sheet's kind, node, month and year (none without a posting item or a node).
+core::Result<PostedStamps> readPosted(core::Database &db, const PostingRequest &request);
+
+class ServiceStamps;
+
 // KetChuyen: in one transaction, each shown student's total becomes the posting item's charge of the target
 // month (a student at 0 ends without that charge), and for uniforms the goods-issue voucher of the block and
 // month is written anew with one line per item whose positive quantities add up above 0, its GTVON the
 // line's cost (core/stockcost.h). The voucher number is
 // drawn inside the transaction; a clash with a number saved meanwhile draws again. On failure nothing stays.
+// The posting runs only over what the sheet read: the quantities at the versions in `quantities`, and the charges
+// and vouchers it replaces at the versions in `posted`; one changed, added or removed since (another desk's
+// save or posting) refuses the whole posting (ErrorKind::Changed, naming the cell, charge or voucher, who and
+// when) and nothing is written. Postings of one node and month wait for each other. On success `posted` holds
+// the rows as written, for the next posting from the same sheet.
 core::Status KetChuyen(core::Database &db, const grid::SheetModel &grid, const PostingPlan &plan,
-                       const QString &staffCode, const std::function<void(int, int)> &progress = {});
+                       const QString &staffCode, const ServiceStamps &quantities, PostedStamps &posted,
+                       const std::function<void(int, int)> &progress = {});
 
 } // namespace fees

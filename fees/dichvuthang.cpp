@@ -321,7 +321,8 @@ core::Status writeSheetCells(core::Database &db, const QString &table, int thang
 }
 
 core::Status refuseChangedQuantities(core::Database &db, const QString &table, const grid::SheetModel &grid,
-                                     const QString &nodeCode, int thang, int nam, const ServiceStamps &stamps)
+                                     const QString &nodeCode, int thang, int nam, const ServiceStamps &stamps,
+                                     core::Refused refused)
 {
     auto rows = db.query(QStringLiteral("SELECT MaHS, Loai, ") + core::stampSelect() + QStringLiteral(" FROM ") + table
                              + QStringLiteral(" WHERE ") + core::codeRangeSql(db.dialect(), u"MaHS", u"node")
@@ -343,7 +344,7 @@ core::Status refuseChangedQuantities(core::Database &db, const QString &table, c
             const QString loai = grid.ColumnKey(col);
             const core::RowStamp stored = now.value(stampKey(mahs, loai));
             if (stored.version != stamps.version(mahs, loai))
-                return core::changedSince(db, cellName(grid, row, col, thang, nam), stored);
+                return core::changedSince(db, cellName(grid, row, col, thang, nam), stored, refused);
         }
     }
     return {};
@@ -378,22 +379,47 @@ core::Status LuuO(core::Database &db, const grid::SheetModel &grid, const QList<
     return writeSheetCells(db, kServices, thang, nam, writes, stamps, by);
 }
 
-core::Status XoaDichVuThang(core::Database &db, const QString &kind, const QString &nodeCode, int thang, int nam)
+core::Result<int> deleteSheetMonth(core::Database &db, const QString &table, const QString &condition,
+                                   const core::Params &params, const grid::SheetModel &grid, int thang, int nam,
+                                   const ServiceStamps &stamps)
+{
+    return core::deleteAsRead(
+        db, table, QStringLiteral("MaHS, Loai"), condition, params,
+        [&stamps](const core::QueryResult &r, int i) {
+            return stamps.version(r.text(i, QStringLiteral("MaHS")), r.text(i, QStringLiteral("Loai")));
+        },
+        [&grid, thang, nam](const core::QueryResult &r, int i) -> QString {
+            const QString mahs = r.text(i, QStringLiteral("MaHS"));
+            const QString loai = r.text(i, QStringLiteral("Loai"));
+            const int row = grid.FindRow(mahs, 0);
+            const int col = loai.compare(kNoteKey, Qt::CaseInsensitive) == 0 ? noteColumn(grid) : grid.ColumnIndex(loai);
+            if (isStudentRow(grid, row) && col > 0)
+                return cellName(grid, row, col, thang, nam);
+            return s("%1 tháng %2/%3 của %4").arg(loai).arg(thang).arg(nam).arg(mahs);
+        });
+}
+
+core::Status XoaDichVuThang(core::Database &db, const QString &kind, const QString &nodeCode, int thang, int nam,
+                            const grid::SheetModel &grid, const ServiceStamps &stamps)
 {
     if (nodeCode.size() <= 4)
         return core::Error {0, s("Chọn Ngành/Lớp")};
     if (const core::Status open = refuseIfLocked(db, thang, nam); !open.ok())
         return open;
-    auto gone = db.exec(QStringLiteral("DELETE FROM kivThueXeThang WHERE substr(Loai, 1, 2) = :kind AND Thang = :thang"
-                                       " AND Nam = :nam AND ")
-                            + core::codeRangeSql(db.dialect(), u"MaHS", u"node"),
-                        core::withCodeRange({{QStringLiteral(":kind"), kind},
-                                             {QStringLiteral(":thang"), thang},
-                                             {QStringLiteral(":nam"), nam}},
-                                            u"node", nodeCode));
+    core::Transaction tx(db);
+    if (!tx.started().ok())
+        return tx.started();
+    auto gone = deleteSheetMonth(db, kServices,
+                                 QStringLiteral("substr(Loai, 1, 2) = :kind AND Thang = :thang AND Nam = :nam AND ")
+                                     + core::codeRangeSql(db.dialect(), u"MaHS", u"node"),
+                                 core::withCodeRange({{QStringLiteral(":kind"), kind},
+                                                      {QStringLiteral(":thang"), thang},
+                                                      {QStringLiteral(":nam"), nam}},
+                                                     u"node", nodeCode),
+                                 grid, thang, nam, stamps);
     if (!gone.ok())
         return gone.error();
-    return {};
+    return tx.commit();
 }
 
 } // namespace fees

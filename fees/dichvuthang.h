@@ -10,6 +10,7 @@
 
 #include "core/database.h"
 #include "core/result.h"
+#include "core/rowguard.h"
 
 namespace grid {
 class SheetModel;
@@ -139,8 +140,10 @@ core::Status writeSheetCells(core::Database &db, const QString &table, int thang
 // Refuses (ErrorKind::Changed, naming the cell, who and when) when a quantity that the sheet shows in an item
 // column of a student row is no longer at the version in stamps: changed, added or removed in table on another
 // workstation since the sheet read it. The node's rows of the month are read once; notes are not looked at.
+// The refusal ends as `refused` says.
 core::Status refuseChangedQuantities(core::Database &db, const QString &table, const grid::SheetModel &grid,
-                                     const QString &nodeCode, int thang, int nam, const ServiceStamps &stamps);
+                                     const QString &nodeCode, int thang, int nam, const ServiceStamps &stamps,
+                                     core::Refused refused = core::Refused::Save);
 
 // LuuO for a set of cells of student rows, in one transaction: an item cell writes its quantity and the
 // column's price (the row is added when missing; 0 is kept as a row); the note cell writes the shared note
@@ -151,8 +154,17 @@ core::Status refuseChangedQuantities(core::Database &db, const QString &table, c
 core::Status LuuO(core::Database &db, const grid::SheetModel &grid, const QList<QPair<int, int>> &cells, int thang,
                   int nam, ServiceStamps &stamps, const QString &by);
 
+// Deletes, in the caller's transaction, the rows of table that condition selects, each while its version is
+// the one in stamps (the sheet's as read); a row changed or added since refuses (ErrorKind::Changed, naming the
+// cell of the sheet, who and when) and the caller's transaction undoes the rest. Returns the rows deleted.
+core::Result<int> deleteSheetMonth(core::Database &db, const QString &table, const QString &condition,
+                                   const core::Params &params, const grid::SheetModel &grid, int thang, int nam,
+                                   const ServiceStamps &stamps);
+
 // "Xóa xuất kho tháng": deletes the kind's rows of the month for the node's students; notes stay. Refused
-// without a node and for a locked month.
-core::Status XoaDichVuThang(core::Database &db, const QString &kind, const QString &nodeCode, int thang, int nam);
+// without a node and for a locked month. In one transaction, each row while it is as the sheet read it (stamps):
+// a row changed or added since refuses the whole delete and nothing is deleted.
+core::Status XoaDichVuThang(core::Database &db, const QString &kind, const QString &nodeCode, int thang, int nam,
+                            const grid::SheetModel &grid, const ServiceStamps &stamps);
 
 } // namespace fees

@@ -196,6 +196,7 @@ core::Result<bool> HocPhiThang::LoadHocPhiThang(const HPThangRequest &request, c
         std::vector<qint64> versions;
         QHash<QString, QString> noteOf;
         QHash<QString, qint64> noteVersions;
+        QHash<QString, qint64> otherVersions;
         {
             auto rows = m_db.query(QStringLiteral("SELECT MaHS, Loai, SoTien, GhiChu, rowver FROM udeHocPhiThang"
                                                   " WHERE ")
@@ -216,8 +217,11 @@ core::Result<bool> HocPhiThang::LoadHocPhiThang(const HPThangRequest &request, c
                     continue;
                 }
                 const auto col = feeColumnOf.constFind(loai.toUpper());
-                if (col == feeColumnOf.constEnd())
+                if (col == feeColumnOf.constEnd()) {
+                    otherVersions.insert(r.value(i, 0).toString().toUpper() + QLatin1Char('|') + loai.toUpper(),
+                                         r.value(i, 4).toLongLong());
                     continue;
+                }
                 const QString mahs = r.value(i, 0).toString().toUpper();
                 auto slot = chargesOf.constFind(mahs);
                 if (slot == chargesOf.constEnd()) {
@@ -279,6 +283,7 @@ core::Result<bool> HocPhiThang::LoadHocPhiThang(const HPThangRequest &request, c
         m_slotOf = std::move(chargesOf);
         m_versions = std::move(versions);
         m_noteVersions = std::move(noteVersions);
+        m_otherVersions = std::move(otherVersions);
     }
     if (progress)
         progress->progressEnd();

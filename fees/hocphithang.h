@@ -121,7 +121,9 @@ public:
     // with an = 1 left out); each student's note of the loaded month stays. One transaction; a charge kept
     // counts its write, stamped with `by`. The caller reloads.
     core::Status ChuyenMucThu(const QString &by, core::ProgressSink *progress = nullptr);
-    // "del": every charge and note of the loaded node for the loaded month. The caller reloads.
+    // "del": every charge and note of the loaded node for the loaded month, in one transaction, each while it is
+    // as loaded: one changed or added since refuses the whole delete (ErrorKind::Changed, naming the charge, who
+    // and when) and nothing is deleted. The caller reloads.
     core::Status XoaHocPhiThang();
     // "copy": the cell (row, col) down to every following student row. Refused outside a fee cell with
     // "xác định ô (cell) để Copy".
@@ -166,6 +168,9 @@ private:
     QHash<QString, int> m_slotOf;
     std::vector<qint64> m_versions;
     QHash<QString, qint64> m_noteVersions;
+    // The versions of the loaded month's rows under no fee column (upper(mahs) + '|' + upper(loai)): the month's
+    // delete takes them as read too.
+    QHash<QString, qint64> m_otherVersions;
     // The versions of the block's levels of the loaded month (item in upper case), and the fee columns whose
     // cells took a rate since the load or the last save.
     QHash<QString, qint64> m_levelVersions;

@@ -17,6 +17,11 @@ namespace fees {
 
 namespace {
 
+QString s(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
 // Whether the item's rate applies to the student: the last character of "NT" & tenE.
 bool qualifies(const QString &tag, bool boarder, bool bus)
 {
@@ -191,14 +196,45 @@ core::Status HocPhiThang::XoaHocPhiThang()
         return {};
     if (core::Status open = refuseWrite(); !open.ok())
         return open;
-    auto deleted = m_db.exec(QStringLiteral("DELETE FROM udeHocPhiThang WHERE ")
-                                 + core::codeRangeSql(m_db.dialect(), u"MaHS", u"node")
-                                 + QStringLiteral(" AND Nam = :n AND Thang = :t"),
-                             core::withCodeRange({{QStringLiteral(":n"), m_nam}, {QStringLiteral(":t"), m_thang}},
-                                                 u"node", m_node));
+    QHash<QString, int> feeColumnOf;   // fee column key (upper case) -> column
+    for (int c = m_cols.firstFee; c <= m_cols.lastFee; ++c)
+        feeColumnOf.insert(m_grid.ColumnKey(c).toUpper(), c);
+    const QString noteKey = hpThangNoteKey();
+    core::Transaction tx(m_db);
+    if (!tx.started().ok())
+        return tx.started();
+    // Every charge and note as the sheet read it: one changed or added since keeps the month.
+    auto deleted = core::deleteAsRead(
+        m_db, QStringLiteral("udeHocPhiThang"), QStringLiteral("MaHS, Loai"),
+        core::codeRangeSql(m_db.dialect(), u"MaHS", u"node") + QStringLiteral(" AND Nam = :n AND Thang = :t"),
+        core::withCodeRange({{QStringLiteral(":n"), m_nam}, {QStringLiteral(":t"), m_thang}}, u"node", m_node),
+        [&](const core::QueryResult &r, int i) -> qint64 {
+            const QString mahs = r.text(i, QStringLiteral("MaHS"));
+            const QString loai = r.text(i, QStringLiteral("Loai"));
+            if (loai == noteKey)
+                return versionOf(mahs, m_cols.note);
+            const auto col = feeColumnOf.constFind(loai.toUpper());
+            return col == feeColumnOf.constEnd() ? m_otherVersions.value(mahs.toUpper() + QLatin1Char('|') + loai.toUpper(), -1)
+                                                 : versionOf(mahs, *col);
+        },
+        [&](const core::QueryResult &r, int i) -> QString {
+            const QString mahs = r.text(i, QStringLiteral("MaHS"));
+            const QString loai = r.text(i, QStringLiteral("Loai"));
+            const int row = m_grid.FindRow(mahs, 0);
+            QString name = row > 0 ? m_grid.CellText(row, 3).trimmed() : QString();
+            if (name.isEmpty())
+                name = mahs;
+            if (loai == noteKey)
+                return s("Ghi chú tháng %1/%2 của %3").arg(m_thang).arg(m_nam).arg(name);
+            const auto col = feeColumnOf.constFind(loai.toUpper());
+            return s("Học phí tháng %1/%2 của %3, khoản %4")
+                .arg(m_thang)
+                .arg(m_nam)
+                .arg(name, col == feeColumnOf.constEnd() ? loai : m_grid.ColumnHeader(*col));
+        });
     if (!deleted.ok())
         return deleted.error();
-    return {};
+    return tx.commit();
 }
 
 core::Status HocPhiThang::CopyDown(int row, int col)

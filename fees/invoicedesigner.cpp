@@ -180,7 +180,7 @@ core::Status InvoiceDesigner::deleteLayout()
 {
     if (m_mathe < 1)
         return {};
-    core::Status deleted = deleteInvoiceLayout(m_db, m_mathe);
+    core::Status deleted = deleteInvoiceLayout(m_db, m_read);
     if (!deleted.ok())
         return deleted;
     KhoiTaoTrang();

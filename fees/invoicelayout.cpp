@@ -241,18 +241,40 @@ core::Status saveInvoiceLayout(core::Database &db, const InvoiceLayout &layout, 
     return {};
 }
 
-core::Status deleteInvoiceLayout(core::Database &db, qint64 id)
+core::Status deleteInvoiceLayout(core::Database &db, const InvoiceLayout &read)
 {
+    const QString what = QString::fromUtf8("Mẫu in ") + read.tenthe;
     core::Transaction tx(db);
     if (!tx.started().ok())
         return tx.started();
-    const core::Params p {{QStringLiteral("id"), id}};
-    auto fields = db.exec(QStringLiteral("delete from Udechitietin where mathe = :id"), p);
+    // Each field row as read: one changed or added since keeps the layout.
+    auto fields = core::deleteAsRead(
+        db, QStringLiteral("Udechitietin"), QStringLiteral("indexs"), QStringLiteral("mathe = :id"),
+        {{QStringLiteral(":id"), read.id}},
+        [&read](const core::QueryResult &r, int i) -> qint64 {
+            const int field = r.value(i, QStringLiteral("indexs")).toInt();
+            // A row outside the fields is never shown, nor read: it goes with the layout.
+            return field >= 0 && field < kInvoiceFieldCount ? read.fieldStamps[size_t(field)].version
+                                                            : core::stampOf(r, i).version;
+        },
+        [&what](const core::QueryResult &r, int i) -> QString {
+            const int field = r.value(i, QStringLiteral("indexs")).toInt();
+            if (field < 0 || field >= kInvoiceFieldCount)
+                return what;
+            return what + QString::fromUtf8(", trường ") + invoiceFieldCaption(field);
+        });
     if (!fields.ok())
         return fields.error();
-    auto header = db.exec(QStringLiteral("delete from udemauIn where id = :id"), p);
+    const core::RowKey key {{QStringLiteral("id"), read.id}};
+    auto header = core::deleteIfUnchanged(db, QStringLiteral("udemauIn"), key, read.pageStamp);
     if (!header.ok())
         return header.error();
+    if (!header.value()) {
+        auto now = core::currentStamp(db, QStringLiteral("udemauIn"), key);
+        if (!now.ok())
+            return now.error();
+        return core::changedSince(db, what, now.value(), core::Refused::Delete);
+    }
     return tx.commit();
 }
 

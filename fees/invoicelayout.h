@@ -118,8 +118,10 @@ core::Result<qint64> addInvoiceLayout(core::Database &db, const QString &name);
 core::Status saveInvoiceLayout(core::Database &db, const InvoiceLayout &layout, InvoiceLayout &read,
                                const QString &by);
 
-// Deletes the layout's field rows and then the layout, in one transaction.
-core::Status deleteInvoiceLayout(core::Database &db, qint64 id);
+// Deletes the layout's field rows and then the layout, in one transaction, while each is as `read` (the layout as
+// it was loaded, with its stamps) says: a row changed or added since fails the whole delete with the refusal
+// (kind Changed, naming the layout and the field, who and when) and nothing is deleted.
+core::Status deleteInvoiceLayout(core::Database &db, const InvoiceLayout &read);
 
 // The file of a stored anhnen inside programFolder; "" when anhnen is empty or leads outside the folder.
 QString invoicePicturePath(const QString &programFolder, const QString &anhnen);

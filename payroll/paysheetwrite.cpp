@@ -7,6 +7,7 @@
 #include "core/config.h"
 #include "core/coderange.h"
 #include "core/numberformat.h"
+#include "core/lookups.h"
 #include "core/rowguard.h"
 #include "core/textcheck.h"
 #include "core/utility.h"
@@ -420,13 +421,34 @@ core::Status LuongThang::XoaLuongThang()
         return core::Error {0, s("Lương tháng này đã khóa. Không thể xóa được")};
     if (core::Status waited = lockPayMonth(m_db, m_thang, m_nam); !waited.ok())
         return waited;
-    auto gone = m_db.exec(QStringLiteral("DELETE FROM kvLuongThang WHERE nam = :n AND thang = :t AND ")
-                              + core::codeRangeSql(m_db.dialect(), u"mahs", u"unit"),
-                          core::withCodeRange({{QStringLiteral(":n"), m_nam}, {QStringLiteral(":t"), m_thang}},
-                                              u"unit", m_unit));
+    // Every row as the sheet read it: one changed or added since keeps the month.
+    core::Lookups names(m_db);
+    auto gone = core::deleteAsRead(
+        m_db, kTable, QStringLiteral("mahs, loai"),
+        QStringLiteral("nam = :n AND thang = :t AND ") + core::codeRangeSql(m_db.dialect(), u"mahs", u"unit"),
+        core::withCodeRange({{QStringLiteral(":n"), m_nam}, {QStringLiteral(":t"), m_thang}}, u"unit", m_unit),
+        [this](const core::QueryResult &r, int i) {
+            const auto read = m_stored.constFind(
+                cellKey(r.text(i, QStringLiteral("mahs")), r.text(i, QStringLiteral("loai"))));
+            return read == m_stored.constEnd() ? qint64(-1) : read->stamp.version;
+        },
+        [this, &names](const core::QueryResult &r, int i) -> QString {
+            const QString mahs = r.text(i, QStringLiteral("mahs"));
+            const QString loai = r.text(i, QStringLiteral("loai"));
+            const QString name = names.GetHoTenGV(mahs).trimmed();
+            const QString item = loai.compare(payNoteKey(), Qt::CaseInsensitive) == 0 ? s("Ghi chú")
+                                                                                       : names.GetTenTieuThuc(loai).trimmed();
+            return s("Lương tháng %1/%2 của %3, khoản %4")
+                .arg(m_thang)
+                .arg(m_nam)
+                .arg(name.isEmpty() ? mahs : name, item.isEmpty() ? loai : item);
+        });
     if (!gone.ok())
         return gone.error();
-    return tx.commit();
+    if (core::Status committed = tx.commit(); !committed.ok())
+        return committed;
+    m_stored.clear();
+    return {};
 }
 
 core::Status LuongThang::CopyDown(int row, int col)

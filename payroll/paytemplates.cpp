@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QHash>
+
 #include "core/lookups.h"
 #include "core/textcheck.h"
 #include "payroll/payformula.h"
@@ -206,27 +208,42 @@ core::Status deleteTemplateItem(core::Database &db, const QString &maBL, const T
     return {};
 }
 
-core::Result<bool> XoaCongThucTinhluong(core::Database &db, const QString &maBL)
+core::Result<bool> XoaCongThucTinhluong(core::Database &db, const QString &maBL, const QList<TemplateRow> &loaded)
 {
     auto used = db.scalar(QStringLiteral("SELECT COUNT(*) FROM kvLuongThang WHERE maBL = :bl"), {{QStringLiteral(":bl"), maBL}});
     if (!used.ok())
         return used.error();
     if (used.value().toLongLong() > 0)
         return false;
-    auto gone = db.exec(QStringLiteral("DELETE FROM kvCachTinhLuong WHERE MaBL = :bl"), {{QStringLiteral(":bl"), maBL}});
+    QHash<qint64, qint64> read;
+    for (const TemplateRow &r : loaded) {
+        if (r.id != 0)
+            read.insert(r.id, r.stamp.version);
+    }
+    auto gone = core::deleteAsRead(
+        db, kTable, QStringLiteral("MaCot"), QStringLiteral("MaBL = :bl"), {{QStringLiteral(":bl"), maBL}},
+        [&read](const core::QueryResult &r, int i) { return read.value(r.value(i, QStringLiteral("ID")).toLongLong(), -1); },
+        [&db, &maBL](const core::QueryResult &r, int i) -> QString {
+            core::Lookups names(db);
+            const QString tpl = names.GetTenTieuThuc(maBL).trimmed();
+            const QString maCot = r.text(i, QStringLiteral("MaCot"));
+            const QString item = names.GetTenTieuThuc(maCot).trimmed();
+            return s("Bảng lương %1, cột %2").arg(tpl.isEmpty() ? maBL : tpl, item.isEmpty() ? maCot : item);
+        });
     if (!gone.ok())
         return gone.error();
     return true;
 }
 
-core::Result<bool> pasteTemplate(core::Database &db, const QString &source, const QString &target)
+core::Result<bool> pasteTemplate(core::Database &db, const QString &source, const QString &target,
+                                 const QList<TemplateRow> &loaded)
 {
     if (source.isEmpty() || target.isEmpty() || source == target)
         return false;
     core::Transaction tx(db);
     if (!tx.started().ok())
         return tx.started().error();
-    auto cleared = XoaCongThucTinhluong(db, target);
+    auto cleared = XoaCongThucTinhluong(db, target, loaded);
     if (!cleared.ok())
         return cleared.error();
     if (!cleared.value())

@@ -54,12 +54,16 @@ core::Result<QList<TemplateRow>> SaveBangLuongCT(core::Database &db, const QStri
 // the month) or the row changed since it was read (ErrorKind::Changed).
 core::Status deleteTemplateItem(core::Database &db, const QString &maBL, const TemplateRow &read);
 
-// XoaCongThucTinhluong: deletes every row of the template; false (nothing deleted) when saved months hold
-// amounts under it.
-core::Result<bool> XoaCongThucTinhluong(core::Database &db, const QString &maBL);
+// XoaCongThucTinhluong: deletes every row of the template, each while it is as `loaded` (the template's rows as
+// read) says; false (nothing deleted) when saved months hold amounts under it. A row changed or added since
+// refuses (ErrorKind::Changed, naming the template, the item, who and when); the caller's transaction undoes
+// what went before.
+core::Result<bool> XoaCongThucTinhluong(core::Database &db, const QString &maBL, const QList<TemplateRow> &loaded);
 
-// Paste: replaces the target template's rows by copies of the source's, in one transaction. Nothing changes
-// (false) when there is no source, the source is the target, or saved months use the target.
-core::Result<bool> pasteTemplate(core::Database &db, const QString &source, const QString &target);
+// Paste: replaces the target template's rows (as `loaded` read them) by copies of the source's, in one
+// transaction. Nothing changes (false) when there is no source, the source is the target, or saved months use
+// the target; nor when a row of the target changed or was added since it was read (the refusal, as above).
+core::Result<bool> pasteTemplate(core::Database &db, const QString &source, const QString &target,
+                                 const QList<TemplateRow> &loaded);
 
 } // namespace payroll

@@ -110,12 +110,14 @@ struct DeleteOutcome
 {
     int deleted = 0;
     core::RowErrors refused;  // the used rows, each "Đã phát sinh dữ liệu, không xoá được.", in grid order
-    core::Status status;      // a database error after them; the rows deleted before it stay deleted
+    core::Status status;      // a database error or a refusal: then nothing is deleted
 };
 
-// Deletes the ticked rows that have a record ID. Each row is tested by the code stored under its ID, not
-// by the text in the grid: a used one is refused and stays.
-DeleteOutcome deleteTicked(core::Database &db, grid::SheetModel &grid, const QString &kind);
+// Deletes the ticked rows that have a record ID, in one transaction. Each row is tested by the code stored under
+// its ID, not by the text in the grid: a used one is refused and stays. A row changed since it was read
+// (`loaded`, by record ID), or never read, fails the whole delete with the refusal in status (kind Changed,
+// naming the item, who and when); nothing is deleted then. A row already gone counts as deleted.
+DeleteOutcome deleteTicked(core::Database &db, grid::SheetModel &grid, const QString &kind, const LoadedRows &loaded);
 
 } // namespace catalogue
 

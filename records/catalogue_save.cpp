@@ -3,6 +3,7 @@
 
 #include "core/clock.h"
 #include "core/database.h"
+#include "core/rowguard.h"
 #include "core/schemaprobe.h"
 #include "core/textcheck.h"
 #include "grid/sheetmodel.h"
@@ -267,34 +268,57 @@ core::Result<bool> isInUse(core::Database &db, const QString &kind, const QStrin
     return false;
 }
 
-DeleteOutcome deleteTicked(core::Database &db, grid::SheetModel &grid, const QString &kind)
+DeleteOutcome deleteTicked(core::Database &db, grid::SheetModel &grid, const QString &kind, const LoadedRows &loaded)
 {
     DeleteOutcome out;
     auto failed = [&out](const core::Error &error) {
         out.status = error;
+        out.deleted = 0;
+        out.refused.clear();
         return out;
     };
+    core::Transaction tx(db);
+    if (!tx.started().ok())
+        return failed(tx.started().error());
     for (int row = 1; row <= grid.Rows(); ++row) {
         const qint64 id = grid.RowData(row);
         if (!grid.RowChecked(row) || id == 0)
             continue;
-        auto stored = db.scalar(QStringLiteral("SELECT ma FROM udeTieuthuc WHERE ID = :id"), {{QStringLiteral(":id"), id}});
+        const core::RowKey key {{QStringLiteral("ID"), id}};
+        auto stored = db.query(QStringLiteral("SELECT ma, ") + core::stampSelect()
+                                   + QStringLiteral(" FROM udeTieuthuc WHERE ID = :id"),
+                               {{QStringLiteral(":id"), id}});
         if (!stored.ok())
             return failed(stored.error());
-        if (stored.value().isNull())
+        if (stored.value().isEmpty())
             continue;
-        auto used = isInUse(db, kind, stored.value().toString());
+        const QString code = stored.value().text(0, QStringLiteral("ma"));
+        const QString what = s("Mã ") + code + s(" (") + grid.CellText(row, ColTen).trimmed() + QLatin1Char(')');
+        // An item the window never read, or one changed since it did, is not deleted unseen.
+        const auto read = loaded.constFind(id);
+        const core::RowStamp now = core::stampOf(stored.value(), 0);
+        if (read == loaded.constEnd() || read->stamp.version != now.version)
+            return failed(core::changedSince(db, what, now, core::Refused::Delete));
+        auto used = isInUse(db, kind, code);
         if (!used.ok())
             return failed(used.error());
         if (used.value()) {
             out.refused.append({row, s("Đã phát sinh dữ liệu, không xoá được.")});
             continue;
         }
-        auto done = db.exec(QStringLiteral("DELETE FROM udeTieuthuc WHERE ID = :id"), {{QStringLiteral(":id"), id}});
+        auto done = core::deleteIfUnchanged(db, QStringLiteral("udeTieuthuc"), key, read->stamp);
         if (!done.ok())
             return failed(done.error());
-        out.deleted += done.value();
+        if (!done.value()) {
+            auto current = core::currentStamp(db, QStringLiteral("udeTieuthuc"), key);
+            if (!current.ok())
+                return failed(current.error());
+            return failed(core::changedSince(db, what, current.value(), core::Refused::Delete));
+        }
+        ++out.deleted;
     }
+    if (core::Status committed = tx.commit(); !committed.ok())
+        return failed(committed.error());
     return out;
 }
 

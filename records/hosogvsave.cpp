@@ -349,16 +349,30 @@ SaveOutcome SaveHoso(core::Database &db, grid::SheetModel &grid, const QString &
     return outcome;
 }
 
-core::Result<Deletion> XoaHoSoGV(core::Database &db, const QString &mahs)
+core::Result<Deletion> XoaHoSoGV(core::Database &db, const QString &mahs, const core::RowStamp &read)
 {
-    auto found = db.query(QStringLiteral("SELECT ID, HoTen, account FROM udeHosoGV WHERE mahs = :m"),
+    core::Transaction tx(db);
+    if (!tx.started().ok())
+        return tx.started().error();
+    const core::StampColumns stampColumns = registerStampColumns();
+    auto found = db.query(QStringLiteral("SELECT ID, HoTen, account, ") + core::stampSelect({}, stampColumns)
+                              + QStringLiteral(" FROM udeHosoGV WHERE mahs = :m"),
                           {{QStringLiteral(":m"), mahs}});
     if (!found.ok())
         return found.error();
+    // Ended without writing: the transaction is committed, so that a caller's transaction around it goes on.
+    auto unwritten = [&tx](const Deletion &outcome) -> core::Result<Deletion> {
+        if (const core::Status committed = tx.commit(); !committed.ok())
+            return committed.error();
+        return outcome;
+    };
     if (found.value().size() == 0)
-        return Deletion {DeleteResult::Missing, {}};
+        return unwritten(Deletion {DeleteResult::Missing, {}});
+    if (const core::RowStamp now = core::stampOf(found.value(), 0, stampColumns); now.version != read.version)
+        return core::changedSince(db, s("Hồ sơ ") + found.value().text(0, QStringLiteral("HoTen")).trimmed(), now,
+                                  core::Refused::Delete);
     if (found.value().text(0, QStringLiteral("account")).trimmed().toUpper() == QStringLiteral("ADMIN"))
-        return Deletion {DeleteResult::RefusedAdmin, s("Không xóa được người dùng ADMIN")};
+        return unwritten(Deletion {DeleteResult::RefusedAdmin, s("Không xóa được người dùng ADMIN")});
     for (const StaffCodeColumn &c : staffCodeColumns()) {
         if (c.onDelete != OnDelete::Refuse)
             continue;
@@ -370,13 +384,11 @@ core::Result<Deletion> XoaHoSoGV(core::Database &db, const QString &mahs)
         if (!n.ok())
             return n.error();
         if (n.value().toLongLong() > 0)
-            return Deletion {DeleteResult::RefusedRecords,
-                             s("Đã có chứng từ thu chi, nhập xuất cho hồ sơ: ")
-                                 + found.value().text(0, QStringLiteral("HoTen")) + s(". Nên không thể xoá được")};
+            return unwritten(Deletion {DeleteResult::RefusedRecords,
+                                       s("Đã có chứng từ thu chi, nhập xuất cho hồ sơ: ")
+                                           + found.value().text(0, QStringLiteral("HoTen"))
+                                           + s(". Nên không thể xoá được")});
     }
-    core::Transaction tx(db);
-    if (!tx.started().ok())
-        return tx.started().error();
     for (const StaffCodeColumn &c : staffCodeColumns()) {
         QString sql;
         core::Params params = codeParams(mahs);
@@ -397,6 +409,23 @@ core::Result<Deletion> XoaHoSoGV(core::Database &db, const QString &mahs)
     if (const core::Status committed = tx.commit(); !committed.ok())
         return committed.error();
     return Deletion {DeleteResult::Deleted, {}};
+}
+
+core::Result<QList<Deletion>> XoaHoSoGV(core::Database &db, const QList<QPair<QString, core::RowStamp>> &ticked)
+{
+    core::Transaction tx(db);
+    if (!tx.started().ok())
+        return tx.started().error();
+    QList<Deletion> out;
+    for (const auto &[mahs, read] : ticked) {
+        auto done = XoaHoSoGV(db, mahs, read);
+        if (!done.ok())
+            return done.error();
+        out << done.value();
+    }
+    if (const core::Status committed = tx.commit(); !committed.ok())
+        return committed.error();
+    return out;
 }
 
 core::Result<int> ChuyenBoPhan(core::Database &db, const grid::SheetModel &grid, const QString &unitCode,

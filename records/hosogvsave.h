@@ -80,8 +80,12 @@ struct Deletion
 // XoaHoSoGV: refuses the administrator ("Không xóa được người dùng ADMIN") and a person whose code a column
 // that refuses deletion holds (vouchers, pay rows, records created or edited; the message names the person);
 // otherwise deletes the record, its rights and per-user settings and empties its home-room marks, in one
-// transaction.
-core::Result<Deletion> XoaHoSoGV(core::Database &db, const QString &mahs);
+// transaction. The record is deleted only while it is as read (`read`, the stamp the list read): one changed
+// since fails with the refusal (kind Changed, naming the person, who and when) and nothing is deleted.
+core::Result<Deletion> XoaHoSoGV(core::Database &db, const QString &mahs, const core::RowStamp &read);
+// The ticked people of a list, each with the stamp read, in one transaction: how each ended, in order; a person
+// changed since it was read fails the whole delete and nothing is deleted.
+core::Result<QList<Deletion>> XoaHoSoGV(core::Database &db, const QList<QPair<QString, core::RowStamp>> &ticked);
 
 // ChuyenBoPhan: gives each basket code of another unit a new code of this unit and renames it in every
 // table of staffCodeColumns() (and the timetable rights "<code>TKB"), all in one transaction. Each renamed row

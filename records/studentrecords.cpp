@@ -8,6 +8,7 @@
 #include "core/rowguard.h"
 #include "fees/udeHocPhi.h"
 #include "records/codemakers.h"
+#include "records/loadedrows.h"
 
 namespace records {
 
@@ -89,17 +90,31 @@ core::Status StudentRecords::deleteStudentRows(const QString &mahs)
     return {};
 }
 
-core::Result<DeleteOutcome> StudentRecords::XoaHoSoSV(const QString &mahs)
+core::Result<DeleteOutcome> StudentRecords::XoaHoSoSV(const QString &mahs, const core::RowStamp &read)
 {
     const QString studentName = fees::udeHocPhi(m_db, QString()).GetHoTenSV(mahs);
+    core::Transaction tx(m_db);
+    if (!tx.started().ok())
+        return tx.started().error();
+    const core::StampColumns stampColumns = registerStampColumns();
+    auto now = core::currentStamp(m_db, QStringLiteral("udeHosoSV"), {{QStringLiteral("MaHS"), mahs}}, stampColumns);
+    if (!now.ok())
+        return now.error();
+    // Ended without writing: the transaction is committed, so that a caller's transaction around it goes on.
+    auto unwritten = [&tx](const DeleteOutcome &outcome) -> core::Result<DeleteOutcome> {
+        if (core::Status st = tx.commit(); !st.ok())
+            return st.error();
+        return outcome;
+    };
+    if (!now.value().exists())
+        return unwritten(DeleteOutcome {true, {}});
+    if (now.value().version != read.version)
+        return core::changedSince(m_db, QStringLiteral("Hồ sơ ") + studentName, now.value(), core::Refused::Delete);
     auto used = hasFinancialRecords(mahs);
     if (!used.ok())
         return used.error();
     if (used.value())
-        return DeleteOutcome {false, refusalText(studentName)};
-    core::Transaction tx(m_db);
-    if (!tx.started().ok())
-        return tx.started().error();
+        return unwritten(DeleteOutcome {false, refusalText(studentName)});
     if (core::Status st = deleteStudentRows(mahs); !st.ok())
         return st.error();
     // The log line goes with the delete: one that cannot be written undoes it.
@@ -109,6 +124,24 @@ core::Result<DeleteOutcome> StudentRecords::XoaHoSoSV(const QString &mahs)
     if (core::Status st = tx.commit(); !st.ok())
         return st.error();
     return DeleteOutcome {true, {}};
+}
+
+core::Result<QStringList> StudentRecords::XoaHoSoSV(const QList<QPair<QString, core::RowStamp>> &ticked)
+{
+    core::Transaction tx(m_db);
+    if (!tx.started().ok())
+        return tx.started().error();
+    QStringList refusals;
+    for (const auto &[mahs, read] : ticked) {
+        auto done = XoaHoSoSV(mahs, read);
+        if (!done.ok())
+            return done.error();
+        if (!done.value().deleted)
+            refusals << done.value().refusal;
+    }
+    if (core::Status st = tx.commit(); !st.ok())
+        return st.error();
+    return refusals;
 }
 
 core::Status StudentRecords::DoiMaHoSo(const QString &oldCode, const QString &newCode, int &count)

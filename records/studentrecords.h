@@ -5,6 +5,7 @@
 
 #include "core/notice.h"
 #include "core/result.h"
+#include "core/rowguard.h"
 
 namespace core {
 class ActivityLog;
@@ -47,8 +48,14 @@ public:
     static QString refusalText(const QString &name);
 
     // XoaHoSoSV: refuses a student with financial records (refusalText); otherwise deletes the student and its
-    // own rows in one transaction, logs "Xóa hồ sơ học viên: <code> - <name>" and gives deleted.
-    core::Result<DeleteOutcome> XoaHoSoSV(const QString &mahs);
+    // own rows in one transaction, logs "Xóa hồ sơ học viên: <code> - <name>" and gives deleted. The record is
+    // deleted only while it is as read (`read`, the stamp the list read): one changed since fails with the
+    // refusal (kind Changed, naming the student, who and when) and nothing is deleted. One already gone counts as
+    // deleted.
+    core::Result<DeleteOutcome> XoaHoSoSV(const QString &mahs, const core::RowStamp &read);
+    // The ticked students of a list, each with the stamp read, in one transaction: the refusals of students with
+    // financial records in order (those stay); a student changed since it was read fails the whole delete.
+    core::Result<QStringList> XoaHoSoSV(const QList<QPair<QString, core::RowStamp>> &ticked);
     // The deletes of XoaHoSoSV without the test, for a caller that holds the transaction.
     core::Status deleteStudentRows(const QString &mahs);
 

@@ -2,6 +2,7 @@
 
 #include "core/database.h"
 #include "core/lookups.h"
+#include "core/rowguard.h"
 #include "stock_cash/cashvoucher.h"
 
 namespace stock_cash {
@@ -10,7 +11,7 @@ core::Result<QList<CashListRow>> loadCashList(core::Database &db, const CashList
 {
     const DateCondition inside = insideCondition(filter.period, QStringLiteral("v.ngayCT"));
     QString sql = QStringLiteral(
-        "SELECT v.ID, v.soct, v.ngayCT, v.SoTien, v.maKH, v.nguoi, v.diengiai, v.NhanVien,"
+        "SELECT v.ID, v.soct, v.ngayCT, v.SoTien, v.maKH, v.nguoi, v.diengiai, v.NhanVien, v.rowver, v.nguoisua, v.ngaysua,"
         " t.ten AS tenkhoan, s.HoTen AS tensv, g.HoTen AS tengv, c.HoTen AS tennv, l.TenLop AS tenlop"
         " FROM kvPhieuThuChi v"
         " LEFT JOIN udeTieuthuc t ON t.ma = v.Khoan"
@@ -58,6 +59,7 @@ core::Result<QList<CashListRow>> loadCashList(core::Database &db, const CashList
         row.className = r.text(i, QStringLiteral("tenlop"));
         row.creator = r.text(i, QStringLiteral("NhanVien"));
         row.creatorName = r.text(i, QStringLiteral("tennv"));
+        row.stamp = core::stampOf(r, i);
         list << row;
     }
     return list;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "core/result.h"
+#include "core/rowguard.h"
 #include "stock_cash/period.h"
 
 namespace core {
@@ -37,6 +38,7 @@ struct CashListRow
     QString className;      // students only
     QString creator;
     QString creatorName;
+    core::RowStamp stamp;   // as read: what a delete from the list is checked against
 };
 
 // The vouchers of the filter by date, then number; names read with them in the same query.

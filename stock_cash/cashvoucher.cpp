@@ -339,22 +339,33 @@ core::Result<std::optional<CashVoucher>> LoadThuChi(core::Database &db, qint64 i
     return std::optional<CashVoucher>(v);
 }
 
-core::Result<CashDeleteOutcome> deleteCashVoucher(core::Database &db, qint64 id, const QString &staffCode,
-                                                  core::ActivityLog *log)
+core::Result<CashDeleteOutcome> deleteCashVoucher(core::Database &db, qint64 id, const core::RowStamp &read,
+                                                  const QString &staffCode, core::ActivityLog *log)
 {
     core::Transaction tx(db);
     if (!tx.started().ok())
         return tx.started().error();
-    auto deleted = db.exec(QStringLiteral("DELETE FROM kvPhieuThuChi WHERE ID = :id AND UPPER(NhanVien) = UPPER(:nv)"),
-                           {{QStringLiteral(":id"), id}, {QStringLiteral(":nv"), staffCode}});
+    auto stored = db.query(QStringLiteral("SELECT Thu, soct, NhanVien, ") + core::stampSelect()
+                               + QStringLiteral(" FROM kvPhieuThuChi WHERE ID = :id"),
+                           {{QStringLiteral(":id"), id}});
+    if (!stored.ok())
+        return stored.error();
+    if (stored.value().isEmpty())
+        return CashDeleteOutcome::NotFound;
+    const core::QueryResult &r = stored.value();
+    if (!isCreator(r.text(0, QStringLiteral("NhanVien")), staffCode))
+        return CashDeleteOutcome::NotCreator;
+    // Deleted only as it was read: the creator's change on another workstation is not removed unseen.
+    const QString what = voucherName(r.value(0, QStringLiteral("Thu")).toInt() == 1 ? kCashReceiptKind : kCashPaymentKind,
+                                     r.text(0, QStringLiteral("soct")));
+    auto deleted = core::deleteIfUnchanged(db, QStringLiteral("kvPhieuThuChi"), {{QStringLiteral("ID"), id}}, read);
     if (!deleted.ok())
         return deleted.error();
-    if (deleted.value() == 0) {
-        auto still = db.scalar(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi WHERE ID = :id"),
-                               {{QStringLiteral(":id"), id}});
-        if (!still.ok())
-            return still.error();
-        return still.value().toLongLong() > 0 ? CashDeleteOutcome::NotCreator : CashDeleteOutcome::NotFound;
+    if (!read.exists() || !deleted.value()) {
+        auto now = core::currentStamp(db, QStringLiteral("kvPhieuThuChi"), {{QStringLiteral("ID"), id}});
+        if (!now.ok())
+            return now.error();
+        return core::changedSince(db, what, now.value(), core::Refused::Delete);
     }
     // The log line is written in the same transaction: a delete that cannot be logged is not done.
     if (log) {

@@ -148,10 +148,11 @@ enum class CashDeleteOutcome
     NotCreator,   // another user's voucher: kept
 };
 
-// Deletes the voucher when staffCode created it; the test is part of the deleting statement. The log line of a
-// delete is written in its transaction, and a delete whose line cannot be written is not done.
-core::Result<CashDeleteOutcome> deleteCashVoucher(core::Database &db, qint64 id, const QString &staffCode,
-                                                  core::ActivityLog *log = nullptr);
+// Deletes the voucher when staffCode created it, and only while it is as read (`read`, the stamp the list read):
+// one changed since fails with the refusal (kind Changed, naming the voucher, who and when) and stays. The log
+// line of a delete is written in its transaction, and a delete whose line cannot be written is not done.
+core::Result<CashDeleteOutcome> deleteCashVoucher(core::Database &db, qint64 id, const core::RowStamp &read,
+                                                  const QString &staffCode, core::ActivityLog *log = nullptr);
 
 // The name of a person code: a 12-character code is a student, any other a staff member.
 QString personName(core::Database &db, const QString &code);

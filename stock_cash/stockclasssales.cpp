@@ -81,13 +81,14 @@ core::Status postVoucher(core::Database &db, const grid::SheetModel &grid, const
 {
     const fees::PostingRequest &req = plan.request;
     const QString postingKey = req.nodeCode + QString::number(req.thang) + QString::number(req.nam);
-    auto old = db.query(QStringLiteral("SELECT ID FROM kvPhieuNhapXuat WHERE MaKetXuat = :k"),
+    auto old = db.query(QStringLiteral("SELECT ID, ") + core::stampSelect()
+                            + QStringLiteral(" FROM kvPhieuNhapXuat WHERE MaKetXuat = :k"),
                         {{QStringLiteral(":k"), postingKey}});
     if (!old.ok())
         return old.error();
     for (int i = 0; i < old.value().size(); ++i) {
-        const core::Status gone =
-            deleteStockVoucher(db, old.value().value(i, 0).toLongLong(), LinkedCashAction::Unlink);
+        const core::Status gone = deleteStockVoucher(db, old.value().value(i, QStringLiteral("ID")).toLongLong(),
+                                                     core::stampOf(old.value(), i), LinkedCashAction::Unlink);
         if (!gone.ok())
             return gone;
     }
@@ -175,17 +176,24 @@ core::Status saveClassSalesCells(core::Database &db, const grid::SheetModel &gri
     return fees::writeSheetCells(db, kClassSalesTable, month, year, writes, stamps, by);
 }
 
-core::Status deleteClassSalesMonth(core::Database &db, const QString &nodeCode, int month, int year)
+core::Status deleteClassSalesMonth(core::Database &db, const QString &nodeCode, int month, int year,
+                                   const grid::SheetModel &grid, const fees::ServiceStamps &stamps)
 {
     if (nodeCode.size() <= 4)
         return core::Error {0, s("Chọn Ngành/Lớp")};
-    auto gone = db.exec(QStringLiteral("DELETE FROM kivDongPhucThang WHERE Thang = :thang AND Nam = :nam AND ")
-                            + core::codeRangeSql(db.dialect(), u"MaHS", u"node"),
-                        core::withCodeRange({{QStringLiteral(":thang"), month}, {QStringLiteral(":nam"), year}},
-                                            u"node", nodeCode));
+    core::Transaction tx(db);
+    if (!tx.started().ok())
+        return tx.started();
+    auto gone = fees::deleteSheetMonth(db, kClassSalesTable,
+                                       QStringLiteral("Thang = :thang AND Nam = :nam AND ")
+                                           + core::codeRangeSql(db.dialect(), u"MaHS", u"node"),
+                                       core::withCodeRange({{QStringLiteral(":thang"), month},
+                                                            {QStringLiteral(":nam"), year}},
+                                                           u"node", nodeCode),
+                                       grid, month, year, stamps);
     if (!gone.ok())
         return gone.error();
-    return {};
+    return tx.commit();
 }
 
 core::Result<fees::PostingPlan> prepareClassSalesPosting(core::Database &db, const QString &nodeCode,

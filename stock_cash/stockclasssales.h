@@ -31,8 +31,11 @@ core::Status saveClassSalesCells(core::Database &db, const grid::SheetModel &gri
                                  const QList<QPair<int, int>> &cells, int month, int year, fees::ServiceStamps &stamps,
                                  const QString &by);
 
-// "Xóa xuất kho tháng": every quantity and note of the month of the students whose code begins with nodeCode.
-core::Status deleteClassSalesMonth(core::Database &db, const QString &nodeCode, int month, int year);
+// "Xóa xuất kho tháng": every quantity and note of the month of the students whose code begins with nodeCode, in
+// one transaction, each while it is as the sheet read it (stamps): a row changed or added since refuses the whole
+// delete (ErrorKind::Changed, naming the cell, who and when) and nothing is deleted.
+core::Status deleteClassSalesMonth(core::Database &db, const QString &nodeCode, int month, int year,
+                                   const grid::SheetModel &grid, const fees::ServiceStamps &stamps);
 
 // Checks a posting, each refusal an error carrying its text: the uniform charge item exists, the node is a block
 // (five characters), the month after is not locked. The plan's question names the block in capitals.

@@ -1,5 +1,7 @@
 #include "stock_cash/stocklist.h"
 
+#include "core/rowguard.h"
+
 namespace stock_cash {
 
 core::Result<QList<ListedVoucher>> loadStockVoucherList(core::Database &db, int kind, const Period &period,
@@ -21,10 +23,11 @@ core::Result<QList<ListedVoucher>> loadStockVoucherList(core::Database &db, int 
     auto r = db.query(QStringLiteral(
                           "SELECT v.*, (SELECT c.SoTien FROM kvPhieuThuChi c WHERE c.idNX = v.ID ORDER BY c.ID %1) AS dachi,"
                           " COALESCE(sv.HoTen, gv.HoTen) AS tendoitac, l.tenlop, nv.HoTen AS tennv FROM ("
-                          "SELECT h.ID, h.SoCT, h.NgayCT, h.MaKh, h.NhanVien, h.Diengiai, SUM(d.dongia * d.soluong) AS sotien"
+                          "SELECT h.ID, h.SoCT, h.NgayCT, h.MaKh, h.NhanVien, h.Diengiai, h.rowver, h.nguoisua, h.ngaysua,"
+                          " SUM(d.dongia * d.soluong) AS sotien"
                           " FROM kvPhieuNhapXuat h INNER JOIN kvCT_NhapXuat d ON d.maphieu = h.ID"
                           " WHERE h.loai = :loai AND %2%3"
-                          " GROUP BY h.ID, h.SoCT, h.NgayCT, h.MaKh, h.NhanVien, h.Diengiai) v"
+                          " GROUP BY h.ID, h.SoCT, h.NgayCT, h.MaKh, h.NhanVien, h.Diengiai, h.rowver, h.nguoisua, h.ngaysua) v"
                           " LEFT JOIN udeHosoSV sv ON length(v.MaKh) = 12 AND sv.mahs = v.MaKh"
                           " LEFT JOIN udeHosoGV gv ON length(v.MaKh) <> 12 AND gv.mahs = v.MaKh"
                           " LEFT JOIN udeLop l ON length(v.MaKh) = 12 AND l.malop = substr(v.MaKh, 1, 10)"
@@ -51,6 +54,7 @@ core::Result<QList<ListedVoucher>> loadStockVoucherList(core::Database &db, int 
         const QVariant cash = q.value(i, QStringLiteral("dachi"));
         v.hasCash = !cash.isNull();
         v.cash = cash.toDouble();
+        v.stamp = core::stampOf(q, i);
         list << v;
     }
     return list;

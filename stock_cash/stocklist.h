@@ -6,6 +6,7 @@
 
 #include "core/database.h"
 #include "core/result.h"
+#include "core/rowguard.h"
 #include "stock_cash/period.h"
 
 namespace stock_cash {
@@ -25,6 +26,7 @@ struct ListedVoucher
     QString description;
     bool hasCash = false;
     double cash = 0;
+    core::RowStamp stamp;   // the header's as read: what a delete from the list is checked against
     double remaining() const { return amount - cash; }
 };
 

@@ -438,24 +438,65 @@ core::Result<LinkedCash> linkedCashVoucher(core::Database &db, qint64 stockVouch
     LinkedCash cash;
     if (stockVoucherId <= 0)
         return cash;
-    auto r = db.query(QStringLiteral("SELECT ID, SoTien FROM kvPhieuThuChi WHERE idNX = :id ORDER BY ID"),
+    auto r = db.query(QStringLiteral("SELECT ID, SoTien, ") + core::stampSelect()
+                          + QStringLiteral(" FROM kvPhieuThuChi WHERE idNX = :id ORDER BY ID"),
                       {{QStringLiteral(":id"), stockVoucherId}});
     if (!r.ok())
         return r.error();
-    if (!r.value().isEmpty()) {
-        cash.id = r.value().value(0, 0).toLongLong();
-        cash.amount = r.value().value(0, 1).toDouble();
+    for (int i = 0; i < r.value().size(); ++i) {
+        if (i == 0) {
+            cash.id = r.value().value(0, QStringLiteral("ID")).toLongLong();
+            cash.amount = r.value().value(0, QStringLiteral("SoTien")).toDouble();
+        }
+        cash.stamps.insert(r.value().value(i, QStringLiteral("ID")).toLongLong(), core::stampOf(r.value(), i));
     }
     return cash;
 }
 
-core::Status deleteStockVoucher(core::Database &db, qint64 id, LinkedCashAction cash)
+core::Status deleteStockVoucher(core::Database &db, qint64 id, const core::RowStamp &read, LinkedCashAction cash,
+                                const LinkedCash &linked, core::ActivityLog *log)
 {
     core::Transaction tx(db);
     if (!tx.started().ok())
         return tx.started();
-    core::Status done = deleteRows(db, id, cash);
-    if (!done.ok())
+    const core::RowKey key {{QStringLiteral("ID"), id}};
+    auto head = db.query(QStringLiteral("SELECT soct, loai, ") + core::stampSelect()
+                             + QStringLiteral(" FROM kvPhieuNhapXuat WHERE ID = :id"),
+                         {{QStringLiteral(":id"), id}});
+    if (!head.ok())
+        return head.error();
+    // Its header counts every save of the voucher, lines included. One gone already is not refused: what is
+    // left of it goes.
+    if (!head.value().isEmpty()) {
+        const core::RowStamp now = core::stampOf(head.value(), 0);
+        if (now.version != read.version)
+            return core::changedSince(db,
+                                      voucherName(head.value().value(0, QStringLiteral("loai")).toInt(),
+                                                  head.value().text(0, QStringLiteral("soct"))),
+                                      now, core::Refused::Delete);
+    }
+    if (cash == LinkedCashAction::Delete) {
+        // The cash vouchers as the question named them: one changed or linked since stays, and so does this.
+        auto gone = core::deleteAsRead(
+            db, QStringLiteral("kvPhieuThuChi"), QStringLiteral("Thu, soct"), QStringLiteral("idNX = :id"),
+            {{QStringLiteral(":id"), id}},
+            [&linked](const core::QueryResult &r, int i) {
+                return linked.stamps.value(r.value(i, QStringLiteral("ID")).toLongLong()).version;
+            },
+            [](const core::QueryResult &r, int i) -> QString {
+                QString what = r.value(i, QStringLiteral("Thu")).toInt() == 1 ? s("Phiếu thu ") : s("Phiếu chi ");
+                what += r.text(i, QStringLiteral("soct"));
+                return what;
+            });
+        if (!gone.ok())
+            return gone.error();
+        // The cash voucher's delete is logged as the cash list logs it.
+        if (log && gone.value() > 0) {
+            if (core::Status logged = log->GhiGiamSat(QStringLiteral("xoa chung tu thu chi")); !logged.ok())
+                return logged;
+        }
+    }
+    if (core::Status done = deleteRows(db, id, LinkedCashAction::Unlink); !done.ok())
         return done;
     return tx.commit();
 }

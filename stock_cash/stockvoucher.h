@@ -109,11 +109,13 @@ core::Status LuuCT(core::Database &db, StockVoucher &voucher, const QString &sta
 // voucher with id 0.
 core::Result<StockVoucher> loadStockVoucher(core::Database &db, qint64 id);
 
-// The cash voucher whose idNX is the stock voucher: id 0 when none.
+// The cash voucher whose idNX is the stock voucher: id 0 when none; the stamps of every cash voucher linked to
+// it as read, by ID.
 struct LinkedCash
 {
     qint64 id = 0;
     double amount = 0;
+    QHash<qint64, core::RowStamp> stamps;
 };
 core::Result<LinkedCash> linkedCashVoucher(core::Database &db, qint64 stockVoucherId);
 
@@ -123,8 +125,13 @@ enum class LinkedCashAction
     Unlink, // keep the cash voucher, its idNX set to 0
     Delete, // delete it too
 };
-// Deletes the voucher's lines and header (and deals with its cash voucher) in one transaction.
-core::Status deleteStockVoucher(core::Database &db, qint64 id, LinkedCashAction cash);
+// Deletes the voucher's lines and header (and deals with its cash vouchers) in one transaction, while the voucher
+// is as read (`read`, the header's stamp) and, for LinkedCashAction::Delete, each linked cash voucher is as
+// `linked` read it; otherwise the refusal (kind Changed, naming the voucher, who and when) and nothing is deleted.
+// A voucher already gone counts as deleted. Deleted cash vouchers write the cash list's log line in the
+// transaction, when a log is given.
+core::Status deleteStockVoucher(core::Database &db, qint64 id, const core::RowStamp &read, LinkedCashAction cash,
+                                const LinkedCash &linked = {}, core::ActivityLog *log = nullptr);
 
 // A stock item of the catalogue (udeTieuthuc, codes "VU…" longer than 2 characters).
 struct StockItem

@@ -409,7 +409,10 @@ core::Status HP_Thang::DoToolBar(const QString &vKey, bool, const QString &)
         if (!core::AskYesNo(s("Chắc chắn xoá định múc học phí tháng này?")))
             return {};
         const core::Status deleted = sheet.XoaHocPhiThang();
-        showFailure(deleted);
+        if (!deleted.ok() && deleted.error().kind == core::ErrorKind::Changed)
+            offerReload(deleted.error());
+        else
+            showFailure(deleted);
         if (deleted.ok())
             load(QString());
     } else if (vKey == QLatin1String("in") || vKey == QLatin1String("inall") || vKey == QLatin1String("inclip")) {

@@ -354,6 +354,9 @@ void HP_udeInHoaDon::Cmd_Click(int index)
             return;
         if (core::Status deleted = m_designer->deleteLayout(); !deleted.ok()) {
             core::ShowError(deleted.error().message);
+            // Kept, as another workstation left it: shown as read until the user reads it again.
+            if (deleted.error().kind == core::ErrorKind::Changed && core::AskYesNo(core::reloadQuestion()))
+                chooseLayout(m_designer->currentId());
             return;
         }
         LoadDSMau(0);

@@ -278,6 +278,11 @@ void TXe_Thang::LoadDichVuThang(const QString &mahs)
     }
     if (!loaded.value().loaded)
         return;
+    // What a posting from this sheet would write over, read with the quantities.
+    auto posted = readPosted(db, PostingRequest {m_kind, m_nodeCode, m_nodeName, args.thang, args.nam});
+    if (!posted.ok())
+        core::ShowError(posted.error().message);
+    m_posted = posted.valueOr({});
     m_studentCode = mahs.size() == 12 ? mahs : QString();
     m_loadedMonth = args.thang;
     m_loadedYear = args.nam;
@@ -370,9 +375,13 @@ void TXe_Thang::cmdDel()
     }
     if (!core::AskYesNo(s("Chắc chắn xoá định múc học phí tháng này?")))
         return;
-    const core::Status gone = XoaDichVuThang(host().database(), m_kind, m_nodeCode, m_loadedMonth, m_loadedYear);
+    const core::Status gone = XoaDichVuThang(host().database(), m_kind, m_nodeCode, m_loadedMonth, m_loadedYear,
+                                             m_grid->model(), m_stamps);
     if (!gone.ok()) {
         core::ShowError(gone.error().message);
+        // Nothing was deleted: the sheet stays as read until the user reads it again.
+        if (gone.error().kind == core::ErrorKind::Changed && core::AskYesNo(core::reloadQuestion()))
+            LoadDichVuThang(m_studentCode);
         return;
     }
     LoadDichVuThang(m_studentCode);
@@ -498,12 +507,16 @@ void TXe_Thang::cmdChuyen()
     }
     if (lastStudentRow(m_grid->model()) < kFirstStudentRow || !core::AskYesNo(plan.value().question))
         return;
-    const core::Status posted = KetChuyen(db, m_grid->model(), plan.value(), host().currentUser().staffCode,
-                                          [this](int done, int total) { progress(done, total); });
+    const core::Status posted = KetChuyen(db, m_grid->model(), plan.value(), host().currentUser().staffCode, m_stamps,
+                                          m_posted, [this](int done, int total) { progress(done, total); });
     if (m_progressOn)
         progress(1, 1);
-    if (!posted.ok())
+    if (!posted.ok()) {
         core::ShowError(posted.error().message);
+        // Nothing was posted: the sheet stays as read until the user reads it again.
+        if (posted.error().kind == core::ErrorKind::Changed && core::AskYesNo(core::reloadQuestion()))
+            LoadDichVuThang(m_studentCode);
+    }
 }
 
 } // namespace fees

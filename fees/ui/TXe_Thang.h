@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "fees/dichvupost.h"
 #include "fees/dichvuthang.h"
 #include "fees/ui/feeswindows.h"
 #include "shell/ui/monthsheetwindow.h"
@@ -85,6 +86,7 @@ private:
     int m_loadedYear = 0;
     bool m_progressOn = false;
     ServiceStamps m_stamps;   // the versions of the rows shown, kept by every write
+    PostedStamps m_posted;    // what a posting writes over, as read with the rows
 
     grid::TxCombo *m_student = nullptr;
     grid::TxCombo *m_item = nullptr;

@@ -373,6 +373,12 @@ core::Status Luong_Thang::DoToolBar(const QString &vKey, bool, const QString &)
             return {};
         const core::Status deleted = sheet.XoaLuongThang();
         showFailure(deleted);
+        // Changed on another workstation: nothing was deleted, and the sheet stays as read until the user asks.
+        if (!deleted.ok() && deleted.error().kind == core::ErrorKind::Changed) {
+            if (core::AskYesNo(core::reloadQuestion()))
+                load(m_loadedStaff);
+            return {};
+        }
         load();
     } else if (vKey == QLatin1String("excel")) {
         const core::Status open = sheet.isLoaded() ? sheet.refuseWrite() : core::Status {};

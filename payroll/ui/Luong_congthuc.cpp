@@ -506,9 +506,12 @@ void Luong_congthuc::paste()
     const QString name = core::Lookups(host().database()).GetTenTieuThuc(s_copySource).toUpper();
     if (!core::AskYesNo(s("Xóa bảng lương hiện tại và Copy cách tính của bảng lương <<") + name + s(">>.\nChắc chắn copy?")))
         return;
-    auto pasted = pasteTemplate(host().database(), s_copySource, m_template);
-    if (!pasted.ok())
-        core::ShowError(pasted.error().message);
+    auto pasted = pasteTemplate(host().database(), s_copySource, m_template, m_loaded);
+    if (!pasted.ok()) {
+        // A template changed since it was read is kept, shown as read unless the user reads it again.
+        showRefusal(pasted.error());
+        return;
+    }
     LoadHoSo();
 }
 

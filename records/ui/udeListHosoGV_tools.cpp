@@ -147,17 +147,28 @@ void udeListHosoGV::cmdDel()
     }
     if (!core::AskYesNo(s("Chắc chắn xóa hồ sơ đang chọn?")))
         return;
+    // Each person is deleted while as this list read them, all in one transaction.
+    QList<QPair<QString, core::RowStamp>> people;
     for (int r : ticked) {
-        auto deleted = XoaHoSoGV(host().database(), m_grid->RowKey(r));
-        if (!deleted.ok()) {
-            core::ShowError(deleted.error().message + QStringLiteral("-dootoolbar"));
-            return;
-        }
-        if (!deleted.value().refusal.isEmpty())
-            core::ShowError(deleted.value().refusal);
+        const auto read = m_loaded.constFind(m_grid->RowData(r));
+        people.append({m_grid->RowKey(r), read == m_loaded.constEnd() ? core::RowStamp {} : read->stamp});
+    }
+    auto deleted = XoaHoSoGV(host().database(), people);
+    if (!deleted.ok() && deleted.error().kind == core::ErrorKind::Changed) {
+        offerReload(deleted.error());
+        return;
+    }
+    if (!deleted.ok()) {
+        core::ShowError(deleted.error().message + QStringLiteral("-dootoolbar"));
+        return;
+    }
+    for (qsizetype i = 0; i < ticked.size(); ++i) {
+        const int r = ticked.at(i);
+        const Deletion &done = deleted.value().at(i);
+        if (!done.refusal.isEmpty())
+            core::ShowError(done.refusal);
         // A refused person stays in the list; a deleted one is hidden and left out of later saves.
-        const DeleteResult result = deleted.value().result;
-        if (result == DeleteResult::Deleted || result == DeleteResult::Missing) {
+        if (done.result == DeleteResult::Deleted || done.result == DeleteResult::Missing) {
             m_deleted.insert(m_grid->RowKey(r));
             m_grid->setRowVisible(r, false);
             m_grid->setRowChanged(r, false);

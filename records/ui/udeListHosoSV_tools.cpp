@@ -196,17 +196,27 @@ void udeListHosoSV::cmdDel()
     }
     if (!core::AskYesNo(s("Chắc chắn xóa những hồ sơ đang chọn?")))
         return;
-    // The student code is unique, so each ticked row is one student; the rules refuse one with financial records.
-    StudentRecords records(host().database(), &host().activityLog());
+    // The student code is unique, so each ticked row is one student, deleted while it is as this list read it;
+    // the rules refuse one with financial records.
+    QList<QPair<QString, core::RowStamp>> students;
     for (int r = 1; r <= m_grid->Rows(); ++r) {
         if (!m_grid->RowVisible(r) || !m_grid->RowChecked(r) || m_grid->RowKey(r).isEmpty())
             continue;
-        auto deleted = records.XoaHoSoSV(m_grid->RowKey(r));
-        if (!deleted.ok())
-            core::ShowError(deleted.error().message + QStringLiteral("-dootoolbar"));
-        else if (!deleted.value().deleted)
-            core::ShowError(deleted.value().refusal);
+        const auto read = m_loaded.constFind(m_grid->RowData(r));
+        students.append({m_grid->RowKey(r), read == m_loaded.constEnd() ? core::RowStamp {} : read->stamp});
     }
+    StudentRecords records(host().database(), &host().activityLog());
+    auto deleted = records.XoaHoSoSV(students);
+    if (!deleted.ok() && deleted.error().kind == core::ErrorKind::Changed) {
+        // Nothing was deleted; the list stays as shown unless the user reads it again.
+        offerReload(deleted.error());
+        return;
+    }
+    if (!deleted.ok())
+        core::ShowError(deleted.error().message + QStringLiteral("-dootoolbar"));
+    else
+        for (const QString &refusal : deleted.value())
+            core::ShowError(refusal);
     m_changed = false;
     LoadHoSo();
 }

@@ -348,8 +348,14 @@ void udeTieuThuc::clickButton(int index)
 void udeTieuThuc::deleteRows()
 {
     if (core::AskYesNo(s("Chắc chắn xóa thông tin này?")) && !m_kind.isEmpty()) {
-        const catalogue::DeleteOutcome done = catalogue::deleteTicked(m_host.database(), m_grid->model(), m_kind);
+        const catalogue::DeleteOutcome done =
+            catalogue::deleteTicked(m_host.database(), m_grid->model(), m_kind, m_loaded);
         core::ShowRowErrors(done.refused);
+        if (!done.status.ok() && done.status.error().kind == core::ErrorKind::Changed) {
+            // Nothing was deleted; the rows stay as shown unless the user reads them again.
+            offerReload(done.status.error());
+            return;
+        }
         if (!done.status.ok())
             core::ShowError(done.status.error().message);
     }

@@ -435,18 +435,19 @@ void DP_HangNhap::addItem(const QString &itemCode)
     m_changed = true;
 }
 
-void DP_HangNhap::XoaDong(int row)
+bool DP_HangNhap::XoaDong(int row)
 {
     if (row < 1 || row >= totalRow())
-        return;
+        return false;
     if (!core::AskYesNo(s("Chắc chắn xóa dòng hàng '%1-%2'?").arg(m_grid->CellText(row, ColTen), m_grid->CellText(row, ColTenE))))
-        return;
+        return false;
     const qint64 id = m_grid->RowData(row);
     if (id > 0)
         m_removed << id;
     m_grid->RemoveRow(row);
     recompute(0);
     m_changed = true;
+    return true;
 }
 
 void DP_HangNhap::moveLine(int row, int delta)
@@ -617,8 +618,9 @@ core::Status DP_HangNhap::DoToolBar(const QString &vKey, bool, const QString &)
     else if (vKey == QStringLiteral("thuchi"))
         handOverToCash();
     else if (vKey == QStringLiteral("del")) {
-        XoaDong(m_grid->Row());
-        (void)host().activityLog().GhiGiamSat(QStringLiteral("xoa ") + windowTitle());
+        // Logged only when a line went.
+        if (XoaDong(m_grid->Row()))
+            (void)host().activityLog().GhiGiamSat(QStringLiteral("xoa ") + windowTitle());
     } else if (vKey == QStringLiteral("inphieu"))
         printVoucher();
     else if (vKey == QStringLiteral("moveup"))

@@ -52,8 +52,9 @@ public:
 
     // Adds the picker's item as a line (quantity 1 at the picker's price).
     void addItem(const QString &itemCode);
-    // XoaDong: removes the current line after the question; the record goes with the next save.
-    void XoaDong(int row);
+    // XoaDong: removes the current line after the question; the record goes with the next save. Whether a line
+    // was removed.
+    bool XoaDong(int row);
     // LuuCT: saves the form; false (the form unchanged) when refused or failed.
     bool LuuCT();
     void moveLine(int row, int delta);

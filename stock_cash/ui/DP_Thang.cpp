@@ -233,9 +233,13 @@ void DP_Thang::cmdDel()
     }
     if (!core::AskYesNo(s("Chắc chắn xoá định múc học phí tháng này?")))
         return;
-    const core::Status gone = deleteClassSalesMonth(host().database(), m_nodeCode, m_loadedMonth, m_loadedYear);
+    const core::Status gone =
+        deleteClassSalesMonth(host().database(), m_nodeCode, m_loadedMonth, m_loadedYear, m_grid->model(), m_stamps);
     if (!gone.ok()) {
         core::ShowError(gone.error().message);
+        // Nothing was deleted: the sheet stays as read until the user reads it again.
+        if (gone.error().kind == core::ErrorKind::Changed && core::AskYesNo(core::reloadQuestion()))
+            LoadData();
         return;
     }
     LoadData();

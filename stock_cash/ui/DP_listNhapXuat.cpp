@@ -235,7 +235,9 @@ void DP_listNhapXuat::LoadCT()
         core::ShowError(list.error().message);
         return;
     }
+    m_stamps.clear();
     for (const ListedVoucher &v : list.value()) {
+        m_stamps.insert(v.id, v.stamp);
         const int row = m_grid->AddRow(-1, QString(), v.id);
         m_grid->setCellText(row, ColSoCT, v.number);
         m_grid->setCellText(row, ColNgay, v.date.toString(QStringLiteral("dd/MM/yyyy")));
@@ -298,9 +300,12 @@ void DP_listNhapXuat::XoaCT(int row)
         && core::AskYesNo(s("Chứng từ này có phiếu %1 tiền mặt đi kèm. Có xóa luôn phiếu %1 đó không?")
                               .arg(m_kind == kGoodsReceipt ? s("chi") : s("thu"))))
         action = LinkedCashAction::Delete;
-    const core::Status gone = deleteStockVoucher(db, id, action);
+    const core::Status gone = deleteStockVoucher(db, id, m_stamps.value(id), action, cash.value(), &host().activityLog());
     if (!gone.ok()) {
         core::ShowError(gone.error().message);
+        // Kept: the list shows it as read until the user reads the list again.
+        if (gone.error().kind == core::ErrorKind::Changed && core::AskYesNo(core::reloadQuestion()))
+            LoadCT();
         return;
     }
     m_grid->RemoveRow(row);

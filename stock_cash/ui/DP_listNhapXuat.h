@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QPointer>
 
+#include "core/rowguard.h"
 #include "shell/ui/childwindow.h"
 
 class QLabel;
@@ -72,6 +74,7 @@ private:
     grid::TxCombo *m_partner = nullptr;
     grid::Sheet *m_grid = nullptr;
     QLabel *m_lblCap = nullptr;
+    QHash<qint64, core::RowStamp> m_stamps; // each listed voucher's header stamp as read, by ID
 };
 
 } // namespace stock_cash

@@ -218,7 +218,9 @@ void NB_ListThuChi::LoadCT()
     {
         grid::FillScope fill(m_grid->model());
         setupGrid();
+        m_stamps.clear();
         for (const CashListRow &r : rows.value()) {
+            m_stamps.insert(r.id, r.stamp);
             const int row = m_grid->AddRow(-1, r.personKey, r.id);
             m_grid->setCellText(row, ColSoct, r.soct);
             m_grid->setCellText(row, ColNgay, r.date.toString(QStringLiteral("dd/MM/yyyy")));
@@ -314,7 +316,15 @@ void NB_ListThuChi::XoaCT()
                                                    : s("Chắc chắn xóa phiếu thu này?")))
         return;
     const qint64 id = m_grid->RowData(row);
-    auto deleted = deleteCashVoucher(host().database(), id, host().currentUser().staffCode, &host().activityLog());
+    auto deleted = deleteCashVoucher(host().database(), id, m_stamps.value(id), host().currentUser().staffCode,
+                                     &host().activityLog());
+    if (!deleted.ok() && deleted.error().kind == core::ErrorKind::Changed) {
+        // Kept: the list shows it as read until the user reads the list again.
+        core::ShowError(deleted.error().message);
+        if (core::AskYesNo(core::reloadQuestion()))
+            LoadCT();
+        return;
+    }
     if (!deleted.ok()) {
         core::ShowErrorInfo(QStringLiteral("XoaCT"), deleted.error().message, deleted.error().code);
         return;

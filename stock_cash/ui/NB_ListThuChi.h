@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 
+#include "core/rowguard.h"
 #include "shell/ui/childwindow.h"
 
 class QLabel;
@@ -70,6 +72,7 @@ private:
     grid::TxCombo *m_cboLydo = nullptr;
     grid::TxCombo *m_cboNhanVien = nullptr;
     grid::TxCombo *m_cboKhach = nullptr;
+    QHash<qint64, core::RowStamp> m_stamps; // each listed voucher's stamp as read, by ID
 };
 
 } // namespace stock_cash

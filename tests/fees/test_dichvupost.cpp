@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
+#include "core/rowguard.h"
 #include "fees/dichvupost.h"
 #include "fees/dichvuthang.h"
 #include "fees/hocphithang.h"
@@ -23,8 +25,10 @@ protected:
     core::Status post(grid::SheetModel &g, const QString &kind, const QString &node, int thang, int nam,
                       const QList<std::tuple<QString, const char *, double>> &quantities = {})
     {
-        if (g.Rows() == 0)
+        if (g.Rows() == 0) {
             load(g, kind, node, thang, nam);
+            posted = fees::readPosted(db(), {kind, node, node, thang, nam}).value();
+        }
         for (const auto &[mahs, item, q] : quantities) {
             const int row = g.FindRow(mahs);
             const int col = g.ColumnIndex(QString::fromLatin1(item));
@@ -36,7 +40,7 @@ protected:
         auto plan = fees::preparePosting(db(), {kind, node, node, thang, nam});
         if (!plan.ok())
             return plan.error();
-        return fees::KetChuyen(db(), g, plan.value(), school::staffCashier);
+        return fees::KetChuyen(db(), g, plan.value(), school::staffCashier, stamps, posted);
     }
     double charge(const QString &mahs, int thang, int nam, const QString &loai)
     {
@@ -57,6 +61,8 @@ protected:
                                                   {QStringLiteral("Loai"), loai},
                                                   {QStringLiteral("SoTien"), sotien}});
     }
+
+    fees::PostedStamps posted;   // what the sheet's posting writes over, as read with it
 };
 
 TEST_P(ServicePosting, DecemberPostsIntoJanuaryOfTheNextYearUnlessJanuaryIsLocked)
@@ -76,7 +82,7 @@ TEST_P(ServicePosting, DecemberPostsIntoJanuaryOfTheNextYearUnlessJanuaryIsLocke
     EXPECT_EQ(plan.value().item, QStringLiteral("TO02"));
     EXPECT_EQ(plan.value().question, u("Chắc chắn kết chuyển dữ liệu sang Học phí:\n<<KHOẢN: TIỀN ĂN BÁN TRÚ>> cho: "
                                        "LỚP A\n\nTháng 12/2024 -> Sang Học phí Tháng: 1/2025"));
-    ASSERT_TRUE(fees::KetChuyen(db(), g, plan.value(), school::staffCashier).ok());
+    ASSERT_TRUE(fees::KetChuyen(db(), g, plan.value(), school::staffCashier, stamps, posted).ok());
     EXPECT_DOUBLE_EQ(charge(studentBinh, 1, 2025, QStringLiteral("TO02")), 500000);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHocPhiThang")), 1);
     // Meals write no voucher.
@@ -275,6 +281,108 @@ TEST_P(ServicePosting, AFailedPostingLeavesEverythingAsItWas)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat")), 1);
     EXPECT_EQ(text(QStringLiteral("SELECT soct FROM kvPhieuNhapXuat")), number);
     EXPECT_EQ(count(QStringLiteral("SELECT soluong FROM kvCT_NhapXuat")), 2);
+}
+
+// Two desks post the bus or uniform sheet of one class or block, each from the sheet it loaded. The later posting
+// runs only over the charges, vouchers and quantities as its sheet read them: the other desk's posting, a voucher
+// saved since or a quantity saved since refuses it whole, naming what, who and when, and the first posting stays.
+// Read again, it posts.
+TEST_P(ServicePosting, OfTwoDesksPostingOneSheetTheLaterIsRefusedUntilItReadsAgain)
+{
+    const core::ClockOverride clock(QDateTime(QDate(2024, 10, 1), QTime(10, 0, 0)), core::ClockMode::Stands);
+    struct Case
+    {
+        const char *name;
+        QString kind;
+        QString node;
+        const char *item;       // the quantity of Bình's
+        const char *charge;     // the posting item
+    };
+    const Case cases[] = {
+        {"bus of a class", kKindBus, school::classRunning, "TX01", "TO04"},
+        {"uniforms of a block", kKindUniform, school::majorIT, "VU01", "TO03"},
+    };
+    const QString tail = u(" đã được Lý Thị Thu (2010002) sửa lúc 10:00:00 01/10/2024 sau khi máy này đọc dữ liệu, nên"
+                           " chưa kết chuyển gì.");
+    auto voucherIds = [this] {
+        return count(QStringLiteral("SELECT COALESCE(SUM(ID), 0) FROM kvPhieuNhapXuat WHERE MaKetXuat IS NOT NULL"));
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString item = QString::fromLatin1(c.item);
+        const QString chargeItem = QString::fromLatin1(c.charge);
+        service(studentBinh, 9, 2024, item, 1);
+        auto open = [&](grid::SheetModel &g, fees::ServiceStamps &st, fees::PostedStamps &p) {
+            load(g, c.kind, c.node, 9, 2024);
+            st = stamps;
+            p = fees::readPosted(db(), {c.kind, c.node, c.node, 9, 2024}).value();
+        };
+        grid::SheetModel theirs;
+        fees::ServiceStamps theirStamps;
+        fees::PostedStamps theirPosted;
+        open(theirs, theirStamps, theirPosted);
+        grid::SheetModel mine;
+        fees::ServiceStamps mineStamps;
+        fees::PostedStamps minePosted;
+        open(mine, mineStamps, minePosted);
+        auto plan = fees::preparePosting(db(), {c.kind, c.node, c.node, 9, 2024});
+        ASSERT_TRUE(plan.ok());
+
+        // The other desk posts first; this desk's posting would remove it unseen.
+        ASSERT_TRUE(fees::KetChuyen(db(), theirs, plan.value(), school::staffCashier, theirStamps, theirPosted).ok());
+        const double posted = charge(studentBinh, 10, 2024, chargeItem);
+        const qlonglong vouchers = voucherIds();
+        core::Status refused = fees::KetChuyen(db(), mine, plan.value(), school::staffAdmin, mineStamps, minePosted);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
+        EXPECT_TRUE(refused.error().message.startsWith(u("Học phí tháng 10/2024 của Trần Văn Bình, khoản ")))
+            << refused.error().message.toStdString();
+        EXPECT_TRUE(refused.error().message.endsWith(tail)) << refused.error().message.toStdString();
+        EXPECT_DOUBLE_EQ(charge(studentBinh, 10, 2024, chargeItem), posted);
+        EXPECT_EQ(voucherIds(), vouchers);
+        EXPECT_EQ(text(QStringLiteral("SELECT nguoisua FROM udeHocPhiThang WHERE MaHS = :m AND Loai = :l"),
+                       {{QStringLiteral(":m"), studentBinh}, {QStringLiteral(":l"), chargeItem}}),
+                  school::staffCashier);
+
+        if (c.kind == kKindUniform) {
+            // Its issue voucher saved since on the other desk.
+            open(mine, mineStamps, minePosted);
+            const qint64 id = count(QStringLiteral("SELECT ID FROM kvPhieuNhapXuat WHERE MaKetXuat IS NOT NULL"));
+            const QString number = text(QStringLiteral("SELECT soct FROM kvPhieuNhapXuat WHERE ID = :id"),
+                                        {{QStringLiteral(":id"), id}});
+            auto edited = core::updateIfUnchanged(
+                db(), QStringLiteral("kvPhieuNhapXuat"), {{QStringLiteral("ID"), id}},
+                {{QStringLiteral("diengiai"), u("sửa")}},
+                core::currentStamp(db(), QStringLiteral("kvPhieuNhapXuat"), {{QStringLiteral("ID"), id}}).value(),
+                school::staffCashier);
+            ASSERT_TRUE(edited.ok() && edited.value());
+            refused = fees::KetChuyen(db(), mine, plan.value(), school::staffAdmin, mineStamps, minePosted);
+            ASSERT_FALSE(refused.ok());
+            EXPECT_EQ(refused.error().message, u("Phiếu xuất kho ") + number + tail);
+            EXPECT_EQ(voucherIds(), vouchers);
+        }
+
+        // A quantity saved since on the other desk.
+        open(mine, mineStamps, minePosted);
+        const int row = theirs.FindRow(studentBinh);
+        const int col = theirs.ColumnIndex(item);
+        theirs.setCellValue(row, col, 3);
+        ASSERT_TRUE(fees::LuuO(db(), theirs, {{row, col}}, 9, 2024, theirStamps, school::staffCashier).ok());
+        refused = fees::KetChuyen(db(), mine, plan.value(), school::staffAdmin, mineStamps, minePosted);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_TRUE(refused.error().message.endsWith(tail)) << refused.error().message.toStdString();
+        EXPECT_TRUE(refused.error().message.contains(u("tháng 9/2024 của Trần Văn Bình")))
+            << refused.error().message.toStdString();
+        EXPECT_DOUBLE_EQ(charge(studentBinh, 10, 2024, chargeItem), posted);
+
+        // Read again, it posts, and posts again over its own posting.
+        open(mine, mineStamps, minePosted);
+        ASSERT_TRUE(fees::KetChuyen(db(), mine, plan.value(), school::staffAdmin, mineStamps, minePosted).ok());
+        EXPECT_DOUBLE_EQ(charge(studentBinh, 10, 2024, chargeItem), 3 * posted);
+        ASSERT_TRUE(fees::KetChuyen(db(), mine, plan.value(), school::staffAdmin, mineStamps, minePosted).ok());
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat WHERE MaKetXuat IS NOT NULL")),
+                  c.kind == kKindUniform ? 1 : 0);
+    }
 }
 
 TAMIVO_INSTANTIATE_ENGINES(ServicePosting);

@@ -325,7 +325,10 @@ TEST_P(ServiceSheet, DeleteRemovesTheKindsRowsOfTheNodeAndMonthAndKeepsNotes)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(fees::setMonthLocked(db(), 9, 2024, c.lock).ok());
-        const core::Status done = fees::XoaDichVuThang(db(), kKindBus, c.node, 9, 2024);
+        grid::SheetModel g;
+        if (c.node.size() > 4)
+            load(g, kKindBus, c.node, 9, 2024);
+        const core::Status done = fees::XoaDichVuThang(db(), kKindBus, c.node, 9, 2024, g, stamps);
         if (c.refusal) {
             ASSERT_FALSE(done.ok());
             EXPECT_EQ(done.error().message, u(c.refusal));
@@ -340,6 +343,52 @@ TEST_P(ServiceSheet, DeleteRemovesTheKindsRowsOfTheNodeAndMonthAndKeepsNotes)
     EXPECT_DOUBLE_EQ(soLuong(studentBinh, 10, 2024, QStringLiteral("TX01")), 2);
     EXPECT_DOUBLE_EQ(soLuong(studentBao, 9, 2024, QStringLiteral("TX01")), 1);
     EXPECT_DOUBLE_EQ(soLuong(QStringLiteral("1020124A1101"), 9, 2024, QStringLiteral("TX01")), 1);
+}
+
+// The month's delete takes the kind's rows as the sheet read them: a quantity another workstation saved since,
+// changed or added, keeps the whole month, and the refusal names the cell, who and when.
+TEST_P(ServiceSheet, AMonthChangedSinceTheSheetReadItIsNotDeleted)
+{
+    const core::ClockOverride clock(QDateTime(QDate(2024, 9, 25), QTime(9, 10, 0)), core::ClockMode::Stands);
+    service(studentBinh, 9, 2024, QStringLiteral("TX01"), 2);
+    service(studentBinh, 9, 2024, QStringLiteral("TX02"), 1);
+    struct Case
+    {
+        const char *name;
+        QString student;
+        const char *item;
+        const char *what;
+    };
+    const Case cases[] = {
+        {"a quantity changed", studentBinh, "TX01", "Tuyến 1 tháng 9/2024 của Trần Văn Bình"},
+        {"a quantity added", studentDuc, "TX02", "Tuyến 2 tháng 9/2024 của "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        grid::SheetModel theirs;
+        load(theirs, kKindBus, school::classRunning, 9, 2024);
+        fees::ServiceStamps theirStamps = stamps;
+        grid::SheetModel mine;
+        load(mine, kKindBus, school::classRunning, 9, 2024);
+        const int row = theirs.FindRow(c.student);
+        const int col = theirs.ColumnIndex(QString::fromLatin1(c.item));
+        theirs.setCellValue(row, col, 5);
+        ASSERT_TRUE(fees::LuuO(db(), theirs, {{row, col}}, 9, 2024, theirStamps, school::staffCashier).ok());
+        const qlonglong saved = count(QStringLiteral("SELECT COUNT(*) FROM kivThueXeThang"));
+
+        const core::Status refused = fees::XoaDichVuThang(db(), kKindBus, school::classRunning, 9, 2024, mine, stamps);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
+        EXPECT_TRUE(refused.error().message.startsWith(u(c.what))) << refused.error().message.toStdString();
+        EXPECT_TRUE(refused.error().message.endsWith(
+            u(" đã được Lý Thị Thu (2010002) sửa lúc 09:10:00 25/09/2024 sau khi máy này đọc dữ liệu, nên chưa xoá gì.")))
+            << refused.error().message.toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kivThueXeThang")), saved);
+    }
+    grid::SheetModel again;
+    load(again, kKindBus, school::classRunning, 9, 2024);
+    ASSERT_TRUE(fees::XoaDichVuThang(db(), kKindBus, school::classRunning, 9, 2024, again, stamps).ok());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kivThueXeThang")), 0);
 }
 
 TEST_P(ServiceSheet, ALockedMonthLoadsReadOnlyInRedAndRefusesWrites)

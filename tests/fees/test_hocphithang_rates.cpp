@@ -272,6 +272,61 @@ TEST_P(ChargeSheetRates, DeleteTakesTheLoadedNodesMonthOnly)
     EXPECT_EQ(rowsOf(10, 2024), 1);
 }
 
+// The month's delete takes the charges and notes as the sheet read them: one another workstation saved since,
+// changed or added, keeps the whole month, and the refusal names it, who and when. Read again (rows of items the
+// sheet shows no column for included), the delete goes through.
+TEST_P(ChargeSheetRates, AMonthChangedSinceTheSheetReadItIsNotDeleted)
+{
+    const core::ClockOverride clock(QDateTime(QDate(2024, 9, 20), QTime(8, 30, 0)), core::ClockMode::Stands);
+    charge(student("01"), 9, 2024, QStringLiteral("TO01"), 1500000);
+    charge(student("02"), 9, 2024, QStringLiteral("TO01"), 1500000);
+    charge(student("02"), 9, 2024, QStringLiteral("TOZZ"), 7);   // an item no column shows
+    grid::SheetModel otherGrid;
+    fees::HocPhiThang other(db(), otherGrid);
+    ASSERT_TRUE(other.InitGrid(9).ok());
+    struct Case
+    {
+        const char *name;
+        const char *student;
+        const char *key;
+        const char *typed;
+        const char *what;
+    };
+    const Case cases[] = {
+        {"a charge changed", "01", "TO01", "1450000", "Học phí tháng 9/2024 của Nguyễn Thị Ánh, khoản "},
+        {"a charge added", "04", "TO19", "50000", "Học phí tháng 9/2024 của "},
+        {"a note added", "03", "GhiChu", "Nộp chậm", "Ghi chú tháng 9/2024 của "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(load(school::classRunning));
+        fees::HPThangRequest request;
+        request.node = school::classRunning;
+        request.thang = 9;
+        request.nam = 2024;
+        request.editable = true;
+        ASSERT_TRUE(other.LoadHocPhiThang(request).valueOr(false));
+        const int r = otherGrid.FindRow(student(c.student));
+        const int k = otherGrid.ColumnIndex(QString::fromLatin1(c.key));
+        ASSERT_TRUE(otherGrid.UserEdit(r, k, u(c.typed)));
+        other.AfterEdit(r, k);
+        ASSERT_TRUE(other.SaveHocPhiThang(QStringLiteral("20"), school::staffCashier).ok());
+        const qlonglong saved = rowsOf(9, 2024);
+
+        const core::Status refused = hp->XoaHocPhiThang();
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
+        EXPECT_TRUE(refused.error().message.startsWith(u(c.what))) << refused.error().message.toStdString();
+        EXPECT_TRUE(refused.error().message.endsWith(
+            u(" đã được Lý Thị Thu (2010002) sửa lúc 08:30:00 20/09/2024 sau khi máy này đọc dữ liệu, nên chưa xoá gì.")))
+            << refused.error().message.toStdString();
+        EXPECT_EQ(rowsOf(9, 2024), saved);
+    }
+    ASSERT_TRUE(load(school::classRunning));
+    ASSERT_TRUE(hp->XoaHocPhiThang().ok());
+    EXPECT_EQ(rowsOf(9, 2024), 0);
+}
+
 TEST_P(ChargeSheetRates, CopyDownFillsTheFollowingStudentsOfAFeeColumn)
 {
     ASSERT_TRUE(load(school::classRunning));

@@ -1,3 +1,4 @@
+#include <functional>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -259,6 +260,51 @@ TEST_P(InvoiceLayoutTest, EachFieldIsWrittenOnlyWhileAsRead)
     ASSERT_FALSE(gone.ok());
     EXPECT_EQ(gone.error().message, u("Mẫu in Hóa đơn A5 đã bị xoá trên máy khác sau khi máy này đọc dữ liệu, nên chưa "
                                       "lưu. Những gì đã gõ vẫn giữ nguyên trên màn hình."));
+}
+
+// A designer deletes the layout as it read it: a field or page another designer saved since keeps the whole layout,
+// and the refusal names it, who and when. Read again, the delete goes through.
+TEST_P(InvoiceLayoutTest, ALayoutChangedSinceItWasReadIsNotDeleted)
+{
+    const core::ClockOverride clock(QDateTime(QDate(2024, 10, 7), QTime(14, 0, 30)), core::ClockMode::Stands);
+    fees::InvoiceDesigner a(db(), folder.path() + QLatin1Char('/'), QStringLiteral("2010001"));
+    fees::InvoiceDesigner b(db(), folder.path() + QLatin1Char('/'), QStringLiteral("2010002"));
+    auto id = a.addLayout(u("Hóa đơn A5"));
+    ASSERT_TRUE(id.ok());
+    ASSERT_TRUE(a.SaveMau().ok());
+    const core::Params p {{QStringLiteral("id"), id.value()}};
+    struct Case
+    {
+        const char *name;
+        std::function<void(fees::InvoiceDesigner &)> change;
+        const char *what;
+    };
+    const Case cases[] = {
+        {"a field", [](fees::InvoiceDesigner &d) { d.setFieldBox(12, QRectF(10 * kMm, 50 * kMm, 120 * kMm, 6 * kMm)); },
+         "Mẫu in Hóa đơn A5, trường Số tiền bằng chữ"},
+        {"the page", [](fees::InvoiceDesigner &d) { ASSERT_TRUE(d.setPageWidthText(QStringLiteral("190"))); },
+         "Mẫu in Hóa đơn A5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(a.LoadMau(id.value()).ok());
+        ASSERT_TRUE(b.LoadMau(id.value()).ok());
+        c.change(b);
+        ASSERT_TRUE(b.SaveMau().ok());
+        const core::Status refused = a.deleteLayout();
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
+        EXPECT_EQ(refused.error().message,
+                  u(c.what) + u(" đã được Lý Thị Thu (2010002) sửa lúc 14:00:30 07/10/2024 sau khi máy này đọc dữ liệu,"
+                                " nên chưa xoá gì."));
+        EXPECT_EQ(rowsOf(id.value()), 19);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from udemauIn where id = :id"), p), 1);
+        EXPECT_EQ(a.currentId(), id.value());
+    }
+    ASSERT_TRUE(a.LoadMau(id.value()).ok());
+    ASSERT_TRUE(a.deleteLayout().ok());
+    EXPECT_EQ(rowsOf(id.value()), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from udemauIn where id = :id"), p), 0);
 }
 
 TEST_P(InvoiceLayoutTest, SaveFailingHalfWayWritesNothing)

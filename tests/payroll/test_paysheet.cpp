@@ -492,6 +492,47 @@ TEST_P(PaySheet, TwoSheetsOfOneMonthKeepEachOnesCellsAndRefuseACellBothChanged)
     EXPECT_DOUBLE_EQ(stored(kCashier, 3, 2025, "LL12"), 300);
 }
 
+// The month's delete takes the rows as the sheet read them: a cell another workstation saved since, changed or
+// added, keeps the whole month, and the refusal names it, who and when. Read again, the delete goes through.
+TEST_P(PaySheet, AMonthChangedSinceTheSheetReadItIsNotDeleted)
+{
+    const core::ClockOverride clock(QDateTime(QDate(2025, 3, 28), QTime(17, 5, 0)), core::ClockMode::Stands);
+    amount(kAdmin, 3, 2025, "LL11", 5000000);
+    amount(kCashier, 3, 2025, "LL12", 700);
+    struct Case
+    {
+        const char *name;
+        const char *typed;      // what the other sheet saves over the cashier's LL12 or, new, the admin's LL12
+        bool added;
+    };
+    const Case cases[] = {{"a cell changed", "300", false}, {"a cell added", "1500000", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(load());
+        const qlonglong before = monthRows(3, 2025);
+        OtherSheet other(db(), kCashier);
+        ASSERT_TRUE(other.load());
+        other.type(c.added ? kAdmin : kCashier, "LL12", QString::fromLatin1(c.typed));
+        const core::Status saved = other.sheet.SaveLuongThang();
+        ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
+        const qlonglong after = monthRows(3, 2025);
+
+        const core::Status refused = sheet->XoaLuongThang();
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
+        EXPECT_TRUE(refused.error().message.endsWith(
+            u(" đã được Lý Thị Thu (2010002) sửa lúc 17:05:00 28/03/2025 sau khi máy này đọc dữ liệu, nên chưa xoá gì.")))
+            << refused.error().message.toStdString();
+        EXPECT_TRUE(refused.error().message.startsWith(u("Lương tháng 3/2025 của ")))
+            << refused.error().message.toStdString();
+        EXPECT_EQ(monthRows(3, 2025), after);
+        EXPECT_GE(after, before);
+    }
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(sheet->XoaLuongThang().ok());
+    EXPECT_EQ(monthRows(3, 2025), 0);
+}
+
 TEST_P(PaySheet, AnEmptiedCellAndANoteChangedOnBothAreRefusedToo)
 {
     amount(kAdmin, 3, 2025, "LL12", 700);

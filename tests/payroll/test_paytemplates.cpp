@@ -152,17 +152,55 @@ TEST_P(PayTemplates, AUsedItemLeavesTheTemplateNeitherClearedNorReplaced)
     }
 }
 
+// A paste replaces the target's rows as the editor read them: a row another workstation changed or added since
+// keeps the target whole, and the refusal names the template and the item.
+TEST_P(PayTemplates, APasteOverATemplateChangedSinceItWasReadReplacesNothing)
+{
+    ASSERT_TRUE(save(QStringLiteral("LM01"), {row("LL01"), row("LL02", "[01]/2")}).ok());
+    ASSERT_TRUE(save(QStringLiteral("LM02"), {row("LL09")}).ok());
+    struct Case
+    {
+        const char *name;
+        QList<TemplateRow> (*other)(const QList<TemplateRow> &stored);
+    };
+    const Case cases[] = {
+        {"a row changed", [](const QList<TemplateRow> &stored) {
+             QList<TemplateRow> rows = stored;
+             rows[0].congthuc = QStringLiteral("1000");
+             return rows;
+         }},
+        {"a row added", [](const QList<TemplateRow> &stored) { return stored + QList<TemplateRow> {row("LL10")}; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<TemplateRow> read = payroll::loadTemplate(db(), QStringLiteral("LM02")).value();
+        ASSERT_TRUE(save(QStringLiteral("LM02"), c.other(read)).ok());
+        const QStringList after = codes(QStringLiteral("LM02"));
+        auto pasted = payroll::pasteTemplate(db(), QStringLiteral("LM01"), QStringLiteral("LM02"), read);
+        ASSERT_FALSE(pasted.ok());
+        EXPECT_EQ(pasted.error().kind, core::ErrorKind::Changed);
+        EXPECT_TRUE(pasted.error().message.startsWith(QStringLiteral("Bảng lương LM02, cột ")))
+            << pasted.error().message.toStdString();
+        EXPECT_TRUE(pasted.error().message.endsWith(QStringLiteral("nên chưa xoá gì.")));
+        EXPECT_EQ(codes(QStringLiteral("LM02")), after);
+    }
+    EXPECT_TRUE(payroll::pasteTemplate(db(), QStringLiteral("LM01"), QStringLiteral("LM02"),
+                                       payroll::loadTemplate(db(), QStringLiteral("LM02")).value())
+                    .value());
+    EXPECT_EQ(codes(QStringLiteral("LM02")), codes(QStringLiteral("LM01")));
+}
+
 TEST_P(PayTemplates, DeleteAndPasteRespectSavedMonths)
 {
     ASSERT_TRUE(save(QStringLiteral("LM01"), {row("LL01"), row("LL02", "[01]/2")}).ok());
     ASSERT_TRUE(save(QStringLiteral("LM02"), {row("LL09")}).ok());
 
     // Paste onto itself, or with no source, changes nothing.
-    EXPECT_FALSE(payroll::pasteTemplate(db(), QStringLiteral("LM01"), QStringLiteral("LM01")).value());
-    EXPECT_FALSE(payroll::pasteTemplate(db(), QString(), QStringLiteral("LM02")).value());
+    EXPECT_FALSE(payroll::pasteTemplate(db(), QStringLiteral("LM01"), QStringLiteral("LM01"), payroll::loadTemplate(db(), QStringLiteral("LM01")).value()).value());
+    EXPECT_FALSE(payroll::pasteTemplate(db(), QString(), QStringLiteral("LM02"), payroll::loadTemplate(db(), QStringLiteral("LM02")).value()).value());
     EXPECT_EQ(codes(QStringLiteral("LM01")).size(), 2);
 
-    EXPECT_TRUE(payroll::pasteTemplate(db(), QStringLiteral("LM01"), QStringLiteral("LM02")).value());
+    EXPECT_TRUE(payroll::pasteTemplate(db(), QStringLiteral("LM01"), QStringLiteral("LM02"), payroll::loadTemplate(db(), QStringLiteral("LM02")).value()).value());
     EXPECT_EQ(codes(QStringLiteral("LM02")), codes(QStringLiteral("LM01")));
     auto copied = payroll::loadTemplate(db(), QStringLiteral("LM02"));
     ASSERT_TRUE(copied.ok());
@@ -170,8 +208,8 @@ TEST_P(PayTemplates, DeleteAndPasteRespectSavedMonths)
 
     // A template that saved months use is neither replaced nor cleared.
     savedMonth("LL01", "LM02");
-    EXPECT_FALSE(payroll::pasteTemplate(db(), QStringLiteral("LM01"), QStringLiteral("LM02")).value());
-    EXPECT_FALSE(payroll::XoaCongThucTinhluong(db(), QStringLiteral("LM02")).value());
+    EXPECT_FALSE(payroll::pasteTemplate(db(), QStringLiteral("LM01"), QStringLiteral("LM02"), payroll::loadTemplate(db(), QStringLiteral("LM02")).value()).value());
+    EXPECT_FALSE(payroll::XoaCongThucTinhluong(db(), QStringLiteral("LM02"), payroll::loadTemplate(db(), QStringLiteral("LM02")).value()).value());
     EXPECT_EQ(codes(QStringLiteral("LM02")).size(), 2);
 
     auto lm01 = payroll::loadTemplate(db(), QStringLiteral("LM01"));

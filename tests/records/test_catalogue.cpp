@@ -255,7 +255,7 @@ TEST_P(CatalogueTest, AUsedCodeIsNeverDeleted)
     grid.setCellText(used, ColMa, QStringLiteral("TO99"));
     grid.setRowChecked(used, true);
     grid.setRowChecked(unused, true);
-    const DeleteOutcome done = deleteTicked(db(), grid, QStringLiteral("TO"));
+    const DeleteOutcome done = deleteTicked(db(), grid, QStringLiteral("TO"), loaded);
     ASSERT_TRUE(done.status.ok());
     EXPECT_EQ(done.deleted, 1);
     EXPECT_EQ(stored(QStringLiteral("TO01")), 1);
@@ -266,7 +266,7 @@ TEST_P(CatalogueTest, AUsedCodeIsNeverDeleted)
     // A stock item used only in the monthly services.
     load(QStringLiteral("VU"));
     grid.setRowChecked(rowOf(QStringLiteral("VU02")), true);
-    EXPECT_EQ(deleteTicked(db(), grid, QStringLiteral("VU")).deleted, 0);
+    EXPECT_EQ(deleteTicked(db(), grid, QStringLiteral("VU"), loaded).deleted, 0);
     EXPECT_EQ(stored(QStringLiteral("VU02")), 1);
 
     // Discount groups and archive reasons held by student records.
@@ -277,6 +277,60 @@ TEST_P(CatalogueTest, AUsedCodeIsNeverDeleted)
     EXPECT_TRUE(usageColumns(QStringLiteral("TX")).contains(QStringLiteral("kivThueXeThang.Loai")));
     EXPECT_TRUE(usageColumns(QStringLiteral("H1")).contains(QStringLiteral("udeHocPhi.hinhthuc")));
     EXPECT_TRUE(usageColumns(QStringLiteral("BV")).contains(QStringLiteral("udeChitietHP.BenhVien")));
+}
+
+// A delete takes the ticked items as this window read them: one another workstation changed since keeps every
+// ticked item, and the refusal names it, who and when; read again, the delete goes through.
+TEST_P(CatalogueTest, ADeleteOfItemsChangedSinceTheyWereReadDeletesNothing)
+{
+    const core::ClockOverride clock(QDateTime(testing_support::school::schoolDay, QTime(16, 45, 0)),
+                                    core::ClockMode::Stands);
+    insert(QStringLiteral("udeTieuthuc"), {{QStringLiteral("ma"), QStringLiteral("TO05")},
+                                           {QStringLiteral("ten"), u("Học phẩm")},
+                                           {QStringLiteral("stt"), 99}});
+    load(QStringLiteral("TO"));
+    ASSERT_LT(rowOf(QStringLiteral("TO03")), rowOf(QStringLiteral("TO05")));
+
+    // Another window renames TO05 and saves.
+    grid::SheetModel other;
+    records::LoadedRows otherLoaded;
+    setupGrid(other, 900);
+    ASSERT_TRUE(LoadTieuThuc(db(), other, QStringLiteral("TO"), &otherLoaded).ok());
+    for (int row = 1; row <= other.Rows(); ++row) {
+        if (other.CellText(row, ColMa) == QLatin1String("TO05"))
+            other.setCellText(row, ColTen, u("Học phẩm mới"));
+    }
+    auto saved = savedata(db(), other, QStringLiteral("TO"), testing_support::school::staffAdmin, otherLoaded);
+    ASSERT_TRUE(saved.ok() && saved.value().saved());
+
+    // TO03, met first, would go; TO05 stops the whole delete.
+    grid.setRowChecked(rowOf(QStringLiteral("TO03")), true);
+    grid.setRowChecked(rowOf(QStringLiteral("TO05")), true);
+    const DeleteOutcome refused = deleteTicked(db(), grid, QStringLiteral("TO"), loaded);
+    ASSERT_FALSE(refused.status.ok());
+    EXPECT_EQ(refused.status.error().kind, core::ErrorKind::Changed);
+    EXPECT_EQ(refused.status.error().message,
+              u("Mã TO05 (Học phẩm) đã được Quản Trị Viên (2010001) sửa lúc 16:45:00 07/10/2024 sau khi máy này đọc "
+                "dữ liệu, nên chưa xoá gì."));
+    EXPECT_EQ(refused.deleted, 0);
+    EXPECT_EQ(stored(QStringLiteral("TO03")), 1);
+    EXPECT_EQ(stored(QStringLiteral("TO05")), 1);
+
+    // An item the window never read is not deleted unseen either.
+    records::LoadedRows none;
+    const DeleteOutcome unread = deleteTicked(db(), grid, QStringLiteral("TO"), none);
+    ASSERT_FALSE(unread.status.ok());
+    EXPECT_EQ(unread.status.error().kind, core::ErrorKind::Changed);
+    EXPECT_EQ(stored(QStringLiteral("TO03")), 1);
+
+    load(QStringLiteral("TO"));
+    grid.setRowChecked(rowOf(QStringLiteral("TO03")), true);
+    grid.setRowChecked(rowOf(QStringLiteral("TO05")), true);
+    const DeleteOutcome done = deleteTicked(db(), grid, QStringLiteral("TO"), loaded);
+    ASSERT_TRUE(done.status.ok());
+    EXPECT_EQ(done.deleted, 2);
+    EXPECT_EQ(stored(QStringLiteral("TO03")), 0);
+    EXPECT_EQ(stored(QStringLiteral("TO05")), 0);
 }
 
 // Staff tax modes, and fields a school added with a catalogue kind of its own, in the student table and in a
@@ -336,7 +390,7 @@ TEST_P(CatalogueTest, CodesHeldByRecordFieldsOfTheirKindAreInUse)
     load(QStringLiteral("TK"));
     ASSERT_GT(rowOf(QStringLiteral("TK02")), 0);
     grid.setRowChecked(rowOf(QStringLiteral("TK02")), true);
-    EXPECT_EQ(deleteTicked(db(), grid, QStringLiteral("TK")).deleted, 0);
+    EXPECT_EQ(deleteTicked(db(), grid, QStringLiteral("TK"), loaded).deleted, 0);
     EXPECT_EQ(stored(QStringLiteral("TK02")), 1);
 }
 

@@ -32,6 +32,13 @@ protected:
             return;
         lookups = std::make_unique<core::Lookups>(db());
     }
+    // The person's stamp as the list reads it.
+    core::RowStamp stampOf(const QString &code)
+    {
+        return core::currentStamp(db(), QStringLiteral("udeHosoGV"), {{QStringLiteral("mahs"), code}},
+                                  records::registerStampColumns())
+            .value();
+    }
     void addStaff(const QString &code, const QString &name, const QVariantMap &more = {})
     {
         QVariantMap values {{QStringLiteral("mahs"), code}, {QStringLiteral("HoTen"), name}};
@@ -367,7 +374,7 @@ TEST_P(StaffTest, DeleteRefusesTheAdministratorAndPeopleWithVouchers)
         addStaff(code, u("Người Thử"), {{QStringLiteral("account"), QString::fromLatin1(c.account)}});
         if (c.table)
             insert(QString::fromLatin1(c.table), QVariantMap {{QString::fromLatin1(c.column), code}});
-        auto r = XoaHoSoGV(db(), code);
+        auto r = XoaHoSoGV(db(), code, stampOf(code));
         ASSERT_TRUE(r.ok());
         EXPECT_EQ(r.value().result, c.expected);
         EXPECT_EQ(r.value().refusal, u(c.message));
@@ -376,12 +383,48 @@ TEST_P(StaffTest, DeleteRefusesTheAdministratorAndPeopleWithVouchers)
     }
 }
 
+// The list's delete takes the ticked people as it read them: one another workstation saved since keeps every
+// ticked person, and the refusal names them, who and when.
+TEST_P(StaffTest, PeopleChangedSinceTheListReadThemAreNotDeleted)
+{
+    addStaff(QStringLiteral("3010001"), u("Người Thử"));
+    const QList<QPair<QString, core::RowStamp>> ticked {{QStringLiteral("3010001"), stampOf(QStringLiteral("3010001"))},
+                                                       {school::staffUnitUser, stampOf(school::staffUnitUser)}};
+    {
+        const core::ClockOverride clock(QDateTime(school::schoolDay, QTime(11, 20, 30)), core::ClockMode::Stands);
+        auto edited = core::updateIfUnchanged(db(), QStringLiteral("udeHosoGV"), {{QStringLiteral("mahs"), school::staffUnitUser}},
+                                              {{QStringLiteral("DiaChi"), u("Huế")}}, stampOf(school::staffUnitUser),
+                                              school::staffAdmin, records::registerStampColumns());
+        ASSERT_TRUE(edited.ok() && edited.value());
+    }
+    auto refused = XoaHoSoGV(db(), ticked);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
+    EXPECT_EQ(refused.error().message, u("Hồ sơ Trần Thị Bích đã được Quản Trị Viên (2010001) sửa lúc 11:20:30 07/10/2024"
+                                         " sau khi máy này đọc dữ liệu, nên chưa xoá gì."));
+    EXPECT_EQ(rows("udeHosoGV", "mahs", QStringLiteral("3010001")), 1);
+    EXPECT_EQ(rows("udeHosoGV", "mahs", school::staffUnitUser), 1);
+
+    // Read again, both go; the administrator among them is refused alone and stays.
+    auto done = XoaHoSoGV(db(), {{QStringLiteral("3010001"), stampOf(QStringLiteral("3010001"))},
+                                 {school::staffAdmin, stampOf(school::staffAdmin)},
+                                 {school::staffUnitUser, stampOf(school::staffUnitUser)}});
+    ASSERT_TRUE(done.ok()) << done.error().message.toStdString();
+    ASSERT_EQ(done.value().size(), 3);
+    EXPECT_EQ(done.value().at(0).result, DeleteResult::Deleted);
+    EXPECT_EQ(done.value().at(1).result, DeleteResult::RefusedAdmin);
+    EXPECT_EQ(done.value().at(2).result, DeleteResult::Deleted);
+    EXPECT_EQ(rows("udeHosoGV", "mahs", school::staffAdmin), 1);
+    EXPECT_EQ(rows("udeHosoGV", "mahs", QStringLiteral("3010001")), 0);
+    EXPECT_EQ(rows("udeHosoGV", "mahs", school::staffUnitUser), 0);
+}
+
 TEST_P(StaffTest, ACleanDeleteTakesTheRightsAndHomeRoomMarksAlong)
 {
     run(QStringLiteral("UPDATE udeLop SET magv = :c"), {{QStringLiteral(":c"), school::staffUnitUser}});
     insert(QStringLiteral("udeRights"), {{QStringLiteral("mahs"), QString(school::staffUnitUser + QStringLiteral("TKB"))},
                                          {QStringLiteral("menukey"), QStringLiteral("tkb")}, {QStringLiteral("quyen"), 2}});
-    auto r = XoaHoSoGV(db(), school::staffUnitUser);
+    auto r = XoaHoSoGV(db(), school::staffUnitUser, stampOf(school::staffUnitUser));
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.value().result, DeleteResult::Deleted);
     EXPECT_EQ(rows("udeHosoGV", "mahs", school::staffUnitUser), 0);
@@ -390,7 +433,7 @@ TEST_P(StaffTest, ACleanDeleteTakesTheRightsAndHomeRoomMarksAlong)
               0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeLop WHERE magv IS NOT NULL")), 0);
     EXPECT_EQ(rows("udeRights", "mahs", school::staffCashier), 2); // others keep theirs
-    auto again = XoaHoSoGV(db(), school::staffUnitUser);
+    auto again = XoaHoSoGV(db(), school::staffUnitUser, stampOf(school::staffUnitUser));
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(again.value().result, DeleteResult::Missing);
 }
@@ -447,7 +490,7 @@ TEST_P(StaffTest, EveryColumnCarryingACodeIsTakenRenamedAndGuardedOnDelete)
         EXPECT_EQ(held(c, code), 0);
         EXPECT_EQ(held(c, QStringLiteral("3020001")), 1);
 
-        auto deleted = XoaHoSoGV(db(), QStringLiteral("3020001"));
+        auto deleted = XoaHoSoGV(db(), QStringLiteral("3020001"), stampOf(QStringLiteral("3020001")));
         ASSERT_TRUE(deleted.ok()) << deleted.error().message.toStdString();
         EXPECT_EQ(deleted.value().result, c.refusesDelete ? DeleteResult::RefusedRecords : DeleteResult::Deleted);
         EXPECT_EQ(held(c, QStringLiteral("3020001")), c.refusesDelete ? 1 : 0);
@@ -470,7 +513,7 @@ TEST_P(StaffTest, AsharedSettingThatMerelyLooksLikeACodeIsLeftAlone)
     addStaff(QStringLiteral("3010001"), u("Người Thử"));
     setupGrid();
     ASSERT_TRUE(ChuyenBoPhan(db(), grid, QStringLiteral("302"), {QStringLiteral("3010001")}, school::staffAdmin).ok());
-    auto deleted = XoaHoSoGV(db(), QStringLiteral("3020001"));
+    auto deleted = XoaHoSoGV(db(), QStringLiteral("3020001"), stampOf(QStringLiteral("3020001")));
     ASSERT_TRUE(deleted.ok());
     EXPECT_EQ(deleted.value().result, DeleteResult::Deleted);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeConfig WHERE VarName IN ('3010002danhsachThang', 'danhsachThang')")), 2);

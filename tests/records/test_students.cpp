@@ -4,7 +4,9 @@
 #include "core/clock.h"
 
 #include "core/activitylog.h"
+#include "core/rowguard.h"
 #include "records/codemakers.h"
+#include "records/loadedrows.h"
 #include "records/studentrecords.h"
 #include "tests/records/recordstest.h"
 
@@ -62,6 +64,13 @@ protected:
                              {{QStringLiteral(":c"), code}}));
         return out;
     }
+    // The record's stamp as a list reads it.
+    core::RowStamp read(const QString &code)
+    {
+        return core::currentStamp(db(), QStringLiteral("udeHosoSV"), {{QStringLiteral("MaHS"), code}},
+                                  records::registerStampColumns())
+            .value();
+    }
     int logLines(const QString &text)
     {
         return int(count(QStringLiteral("SELECT COUNT(*) FROM udeGiamSat WHERE NoiDung = :t"), {{QStringLiteral(":t"), text}}));
@@ -83,7 +92,7 @@ TEST_P(StudentRecordsTest, AStudentWithFinancialRecordsIsNeverDeleted)
         insert(QString::fromLatin1(r.table), {{QString::fromLatin1(r.column), kSecond}});
         addOwnRows(kSecond);
         StudentRecords students(db(), log.get());
-        auto done = students.XoaHoSoSV(kSecond);
+        auto done = students.XoaHoSoSV(kSecond, read(kSecond));
         ASSERT_TRUE(done.ok()) << done.error().message.toStdString();
         EXPECT_FALSE(done.value().deleted);
         EXPECT_EQ(done.value().refusal, u("Đã thu học phí cho hồ sơ: Trần Văn Bình. Nên không thể xoá được"));
@@ -101,7 +110,7 @@ TEST_P(StudentRecordsTest, DeletingTakesTheStudentsOwnRowsAndNothingElse)
     addOwnRows(kSecond);
     addOwnRows(school::studentAnh);
     StudentRecords students(db(), log.get());
-    auto done = students.XoaHoSoSV(kSecond);
+    auto done = students.XoaHoSoSV(kSecond, read(kSecond));
     ASSERT_TRUE(done.ok());
     EXPECT_TRUE(done.value().deleted);
     EXPECT_TRUE(done.value().refusal.isEmpty());
@@ -115,13 +124,50 @@ TEST_P(StudentRecordsTest, DeletingTakesTheStudentsOwnRowsAndNothingElse)
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
+// The list's delete takes the ticked students as it read them: one that another workstation saved since keeps
+// every ticked student, own rows and all, and the refusal names the student, who and when.
+TEST_P(StudentRecordsTest, StudentsChangedSinceTheListReadThemAreNotDeleted)
+{
+    const QString third = school::classRunning + QStringLiteral("03");
+    addOwnRows(kSecond);
+    const QList<QPair<QString, core::RowStamp>> ticked {{third, read(third)}, {kSecond, read(kSecond)}};
+    {
+        const core::ClockOverride clock(QDateTime(school::schoolDay, QTime(10, 5, 0)), core::ClockMode::Stands);
+        auto edited = core::updateIfUnchanged(db(), QStringLiteral("udeHosoSV"), {{QStringLiteral("MaHS"), kSecond}},
+                                              {{QStringLiteral("DiaChi"), u("Huế")}}, read(kSecond),
+                                              school::staffCashier, records::registerStampColumns());
+        ASSERT_TRUE(edited.ok() && edited.value());
+    }
+    StudentRecords students(db(), log.get());
+    auto refused = students.XoaHoSoSV(ticked);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
+    EXPECT_EQ(refused.error().message, u("Hồ sơ Trần Văn Bình đã được Lý Thị Thu (2010002) sửa lúc 10:05:00 07/10/2024"
+                                         " sau khi máy này đọc dữ liệu, nên chưa xoá gì."));
+    EXPECT_EQ(rowsOf(third).value(QStringLiteral("udeHosoSV")), 1);
+    EXPECT_EQ(rowsOf(kSecond).value(QStringLiteral("udeHosoSV")), 1);
+    EXPECT_EQ(rowsOf(kSecond).value(QStringLiteral("udemiengiam")), 1);
+    EXPECT_EQ(logLines(u("Xóa hồ sơ học viên: ") + kSecond + u(" - Trần Văn Bình")), 0);
+
+    // Read again, both go; a student with financial records among them is refused alone and stays.
+    const QString fourth = school::classRunning + QStringLiteral("04");
+    insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("mahs"), fourth}});
+    auto done = students.XoaHoSoSV({{third, read(third)}, {fourth, read(fourth)}, {kSecond, read(kSecond)}});
+    ASSERT_TRUE(done.ok()) << done.error().message.toStdString();
+    ASSERT_EQ(done.value().size(), 1);
+    EXPECT_TRUE(done.value().at(0).startsWith(u("Đã thu học phí cho hồ sơ: "))) << done.value().at(0).toStdString();
+    EXPECT_EQ(rowsOf(third).value(QStringLiteral("udeHosoSV")), 0);
+    EXPECT_EQ(rowsOf(fourth).value(QStringLiteral("udeHosoSV")), 1);
+    EXPECT_EQ(rowsOf(kSecond).value(QStringLiteral("udeHosoSV")), 0);
+}
+
 // The log line is part of the delete: without it nothing is deleted, and the failure is told.
 TEST_P(StudentRecordsTest, ADeleteThatCannotBeLoggedIsNotDone)
 {
     addOwnRows(kSecond);
     run(QStringLiteral("ALTER TABLE udeGiamSat RENAME TO udeGiamSat_away"));
     StudentRecords students(db(), log.get());
-    auto done = students.XoaHoSoSV(kSecond);
+    auto done = students.XoaHoSoSV(kSecond, read(kSecond));
     run(QStringLiteral("ALTER TABLE udeGiamSat_away RENAME TO udeGiamSat"));
     EXPECT_FALSE(done.ok());
     EXPECT_EQ(rowsOf(kSecond).value(QStringLiteral("udeHosoSV")), 1);

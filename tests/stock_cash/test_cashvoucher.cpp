@@ -27,6 +27,11 @@ namespace {
 class CashVouchers : public testing_support::SchoolTest
 {
 protected:
+    // The voucher's stamp as the list reads it.
+    core::RowStamp stampOf(qint64 id)
+    {
+        return core::currentStamp(db(), QStringLiteral("kvPhieuThuChi"), {{QStringLiteral("ID"), id}}).value();
+    }
     // A voucher of the book saved straight into the table.
     void saved(const QString &book, qint64 so, int thu = 1, const QString &creator = school::staffCashier)
     {
@@ -339,18 +344,46 @@ TEST_P(CashVouchers, AVoucherChangedOrDeletedSinceItWasLoadedIsNotWritten)
     ASSERT_TRUE(linked.saved());
 
     // The delete of its stock voucher unlinks it: a write the form notices too.
-    ASSERT_TRUE(stock_cash::deleteStockVoucher(db(), 42, stock_cash::LinkedCashAction::Unlink).ok());
+    ASSERT_TRUE(stock_cash::deleteStockVoucher(db(), 42, {}, stock_cash::LinkedCashAction::Unlink).ok());
     there.read = linked.stamp;
     auto unlinked = LuuThuChi(db(), there, school::staffCashier);
     ASSERT_FALSE(unlinked.ok());
     EXPECT_EQ(unlinked.error().kind, core::ErrorKind::Changed);
 
     // Deleted meanwhile: said so, nothing written.
-    ASSERT_EQ(deleteCashVoucher(db(), first.id, school::staffCashier).value(), CashDeleteOutcome::Deleted);
+    ASSERT_EQ(deleteCashVoucher(db(), first.id, stampOf(first.id), school::staffCashier).value(), CashDeleteOutcome::Deleted);
     auto gone = LuuThuChi(db(), there, school::staffCashier);
     ASSERT_FALSE(gone.ok());
     EXPECT_EQ(gone.error().kind, core::ErrorKind::Changed);
     EXPECT_TRUE(gone.error().message.startsWith(u("Phiếu thu KH01/1 đã bị xoá trên máy khác"))) << gone.error().message.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), 0);
+}
+
+// The list deletes a voucher as it read it: saved since on another workstation, it stays and the refusal names it.
+TEST_P(CashVouchers, AVoucherChangedSinceTheListReadItIsNotDeleted)
+{
+    const core::ClockOverride clock(QDateTime(QDate(2025, 3, 6), QTime(15, 30, 0)), core::ClockMode::Stands);
+    const CashSaveResult first = save(form());
+    ASSERT_TRUE(first.saved());
+    const core::RowStamp listed = stampOf(first.id);
+    CashVoucherForm there = form();
+    there.id = first.id;
+    there.read = first.stamp;
+    there.amountText = QStringLiteral("2 000 000");
+    ASSERT_TRUE(save(there).saved());
+
+    core::ActivityLog log(db());
+    auto refused = deleteCashVoucher(db(), first.id, listed, school::staffCashier, &log);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
+    EXPECT_EQ(refused.error().message, u("Phiếu thu KH01/1 đã được Lý Thị Thu (2010002) sửa lúc 15:30:00 06/03/2025 sau khi máy"
+                                         " này đọc dữ liệu, nên chưa xoá gì."));
+    EXPECT_EQ(count(QStringLiteral("SELECT SoTien FROM kvPhieuThuChi")), 2000000);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeGiamSat WHERE NoiDung = 'xoa chung tu thu chi'")), 0);
+
+    auto gone = deleteCashVoucher(db(), first.id, stampOf(first.id), school::staffCashier, &log);
+    ASSERT_TRUE(gone.ok());
+    EXPECT_EQ(gone.value(), CashDeleteOutcome::Deleted);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), 0);
 }
 
@@ -400,7 +433,7 @@ TEST_P(CashVouchers, OnlyTheCreatorSavesOrDeletesAVoucher)
     // The creator's code compares without case.
     EXPECT_TRUE(save(edit, school::staffCashier.toLower()).saved());
 
-    auto other = deleteCashVoucher(db(), mine.id, school::staffTeacher);
+    auto other = deleteCashVoucher(db(), mine.id, stampOf(mine.id), school::staffTeacher);
     ASSERT_TRUE(other.ok());
     EXPECT_EQ(other.value(), CashDeleteOutcome::NotCreator);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), 1);
@@ -409,17 +442,17 @@ TEST_P(CashVouchers, OnlyTheCreatorSavesOrDeletesAVoucher)
     ASSERT_TRUE(shell_test::addFailingTrigger(db(), QStringLiteral("udeGiamSat"), QStringLiteral("INSERT"),
                                               QStringLiteral("NEW.NoiDung LIKE 'xoa chung tu%'"))
                     .ok());
-    EXPECT_FALSE(deleteCashVoucher(db(), mine.id, school::staffCashier, &log).ok());
+    EXPECT_FALSE(deleteCashVoucher(db(), mine.id, stampOf(mine.id), school::staffCashier, &log).ok());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), 1);
     ASSERT_TRUE(db().exec(db().engine() == core::Engine::Sqlite
                               ? QStringLiteral("DROP TRIGGER fail_udegiamsat_insert")
                               : QStringLiteral("DROP TRIGGER fail_udegiamsat_insert ON udeGiamSat"))
                     .ok());
-    auto gone = deleteCashVoucher(db(), mine.id, school::staffCashier, &log);
+    auto gone = deleteCashVoucher(db(), mine.id, stampOf(mine.id), school::staffCashier, &log);
     ASSERT_TRUE(gone.ok());
     EXPECT_EQ(gone.value(), CashDeleteOutcome::Deleted);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeGiamSat WHERE NoiDung = 'xoa chung tu thu chi'")), 1);
-    auto again = deleteCashVoucher(db(), mine.id, school::staffCashier);
+    auto again = deleteCashVoucher(db(), mine.id, stampOf(mine.id), school::staffCashier);
     ASSERT_TRUE(again.ok());
     EXPECT_EQ(again.value(), CashDeleteOutcome::NotFound);
 }

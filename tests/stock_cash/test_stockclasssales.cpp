@@ -153,7 +153,7 @@ TEST_P(ClassSales, CellsStoreQuantitiesAndNotesAndZeroClears)
     insert(QStringLiteral("kivDongPhucThang"), {{QStringLiteral("MaHS"), studentBao}, {QStringLiteral("Thang"), 10},
                                                 {QStringLiteral("Nam"), 2024}, {QStringLiteral("Loai"), QStringLiteral("VU01")},
                                                 {QStringLiteral("SoLuong"), 1}});
-    ASSERT_TRUE(stock_cash::deleteClassSalesMonth(db(), school::majorIT, 9, 2024).ok());
+    ASSERT_TRUE(stock_cash::deleteClassSalesMonth(db(), school::majorIT, 9, 2024, again, stamps).ok());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kivDongPhucThang")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT Thang FROM kivDongPhucThang")), 10);
 }

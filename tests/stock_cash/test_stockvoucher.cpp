@@ -35,6 +35,11 @@ class StockVoucherSave : public stock_test::StockTest
 protected:
     qlonglong headers() { return count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat")); }
     qlonglong lines() { return count(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat")); }
+    // The header's stamp as the list reads it.
+    core::RowStamp headStamp(qint64 id)
+    {
+        return core::currentStamp(db(), QStringLiteral("kvPhieuNhapXuat"), {{QStringLiteral("ID"), id}}).value();
+    }
     void cashFor(qint64 stockId, double amount)
     {
         insert(QStringLiteral("kvPhieuThuChi"), {{QStringLiteral("soct"), QStringLiteral("C1")},
@@ -366,12 +371,72 @@ TEST_P(StockVoucherSave, ASavedVoucherIsOneRecordOnlyItsChangedLinesAreWrittenAn
     EXPECT_EQ(text(QStringLiteral("SELECT NhanVien FROM kvPhieuNhapXuat")), school::staffAdmin);
 
     // Deleted meanwhile: said so, nothing written.
-    ASSERT_TRUE(stock_cash::deleteStockVoucher(db(), v.id, LinkedCashAction::Unlink).ok());
+    ASSERT_TRUE(stock_cash::deleteStockVoucher(db(), v.id, headStamp(v.id), LinkedCashAction::Unlink).ok());
     there.lines[0].quantity = 6;
     refused = stock_cash::LuuCT(db(), there, school::staffAdmin);
     ASSERT_FALSE(refused.ok());
     EXPECT_TRUE(refused.error().message.startsWith(u("Phiếu nhập kho N03/7 đã bị xoá trên máy khác"))) << refused.error().message.toStdString();
     EXPECT_EQ(headers(), 0);
+}
+
+// The list deletes a voucher as it read it, and its cash voucher as the question read it: either saved since on
+// another workstation keeps both, and the refusal names it, who and when. A cash voucher that goes with its goods
+// voucher writes the cash list's log line in the delete's transaction.
+TEST_P(StockVoucherSave, ADeleteOfAVoucherOrItsCashVoucherChangedSinceDeletesNothing)
+{
+    const core::ClockOverride clock(QDateTime(QDate(2025, 3, 4), QTime(9, 40, 0)), core::ClockMode::Stands);
+    const qint64 id = save(voucher(kGoodsReceipt, QStringLiteral("N03/1"), QDate(2025, 3, 2),
+                                   {line(QStringLiteral("VU01"), 1, 80000), line(QStringLiteral("VU02"), 1, 90000)}));
+    cashFor(id, 170000);
+    core::ActivityLog log(db());
+    const QString cashLine = QStringLiteral("SELECT COUNT(*) FROM udeGiamSat WHERE NoiDung = 'xoa chung tu thu chi'");
+
+    struct Case
+    {
+        const char *name;
+        const char *table;      // the row another workstation saves after the list and the question read them
+        const char *refusal;
+    };
+    const Case cases[] = {
+        {"the goods voucher", "kvPhieuNhapXuat",
+         "Phiếu nhập kho N03/1 đã được Quản Trị Viên (2010001) sửa lúc 09:40:00 04/03/2025 sau khi máy này đọc dữ liệu,"
+         " nên chưa xoá gì."},
+        {"its cash voucher", "kvPhieuThuChi",
+         "Phiếu chi C1 đã được Quản Trị Viên (2010001) sửa lúc 09:40:00 04/03/2025 sau khi máy này đọc dữ liệu,"
+         " nên chưa xoá gì."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const core::RowStamp listed = headStamp(id);
+        auto cash = stock_cash::linkedCashVoucher(db(), id);
+        ASSERT_TRUE(cash.ok());
+        ASSERT_GT(cash.value().id, 0);
+        const QString table = QString::fromLatin1(c.table);
+        const qint64 row = table == QLatin1String("kvPhieuThuChi") ? cash.value().id : id;
+        auto edited = core::updateIfUnchanged(db(), table, {{QStringLiteral("ID"), row}},
+                                              {{QStringLiteral("diengiai"), u("sửa")}},
+                                              core::currentStamp(db(), table, {{QStringLiteral("ID"), row}}).value(),
+                                              school::staffAdmin);
+        ASSERT_TRUE(edited.ok() && edited.value());
+        const core::Status refused =
+            stock_cash::deleteStockVoucher(db(), id, listed, LinkedCashAction::Delete, cash.value(), &log);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
+        EXPECT_EQ(refused.error().message, u(c.refusal));
+        EXPECT_EQ(headers(), 1);
+        EXPECT_EQ(lines(), 2);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi WHERE idNX = :id"), {{QStringLiteral(":id"), id}}), 1);
+        EXPECT_EQ(count(cashLine), 0);
+    }
+
+    // Read again: the voucher, its lines and its cash voucher go, with the cash voucher's log line.
+    const core::Status done = stock_cash::deleteStockVoucher(db(), id, headStamp(id), LinkedCashAction::Delete,
+                                                             stock_cash::linkedCashVoucher(db(), id).value(), &log);
+    ASSERT_TRUE(done.ok()) << done.error().message.toStdString();
+    EXPECT_EQ(headers(), 0);
+    EXPECT_EQ(lines(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), 0);
+    EXPECT_EQ(count(cashLine), 1);
 }
 
 TEST_P(StockVoucherSave, DeleteTakesLinesAndDealsWithTheCashVoucher)
@@ -383,8 +448,9 @@ TEST_P(StockVoucherSave, DeleteTakesLinesAndDealsWithTheCashVoucher)
     cashFor(first, 100);
     cashFor(second, 200);
 
-    ASSERT_TRUE(stock_cash::deleteStockVoucher(db(), first, LinkedCashAction::Unlink).ok());
-    ASSERT_TRUE(stock_cash::deleteStockVoucher(db(), second, LinkedCashAction::Delete).ok());
+    ASSERT_TRUE(stock_cash::deleteStockVoucher(db(), first, headStamp(first), LinkedCashAction::Unlink).ok());
+    ASSERT_TRUE(stock_cash::deleteStockVoucher(db(), second, headStamp(second), LinkedCashAction::Delete,
+                                                stock_cash::linkedCashVoucher(db(), second).value()).ok());
     EXPECT_EQ(headers(), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat WHERE maphieu <> :id"), {{QStringLiteral(":id"), third}}), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), 1);

@@ -208,6 +208,110 @@ TEST_P(SameRowsWindows, StudentRegister)
     EXPECT_EQ(o.stored(nameSql, school::studentAnh), u("Nguyễn Thị Ánh Hồng"));
 }
 
+// A deletes Bình, ticked in a list read before B saved a change of Bình: refused whole, naming B and when; the
+// other ticked student stays too. Declined, the list stays as read; agreed, it is read again and the delete goes.
+TEST_P(SameRowsWindows, StudentRegisterDelete)
+{
+    Office o(GetParam());
+    ASSERT_TRUE(o.ok());
+    auto *wa = o.open<records::udeListHosoSV>(o.a, "ql_sv", school::classRunning, u("Lớp CNTT 24A"));
+    auto *wb = o.open<records::udeListHosoSV>(o.b, "ql_sv", school::classRunning, u("Lớp CNTT 24A"));
+    ASSERT_TRUE(wa && wb);
+    grid::Sheet &ga = wa->grid();
+    grid::Sheet &gb = wb->grid();
+    const int name = gb.ColumnIndex(QStringLiteral("HoTen"));
+    const QString countSql = QStringLiteral("SELECT COUNT(*) FROM udeHosoSV WHERE MaHS = :k");
+    {
+        const core::ClockOverride clock(kFirstSave, core::ClockMode::Stands);
+        ASSERT_TRUE(o.b.activate());
+        typeIntoCell(gb, gb.FindRow(kBinh), name, u("Trần Văn Bình An"));
+        ASSERT_TRUE(clickTool(*wb, QStringLiteral("save")));
+    }
+    ASSERT_TRUE(o.shown().isEmpty()) << o.shown().join(QLatin1Char('\n')).toStdString();
+
+    ASSERT_TRUE(o.a.activate());
+    clickRowTick(ga, ga.FindRow(kDuc));
+    clickRowTick(ga, ga.FindRow(kBinh));
+    ASSERT_TRUE(ga.RowChecked(ga.FindRow(kDuc)) && ga.RowChecked(ga.FindRow(kBinh)));
+    o.school.messages().answerNext(true);   // delete the ticked records?
+    o.school.messages().answerNext(false);  // read again?
+    ASSERT_TRUE(clickTool(*wa, QStringLiteral("del")));
+    const QString refused = u("Hồ sơ Trần Văn Bình An đã được Lý Thị Thu (2010002) sửa lúc ")
+        + kFirstSave.toString(QStringLiteral("HH:mm:ss dd/MM/yyyy")) + u(" sau khi máy này đọc dữ liệu, nên chưa xoá gì.");
+    EXPECT_EQ(o.shown(), QStringList({u("Chắc chắn xóa những hồ sơ đang chọn?"), refused, core::reloadQuestion()}));
+    EXPECT_EQ(o.stored(countSql, kBinh), QStringLiteral("1"));
+    EXPECT_EQ(o.stored(countSql, kDuc), QStringLiteral("1"));
+    EXPECT_EQ(ga.CellText(ga.FindRow(kBinh), name), u("Trần Văn Bình"));
+    EXPECT_TRUE(ga.RowChecked(ga.FindRow(kBinh)));
+
+    // Agreed, the list shows B's change; ticked again, Bình goes.
+    o.school.messages().clear();
+    o.school.messages().answerNext(true);
+    o.school.messages().answerNext(true);
+    ASSERT_TRUE(clickTool(*wa, QStringLiteral("del")));
+    EXPECT_EQ(ga.CellText(ga.FindRow(kBinh), name), u("Trần Văn Bình An"));
+    EXPECT_EQ(o.stored(countSql, kBinh), QStringLiteral("1"));
+    o.school.messages().clear();
+    clickRowTick(ga, ga.FindRow(kBinh));
+    o.school.messages().answerNext(true);
+    ASSERT_TRUE(clickTool(*wa, QStringLiteral("del")));
+    EXPECT_EQ(o.shown(), QStringList({u("Chắc chắn xóa những hồ sơ đang chọn?")}));
+    EXPECT_EQ(o.stored(countSql, kBinh), QStringLiteral("0"));
+    EXPECT_EQ(o.stored(countSql, kDuc), QStringLiteral("1"));
+}
+
+// A deletes the cashier's record, ticked in a list read before B saved a change of it: refused, the record kept and
+// shown as read; agreed to read again, the list shows B's change.
+TEST_P(SameRowsWindows, StaffRegisterDelete)
+{
+    Office o(GetParam());
+    ASSERT_TRUE(o.ok());
+    const QString leaver = QStringLiteral("2010009");
+    ASSERT_TRUE(o.school.db()
+                    .insert(QStringLiteral("udeHosoGV"), {{QStringLiteral("mahs"), leaver}, {QStringLiteral("HoTen"), u("Người Nghỉ")}})
+                    .ok());
+    auto *wa = o.open<records::udeListHosoGV>(o.a, "ql_canbo", school::unitFinance, u("Phòng Tài vụ"));
+    auto *wb = o.open<records::udeListHosoGV>(o.b, "ql_canbo", school::unitFinance, u("Phòng Tài vụ"));
+    ASSERT_TRUE(wa && wb);
+    grid::Sheet &ga = wa->grid();
+    grid::Sheet &gb = wb->grid();
+    ASSERT_GT(gb.FindRow(leaver), 0);
+    const QString countSql = QStringLiteral("SELECT COUNT(*) FROM udeHosoGV WHERE mahs = :k");
+    {
+        const core::ClockOverride clock(kFirstSave, core::ClockMode::Stands);
+        ASSERT_TRUE(o.b.activate());
+        typeIntoCell(gb, gb.FindRow(leaver), records::hosogv::ColHoten, u("Người Đã Nghỉ"));
+        ASSERT_TRUE(clickTool(*wb, QStringLiteral("save")));
+    }
+    ASSERT_TRUE(o.shown().isEmpty()) << o.shown().join(QLatin1Char('\n')).toStdString();
+
+    ASSERT_TRUE(o.a.activate());
+    clickRowTick(ga, ga.FindRow(leaver));
+    o.school.messages().answerNext(true);
+    o.school.messages().answerNext(false);
+    ASSERT_TRUE(clickTool(*wa, QStringLiteral("del")));
+    EXPECT_EQ(o.shown(), QStringList({u("Chắc chắn xóa hồ sơ đang chọn?"),
+                                      u("Hồ sơ Người Đã Nghỉ đã được Lý Thị Thu (2010002) sửa lúc ")
+                                          + kFirstSave.toString(QStringLiteral("HH:mm:ss dd/MM/yyyy"))
+                                          + u(" sau khi máy này đọc dữ liệu, nên chưa xoá gì."),
+                                      core::reloadQuestion()}));
+    EXPECT_EQ(o.stored(countSql, leaver), QStringLiteral("1"));
+    EXPECT_TRUE(ga.RowVisible(ga.FindRow(leaver)));
+    EXPECT_EQ(ga.CellText(ga.FindRow(leaver), records::hosogv::ColHoten), u("Người Nghỉ"));
+
+    o.school.messages().clear();
+    o.school.messages().answerNext(true);
+    o.school.messages().answerNext(true);
+    ASSERT_TRUE(clickTool(*wa, QStringLiteral("del")));
+    EXPECT_EQ(ga.CellText(ga.FindRow(leaver), records::hosogv::ColHoten), u("Người Đã Nghỉ"));
+    o.school.messages().clear();
+    clickRowTick(ga, ga.FindRow(leaver));
+    o.school.messages().answerNext(true);
+    ASSERT_TRUE(clickTool(*wa, QStringLiteral("del")));
+    EXPECT_EQ(o.shown(), QStringList({u("Chắc chắn xóa hồ sơ đang chọn?")}));
+    EXPECT_EQ(o.stored(countSql, leaver), QStringLiteral("0"));
+}
+
 TEST_P(SameRowsWindows, StaffRegister)
 {
     Office o(GetParam());

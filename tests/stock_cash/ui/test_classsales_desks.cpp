@@ -218,6 +218,46 @@ TEST_P(ClassSalesDesks, EditsOfOneMonthOnTwoWorkstations)
     EXPECT_EQ(shared.scalarText(vouchers, posting), QStringLiteral("1"));
 }
 
+// A deletes the month of a sheet read before B typed a quantity: refused whole, naming B's cell, who and when,
+// nothing deleted; declined, A's sheet stays as read; agreed, it is read again and the next delete takes the month.
+TEST_P(ClassSalesDesks, AMonthChangedSinceTheSheetWasReadIsNotDeleted)
+{
+    stock_cash::DP_Thang *wa = open(a);
+    ASSERT_TRUE(wa);
+    type(a, *wa, kBinh, "VU01", QStringLiteral("2"), kFirstSave);
+    stock_cash::DP_Thang *wb = open(b);
+    ASSERT_TRUE(wb);
+    type(b, *wb, kDuc, "VU02", QStringLiteral("3"), kLaterSave);
+    ASSERT_TRUE(shownTexts().isEmpty()) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    const QString rows = QStringLiteral("SELECT COUNT(*) FROM kivDongPhucThang WHERE Thang = 9 AND Nam = 2024");
+    ASSERT_EQ(shared.scalarText(rows), QStringLiteral("2"));
+
+    ASSERT_TRUE(a.activate());
+    shared.messages().answerNext(true);   // delete the month?
+    shared.messages().answerNext(false);  // read again?
+    ASSERT_TRUE(clickTool(*wa, QStringLiteral("del")));
+    ASSERT_EQ(shownTexts().size(), 3) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(shownTexts().at(1), u("Quần âu tháng 9/2024 của ") + wb->grid().CellText(wb->grid().FindRow(kDuc), 3)
+                                      + u(" đã được Lý Thị Thu (2010002) sửa lúc ")
+                                      + kLaterSave.toString(QStringLiteral("HH:mm:ss dd/MM/yyyy"))
+                                      + u(" sau khi máy này đọc dữ liệu, nên chưa xoá gì."));
+    EXPECT_EQ(shownTexts().at(2), core::reloadQuestion());
+    EXPECT_EQ(shared.scalarText(rows), QStringLiteral("2"));
+    EXPECT_DOUBLE_EQ(shown(*wa, kDuc, "VU02"), 0);
+
+    shared.messages().clear();
+    shared.messages().answerNext(true);
+    shared.messages().answerNext(true);
+    ASSERT_TRUE(clickTool(*wa, QStringLiteral("del")));
+    EXPECT_DOUBLE_EQ(shown(*wa, kDuc, "VU02"), 3);
+    EXPECT_EQ(shared.scalarText(rows), QStringLiteral("2"));
+    shared.messages().clear();
+    shared.messages().answerNext(true);
+    ASSERT_TRUE(clickTool(*wa, QStringLiteral("del")));
+    EXPECT_EQ(shownTexts().size(), 1) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(shared.scalarText(rows), QStringLiteral("0"));
+}
+
 TEST_P(ClassSalesDesks, ACellClearedAndTypedAgainIsNotTheCellReadBefore)
 {
     const QDateTime typedAgain(school::schoolDay, QTime(10, 12, 30));

@@ -168,6 +168,34 @@ TEST_P(StockWindows, EntryWithThreeLinesSavesReopensAndKeepsEditsWhenRefused)
     EXPECT_EQ(s.rows(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat WHERE maphieu = %1").arg(id)), 3);
 }
 
+// The entry's "Xóa dòng hàng" tool logs its line only when a line goes: answered No, the line stays and nothing is
+// logged; answered Yes, the line goes and one line is logged.
+TEST_P(StockWindows, EntryLogsALineDeleteOnlyWhenTheLineGoes)
+{
+    Stock s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    DP_HangNhap *w = DP_HangNhap::open(*s.main, s.context(QStringLiteral("dp_nhap")), kGoodsReceipt, 0);
+    ASSERT_NE(w, nullptr);
+    for (const char *item : {"VU01", "VU02"})
+        w->addItem(QString::fromLatin1(item));
+    grid::Sheet &g = w->grid();
+    ASSERT_EQ(g.Rows(), 3);
+    const QString line = QStringLiteral("xoa ") + w->windowTitle();
+    const int before = s.env.logLines(line);
+    records_input::clickCell(g, 1, DP_HangNhap::ColSoLuong);
+    ASSERT_EQ(g.Row(), 1);
+
+    s.env.messages().answerNext(false);
+    ASSERT_TRUE(records_input::clickTool(*w, QStringLiteral("del")));
+    EXPECT_EQ(g.Rows(), 3);
+    EXPECT_EQ(s.env.logLines(line), before);
+
+    s.env.messages().answerNext(true);
+    ASSERT_TRUE(records_input::clickTool(*w, QStringLiteral("del")));
+    EXPECT_EQ(g.Rows(), 2);
+    EXPECT_EQ(s.env.logLines(line), before + 1);
+}
+
 TEST_P(StockWindows, ListDeletesAVoucherWithItsLinesAndDoubleClickOpensIt)
 {
     Stock s(GetParam());
