@@ -109,7 +109,13 @@ Error toError(const QSqlError &e, Engine engine)
     out.detail = nativeCode.isEmpty() ? text : nativeCode + QStringLiteral(" ") + text;
     out.message = failureMessage(out.kind, out.code);
     const QString words = text.toLower();
-    if (engine == Engine::Postgres
+    // At log-in the driver has no SQLSTATE yet: an account the server does not know is told by the server's words.
+    if (engine == Engine::Postgres && (nativeCode.isEmpty() || nativeCode.startsWith(QStringLiteral("28")))
+        && words.contains(QStringLiteral("role \"")) && words.contains(QStringLiteral("does not exist"))) {
+        out.kind = ErrorKind::Other;
+        out.message = QStringLiteral("Máy chủ dữ liệu không có tài khoản đăng nhập mang tên này. Xin kiểm tra lại tên "
+                                     "đăng nhập trong thông số kết nối.");
+    } else if (engine == Engine::Postgres
         && (nativeCode.startsWith(QStringLiteral("28")) || words.contains(QStringLiteral("password authentication failed"))
             || words.contains(QStringLiteral("no password supplied")))) {
         out.kind = ErrorKind::Other;
@@ -121,6 +127,11 @@ Error toError(const QSqlError &e, Engine engine)
         out.kind = ErrorKind::Other;
         out.message = QStringLiteral("Máy chủ dữ liệu không có cơ sở dữ liệu mang tên này. Xin kiểm tra lại thông số "
                                      "kết nối.");
+    } else if (engine == Engine::Sqlite && ok && (code & 0xff) == SQLITE_READONLY) {
+        // Kept as a failure to write (callers act on that), told as what it is: the disk has room.
+        out.message = QStringLiteral("Tệp dữ liệu chỉ cho đọc (hoặc nằm trong thư mục không có quyền ghi), nên việc vừa "
+                                     "làm chưa thực hiện được. Dữ liệu trên màn hình vẫn giữ nguyên; xin báo người quản "
+                                     "trị cấp quyền ghi cho tệp dữ liệu rồi làm lại.");
     }
     logLine(QStringLiteral("database"), out.detail);
     return out;
