@@ -85,7 +85,9 @@ ErrorKind kindOf(const QSqlError &e, Engine engine, const QString &nativeCode)
         && (e.type() == QSqlError::ConnectionError || words.contains(QStringLiteral("server closed the connection"))
             || words.contains(QStringLiteral("no connection to the server"))
             || words.contains(QStringLiteral("could not connect")) || words.contains(QStringLiteral("connection refused"))
-            || words.contains(QStringLiteral("terminating connection")) || words.contains(QStringLiteral("connection to server"))))
+            || words.contains(QStringLiteral("terminating connection")) || words.contains(QStringLiteral("connection to server"))
+            || words.contains(QStringLiteral("could not receive data from server"))
+            || words.contains(QStringLiteral("could not send data to server"))))
         return ErrorKind::ConnectionLost;
     return ErrorKind::Other;
 }
@@ -109,7 +111,13 @@ Error toError(const QSqlError &e, Engine engine)
     out.detail = nativeCode.isEmpty() ? text : nativeCode + QStringLiteral(" ") + text;
     out.message = failureMessage(out.kind, out.code);
     const QString words = text.toLower();
-    if (engine == Engine::Postgres
+    // At log-in the driver has no SQLSTATE yet: an account the server does not know is told by the server's words.
+    if (engine == Engine::Postgres && (nativeCode.isEmpty() || nativeCode.startsWith(QStringLiteral("28")))
+        && words.contains(QStringLiteral("role \"")) && words.contains(QStringLiteral("does not exist"))) {
+        out.kind = ErrorKind::Other;
+        out.message = QStringLiteral("Máy chủ dữ liệu không có tài khoản đăng nhập mang tên này. Xin kiểm tra lại tên "
+                                     "đăng nhập trong thông số kết nối.");
+    } else if (engine == Engine::Postgres
         && (nativeCode.startsWith(QStringLiteral("28")) || words.contains(QStringLiteral("password authentication failed"))
             || words.contains(QStringLiteral("no password supplied")))) {
         out.kind = ErrorKind::Other;
@@ -121,6 +129,11 @@ Error toError(const QSqlError &e, Engine engine)
         out.kind = ErrorKind::Other;
         out.message = QStringLiteral("Máy chủ dữ liệu không có cơ sở dữ liệu mang tên này. Xin kiểm tra lại thông số "
                                      "kết nối.");
+    } else if (engine == Engine::Sqlite && ok && (code & 0xff) == SQLITE_READONLY) {
+        // Kept as a failure to write (callers act on that), told as what it is: the disk has room.
+        out.message = QStringLiteral("Tệp dữ liệu chỉ cho đọc (hoặc nằm trong thư mục không có quyền ghi), nên việc vừa "
+                                     "làm chưa thực hiện được. Dữ liệu trên màn hình vẫn giữ nguyên; xin báo người quản "
+                                     "trị cấp quyền ghi cho tệp dữ liệu rồi làm lại.");
     }
     logLine(QStringLiteral("database"), out.detail);
     return out;
@@ -447,7 +460,10 @@ Status Database::open(const ConnectionSettings &settings)
             db.setDatabaseName(settings.database);
             db.setUserName(settings.user);
             db.setPassword(settings.password);
-            QString options = QStringLiteral("connect_timeout=10");
+            // Keep-alives tell a connection whose server went away while it waits; the user timeout one whose sent
+            // data stays unacknowledged (a pulled cable).
+            QString options = QStringLiteral("connect_timeout=10;keepalives=1;keepalives_idle=30;keepalives_interval=10;"
+                                             "keepalives_count=3;tcp_user_timeout=30000");
             if (!settings.pgSchema.isEmpty())
                 options += QStringLiteral(";options=-csearch_path=") + settings.pgSchema;
             db.setConnectOptions(options);
@@ -467,11 +483,20 @@ Status Database::open(const ConnectionSettings &settings)
         if (settings.sqliteFile != QStringLiteral(":memory:"))
             q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     } else {
-        QSqlQuery q(QSqlDatabase::database(m_name, false));
-        q.exec(QStringLiteral("SET client_min_messages = warning"));
-        // A kept statement is planned for its values at each run, as a statement prepared afresh is: the server's
-        // generic plan after a few runs may not suit every value.
-        q.exec(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
+        {
+            QSqlQuery q(QSqlDatabase::database(m_name, false));
+            q.exec(QStringLiteral("SET client_min_messages = warning"));
+            // A kept statement is planned for its values at each run, as a statement prepared afresh is: the
+            // server's generic plan after a few runs may not suit every value.
+            q.exec(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
+            const QVariant handle = QSqlDatabase::database(m_name, false).driver()->handle();
+            if (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0)
+                m_pgconn = *static_cast<PGconn *const *>(handle.constData());
+        }
+        if (Status limited = setStatementTimeout(m_limits.readMs, false); !limited.ok()) {
+            dropConnection();
+            return limited;
+        }
     }
     return {};
 }
@@ -505,6 +530,8 @@ void Database::dropConnection()
 {
     // The kept statements belong to the connection: a new one has none of them.
     m_statements->clear();
+    m_watch.forget();
+    m_pgconn = nullptr;
     if (QSqlDatabase::contains(m_name)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
@@ -514,6 +541,7 @@ void Database::dropConnection()
     }
     m_depth = 0;
     m_rollbackOnly = false;
+    m_lostInTransaction = false;
 }
 
 bool Database::isOpen() const
@@ -526,7 +554,9 @@ bool Database::connectionAlive()
     if (!isOpen())
         return false;
     QSqlQuery q(QSqlDatabase::database(m_name, false));
-    return q.exec(QStringLiteral("SELECT 1"));
+    StatementWatch::Outcome outcome = StatementWatch::Outcome::Quiet;
+    const bool answered = watched(m_limits.saveMs, [&] { return q.exec(QStringLiteral("SELECT 1")); }, &outcome);
+    return answered && outcome == StatementWatch::Outcome::Quiet;
 }
 
 Status Database::reopen()
@@ -556,16 +586,61 @@ Status Database::ensureOpen()
 }
 
 template<typename F>
+auto Database::watched(int limitMs, F &&call, StatementWatch::Outcome *outcome) -> decltype(call())
+{
+    if (!m_pgconn)
+        return call();
+    m_watch.arm(m_pgconn, limitMs + m_limits.graceMs, m_limits.graceMs);
+    auto result = call();
+    const StatementWatch::Outcome stepped = m_watch.disarm();
+    if (outcome)
+        *outcome = stepped;
+    return result;
+}
+
+int Database::statementLimit() const
+{
+    return inTransaction() ? m_transactionLimitMs : m_limits.readMs;
+}
+
+// A call the watch stepped in on fails as Timeout. A cut connection is let go now (outside a transaction), so
+// that the next call opens a new one instead of probing the dead one; inside a transaction it stays until the
+// transaction ends, every statement failing on it, and the end is known: nothing was stored.
+Error Database::gaveUp(const Error &failure, StatementWatch::Outcome outcome, int limitMs)
+{
+    logLine(QStringLiteral("database"),
+            QStringLiteral("no answer within %1 ms: %2").arg(limitMs).arg(outcome == StatementWatch::Outcome::Cut
+                                                                              ? QStringLiteral("connection cut")
+                                                                              : QStringLiteral("statement cancelled")));
+    if (outcome == StatementWatch::Outcome::Cut) {
+        if (inTransaction())
+            m_lostInTransaction = true;
+        else
+            dropConnection();
+    }
+    return Error {failure.code, failureMessage(ErrorKind::Timeout), ErrorKind::Timeout, failure.detail};
+}
+
+template<typename F>
 auto Database::withRetry(const QString &sql, F &&run) -> decltype(run())
 {
     if (Status st = ensureOpen(); !st.ok())
         return st.error();
-    auto first = run();
+    const int limitMs = statementLimit();
+    StatementWatch::Outcome outcome = StatementWatch::Outcome::Quiet;
+    auto first = watched(limitMs, run, &outcome);
     if (first.ok())
         return first;
+    if (outcome != StatementWatch::Outcome::Quiet)
+        return gaveUp(first.error(), outcome, limitMs);
     // Inside a transaction the failure stands as it is (a server refuses every statement of a transaction that
     // failed, so a probe would tell nothing); a dropped connection is reconnected by the next action.
-    if (inTransaction() || first.error().kind == ErrorKind::DiskFull || connectionAlive())
+    if (inTransaction()) {
+        if (first.error().kind == ErrorKind::ConnectionLost)
+            m_lostInTransaction = true;
+        return first;
+    }
+    if (first.error().kind == ErrorKind::DiskFull || connectionAlive())
         return first;
     Error lost = first.error();
     lost.kind = ErrorKind::ConnectionLost;
@@ -707,8 +782,9 @@ Status Database::begin()
         return st;
     Status started = startTransaction();
     if (!started.ok()) {
-        // A dropped connection is reopened before the transaction starts, never inside it.
-        if (connectionAlive())
+        // A dropped connection is reopened before the transaction starts, never inside it; one that did not
+        // answer in time was let go, and the next call opens it again.
+        if (started.error().kind == ErrorKind::Timeout || connectionAlive())
             return started;
         if (Status st = reopen(); !st.ok())
             return st;
@@ -718,14 +794,64 @@ Status Database::begin()
     }
     m_depth = 1;
     m_rollbackOnly = false;
+    m_lostInTransaction = false;
     return {};
+}
+
+// The server's own limit for the session's statements, or for the open transaction's (local).
+Status Database::setStatementTimeout(int limitMs, bool local)
+{
+    const QString sql = local ? QStringLiteral("SELECT set_config('statement_timeout', :ms, true)")
+                              : QStringLiteral("SELECT set_config('statement_timeout', :ms, false)");
+    const Params params {{QStringLiteral(":ms"), QString::number(limitMs)}};
+    StatementWatch::Outcome outcome = StatementWatch::Outcome::Quiet;
+    Status set = watched(
+        m_limits.saveMs,
+        [&] { return withStatement(sql, params, true, [](QSqlQuery *) -> Status { return {}; }); }, &outcome);
+    if (set.ok() || outcome == StatementWatch::Outcome::Quiet)
+        return set;
+    return gaveUp(set.error(), outcome, m_limits.saveMs);
+}
+
+void Database::setTimeLimits(const TimeLimits &limits)
+{
+    m_limits = limits;
+    if (m_pgconn && isOpen() && !inTransaction())
+        (void)setStatementTimeout(m_limits.readMs, false);
+}
+
+Status Database::allowLongStatements()
+{
+    if (!inTransaction())
+        return Error {-1, QStringLiteral("Không có giao dịch nào đang mở để ghi.")};
+    if (engine() != Engine::Postgres || m_transactionLimitMs == m_limits.readMs)
+        return {};
+    m_transactionLimitMs = m_limits.readMs;
+    return setStatementTimeout(m_limits.readMs, true);
 }
 
 Status Database::startTransaction()
 {
+    if (engine() == Engine::Postgres) {
+        // A transaction is a save: its statements get a save's time limit, on the server and in the watch. The
+        // handle goes before a connection given up on is let go.
+        StatementWatch::Outcome outcome = StatementWatch::Outcome::Quiet;
+        Error failed;
+        if (!watched(m_limits.saveMs, [&] {
+                QSqlDatabase db = QSqlDatabase::database(m_name, false);
+                if (db.transaction())
+                    return true;
+                failed = toError(db.lastError(), engine());
+                return false;
+            }, &outcome))
+            return outcome == StatementWatch::Outcome::Quiet ? failed : gaveUp(failed, outcome, m_limits.saveMs);
+        m_transactionLimitMs = m_limits.saveMs;
+        Status limited = setStatementTimeout(m_limits.saveMs, true);
+        if (!limited.ok() && isOpen())
+            (void)watched(m_limits.saveMs, [&] { return QSqlDatabase::database(m_name, false).rollback(); });
+        return limited;
+    }
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
-    if (engine() == Engine::Postgres)
-        return db.transaction() ? Status() : Status(toError(db.lastError(), engine()));
     // SQLite: take the write lock at the start, waiting for another writer within the busy timeout. A deferred
     // transaction that has read cannot wait for the lock later and would fail at its first write.
     QSqlQuery q(db);
@@ -752,21 +878,52 @@ Status Database::commit()
     if (m_rollbackOnly) {
         (void)endTransaction(false);
         m_rollbackOnly = false;
+        transactionEnded();
         return Error {-1, rolledBackText()};
     }
-    if (Status done = endTransaction(true); !done.ok()) {
-        (void)endTransaction(false);
-        return done;
+    StatementWatch::Outcome outcome = StatementWatch::Outcome::Quiet;
+    if (Status done = endTransaction(true, &outcome); !done.ok()) {
+        Error e = done.error();
+        // The COMMIT was sent and then the connection failed, or its answer did not come in time: the server may
+        // have stored the work before the answer was lost. A connection lost earlier in the transaction took the
+        // work with it, and SQLite, writing the file itself, always knows.
+        const bool lostBefore = m_lostInTransaction;
+        const bool unknown = engine() == Engine::Postgres && !lostBefore
+            && (outcome != StatementWatch::Outcome::Quiet || e.kind == ErrorKind::ConnectionLost
+                || e.kind == ErrorKind::Timeout);
+        if (outcome == StatementWatch::Outcome::Cut || e.kind == ErrorKind::ConnectionLost)
+            m_lostInTransaction = true;   // let go below; the next call opens the connection again
+        else
+            (void)endTransaction(false);
+        transactionEnded();
+        if (unknown) {
+            logLine(QStringLiteral("database"), QStringLiteral("COMMIT without an answer: ") + e.detail);
+            e.kind = ErrorKind::OutcomeUnknown;
+            e.message = failureMessage(ErrorKind::OutcomeUnknown);
+        } else if (lostBefore) {
+            e.kind = ErrorKind::ConnectionLost;
+            e.message = connectionLostMessage();
+        }
+        return e;
     }
+    transactionEnded();
     return {};
 }
 
-Status Database::endTransaction(bool commit)
+void Database::transactionEnded()
+{
+    if (m_lostInTransaction)
+        dropConnection();
+    m_lostInTransaction = false;
+}
+
+Status Database::endTransaction(bool commit, StatementWatch::Outcome *outcome)
 {
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
     Status ended;
     if (engine() == Engine::Postgres) {
-        if (!(commit ? db.commit() : db.rollback()))
+        const int limitMs = m_transactionLimitMs > 0 ? m_transactionLimitMs : m_limits.saveMs;
+        if (!watched(limitMs, [&] { return commit ? db.commit() : db.rollback(); }, outcome))
             ended = toError(db.lastError(), engine());
     } else {
         // SQLite: as the transaction began, so that a failure keeps SQLite's own code (a full disk, a lock).
@@ -789,6 +946,7 @@ void Database::rollback()
     }
     m_rollbackOnly = false;
     (void)endTransaction(false);
+    transactionEnded();
 }
 
 Transaction::Transaction(Database &db)

@@ -12,6 +12,7 @@
 
 #include "core/dialect.h"
 #include "core/result.h"
+#include "core/statementwatch.h"
 
 namespace core {
 
@@ -32,6 +33,17 @@ struct ConnectionSettings
 
     bool isComplete() const;
     QString describe() const;   // "server / database" without the password
+};
+
+// How long a statement may run on PostgreSQL before the program gives up on it: those of a transaction (a save)
+// and those outside one (lists and reports). The server stops a statement at its limit itself; a server that does
+// not answer at all gets a cancel graceMs after the limit, and its connection is cut graceMs after that
+// (core/statementwatch.h).
+struct TimeLimits
+{
+    int saveMs = 15000;
+    int readMs = 180000;
+    int graceMs = 1500;
 };
 
 // The text a failure carries when another connection held SQLite's write lock for longer than the busy wait.
@@ -90,7 +102,9 @@ private:
 // from code. Failures come back as Error values with their kind and a Vietnamese message (the driver's words go
 // to the program's log, core/programlog.h); nothing is shown here. When a statement fails because the connection
 // dropped (and no transaction is open), the connection is reopened; a statement that writes nothing is then tried
-// once more, any other fails (it may have been carried out). While the server stays away, every action fails at
+// once more, any other fails (it may have been carried out). A COMMIT that fails with the connection (lost, or
+// given up on at its time limit) has an unknown outcome: the server may have stored the work (OutcomeUnknown). A
+// statement that runs past its time limit (TimeLimits) fails as Timeout. While the server stays away, every action fails at
 // once as ConnectionLost and one in kReopenIntervalMs tries to open the connection again, so the first action
 // after the server is back works. On SQLite a transaction begins as the writer (BEGIN IMMEDIATE), so a second
 // writer waits its turn instead of failing at its first write. A statement with bound values is prepared once per
@@ -130,13 +144,26 @@ public:
     // How many times a dropped connection was reopened.
     int reopenCount() const { return m_reopens; }
 
+    // The production limits stand unless a test lowers them; they hold from the next statement.
+    void setTimeLimits(const TimeLimits &limits);
+    const TimeLimits &timeLimits() const { return m_limits; }
+    // The open transaction's statements may run as long as a report's (a report read in one view, a migration, a
+    // bulk load) instead of a save's.
+    Status allowLongStatements();
+
 private:
     template<typename F>
     auto withRetry(const QString &sql, F &&run) -> decltype(run());
     template<typename F>
     auto withStatement(const QString &sql, const Params &params, bool forwardOnly, F &&use) -> decltype(use(nullptr));
+    template<typename F>
+    auto watched(int limitMs, F &&call, StatementWatch::Outcome *outcome = nullptr) -> decltype(call());
+    int statementLimit() const;
+    Error gaveUp(const Error &failure, StatementWatch::Outcome outcome, int limitMs);
+    Status setStatementTimeout(int limitMs, bool local);
     Status startTransaction();
-    Status endTransaction(bool commit);
+    Status endTransaction(bool commit, StatementWatch::Outcome *outcome = nullptr);
+    void transactionEnded();
     bool connectionAlive();
     Status ensureOpen();
     Status reopen();
@@ -152,6 +179,11 @@ private:
     bool m_wanted = false;       // opened and not closed since: a lost connection is opened again
     QElapsedTimer m_failedOpen;  // since the last try to open that failed
     std::unique_ptr<StatementCache> m_statements;
+    TimeLimits m_limits;
+    int m_transactionLimitMs = 0;
+    bool m_lostInTransaction = false;   // the connection failed during the open transaction: its end is known
+    pg_conn *m_pgconn = nullptr;        // the driver's connection, for the watch
+    StatementWatch m_watch;
 };
 
 // Begins on construction; rolls back on destruction unless commit() succeeded.

@@ -104,6 +104,9 @@ Result<int> applyMigrations(Database &db)
         Transaction tx(db);
         if (!tx.started().ok())
             return tx.started().error();
+        // A migration may build an index over a large table: it runs as long as a report may.
+        if (Status longer = db.allowLongStatements(); !longer.ok())
+            return longer.error();
         if (db.engine() == Engine::Postgres) {
             auto lock = db.query(QStringLiteral("SELECT pg_advisory_xact_lock(52110)"));
             if (!lock.ok())

@@ -125,6 +125,9 @@ core::Result<QHash<QString, double>> oldDebtsOfNode(core::Database &db, const QS
         serial.emplace(db);
         if (!serial->started().ok())
             return serial->started().error();
+        // A report read in one view: a report's time limit, not a save's.
+        if (core::Status longer = db.allowLongStatements(); !longer.ok())
+            return longer.error();
         if (auto set = db.exec(QStringLiteral("SET LOCAL max_parallel_workers_per_gather = 0")); !set.ok())
             return set.error();
     }

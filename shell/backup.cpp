@@ -115,7 +115,7 @@ core::Status copySqlite(core::Database &db, const QString &target, const BackupO
     return {};
 }
 
-// One line of a libpq password file; ':' and '\' are escaped.
+// A field of a libpq password file; ':' and '\' are escaped.
 QString passFileField(QString value)
 {
     value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
@@ -123,31 +123,68 @@ QString passFileField(QString value)
     return value;
 }
 
+// A value of a libpq connection string, quoted: whatever it holds ('=', blanks, quotes) stays one value.
+QString conninfoValue(QString value)
+{
+    value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    value.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + value + QLatin1Char('\'');
+}
+
+// What pg_dump connects to, as one connection string.
+QString dumpConninfo(const core::ConnectionSettings &s)
+{
+    QStringList parts;
+    if (!s.server.isEmpty())
+        parts << QStringLiteral("host=") + conninfoValue(s.server);
+    parts << QStringLiteral("port=") + conninfoValue(QString::number(s.port));
+    if (!s.user.isEmpty())
+        parts << QStringLiteral("user=") + conninfoValue(s.user);
+    parts << QStringLiteral("dbname=") + conninfoValue(s.database);
+    return parts.join(QLatin1Char(' '));
+}
+
+// The password file's lines: the password for this one server, port, database and account.
+QString passwordFileFor(const core::ConnectionSettings &s)
+{
+    if (s.password.isEmpty())
+        return {};
+    // libpq matches a socket folder by its path, and the default one, like no host at all, as "localhost".
+    QStringList hosts;
+    if (!s.server.isEmpty())
+        hosts << s.server;
+    if (s.server.isEmpty() || s.server.startsWith(QLatin1Char('/')))
+        hosts << QStringLiteral("localhost");
+    QString lines;
+    for (const QString &host : hosts)
+        lines += QStringList {passFileField(host), QString::number(s.port), passFileField(s.database),
+                              passFileField(s.user), passFileField(s.password)}
+                     .join(QLatin1Char(':'))
+            + QLatin1Char('\n');
+    return lines;
+}
+
 } // namespace
 
 core::Status PgDump(const core::ConnectionSettings &s, const QString &target, const BackupOptions &options)
 {
-    // The password reaches pg_dump through a password file readable by this user alone, never as an argument.
+    // The password reaches pg_dump through a password file readable by this user alone, never as an argument; it
+    // holds the password for this one server, port, database and account.
     QTemporaryFile passFile(QDir::temp().filePath(QStringLiteral("tamivo-pgpass.XXXXXX")));
     if (!passFile.open())
         return failure(QStringLiteral("Không tạo được tệp tạm (%1)").arg(passFile.errorString()));
     passFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (!s.password.isEmpty()) {
-        const QString line = QStringLiteral("*:*:*:%1:%2\n").arg(passFileField(s.user), passFileField(s.password));
-        passFile.write(line.toUtf8());
-    }
+    passFile.write(passwordFileFor(s).toUtf8());
     passFile.flush();
 
+    // The server, port, account and database go as one connection string with each value quoted, so that a
+    // database name written as a connection string ("host=… dbname=…") is only a name and cannot lead pg_dump
+    // (and the password) to another server.
     QStringList args {QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
                       QStringLiteral("--file=") + target};
-    if (!s.server.isEmpty())
-        args << QStringLiteral("--host=") + s.server;
-    args << QStringLiteral("--port=") + QString::number(s.port);
-    if (!s.user.isEmpty())
-        args << QStringLiteral("--username=") + s.user;
     if (!s.pgSchema.isEmpty())
         args << QStringLiteral("--schema=") + s.pgSchema;
-    args << QStringLiteral("--dbname=") + s.database;
+    args << QStringLiteral("--dbname=") + dumpConninfo(s);
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("PGPASSWORD"));

@@ -370,6 +370,9 @@ core::Result<DemoSummary> buildDemoSchool(core::Database &db, const DemoOptions 
     core::Transaction tx(db);
     if (!tx.started().ok())
         return tx.started().error();
+    // A whole school in one transaction: its bulk statements run as long as a report may.
+    if (core::Status longer = db.allowLongStatements(); !longer.ok())
+        return longer.error();
     School school;
     school.options = options;
     Random random(options.seed);

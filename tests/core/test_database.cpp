@@ -5,6 +5,7 @@
 #include <thread>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <sqlite3.h>
 
@@ -349,6 +350,58 @@ TEST(DatabaseSqlite, FailedOpenIsReported)
     EXPECT_FALSE(db.open(s).ok());
     auto q = db.query(QStringLiteral("SELECT 1"));
     EXPECT_FALSE(q.ok());
+}
+
+// A log-in with an account the server does not know is told as such, not as a lost connection.
+TEST(DatabasePostgres, UnknownAccountIsToldAsSuch)
+{
+    if (!testing_support::postgresAvailable())
+        GTEST_SKIP() << "no PostgreSQL server";
+    core::ConnectionSettings s = testing_support::postgresSettings();
+    s.user = QStringLiteral("khong_co_tai_khoan_nay");
+    core::Database db(QStringLiteral("unknown_account"));
+    const core::Status opened = db.open(s);
+    ASSERT_FALSE(opened.ok());
+    EXPECT_NE(opened.error().kind, core::ErrorKind::ConnectionLost);
+    EXPECT_EQ(opened.error().message,
+              QStringLiteral("Máy chủ dữ liệu không có tài khoản đăng nhập mang tên này. Xin kiểm tra lại tên đăng "
+                             "nhập trong thông số kết nối."));
+    EXPECT_TRUE(opened.error().detail.contains(QStringLiteral("khong_co_tai_khoan_nay")));
+}
+
+// A database file that cannot be written is told as such, not as a full disk; it stays a failure to write.
+TEST(DatabaseSqlite, ReadOnlyFileIsNotAFullDisk)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    core::ConnectionSettings s;
+    s.sqliteFile = dir.filePath(QStringLiteral("chi_doc.db"));
+    {
+        core::Database made(QStringLiteral("readonly_made"));
+        ASSERT_TRUE(made.open(s).ok());
+        ASSERT_TRUE(made.exec(QStringLiteral("CREATE TABLE t (a TEXT)")).ok());
+    }
+    const auto writeIsRefused = [](core::Database &db) {
+        auto written = db.exec(QStringLiteral("INSERT INTO t (a) VALUES ('x')"));
+        ASSERT_FALSE(written.ok());
+        EXPECT_EQ(written.error().kind, core::ErrorKind::DiskFull);
+        EXPECT_NE(written.error().message, core::failureMessage(core::ErrorKind::DiskFull));
+        EXPECT_TRUE(written.error().message.contains(QStringLiteral("chỉ cho đọc")));
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM t")).value().toInt(), 0);
+    };
+    {
+        // SQLite's own read-only switch gives the refusal a read-only file gives (root writes whatever the mode).
+        core::Database db(QStringLiteral("readonly_switch"));
+        ASSERT_TRUE(db.open(s).ok());
+        ASSERT_TRUE(db.exec(QStringLiteral("PRAGMA query_only = 1")).ok());
+        writeIsRefused(db);
+    }
+    if (geteuid() != 0) {
+        ASSERT_TRUE(QFile::setPermissions(s.sqliteFile, QFileDevice::ReadOwner));
+        core::Database db(QStringLiteral("readonly_file"));
+        ASSERT_TRUE(db.open(s).ok());
+        writeIsRefused(db);
+    }
 }
 
 TEST(DatabaseSqlite, NewFileIsReadableByItsOwnerAlone)

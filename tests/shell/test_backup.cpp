@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <zip.h>
 
 #include "core/config.h"
@@ -319,52 +320,145 @@ TEST(BackupNames, StemIsTheDatabaseAndTheTime)
     }
 }
 
-TEST(BackupPgDump, PasswordOnlyInAPrivatePasswordFile)
+namespace {
+
+// A stand-in pg_dump that records what it was given: its arguments, environment and password file.
+class FakePgDump
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    // A stand-in pg_dump that records what it was given.
-    const QString script = dir.filePath(QStringLiteral("pg_dump"));
-    QFile f(script);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("#!/bin/sh\n"
-            "printf '%s\\n' \"$@\" > \"$0.args\"\n"
-            "env > \"$0.env\"\n"
-            "stat -c %a \"$PGPASSFILE\" > \"$0.mode\"\n"
-            "cat \"$PGPASSFILE\" > \"$0.pass\"\n"
-            "for a in \"$@\"; do case \"$a\" in --file=*) echo dump > \"${a#--file=}\";; esac; done\n");
-    f.close();
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    auto read = [&](const char *ext) {
+public:
+    FakePgDump()
+    {
+        EXPECT_TRUE(dir.isValid());
+        script = dir.filePath(QStringLiteral("pg_dump"));
+        QFile f(script);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n"
+                "printf '%s\\n' \"$@\" > \"$0.args\"\n"
+                "env > \"$0.env\"\n"
+                "stat -c %a \"$PGPASSFILE\" > \"$0.mode\"\n"
+                "cat \"$PGPASSFILE\" > \"$0.pass\"\n"
+                "for a in \"$@\"; do case \"$a\" in --file=*) echo dump > \"${a#--file=}\";; esac; done\n");
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    core::Status run(const core::ConnectionSettings &s)
+    {
+        BackupOptions options;
+        options.pgDumpProgram = script;
+        return PgDump(s, dir.filePath(QStringLiteral("x.bak")), options);
+    }
+    QString read(const char *ext) const
+    {
         QFile r(script + QLatin1String(ext));
         return r.open(QIODevice::ReadOnly) ? QString::fromUtf8(r.readAll()) : QString();
-    };
+    }
+    // The connection pg_dump makes of its --dbname, read by libpq's own parser as pg_dump reads it: keyword to
+    // value, with only the keywords given.
+    QMap<QString, QString> connection() const
+    {
+        const QString dbname = read(".args").section(QStringLiteral("--dbname="), 1).section(QLatin1Char('\n'), 0, 0);
+        QMap<QString, QString> out;
+        char *error = nullptr;
+        PQconninfoOption *options = PQconninfoParse(dbname.toUtf8().constData(), &error);
+        EXPECT_NE(options, nullptr) << (error ? error : "");
+        PQfreemem(error);
+        for (PQconninfoOption *o = options; o && o->keyword; ++o)
+            if (o->val)
+                out.insert(QString::fromUtf8(o->keyword), QString::fromUtf8(o->val));
+        PQconninfoFree(options);
+        return out;
+    }
 
-    qputenv("PGPASSWORD", "la-bi-mat");
+    QTemporaryDir dir;
+    QString script;
+};
+
+core::ConnectionSettings serverSettings()
+{
     core::ConnectionSettings s;
     s.engine = Engine::Postgres;
     s.server = QStringLiteral("db.truong.vn");
+    s.port = 5433;
     s.database = QStringLiteral("tamivo");
     s.user = QStringLiteral("ketoan");
     s.password = QStringLiteral("mật:khẩu\\1");
-    BackupOptions options;
-    options.pgDumpProgram = script;
-    const core::Status st = PgDump(s, dir.filePath(QStringLiteral("x.bak")), options);
+    return s;
+}
+
+} // namespace
+
+TEST(BackupPgDump, PasswordOnlyInAPrivatePasswordFile)
+{
+    FakePgDump dump;
+    qputenv("PGPASSWORD", "la-bi-mat");
+    const core::Status st = dump.run(serverSettings());
     qunsetenv("PGPASSWORD");
     ASSERT_TRUE(st.ok()) << st.error().message.toStdString();
 
-    const QString args = read(".args");
+    const QString args = dump.read(".args");
     EXPECT_TRUE(args.contains(QStringLiteral("--format=custom")));
-    EXPECT_TRUE(args.contains(QStringLiteral("--dbname=tamivo")));
+    const QMap<QString, QString> expected {{QStringLiteral("host"), QStringLiteral("db.truong.vn")},
+                                           {QStringLiteral("port"), QStringLiteral("5433")},
+                                           {QStringLiteral("user"), QStringLiteral("ketoan")},
+                                           {QStringLiteral("dbname"), QStringLiteral("tamivo")}};
+    EXPECT_EQ(dump.connection(), expected);
     EXPECT_FALSE(args.contains(QStringLiteral("mật")));
-    EXPECT_FALSE(read(".env").contains(QStringLiteral("la-bi-mat")));
-    EXPECT_FALSE(read(".env").contains(QStringLiteral("mật")));
-    EXPECT_EQ(read(".mode").trimmed(), QStringLiteral("600"));
-    EXPECT_EQ(read(".pass"), QStringLiteral("*:*:*:ketoan:mật\\:khẩu\\\\1\n"));
+    EXPECT_FALSE(dump.read(".env").contains(QStringLiteral("la-bi-mat")));
+    EXPECT_FALSE(dump.read(".env").contains(QStringLiteral("mật")));
+    EXPECT_EQ(dump.read(".mode").trimmed(), QStringLiteral("600"));
+    // The password is for this server, port, database and account alone.
+    EXPECT_EQ(dump.read(".pass"), QStringLiteral("db.truong.vn:5433:tamivo:ketoan:mật\\:khẩu\\\\1\n"));
     // The password file is gone once the dump ends.
-    const QString passPath = read(".env").section(QStringLiteral("PGPASSFILE="), 1).section(QLatin1Char('\n'), 0, 0);
+    const QString passPath = dump.read(".env").section(QStringLiteral("PGPASSFILE="), 1).section(QLatin1Char('\n'), 0, 0);
     ASSERT_FALSE(passPath.isEmpty());
     EXPECT_FALSE(QFile::exists(passPath));
+}
+
+// A database name written as a connection string stays a name: pg_dump goes to the configured server, and the
+// password file names that database.
+TEST(BackupPgDump, DatabaseNameCannotLeadToAnotherServer)
+{
+    struct Case
+    {
+        const char *database;
+        const char *passDatabase;   // as the password file writes it
+    };
+    const Case cases[] {
+        {"host=evil.example dbname=tamivo", "host=evil.example dbname=tamivo"},
+        {"tamivo host=evil.example port=1", "tamivo host=evil.example port=1"},
+        {"tamivo' host='evil.example", "tamivo' host='evil.example"},
+        {"a\\' hostaddr=10.0.0.1 x='", "a\\\\' hostaddr=10.0.0.1 x='"},
+        {"postgresql://evil.example/tamivo", "postgresql\\://evil.example/tamivo"},
+        {"trường:2024", "trường\\:2024"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.database);
+        FakePgDump dump;
+        core::ConnectionSettings s = serverSettings();
+        s.database = QString::fromUtf8(c.database);
+        ASSERT_TRUE(dump.run(s).ok());
+        const QMap<QString, QString> connection = dump.connection();
+        EXPECT_EQ(connection.value(QStringLiteral("dbname")), s.database);
+        EXPECT_EQ(connection.value(QStringLiteral("host")), QStringLiteral("db.truong.vn"));
+        EXPECT_EQ(connection.value(QStringLiteral("port")), QStringLiteral("5433"));
+        EXPECT_EQ(connection.keys(), (QStringList {QStringLiteral("dbname"), QStringLiteral("host"),
+                                                   QStringLiteral("port"), QStringLiteral("user")}));
+        EXPECT_EQ(dump.read(".pass"), QStringLiteral("db.truong.vn:5433:%1:ketoan:mật\\:khẩu\\\\1\n")
+                                          .arg(QString::fromUtf8(c.passDatabase)));
+    }
+}
+
+// A server reached through a socket folder: libpq looks the password up under the folder's path, or under
+// "localhost" for the default folder.
+TEST(BackupPgDump, PasswordForASocketFolderServer)
+{
+    FakePgDump dump;
+    core::ConnectionSettings s = serverSettings();
+    s.server = QStringLiteral("/var/run/postgresql");
+    ASSERT_TRUE(dump.run(s).ok());
+    EXPECT_EQ(dump.connection().value(QStringLiteral("host")), s.server);
+    EXPECT_EQ(dump.read(".pass"), QStringLiteral("/var/run/postgresql:5433:tamivo:ketoan:mật\\:khẩu\\\\1\n"
+                                                 "localhost:5433:tamivo:ketoan:mật\\:khẩu\\\\1\n"));
 }
 
 // Two agents on their own connections: the waiting request is claimed once.

@@ -1,0 +1,271 @@
+// What a workstation is told when the server's answer never comes: a COMMIT whose answer was lost, a server that
+// stops answering. SQLite has no such case (the file is written by the program itself, the answer cannot be lost
+// on the way), so these run on PostgreSQL only, through a relay between the program and the test server.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include <libpq-fe.h>
+
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QString>
+
+#include "core/database.h"
+#include "tests/support/cutrelay.h"
+#include "tests/support/testdb.h"
+
+using core::Engine;
+using testing_support::CutRelay;
+using testing_support::TestDatabase;
+
+namespace {
+
+// Limits a test can wait out: a save's statement is given up on within 2 s, a read's within 3 s.
+constexpr core::TimeLimits kShortLimits {1000, 2000, 500};
+// How long a call may take to come back under kShortLimits on a loaded machine, and how long the relay's pause
+// lasts, longer still, so that a call that waited for the server to answer again is told from one given up on.
+constexpr qint64 kGivenUpWithinMs = 10000;
+constexpr int kPauseMs = 25000;
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > timeoutMs)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+class UnansweredTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!testing_support::postgresAvailable())
+            GTEST_SKIP() << "no PostgreSQL server";
+        ASSERT_TRUE(relay.ok());
+        t = std::make_unique<TestDatabase>(Engine::Postgres);
+        ASSERT_TRUE(t->ok());
+        ASSERT_TRUE(t->db().exec(QStringLiteral("CREATE TABLE t_saves (ID SERIAL PRIMARY KEY, code VARCHAR(20))")).ok());
+        auto opened = through.open(relay.route(t->settings()));
+        ASSERT_TRUE(opened.ok()) << opened.error().detail.toStdString();
+    }
+    // Rows as the server holds them, read past the relay.
+    int stored(const QString &code)
+    {
+        return t->db()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM t_saves WHERE code = :c"), {{QStringLiteral(":c"), code}})
+            .value()
+            .toInt();
+    }
+    core::Result<int> add(const QString &code)
+    {
+        return through.exec(QStringLiteral("INSERT INTO t_saves (code) VALUES (:c)"), {{QStringLiteral(":c"), code}});
+    }
+    core::Status save(const QString &code)
+    {
+        core::Transaction tx(through);
+        if (!tx.started().ok())
+            return tx.started();
+        auto added = through.exec(QStringLiteral("INSERT INTO t_saves (code) VALUES (:c)"), {{QStringLiteral(":c"), code}});
+        if (!added.ok())
+            return added.error();
+        return tx.commit();
+    }
+
+    CutRelay relay;
+    std::unique_ptr<TestDatabase> t;
+    core::Database through {QStringLiteral("through_relay")};
+};
+
+} // namespace
+
+TEST_F(UnansweredTest, RelayPassesTrafficAndCutsTheAnswerToCommit)
+{
+    ASSERT_TRUE(save(QStringLiteral("A")).ok());
+    EXPECT_EQ(stored(QStringLiteral("A")), 1);
+    EXPECT_EQ(relay.cuts(), 0);
+
+    relay.cutNextCommit();
+    EXPECT_FALSE(save(QStringLiteral("B")).ok());
+    EXPECT_TRUE(relay.waitForCut(10000));
+    EXPECT_EQ(relay.cuts(), 1);
+    // The server got the COMMIT and stored the row; only its answer was lost.
+    EXPECT_EQ(stored(QStringLiteral("B")), 1);
+}
+
+TEST_F(UnansweredTest, LostAnswerToCommitIsAnUnknownOutcome)
+{
+    relay.cutNextCommit();
+    const core::Status st = save(QStringLiteral("B"));
+    ASSERT_FALSE(st.ok());
+    EXPECT_EQ(st.error().kind, core::ErrorKind::OutcomeUnknown);
+    EXPECT_EQ(st.error().message, core::failureMessage(core::ErrorKind::OutcomeUnknown));
+    EXPECT_TRUE(relay.waitForCut(10000));
+    EXPECT_EQ(stored(QStringLiteral("B")), 1);
+    // The next call opens the connection again.
+    const core::Status next = save(QStringLiteral("C"));
+    ASSERT_TRUE(next.ok()) << next.error().detail.toStdString();
+    EXPECT_EQ(stored(QStringLiteral("C")), 1);
+    EXPECT_EQ(through.reopenCount(), 1);
+}
+
+// A connection that failed before the COMMIT took the transaction with it: the failed COMMIT is a known
+// failure, nothing stored.
+TEST_F(UnansweredTest, ConnectionLostBeforeCommitIsAKnownFailure)
+{
+    {
+        core::Transaction tx(through);
+        ASSERT_TRUE(tx.started().ok());
+        ASSERT_TRUE(add(QStringLiteral("A")).ok());
+        relay.cutAll();
+        ASSERT_TRUE(waitUntil([&] { return relay.connections() == 0; }));
+        auto more = add(QStringLiteral("B"));
+        ASSERT_FALSE(more.ok());
+        EXPECT_EQ(more.error().kind, core::ErrorKind::ConnectionLost);
+        const core::Status st = tx.commit();
+        ASSERT_FALSE(st.ok());
+        EXPECT_EQ(st.error().kind, core::ErrorKind::ConnectionLost);
+    }
+    EXPECT_EQ(stored(QStringLiteral("A")), 0);
+    ASSERT_TRUE(save(QStringLiteral("C")).ok());
+    EXPECT_EQ(stored(QStringLiteral("C")), 1);
+}
+
+// A server that stops answering (its kernel still takes the packets): a save's statement, its COMMIT and a read
+// are each given up on near their limit, with the timeout's or the unknown outcome's sentence, and the database
+// works again once the server answers.
+TEST_F(UnansweredTest, ServerThatStopsAnsweringIsGivenUpOn)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<core::Error(core::Database &)> run;
+        core::ErrorKind kind;
+    };
+    const auto failureOf = [](const core::Status &st) { return st.ok() ? core::Error {} : st.error(); };
+    const Case cases[] {
+        {"a save's statement",
+         [&](core::Database &db) {
+             core::Transaction tx(db);
+             EXPECT_TRUE(add(QStringLiteral("S1")).ok());
+             relay.pause(kPauseMs);
+             auto added = add(QStringLiteral("S2"));
+             EXPECT_FALSE(tx.commit().ok());
+             return added.ok() ? core::Error {} : added.error();
+         },
+         core::ErrorKind::Timeout},
+        {"a save's COMMIT",
+         [&](core::Database &db) {
+             core::Transaction tx(db);
+             EXPECT_TRUE(add(QStringLiteral("C1")).ok());
+             relay.pause(kPauseMs);
+             return failureOf(tx.commit());
+         },
+         core::ErrorKind::OutcomeUnknown},
+        {"the start of a save",
+         [&](core::Database &db) {
+             relay.pause(kPauseMs);
+             core::Transaction tx(db);
+             return failureOf(tx.started());
+         },
+         core::ErrorKind::Timeout},
+        {"a read",
+         [&](core::Database &db) {
+             relay.pause(kPauseMs);
+             auto read = db.query(QStringLiteral("SELECT code FROM t_saves"));
+             return read.ok() ? core::Error {} : read.error();
+         },
+         core::ErrorKind::Timeout},
+    };
+    through.setTimeLimits(kShortLimits);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(through.scalar(QStringLiteral("SELECT 1")).ok());
+        QElapsedTimer took;
+        took.start();
+        const core::Error e = c.run(through);
+        EXPECT_LT(took.elapsed(), kGivenUpWithinMs);
+        EXPECT_EQ(e.kind, c.kind);
+        EXPECT_EQ(e.message, core::failureMessage(c.kind));
+        relay.resume();
+        const core::Status again = save(QStringLiteral("after"));
+        EXPECT_TRUE(again.ok()) << again.error().detail.toStdString();
+    }
+    EXPECT_EQ(stored(QStringLiteral("S1")), 0);
+    EXPECT_EQ(stored(QStringLiteral("S2")), 0);
+    EXPECT_EQ(stored(QStringLiteral("after")), int(std::size(cases)));
+}
+
+// The server itself stops a statement at the limit of its kind, and the connection stays.
+TEST_F(UnansweredTest, ServerStopsAStatementAtItsLimit)
+{
+    core::Database &db = t->db();
+    db.setTimeLimits({1000, 4000, 1000});
+    struct Case
+    {
+        const char *name;
+        bool inTransaction;
+        bool longStatements;
+        const char *sql;
+        bool ok;
+    };
+    const Case cases[] {
+        {"a read within the read limit", false, false, "SELECT pg_sleep(2)", true},
+        {"a read past it", false, false, "SELECT pg_sleep(8)", false},
+        {"a save's statement past the save limit", true, false, "SELECT pg_sleep(2)", false},
+        {"a long transaction's statement within the read limit", true, true, "SELECT pg_sleep(2)", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<core::Transaction> tx;
+        if (c.inTransaction) {
+            tx.emplace(db);
+            ASSERT_TRUE(tx->started().ok());
+        }
+        if (c.longStatements) {
+            ASSERT_TRUE(db.allowLongStatements().ok());
+        }
+        auto r = db.query(QString::fromLatin1(c.sql));
+        EXPECT_EQ(r.ok(), c.ok);
+        if (!r.ok()) {
+            EXPECT_EQ(r.error().kind, core::ErrorKind::Timeout);
+            EXPECT_EQ(r.error().message, core::failureMessage(core::ErrorKind::Timeout));
+        }
+    }
+    EXPECT_TRUE(db.scalar(QStringLiteral("SELECT 1")).ok());
+    EXPECT_EQ(db.reopenCount(), 0);
+}
+
+// A connection to a server over the network tells a dead peer by keep-alives, and unacknowledged data by the
+// user timeout.
+TEST_F(UnansweredTest, ConnectionCarriesKeepAlivesAndAUserTimeout)
+{
+    const QVariant handle = QSqlDatabase::database(through.connectionName(), false).driver()->handle();
+    ASSERT_TRUE(qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0)
+        << handle.typeName();
+    const int socket = PQsocket(*static_cast<PGconn *const *>(handle.constData()));
+    ASSERT_GE(socket, 0);
+    const auto option = [&](int level, int name) {
+        int value = -1;
+        socklen_t size = sizeof value;
+        EXPECT_EQ(getsockopt(socket, level, name, &value, &size), 0);
+        return value;
+    };
+    EXPECT_EQ(option(SOL_SOCKET, SO_KEEPALIVE), 1);
+    EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPIDLE), 30);
+    EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPINTVL), 10);
+    EXPECT_EQ(option(IPPROTO_TCP, TCP_KEEPCNT), 3);
+    EXPECT_EQ(option(IPPROTO_TCP, TCP_USER_TIMEOUT), 30000);
+}
