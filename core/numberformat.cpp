@@ -237,6 +237,11 @@ QString formatNumber(double value, const QString &format)
     return render(value, tokenize(sections.at(0)), true);
 }
 
+QString moneyText(double value)
+{
+    return formatNumber(value, QStringLiteral("### ### ### ### ##0"));
+}
+
 QString generalNumber(double value)
 {
     if (!std::isfinite(value))

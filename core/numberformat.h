@@ -21,6 +21,10 @@ namespace core {
 // An empty format gives generalNumber().
 QString formatNumber(double value, const QString &format);
 
+// The program's money format, for every amount a user reads (boxes, grids, totals, prints, exports): whole
+// đồng in groups of three parted by spaces, "1 913 000"; zero is "0". numberValue reads it back.
+QString moneyText(double value);
+
 // The number's general form: up to 15 significant digits, no group separators, "0" for zero.
 QString generalNumber(double value);
 

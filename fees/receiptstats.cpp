@@ -290,12 +290,6 @@ QStringList listKeys(const QString &list)
     return keys;
 }
 
-QString commaGrouped(double value)
-{
-    return core::formatNumber(value, QStringLiteral("### ### ### ###")).trimmed().replace(QLatin1Char(' '),
-                                                                                          QLatin1Char(','));
-}
-
 void SetupGridPhieu(grid::SheetModel &grid, int rights, const QString &studentCaption)
 {
     setupReceiptColumns(grid, rights, studentCaption, false);

@@ -48,9 +48,6 @@ QString bookList(const ComboPick &combo);
 // The keys of such a list (",a,b," -> a, b); empty keys are dropped.
 QStringList listKeys(const QString &list);
 
-// A whole number with its groups of three digits separated by commas ("1,250,000"); "" for 0.
-QString commaGrouped(double value);
-
 // Columns of the receipt statistics list ("udethuHocPhi" layout, shared with the entry form's list).
 // The statistics list has the receipt list's columns (column 2's key: the cashier).
 namespace tkcol = listcol;

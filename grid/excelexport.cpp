@@ -370,9 +370,13 @@ void writeRows(const SheetModel &g, const ExcelExportSettings &settings, const L
         else
             kinds.push_back(isNumberColumn(g, col) ? Kind::Number : Kind::Value);
     }
+    // A name is split on a record's row alone: the total row and caption rows (no record key in a keyed list)
+    // keep their text whole.
+    const bool keyed = std::any_of(l.rows.cbegin(), l.rows.cend(), [&g](int k) { return !g.RowKey(k).isEmpty(); });
     int row = l.R;
     for (const int k : l.rows) {
         ++row;
+        const bool record = !g.IsTotalRow(k) && (!keyed || !g.RowKey(k).isEmpty());
         if (settings.progress)
             settings.progress(++done, total);
         if (g.RowBackColor(k) != -1) {
@@ -393,6 +397,10 @@ void writeRows(const SheetModel &g, const ExcelExportSettings &settings, const L
                 if (!text.isEmpty())
                     sheet.setText(row, j, text == QLatin1String("1") ? QStringLiteral("Nam")
                                           : text == QLatin1String("0") ? QStringLiteral("Nữ") : text);
+            } else if (kind == Kind::Name && !record) {
+                if (!text.isEmpty())
+                    sheet.setText(row, j, text);
+                ++j;
             } else if (kind == Kind::Name) {
                 QString given;
                 const QString family = core::TachHoTen(text, given, settings.splitNames);

@@ -1,6 +1,7 @@
 #include "grid/sheetstatsresult.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "grid/sheetmodel.h"
 
@@ -159,6 +160,25 @@ ChartData ChartOf(const SheetModel &result)
         data.series.push_back(std::move(series));
     }
     return data;
+}
+
+CountAxis CountAxisOf(double top)
+{
+    CountAxis axis;
+    if (!(top > 0))
+        return axis;
+    const double rough = top / 5;
+    double power = 1;
+    while (power * 10 <= rough)
+        power *= 10;
+    for (const double m : {1.0, 2.0, 5.0, 10.0}) {
+        if (m * power >= rough) {
+            axis.step = m * power;
+            break;
+        }
+    }
+    axis.max = (std::floor(top / axis.step) + 1) * axis.step;
+    return axis;
 }
 
 } // namespace grid::sheetstats

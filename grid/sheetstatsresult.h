@@ -63,5 +63,14 @@ struct ChartData
 };
 ChartData ChartOf(const SheetModel &result);
 
+// The value axis of counts up to top: whole-number ticks step apart (1, 2 or 5 times a power of ten, about five
+// steps to the top) from 0 to the first step above top, so the largest bar never touches the frame.
+struct CountAxis
+{
+    double step = 1;
+    double max = 1;
+};
+CountAxis CountAxisOf(double top);
+
 } // namespace sheetstats
 } // namespace grid

@@ -293,7 +293,28 @@ void rptTemplate::fitColumnWidths()
         return;
     }
     if (leastWords < m_pw) {
-        fill(words, leastWords, floor, least);
+        // The widest columns give up their room first, down to one common width, none below its longest word:
+        // a text that fits that width (a class name) stays on one line, only the longest ones wrap.
+        const auto widths = [&](double cap) {
+            double sum = note;
+            for (size_t c = 0; c < m_colWidth.size(); ++c)
+                sum += std::clamp(cap, words[c], floor[c]);
+            return sum;
+        };
+        double low = 0;
+        double high = *std::max_element(floor.begin(), floor.end());
+        for (int step = 0; step < 60 && high - low > 0.01; ++step) {
+            const double cap = (low + high) / 2;
+            (widths(cap) > m_pw ? high : low) = cap;
+        }
+        // What the search leaves of the print width goes to the columns held at that width.
+        int held = 0;
+        for (size_t c = 0; c < m_colWidth.size(); ++c)
+            held += words[c] < low && low < floor[c] ? 1 : 0;
+        const double rest = held > 0 ? (m_pw - widths(low)) / held : 0;
+        for (size_t c = 0; c < m_colWidth.size(); ++c)
+            m_colWidth[c] = std::clamp(low, words[c], floor[c]) + (words[c] < low && low < floor[c] ? rest : 0);
+        m_noteWidth = note;
         return;
     }
     const double k = m_pw / leastWords;

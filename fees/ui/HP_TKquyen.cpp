@@ -29,6 +29,7 @@
 #include "grid/ui/txcombo.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/gridfit.h"
 
 namespace fees {
 
@@ -223,6 +224,8 @@ void HP_TKquyen::LoadTKQuyen(bool byBook)
     auto loaded = fees::LoadTKQuyen(host().database(), m_grid->model(), filter(), byBook, progress());
     if (!loaded.ok())
         core::ShowError(loaded.error().message);
+    // The row numbers beside their tick boxes, indented under their cashier, show whole from 10 up.
+    shell::widenToContents(*m_grid, {tkqcol::TT});
 }
 
 HP_udeThuHocPhi_TK *HP_TKquyen::openDetail()

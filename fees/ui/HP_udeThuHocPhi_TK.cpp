@@ -392,8 +392,8 @@ void HP_udeThuHocPhi_TK::LoadPhieu()
         return;
     }
     fitReceiptList(*m_grid);
-    m_lblSP->setText(commaGrouped(loaded.value().receipts));
-    m_lblTT->setText(commaGrouped(loaded.value().amount));
+    m_lblSP->setText(core::moneyText(loaded.value().receipts));
+    m_lblTT->setText(core::moneyText(loaded.value().amount));
 }
 
 QString HP_udeThuHocPhi_TK::gridCaption() const

@@ -73,7 +73,7 @@ qint64 wholeNumber(const QString &text)
 
 double HP_udeThuHocPhi::amountCollected() const
 {
-    return core::LeadingNumber(m_txtTThu->text());
+    return core::numberValue(m_txtTThu->text());
 }
 
 bool HP_udeThuHocPhi::commandAllowed(const QString &command)
@@ -310,7 +310,7 @@ void HP_udeThuHocPhi::GetThongTin(const QString &mahs)
 void HP_udeThuHocPhi::recompute()
 {
     const double items = TinhThuKhac(m_gridK->model());
-    m_txtThuKhac->setText(core::generalNumber(items));
+    m_txtThuKhac->setText(core::moneyText(items));
     if (m_thang == 0) {
         m_txtTThu->clear();
         return;
@@ -319,7 +319,7 @@ void HP_udeThuHocPhi::recompute()
     m_lblNo->setVisible(m_oldDebt != 0);
     m_lblNo1->setVisible(m_oldDebt != 0);
     const double further = core::LeadingNumber(m_txtTien->text()) - core::LeadingNumber(m_txtMG->text());
-    m_txtTThu->setText(core::generalNumber(m_oldDebt + items + further));
+    m_txtTThu->setText(core::moneyText(m_oldDebt + items + further));
 }
 
 void HP_udeThuHocPhi::onItemEdited(int row, int col)

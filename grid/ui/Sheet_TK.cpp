@@ -457,9 +457,14 @@ void Sheet_TK::VeBieuDo()
     for (const ChartSeries &s : data.series)
         for (double v : s.counts)
             top = std::max(top, v);
+    // Counts: whole-number ticks.
+    const sheetstats::CountAxis counts = sheetstats::CountAxisOf(top);
     auto *axisY = new QValueAxis;
-    axisY->setRange(0, top > 0 ? top * 1.1 : 1);
-    axisY->setLabelFormat(QStringLiteral("%g"));
+    axisY->setRange(0, counts.max);
+    axisY->setTickType(QValueAxis::TicksDynamic);
+    axisY->setTickAnchor(0);
+    axisY->setTickInterval(counts.step);
+    axisY->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(axisY, Qt::AlignLeft);
 
     const auto attach = [&](QAbstractSeries *series, QAbstractAxis *axisX) {

@@ -1,5 +1,7 @@
 #include "grid/ui/txcombo.h"
 
+#include <algorithm>
+
 #include <QChildEvent>
 #include <QEvent>
 #include <QHeaderView>
@@ -355,7 +357,14 @@ void TxCombo::setHeader(const QString &format)
 void TxCombo::setHeaderVisible(bool visible)
 {
     m_headerVisible = visible;
-    m_view->header()->setVisible(visible);
+    m_view->header()->setVisible(headerShown());
+}
+
+bool TxCombo::headerShown() const
+{
+    // A list without captions has no heading to show: the bare header would show its section numbers.
+    return m_headerVisible && std::any_of(m_columns.cbegin(), m_columns.cend(),
+                                          [](const ComboColumn &c) { return !c.caption.isEmpty(); });
 }
 
 int TxCombo::ColumnCount() const
@@ -428,7 +437,7 @@ void TxCombo::applyColumns()
         if (width > 0)
             m_view->setColumnWidth(c, width);
     }
-    m_view->header()->setVisible(m_headerVisible);
+    m_view->header()->setVisible(headerShown());
 }
 
 void TxCombo::setMultiSelect(bool on)
@@ -496,16 +505,27 @@ void TxCombo::toggleTick(int index)
 
 void TxCombo::showPopup()
 {
+    // Each shown column is as wide as its widest text (and caption), its own width being the least it takes, so
+    // the list shows its items whole however narrow the box is; the last shown column takes what the box has
+    // to spare.
     int total = 0;
+    int last = -1;
     for (int c = 0; c < m_model->columnCount(); ++c) {
         if (m_view->isColumnHidden(c))
             continue;
-        const int width = m_widths.value(c, -1);
-        total += width > 0 ? width
-                           : qMax(DefaultColumnWidth, static_cast<QAbstractItemView *>(m_view)->sizeHintForColumn(c));
+        const int own = m_widths.value(c, -1);
+        int width = qMax(own > 0 ? own : DefaultColumnWidth,
+                         static_cast<QAbstractItemView *>(m_view)->sizeHintForColumn(c));
+        if (headerShown())
+            width = qMax(width, m_view->header()->sectionSizeHint(c));
+        m_view->setColumnWidth(c, width);
+        last = c;
+        total += width;
     }
-    total += m_view->verticalScrollBar()->sizeHint().width() + 2 * m_view->frameWidth();
-    m_view->setMinimumWidth(total);
+    const int frame = m_view->verticalScrollBar()->sizeHint().width() + 2 * m_view->frameWidth();
+    if (last >= 0 && total + frame < width())
+        m_view->setColumnWidth(last, m_view->columnWidth(last) + width() - total - frame);
+    m_view->setMinimumWidth(total + frame);
     QComboBox::showPopup();
     // The list opens at the name typed (or completed while typing), whether or not it is chosen yet.
     if (isEditable() && !m_multiSelect) {

@@ -16,8 +16,9 @@ namespace grid {
 
 // The multi-column drop-down list. Each item has tab-separated column texts, a key (the code a form stores),
 // an item number (ItemData), an indent that is also its level (0, 8, 16), a bold flag and a text colour.
-// The drop-down shows the columns under an optional header; the closed box shows column 0 of the chosen item
-// or, in multi-select mode, the column-0 texts of the ticked items.
+// The drop-down shows the columns under an optional header (shown while HeaderVisible and some column has a
+// caption), each column without a width of its own as wide as its texts; the closed box shows column 0 of the
+// chosen item or, in multi-select mode, the column-0 texts of the ticked items.
 //
 // Items count from 0; ListIndex -1 means nothing is chosen. changed() is the change event: it fires for a
 // choice by the user and for the Select* and setListIndex calls made with fire set (even when the choice
@@ -122,6 +123,7 @@ private:
     void refreshCheckedText();
     void toggleTick(int index);
     bool isReturnKey(const QEvent *event) const;
+    bool headerShown() const; // visible and with a caption to show
     // The item a typed text names, whole or by its start (column 0, case ignored); -1 when none.
     int typedItem(const QString &typed) const;
 

@@ -32,6 +32,7 @@
 #include "shell/commandrouter.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/gridfit.h"
 
 namespace payroll {
 
@@ -43,6 +44,7 @@ QString s(const char *utf8)
 }
 
 const QString kFormName = QStringLiteral("Luong_Thang");
+constexpr int kWidestText = 280; // pixels a name, post, account or bank column grows to at most
 
 QString newDraftKey()
 {
@@ -264,6 +266,11 @@ void Luong_Thang::load(const QString &staffCode)
         const QSignalBlocker quiet(m_lock);
         m_lock->setChecked(m_sheet->locked());
         onGroupChanged();
+        // Names, posts, accounts and banks show whole, up to a limit.
+        QList<int> texts;
+        for (const char *key : {"Hoten", "machucVu", "TAIKHOAN", "NGANHANG"})
+            texts << m_grid->model().ColumnIndex(QString::fromLatin1(key));
+        shell::widenToContents(*m_grid, texts, kWidestText);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "records/uutien.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/gridfit.h"
 #include "shell/ui/unitselection.h"
 
 namespace records {
@@ -192,6 +193,8 @@ void UdeListUuTien::LoadHoSo()
     if (!loaded.ok())
         core::ShowError(loaded.error().message);
     m_grid->RefreshLayout();
+    // The amounts, the total's too, show whole.
+    shell::widenToContents(*m_grid, {uutien::amountColumn(m_grid->model())});
 }
 
 void UdeListUuTien::fillDown()

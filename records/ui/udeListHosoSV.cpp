@@ -33,12 +33,15 @@
 #include "records/ui/schoolpicker.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/gridfit.h"
 
 namespace records {
 
 using namespace hososv;
 
 namespace {
+
+constexpr int kWidestTyped = 280; // pixels a column grows to at most for a typed text
 
 QString s(const char *utf8)
 {
@@ -408,6 +411,8 @@ void udeListHosoSV::onAfterEdit(int row, int col)
 {
     m_changed = true;
     m_grid->setRowChanged(row, true);
+    // A typed text (a new student's name) shows whole, as the loaded ones do, up to a limit.
+    shell::widenToCell(*m_grid, row, col, kWidestTyped);
     if (m_grid->ColumnKey(col).toUpper() != QStringLiteral("MASV"))
         return;
     const QString number = m_grid->CellText(row, col);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include <QAbstractItemDelegate>
 #include <QFontMetrics>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 
 #include "grid/ui/sheet.h"
@@ -50,6 +52,23 @@ void widenToContents(grid::Sheet &sheet, const QList<int> &columns, int widest)
         if (needed > sheet.ColumnWidth(col))
             sheet.setColumnWidth(col, needed);
     }
+}
+
+void widenToCell(grid::Sheet &sheet, int row, int col, int widest)
+{
+    if (row < 1 || row > sheet.Rows() || col < 1 || col > sheet.Columns())
+        return;
+    QTableView *view = sheet.view();
+    const QModelIndex index = view->model()->index(row - 1, col - 1);
+    // The text on one line: the view's own measure wraps it between words within the column as it stands.
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    int needed = view->itemDelegateForIndex(index)->sizeHint(option, index).width()
+        - (sheet.shownColumnWidth(col) - sheet.ColumnWidth(col));
+    if (widest > 0)
+        needed = std::min(needed, widest);
+    if (needed > sheet.ColumnWidth(col))
+        sheet.setColumnWidth(col, needed);
 }
 
 void fitHeaderHeight(grid::Sheet &sheet)

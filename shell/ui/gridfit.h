@@ -11,6 +11,8 @@ namespace shell {
 // Widens each of the grid's columns (1-based) to what its shown cells need, check box, level indent and font
 // included, up to widest pixels when that is above 0; a column is never made narrower than it is.
 void widenToContents(grid::Sheet &sheet, const QList<int> &columns, int widest = 0);
+// The same for one cell (a text just typed): its column is widened to what the cell needs, up to widest.
+void widenToCell(grid::Sheet &sheet, int row, int col, int widest = 0);
 
 // Raises the grid's one-row header so every shown caption, wrapped between words in its column, fits whole;
 // the header is never made lower than it is.

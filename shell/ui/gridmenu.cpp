@@ -1,6 +1,7 @@
 #include "shell/ui/gridmenu.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "core/apppaths.h"
 #include "core/messages.h"
@@ -95,9 +96,13 @@ bool renumberRows(grid::SheetModel &grid)
     if (!core::AskYesNo(QStringLiteral("Cập nhật lại STT tăng dần tại cột đầu tiên?")))
         return false;
     const int last = grid.Summary() ? grid.Rows() - 1 : grid.Rows();
+    // A row's detail lines (a receipt's items, folded under it) take no number of their own.
+    int top = std::numeric_limits<int>::max();
+    for (int r = 1; r <= last; ++r)
+        top = std::min(top, grid.CellLevel(r, 1));
     int number = 0;
     for (int r = 1; r <= last; ++r) {
-        if (grid.RowVisible(r))
+        if (grid.RowVisible(r) && grid.CellLevel(r, 1) == top)
             grid.setCellText(r, 1, QString::number(++number));
     }
     return true;

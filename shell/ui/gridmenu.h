@@ -53,7 +53,8 @@ void hideEmptyColumns(grid::SheetModel &grid);
 // "g_dong": every visible ticked row is hidden; hidden rows stay hidden.
 void hideTickedRows(grid::SheetModel &grid);
 // Unless the grid numbers itself (AutoNumber), asks "Cập nhật lại STT tăng dần tại cột đầu tiên?" and on Yes
-// writes 1, 2, 3... into column 1 of the visible rows, total row excepted. Returns whether it wrote.
+// writes 1, 2, 3... into column 1 of the visible top-level rows (the lowest level of column 1: detail lines under
+// a row keep their cell), total row excepted. Returns whether it wrote.
 bool renumberRows(grid::SheetModel &grid);
 // "g_az" / "g_za": sort key 1 becomes the column (grid::Ascending or grid::Descending, the column's sort type);
 // the grid is sorted. No renumbering here.

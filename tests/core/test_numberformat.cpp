@@ -83,6 +83,21 @@ TEST(NumberValue, FormattedAmountsReadBack)
     }
 }
 
+TEST(MoneyText, GroupsOfThreeZeroAndReadBack)
+{
+    struct Case
+    {
+        double value;
+        const char *shown;
+    };
+    const Case cases[] = {{0, "0"},           {500, "500"},         {1913000, "1 913 000"}, {95054000, "95 054 000"},
+                          {-45000, "-45 000"}, {1234567890123.0, "1 234 567 890 123"}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(core::moneyText(c.value), QString::fromUtf8(c.shown));
+        EXPECT_DOUBLE_EQ(core::numberValue(core::moneyText(c.value)), c.value) << c.shown;
+    }
+}
+
 TEST(GeneralNumber, PlainDigits)
 {
     EXPECT_EQ(core::generalNumber(0), QStringLiteral("0"));

@@ -139,10 +139,9 @@ TEST_P(ReceiptStats, ReceiptRowsCarryStudentCashierAndAmount)
     EXPECT_EQ(grid.CellText(1, fees::tkcol::Lop), u("CNTT K24A"));
     EXPECT_EQ(grid.CellText(1, fees::tkcol::Thang), u("9/2024"));
     EXPECT_EQ(grid.CellText(2, fees::tkcol::TT), u("2"));
-    // The total: receipts only, shown with commas.
+    // The total: receipts only.
     EXPECT_DOUBLE_EQ(totals.amount, 1250000);
-    EXPECT_EQ(fees::commaGrouped(totals.amount), u("1,250,000"));
-    EXPECT_EQ(fees::commaGrouped(totals.receipts), u("2"));
+    EXPECT_EQ(totals.receipts, 2);
 }
 
 // The students are read apart from their receipts (those with a receipt listed, or for a long list every student
@@ -233,7 +232,6 @@ TEST_P(ReceiptStats, RunningNumberCountsPastSixteenBits)
     const fees::ReceiptStatsTotals totals = load(f);
     EXPECT_EQ(totals.receipts, 32770);
     EXPECT_EQ(grid.CellText(32770, fees::tkcol::TT), u("32770"));
-    EXPECT_EQ(fees::commaGrouped(totals.receipts), u("32,770"));
     EXPECT_DOUBLE_EQ(totals.amount, 32770);
 }
 
@@ -346,8 +344,6 @@ TEST(ReceiptStatsLists, BookListFollowsTheBookCombo)
         EXPECT_EQ(fees::bookList(c.combo), c.expected);
     }
     EXPECT_EQ(fees::listKeys(u(",A25,,B25,")), (QStringList {u("A25"), u("B25")}));
-    EXPECT_EQ(fees::commaGrouped(1234), u("1,234"));
-    EXPECT_EQ(fees::commaGrouped(0), QString());
 }
 
 } // namespace

@@ -158,6 +158,42 @@ TEST(ExcelExport, CellsAsTextNumbersNamesAndHiddenParts)
     EXPECT_EQ(wb.cell(s("A10")) == nullptr || wb.text(s("A10")).isEmpty(), true);
 }
 
+// Only a record's name is split into family and given name: a caption row (no record key among keyed rows) and
+// the total row keep their text whole; a list without keys splits every row but the total.
+TEST(ExcelExport, NamesSplitOnRecordRowsAlone)
+{
+    struct Case
+    {
+        const char *key;
+        const char *name;
+        const char *keyedB, *keyedC; // columns B and C, rows keyed
+        const char *bareB, *bareC;   // the same list without keys
+    };
+    const Case cases[] = {
+        {"0100101000101", "Nguyễn Văn An", "Nguyễn Văn", "An", "Nguyễn Văn", "An"},
+        {"", "Lớp Công nghệ K26A", "Lớp Công nghệ K26A", "", "Lớp Công nghệ", "K26A"},
+        {"0100101000102", "Trần Thị Bình", "Trần Thị", "Bình", "Trần Thị", "Bình"},
+        {"", "Tổng cộng", "Tổng cộng", "", "Tổng cộng", ""}, // the total row
+    };
+    for (const bool withKeys : {true, false}) {
+        SCOPED_TRACE(withKeys ? "keyed" : "no keys");
+        QTemporaryDir dir;
+        grid::SheetModel g;
+        g.AddColumn(s("STT"), s("STT"));
+        g.AddColumn(s("HoTen"), s("Họ và tên"));
+        for (const Case &c : cases)
+            grid_testing::addRow(g, {"", c.name}, withKeys ? c.key : "");
+        g.setSummary(true);
+        const auto wb = exportAndRead(g, defaults(), dir.filePath(s("a.xlsx")));
+        int row = 8;
+        for (const Case &c : cases) {
+            const QString r = QString::number(row++);
+            EXPECT_EQ(wb.text(s("B") + r), s(withKeys ? c.keyedB : c.bareB)) << c.name;
+            EXPECT_EQ(wb.text(s("C") + r), s(withKeys ? c.keyedC : c.bareC)) << c.name;
+        }
+    }
+}
+
 // A number column's texts: whole numbers are written as numbers with their value, anything else as the text.
 TEST(ExcelExport, NumberColumnTexts)
 {

@@ -207,6 +207,22 @@ TEST(SheetStatsResult, BlockRowsHeadingSharesAndChart)
     EXPECT_TRUE(ChartOf(result).series.empty());
 }
 
+// The count axis: whole steps of 1, 2 or 5 times a power of ten, the top a step above the largest count.
+TEST(SheetStatsResult, CountAxisHasWholeSteps)
+{
+    struct Case
+    {
+        double top, step, max;
+    };
+    const Case cases[] = {{0, 1, 1},  {1, 1, 2},    {3, 1, 4},     {5, 1, 6},         {6, 2, 8},
+                          {12, 5, 15}, {40, 10, 50}, {99, 20, 100}, {2000, 500, 2500}, {2001, 500, 2500}};
+    for (const Case &c : cases) {
+        const CountAxis axis = CountAxisOf(c.top);
+        EXPECT_EQ(axis.step, c.step) << c.top;
+        EXPECT_EQ(axis.max, c.max) << c.top;
+    }
+}
+
 class SheetStatsDbTest : public ::testing::TestWithParam<core::Engine>
 {
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QLineEdit>
@@ -388,3 +390,37 @@ TEST_P(TxComboStateTest, FillersPutTheirListOrReportTheFailedRead)
 
 INSTANTIATE_TEST_SUITE_P(Engines, TxComboStateTest, ::testing::ValuesIn(testing_support::testEngines()),
                          [](const auto &info) { return testing_support::engineName(info.param); });
+
+// The drop-down opened by a click on a narrow box: every item whole, and a heading only where there are captions.
+TEST(TxCombo, DropDownShowsItsItemsWholeAndNoBareHeading)
+{
+    struct Case
+    {
+        const char *header;
+        bool headingShown;
+    };
+    const Case cases[] = {{"", false}, {"<Mẫu|Số", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.header);
+        TxCombo combo;
+        if (*c.header)
+            combo.setHeader(u(c.header));
+        combo.AddItem(u("Mẫu số 01-TT"), QStringLiteral("Mau"), 1);
+        combo.AddItem(u("Mẫu số C30-BB (PT) của đơn vị sự nghiệp\t3"), QStringLiteral("Mau"), 3);
+        combo.resize(80, combo.sizeHint().height());
+        combo.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&combo));
+        QTest::mouseClick(&combo, Qt::LeftButton);
+        auto *view = qobject_cast<QTreeView *>(combo.view());
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([view] { return view->isVisible(); }));
+        EXPECT_EQ(view->header()->isVisible(), c.headingShown);
+        for (int r = 0; r < combo.count(); ++r) {
+            const QModelIndex index = view->model()->index(r, 0);
+            const int needs = view->sizeHintForIndex(index).width();
+            EXPECT_GE(view->visualRect(index).width(), needs) << index.data().toString().toStdString();
+            EXPECT_LE(view->visualRect(index).right(), view->viewport()->width());
+        }
+        combo.hidePopup();
+    }
+}

@@ -1,6 +1,9 @@
 #include "tests/journeys/journey.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -20,12 +23,14 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QWheelEvent>
 #include <QWindow>
@@ -645,6 +650,69 @@ std::shared_ptr<bool> whenFileDialog(const QString &path, int timeoutMs)
     });
     timer->start();
     return accepted;
+}
+
+std::string cutTexts(grid::Sheet &sheet, const QList<int> &columns, int widest)
+{
+    QTableView *view = sheet.view();
+    QAbstractItemModel *model = view->model();
+    QStringList cut;
+    for (int c : columns) {
+        if (view->isColumnHidden(c - 1) || (widest > 0 && sheet.ColumnWidth(c) >= widest))
+            continue;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            if (view->isRowHidden(r))
+                continue;
+            const QModelIndex index = model->index(r, c - 1);
+            QStyleOptionViewItem option;
+            option.initFrom(view);
+            option.rect = view->visualRect(index);
+            if (view->itemDelegateForIndex(index)->sizeHint(option, index).width() > view->columnWidth(c - 1))
+                cut << QStringLiteral("%1,%2: %3").arg(r + 1).arg(c).arg(index.data().toString());
+        }
+    }
+    if (cut.size() > 10)
+        cut = cut.mid(0, 10) << QStringLiteral("%1 cells in all").arg(cut.size());
+    return cut.join(QStringLiteral("; ")).toStdString();
+}
+
+std::string cutListTexts(QComboBox *combo)
+{
+    if (!combo)
+        return "no combo";
+    const QPoint arrow(combo->width() - 6, combo->height() / 2);
+    QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, arrow);
+    if (!waitFor([combo] { return combo->view() && combo->view()->isVisible(); }))
+        return "the pop-up did not open";
+    QAbstractItemView *view = combo->view();
+    QAbstractItemModel *model = view->model();
+    auto *tree = qobject_cast<QTreeView *>(view);
+    QStringList wrong;
+    if (tree && tree->header()->isVisible()) {
+        bool captions = false;
+        for (int c = 0; c < model->columnCount(); ++c)
+            captions = captions || !model->headerData(c, Qt::Horizontal).toString().isEmpty();
+        if (!captions)
+            wrong << QStringLiteral("a heading without captions");
+    }
+    const int rows = std::min(model->rowCount(combo->rootModelIndex()), 100);
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (tree && tree->isColumnHidden(c))
+            continue;
+        const int width = tree ? tree->columnWidth(c) : view->viewport()->width();
+        const int right = tree ? tree->header()->sectionViewportPosition(c) + width : width;
+        if (right > view->viewport()->width())
+            wrong << QStringLiteral("column %1 runs past the list's edge").arg(c);
+        for (int r = 0; r < rows; ++r) {
+            const QModelIndex index = model->index(r, c, combo->rootModelIndex());
+            if (view->sizeHintForIndex(index).width() > width)
+                wrong << QStringLiteral("%1,%2: %3").arg(r).arg(c).arg(index.data().toString());
+        }
+    }
+    QTest::keyClick(view, Qt::Key_Escape);
+    waitFor([view] { return !view->isVisible(); });
+    settle();
+    return wrong.join(QStringLiteral("; ")).toStdString();
 }
 
 QStringList workbookTexts(const QString &file)

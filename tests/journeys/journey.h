@@ -16,6 +16,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QTemporaryDir>
@@ -133,6 +134,18 @@ void clickMenuItem(QMenu *menu, const QString &text);
 // name box, types the path there and presses Return. The flag becomes true when the dialog closed accepted; a
 // dialog that takes no input or stays open is a failure and is cancelled with Escape, so the caller's step ends.
 std::shared_ptr<bool> whenFileDialog(const QString &path, int timeoutMs = 0);
+
+// ---- What a hand sees of a grid
+// The shown cells of the columns whose text needs more room than the column has, as "row,col: text" (the first
+// ten, then how many in all); "" when every one shows whole. A column that may stop widening at widest pixels
+// counts a cell as cut only while it is narrower than that.
+std::string cutTexts(grid::Sheet &sheet, const QList<int> &columns, int widest = 0);
+
+// Opens the combo's pop-up by its arrow, as a hand does, and says what it shows wrong: rows (of the first
+// hundred) whose text in a shown column needs more room than the column has, a column running past the list's
+// edge, and a heading shown without captions (the bare section numbers); "" when it shows its items whole. The
+// pop-up is closed with Escape.
+std::string cutListTexts(QComboBox *combo);
 
 // ---- Files the program writes
 // Every cell text of a workbook's first sheet; empty when the file cannot be read as a workbook.

@@ -199,6 +199,8 @@ TEST_P(BookStatistics, BooksComeInTheOrderOfTheirNumbersAndEveryRowIsNumbered)
                     ink += qGray(shown.pixel(x, y)) < 96 ? 1 : 0;
             EXPECT_GT(ink, 0) << "row " << row << " shows no number " << number.toStdString();
         }
+        // and whole, not cut to "…" beside its box.
+        EXPECT_EQ(cutTexts(*list, {fees::tkqcol::TT}), "");
         snap(QStringLiteral("books_statistics_%1").arg(QString::fromLatin1(tool)));
     }
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();

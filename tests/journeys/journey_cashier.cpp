@@ -212,7 +212,7 @@ TEST_P(Cashier, ReceiptsOfADayFoundSavedPrintedDeletedAndCounted)
     ASSERT_GT(items->Rows(), 0);
     click(&w->selectAllButton());
     const double collectedA = w->oldDebt() + a.due;
-    EXPECT_EQ(w->amountBox().text(), core::generalNumber(collectedA));
+    EXPECT_EQ(w->amountBox().text(), core::moneyText(collectedA));
     press(Qt::Key_F2);
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHocPhi WHERE soct = :s AND mahs = :m AND dot = :t AND nam = :n"),
@@ -266,7 +266,7 @@ TEST_P(Cashier, ReceiptsOfADayFoundSavedPrintedDeletedAndCounted)
     tickItem(items, 1);
     EXPECT_EQ(items->CellText(1, fees::itemcol::Tick), QStringLiteral("1"));
     const double collectedB = w->oldDebt() + items->CellValue(1, fees::itemcol::Amount);
-    EXPECT_EQ(w->amountBox().text(), core::generalNumber(collectedB));
+    EXPECT_EQ(w->amountBox().text(), core::moneyText(collectedB));
     press(Qt::Key_F2);
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHocPhi WHERE soct = :s AND mahs = :m"),
@@ -283,7 +283,7 @@ TEST_P(Cashier, ReceiptsOfADayFoundSavedPrintedDeletedAndCounted)
     EXPECT_EQ(w->studentBox().currentText(), c.name);
     EXPECT_EQ(w->studentCode(), c.mahs);
     click(&w->selectAllButton());
-    EXPECT_EQ(w->amountBox().text(), core::generalNumber(w->oldDebt() + c.due));
+    EXPECT_EQ(w->amountBox().text(), core::moneyText(w->oldDebt() + c.due));
     press(Qt::Key_F2);
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHocPhi WHERE soct = :s AND mahs = :m"),

@@ -59,6 +59,13 @@ TEST_P(DemoStart, TodaysPaySheetComputesAndTheStaffHaveAddresses)
                          sheet->CellValue(row, base) + sheet->CellValue(row, allowance) - sheet->CellValue(row, insurance))
             << row;
     }
+    // The staff's names, accounts and banks show whole.
+    const int bank = columnOf(sheet, QStringLiteral("Tại ngân hàng"));
+    ASSERT_GT(bank, 0);
+    ASSERT_FALSE(sheet->CellText(2, bank).isEmpty());
+    EXPECT_EQ(cutTexts(*sheet, {columnOf(sheet, QStringLiteral("Họ và tên")), columnOf(sheet, QStringLiteral("Số tài khoản")),
+                                bank}, 280),
+              "");
     snap(QStringLiteral("demo_luong_thang"));
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
 

@@ -84,6 +84,8 @@ TEST_P(DiscountList, AMajorsDiscountedStudentsArePricedAndTotalled)
     EXPECT_EQ(sheet->CellText(students + 1, records::uutien::ColHoten), QStringLiteral("Tổng cộng"));
     EXPECT_EQ(sheet->CellValue(students + 1, amount), total);
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+    // Every amount, the total's too, shows whole.
+    EXPECT_EQ(cutTexts(*sheet, {amount}), "");
     snap(QStringLiteral("discount_list_major"));
 }
 

@@ -167,20 +167,23 @@ TEST_P(RecordsClerk, StudentsThroughTheRegistersToolsAndTheGridMenu)
         pictures << QString::fromLatin1(bits.toBase64());
     }
 
+    const QString newName = u("Nguyễn Hoàng Thị Phương Thảo Mới");
     const int name = g->ColumnIndex(QStringLiteral("HoTen"));
     const int born = g->ColumnIndex(QStringLiteral("NgaySinh"));
     ASSERT_GT(name, 0);
     ASSERT_GT(born, 0);
 
-    // Add: a new row with its code, a name and a birth date typed without slashes; saved.
+    // Add: a new row with its code, a name (longer than the class's) and a birth date typed without slashes;
+    // saved. The name shows whole.
     clickFormTool(QStringLiteral("new"));
     ASSERT_TRUE(waitFor([&] { return g->Rows() == students + 1; })) << messageLog();
     const int added = g->Rows();
     const QString code = g->CellText(added, 2);
     ASSERT_EQ(code.left(10), malop);
-    typeIntoCell(g, added, name, u("Nguyễn Thị Mới"));
+    typeIntoCell(g, added, name, newName);
     typeIntoCell(g, added, born, QStringLiteral("15032006"));
-    EXPECT_EQ(g->CellText(added, name), u("Nguyễn Thị Mới"));
+    EXPECT_EQ(g->CellText(added, name), newName);
+    EXPECT_EQ(cutTexts(*g, {name}), "");
     EXPECT_EQ(g->CellText(added, born).toStdString(), "15/03/2006");
     // An impossible day is refused with a message and the cell keeps its date.
     messages().clear();
@@ -194,7 +197,7 @@ TEST_P(RecordsClerk, StudentsThroughTheRegistersToolsAndTheGridMenu)
     clickFormTool(QStringLiteral("save"));
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
     EXPECT_EQ(scalar(QStringLiteral("SELECT HoTen FROM udeHosoSV WHERE MaHS = :m"), {{QStringLiteral(":m"), code}}).toString(),
-              u("Nguyễn Thị Mới"));
+              newName);
     EXPECT_EQ(scalar(QStringLiteral("SELECT NgaySinh FROM udeHosoSV WHERE MaHS = :m"), {{QStringLiteral(":m"), code}})
                   .toDate(),
               QDate(2006, 3, 15));
@@ -268,7 +271,7 @@ TEST_P(RecordsClerk, StudentsThroughTheRegistersToolsAndTheGridMenu)
         EXPECT_TRUE(cells.contains(shown)) << "shown row not exported: " << shown.toStdString();
     for (const QString &hidden : hiddenCodes)
         EXPECT_FALSE(cells.contains(hidden)) << "hidden row exported: " << hidden.toStdString();
-    EXPECT_TRUE(cells.contains(u("Nguyễn Thị")) && cells.contains(u("Mới")));
+    EXPECT_TRUE(cells.contains(u("Nguyễn Hoàng Thị Phương Thảo")) && cells.contains(u("Mới")));
 
     // Print: the preview opens on top of the register, with a title line.
     messages().clear();

@@ -15,7 +15,9 @@
 #include "core/startup.h"
 #include "core/ui/udeStart.h"
 #include "grid/ui/sheet.h"
+#include "grid/ui/txcombo.h"
 #include "shell/ui/sysGV.h"
+#include "shell/ui/sysRights.h"
 #include "shell/ui/udeMain.h"
 #include "tests/journeys/journey.h"
 #include "tests/support/testdb.h"
@@ -118,6 +120,34 @@ TEST_P(UserAdminJourney, APasswordGivenInTheListIsSavedAndOpensTheLogIn)
     EXPECT_TRUE(boxAnswered(refused)) << "a wrong password says so";
     messages().clear();
     EXPECT_EQ(logIn(kAccount, password), kAccount) << messageLog();
+}
+
+// The rights editor of an account, opened from its row: the list of units it may be limited to shows its
+// items whole ("Không phân quyền", the faculties) and no bare heading.
+TEST_P(UserAdminJourney, TheRightsEditorsUnitListShowsItsItemsWhole)
+{
+    clickNode(QStringLiteral("gv201"));
+    clickRibbon(QStringLiteral("sys_user"));
+    ASSERT_TRUE(waited("the user list", [this] { return activeFormAs<shell::sysGV>() != nullptr; })) << messageLog();
+    grid::Sheet *users = activeSheet();
+    ASSERT_NE(users, nullptr);
+    const int row = rowWith(*users, kColAccount, kAccount);
+    ASSERT_GT(row, 0);
+    clickCell(users, row, kColAccount);
+    clickFormTool(QStringLiteral("sysaccount"));
+    shell::sysRights *editor = nullptr;
+    ASSERT_TRUE(waited("the rights editor", [&editor] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *found = qobject_cast<shell::sysRights *>(w); found && found->isVisible())
+                editor = found;
+        return editor != nullptr;
+    })) << messageLog();
+    auto *units = editor->findChild<grid::TxCombo *>(QStringLiteral("cboDonvi"));
+    ASSERT_NE(units, nullptr);
+    ASSERT_GT(units->count(), 1);
+    EXPECT_EQ(cutListTexts(units), "");
+    snap(QStringLiteral("useradmin_rights"), editor);
+    closeByTitleBar(editor);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, UserAdminJourney, ::testing::ValuesIn(testing_support::testEngines()),

@@ -36,33 +36,6 @@ QString u(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-// The shown cells of the columns whose text needs more room than the column has, as "row,col: text" (the
-// first ten, then how many in all). A column that may stop widening at widest pixels counts a cell as cut only
-// while it is narrower than that.
-std::string cutCells(grid::Sheet &sheet, const QList<int> &columns, int widest = 0)
-{
-    QTableView *view = sheet.view();
-    QAbstractItemModel *model = view->model();
-    QStringList cut;
-    for (int c : columns) {
-        if (view->isColumnHidden(c - 1) || (widest > 0 && sheet.ColumnWidth(c) >= widest))
-            continue;
-        for (int r = 0; r < model->rowCount(); ++r) {
-            if (view->isRowHidden(r))
-                continue;
-            const QModelIndex index = model->index(r, c - 1);
-            QStyleOptionViewItem option;
-            option.initFrom(view);
-            option.rect = view->visualRect(index);
-            if (view->itemDelegateForIndex(index)->sizeHint(option, index).width() > view->columnWidth(c - 1))
-                cut << QStringLiteral("%1,%2: %3").arg(r + 1).arg(c).arg(index.data().toString());
-        }
-    }
-    if (cut.size() > 10)
-        cut = cut.mid(0, 10) << QStringLiteral("%1 cells in all").arg(cut.size());
-    return cut.join(QStringLiteral("; ")).toStdString();
-}
-
 // The shown columns whose caption, wrapped between words as the header draws it, needs more height than the
 // header has.
 std::string cutCaptions(grid::Sheet &sheet)
@@ -141,8 +114,8 @@ TEST_P(WholeTexts, TheReceiptWindowShowsItsListItsPaidItemsItsBookAndItsDesignsW
     clickFormTool(QStringLiteral("Doc"));
     grid::Sheet &list = w->receiptList();
     ASSERT_TRUE(waited("the day's receipts", [&list] { return list.Rows() > 2; })) << messageLog();
-    EXPECT_EQ(cutCells(list, kWholeReceiptColumns), "");
-    EXPECT_EQ(cutCells(list, kNameReceiptColumns, kWidestName), "");
+    EXPECT_EQ(cutTexts(list, kWholeReceiptColumns), "");
+    EXPECT_EQ(cutTexts(list, kNameReceiptColumns, kWidestName), "");
     EXPECT_EQ(cutCaptions(list), "");
 
     // A student who paid this month: his paid items say when.
@@ -162,7 +135,7 @@ TEST_P(WholeTexts, TheReceiptWindowShowsItsListItsPaidItemsItsBookAndItsDesignsW
     for (int r = 1; r <= items.Rows(); ++r)
         said += items.CellText(r, fees::itemcol::Hospital).startsWith(u("Đã thu: ")) ? 1 : 0;
     ASSERT_GT(said, 0);
-    EXPECT_EQ(cutCells(items, {fees::itemcol::Name, fees::itemcol::Amount, fees::itemcol::Hospital}), "");
+    EXPECT_EQ(cutTexts(items, {fees::itemcol::Name, fees::itemcol::Amount, fees::itemcol::Hospital}), "");
 
     // The school's longest book chosen in the book chooser: its code whole beside "Số CT".
     const QString book = scalar(QStringLiteral("SELECT ma FROM udeQuyenThu WHERE loai = 'HP' ORDER BY length(ma) DESC, ma")).toString();
@@ -210,8 +183,8 @@ TEST_P(WholeTexts, TheReceiptStatisticsShowTheirCodesNumbersAndCashiersWhole)
     grid::Sheet *stats = activeSheet();
     ASSERT_NE(stats, nullptr);
     ASSERT_TRUE(waited("the receipts", [stats] { return stats->Rows() > 2; })) << messageLog();
-    EXPECT_EQ(cutCells(*stats, kWholeReceiptColumns), "");
-    EXPECT_EQ(cutCells(*stats, kNameReceiptColumns, kWidestName), "");
+    EXPECT_EQ(cutTexts(*stats, kWholeReceiptColumns), "");
+    EXPECT_EQ(cutTexts(*stats, kNameReceiptColumns, kWidestName), "");
     EXPECT_EQ(cutCaptions(*stats), "");
     snap(QStringLiteral("whole_receipt_statistics"));
 }
@@ -226,9 +199,11 @@ TEST_P(WholeTexts, TheCashVoucherListShowsItsNumbersAmountsAndNamesWhole)
     ASSERT_NE(vouchers, nullptr);
     ASSERT_TRUE(waited("the vouchers", [vouchers] { return vouchers->Rows() > 1; })) << messageLog();
     using L = stock_cash::NB_ListThuChi;
-    EXPECT_EQ(cutCells(*vouchers, {L::ColSoct, L::ColNgay, L::ColSotien, L::ColNhanvien}), "");
-    EXPECT_EQ(cutCells(*vouchers, {L::ColHoten, L::ColNguoi, L::ColKhoan, L::ColDiengiai, L::ColLop}, kWidestName), "");
+    EXPECT_EQ(cutTexts(*vouchers, {L::ColSoct, L::ColNgay, L::ColSotien, L::ColNhanvien}), "");
+    EXPECT_EQ(cutTexts(*vouchers, {L::ColHoten, L::ColNguoi, L::ColKhoan, L::ColDiengiai, L::ColLop}, kWidestName), "");
     EXPECT_EQ(cutCaptions(*vouchers), "");
+    // The reasons to choose from ("Lý do thu") show whole in their list.
+    EXPECT_EQ(cutListTexts(activeForm()->findChild<grid::TxCombo *>(QStringLiteral("cboLydo"))), "");
     snap(QStringLiteral("whole_cash_vouchers"));
 }
 

@@ -627,6 +627,39 @@ TEST(ListReport, OnAFullPageOneWordTextsStayWholeAndLongerTextsWrap)
     }
 }
 
+// Too wide for the paper, the longest texts give up their room first: a class name that fits beside them stays
+// on one line while the long places and items wrap, none below its longest word, and the table fills the page.
+TEST(ListReport, OnAFullPageTheLongestTextsWrapFirst)
+{
+    QTemporaryDir dir;
+    const QString layout = writeOptions(dir, nullptr);
+    clsReport cls;
+    std::vector<Col> cols;
+    QStringList texts;
+    addTextsAndCodes(cols, texts, 1, 2); // a class name and two codes
+    const QString place = QStringLiteral("Xã Hương Long, thành phố Huế, tỉnh Thừa Thiên Huế, Việt Nam");
+    for (const char *key : {"NOISINH", "KHOAN"}) {
+        cols.push_back({QString::fromLatin1(key), QStringLiteral("n"), 120});
+        texts << place;
+    }
+    const GridSnapshot grid = makeGrid(cols, {texts});
+    const Built b = build(cls, layout, &grid);
+    const Section &row = b.def().detailRows[0];
+    const ReportFont font;
+    const double className = measurer().textWidth(texts.at(0), font) + 2 * kTextPadding;
+    const double word = measurer().textWidth(QStringLiteral("Thừa"), font) + 2 * kTextPadding;
+    EXPECT_GE(item(row, QStringLiteral("D1"))->rect.width(), className);
+    for (int i = 4; i <= 5; ++i) {
+        const double w = item(row, QStringLiteral("D%1").arg(i))->rect.width();
+        EXPECT_GE(w, word) << i;
+        EXPECT_LT(w, measurer().textWidth(place, font)) << i; // it wraps
+    }
+    double right = 0;
+    for (const ReportItem &field : row.items)
+        right = std::max(right, field.rect.right());
+    EXPECT_NEAR(right, 10773, 0.5);
+}
+
 // Far more than the paper holds, an amount keeps its digit groups on one line ("1 050 000" is not "1 / 050 /
 // 000"): the space between two digits parts no words, as the total row's bold figures show too.
 TEST(ListReport, OnAFullPageAmountsStayWhole)

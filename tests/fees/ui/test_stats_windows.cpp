@@ -172,7 +172,7 @@ TEST_P(StatsWindows, BookDrillDownOpensTheListOnTheFourDigitYear)
     // The book's receipts of that year only.
     EXPECT_EQ(list->grid().Rows(), 3);
     EXPECT_EQ(list->countLabel().text(), u("2"));
-    EXPECT_EQ(list->totalLabel().text(), u("200,000"));
+    EXPECT_EQ(list->totalLabel().text(), u("200 000"));
 }
 
 TEST_P(StatsWindows, BookDrillDownNeedsARightOnTheReceiptList)

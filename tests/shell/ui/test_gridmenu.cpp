@@ -495,6 +495,37 @@ TEST(GridMenuCommands, HidingTickedRowsNeverShowsRowsAndRenumbersTheVisibleOnes)
     EXPECT_EQ(int(messages.shown().size()), asked);
 }
 
+// Sorted and renumbered, a list of receipts with their item lines folded under them numbers the receipts alone;
+// the item lines keep their empty cell.
+TEST(GridMenuCommands, RenumberingCountsTheTopLevelRowsAlone)
+{
+    core::MessageRecorder messages;
+    grid::SheetModel g;
+    g.AddColumn(QStringLiteral("stt"), QStringLiteral("STT"));
+    g.AddColumn(QStringLiteral("ten"), QStringLiteral("Họ tên"));
+    // receipt, its two items, receipt, receipt and its item, the total row
+    const struct
+    {
+        const char *name;
+        int level;
+    } rows[] = {{"Chi", grid::LevelGroup}, {"", grid::LevelDetail}, {"", grid::LevelDetail},
+                {"An", grid::LevelGroup},  {"Bình", grid::LevelGroup}, {"", grid::LevelDetail},
+                {"Tổng cộng", grid::LevelGroup}};
+    for (const auto &row : rows) {
+        const int r = g.AddRow();
+        g.setCellLevel(r, 1, row.level);
+        g.setCellText(r, 2, QString::fromUtf8(row.name));
+    }
+    g.setSummary(true);
+    messages.answerNext(true);
+    shell::sortByColumn(g, 2, grid::Ascending);
+    EXPECT_TRUE(shell::renumberRows(g));
+    EXPECT_EQ(column(g, 2), (QStringList {QStringLiteral("An"), QStringLiteral("Bình"), QString(), QStringLiteral("Chi"),
+                                          QString(), QString(), QStringLiteral("Tổng cộng")}));
+    EXPECT_EQ(column(g, 1), (QStringList {QStringLiteral("1"), QStringLiteral("2"), QString(), QStringLiteral("3"),
+                                          QString(), QString(), QString()}));
+}
+
 TEST(GridMenuCommands, SortingAndFontSteps)
 {
     grid::SheetModel g;
