@@ -23,6 +23,11 @@ const QString kPrefix = QStringLiteral("enc1:");
 
 } // namespace
 
+QString defaultStudentPassword()
+{
+    return QStringLiteral("407958");
+}
+
 QString hashPassword(const QString &password)
 {
     if (!sodiumReady())

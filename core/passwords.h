@@ -11,6 +11,8 @@ namespace core {
 QString hashPassword(const QString &password);
 bool verifyPassword(const QString &stored, const QString &typed);
 bool isPasswordHash(const QString &stored);
+// The password a student has until he sets his own; stored hashed like every password.
+QString defaultStudentPassword();
 
 // The database password in Tamivo.ini: encrypted (XSalsa20-Poly1305) with a random key kept in a 0600 file
 // in the user's configuration folder. Stored form "enc1:<base64 of nonce and cipher text>".

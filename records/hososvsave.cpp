@@ -218,6 +218,7 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetMode
         core::RowStamp stamp;
     };
     QList<Written> written;
+    QString defaultPassword;   // hashed once per save: hashing is slow by design
     int failedRow = 0;
     core::Error failure;
     for (const RowPlan &p : plan) {
@@ -273,6 +274,13 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetMode
             }
         }
         if (isNew) {
+            // A new student without a password of his own gets the default one, so that every student can log in.
+            const QString passColumn = name(QStringLiteral("pass"));
+            if (!passColumn.isEmpty() && blank(values.value(passColumn))) {
+                if (defaultPassword.isEmpty())
+                    defaultPassword = core::hashPassword(core::defaultStudentPassword());
+                values.insert(passColumn, defaultPassword);
+            }
             values.insert(name(QStringLiteral("Ngaytao")), now);
             values.insert(name(QStringLiteral("Nguoitao")), context.staffCode);
         }
@@ -295,6 +303,14 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetMode
             const QVariant current = values.contains(column) ? values.value(column) : stored(column);
             if (blank(current))
                 values.insert(column, code);
+        }
+        // Students who log in by their student number have it as their account.
+        if (lookups.showStudentNumber()) {
+            const QString masvColumn = name(QStringLiteral("masv"));
+            const QString accountColumn = name(QStringLiteral("Account"));
+            const QVariant masv = values.contains(masvColumn) ? values.value(masvColumn) : stored(masvColumn);
+            if (!masvColumn.isEmpty() && !accountColumn.isEmpty() && !blank(masv))
+                values.insert(accountColumn, masv);
         }
         // The code is the key, and the stamp is the guard's to write.
         for (const QString &column : values.keys()) {

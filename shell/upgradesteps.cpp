@@ -23,7 +23,17 @@ const QStringList &UpgradeSteps::markerKeys()
 
 QString UpgradeSteps::defaultStudentPassword()
 {
-    return QStringLiteral("407958");
+    return core::defaultStudentPassword();
+}
+
+QString UpgradeSteps::accountMarker()
+{
+    return QStringLiteral("UPDATE_TAIKHOANSV");
+}
+
+QString UpgradeSteps::studentPasswordMarker()
+{
+    return QStringLiteral("UPDATE_MATKHAUSV");
 }
 
 UpgradeSteps::UpgradeSteps(core::Database &db)
@@ -48,30 +58,43 @@ core::Status UpgradeSteps::UpdateCSDL_ThuongXuyen()
         return {};
 
     // Students log in by their student number: every account follows it. A student without a number
-    // keeps the account he has.
-    const core::Config config(m_db, QString());
+    // keeps the account he has. The register keeps the account on the number while the switch is on, so the
+    // whole table is swept once when the switch is found on, and again only after it was off.
+    core::Config config(m_db, QString());
     auto ma58 = config.GetConfigShared(QStringLiteral("ma58"), QStringLiteral("0"));
+    auto swept = config.GetConfigShared(accountMarker(), QStringLiteral("0"));
     if (!ma58.ok()) {
         fail(ma58.error());
     } else if (ma58.value() == QStringLiteral("1")) {
-        auto r = m_db.exec(QStringLiteral("UPDATE udeHosoSV SET Account = masv, rowver = rowver + 1 "
-                                          "WHERE masv IS NOT NULL AND masv <> '' "
-                                          "AND (Account IS NULL OR Account <> masv)"));
-        if (!r.ok())
-            fail(r.error());
+        if (!swept.ok() || swept.value() != QStringLiteral("1")) {
+            auto r = m_db.exec(QStringLiteral("UPDATE udeHosoSV SET Account = masv, rowver = rowver + 1 "
+                                              "WHERE masv IS NOT NULL AND masv <> '' "
+                                              "AND (Account IS NULL OR Account <> masv)"));
+            if (!r.ok())
+                fail(r.error());
+            else if (auto saved = config.SaveConfigShared(accountMarker(), QStringLiteral("1")); !saved.ok())
+                fail(saved.error());
+        }
+    } else if (!swept.ok() || swept.value() != QStringLiteral("0")) {
+        if (auto saved = config.SaveConfigShared(accountMarker(), QStringLiteral("0")); !saved.ok())
+            fail(saved.error());
     }
 
-    // Students without a password get the default one, stored as a hash like every password. Hashing is
-    // slow by design, so it is done once and only when some student needs it.
-    const QString missing = QStringLiteral(" WHERE pass IS NULL OR pass = ''");
-    auto count = m_db.scalar(QStringLiteral("SELECT COUNT(*) FROM udeHosoSV") + missing);
-    if (!count.ok()) {
-        fail(count.error());
-    } else if (count.value().toLongLong() > 0) {
-        auto r = m_db.exec(QStringLiteral("UPDATE udeHosoSV SET pass = :p, rowver = rowver + 1") + missing,
+    // Students without a password get the default one, stored as a hash like every password. The register
+    // gives it to every student it adds, so the whole table is swept once, under its own marker, and never
+    // counted again at a start.
+    auto stamped = config.GetConfigShared(studentPasswordMarker(), QStringLiteral("0"));
+    if (!stamped.ok() || stamped.value() == QStringLiteral("0")) {
+        auto r = m_db.exec(QStringLiteral("UPDATE udeHosoSV SET pass = :p, rowver = rowver + 1 "
+                                          "WHERE pass IS NULL OR pass = ''"),
                            {{QStringLiteral(":p"), core::hashPassword(defaultStudentPassword())}});
-        if (!r.ok())
+        if (!r.ok()) {
             fail(r.error());
+        } else {
+            auto saved = config.SaveConfigShared(studentPasswordMarker(), QStringLiteral("1"));
+            if (!saved.ok())
+                fail(saved.error());
+        }
     }
 
     if (failures.isEmpty())

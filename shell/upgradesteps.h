@@ -14,8 +14,9 @@ class Database;
 
 namespace shell {
 
-// The program's own upgrade steps, run on top of the migrated schema (UpdateCSDL): the every-start fixes
-// (UpdateCSDL_ThuongXuyen) and nine one-time steps, each guarded by its shared udeConfig marker "UPDATE_…"
+// The program's own upgrade steps, run on top of the migrated schema (UpdateCSDL): the start's fixes of the
+// students' accounts and passwords (UpdateCSDL_ThuongXuyen; each sweeps the student table only while its own
+// marker is unset, so a start over an unchanged school reads no student) and nine one-time steps, each guarded by its shared udeConfig marker "UPDATE_…"
 // ("0" or no row = not done; any other value = done). A step whose work succeeds sets its marker to "1";
 // a step with a failed statement leaves its marker unset so that it runs again at the next call (every step
 // is safe to repeat). A statement on a table that the schema does not hold is passed over.
@@ -43,7 +44,7 @@ public:
 
     // The every-start fixes, then every step whose marker is not set, in the marker table's order.
     Outcome UpdateCSDL();
-    // The every-start fixes alone; each runs whether or not the other failed.
+    // The start's fixes alone; each runs whether or not the other failed.
     core::Status UpdateCSDL_ThuongXuyen();
     // Adds a typed column to udeHoSoSV (when missing) and registers it in udeSysFields (when missing).
     // Type code: "3" int, "4" float, "135" date and time, "11" yes/no, anything else text of the given size.
@@ -52,8 +53,14 @@ public:
 
     // The nine marker keys in the order the steps run.
     static const QStringList &markerKeys();
-    // The default student password the every-start fix gives students without one.
+    // The default student password the start gives students without one (core::defaultStudentPassword).
     static QString defaultStudentPassword();
+    // The shared udeConfig marker of the one sweep that gives every student without a password the default
+    // one ("0" or no row = not done).
+    static QString studentPasswordMarker();
+    // The shared udeConfig marker of the sweep that sets every student's account to his student number:
+    // "1" once it ran with "ma58" on, "0" while "ma58" is off.
+    static QString accountMarker();
 
 private:
     core::Database &m_db;

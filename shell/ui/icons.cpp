@@ -5,15 +5,28 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QStyle>
 
 namespace shell {
 
 namespace {
 
+// The style makes a new icon at every call, which a tree of thousands of nodes pays for each node: each
+// standard icon is made once per style and shared (QIcon is implicitly shared). Used on the GUI thread only.
 QIcon standard(QStyle::StandardPixmap pixmap)
 {
-    return QApplication::style()->standardIcon(pixmap);
+    static QPointer<QStyle> madeBy;
+    static QHash<int, QIcon> made;
+    QStyle *style = QApplication::style();
+    if (madeBy != style) {
+        made.clear();
+        madeBy = style;
+    }
+    auto it = made.constFind(int(pixmap));
+    if (it == made.constEnd())
+        it = made.insert(int(pixmap), style->standardIcon(pixmap));
+    return *it;
 }
 
 QString firstLetter(const QString &caption)

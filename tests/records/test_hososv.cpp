@@ -203,6 +203,37 @@ TEST_P(RegisterTest, PasswordsShowAMaskAndAreOnlyEverSetAsHashes)
     EXPECT_TRUE(core::verifyPassword(stored, QStringLiteral("newpass")));
 }
 
+// Every student has a password to log in with: one added without gets the default one, hashed; with the student
+// number switch on, a saved student's account is his number. The start no longer sweeps the whole table for them.
+TEST_P(RegisterTest, AddedStudentGetsTheDefaultPasswordAndAccountFollowsTheNumber)
+{
+    const struct
+    {
+        bool numbers;
+        const char *typedNumber;
+        const char *account;   // of the new student
+        const char *anhAccount;
+    } cases[] = {{false, "24077", "", "tay"}, {true, "24077", "24077", "24001"}, {true, "", "", "24001"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.numbers ? "numbers on" : "numbers off");
+        run(QStringLiteral("DELETE FROM udeHosoSV WHERE MaHS = :m"), {{QStringLiteral(":m"), cls("07")}});
+        run(QStringLiteral("UPDATE udeHosoSV SET Account = 'tay' WHERE MaHS = :m"), {{QStringLiteral(":m"), school::studentAnh}});
+        lookups->setShowStudentNumber(c.numbers);
+        load(school::classRunning);
+        const int added = newRow(cls("07"), u("Lý Thị Mai"), QStringLiteral("02/02/2006"));
+        grid.setCellText(added, col("masv"), QString::fromLatin1(c.typedNumber));
+        grid.setRowChanged(rowOf(school::studentAnh), true);
+        EXPECT_EQ(save().saved, 2);
+        const core::Params mai {{QStringLiteral(":m"), cls("07")}};
+        const QString pass = text(QStringLiteral("SELECT pass FROM udeHosoSV WHERE MaHS = :m"), mai);
+        EXPECT_TRUE(core::isPasswordHash(pass));
+        EXPECT_TRUE(core::verifyPassword(pass, core::defaultStudentPassword()));
+        EXPECT_EQ(text(QStringLiteral("SELECT Account FROM udeHosoSV WHERE MaHS = :m"), mai), QString::fromLatin1(c.account));
+        EXPECT_EQ(text(QStringLiteral("SELECT Account FROM udeHosoSV WHERE MaHS = :m"), {{QStringLiteral(":m"), school::studentAnh}}),
+                  QString::fromLatin1(c.anhAccount));
+    }
+}
+
 TEST_P(RegisterTest, SaveWritesOnlyChangedRowsWithSortKeyAuditAndOrder)
 {
     load(school::classRunning);

@@ -135,7 +135,8 @@ TEST_P(UpgradeStepsTest, FirstCallRunsEveryStepInOrderSecondOnlyTheFixes)
     EXPECT_TRUE(second.stepsRun.isEmpty());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeTieuthuc")), catalogue);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeSysFields")), fields);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeConfig WHERE VarName LIKE 'UPDATE_%'")), 9);
+    // The nine steps' markers and the password sweep's; "ma58" is off, so the account sweep has no row.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeConfig WHERE VarName LIKE 'UPDATE_%'")), 10);
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
@@ -319,7 +320,7 @@ TEST_P(UpgradeStepsTest, FailedStepIsReportedAndRunsAgain)
     EXPECT_TRUE(steps.UpdateCSDL().stepsRun.contains(QStringLiteral("UPDATE_1.10.17")));
 }
 
-TEST_P(UpgradeStepsTest, EveryStartFixesOfStudentAccountsAndPasswords)
+TEST_P(UpgradeStepsTest, StartFixesOfStudentAccountsAndPasswords)
 {
     const QString stored = core::hashPassword(QStringLiteral("bí mật"));
     addStudent(QStringLiteral("S01"), QStringLiteral("SV001"), QStringLiteral("tay"), QString());
@@ -337,17 +338,51 @@ TEST_P(UpgradeStepsTest, EveryStartFixesOfStudentAccountsAndPasswords)
     EXPECT_TRUE(core::verifyPassword(studentText(QStringLiteral("S02"), QStringLiteral("pass")),
                                      UpgradeSteps::defaultStudentPassword()));
     EXPECT_EQ(studentText(QStringLiteral("S03"), QStringLiteral("pass")), stored);
+    EXPECT_EQ(marker(UpgradeSteps::studentPasswordMarker()), QStringLiteral("1"));
+    EXPECT_EQ(marker(UpgradeSteps::accountMarker()), QStringLiteral("0"));
 
     ASSERT_TRUE(core::Config(db(), QString()).SaveConfigShared(QStringLiteral("ma58"), QStringLiteral("1")).ok());
     ASSERT_TRUE(steps.UpdateCSDL_ThuongXuyen().ok());
     EXPECT_EQ(studentText(QStringLiteral("S01"), QStringLiteral("Account")), QStringLiteral("SV001"));
     EXPECT_EQ(studentText(QStringLiteral("S02"), QStringLiteral("Account")), QStringLiteral("SV002"));
     EXPECT_EQ(studentText(QStringLiteral("S03"), QStringLiteral("Account")), QStringLiteral("giu"));
-    // Changed by hand: the next start sets it back.
+    EXPECT_EQ(marker(UpgradeSteps::accountMarker()), QStringLiteral("1"));
+    EXPECT_EQ(studentText(QStringLiteral("S01"), QStringLiteral("pass")), given);  // not hashed again
+
+    // Switched off and on again: the next start with the switch on sweeps the accounts again.
     run(QStringLiteral("UPDATE udeHosoSV SET Account = 'khac' WHERE MaHS = 'S04'"));
+    ASSERT_TRUE(core::Config(db(), QString()).SaveConfigShared(QStringLiteral("ma58"), QStringLiteral("0")).ok());
+    ASSERT_TRUE(steps.UpdateCSDL().ok());
+    EXPECT_EQ(studentText(QStringLiteral("S04"), QStringLiteral("Account")), QStringLiteral("khac"));
+    EXPECT_EQ(marker(UpgradeSteps::accountMarker()), QStringLiteral("0"));
+    ASSERT_TRUE(core::Config(db(), QString()).SaveConfigShared(QStringLiteral("ma58"), QStringLiteral("1")).ok());
     ASSERT_TRUE(steps.UpdateCSDL().ok());
     EXPECT_EQ(studentText(QStringLiteral("S04"), QStringLiteral("Account")), QStringLiteral("SV004"));
-    EXPECT_EQ(studentText(QStringLiteral("S01"), QStringLiteral("pass")), given);  // not hashed again
+}
+
+// A start over a school that was swept and has not changed touches no student row: the rows below, written
+// behind the program's back, would be swept by any statement over the whole table.
+TEST_P(UpgradeStepsTest, StartOverAnUnchangedSchoolSweepsNoStudent)
+{
+    ASSERT_TRUE(core::Config(db(), QString()).SaveConfigShared(QStringLiteral("ma58"), QStringLiteral("1")).ok());
+    addStudent(QStringLiteral("S01"), QStringLiteral("SV001"), QVariant(), QVariant());
+    UpgradeSteps steps(db());
+    ASSERT_TRUE(steps.UpdateCSDL().ok());
+    ASSERT_EQ(marker(UpgradeSteps::studentPasswordMarker()), QStringLiteral("1"));
+    ASSERT_EQ(marker(UpgradeSteps::accountMarker()), QStringLiteral("1"));
+    ASSERT_TRUE(core::isPasswordHash(studentText(QStringLiteral("S01"), QStringLiteral("pass"))));
+
+    addStudent(QStringLiteral("S02"), QStringLiteral("SV002"), QStringLiteral("tay"), QString());
+    const qlonglong versions = count(QStringLiteral("SELECT SUM(rowver) FROM udeHosoSV"));
+    for (int start = 0; start < 2; ++start) {
+        const auto again = UpgradeSteps(db()).UpdateCSDL();
+        EXPECT_TRUE(again.ok());
+        EXPECT_TRUE(again.stepsRun.isEmpty());
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT SUM(rowver) FROM udeHosoSV")), versions);
+    EXPECT_EQ(studentText(QStringLiteral("S02"), QStringLiteral("pass")), QString());
+    EXPECT_EQ(studentText(QStringLiteral("S02"), QStringLiteral("Account")), QStringLiteral("tay"));
+    EXPECT_EQ(marker(UpgradeSteps::studentPasswordMarker()), QStringLiteral("1"));
 }
 
 TEST_P(UpgradeStepsTest, SortNamesOfEveryStudentWithProgress)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QIcon>
+#include <QList>
+
 #include "shell/ui/icons.h"
 
 namespace {
@@ -34,6 +37,24 @@ TEST(ToolIcons, PictogramByKeyThenCaption)
         if (!name.isEmpty())
             EXPECT_TRUE(shell::hasPictogram(name));
     }
+}
+
+// The standard pictures are made once and shared: a tree of thousands of nodes must not make one for each.
+TEST(ToolIcons, StandardPicturesAreMadeOnceAndShared)
+{
+    const int numbers[] = {shell::Icon::TreeRoot, shell::Icon::TreeMajor, shell::Icon::TreeOpen,
+                           shell::Icon::TreeClass, shell::Icon::TreePartner, shell::Icon::CloseForm};
+    QList<qint64> keys;
+    for (int number : numbers) {
+        SCOPED_TRACE(number);
+        const QIcon first = shell::toolIcon(number);
+        EXPECT_FALSE(first.isNull());
+        EXPECT_EQ(shell::toolIcon(number).cacheKey(), first.cacheKey());
+        keys << first.cacheKey();
+    }
+    EXPECT_EQ(shell::toolIcon(shell::Icon::TreeClassOpen).cacheKey(), shell::toolIcon(shell::Icon::TreeClass).cacheKey());
+    for (qsizetype i = 1; i < keys.size(); ++i)
+        EXPECT_FALSE(keys.mid(0, i).contains(keys.at(i))) << i;
 }
 
 } // namespace
