@@ -34,7 +34,7 @@ namespace {
 
 void showStartupError(const core::Error &e, const QString &routine)
 {
-    core::ShowError(e.message + QStringLiteral(" (") + QString::number(e.code) + QStringLiteral(")-") + routine);
+    core::ShowErrorInfo(routine, e.message, e.code);
 }
 
 // "--backup-agent <folder>": one round of the server's backup agent, run by a timer; no window, no log-in.

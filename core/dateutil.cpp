@@ -1,10 +1,13 @@
 #include "core/dateutil.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
+#include <QRegularExpression>
 #include <QStringList>
 
+#include "core/clock.h"
 #include "core/strutil.h"
 
 namespace core {
@@ -72,6 +75,86 @@ QDateTime base()
 }
 
 } // namespace
+
+namespace {
+
+// The year of a typed year part of two or four digits, by the rule; nullopt for another width.
+std::optional<int> typedYear(const QString &part, int month, int day, TypedYear years)
+{
+    if (part.size() == 4)
+        return part.toInt();
+    if (part.size() != 2)
+        return std::nullopt;
+    const int digits = part.toInt();
+    if (years == TypedYear::Near)
+        return digits < 50 ? 2000 + digits : 1900 + digits;
+    const QDate day0 = today();
+    int year = day0.year() - day0.year() % 100 + digits;
+    // The latest such year whose date is not after today; a day that exists in no such year stays as it is.
+    if (QDate(year, month, std::min(day, QDate(year, month, 1).daysInMonth())) > day0)
+        year -= 100;
+    return year;
+}
+
+QDate checkedTypedDate(int year, int month, int day, TypedYear years)
+{
+    const QDate date(year, month, day);
+    if (!date.isValid() || year < kFirstTypedYear)
+        return {};
+    if (years == TypedYear::Past && date > today())
+        return {};
+    return date;
+}
+
+} // namespace
+
+QDate readTypedDate(const QString &text, TypedYear years)
+{
+    const QString t = text.trimmed();
+    // A time may follow a four-digit year only: it is how stored dates come back as text.
+    static const QRegularExpression separated(QStringLiteral(
+        R"(^(\d{1,2})([/.\-_])(\d{1,2})\2(\d{2}|\d{4}(?=$|[ T]\d))(?:[ T]\d{1,2}:\d{2}(?::\d{2}(?:\.\d+)?)?)?$)"));
+    static const QRegularExpression digits(QStringLiteral(R"(^(\d{2})(\d{2})(\d{2}|\d{4})$)"));
+    static const QRegularExpression iso(
+        QStringLiteral(R"(^(\d{4})-(\d{1,2})-(\d{1,2})(?:[ T]\d{1,2}:\d{2}(?::\d{2}(?:\.\d+)?)?)?$)"));
+    QString dayText;
+    QString monthText;
+    QString yearText;
+    if (const auto m = separated.match(t); m.hasMatch()) {
+        dayText = m.captured(1);
+        monthText = m.captured(3);
+        yearText = m.captured(4);
+    } else if (const auto d = digits.match(t); d.hasMatch()) {
+        dayText = d.captured(1);
+        monthText = d.captured(2);
+        yearText = d.captured(3);
+    } else if (const auto i = iso.match(t); i.hasMatch()) {
+        yearText = i.captured(1);
+        monthText = i.captured(2);
+        dayText = i.captured(3);
+    } else {
+        return {};
+    }
+    const int day = dayText.toInt();
+    const int month = monthText.toInt();
+    if (month < 1 || month > 12 || day < 1)
+        return {};
+    const std::optional<int> year = typedYear(yearText, month, day, years);
+    return year ? checkedTypedDate(*year, month, day, years) : QDate();
+}
+
+QDate readTypedMonth(const QString &text, TypedYear years)
+{
+    static const QRegularExpression monthYear(QStringLiteral(R"(^(\d{1,2})[/.\-_](\d{2}|\d{4})$)"));
+    const auto m = monthYear.match(text.trimmed());
+    if (!m.hasMatch())
+        return {};
+    const int month = m.captured(1).toInt();
+    if (month < 1 || month > 12)
+        return {};
+    const std::optional<int> year = typedYear(m.captured(2), month, 1, years);
+    return year ? checkedTypedDate(*year, month, 1, years) : QDate();
+}
 
 int ExpandTwoDigitYear(int year)
 {

@@ -6,6 +6,26 @@
 
 namespace core {
 
+// How a year typed with two digits is read. Near: below 50 in the 2000s, from 50 on in the 1900s. Past: the latest
+// year ending in those digits that puts the date on or before today (a birth date).
+enum class TypedYear
+{
+    Near,
+    Past
+};
+
+// The first year a typed date may have.
+constexpr int kFirstTypedYear = 1900;
+
+// A date the user typed (or pasted): day, month and year separated by "/", ".", "-" or "_" (day and month of one
+// or two digits, the year of two or four), the digits alone as ddMMyy or ddMMyyyy, or yyyy-MM-dd; a four-digit
+// year may be followed by a time ("2024-09-05T00:00:00", "05/09/2024 08:00:00"); blanks at either end. Null for
+// any other text, for a day or month that does not exist, for a year before kFirstTypedYear and, with Past, for a
+// date after today.
+QDate readTypedDate(const QString &text, TypedYear years = TypedYear::Near);
+// A month and year typed as "3/99", "03.1999" (separators as above): the first of that month by the same rules.
+QDate readTypedMonth(const QString &text, TypedYear years = TypedYear::Near);
+
 // A two-digit year (0-99) in the window 1930-2029: "24" is 2024, "30" is 1930, "99" is 1999. Other years
 // are returned as they are.
 int ExpandTwoDigitYear(int year);

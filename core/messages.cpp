@@ -1,6 +1,7 @@
 #include "core/messages.h"
 
 #include "core/appinfo.h"
+#include "core/programlog.h"
 #include "core/result.h"
 
 namespace core {
@@ -81,10 +82,9 @@ QString ReadErrorText(const QString &description, int number)
         + QLatin1Char(')');
 }
 
-QString ErrorInfoText(const QString &context, const QString &description, int number)
+void logErrorInfo(const QString &context, const QString &description, int number)
 {
-    return description + QStringLiteral(" (") + QString::number(number) + QStringLiteral(") - [") + context
-        + QLatin1Char(']');
+    logLine(context, description + QStringLiteral(" (") + QString::number(number) + QLatin1Char(')'));
 }
 
 void ShowKhongCoQuyen()
@@ -104,7 +104,8 @@ void ShowReadError(const Error &error)
 
 void ShowErrorInfo(const QString &context, const QString &description, int number)
 {
-    ShowError(ErrorInfoText(context, description, number));
+    logErrorInfo(context, description, number);
+    ShowError(description);
 }
 
 void ShowNotice(const Notice &notice)

@@ -44,6 +44,7 @@ void ShowKhongCoQuyen();
 // The box a failed read shows: "Không đọc được dữ liệu  (<description> - <number>)".
 void ShowReadError(const QString &description, int number);
 void ShowReadError(const Error &error);
+// The description alone in an error box; the routine (context) and the code go to the program's log.
 void ShowErrorInfo(const QString &context, const QString &description, int number);
 // Each notice in its own box, in order: an error box or an information box by its kind.
 void ShowNotice(const Notice &notice);

@@ -39,7 +39,7 @@ QString NoRightText();
 QString NotReadyText();
 // "Không đọc được dữ liệu  (<description> - <number>)": a failed read.
 QString ReadErrorText(const QString &description, int number);
-// "<description> (<number>) - [<context>]": an error with the routine it happened in.
-QString ErrorInfoText(const QString &context, const QString &description, int number);
+// Writes an error's routine and code to the program's log, where the user's sentence does not carry them.
+void logErrorInfo(const QString &context, const QString &description, int number);
 
 } // namespace core

@@ -60,6 +60,7 @@ const std::vector<Migration> &allMigrations()
         {32, "receipt books", &migrations::m032ReceiptBooks},
         {33, "debt sums", &migrations::m033DebtSums},
         {34, "draft keys", &migrations::m034DraftKeys},
+        {35, "cash person name", &migrations::m035CashPersonName},
     };
     return all;
 }

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QHash>
 
+#include "core/activitylog.h"
 #include "core/coderange.h"
 #include "core/numberformat.h"
 #include "core/rowguard.h"
@@ -274,7 +275,8 @@ QString cellName(const grid::SheetModel &grid, int row, int col, int thang, int 
 }
 
 core::Status writeSheetCells(core::Database &db, const QString &table, int thang, int nam,
-                             const QList<SheetCellWrite> &cells, ServiceStamps &stamps, const QString &by)
+                             const QList<SheetCellWrite> &cells, ServiceStamps &stamps, const QString &by,
+                             const SheetLogLine &logLine)
 {
     struct Written
     {
@@ -309,6 +311,10 @@ core::Status writeSheetCells(core::Database &db, const QString &table, int thang
             written.append({cell.mahs, cell.loai, *done.value()});
         }
         if (!changed) {
+            if (logLine.log && !logLine.text.isEmpty()) {
+                if (core::Status logged = logLine.log->GhiGiamSat(logLine.text); !logged.ok())
+                    return logged;
+            }
             if (core::Status committed = tx.commit(); !committed.ok())
                 return committed;
         }
@@ -351,7 +357,7 @@ core::Status refuseChangedQuantities(core::Database &db, const QString &table, c
 }
 
 core::Status LuuO(core::Database &db, const grid::SheetModel &grid, const QList<QPair<int, int>> &cells, int thang,
-                  int nam, ServiceStamps &stamps, const QString &by)
+                  int nam, ServiceStamps &stamps, const QString &by, const SheetLogLine &logLine)
 {
     if (const core::Status open = refuseIfLocked(db, thang, nam); !open.ok())
         return open;
@@ -376,7 +382,7 @@ core::Status LuuO(core::Database &db, const grid::SheetModel &grid, const QList<
                            cellName(grid, row, col, thang, nam)});
         }
     }
-    return writeSheetCells(db, kServices, thang, nam, writes, stamps, by);
+    return writeSheetCells(db, kServices, thang, nam, writes, stamps, by, logLine);
 }
 
 core::Result<int> deleteSheetMonth(core::Database &db, const QString &table, const QString &condition,

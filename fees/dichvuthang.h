@@ -12,6 +12,10 @@
 #include "core/result.h"
 #include "core/rowguard.h"
 
+namespace core {
+class ActivityLog;
+}
+
 namespace grid {
 class SheetModel;
 }
@@ -130,12 +134,22 @@ struct SheetCellWrite
     QString what;
 };
 
+// The activity-log line of a sheet's write: written in the write's transaction, so that a write whose line cannot
+// be written is not done. No log or an empty line writes none.
+struct SheetLogLine
+{
+    core::ActivityLog *log = nullptr;
+    QString text;
+};
+
 // Writes the cells' rows of table in one transaction, each only while its version is the one in stamps (a row
 // written earlier in the call at the version that write left), stamped with the staff code `by`. A row another
 // workstation changed, added or removed since refuses the whole write (ErrorKind::Changed, naming the cell, who
-// and when) and nothing is written. After the commit stamps hold the new versions.
+// and when) and nothing is written. After the commit stamps hold the new versions. The log line, when given, is
+// written in the same transaction.
 core::Status writeSheetCells(core::Database &db, const QString &table, int thang, int nam,
-                             const QList<SheetCellWrite> &cells, ServiceStamps &stamps, const QString &by);
+                             const QList<SheetCellWrite> &cells, ServiceStamps &stamps, const QString &by,
+                             const SheetLogLine &logLine = {});
 
 // Refuses (ErrorKind::Changed, naming the cell, who and when) when a quantity that the sheet shows in an item
 // column of a student row is no longer at the version in stamps: changed, added or removed in table on another
@@ -152,7 +166,7 @@ core::Status refuseChangedQuantities(core::Database &db, const QString &table, c
 // (ErrorKind::Changed, naming the cell, who and when). After the commit stamps hold the new versions. Refused
 // for a locked month and for a note the column cannot hold; other cells are ignored.
 core::Status LuuO(core::Database &db, const grid::SheetModel &grid, const QList<QPair<int, int>> &cells, int thang,
-                  int nam, ServiceStamps &stamps, const QString &by);
+                  int nam, ServiceStamps &stamps, const QString &by, const SheetLogLine &logLine = {});
 
 // Deletes, in the caller's transaction, the rows of table that condition selects, each while its version is
 // the one in stamps (the sheet's as read); a row changed or added since refuses (ErrorKind::Changed, naming the

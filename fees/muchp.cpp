@@ -182,9 +182,20 @@ void LoadedLevels::setStored(const QString &item, int thang, const StoredLevel &
     m_cells.insert(levelKey(item, thang), level);
 }
 
+double LoadedLevels::shownDefault(const QString &item, int thang) const
+{
+    return m_defaults.value(levelKey(item, thang));
+}
+
+void LoadedLevels::setShownDefault(const QString &item, int thang, double amount)
+{
+    m_defaults.insert(levelKey(item, thang), amount);
+}
+
 void LoadedLevels::clear()
 {
     m_cells.clear();
+    m_defaults.clear();
     m_names.clear();
 }
 
@@ -232,8 +243,11 @@ core::Status Loaddata(core::Database &db, grid::SheetModel &grid, const QString 
     const int itemRows = grid.Rows();
     for (int row = 1; row <= itemRows; ++row) {
         if (levels.value().isEmpty()) {
-            if (grid.RowData(row) != 0)
+            if (grid.RowData(row) != 0) {
                 grid.setCellValue(row, monthColumn(1), double(grid.RowData(row)));
+                if (loaded)
+                    loaded->setShownDefault(grid.RowKey(row), 1, double(grid.RowData(row)));
+            }
             continue;
         }
         for (int m = 1; m <= 12; ++m) {
@@ -315,9 +329,14 @@ core::Status writeLevels(core::Database &db, const grid::SheetModel &grid, const
             std::optional<QVariantMap> wanted;
             if (value != 0)
                 wanted = QVariantMap {{QStringLiteral("sotien"), value}};
+            // A default shown and left as it was is stored only while the cell has no level: another
+            // workstation's level stored there since stands.
+            const bool untouchedDefault = value != 0 && value == loaded.shownDefault(item, m) && !stored.stamp.exists();
             auto written = writeCellRow(db, kTable, key, wanted, stored.stamp, by);
             if (!written.ok())
                 return written.error();
+            if (!written.value() && untouchedDefault)
+                continue;
             if (!written.value()) {
                 changed = ChangedRow {kTable, key, levelName(db, node, nam, m, loaded.itemName(item))};
                 return {};

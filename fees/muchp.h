@@ -71,12 +71,16 @@ class LoadedLevels
 public:
     StoredLevel stored(const QString &item, int thang) const;
     void setStored(const QString &item, int thang, const StoredLevel &level);
+    // The item's default amount the load showed in a cell that had no stored level (0 when none was shown).
+    double shownDefault(const QString &item, int thang) const;
+    void setShownDefault(const QString &item, int thang, double amount);
     QString itemName(const QString &item) const { return m_names.value(item, item); }
     void setItemName(const QString &item, const QString &name) { m_names.insert(item, name); }
     void clear();
 
 private:
     QHash<QString, StoredLevel> m_cells;
+    QHash<QString, double> m_defaults;
     QHash<QString, QString> m_names;
 };
 
@@ -104,7 +108,9 @@ std::optional<QString> prefillText(const grid::SheetModel &grid, int row, int co
 // never stored; a cell of 0 is no row) and records the fee period mode ThuHocPhiTheoKy = "2", all in one
 // transaction: on failure nothing is changed. Only the cells that differ from what `loaded` read are written,
 // each while its row is still as read, stamped with the staff code `by`; a cell whose row another workstation
-// changed since refuses the whole save (ErrorKind::Changed, naming the level, who and when). A node that is
+// changed since refuses the whole save (ErrorKind::Changed, naming the level, who and when). A default amount
+// the load showed and the user left as it was is no edit: it is stored while the cell has no level, and a level
+// another workstation stored there meanwhile stands. A node that is
 // no block is refused with chooseBlockText(), a year of 0 with chooseYearText().
 core::Status Savedata(core::Database &db, const grid::SheetModel &grid, const QString &node, int nam,
                       const LoadedLevels &loaded, const QString &by, core::ProgressSink *progress = nullptr);

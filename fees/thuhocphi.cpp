@@ -7,6 +7,7 @@
 #include "core/coderange.h"
 #include "core/lookups.h"
 #include "core/strutil.h"
+#include "core/textcheck.h"
 #include "grid/sheetmodel.h"
 #include "grid/sheettypes.h"
 
@@ -246,6 +247,9 @@ QList<ReceiptLine> tickedLines(const grid::SheetModel &gridK)
 
 core::Result<QList<CatalogueItem>> searchHospitals(core::Database &db, const QString &typed)
 {
+    // The searched name is typed: checked like a typed field before it reaches the database.
+    if (core::Status st = core::CheckInputText(typed, core::TextField {QStringLiteral("Bệnh viện"), 255}); !st.ok())
+        return st.error();
     // lower() folds Vietnamese letters on both engines: SQLite's is replaced on the handle, PostgreSQL's
     // follows the collation named here.
     const QString collate = db.engine() == core::Engine::Postgres ? db.dialect().collateVi() : QString();

@@ -21,18 +21,26 @@ bool isNumberKind(const QString &kind)
     return ok;
 }
 
-bool readsAsDate(const QString &text)
+ClipCell textCell(const QString &text)
 {
-    const QString normal = core::ChuanHoaNgay(text.trimmed());
-    return QDate::fromString(normal, QStringLiteral("d/M/yyyy")).isValid();
+    return ClipCell {text, std::nullopt, {}};
 }
 
-bool writeNumber(SheetModel &dest, int row, int col, const QString &value)
+QString quoted(const QString &value)
 {
+    return QLatin1Char('"') + value.trimmed() + QLatin1Char('"');
+}
+
+// A number cell: the number's value written back as text; nothing for an empty value.
+std::optional<ClipCell> numberCell(const SheetModel &dest, int col, const QString &value)
+{
+    if (value.trimmed().isEmpty())
+        return std::nullopt;
     const std::optional<double> number = clipNumber(value);
     if (!number)
-        return false;
-    return dest.setCellText(row, col, core::generalNumber(*number));
+        return ClipCell {{}, {}, dest.ColumnHeader(col) + QStringLiteral(": ") + quoted(value)
+                                     + QStringLiteral(" không phải là số")};
+    return textCell(core::generalNumber(*number));
 }
 
 // The last row that pasted rows may use: the total row stays below them.
@@ -97,10 +105,15 @@ QString clipMappingName(const QString &staffCode, const QString &layoutName, int
     return QStringLiteral("clip") + staffCode + layoutName + QString::number(previewColumn);
 }
 
-bool writeClipValue(SheetModel &dest, int row, int col, const QString &value, ClipPasteMode mode)
+std::optional<ClipCell> readClipValue(const SheetModel &dest, int col, const QString &value, ClipPasteMode mode,
+                                      const ClipReader &reader)
 {
-    if (row < 1 || row > dest.Rows() || col < 1 || col > dest.Columns())
-        return false;
+    if (col < 1 || col > dest.Columns())
+        return std::nullopt;
+    if (reader) {
+        if (std::optional<ClipCell> own = reader(col, value))
+            return own;
+    }
     QString kind = dest.ColumnKind(col).trimmed();
     if (kind.isEmpty())
         kind = QString::number(dest.ColumnType(col));
@@ -108,28 +121,100 @@ bool writeClipValue(SheetModel &dest, int row, int col, const QString &value, Cl
     if (!isNumberKind(kind)) {
         // A look-up column: the pasted text is its code unless the column is edited as a number.
         if (byRow && dest.ColumnType(col) == EditNumber)
-            return dest.setCellText(row, col, value);
-        dest.setCellKey(row, col, value);
-        return true;
+            return textCell(value);
+        return ClipCell {std::nullopt, value, {}};
     }
-    const int k = kind.toInt();
-    switch (k) {
+    switch (kind.toInt()) {
     case 1:
     case 2:
-        return dest.setCellText(row, col, byRow ? value.trimmed() : value);
+        return textCell(byRow ? value.trimmed() : value);
     case 4:
-        return byRow ? dest.setCellText(row, col, value.trimmed()) : writeNumber(dest, row, col, value);
+        return byRow ? std::optional<ClipCell>(textCell(value.trimmed())) : numberCell(dest, col, value);
     case 11:
-        return writeNumber(dest, row, col, value);
-    case 135:
-        return readsAsDate(value) && dest.setCellText(row, col, value.trimmed());
+        return numberCell(dest, col, value);
+    case 135: {
+        if (value.trimmed().isEmpty())
+            return std::nullopt;
+        const QDate date = core::readTypedDate(value);
+        if (!date.isValid())
+            return ClipCell {{}, {}, dest.ColumnHeader(col) + QStringLiteral(": ") + quoted(value)
+                                         + QStringLiteral(" không phải là ngày tháng hợp lệ")};
+        return textCell(date.toString(QStringLiteral("dd/MM/yyyy")));
+    }
     default:
-        return dest.setCellText(row, col, value);
+        return textCell(value);
     }
 }
 
+namespace {
+
+bool writeCell(SheetModel &dest, int row, int col, const ClipCell &cell)
+{
+    bool written = false;
+    if (cell.text)
+        written = dest.setCellText(row, col, *cell.text) || written;
+    if (cell.key) {
+        dest.setCellKey(row, col, *cell.key);
+        written = true;
+    }
+    return written;
+}
+
+// The cells of one preview row for its destination columns, each read; the refusals of the values that are not.
+struct ReadRow
+{
+    QList<QPair<int, ClipCell>> cells;
+    QStringList refusals;
+};
+
+ReadRow readRow(const SheetModel &preview, int p, const SheetModel &dest, const QList<ClipPair> &pairs,
+                ClipPasteMode mode, const ClipReader &reader)
+{
+    ReadRow out;
+    for (const ClipPair &pair : pairs) {
+        if (pair.destination <= 0)
+            continue;
+        const std::optional<ClipCell> cell = readClipValue(dest, pair.destination, preview.CellText(p, pair.source),
+                                                           mode, reader);
+        if (!cell)
+            continue;
+        if (!cell->refusal.isEmpty())
+            out.refusals << cell->refusal;
+        else
+            out.cells.append({pair.destination, *cell});
+    }
+    return out;
+}
+
+} // namespace
+
+bool writeClipValue(SheetModel &dest, int row, int col, const QString &value, ClipPasteMode mode,
+                    const ClipReader &reader)
+{
+    if (row < 1 || row > dest.Rows() || col < 1 || col > dest.Columns())
+        return false;
+    const std::optional<ClipCell> cell = readClipValue(dest, col, value, mode, reader);
+    return cell && cell->refusal.isEmpty() && writeCell(dest, row, col, *cell);
+}
+
+QString clipRefusedRowText(int previewRow, const QStringList &refusals)
+{
+    // The preview's first row maps the columns: its clipboard lines start at row 2.
+    return QStringLiteral("Dòng %1 không được cập nhật: ").arg(previewRow - 1) + refusals.join(QStringLiteral("; "))
+        + QLatin1Char('.');
+}
+
+QString clipRefusedRowsText(const core::RowErrors &refused)
+{
+    QStringList lines {QStringLiteral("Những dòng sau có giá trị không đọc được nên không được cập nhật"
+                                      " (các dòng khác đã cập nhật):")};
+    for (const core::RowError &e : refused)
+        lines << e.message;
+    return lines.join(QLatin1Char('\n'));
+}
+
 QList<int> pasteClipByRow(const SheetModel &preview, SheetModel &dest, const QList<ClipPair> &pairs, int startRow,
-                          const ClipProgress &progress)
+                          const ClipProgress &progress, const ClipReader &reader, core::RowErrors *refused)
 {
     QList<int> written;
     const int total = preview.Rows() - 1;
@@ -137,16 +222,23 @@ QList<int> pasteClipByRow(const SheetModel &preview, SheetModel &dest, const QLi
     for (int p = 2; p <= preview.Rows(); ++p) {
         while (destRow <= lastDataRow(dest) && !dest.RowVisible(destRow))
             ++destRow;
-        if (destRow > lastDataRow(dest)) {
-            const int rows = dest.Rows();
-            destRow = dest.AddRow(rows > 0 && dest.IsTotalRow(rows) ? rows : -1);
+        const ReadRow row = readRow(preview, p, dest, pairs, ClipPasteMode::ByRow, reader);
+        if (!row.refusals.isEmpty()) {
+            if (refused)
+                refused->append({p, clipRefusedRowText(p, row.refusals)});
+            // Over the rows already there the positions stay as pasted; no row is appended for a refused one.
+            if (destRow <= lastDataRow(dest))
+                ++destRow;
+        } else {
+            if (destRow > lastDataRow(dest)) {
+                const int rows = dest.Rows();
+                destRow = dest.AddRow(rows > 0 && dest.IsTotalRow(rows) ? rows : -1);
+            }
+            for (const auto &[col, cell] : row.cells)
+                writeCell(dest, destRow, col, cell);
+            written << destRow;
+            ++destRow;
         }
-        for (const ClipPair &pair : pairs) {
-            if (pair.destination > 0)
-                writeClipValue(dest, destRow, pair.destination, preview.CellText(p, pair.source), ClipPasteMode::ByRow);
-        }
-        written << destRow;
-        ++destRow;
         if (progress)
             progress(p - 1, total);
     }
@@ -170,7 +262,7 @@ int findClipRowByMa(const SheetModel &dest, const QString &code)
 }
 
 QList<int> pasteClipByCode(SheetModel &preview, SheetModel &dest, const QList<ClipPair> &pairs,
-                           const ClipProgress &progress)
+                           const ClipProgress &progress, const ClipReader &reader, core::RowErrors *refused)
 {
     QList<int> missed;
     const int total = preview.Rows() - 1;
@@ -180,10 +272,12 @@ QList<int> pasteClipByCode(SheetModel &preview, SheetModel &dest, const QList<Cl
             preview.setRowBackColor(p, core::colors::ColorRose);
             missed << p;
         } else {
-            for (const ClipPair &pair : pairs) {
-                if (pair.destination > 0)
-                    writeClipValue(dest, row, pair.destination, preview.CellText(p, pair.source),
-                                   ClipPasteMode::ByCode);
+            const ReadRow read = readRow(preview, p, dest, pairs, ClipPasteMode::ByCode, reader);
+            if (!read.refusals.isEmpty() && refused)
+                refused->append({p, clipRefusedRowText(p, read.refusals)});
+            if (read.refusals.isEmpty()) {
+                for (const auto &[col, cell] : read.cells)
+                    writeCell(dest, row, col, cell);
             }
         }
         if (progress)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
 #include <QList>
 #include <QString>
 
+#include "core/notice.h"
 #include "grid/clipimport.h"
 
 namespace grid {
@@ -35,18 +37,43 @@ bool hasClipDestination(const QList<ClipPair> &pairs);
 QString clipMappingName(const QString &staffCode, const QString &layoutName, int previewColumn);
 
 enum class ClipPasteMode { ByRow, ByCode };
-// Writes one pasted value into a destination cell by the column's kind (ColumnKind, else its ColumnType as
-// a number). A value that does not fit the kind (a non-date in a date column, a non-number in a number
-// column) is left out. Returns whether the cell was written.
-bool writeClipValue(SheetModel &dest, int row, int col, const QString &value, ClipPasteMode mode);
+
+// What a destination cell takes of a pasted value: its text and key (each only when set), or the refusal that
+// names why the value cannot be read for the column ("Ngày sinh: "30/02/2008" không phải ngày tháng hợp lệ").
+struct ClipCell
+{
+    std::optional<QString> text;
+    std::optional<QString> key;
+    QString refusal;
+};
+// A destination window's own reading of the values pasted into its columns (a look-up column by the names of its
+// list, a birth date as its cell reads it); nothing for a column it leaves to the kind table.
+using ClipReader = std::function<std::optional<ClipCell>(int destinationColumn, const QString &value)>;
+
+// What one pasted value makes of a destination cell by the column's kind (ColumnKind, else its ColumnType as a
+// number), the reader first: nothing when the cell is left as it is (an empty number or date); a refusal for a
+// value the kind cannot read (a non-date in a date column, a non-number in a number column). A date is written
+// as dd/MM/yyyy, read by core::readTypedDate.
+std::optional<ClipCell> readClipValue(const SheetModel &dest, int col, const QString &value, ClipPasteMode mode,
+                                      const ClipReader &reader = {});
+// Writes one pasted value into a destination cell as readClipValue reads it; a refused value is left out.
+// Returns whether the cell was written.
+bool writeClipValue(SheetModel &dest, int row, int col, const QString &value, ClipPasteMode mode,
+                    const ClipReader &reader = {});
 
 using ClipProgress = std::function<void(int done, int total)>;
 
+// A preview row is pasted whole or not at all: every mapped value is read first, and a row with a value its
+// column cannot read writes nothing and goes to `refused` (row: the preview row; the message names the line
+// and each value refused).
+
 // Positional paste of preview rows 2 on from destination row startRow (clamped to 1): hidden rows are
 // skipped, rows are appended (before the total row) once the destination runs out, so every preview row
-// lands. Returns the destination rows written, in order.
+// lands. A refused row leaves its destination row as it was (none is appended for it). Returns the destination
+// rows written, in order.
 QList<int> pasteClipByRow(const SheetModel &preview, SheetModel &dest, const QList<ClipPair> &pairs, int startRow,
-                          const ClipProgress &progress = {});
+                          const ClipProgress &progress = {}, const ClipReader &reader = {},
+                          core::RowErrors *refused = nullptr);
 
 // The first destination row whose "MAHS" column holds exactly the code; 0 when no such column or row.
 int findClipRowByMa(const SheetModel &dest, const QString &code);
@@ -54,7 +81,13 @@ int findClipRowByMa(const SheetModel &dest, const QString &code);
 // Paste by the code in preview column 1: a preview row whose code is not found gets ColorRose and writes
 // nothing. Returns the preview rows that were not found.
 QList<int> pasteClipByCode(SheetModel &preview, SheetModel &dest, const QList<ClipPair> &pairs,
-                           const ClipProgress &progress = {});
+                           const ClipProgress &progress = {}, const ClipReader &reader = {},
+                           core::RowErrors *refused = nullptr);
+
+// "Dòng <line> không được cập nhật: " and the row's refusals: the message of a refused preview row.
+QString clipRefusedRowText(int previewRow, const QStringList &refusals);
+// The one message that lists the refused rows.
+QString clipRefusedRowsText(const core::RowErrors &refused);
 
 // Every cell of the preview column (mapping row included) whose whole text equals find gets replace;
 // returns how many.

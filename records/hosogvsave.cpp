@@ -315,7 +315,7 @@ SaveOutcome SaveHoso(core::Database &db, grid::SheetModel &grid, const QString &
             if (!id.ok())
                 return stop(p.row, id.error().kind == core::ErrorKind::Unique
                                        ? duplicateText(p.row)
-                                       : id.error().message + QStringLiteral("-SaveHoso"));
+                                       : id.error().message);
             p.id = id.value();
             stamps.append({p.row, core::RowStamp {version, by, now}});
             continue;
@@ -330,11 +330,11 @@ SaveOutcome SaveHoso(core::Database &db, grid::SheetModel &grid, const QString &
             return failed(core::changedSince(db, s("Hồ sơ ") + grid.CellText(p.row, ColHoten).trimmed(), current.value()));
         }
         if (!written.ok())
-            return stop(p.row, written.error().message + QStringLiteral("-SaveHoso"));
+            return stop(p.row, written.error().message);
         stamps.append({p.row, core::RowStamp {read.version + 1, by, now}});
     }
     if (const core::Status committed = tx.commit(); !committed.ok())
-        return stop(0, committed.error().message + QStringLiteral("-SaveHoso"));
+        return stop(0, committed.error().message);
     for (qsizetype i = 0; i < plan.size(); ++i) {
         const RowPlan &p = plan.at(i);
         grid.setRowKey(p.row, p.code);

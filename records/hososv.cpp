@@ -1,7 +1,6 @@
 #include "records/hososv.h"
 
 #include <QDate>
-#include <QRegularExpression>
 #include <QVariant>
 
 #include "core/coderange.h"
@@ -21,22 +20,19 @@ QString passwordMask()
     return QStringLiteral("*****");
 }
 
-QString birthDateCellText(const QString &typed, bool &ok)
+QString birthDateCellText(const QString &typed, bool &ok, bool wholeDate)
 {
     ok = true;
-    QString text = typed.trimmed();
-    static const QRegularExpression digitsOnly(QStringLiteral(R"(^(\d{2})(\d{2})(\d{2}|\d{4})$)"));
-    if (const auto m = digitsOnly.match(text); m.hasMatch())
-        text = m.captured(1) + QLatin1Char('/') + m.captured(2) + QLatin1Char('/') + m.captured(3);
-    const QString normal = core::ChuanHoaNgay(text);
-    const QStringList parts = normal.split(QLatin1Char('/'));
-    if (parts.size() == 3)
-        ok = QDate(parts.at(2).toInt(), parts.at(1).toInt(), parts.at(0).toInt()).isValid();
-    else if (parts.size() == 2)
-        ok = parts.at(0).toInt() >= 1 && parts.at(0).toInt() <= 12;
-    else if (normal.isEmpty())
-        ok = text.isEmpty();
-    return ok ? normal : QString();
+    const QString text = typed.trimmed();
+    if (text.isEmpty())
+        return {};
+    // The date box's reader, a two-digit year in the past: the cell and the box read a text alike.
+    if (const QDate date = core::readTypedDate(text, core::TypedYear::Past); date.isValid())
+        return core::ChuanHoaNgay(date.toString(QStringLiteral("dd/MM/yyyy")));
+    if (const QDate month = core::readTypedMonth(text, core::TypedYear::Past); month.isValid() && !wholeDate)
+        return core::ChuanHoaNgay(month.toString(QStringLiteral("M/yyyy")));
+    ok = false;
+    return {};
 }
 
 bool isPasswordColumn(const QString &key)

@@ -87,9 +87,11 @@ struct CellFill
 // as they are.
 QString dateCellText(const QVariant &value);
 
-// A birth date typed into a text cell, as the cell keeps it: ChuanHoaNgay's form, the digits alone read as
-// ddMMyyyy or ddMMyy. ok is false (and the result empty) for a day or month that does not exist.
-QString birthDateCellText(const QString &typed, bool &ok);
+// A birth date typed into its cell, as the cell keeps it: ChuanHoaNgay's form of the date core::readTypedDate reads
+// (the date box's reader) with a two-digit year in the past; a month and year alone ("3/1999") too, unless the
+// column holds whole dates (wholeDate). ok is false (and the result empty) for any other text: a day or month
+// that does not exist, a year before 1900 or a date after today.
+QString birthDateCellText(const QString &typed, bool &ok, bool wholeDate = false);
 
 class NameCache;
 CellFill fillCell(const QString &columnKey, const QString &kind, const QVariant &value, NameCache &names);

@@ -363,7 +363,7 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetMode
         if (failure.kind == core::ErrorKind::Unique)
             refuse(failedRow, s("Trùng mã học sinh tại dòng số:  ") + QString::number(failedRow));
         else
-            refuse(failedRow, failure.message + QStringLiteral("-SaveHoso"));
+            refuse(failedRow, failure.message);
         outcome.stopped = true;
         return outcome;
     }

@@ -4,6 +4,7 @@
 
 #include "core/database.h"
 #include "core/messages.h"
+#include "core/textcheck.h"
 #include "shell/rights.h"
 #include "shell/users.h"
 
@@ -81,6 +82,10 @@ core::Result<QList<LogEntry>> ActivityLogQuery::load(const LogFilter &filter) co
     QString sql = QStringLiteral("SELECT ID, ngay, NoiDung, Nguoidung, maytinh, IP FROM udeGiamSat WHERE ");
     core::Params p;
     const bool search = !filter.text.isEmpty();
+    // The searched text is typed: checked like a typed field before it reaches the database.
+    if (core::Status typed = core::CheckInputText(filter.text, core::TextField {QStringLiteral("Tìm"), 255});
+        !typed.ok())
+        return typed.error();
     if (search) {
         // PostgreSQL folds letters by the column's collation, and a "C" database folds ASCII alone: the
         // Vietnamese collation folds every letter whatever the server's default.

@@ -30,8 +30,8 @@ void noteFailure(const core::Status &status, core::Notices &notices)
 {
     if (status.ok() || status.error().code == kErrorNoRight)
         return;
-    notices << core::Notice::error(
-        core::ErrorInfoText(QStringLiteral("bmCmdbar1_Click"), status.error().message, status.error().code));
+    core::logErrorInfo(QStringLiteral("bmCmdbar1_Click"), status.error().message, status.error().code);
+    notices << core::Notice::error(status.error().message);
 }
 
 } // namespace

@@ -102,8 +102,8 @@ core::Result<QList<Dated>> readTuition(core::Database &db, const Period &period,
 core::Result<QList<Dated>> readVouchers(core::Database &db, const Period &period)
 {
     const DateCondition inside = insideCondition(period, QStringLiteral("v.ngayCT"));
-    auto vouchers = db.query(QStringLiteral("SELECT v.ID, v.ngayCT, v.soct, v.maKH, v.diengiai, v.SoTien, v.Thu,"
-                                            " v.idNX, t.ten AS tenkhoan, s.HoTen AS tensv, g.HoTen AS tengv"
+    auto vouchers = db.query(QStringLiteral("SELECT v.ID, v.ngayCT, v.soct, v.maKH, v.TenKH, v.diengiai, v.SoTien,"
+                                            " v.Thu, v.idNX, t.ten AS tenkhoan, s.HoTen AS tensv, g.HoTen AS tengv"
                                             " FROM kvPhieuThuChi v"
                                             " LEFT JOIN udeTieuthuc t ON t.ma = v.Khoan"
                                             " LEFT JOIN udeHosoSV s ON s.MaHS = v.maKH AND length(v.maKH) = 12"
@@ -118,6 +118,7 @@ core::Result<QList<Dated>> readVouchers(core::Database &db, const Period &period
     const int date = r.columnIndex(QStringLiteral("ngayCT"));
     const int soct = r.columnIndex(QStringLiteral("soct"));
     const int person = r.columnIndex(QStringLiteral("maKH"));
+    const int typedName = r.columnIndex(QStringLiteral("TenKH"));
     const int noteColumn = r.columnIndex(QStringLiteral("diengiai"));
     const int amount = r.columnIndex(QStringLiteral("SoTien"));
     const int thu = r.columnIndex(QStringLiteral("Thu"));
@@ -137,8 +138,9 @@ core::Result<QList<Dated>> readVouchers(core::Database &db, const Period &period
                                : (receipt ? CashGroup::InternalIn : CashGroup::InternalOut);
         d.entry.soct = r.text(i, soct);
         d.entry.kindText = r.text(i, item);
-        const bool student = r.text(i, person).size() == 12;
-        d.entry.description = r.text(i, student ? studentName : staffName);
+        const QString code = r.text(i, person);
+        d.entry.description =
+            code.isEmpty() ? r.text(i, typedName) : r.text(i, code.size() == 12 ? studentName : staffName);
         const QString note = r.text(i, noteColumn);
         if (!note.isEmpty())
             d.entry.description += QStringLiteral("; - ") + note;

@@ -11,7 +11,8 @@ core::Result<QList<CashListRow>> loadCashList(core::Database &db, const CashList
 {
     const DateCondition inside = insideCondition(filter.period, QStringLiteral("v.ngayCT"));
     QString sql = QStringLiteral(
-        "SELECT v.ID, v.soct, v.ngayCT, v.SoTien, v.maKH, v.nguoi, v.diengiai, v.NhanVien, v.rowver, v.nguoisua, v.ngaysua,"
+        "SELECT v.ID, v.soct, v.ngayCT, v.SoTien, v.maKH, v.TenKH, v.nguoi, v.diengiai, v.NhanVien, v.rowver, v.nguoisua,"
+        " v.ngaysua,"
         " t.ten AS tenkhoan, s.HoTen AS tensv, g.HoTen AS tengv, c.HoTen AS tennv, l.TenLop AS tenlop"
         " FROM kvPhieuThuChi v"
         " LEFT JOIN udeTieuthuc t ON t.ma = v.Khoan"
@@ -52,7 +53,9 @@ core::Result<QList<CashListRow>> loadCashList(core::Database &db, const CashList
         row.amount = r.value(i, QStringLiteral("SoTien")).toDouble();
         row.personKey = r.text(i, QStringLiteral("maKH"));
         const bool student = row.personKey.size() == 12;
-        row.personName = r.text(i, student ? QStringLiteral("tensv") : QStringLiteral("tengv"));
+        row.personName = row.personKey.isEmpty()
+            ? r.text(i, QStringLiteral("TenKH"))
+            : r.text(i, student ? QStringLiteral("tensv") : QStringLiteral("tengv"));
         row.representative = r.text(i, QStringLiteral("nguoi"));
         row.itemName = r.text(i, QStringLiteral("tenkhoan"));
         row.description = r.text(i, QStringLiteral("diengiai"));

@@ -101,11 +101,13 @@ QString checkCashVoucher(const CashVoucherForm &form)
     qint64 number = 0;
     if (!isVoucherNumber(form.number, number))
         return form.number.trimmed() == kBookFullText ? kBookFullText : kMissingNumber;
+    const QString personCaption = personLabel(form.kind).chopped(1);
     const struct
     {
         const QString &text;
         core::TextField field;
     } texts[] = {
+        {form.personText, {personCaption, 225}},
         {form.book, {QStringLiteral("Quyển"), 50}},
         {form.representative, {QStringLiteral("Đại diện"), 225}},
         {form.description, {QStringLiteral("Ghi chú"), 225}},
@@ -256,6 +258,8 @@ core::Result<CashSaveResult> LuuThuChi(core::Database &db, const CashVoucherForm
         {QStringLiteral("Quyen"), fees::bookKey(form.book)},
         {QStringLiteral("ngayCT"), form.date},
         {QStringLiteral("maKH"), form.personKey},
+        // A person typed by name, picked from no list, is the name as typed.
+        {QStringLiteral("TenKH"), form.personKey.isEmpty() ? form.personText.trimmed() : QString()},
         {QStringLiteral("nguoi"), form.representative},
         {QStringLiteral("diengiai"), form.description},
         {QStringLiteral("SoTien"), core::readAmount(form.amountText).value},
@@ -309,8 +313,8 @@ QString personName(core::Database &db, const QString &code)
 
 core::Result<std::optional<CashVoucher>> LoadThuChi(core::Database &db, qint64 id)
 {
-    auto rows = db.query(QStringLiteral("SELECT ID, soct, So, Quyen, ngayCT, maKH, nguoi, diengiai, Khoan, SoTien,"
-                                        " idNX, NhanVien, Thu, ")
+    auto rows = db.query(QStringLiteral("SELECT ID, soct, So, Quyen, ngayCT, maKH, TenKH, nguoi, diengiai, Khoan,"
+                                        " SoTien, idNX, NhanVien, Thu, ")
                              + core::stampSelect() + QStringLiteral(" FROM kvPhieuThuChi WHERE ID = :id"),
                          {{QStringLiteral(":id"), id}});
     if (!rows.ok())
@@ -334,7 +338,7 @@ core::Result<std::optional<CashVoucher>> LoadThuChi(core::Database &db, qint64 i
     v.stockVoucherId = r.value(0, QStringLiteral("idNX")).toLongLong();
     v.creator = r.text(0, QStringLiteral("NhanVien"));
     v.stamp = core::stampOf(r, 0);
-    v.personName = personName(db, v.personKey);
+    v.personName = v.personKey.isEmpty() ? r.text(0, QStringLiteral("TenKH")) : personName(db, v.personKey);
     v.creatorName = core::Lookups(db).GetHoTenGV(v.creator);
     return std::optional<CashVoucher>(v);
 }

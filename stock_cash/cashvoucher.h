@@ -51,8 +51,8 @@ struct CashVoucherForm
     QString book;
     QString number;         // the number box's text
     QDate date;             // invalid when the date box holds no date
-    QString personKey;
-    QString personText;
+    QString personKey;      // the picked person's code; empty for a person typed by name
+    QString personText;     // the person box's text: stored as the voucher's person name when no person is picked
     QString representative;
     QString description;
     QString itemKey;
@@ -124,7 +124,7 @@ struct CashVoucher
     QString number;
     QDate date;
     QString personKey;
-    QString personName;
+    QString personName;     // the picked person's name, or the name typed for the voucher
     QString representative;
     QString description;
     QString itemKey;

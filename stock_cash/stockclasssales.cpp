@@ -149,7 +149,7 @@ core::Status postVoucher(core::Database &db, const grid::SheetModel &grid, const
 
 core::Status saveClassSalesCells(core::Database &db, const grid::SheetModel &grid,
                                  const QList<QPair<int, int>> &cells, int month, int year, fees::ServiceStamps &stamps,
-                                 const QString &by)
+                                 const QString &by, const fees::SheetLogLine &logLine)
 {
     const int note = fees::noteColumn(grid);
     QList<fees::SheetCellWrite> writes;
@@ -173,7 +173,7 @@ core::Status saveClassSalesCells(core::Database &db, const grid::SheetModel &gri
             writes.append({mahs, grid.ColumnKey(col), wanted, fees::cellName(grid, row, col, month, year)});
         }
     }
-    return fees::writeSheetCells(db, kClassSalesTable, month, year, writes, stamps, by);
+    return fees::writeSheetCells(db, kClassSalesTable, month, year, writes, stamps, by, logLine);
 }
 
 core::Status deleteClassSalesMonth(core::Database &db, const QString &nodeCode, int month, int year,

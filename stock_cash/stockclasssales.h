@@ -26,10 +26,11 @@ inline const QString kClassSalesTable = QStringLiteral("kivDongPhucThang");
 // student's note row; an emptied note removes it. Other cells are ignored. Each row is written only while it is
 // at the version in stamps, stamped with the staff code `by`: a row another workstation changed, added or
 // removed since refuses the whole write (ErrorKind::Changed, naming the cell, who and when). After the commit
-// stamps hold the new versions. A note longer than its column is refused before anything is written.
+// stamps hold the new versions. A note longer than its column is refused before anything is written. The log
+// line, when given, is written in the same transaction.
 core::Status saveClassSalesCells(core::Database &db, const grid::SheetModel &grid,
                                  const QList<QPair<int, int>> &cells, int month, int year, fees::ServiceStamps &stamps,
-                                 const QString &by);
+                                 const QString &by, const fees::SheetLogLine &logLine = {});
 
 // "Xóa xuất kho tháng": every quantity and note of the month of the students whose code begins with nodeCode, in
 // one transaction, each while it is as the sheet read it (stamps): a row changed or added since refuses the whole

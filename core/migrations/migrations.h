@@ -22,6 +22,7 @@ QStringList m031RowVersions();
 QStringList m032ReceiptBooks();
 QStringList m033DebtSums();
 QStringList m034DraftKeys();
+QStringList m035CashPersonName();
 QStringList m025CashVouchers();
 QStringList m024Stock();
 QStringList m020DebtView();

@@ -207,8 +207,7 @@ void udeServer::KetNoi()
     }
     st = saveServerSettings(m_ini, m_cipher, programFolder(), candidate);
     if (!st.ok())
-        ShowError(st.error().message + QStringLiteral(" (") + QString::number(st.error().code)
-                  + QStringLiteral(")-Kết nối"));
+        ShowErrorInfo(QStringLiteral("Kết nối"), st.error().message, st.error().code);
     // The settings work; the program uses them even if the file could not take them.
     m_settings = candidate;
     accept();

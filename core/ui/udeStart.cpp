@@ -177,8 +177,7 @@ void udeStart::load()
     Status read = loadServerSettings(m_ini, m_cipher, programFolder(), &settings);
     m_state.server = settings;
     if (!read.ok())
-        ShowError(read.error().message + QStringLiteral(" (") + QString::number(read.error().code)
-                  + QStringLiteral(")-form load"));
+        ShowErrorInfo(QStringLiteral("form load"), read.error().message, read.error().code);
 
     QString user = m_ini.read(QStringLiteral("Options"), QStringLiteral("user"));
     if (user.isEmpty())

@@ -214,7 +214,29 @@ bool HP_Thang::save()
         offerReload(saved.error());
     else
         showFailure(saved);
+    // Saved: the sheet shows what is stored now, other workstations' cells and the row totals with them.
+    if (saved.ok())
+        readAgain();
     return saved.ok();
+}
+
+void HP_Thang::readAgain()
+{
+    if (!m_sheet->isLoaded())
+        return;
+    const int row = m_grid->Row();
+    const int col = m_grid->Col();
+    auto loaded = m_sheet->LoadHocPhiThang(m_loaded, progress());
+    if (!loaded.ok()) {
+        core::ShowError(loaded.error().message);
+        return;
+    }
+    m_soNgay->setText(QString::number(m_sheet->soNgay()));
+    m_lock->setChecked(m_sheet->locked());
+    if (row > 0 && row <= m_grid->Rows())
+        m_grid->setRow(row);
+    if (col > 0 && col <= m_grid->Columns())
+        m_grid->setCol(col);
 }
 
 bool HP_Thang::offerReload(const core::Error &refusal)
@@ -272,6 +294,7 @@ void HP_Thang::load(const QString &studentCode)
     }
     if (!loaded.value())
         return;
+    m_loaded = request;
     m_shownStudent = studentCode.size() == 12 ? studentCode : QString();
     m_soNgay->setText(QString::number(m_sheet->soNgay()));
     m_lock->setChecked(m_sheet->locked());

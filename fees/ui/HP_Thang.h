@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "fees/hocphithang.h"
 #include "fees/ui/feeswindows.h"
 #include "shell/ui/monthsheetwindow.h"
 
@@ -65,6 +66,8 @@ private:
     void fillStudentBox();
     bool askSave();
     void load(const QString &studentCode);
+    // Reads the rows of the last load again (node, student, month and year as loaded), the current cell kept.
+    void readAgain();
     bool save();
     // Rows changed by another workstation since the load: the refusal, then the offer to read them again.
     // True when the sheet was read again.
@@ -77,6 +80,7 @@ private:
     QString m_openingCode;
     QString m_openingName;
     QString m_shownStudent;   // the one student shown, empty for the whole node
+    HPThangRequest m_loaded;  // what the last load read
     std::unique_ptr<HocPhiThang> m_sheet;
     grid::TxCombo *m_student = nullptr;
     QPushButton *m_fillStudents = nullptr;

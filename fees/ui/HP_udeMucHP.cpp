@@ -321,8 +321,7 @@ void HP_udeMucHP::Loaddata(const QString &node)
     const core::Status loaded = muchp::Loaddata(db, model, node, m_loadedYear,
                                                 m_host.appearance().SkinEndColor.toInt(), &m_loaded);
     if (!loaded.ok())
-        core::ShowError(loaded.error().message + QStringLiteral(" (") + QString::number(loaded.error().code)
-                        + QStringLiteral(")-Loaddata"));
+        core::ShowErrorInfo(QStringLiteral("Loaddata"), loaded.error().message, loaded.error().code);
 }
 
 void HP_udeMucHP::onYearChanged()
@@ -367,8 +366,7 @@ bool HP_udeMucHP::saveInto(const QString &node, int nam)
         if (saved.error().kind == core::ErrorKind::Changed)
             offerReload(saved.error());
         else
-            core::ShowError(saved.error().message + QStringLiteral(" (") + QString::number(saved.error().code)
-                            + QStringLiteral(")-savedata"));
+            core::ShowErrorInfo(QStringLiteral("savedata"), saved.error().message, saved.error().code);
         return false;
     }
     for (int r = 1; r <= m_grid->Rows(); ++r)
@@ -414,8 +412,7 @@ void HP_udeMucHP::paste()
     const auto pasted = muchp::Copydata(m_host.database(), m_node, m_loadedYear, s_copySource,
                                         m_host.currentUser().staffCode, &m_host.progress());
     if (!pasted.ok()) {
-        core::ShowError(pasted.error().message + QStringLiteral(" (") + QString::number(pasted.error().code)
-                        + QStringLiteral(")- Copydata"));
+        core::ShowErrorInfo(QStringLiteral("Copydata"), pasted.error().message, pasted.error().code);
         return;
     }
     Loaddata(m_node);

@@ -313,7 +313,7 @@ void HP_udeQuyenThu::LoadQuyen()
 {
     auto books = qt::LoadQuyen(m_host.database(), year(), kind(), m_hideFull->isChecked());
     if (!books.ok()) {
-        core::ShowError(books.error().message + QStringLiteral(" - LoadQuyen"));
+        core::ShowErrorInfo(QStringLiteral("LoadQuyen"), books.error().message, books.error().code);
         return;
     }
     m_grid->setRedraw(false);
@@ -389,7 +389,7 @@ void HP_udeQuyenThu::SaveQuyen()
     }
     auto saved = qt::SaveQuyen(m_host.database(), year(), kind(), rows);
     if (!saved.ok()) {
-        core::ShowError(saved.error().message + QStringLiteral(" - SaveQuyen"));
+        core::ShowErrorInfo(QStringLiteral("SaveQuyen"), saved.error().message, saved.error().code);
         return;
     }
     m_grid->setRedraw(false);

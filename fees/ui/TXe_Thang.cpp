@@ -220,11 +220,6 @@ void TXe_Thang::InitGrid()
 
 
 
-void TXe_Thang::log(const QString &text)
-{
-    (void)host().activityLog().GhiGiamSat(text);
-}
-
 void TXe_Thang::progress(int done, int total)
 {
     core::ProgressSink &sink = host().progress();
@@ -387,14 +382,14 @@ void TXe_Thang::cmdDel()
     LoadDichVuThang(m_studentCode);
 }
 
-bool TXe_Thang::writeCells(const QList<QPair<int, int>> &cells)
+bool TXe_Thang::writeCells(const QList<QPair<int, int>> &cells, const QString &logLine)
 {
     for (const auto &[row, col] : cells) {
         m_grid->setRowChanged(row, true);
         updateTotals(m_grid->model(), row, col);
     }
     const core::Status written = LuuO(host().database(), m_grid->model(), cells, m_loadedMonth, m_loadedYear, m_stamps,
-                                      host().currentUser().staffCode);
+                                      host().currentUser().staffCode, {&host().activityLog(), logLine});
     if (!written.ok()) {
         core::ShowError(written.error().message);
         // The typed value stays on screen until the user agrees to read the month again; asked once the edit
@@ -424,8 +419,7 @@ void TXe_Thang::onAfterEdit(int row, int col)
 {
     if (!isStudentRow(m_grid->model(), row))
         return;
-    if (writeCells({{row, col}}))
-        log(s("Luu: ") + windowTitle() + QStringLiteral(" -> ") + m_grid->CellText(row, ColHoten));
+    writeCells({{row, col}}, s("Luu: ") + windowTitle() + QStringLiteral(" -> ") + m_grid->CellText(row, ColHoten));
 }
 
 void TXe_Thang::cmdCopy()

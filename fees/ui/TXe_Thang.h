@@ -66,13 +66,13 @@ private:
     void onBeforeEdit(int row, int col, bool &cancel);
     void onAfterEdit(int row, int col);
     // Marks the cells, updates the totals and writes them (the program's own changes go the edit's way).
-    bool writeCells(const QList<QPair<int, int>> &cells);
+    // Writes the cells; logLine, when not empty, is the activity-log line written with them.
+    bool writeCells(const QList<QPair<int, int>> &cells, const QString &logLine = {});
     void fillStudents();
     void cmdDel();
     void cmdCopy();
     void cmdChuyen();
     void progress(int done, int total);
-    void log(const QString &text);
 
     FeeWindowHooks m_hooks;
     QString m_kind;

@@ -4,7 +4,6 @@
 #include <QCalendarWidget>
 #include <QFrame>
 #include <QKeyEvent>
-#include <QRegularExpression>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -31,47 +30,12 @@ void DateBox::setDate(const QDate &date)
 
 void DateBox::setDateText(const QString &text)
 {
-    setDate(parseDate(text));
+    setDate(parseDate(text, m_years));
 }
 
-QDate DateBox::parseDate(const QString &text)
+QDate DateBox::parseDate(const QString &text, core::TypedYear years)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return {};
-    int day = 0;
-    int month = 0;
-    int year = 0;
-    int yearDigits = 0;
-    static const QRegularExpression separated(
-        QStringLiteral(R"(^(\d{1,4})[/.\-](\d{1,2})[/.\-](\d{1,4})(?:[ T].*)?$)"));
-    static const QRegularExpression digits(QStringLiteral(R"(^(\d{2})(\d{2})(\d{2}|\d{4})$)"));
-    if (const auto m = separated.match(t); m.hasMatch()) {
-        if (m.capturedLength(1) == 4) { // yyyy-MM-dd
-            year = m.captured(1).toInt();
-            month = m.captured(2).toInt();
-            day = m.captured(3).toInt();
-            yearDigits = 4;
-        } else {
-            day = m.captured(1).toInt();
-            month = m.captured(2).toInt();
-            year = m.captured(3).toInt();
-            yearDigits = int(m.capturedLength(3));
-        }
-    } else if (const auto d = digits.match(t); d.hasMatch()) {
-        day = d.captured(1).toInt();
-        month = d.captured(2).toInt();
-        year = d.captured(3).toInt();
-        yearDigits = int(d.capturedLength(3));
-    } else {
-        return {};
-    }
-    if (yearDigits <= 2)
-        year += year < 50 ? 2000 : 1900;
-    else if (yearDigits == 3)
-        return {};
-    const QDate date(year, month, day);
-    return date.isValid() ? date : QDate();
+    return core::readTypedDate(text, years);
 }
 
 bool DateBox::commitText()
@@ -79,7 +43,7 @@ bool DateBox::commitText()
     const QString t = text().trimmed();
     QDate parsed;
     if (!t.isEmpty()) {
-        parsed = parseDate(t);
+        parsed = parseDate(t, m_years);
         if (!parsed.isValid()) {
             setDate(m_date);
             emit refused(t);

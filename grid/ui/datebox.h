@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "core/clock.h"
+#include "core/dateutil.h"
 
 class QCalendarWidget;
 class QFrame;
@@ -14,10 +15,10 @@ namespace grid {
 // What a window shows when a typed date is refused; the typed text follows.
 inline constexpr const char *kNoSuchDate = "Ngày tháng không hợp lệ: ";
 
-// A date field shown as dd/MM/yyyy with a calendar pop-up. The user may type the date (separators "/", "-"
-// or ".", a two-digit year, or the digits alone as ddMMyyyy or ddMMyy), also while the calendar is open; an
-// empty box holds no date. A typed text that is not a date is undone when the box loses the focus or Enter is
-// pressed, and reported by refused().
+// A date field shown as dd/MM/yyyy with a calendar pop-up. The user may type the date as core::readTypedDate
+// reads it (separators "/", "-" or ".", a two-digit year, or the digits alone as ddMMyyyy or ddMMyy), also while
+// the calendar is open; an empty box holds no date. A typed text that is not a date is undone when the box loses
+// the focus or Enter is pressed, and reported by refused().
 class DateBox final : public QLineEdit
 {
     Q_OBJECT
@@ -41,9 +42,11 @@ public:
     void closeCalendar();
     bool isCalendarOpen() const;
 
-    // The date a typed text stands for, null for an empty or impossible text. Two-digit years below 50
-    // count from 2000, the others from 1900.
-    static QDate parseDate(const QString &text);
+    // The date a typed text stands for, null for an empty or impossible text (core::readTypedDate).
+    static QDate parseDate(const QString &text, core::TypedYear years = core::TypedYear::Near);
+    // How the box reads a two-digit year: Past for a birth date.
+    void setTypedYears(core::TypedYear years) { m_years = years; }
+    core::TypedYear typedYears() const { return m_years; }
     static QString format() { return QStringLiteral("dd/MM/yyyy"); }
 
 signals:
@@ -61,6 +64,7 @@ private:
     void pick(const QDate &date);
 
     QDate m_date;
+    core::TypedYear m_years = core::TypedYear::Near;
     QPointer<QFrame> m_popup;
     QCalendarWidget *m_calendar = nullptr;
     bool m_typedInCalendar = false;

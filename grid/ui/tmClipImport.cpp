@@ -14,6 +14,7 @@
 
 #include "core/activitylog.h"
 #include "core/apppaths.h"
+#include "core/colors.h"
 #include "core/config.h"
 #include "core/inifile.h"
 #include "core/messages.h"
@@ -308,8 +309,22 @@ void tmClipImport::pasteByRow()
     const int start = m_ini->read(kOptions, kFromFirst, QStringLiteral("1")) == QStringLiteral("1")
                           ? 1
                           : std::max(1, m_dest->Row());
-    PasteProgress progress(this, preview.Rows() - 1);
-    pasteClipByRow(preview, dest, pairs, start, progress.sink());
+    core::RowErrors refused;
+    {
+        PasteProgress progress(this, preview.Rows() - 1);
+        pasteClipByRow(preview, dest, pairs, start, progress.sink(), m_reader ? m_reader() : ClipReader(),
+                       &refused);
+    }
+    showRefused(refused);
+}
+
+void tmClipImport::showRefused(const core::RowErrors &refused)
+{
+    if (refused.isEmpty())
+        return;
+    for (const core::RowError &e : refused)
+        m_preview->model().setRowBackColor(e.row, core::colors::ColorRose);
+    core::ShowError(clipRefusedRowsText(refused));
 }
 
 void tmClipImport::pasteByCode()
@@ -326,8 +341,13 @@ void tmClipImport::pasteByCode()
     }
     if (!core::AskYesNo(kAsk))
         return;
-    PasteProgress progress(this, preview.Rows() - 1);
-    pasteClipByCode(preview, m_dest->model(), pairs, progress.sink());
+    core::RowErrors refused;
+    {
+        PasteProgress progress(this, preview.Rows() - 1);
+        pasteClipByCode(preview, m_dest->model(), pairs, progress.sink(),
+                        m_reader ? m_reader() : ClipReader(), &refused);
+    }
+    showRefused(refused);
 }
 
 void tmClipImport::clickXong()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QPointer>
@@ -46,6 +47,8 @@ public:
     static tmClipImport *open(Context context, Sheet &dest, QWidget *parent);
 
     void setDestinSheet(Sheet *dest);
+    // Makes the destination's reader of one paste (look-ups by name, dates of its own); none: the kind table.
+    void setReader(std::function<ClipReader()> reader) { m_reader = std::move(reader); }
     Sheet *DestinSheet() const { return m_dest.data(); }
     // Reads the clipboard's text (a spreadsheet's tab-separated text, else its HTML table) into the preview.
     void InitClipboard();
@@ -79,12 +82,15 @@ private:
     void log(const QString &caption);
     void pasteByRow();
     void pasteByCode();
+    // The rows a paste refused: rose in the preview, and one message that names them.
+    void showRefused(const core::RowErrors &refused);
     void openCombo(int row, int col);
     void comboChosen();
 
     Context m_ctx;
     std::unique_ptr<core::IniFile> m_ini;
     QPointer<Sheet> m_dest;
+    std::function<ClipReader()> m_reader;
     Sheet *m_preview = nullptr;
     TxCombo *m_combo = nullptr;
     QCheckBox *m_fromFirst = nullptr;

@@ -259,8 +259,7 @@ bool udeFormat::SaveFormat()
         return false;
     }
     if (!saved.ok()) {
-        core::ShowError(saved.error().message + QStringLiteral(" (") + QString::number(saved.error().code)
-                        + QStringLiteral("-udeFormat)"));
+        core::ShowErrorInfo(QStringLiteral("udeFormat"), saved.error().message, saved.error().code);
         return false;
     }
     core::DisplayOptions options = core::displayOptions();

@@ -233,7 +233,7 @@ bool udeListHosoGV::SaveHoso()
             m_refused = true;
             offerReload(saved.status.error());
         } else {
-            core::ShowError(saved.status.error().message + QStringLiteral("-SaveHoso"));
+            core::ShowErrorInfo(QStringLiteral("SaveHoso"), saved.status.error().message, saved.status.error().code);
         }
         return false;
     }

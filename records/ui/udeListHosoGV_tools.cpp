@@ -109,7 +109,7 @@ void udeListHosoGV::cmdNew()
         return;
     auto code = newStaffCode(host().database(), m_grid->model(), m_unit);
     if (!code.ok()) {
-        core::ShowError(code.error().message + QStringLiteral("-dootoolbar"));
+        core::ShowErrorInfo(QStringLiteral("dootoolbar"), code.error().message, code.error().code);
         return;
     }
     if (code.value().isEmpty())
@@ -159,7 +159,7 @@ void udeListHosoGV::cmdDel()
         return;
     }
     if (!deleted.ok()) {
-        core::ShowError(deleted.error().message + QStringLiteral("-dootoolbar"));
+        core::ShowErrorInfo(QStringLiteral("dootoolbar"), deleted.error().message, deleted.error().code);
         return;
     }
     for (qsizetype i = 0; i < ticked.size(); ++i) {
@@ -228,7 +228,7 @@ void udeListHosoGV::cmdClipMove()
         return;
     auto moved = ChuyenBoPhan(host().database(), m_grid->model(), m_unit, *basket, host().currentUser().staffCode);
     if (!moved.ok()) {
-        core::ShowError(moved.error().message + QStringLiteral("-dootoolbar"));
+        core::ShowErrorInfo(QStringLiteral("dootoolbar"), moved.error().message, moved.error().code);
         return;
     }
     basket->clear();

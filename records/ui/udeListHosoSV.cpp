@@ -301,7 +301,7 @@ bool udeListHosoSV::SaveHoso()
             m_refused = true;
             offerReload(out.status.error());
         } else {
-            core::ShowError(out.status.error().message + QStringLiteral("-SaveHoso"));
+            core::ShowErrorInfo(QStringLiteral("SaveHoso"), out.status.error().message, out.status.error().code);
         }
         return false;
     }
@@ -384,7 +384,7 @@ void udeListHosoSV::onValidateText(int row, int col, QString &text, bool &cancel
     const QString key = m_grid->ColumnKey(col).toUpper();
     if (key == QStringLiteral("NGAYSINH")) {
         bool ok = true;
-        const QString normal = hososv::birthDateCellText(text, ok);
+        const QString normal = hososv::birthDateCellText(text, ok, m_grid->ColumnKind(col) == fieldkind::Date);
         if (!ok) {
             core::ShowError(s(grid::kNoSuchDate) + text.trimmed());
             cancel = true;
@@ -443,6 +443,9 @@ void udeListHosoSV::onEditorRequest(int row, int col)
     const QString kind = m_grid->ColumnKind(col);
     core::Database &db = host().database();
     if (kind == fieldkind::Date) {
+        // A birth date reads a two-digit year as the cell does: in the past.
+        const bool birth = m_grid->ColumnKey(col).compare(QStringLiteral("NGAYSINH"), Qt::CaseInsensitive) == 0;
+        m_date->setTypedYears(birth ? core::TypedYear::Past : core::TypedYear::Near);
         grid::ShowLichInCell(*m_grid, row, col, *m_date);
         return;
     }

@@ -2,6 +2,8 @@
 
 #include "records/ui/udeListHosoSV.h"
 
+#include <memory>
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,6 +22,7 @@
 #include "grid/ui/txcombo.h"
 #include "records/gridrows.h"
 #include "records/hososvcodes.h"
+#include "records/registerpaste.h"
 #include "records/studentrecords.h"
 #include "records/ui/ChuyenNhom.h"
 #include "records/ui/udeHoso.h"
@@ -138,17 +141,23 @@ core::Status udeListHosoSV::DoToolBar(const QString &vKey, bool, const QString &
         if (m_grid->Editable()) {
             auto given = PhatSinhMaHS(host().database(), m_grid->model(), m_boPhanMa);
             if (!given.ok())
-                core::ShowError(given.error().message + QStringLiteral("-dootoolbar"));
+                core::ShowErrorInfo(QStringLiteral("dootoolbar"), given.error().message, given.error().code);
             else if (given.value() > 0)
                 m_changed = true;
         }
     } else if (vKey == QStringLiteral("masv1"))
         showCodePanel();
     else if (vKey == QStringLiteral("excel")) {
-        if (m_grid->Editable())
-            grid::tmClipImport::open({&host().database(), &host().activityLog(), host().currentUser().staffCode, {}},
-                                     *m_grid, window());
-        else
+        if (m_grid->Editable()) {
+            auto *paste = grid::tmClipImport::open(
+                {&host().database(), &host().activityLog(), host().currentUser().staffCode, {}}, *m_grid, window());
+            // Names of the look-up columns become their codes; the birth date is read as typed into its cell.
+            paste->setReader([this] {
+                auto values = std::make_shared<PastedValues>(host().database(), m_grid->model(), m_boPhanMa,
+                                                             m_options.fixedAddress);
+                return [values](int col, const QString &value) { return values->read(col, value); };
+            });
+        } else
             core::ShowError(s("Không có quyền thêm hồ sơ học sinh"));
     } else if (vKey == QStringLiteral("clipmove"))
         cmdClipMove();
@@ -163,7 +172,7 @@ void udeListHosoSV::cmdNew()
         return;
     auto code = newRowCode(host().database(), m_grid->model(), m_boPhanMa);
     if (!code.ok()) {
-        core::ShowError(code.error().message + QStringLiteral("-dootoolbar"));
+        core::ShowErrorInfo(QStringLiteral("dootoolbar"), code.error().message, code.error().code);
         return;
     }
     const int row = m_grid->AddRow();
@@ -213,7 +222,7 @@ void udeListHosoSV::cmdDel()
         return;
     }
     if (!deleted.ok())
-        core::ShowError(deleted.error().message + QStringLiteral("-dootoolbar"));
+        core::ShowErrorInfo(QStringLiteral("dootoolbar"), deleted.error().message, deleted.error().code);
     else
         for (const QString &refusal : deleted.value())
             core::ShowError(refusal);
@@ -333,7 +342,7 @@ void udeListHosoSV::cmdPrint()
     texts.rptHeaderCenter = m_grid->CaptionText();
     auto shown = host().ShowReport(m_grid->LayoutName(), &m_grid->model(), texts, false, false);
     if (!shown.ok() && !shown.error().message.isEmpty() && shown.error().code != 0)
-        core::ShowError(shown.error().message + QStringLiteral("-dootoolbar"));
+        core::ShowErrorInfo(QStringLiteral("dootoolbar"), shown.error().message, shown.error().code);
 }
 
 void udeListHosoSV::cmdChuyenNhom()

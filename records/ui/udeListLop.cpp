@@ -315,8 +315,7 @@ bool udeListLop::SaveLopList()
         return false;
     }
     if (!saved.ok()) {
-        core::ShowError(saved.error().message + QStringLiteral(" (") + QString::number(saved.error().code)
-                        + QStringLiteral("-SaveLopList)"));
+        core::ShowErrorInfo(QStringLiteral("SaveLopList"), saved.error().message, saved.error().code);
         return false;
     }
     m_tree.applySaved(m_boPhanMa, saved.value());

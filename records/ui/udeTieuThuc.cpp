@@ -264,8 +264,7 @@ bool udeTieuThuc::savedata()
         if (saved.error().kind == core::ErrorKind::Changed)
             offerReload(saved.error());
         else
-            core::ShowError(saved.error().message + QStringLiteral(" (") + QString::number(saved.error().code)
-                            + QStringLiteral(")-savedata"));
+            core::ShowErrorInfo(QStringLiteral("savedata"), saved.error().message, saved.error().code);
         return false;
     }
     if (!saved.value().saved()) {

@@ -129,7 +129,7 @@ core::Status a_mau::DoToolBar(const QString &vKey, bool, const QString &)
         texts.rptHeaderCenter = m_grid->CaptionText();
         auto shown = host().ShowReport(m_grid->LayoutName(), &m_grid->model(), texts, false, false);
         if (!shown.ok() && shown.error().code != 0)
-            core::ShowError(QStringLiteral("%1 (%2-a_mau)-dootoolbar").arg(shown.error().message).arg(shown.error().code));
+            core::ShowErrorInfo(QStringLiteral("a_mau-dootoolbar"), shown.error().message, shown.error().code);
     }
     return {};
 }

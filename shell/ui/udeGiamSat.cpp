@@ -15,6 +15,7 @@
 #include "core/identity.h"
 #include "core/lookups.h"
 #include "core/messages.h"
+#include "core/textcheck.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/datebox.h"
 #include "grid/ui/sheet.h"
@@ -221,7 +222,9 @@ void udeGiamSat::LoadRows(const QString &user, const QString &text)
     // Row numbers past 9 need more room beside their check boxes than the designed width.
     widenToContents(*m_grid, {ColNo});
     QApplication::restoreOverrideCursor();
-    if (!rows.ok())
+    if (!rows.ok() && rows.error().code == core::kErrorBadInput)
+        core::ShowError(rows.error().message);
+    else if (!rows.ok())
         core::ShowReadError(rows.error());
 }
 

@@ -188,12 +188,13 @@ core::Status DP_Thang::DoToolBar(const QString &vKey, bool, const QString &)
     return {};
 }
 
-bool DP_Thang::writeCells(const QList<QPair<int, int>> &cells)
+bool DP_Thang::writeCells(const QList<QPair<int, int>> &cells, const QString &logLine)
 {
     for (const auto &[row, col] : cells)
         fees::updateTotals(m_grid->model(), row, col);
     const core::Status written = saveClassSalesCells(host().database(), m_grid->model(), cells, m_loadedMonth,
-                                                     m_loadedYear, m_stamps, host().currentUser().staffCode);
+                                                     m_loadedYear, m_stamps, host().currentUser().staffCode,
+                                                     {&host().activityLog(), logLine});
     if (!written.ok()) {
         core::ShowError(written.error().message);
         if (written.error().kind == core::ErrorKind::Changed)
@@ -220,9 +221,7 @@ void DP_Thang::onAfterEdit(int row, int col)
 {
     if (!fees::isStudentRow(m_grid->model(), row))
         return;
-    if (writeCells({{row, col}}))
-        (void)host().activityLog().GhiGiamSat(s("Luu: ") + windowTitle() + QStringLiteral(" -> ")
-                                              + m_grid->CellText(row, ColHoten));
+    writeCells({{row, col}}, s("Luu: ") + windowTitle() + QStringLiteral(" -> ") + m_grid->CellText(row, ColHoten));
 }
 
 void DP_Thang::cmdDel()

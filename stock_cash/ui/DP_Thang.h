@@ -39,7 +39,8 @@ private:
     void takeNode();
     void onPeriodChanged(grid::TxCombo *combo);
     void onAfterEdit(int row, int col);
-    bool writeCells(const QList<QPair<int, int>> &cells);
+    // Writes the cells; logLine, when not empty, is the activity-log line written with them.
+    bool writeCells(const QList<QPair<int, int>> &cells, const QString &logLine = {});
     void offerReload();
     void cmdDel();
     void cmdCopy();

@@ -211,7 +211,7 @@ void NB_ListThuChi::LoadCT()
     filter.personKey = m_cboKhach->ListIndex() >= 0 ? m_cboKhach->SelectedKey() : QString();
     auto rows = loadCashList(host().database(), filter);
     if (!rows.ok()) {
-        core::ShowError(rows.error().message + QStringLiteral(" - LoadCT"));
+        core::ShowErrorInfo(QStringLiteral("LoadCT"), rows.error().message, rows.error().code);
         return;
     }
     m_grid->setRedraw(false);

@@ -419,6 +419,15 @@ void NB_ThuChi::InitThuChi(qint64 stockVoucherId, const QDate &date, const QStri
     m_changed = true;
 }
 
+QString NB_ThuChi::pickedPerson() const
+{
+    // A name typed over the picked one is a person of its own, known by the name alone.
+    const int picked = m_cboKhach->ListIndex();
+    if (picked < 0 || m_cboKhach->ItemColumnText(picked, 0).trimmed() != m_cboKhach->currentText().trimmed())
+        return {};
+    return m_cboKhach->SelectedKey();
+}
+
 void NB_ThuChi::markChanged()
 {
     if (!m_filling)
@@ -452,7 +461,7 @@ bool NB_ThuChi::LuuThuChi()
     form.book = m_txtDau->text().trimmed();
     form.number = m_number->text();
     form.date = m_date->date();
-    form.personKey = m_cboKhach->ListIndex() >= 0 ? m_cboKhach->SelectedKey() : QString();
+    form.personKey = pickedPerson();
     form.personText = m_cboKhach->currentText();
     form.representative = m_nguoi->text();
     form.description = m_diengiai->text();
@@ -543,7 +552,8 @@ void NB_ThuChi::printVoucher()
     saveNote();
     CashPrintInput input;
     input.id = m_id;
-    input.personCode = m_cboKhach->SelectedKey();
+    input.personCode = pickedPerson();
+    input.personName = m_cboKhach->currentText().trimmed();
     input.representative = m_nguoi->text();
     input.book = m_txtDau->text();
     input.number = m_number->text();

@@ -103,6 +103,8 @@ private:
     void closeDialog();
     void fillPeople();
     void markChanged();
+    // The code of the person picked in the person box; empty when none is picked or a name was typed over it.
+    QString pickedPerson() const;
     void showSaved(bool saved);
     core::IniFile &ini();
 

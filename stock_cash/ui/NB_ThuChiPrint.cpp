@@ -190,7 +190,7 @@ core::Result<CashPrintData> InitMauIn(core::Database &db, const core::IniFile &i
     auto line = config.GetConfigShared(QStringLiteral("cuoibc") + creatorCode, shared.valueOr(shell::defaultReportDateLine()));
     data.dateLine = line.valueOr(shell::defaultReportDateLine());
 
-    data.personLine = personName(db, input.personCode);
+    data.personLine = input.personCode.isEmpty() ? input.personName : personName(db, input.personCode);
     if (!input.representative.isEmpty())
         data.personLine += s(" (Đại diện: ") + input.representative + QLatin1Char(')');
     if (input.personCode.size() == 12) {

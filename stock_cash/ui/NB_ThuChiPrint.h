@@ -32,6 +32,7 @@ struct CashPrintInput
 {
     qint64 id = 0;
     QString personCode;
+    QString personName;     // the name typed for a voucher whose person was picked from no list
     QString representative;
     QString book;
     QString number;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "core/dateutil.h"
 
 TEST(DateUtil, ChuanHoaNgay)
@@ -59,6 +60,58 @@ TEST(DateUtil, TwoDigitYearWindow)
     EXPECT_EQ(core::ExpandTwoDigitYear(30), 1930);
     EXPECT_EQ(core::ExpandTwoDigitYear(99), 1999);
     EXPECT_EQ(core::ExpandTwoDigitYear(2024), 2024);
+}
+
+TEST(DateUtil, ATypedDateIsReadOneWayWithItsTwoDigitYearRuleAndBounds)
+{
+    const core::ClockOverride clock(QDateTime(QDate(2026, 12, 15), QTime(9, 0)), core::ClockMode::Stands);
+    using core::TypedYear;
+    struct Case
+    {
+        const char *typed;
+        QDate near;   // null: refused
+        QDate past;
+    };
+    const Case cases[] = {
+        {"060939", QDate(2039, 9, 6), QDate(1939, 9, 6)},
+        {"06/09/39", QDate(2039, 9, 6), QDate(1939, 9, 6)},
+        {"5.9.99", QDate(1999, 9, 5), QDate(1999, 9, 5)},
+        {"5-9-24", QDate(2024, 9, 5), QDate(2024, 9, 5)},
+        {"15-12-26", QDate(2026, 12, 15), QDate(2026, 12, 15)},
+        {"16-12-26", QDate(2026, 12, 16), QDate(1926, 12, 16)},
+        {"29_02_24", QDate(2024, 2, 29), QDate(2024, 2, 29)},
+        {"05092024", QDate(2024, 9, 5), QDate(2024, 9, 5)},
+        {" 15/3/2006 ", QDate(2006, 3, 15), QDate(2006, 3, 15)},
+        {"2024-09-05", QDate(2024, 9, 5), QDate(2024, 9, 5)},
+        {"2024-09-05T00:00:00", QDate(2024, 9, 5), QDate(2024, 9, 5)},
+        {"05/09/2024 08:00:00", QDate(2024, 9, 5), QDate(2024, 9, 5)},
+        {"1/1/2030", QDate(2030, 1, 1), {}},
+        {"1/1/1900", QDate(1900, 1, 1), QDate(1900, 1, 1)},
+        {"31/12/1899", {}, {}},
+        {"04.1.0007", {}, {}},
+        {"6-6-67 6", {}, {}},
+        {"6/6/676", {}, {}},
+        {"5/9-24", {}, {}},
+        {"1/1/202", {}, {}},
+        {"5.9.99 x", {}, {}},
+        {"29/02/2023", {}, {}},
+        {"31/4/2024", {}, {}},
+        {"0/1/2024", {}, {}},
+        {"12/2024", {}, {}},
+        {"abc", {}, {}},
+        {"", {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(core::readTypedDate(QString::fromLatin1(c.typed), TypedYear::Near), c.near);
+        EXPECT_EQ(core::readTypedDate(QString::fromLatin1(c.typed), TypedYear::Past), c.past);
+    }
+    // A month and year alone by the same rules.
+    EXPECT_EQ(core::readTypedMonth(QStringLiteral("3/99"), TypedYear::Past), QDate(1999, 3, 1));
+    EXPECT_EQ(core::readTypedMonth(QStringLiteral("3/27"), TypedYear::Past), QDate(1927, 3, 1));
+    EXPECT_EQ(core::readTypedMonth(QStringLiteral("12.2026"), TypedYear::Past), QDate(2026, 12, 1));
+    EXPECT_FALSE(core::readTypedMonth(QStringLiteral("13/2006"), TypedYear::Past).isValid());
+    EXPECT_FALSE(core::readTypedMonth(QStringLiteral("3/1899"), TypedYear::Near).isValid());
 }
 
 TEST(DateUtil, DateToSecondsCountsWholeDaysWithoutOverflow)

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "core/appinfo.h"
 #include "core/messages.h"
+#include "core/programlog.h"
 
 TEST(Messages, BoxesCarryTitleStyleAndScriptedAnswers)
 {
@@ -41,4 +44,17 @@ TEST(Messages, TitleFollowsTheStartFormsTitleChange)
     core::ShowInfo(QStringLiteral("x"));
     core::setAppTitle(core::AppTitleNormal());
     EXPECT_EQ(rec.shown().at(0).title, QStringLiteral("QUẢN LÝ HỌC PHÍ VÀ CÁC KHOẢN THU CHI Tamivo - 5.1"));
+}
+
+TEST(Messages, AnErrorWithItsRoutineShowsTheSentenceAndLogsTheRoutineAndCode)
+{
+    core::MessageRecorder rec;
+    core::ShowErrorInfo(QStringLiteral("LuuThuChi"), QStringLiteral("Mất kết nối tới cơ sở dữ liệu."), -1);
+    ASSERT_EQ(rec.shown().size(), 1);
+    EXPECT_EQ(rec.lastText(), QStringLiteral("Mất kết nối tới cơ sở dữ liệu."));
+    EXPECT_EQ(rec.shown().first().style, core::MessageStyle::Error);
+    QFile log(core::programLogPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString lines = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(lines.contains(QStringLiteral("LuuThuChi: Mất kết nối tới cơ sở dữ liệu. (-1)"))) << lines.toStdString();
 }

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "core/activitylog.h"
 #include "core/clock.h"
 #include "core/numberformat.h"
 #include "fees/dichvuthang.h"
 #include "fees/monthlock.h"
 #include "tests/fees/servicefixture.h"
+#include "tests/shell/failtrigger.h"
 
 using namespace testing_support;
 using namespace fees::dichvu;
@@ -186,6 +188,32 @@ TEST_P(ServiceSheet, EachEditIsWrittenAtOnce)
                     .ok());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kivThueXeThang")), before);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kivThueXeThang WHERE MaHS = 'xxx' OR MaHS = ''")), 0);
+}
+
+TEST_P(ServiceSheet, AnEditsLogLineIsWrittenWithItAndAnEditWhoseLineCannotBeWrittenIsNotDone)
+{
+    grid::SheetModel g;
+    ASSERT_TRUE(load(g, kKindBus, school::classRunning, 9, 2024).loaded);
+    const int binh = g.FindRow(studentBinh);
+    core::ActivityLog log(db());
+    ASSERT_TRUE(shell_test::addFailingTrigger(db(), QStringLiteral("udeGiamSat"), QStringLiteral("INSERT"),
+                                              QStringLiteral("NEW.NoiDung LIKE 'Luu:%'"))
+                    .ok());
+    ASSERT_TRUE(g.UserEdit(binh, ColFirstItem, QStringLiteral("4")));
+    fees::updateTotals(g, binh, ColFirstItem);
+    const fees::SheetLogLine line {&log, u("Luu: Quản lý xe đưa rước -> Bình")};
+    EXPECT_FALSE(fees::LuuO(db(), g, {{binh, ColFirstItem}}, 9, 2024, stamps, school::staffAdmin, line).ok());
+    EXPECT_DOUBLE_EQ(soLuong(studentBinh, 9, 2024, QStringLiteral("TX01")), -1);
+
+    ASSERT_TRUE(db().exec(db().engine() == core::Engine::Sqlite
+                              ? QStringLiteral("DROP TRIGGER fail_udegiamsat_insert")
+                              : QStringLiteral("DROP TRIGGER fail_udegiamsat_insert ON udeGiamSat"))
+                    .ok());
+    const core::Status written = fees::LuuO(db(), g, {{binh, ColFirstItem}}, 9, 2024, stamps, school::staffAdmin, line);
+    ASSERT_TRUE(written.ok()) << written.error().message.toStdString();
+    EXPECT_DOUBLE_EQ(soLuong(studentBinh, 9, 2024, QStringLiteral("TX01")), 4);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeGiamSat WHERE NoiDung = :l"), {{QStringLiteral(":l"), line.text}}),
+              1);
 }
 
 // Two workstations with one class's month of a service loaded: each edit is written at once while its row is as

@@ -342,6 +342,41 @@ TEST_P(FeeLevels, OfTwoSavesOverTheSameLevelsTheSecondIsRefusedWhereTheFirstChan
     EXPECT_EQ(amount("TO01", 1), 1400000);
 }
 
+TEST_P(FeeLevels, ABlocksDefaultsThatTwoDesksLeftAsShownRefuseNeitherSave)
+{
+    // No levels yet: both desks show each item's default in January; each types one month of its own.
+    grid::SheetModel other;
+    muchp::SetupGrid(other);
+    muchp::LoadedLevels otherLoaded;
+    load(school::majorIT, 2025);
+    ASSERT_TRUE(muchp::Loaddata(db(), other, school::majorIT, 2025, -1, &otherLoaded).ok());
+    const double defaultOfTO04 = cell(QStringLiteral("TO04"), 1);
+    ASSERT_NE(defaultOfTO04, 0);
+    ASSERT_TRUE(grid.UserEdit(row(QStringLiteral("TO04")), muchp::monthColumn(1), QStringLiteral("2600000")));
+    ASSERT_TRUE(grid.UserEdit(row(QStringLiteral("TO01")), muchp::monthColumn(2), QStringLiteral("1700000")));
+    ASSERT_TRUE(other.UserEdit(other.FindRow(QStringLiteral("TO02")), muchp::monthColumn(3), QStringLiteral("700000")));
+    ASSERT_TRUE(muchp::Savedata(db(), grid, school::majorIT, 2025, loaded, school::staffCashier).ok());
+    const core::Status second =
+        muchp::Savedata(db(), other, school::majorIT, 2025, otherLoaded, school::staffAdmin);
+    ASSERT_TRUE(second.ok()) << second.error().message.toStdString();
+    const Levels levels = stored();
+    // The first desk's typed January stands; the second desk's month is stored beside it.
+    EXPECT_EQ(levels.at({school::majorIT, 2025, 1, QStringLiteral("TO04")}), 2600000);
+    EXPECT_EQ(levels.at({school::majorIT, 2025, 2, QStringLiteral("TO01")}), 1700000);
+    EXPECT_EQ(levels.at({school::majorIT, 2025, 3, QStringLiteral("TO02")}), 700000);
+
+    // A January the second desk typed over the shown default is its edit, and refused over the first's.
+    load(school::majorIT, 2026);
+    ASSERT_TRUE(muchp::Loaddata(db(), other, school::majorIT, 2026, -1, &otherLoaded).ok());
+    ASSERT_TRUE(grid.UserEdit(row(QStringLiteral("TO04")), muchp::monthColumn(1), QStringLiteral("2600000")));
+    ASSERT_TRUE(other.UserEdit(other.FindRow(QStringLiteral("TO04")), muchp::monthColumn(1), QStringLiteral("2700000")));
+    ASSERT_TRUE(muchp::Savedata(db(), grid, school::majorIT, 2026, loaded, school::staffCashier).ok());
+    const core::Status refused = muchp::Savedata(db(), other, school::majorIT, 2026, otherLoaded, school::staffAdmin);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
+    EXPECT_EQ(stored().at({school::majorIT, 2026, 1, QStringLiteral("TO04")}), 2600000);
+}
+
 TEST_P(FeeLevels, NothingIsWrittenForANodeThatIsNoBlockOrWithoutAYear)
 {
     someLevels();

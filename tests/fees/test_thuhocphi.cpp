@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/database.h"
+#include "core/textcheck.h"
 #include "fees/receiptsave.h"
 #include "fees/thuhocphi.h"
 #include "fees/thuhocphilist.h"
@@ -344,6 +345,18 @@ TEST_P(ThuHocPhiTest, HospitalSearchTakesWildcardsLiterallyAndCaseAlike)
             codes << item.ma;
         codes.sort();
         EXPECT_EQ(codes, c.codes);
+    }
+}
+
+TEST_P(ThuHocPhiTest, AHospitalSearchWithACharacterNoNameHoldsIsRefusedAsTyped)
+{
+    catalogue("BV01", "Bệnh viện Nhi");
+    const QString nul = QStringLiteral("Nhi") + QChar(0) + QStringLiteral("x");
+    for (const QString &typed : {nul, QStringLiteral("\x01Nhi")}) {
+        auto r = fees::searchHospitals(db(), typed);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().code, core::kErrorBadInput);
+        EXPECT_TRUE(r.error().message.contains(QStringLiteral("Bệnh viện"))) << r.error().message.toStdString();
     }
 }
 

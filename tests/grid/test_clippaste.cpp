@@ -125,6 +125,75 @@ TEST(ClipPaste, ByCodeColoursMissesAndWritesNothingForThem)
     EXPECT_EQ(grid::findClipRowByMa(dest, s("r2")), 2);
 }
 
+TEST(ClipPaste, ARowWithAValueItsColumnCannotReadIsRefusedWholeAndNamed)
+{
+    // Columns: code, name, a date column, a look-up column whose reader knows one place by name.
+    const auto prepare = [](grid::SheetModel &dest) {
+        prepareDest(dest, 3);
+        dest.setColumnKey(1, s("MaHS"));
+        dest.AddColumn(s("ngay"), s("Ngày sinh"), grid::HeaderCentre, grid::AlignLeft, -1, 80, true, {},
+                       grid::SortText, grid::EditDate);
+        dest.setColumnKind(3, s("135"));
+        dest.AddColumn(s("noi"), s("Nơi sinh"), grid::HeaderCentre, grid::AlignLeft, -1, 80, true, {},
+                       grid::SortText, grid::EditList);
+        dest.setColumnKind(4, s("MDP"));
+        for (int r = 1; r <= 3; ++r) {
+            dest.setCellText(r, 3, s("01/01/2000"));
+            dest.setCellKey(r, 4, s("00"));
+        }
+    };
+    const grid::ClipReader reader = [](int col, const QString &value) -> std::optional<grid::ClipCell> {
+        if (col != 4)
+            return std::nullopt;
+        if (value == s("Hà Nội"))
+            return grid::ClipCell {s("Hà Nội"), s("01"), {}};
+        return grid::ClipCell {{}, {}, s("Nơi sinh: không có \"") + value + s("\" trong danh sách")};
+    };
+    const char *text = "r1\tAn\t5.9.2008\tHà Nội\n"
+                       "r2\tBình\t30/02/2008\tHà Nội\n"
+                       "r3\tChi\t1/1/2008\tHuế\n";
+
+    // By row: the first line is taken; the others leave their rows (and only theirs) as they were.
+    grid::SheetModel preview, dest;
+    prepare(dest);
+    preparePreview(preview, text, {"", "ten", "ngay", "noi"});
+    core::RowErrors refused;
+    const QList<int> written =
+        grid::pasteClipByRow(preview, dest, grid::clipPairs(preview, dest), 1, {}, reader, &refused);
+    EXPECT_EQ(written, QList<int> {1});
+    EXPECT_EQ(column(dest, 2), (QStringList {s("An"), s("old"), s("old")}));
+    EXPECT_EQ(column(dest, 3), (QStringList {s("05/09/2008"), s("01/01/2000"), s("01/01/2000")}));
+    EXPECT_EQ(dest.CellKey(1, 4), s("01"));
+    EXPECT_EQ(dest.CellText(1, 4), s("Hà Nội"));
+    EXPECT_EQ(dest.CellKey(3, 4), s("00"));
+    EXPECT_EQ(refused,
+              (core::RowErrors {{3, s("Dòng 2 không được cập nhật: Ngày sinh: \"30/02/2008\" không phải là ngày tháng hợp lệ.")},
+                                {4, s("Dòng 3 không được cập nhật: Nơi sinh: không có \"Huế\" trong danh sách.")}}));
+    EXPECT_TRUE(grid::clipRefusedRowsText(refused).contains(refused.first().message));
+
+    // Past the rows there, a refused line takes no new row.
+    grid::SheetModel fewer;
+    prepare(fewer);
+    fewer.RemoveRow(3);
+    fewer.RemoveRow(2);
+    refused.clear();
+    EXPECT_EQ(grid::pasteClipByRow(preview, fewer, grid::clipPairs(preview, fewer), 1, {}, reader, &refused),
+              QList<int> {1});
+    EXPECT_EQ(fewer.Rows(), 1);
+    EXPECT_EQ(refused.size(), 2);
+
+    // By code: the same lines, the same refusals.
+    grid::SheetModel byCode;
+    prepare(byCode);
+    grid::SheetModel codePreview;
+    preparePreview(codePreview, text, {"", "ten", "ngay", "noi"});
+    refused.clear();
+    EXPECT_TRUE(grid::pasteClipByCode(codePreview, byCode, grid::clipPairs(codePreview, byCode), {}, reader, &refused)
+                    .isEmpty());
+    EXPECT_EQ(column(byCode, 2), (QStringList {s("An"), s("old"), s("old")}));
+    EXPECT_EQ(refused.size(), 2);
+}
+
 TEST(ClipPaste, ValueByKind)
 {
     using Mode = grid::ClipPasteMode;

@@ -177,19 +177,13 @@ protected:
         })) << messageLog();
         EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
     }
-    // The one message a refused save shows: the failure's sentence, then the routine's code and name when the
-    // window adds them.
-    void expectOneMessage(const QString &message, const QString &routine = {})
+    // The one message a refused save shows: the failure's sentence alone (the routine's name and the code go to
+    // the program's log).
+    void expectOneMessage(const QString &message)
     {
         ASSERT_TRUE(boxAnswered(m_refusal));
         ASSERT_EQ(messages().shown().size(), 1) << messageLog();
-        const QString shown = messages().lastText();
-        if (routine.isEmpty()) {
-            EXPECT_EQ(shown.toStdString(), message.toStdString());
-            return;
-        }
-        EXPECT_TRUE(shown.startsWith(message + QStringLiteral(" ("))) << shown.toStdString();
-        EXPECT_TRUE(shown.endsWith(QStringLiteral(") - [") + routine + QLatin1Char(']'))) << shown.toStdString();
+        EXPECT_EQ(messages().lastText().toStdString(), message.toStdString());
     }
 
     stock_cash::NB_ThuChi *cashDialog()
@@ -299,7 +293,7 @@ TEST_P(BadDay, ACashPaymentRefusedWhileTheDiskIsFullOrTheServerAwayIsSavedByTheN
     const int vouchers = count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi"));
     const auto save = [&] { key(&d->amountBox(), Qt::Key_F2); };
     saveOnABadDay(save, [&](const QString &message) {
-        expectOneMessage(message, QStringLiteral("LuuThuChi"));
+        expectOneMessage(message);
         EXPECT_EQ(d->voucherId(), 0);
         EXPECT_EQ(d->personCombo().currentText(), QStringLiteral("Cong ty Giay"));
         EXPECT_EQ(d->descriptionBox().text(), u("Giấy in ngày xấu"));
@@ -340,7 +334,7 @@ TEST_P(BadDay, AGoodsReceiptRefusedWhileTheDiskIsFullOrTheServerAwayIsSavedByThe
     const auto save = [&] { clickFormTool(QStringLiteral("save")); };
     saveOnABadDay(save, [&](const QString &message) {
         // The sentence is said once: the routine's name does not repeat it.
-        expectOneMessage(message, QStringLiteral("luuCT"));
+        expectOneMessage(message);
         EXPECT_EQ(entry->voucherId(), 0);
         EXPECT_EQ(entry->numberField().text(), number);
         ASSERT_EQ(entry->grid().Rows(), 2);

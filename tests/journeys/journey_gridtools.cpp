@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "core/dateutil.h"
 #include "grid/ui/MauInLuoi.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/tmClipImport.h"
@@ -206,6 +207,87 @@ TEST_P(GridTools, CopyPasteTemplatePrintAndExport)
     ASSERT_GT(pages.pageCount(), 0);
     EXPECT_FALSE(pages.findAll(QStringLiteral("TenBC")).empty()) << "no title line";
     snap(QStringLiteral("gridtools_print"));
+}
+
+TEST_P(GridTools, APastedRowIsTakenWholeWithItsPlaceNamesAsCodesOrRefusedWholeAndNamed)
+{
+    records::udeListHosoSV *list = openStudentList();
+    ASSERT_NE(list, nullptr) << messageLog();
+    grid::Sheet *sheet = activeSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_GT(sheet->Rows(), 4);
+    const int nameCol = columnOf(sheet, QStringLiteral("HOTEN"));
+    const int placeCol = columnOf(sheet, QStringLiteral("NOISINH"));
+    const int bornCol = columnOf(sheet, QStringLiteral("NGAYSINH"));
+    ASSERT_TRUE(nameCol > 0 && placeCol > 0 && bornCol > 0);
+    const QString secondName = sheet->CellText(2, nameCol);
+    const QString secondBorn = sheet->CellText(2, bornCol);
+    const QString thirdName = sheet->CellText(3, nameCol);
+    const QString thirdPlace = sheet->CellKey(3, placeCol);
+
+    // A spreadsheet's four lines: a place by its name, an impossible day, a place no list holds, a place by code.
+    QApplication::clipboard()->setText(QStringLiteral("Lê Văn Một\thà nội\t05/09/2008\r\n"
+                                                      "Lê Văn Hai\tĐà Nẵng\t30/02/2008\r\n"
+                                                      "Lê Văn Ba\tXứ Không Có\t01/01/2008\r\n"
+                                                      "Lê Văn Bốn\t79\t1.2.08\r\n"));
+    clickFormTool(QStringLiteral("Cập nhật dữ liệu từ Windows Clipboard"));
+    auto *import = topLevel<grid::tmClipImport>();
+    ASSERT_NE(import, nullptr) << messageLog();
+    grid::Sheet *preview = &import->preview();
+    ASSERT_EQ(preview->Rows(), 5);
+    const int destination[] = {nameCol, placeCol, bornCol};
+    for (int c = 1; c <= 3; ++c) {
+        clickCell(preview, 1, c);
+        ASSERT_TRUE(waitFor([&] { return import->mappingCombo().isVisible(); }));
+        ASSERT_TRUE(pickComboText(&import->mappingCombo(), sheet->ColumnHeader(destination[c - 1])));
+    }
+    if (!import->startAtRowOne().isChecked())
+        click(&import->startAtRowOne());
+    if (import->matchByCode().isChecked())
+        click(&import->matchByCode());
+    messages().clear();
+    const auto sure = answerBox(QStringLiteral("Chắc chắn cập nhật dữ liệu ở đây vào bảng dữ liệu đã chọn từ vị trí"
+                                               " dòng hiện thời trong bảng đó?"),
+                                QStringLiteral("Có"));
+    const auto told = answerBox(QString(), QStringLiteral("Đồng ý"));
+    clickButton(import, QStringLiteral("Cập nhật"));
+    EXPECT_TRUE(boxAnswered(sure));
+    ASSERT_TRUE(boxAnswered(told)) << messageLog();
+    const QString refusal = messages().lastText();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("Dòng 2 không được cập nhật: ") + sheet->ColumnHeader(bornCol)
+                                 + QStringLiteral(": \"30/02/2008\" không phải là ngày tháng hợp lệ")))
+        << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("Dòng 3 không được cập nhật: ") + sheet->ColumnHeader(placeCol)
+                                 + QStringLiteral(": không có \"Xứ Không Có\" trong danh sách")))
+        << refusal.toStdString();
+    EXPECT_FALSE(refusal.contains(QStringLiteral("Dòng 1 "))) << refusal.toStdString();
+    EXPECT_FALSE(refusal.contains(QStringLiteral("Dòng 4 "))) << refusal.toStdString();
+    // Lines 1 and 4 taken whole; lines 2 and 3 leave their rows as they were.
+    EXPECT_EQ(sheet->CellText(1, nameCol), QStringLiteral("Lê Văn Một"));
+    EXPECT_EQ(sheet->CellKey(1, placeCol), QStringLiteral("01"));
+    EXPECT_EQ(sheet->CellText(1, placeCol), QStringLiteral("Hà Nội"));
+    EXPECT_EQ(sheet->CellText(2, nameCol), secondName);
+    EXPECT_EQ(sheet->CellText(2, bornCol), secondBorn);
+    EXPECT_EQ(sheet->CellText(3, nameCol), thirdName);
+    EXPECT_EQ(sheet->CellKey(3, placeCol), thirdPlace);
+    EXPECT_EQ(sheet->CellText(4, nameCol), QStringLiteral("Lê Văn Bốn"));
+    EXPECT_EQ(sheet->CellKey(4, placeCol), QStringLiteral("79"));
+    clickButton(import, QStringLiteral("Xong"));
+    settle();
+
+    // Saved and read again, the codes and dates stand.
+    const QString first = sheet->RowKey(1);
+    const QString fourth = sheet->RowKey(4);
+    clickFormTool(QStringLiteral("save"));
+    EXPECT_TRUE(messages().shown().size() == 2) << messageLog();
+    auto stored = [this](const QString &column, const QString &mahs) {
+        return scalar(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM udeHosoSV WHERE MaHS = :m"),
+                      {{QStringLiteral(":m"), mahs}});
+    };
+    EXPECT_EQ(stored(QStringLiteral("NoiSinh"), first).toString(), QStringLiteral("01"));
+    EXPECT_EQ(stored(QStringLiteral("NoiSinh"), fourth).toString(), QStringLiteral("79"));
+    EXPECT_EQ(core::readTypedDate(stored(QStringLiteral("NgaySinh"), first).toString().left(10)), QDate(2008, 9, 5));
+    EXPECT_EQ(core::readTypedDate(stored(QStringLiteral("NgaySinh"), fourth).toString().left(10)), QDate(2008, 2, 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, GridTools, ::testing::ValuesIn(testing_support::testEngines()),

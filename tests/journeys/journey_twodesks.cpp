@@ -565,6 +565,45 @@ TEST_P(TwoDesks, AMonthsChargesSavedOnBothWorkstations)
     EXPECT_EQ(charge(third, fee1), 1777000);
 }
 
+
+TEST_P(TwoDesks, AfterItsSaveTheChargeSheetShowsWhatTheOtherDeskStored)
+{
+    const QString cls = firstClass();
+    const int year = schoolYear();
+    const int month = 11;
+    auto *mine = openCharges(admin(), cls, year, month);
+    ASSERT_NE(mine, nullptr) << messageLog();
+    auto *hers = openCharges(accountant(), cls, year, month);
+    ASSERT_NE(hers, nullptr) << messageLog();
+    grid::Sheet *mySheet = sheetOf(mine);
+    const fees::HPThangColumns &cols = mine->sheet().columns();
+    ASSERT_GE(cols.lastFee, cols.firstFee + 1);
+    const int fee1 = cols.firstFee == cols.toan ? cols.firstFee + 1 : cols.firstFee;
+    int fee2 = fee1 + 1;
+    if (fee2 == cols.toan)
+        ++fee2;
+    ASSERT_LE(fee2, cols.lastFee);
+    const double totalBefore = mySheet->CellValue(1, cols.total);
+    const double fee1Before = mySheet->CellValue(1, fee1);
+    const double fee2Before = mySheet->CellValue(1, fee2);
+
+    // She saves one item of the first student; I save another item of the same student.
+    typeCharge(accountant(), hers, 1, fee2, QStringLiteral("333000"));
+    runTool(accountant(), hers, QStringLiteral("save"));
+    typeCharge(admin(), mine, 1, fee1, QStringLiteral("1111000"));
+    runTool(admin(), mine, QStringLiteral("save"));
+    EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+    // My sheet shows her stored item and the row's total over both.
+    EXPECT_EQ(mySheet->CellValue(1, fee2), 333000);
+    EXPECT_EQ(mySheet->CellValue(1, fee1), 1111000);
+    EXPECT_EQ(mySheet->CellValue(1, cols.total), totalBefore - fee1Before - fee2Before + 1111000 + 333000);
+    // And the next edit of her cell on my sheet is saved over what she stored.
+    typeCharge(admin(), mine, 1, fee2, QStringLiteral("334000"));
+    runTool(admin(), mine, QStringLiteral("save"));
+    EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+    EXPECT_EQ(mySheet->CellValue(1, fee2), 334000);
+}
+
 // ---- A month's bus
 
 fees::TXe_Thang *openBus(shell::udeMain &main, const QString &cls, int year, int month)

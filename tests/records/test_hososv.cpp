@@ -12,6 +12,7 @@
 #include "records/hososv.h"
 #include "records/hososvcodes.h"
 #include "records/hososvsave.h"
+#include "records/registerpaste.h"
 #include "tests/records/recordstest.h"
 
 using namespace records_test;
@@ -84,6 +85,59 @@ protected:
     grid::SheetModel grid;
     records::LoadedRows loaded;
 };
+
+TEST_P(RegisterTest, APastedValueOfALookUpColumnIsTheCodeOfTheNameItsListHolds)
+{
+    // Two districts of one name: a name that stands for two places is no place.
+    ASSERT_TRUE(db().insert(QStringLiteral("udeDiaPhuong"), {{QStringLiteral("madp"), QStringLiteral("0120")},
+                                                             {QStringLiteral("TenDP"), QStringLiteral("Quận 1")},
+                                                             {QStringLiteral("Loai"), QStringLiteral("DP")}})
+                    .ok());
+    load(school::classRunning);
+    records::PastedValues values(db(), grid, school::classRunning, false);
+    const int place = col("NoiSinh");
+    const int group = col("Doituong");
+    const int born = col("NgaySinh");
+    const int name = col("HoTen");
+    ASSERT_TRUE(place > 0 && group > 0 && born > 0 && name > 0);
+    const struct
+    {
+        int col;
+        const char *value;
+        const char *text;   // nullptr: left to the kind table
+        const char *key;
+        const char *refusal;
+    } cases[] = {
+        {place, "Hà Nội", "Hà Nội", "01", ""},
+        {place, "  hà nội ", "Hà Nội", "01", ""},
+        {place, "Quận Ba Đình", "Quận Ba Đình", "0110", ""},
+        {place, "79", "Thành phố Hồ Chí Minh", "79", ""},
+        {place, "", "", "", ""},
+        {place, "Huế", "", "", "Nơi sinh: không có \"Huế\" trong danh sách"},
+        {place, "Quận 1", "", "", "Nơi sinh: \"Quận 1\" trùng tên nhiều mục trong danh sách, hãy dán mã của mục"},
+        {group, "hộ nghèo", "Hộ nghèo", "DO02", ""},
+        {group, "Con liệt sĩ", "", "", "Đối tượng: không có \"Con liệt sĩ\" trong danh sách"},
+        {born, "060939", "06/09/1939", "", ""},
+        {born, "30/02/2008", "", "", "Ngày sinh: \"30/02/2008\" không phải là ngày tháng hợp lệ"},
+        {name, "Lê Văn Một", nullptr, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::optional<grid::ClipCell> cell = values.read(c.col, QString::fromUtf8(c.value));
+        if (!c.text) {
+            EXPECT_FALSE(cell.has_value());
+            continue;
+        }
+        ASSERT_TRUE(cell.has_value());
+        EXPECT_EQ(cell->refusal, QString::fromUtf8(c.refusal));
+        if (!cell->refusal.isEmpty())
+            continue;
+        EXPECT_EQ(cell->text.value_or(QStringLiteral("<none>")), QString::fromUtf8(c.text));
+        if (c.col != born) {
+            EXPECT_EQ(cell->key.value_or(QStringLiteral("<none>")), QString::fromUtf8(c.key));
+        }
+    }
+}
 
 TEST_P(RegisterTest, ColumnsFollowTheMetadataWithTheirEditorsAndLooks)
 {
@@ -682,6 +736,10 @@ TEST(BirthDateCell, DigitsAloneAreADateAndAnImpossibleDayIsRefused)
         {"00012006", "", false},
         {"13/2006", "", false},
         {"1/2/abc", "", false},
+        {"060939", "06/9/1939", true},
+        {"04.1.0007", "", false},
+        {"6-6-67 6", "", false},
+        {"1/1/1899", "", false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -689,4 +747,8 @@ TEST(BirthDateCell, DigitsAloneAreADateAndAnImpossibleDayIsRefused)
         EXPECT_EQ(records::hososv::birthDateCellText(QString::fromLatin1(c.typed), ok).toStdString(), c.kept);
         EXPECT_EQ(ok, c.ok);
     }
+    // A column of whole dates takes no month and year alone.
+    bool ok = true;
+    EXPECT_TRUE(records::hososv::birthDateCellText(QStringLiteral("3/1999"), ok, true).isEmpty());
+    EXPECT_FALSE(ok);
 }

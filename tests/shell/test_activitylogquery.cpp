@@ -4,6 +4,7 @@
 
 #include "core/database.h"
 #include "core/schema.h"
+#include "core/textcheck.h"
 #include "shell/activitylogquery.h"
 #include "shell/users.h"
 #include "tests/shell/failtrigger.h"
@@ -181,6 +182,15 @@ TEST(ActivityLogRows, OtherApplicationsRowsFollowTheirBox)
         SCOPED_TRACE(c.mayTinh);
         EXPECT_EQ(logRowShown(QString::fromUtf8(c.mayTinh), c.own, c.kivTkb), c.shown);
     }
+}
+
+TEST_P(ActivityLogQueryTest, ASearchWithACharacterNoTextHoldsIsRefusedAsTyped)
+{
+    ActivityLogQuery q(db());
+    auto rows = q.load({ kDay, {}, QStringLiteral("nh") + QChar(0) + QStringLiteral("p"), false });
+    ASSERT_FALSE(rows.ok());
+    EXPECT_EQ(rows.error().code, core::kErrorBadInput);
+    EXPECT_TRUE(rows.error().message.contains(QStringLiteral("Tìm"))) << rows.error().message.toStdString();
 }
 
 TEST_P(ActivityLogQueryTest, DeleteTickedRows)

@@ -245,7 +245,7 @@ TEST_P(RouterTest, HandlerErrorsComeBackOnce)
     registry.add(QStringLiteral("ql_hocphi"),
                  [](const CommandContext &) { return core::Status(core::Error {7, QStringLiteral("hỏng")}); });
     const RouteOutcome out = router->bmCmdbar1_Click({QStringLiteral("ql_hocphi"), QString(), false, 0});
-    EXPECT_EQ(out.notices, core::Notices {core::Notice::error(QStringLiteral("hỏng (7) - [bmCmdbar1_Click]"))});
+    EXPECT_EQ(out.notices, core::Notices {core::Notice::error(QStringLiteral("hỏng"))});
     ASSERT_FALSE(out.status.ok());
     EXPECT_EQ(out.status.error().code, 7);
     // A handler that refused has said so itself: the refusal is not repeated.
@@ -279,7 +279,7 @@ TEST_P(RouterTest, AWindowRunsAKeyOfItsOwnWithItsContextAlone)
     EXPECT_TRUE(missing.status.error().message.contains(QStringLiteral("khong_co")));
     ASSERT_EQ(missing.notices.size(), 1);
     EXPECT_EQ(missing.notices.first().kind, core::Notice::Kind::Error);
-    EXPECT_TRUE(missing.notices.first().text.endsWith(QStringLiteral("- [bmCmdbar1_Click]")));
+    EXPECT_EQ(missing.notices.first().text, missing.status.error().message);
     EXPECT_TRUE(messages.shown().isEmpty());
     EXPECT_EQ(ran.size(), 1);
 }

@@ -198,6 +198,48 @@ TEST_P(CashVouchers, ASavedVoucherKeepsEveryFieldAndItsId)
     EXPECT_EQ(count(QStringLiteral("SELECT SoTien FROM kvPhieuThuChi")), 7000);
 }
 
+TEST_P(CashVouchers, APersonTypedByNameIsTheNameAsTypedAndAPickedOneItsCode)
+{
+    const struct
+    {
+        const char *name;
+        QString key;
+        QString typed;
+        QString storedName;   // TenKH
+        QString shownName;    // as the voucher and its list show it
+        QString refusal;
+    } cases[] = {
+        {"typed", {}, u("  Cửa hàng Hoa Sen "), u("Cửa hàng Hoa Sen"), u("Cửa hàng Hoa Sen"), {}},
+        {"picked", school::studentAnh, u("Nguyễn Thị Ánh"), {}, {}, {}},
+        {"too long", {}, QString(226, QLatin1Char('x')), {}, {}, u("Thông tin <<Nhận của>> dài quá 225 ký tự.")},
+        {"forbidden", {}, u("Hoa") + QChar(0) + u("Sen"), {}, {}, u("Thông tin <<Nhận của>> có ký tự không hợp lệ (U+0000).")},
+    };
+    int number = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        CashVoucherForm f = form();
+        f.number = QString::number(++number);
+        f.personKey = c.key;
+        f.personText = c.typed;
+        const CashSaveResult r = save(f);
+        EXPECT_EQ(r.refusal, c.refusal);
+        if (!r.saved())
+            continue;
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi WHERE ID = :id AND COALESCE(TenKH, '') = :name"),
+                        {{QStringLiteral(":id"), r.id}, {QStringLiteral(":name"), c.storedName.isEmpty() ? QStringLiteral("") : c.storedName}}),
+                  1);
+        auto loaded = LoadThuChi(db(), r.id);
+        ASSERT_TRUE(loaded.ok() && loaded.value());
+        EXPECT_EQ(loaded.value()->personKey, c.key);
+        if (c.key.isEmpty()) {
+            EXPECT_EQ(loaded.value()->personName, c.shownName);
+        } else {
+            EXPECT_FALSE(loaded.value()->personName.isEmpty());
+        }
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), 2);
+}
+
 TEST_P(CashVouchers, ANumberInUseIsRefusedForNewAndRenumberedVouchers)
 {
     ASSERT_TRUE(save(form()).saved());

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/config.h"
+#include "core/dateutil.h"
 #include "grid/ui/celleditors.h"
 #include "grid/ui/datebox.h"
 #include "grid/ui/sheet.h"
@@ -613,6 +614,60 @@ TEST_P(StudentRegisterWindow, ADateTypedWithoutSlashesIsReadAsDayMonthYear)
     ASSERT_TRUE(clickTool(*w, QStringLiteral("save")));
     EXPECT_EQ(s.text(QStringLiteral("SELECT NgaySinh FROM udeHosoSV WHERE MaHS = :m"), g.RowKey(2)).left(10).toStdString(),
               "2007-02-01");
+}
+
+TEST_P(StudentRegisterWindow, ABirthDateIsReadAlikeTypedIntoItsCellOrItsDateBox)
+{
+    using namespace records_input;
+    // The school's day is 7 October 2024: a two-digit year is the latest that puts the date on or before it.
+    const struct
+    {
+        const char *typed;
+        QDate date;   // null: refused, the cell keeps what it had
+    } cases[] = {
+        {"060939", QDate(1939, 9, 6)},
+        {"06/09/39", QDate(1939, 9, 6)},
+        {"6.9.24", QDate(2024, 9, 6)},
+        {"8.10.24", QDate(1924, 10, 8)},
+        {"04.1.0007", {}},
+        {"6-6-67 6", {}},
+        {"1/1/1899", {}},
+        {"1/1/2030", {}},
+        {"6/6/676", {}},
+    };
+    // The field as a date (the date box opens in the cell) and as a text (the cell's own editor); each text typed
+    // into a register just opened.
+    for (const char *kind : {"135", "202"}) {
+        SCOPED_TRACE(kind);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.typed);
+            Register s(GetParam());
+            ASSERT_TRUE(s.env.ok());
+            ASSERT_TRUE(s.env.db()
+                            .exec(QStringLiteral("UPDATE udeSysFields SET Kieu = :k WHERE lower(Tab) = 'udehososv'"
+                                                 " AND lower(TenField) = 'ngaysinh'"),
+                                  {{QStringLiteral(":k"), QString::fromLatin1(kind)}})
+                            .ok());
+            udeListHosoSV *w = s.open(school::classRunning, u("Lớp"));
+            ASSERT_NE(w, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(s.main.get()));
+            grid::Sheet &g = w->grid();
+            const int born = g.ColumnIndex(QStringLiteral("NgaySinh"));
+            ASSERT_GT(born, 0);
+            const QString before = g.CellText(2, born);
+            s.env.messages().clear();
+            typeIntoCell(g, 2, born, QString::fromLatin1(c.typed));
+            if (c.date.isValid()) {
+                EXPECT_EQ(core::readTypedDate(g.CellText(2, born)), c.date) << g.CellText(2, born).toStdString();
+                EXPECT_TRUE(s.env.messages().shown().isEmpty()) << s.env.messages().lastText().toStdString();
+            } else {
+                EXPECT_EQ(g.CellText(2, born), before);
+                ASSERT_EQ(s.env.messages().shown().size(), 1);
+                EXPECT_TRUE(s.env.messages().lastText().startsWith(QString::fromUtf8(grid::kNoSuchDate)));
+            }
+            pressKey(Qt::Key_Escape);
+        }
+    }
 }
 
 TEST_P(StudentRegisterWindow, DeleteWithNothingTickedSaysSoOnceAndATickedRowGoes)

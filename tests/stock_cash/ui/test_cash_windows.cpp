@@ -63,6 +63,13 @@ QString run(const QString &tool, const QStringList &args)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// Key clicks carrying any text, Vietnamese letters included (QTest::keyClicks takes ASCII only).
+void typeText(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
 void keep(const QImage &image, const QString &name)
 {
     const QString artifacts = qEnvironmentVariable("TAMIVO_ARTIFACTS");
@@ -484,6 +491,80 @@ TEST_P(CashWindows, DirectPrintGivesTwoPagesAndStartsTheNextVoucher)
         run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("70"), pdf,
                                          QDir(artifacts).filePath(QStringLiteral("cash_voucher_c30bb"))});
     }
+}
+
+TEST_P(CashWindows, APayerTypedByNameIsStoredAndShownOnTheVoucherListPrintAndCashBook)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("typed.pdf"));
+    stock_cash::setCashPrinterSource([pdf] {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return printer;
+    });
+    NB_ThuChi *d = typedPayment();
+    ASSERT_NE(d, nullptr);
+    // The person box emptied and a name typed into it, picked from no list.
+    d->personCombo().Clear();
+    d->personCombo().setFocus();
+    QTest::keyClick(d->personCombo().lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(d->personCombo().lineEdit(), Qt::Key_Delete);
+    const QString payee = u("Cửa hàng Hoa Sen");
+    typeText(d->personCombo().lineEdit(), payee);
+    QTest::keyClick(&d->amountBox(), Qt::Key_F2);
+    ASSERT_GT(d->voucherId(), 0) << env->messages().lastText().toStdString();
+    const qint64 id = d->voucherId();
+    EXPECT_EQ(env->db().scalar(QStringLiteral("SELECT TenKH FROM kvPhieuThuChi WHERE ID = :id"), {{QStringLiteral(":id"), id}})
+                  .valueOr(QVariant())
+                  .toString(),
+              payee);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi WHERE maKH IS NULL OR maKH = ''")), 1);
+
+    // Printed: the name heads the person's line.
+    d->directPrintBox().setChecked(true);
+    QTest::keyClick(d, Qt::Key_F3);
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString page = run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                           QStringLiteral("1"), pdf, QStringLiteral("-")});
+    if (!page.isEmpty()) {
+        EXPECT_TRUE(page.contains(payee + u(" (Đại diện: Bà Lan)"))) << page.toStdString();
+    }
+    QTest::keyClick(d, Qt::Key_Escape);
+
+    // Opened again, the voucher shows the name and saves it again as it stands.
+    NB_ThuChi *again = NB_ThuChi::openVoucher(*main, main.get(), id, stock_cash::kCashPaymentKind);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->personCombo().currentText(), payee);
+    typeText(&again->descriptionBox(), u(" gấp"));
+    QTest::keyClick(&again->descriptionBox(), Qt::Key_F2);
+    EXPECT_FALSE(again->isChanged()) << env->messages().lastText().toStdString();
+    EXPECT_EQ(env->db().scalar(QStringLiteral("SELECT TenKH FROM kvPhieuThuChi WHERE ID = :id"), {{QStringLiteral(":id"), id}})
+                  .valueOr(QVariant())
+                  .toString(),
+              payee);
+    QTest::keyClick(again, Qt::Key_Escape);
+
+    // The list of payments and the cash book name the payer.
+    command("nb_chi");
+    auto lists = main->findChildren<NB_ListThuChi *>();
+    ASSERT_EQ(lists.size(), 1);
+    lists.first()->period().setPeriod(2, 2025);
+    lists.first()->staffFilter().setListIndex(0);
+    lists.first()->LoadCT();
+    ASSERT_GE(lists.first()->grid().Rows(), 1);
+    EXPECT_EQ(lists.first()->grid().CellText(1, NB_ListThuChi::ColHoten), payee);
+    command("nb_quy");
+    auto books = main->findChildren<NB_Soquy *>();
+    ASSERT_EQ(books.size(), 1);
+    books.first()->period().setPeriod(2, 2025);
+    (void)books.first()->runCommand(QStringLiteral("doc"));
+    bool named = false;
+    const grid::Sheet &g = books.first()->grid();
+    for (int row = 1; row <= g.Rows() && !named; ++row)
+        for (int col = 1; col <= g.Columns() && !named; ++col)
+            named = g.CellText(row, col).startsWith(payee);
+    EXPECT_TRUE(named);
 }
 
 TEST_P(CashWindows, TheListOpensAndDeletesUnderTheCreatorRules)
