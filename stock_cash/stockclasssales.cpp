@@ -5,9 +5,11 @@
 
 #include <QSet>
 
+#include "core/clock.h"
 #include "core/coderange.h"
 #include "core/config.h"
 #include "core/lookups.h"
+#include "core/rowguard.h"
 #include "core/stockcost.h"
 #include "core/textcheck.h"
 #include "fees/dichvuthang.h"
@@ -27,70 +29,118 @@ QString s(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-// The block's charges of the plan's item in the month after: one per shown student whose total is above 0,
-// written over in place so that each counts its write and a charge sheet that read it before notices; the
-// block's other charges of the item in that month go.
-core::Status postCharges(core::Database &db, const grid::SheetModel &grid, const fees::PostingPlan &plan,
-                         const QString &staffCode)
+QString postingKey(const fees::PostingRequest &req)
 {
+    return req.nodeCode + QString::number(req.thang) + QString::number(req.nam);
+}
+
+// The block's charges of the plan's item in the month after: one per shown student whose total is above 0; the
+// block's other charges of the item in that month go. Each is written or removed only over the charge as the sheet
+// read it (posted), counting its write; one changed, added or removed since sets changed and stops the posting.
+core::Status postCharges(core::Database &db, const grid::SheetModel &grid, const fees::PostingPlan &plan,
+                         const QString &staffCode, fees::PostedStamps &posted,
+                         std::optional<fees::ChangedRow> &changed)
+{
+    const auto keyOf = [&plan](const QString &mahs) {
+        return core::RowKey {{QStringLiteral("MaHS"), mahs},
+                             {QStringLiteral("Thang"), plan.targetThang},
+                             {QStringLiteral("Nam"), plan.targetNam},
+                             {QStringLiteral("Loai"), plan.item}};
+    };
+    const auto nameOf = [&plan](const QString &student) {
+        return s("Học phí tháng %1/%2 của %3, khoản %4")
+            .arg(plan.targetThang)
+            .arg(plan.targetNam)
+            .arg(student, plan.itemName);
+    };
+    // Written over the charge as read; false once a charge was found otherwise.
+    const auto write = [&](const QString &mahs, const std::optional<QVariantMap> &wanted,
+                           const QString &student) -> core::Result<bool> {
+        const core::RowStamp read {posted.charges.value(mahs.toUpper(), -1), {}, {}};
+        auto written = fees::writeCellRow(db, QStringLiteral("udeHocPhiThang"), keyOf(mahs), wanted, read, staffCode);
+        if (!written.ok())
+            return written.error();
+        if (!written.value()) {
+            changed = fees::ChangedRow {QStringLiteral("udeHocPhiThang"), keyOf(mahs), nameOf(student)};
+            return false;
+        }
+        if (*written.value() < 0)
+            posted.charges.remove(mahs.toUpper());
+        else
+            posted.charges.insert(mahs.toUpper(), *written.value());
+        return true;
+    };
+
     const int last = fees::lastStudentRow(grid);
     if (last < kFirstStudentRow)
         return {};
     const int total = fees::totalColumn(grid);
-    QSet<QString> charged;
+    QSet<QString> shown;
     for (int row = kFirstStudentRow; row <= last; ++row) {
         const QString mahs = grid.RowKey(row);
-        const double money = grid.CellValue(row, total);
-        if (mahs.isEmpty() || money <= 0)
+        if (mahs.isEmpty())
             continue;
-        const core::Status put = fees::putRow(db, QStringLiteral("udeHocPhiThang"),
-                                              {{QStringLiteral("MaHS"), mahs},
-                                               {QStringLiteral("Thang"), plan.targetThang},
-                                               {QStringLiteral("Nam"), plan.targetNam},
-                                               {QStringLiteral("Loai"), plan.item}},
-                                              {{QStringLiteral("SoTien"), money}}, staffCode);
-        if (!put.ok())
-            return put;
-        charged.insert(mahs.toUpper());
+        const double money = grid.CellValue(row, total);
+        const std::optional<QVariantMap> wanted =
+            money > 0 ? std::optional<QVariantMap>(QVariantMap {{QStringLiteral("SoTien"), money}}) : std::nullopt;
+        auto done = write(mahs, wanted, grid.CellText(row, ColHoten).trimmed());
+        if (!done.ok())
+            return done.error();
+        if (!done.value())
+            return {};
+        shown.insert(mahs.toUpper());
     }
-    const core::Params month = core::withCodeRange({{QStringLiteral(":loai"), plan.item},
-                                                    {QStringLiteral(":nam"), plan.targetNam},
-                                                    {QStringLiteral(":thang"), plan.targetThang}},
-                                                   u"unit", plan.request.nodeCode);
-    const QString where = QStringLiteral(" WHERE Loai = :loai AND Nam = :nam AND Thang = :thang AND ")
-        + core::codeRangeSql(db.dialect(), u"MaHS", u"unit");
-    auto held = db.query(QStringLiteral("SELECT MaHS FROM udeHocPhiThang") + where, month);
+    auto held = db.query(QStringLiteral("SELECT c.MaHS, h.HoTen FROM udeHocPhiThang c"
+                                        " LEFT JOIN udeHosoSV h ON h.MaHS = c.MaHS"
+                                        " WHERE c.Loai = :loai AND c.Nam = :nam AND c.Thang = :thang AND ")
+                             + core::codeRangeSql(db.dialect(), u"c.MaHS", u"unit"),
+                         core::withCodeRange({{QStringLiteral(":loai"), plan.item},
+                                              {QStringLiteral(":nam"), plan.targetNam},
+                                              {QStringLiteral(":thang"), plan.targetThang}},
+                                             u"unit", plan.request.nodeCode));
     if (!held.ok())
         return held.error();
     for (int i = 0; i < held.value().size(); ++i) {
         const QString mahs = held.value().text(i, QStringLiteral("MaHS"));
-        if (charged.contains(mahs.toUpper()))
+        if (shown.contains(mahs.toUpper()))
             continue;
-        core::Params one = month;
-        one.insert(QStringLiteral(":mahs"), mahs);
-        auto gone = db.exec(QStringLiteral("DELETE FROM udeHocPhiThang") + where + QStringLiteral(" AND MaHS = :mahs"),
-                            one);
-        if (!gone.ok())
-            return gone.error();
+        QString student = held.value().text(i, QStringLiteral("HoTen")).trimmed();
+        if (student.isEmpty())
+            student = mahs;
+        auto done = write(mahs, std::nullopt, student);
+        if (!done.ok())
+            return done.error();
+        if (!done.value())
+            return {};
     }
     return {};
 }
 
+// The issue voucher of the block and month, written anew over the vouchers of the posting as the sheet read them
+// (posted): one changed or written since sets changed and stops the posting.
 core::Status postVoucher(core::Database &db, const grid::SheetModel &grid, const fees::PostingPlan &plan,
-                         const QString &staffCode)
+                         const QString &staffCode, fees::PostedStamps &posted,
+                         std::optional<fees::ChangedRow> &changed)
 {
     const fees::PostingRequest &req = plan.request;
-    const QString postingKey = req.nodeCode + QString::number(req.thang) + QString::number(req.nam);
-    auto old = db.query(QStringLiteral("SELECT ID, ") + core::stampSelect()
+    auto old = db.query(QStringLiteral("SELECT ID, soct, ") + core::stampSelect()
                             + QStringLiteral(" FROM kvPhieuNhapXuat WHERE MaKetXuat = :k"),
-                        {{QStringLiteral(":k"), postingKey}});
+                        {{QStringLiteral(":k"), postingKey(req)}});
     if (!old.ok())
         return old.error();
     for (int i = 0; i < old.value().size(); ++i) {
-        const core::Status gone = deleteStockVoucher(db, old.value().value(i, QStringLiteral("ID")).toLongLong(),
-                                                     core::stampOf(old.value(), i), LinkedCashAction::Unlink);
+        const qint64 id = old.value().value(i, QStringLiteral("ID")).toLongLong();
+        const core::RowStamp now = core::stampOf(old.value(), i);
+        const auto read = posted.vouchers.constFind(id);
+        if (read == posted.vouchers.constEnd() || read.value() != now.version) {
+            changed = fees::ChangedRow {QStringLiteral("kvPhieuNhapXuat"), {{QStringLiteral("ID"), id}},
+                                        s("Phiếu xuất kho ") + old.value().text(i, QStringLiteral("soct"))};
+            return {};
+        }
+        const core::Status gone = deleteStockVoucher(db, id, now, LinkedCashAction::Unlink);
         if (!gone.ok())
             return gone;
+        posted.vouchers.remove(id);
     }
     auto now = core::GetServerDate(db);
     if (!now.ok())
@@ -105,15 +155,21 @@ core::Status postVoucher(core::Database &db, const grid::SheetModel &grid, const
     QString period;
     QString faculty;
     const QString major = core::Lookups(db).GetTenNganh(req.nodeCode, period, faculty);
+    // A voucher added anew starts at a count of its own, so that a sheet which read the one before notices.
+    const qint64 version = core::addedVersion();
     auto header = db.insert(QStringLiteral("kvPhieuNhapXuat"), {{QStringLiteral("soct"), number.value()},
                                                                 {QStringLiteral("ngayCT"), QVariant(today)},
                                                                 {QStringLiteral("diengiai"), QString(s("Kết chuyển từ: ") + major)},
                                                                 {QStringLiteral("NhanVien"), staffCode},
                                                                 {QStringLiteral("MaKh"), QString()},
                                                                 {QStringLiteral("loai"), kGoodsIssue},
-                                                                {QStringLiteral("MaKetXuat"), postingKey}});
+                                                                {QStringLiteral("MaKetXuat"), postingKey(req)},
+                                                                {QStringLiteral("rowver"), version},
+                                                                {QStringLiteral("nguoisua"), staffCode},
+                                                                {QStringLiteral("ngaysua"), core::now()}});
     if (!header.ok())
         return header.error();
+    posted.vouchers.insert(header.value(), version);
     auto averages = core::averageReceiptPrices(db);
     if (!averages.ok())
         return averages.error();
@@ -215,21 +271,44 @@ core::Result<fees::PostingPlan> prepareClassSalesPosting(core::Database &db, con
 }
 
 core::Status postClassSales(core::Database &db, const grid::SheetModel &grid, const fees::PostingPlan &plan,
-                            const fees::ServiceStamps &stamps, const QString &staffCode)
+                            const fees::ServiceStamps &stamps, fees::PostedStamps &posted, const QString &staffCode)
 {
-    core::Transaction tx(db);
-    if (!tx.started().ok())
-        return tx.started();
     const fees::PostingRequest &req = plan.request;
-    if (const core::Status same = fees::refuseChangedQuantities(db, kClassSalesTable, grid, req.nodeCode, req.thang,
-                                                                req.nam, stamps);
-        !same.ok())
-        return same;
-    if (const core::Status charged = postCharges(db, grid, plan, staffCode); !charged.ok())
-        return charged;
-    if (const core::Status issued = postVoucher(db, grid, plan, staffCode); !issued.ok())
-        return issued;
-    return tx.commit();
+    fees::PostedStamps after = posted;
+    std::optional<fees::ChangedRow> changed;
+    {
+        core::Transaction tx(db);
+        if (!tx.started().ok())
+            return tx.started();
+        // Two postings of one block and month follow each other, so that each sees what the other wrote; the
+        // services sheet's uniform posting takes the same turn.
+        if (const core::Status locked = fees::lockRows(db, QStringLiteral("posting ") + req.kind + postingKey(req));
+            !locked.ok())
+            return locked;
+        if (const core::Status same = fees::refuseChangedQuantities(db, kClassSalesTable, grid, req.nodeCode, req.thang,
+                                                                    req.nam, stamps, core::Refused::Post);
+            !same.ok())
+            return same;
+        if (const core::Status charged = postCharges(db, grid, plan, staffCode, after, changed); !charged.ok())
+            return charged;
+        if (!changed) {
+            if (const core::Status issued = postVoucher(db, grid, plan, staffCode, after, changed); !issued.ok())
+                return issued;
+        }
+        if (!changed) {
+            if (const core::Status committed = tx.commit(); !committed.ok())
+                return committed;
+        }
+    }
+    if (changed) {
+        // Rolled back by now: the row as it is names who changed it and when.
+        auto now = core::currentStamp(db, changed->table, changed->key);
+        if (!now.ok())
+            return now.error();
+        return core::changedSince(db, changed->what, now.value(), core::Refused::Post);
+    }
+    posted = after;
+    return {};
 }
 
 } // namespace stock_cash

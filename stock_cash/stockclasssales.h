@@ -43,14 +43,17 @@ core::Status deleteClassSalesMonth(core::Database &db, const QString &nodeCode, 
 core::Result<fees::PostingPlan> prepareClassSalesPosting(core::Database &db, const QString &nodeCode,
                                                          const QString &nodeName, int month, int year);
 
-// "Kết Chuyển", in one transaction: refused whole (ErrorKind::Changed, naming the cell, who and when) when a
-// quantity the sheet shows changed on another workstation since stamps were read; when the sheet shows students,
-// each one whose total is above 0 gets the plan's item as a charge of the month after, written over in place and
-// stamped with staffCode, and the block's other charges of that item and month go; the issue voucher keyed by
-// block, month and year is written anew (numbered "X<MM>/<n>", dated the server's day) with one line per item
-// whose positive quantities add up above 0, its GTVON the line's cost (core/stockcost.h). On failure nothing
-// stays.
+// "Kết Chuyển", in one transaction: when the sheet shows students, each one whose total is above 0 gets the plan's
+// item as a charge of the month after, written over in place and stamped with staffCode, and the block's other
+// charges of that item and month go; the issue voucher keyed by block, month and year is written anew (numbered
+// "X<MM>/<n>", dated the server's day) with one line per item whose positive quantities add up above 0, its GTVON
+// the line's cost (core/stockcost.h). It runs only over what the sheet read: the quantities at the versions in
+// stamps, and the charges and issue vouchers it replaces at the versions in posted (fees::readPosted, read with
+// the sheet); one changed, added or removed since (another desk's save or posting) refuses the whole posting
+// (ErrorKind::Changed, naming the cell, charge or voucher, who and when) and nothing is written. Postings of one
+// block and month, this one and the services sheet's, wait for each other. On success posted holds the rows as
+// written, for the next posting from the same sheet. On failure nothing stays.
 core::Status postClassSales(core::Database &db, const grid::SheetModel &grid, const fees::PostingPlan &plan,
-                            const fees::ServiceStamps &stamps, const QString &staffCode);
+                            const fees::ServiceStamps &stamps, fees::PostedStamps &posted, const QString &staffCode);
 
 } // namespace stock_cash

@@ -160,6 +160,13 @@ void DP_Thang::LoadData()
     }
     if (!loaded.value().loaded)
         return;
+    // What a posting from this sheet would write over, read with the quantities.
+    auto posted = fees::readPosted(host().database(),
+                                   fees::PostingRequest {kKindUniform, m_nodeCode, m_nodeName, args.thang,
+                                                         args.nam});
+    if (!posted.ok())
+        core::ShowError(posted.error().message);
+    m_posted = posted.valueOr({});
     m_loadedMonth = args.thang;
     m_loadedYear = args.nam;
     m_grid->RefreshLayout();
@@ -278,10 +285,10 @@ void DP_Thang::cmdChuyen()
     if (!core::AskYesNo(plan.value().question))
         return;
     const core::Status posted =
-        postClassSales(db, m_grid->model(), plan.value(), m_stamps, host().currentUser().staffCode);
+        postClassSales(db, m_grid->model(), plan.value(), m_stamps, m_posted, host().currentUser().staffCode);
     if (!posted.ok()) {
         core::ShowError(posted.error().message);
-        // Quantities changed on another workstation are not posted: the sheet offers them.
+        // Nothing was posted: the sheet stays as read until the user reads it again.
         if (posted.error().kind == core::ErrorKind::Changed && core::AskYesNo(core::reloadQuestion()))
             LoadData();
     }

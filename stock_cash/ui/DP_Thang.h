@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "fees/dichvupost.h"
 #include "fees/dichvuthang.h"
 #include "shell/ui/monthsheetwindow.h"
 
@@ -53,6 +54,7 @@ private:
     int m_loadedMonth = 0;
     int m_loadedYear = 0;
     fees::ServiceStamps m_stamps;   // the versions of the rows shown, kept by every write
+    fees::PostedStamps m_posted;    // what a posting writes over, as read with the rows
 
 };
 

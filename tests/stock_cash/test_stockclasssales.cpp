@@ -20,6 +20,8 @@ namespace {
 class ClassSales : public ServiceTest
 {
 protected:
+    fees::PostedStamps posted;   // what a posting from the sheet loaded last writes over, as read
+
     void SetUp() override
     {
         ServiceTest::SetUp();
@@ -43,6 +45,9 @@ protected:
         args.table = stock_cash::kClassSalesTable;
         args.stamps = &stamps;
         ASSERT_TRUE(fees::LoadDichVuThang(db(), g, args).ok());
+        auto read = fees::readPosted(db(), {kKindUniform, node, node, month, year});
+        ASSERT_TRUE(read.ok());
+        posted = read.value();
     }
     // Types the values into the sheet as edits do and saves those cells.
     core::Status edit(grid::SheetModel &g, int month, int year,
@@ -94,15 +99,15 @@ protected:
     }
     core::Status post(const grid::SheetModel &g, const QString &node, int month, int year)
     {
-        return postWith(g, stamps, node, month, year);
+        return postWith(g, stamps, posted, node, month, year);
     }
-    core::Status postWith(const grid::SheetModel &g, const fees::ServiceStamps &st, const QString &node, int month,
-                          int year)
+    core::Status postWith(const grid::SheetModel &g, const fees::ServiceStamps &st, fees::PostedStamps &pst,
+                          const QString &node, int month, int year, const QString &by = school::staffCashier)
     {
         auto plan = stock_cash::prepareClassSalesPosting(db(), node, node, month, year);
         if (!plan.ok())
             return plan.error();
-        return stock_cash::postClassSales(db(), g, plan.value(), st, school::staffCashier);
+        return stock_cash::postClassSales(db(), g, plan.value(), st, pst, by);
     }
     // "rowver nguoisua" of a charge row, "-" when there is none.
     QString chargeStamp(const QString &mahs, int month, int year)
@@ -324,31 +329,119 @@ TEST_P(ClassSales, PostingRefusesQuantitiesChangedSinceTheLoadAndCountsTheCharge
     grid::SheetModel theirs;
     loadSheet(mine, school::majorIT, 9, 2024);
     fees::ServiceStamps mineStamps = stamps;
+    fees::PostedStamps minePosted = posted;
     loadSheet(theirs, school::majorIT, 9, 2024);
     fees::ServiceStamps theirStamps = stamps;
+    fees::PostedStamps theirPosted = posted;
     ASSERT_TRUE(editAs(mine, mineStamps, school::staffCashier, 9, 2024, {{studentBinh, "VU01", 2.0}}).ok());
     ASSERT_TRUE(editAs(theirs, theirStamps, school::staffAdmin, 9, 2024, {{studentBinh, "VU02", 1.0}}).ok());
 
-    const core::Status refused = postWith(mine, mineStamps, school::majorIT, 9, 2024);
+    const core::Status refused = postWith(mine, mineStamps, minePosted, school::majorIT, 9, 2024);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
     EXPECT_EQ(refused.error().message,
               u("Quần âu tháng 9/2024 của Trần Văn Bình đã được Quản Trị Viên (2010001) sửa lúc 11:30:00 12/09/2024"
-                " sau khi máy này đọc dữ liệu, nên chưa lưu. Những gì đã gõ vẫn giữ nguyên trên màn hình."));
+                " sau khi máy này đọc dữ liệu, nên chưa kết chuyển gì."));
     EXPECT_DOUBLE_EQ(charge(studentBinh, 10, 2024), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat")), 0);
     // The other sheet saw both quantities only after its own write: it has not read mine either.
-    EXPECT_FALSE(postWith(theirs, theirStamps, school::majorIT, 9, 2024).ok());
+    EXPECT_FALSE(postWith(theirs, theirStamps, theirPosted, school::majorIT, 9, 2024).ok());
 
     loadSheet(mine, school::majorIT, 9, 2024);
     mineStamps = stamps;
+    minePosted = posted;
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_TRUE(postWith(mine, mineStamps, school::majorIT, 9, 2024).ok());
+        ASSERT_TRUE(postWith(mine, mineStamps, minePosted, school::majorIT, 9, 2024).ok());
         EXPECT_DOUBLE_EQ(charge(studentBinh, 10, 2024), 320000);
         EXPECT_EQ(chargeStamp(studentBinh, 10, 2024), QString::number(round) + QLatin1Char(' ') + school::staffCashier);
         EXPECT_EQ(chargeStamp(studentDuc, 10, 2024), QStringLiteral("-"));    // nothing typed: the charge goes
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat")), 1);
+    }
+}
+
+// Two desks post one block's month, each from the sheet it loaded. The later posting runs only over the charges and
+// the issue voucher as its sheet read them: the other desk's posting, a charge added since or the issue voucher
+// saved since refuses it whole, naming what, who and when, and the first posting stays. Read again, it posts.
+TEST_P(ClassSales, OfTwoDesksPostingOneBlockTheLaterIsRefusedUntilItReadsAgain)
+{
+    const core::ClockOverride clock(QDateTime(QDate(2024, 10, 1), QTime(10, 0, 0)), core::ClockMode::Stands);
+    const QString tail = u(" đã được Lý Thị Thu (2010002) sửa lúc 10:00:00 01/10/2024 sau khi máy này đọc dữ liệu, nên"
+                           " chưa kết chuyển gì.");
+    auto voucherIds = [this] {
+        return count(QStringLiteral("SELECT COALESCE(SUM(ID), 0) FROM kvPhieuNhapXuat WHERE MaKetXuat IS NOT NULL"));
+    };
+    grid::SheetModel theirs;
+    loadSheet(theirs, school::majorIT, 9, 2024);
+    ASSERT_TRUE(edit(theirs, 9, 2024, {{studentBinh, "VU01", 2.0}}).ok());
+    fees::ServiceStamps theirStamps = stamps;
+    fees::PostedStamps theirPosted = posted;
+    grid::SheetModel mine;
+    fees::ServiceStamps mineStamps;
+    fees::PostedStamps minePosted;
+    auto open = [&] {
+        loadSheet(mine, school::majorIT, 9, 2024);
+        mineStamps = stamps;
+        minePosted = posted;
+    };
+    open();
+
+    // The other desk posts first; this desk's posting would remove it unseen.
+    ASSERT_TRUE(postWith(theirs, theirStamps, theirPosted, school::majorIT, 9, 2024).ok());
+    const qlonglong vouchers = voucherIds();
+    core::Status refused = postWith(mine, mineStamps, minePosted, school::majorIT, 9, 2024, school::staffAdmin);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
+    EXPECT_EQ(refused.error().message, u("Học phí tháng 10/2024 của Trần Văn Bình, khoản Đồng phục") + tail);
+    EXPECT_DOUBLE_EQ(charge(studentBinh, 10, 2024), 200000);
+    EXPECT_EQ(chargeStamp(studentBinh, 10, 2024).section(QLatin1Char(' '), 1), school::staffCashier);
+    EXPECT_EQ(voucherIds(), vouchers);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat WHERE loai = 3")), 1);
+
+    // A charge of a student the sheet does not show, added since on another desk, is not removed unseen.
+    open();
+    insert(QStringLiteral("udeHocPhiThang"), {{QStringLiteral("MaHS"), QStringLiteral("1010124A1199")},
+                                              {QStringLiteral("Thang"), 10}, {QStringLiteral("Nam"), 2024},
+                                              {QStringLiteral("Loai"), QStringLiteral("TO03")},
+                                              {QStringLiteral("SoTien"), 7},
+                                              {QStringLiteral("rowver"), 1},
+                                              {QStringLiteral("nguoisua"), school::staffCashier},
+                                              {QStringLiteral("ngaysua"), core::now()}});
+    refused = postWith(mine, mineStamps, minePosted, school::majorIT, 9, 2024, school::staffAdmin);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message, u("Học phí tháng 10/2024 của 1010124A1199, khoản Đồng phục") + tail);
+    EXPECT_DOUBLE_EQ(charge(QStringLiteral("1010124A1199"), 10, 2024), 7);
+    EXPECT_EQ(voucherIds(), vouchers);
+    run(QStringLiteral("DELETE FROM udeHocPhiThang WHERE MaHS = '1010124A1199'"));
+
+    // Its issue voucher saved since on the other desk.
+    open();
+    const qint64 id = count(QStringLiteral("SELECT ID FROM kvPhieuNhapXuat WHERE MaKetXuat IS NOT NULL"));
+    const QString number = text(QStringLiteral("SELECT soct FROM kvPhieuNhapXuat WHERE ID = :id"),
+                                {{QStringLiteral(":id"), id}});
+    auto edited = core::updateIfUnchanged(
+        db(), QStringLiteral("kvPhieuNhapXuat"), {{QStringLiteral("ID"), id}}, {{QStringLiteral("diengiai"), u("sửa")}},
+        core::currentStamp(db(), QStringLiteral("kvPhieuNhapXuat"), {{QStringLiteral("ID"), id}}).value(),
+        school::staffCashier);
+    ASSERT_TRUE(edited.ok() && edited.value());
+    refused = postWith(mine, mineStamps, minePosted, school::majorIT, 9, 2024, school::staffAdmin);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error().message, u("Phiếu xuất kho ") + number + tail);
+    EXPECT_EQ(voucherIds(), vouchers);
+    EXPECT_EQ(text(QStringLiteral("SELECT diengiai FROM kvPhieuNhapXuat WHERE ID = :id"), {{QStringLiteral(":id"), id}}),
+              u("sửa"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat WHERE maphieu = :id"),
+                    {{QStringLiteral(":id"), id}}),
+              1);
+
+    // Read again, it posts, and posts again over its own posting.
+    open();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(postWith(mine, mineStamps, minePosted, school::majorIT, 9, 2024, school::staffAdmin).ok());
+        EXPECT_EQ(chargeStamp(studentBinh, 10, 2024).section(QLatin1Char(' '), 1), school::staffAdmin);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat WHERE MaKetXuat IS NOT NULL")), 1);
+        EXPECT_EQ(text(QStringLiteral("SELECT nguoisua FROM kvPhieuNhapXuat")), school::staffAdmin);
     }
 }
 

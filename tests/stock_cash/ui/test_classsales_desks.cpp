@@ -3,7 +3,8 @@
 // kept; a cell the other workstation wrote since the sheet was read, or cleared and typed again, is refused naming
 // who and when, the typed value stays until the user agrees to read the month again; the workstation that added a
 // cell writes it again freely; the posting of a sheet whose quantities changed elsewhere since it was read is
-// refused the same way and posts once read again.
+// refused the same way and posts once read again; so is the posting of a sheet read before the other workstation
+// posted the same month, and nothing of that posting is removed.
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -42,6 +43,13 @@ QString refusal(const QString &what, const char *who, const QDateTime &when)
 {
     return what + u(" đã được ") + u(who) + u(" sửa lúc ") + when.toString(QStringLiteral("HH:mm:ss dd/MM/yyyy"))
         + u(" sau khi máy này đọc dữ liệu, nên chưa lưu. Những gì đã gõ vẫn giữ nguyên trên màn hình.");
+}
+
+// The same refusal of a posting.
+QString postRefusal(const QString &what, const char *who, const QDateTime &when)
+{
+    return what + u(" đã được ") + u(who) + u(" sửa lúc ") + when.toString(QStringLiteral("HH:mm:ss dd/MM/yyyy"))
+        + u(" sau khi máy này đọc dữ liệu, nên chưa kết chuyển gì.");
 }
 
 bool waitLong(const std::function<bool()> &done)
@@ -194,7 +202,7 @@ TEST_P(ClassSalesDesks, EditsOfOneMonthOnTwoWorkstations)
     shared.messages().answerNext(false);  // reading again
     ASSERT_TRUE(clickTool(*wa, QStringLiteral("chuyen")));
     ASSERT_EQ(shownTexts().size(), 3) << shownTexts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(shownTexts().at(1), refusal(what, "Lý Thị Thu (2010002)", kLaterSave));
+    EXPECT_EQ(shownTexts().at(1), postRefusal(what, "Lý Thị Thu (2010002)", kLaterSave));
     EXPECT_EQ(shownTexts().at(2), core::reloadQuestion());
     EXPECT_EQ(shared.scalarText(charges), before);
     EXPECT_EQ(shared.scalarText(vouchers, posting), QStringLiteral("0"));
@@ -301,6 +309,64 @@ TEST_P(ClassSalesDesks, ACellClearedAndTypedAgainIsNotTheCellReadBefore)
     EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_DOUBLE_EQ(storedQuantity(kBinh, "VU01"), 3);
     EXPECT_DOUBLE_EQ(storedQuantity(kDuc, "VU02"), 6);
+}
+
+// Both desks read the block's month; A posts it. B's posting from the sheet read before is refused whole, naming
+// A's charge, who and when: A's charges and issue voucher stay. Agreed, B reads again and posts over A's posting.
+TEST_P(ClassSalesDesks, APostingOfAMonthAnotherDeskPostedSinceTheReadIsRefused)
+{
+    stock_cash::DP_Thang *wa = open(a);
+    ASSERT_TRUE(wa);
+    type(a, *wa, kBinh, "VU01", QStringLiteral("2"), kFirstSave);
+    stock_cash::DP_Thang *wb = open(b);
+    ASSERT_TRUE(wb);
+    ASSERT_DOUBLE_EQ(shown(*wb, kBinh, "VU01"), 2);
+
+    const QString charge = QStringLiteral("SELECT nguoisua FROM udeHocPhiThang WHERE MaHS = :m AND Thang = 10"
+                                          " AND Nam = 2024 AND Loai = 'TO03'");
+    const core::Params binh {{QStringLiteral(":m"), kBinh}};
+    const QString voucher = QStringLiteral("SELECT COALESCE(SUM(ID), 0) FROM kvPhieuNhapXuat WHERE MaKetXuat = :k");
+    const core::Params posting {{QStringLiteral(":k"), QString(school::majorIT + QStringLiteral("92024"))}};
+    {
+        const core::ClockOverride clock(kFirstSave, core::ClockMode::Stands);
+        ASSERT_TRUE(a.activate());
+        shared.messages().answerNext(true);
+        ASSERT_TRUE(clickTool(*wa, QStringLiteral("chuyen")));
+    }
+    ASSERT_EQ(shownTexts().size(), 1) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(shared.scalarText(charge, binh), school::staffAdmin);
+    const QString posted = shared.scalarText(voucher, posting);
+    ASSERT_NE(posted, QStringLiteral("0"));
+
+    shared.messages().clear();
+    {
+        const core::ClockOverride clock(kLaterSave, core::ClockMode::Stands);
+        ASSERT_TRUE(b.activate());
+        shared.messages().answerNext(true);   // the posting's question
+        shared.messages().answerNext(false);  // reading again
+        ASSERT_TRUE(clickTool(*wb, QStringLiteral("chuyen")));
+    }
+    ASSERT_EQ(shownTexts().size(), 3) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(shownTexts().at(1), postRefusal(u("Học phí tháng 10/2024 của Trần Văn Bình, khoản Đồng phục"),
+                                              "Quản Trị Viên (2010001)", kFirstSave));
+    EXPECT_EQ(shownTexts().at(2), core::reloadQuestion());
+    EXPECT_EQ(shared.scalarText(charge, binh), school::staffAdmin);
+    EXPECT_EQ(shared.scalarText(voucher, posting), posted);
+
+    // Asked again and agreed, B reads the month; its next posting replaces A's.
+    shared.messages().clear();
+    shared.messages().answerNext(true);
+    shared.messages().answerNext(true);
+    ASSERT_TRUE(clickTool(*wb, QStringLiteral("chuyen")));
+    ASSERT_EQ(shownTexts().size(), 3) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    shared.messages().clear();
+    shared.messages().answerNext(true);
+    ASSERT_TRUE(clickTool(*wb, QStringLiteral("chuyen")));
+    EXPECT_EQ(shownTexts().size(), 1) << shownTexts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(shared.scalarText(charge, binh), school::staffCashier);
+    EXPECT_NE(shared.scalarText(voucher, posting), posted);
+    EXPECT_EQ(shared.scalarText(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat WHERE MaKetXuat = :k"), posting),
+              QStringLiteral("1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ClassSalesDesks, ::testing::ValuesIn(testing_support::testEngines()),
