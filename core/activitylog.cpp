@@ -39,6 +39,19 @@ QString ActivityLog::lineTime()
     return formatTime(t.ok() ? t.value() : core::now());
 }
 
+QString ActivityLog::caption(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) != QLatin1Char('&'))
+            out += text.at(i);
+        else if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('&'))
+            out += text.at(++i);
+    }
+    return out;
+}
+
 Status ActivityLog::GhiGiamSat(const QString &noiDung)
 {
     return GhiGiamSat(noiDung, lineTime());

@@ -32,6 +32,9 @@ public:
     Result<QString> GetServerTime();
 
     static QString formatTime(const QDateTime &t);
+    // A button's or menu item's caption as a line names it: without its access-key mark ("&Lưu" -> "Lưu";
+    // "&&" stands for a written "&").
+    static QString caption(const QString &text);
 
 private:
     Database &m_db;

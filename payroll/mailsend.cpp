@@ -12,7 +12,6 @@
 #include <QUrl>
 
 #include "core/clock.h"
-#include "core/vntext.h"
 
 namespace payroll {
 
@@ -112,7 +111,8 @@ QString encodedHeaderText(const QString &text)
 
 QString mailbox(const QString &name, const QString &address)
 {
-    QString plain = withoutControls(core::KhongDau(name)).trimmed();
+    // The name as written, marks and all: a name outside plain ASCII goes as encoded words, the address as it is.
+    QString plain = withoutControls(name).trimmed();
     if (plain.isEmpty())
         return QLatin1Char('<') + withoutControls(address) + QLatin1Char('>');
     if (plainAscii(plain)) {

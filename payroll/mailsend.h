@@ -36,7 +36,7 @@ bool isMailAddress(const QString &address);
 // A header text as it may go on one header line: CR, LF and other controls dropped; RFC 2047 UTF-8 encoded
 // words when it holds anything but printable ASCII, or "=?", which a reader would take for the start of one.
 QString encodedHeaderText(const QString &text);
-// "Name <address>" for From and To: the name without diacritics, quoted and encoded as above.
+// "Name <address>" for From and To: the name as written, quoted when plain ASCII, else encoded as above.
 QString mailbox(const QString &name, const QString &address);
 // Refuses a URL that is neither smtps:// nor smtp://, and smtp:// to another host is sent only over STARTTLS.
 core::Status checkServer(const QString &server);

@@ -1,9 +1,11 @@
 #include "core/ui/vietnamese.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLocale>
 #include <QTranslator>
 #include <QTreeView>
@@ -12,9 +14,34 @@ namespace core {
 
 namespace {
 
-// Qt sizes the file dialog's detail columns for English captions ("Size" gets the room of "128.88 GB"); as a
-// file dialog shows, each column becomes at least as wide as its Vietnamese caption ("Kích thước").
-class FileDialogColumns final : public QObject
+// The columns of Qt's file model that it writes in the machine's locale (QLocale::system()), whatever the
+// program's own: sizes and dates, written again in the program's locale.
+enum FileColumn : int { NameColumn = 0, SizeColumn = 1, TypeColumn = 2, DateColumn = 3 };
+
+class FileDialogTexts final : public QIdentityProxyModel
+{
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || !index.isValid()
+            || (index.column() != DateColumn && index.column() != SizeColumn))
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == DateColumn)
+            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        if (files->isDir(source))
+            return QIdentityProxyModel::data(index, role);
+        return QLocale().formattedDataSize(files->size(source));
+    }
+};
+
+// Gives every file dialog of Qt's own (not the desktop's) the program's dates and sizes before it first shows;
+// as it shows, each detail column becomes at least as wide as its Vietnamese caption ("Kích thước": Qt sizes the
+// columns for English captions).
+class FileDialogWatch final : public QObject
 {
 public:
     using QObject::QObject;
@@ -22,7 +49,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show) {
+        if (event->type() == QEvent::Polish) {
+            auto *dialog = qobject_cast<QFileDialog *>(watched);
+            if (dialog && !dialog->proxyModel())
+                dialog->setProxyModel(new FileDialogTexts(dialog));
+        } else if (event->type() == QEvent::Show) {
             if (auto *dialog = qobject_cast<QFileDialog *>(watched)) {
                 for (QTreeView *view : dialog->findChildren<QTreeView *>()) {
                     QHeaderView *header = view->header();
@@ -44,7 +75,8 @@ bool useVietnamese()
     static const bool loaded = [] {
         QLocale::setDefault(QLocale(QLocale::Vietnamese, QLocale::Vietnam));
         QCoreApplication *app = QCoreApplication::instance();
-        app->installEventFilter(new FileDialogColumns(app));
+        if (qobject_cast<QApplication *>(app))
+            app->installEventFilter(new FileDialogWatch(app));
         // Qt ships no Vietnamese; the program carries the texts of Qt's that it shows.
         auto *translator = new QTranslator(app);
         if (!translator->load(QStringLiteral(":/i18n/qt_vi.qm"))) {

@@ -241,7 +241,7 @@ void HP_udeMucHP::Cmd_Click(int index)
     QPushButton *b = button(index);
     if (!b)
         return;
-    (void)m_host.activityLog().GhiGiamSat(windowTitle() + QStringLiteral(" -> ") + b->text());
+    (void)m_host.activityLog().GhiGiamSat(windowTitle() + QStringLiteral(" -> ") + core::ActivityLog::caption(b->text()));
     if (!allowed(buttonNeeds(index)) || (studentView() && (index == Save || index == Paste))) {
         core::ShowKhongCoQuyen();
         return;

@@ -220,6 +220,13 @@ QWidget *HP_udeThuHocPhi::buildEntryPanel()
     m_txtDau->installEventFilter(this);
     number->addWidget(new QLabel(QStringLiteral("/"), m_panel));
     number->addWidget(m_txtSau);
+    // A workstation with no book chosen saves its receipts without one ("/<number>"): it says so before the save.
+    m_lblNoBook = new QLabel(s("Chưa chọn quyển"), m_panel);
+    m_lblNoBook->setObjectName(QStringLiteral("lblChuaChonQuyen"));
+    m_lblNoBook->setStyleSheet(QStringLiteral("color: #c00000;"));
+    number->addWidget(m_lblNoBook);
+    connect(m_txtDau, &QLineEdit::textChanged, this,
+            [this](const QString &book) { m_lblNoBook->setVisible(book.trimmed().isEmpty()); });
     left->addLayout(number, r++, 1);
     outer->addLayout(left);
 
@@ -430,6 +437,7 @@ void HP_udeThuHocPhi::onLoad()
     m_gridK->RefreshLayout();
     m_txtLyDo->setText(valueOr(config.GetConfig(QStringLiteral("lydothuthem"), QString(), true), QString()));
     clearStudentLabels();
+    showStudentHint();
 }
 
 void HP_udeThuHocPhi::addTools()

@@ -53,6 +53,7 @@ public:
     void InPhieu();
     void LoadCT(const QString &mahs, int limit);
     void LoadSinhVien();
+    void showStudentHint();
     // Recomputes the items total and the amount collected (old debt + ticked items).
     void recompute();
 
@@ -145,6 +146,7 @@ private:
     grid::TxCombo *m_cboNam = nullptr;
     QFrame *m_panel = nullptr;
     grid::TxCombo *m_cboSV = nullptr;
+    QLabel *m_lblNoBook = nullptr;
     QLabel *m_lblName = nullptr;
     QLabel *m_lblBirth = nullptr;
     QLabel *m_lblPlace = nullptr;

@@ -154,6 +154,7 @@ void HP_udeThuHocPhi::LoadSinhVien()
     }
     m_cboSV->setListIndex(-1);
     progress.progressEnd();
+    showStudentHint();
     m_cboSV->setFocus();
 }
 
@@ -417,6 +418,21 @@ void HP_udeThuHocPhi::TaoMoi()
     m_txtChungTu->clear();
     clearEntry();
     host().HideAnh();
+    showStudentHint();
+}
+
+void HP_udeThuHocPhi::showStudentHint()
+{
+    // The next step, in the empty student box: "Thêm" opens it, "Lọc HS" lists the tree's students by name.
+    const bool listed = m_cboSV->ListCount() > 0;
+    QString hint;
+    if (!m_cboSV->isEnabled())
+        hint = listed ? s("Bấm \"Thêm\" (F6) để lập phiếu mới") : s("Chọn lớp trên cây, bấm \"Lọc HS\" (F3)");
+    else
+        hint = listed ? s("Gõ tên hoặc mã học sinh") : s("Gõ mã học sinh, hoặc bấm \"Lọc HS\" (F3)");
+    if (QLineEdit *typed = m_cboSV->lineEdit())
+        typed->setPlaceholderText(hint);
+    m_cboSV->setToolTip(hint);
 }
 
 void HP_udeThuHocPhi::clearEntry()

@@ -426,6 +426,12 @@ QRect Sheet::GetCellRect(int row, int col) const
     return QRect(qRound(px.x() * tx), qRound(px.y() * ty), qRound(px.width() * tx), qRound(px.height() * ty));
 }
 
+void Sheet::setEmptyText(const QString &text)
+{
+    m_emptyText = text;
+    m_view->viewport()->update();
+}
+
 void Sheet::CopyToClipboard()
 {
     if (!m_model->EnableCopy() || !m_copyRight)

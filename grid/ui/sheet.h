@@ -247,6 +247,9 @@ public:
     // EnableCopy cannot override a refusal here.
     void setCopyRight(bool allowed) { m_copyRight = allowed; }
     bool copyRight() const { return m_copyRight; }
+    // The text an empty grid shows over its cells: what to do to fill it. Empty: nothing shows.
+    void setEmptyText(const QString &text);
+    const QString &emptyText() const { return m_emptyText; }
     // Repaints a cell (after a window's editor wrote into it).
     void RefreshCell(int row, int col);
 
@@ -305,6 +308,7 @@ private:
     QLabel *m_caption;
     bool m_applying = false;
     bool m_copyRight = true;
+    QString m_emptyText;
     int m_firstColumnExtra = 0; // room of the first column's box and fold button, on top of its width
     bool m_revertingCurrent = false;
     bool m_syncingSelection = false;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include "grid/sheetmodel.h"
 #include "grid/ui/sheet.h"
@@ -151,6 +152,19 @@ void SheetView::mouseReleaseEvent(QMouseEvent *event)
                                                          : 0;
     const QPoint at = viewport()->mapTo(m_sheet, event->position().toPoint());
     emit m_sheet->GridMouseUp(button, systemShift(event->modifiers()), at.x(), at.y());
+}
+
+void SheetView::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    const QString &text = m_sheet->emptyText();
+    // The frozen columns' view lies over the main one: only the main one writes the text.
+    if (text.isEmpty() || this != m_sheet->view() || (model() && model()->rowCount() > 0))
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    const QRect room = viewport()->rect().adjusted(12, 12, -12, -12);
+    painter.drawText(room, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
 }
 
 void SheetView::scrollContentsBy(int dx, int dy)

@@ -256,7 +256,7 @@ void tmClipImport::saveOption(const QString &key, bool on)
 void tmClipImport::log(const QString &caption)
 {
     if (m_ctx.log)
-        (void)m_ctx.log->GhiGiamSat(kCaption + QStringLiteral(" -> ") + caption);
+        (void)m_ctx.log->GhiGiamSat(kCaption + QStringLiteral(" -> ") + core::ActivityLog::caption(caption));
 }
 
 void tmClipImport::openCombo(int row, int col)

@@ -304,7 +304,7 @@ void udeListLop::ThemLop()
         return;
     }
     m_grid->setRow(added.row);
-    log(m_buttons[Add]->text() + QStringLiteral(" - ") + added.code);
+    log(core::ActivityLog::caption(m_buttons[Add]->text()) + QStringLiteral(" - ") + added.code);
 }
 
 bool udeListLop::SaveLopList()
@@ -323,7 +323,7 @@ bool udeListLop::SaveLopList()
         m_grid->setRowKey(row, m_grid->CellText(row, ColMaLop));
         m_grid->setRowChanged(row, false);
     }
-    log(m_buttons[Save]->text());
+    log(core::ActivityLog::caption(m_buttons[Save]->text()));
     return true;
 }
 

@@ -168,7 +168,14 @@ void udeTieuThuc::buildControls()
     m_buttons[PrintCodes]->hide();
 
     connect(m_kinds, &grid::TxCombo::changed, this, &udeTieuThuc::onKindChanged);
-    connect(m_grid, &grid::Sheet::AfterEdit, this, [this] { m_changed = true; });
+    connect(m_grid, &grid::Sheet::AfterEdit, this, [this] {
+        m_changed = true;
+        keepBlankRow();
+    });
+    connect(m_grid, &grid::Sheet::KeyDown, this, [this](int key, int shift) {
+        if (shift == 0)
+            onKeyDown(key);
+    });
     connect(m_grid, &grid::Sheet::ValidateText, this,
             [this](int, int, QString &text, bool &) { m_typed = text; });
     connect(m_grid, &grid::Sheet::DuplicateValue, this, &udeTieuThuc::onDuplicate);
@@ -242,6 +249,7 @@ void udeTieuThuc::loadKind()
     if (!loaded.ok())
         core::ShowError(loaded.error().message);
     grid::AutoSizeCols(m_grid->model(), 50);
+    keepBlankRow();
     m_changed = false;
     const QString help = catalogue::HienChuThich(m_kind);
     m_help->setText(help);
@@ -285,7 +293,7 @@ void udeTieuThuc::offerReload(const core::Error &refusal)
 void udeTieuThuc::log(const QString &caption)
 {
     (void)m_host.activityLog().GhiGiamSat(windowTitle() + QStringLiteral(" -> ") + m_kinds->currentText()
-                                           + QStringLiteral(" -> ") + caption);
+                                           + QStringLiteral(" -> ") + core::ActivityLog::caption(caption));
 }
 
 void udeTieuThuc::clickButton(int index)
@@ -298,7 +306,7 @@ void udeTieuThuc::clickButton(int index)
         return;
     }
     if (index == Up || index == Down)
-        (void)m_host.activityLog().GhiGiamSat(windowTitle() + QStringLiteral(" -> ") + b->text());
+        (void)m_host.activityLog().GhiGiamSat(windowTitle() + QStringLiteral(" -> ") + core::ActivityLog::caption(b->text()));
     else
         log(b->text());
     switch (index) {
@@ -316,6 +324,7 @@ void udeTieuThuc::clickButton(int index)
         break;
     case MakeCodes:
         catalogue::TaoMaTuDong(m_grid->model(), m_kind);
+        keepBlankRow();
         break;
     case Close:
         close();
@@ -364,8 +373,57 @@ void udeTieuThuc::deleteRows()
 
 void udeTieuThuc::pasteRows()
 {
+    // Pasted rows follow the items, not the blank row kept for typing.
+    const int last = m_grid->Rows();
+    if (last > 0 && isBlankRow(last))
+        m_grid->RemoveRow(last);
     if (pasteClipboardRows(*m_grid, false) > 0)
         m_changed = true;
+    keepBlankRow();
+}
+
+bool udeTieuThuc::isBlankRow(int row) const
+{
+    for (int col = 1; col <= m_grid->Columns(); ++col) {
+        if (!m_grid->CellText(row, col).trimmed().isEmpty())
+            return false;
+    }
+    return true;
+}
+
+int udeTieuThuc::addBlankRow(int position)
+{
+    if (m_kind.isEmpty() || !m_grid->Editable())
+        return 0;
+    const bool loading = m_grid->Loading();
+    m_grid->setLoading(true);
+    const int row = m_grid->AddRow(position, QString(), 0);
+    m_grid->setLoading(loading);
+    return row;
+}
+
+void udeTieuThuc::keepBlankRow()
+{
+    const int last = m_grid->Rows();
+    if (last == 0 || !isBlankRow(last))
+        (void)addBlankRow(-1);
+}
+
+void udeTieuThuc::onKeyDown(int keyCode)
+{
+    // Down on the last row steps into a new blank row; Insert puts one in at the cursor.
+    constexpr int kDown = 40;
+    constexpr int kInsert = 45;
+    const int row = m_grid->Row();
+    if (keyCode == kDown && row == m_grid->Rows()) {
+        keepBlankRow();
+    } else if (keyCode == kInsert) {
+        const int added = addBlankRow(row >= 1 ? row : -1);
+        if (added > 0) {
+            m_grid->setRow(added);
+            m_grid->setCol(catalogue::ColTen);
+        }
+    }
 }
 
 void udeTieuThuc::moveRow(bool up)

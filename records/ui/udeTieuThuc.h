@@ -95,6 +95,11 @@ private:
     void onDuplicate(int row, int col);
     void deleteRows();
     void pasteRows();
+    // New items are typed into a blank last row, kept after every load, edit, paste and "Tạo mã".
+    bool isBlankRow(int row) const;
+    int addBlankRow(int position);
+    void keepBlankRow();
+    void onKeyDown(int keyCode);
     void moveRow(bool up);
     void log(const QString &caption);
     bool allowed(int bits) const;

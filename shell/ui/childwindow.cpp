@@ -109,7 +109,8 @@ void ChildWindow::addMirror(QAction *barTool, const ToolSpec &spec)
     mirror->setToolTip(barTool->toolTip());
     mirror->setCheckable(barTool->isCheckable());
     mirror->setChecked(barTool->isChecked());
-    mirror->setPriority(spec.captionShown ? QAction::NormalPriority : QAction::LowPriority);
+    // Tools carry their captions beside their icons in every window's bar.
+    mirror->setPriority(QAction::NormalPriority);
     connect(barTool, &QAction::changed, mirror, [mirror, barTool] {
         mirror->setEnabled(barTool->isEnabled());
         mirror->setVisible(barTool->isVisible());
@@ -143,7 +144,7 @@ void ChildWindow::onOwnTool(const QString &command, bool checked, const QString 
     const QString gridText = gridCaption();
     core::ActivityLog &log = m_host.activityLog();
     const core::Status done = RunToolBar(command, checked, caption);
-    (void)log.GhiGiamSat(toolLogText(formText, caption, gridText));
+    (void)log.GhiGiamSat(toolLogText(formText, core::ActivityLog::caption(caption), gridText));
     if (!done.ok() && done.error().code != kErrorNoRight)
         core::ShowErrorInfo(QStringLiteral("bmToolBar_Click"), done.error().message, done.error().code);
 }

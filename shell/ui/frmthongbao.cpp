@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+#include "core/activitylog.h"
 #include "core/clock.h"
 #include "core/messages.h"
 #include "shell/commandregistry.h"
@@ -138,7 +139,7 @@ void frmthongbao::Load()
 
 void frmthongbao::logButton(QPushButton *button)
 {
-    (void)m_log.GhiGiamSat(windowTitle() + QStringLiteral(" -> ") + button->text());
+    (void)m_log.GhiGiamSat(windowTitle() + QStringLiteral(" -> ") + core::ActivityLog::caption(button->text()));
 }
 
 void frmthongbao::publish()

@@ -131,6 +131,8 @@ void sysGV::buildGrid()
         core::ShowReadError(captions.error());
     g.setEditable(shell::gridEditable(formRights()));
     g.setEnableCopy(shell::gridCopyable(formRights()));
+    // The accounts are read per unit: an empty list says how to have it read.
+    g.setEmptyText(tr8("Chọn đơn vị trên cây tổ chức, rồi bấm \"Dữ liệu\" để xem tài khoản của đơn vị."));
     g.setRedraw(true);
     g.RefreshLayout();
 

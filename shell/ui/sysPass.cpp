@@ -71,7 +71,7 @@ void sysPass::showEvent(QShowEvent *event)
 
 bool sysPass::ChapNhan()
 {
-    (void)m_log.GhiGiamSat(windowTitle() + QStringLiteral(" -> ") + m_accept->text());
+    (void)m_log.GhiGiamSat(windowTitle() + QStringLiteral(" -> ") + core::ActivityLog::caption(m_accept->text()));
     auto changed = changePassword(m_db, m_user.account, m_old->text(), m_new->text(), m_repeat->text());
     if (!changed.ok()) {
         core::ShowError(changed.error().message);

@@ -97,7 +97,7 @@ sysRights::~sysRights() = default;
 
 void sysRights::logButton(const QString &caption)
 {
-    (void)m_log.GhiGiamSat(windowTitle() + QStringLiteral(" -> ") + caption);
+    (void)m_log.GhiGiamSat(windowTitle() + QStringLiteral(" -> ") + core::ActivityLog::caption(caption));
 }
 
 void sysRights::CheckUser(const QString &code, const QString &account, const QString &name, const QString &scopeText)

@@ -263,7 +263,7 @@ OptionValues udeOption::values() const
 
 void udeOption::logButton(const QPushButton *button)
 {
-    (void)m_s.log.GhiGiamSat(windowTitle() + QStringLiteral(" -> ") + button->text());
+    (void)m_s.log.GhiGiamSat(windowTitle() + QStringLiteral(" -> ") + core::ActivityLog::caption(button->text()));
 }
 
 void udeOption::setWithToday(bool ticked)

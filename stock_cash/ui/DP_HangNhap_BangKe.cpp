@@ -45,9 +45,10 @@ DP_HangNhap_BangKe::DP_HangNhap_BangKe(shell::FormHost &host)
     m_grid->setName(QStringLiteral("Grid"));
     split->setStretchFactor(1, 3);
     formLayout()->addWidget(split, 1);
-    connect(m_items, &grid::Sheet::GridDoubleClick, this, [this] {
-        if (m_items->Row() >= 1)
-            LoadBangKe(m_items->RowKey(m_items->Row()));
+    // One click on an item shows its lines, as the other lists do.
+    connect(m_items, &grid::Sheet::CellClick, this, [this](int row, int) {
+        if (row >= 1)
+            LoadBangKe(m_items->RowKey(row));
     });
     connect(m_items, &grid::Sheet::KeyDown, this, [this](int key, int) {
         if (key == 13 && m_items->Row() >= 1)

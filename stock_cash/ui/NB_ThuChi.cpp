@@ -228,9 +228,10 @@ void NB_ThuChi::buildControls()
         chooser.key = fees::quyenthu::kChooseBookKey;
         chooser.argument = m_kind;
         core::ShowNotices(m_host.router().runWindowKey(chooser).notices);
+        // The book chosen is this workstation's book in use from now on: "Quyển" shows it at once.
+        fillChosenBook();
         m_txtDau->setFocus();
     });
-    m_txtDau->installEventFilter(this);
 }
 
 core::IniFile &NB_ThuChi::ini()
@@ -633,17 +634,16 @@ void NB_ThuChi::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
-bool NB_ThuChi::eventFilter(QObject *watched, QEvent *event)
+void NB_ThuChi::fillChosenBook()
 {
-    if (watched == m_txtDau && event->type() == QEvent::FocusIn && m_id == 0) {
-        const bool was = m_changed;
-        m_filling = true;
-        GetsoCTuMax();
-        rememberNumber();
-        m_filling = false;
-        m_changed = was;
-    }
-    return QDialog::eventFilter(watched, event);
+    if (m_id != 0)
+        return;
+    const bool was = m_changed;
+    m_filling = true;
+    GetsoCTuMax();
+    rememberNumber();
+    m_filling = false;
+    m_changed = was;
 }
 
 } // namespace stock_cash

@@ -87,13 +87,14 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
     void ClearForm();
     bool LoadThuChi();
     void rememberNumber();
+    // After the book chooser: the workstation's book in use and its next number, on a new voucher.
+    void fillChosenBook();
     void proposeForBook();
     void reloadVoucher();
     void showAmount();

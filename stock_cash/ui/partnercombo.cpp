@@ -18,14 +18,13 @@ bool FillComboKhach(grid::TxCombo &combo, core::Database &db, const QString &uni
         return false;
     }
     const QSignalBlocker quiet(&combo);
-    combo.setHeader(QStringLiteral("Ho ten|<..."));
+    combo.setHeader(QStringLiteral("Họ tên|<..."));
     combo.setColumnWidths({170, 70});
     combo.Clear();
     combo.setRowHeight(22);
     for (const PartnerPerson &person : people.value()) {
-        QString given;
-        const QString family = core::TachHoTen(person.fullName, given);
-        QString text = given.isEmpty() ? family : given + QLatin1Char(' ') + family;
+        // The name as written, family name first.
+        QString text = core::TrimSpaces(person.fullName);
         if (person.code.size() == 12)
             text += QLatin1Char('\t') + person.className;
         combo.AddItem(text, person.code);

@@ -40,6 +40,20 @@ TEST(ActivityLogFormat, TwentyFourHourDayFirst)
               QStringLiteral("03/02/2026 14:05:09"));
 }
 
+TEST(ActivityLogCaption, AccessKeyMarksDropAndAWrittenAmpersandStays)
+{
+    const struct
+    {
+        const char *caption;
+        const char *logged;
+    } cases[] = {
+        {"&Chấp nhận", "Chấp nhận"}, {"&Lưu", "Lưu"},       {"Lưu", "Lưu"},         {"In && xuất", "In & xuất"},
+        {"Cấp &quyền", "Cấp quyền"}, {"&&&Xong", "&Xong"},  {"Dấu &", "Dấu "},      {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(core::ActivityLog::caption(QString::fromUtf8(c.caption)), QString::fromUtf8(c.logged)) << c.caption;
+}
+
 TEST(ActivityLogFailure, UnreachableDatabaseWritesNothingAndSaysSo)
 {
     core::Database db(QStringLiteral("closed"));

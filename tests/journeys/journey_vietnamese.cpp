@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QDialog>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 
 #include "core/clock.h"
 #include "grid/ui/sheet.h"
@@ -98,10 +100,23 @@ TEST_P(Vietnamese, TheFileDialogOfAPreviewSavedAsPdfSpeaksVietnamese)
         << messageLog();
     QStringList texts;
     QString lookIn, fileName, types;
+    QStringList dates, expectedDates;
     auto seen = whenModal([&](QWidget *dialog) {
         auto *files = qobject_cast<QFileDialog *>(dialog);
         ASSERT_NE(files, nullptr) << "not a file dialog: " << dialog->metaObject()->className();
         EXPECT_TRUE(waited("the file dialog shown", [files] { return files->isVisible(); }));
+        // The folder's entries with their dates, as the detail view shows them.
+        auto *details = files->findChild<QTreeView *>(QStringLiteral("treeView"));
+        ASSERT_NE(details, nullptr);
+        EXPECT_TRUE(waited("the folder's entries", [details] {
+            return details->model()->rowCount(details->rootIndex()) > 0;
+        }));
+        for (int row = 0; row < details->model()->rowCount(details->rootIndex()); ++row) {
+            const QString name = details->model()->index(row, 0, details->rootIndex()).data().toString();
+            dates << details->model()->index(row, 3, details->rootIndex()).data().toString();
+            expectedDates << QLocale().toString(QFileInfo(files->directory().filePath(name)).lastModified(),
+                                                QLocale::ShortFormat);
+        }
         texts = shownTexts(files);
         lookIn = plain(files->findChild<QLabel *>(QStringLiteral("lookInLabel"))->text());
         fileName = plain(files->findChild<QLabel *>(QStringLiteral("fileNameLabel"))->text());
@@ -117,6 +132,9 @@ TEST_P(Vietnamese, TheFileDialogOfAPreviewSavedAsPdfSpeaksVietnamese)
     EXPECT_TRUE(texts.contains(u("Lưu"))) << joined(texts);
     EXPECT_TRUE(texts.contains(u("Hủy bỏ"))) << joined(texts);
     EXPECT_EQ(joined(english(texts)), "") << joined(texts);
+    // Dates as the program writes them, never the machine's "15 Dec".
+    EXPECT_FALSE(dates.isEmpty());
+    EXPECT_EQ(joined(dates), joined(expectedDates));
 }
 
 TEST_P(Vietnamese, TheCalendarOfADateBoxNamesItsMonthAndDaysInVietnamese)

@@ -113,8 +113,26 @@ TEST(PayslipHeaders, NoLineBreakReachesAHeader)
         expected.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
         EXPECT_EQ(decodeHeader(h), expected) << c.text;
     }
-    EXPECT_EQ(payroll::mailbox(u("Lý Thị Thu"), QStringLiteral("thu@x.vn")), QStringLiteral("\"Ly Thi Thu\" <thu@x.vn>"));
-    EXPECT_EQ(payroll::mailbox(u("A\"B\r\nBcc: x"), QStringLiteral("a@x.vn")), QStringLiteral("\"A\\\"BBcc: x\" <a@x.vn>"));
+    // Names keep their marks: encoded words when not plain ASCII, quoted otherwise; the address stays readable.
+    const struct
+    {
+        const char *name;
+        const char *address;
+        const char *header;     // the header as sent, with the encoded words decoded
+        bool encoded;
+    } boxes[] = {
+        {"Lý Thị Thu", "thu@x.vn", "Lý Thị Thu <thu@x.vn>", true},
+        {"Huỳnh Thúy Dung", "dung@x.vn", "Huỳnh Thúy Dung <dung@x.vn>", true},
+        {"Ly Thi Thu", "thu@x.vn", "\"Ly Thi Thu\" <thu@x.vn>", false},
+        {"A\"B\r\nBcc: x", "a@x.vn", "\"A\\\"BBcc: x\" <a@x.vn>", false},
+        {"  ", "a@x.vn", "<a@x.vn>", false},
+    };
+    for (const auto &b : boxes) {
+        const QString box = payroll::mailbox(u(b.name), QString::fromLatin1(b.address));
+        EXPECT_EQ(decodeHeader(box), u(b.header)) << b.name;
+        EXPECT_EQ(box.startsWith(QLatin1String("=?UTF-8?B?")), b.encoded) << b.name;
+        EXPECT_TRUE(box.endsWith(QLatin1Char('<') + QString::fromLatin1(b.address) + QLatin1Char('>'))) << b.name;
+    }
 }
 
 TEST(PayslipAddress, OnlyPlainAddressesPass)
@@ -409,8 +427,8 @@ TEST(PayslipSend, EachRecipientGetsItsMessageAndARefusedOneDoesNotStopTheLoop)
     EXPECT_EQ(mails[0].recipients, std::vector<std::string> {"thu@truong.edu.vn"});
     EXPECT_EQ(mails[1].recipients, std::vector<std::string> {"an@truong.edu.vn"});
     EXPECT_EQ(header(mails[0].data, "Subject"), u("Lương tháng 3/2025 – bảng chi tiết"));
-    EXPECT_EQ(header(mails[0].data, "To"), QStringLiteral("\"Ly Thi Thu\" <thu@truong.edu.vn>"));
-    EXPECT_EQ(header(mails[0].data, "From"), QStringLiteral("\"Phong Tai vu\" <ketoan@truong.edu.vn>"));
+    EXPECT_EQ(header(mails[0].data, "To"), u("Lý Thị Thu <thu@truong.edu.vn>"));
+    EXPECT_EQ(header(mails[0].data, "From"), u("Phòng Tài vụ <ketoan@truong.edu.vn>"));
     EXPECT_TRUE(QString::fromStdString(mails[0].data).contains(QStringLiteral("text/html; charset=utf-8")));
     EXPECT_EQ(htmlPart(mails[1].data), u("<p>Lương &lt;b&gt; &amp; thưởng</p>"));
 }

@@ -131,19 +131,18 @@ TEST_P(RecordsWindowsTest, CatalogueOfFeeItems)
     EXPECT_TRUE(window->currentKind().isEmpty());    // nothing loads until a kind is chosen
     ASSERT_TRUE(window->chooseKind(QStringLiteral("TO")));
     grid::Sheet &grid = window->grid();
-    EXPECT_EQ(grid.Rows(), 4);
+    EXPECT_EQ(grid.Rows(), 5);  // four items and the blank row new items are typed into
     EXPECT_TRUE(window->button(records::udeTieuThuc::Help)->isVisibleTo(window));
     EXPECT_FALSE(window->button(records::udeTieuThuc::PrintCodes)->isVisibleTo(window));
     window->resize(980, 420);
     keepScreenshot(*window, QStringLiteral("catalogue_TO.png"));
 
     // A new row with a name gets its code and is stored by "Lưu".
-    const int row = grid.AddRow();
-    grid.setCellText(row, records::catalogue::ColTen, u("Bảo hiểm y tế"));
+    grid.setCellText(5, records::catalogue::ColTen, u("Bảo hiểm y tế"));
     window->clickButton(records::udeTieuThuc::Save);
     EXPECT_EQ(s.env.db().scalar(QStringLiteral("SELECT ten FROM udeTieuthuc WHERE ma = 'TO04'")).value().toString(),
               u("Bảo hiểm y tế"));
-    EXPECT_EQ(grid.Rows(), 5);
+    EXPECT_EQ(grid.Rows(), 6);
     EXPECT_FALSE(window->changed());
     EXPECT_EQ(s.env.logLines(u("Danh mục tiêu thức -> Các khoản thu học phí -> Lưu")), 1);
 
@@ -161,7 +160,7 @@ TEST_P(RecordsWindowsTest, CatalogueOfStockItemsLoadsAtOnce)
     auto *window = s.top<records::udeTieuThuc>();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->currentKind(), QStringLiteral("VU"));
-    EXPECT_EQ(window->grid().Rows(), 2);
+    EXPECT_EQ(window->grid().Rows(), 3);
     EXPECT_TRUE(window->button(records::udeTieuThuc::PrintCodes)->isVisibleTo(window));
 
     // Unsaved changes are offered for saving on close; No closes without saving.
@@ -174,6 +173,61 @@ TEST_P(RecordsWindowsTest, CatalogueOfStockItemsLoadsAtOnce)
     EXPECT_EQ(s.env.messages().lastText(), u("Dữ liệu có thay đổi. Có lưu lại hay không ?"));
     EXPECT_EQ(s.env.db().scalar(QStringLiteral("SELECT ten FROM udeTieuthuc WHERE ma = 'VU02'")).value().toString(),
               u("Quần âu"));
+}
+
+TEST_P(RecordsWindowsTest, CatalogueTakesNewItemsInABlankRowByKeys)
+{
+    using namespace records_input;
+    using records::catalogue::ColMa;
+    using records::catalogue::ColTen;
+    Session s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    ASSERT_TRUE(s.run(QStringLiteral("dp_ma")));
+    auto *window = s.top<records::udeTieuThuc>();
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    grid::Sheet &grid = window->grid();
+    // The two stock items and a blank row under them.
+    ASSERT_EQ(grid.Rows(), 3);
+    EXPECT_TRUE(grid.CellText(3, ColMa).isEmpty() && grid.CellText(3, ColTen).isEmpty());
+
+    // A name typed into the blank row: a new blank row follows it, and "Tạo mã" gives the item its code.
+    typeIntoCell(grid, 3, ColTen, u("Mũ"));
+    ASSERT_EQ(grid.Rows(), 4);
+    EXPECT_EQ(grid.CellText(3, ColTen), u("Mũ"));
+    EXPECT_TRUE(grid.CellText(4, ColTen).isEmpty());
+    QTest::mouseClick(window->button(records::udeTieuThuc::MakeCodes), Qt::LeftButton);
+    EXPECT_EQ(grid.CellText(3, ColMa), QStringLiteral("VU03"));
+    EXPECT_EQ(grid.Rows(), 4);
+
+    // Down on the blank last row stays there; Insert puts a blank row in at the cursor.
+    clickCell(grid, 4, ColTen);
+    pressKey(Qt::Key_Down);
+    EXPECT_EQ(grid.Rows(), 4);
+    EXPECT_EQ(grid.Row(), 4);
+    clickCell(grid, 1, ColTen);
+    pressKey(Qt::Key_Insert);
+    ASSERT_EQ(grid.Rows(), 5);
+    EXPECT_EQ(grid.Row(), 1);
+    EXPECT_TRUE(grid.CellText(1, ColTen).isEmpty());
+    EXPECT_EQ(grid.CellText(2, ColMa), QStringLiteral("VU01"));
+    typeIntoCell(grid, 1, ColTen, u("Khăn quàng"));
+
+    QTest::mouseClick(window->button(records::udeTieuThuc::Save), Qt::LeftButton);
+    EXPECT_TRUE(s.env.messages().shown().isEmpty()) << s.env.messages().lastText().toStdString();
+    EXPECT_EQ(s.env.db().scalar(QStringLiteral("SELECT ten FROM udeTieuthuc WHERE ma = 'VU03'")).value().toString(),
+              u("Mũ"));
+    EXPECT_EQ(s.env.db().scalar(QStringLiteral("SELECT stt FROM udeTieuthuc WHERE ten = :t"),
+                                {{QStringLiteral(":t"), u("Khăn quàng")}})
+                  .value()
+                  .toInt(),
+              1);
+    // Read again: four items and the blank row.
+    EXPECT_EQ(grid.Rows(), 5);
+    EXPECT_TRUE(grid.CellText(5, ColTen).isEmpty());
+    window->resize(900, 420);
+    keepScreenshot(*window, QStringLiteral("catalogue_blank_row.png"));
 }
 
 TEST_P(RecordsWindowsTest, ClassListOfAMajor)

@@ -282,7 +282,7 @@ TEST_P(AdminWindowsTest, RightsEditorSavesTheTickedBitsAndLeavesTheClipboardAlon
     // Phamvi: the list shows the new scope without marking the row.
     EXPECT_EQ(list->grid()->CellText(2, sysGV::ColScope), QStringLiteral("Khoa Kinh tế"));
     EXPECT_FALSE(list->grid()->RowChanged(2));
-    EXPECT_EQ(s.env.logLines(QStringLiteral("Phân quyền truy cập -> &Lưu")), 1);
+    EXPECT_EQ(s.env.logLines(QStringLiteral("Phân quyền truy cập -> Lưu")), 1);
 
     // "Không phân quyền": every row unticked and hidden; saved, no rights rows stay.
     editor->scopeCombo()->setListIndex(0, true);
@@ -493,7 +493,7 @@ TEST_P(AdminWindowsTest, OptionsRoundTripForTheAdministrator)
     again.ReadOption();
     EXPECT_EQ(again.shortNameField()->text(), QStringLiteral("Tamivo"));
     EXPECT_FALSE(again.splitNamesBox()->isChecked());
-    EXPECT_EQ(s.env.logLines(QStringLiteral("Tùy chọn hệ thống -> &Lưu")), 1);
+    EXPECT_EQ(s.env.logLines(QStringLiteral("Tùy chọn hệ thống -> Lưu")), 1);
     core::setDisplayOptions(core::DisplayOptions {});
 }
 

@@ -195,6 +195,35 @@ TEST_P(CashWindows, TheBookButtonRunsTheFeeSidesChooserThroughTheRouter)
     EXPECT_TRUE(env->messages().shown().isEmpty()) << env->messages().lastText().toStdString();
 }
 
+TEST_P(CashWindows, TheBookChosenShowsInQuyenAsTheChooserCloses)
+{
+    // The chooser is a modal window over the main window: it writes the book chosen into the settings, and the
+    // main window is the active one when it closes.
+    env->registry().add(fees::quyenthu::kChooseBookKey, [this](const shell::CommandContext &context) {
+        const core::Status written = fees::quyenthu::writeChosenBook(main->settings(), context.argument,
+                                                                     QStringLiteral("KC07"), 301, 50);
+        main->activateWindow();
+        QApplication::processEvents();
+        return written;
+    });
+    NB_ThuChi *d = NB_ThuChi::openVoucher(*main, main.get(), 0, stock_cash::kCashPaymentKind);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->bookBox().text(), QStringLiteral("KC01"));
+    QToolButton *bookButton = nullptr;
+    for (QToolButton *b : d->findChildren<QToolButton *>()) {
+        if (b->isVisible() && b->text() == QStringLiteral("..."))
+            bookButton = b;
+    }
+    ASSERT_NE(bookButton, nullptr);
+    QTest::mouseClick(bookButton, Qt::LeftButton);
+    EXPECT_FALSE(d->isActiveWindow());
+    EXPECT_EQ(d->bookBox().text(), QStringLiteral("KC07"));
+    EXPECT_EQ(d->numberBox().text(), QStringLiteral("301"));
+    EXPECT_FALSE(d->isChanged());
+    EXPECT_TRUE(env->messages().shown().isEmpty()) << env->messages().lastText().toStdString();
+    d->Cmd_Click(NB_ThuChi::Close);
+}
+
 TEST_P(CashWindows, NewWithAFailingSaveKeepsTheFormAndItsEdits)
 {
     NB_ThuChi *first = typedPayment();
