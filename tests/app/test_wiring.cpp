@@ -513,7 +513,8 @@ TEST_P(AssembledProgram, OptionAndCaptionErrorsReachTheWindow)
     ASSERT_FALSE(m_messages.shown().isEmpty());
     EXPECT_TRUE(m_messages.shown().first().text.contains(QStringLiteral("intachhoten")))
         << m_messages.shown().first().text.toStdString();
-    EXPECT_TRUE(m_messages.shown().first().text.contains(QStringLiteral("LoadOptions")));
+    // The routine's name goes to the program's log, not to the user.
+    EXPECT_FALSE(m_messages.shown().first().text.contains(QStringLiteral("LoadOptions")));
 
     // Saved column captions that cannot be read are reported by the window that asked for them.
     ASSERT_TRUE(db().exec(QStringLiteral("ALTER TABLE udeConfig RENAME TO udeConfigGone")).ok());

@@ -149,14 +149,13 @@ TEST_P(ServicesWindow, EachCommandOpensItsKindWithItsColumnsAndPostingItem)
         EXPECT_EQ(w->grid().Rows(), 7);
         EXPECT_EQ(w->grid().CaptionText(), u("CNTT K24A"));
 
-        // "Đọc dữ liệu" and "Kết Chuyển" show their captions beside their pictures; the others their pictures.
+        // Every tool shows its caption beside its picture.
         for (QAction *tool : w->toolBar()->actions()) {
             if (tool->isSeparator())
                 continue;
             SCOPED_TRACE(tool->text().toStdString());
-            const bool captioned = tool->text() == u("Đọc dữ liệu") || tool->text() == u("Kết Chuyển");
             // A tool bar shows the caption of a tool of normal priority beside its picture, not of a low one.
-            EXPECT_EQ(tool->priority() == QAction::NormalPriority, captioned);
+            EXPECT_EQ(tool->priority(), QAction::NormalPriority);
             EXPECT_FALSE(tool->icon().isNull());
         }
     }
