@@ -5,6 +5,7 @@
 // stores nothing more.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -350,6 +351,65 @@ TEST_P(ReceiptCounters, AReceiptWhoseAnswerWasLostIsStoredOnceWhenSavedAgain)
     EXPECT_EQ(w->nameLabel().text(), QStringLiteral(":"));
     EXPECT_EQ(w->itemGrid().Rows(), 0);
     EXPECT_EQ(w->numberBox().text(), QStringLiteral("2"));
+}
+
+TEST_P(ReceiptCounters, AServerThatStopsAnsweringIsToldWithinTheSaveLimitAndTheFormKept)
+{
+    if (GetParam() != core::Engine::Postgres)
+        GTEST_SKIP() << "only a server can stop answering";
+    const QStringList students = unpaid();
+    ASSERT_FALSE(students.isEmpty());
+    const QString a = students.first();
+    // The cashier's workstation reaches the server through a line that can stop passing anything, as a server
+    // paused or a cable pulled does (the server's kernel still takes the packets).
+    testing_support::CutRelay relay;
+    ASSERT_TRUE(relay.ok());
+    {
+        core::IniFile ini(core::programFolder() + QStringLiteral("Tamivo.ini"));
+        core::ServerSettings settings;
+        ASSERT_TRUE(core::loadServerSettings(ini, core::PasswordCipher(), core::programFolder(), &settings).ok());
+        settings.connection = relay.route(settings.connection);
+        ASSERT_TRUE(core::saveServerSettings(ini, core::PasswordCipher(), core::programFolder(), settings).ok());
+    }
+    const int desk = addWorkstation(kCashier, kPassword);
+    ASSERT_FALSE(HasFatalFailure());
+    useWorkstation(desk);
+    fees::HP_udeThuHocPhi *w = openCounter();
+    ASSERT_NE(w, nullptr) << messageLog();
+    loadAndTickAll(w, a);
+    const int items = w->itemGrid().Rows();
+    const QString amount = w->amountBox().text();
+
+    // The server stops answering (until resumed below, a minute at most); F2 is told within the save's limit
+    // (15 s, then a cancel and a cut), not when the server comes back.
+    messages().clear();
+    QElapsedTimer clock;
+    clock.start();
+    relay.pause(60000);
+    const auto told = answerBox(QString(), u("Đồng ý"));
+    pressSave(w);
+    ASSERT_TRUE(boxAnswered(told));
+    EXPECT_LT(clock.elapsed(), 40000);
+    const QString said = messages().lastText();
+    EXPECT_TRUE(said == core::failureMessage(core::ErrorKind::Timeout)
+                || said == core::failureMessage(core::ErrorKind::OutcomeUnknown))
+        << said.toStdString();
+    EXPECT_EQ(w->studentCode(), a);
+    EXPECT_EQ(w->amountBox().text(), amount);
+    EXPECT_EQ(w->itemGrid().Rows(), items);
+
+    // The server answers again: F2 stores the receipt once.
+    relay.resume();
+    EXPECT_TRUE(waited("the receipt stored", [&] {
+        messages().clear();
+        const auto again = answerBox(QString(), u("Đồng ý"));
+        pressSave(w);
+        messages().withdraw(again);
+        return receiptsOf(a) > 0;
+    })) << messageLog();
+    EXPECT_EQ(receiptsOf(a), 1);
+    EXPECT_EQ(linesOf(a), items);
+    EXPECT_EQ(w->itemGrid().Rows(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReceiptCounters, ::testing::ValuesIn(testing_support::testEngines()),
