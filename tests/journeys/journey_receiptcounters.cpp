@@ -58,6 +58,21 @@ protected:
         prepareAccount(kCashier, kPassword, {QStringLiteral("ql_hocphi")});
     }
 
+    // Logs the cashier in on a second workstation that reaches the server through the relay, and works there.
+    void useRelayedWorkstation(testing_support::CutRelay &relay)
+    {
+        ASSERT_TRUE(relay.ok());
+        core::IniFile ini(core::programFolder() + QStringLiteral("Tamivo.ini"));
+        core::ServerSettings settings;
+        ASSERT_TRUE(core::loadServerSettings(ini, core::PasswordCipher(), core::programFolder(), &settings).ok());
+        settings.connection = relay.route(settings.connection);
+        ASSERT_TRUE(core::saveServerSettings(ini, core::PasswordCipher(), core::programFolder(), settings).ok());
+        const int desk = addWorkstation(kCashier, kPassword);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_GT(relay.connections(), 0);
+        useWorkstation(desk);
+    }
+
     // Students with charges this month and no receipt line for it, by code.
     QStringList unpaid()
     {
@@ -304,18 +319,8 @@ TEST_P(ReceiptCounters, AReceiptWhoseAnswerWasLostIsStoredOnceWhenSavedAgain)
     const QString a = students.first();
     // The cashier's workstation reaches the server through a line that can lose the answer to a COMMIT.
     testing_support::CutRelay relay;
-    ASSERT_TRUE(relay.ok());
-    {
-        core::IniFile ini(core::programFolder() + QStringLiteral("Tamivo.ini"));
-        core::ServerSettings settings;
-        ASSERT_TRUE(core::loadServerSettings(ini, core::PasswordCipher(), core::programFolder(), &settings).ok());
-        settings.connection = relay.route(settings.connection);
-        ASSERT_TRUE(core::saveServerSettings(ini, core::PasswordCipher(), core::programFolder(), settings).ok());
-    }
-    const int desk = addWorkstation(kCashier, kPassword);
+    useRelayedWorkstation(relay);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_GT(relay.connections(), 0);
-    useWorkstation(desk);
     fees::HP_udeThuHocPhi *w = openCounter();
     ASSERT_NE(w, nullptr) << messageLog();
     loadAndTickAll(w, a);
@@ -363,17 +368,8 @@ TEST_P(ReceiptCounters, AServerThatStopsAnsweringIsToldWithinTheSaveLimitAndTheF
     // The cashier's workstation reaches the server through a line that can stop passing anything, as a server
     // paused or a cable pulled does (the server's kernel still takes the packets).
     testing_support::CutRelay relay;
-    ASSERT_TRUE(relay.ok());
-    {
-        core::IniFile ini(core::programFolder() + QStringLiteral("Tamivo.ini"));
-        core::ServerSettings settings;
-        ASSERT_TRUE(core::loadServerSettings(ini, core::PasswordCipher(), core::programFolder(), &settings).ok());
-        settings.connection = relay.route(settings.connection);
-        ASSERT_TRUE(core::saveServerSettings(ini, core::PasswordCipher(), core::programFolder(), settings).ok());
-    }
-    const int desk = addWorkstation(kCashier, kPassword);
+    useRelayedWorkstation(relay);
     ASSERT_FALSE(HasFatalFailure());
-    useWorkstation(desk);
     fees::HP_udeThuHocPhi *w = openCounter();
     ASSERT_NE(w, nullptr) << messageLog();
     loadAndTickAll(w, a);
