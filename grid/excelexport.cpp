@@ -1,6 +1,8 @@
 #include "grid/excelexport.h"
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -205,6 +207,38 @@ void WriteTitleLine(XlsSheet &sheet, int colFrom, int rowFrom, int colTo, int ro
 
 namespace {
 
+// Tells the progress at most a few hundred times over the whole export: a modal progress dialog runs the event
+// loop at every step.
+class ProgressSteps
+{
+public:
+    ProgressSteps(const ExcelExportSettings &settings, int total)
+        : m_progress(settings.progress), m_total(total), m_step(std::max(1, total / 256))
+    {
+    }
+
+    void step()
+    {
+        ++m_done;
+        if (m_progress && (m_done - m_told >= m_step || m_done >= m_total)) {
+            m_told = m_done;
+            m_progress(m_done, m_total);
+        }
+    }
+    void end()
+    {
+        if (m_progress)
+            m_progress(m_total, m_total);
+    }
+
+private:
+    const std::function<void(int, int)> &m_progress;
+    int m_total = 0;
+    int m_step = 1;
+    int m_done = 0;
+    int m_told = 0;
+};
+
 void writeCaptions(const SheetModel &g, const ExcelExportSettings &settings, const Layout &l, XlsSheet &sheet)
 {
     XlsStyle caption;
@@ -235,14 +269,12 @@ void writeCaptions(const SheetModel &g, const ExcelExportSettings &settings, con
     sheet.setRowHeight(l.R, g.HeaderHeight());
 }
 
-void writeWidths(const SheetModel &g, const ExcelExportSettings &settings, const Layout &l, XlsSheet &sheet,
-                 int &done, int total)
+void writeWidths(const SheetModel &g, const Layout &l, XlsSheet &sheet, ProgressSteps &progress)
 {
     int j = 0;
     for (const int col : l.columns) {
         ++j;
-        if (settings.progress)
-            settings.progress(++done, total);
+        progress.step();
         sheet.setColumnWidth(j, g.ColumnWidth(col) / 9);
         if (const auto align = valueAlign(g.ColumnValueAlign(col))) {
             XlsStyle s;
@@ -345,8 +377,11 @@ void writeHeading(const SheetModel &g, const ExcelExportSettings &settings, bool
         sheet.setRowHeight(l.R - 1, 0);
 }
 
-void writeRows(const SheetModel &g, const ExcelExportSettings &settings, const Layout &l, XlsSheet &sheet,
-               int &done, int total)
+// The table's rows, each written as it is read from the grid. A cell takes its column's style, the row's colour
+// (across the grid's column count, not the written columns), its own colour and bold, the column's colour (the
+// last colour wins) and the frame.
+void writeTable(const SheetModel &g, const ExcelExportSettings &settings, const Layout &l, const XlsSheet &sheet,
+                bool withBorder, XlsWriter &out, ProgressSteps &progress)
 {
     // How each column's cells are written, decided once per column.
     enum class Kind
@@ -370,75 +405,87 @@ void writeRows(const SheetModel &g, const ExcelExportSettings &settings, const L
         else
             kinds.push_back(isNumberColumn(g, col) ? Kind::Number : Kind::Value);
     }
+    // Each written column's style before a row's own (its whole-column style and the frame) and its colour; a
+    // "HOTEN" column's colour goes to its second written column.
+    const int width = std::max(l.W, g.Columns());
+    XlsStyle frame;
+    frame.font = kTimes;
+    if (withBorder)
+        frame.border = true;
+    std::vector<XlsStyle> base(static_cast<size_t>(width));
+    std::vector<int> columnFill(static_cast<size_t>(width), -1);
+    for (int j = 1; j <= width; ++j) {
+        if (const XlsStyle *style = sheet.columnStyle(j))
+            base[size_t(j - 1)] = *style;
+        if (j <= l.W)
+            base[size_t(j - 1)].apply(frame);
+    }
+    {
+        int j = 0;
+        for (const int col : l.columns) {
+            ++j;
+            if (g.ColumnKey(col).toUpper() == QLatin1String("HOTEN"))
+                ++j;
+            columnFill[size_t(j - 1)] = g.ColumnBackColor(col);
+        }
+    }
+
     // A name is split on a record's row alone: the total row and caption rows (no record key in a keyed list)
     // keep their text whole.
     const bool keyed = std::any_of(l.rows.cbegin(), l.rows.cend(), [&g](int k) { return !g.RowKey(k).isEmpty(); });
+    std::vector<XlsCell> cells(static_cast<size_t>(width));
     int row = l.R;
     for (const int k : l.rows) {
         ++row;
         const bool record = !g.IsTotalRow(k) && (!keyed || !g.RowKey(k).isEmpty());
-        if (settings.progress)
-            settings.progress(++done, total);
-        if (g.RowBackColor(k) != -1) {
-            XlsStyle fill;
-            fill.fill = g.RowBackColor(k);
-            sheet.styleRange({row, 1, row, g.Columns()}, fill);
+        progress.step();
+        const int rowFill = g.RowBackColor(k);
+        const int count = rowFill != -1 ? width : l.W;
+        for (int j = 1; j <= count; ++j) {
+            XlsCell &c = cells[size_t(j - 1)];
+            c.text.clear();
+            c.number.reset();
+            c.style = base[size_t(j - 1)];
+            if (rowFill != -1 && j <= g.Columns())
+                c.style.fill = rowFill;
         }
+        auto setText = [&cells](int j, const QString &text) { cells[size_t(j - 1)].text = text; };
         int j = 0;
         for (qsizetype i = 0; i < l.columns.size(); ++i) {
             const int col = l.columns.at(i);
             const Kind kind = kinds[size_t(i)];
             ++j;
             const QString text = g.CellText(k, col);
-            if (kind == Kind::AsText) {
-                if (!text.isEmpty())
-                    sheet.setText(row, j, text);
+            if (kind == Kind::AsText || kind == Kind::Value) {
+                setText(j, text);
             } else if (kind == Kind::Sex) {
-                if (!text.isEmpty())
-                    sheet.setText(row, j, text == QLatin1String("1") ? QStringLiteral("Nam")
-                                          : text == QLatin1String("0") ? QStringLiteral("Nữ") : text);
+                setText(j, text == QLatin1String("1") ? QStringLiteral("Nam")
+                           : text == QLatin1String("0") ? QStringLiteral("Nữ") : text);
             } else if (kind == Kind::Name && !record) {
-                if (!text.isEmpty())
-                    sheet.setText(row, j, text);
+                setText(j, text);
                 ++j;
             } else if (kind == Kind::Name) {
                 QString given;
-                const QString family = core::TachHoTen(text, given, settings.splitNames);
-                if (!family.isEmpty())
-                    sheet.setText(row, j, family);
+                setText(j, core::TachHoTen(text, given, settings.splitNames));
                 ++j;
-                if (!given.isEmpty())
-                    sheet.setText(row, j, given);
+                setText(j, given);
             } else if (!text.isEmpty()) {
-                const std::optional<double> number = kind == Kind::Number ? numberOf(text) : std::nullopt;
-                if (number)
-                    sheet.setNumber(row, j, *number);
+                if (const std::optional<double> number = numberOf(text))
+                    cells[size_t(j - 1)].number = *number;
                 else
-                    sheet.setText(row, j, text);
+                    setText(j, text);
             }
-            if (g.CellBackColor(k, col) != -1) {
-                XlsStyle fill;
-                fill.fill = g.CellBackColor(k, col);
-                sheet.styleCell(row, j, fill);
-            }
+            XlsStyle &style = cells[size_t(j - 1)].style;
+            if (const int fill = g.CellBackColor(k, col); fill != -1)
+                style.fill = fill;
             if (g.CellFont(k, col).bold())
-                sheet.styleCell(row, j, fontStyle(true));
+                style.bold = true;
         }
-    }
-}
-
-void writeColumnColours(const SheetModel &g, const Layout &l, XlsSheet &sheet)
-{
-    int j = 0;
-    for (const int col : l.columns) {
-        ++j;
-        if (g.ColumnKey(col).toUpper() == QLatin1String("HOTEN"))
-            ++j;
-        if (g.ColumnBackColor(col) != -1 && l.D > 0) {
-            XlsStyle fill;
-            fill.fill = g.ColumnBackColor(col);
-            sheet.styleRange({l.R + 1, j, l.R + l.D, j}, fill);
+        for (int c = 1; c <= l.W; ++c) {
+            if (const int fill = columnFill[size_t(c - 1)]; fill != -1)
+                cells[size_t(c - 1)].style.fill = fill;
         }
+        out.writeRow(row, cells.data(), count);
     }
 }
 
@@ -493,10 +540,11 @@ void writeFooter(const ExcelExportSettings &settings, bool withHeader, const Lay
 
 } // namespace
 
-XlsSheet WriteGridToSheet(const SheetModel &g, const ExcelExportSettings &settings, bool withHeader,
-                          bool withBorder)
+core::Status GridToExcel(const SheetModel &g, const QString &fileName, const ExcelExportSettings &settings,
+                         bool withHeader, bool withBorder)
 {
-    XlsSheet sheet;
+    if (g.Columns() > MaxExcelColumns)
+        return core::Error {-1, QStringLiteral("Số cột > 265 cột nên không chuyển được sang excel.")};
     Layout l;
     for (int col = 1; col <= g.Columns(); ++col) {
         if (!g.ColumnVisible(col))
@@ -511,44 +559,40 @@ XlsSheet WriteGridToSheet(const SheetModel &g, const ExcelExportSettings &settin
     l.half = l.N / 2;
     l.D = int(l.rows.size());
     const int total = g.Rows() + g.Columns();
-    int done = 0;
+    ProgressSteps progress(settings, total);
 
+    // The heading and the caption row are built whole (a few rows), then written before the table.
+    XlsSheet sheet;
     readVariant(g, settings, l);
     writeCaptions(g, settings, l, sheet);
-    writeWidths(g, settings, l, sheet, done, total);
+    writeWidths(g, l, sheet, progress);
     writeHeading(g, settings, withHeader, l, sheet);
-    writeRows(g, settings, l, sheet, done, total);
-    writeColumnColours(g, l, sheet);
-
     XlsStyle frame;
     frame.font = kTimes;
     if (withBorder)
         frame.border = true;
     if (l.W > 0)
-        sheet.styleRange({l.R, 1, l.R + l.D, l.W}, frame);
-
-    writeFooter(settings, withHeader, l, sheet);
-
-    sheet.marginPoints = 10;
-    sheet.centreHorizontally = true;
-    sheet.landscape = settings.options.Giay_loai.endsWith(QLatin1Char('1'));
-
+        sheet.styleRange({l.R, 1, l.R, l.W}, frame);
     XlsStyle top;
     top.font = kTimes;
     top.verticalCentre = true;
     top.wrap = true;
     sheet.styleRange({1, 1, l.R, std::max({l.N, l.W, 1})}, top);
-    if (settings.progress)
-        settings.progress(total, total);
-    return sheet;
-}
 
-core::Status GridToExcel(const SheetModel &grid, const QString &fileName, const ExcelExportSettings &settings,
-                         bool withHeader, bool withBorder)
-{
-    if (grid.Columns() > MaxExcelColumns)
-        return core::Error {-1, QStringLiteral("Số cột > 265 cột nên không chuyển được sang excel.")};
-    return WriteGridToSheet(grid, settings, withHeader, withBorder).save(fileName);
+    XlsWriter out(fileName);
+    out.writeColumns(sheet);
+    out.writeRows(sheet, 1, l.R);
+    writeTable(g, settings, l, sheet, withBorder, out, progress);
+    writeFooter(settings, withHeader, l, sheet);
+    out.writeRows(sheet, l.R + l.D + 1, std::numeric_limits<int>::max());
+
+    XlsPageSetup page;
+    page.marginPoints = 10;
+    page.centreHorizontally = true;
+    page.landscape = settings.options.Giay_loai.endsWith(QLatin1Char('1'));
+    const core::Status written = out.finish(page);
+    progress.end();
+    return written;
 }
 
 QString excelFileProposal(const QDateTime &now)

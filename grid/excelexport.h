@@ -58,11 +58,11 @@ void ApplyTitleMarkup(const QString &text, XlsSheet &sheet, int row, int col);
 void WriteTitleLine(XlsSheet &sheet, int colFrom, int rowFrom, int colTo, int rowTo, const QString &text,
                     double rowHeight, double size, bool bold, bool center, bool italic);
 
-// The grid as a finished sheet: heading, framed table of the visible rows and columns, signers, page setup.
-XlsSheet WriteGridToSheet(const SheetModel &grid, const ExcelExportSettings &settings, bool withHeader,
-                          bool withBorder);
-// Refuses grids of more than MaxExcelColumns columns, then writes the workbook to fileName through a temporary
-// file: on failure nothing of that name is left and the error says why.
+// The grid as a finished sheet (heading, framed table of the visible rows and columns, signers, page setup) in an
+// .xlsx workbook. Refuses grids of more than MaxExcelColumns columns. The table's rows are written as they are read
+// from the grid, so the memory taken does not grow with them; the progress is told now and then, by visible columns
+// and rows. The workbook goes through a temporary file beside fileName: on failure nothing of that name is written
+// (an older file is kept) and the error's message says so, the writer's own words in its detail.
 core::Status GridToExcel(const SheetModel &grid, const QString &fileName, const ExcelExportSettings &settings,
                          bool withHeader = true, bool withBorder = true);
 

@@ -1,9 +1,13 @@
 #include "grid/xlsxsheet.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <system_error>
+#include <utility>
 
 #include <QDir>
 #include <QFile>
@@ -156,6 +160,12 @@ std::optional<double> XlsSheet::columnWidth(int col) const
     return it == m_columnWidths.end() ? std::nullopt : std::optional<double>(it->second);
 }
 
+const XlsStyle *XlsSheet::columnStyle(int col) const
+{
+    const auto it = m_columnStyles.find(col);
+    return it == m_columnStyles.end() ? nullptr : &it->second;
+}
+
 int XlsSheet::lastRow() const
 {
     int last = m_rowHeights.empty() ? 0 : m_rowHeights.rbegin()->first;
@@ -265,120 +275,236 @@ private:
     std::vector<char> m_buffer;
 };
 
-core::Error lxwError(lxw_error error, const QString &where)
-{
-    return {static_cast<int>(error), QStringLiteral("%1: %2").arg(where, QString::fromUtf8(lxw_strerror(error)))};
-}
-
 } // namespace
 
-core::Status XlsSheet::save(const QString &path) const
+struct XlsWriter::Book
 {
-    const QFileInfo target(path);
-    QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-    if (!temp.open())
-        return core::Error {-1, QStringLiteral("%1: %2").arg(path, temp.errorString())};
-    const QString tempPath = temp.fileName();
-    temp.close();  // libxlsxwriter writes the file itself; the temporary object removes it on every path
-
-    lxw_workbook *book = workbook_new(QFile::encodeName(tempPath).constData());
-    if (!book)
-        return core::Error {-1, QStringLiteral("%1: không tạo được tệp").arg(path)};
-    lxw_worksheet *ws = workbook_add_worksheet(book, nullptr);
-    FormatCache formats(book);
-    lxw_error failed = LXW_NO_ERROR;
-    auto check = [&failed](lxw_error e) {
-        if (e != LXW_NO_ERROR && failed == LXW_NO_ERROR)
-            failed = e;
-    };
-
-    std::map<int, bool> columns;
-    for (const auto &entry : m_columnWidths)
-        columns[entry.first] = true;
-    for (const auto &entry : m_columnStyles)
-        columns[entry.first] = true;
-    for (const auto &entry : columns) {
-        const int col = entry.first;
-        const double width = columnWidth(col).value_or(LXW_DEF_COL_WIDTH);
-        const auto style = m_columnStyles.find(col);
-        check(worksheet_set_column(ws, lxw_col_t(col - 1), lxw_col_t(col - 1), width,
-                                   style == m_columnStyles.end() ? nullptr : formats.get(style->second)));
-    }
-    for (const auto &[row, height] : m_rowHeights) {
-        lxw_row_col_options hidden {1, 0, 0};
-        check(worksheet_set_row_opt(ws, lxw_row_t(row - 1), height > 0 ? height : LXW_DEF_ROW_HEIGHT, nullptr,
-                                    height > 0 ? nullptr : &hidden));
-    }
-
+    QString path;
+    QString tempPath;
+    std::unique_ptr<QTemporaryFile> temp;
+    lxw_workbook *book = nullptr;
+    lxw_worksheet *sheet = nullptr;
+    std::unique_ptr<FormatCache> formats;
     Utf8Texts utf8;
-    auto writeCell = [&](int row, int col, const XlsCell &c, lxw_format *f) {
+    // Cells of a column mostly share a format: each column's last one is compared first.
+    std::vector<size_t> columnHints;
+    int lastRow = 0;
+    std::optional<core::Error> failed;
+
+    ~Book()
+    {
+        if (book)
+            workbook_close(book);  // an abandoned write: the temporary file goes with temp
+    }
+
+    bool ok() const { return !failed.has_value(); }
+
+    void fail(const QString &detail, int code = -1)
+    {
+        if (!failed)
+            failed = core::Error {code,
+                                  QStringLiteral("Không ghi được tệp %1. Tệp cũ cùng tên (nếu có) vẫn được giữ nguyên.")
+                                      .arg(QDir::toNativeSeparators(path)),
+                                  core::ErrorKind::Other, detail};
+    }
+
+    void check(lxw_error error, const char *where)
+    {
+        if (error != LXW_NO_ERROR)
+            fail(QStringLiteral("%1: %2 (%3)").arg(path, QString::fromUtf8(lxw_strerror(error)), QLatin1String(where)),
+                 static_cast<int>(error));
+    }
+
+    lxw_format *format(const XlsStyle &style, size_t col)
+    {
+        if (columnHints.size() <= col)
+            columnHints.resize(col + 1, size_t(-1));
+        return formats->get(style, columnHints[col]);
+    }
+
+    void writeCell(int row, int col, const XlsCell &c, lxw_format *f)
+    {
         const auto r = lxw_row_t(row - 1);
         const auto k = lxw_col_t(col - 1);
         if (c.number)
-            check(worksheet_write_number(ws, r, k, *c.number, f));
+            check(worksheet_write_number(sheet, r, k, *c.number, f), "number");
         else if (!c.text.isEmpty())
-            check(worksheet_write_string(ws, r, k, utf8(c.text), f));
+            check(worksheet_write_string(sheet, r, k, utf8(c.text), f), "text");
         else if (f)
-            check(worksheet_write_blank(ws, r, k, f));
-    };
-    // The rows any merge reaches; a cell of another row is never merged away.
-    std::set<int> mergedRows;
-    for (const XlsRange &m : m_merges)
-        for (int row = m.row1; row <= m.row2; ++row)
-            mergedRows.insert(row);
-    auto mergedAway = [this](int row, int col) {
-        return std::any_of(m_merges.begin(), m_merges.end(), [&](const XlsRange &m) {
-            return m.contains(row, col) && !(row == m.row1 && col == m.col1);
-        });
-    };
-    for (const XlsRange &m : m_merges) {
-        const XlsCell *first = findCell(m.row1, m.col1);
-        check(worksheet_merge_range(ws, lxw_row_t(m.row1 - 1), lxw_col_t(m.col1 - 1), lxw_row_t(m.row2 - 1),
-                                    lxw_col_t(m.col2 - 1), "", first ? formats.get(first->style) : nullptr));
+            check(worksheet_write_blank(sheet, r, k, f), "blank");
     }
-    // Cells of a column mostly share a format: each column's last one is compared first.
-    std::vector<size_t> columnHints;
-    for (const auto &[row, cells] : m_rows) {
-        const bool merged = mergedRows.count(row) > 0;
-        if (columnHints.size() < cells.size())
-            columnHints.resize(cells.size(), size_t(-1));
-        for (size_t i = 0; i < cells.size(); ++i) {
-            if (!cells[i])
+
+    // The library keeps one row at a time: a row before the one written last cannot be reached again.
+    bool nextRow(int row)
+    {
+        if (!ok())
+            return false;
+        if (row < lastRow) {
+            fail(QStringLiteral("row %1 written after row %2").arg(row).arg(lastRow));
+            return false;
+        }
+        lastRow = row;
+        return true;
+    }
+};
+
+XlsWriter::XlsWriter(const QString &path)
+    : m_book(std::make_unique<Book>())
+{
+    Book &b = *m_book;
+    b.path = path;
+    const QFileInfo target(path);
+    b.temp = std::make_unique<QTemporaryFile>(
+        target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+    if (!b.temp->open()) {
+        b.fail(QStringLiteral("%1: %2").arg(path, b.temp->errorString()));
+        return;
+    }
+    b.tempPath = b.temp->fileName();
+    b.temp->close();  // the library writes the file itself; the temporary object removes it unless renamed
+    // The rows wait in the library's own temporary files, on the target's disk rather than a memory file system.
+    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    lxw_workbook_options options {};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = const_cast<char *>(folder.constData());
+    b.book = workbook_new_opt(QFile::encodeName(b.tempPath).constData(), &options);
+    b.sheet = b.book ? workbook_add_worksheet(b.book, nullptr) : nullptr;
+    if (!b.sheet) {
+        b.fail(QStringLiteral("%1: the workbook could not be made").arg(path));
+        return;
+    }
+    b.formats = std::make_unique<FormatCache>(b.book);
+}
+
+XlsWriter::~XlsWriter() = default;
+
+void XlsWriter::writeColumns(const XlsSheet &sheet)
+{
+    Book &b = *m_book;
+    if (!b.ok())
+        return;
+    std::set<int> columns;
+    for (const auto &entry : sheet.m_columnWidths)
+        columns.insert(entry.first);
+    for (const auto &entry : sheet.m_columnStyles)
+        columns.insert(entry.first);
+    for (const int col : columns) {
+        const double width = sheet.columnWidth(col).value_or(LXW_DEF_COL_WIDTH);
+        const XlsStyle *style = sheet.columnStyle(col);
+        b.check(worksheet_set_column(b.sheet, lxw_col_t(col - 1), lxw_col_t(col - 1), width,
+                                     style ? b.formats->get(*style) : nullptr),
+                "column");
+    }
+}
+
+void XlsWriter::writeRows(const XlsSheet &sheet, int fromRow, int toRow)
+{
+    Book &b = *m_book;
+    std::set<int> rows;
+    for (auto it = sheet.m_rows.lower_bound(fromRow); it != sheet.m_rows.end() && it->first <= toRow; ++it)
+        rows.insert(it->first);
+    for (auto it = sheet.m_rowHeights.lower_bound(fromRow); it != sheet.m_rowHeights.end() && it->first <= toRow; ++it)
+        rows.insert(it->first);
+    for (const XlsRange &m : sheet.m_merges)
+        for (int row = std::max(m.row1, fromRow); row <= std::min(m.row2, toRow); ++row)
+            rows.insert(row);
+
+    for (const int row : rows) {
+        if (!b.nextRow(row))
+            return;
+        if (const auto height = sheet.rowHeight(row)) {
+            lxw_row_col_options hidden {1, 0, 0};
+            b.check(worksheet_set_row_opt(b.sheet, lxw_row_t(row - 1), *height > 0 ? *height : LXW_DEF_ROW_HEIGHT,
+                                          nullptr, *height > 0 ? nullptr : &hidden),
+                    "row");
+        }
+        const auto cells = sheet.m_rows.find(row);
+        const XlsSheet::Row *own = cells == sheet.m_rows.end() ? nullptr : &cells->second;
+        auto cellAt = [own](int col) -> const XlsCell * {
+            return own && col >= 1 && own->size() >= size_t(col) && (*own)[size_t(col - 1)] ? &*(*own)[size_t(col - 1)]
+                                                                                             : nullptr;
+        };
+        // A merge is given to the library on its last row, once its cells above are written; the cells of it that
+        // the sheet does not hold take the format of its first cell, as the library pads the last row itself.
+        for (const XlsRange &m : sheet.m_merges) {
+            if (row < m.row1 || row > m.row2)
+                continue;
+            const XlsCell *first = sheet.findCell(m.row1, m.col1);
+            lxw_format *f = first ? b.format(first->style, size_t(m.col1 - 1)) : nullptr;
+            if (row == m.row2) {
+                b.check(worksheet_merge_range(b.sheet, lxw_row_t(m.row1 - 1), lxw_col_t(m.col1 - 1),
+                                              lxw_row_t(m.row2 - 1), lxw_col_t(m.col2 - 1), "", f),
+                        "merge");
+            } else if (f) {
+                for (int col = m.col1; col <= m.col2; ++col)
+                    if (!cellAt(col))
+                        b.check(worksheet_write_blank(b.sheet, lxw_row_t(row - 1), lxw_col_t(col - 1), f), "blank");
+            }
+        }
+        if (!own)
+            continue;
+        auto mergedAway = [&sheet, row](int col) {
+            return std::any_of(sheet.m_merges.begin(), sheet.m_merges.end(), [&](const XlsRange &m) {
+                return m.contains(row, col) && !(row == m.row1 && col == m.col1);
+            });
+        };
+        for (size_t i = 0; i < own->size(); ++i) {
+            if (!(*own)[i])
                 continue;
             const int col = int(i) + 1;
-            const XlsCell &c = *cells[i];
-            lxw_format *f = formats.get(c.style, columnHints[i]);
-            if (!merged || !mergedAway(row, col))
-                writeCell(row, col, c, f);
+            const XlsCell &c = *(*own)[i];
+            lxw_format *f = b.format(c.style, i);
+            if (!mergedAway(col))
+                b.writeCell(row, col, c, f);
             else if (f)
-                check(worksheet_write_blank(ws, lxw_row_t(row - 1), lxw_col_t(col - 1), f));
+                b.check(worksheet_write_blank(b.sheet, lxw_row_t(row - 1), lxw_col_t(col - 1), f), "blank");
         }
     }
+}
 
-    if (landscape)
-        worksheet_set_landscape(ws);
-    else
-        worksheet_set_portrait(ws);
-    if (marginPoints >= 0) {
-        const double inches = marginPoints / 72.0;
-        worksheet_set_margins(ws, inches, inches, inches, inches);
+void XlsWriter::writeRow(int row, const XlsCell *cells, int count)
+{
+    Book &b = *m_book;
+    if (!b.nextRow(row))
+        return;
+    for (int i = 0; i < count; ++i)
+        b.writeCell(row, i + 1, cells[i], b.format(cells[i].style, size_t(i)));
+}
+
+core::Status XlsWriter::finish(const XlsPageSetup &page)
+{
+    Book &b = *m_book;
+    if (b.book) {
+        if (page.landscape)
+            worksheet_set_landscape(b.sheet);
+        else
+            worksheet_set_portrait(b.sheet);
+        if (page.marginPoints >= 0) {
+            const double inches = page.marginPoints / 72.0;
+            worksheet_set_margins(b.sheet, inches, inches, inches, inches);
+        }
+        if (page.centreHorizontally)
+            worksheet_center_horizontally(b.sheet);
+        // The library does not check its writes of the rows to its temporary file: a full disk would leave the
+        // workbook cut short and closed without an error. The rows but the last are on that file by now.
+        if (FILE *rows = b.sheet->optimize_tmpfile; rows && (std::fflush(rows) != 0 || std::ferror(rows)))
+            b.fail(QStringLiteral("%1: the rows could not be written (%2)")
+                       .arg(b.path, QString::fromLocal8Bit(std::strerror(errno))));
+        lxw_workbook *book = std::exchange(b.book, nullptr);
+        b.check(workbook_close(book), "close");
     }
-    if (centreHorizontally)
-        worksheet_center_horizontally(ws);
+    if (!b.ok())
+        return *b.failed;
 
-    const lxw_error closed = workbook_close(book);
-    if (failed != LXW_NO_ERROR)
-        return lxwError(failed, path);
-    if (closed != LXW_NO_ERROR)
-        return lxwError(closed, path);
-
-    QFile::setPermissions(tempPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    QFile::setPermissions(b.tempPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     std::error_code renamed;
-    std::filesystem::rename(QFile::encodeName(tempPath).toStdString(), QFile::encodeName(path).toStdString(),
+    std::filesystem::rename(QFile::encodeName(b.tempPath).toStdString(), QFile::encodeName(b.path).toStdString(),
                             renamed);
-    if (renamed)
-        return core::Error {renamed.value(), QStringLiteral("%1: %2").arg(path, QString::fromStdString(renamed.message()))};
-    temp.setAutoRemove(false);
+    if (renamed) {
+        b.fail(QStringLiteral("%1: %2").arg(b.path, QString::fromStdString(renamed.message())), renamed.value());
+        return *b.failed;
+    }
+    b.temp->setAutoRemove(false);
     return {};
 }
 

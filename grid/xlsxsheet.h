@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -51,9 +52,9 @@ struct XlsRange
     bool contains(int row, int col) const { return row >= row1 && row <= row2 && col >= col1 && col <= col2; }
 };
 
-// A worksheet built in memory the way a spreadsheet application is driven cell by cell (rows and columns from 1),
-// written to an .xlsx file in one go. A whole-column style reaches the column's existing cells and every cell
-// made later; a cell's own properties then override it.
+// Part of a worksheet built in memory the way a spreadsheet application is driven cell by cell (rows and columns
+// from 1): the heading and footer of a list, small beside its table, which XlsWriter streams. A whole-column style
+// reaches the column's existing cells and every cell made later; a cell's own properties then override it.
 class XlsSheet
 {
 public:
@@ -74,19 +75,15 @@ public:
     std::optional<double> rowHeight(int row) const;
     bool rowHidden(int row) const;
     std::optional<double> columnWidth(int col) const;
+    // The whole-column style, nullptr when the column has none.
+    const XlsStyle *columnStyle(int col) const;
     const std::vector<XlsRange> &merges() const { return m_merges; }
     int lastRow() const;
     int lastColumn() const;
 
-    bool landscape = false;
-    double marginPoints = -1;  // all four margins; below 0 the defaults
-    bool centreHorizontally = false;
-
-    // Writes the workbook to a temporary file beside path and renames it into place: on failure no file of
-    // that name is left behind (an older one is kept) and the error says why.
-    core::Status save(const QString &path) const;
-
 private:
+    friend class XlsWriter;
+
     // The cells row by row, each row's cells by column (index column - 1); an empty slot is no cell.
     using Row = std::vector<std::optional<XlsCell>>;
     using Rows = std::map<int, Row>;
@@ -111,6 +108,44 @@ private:
     std::map<int, double> m_rowHeights;
     std::map<int, double> m_columnWidths;
     std::vector<XlsRange> m_merges;
+};
+
+struct XlsPageSetup
+{
+    bool landscape = false;
+    double marginPoints = -1;  // all four margins; below 0 the defaults
+    bool centreHorizontally = false;
+};
+
+// Writes a workbook of one worksheet row by row in the library's constant-memory mode: each row goes to a
+// temporary file on the target's disk as it is written, so the memory taken does not grow with the rows. Rows come
+// in ascending order, each whole before the next; widths and whole-column formats come before the first row. One
+// format is made per distinct style and shared by every cell that has it.
+//
+// The workbook is written to a temporary file beside the target and renamed into place by finish(): a failed or
+// abandoned write leaves no file of the target's name behind (an older one is kept as it was), and the error's
+// message says so in Vietnamese, the library's own words in its detail.
+class XlsWriter
+{
+public:
+    explicit XlsWriter(const QString &path);
+    ~XlsWriter();
+    XlsWriter(const XlsWriter &) = delete;
+    XlsWriter &operator=(const XlsWriter &) = delete;
+
+    // The sheet's column widths and whole-column styles.
+    void writeColumns(const XlsSheet &sheet);
+    // The sheet's rows from fromRow to toRow with their heights and the merges that begin on them: every cell of a
+    // merge but its first is written blank in the merge's format, unless the sheet holds a cell there.
+    void writeRows(const XlsSheet &sheet, int fromRow, int toRow);
+    // One row of count cells from column 1; a cell without text, number or style is left out.
+    void writeRow(int row, const XlsCell *cells, int count);
+    // The page setup, then the workbook closed and renamed into place; the first failure of the whole write.
+    core::Status finish(const XlsPageSetup &page);
+
+private:
+    struct Book;
+    std::unique_ptr<Book> m_book;
 };
 
 } // namespace grid

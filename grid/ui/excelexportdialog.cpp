@@ -6,6 +6,7 @@
 
 #include "core/clock.h"
 #include "core/messages.h"
+#include "core/programlog.h"
 #include "core/ui/dialogs.h"
 #include "grid/sheetmodel.h"
 
@@ -48,6 +49,8 @@ QString ExportGridWithDialog(QWidget *owner, const SheetModel &grid, ExcelExport
     QApplication::restoreOverrideCursor();
     progress.reset();
     if (!written.ok()) {
+        if (!written.error().detail.isEmpty())
+            core::logLine(QStringLiteral("GridToExcel"), written.error().detail);
         core::ShowError(written.error().message);
         return {};
     }

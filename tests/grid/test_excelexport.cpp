@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFont>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -10,6 +11,7 @@
 #include "grid/headinglabels.h"
 #include "grid/sheetmodel.h"
 #include "sheetfixture.h"
+#include "tests/support/filesizelimit.h"
 #include "xlsxreader.h"
 
 using grid_testing::s;
@@ -385,12 +387,11 @@ TEST(ExcelExport, OrientationFromPaper)
     for (const auto &[paper, landscape] : {std::pair {"91", true}, {"81", true}, {"90", false}, {"80", false}}) {
         grid::ExcelExportSettings settings = defaults();
         settings.options.Giay_loai = s(paper);
-        EXPECT_EQ(grid::WriteGridToSheet(list.g, settings, true, true).landscape, landscape) << paper;
+        QTemporaryDir dir;
+        EXPECT_EQ(exportAndRead(list.g, settings, dir.filePath(s("p.xlsx"))).orientation,
+                  s(landscape ? "landscape" : "portrait"))
+            << paper;
     }
-    QTemporaryDir dir;
-    grid::ExcelExportSettings settings = defaults();
-    settings.options.Giay_loai = s("90");
-    EXPECT_EQ(exportAndRead(list.g, settings, dir.filePath(s("p.xlsx"))).orientation, s("portrait"));
 }
 
 TEST(ExcelExport, ColumnLimitCountsHiddenColumns)
@@ -437,6 +438,96 @@ TEST(ExcelExport, FailedWriteLeavesNothing)
     old.close();
     ASSERT_TRUE(grid::GridToExcel(list.g, path, defaults()).ok());
     EXPECT_TRUE(xlsxtest::readWorkbook(path).ok);
+}
+
+// A list of many rows, written row by row as it is read: every cell comes back from the file with its value, the
+// coloured and bold rows with their formats, and the footer after the last row.
+TEST(ExcelExport, LongListReadsBackWhole)
+{
+    constexpr int Rows = 30000;
+    grid::SheetModel g;
+    g.AddColumn(s("MAHS"), s("Mã"));
+    g.AddColumn(s("HoTen"), s("Họ và tên"));
+    g.AddColumn(s("SOTIEN"), s("Số tiền"), grid::HeaderCentre, grid::AlignRight);
+    g.setColumnType(3, grid::ReadOnlyNumber);
+    g.AddColumn(s("NGAYCT"), s("Ngày"));
+    {
+        grid::FillScope fill(g);
+        for (int r = 1; r <= Rows; ++r) {
+            g.AddRow(-1, QStringLiteral("k%1").arg(r));
+            g.setCellText(r, 1, QStringLiteral("%1").arg(r, 13, 10, QLatin1Char('0')));
+            g.setCellText(r, 2, QStringLiteral("Nguyễn Văn %1").arg(r));
+            g.setCellText(r, 3, QString::number(qint64(r) * 1000));
+            g.setCellText(r, 4, QStringLiteral("%1/08/2026").arg(r % 28 + 1, 2, 10, QLatin1Char('0')));
+        }
+    }
+    g.setRowBackColor(Rows / 2, Red);
+    g.setCellFont(Rows, 3, [] {
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }());
+    QTemporaryDir dir;
+    const auto wb = exportAndRead(g, defaults(), dir.filePath(s("long.xlsx")));
+    for (int r = 1; r <= Rows; ++r) {
+        const QString row = QString::number(r + 7);
+        SCOPED_TRACE(row.toStdString());
+        ASSERT_EQ(wb.text(s("A") + row), QStringLiteral("%1").arg(r, 13, 10, QLatin1Char('0')));
+        ASSERT_EQ(wb.cell(s("A") + row)->type, s("s"));
+        ASSERT_EQ(wb.text(s("B") + row), s("Nguyễn Văn"));
+        ASSERT_EQ(wb.text(s("C") + row), QString::number(r));
+        ASSERT_EQ(wb.cell(s("D") + row)->type, QString());
+        ASSERT_EQ(wb.text(s("D") + row).toDouble(), double(r) * 1000);
+        ASSERT_EQ(wb.text(s("E") + row), QStringLiteral("%1/08/2026").arg(r % 28 + 1, 2, 10, QLatin1Char('0')));
+        ASSERT_TRUE(wb.format(s("E") + row).border);
+    }
+    const QString coloured = QString::number(Rows / 2 + 7);
+    EXPECT_EQ(wb.format(s("A") + coloured).fill, s("FFFF0000"));
+    EXPECT_EQ(wb.format(s("D") + coloured).horizontal, s("right"));
+    EXPECT_EQ(wb.format(s("A") + QString::number(Rows / 2 + 8)).fill, QString());
+    EXPECT_TRUE(wb.format(s("D") + QString::number(Rows + 7)).font.bold);
+    EXPECT_FALSE(wb.format(s("D") + QString::number(Rows + 6)).font.bold);
+    // The signer row two rows under the table: F = 7 + Rows + 1 stays empty.
+    const QString signer = QString::number(Rows + 9);
+    EXPECT_TRUE(wb.merged(s("A") + signer + s(":E") + signer));
+    EXPECT_EQ(wb.text(s("A") + signer), s("Người lập"));
+    // One format per distinct style, however many cells share it.
+    EXPECT_LT(wb.formats.size(), size_t(40));
+}
+
+// A write that fails on the way (the disk full) leaves the file already there as it was and says so; nothing
+// else is left in the folder.
+TEST(ExcelExport, FailedWriteKeepsTheOldFileAndSaysSo)
+{
+    QTemporaryDir dir;
+    grid::SheetModel g;
+    g.AddColumn(s("GHICHU"), s("Ghi chú"));
+    for (int r = 1; r <= 3000; ++r)
+        grid_testing::addRow(g, {QStringLiteral("Dòng %1 của danh sách dài").arg(r).toUtf8().constData()});
+    const QString path = dir.filePath(s("a.xlsx"));
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the old workbook");
+    old.close();
+
+    core::Status done;
+    {
+        testing_support::FileSizeLimit full(16 * 1024);
+        done = grid::GridToExcel(g, path, defaults());
+    }
+    ASSERT_FALSE(done.ok());
+    EXPECT_EQ(done.error().message,
+              s("Không ghi được tệp ") + QDir::toNativeSeparators(path)
+                  + s(". Tệp cũ cùng tên (nếu có) vẫn được giữ nguyên."));
+    EXPECT_FALSE(done.error().detail.isEmpty());  // the writer's own words, for the log
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("the old workbook"));
+    old.close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList {s("a.xlsx")});
+
+    // With room again the same export replaces it.
+    ASSERT_TRUE(grid::GridToExcel(g, path, defaults()).ok());
+    EXPECT_EQ(xlsxtest::readWorkbook(path).text(s("A3007")), s("Dòng 3000 của danh sách dài"));
 }
 
 class FakeLookups final : public grid::ExcelVariantLookups
@@ -499,17 +590,20 @@ TEST(ExcelExport, WithoutHeadingAndNames)
     grid::ExcelExportSettings settings = defaults();
     settings.superiorBody.clear();
     settings.splitNames = false;
-    const grid::XlsSheet sheet = grid::WriteGridToSheet(list.g, settings, false, false);
+    QTemporaryDir dir;
+    const QString bare = dir.filePath(s("bare.xlsx"));
+    ASSERT_TRUE(grid::GridToExcel(list.g, bare, settings, false, false).ok());
+    const auto sheet = xlsxtest::readWorkbook(bare);
     for (int row = 1; row <= 3; ++row)
-        EXPECT_TRUE(sheet.rowHidden(row)) << row;
-    EXPECT_TRUE(sheet.findCell(1, 1) == nullptr || sheet.findCell(1, 1)->text.isEmpty());
-    EXPECT_EQ(sheet.findCell(8, 2)->text, s("Nguyễn Văn An"));
-    EXPECT_TRUE(sheet.findCell(8, 3) == nullptr || sheet.findCell(8, 3)->text.isEmpty());
-    EXPECT_FALSE(sheet.findCell(8, 1)->style.border.value_or(false));
+        EXPECT_TRUE(sheet.rows.at(row).hidden) << row;
+    EXPECT_TRUE(sheet.text(s("A1")).isEmpty());
+    EXPECT_EQ(sheet.text(s("B8")), s("Nguyễn Văn An"));
+    EXPECT_TRUE(sheet.text(s("C8")).isEmpty());
+    EXPECT_FALSE(sheet.format(s("A8")).border);
 
-    const grid::XlsSheet headed = grid::WriteGridToSheet(list.g, settings, true, true);
-    EXPECT_EQ(headed.findCell(1, 1)->text, s("TRƯỜNG THPT A"));
-    EXPECT_TRUE(headed.findCell(2, 1)->text.isEmpty());
+    const auto headed = exportAndRead(list.g, settings, dir.filePath(s("headed.xlsx")));
+    EXPECT_EQ(headed.text(s("A1")), s("TRƯỜNG THPT A"));
+    EXPECT_TRUE(headed.text(s("A2")).isEmpty());
 }
 
 TEST(ExcelExport, ConvertsWithLibreOfficeWhereInstalled)

@@ -35,7 +35,7 @@ struct CellFormat
 
 struct Cell
 {
-    QString type;  // "s" shared string, "" number, "f" formula present
+    QString type;  // "s" a text (shared or written in the cell), "" number, "f" formula present
     QString text;  // the string, or the number as written
     int style = 0;
     bool hasFormula = false;
@@ -236,6 +236,8 @@ inline Workbook readWorkbook(const QString &path)
             ref = a.value(QLatin1String("r")).toString();
             Cell c;
             c.type = a.value(QLatin1String("t")).toString();
+            if (c.type == QLatin1String("inlineStr"))
+                c.type = QStringLiteral("s");
             c.style = a.value(QLatin1String("s")).toInt();
             wb.cells[ref] = c;
         } else if (n == QLatin1String("f")) {
@@ -244,6 +246,8 @@ inline Workbook readWorkbook(const QString &path)
             Cell &c = wb.cells[ref];
             const QString v = x.readElementText();
             c.text = c.type == QLatin1String("s") ? wb.strings.at(size_t(v.toInt())) : v;
+        } else if (n == QLatin1String("t")) {
+            wb.cells[ref].text += x.readElementText();  // a text written in its cell (<is><t>)
         } else if (n == QLatin1String("mergeCell")) {
             wb.merges.push_back(a.value(QLatin1String("ref")).toString());
         } else if (n == QLatin1String("pageSetup")) {
