@@ -1,141 +1,305 @@
-// Exporting a list of 5,000 rows and 20 columns to an Excel workbook (heading, framed table, signers) against
-// the raw library writing the same cells with the same formats to a workbook. Each runs for a few seconds so
-// that one run of each gives a steady ratio on a busy machine.
+// Exporting the year's receipt list of the demo school on its heaviest day (the receipt statistics of the whole
+// school and calendar year, as the window lists them: 144 001 rows of 20 000 students) to an Excel workbook, against
+// the raw library in its constant-memory mode writing the same cells with the same formats. SQLite always,
+// PostgreSQL when the test server's settings are in the environment. Goals: within 1.5 x the raw writer, and the
+// export growing the process's memory by under 50 MB at its peak. The workbooks go to a folder beside the program,
+// on the disk the program uses, as the library's own temporary files do.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
 #include "bench/baseline.h"
+#include "bench/heaviestday.h"
+#include "bench/memory.h"
+#include "core/numberformat.h"
+#include "core/strutil.h"
+#include "fees/receiptstats.h"
 #include "grid/excelexport.h"
 #include "grid/sheetmodel.h"
 #include "grid/sheettypes.h"
+#include "tests/support/testdb.h"
 
 namespace {
 
-constexpr int kRows = 5000;
-constexpr int kColumns = 20;
-// The time each benchmark runs for, whatever the command line asks; the library adds it to their names.
-constexpr double kSeconds = 2;
-const std::string kTimed = "/min_time:2.000";
-
-bool isAmountColumn(int c)
-{
-    return c % 4 == 0;
-}
-
-QString cellText(int r, int c)
-{
-    if (isAmountColumn(c))
-        return QString::number((r * 37 + c * 1009) % 100000 * 1000);
-    static const char *const names[] = {"Nguyễn Văn An", "Trần Thị Bình", "Lê Hoàng Cường", "Phạm Minh Dũng",
-                                        "Hoàng Thị Én", "Vũ Quốc Giang", "Đặng Thu Hà"};
-    return QString::fromUtf8(names[(r + c) % 7]) + QStringLiteral(" %1").arg(c);
-}
-
-grid::SheetModel &list()
-{
-    static grid::SheetModel m;
-    if (m.Rows() == 0) {
-        grid::FillScope fill(m);
-        for (int c = 1; c <= kColumns; ++c) {
-            // Amount columns as the program's money lists have them: numbers, right-aligned.
-            if (isAmountColumn(c))
-                m.AddColumn(QStringLiteral("c%1").arg(c), QStringLiteral("Cột %1").arg(c), grid::HeaderCentre,
-                            grid::AlignRight, -1, grid::DefaultColumnWidth, true, QStringLiteral("#,##0"),
-                            grid::SortNumeric, grid::ReadOnlyNumber);
-            else
-                m.AddColumn(QStringLiteral("c%1").arg(c), QStringLiteral("Cột %1").arg(c));
-        }
-        for (int r = 1; r <= kRows; ++r) {
-            m.AddRow(-1, QStringLiteral("k%1").arg(r));
-            for (int c = 1; c <= kColumns; ++c)
-                m.setCellText(r, c, cellText(r, c));
-        }
-    }
-    return m;
-}
-
 QTemporaryDir &folder()
 {
-    static QTemporaryDir dir;
+    static QTemporaryDir dir(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("excel-XXXXXX")));
     return dir;
 }
 
-void BM_GridToExcel(benchmark::State &state)
+// The cells of the list as the export writes them under the caption row, ready for the raw writer: texts in UTF-8
+// one after another, NUL-ended, and numbers.
+struct RawCells
 {
-    const grid::SheetModel &m = list();
-    grid::ExcelExportSettings settings;
-    settings.orgName = QStringLiteral("Trường THPT Kim Đồng");
-    settings.options.Rep_tenBC = QStringLiteral("DANH SÁCH HỌC SINH");
-    const QString file = folder().filePath(QStringLiteral("grid.xlsx"));
-    for (auto _ : state) {
-        if (!grid::GridToExcel(m, file, settings).ok()) {
-            state.SkipWithError("export failed");
-            return;
+    struct Cell
+    {
+        qint64 text = -1;  // offset in texts; -1: a number or nothing
+        double number = 0;
+        bool isNumber = false;
+    };
+    QByteArray texts;
+    std::vector<QByteArray> captions;
+    std::vector<uint8_t> aligns;  // per written column
+    std::vector<Cell> cells;      // row by row, columns() a row
+    int columns() const { return int(captions.size()); }
+};
+
+// The receipt list of one engine's school, loaded as the window loads it, and the raw writer's cells of it.
+struct ReceiptList
+{
+    grid::SheetModel grid;
+    RawCells raw;
+    bool ok = false;
+};
+
+uint8_t alignOf(int flags)
+{
+    switch (flags) {
+    case 1:
+    case grid::AlignCentre: return LXW_ALIGN_CENTER;
+    case 2:
+    case grid::AlignRight: return LXW_ALIGN_RIGHT;
+    default: return LXW_ALIGN_LEFT;
+    }
+}
+
+// What the export writes of each visible cell: the name split in two on a record's row, "Nam"/"Nữ", numbers of
+// number columns as numbers, other texts as they stand.
+void prepareRaw(const grid::SheetModel &g, RawCells &raw)
+{
+    QList<int> columns;
+    for (int c = 1; c <= g.Columns(); ++c)
+        if (g.ColumnVisible(c))
+            columns << c;
+    auto key = [&g](int c) { return g.ColumnKey(c).toUpper(); };
+    for (int c : columns) {
+        if (key(c) == QLatin1String("HOTEN")) {
+            QString given;
+            raw.captions.push_back(core::TachHoTen(g.ColumnHeader(c), given, true).toUtf8());
+            raw.captions.push_back(given.toUtf8());
+            raw.aligns.push_back(alignOf(g.ColumnValueAlign(c)));
+            raw.aligns.push_back(LXW_ALIGN_NONE);
+        } else {
+            raw.captions.push_back(g.ColumnHeader(c).toUtf8());
+            raw.aligns.push_back(alignOf(g.ColumnValueAlign(c)));
+        }
+    }
+    auto addText = [&raw](const QString &text) {
+        RawCells::Cell cell;
+        if (!text.isEmpty()) {
+            cell.text = raw.texts.size();
+            raw.texts += text.toUtf8();
+            raw.texts += '\0';
+        }
+        raw.cells.push_back(cell);
+    };
+    for (int r = 1; r <= g.Rows(); ++r) {
+        if (!g.RowVisible(r))
+            continue;
+        const bool record = !g.IsTotalRow(r) && !g.RowKey(r).isEmpty();
+        for (int c : columns) {
+            const QString text = g.CellText(r, c);
+            const QString k = key(c);
+            const int type = g.ColumnType(c);
+            if (k == QLatin1String("HOTEN")) {
+                QString given;
+                addText(record ? core::TachHoTen(text, given, true) : text);
+                addText(given);
+            } else if (k.startsWith(QLatin1String("GIOITINH"))) {
+                addText(text == QLatin1String("1") ? QStringLiteral("Nam")
+                        : text == QLatin1String("0") ? QStringLiteral("Nữ") : text);
+            } else if ((type == grid::EditNumber || type == grid::ReadOnlyNumber) && k != QLatin1String("CMND")
+                       && !k.startsWith(QLatin1String("NGAY")) && !text.isEmpty() && core::isNumberText(text)) {
+                raw.cells.push_back({-1, core::numberValue(text), true});
+            } else {
+                addText(text);
+            }
         }
     }
 }
-BENCHMARK(BM_GridToExcel)->Unit(benchmark::kMillisecond)->MinTime(kSeconds);
 
-// The same cells written straight through the library with the formats the export gives them: a caption row
-// (bold, grey, wrapped) and framed cells in Times New Roman, aligned as their columns, numbers as numbers.
-void BM_RawXlsxWriter(benchmark::State &state)
+ReceiptList *receiptList(core::Engine engine)
 {
-    const QByteArray file = folder().filePath(QStringLiteral("raw.xlsx")).toLocal8Bit();
-    std::vector<std::vector<QByteArray>> texts(kRows + 1, std::vector<QByteArray>(kColumns + 1));
-    for (int r = 1; r <= kRows; ++r)
-        for (int c = 1; c <= kColumns; ++c)
-            texts[r][c] = cellText(r, c).toUtf8();
-    for (auto _ : state) {
-        lxw_workbook *book = workbook_new(file.constData());
-        lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
-        auto framed = [book](uint8_t align) {
+    static std::map<core::Engine, std::unique_ptr<ReceiptList>> all;
+    auto &list = all[engine];
+    if (list)
+        return list->ok ? list.get() : nullptr;
+    list = std::make_unique<ReceiptList>();
+    benchbase::MajorsSchool &school = benchbase::heaviestSchool(engine);
+    if (!school.ok)
+        return nullptr;
+    fees::SetupGridPhieu(list->grid, 0xFF, QStringLiteral("Mã SV"));
+    fees::ReceiptStatsFilter filter;
+    filter.year = benchbase::heaviestDay().year();
+    const auto loaded = fees::LoadPhieu(*school.db, list->grid, filter);
+    if (!loaded.ok() || loaded.value().receipts == 0)
+        return nullptr;
+    prepareRaw(list->grid, list->raw);
+    list->ok = true;
+    return list.get();
+}
+
+grid::ExcelExportSettings exportSettings(int &steps)
+{
+    grid::ExcelExportSettings settings;
+    settings.superiorBody = QStringLiteral("SỞ GIÁO DỤC VÀ ĐÀO TẠO");
+    settings.orgName = QStringLiteral("TRƯỜNG THPT KIM ĐỒNG");
+    settings.dateLine = QStringLiteral("Hà Nội, ngày 31 tháng 8 năm 2026");
+    settings.options.Rep_tenBC = QStringLiteral("DANH SÁCH PHIẾU THU");
+    settings.progress = [&steps](int, int) { ++steps; };
+    return settings;
+}
+
+bool exportList(const grid::SheetModel &g, const QString &file)
+{
+    int steps = 0;
+    return grid::GridToExcel(g, file, exportSettings(steps)).ok() && steps > 0;
+}
+
+// The same cells straight through the library in its constant-memory mode: the caption row (bold, grey, wrapped,
+// centred vertically) and framed cells in Times New Roman aligned as their columns, numbers as numbers.
+bool writeRaw(const RawCells &raw, const QString &file)
+{
+    const QByteArray path = QFile::encodeName(file);
+    const QByteArray tmp = QFile::encodeName(folder().path());
+    lxw_workbook_options options {};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = const_cast<char *>(tmp.constData());
+    lxw_workbook *book = workbook_new_opt(path.constData(), &options);
+    if (!book)
+        return false;
+    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+    // One format per distinct look, as a careful writer makes them.
+    std::map<uint8_t, std::pair<lxw_format *, lxw_format *>> looks;
+    std::vector<lxw_format *> captions, framed;
+    for (const uint8_t align : raw.aligns) {
+        auto [look, fresh] = looks.try_emplace(align);
+        if (fresh) {
             lxw_format *f = workbook_add_format(book);
             format_set_font_name(f, "Times New Roman");
             format_set_border(f, LXW_BORDER_THIN);
             format_set_align(f, align);
-            return f;
-        };
-        auto caption = [&framed](uint8_t align) {
-            lxw_format *f = framed(align);
-            format_set_bold(f);
-            format_set_bg_color(f, 0xE0E0E0);
-            format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
-            format_set_text_wrap(f);
-            return f;
-        };
-        lxw_format *text = framed(LXW_ALIGN_LEFT);
-        lxw_format *amount = framed(LXW_ALIGN_RIGHT);
-        lxw_format *textCaption = caption(LXW_ALIGN_LEFT);
-        lxw_format *amountCaption = caption(LXW_ALIGN_RIGHT);
-        for (int c = 1; c <= kColumns; ++c)
-            worksheet_write_string(sheet, 0, lxw_col_t(c - 1), QStringLiteral("Cột %1").arg(c).toUtf8().constData(),
-                                   isAmountColumn(c) ? amountCaption : textCaption);
-        for (int r = 1; r <= kRows; ++r) {
-            for (int c = 1; c <= kColumns; ++c) {
-                if (isAmountColumn(c))
-                    worksheet_write_number(sheet, lxw_row_t(r), lxw_col_t(c - 1), texts[r][c].toDouble(), amount);
-                else
-                    worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c - 1), texts[r][c].constData(), text);
-            }
+            lxw_format *c = workbook_add_format(book);
+            format_set_font_name(c, "Times New Roman");
+            format_set_border(c, LXW_BORDER_THIN);
+            format_set_align(c, align);
+            format_set_bold(c);
+            format_set_bg_color(c, 0xE0E0E0);
+            format_set_align(c, LXW_ALIGN_VERTICAL_CENTER);
+            format_set_text_wrap(c);
+            look->second = {f, c};
         }
-        if (workbook_close(book) != LXW_NO_ERROR) {
+        framed.push_back(look->second.first);
+        captions.push_back(look->second.second);
+    }
+    const int columns = raw.columns();
+    for (int c = 0; c < columns; ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), raw.captions[size_t(c)].constData(), captions[size_t(c)]);
+    const size_t rows = columns > 0 ? raw.cells.size() / size_t(columns) : 0;
+    for (size_t r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const RawCells::Cell &cell = raw.cells[r * size_t(columns) + size_t(c)];
+            const auto row = lxw_row_t(r + 1);
+            if (cell.isNumber)
+                worksheet_write_number(sheet, row, lxw_col_t(c), cell.number, framed[size_t(c)]);
+            else if (cell.text >= 0)
+                worksheet_write_string(sheet, row, lxw_col_t(c), raw.texts.constData() + cell.text, framed[size_t(c)]);
+            else
+                worksheet_write_blank(sheet, row, lxw_col_t(c), framed[size_t(c)]);
+        }
+    }
+    return workbook_close(book) == LXW_NO_ERROR;
+}
+
+void BM_ExcelExport(benchmark::State &state, core::Engine engine)
+{
+    ReceiptList *list = receiptList(engine);
+    if (!list) {
+        state.SkipWithError("receipt list");
+        return;
+    }
+    const QString file = folder().filePath(QStringLiteral("export.xlsx"));
+    for (auto _ : state) {
+        if (!exportList(list->grid, file)) {
+            state.SkipWithError("export failed");
+            return;
+        }
+    }
+    state.counters["rows"] = double(list->grid.Rows());
+    state.counters["bytes"] = double(QFileInfo(file).size());
+}
+
+void BM_RawXlsxConstantMemory(benchmark::State &state, core::Engine engine)
+{
+    ReceiptList *list = receiptList(engine);
+    if (!list) {
+        state.SkipWithError("receipt list");
+        return;
+    }
+    const QString file = folder().filePath(QStringLiteral("raw.xlsx"));
+    for (auto _ : state) {
+        if (!writeRaw(list->raw, file)) {
             state.SkipWithError("raw write failed");
             return;
         }
     }
+    state.counters["rows"] = double(list->grid.Rows());
+    state.counters["bytes"] = double(QFileInfo(file).size());
 }
-BENCHMARK(BM_RawXlsxWriter)->Unit(benchmark::kMillisecond)->MinTime(kSeconds);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    return benchbase::runWithBaselines(argc, argv, {{"BM_GridToExcel" + kTimed, "BM_RawXlsxWriter" + kTimed, 1.5}});
+    const core::ClockOverride clock = benchbase::standOnHeaviestDay();
+    std::vector<benchbase::Pair> pairs;
+    for (core::Engine engine : testing_support::testEngines()) {
+        const std::string suffix = "/" + testing_support::engineName(engine);
+        benchmark::RegisterBenchmark(("BM_ExcelExport" + suffix).c_str(), BM_ExcelExport, engine)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+        benchmark::RegisterBenchmark(("BM_RawXlsxConstantMemory" + suffix).c_str(), BM_RawXlsxConstantMemory, engine)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+        pairs.emplace_back("BM_ExcelExport" + suffix, "BM_RawXlsxConstantMemory" + suffix, 1.5);
+    }
+    const int status = benchbase::runWithBaselines(argc, argv, pairs, [](benchbase::BaselineReporter &reporter) {
+        for (core::Engine engine : testing_support::testEngines()) {
+            const std::string name = "BM_ExcelExport/" + testing_support::engineName(engine);
+            if (reporter.milliseconds(name) < 0)
+                continue;  // not run (filtered out)
+            ReceiptList *list = receiptList(engine);
+            if (!list) {
+                reporter.printUnmeasured(name + "/memory", "no receipt list", 50, "MB");
+                continue;
+            }
+            // Each written once more, alone, with the heap handed back first: what it needs at its peak.
+            bool written = false;
+            const double grown = benchbase::peakGrowthMegabytes(
+                [&] { written = exportList(list->grid, folder().filePath(QStringLiteral("memory.xlsx"))); });
+            if (!written || grown < 0)
+                reporter.printUnmeasured(name + "/memory", written ? "memory not readable" : "export failed", 50, "MB");
+            else
+                reporter.printUnder(name + "/memory", grown, 50, "MB");
+            const double raw = benchbase::peakGrowthMegabytes(
+                [&] { (void)writeRaw(list->raw, folder().filePath(QStringLiteral("memory-raw.xlsx"))); });
+            std::printf("raw writer's memory growth/%s %.3f MB\n", testing_support::engineName(engine).c_str(), raw);
+            std::fflush(stdout);
+        }
+    });
+    benchbase::releaseDemoSchools();
+    return status;
 }
