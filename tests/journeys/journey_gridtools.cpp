@@ -1,11 +1,15 @@
 // The grid tools of a list window, as a records clerk uses them: the grid menu from a column header, the list
 // copied to the clipboard and pasted back through the clipboard import, a print template saved under a new name
-// typed over a chosen one, the list exported to a workbook named in the file dialog, and the list printed to a
-// preview on top.
+// typed over a chosen one, the list exported to a workbook named in the file dialog (and once more while the disk
+// has no room), and the list printed to a preview on top.
+
+#include <optional>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -14,6 +18,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include "core/dateutil.h"
 #include "grid/ui/MauInLuoi.h"
@@ -27,6 +32,7 @@
 #include "shell/ui/reportpreview.h"
 #include "shell/ui/udeMain.h"
 #include "tests/journeys/journey.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/support/testdb.h"
 
 namespace journey {
@@ -193,6 +199,37 @@ TEST_P(GridTools, CopyPasteTemplatePrintAndExport)
     for (int r = 1; r <= sheet->Rows(); ++r)
         EXPECT_TRUE(cells.contains(sheet->CellText(r, codeCol))) << "row " << r << " not exported";
     EXPECT_TRUE(cells.contains(QStringLiteral("Tâm"))); // the imported name, one word: a given name alone
+
+    // Exported again while the disk has no room: the box says the workbook was not written and that a file of that
+    // name would be kept; nothing is left in the folder.
+    const QString full = folder.path() + QStringLiteral("/daydia.xlsx");
+    menu = openGridMenu(sheet, nameCol);
+    ASSERT_NE(menu, nullptr);
+    const auto refused = answerBox(QStringLiteral("Không ghi được tệp ") + QDir::toNativeSeparators(full)
+                                       + QStringLiteral(". Tệp cũ cùng tên (nếu có) vẫn được giữ nguyên."),
+                                   QStringLiteral("Đồng ý"));
+    {
+        // The disk fills while the file dialog is open, after the list's options were read.
+        std::optional<testing_support::FileSizeLimit> noRoom;
+        std::shared_ptr<bool> named;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *files = qobject_cast<QFileDialog *>(w); files && files->isVisible()) {
+                    watch.stop();
+                    noRoom.emplace(4 * 1024);
+                    named = whenFileDialog(full);
+                    return;
+                }
+            }
+        });
+        watch.start();
+        clickMenuItem(menu, QStringLiteral("Xuất ra Excel"));
+        EXPECT_TRUE(waitFor([&named] { return named && *named; })) << messageLog();
+        EXPECT_TRUE(boxAnswered(refused)) << messageLog();
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("danhsach.xlsx")});
 
     // The list printed: its preview opens on top of the list, with a title line.
     ASSERT_EQ(activeForm(), list);
