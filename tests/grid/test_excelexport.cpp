@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <QDir>
 #include <QFont>
 #include <QFile>
@@ -468,7 +472,15 @@ TEST(ExcelExport, LongListReadsBackWhole)
         return bold;
     }());
     QTemporaryDir dir;
-    const auto wb = exportAndRead(g, defaults(), dir.filePath(s("long.xlsx")));
+    grid::ExcelExportSettings settings = defaults();
+    std::vector<std::pair<int, int>> told;
+    settings.progress = [&told](int done, int total) { told.emplace_back(done, total); };
+    const auto wb = exportAndRead(g, settings, dir.filePath(s("long.xlsx")));
+    // The progress goes forward to the end, told a few hundred times rather than once a row.
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back(), std::make_pair(Rows + 4, Rows + 4));
+    EXPECT_LE(told.size(), size_t(300));
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
     for (int r = 1; r <= Rows; ++r) {
         const QString row = QString::number(r + 7);
         SCOPED_TRACE(row.toStdString());
