@@ -53,25 +53,34 @@ bool isNumberColumn(const SheetModel &g, int col)
     return type == EditNumber || type == ReadOnlyNumber;
 }
 
-// The value of a number cell's text, none when the text is not wholly a number. Plain integers (an optional
-// minus and up to 15 digits, exact in a double) are read here; other texts go through the general reading.
+// The value of a number cell's text, none when the text is not wholly a number. Whole numbers (a sign, up to 15
+// digits, exact in a double, spaces anywhere as the money format groups them) are read here; other texts go through
+// the general reading, which ignores spaces the same way.
 std::optional<double> numberOf(const QString &text)
 {
     const qsizetype n = text.size();
-    const bool minus = n > 0 && text.at(0) == QLatin1Char('-');
-    const qsizetype from = minus ? 1 : 0;
-    if (n > from && n - from <= 15) {
-        qint64 v = 0;
-        qsizetype i = from;
-        for (; i < n; ++i) {
-            const char16_t c = text.at(i).unicode();
-            if (c < u'0' || c > u'9')
+    qint64 v = 0;
+    int digits = 0;
+    bool minus = false;
+    bool sign = false;
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c >= u'0' && c <= u'9') {
+            if (++digits > 15)
                 break;
-            v = v * 10 + (c - u'0');
+            v = v * 10 + (c.unicode() - u'0');
+        } else if (c == u' ' || c.isSpace()) {
+            continue;
+        } else if ((c == u'-' || c == u'+') && digits == 0 && !sign) {
+            sign = true;
+            minus = c == u'-';
+        } else {
+            break;
         }
-        if (i == n)
-            return minus ? -double(v) : double(v);
     }
+    if (i == n && digits > 0)
+        return minus ? -double(v) : double(v);
     if (!core::isNumberText(text))
         return std::nullopt;
     return core::numberValue(text);
