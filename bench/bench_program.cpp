@@ -29,6 +29,8 @@
 #include <ctime>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -37,6 +39,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <malloc.h>
@@ -122,22 +125,41 @@ double residentMb(const char *field)
     return kb < 0 ? -1.0 : double(kb) / 1024.0;
 }
 
+// Sets the kernel's peak mark of the resident memory back to the resident size; false where the kernel refuses.
+bool resetPeakMark()
+{
+    std::FILE *f = std::fopen("/proc/self/clear_refs", "w");
+    if (!f)
+        return false;
+    const bool written = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && written;
+}
+
 // Times one step: the process's CPU and wall time from start() to stop(), less what passed between pause() and
-// resume() (a dialog waiting for the hand), and the resident memory before, at the peak (the kernel's mark, set
-// back to the resident size at the start) and after, each reading taken once the freed heap has been handed back.
+// resume() (a dialog waiting for the hand), and the resident memory before, at the peak and after, each reading
+// taken once the freed heap has been handed back. The peak is the kernel's mark, set back to the resident size at
+// the start; where the kernel does not allow that, the resident size sampled every few milliseconds.
 class StepClock
 {
 public:
+    ~StepClock() { stopSampling(); }
+
     void start()
     {
         benchbase::settle();
         malloc_trim(0);
-        if (std::FILE *f = std::fopen("/proc/self/clear_refs", "w")) {
-            std::fputs("5", f);
-            std::fclose(f);
-        }
         m_figures = Figures {};
         m_figures.beforeMb = residentMb("VmRSS");
+        if (!resetPeakMark()) {
+            m_sampledMb = m_figures.beforeMb;
+            m_sampling = true;
+            m_sampler = std::thread([this] {
+                while (m_sampling) {
+                    m_sampledMb = std::max(m_sampledMb.load(), residentMb("VmRSS"));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            });
+        }
         m_pausedCpu = 0;
         m_pausedWall = 0;
         m_wall.start();
@@ -157,7 +179,12 @@ public:
     {
         m_figures.cpuMs = processCpuMs() - m_cpu - m_pausedCpu;
         m_figures.wallMs = double(m_wall.nsecsElapsed()) / 1e6 - m_pausedWall;
-        m_figures.peakMb = residentMb("VmHWM");
+        if (m_sampler.joinable()) {
+            stopSampling();
+            m_figures.peakMb = std::max(m_sampledMb.load(), residentMb("VmRSS"));
+        } else {
+            m_figures.peakMb = residentMb("VmHWM");
+        }
         m_figures.rows = rows;
         benchbase::settle();
         malloc_trim(0);
@@ -166,6 +193,13 @@ public:
     }
 
 private:
+    void stopSampling()
+    {
+        m_sampling = false;
+        if (m_sampler.joinable())
+            m_sampler.join();
+    }
+
     Figures m_figures;
     QElapsedTimer m_wall;
     double m_cpu = 0;
@@ -173,6 +207,9 @@ private:
     double m_pauseWall = 0;
     double m_pausedCpu = 0;
     double m_pausedWall = 0;
+    std::thread m_sampler;
+    std::atomic<bool> m_sampling {false};
+    std::atomic<double> m_sampledMb {0};
 };
 
 template<typename T>
