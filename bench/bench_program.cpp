@@ -1,7 +1,7 @@
 // The whole program as its users meet it on the school's heaviest day (bench/heaviestday.h): the assembled program,
 // offscreen, in a process of its own, each window opened by its ribbon item and loaded by its tool, each step timed
-// from the click to the filled window in the process's CPU time and in wall time, with the resident memory before,
-// at its peak and after (freed heap handed back before each reading). The steps, in order:
+// from the click to the filled window in the process's CPU time and in wall time, with the resident memory before
+// (freed heap handed back first), at its peak and after. The steps, in order:
 //   Start          the main window built and shown, the administrator logged in;
 //   Register       the student register of the whole school (the tree's root);
 //   ReceiptStats   the receipt statistics of the whole school's calendar year;
@@ -136,9 +136,10 @@ bool resetPeakMark()
 }
 
 // Times one step: the process's CPU and wall time from start() to stop(), less what passed between pause() and
-// resume() (a dialog waiting for the hand), and the resident memory before, at the peak and after, each reading
-// taken once the freed heap has been handed back. The peak is the kernel's mark, set back to the resident size at
-// the start; where the kernel does not allow that, the resident size sampled every few milliseconds.
+// resume() (a dialog waiting for the hand), and the resident memory before (the freed heap handed back first), at
+// the peak and after (as the process holds it once deferred deletes have run: freed heap the allocator keeps
+// counts, as it does for the user). The peak is the kernel's mark, set back to the resident size at the start;
+// where the kernel does not allow that, the resident size sampled every few milliseconds.
 class StepClock
 {
 public:
@@ -187,7 +188,6 @@ public:
         }
         m_figures.rows = rows;
         benchbase::settle();
-        malloc_trim(0);
         m_figures.afterMb = residentMb("VmRSS");
         return m_figures;
     }
@@ -404,7 +404,7 @@ public:
         if (!start())
             return;
         shell::udeMain &main = m_program->main();
-        register_(main);
+        studentRegister(main);
         receiptStatistics(main);
         cashBook(main);
         annualDebt(main);
@@ -453,7 +453,7 @@ private:
         return reportIfQuiet("Start", f);
     }
 
-    void register_(shell::udeMain &main)
+    void studentRegister(shell::udeMain &main)
     {
         using namespace benchbase::hand;
         if (!clickNode(main, QStringLiteral("ro1")))
