@@ -142,8 +142,8 @@ public:
     }
 
 private:
-    // The name without the run options the library appends ("/iterations:2", "/min_time:2.000", "/repeats:5"),
-    // so a pair names its benchmarks as they were registered.
+    // The name without the run options the library appends ("/iterations:2", "/min_time:2.000", "/repeats:5",
+    // "/manual_time"), so a pair names its benchmarks as they were registered.
     static std::string plainName(const std::string &name)
     {
         std::string out;
@@ -151,7 +151,8 @@ private:
         while (start <= name.size()) {
             const size_t end = std::min(name.find('/', start), name.size());
             const std::string part = name.substr(start, end - start);
-            if (part.rfind("iterations:", 0) != 0 && part.rfind("min_time:", 0) != 0 && part.rfind("repeats:", 0) != 0)
+            if (part.rfind("iterations:", 0) != 0 && part.rfind("min_time:", 0) != 0 && part.rfind("repeats:", 0) != 0
+                && part != "manual_time")
                 out += (out.empty() ? "" : "/") + part;
             start = end + 1;
         }

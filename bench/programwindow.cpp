@@ -103,6 +103,11 @@ shell::udeMain &ProgramWindow::main()
     return *m_parts->window;
 }
 
+core::MessageRecorder &ProgramWindow::messages()
+{
+    return m_parts->quiet;
+}
+
 bool ProgramWindow::selectNode(const QString &nodeKey)
 {
     shell::OrgTree *tree = main().tree();

@@ -6,7 +6,8 @@
 
 namespace core {
 class Database;
-}
+class MessageRecorder;
+} // namespace core
 
 namespace shell {
 class ChildWindow;
@@ -29,6 +30,8 @@ public:
 
     bool ok() const;
     shell::udeMain &main();
+    // The messages the program has shown, each answered by itself.
+    core::MessageRecorder &messages();
 
     // Selects the tree's node ("ro1" the school, "ko" + a major's code, "lo" + a class's code) as a click does;
     // false when the tree has no such node.

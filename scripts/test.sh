@@ -107,6 +107,20 @@ summary=$TAMIVO_ARTIFACTS/benchmarks.md
         -e 's/^(BM_[^ ]+) ([0-9.]+) ([A-Za-z]+), goal (under [0-9.]+ [A-Za-z]+), met ([a-z]+)$/| \1 | \2 \3 | | | \4 | \5 |/p' \
         -e 's/^(BM_[^ ]+) ([^,]+), baseline ([^ ]+) ([^,]+), goal ([0-9.]+), met no$/| \1 | \2 | \3 \4 | | \5 | no |/p' \
         "$bench_log" | sed -E 's/\| no \|$/| **NO: MISSED** |/'
+    # Lines "program <step>/<students>/<engine>: cpu 812.0 ms, wall 1203.4 ms, memory 210.3 -> peak 330.1 -> 260.2 MB,
+    # rows 144436" and "program run/<students>/<engine>: school made in 95.2 s, measured in 120.3 s"
+    # (bench/bench_program.cpp): the whole program, each step from the click to the filled window.
+    if grep -q '^program ' "$bench_log"; then
+        echo
+        echo "The whole program, from the click to the filled window (process CPU, wall, resident memory):"
+        echo
+        echo "| step | CPU | wall | memory before | peak | after | rows |"
+        echo "|---|---|---|---|---|---|---|"
+        sed -nE 's/^program ([^ :]+): cpu ([0-9.]+) ms, wall ([0-9.]+) ms, memory ([0-9.-]+) -> peak ([0-9.-]+) -> ([0-9.-]+) MB, rows (.*)$/| \1 | \2 ms | \3 ms | \4 MB | \5 MB | \6 MB | \7 |/p' \
+            "$bench_log"
+        echo
+        sed -nE 's/^program run(.*)$/- run\1/p' "$bench_log"
+    fi
     # Lines "growth <benchmark>: <students> <time> ms, ..." (bench/bench_fees.cpp).
     if grep -q '^growth ' "$bench_log"; then
         echo
