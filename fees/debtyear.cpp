@@ -225,39 +225,52 @@ core::Result<bool> CongNoNam::LoadCongNoNam(const DebtSheetRequest &request, con
         const core::Dialect &dialect = m_db.dialect();
         const QString binary = dialect.collateBinary();
         // SQLite sums the charges by student and month, one sum a row, in the index's order: a sum for each month
-        // on every row cost it more than the longer read; PostgreSQL hands the longer read back slower, so there
-        // the months are summed first and then laid out one column each.
-        const bool byMonth = m_db.engine() == core::Engine::Sqlite;
-        // Per student and month in code order (PostgreSQL's Vietnamese order costs more and the groups are the
-        // same), grouped in the order of the code index that serves the read, so no sort is needed; the node's range
-        // of codes picks the index. On SQLite the years are kept off an index, as it has no statistics to weigh
-        // them by (by a year it reads the whole school's).
+        // on every row cost it more than the longer read. PostgreSQL hands the longer read back slower: there each
+        // read sums by student and month first and then lays the few sums out one column a month. SQLite would sort
+        // the sums of a read in two steps again, so it lays the receipts out a column a month as it reads them.
+        const bool sqlite = m_db.engine() == core::Engine::Sqlite;
+        // Grouped in code order (PostgreSQL's Vietnamese order costs more and the groups are the same) and in the
+        // order of the code index that serves the read, so no sort is needed; the node's range of codes picks the
+        // index. On SQLite the years are kept off an index, as it has no statistics to weigh them by (by a year it
+        // reads the whole school's).
         struct Read
         {
-            QString table, code, month, year, amount, filter, groups;
+            QString table, code, month, year, amount, filter;
         };
-        const auto monthly = [&](const Read &t) -> QString {
+        const auto where = [&](const Read &t) -> QString {
+            return QStringLiteral(" FROM ") + t.table + QStringLiteral(" WHERE ")
+                + core::codeRangeSql(dialect, t.code, u"node") + QStringLiteral(" AND ")
+                + tickedMonthsSql(dialect.offIndex(t.year), t.month, m_months, params) + t.filter;
+        };
+        // One row per student and month: the month, then its sum.
+        const auto monthly = [&](const Read &t, const QString &groups) -> QString {
             return QStringLiteral("SELECT ") + t.code + binary + QStringLiteral(" AS mahs, ") + t.month
                 + QStringLiteral(" + 12 * ") + t.year + QStringLiteral(" AS m, SUM(") + t.amount
-                + QStringLiteral(") AS s FROM ") + t.table + QStringLiteral(" WHERE ")
-                + core::codeRangeSql(dialect, t.code, u"node") + QStringLiteral(" AND ")
-                + tickedMonthsSql(dialect.offIndex(t.year), t.month, m_months, params) + t.filter
-                + QStringLiteral(" GROUP BY ") + t.code + binary + QStringLiteral(", ") + t.groups;
+                + QStringLiteral(") AS s") + where(t) + QStringLiteral(" GROUP BY ") + t.code + binary
+                + QStringLiteral(", ") + groups;
         };
-        const auto pivoted = [&](const QString &inner) -> QString {
-            return QStringLiteral("SELECT mahs, ") + monthSums.join(QStringLiteral(", ")) + QStringLiteral(" FROM (")
-                + inner + QStringLiteral(") x GROUP BY mahs");
+        // One row per student: the sum of each ticked month in turn.
+        const auto perStudent = [&](const Read &t, const QString &groups) -> QString {
+            if (!sqlite)
+                return QStringLiteral("SELECT mahs, ") + monthSums.join(QStringLiteral(", ")) + QStringLiteral(" FROM (")
+                    + monthly(t, groups) + QStringLiteral(") x GROUP BY mahs");
+            QStringList columns;
+            for (const QString &mark : std::as_const(marks))
+                columns << QStringLiteral("SUM(CASE WHEN ") + t.month + QStringLiteral(" + 12 * ") + t.year
+                        + QStringLiteral(" = ") + mark + QStringLiteral(" THEN ") + t.amount + QStringLiteral(" END)");
+            return QStringLiteral("SELECT ") + t.code + binary + QStringLiteral(", ") + columns.join(QStringLiteral(", "))
+                + where(t) + QStringLiteral(" GROUP BY ") + t.code + binary;
         };
-        const QString due = monthly({QStringLiteral("udeHocPhiThang"), QStringLiteral("MaHS"), QStringLiteral("Thang"),
-                                     QStringLiteral("Nam"), QStringLiteral("COALESCE(SoTien, 0)"),
-                                     QStringLiteral(" AND Loai <> 'GhiChu'"),
-                                     byMonth ? QStringLiteral("Thang, Nam") : QStringLiteral("Nam, Thang")});
-        if (core::Status done = read(byMonth ? due : pivoted(due), 0, false, byMonth); !done.ok())
+        const Read due {QStringLiteral("udeHocPhiThang"), QStringLiteral("MaHS"), QStringLiteral("Thang"),
+                        QStringLiteral("Nam"), QStringLiteral("COALESCE(SoTien, 0)"), QStringLiteral(" AND Loai <> 'GhiChu'")};
+        if (core::Status done = read(sqlite ? monthly(due, QStringLiteral("Thang, Nam"))
+                                            : perStudent(due, QStringLiteral("Nam, Thang")),
+                                     0, false, sqlite);
+            !done.ok())
             return done.error();
-        const QString paid = monthly({QStringLiteral("udeHocPhi"), QStringLiteral("mahs"), QStringLiteral("dot"),
-                                      QStringLiteral("nam"), QStringLiteral("sotien"), QString(),
-                                      QStringLiteral("nam, dot")});
-        if (core::Status done = read(pivoted(paid), 1, true, false); !done.ok())
+        const Read paid {QStringLiteral("udeHocPhi"), QStringLiteral("mahs"), QStringLiteral("dot"), QStringLiteral("nam"),
+                         QStringLiteral("sotien"), QString()};
+        if (core::Status done = read(perStudent(paid, QStringLiteral("nam, dot")), 1, true, false); !done.ok())
             return done.error();
     }
 
