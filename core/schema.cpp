@@ -61,6 +61,7 @@ const std::vector<Migration> &allMigrations()
         {33, "debt sums", &migrations::m033DebtSums},
         {34, "draft keys", &migrations::m034DraftKeys},
         {35, "cash person name", &migrations::m035CashPersonName},
+        {36, "debt sums of the server", &migrations::m036DebtSumsPg},
     };
     return all;
 }

@@ -113,8 +113,10 @@ core::Result<QHash<QString, double>> oldDebtsOfNode(core::Database &db, const QS
     for (const QString &earlier : {QStringLiteral(" AND h.nam < :cy"), QStringLiteral(" AND h.nam = :cy AND h.dot < :cm")}) {
         const QString receipts = core::codeRangeSql(dialect, u"h.mahs", u"node") + earlier;
         parts << QStringLiteral("SELECT h.mahs AS mahs, -h.SoTien AS amount FROM udeHocPhi h WHERE ") + receipts;
-        parts << QStringLiteral("SELECT h.mahs AS mahs, l.sotien AS amount FROM udeHocPhi h INNER JOIN udeChitietHP l ON l.idPhieu = h.ID"
-                                " WHERE ")
+        // Each receipt's lines are looked up by its ID: joined instead, PostgreSQL hashed the receipts and read
+        // every line of the school to find theirs.
+        parts << QStringLiteral("SELECT h.mahs AS mahs, (SELECT SUM(l.sotien) FROM udeChitietHP l WHERE l.idPhieu = h.ID)"
+                                " AS amount FROM udeHocPhi h WHERE ")
                 + receipts + notListed;
     }
     // PostgreSQL plans this read with parallel workers, and on a busy server they made it about twice as slow (a

@@ -1,6 +1,8 @@
 #include "fees/debtyear.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include <QHash>
@@ -18,6 +20,33 @@ namespace {
 QString s(const char *utf8)
 {
     return QString::fromUtf8(utf8);
+}
+
+// The ticked months (month + 12 * year, ascending) as a condition an index can serve: per calendar year, its
+// months from the first ticked to the last. A month between them that is not ticked has no column of the read. The
+// bounds are bound by year, the same names for every read of one load.
+QString tickedMonthsSql(const QString &year, const QString &month, const std::vector<int> &months, core::Params &params)
+{
+    std::map<int, std::pair<int, int>> spans;   // year -> first and last ticked month
+    for (int m : months) {
+        const int y = (m - 1) / 12;
+        const int inYear = m - 12 * y;
+        auto [span, fresh] = spans.try_emplace(y, inYear, inYear);
+        if (!fresh) {
+            span->second.first = std::min(span->second.first, inYear);
+            span->second.second = std::max(span->second.second, inYear);
+        }
+    }
+    QStringList parts;
+    for (const auto &[y, span] : spans) {
+        const QString at = QString::number(y);
+        params.insert(QStringLiteral(":yy") + at, y);
+        params.insert(QStringLiteral(":ya") + at, span.first);
+        params.insert(QStringLiteral(":yb") + at, span.second);
+        parts << QStringLiteral("(") + year + QStringLiteral(" = :yy") + at + QStringLiteral(" AND ") + month
+                + QStringLiteral(" BETWEEN :ya") + at + QStringLiteral(" AND :yb") + at + QLatin1Char(')');
+    }
+    return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
 } // namespace
@@ -134,8 +163,7 @@ core::Result<bool> CongNoNam::LoadCongNoNam(const DebtSheetRequest &request, con
         return false;
     SetupGridCongNoNam(boxes, firstYear);
 
-    core::Params params = core::withCodeRange(
-        {{QStringLiteral(":y1"), firstYear}, {QStringLiteral(":y2"), firstYear + 1}}, u"node", request.node);
+    core::Params params = core::codeRangeParams(u"node", request.node);
     auto students = loadDebtStudents(m_db, request, false);
     if (!students.ok())
         return students.error();
@@ -148,17 +176,11 @@ core::Result<bool> CongNoNam::LoadCongNoNam(const DebtSheetRequest &request, con
     const size_t width = 2 * m_months.size();
     std::vector<double> sums(size_t(students.value().size()) * width, 0.0);
     std::vector<char> summed(sums.size(), 0);
-    QStringList marks, dueMonths, paidMonths;
+    QStringList marks, monthSums;
     for (size_t i = 0; i < m_months.size(); ++i) {
         marks << QStringLiteral(":m") + QString::number(i);
         params.insert(marks.last(), m_months[i]);
-        dueMonths << QStringLiteral("SUM(CASE WHEN Thang + 12 * Nam = ") + marks.last()
-                + QStringLiteral(" THEN COALESCE(SoTien, 0) END)");
-        paidMonths << QStringLiteral("SUM(CASE WHEN dot + 12 * nam = ") + marks.last() + QStringLiteral(" THEN sotien END)");
-    }
-    if (!m_months.empty()) {
-        params.insert(QStringLiteral(":first"), *std::min_element(m_months.cbegin(), m_months.cend()));
-        params.insert(QStringLiteral(":last"), *std::max_element(m_months.cbegin(), m_months.cend()));
+        monthSums << QStringLiteral("SUM(CASE WHEN m = ") + marks.last() + QStringLiteral(" THEN s END)");
     }
     QHash<int, int> monthColumn;   // month + 12 * year -> place among the ticked months
     for (size_t i = 0; i < m_months.size(); ++i)
@@ -200,38 +222,56 @@ core::Result<bool> CongNoNam::LoadCongNoNam(const DebtSheetRequest &request, con
         return {};
     };
     if (!m_months.empty()) {
-        // Grouped in code order: PostgreSQL's Vietnamese order costs more and the groups are the same. The node's
-        // range of codes picks the index: the years are kept off an index on SQLite, which has no statistics to
-        // weigh them by (by a year it reads the whole school's).
         const core::Dialect &dialect = m_db.dialect();
         const QString binary = dialect.collateBinary();
-        // The months from the first ticked to the last: a range costs SQLite less per row than a list, and a month
-        // between them that is not ticked has no column of the read.
-        const QString inMonths = QStringLiteral(" BETWEEN :first AND :last");
         // SQLite sums the charges by student and month, one sum a row, in the index's order: a sum for each month
-        // on every row cost it more than the longer read; PostgreSQL hands the longer read back slower.
-        const bool byMonth = m_db.engine() == core::Engine::Sqlite;
-        if (core::Status due = read(QStringLiteral("SELECT MaHS") + binary + QStringLiteral(", ")
-                                        + (byMonth ? QStringLiteral("Thang + 12 * Nam, SUM(COALESCE(SoTien, 0))")
-                                                   : dueMonths.join(QStringLiteral(", ")))
-                                        + QStringLiteral(" FROM udeHocPhiThang WHERE ")
-                                        + core::codeRangeSql(dialect, u"MaHS", u"node") + QStringLiteral(" AND ")
-                                        + dialect.offIndex(QStringLiteral("Nam"))
-                                        + QStringLiteral(" IN (:y1, :y2) AND Thang + 12 * Nam") + inMonths
-                                        + QStringLiteral(" AND Loai <> 'GhiChu' GROUP BY MaHS") + binary
-                                        + (byMonth ? QStringLiteral(", Thang, Nam") : QString()),
-                                    0, false, byMonth);
-            !due.ok())
-            return due.error();
-        if (core::Status paid = read(QStringLiteral("SELECT mahs") + binary + QStringLiteral(", ")
-                                         + paidMonths.join(QStringLiteral(", "))
-                                         + QStringLiteral(" FROM udeHocPhi WHERE ")
-                                         + core::codeRangeSql(dialect, u"mahs", u"node")
-                                         + QStringLiteral(" AND nam IN (:y1, :y2) AND dot + 12 * nam") + inMonths
-                                         + QStringLiteral(" GROUP BY mahs") + binary,
-                                     1, true, false);
-            !paid.ok())
-            return paid.error();
+        // on every row cost it more than the longer read. PostgreSQL hands the longer read back slower: there each
+        // read sums by student and month first and then lays the few sums out one column a month. SQLite would sort
+        // the sums of a read in two steps again, so it lays the receipts out a column a month as it reads them.
+        const bool sqlite = m_db.engine() == core::Engine::Sqlite;
+        // Grouped in code order (PostgreSQL's Vietnamese order costs more and the groups are the same) and in the
+        // order of the code index that serves the read, so no sort is needed; the node's range of codes picks the
+        // index. On SQLite the years are kept off an index, as it has no statistics to weigh them by (by a year it
+        // reads the whole school's).
+        struct Read
+        {
+            QString table, code, month, year, amount, filter;
+        };
+        const auto where = [&](const Read &t) -> QString {
+            return QStringLiteral(" FROM ") + t.table + QStringLiteral(" WHERE ")
+                + core::codeRangeSql(dialect, t.code, u"node") + QStringLiteral(" AND ")
+                + tickedMonthsSql(dialect.offIndex(t.year), t.month, m_months, params) + t.filter;
+        };
+        // One row per student and month: the month, then its sum.
+        const auto monthly = [&](const Read &t, const QString &groups) -> QString {
+            return QStringLiteral("SELECT ") + t.code + binary + QStringLiteral(" AS mahs, ") + t.month
+                + QStringLiteral(" + 12 * ") + t.year + QStringLiteral(" AS m, SUM(") + t.amount
+                + QStringLiteral(") AS s") + where(t) + QStringLiteral(" GROUP BY ") + t.code + binary
+                + QStringLiteral(", ") + groups;
+        };
+        // One row per student: the sum of each ticked month in turn.
+        const auto perStudent = [&](const Read &t, const QString &groups) -> QString {
+            if (!sqlite)
+                return QStringLiteral("SELECT mahs, ") + monthSums.join(QStringLiteral(", ")) + QStringLiteral(" FROM (")
+                    + monthly(t, groups) + QStringLiteral(") x GROUP BY mahs");
+            QStringList columns;
+            for (const QString &mark : std::as_const(marks))
+                columns << QStringLiteral("SUM(CASE WHEN ") + t.month + QStringLiteral(" + 12 * ") + t.year
+                        + QStringLiteral(" = ") + mark + QStringLiteral(" THEN ") + t.amount + QStringLiteral(" END)");
+            return QStringLiteral("SELECT ") + t.code + binary + QStringLiteral(", ") + columns.join(QStringLiteral(", "))
+                + where(t) + QStringLiteral(" GROUP BY ") + t.code + binary;
+        };
+        const Read due {QStringLiteral("udeHocPhiThang"), QStringLiteral("MaHS"), QStringLiteral("Thang"),
+                        QStringLiteral("Nam"), QStringLiteral("COALESCE(SoTien, 0)"), QStringLiteral(" AND Loai <> 'GhiChu'")};
+        if (core::Status done = read(sqlite ? monthly(due, QStringLiteral("Thang, Nam"))
+                                            : perStudent(due, QStringLiteral("Nam, Thang")),
+                                     0, false, sqlite);
+            !done.ok())
+            return done.error();
+        const Read paid {QStringLiteral("udeHocPhi"), QStringLiteral("mahs"), QStringLiteral("dot"), QStringLiteral("nam"),
+                         QStringLiteral("sotien"), QString()};
+        if (core::Status done = read(perStudent(paid, QStringLiteral("nam, dot")), 1, true, false); !done.ok())
+            return done.error();
     }
 
     const bool isClass = request.node.size() == 10;

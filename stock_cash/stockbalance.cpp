@@ -20,7 +20,9 @@ core::Result<QList<BalanceRow>> LapBangCanDoi(core::Database &db, const Period &
     if (!period.isValid())
         return core::Error {-1, QStringLiteral("invalid period")};
     const QString amount = QStringLiteral("x.soluong * x.dongia");
-    const QString sql = QStringLiteral("SELECT t.ma, t.ten, t.tenE, COUNT(x.mavt) AS n")
+    // The lines are summed per item first and the few sums then joined to the catalogue: the join itself then
+    // handles one row an item, not one a line.
+    const QString sums = QStringLiteral("SELECT x.mavt, COUNT(*) AS n")
         // Before the period: what came in less what went out, as one sum each of quantity and value.
         + QStringLiteral(", SUM(CASE WHEN x.truoc = 1 AND x.loai = 2 THEN x.soluong"
                          " WHEN x.truoc = 1 AND x.loai = 3 THEN -x.soluong ELSE 0 END) AS sldk"
@@ -35,15 +37,18 @@ core::Result<QList<BalanceRow>> LapBangCanDoi(core::Database &db, const Period &
         + sumOf(amount, 3, 0, QStringLiteral("gtxtk"))
         + sumOf(QStringLiteral("x.gtck"), 3, 0, QStringLiteral("ckx"))
         + sumOf(QStringLiteral("x.gtvat"), 3, 0, QStringLiteral("vatx"))
-        // An empty amount adds nothing to its sum (a sum of none reads as 0). The stock items are the codes that
-        // start with "VU": the range lets the code index narrow the catalogue, and substr keeps exactly those
-        // codes where the server's Vietnamese order puts others ("vu03", "VƯ01") inside the range.
-        + QStringLiteral(" FROM udeTieuthuc t LEFT JOIN ("
-                         "SELECT mavt, loai, soluong, dongia, GTVON AS gtvon, GTVat AS gtvat, GTCK AS gtck,"
+        + QStringLiteral(" FROM (SELECT mavt, loai, soluong, dongia, GTVON AS gtvon, GTVat AS gtvat, GTCK AS gtck,"
                          " CASE WHEN ngayct < :first THEN 1 ELSE 0 END AS truoc"
-                         " FROM kvCT_NhapXuat WHERE ngayct < :end) x ON x.mavt = t.ma"
+                         " FROM kvCT_NhapXuat WHERE ngayct < :end) x GROUP BY x.mavt");
+    // An item without lines has no sums (each reads as 0). The stock items are the codes that start with "VU": the
+    // range lets the code index narrow the catalogue, and substr keeps exactly those codes where the server's
+    // Vietnamese order puts others ("vu03", "VƯ01") inside the range.
+    const QString sql = QStringLiteral("SELECT t.ma, t.ten, t.tenE, s.n, s.sldk, s.gtdk, s.slntk, s.gtntk, s.ckn, s.vatn,"
+                                       " s.slxtk, s.vonxtk, s.gtxtk, s.ckx, s.vatx FROM udeTieuthuc t LEFT JOIN (")
+        + sums
+        + QStringLiteral(") s ON s.mavt = t.ma"
                          " WHERE t.ma >= 'VU' AND t.ma < 'VV' AND substr(t.ma, 1, 2) = 'VU' AND length(t.ma) > 2"
-                         " GROUP BY t.ma, t.ten, t.tenE ORDER BY t.ten")
+                         " ORDER BY t.ten")
         + db.dialect().collateVi() + QStringLiteral(", t.ma");
     auto r = db.query(sql, {{QStringLiteral(":first"), period.first}, {QStringLiteral(":end"), period.end}});
     if (!r.ok())

@@ -23,6 +23,7 @@ QStringList m032ReceiptBooks();
 QStringList m033DebtSums();
 QStringList m034DraftKeys();
 QStringList m035CashPersonName();
+QStringList m036DebtSumsPg();
 QStringList m025CashVouchers();
 QStringList m024Stock();
 QStringList m020DebtView();

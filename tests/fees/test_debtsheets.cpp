@@ -2,6 +2,8 @@
 // class debt read from it, the loaded values, the view boxes, the row filter, the month of a column and the
 // students a tool takes.
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "core/config.h"
@@ -365,6 +367,71 @@ TEST_P(AnnualDebtTest, AMonthBetweenTickedOnesThatIsNotTickedCountsNowhere)
         SCOPED_TRACE(c.key);
         EXPECT_DOUBLE_EQ(cell(anh, QString::fromLatin1(c.key)), c.value);
         EXPECT_DOUBLE_EQ(g.CellValue(g.Rows(), QString::fromLatin1(c.key)), c.value);
+    }
+}
+
+// The ticked months read across the turn of the calendar year and at the edges of the two rows of boxes; a month
+// next to a ticked one, or the same month of another year, counts nowhere.
+TEST_P(AnnualDebtTest, TickedMonthsAcrossTheTurnOfTheYearAndAtItsEdges)
+{
+    const QString anh = school::studentAnh;
+    struct Month
+    {
+        int month;
+        int year;
+        double due;
+        double paid;
+    } const months[] = {
+        {8, 2023, 1, 3},       {12, 2023, 10, 30},     {1, 2024, 100, 300},     {6, 2024, 1000, 3000},
+        {8, 2024, 1e4, 3e4},   {9, 2024, 1e5, 3e5},    {12, 2024, 1e6, 3e6},    {1, 2025, 2e6, 5e6},
+        {6, 2025, 2e7, 5e7},   {8, 2025, 2e8, 5e8},    {9, 2025, 2e9, 5e9},     {12, 2025, 4e9, 7e9},
+        {1, 2026, 4e10, 7e10},
+    };
+    for (const Month &m : months) {
+        charge(anh, m.month, m.year, "TO01", m.due);
+        receipt(anh, m.month, m.year, m.paid);
+    }
+    std::vector<int> schoolYear;
+    for (int box = 8; box < 20; ++box)
+        schoolYear.push_back(box);
+    struct Case
+    {
+        const char *name;
+        std::vector<int> boxes;
+    } const cases[] = {
+        {"the school year, September to August", schoolYear},
+        {"the first box and the last", {0, 23}},
+        {"December and the January after it", {11, 12}},
+        {"the second row alone", {12, 13, 22, 23}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fees::MonthBoxes boxes {};
+        for (int b : c.boxes)
+            boxes[b] = true;
+        fees::CongNoNam sheet(db(), g);
+        fees::DebtSheetRequest request;
+        request.node = school::classRunning;
+        auto loaded = sheet.LoadCongNoNam(request, boxes, 2024);
+        ASSERT_TRUE(loaded.ok() && loaded.value());
+        double due = 0, paid = 0;
+        for (const Month &m : months) {
+            const QString key = QString::number(m.month) + QString::number(m.year);
+            bool shown = false;
+            for (int b : c.boxes)
+                shown = shown || (fees::boxMonth(b) == m.month && fees::boxYear(b, 2024) == m.year);
+            SCOPED_TRACE(key.toStdString());
+            EXPECT_EQ(g.ColumnIndex(QStringLiteral("T") + key) > 0, shown);
+            if (!shown)
+                continue;
+            EXPECT_DOUBLE_EQ(cell(anh, QStringLiteral("T") + key), m.due);
+            EXPECT_DOUBLE_EQ(cell(anh, QStringLiteral("DT") + key), m.paid);
+            due += m.due;
+            paid += m.paid;
+        }
+        EXPECT_DOUBLE_EQ(cell(anh, QStringLiteral("sotien")), due);
+        EXPECT_DOUBLE_EQ(cell(anh, QStringLiteral("danop")), paid);
+        EXPECT_DOUBLE_EQ(g.CellValue(g.Rows(), QStringLiteral("conno")), due - paid);
     }
 }
 
