@@ -480,8 +480,14 @@ Status Database::open(const ConnectionSettings &settings)
         registerSqliteExtensions();
         QSqlQuery q(QSqlDatabase::database(m_name, false));
         q.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
-        if (settings.sqliteFile != QStringLiteral(":memory:"))
+        if (settings.sqliteFile != QStringLiteral(":memory:")) {
             q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+            // A school's file runs to a few hundred megabytes and a year's list reads much of it: SQLite's own
+            // cache of 2 MB would read it from the file again at every load. The pages are mapped rather than
+            // copied where the file allows it; the cache keeps what the mapping does not serve.
+            q.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kSqliteCacheKilobytes));
+            q.exec(QStringLiteral("PRAGMA mmap_size = %1").arg(kSqliteMapBytes));
+        }
     } else {
         {
             QSqlQuery q(QSqlDatabase::database(m_name, false));
@@ -732,6 +738,71 @@ Result<QueryResult> Database::query(const QString &sql, const Params &params)
             if (q.lastError().isValid())
                 return toError(q.lastError(), engine());
             return QueryResult(std::move(columns), std::move(blocks), rows, true);
+        });
+    });
+}
+
+RowReader::RowReader(QSqlQuery &query, bool postgres)
+    : m_query(query)
+    , m_postgres(postgres)
+{
+    const QSqlRecord rec = query.record();
+    m_columns.reserve(rec.count());
+    for (int i = 0; i < rec.count(); ++i) {
+        m_columns << rec.fieldName(i);
+        m_index.insert(m_columns.last().toLower(), i);
+    }
+}
+
+int RowReader::columnIndex(const QString &name) const
+{
+    const auto exact = m_index.constFind(name);
+    return exact != m_index.cend() ? exact.value() : m_index.value(name.toLower(), -1);
+}
+
+QVariant RowReader::value(int column) const
+{
+    if (column < 0 || column >= columnCount())
+        return QVariant();
+    QVariant v = m_query.value(column);
+    if (m_postgres && v.typeId() == QMetaType::QString) {
+        const auto [result, at] = postgresRow(m_query);
+        keepLeadingMark(v, result, at, column);
+    }
+    return v;
+}
+
+QString RowReader::text(int column) const
+{
+    const QVariant v = value(column);
+    return v.isNull() ? QString() : v.toString();
+}
+
+bool RowReader::isNull(int column) const
+{
+    return column < 0 || column >= columnCount() || m_query.isNull(column);
+}
+
+Result<int> Database::forEachRow(const QString &sql, const Params &params,
+                                 const std::function<void(const RowReader &)> &use)
+{
+    // SQLite steps its statement row by row. PostgreSQL's driver, read forward only, asks the server for each row
+    // on its own; the whole result in one answer is read faster and holds the rows as the server's texts, far
+    // smaller than the values made of them.
+    const bool forwardOnly = engine() == Engine::Sqlite;
+    int handed = 0;
+    return withRetry(sql, [&]() -> Result<int> {
+        if (handed > 0)
+            return Error {-1, connectionLostMessage(), ErrorKind::ConnectionLost};
+        return withStatement(sql, params, forwardOnly, [&](QSqlQuery *statement) -> Result<int> {
+            const RowReader row(*statement, engine() == Engine::Postgres);
+            while (statement->next()) {
+                use(row);
+                ++handed;
+            }
+            if (statement->lastError().isValid())
+                return toError(statement->lastError(), engine());
+            return handed;
         });
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QElapsedTimer>
@@ -13,6 +14,8 @@
 #include "core/dialect.h"
 #include "core/result.h"
 #include "core/statementwatch.h"
+
+class QSqlQuery;
 
 namespace core {
 
@@ -98,6 +101,31 @@ private:
     mutable bool m_byRow = false;
 };
 
+// The row a read hands over as the driver reads it (Database::forEachRow): its values are taken from the driver
+// when asked for, one at a time, and the reader stands for that row only during the call that hands it.
+class RowReader
+{
+public:
+    RowReader(const RowReader &) = delete;
+    RowReader &operator=(const RowReader &) = delete;
+
+    int columnCount() const { return int(m_columns.size()); }
+    const QStringList &columns() const { return m_columns; }
+    int columnIndex(const QString &name) const;   // any case; -1 when absent
+    QVariant value(int column) const;             // null QVariant out of range
+    QString text(int column) const;               // null reads as ""
+    bool isNull(int column) const;                // true out of range
+
+private:
+    friend class Database;
+    RowReader(QSqlQuery &query, bool postgres);
+
+    QSqlQuery &m_query;
+    QStringList m_columns;
+    QHash<QString, int> m_index;
+    bool m_postgres = false;
+};
+
 // The program's one connection. Every value goes in as a bound parameter; table and column names come
 // from code. Failures come back as Error values with their kind and a Vietnamese message (the driver's words go
 // to the program's log, core/programlog.h); nothing is shown here. When a statement fails because the connection
@@ -114,6 +142,9 @@ class Database
 {
 public:
     static constexpr int kReopenIntervalMs = 3000;
+    // The page cache and the memory map of an SQLite file, sized for a school's file.
+    static constexpr int kSqliteCacheKilobytes = 64 * 1024;
+    static constexpr qint64 kSqliteMapBytes = qint64(256) * 1024 * 1024;
 
     explicit Database(QString connectionName = QStringLiteral("tamivo"));
     ~Database();
@@ -129,6 +160,12 @@ public:
     QString connectionName() const { return m_name; }
 
     Result<QueryResult> query(const QString &sql, const Params &params = {});
+    // Reads the rows of sql one after another and hands each to use as it comes from the driver, with no copy of
+    // the result kept on the way: for a large list that goes straight into its rows. Returns the rows handed. The
+    // failures, time limits and connection handling are those of query(), except that a read that fails after it
+    // handed rows is never run again (the caller holds part of it): the failure is returned, and what use took
+    // of it is the caller's to drop.
+    Result<int> forEachRow(const QString &sql, const Params &params, const std::function<void(const RowReader &)> &use);
     Result<int> exec(const QString &sql, const Params &params = {});   // rows affected
     Result<QVariant> scalar(const QString &sql, const Params &params = {}); // null when no row
     // Inserts one row and returns the new identity value of idColumn.

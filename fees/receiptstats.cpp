@@ -133,6 +133,7 @@ public:
         return {};
     }
     QString operator()(const QString &code) const { return m_names.value(code); }
+    bool knows(const QString &code) const { return m_names.contains(code); }
 
 private:
     QString m_select;
@@ -317,8 +318,11 @@ core::Result<ReceiptStatsTotals> LoadPhieu(core::Database &db, grid::SheetModel 
             receipts += books.value().value(i, 1).toInt();
     }
     // The students of the receipts, each once: of a few pages' worth, those with a receipt listed; of more, every
-    // student of the node, which costs less than finding the listed receipts a second time.
-    core::Result<core::QueryResult> studentRows = core::QueryResult();
+    // student of the node, which costs less than finding the listed receipts a second time. A student without a
+    // name shows as one without a record. Their texts go from the driver into the one copy each keeps.
+    DateTexts dates;
+    std::vector<StudentTexts> students;
+    core::Status studentsRead;
     if (any) {
         QStringList where;
         if (!filter.unitCode.isEmpty())
@@ -326,24 +330,37 @@ core::Result<ReceiptStatsTotals> LoadPhieu(core::Database &db, grid::SheetModel 
         if (receipts <= kPageRows)
             where << QStringLiteral("EXISTS (SELECT 1 FROM udeHocPhi h WHERE h.mahs = sv.MaHS AND ") + sel.where
                     + QLatin1Char(')');
-        studentRows = db.query(QStringLiteral("SELECT sv.MaHS, sv.masv, sv.HoTen, sv.NgaySinh, sv.NoiSinh FROM udeHosoSV sv")
-                                   + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))),
-                               sel.params);
+        auto read = db.forEachRow(
+            QStringLiteral("SELECT sv.MaHS, sv.masv, sv.HoTen, sv.NgaySinh, sv.NoiSinh FROM udeHosoSV sv")
+                + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))),
+            sel.params, [&](const core::RowReader &r) {
+                if (!r.isNull(2))
+                    students.push_back({r.text(0), r.text(1), r.text(2), dates(r.value(3)), r.text(4)});
+            });
+        if (!read.ok())
+            studentsRead = read.error();
     }
     const bool readLines = filter.details && filter.itemMode != ReceiptStatsFilter::Items::One;
-    core::Result<core::QueryResult> lines = core::QueryResult();
+    QHash<qint64, QList<Line>> byReceipt;
+    int lineCount = 0;
+    core::Status linesRead;
     if (any && readLines) {
         core::Params params = sel.params;
         QString itemTest;
         if (filter.itemMode == ReceiptStatsFilter::Items::Several)
             itemTest = inList(QStringLiteral("c.khoan"), listKeys(filter.items), QStringLiteral("item"), params);
-        lines = db.query(QStringLiteral("SELECT c.idPhieu AS idphieu, c.sotien AS sotien, c.GhiChu AS ghichu,"
-                                        " t.ten AS ten"
-                                        " FROM udeChitietHP c LEFT OUTER JOIN udeTieuthuc t ON t.ma = c.khoan"
-                                        " WHERE c.idPhieu IN (SELECT h.ID FROM udeHocPhi h WHERE ")
-                             + sel.where + QLatin1Char(')') + itemTest
-                             + QStringLiteral(" ORDER BY c.idPhieu, c.dot, c.nam, c.ID"),
-                         params);
+        auto lines = db.forEachRow(QStringLiteral("SELECT c.idPhieu, c.sotien, c.GhiChu, t.ten"
+                                                  " FROM udeChitietHP c LEFT OUTER JOIN udeTieuthuc t ON t.ma = c.khoan"
+                                                  " WHERE c.idPhieu IN (SELECT h.ID FROM udeHocPhi h WHERE ")
+                                       + sel.where + QLatin1Char(')') + itemTest
+                                       + QStringLiteral(" ORDER BY c.idPhieu, c.dot, c.nam, c.ID"),
+                                   params, [&](const core::RowReader &r) {
+                                       byReceipt[r.value(0).toLongLong()].append({r.text(3), r.value(1).toDouble(), r.text(2)});
+                                   });
+        if (lines.ok())
+            lineCount = lines.value();
+        else
+            linesRead = lines.error();
     }
 
     grid.setRedraw(false);
@@ -352,24 +369,17 @@ core::Result<ReceiptStatsTotals> LoadPhieu(core::Database &db, grid::SheetModel 
     grid.Clear();
     grid.setRowCheckBoxes(true);
     // A row per receipt, at most one per line, and the total row.
-    grid.reserveRows(receipts + (lines.ok() ? lines.value().size() : 0) + 1);
+    grid.reserveRows(receipts + lineCount + 1);
     core::Status failure;
     if (!books.ok())
         failure = books.error();
-    else if (!studentRows.ok())
-        failure = studentRows.error();
-    else if (!lines.ok())
-        failure = lines.error();
+    else if (!studentsRead.ok())
+        failure = studentsRead;
+    else if (!linesRead.ok())
+        failure = linesRead;
     ReceiptStatsTotals totals;
     double sum = 0;
     if (failure.ok()) {
-        QHash<qint64, QList<Line>> byReceipt;
-        const core::QueryResult &l = lines.value();
-        const int lId = l.columnIndex(p("idphieu")), lTen = l.columnIndex(p("ten")),
-                  lSoTien = l.columnIndex(p("sotien")), lGhiChu = l.columnIndex(p("ghichu"));
-        for (int i = 0; i < l.size(); ++i)
-            byReceipt[l.value(i, lId).toLongLong()].append(
-                {l.text(i, lTen), l.value(i, lSoTien).toDouble(), l.text(i, lGhiChu)});
         QFont italic = grid.Font();
         italic.setItalic(true);
         // The class, payment form and place names, read as codes first appear.
@@ -377,28 +387,19 @@ core::Result<ReceiptStatsTotals> LoadPhieu(core::Database &db, grid::SheetModel 
         Names forms(QStringLiteral("SELECT ma, ten FROM udeTieuthuc WHERE ma"));
         Names places(QStringLiteral("SELECT madp, TenDP FROM udeDiaPhuong WHERE madp"));
         // Texts that repeat down a year's list are made, or kept, once each.
-        DateTexts dates;
         QHash<qint64, QString> months;          // dot + 100 x nam -> "dot/nam"
         QSet<QString> cashiers;
         QHash<double, ShownAmount> amounts;     // an amount -> its text and the value the cell shows
         QString lastCashier, lastClassName;
         QString lastClass;
-        // A student without a name shows as one without a record.
-        std::vector<StudentTexts> students;
         QHash<QString, int> studentAt;          // mahs -> place in students
         {
-            const core::QueryResult &read = studentRows.value();
-            students.reserve(size_t(read.size()));
-            studentAt.reserve(read.size());
+            studentAt.reserve(qsizetype(students.size()));
             QSet<QString> placeCodes;
             QString wantedClass;
-            for (int i = 0; i < read.size(); ++i) {
-                if (read.value(i, 2).isNull())
-                    continue;
-                students.push_back({read.text(i, 0), read.text(i, 1), read.text(i, 2), dates(read.value(i, 3)),
-                                    read.text(i, 4)});
-                const StudentTexts &t = students.back();
-                studentAt.insert(t.mahs, int(students.size()) - 1);
+            for (size_t i = 0; i < students.size(); ++i) {
+                const StudentTexts &t = students[i];
+                studentAt.insert(t.mahs, int(i));
                 if (QStringView(t.mahs).left(10) != wantedClass) {
                     wantedClass = t.mahs.left(10);
                     classes.want(wantedClass);
@@ -410,7 +411,6 @@ core::Result<ReceiptStatsTotals> LoadPhieu(core::Database &db, grid::SheetModel 
                     places.want(t.place.left(2));
                 }
             }
-            studentRows = core::QueryResult();
             for (Names *names : {&classes, &places}) {
                 if (core::Status st = names->read(db); !st.ok() && failure.ok())
                     failure = st;
@@ -448,105 +448,109 @@ core::Result<ReceiptStatsTotals> LoadPhieu(core::Database &db, grid::SheetModel 
                         + QLatin1Char(')');
             if (noBook)
                 in << QStringLiteral("h.Quyen IS NULL");
-            auto page = db.query(kReceiptColumns + sel.where + QStringLiteral(" AND (") + in.join(QStringLiteral(" OR "))
-                                     + QStringLiteral(") ORDER BY ") + book + QStringLiteral(", h.So, h.ID"),
-                                 params);
+            // The rows go from the driver into the grid. A payment form first met here is named once the page is
+            // read (its name is read with the others new to the page).
+            QString formCode, formName;
+            bool formKnown = false;
+            std::vector<std::pair<int, QString>> unnamedForms;   // (row, form code)
+            const StudentTexts *student = nullptr;
+            auto page = db.forEachRow(
+                kReceiptColumns + sel.where + QStringLiteral(" AND (") + in.join(QStringLiteral(" OR "))
+                    + QStringLiteral(") ORDER BY ") + book + QStringLiteral(", h.So, h.ID"),
+                params, [&](const core::RowReader &r) {
+                    bar.step();
+                    const qint64 id = r.value(RId).toLongLong();
+                    const QString mahs = r.text(RMahs);
+                    if (!student || student->mahs != mahs) {
+                        const auto known = studentAt.constFind(mahs);
+                        student = known == studentAt.constEnd() ? nullptr : &students[size_t(*known)];
+                    }
+                    QString cashier = r.text(RNhanVien);
+                    if (cashier != lastCashier) {
+                        if (const auto known = cashiers.constFind(cashier); known != cashiers.constEnd())
+                            cashier = *known;
+                        else
+                            cashiers.insert(cashier);
+                        lastCashier = cashier;
+                    } else {
+                        cashier = lastCashier;
+                    }
+                    const int row = grid.AddRow(-1, QString::number(id));
+                    ++totals.receipts;
+                    grid.setCellLevel(row, tkcol::TT, grid::LevelGroup);
+                    grid.setCellText(row, tkcol::TT, QString::number(totals.receipts));
+                    if (student) {
+                        grid.setCellText(row, tkcol::MaSV, student->masv.isEmpty() ? student->mahs : student->masv);
+                        grid.setCellText(row, tkcol::HoTen, student->hoten);
+                        if (QStringView(student->mahs).left(10) != lastClass) {
+                            lastClass = student->mahs.left(10);
+                            lastClassName = classes(lastClass);
+                        }
+                        grid.setCellText(row, tkcol::Lop, lastClassName);
+                        grid.setCellText(row, tkcol::NgaySinh, student->born);
+                        grid.setCellText(row, tkcol::NoiSinh, student->place);
+                    }
+                    grid.setCellKey(row, tkcol::TT, student ? student->mahs : mahs);
+                    grid.setCellKey(row, tkcol::MaSV, cashier);
+                    grid.setCellText(row, tkcol::SoCT, r.text(RSoct));
+                    grid.setCellText(row, tkcol::NgayCT, dates(r.value(RNgayCT)));
+                    const QVariant dot = r.value(RDot);
+                    const QVariant nam = r.value(RNam);
+                    if (dot.isNull() || nam.isNull()) {
+                        grid.setCellText(row, tkcol::Thang, r.text(RDot) + QLatin1Char('/') + r.text(RNam));
+                    } else {
+                        const qint64 key = dot.toLongLong() + 100 * nam.toLongLong();
+                        auto month = months.constFind(key);
+                        if (month == months.constEnd())
+                            month = months.insert(key, dot.toString() + QLatin1Char('/') + nam.toString());
+                        grid.setCellText(row, tkcol::Thang, *month);
+                    }
+                    if (const QString code = r.text(RHinhThuc); !formKnown || code != formCode) {
+                        formCode = code;
+                        formKnown = forms.knows(code);
+                        formName = forms(code);
+                    }
+                    if (formKnown)
+                        grid.setCellText(row, tkcol::HinhThuc, formName);
+                    else
+                        unnamedForms.push_back({row, formCode});
+                    const double amount = r.value(RSoTien).toDouble();
+                    auto shownAmount = amounts.constFind(amount);
+                    if (shownAmount == amounts.constEnd()) {
+                        const QString text = core::generalNumber(amount);
+                        shownAmount = amounts.insert(amount, {text, core::numberValue(text)});
+                    }
+                    grid.setCellText(row, tkcol::SoTien, shownAmount->text);
+                    sum += shownAmount->value;
+                    grid.setCellText(row, tkcol::NhanVien, cashier);
+                    grid.setCellText(row, tkcol::GhiChu, r.text(RGhiChu));
+
+                    const QList<Line> own = byReceipt.value(id);
+                    if (own.size() == 1)
+                        return;
+                    for (const Line &line : own) {
+                        const int child = grid.AddRow(-1, QString::number(id));
+                        grid.setCellLevel(child, tkcol::TT, grid::LevelDetail);
+                        grid.setRowForeColor(child, kLineColour);
+                        grid.setRowFont(child, italic);
+                        grid.setRowHasCheckBox(child, false);
+                        grid.setCellText(child, tkcol::Khoan, line.ten);
+                        grid.setCellValue(child, tkcol::SoTien, line.sotien);
+                        grid.setCellText(child, tkcol::GhiChu, line.ghichu);
+                    }
+                });
             if (!page.ok()) {
                 failure = page.error();
                 break;
             }
-            const core::QueryResult &h = page.value();
-            QString form;
-            for (int i = 0; i < h.size(); ++i) {
-                if (const QString f = h.text(i, RHinhThuc); i == 0 || f != form) {
-                    forms.want(f);
-                    form = f;
-                }
-            }
+            for (const auto &[row, code] : unnamedForms)
+                forms.want(code);
             if (core::Status st = forms.read(db); !st.ok()) {
                 failure = st;
                 break;
             }
-            QString formCode, formName;
-            const StudentTexts *student = nullptr;
-            for (int i = 0; i < h.size(); ++i) {
-                bar.step();
-                const qint64 id = h.value(i, RId).toLongLong();
-                const QString mahs = h.text(i, RMahs);
-                if (!student || student->mahs != mahs) {
-                    const auto known = studentAt.constFind(mahs);
-                    student = known == studentAt.constEnd() ? nullptr : &students[size_t(*known)];
-                }
-                QString cashier = h.text(i, RNhanVien);
-                if (cashier != lastCashier) {
-                    if (const auto known = cashiers.constFind(cashier); known != cashiers.constEnd())
-                        cashier = *known;
-                    else
-                        cashiers.insert(cashier);
-                    lastCashier = cashier;
-                } else {
-                    cashier = lastCashier;
-                }
-                const int row = grid.AddRow(-1, QString::number(id));
-                ++totals.receipts;
-                grid.setCellLevel(row, tkcol::TT, grid::LevelGroup);
-                grid.setCellText(row, tkcol::TT, QString::number(totals.receipts));
-                if (student) {
-                    grid.setCellText(row, tkcol::MaSV, student->masv.isEmpty() ? student->mahs : student->masv);
-                    grid.setCellText(row, tkcol::HoTen, student->hoten);
-                    if (QStringView(student->mahs).left(10) != lastClass) {
-                        lastClass = student->mahs.left(10);
-                        lastClassName = classes(lastClass);
-                    }
-                    grid.setCellText(row, tkcol::Lop, lastClassName);
-                    grid.setCellText(row, tkcol::NgaySinh, student->born);
-                    grid.setCellText(row, tkcol::NoiSinh, student->place);
-                }
-                grid.setCellKey(row, tkcol::TT, student ? student->mahs : mahs);
-                grid.setCellKey(row, tkcol::MaSV, cashier);
-                grid.setCellText(row, tkcol::SoCT, h.text(i, RSoct));
-                grid.setCellText(row, tkcol::NgayCT, dates(h.value(i, RNgayCT)));
-                const QVariant dot = h.value(i, RDot);
-                const QVariant nam = h.value(i, RNam);
-                if (dot.isNull() || nam.isNull()) {
-                    grid.setCellText(row, tkcol::Thang, h.text(i, RDot) + QLatin1Char('/') + h.text(i, RNam));
-                } else {
-                    const qint64 key = dot.toLongLong() + 100 * nam.toLongLong();
-                    auto month = months.constFind(key);
-                    if (month == months.constEnd())
-                        month = months.insert(key, dot.toString() + QLatin1Char('/') + nam.toString());
-                    grid.setCellText(row, tkcol::Thang, *month);
-                }
-                if (const QString code = h.text(i, RHinhThuc); i == 0 || code != formCode) {
-                    formCode = code;
-                    formName = forms(code);
-                }
-                grid.setCellText(row, tkcol::HinhThuc, formName);
-                const double amount = h.value(i, RSoTien).toDouble();
-                auto shownAmount = amounts.constFind(amount);
-                if (shownAmount == amounts.constEnd()) {
-                    const QString text = core::generalNumber(amount);
-                    shownAmount = amounts.insert(amount, {text, core::numberValue(text)});
-                }
-                grid.setCellText(row, tkcol::SoTien, shownAmount->text);
-                sum += shownAmount->value;
-                grid.setCellText(row, tkcol::NhanVien, cashier);
-                grid.setCellText(row, tkcol::GhiChu, h.text(i, RGhiChu));
-
-                const QList<Line> own = byReceipt.value(id);
-                if (own.size() == 1)
-                    continue;
-                for (const Line &line : own) {
-                    const int child = grid.AddRow(-1, QString::number(id));
-                    grid.setCellLevel(child, tkcol::TT, grid::LevelDetail);
-                    grid.setRowForeColor(child, kLineColour);
-                    grid.setRowFont(child, italic);
-                    grid.setRowHasCheckBox(child, false);
-                    grid.setCellText(child, tkcol::Khoan, line.ten);
-                    grid.setCellValue(child, tkcol::SoTien, line.sotien);
-                    grid.setCellText(child, tkcol::GhiChu, line.ghichu);
-                }
-            }
+            for (const auto &[row, code] : unnamedForms)
+                grid.setCellText(row, tkcol::HinhThuc, forms(code));
         }
     }
     if (!failure.ok()) {

@@ -1,6 +1,7 @@
 // Cells and rows of the grid.
 #include "grid/sheetmodel.h"
 
+#include <algorithm>
 #include <climits>
 
 #include "core/numberformat.h"
@@ -399,6 +400,13 @@ int SheetModel::RowHeight(int row) const
         return 0;
     const int own = d->rows[row - 1].height;
     return own > 0 ? own : d->defaultRowHeight;
+}
+
+bool SheetModel::hasOwnRowHeights() const
+{
+    const int standard = d->defaultRowHeight;
+    return std::any_of(d->rows.cbegin(), d->rows.cend(),
+                       [standard](const Row &r) { return r.height > 0 && r.height != standard; });
 }
 
 void SheetModel::setRowHeight(int row, int height)

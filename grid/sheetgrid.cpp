@@ -2,6 +2,10 @@
 #include "grid/sheetmodel.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
+
+#include <QHash>
 
 #include "core/numberformat.h"
 #include "grid/sheetmodel_p.h"
@@ -242,7 +246,57 @@ void SheetModel::AutoFitColumn(ColumnRef ref, int lastRow)
         for (const QString &line : HeaderText(hr, c).split(QLatin1Char('\n')))
             width = std::max(width, d->measure(line, d->font));
     }
+    // A whole school's rows are not each measured: every shown text is ranked by the sum of its characters'
+    // advances in its font (each character measured once per font), and the widest few by that sum are measured
+    // whole. Kerning moves a text's width from the sum by far less than the widest few stand apart.
+    constexpr size_t kMeasured = 16;
+    constexpr char16_t kTabled = 0x2000;   // Latin and Vietnamese letters: advances in a table, the rest hashed
+    struct Advances
+    {
+        QFont font;
+        std::vector<float> table = std::vector<float>(kTabled, -1.0f);
+        QHash<char16_t, float> others;
+    };
+    std::vector<std::unique_ptr<Advances>> fonts;
+    const auto advancesOf = [&](const QFont &font) -> Advances & {
+        for (const auto &a : fonts) {
+            if (a->font == font)
+                return *a;
+        }
+        fonts.push_back(std::make_unique<Advances>());
+        fonts.back()->font = font;
+        return *fonts.back();
+    };
+    const auto estimate = [&](const QString &text, Advances &a) {
+        float sum = 0;
+        for (const QChar ch : text) {
+            const char16_t u = ch.unicode();
+            float *known = u < kTabled ? &a.table[u] : nullptr;
+            if (!known) {
+                auto it = a.others.find(u);
+                if (it == a.others.end())
+                    it = a.others.insert(u, -1.0f);
+                known = &*it;
+            }
+            if (*known < 0)
+                *known = float(std::max(0, d->measure(QString(ch), a.font)));
+            sum += *known;
+        }
+        return sum;
+    };
+    struct Candidate
+    {
+        float estimate;
+        int row;
+        const QFont *font;
+    };
+    // The widest candidates so far, the narrowest of them first.
+    const auto narrower = [](const Candidate &a, const Candidate &b) { return a.estimate > b.estimate; };
+    std::vector<Candidate> widest;
+    widest.reserve(kMeasured + 1);
     const QFont columnFont = ColumnFont(c);
+    const QFont *lastFont = nullptr;
+    Advances *lastAdvances = nullptr;
     const int last = lastRow > 0 ? std::min(lastRow, Rows()) : Rows();
     for (int r = 1; r <= last; ++r) {
         if (!RowShown(r))
@@ -260,10 +314,24 @@ void SheetModel::AutoFitColumn(ColumnRef ref, int lastRow)
             QFont bold = font;
             bold.setBold(true);
             width = std::max(width, d->measure(text, bold));
-        } else {
-            width = std::max(width, d->measure(text, font));
+            continue;
+        }
+        if (&font != lastFont) {
+            lastFont = &font;
+            lastAdvances = &advancesOf(font);
+        }
+        const Candidate candidate {estimate(text, *lastAdvances), r, &font};
+        if (widest.size() == kMeasured && candidate.estimate <= widest.front().estimate)
+            continue;
+        widest.push_back(candidate);
+        std::push_heap(widest.begin(), widest.end(), narrower);
+        if (widest.size() > kMeasured) {
+            std::pop_heap(widest.begin(), widest.end(), narrower);
+            widest.pop_back();
         }
     }
+    for (const Candidate &candidate : widest)
+        width = std::max(width, d->measure(displayText(candidate.row, c), *candidate.font));
     setColumnWidth(c, width + 8);
 }
 

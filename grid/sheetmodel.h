@@ -183,6 +183,8 @@ public:
     void setRowFont(int row, const QFont &font);
     int RowHeight(int row) const; // pixels; DefaultRowHeight unless set
     void setRowHeight(int row, int height);
+    // Whether some row has a height other than DefaultRowHeight.
+    bool hasOwnRowHeights() const;
     bool RowHasCheckBox(int row) const;
     void setRowHasCheckBox(int row, bool has);
     // Folding: a row followed by rows of a greater level (column 1) is a group; folding it hides those rows

@@ -247,11 +247,6 @@ core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, grid::She
                            const QString &groupCode, const core::RecordCondition &status, LoadedRows *loaded)
 {
     const core::RecordCondition sql = registerQuery(db.dialect(), status, groupCode);
-    auto read = db.query(sql.sql, sql.params);
-    if (!read.ok())
-        return read.error();
-    const core::QueryResult &rows = read.value();
-
     struct Source
     {
         int col;
@@ -260,39 +255,51 @@ core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, grid::She
         QString kind;
     };
     QList<Source> sources;
-    for (int c = kFixedColumns + 1; c <= grid.Columns(); ++c)
-        sources.append({c, rows.columnIndex(grid.ColumnKey(c)), grid.ColumnKey(c), grid.ColumnKind(c)});
-    const int idField = rows.columnIndex(QStringLiteral("ID"));
-    const int codeField = rows.columnIndex(QStringLiteral("MaHS"));
-    const int luuField = rows.columnIndex(QStringLiteral("luu"));
-    const int classField = rows.columnIndex(QStringLiteral("reg_tenlop"));
-    const int discountField = rows.columnIndex(QStringLiteral("reg_mg"));
+    int idField = -1, codeField = -1, luuField = -1, classField = -1, discountField = -1;
+    const core::StampColumns stampColumns = registerStampColumns();
 
     NameCache names(lookups);
     grid::FillScope fill(grid);
     grid.Clear();
-    for (int i = 0; i < rows.size(); ++i) {
-        const QString code = rows.value(i, codeField).toString();
-        const qint64 id = rows.value(i, idField).toLongLong();
+    // Each student goes from the driver into his row; the columns are found once, at the first row.
+    auto read = db.forEachRow(sql.sql, sql.params, [&](const core::RowReader &r) {
+        if (idField < 0) {
+            for (int c = kFixedColumns + 1; c <= grid.Columns(); ++c)
+                sources.append({c, r.columnIndex(grid.ColumnKey(c)), grid.ColumnKey(c), grid.ColumnKind(c)});
+            idField = r.columnIndex(QStringLiteral("ID"));
+            codeField = r.columnIndex(QStringLiteral("MaHS"));
+            luuField = r.columnIndex(QStringLiteral("luu"));
+            classField = r.columnIndex(QStringLiteral("reg_tenlop"));
+            discountField = r.columnIndex(QStringLiteral("reg_mg"));
+        }
+        const QString code = r.text(codeField);
+        const qint64 id = r.value(idField).toLongLong();
         const int row = grid.AddRow(-1, code, id);
         if (loaded)
-            loaded->insert(id, loadedRow(rows, i, registerStampColumns()));
-        if (rows.value(i, luuField).toBool())
+            loaded->insert(id, loadedRow(r, stampColumns));
+        if (r.value(luuField).toBool())
             grid.setRowBackColor(row, kArchivedColor);
         grid.setCellText(row, ColTT, QString::number(row));
         grid.setCellText(row, ColMaHS, code);
-        grid.setCellText(row, ColLop, rows.value(i, classField).toString());
+        grid.setCellText(row, ColLop, r.text(classField));
         for (const Source &s : sources) {
-            const CellFill cell = fillCell(s.key, s.kind, s.field < 0 ? QVariant() : rows.value(i, s.field), names);
+            const CellFill cell = fillCell(s.key, s.kind, s.field < 0 ? QVariant() : r.value(s.field), names);
             grid.setCellText(row, s.col, cell.text);
             if (cell.hasKey)
                 grid.setCellKey(row, s.col, cell.key);
         }
-        grid.setCellBackColor(row, ColMaHS, rows.value(i, discountField).toInt() > 0 ? kDiscountColor : kWhite);
+        grid.setCellBackColor(row, ColMaHS, r.value(discountField).toInt() > 0 ? kDiscountColor : kWhite);
+    });
+    if (!read.ok()) {
+        // A read that failed on the way leaves no part of the list.
+        grid.Clear();
+        if (loaded)
+            loaded->clear();
+        return read.error();
     }
     for (int r = 1; r <= grid.Rows(); ++r)
         grid.setRowChanged(r, false);
-    return rows.size();
+    return read.value();
 }
 
 } // namespace records::hososv

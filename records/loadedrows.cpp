@@ -27,4 +27,16 @@ LoadedRow loadedRow(const core::QueryResult &rows, int row, const core::StampCol
     return out;
 }
 
+LoadedRow loadedRow(const core::RowReader &row, const core::StampColumns &columns)
+{
+    LoadedRow out;
+    const QVariant version = row.value(row.columnIndex(columns.version));
+    out.stamp.version = version.isNull() ? 0 : version.toLongLong();
+    out.stamp.who = row.text(row.columnIndex(columns.who));
+    out.stamp.when = row.value(row.columnIndex(columns.when)).toDateTime();
+    if (const int stt = row.columnIndex(QStringLiteral("stt")); stt >= 0)
+        out.stt = row.value(stt);
+    return out;
+}
+
 } // namespace records

@@ -8,6 +8,7 @@
 
 namespace core {
 class QueryResult;
+class RowReader;
 }
 
 namespace records {
@@ -33,5 +34,7 @@ using LoadedRows = QHash<qint64, LoadedRow>;
 
 // The loaded row of a read row: its stamp by columns, and stt when the read has that column.
 LoadedRow loadedRow(const core::QueryResult &rows, int row, const core::StampColumns &columns = {});
+// The same of the row a read hands over.
+LoadedRow loadedRow(const core::RowReader &row, const core::StampColumns &columns = {});
 
 } // namespace records

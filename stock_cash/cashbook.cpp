@@ -31,50 +31,34 @@ core::Result<QList<Dated>> readTuition(core::Database &db, const Period &period,
         form = QStringLiteral(" AND h.HinhThuc = :ht");
         params.insert(QStringLiteral(":ht"), hinhThuc);
     }
-    auto receipts = db.query(QStringLiteral("SELECT h.ID, h.ngayCT, h.soct, h.SoTien, s.HoTen FROM udeHocPhi h"
-                                            " LEFT JOIN udeHosoSV s ON s.MaHS = h.mahs WHERE ")
-                                 + inside.sql + form,
-                             params);
-    if (!receipts.ok())
-        return receipts.error();
-    const core::QueryResult &r = receipts.value();
-    const int id = r.columnIndex(QStringLiteral("ID"));
-    const int date = r.columnIndex(QStringLiteral("ngayCT"));
-    const int soct = r.columnIndex(QStringLiteral("soct"));
-    const int amount = r.columnIndex(QStringLiteral("SoTien"));
-    const int name = r.columnIndex(QStringLiteral("HoTen"));
+    // Each row goes from the driver into its entry: a year's receipts are read once, not kept as values too.
+    enum { Id, Date, Soct, Amount, Name };
     const QString kind = QStringLiteral("Thu học phí");
     QList<Dated> out;
-    out.reserve(r.size());
-    for (int i = 0; i < r.size(); ++i) {
-        Dated d;
-        d.date = dateOf(r.value(i, date));
-        d.entry.id = r.value(i, id).toLongLong();
-        d.entry.group = CashGroup::Tuition;
-        d.entry.soct = r.text(i, soct);
-        d.entry.kindText = kind;
-        d.entry.description = r.text(i, name);
-        d.entry.amount = r.value(i, amount).toDouble();
-        out << std::move(d);
-    }
+    auto receipts = db.forEachRow(QStringLiteral("SELECT h.ID, h.ngayCT, h.soct, h.SoTien, s.HoTen FROM udeHocPhi h"
+                                                 " LEFT JOIN udeHosoSV s ON s.MaHS = h.mahs WHERE ")
+                                      + inside.sql + form,
+                                  params, [&](const core::RowReader &r) {
+                                      Dated d;
+                                      d.date = dateOf(r.value(Date));
+                                      d.entry.id = r.value(Id).toLongLong();
+                                      d.entry.group = CashGroup::Tuition;
+                                      d.entry.soct = r.text(Soct);
+                                      d.entry.kindText = kind;
+                                      d.entry.description = r.text(Name);
+                                      d.entry.amount = r.value(Amount).toDouble();
+                                      out << std::move(d);
+                                  });
+    if (!receipts.ok())
+        return receipts.error();
     if (!feeItems || feeItems->isEmpty() || out.isEmpty())
         return out;
     // Every line of an item counts: a receipt paying an item for two months shows both months' money. The lines
     // are summed here, which spares the engine a grouping sort.
-    auto read = db.query(QStringLiteral("SELECT c.IDphieu, c.khoan, c.sotien FROM udeChitietHP c"
-                                        " JOIN udeHocPhi h ON h.ID = c.IDphieu WHERE ")
-                             + inside.sql + form,
-                         params);
-    if (!read.ok())
-        return read.error();
     QHash<qint64, qsizetype> receiptAt;   // a receipt's ID -> its place in out
     receiptAt.reserve(out.size());
     for (qsizetype i = 0; i < out.size(); ++i)
         receiptAt.insert(out[i].entry.id, i);
-    const core::QueryResult &s = read.value();
-    const int receipt = s.columnIndex(QStringLiteral("IDphieu"));
-    const int item = s.columnIndex(QStringLiteral("khoan"));
-    const int money = s.columnIndex(QStringLiteral("sotien"));
     // The fee items are few: a code is found among them faster than its hash is made.
     const auto placeOf = [feeItems](const QString &code) {
         for (qsizetype i = 0; i < feeItems->size(); ++i) {
@@ -83,70 +67,63 @@ core::Result<QList<Dated>> readTuition(core::Database &db, const Period &period,
         }
         return -1;
     };
-    for (int i = 0; i < s.size(); ++i) {
-        const int place = placeOf(s.text(i, item));
-        const auto at = receiptAt.constFind(s.value(i, receipt).toLongLong());
-        if (place < 0 || at == receiptAt.constEnd())
-            continue;
-        QList<FeeAmount> &amounts = out[*at].entry.feeAmounts;
-        const double value = s.value(i, money).toDouble();
-        auto known = std::find_if(amounts.begin(), amounts.end(), [&](const FeeAmount &a) { return a.item == place; });
-        if (known != amounts.end())
-            known->amount += value;
-        else
-            amounts.append(FeeAmount {place, value});
-    }
+    enum { Receipt, Item, Money };
+    auto lines = db.forEachRow(QStringLiteral("SELECT c.IDphieu, c.khoan, c.sotien FROM udeChitietHP c"
+                                              " JOIN udeHocPhi h ON h.ID = c.IDphieu WHERE ")
+                                   + inside.sql + form,
+                               params, [&](const core::RowReader &r) {
+                                   const int place = placeOf(r.text(Item));
+                                   const auto at = receiptAt.constFind(r.value(Receipt).toLongLong());
+                                   if (place < 0 || at == receiptAt.constEnd())
+                                       return;
+                                   QList<FeeAmount> &amounts = out[*at].entry.feeAmounts;
+                                   const double value = r.value(Money).toDouble();
+                                   auto known = std::find_if(amounts.begin(), amounts.end(),
+                                                             [&](const FeeAmount &a) { return a.item == place; });
+                                   if (known != amounts.end())
+                                       known->amount += value;
+                                   else
+                                       amounts.append(FeeAmount {place, value});
+                               });
+    if (!lines.ok())
+        return lines.error();
     return out;
 }
 
 core::Result<QList<Dated>> readVouchers(core::Database &db, const Period &period)
 {
     const DateCondition inside = insideCondition(period, QStringLiteral("v.ngayCT"));
-    auto vouchers = db.query(QStringLiteral("SELECT v.ID, v.ngayCT, v.soct, v.maKH, v.TenKH, v.diengiai, v.SoTien,"
-                                            " v.Thu, v.idNX, t.ten AS tenkhoan, s.HoTen AS tensv, g.HoTen AS tengv"
-                                            " FROM kvPhieuThuChi v"
-                                            " LEFT JOIN udeTieuthuc t ON t.ma = v.Khoan"
-                                            " LEFT JOIN udeHosoSV s ON s.MaHS = v.maKH AND length(v.maKH) = 12"
-                                            " LEFT JOIN udeHosoGV g ON g.mahs = v.maKH AND length(v.maKH) <> 12"
-                                            " WHERE ")
-                                 + inside.sql + QStringLiteral(" AND v.Thu IN (0, 1)"),
-                             inside.params);
+    enum { Id, Date, Soct, Person, TypedName, Note, Amount, Thu, Stock, Item, StudentName, StaffName };
+    QList<Dated> out;
+    auto vouchers = db.forEachRow(
+        QStringLiteral("SELECT v.ID, v.ngayCT, v.soct, v.maKH, v.TenKH, v.diengiai, v.SoTien,"
+                       " v.Thu, v.idNX, t.ten AS tenkhoan, s.HoTen AS tensv, g.HoTen AS tengv"
+                       " FROM kvPhieuThuChi v"
+                       " LEFT JOIN udeTieuthuc t ON t.ma = v.Khoan"
+                       " LEFT JOIN udeHosoSV s ON s.MaHS = v.maKH AND length(v.maKH) = 12"
+                       " LEFT JOIN udeHosoGV g ON g.mahs = v.maKH AND length(v.maKH) <> 12"
+                       " WHERE ")
+            + inside.sql + QStringLiteral(" AND v.Thu IN (0, 1)"),
+        inside.params, [&](const core::RowReader &r) {
+            Dated d;
+            d.date = dateOf(r.value(Date));
+            const bool receipt = r.value(Thu).toInt() == 1;
+            const bool linked = r.value(Stock).toLongLong() > 0;
+            d.entry.id = r.value(Id).toLongLong();
+            d.entry.group = linked ? (receipt ? CashGroup::GoodsSold : CashGroup::GoodsPaid)
+                                   : (receipt ? CashGroup::InternalIn : CashGroup::InternalOut);
+            d.entry.soct = r.text(Soct);
+            d.entry.kindText = r.text(Item);
+            const QString code = r.text(Person);
+            d.entry.description = code.isEmpty() ? r.text(TypedName) : r.text(code.size() == 12 ? StudentName : StaffName);
+            const QString note = r.text(Note);
+            if (!note.isEmpty())
+                d.entry.description += QStringLiteral("; - ") + note;
+            d.entry.amount = r.value(Amount).toDouble();
+            out << std::move(d);
+        });
     if (!vouchers.ok())
         return vouchers.error();
-    const core::QueryResult &r = vouchers.value();
-    const int id = r.columnIndex(QStringLiteral("ID"));
-    const int date = r.columnIndex(QStringLiteral("ngayCT"));
-    const int soct = r.columnIndex(QStringLiteral("soct"));
-    const int person = r.columnIndex(QStringLiteral("maKH"));
-    const int typedName = r.columnIndex(QStringLiteral("TenKH"));
-    const int noteColumn = r.columnIndex(QStringLiteral("diengiai"));
-    const int amount = r.columnIndex(QStringLiteral("SoTien"));
-    const int thu = r.columnIndex(QStringLiteral("Thu"));
-    const int stock = r.columnIndex(QStringLiteral("idNX"));
-    const int item = r.columnIndex(QStringLiteral("tenkhoan"));
-    const int studentName = r.columnIndex(QStringLiteral("tensv"));
-    const int staffName = r.columnIndex(QStringLiteral("tengv"));
-    QList<Dated> out;
-    out.reserve(r.size());
-    for (int i = 0; i < r.size(); ++i) {
-        Dated d;
-        d.date = dateOf(r.value(i, date));
-        const bool receipt = r.value(i, thu).toInt() == 1;
-        const bool linked = r.value(i, stock).toLongLong() > 0;
-        d.entry.id = r.value(i, id).toLongLong();
-        d.entry.group = linked ? (receipt ? CashGroup::GoodsSold : CashGroup::GoodsPaid)
-                               : (receipt ? CashGroup::InternalIn : CashGroup::InternalOut);
-        d.entry.soct = r.text(i, soct);
-        d.entry.kindText = r.text(i, item);
-        const QString code = r.text(i, person);
-        d.entry.description =
-            code.isEmpty() ? r.text(i, typedName) : r.text(i, code.size() == 12 ? studentName : staffName);
-        const QString note = r.text(i, noteColumn);
-        if (!note.isEmpty())
-            d.entry.description += QStringLiteral("; - ") + note;
-        d.entry.amount = r.value(i, amount).toDouble();
-        out << std::move(d);
-    }
     return out;
 }
 

@@ -199,14 +199,21 @@ void Sheet::applyGrid()
 
 void Sheet::applyRowHeights()
 {
-    // Only rows whose section differs are resized: most rows keep the default height.
+    // Most grids give every row the default height, which the one default size of the sections serves: the
+    // rows are gone through one by one only while some row has a height of its own, or had one (its section
+    // keeps that size until it is set back). Then only rows whose section differs are resized.
     const int standard = m_model->DefaultRowHeight();
+    const bool own = m_model->hasOwnRowHeights();
+    const bool walk = own || m_rowsSized;
+    m_rowsSized = own;
     for (QTableView *view : { static_cast<QTableView *>(m_view), static_cast<QTableView *>(m_frozen) }) {
         if (!view)
             continue;
         QHeaderView *rows = view->verticalHeader();
         if (rows->defaultSectionSize() != standard)
             rows->setDefaultSectionSize(standard); // this resizes every row
+        if (!walk)
+            continue;
         const int count = m_proxy->rowCount();
         for (int i = 0; i < count; ++i) {
             const int height = m_model->RowHeight(modelRow(m_proxy->index(i, 0)));

@@ -307,6 +307,7 @@ private:
     SheetDelegate *m_delegate;
     QLabel *m_caption;
     bool m_applying = false;
+    bool m_rowsSized = false;   // some row section was given a height of its own
     bool m_copyRight = true;
     QString m_emptyText;
     int m_firstColumnExtra = 0; // room of the first column's box and fold button, on top of its width

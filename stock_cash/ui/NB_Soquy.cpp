@@ -226,6 +226,11 @@ void NB_Soquy::fill(const CashBook &book)
     {
         grid::FillScope scope(g.model());
         g.Clear(false);
+        // The rows' room made once: a year's list that grew by doubling would stand twice in memory as it moved.
+        qsizetype rows = 2 + book.days.size();
+        for (const CashBookDay &day : book.days)
+            rows += day.entries.size();
+        g.model().reserveRows(int(rows));
         const int colThu = column(QStringLiteral("soctthu"));
         const int colChi = column(QStringLiteral("soctchi"));
         auto edge = [&](const QString &caption, double balance) {

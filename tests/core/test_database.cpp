@@ -274,6 +274,95 @@ TEST_P(DatabaseTest, FailureInTransactionLeavesStatementsUsable)
     EXPECT_EQ(db().scalar(count, none).value().toInt(), 3);
 }
 
+// A read handed row by row gives each row's values as the whole read gives them: types, nulls, marks and order.
+TEST_P(DatabaseTest, RowsHandedOneByOneHoldWhatTheWholeReadHolds)
+{
+    struct Item
+    {
+        const char *code;
+        QVariant ten;
+        QVariant sotien;
+        QVariant ngay;
+    };
+    const Item items[] = {
+        {"A", QStringLiteral("Võ Thị Lý"), 1500000.0, QDate(2024, 2, 29)},
+        {"B", QVariant(), QVariant(), QVariant()},
+        {"C", QString(QChar(0xFEFF) + QStringLiteral("Ghi chú")), 0.0, QDate(2026, 8, 31)},
+        {"D", QString(), -250000.0, QDate(1999, 12, 31)},
+    };
+    for (const Item &item : items) {
+        ASSERT_TRUE(db().insert(QStringLiteral("t_items"), {{QStringLiteral("code"), QString::fromLatin1(item.code)},
+                                                            {QStringLiteral("ten"), item.ten},
+                                                            {QStringLiteral("sotien"), item.sotien},
+                                                            {QStringLiteral("ngay"), item.ngay}})
+                        .ok());
+    }
+    const QString sql = QStringLiteral("SELECT code, ten, sotien, ngay FROM t_items WHERE code >= :from ORDER BY code");
+    const core::Params from {{QStringLiteral(":from"), QStringLiteral("B")}};
+    auto whole = db().query(sql, from);
+    ASSERT_TRUE(whole.ok());
+    ASSERT_EQ(whole.value().size(), 3);
+    int seen = 0;
+    auto handed = db().forEachRow(sql, from, [&](const core::RowReader &row) {
+        SCOPED_TRACE(seen);
+        EXPECT_EQ(row.columnCount(), 4);
+        EXPECT_EQ(row.columnIndex(QStringLiteral("SOTIEN")), 2) << "any case";
+        EXPECT_EQ(row.columnIndex(QStringLiteral("missing")), -1);
+        for (int c = 0; c < 4; ++c) {
+            const QVariant v = whole.value().value(seen, c);
+            EXPECT_EQ(row.value(c), v) << c;
+            EXPECT_EQ(row.isNull(c), v.isNull()) << c;
+            EXPECT_EQ(row.text(c), whole.value().text(seen, c)) << c;
+        }
+        EXPECT_FALSE(row.value(4).isValid()) << "out of range";
+        EXPECT_TRUE(row.isNull(-1));
+        ++seen;
+    });
+    ASSERT_TRUE(handed.ok()) << handed.error().detail.toStdString();
+    EXPECT_EQ(handed.value(), 3);
+    EXPECT_EQ(seen, 3);
+    // The kept statement runs again with the next call's values.
+    QStringList codes;
+    auto again = db().forEachRow(sql, {{QStringLiteral(":from"), QStringLiteral("D")}},
+                                 [&](const core::RowReader &row) { codes << row.text(0); });
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ(codes, QStringList {QStringLiteral("D")});
+    auto none = db().forEachRow(sql, {{QStringLiteral(":from"), QStringLiteral("Z")}},
+                                [&](const core::RowReader &) { ADD_FAILURE() << "no row"; });
+    ASSERT_TRUE(none.ok());
+    EXPECT_EQ(none.value(), 0);
+}
+
+// A read that fails, before its first row or on the way, reaches the caller as the whole read's failure does, and
+// the connection serves the next call.
+TEST_P(DatabaseTest, RowsHandedOneByOneFailAsTheWholeReadFails)
+{
+    for (const char *code : {"A", "B", "C"})
+        ASSERT_TRUE(db().insert(QStringLiteral("t_items"), {{QStringLiteral("code"), QString::fromLatin1(code)}}).ok());
+    // The second fails at the third row: an integer overflow on SQLite, a division by zero on PostgreSQL.
+    const QString third = db().engine() == Engine::Sqlite ? QStringLiteral("abs(-9223372036854775807 - length(code))")
+                                                          : QStringLiteral("1 / (length(code) - 1)");
+    const QString failing[] = {
+        QStringLiteral("SELECT nothing FROM no_such_table"),
+        QStringLiteral("SELECT code, CASE WHEN code = 'C' THEN ") + third
+            + QStringLiteral(" ELSE 1 END FROM t_items WHERE code <> :x ORDER BY code"),
+    };
+    for (const QString &text : failing) {
+        SCOPED_TRACE(text.toStdString());
+        const core::Params params = text.contains(QLatin1String(":x")) ? core::Params {{QStringLiteral(":x"), QStringLiteral("Z")}}
+                                                                       : core::Params {};
+        auto whole = db().query(text, params);
+        ASSERT_FALSE(whole.ok());
+        int seen = 0;
+        auto handed = db().forEachRow(text, params, [&](const core::RowReader &) { ++seen; });
+        ASSERT_FALSE(handed.ok());
+        EXPECT_EQ(handed.error().kind, whole.error().kind);
+        EXPECT_EQ(handed.error().message, whole.error().message);
+        EXPECT_LE(seen, 2);
+        EXPECT_TRUE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM t_items")).ok());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, DatabaseTest, ::testing::ValuesIn(testing_support::testEngines()),
                          [](const auto &info) { return testing_support::engineName(info.param); });
 
@@ -490,6 +579,32 @@ TEST(DatabasePostgres, DroppedConnectionRunsOnlyReadsAgain)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM udeConfig")).value().toInt(), 1);
 }
 
+// A read handed row by row whose connection dropped before it began is run again on the new connection, once.
+TEST(DatabasePostgres, DroppedConnectionRunsARowByRowReadAgain)
+{
+    if (!testing_support::postgresAvailable())
+        GTEST_SKIP() << "no PostgreSQL server";
+    TestDatabase t(Engine::Postgres);
+    ASSERT_TRUE(t.ok());
+    core::Database &db = t.db();
+    for (const char *name : {"A", "B"})
+        ASSERT_TRUE(db.exec(QStringLiteral("INSERT INTO udeConfig (VarName, VarValue) VALUES (:n, '1')"),
+                            {{QStringLiteral(":n"), QString::fromLatin1(name)}})
+                        .ok());
+    core::Database killer(QStringLiteral("killer_rows"));
+    ASSERT_TRUE(killer.open(testing_support::postgresSettings()).ok());
+    auto pid = db.scalar(QStringLiteral("SELECT pg_backend_pid()"));
+    ASSERT_TRUE(pid.ok());
+    ASSERT_TRUE(killer.query(QStringLiteral("SELECT pg_terminate_backend(:p)"), {{QStringLiteral(":p"), pid.value()}}).ok());
+    QStringList names;
+    auto handed = db.forEachRow(QStringLiteral("SELECT VarName FROM udeConfig WHERE VarValue = :v ORDER BY VarName"),
+                                {{QStringLiteral(":v"), QStringLiteral("1")}},
+                                [&](const core::RowReader &row) { names << row.text(0); });
+    ASSERT_TRUE(handed.ok()) << handed.error().detail.toStdString();
+    EXPECT_EQ(names, (QStringList {QStringLiteral("A"), QStringLiteral("B")})) << "each row handed once";
+    EXPECT_EQ(db.reopenCount(), 1);
+}
+
 namespace {
 
 // Two connections on one SQLite file, as two workstations sharing it.
@@ -634,4 +749,28 @@ TEST_F(SqliteFileTest, KeptStatementsFollowAnotherWorkstationsSchemaChange)
     auto after = first.query(named, any);
     ASSERT_TRUE(after.ok()) << after.error().detail.toStdString();
     EXPECT_EQ(after.value().text(0, 1), QStringLiteral("x"));
+}
+
+// A school's file gets a page cache and a memory map of its size on every connection, and stays in WAL mode, so
+// that another workstation's connection reads beside a writer.
+TEST_F(SqliteFileTest, FileGetsACacheAndAMapForASchool)
+{
+    core::Database second(QStringLiteral("sqlite_sized"));
+    ASSERT_TRUE(second.open(settings).ok());
+    for (core::Database *db : {&first, &second}) {
+        EXPECT_EQ(db->scalar(QStringLiteral("PRAGMA cache_size")).value().toLongLong(),
+                  -qint64(core::Database::kSqliteCacheKilobytes));
+        EXPECT_EQ(db->scalar(QStringLiteral("PRAGMA mmap_size")).value().toLongLong(), core::Database::kSqliteMapBytes);
+        EXPECT_EQ(db->scalar(QStringLiteral("PRAGMA journal_mode")).value().toString(), QStringLiteral("wal"));
+    }
+    core::Transaction writing(first);
+    ASSERT_TRUE(writing.started().ok());
+    ASSERT_TRUE(first.exec(QStringLiteral("INSERT INTO t_saves (who) VALUES ('first')")).ok());
+    int seen = 0;
+    auto read = second.forEachRow(QStringLiteral("SELECT who FROM t_saves WHERE ID > :id"), {{QStringLiteral(":id"), 0}},
+                                  [&](const core::RowReader &) { ++seen; });
+    ASSERT_TRUE(read.ok()) << read.error().detail.toStdString();
+    EXPECT_EQ(seen, 0) << "the write is not committed yet";
+    ASSERT_TRUE(writing.commit().ok());
+    EXPECT_EQ(second.scalar(QStringLiteral("SELECT COUNT(*) FROM t_saves")).value().toInt(), 1);
 }

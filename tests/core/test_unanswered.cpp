@@ -248,6 +248,29 @@ TEST_F(UnansweredTest, ServerStopsAStatementAtItsLimit)
     EXPECT_EQ(db.reopenCount(), 0);
 }
 
+// A read handed row by row keeps the limits of a whole read: within it the rows come, past it the call fails as
+// Timeout without a row.
+TEST_F(UnansweredTest, RowByRowReadStopsAtItsLimit)
+{
+    core::Database &db = t->db();
+    db.setTimeLimits({1000, 3000, 1000});
+    struct Case
+    {
+        const char *sql;
+        bool ok;
+    };
+    for (const Case &c : {Case {"SELECT pg_sleep(1), 1", true}, Case {"SELECT pg_sleep(8), 1", false}}) {
+        SCOPED_TRACE(c.sql);
+        int seen = 0;
+        auto r = db.forEachRow(QString::fromLatin1(c.sql), {}, [&](const core::RowReader &) { ++seen; });
+        EXPECT_EQ(r.ok(), c.ok);
+        EXPECT_EQ(seen, c.ok ? 1 : 0);
+        if (!r.ok())
+            EXPECT_EQ(r.error().kind, core::ErrorKind::Timeout);
+    }
+    EXPECT_TRUE(db.scalar(QStringLiteral("SELECT 1")).ok());
+}
+
 // A connection to a server over the network tells a dead peer by keep-alives, and unacknowledged data by the
 // user timeout.
 TEST_F(UnansweredTest, ConnectionCarriesKeepAlivesAndAUserTimeout)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -368,4 +369,46 @@ int main(int argc, char **argv)
     core::setClock(core::now(), core::ClockMode::Stands);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// A column fitted over a long list shows its widest text whole in the screen's font, wherever the text stands and
+// though longer texts of narrower letters surround it.
+TEST_F(SheetUiTest, FittedColumnShowsTheWidestTextWhole)
+{
+    const QString widest = QStringLiteral("MMMMWWWW ĐỨC");
+    {
+        FillScope fill(sheet.model());
+        sheet.Clear();
+        for (int r = 1; r <= 5000; ++r) {
+            const int row = sheet.AddRow();
+            sheet.setCellText(row, 3, r == 2718 ? widest : QStringLiteral("lili tiịi lili tiịi"));
+        }
+    }
+    sheet.AutoFitColumn(3);
+    const QFontMetrics metrics(sheet.view()->font());
+    ASSERT_GT(metrics.horizontalAdvance(widest), metrics.horizontalAdvance(QStringLiteral("lili tiịi lili tiịi")));
+    EXPECT_GE(sheet.view()->columnWidth(2), metrics.horizontalAdvance(widest));
+    EXPECT_LT(sheet.view()->columnWidth(2), metrics.horizontalAdvance(widest) + 20);
+}
+
+// Rows of the default height take the view's one default size; a row given a height of its own has it, and has the
+// default again once its own height is taken back, also after a reload.
+TEST_F(SheetUiTest, RowHeightsFollowTheModelThroughReloads)
+{
+    sheet.setDefaultRowHeight(28);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(sheet.view()->rowHeight(r), 28);
+    sheet.setRowHeight(2, 44);
+    EXPECT_EQ(sheet.view()->rowHeight(1), 44);
+    sheet.setRowHeight(2, -1);
+    EXPECT_EQ(sheet.view()->rowHeight(1), 28);
+    sheet.setRowHeight(3, 50);
+    {
+        FillScope fill(sheet.model());
+        sheet.Clear();
+        for (int i = 0; i < 4; ++i)
+            sheet.AddRow();
+    }
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(sheet.view()->rowHeight(r), 28) << r;
 }

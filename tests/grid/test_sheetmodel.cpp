@@ -529,3 +529,48 @@ TEST(SheetWidths, AutoFitUsesTheMeasure)
     m.AutoFitColumn(1);
     EXPECT_EQ(m.ColumnWidth(1), 13 * 7 + 8);
 }
+
+// A long list is fitted from the texts widest by their letters' advances: the widest text is found wherever it
+// stands, even where a text of more but narrower letters is longer, and hidden rows and the total row count as
+// before.
+TEST(SheetWidths, AutoFitFindsTheWidestTextAmongManyRows)
+{
+    // "W" is four times as wide as any other letter; a bold text one pixel wider a letter.
+    const auto measure = [](const QString &text, const QFont &font) {
+        int width = 0;
+        for (const QChar c : text)
+            width += (c == QLatin1Char('W') ? 20 : 5) + (font.bold() ? 1 : 0);
+        return width;
+    };
+    struct Case
+    {
+        const char *name;
+        int at;              // row of the wide text among 3 000 of "abcdefghijklmn" (70 pixels)
+        const char *wide;
+        bool hidden;
+        bool summary;
+        int width;
+    };
+    const Case cases[] = {
+        {"fewer letters, wider, in the middle", 1700, "WWWWWW", false, false, 120 + 8},
+        {"at the first row", 1, "WWWWW", false, false, 100 + 8},
+        {"at the last row", 3000, "abcdefghijklmnopqrstuvwxyz", false, false, 130 + 8},
+        {"hidden: the others fit", 1700, "WWWWWWWWWW", true, false, 70 + 8},
+        {"the total row in bold", 3000, "abcdefghijklmnopq", false, true, 17 * 6 + 8},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SheetModel m;
+        m.setTextMeasure(measure);
+        m.AddColumn(s("ten"), s("T"));
+        {
+            FillScope fill(m);
+            for (int r = 1; r <= 3000; ++r)
+                m.setCellText(m.AddRow(), 1, r == c.at ? QString::fromLatin1(c.wide) : s("abcdefghijklmn"));
+        }
+        m.setRowVisible(c.at, !c.hidden);
+        m.setSummary(c.summary);
+        m.AutoFitColumn(1);
+        EXPECT_EQ(m.ColumnWidth(1), c.width);
+    }
+}
