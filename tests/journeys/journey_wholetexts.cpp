@@ -171,7 +171,7 @@ TEST_P(WholeTexts, TheReceiptWindowShowsItsListItsPaidItemsItsBookAndItsDesignsW
         pickComboRow(designs, i);
         EXPECT_TRUE(showsWhole(designs)) << designs->currentText().toStdString() << " in " << designs->width() << " pixels";
     }
-    snap(QStringLiteral("whole_receipt_window"));
+    snapAtSizes(QStringLiteral("whole_receipt_window"));
 }
 
 TEST_P(WholeTexts, TheReceiptStatisticsShowTheirCodesNumbersAndCashiersWhole)
@@ -186,7 +186,7 @@ TEST_P(WholeTexts, TheReceiptStatisticsShowTheirCodesNumbersAndCashiersWhole)
     EXPECT_EQ(cutTexts(*stats, kWholeReceiptColumns), "");
     EXPECT_EQ(cutTexts(*stats, kNameReceiptColumns, kWidestName), "");
     EXPECT_EQ(cutCaptions(*stats), "");
-    snap(QStringLiteral("whole_receipt_statistics"));
+    snapAtSizes(QStringLiteral("whole_receipt_statistics"));
 }
 
 TEST_P(WholeTexts, TheCashVoucherListShowsItsNumbersAmountsAndNamesWhole)
@@ -204,7 +204,7 @@ TEST_P(WholeTexts, TheCashVoucherListShowsItsNumbersAmountsAndNamesWhole)
     EXPECT_EQ(cutCaptions(*vouchers), "");
     // The reasons to choose from ("Lý do thu") show whole in their list.
     EXPECT_EQ(cutListTexts(activeForm()->findChild<grid::TxCombo *>(QStringLiteral("cboLydo"))), "");
-    snap(QStringLiteral("whole_cash_vouchers"));
+    snapAtSizes(QStringLiteral("whole_cash_vouchers"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WholeTexts, ::testing::ValuesIn(testing_support::testEngines()),
