@@ -4,7 +4,10 @@
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
+#include <QAbstractButton>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -204,6 +207,26 @@ TEST_P(WholeTexts, TheCashVoucherListShowsItsNumbersAmountsAndNamesWhole)
     EXPECT_EQ(cutCaptions(*vouchers), "");
     // The reasons to choose from ("Lý do thu") show whole in their list.
     EXPECT_EQ(cutListTexts(activeForm()->findChild<grid::TxCombo *>(QStringLiteral("cboLydo"))), "");
+    // On a small screen too, the period's captions, month, year and dates show whole.
+    mainWindow().showNormal();
+    ASSERT_TRUE(waited("the small screen's size", [this] {
+        if (mainWindow().size() != QSize(1024, 768))
+            mainWindow().resize(1024, 768);
+        return mainWindow().size() == QSize(1024, 768);
+    }));
+    settle();
+    auto *month = activeForm()->findChild<QRadioButton *>();
+    ASSERT_NE(month, nullptr);
+    QWidget *period = month->parentWidget();
+    for (QAbstractButton *caption : period->findChildren<QAbstractButton *>())
+        if (caption->isVisible() && !caption->text().isEmpty())
+            EXPECT_GE(caption->width(), caption->sizeHint().width()) << caption->text().toStdString();
+    for (QLabel *caption : period->findChildren<QLabel *>())
+        if (caption->isVisible())
+            EXPECT_GE(caption->width(), caption->sizeHint().width()) << caption->text().toStdString();
+    for (QComboBox *box : period->findChildren<QComboBox *>())
+        if (box->isVisible())
+            EXPECT_TRUE(showsWhole(box)) << box->currentText().toStdString() << " in " << box->width() << " pixels";
     snapAtSizes(QStringLiteral("whole_cash_vouchers"));
 }
 
