@@ -64,8 +64,13 @@ private:
     double textBoxHeight(const QString &text, const ReportFont &font, double width) const;
     ReportFont cachedCellFont() const;
     void buildHeaderCell(int column, int span, double &x, int &visibleCounter);
+    // The printed rows a column's width is measured on: its longest texts and the total row.
+    std::vector<int> measuredRows(int column) const;
     // Twips a column's header words and cells need on one line; longestWord gets its longest word's.
     double contentWidth(int column, double *longestWord = nullptr) const;
+    // Twips a column's cells need wrapped in at most 1, 2, 3 … lines (index: lines − 1), up to the lines that
+    // put each word of its texts on a line of its own.
+    std::vector<double> wrappedWidths(int column) const;
     double givenNameWidth(const QString &given, const ReportFont &font, QHash<QString, double> &cache) const;
     void fitColumnWidths();
     void buildDetailRows();
@@ -93,6 +98,7 @@ private:
     bool m_hasGrid = false;
     GridSnapshot m_grid;
     std::vector<double> m_colWidth;  // printed width of each grid column, twips (0 when hidden)
+    std::vector<double> m_colFontScale;  // of each column of codes, dates or amounts printed smaller, else 1
     double m_noteWidth = 0;          // the note column's
     int m_visibleColumns = 0;
     double m_headerHeight = 0;

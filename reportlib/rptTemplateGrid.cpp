@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include "core/strutil.h"
 #include "reportlib/engine/textmeasurer.h"
@@ -19,6 +20,7 @@ const QColor kHeaderBack(224, 240, 240);
 constexpr double kGivenNameWidth = 800;   // the box of the given name at the right end of a name cell
 constexpr double kEmptyColumnWidth = 300;
 constexpr size_t kMeasuredTexts = 64;     // per column, the longest
+constexpr double kShrink = 0.8;           // a code, date or amount prints down to this share of its size
 
 double toDouble(const QString &text, double fallback)
 {
@@ -156,23 +158,9 @@ double rptTemplate::givenNameWidth(const QString &given, const ReportFont &font,
     return *it;
 }
 
-double rptTemplate::contentWidth(int column, double *longestWord) const
+std::vector<int> rptTemplate::measuredRows(int column) const
 {
-    const GridSnapshot::Column &col = m_grid.columns[size_t(column)];
-    const bool names = col.key.toUpper() == QLatin1String("HOTEN");
-    double widest = 0;
-    // The header wraps between words; its longest word must fit, however narrow the column gets. An upright
-    // header or one spanning several columns does not set the column's width.
-    if (col.headerAlign != 6 && cellSpan(col.field) == 1) {
-        const grid::FontSpec &f = m_options.Font_Tieude;
-        const ReportFont font {f.name, f.size, f.bold, f.italic, f.underline};
-        for (const QString &word : wrapWords(col.header))
-            widest = std::max(widest, m_measurer.textWidth(word, font));
-        if (longestWord)
-            *longestWord = std::max(*longestWord, widest);
-    }
-    // The cells print on one line, as the screen shows them. The width of a text follows its length closely,
-    // so the longest texts of the column are the ones measured.
+    // The width of a text follows its length closely, so the longest texts of the column are the ones measured.
     const int printed = int(m_printedRows.size());
     std::vector<int> candidates;
     for (int p = 0; p < printed; ++p) {
@@ -190,6 +178,28 @@ double rptTemplate::contentWidth(int column, double *longestWord) const
     const bool totalRow = m_coSum || m_grid.summary;
     if (totalRow && printed > 0 && !m_texts[size_t(printed - 1)][size_t(column)].isEmpty())
         candidates.push_back(printed - 1); // printed bold
+    return candidates;
+}
+
+double rptTemplate::contentWidth(int column, double *longestWord) const
+{
+    const GridSnapshot::Column &col = m_grid.columns[size_t(column)];
+    const bool names = col.key.toUpper() == QLatin1String("HOTEN");
+    double widest = 0;
+    // The header wraps between words; its longest word must fit, however narrow the column gets. An upright
+    // header or one spanning several columns does not set the column's width.
+    if (col.headerAlign != 6 && cellSpan(col.field) == 1) {
+        const grid::FontSpec &f = m_options.Font_Tieude;
+        const ReportFont font {f.name, f.size, f.bold, f.italic, f.underline};
+        for (const QString &word : wrapWords(col.header))
+            widest = std::max(widest, m_measurer.textWidth(word, font));
+        if (longestWord)
+            *longestWord = std::max(*longestWord, widest);
+    }
+    // The cells print on one line, as the screen shows them.
+    const int printed = int(m_printedRows.size());
+    const bool totalRow = m_coSum || m_grid.summary;
+    const std::vector<int> candidates = measuredRows(column);
     for (const int p : candidates) {
         const QString &text = m_texts[size_t(p)][size_t(column)];
         ReportFont font = m_grid.cell(m_printedRows[size_t(p)], column).font;
@@ -216,6 +226,75 @@ double rptTemplate::contentWidth(int column, double *longestWord) const
     return widest > 0 ? std::ceil(widest + 2 * kTextPadding + 1) : 0;
 }
 
+std::vector<double> rptTemplate::wrappedWidths(int column) const
+{
+    const bool names = m_grid.columns[size_t(column)].key.toUpper() == QLatin1String("HOTEN");
+    const int printed = int(m_printedRows.size());
+    const bool totalRow = m_coSum || m_grid.summary;
+    std::vector<double> widest; // per lines − 1, the widest text's width at that many lines
+    QSet<QString> seen;
+    for (const int p : measuredRows(column)) {
+        const QString &text = m_texts[size_t(p)][size_t(column)];
+        ReportFont font = m_grid.cell(m_printedRows[size_t(p)], column).font;
+        if (totalRow && p == printed - 1)
+            font.bold = true;
+        if (seen.contains(text + (font.bold ? u'b' : u'-')))
+            continue;
+        seen.insert(text + (font.bold ? u'b' : u'-'));
+        QString given;
+        const QString family = names ? core::TachHoTen(text, given, m_context.splitNames) : text;
+        // A name's family part wraps beside the box of its given name, which does not.
+        const double box = given.isEmpty()
+            ? 0
+            : 2 * kTextPadding + std::max(kGivenNameWidth, m_measurer.textWidth(given, font) + 2 * kTextPadding);
+        const QStringList parts = wrapWords(family);
+        if (parts.isEmpty())
+            continue;
+        std::vector<double> word;
+        for (const QString &part : parts)
+            word.push_back(m_measurer.textWidth(part, font));
+        const double space = m_measurer.textWidth(QStringLiteral("a a"), font) - m_measurer.textWidth(QStringLiteral("aa"), font);
+        // Lines the words take broken greedily at a width, as a paragraph breaks.
+        const auto linesAt = [&](double width) {
+            int lines = 1;
+            double line = word[0];
+            for (size_t i = 1; i < word.size(); ++i) {
+                if (line + space + word[i] <= width) {
+                    line += space + word[i];
+                } else {
+                    ++lines;
+                    line = word[i];
+                }
+            }
+            return lines;
+        };
+        double whole = word[0];
+        for (size_t i = 1; i < word.size(); ++i)
+            whole += space + word[i];
+        const double longest = *std::max_element(word.begin(), word.end());
+        if (widest.size() < word.size())
+            widest.resize(word.size(), 0);
+        for (size_t lines = 1; lines <= widest.size(); ++lines) {
+            double need = whole;
+            if (lines >= word.size()) {
+                need = longest;
+            } else if (lines > 1) {
+                double low = longest;
+                double high = whole;
+                while (high - low > 1) {
+                    const double mid = (low + high) / 2;
+                    (linesAt(mid) <= int(lines) ? high : low) = mid;
+                }
+                need = linesAt(low) <= int(lines) ? low : high;
+            }
+            widest[lines - 1] = std::max(widest[lines - 1], need + box);
+        }
+    }
+    for (double &w : widest)
+        w = std::ceil(w + 2 * kTextPadding + 1);
+    return widest;
+}
+
 void rptTemplate::fitColumnWidths()
 {
     const grid::ReportLayoutOptions &o = m_options;
@@ -223,8 +302,10 @@ void rptTemplate::fitColumnWidths()
     // Each visible column is as wide as the grid shows it, and wide enough for its content measured in the
     // printed fonts (floor: what the content needs; an empty column keeps a little room).
     m_colWidth.assign(columns.size(), 0);
+    m_colFontScale.assign(columns.size(), 1);
     std::vector<double> floor(columns.size(), 0);
     std::vector<double> words(columns.size(), 0); // the longest word: below it a text is cut, not wrapped
+    std::vector<double> lowest(columns.size(), 0); // the narrowest a column of one-word texts prints them
     double wanted = 0;
     double least = 0;
     double leastWords = 0;
@@ -237,6 +318,19 @@ void rptTemplate::fitColumnWidths()
         m_colWidth[size_t(c)] = std::max(shown, content);
         floor[size_t(c)] = content > 0 ? content : std::min(shown, kEmptyColumnWidth);
         words[size_t(c)] = std::min(floor[size_t(c)], word > 0 ? word : floor[size_t(c)]);
+        // A column of one-word texts (codes, dates, amounts) may print them smaller, never below its header's
+        // longest word.
+        double headerWord = 0;
+        const GridSnapshot::Column &col = columns[size_t(c)];
+        if (col.headerAlign != 6 && cellSpan(col.field) == 1) {
+            const grid::FontSpec &f = o.Font_Tieude;
+            const ReportFont font {f.name, f.size, f.bold, f.italic, f.underline};
+            for (const QString &part : wrapWords(col.header))
+                headerWord = std::max(headerWord, m_measurer.textWidth(part, font));
+        }
+        lowest[size_t(c)] = words[size_t(c)] < floor[size_t(c)]
+            ? floor[size_t(c)]
+            : std::min(floor[size_t(c)], std::max(std::ceil(headerWord + 2 * kTextPadding + 1), floor[size_t(c)] * kShrink));
         wanted += m_colWidth[size_t(c)];
         leastWords += words[size_t(c)];
     }
@@ -292,29 +386,89 @@ void rptTemplate::fitColumnWidths()
         fill(floor, least, want, wanted);
         return;
     }
-    if (leastWords < m_pw) {
-        // The widest columns give up their room first, down to one common width, none below its longest word:
-        // a text that fits that width (a class name) stays on one line, only the longest ones wrap.
-        const auto widths = [&](double cap) {
-            double sum = note;
-            for (size_t c = 0; c < m_colWidth.size(); ++c)
-                sum += std::clamp(cap, words[c], floor[c]);
-            return sum;
-        };
-        double low = 0;
-        double high = *std::max_element(floor.begin(), floor.end());
-        for (int step = 0; step < 60 && high - low > 0.01; ++step) {
-            const double cap = (low + high) / 2;
-            (widths(cap) > m_pw ? high : low) = cap;
+    double leastShrunk = note;
+    for (int c = 0; c < int(columns.size()); ++c)
+        if (columns[size_t(c)].visible)
+            leastShrunk += words[size_t(c)] < floor[size_t(c)] ? words[size_t(c)] : lowest[size_t(c)];
+    if (leastShrunk < m_pw) {
+        // Texts wrap evenly: rows take the fewest lines the page holds, each text column as narrow as its texts
+        // allow in that many lines, codes, dates and amounts printed smaller as far as they may.
+        std::vector<std::vector<double>> wrapped(columns.size());
+        size_t most = 1;
+        for (int c = 0; c < int(columns.size()); ++c) {
+            if (columns[size_t(c)].visible && words[size_t(c)] < floor[size_t(c)]) {
+                wrapped[size_t(c)] = wrappedWidths(c);
+                most = std::max(most, wrapped[size_t(c)].size());
+            }
         }
-        // What the search leaves of the print width goes to the columns held at that width.
-        int held = 0;
-        for (size_t c = 0; c < m_colWidth.size(); ++c)
-            held += words[c] < low && low < floor[c] ? 1 : 0;
-        const double rest = held > 0 ? (m_pw - widths(low)) / held : 0;
-        for (size_t c = 0; c < m_colWidth.size(); ++c)
-            m_colWidth[c] = std::clamp(low, words[c], floor[c]) + (words[c] < low && low < floor[c] ? rest : 0);
+        const auto at = [&](size_t c, size_t lines) {
+            const std::vector<double> &w = wrapped[c];
+            const double need = w.empty() ? floor[c] : w[std::min(lines, w.size()) - 1];
+            return std::clamp(need, words[c], floor[c]);
+        };
+        std::vector<double> base(columns.size(), 0);
+        for (size_t lines = 2; lines <= most + 1; ++lines) {
+            double sum = note;
+            for (size_t c = 0; c < columns.size(); ++c) {
+                const bool wraps = words[c] < floor[c];
+                base[c] = !columns[c].visible ? 0 : !wraps ? lowest[c] : lines > most ? words[c] : at(c, lines);
+            }
+            for (const double w : base)
+                sum += w;
+            if (sum <= m_pw)
+                break;
+        }
+        double rest = m_pw - note;
+        for (const double w : base)
+            rest -= w;
+        // The room left gives codes, dates and amounts their full size first,
+        double shrunk = 0;
+        for (size_t c = 0; c < columns.size(); ++c)
+            if (columns[c].visible && words[c] >= floor[c])
+                shrunk += floor[c] - base[c];
+        const double back = shrunk > 0 ? std::min(1.0, rest / shrunk) : 0;
+        for (size_t c = 0; c < columns.size(); ++c)
+            if (columns[c].visible && words[c] >= floor[c])
+                base[c] += (floor[c] - base[c]) * back;
+        rest -= shrunk * back;
+        // then makes whole the columns that take least to show their texts on one line (a class name
+        // beside long places), then widens the ones still wrapping alike, toward one line.
+        std::vector<size_t> wrapping;
+        for (size_t c = 0; c < columns.size(); ++c)
+            if (columns[c].visible && base[c] < floor[c])
+                wrapping.push_back(c);
+        std::sort(wrapping.begin(), wrapping.end(),
+                  [&](size_t a, size_t b) { return floor[a] - base[a] < floor[b] - base[b]; });
+        // Columns that take the same room (the same texts) are made whole together or not at all.
+        std::vector<size_t> still;
+        for (size_t i = 0; i < wrapping.size();) {
+            const double cost = floor[wrapping[i]] - base[wrapping[i]];
+            size_t end = i + 1;
+            while (end < wrapping.size() && floor[wrapping[end]] - base[wrapping[end]] - cost < 1)
+                ++end;
+            if (cost * double(end - i) <= rest) {
+                for (size_t k = i; k < end; ++k) {
+                    rest -= floor[wrapping[k]] - base[wrapping[k]];
+                    base[wrapping[k]] = floor[wrapping[k]];
+                }
+            } else {
+                still.insert(still.end(), wrapping.begin() + long(i), wrapping.begin() + long(end));
+            }
+            i = end;
+        }
+        double gap = 0;
+        for (const size_t c : still)
+            gap += floor[c] - base[c];
+        for (const size_t c : still)
+            base[c] += gap > 0 ? (floor[c] - base[c]) * (rest / gap) : 0;
+        m_colWidth = base;
         m_noteWidth = note;
+        // A column of codes, dates or amounts narrowed below its texts prints them all one size smaller.
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const double room = floor[c] - 2 * kTextPadding - 1;
+            if (columns[c].visible && words[c] >= floor[c] && base[c] < floor[c] && room > 0)
+                m_colFontScale[c] = std::max(kShrink, (base[c] - 2 * kTextPadding - 1) / room);
+        }
         return;
     }
     const double k = m_pw / leastWords;
@@ -417,6 +571,9 @@ void rptTemplate::buildDetailRows()
                 field.font.bold = true;
             field.backColor = o.layRep_maunoidung ? QColor(Qt::white) : cell.backColor;
             field.canGrow = true;
+            // Codes, dates and amounts the fitting narrowed print smaller, neither wrapped nor cut.
+            if (m_colFontScale[size_t(c)] < 1)
+                field.font.size = std::floor(field.font.size * m_colFontScale[size_t(c)] * 4) / 4;
             field.borders = Borders {true, topBorder, j == m_visibleColumns && !o.Rep_GhiChu, true};
             const QString key = column.key.toUpper();
             field.align = valueAlignment(column.valueAlign);

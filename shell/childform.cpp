@@ -31,6 +31,15 @@ QString GetToolCmd(const QString &toolKey)
     return at < 0 ? toolKey : toolKey.mid(at + 1);
 }
 
+QString toolCommand(const ChildForm &form, const QString &toolKey)
+{
+    for (const QString &menuKey : {formMenuKey(form.windowId(), form.formKey()), formMenuKey2(form.windowId(), form.formKey())}) {
+        if (toolKey.size() > menuKey.size() && toolKey.startsWith(menuKey) && toolKey.at(menuKey.size()) == QLatin1Char('_'))
+            return toolKey.mid(menuKey.size() + 1);
+    }
+    return GetToolCmd(toolKey);
+}
+
 int windowIdFromFormKey(const QString &toolKey)
 {
     if (!toolKey.startsWith(QStringLiteral("form")))

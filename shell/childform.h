@@ -111,4 +111,8 @@ private:
     QList<Entry> m_entries;
 };
 
+// The command of one of the form's tool keys: the text after the form's own pop-up key and its "_", so that a
+// form key holding "_" ("Luong_Thang") keeps its commands whole; GetToolCmd for any other key.
+QString toolCommand(const ChildForm &form, const QString &toolKey);
+
 } // namespace shell

@@ -166,7 +166,7 @@ core::Status CommandRouter::routeChildTool(ChildForm *form, const ToolClick &too
         return {};
     }
     writeLog(form->formCaption() + arrow() + tool.caption);
-    return form->RunToolBar(GetToolCmd(tool.key), tool.checked, tool.caption);
+    return form->RunToolBar(toolCommand(*form, tool.key), tool.checked, tool.caption);
 }
 
 RouteOutcome CommandRouter::ribbonClick(const QString &key, int flag)

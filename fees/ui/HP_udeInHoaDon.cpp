@@ -21,6 +21,7 @@
 #include "core/ui/dialogs.h"
 #include "fees/ui/invoicecanvas.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/savekey.h"
 
 namespace fees {
 
@@ -130,6 +131,7 @@ void HP_udeInHoaDon::buildControls()
         bar->addWidget(button);
         m_cmd[b.index] = button;
     }
+    shell::answerSaveKey(this, m_cmd[2]);
     label("bmLabel2", "Rộng:");
     m_width = new QLineEdit(top);
     m_width->setObjectName(QStringLiteral("txtRong"));

@@ -28,6 +28,7 @@
 #include "reportlib/clsReport.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/savekey.h"
 #include "shell/ui/unitselection.h"
 
 namespace fees {
@@ -115,6 +116,7 @@ void HP_udeMucHP::buildControls()
     makeButton(Copy, "Copy", "");
     makeButton(Print, "In", "");
     makeButton(Paste, "Paste", "");
+    shell::answerSaveKey(this, m_buttons[Save]);
 
     top->addWidget(m_buttons[Load]);
     m_nodeLabel = new QLabel(this);

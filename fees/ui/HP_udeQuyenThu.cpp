@@ -26,6 +26,7 @@
 #include "grid/ui/txcombo.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/savekey.h"
 
 namespace fees {
 
@@ -166,6 +167,7 @@ void HP_udeQuyenThu::buildControls()
     }
     m_buttons[Choose]->hide();
     layout->addLayout(bottom);
+    shell::answerSaveKey(this, m_buttons[Save]);
 
     connect(m_hideFull, &QCheckBox::clicked, this, &HP_udeQuyenThu::LoadQuyen);
     connect(m_years, &grid::TxCombo::changed, this, &HP_udeQuyenThu::onYearChanged);

@@ -26,6 +26,8 @@ namespace records {
 
 namespace {
 
+constexpr int kWidestText = 280; // pixels a class or note column grows to at most
+
 QString s(const char *utf8)
 {
     return QString::fromUtf8(utf8);
@@ -195,6 +197,12 @@ void UdeListUuTien::LoadHoSo()
     m_grid->RefreshLayout();
     // The amounts, the total's too, show whole.
     shell::widenToContents(*m_grid, {uutien::amountColumn(m_grid->model())});
+    // The students' classes and the notes show whole, up to a limit.
+    QList<int> texts;
+    for (const QString &key : {QStringLiteral("mahs"), QStringLiteral("GhiChu")})
+        if (const int col = m_grid->ColumnIndex(key); col > 0)
+            texts << col;
+    shell::widenToContents(*m_grid, texts, kWidestText);
 }
 
 void UdeListUuTien::fillDown()

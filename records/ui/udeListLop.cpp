@@ -34,6 +34,7 @@
 #include "shell/ui/formhost.h"
 #include "shell/ui/formmenus.h"
 #include "shell/ui/gridmenu.h"
+#include "shell/ui/savekey.h"
 
 namespace records {
 
@@ -143,6 +144,7 @@ void udeListLop::buildControls()
         m_buttons[i] = b;
     }
     m_buttons[Paste]->setToolTip(s("Cập nhật danh sách từ Excel"));
+    shell::answerSaveKey(this, m_buttons[Save]);
     formLayout()->addWidget(frame);
 
     m_schedule = new grid::TxCombo(m_grid);

@@ -21,6 +21,7 @@
 #include "shell/commandregistry.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/savekey.h"
 
 namespace records {
 
@@ -166,6 +167,7 @@ void udeTieuThuc::buildControls()
     layout->addLayout(bottom);
     m_buttons[Help]->hide();
     m_buttons[PrintCodes]->hide();
+    shell::answerSaveKey(this, m_buttons[Save]);
 
     connect(m_kinds, &grid::TxCombo::changed, this, &udeTieuThuc::onKindChanged);
     connect(m_grid, &grid::Sheet::AfterEdit, this, [this] {

@@ -15,6 +15,7 @@
 #include "grid/ui/sheet.h"
 #include "shell/rights.h"
 #include "shell/ui/formmenus.h"
+#include "shell/ui/savekey.h"
 
 namespace shell {
 
@@ -93,10 +94,16 @@ bool ChildWindow::AddFormTool(const ToolSpec &spec)
     FormMenus &menus = m_host.formMenus();
     if (menus.CurrentFormMenuKey() != formMenuKey())
         menus.AddFormMenu(windowId(), formKey(), windowTitle());
-    QAction *tool = menus.AddFormTool(*this, spec, this);
-    if (!tool)
+    ToolSpec tool = spec;
+    // Every window's save tool answers the one save key, inside its own window.
+    if (tool.keyCode == 0 && isSaveCommand(tool.command)) {
+        tool.keyCode = Qt::Key_S;
+        tool.shift = 2;
+    }
+    QAction *barTool = menus.AddFormTool(*this, tool, this);
+    if (!barTool)
         return false;
-    addMirror(tool, spec);
+    addMirror(barTool, tool);
     return true;
 }
 

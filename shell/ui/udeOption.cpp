@@ -25,6 +25,7 @@
 #include "core/utility.h"
 #include "shell/rights.h"
 #include "shell/ui/mainstart.h"
+#include "shell/ui/savekey.h"
 #include "shell/ui/skin.h"
 #include "shell/users.h"
 
@@ -176,6 +177,7 @@ udeOption::udeOption(Services services, QWidget *owner)
     layout->addLayout(buttons);
 
     connect(m_save, &QPushButton::clicked, this, &udeOption::Luu);
+    answerSaveKey(this, m_save);
     connect(m_done, &QPushButton::clicked, this, &udeOption::Xong);
     connect(m_choose, &QPushButton::clicked, this, [this] {
         logButton(m_choose);

@@ -67,9 +67,14 @@ NB_ListThuChi *NB_ListThuChi::openList(shell::FormHost &host, QWidget *mainWindo
 void NB_ListThuChi::buildControls()
 {
     m_lblCap = addTitleLabel(this, formLayout());
-    auto *bar = new QHBoxLayout;
+    // The period on a row of its own, the filters under it: side by side they need more than a small screen's width.
+    auto *periodRow = new QHBoxLayout;
     m_period = new PeriodSelector(this);
-    bar->addWidget(m_period);
+    m_period->setObjectName(QStringLiteral("period"));
+    periodRow->addWidget(m_period);
+    periodRow->addStretch(1);
+    formLayout()->addLayout(periodRow);
+    auto *bar = new QHBoxLayout;
     bar->addWidget(new QLabel(s("Khoản:"), this));
     m_cboLydo = new grid::TxCombo(this);
     m_cboLydo->setObjectName(QStringLiteral("cboLydo"));

@@ -33,6 +33,7 @@
 #include "shell/commandrouter.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/savekey.h"
 #include "shell/ui/unitselection.h"
 #include "stock_cash/cashvoucher.h"
 #include "stock_cash/ui/NB_ThuChiPrint.h"
@@ -203,6 +204,7 @@ void NB_ThuChi::buildControls()
     layout->addLayout(bar, 11, 0, 1, 4);
     for (int i = 0; i < ButtonCount; ++i)
         connect(m_buttons[i], &QPushButton::clicked, this, [this, i] { Cmd_Click(i); });
+    shell::answerSaveKey(this, m_buttons[Save]);
 
     for (QLineEdit *edit : {m_txtDau, m_number, m_nguoi, m_diengiai, m_amount})
         connect(edit, &QLineEdit::textChanged, this, &NB_ThuChi::markChanged);

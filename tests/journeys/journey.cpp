@@ -1159,6 +1159,32 @@ void JourneyTest::snap(const QString &name, QWidget *widget)
     }
 }
 
+void JourneyTest::snapAtSizes(const QString &name)
+{
+    if (qEnvironmentVariable("TAMIVO_ARTIFACTS").isEmpty() || GetParam() != core::Engine::Sqlite || !m_main)
+        return;
+    const bool maximized = m_main->isMaximized();
+    const QSize before = m_main->size();
+    const auto sizeTo = [this](const QSize &size) {
+        EXPECT_TRUE(waited("the window's size", [&] {
+            if (m_main->size() != size)
+                m_main->resize(size);
+            return m_main->size() == size;
+        }));
+        settle();
+    };
+    m_main->showNormal();
+    for (const QSize size : {QSize(1600, 1000), QSize(1024, 768)}) {
+        sizeTo(size);
+        snap(name + QStringLiteral("_%1x%2").arg(size.width()).arg(size.height()));
+    }
+    if (maximized)
+        m_main->showMaximized();
+    else
+        sizeTo(before);
+    settle();
+}
+
 std::string JourneyTest::messageLog() const
 {
     std::string out;

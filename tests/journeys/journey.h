@@ -287,6 +287,9 @@ protected:
     int schoolYear() const { return m_options.firstYear; }
     // Saves a picture of the top window as journey_<name>.png under TAMIVO_ARTIFACTS (SQLite only).
     void snap(const QString &name, QWidget *widget = nullptr);
+    // Pictures of the main window at a large and at a small screen's size, journey_<name>_1600x1000.png and
+    // journey_<name>_1024x768.png (SQLite only); the window gets its size back after.
+    void snapAtSizes(const QString &name);
 
     // Text of every recorded message, one a line, for failure output.
     std::string messageLog() const;

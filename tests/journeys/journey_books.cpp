@@ -201,7 +201,7 @@ TEST_P(BookStatistics, BooksComeInTheOrderOfTheirNumbersAndEveryRowIsNumbered)
         }
         // and whole, not cut to "…" beside its box.
         EXPECT_EQ(cutTexts(*list, {fees::tkqcol::TT}), "");
-        snap(QStringLiteral("books_statistics_%1").arg(QString::fromLatin1(tool)));
+        snapAtSizes(QStringLiteral("books_statistics_%1").arg(QString::fromLatin1(tool)));
     }
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
 }

@@ -86,7 +86,11 @@ TEST_P(DiscountList, AMajorsDiscountedStudentsArePricedAndTotalled)
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
     // Every amount, the total's too, shows whole.
     EXPECT_EQ(cutTexts(*sheet, {amount}), "");
-    snap(QStringLiteral("discount_list_major"));
+    // The students' classes and the notes too, up to the widest a text column grows.
+    EXPECT_EQ(cutTexts(*sheet, {sheet->ColumnIndex(QStringLiteral("mahs")), sheet->ColumnIndex(QStringLiteral("GhiChu"))},
+                       280),
+              "");
+    snapAtSizes(QStringLiteral("discount_list_major"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DiscountList, ::testing::ValuesIn(testing_support::testEngines()),

@@ -35,16 +35,6 @@ QString u(const char *utf8)
 class HandTools : public JourneyTest
 {
 protected:
-    // The window at the sizes of a large and a small screen.
-    void snapBothSizes(const QString &name)
-    {
-        for (const QSize size : {QSize(1600, 1000), QSize(1024, 768)}) {
-            mainWindow().resize(size);
-            settle();
-            snap(name + QLatin1Char('_') + QString::number(size.width()));
-        }
-    }
-
     // The tools of the form's bar whose buttons show only their icons.
     static QStringList bareTools(shell::ChildWindow *form)
     {
@@ -93,7 +83,7 @@ TEST_P(HandTools, ThePaySheetFormulaStockListAndBalanceToolsCarryTheirCaptions)
         mainWindow().resize(1600, 1000);
         settle();
         EXPECT_EQ(bareTools(form).join(QStringLiteral(", ")).toStdString(), "");
-        snapBothSizes(QStringLiteral("tools_") + QString::fromLatin1(command));
+        snapAtSizes(QStringLiteral("tools_") + QString::fromLatin1(command));
     }
 }
 
@@ -118,7 +108,7 @@ TEST_P(HandTools, OneClickOnAnItemShowsItsStatement)
     EXPECT_EQ(statement->grid().Rows(), 1) << "the statement starts with its total row alone";
     clickCell(&statement->items(), itemRow, 2);
     EXPECT_TRUE(waited("the item's lines", [statement] { return statement->grid().Rows() > 1; })) << messageLog();
-    snapBothSizes(QStringLiteral("item_statement"));
+    snapAtSizes(QStringLiteral("item_statement"));
 }
 
 TEST_P(HandTools, ThePersonListOfACashVoucherNamesPeopleFamilyNameFirst)
@@ -201,7 +191,7 @@ TEST_P(HandTools, TheUserListAndTheReceiptWindowSayWhatToDoNext)
     ASSERT_NE(student, nullptr);
     ASSERT_FALSE(student->isEnabled());
     EXPECT_TRUE(student->lineEdit()->placeholderText().contains(u("Lọc HS"))) << student->lineEdit()->placeholderText().toStdString();
-    snapBothSizes(QStringLiteral("receipt_hints"));
+    snapAtSizes(QStringLiteral("receipt_hints"));
     clickFormTool(QStringLiteral("moi"));
     ASSERT_TRUE(waited("the student box open", [student] { return student->isEnabled(); })) << messageLog();
     EXPECT_TRUE(student->lineEdit()->placeholderText().contains(u("Lọc HS")));

@@ -74,21 +74,6 @@ bool inMoneyFormat(const QString &text)
 class ListLooks : public JourneyTest
 {
 protected:
-    // Pictures of the program as it stands, at a large and at a small screen's size.
-    void snapAtSizes(const QString &name)
-    {
-        for (const QSize size : {QSize(1600, 1000), QSize(1024, 768)}) {
-            mainWindow().showNormal();
-            waitFor([&] {
-                if (mainWindow().size() != size)
-                    mainWindow().resize(size);
-                return mainWindow().size() == size;
-            });
-            settle();
-            snap(name + QStringLiteral("_%1x%2").arg(size.width()).arg(size.height()));
-        }
-    }
-
     // The receipt window over the first unit, listing the receipts of the school's busiest day.
     fees::HP_udeThuHocPhi *openBusiestDay()
     {

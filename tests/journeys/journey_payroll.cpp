@@ -197,7 +197,7 @@ TEST_P(PayrollJourney, TemplateFromEmptySheetStatisticsAndPayslipMail)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvCachTinhLuong WHERE MaBL = 'LM02'")), 3);
     EXPECT_EQ(scalar(QStringLiteral("SELECT MaCot FROM kvCachTinhLuong WHERE MaBL = 'LM02' AND stt = 3")).toString(),
               QStringLiteral("LL03"));
-    snap(QStringLiteral("payroll_template"));
+    snapAtSizes(QStringLiteral("payroll_template"));
 
     // ---- The month's sheet of the finance office under that template.
     auto *month = openWindow<payroll::Luong_Thang>("luong_thang");
@@ -228,7 +228,7 @@ TEST_P(PayrollJourney, TemplateFromEmptySheetStatisticsAndPayslipMail)
                             cell)
                          .toDouble(),
                      6500000);
-    snap(QStringLiteral("payroll_sheet"));
+    snapAtSizes(QStringLiteral("payroll_sheet"));
 
     // ---- Back in the template, the saved month's item cannot be swapped for another on its row.
     clickRibbon(QStringLiteral("luong_congthuc"));

@@ -3,9 +3,11 @@
 // class printed from the month's charge sheet (the class name and the school's address whole).
 
 #include <cmath>
+#include <set>
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -193,6 +195,50 @@ TEST_P(PrintedLists, ReceiptStatisticsTakeNoTypingAndPrintAmountsWhole)
     for (const QString &amount : amounts)
         EXPECT_TRUE(holdsWhole(text, amount)) << amount.toStdString() << " is not whole in:\n" << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Tam Gia")));
+    EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+}
+
+// The receipt list of the book with the most receipts, printed ("In danh sách") on A4: its class names get room
+// before the codes, dates and amounts beside them, which print smaller, so a page holds far more than a dozen
+// receipts.
+TEST_P(PrintedLists, TheReceiptListGivesItsClassNamesRoomBeforeItsCodesAndAmounts)
+{
+    if (pdftotext().isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QString book = scalar(QStringLiteral("SELECT Quyen FROM udeHocPhi WHERE Thu = 1 GROUP BY Quyen"
+                                               " ORDER BY COUNT(*) DESC, Quyen")).toString();
+    ASSERT_FALSE(book.isEmpty());
+    clickRibbon(QStringLiteral("ql_phieu"));
+    ASSERT_TRUE(waited("the receipt statistics", [this] {
+        return activeFormAs<fees::HP_udeThuHocPhi_TK>() != nullptr;
+    })) << messageLog();
+    shell::ChildWindow *form = activeForm();
+    ASSERT_TRUE(pickComboText(form->findChild<grid::TxCombo *>(QStringLiteral("CboSo")), book));
+    clickFormTool(QStringLiteral("Doc1"));
+    grid::Sheet *list = activeSheet();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waited("the book's receipts", [list] { return list->Rows() > 40; })) << messageLog();
+
+    messages().clear();
+    clickFormTool(QStringLiteral("In"));
+    ASSERT_TRUE(waited("the list's preview", [this] { return topPreview() != nullptr; })) << messageLog();
+    report::udeRptPrev *preview = topPreview();
+    ASSERT_TRUE(preview->report() && preview->report()->pages().pageCount() > 1);
+    std::set<int> rows;
+    for (const report::PlacedItem &placed : preview->report()->pages().pages.front().items)
+        if (placed.section == report::SectionKind::Detail)
+            rows.insert(placed.detailRow);
+    // Before, the class names stood a word a line and a page held eleven receipts.
+    EXPECT_GE(rows.size(), 16u) << "receipts on the first page";
+
+    const QString pdf = savePdf(QStringLiteral("receipt_list.pdf"));
+    snapPdf(pdf, QStringLiteral("printedlists_receipt_list_page1"));
+    const QString folder = qEnvironmentVariable("TAMIVO_ARTIFACTS");
+    if (!folder.isEmpty() && GetParam() == core::Engine::Sqlite) {
+        const QString kept = QDir(folder).filePath(QStringLiteral("journey_printedlists_receipt_list.pdf"));
+        QFile::remove(kept);
+        EXPECT_TRUE(QFile::copy(pdf, kept));
+    }
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
 }
 

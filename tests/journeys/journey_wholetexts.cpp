@@ -4,7 +4,10 @@
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
+#include <QAbstractButton>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -171,7 +174,7 @@ TEST_P(WholeTexts, TheReceiptWindowShowsItsListItsPaidItemsItsBookAndItsDesignsW
         pickComboRow(designs, i);
         EXPECT_TRUE(showsWhole(designs)) << designs->currentText().toStdString() << " in " << designs->width() << " pixels";
     }
-    snap(QStringLiteral("whole_receipt_window"));
+    snapAtSizes(QStringLiteral("whole_receipt_window"));
 }
 
 TEST_P(WholeTexts, TheReceiptStatisticsShowTheirCodesNumbersAndCashiersWhole)
@@ -186,7 +189,7 @@ TEST_P(WholeTexts, TheReceiptStatisticsShowTheirCodesNumbersAndCashiersWhole)
     EXPECT_EQ(cutTexts(*stats, kWholeReceiptColumns), "");
     EXPECT_EQ(cutTexts(*stats, kNameReceiptColumns, kWidestName), "");
     EXPECT_EQ(cutCaptions(*stats), "");
-    snap(QStringLiteral("whole_receipt_statistics"));
+    snapAtSizes(QStringLiteral("whole_receipt_statistics"));
 }
 
 TEST_P(WholeTexts, TheCashVoucherListShowsItsNumbersAmountsAndNamesWhole)
@@ -204,7 +207,27 @@ TEST_P(WholeTexts, TheCashVoucherListShowsItsNumbersAmountsAndNamesWhole)
     EXPECT_EQ(cutCaptions(*vouchers), "");
     // The reasons to choose from ("Lý do thu") show whole in their list.
     EXPECT_EQ(cutListTexts(activeForm()->findChild<grid::TxCombo *>(QStringLiteral("cboLydo"))), "");
-    snap(QStringLiteral("whole_cash_vouchers"));
+    // On a small screen too, the period's captions, month, year and dates show whole.
+    mainWindow().showNormal();
+    ASSERT_TRUE(waited("the small screen's size", [this] {
+        if (mainWindow().size() != QSize(1024, 768))
+            mainWindow().resize(1024, 768);
+        return mainWindow().size() == QSize(1024, 768);
+    }));
+    settle();
+    auto *month = activeForm()->findChild<QRadioButton *>();
+    ASSERT_NE(month, nullptr);
+    QWidget *period = month->parentWidget();
+    for (QAbstractButton *caption : period->findChildren<QAbstractButton *>())
+        if (caption->isVisible() && !caption->text().isEmpty())
+            EXPECT_GE(caption->width(), caption->sizeHint().width()) << caption->text().toStdString();
+    for (QLabel *caption : period->findChildren<QLabel *>())
+        if (caption->isVisible())
+            EXPECT_GE(caption->width(), caption->sizeHint().width()) << caption->text().toStdString();
+    for (QComboBox *box : period->findChildren<QComboBox *>())
+        if (box->isVisible())
+            EXPECT_TRUE(showsWhole(box)) << box->currentText().toStdString() << " in " << box->width() << " pixels";
+    snapAtSizes(QStringLiteral("whole_cash_vouchers"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, WholeTexts, ::testing::ValuesIn(testing_support::testEngines()),

@@ -627,37 +627,130 @@ TEST(ListReport, OnAFullPageOneWordTextsStayWholeAndLongerTextsWrap)
     }
 }
 
-// Too wide for the paper, the longest texts give up their room first: a class name that fits beside them stays
-// on one line while the long places and items wrap, none below its longest word, and the table fills the page.
-TEST(ListReport, OnAFullPageTheLongestTextsWrapFirst)
+namespace {
+
+// Lines a text takes in a box of that width, broken between its words as a paragraph breaks, with the counting
+// measurer's widths; a name's given part sits in its own box beside the family part.
+int linesIn(const QString &text, double width, const ReportFont &font, bool name = false)
 {
-    QTemporaryDir dir;
-    const QString layout = writeOptions(dir, nullptr);
-    clsReport cls;
-    std::vector<Col> cols;
-    QStringList texts;
-    addTextsAndCodes(cols, texts, 1, 2); // a class name and two codes
+    QString family = text;
+    double room = width - 2 * kTextPadding;
+    if (name) {
+        const qsizetype space = text.lastIndexOf(QLatin1Char(' '));
+        const QString given = text.mid(space + 1);
+        family = text.left(space);
+        room -= 2 * kTextPadding + std::max(800.0, measurer().textWidth(given, font) + 2 * kTextPadding);
+    }
+    int lines = 0;
+    QString line;
+    for (const QString &word : family.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (line.isEmpty() || measurer().textWidth(longer, font) <= room) {
+            line = longer;
+            if (lines == 0)
+                lines = 1;
+        } else {
+            ++lines;
+            line = word;
+        }
+        if (measurer().textWidth(word, font) > room)
+            return 99; // cut, not wrapped
+    }
+    return lines;
+}
+
+} // namespace
+
+// Too wide for the paper, a list's rows take the fewest lines the page allows: each text column wraps its texts in
+// as few lines as the others, codes, dates and amounts stay whole on one line (printed smaller, down to 8 points,
+// before texts take more lines), the room left shows whole the texts that take least to show whole, and the
+// table fills the page.
+TEST(ListReport, OnAFullPageRowsTakeTheFewestLinesThePageAllows)
+{
+    const QString className = QStringLiteral("Công nghệ thông tin K26A");
+    const QString city = QStringLiteral("Thành phố Hồ Chí Minh");
     const QString place = QStringLiteral("Xã Hương Long, thành phố Huế, tỉnh Thừa Thiên Huế, Việt Nam");
-    for (const char *key : {"NOISINH", "KHOAN"}) {
-        cols.push_back({QString::fromLatin1(key), QStringLiteral("n"), 120});
-        texts << place;
+    const QString note = QStringLiteral("Miễn giảm một nửa học phí theo quyết định của hiệu trưởng nhà trường");
+    const QString total = QStringLiteral("Tổng cộng 320 phiếu thu");
+    struct Column
+    {
+        const char *key;
+        const char *header;
+        QString text;
+        int lines; // the most lines its text may take at its printed width
+    };
+    const struct Case
+    {
+        const char *what;
+        std::vector<Column> columns;
+        QString totalCaption; // printed in the second column of a bold total row when set
+    } cases[] = {
+        {"the receipt list: a class name, a city and a name beside codes, dates and amounts",
+         {{"TT", "TT", QStringLiteral("11"), 1},
+          {"MASV", "Mã SV", QStringLiteral("2600023"), 1},
+          {"HOTEN", "Họ và tên", QStringLiteral("Trần Thùy Hạnh"), 2},
+          {"LOP", "Lớp", className, 3},
+          {"NGAYSINH", "Ngày sinh", QStringLiteral("04/08/2008"), 1},
+          {"NOISINH", "Nơi sinh", city, 3},
+          {"SOCT", "Số CT", QStringLiteral("HP26-0001/10"), 1},
+          {"NGAYCT", "Ngày CT", QStringLiteral("05/09/2026"), 1},
+          {"THANG", "Tháng", QStringLiteral("9/2026"), 1},
+          {"SOTIEN", "Số tiền", QStringLiteral("2 234 520"), 1},
+          {"NHANVIEN", "Nhân viên", QStringLiteral("THUNGAN1"), 1}},
+         total},
+        {"a class name beside a long note: the class name whole, the note in two lines",
+         {{"MASV", "Mã SV", QStringLiteral("0100124A1101"), 1},
+          {"LOP", "Lớp", className, 1},
+          {"GHICHU", "Ghi chú", note, 2},
+          {"SOTIEN", "Số tiền", QStringLiteral("12 345 678"), 1},
+          {"MIENGIAM", "Miễn giảm", QStringLiteral("1 234 567"), 1},
+          {"CONLAI", "Còn lại", QStringLiteral("11 111 111"), 1}},
+         {}},
+        {"a class name beside two long places: rows of two lines, not a whole class name beside places of three",
+         {{"LOP", "Lớp", className, 2},
+          {"C0", "c", QStringLiteral("0100124A1101"), 1},
+          {"C1", "c", QStringLiteral("0100124A1101"), 1},
+          {"NOISINH", "n", place, 2},
+          {"KHOAN", "n", place, 2}},
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString layout = writeOptions(dir, nullptr);
+        clsReport cls;
+        std::vector<Col> cols;
+        QStringList texts;
+        QStringList totals;
+        for (const Column &column : c.columns) {
+            cols.push_back({QString::fromLatin1(column.key), QString::fromUtf8(column.header), 40});
+            texts << column.text;
+            totals << QString();
+        }
+        std::vector<QStringList> rows {texts, texts};
+        if (!c.totalCaption.isEmpty()) {
+            totals[1] = c.totalCaption;
+            rows.push_back(totals);
+        }
+        GridSnapshot grid = makeGrid(cols, rows);
+        grid.summary = !c.totalCaption.isEmpty();
+        const Built b = build(cls, layout, &grid);
+        const Section &row = b.def().detailRows[0];
+        double right = 0;
+        for (int i = 0; i < int(c.columns.size()); ++i) {
+            const Column &column = c.columns[size_t(i)];
+            const ReportItem *field = item(row, QStringLiteral("D%1").arg(i + 1));
+            ASSERT_NE(field, nullptr);
+            right = std::max(right, field->rect.right());
+            EXPECT_LE(linesIn(column.text, field->rect.width(), field->font,
+                              QLatin1String(column.key) == QLatin1String("HOTEN")),
+                      column.lines)
+                << column.key << " at " << field->rect.width();
+            // A code, date or amount may print smaller to give texts room, down to 8 points.
+            EXPECT_GE(field->font.size, 8) << column.key;
+        }
+        EXPECT_NEAR(right, 10773, 0.5);
     }
-    const GridSnapshot grid = makeGrid(cols, {texts});
-    const Built b = build(cls, layout, &grid);
-    const Section &row = b.def().detailRows[0];
-    const ReportFont font;
-    const double className = measurer().textWidth(texts.at(0), font) + 2 * kTextPadding;
-    const double word = measurer().textWidth(QStringLiteral("Thừa"), font) + 2 * kTextPadding;
-    EXPECT_GE(item(row, QStringLiteral("D1"))->rect.width(), className);
-    for (int i = 4; i <= 5; ++i) {
-        const double w = item(row, QStringLiteral("D%1").arg(i))->rect.width();
-        EXPECT_GE(w, word) << i;
-        EXPECT_LT(w, measurer().textWidth(place, font)) << i; // it wraps
-    }
-    double right = 0;
-    for (const ReportItem &field : row.items)
-        right = std::max(right, field.rect.right());
-    EXPECT_NEAR(right, 10773, 0.5);
 }
 
 // Far more than the paper holds, an amount keeps its digit groups on one line ("1 050 000" is not "1 / 050 /

@@ -332,6 +332,31 @@ TEST_P(RouterTest, ChildToolsGoToTheirWindowAndAreCheckedThere)
     EXPECT_TRUE(other.calls.isEmpty());
 }
 
+// A tool key is "<the form's pop-up key>_<command>": a form key that holds "_" itself ("Luong_Thang") still hands
+// its window the whole command, from a pop-up tool or a shortcut alike.
+TEST_P(RouterTest, AFormKeyWithUnderscoresKeepsItsToolsCommandsWhole)
+{
+    const struct
+    {
+        const char *formKey;
+        const char *toolKey;
+        const char *command;
+    } cases[] = {
+        {"Luong_Thang", "form:5Luong_Thang_save", "save"},
+        {"HP_udeThuHocPhi_TK", "form:5HP_udeThuHocPhi_TK_Doc1", "Doc1"},
+        {"Luong_congthuc", "form5Luong_congthuc_luu", "luu"},
+        {"hososv", "form:5hososv_del_all", "del_all"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.toolKey);
+        FakeForm form(5, QString::fromLatin1(c.formKey), QStringLiteral("Bảng lương tháng"), 15);
+        host.windows = {{5, &form}};
+        EXPECT_EQ(router->bmCmdbar1_Click({QString::fromLatin1(c.toolKey), QStringLiteral("Lưu"), false, 0}).route,
+                  Route::ChildTool);
+        EXPECT_EQ(form.calls, QStringList {QString::fromLatin1(c.command)});
+    }
+}
+
 TEST_P(RouterTest, InvoiceDesignerAndIgnoredKeys)
 {
     FakeForm designer(30, QStringLiteral("mauinhoadon"), QStringLiteral("Thiết kế mẫu in hóa đơn"), 14);
