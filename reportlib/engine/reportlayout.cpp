@@ -13,6 +13,41 @@ bool isText(const ReportItem &item)
     return item.kind == ItemKind::Label || item.kind == ItemKind::Field;
 }
 
+// The height the tallest visible item of the section takes once grown to its text.
+double tallestItem(const Section &s, const TextMeasurer &measurer)
+{
+    double tallest = 0;
+    for (const ReportItem &item : s.items) {
+        if (!item.visible)
+            continue;
+        double h = item.rect.height();
+        if (item.canGrow && isText(item) && !item.text.isEmpty()) {
+            const double needed = item.rotation != 0
+                ? measurer.textWidth(item.text, item.font) + 2 * kTextPadding
+                : measurer.textHeight(item.text, item.font, item.rect.width() - item.insetRight, item.wordWrap)
+                    + 2 * kTextPadding;
+            h = std::max(h, needed);
+        }
+        tallest = std::max(tallest, h);
+    }
+    return tallest;
+}
+
+// The height of a section of equal heights whose items take tallest.
+double fittedHeight(const Section &s, double tallest)
+{
+    if (!s.visible)
+        return 0;
+    double h = s.height;
+    if (s.growToFit) {
+        for (const ReportItem &item : s.items) {
+            if (item.visible)
+                h = std::max(h, item.rect.top() + (item.kind != ItemKind::Line ? tallest : item.rect.height()));
+        }
+    }
+    return h;
+}
+
 // Lays pages out one at a time and hands each to the sink as soon as its footer is placed, so no more than one
 // page is held. Without a sink only the page breaks are worked out (nothing is placed).
 class Paginator
@@ -44,22 +79,26 @@ public:
         if (m_fits.size() != rowCount)
             m_fits.assign(rowCount, -1);
 
-        const double firstRow = rowCount == 0 ? 0 : height(rowAt(0));
+        const double firstRow = rowCount == 0 || !m_def.detailRows.front().visible ? 0 : rowHeight(0);
         if (!fits(height(columnHeader) + firstRow))
             newPage();
         place(columnHeader, SectionKind::ColumnHeader, -1);
         double rowsTop = m_y;
         for (int r = 0; r < int(rowCount) && !m_stopped; ++r) {
-            if (!m_def.detailRows[size_t(r)].visible)
+            const Section &row = m_def.detailRows[size_t(r)];
+            if (!row.visible)
                 continue;
-            const Section row = rowAt(size_t(r));
-            if (m_y + height(row) > m_contentBottom && m_y > rowsTop) {
+            const double h = rowHeight(size_t(r));
+            if (m_y + h > m_contentBottom && m_y > rowsTop) {
                 newPage();
                 if (columnHeader.repeatOnEveryPage)
                     place(columnHeader, SectionKind::ColumnHeader, -1);
                 rowsTop = m_y;
             }
-            place(row, SectionKind::Detail, r);
+            if (row.equalHeights)
+                placeFitted(row, m_fits[size_t(r)], h, r);
+            else
+                place(resolveSection(row, m_measurer), SectionKind::Detail, r);
         }
         if (m_stopped)
             return m_pageCount;
@@ -78,23 +117,33 @@ public:
 private:
     static double height(const Section &s) { return s.visible ? s.height : 0; }
 
-    // A detail row as it prints. Rows of equal heights are measured once: the first pass keeps the height their
-    // items take, and a later pass sets it without measuring again.
-    Section rowAt(size_t r)
+    // A detail row's height as it prints. A row of equal heights is measured once: the first pass keeps the
+    // height its items take, and later passes use it without measuring again or copying the row.
+    double rowHeight(size_t r)
     {
         const Section &row = m_def.detailRows[r];
-        if (row.equalHeights && m_fits[r] >= 0)
-            return fittedSection(row, m_fits[r]);
-        Section resolved = resolveSection(row, m_measurer);
-        if (resolved.equalHeights) {
-            double tallest = 0;
-            for (const ReportItem &item : resolved.items) {
-                if (item.visible)
-                    tallest = std::max(tallest, item.rect.height());
+        if (!row.equalHeights)
+            return height(resolveSection(row, m_measurer));
+        if (m_fits[r] < 0)
+            m_fits[r] = tallestItem(row, m_measurer);
+        return fittedHeight(row, m_fits[r]);
+    }
+
+    // Places a row of equal heights whose items take tallest, the row h high.
+    void placeFitted(const Section &row, double tallest, double h, int r)
+    {
+        if (m_sink) {
+            for (const ReportItem &item : row.items) {
+                if (!item.visible)
+                    continue;
+                PlacedItem placed {SectionKind::Detail, r, item};
+                placed.item.rect.translate(m_left, m_y);
+                if (item.kind != ItemKind::Line)
+                    placed.item.rect.setHeight(tallest);
+                m_page.items.push_back(std::move(placed));
             }
-            m_fits[r] = tallest;
         }
-        return resolved;
+        m_y += h;
     }
 
     // True when a block of that height fits below y, or when the page is still empty (nothing gains by moving).
@@ -259,24 +308,6 @@ Section resolveSection(const Section &section, const TextMeasurer &measurer)
             if (item.visible && item.kind != ItemKind::Line)
                 item.rect.setHeight(tallest);
         }
-    }
-    if (s.growToFit) {
-        for (const ReportItem &item : s.items) {
-            if (item.visible)
-                s.height = std::max(s.height, item.rect.bottom());
-        }
-    }
-    return s;
-}
-
-Section fittedSection(const Section &section, double tallest)
-{
-    Section s = section;
-    if (!s.visible)
-        return s;
-    for (ReportItem &item : s.items) {
-        if (item.visible && item.kind != ItemKind::Line)
-            item.rect.setHeight(tallest);
     }
     if (s.growToFit) {
         for (const ReportItem &item : s.items) {

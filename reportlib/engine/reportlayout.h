@@ -55,8 +55,6 @@ TAMIVORPT_EXPORT ReportPages layoutReport(const ReportDefinition &definition, co
 
 // The section as it prints: grown items, equal heights, the final height. Hidden items stay in the list.
 TAMIVORPT_EXPORT Section resolveSection(const Section &section, const TextMeasurer &measurer);
-// A section of equal heights as it prints when its items' height is known already (no measuring).
-TAMIVORPT_EXPORT Section fittedSection(const Section &section, double tallest);
 
 // Takes each laid-out page; returns false to stop the layout there.
 using PageSink = std::function<bool(LayoutPage &&page)>;
