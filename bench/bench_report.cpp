@@ -1,9 +1,14 @@
-// A list report at school scale: 5,000 students laid out on pages and written to a PDF. The PDF runs beside its
+// A list report at school scale: 5,000 students laid out on pages and written to a PDF, and the year's receipt
+// list of the school on its heaviest day as its window loaded it, cut to its first PrintedRows rows (the whole
+// year, some 144,000 rows at 20,000 students, takes minutes a print on either side). Each PDF runs beside its
 // baseline: the same cells drawn straight into a QPdfWriter with QPainter, one bordered box per cell, the column
-// headers on every page, no layout engine.
+// headers on every page, no layout engine. The receipt list's print also reports what it adds to the memory at
+// its peak (pages are laid out and written one at a time). The print reads no database, so it runs on SQLite.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QTest>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPageSize>
@@ -12,7 +17,14 @@
 #include <QTemporaryDir>
 
 #include "bench/baseline.h"
+#include "bench/heaviestday.h"
+#include "bench/memory.h"
+#include "bench/programwindow.h"
+#include "core/apppaths.h"
+#include "fees/ui/HP_udeThuHocPhi_TK.h"
 #include "grid/sheetmodel.h"
+#include "grid/ui/sheet.h"
+#include "grid/ui/txcombo.h"
 #include "reportlib/clsReport.h"
 #include "tests/reportlib/biglist.h"
 
@@ -122,69 +134,203 @@ RawTable rawTable(const grid::SheetModel &model, double printWidth)
     return t;
 }
 
-void BM_RawPdfBaseline(benchmark::State &state)
+// Draws the table into a PDF file: A4 portrait, 10 mm margins, rows of 5 mm, the headers on top of each page.
+// The number of rows drawn; -1 when the file could not be written.
+qint64 drawRawPdf(const RawTable &table, const QString &pdf)
 {
-    Fixture &f = fixture();
-    const QString pdf = f.dir.filePath(QStringLiteral("raw.pdf"));
     constexpr double twipsPerMm = 56.7;
     constexpr double margin = 10 * twipsPerMm;
     constexpr double rowHeight = 5 * twipsPerMm;
     constexpr double headerHeight = 24 * 15 + 200;
     const double pageHeight = 297 * twipsPerMm;
-    const double printWidth = (210 - 20) * twipsPerMm;
     QFont font(QStringLiteral("Times New Roman"));
     font.setPixelSize(10 * 20);
     QFont bold = font;
     bold.setBold(true);
-    size_t printed = 0;
+    QPdfWriter writer(pdf);
+    writer.setResolution(1200);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return -1;
+    painter.scale(writer.resolution() / 1440.0, writer.resolution() / 1440.0);
+    double y = pageHeight;  // start with a new page
+    bool first = true;
+    for (const QStringList &row : table.rows) {
+        if (y + rowHeight > pageHeight - margin) {
+            if (!first)
+                writer.newPage();
+            first = false;
+            y = margin;
+            painter.setFont(bold);
+            double x = margin;
+            for (size_t c = 0; c < table.widths.size(); ++c) {
+                const QRectF cell(x, y, table.widths[c], headerHeight);
+                painter.drawRect(cell);
+                painter.drawText(cell, Qt::AlignCenter | Qt::TextWordWrap, table.headers.at(qsizetype(c)));
+                x += table.widths[c];
+            }
+            y += headerHeight;
+            painter.setFont(font);
+        }
+        double x = margin;
+        for (size_t c = 0; c < table.widths.size(); ++c) {
+            const QRectF cell(x, y, table.widths[c], rowHeight);
+            painter.drawRect(cell);
+            painter.drawText(cell.adjusted(30, 30, -30, -30), Qt::AlignLeft | Qt::AlignVCenter, row.at(qsizetype(c)));
+            x += table.widths[c];
+        }
+        y += rowHeight;
+    }
+    return painter.end() ? qint64(table.rows.size()) : -1;
+}
+
+constexpr double kPrintWidth = (210 - 20) * 56.7;
+
+void BM_RawPdfBaseline(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const QString pdf = f.dir.filePath(QStringLiteral("raw.pdf"));
+    qint64 printed = 0;
     for (auto _ : state) {
         // The cells are read from the grid in the run, as the report reads them.
-        const RawTable table = rawTable(f.model, printWidth);
-        printed = table.rows.size();
-        QPdfWriter writer(pdf);
-        writer.setResolution(1200);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        QPainter painter;
-        if (!painter.begin(&writer)) {
+        printed = drawRawPdf(rawTable(f.model, kPrintWidth), pdf);
+        if (printed < 0) {
             state.SkipWithError("the PDF could not be written");
             break;
         }
-        painter.scale(writer.resolution() / 1440.0, writer.resolution() / 1440.0);
-        double y = pageHeight;  // start with a new page
-        bool first = true;
-        for (const QStringList &row : table.rows) {
-            if (y + rowHeight > pageHeight - margin) {
-                if (!first)
-                    writer.newPage();
-                first = false;
-                y = margin;
-                painter.setFont(bold);
-                double x = margin;
-                for (size_t c = 0; c < table.widths.size(); ++c) {
-                    const QRectF cell(x, y, table.widths[c], headerHeight);
-                    painter.drawRect(cell);
-                    painter.drawText(cell, Qt::AlignCenter | Qt::TextWordWrap, table.headers.at(qsizetype(c)));
-                    x += table.widths[c];
-                }
-                y += headerHeight;
-                painter.setFont(font);
-            }
-            double x = margin;
-            for (size_t c = 0; c < table.widths.size(); ++c) {
-                const QRectF cell(x, y, table.widths[c], rowHeight);
-                painter.drawRect(cell);
-                painter.drawText(cell.adjusted(30, 30, -30, -30), Qt::AlignLeft | Qt::AlignVCenter,
-                                 row.at(qsizetype(c)));
-                x += table.widths[c];
-            }
-            y += rowHeight;
-        }
-        painter.end();
     }
     state.counters["rows"] = double(printed);
     state.counters["kB"] = double(QFileInfo(pdf).size()) / 1024;
 }
 BENCHMARK(BM_RawPdfBaseline)->Unit(benchmark::kMillisecond);
+
+constexpr int PrintedRows = 20000;
+
+// The receipt statistics window of the assembled program on the school's heaviest day: the whole school (the
+// tree's root) and the calendar year of that day, without month, dates or details, loaded once by its tool; the
+// list then keeps its first PrintedRows receipts and its total row.
+struct ReceiptList
+{
+    explicit ReceiptList(core::Database &db)
+        : program(db)
+    {
+        if (!program.ok() || !program.selectNode(QStringLiteral("ro1")))
+            return;
+        auto *opened = dynamic_cast<fees::HP_udeThuHocPhi_TK *>(program.open(QStringLiteral("ql_phieu")));
+        if (!opened)
+            return;
+        for (QCheckBox *box : {&opened->yearBox(), &opened->monthBox(), &opened->dateBox(), &opened->detailBox()}) {
+            if (box->isChecked() != (box == &opened->yearBox()))
+                QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(4, box->height() / 2));
+        }
+        const int year = benchbase::heaviestDay().year();
+        opened->yearCombo().SelectByKey(QString::number(year));
+        benchbase::settle();
+        if (opened->filter().year != year || !program.clickTool(*opened, QStringLiteral("Doc1")))
+            return;
+        grid::SheetModel &model = opened->grid().model();
+        yearRows = model.Rows() - 1;
+        if (yearRows < PrintedRows)
+            return;
+        model.setRedraw(false);
+        for (int r = model.Rows() - 1; r > PrintedRows; --r)
+            model.RemoveRow(r);
+        model.setRedraw(true);
+        window = opened;
+    }
+
+    const grid::SheetModel &model() const { return window->grid().model(); }
+
+    // The report the window's print builds from its list, written to the PDF file; the pages written, -1 when
+    // the file could not be written.
+    int print(const QString &pdf) const
+    {
+        report::TemplateReportTexts texts;
+        texts.rptHeaderCenter = model().Caption();
+        bool coSum = true;
+        const auto built = library.GetTemplateReport(core::programFolder() + model().LayoutName()
+                                                         + QStringLiteral(".brt"),
+                                                     &model(), texts.rptHeaderCenter, {}, {}, {}, {}, false, {}, {},
+                                                     {}, {}, {}, {}, &coSum);
+        if (!built)
+            return -1;
+        int pages = 0;
+        const core::Status written = built->writePdf(pdf, [&pages](int page, int) {
+            pages = page;
+            return true;
+        });
+        return written.ok() ? pages : -1;
+    }
+
+    benchbase::ProgramWindow program;
+    fees::HP_udeThuHocPhi_TK *window = nullptr;
+    report::clsReport library;
+    int yearRows = 0;
+};
+
+// Made on first use, let go before the application ends.
+std::unique_ptr<ReceiptList> &receiptListHeld()
+{
+    static std::unique_ptr<ReceiptList> list;
+    return list;
+}
+
+ReceiptList *receiptList()
+{
+    static const core::ClockOverride clock = benchbase::standOnHeaviestDay();
+    std::unique_ptr<ReceiptList> &list = receiptListHeld();
+    static bool tried = false;
+    if (!tried) {
+        tried = true;
+        benchbase::MajorsSchool &school = benchbase::heaviestSchool(core::Engine::Sqlite);
+        if (school.ok)
+            list = std::make_unique<ReceiptList>(*school.db);
+    }
+    return list && list->window ? list.get() : nullptr;
+}
+
+void BM_ReceiptListPdf(benchmark::State &state)
+{
+    ReceiptList *list = receiptList();
+    if (!list) {
+        state.SkipWithError("no receipt list of the year");
+        return;
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("receipts.pdf"));
+    int pages = 0;
+    for (auto _ : state) {
+        pages = list->print(pdf);
+        if (pages <= 0) {
+            state.SkipWithError("the PDF could not be written");
+            return;
+        }
+    }
+    state.counters["rows"] = PrintedRows;
+    state.counters["pages"] = pages;
+    state.counters["yearRows"] = list->yearRows;
+}
+
+void BM_ReceiptListRawPdf(benchmark::State &state)
+{
+    ReceiptList *list = receiptList();
+    if (!list) {
+        state.SkipWithError("no receipt list of the year");
+        return;
+    }
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("raw.pdf"));
+    qint64 printed = 0;
+    for (auto _ : state) {
+        printed = drawRawPdf(rawTable(list->model(), kPrintWidth), pdf);
+        if (printed < 0) {
+            state.SkipWithError("the PDF could not be written");
+            return;
+        }
+    }
+    state.counters["rows"] = double(printed);
+}
 
 } // namespace
 
@@ -193,5 +339,27 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    return benchbase::runWithBaselines(argc, argv, {{"BM_ReportPdf", "BM_RawPdfBaseline"}});
+    benchmark::RegisterBenchmark("BM_ReceiptListPdf", BM_ReceiptListPdf)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ReceiptListRawPdf", BM_ReceiptListRawPdf)->Unit(benchmark::kMillisecond);
+    const int exitCode = benchbase::runWithBaselines(
+        argc, argv, {{"BM_ReportPdf", "BM_RawPdfBaseline"}, {"BM_ReceiptListPdf", "BM_ReceiptListRawPdf", 1.3}},
+        [](benchbase::BaselineReporter &reporter) {
+            // What one print adds to the memory at its peak, measured after the timed runs.
+            const std::string name = "BM_ReceiptListPdf memory growth";
+            ReceiptList *list = receiptList();
+            if (!list) {
+                reporter.printUnmeasured(name, "no receipt list of the year", 200, "MB");
+                return;
+            }
+            QTemporaryDir dir;
+            int pages = 0;
+            const double grown = benchbase::peakGrowthMegabytes(
+                [&] { pages = list->print(dir.filePath(QStringLiteral("receipts.pdf"))); });
+            if (pages <= 0 || grown < 0)
+                reporter.printUnmeasured(name, "the PDF could not be written", 200, "MB");
+            else
+                reporter.printUnder(name, grown, 200, "MB");
+        });
+    receiptListHeld().reset();
+    return exitCode;
 }

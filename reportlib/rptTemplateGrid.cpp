@@ -540,6 +540,14 @@ void rptTemplate::buildDetailRows()
     const int printed = int(m_printedRows.size());
 
     QHash<QString, double> givenWidths; // given names repeat down a list: each is measured once per font
+    // A long list holds every row's items until it prints: the rows share their columns' names and take no
+    // more room than their items need.
+    std::vector<QString> fieldNames;
+    for (int c = 0; c < int(columns.size()); ++c)
+        fieldNames.push_back(QStringLiteral("D%1").arg(c + 1));
+    const QString givenItemName = QStringLiteral("Ften");
+    const QString noteName = QStringLiteral("D9999");
+    m_def.detailRows.reserve(m_def.detailRows.size() + size_t(printed));
     for (int p = 0; p < printed; ++p) {
         const int g = m_printedRows[size_t(p)];
         const bool totalRow = m_coSum && p == printed - 1;
@@ -547,6 +555,7 @@ void rptTemplate::buildDetailRows()
         Section row;
         row.height = rowHeight;
         row.equalHeights = true;
+        row.items.reserve(size_t(m_visibleColumns) + 2);
         std::vector<size_t> fieldIndex;  // items index of the data field of visible column j
         std::vector<int> fieldColumn;
         std::vector<size_t> givenIndex;  // the given-name overlay of the field, or 0
@@ -561,7 +570,7 @@ void rptTemplate::buildDetailRows()
             const GridSnapshot::Cell &cell = m_grid.cell(g, c);
             ReportItem field;
             field.kind = ItemKind::Field;
-            field.name = QStringLiteral("D%1").arg(c + 1);
+            field.name = fieldNames[size_t(c)];
             field.tag = c + 1;
             field.rect = QRectF(x, 0, w, rowHeight);
             field.text = m_texts[size_t(p)][size_t(c)];
@@ -589,7 +598,7 @@ void rptTemplate::buildDetailRows()
                 if (!givenName.isEmpty()) {
                     // The given names line up in their own column at the cell's right end.
                     given.kind = ItemKind::Field;
-                    given.name = QStringLiteral("Ften");
+                    given.name = givenItemName;
                     given.text = givenName;
                     given.font = field.font;
                     const double givenWidth = givenNameWidth(givenName, field.font, givenWidths);
@@ -614,7 +623,7 @@ void rptTemplate::buildDetailRows()
         if (o.Rep_GhiChu) {
             ReportItem note;
             note.kind = ItemKind::Field;
-            note.name = QStringLiteral("D9999");
+            note.name = noteName;
             note.tag = 9999;
             note.rect = QRectF(x, 0, m_noteWidth, rowHeight);
             note.borders = Borders {true, topBorder, true, true};

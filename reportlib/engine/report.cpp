@@ -2,6 +2,13 @@
 
 #include <optional>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
 #include "reportlib/engine/reportrenderer.h"
 #include "reportlib/engine/textmeasurer.h"
 
@@ -11,7 +18,25 @@ struct Report::Private
 {
     ReportDefinition definition;
     LegacyTextEncoder encoder;
+    QtTextMeasurer measurer;
     mutable std::optional<ReportPages> pages;
+    mutable int pageCount = -1;
+
+    // Lays the pages out one at a time into the sink: the pages kept when there are, else a fresh stream.
+    bool eachPage(const std::function<bool(const LayoutPage &page, int pageCount)> &sink) const
+    {
+        if (pages) {
+            for (const LayoutPage &page : pages->pages) {
+                if (!sink(page, pages->pageCount()))
+                    return false;
+            }
+            return true;
+        }
+        PageStream stream(definition, measurer, encoder);
+        const int count = stream.pageCount();
+        pageCount = count;
+        return stream.run([&](LayoutPage &&page) { return sink(page, count); });
+    }
 };
 
 Report::Report(ReportDefinition definition)
@@ -35,21 +60,110 @@ void Report::setLegacyEncoder(LegacyTextEncoder encoder)
 
 const ReportPages &Report::pages(const TextMeasurer *measurer) const
 {
-    if (!d->pages) {
-        const QtTextMeasurer qtMeasurer;
-        d->pages = layoutReport(d->definition, measurer ? *measurer : qtMeasurer, d->encoder);
-    }
+    if (!d->pages)
+        d->pages = layoutReport(d->definition, measurer ? *measurer : d->measurer, d->encoder);
     return *d->pages;
 }
 
-core::Status Report::print(QPrinter &printer, int fromPage, int toPage) const
+int Report::pageCount() const
 {
-    return printPages(pages(), printer, fromPage, toPage);
+    if (d->pages)
+        return d->pages->pageCount();
+    if (d->pageCount < 0)
+        d->pageCount = PageStream(d->definition, d->measurer, d->encoder).pageCount();
+    return d->pageCount;
 }
 
-core::Status Report::writePdf(const QString &path) const
+namespace {
+
+core::Error stoppedError()
 {
-    return report::writePdf(pages(), path);
+    return core::Error {kPrintStopped, QStringLiteral("Đã dừng in.")};
+}
+
+} // namespace
+
+core::Status Report::print(QPrinter &printer, int fromPage, int toPage, const PrintProgress &progress) const
+{
+    printer.setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return core::Error {-1, QStringLiteral("Không mở được máy in.")};
+    const double scale = printer.resolution() / kTwipsPerInch;
+    const bool range = fromPage > 0 && toPage > 0;
+    bool started = false;
+    bool stopped = false;
+    d->eachPage([&](const LayoutPage &page, int pageCount) {
+        const int first = range ? std::max(1, fromPage) : 1;
+        const int last = range ? std::min(pageCount, toPage) : pageCount;
+        if (page.number < first)
+            return true;
+        if (page.number > last)
+            return false;
+        if (progress && !progress(page.number - first + 1, last - first + 1)) {
+            stopped = true;
+            return false;
+        }
+        if (started)
+            printer.newPage();
+        started = true;
+        paintPage(painter, page, scale);
+        return page.number < last;
+    });
+    if (stopped) {
+        // Nothing of a stopped print reaches the paper, nor a half file.
+        printer.abort();
+        painter.end();
+        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+            QFile::remove(printer.outputFileName());
+        return stoppedError();
+    }
+    if (!painter.end())
+        return core::Error {-1, QStringLiteral("Không in được: máy in không nhận hết các trang.")};
+    return {};
+}
+
+core::Status Report::writePdf(const QString &path, const PrintProgress &progress) const
+{
+    const QString shown = QFileInfo(path).absoluteFilePath();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return core::Error {-1, QStringLiteral("Không ghi được tệp PDF: %1").arg(shown), core::ErrorKind::Other,
+                            file.errorString()};
+    bool stopped = false;
+    bool painted = false;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(1200);
+        writer.setTitle(d->definition.documentName);
+        writer.setCreator(QStringLiteral("Tamivo"));
+        writer.setPageLayout(pageLayoutOf(d->definition.page));
+        QPainter painter;
+        if (painter.begin(&writer)) {
+            const double scale = writer.resolution() / kTwipsPerInch;
+            d->eachPage([&](const LayoutPage &page, int pageCount) {
+                if (progress && !progress(page.number, pageCount)) {
+                    stopped = true;
+                    return false;
+                }
+                if (page.number > 1)
+                    writer.newPage();
+                paintPage(painter, page, scale);
+                return true;
+            });
+            painted = painter.end();
+        }
+    }
+    if (stopped) {
+        file.cancelWriting();
+        return stoppedError();
+    }
+    if (!painted || !file.commit())
+        return core::Error {-1,
+                            QStringLiteral("Không ghi được tệp PDF: %1. Tệp đã có ở đó (nếu có) vẫn giữ nguyên.")
+                                .arg(shown),
+                            core::ErrorKind::DiskFull, file.errorString()};
+    return {};
 }
 
 } // namespace report

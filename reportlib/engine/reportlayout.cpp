@@ -13,12 +13,51 @@ bool isText(const ReportItem &item)
     return item.kind == ItemKind::Label || item.kind == ItemKind::Field;
 }
 
+// The height the tallest visible item of the section takes once grown to its text.
+double tallestItem(const Section &s, const TextMeasurer &measurer)
+{
+    double tallest = 0;
+    for (const ReportItem &item : s.items) {
+        if (!item.visible)
+            continue;
+        double h = item.rect.height();
+        if (item.canGrow && isText(item) && !item.text.isEmpty()) {
+            const double needed = item.rotation != 0
+                ? measurer.textWidth(item.text, item.font) + 2 * kTextPadding
+                : measurer.textHeight(item.text, item.font, item.rect.width() - item.insetRight, item.wordWrap)
+                    + 2 * kTextPadding;
+            h = std::max(h, needed);
+        }
+        tallest = std::max(tallest, h);
+    }
+    return tallest;
+}
+
+// The height of a section of equal heights whose items take tallest.
+double fittedHeight(const Section &s, double tallest)
+{
+    if (!s.visible)
+        return 0;
+    double h = s.height;
+    if (s.growToFit) {
+        for (const ReportItem &item : s.items) {
+            if (item.visible)
+                h = std::max(h, item.rect.top() + (item.kind != ItemKind::Line ? tallest : item.rect.height()));
+        }
+    }
+    return h;
+}
+
+// Lays pages out one at a time and hands each to the sink as soon as its footer is placed, so no more than one
+// page is held. Without a sink only the page breaks are worked out (nothing is placed).
 class Paginator
 {
 public:
-    Paginator(const ReportDefinition &def, const TextMeasurer &measurer)
+    Paginator(const ReportDefinition &def, const TextMeasurer &measurer, const PageSink *sink, RowFits &fits)
         : m_def(def)
         , m_measurer(measurer)
+        , m_sink(sink)
+        , m_fits(fits)
         , m_left(def.page.margins.left())
         , m_top(def.page.margins.top())
         , m_bottom(def.page.paperSize.height() - def.page.margins.bottom())
@@ -29,34 +68,40 @@ public:
         m_contentBottom = std::max(m_contentTop + 1, m_bottom - height(m_pageFooter));
     }
 
-    std::vector<LayoutPage> run()
+    // The number of pages laid out; stops early when the sink says so.
+    int run()
     {
         newPage();
         placeSplittable(resolveSection(m_def.reportHeader, m_measurer), SectionKind::ReportHeader);
 
         const Section columnHeader = resolveSection(m_def.columnHeader, m_measurer);
-        std::vector<Section> rows;
-        rows.reserve(m_def.detailRows.size());
-        for (const Section &row : m_def.detailRows)
-            rows.push_back(resolveSection(row, m_measurer));
+        const size_t rowCount = m_def.detailRows.size();
+        if (m_fits.size() != rowCount)
+            m_fits.assign(rowCount, -1);
 
-        const double firstRow = rows.empty() ? 0 : height(rows.front());
+        const double firstRow = rowCount == 0 || !m_def.detailRows.front().visible ? 0 : rowHeight(0);
         if (!fits(height(columnHeader) + firstRow))
             newPage();
         place(columnHeader, SectionKind::ColumnHeader, -1);
         double rowsTop = m_y;
-        for (int r = 0; r < int(rows.size()); ++r) {
-            const Section &row = rows[size_t(r)];
+        for (int r = 0; r < int(rowCount) && !m_stopped; ++r) {
+            const Section &row = m_def.detailRows[size_t(r)];
             if (!row.visible)
                 continue;
-            if (m_y + height(row) > m_contentBottom && m_y > rowsTop) {
+            const double h = rowHeight(size_t(r));
+            if (m_y + h > m_contentBottom && m_y > rowsTop) {
                 newPage();
                 if (columnHeader.repeatOnEveryPage)
                     place(columnHeader, SectionKind::ColumnHeader, -1);
                 rowsTop = m_y;
             }
-            place(row, SectionKind::Detail, r);
+            if (row.equalHeights)
+                placeFitted(row, m_fits[size_t(r)], h, r);
+            else
+                place(resolveSection(row, m_measurer), SectionKind::Detail, r);
         }
+        if (m_stopped)
+            return m_pageCount;
 
         const Section groupFooter = resolveSection(m_def.groupFooter, m_measurer);
         if (!fits(height(groupFooter)))
@@ -64,22 +109,55 @@ public:
         place(groupFooter, SectionKind::GroupFooter, -1);
         placeSplittable(resolveSection(m_def.reportFooter, m_measurer), SectionKind::ReportFooter);
         finishPage();
-        return std::move(m_pages);
+        return m_pageCount;
     }
+
+    bool stopped() const { return m_stopped; }
 
 private:
     static double height(const Section &s) { return s.visible ? s.height : 0; }
+
+    // A detail row's height as it prints. A row of equal heights is measured once: the first pass keeps the
+    // height its items take, and later passes use it without measuring again or copying the row.
+    double rowHeight(size_t r)
+    {
+        const Section &row = m_def.detailRows[r];
+        if (!row.equalHeights)
+            return height(resolveSection(row, m_measurer));
+        if (m_fits[r] < 0)
+            m_fits[r] = tallestItem(row, m_measurer);
+        return fittedHeight(row, m_fits[r]);
+    }
+
+    // Places a row of equal heights whose items take tallest, the row h high.
+    void placeFitted(const Section &row, double tallest, double h, int r)
+    {
+        if (m_sink) {
+            for (const ReportItem &item : row.items) {
+                if (!item.visible)
+                    continue;
+                PlacedItem placed {SectionKind::Detail, r, item};
+                placed.item.rect.translate(m_left, m_y);
+                if (item.kind != ItemKind::Line)
+                    placed.item.rect.setHeight(tallest);
+                m_page.items.push_back(std::move(placed));
+            }
+        }
+        m_y += h;
+    }
 
     // True when a block of that height fits below y, or when the page is still empty (nothing gains by moving).
     bool fits(double h) const { return m_y + h <= m_contentBottom || m_y <= m_contentTop; }
 
     void newPage()
     {
-        if (!m_pages.empty())
+        if (m_pageCount > 0)
             finishPage();
-        LayoutPage page;
-        page.number = int(m_pages.size()) + 1;
-        m_pages.push_back(std::move(page));
+        if (m_stopped)
+            return;
+        ++m_pageCount;
+        m_page = LayoutPage {};
+        m_page.number = m_pageCount;
         m_y = m_top;
         place(m_pageHeader, SectionKind::PageHeader, -1);
         m_y = m_contentTop;
@@ -91,13 +169,21 @@ private:
         m_y = m_contentBottom;
         place(m_pageFooter, SectionKind::PageFooter, -1);
         m_y = y;
+        if (m_sink && !m_stopped) {
+            LayoutPage page = std::move(m_page);
+            m_page = LayoutPage {};
+            if (!(*m_sink)(std::move(page)))
+                m_stopped = true;
+        }
     }
 
     void put(const ReportItem &item, double top, SectionKind kind, int row)
     {
+        if (!m_sink)
+            return;
         PlacedItem placed {kind, row, item};
         placed.item.rect.translate(m_left, top);
-        m_pages.back().items.push_back(std::move(placed));
+        m_page.items.push_back(std::move(placed));
     }
 
     void place(const Section &s, SectionKind kind, int row)
@@ -144,6 +230,8 @@ private:
 
     const ReportDefinition &m_def;
     const TextMeasurer &m_measurer;
+    const PageSink *m_sink;
+    RowFits &m_fits;
     Section m_pageHeader;
     Section m_pageFooter;
     double m_left;
@@ -152,8 +240,26 @@ private:
     double m_contentTop = 0;
     double m_contentBottom = 0;
     double m_y = 0;
-    std::vector<LayoutPage> m_pages;
+    LayoutPage m_page;
+    int m_pageCount = 0;
+    bool m_stopped = false;
 };
+
+// Fills the texts the layout gives a page: its number, the page count, legacy font encodings.
+void finishTexts(LayoutPage &page, int pageCount, const LegacyTextEncoder &encoder)
+{
+    const QString count = QString::number(pageCount);
+    for (PlacedItem &placed : page.items) {
+        ReportItem &item = placed.item;
+        if (item.token == PageToken::PageNumber)
+            item.text = QString::number(page.number);
+        else if (item.token == PageToken::PageCount)
+            item.text = count;
+        const LegacyEncoding encoding = legacyEncodingOf(item.font.family);
+        if (encoder && encoding != LegacyEncoding::None && isText(item))
+            item.text = encoder(encoding, item.text);
+    }
+}
 
 } // namespace
 
@@ -212,26 +318,43 @@ Section resolveSection(const Section &section, const TextMeasurer &measurer)
     return s;
 }
 
+PageStream::PageStream(const ReportDefinition &definition, const TextMeasurer &measurer, LegacyTextEncoder encoder)
+    : m_definition(definition)
+    , m_measurer(measurer)
+    , m_encoder(std::move(encoder))
+{
+}
+
+int PageStream::pageCount()
+{
+    if (m_pageCount < 0)
+        m_pageCount = Paginator(m_definition, m_measurer, nullptr, m_fits).run();
+    return m_pageCount;
+}
+
+bool PageStream::run(const PageSink &sink)
+{
+    const int count = pageCount();
+    const PageSink finishing = [&](LayoutPage &&page) {
+        finishTexts(page, count, m_encoder);
+        return sink(std::move(page));
+    };
+    Paginator paginator(m_definition, m_measurer, &finishing, m_fits);
+    paginator.run();
+    return !paginator.stopped();
+}
+
 ReportPages layoutReport(const ReportDefinition &definition, const TextMeasurer &measurer,
                          const LegacyTextEncoder &encoder)
 {
     ReportPages result;
     result.page = definition.page;
     result.documentName = definition.documentName;
-    result.pages = Paginator(definition, measurer).run();
-    const QString count = QString::number(result.pageCount());
-    for (LayoutPage &page : result.pages) {
-        for (PlacedItem &placed : page.items) {
-            ReportItem &item = placed.item;
-            if (item.token == PageToken::PageNumber)
-                item.text = QString::number(page.number);
-            else if (item.token == PageToken::PageCount)
-                item.text = count;
-            const LegacyEncoding encoding = legacyEncodingOf(item.font.family);
-            if (encoder && encoding != LegacyEncoding::None && isText(item))
-                item.text = encoder(encoding, item.text);
-        }
-    }
+    PageStream stream(definition, measurer, encoder);
+    stream.run([&result](LayoutPage &&page) {
+        result.pages.push_back(std::move(page));
+        return true;
+    });
     return result;
 }
 

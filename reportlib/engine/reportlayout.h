@@ -56,4 +56,29 @@ TAMIVORPT_EXPORT ReportPages layoutReport(const ReportDefinition &definition, co
 // The section as it prints: grown items, equal heights, the final height. Hidden items stay in the list.
 TAMIVORPT_EXPORT Section resolveSection(const Section &section, const TextMeasurer &measurer);
 
+// Takes each laid-out page; returns false to stop the layout there.
+using PageSink = std::function<bool(LayoutPage &&page)>;
+// Per detail row, the height its items take (-1: not measured); kept between the passes of a stream.
+using RowFits = std::vector<double>;
+
+// The layout of layoutReport() one page at a time: a page is handed over as soon as it is complete and is not
+// kept, so a long report holds one page in memory. The page count (for the page tokens and a progress) comes
+// from a first pass that places nothing and keeps only the detail rows' heights, so the rows are measured once.
+// The definition and measurer must outlive the stream.
+class TAMIVORPT_EXPORT PageStream
+{
+public:
+    PageStream(const ReportDefinition &definition, const TextMeasurer &measurer, LegacyTextEncoder encoder = {});
+    int pageCount();
+    // Lays the pages out in order into the sink; false when the sink stopped it.
+    bool run(const PageSink &sink);
+
+private:
+    const ReportDefinition &m_definition;
+    const TextMeasurer &m_measurer;
+    LegacyTextEncoder m_encoder;
+    RowFits m_fits;
+    int m_pageCount = -1;
+};
+
 } // namespace report

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QFileInfo>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QPrinter>
 
 #include "reportlib/engine/barcode.h"
 #include "reportlib/engine/textmeasurer.h"
@@ -152,49 +149,6 @@ QPageLayout pageLayoutOf(const PageSetup &page)
     if (!sameSize)
         pageSize = QPageSize(portraitPoints, QPageSize::Point, QString(), QPageSize::ExactMatch);
     return QPageLayout(pageSize, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
-}
-
-core::Status printPages(const ReportPages &pages, QPrinter &printer, int fromPage, int toPage)
-{
-    printer.setFullPage(true);
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return core::Error {-1, QStringLiteral("Không mở được máy in.")};
-    int first = 1;
-    int last = pages.pageCount();
-    if (fromPage > 0 && toPage > 0) {
-        first = std::max(first, fromPage);
-        last = std::min(last, toPage);
-    }
-    const double scale = printer.resolution() / kTwipsPerInch;
-    for (int n = first; n <= last; ++n) {
-        if (n > first)
-            printer.newPage();
-        paintPage(painter, pages.pages[size_t(n - 1)], scale);
-    }
-    painter.end();
-    return {};
-}
-
-core::Status writePdf(const ReportPages &pages, const QString &path)
-{
-    QPdfWriter writer(path);
-    writer.setResolution(1200);
-    writer.setTitle(pages.documentName);
-    writer.setCreator(QStringLiteral("Tamivo"));
-    writer.setPageLayout(pageLayoutOf(pages.page));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return core::Error {-1, QStringLiteral("Không ghi được tệp PDF: %1").arg(QFileInfo(path).absoluteFilePath())};
-    const double scale = writer.resolution() / kTwipsPerInch;
-    for (int i = 0; i < pages.pageCount(); ++i) {
-        if (i > 0)
-            writer.newPage();
-        paintPage(painter, pages.pages[size_t(i)], scale);
-    }
-    if (!painter.end())
-        return core::Error {-1, QStringLiteral("Không ghi được tệp PDF: %1").arg(QFileInfo(path).absoluteFilePath())};
-    return {};
 }
 
 QImage renderPageImage(const ReportPages &pages, int pageIndex, double dpi)

@@ -9,7 +9,6 @@
 #include "tamivorpt_export.h"
 
 class QPainter;
-class QPrinter;
 
 namespace report {
 
@@ -19,14 +18,6 @@ TAMIVORPT_EXPORT void paintPage(QPainter &painter, const LayoutPage &page, doubl
 
 // The paper of a computed report as Qt's page layout, without margins (the layout already holds them).
 TAMIVORPT_EXPORT QPageLayout pageLayoutOf(const PageSetup &page);
-
-// Prints every page (or fromPage..toPage, counted from 1, when both are above 0) on a printer that is already
-// set up with pageLayoutOf(); fails when the printer cannot be started.
-TAMIVORPT_EXPORT core::Status printPages(const ReportPages &pages, QPrinter &printer, int fromPage = 0,
-                                         int toPage = 0);
-
-// Writes the report to a PDF file (overwriting it); fails when the file cannot be written.
-TAMIVORPT_EXPORT core::Status writePdf(const ReportPages &pages, const QString &path);
 
 // One page as a picture on white at the given resolution.
 TAMIVORPT_EXPORT QImage renderPageImage(const ReportPages &pages, int pageIndex, double dpi);

@@ -6,6 +6,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -14,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "core/messages.h"
-#include "reportlib/engine/report.h"
+#include "core/numberformat.h"
 #include "reportlib/engine/reportrenderer.h"
 
 namespace report {
@@ -84,7 +85,7 @@ void udeRptPrev::setReport(std::unique_ptr<Report> report)
 {
     m_report = std::move(report);
     if (m_report)
-        m_printer->setPageLayout(pageLayoutOf(m_report->pages().page));
+        m_printer->setPageLayout(pageLayoutOf(m_report->definition().page));
     m_view->updatePreview();
     m_view->setCurrentPage(1);
     updatePageTools();
@@ -92,7 +93,7 @@ void udeRptPrev::setReport(std::unique_ptr<Report> report)
 
 int udeRptPrev::pageCount() const
 {
-    return m_report ? m_report->pages().pageCount() : 0;
+    return m_report ? m_report->pageCount() : 0;
 }
 
 int udeRptPrev::currentPage() const
@@ -151,15 +152,19 @@ void udeRptPrev::printReport()
     if (!m_report)
         return;
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(pageLayoutOf(m_report->pages().page));
+    printer.setPageLayout(pageLayoutOf(m_report->definition().page));
     printer.setFromTo(1, pageCount());
     QPrintDialog dialog(&printer, this);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const bool range = printer.printRange() == QPrinter::PageRange;
-    const core::Status printed = m_report->print(printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0);
-    if (!printed)
+    const core::Status printed = withProgress(QStringLiteral("In"), [&](const PrintProgress &progress) {
+        return m_report->print(printer, range ? printer.fromPage() : 0, range ? printer.toPage() : 0, progress);
+    });
+    if (!printed && printed.error().code == kPrintStopped)
+        core::ShowInfo(QStringLiteral("Đã huỷ in: các trang chưa in không được gửi tới máy in."));
+    else if (!printed)
         core::ShowError(printed.error().message);
 }
 
@@ -168,15 +173,48 @@ void udeRptPrev::savePdf()
     if (!m_report)
         return;
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString name = m_report->pages().documentName;
+    QString name = m_report->definition().documentName;
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Chọn file"),
                                                       folder + QLatin1Char('/') + name + QStringLiteral(".pdf"),
                                                       QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;
-    const core::Status saved = saveAsPdf(path);
-    if (!saved)
+    const core::Status saved = withProgress(QStringLiteral("Lưu tệp PDF"), [&](const PrintProgress &progress) {
+        return m_report->writePdf(path, progress);
+    });
+    if (!saved && saved.error().code == kPrintStopped)
+        core::ShowInfo(QStringLiteral("Đã huỷ lưu tệp PDF: không có tệp mới nào được ghi, tệp đã có ở đó (nếu có) "
+                                      "vẫn giữ nguyên."));
+    else if (!saved)
         core::ShowError(saved.error().message);
+}
+
+core::Status udeRptPrev::withProgress(const QString &title,
+                                      const std::function<core::Status(const PrintProgress &)> &run)
+{
+    std::unique_ptr<QProgressDialog> box;
+    const auto grouped = [](int n) { return core::formatNumber(n, QStringLiteral("### ### ##0")); };
+    const PrintProgress progress = [&](int page, int pages) {
+        if (!box && pages >= kLongPrintPages) {
+            box = std::make_unique<QProgressDialog>(this);
+            box->setObjectName(QStringLiteral("printProgress"));
+            box->setWindowTitle(title);
+            box->setWindowModality(Qt::ApplicationModal);
+            box->setCancelButtonText(QStringLiteral("Huỷ"));
+            box->setAutoClose(false);
+            box->setAutoReset(false);
+            box->setMinimumDuration(0);
+            box->setRange(0, pages);
+            box->show();
+        }
+        if (!box)
+            return true;
+        box->setLabelText(QStringLiteral("Đang in trang %1 / %2…").arg(grouped(page), grouped(pages)));
+        // A modal box takes the clicks here, between pages.
+        box->setValue(page - 1);
+        return !box->wasCanceled();
+    };
+    return run(progress);
 }
 
 void udeRptPrev::updatePageTools()

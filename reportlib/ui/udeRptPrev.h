@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QWidget>
 
 #include "core/result.h"
+#include "reportlib/engine/report.h"
 
 class QAction;
 class QLabel;
@@ -13,8 +15,6 @@ class QPrintPreviewWidget;
 class QSpinBox;
 
 namespace report {
-
-class Report;
 
 // The preview child window of a list report ("Xem trang in"): pages of the report with tools to print, save as
 // PDF, zoom and move between pages. It owns the report it shows; each print of a list opens a new one.
@@ -43,7 +43,12 @@ public:
     // Writes the report to a PDF file; the save tool asks for the path first.
     core::Status saveAsPdf(const QString &path) const;
 
+    // A print of this many pages or more shows its progress, with a button that stops it.
+    static constexpr int kLongPrintPages = 10;
+
 private:
+    // Runs a print or PDF write; a long one shows "Đang in trang n / m…" and "Huỷ" in a box titled title.
+    core::Status withProgress(const QString &title, const std::function<core::Status(const PrintProgress &)> &run);
     void paintPages(QPrinter *printer);
     void printReport();
     void savePdf();

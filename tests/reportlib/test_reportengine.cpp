@@ -1,4 +1,6 @@
 #include <QDir>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -335,4 +337,151 @@ TEST(ReportRender, WritesPdfAndReportsAnUnwritablePath)
     const core::Status failed = report.writePdf(dir.filePath(QStringLiteral("missing/r.pdf")));
     EXPECT_FALSE(failed.ok());
     EXPECT_FALSE(failed.error().message.isEmpty());
+}
+
+namespace {
+
+// FixedMeasurer that counts the texts it measures.
+class CountingMeasurer final : public TextMeasurer
+{
+public:
+    double lineHeight(const ReportFont &font) const override { return m_fixed.lineHeight(font); }
+    double textWidth(const QString &text, const ReportFont &font) const override
+    {
+        return m_fixed.textWidth(text, font);
+    }
+    double textHeight(const QString &text, const ReportFont &font, double width, bool wordWrap) const override
+    {
+        ++measured;
+        return m_fixed.textHeight(text, font, width, wordWrap);
+    }
+    mutable int measured = 0;
+
+private:
+    FixedMeasurer m_fixed;
+};
+
+// Rows of equal heights whose growing text takes 1, 2, 3 or 4 lines of 250 twips, beside a fixed cell.
+ReportDefinition growingRows(int rows)
+{
+    ReportDefinition def = smallReport(0);
+    for (int r = 0; r < rows; ++r) {
+        Section row = section(300);
+        row.equalHeights = true;
+        ReportItem text = label(QStringLiteral("W"), QRectF(0, 0, 1060, 300), QString(1 + (r % 4) * 10, QLatin1Char('x')));
+        text.canGrow = true;
+        row.add(text);
+        row.add(label(QStringLiteral("N"), QRectF(1060, 0, 1000, 300), QStringLiteral("n%1").arg(r)));
+        def.detailRows.push_back(row);
+    }
+    return def;
+}
+
+} // namespace
+
+// The pages come one at a time; each growing row is measured once (while the pages are counted) and printed at
+// the height that measure gives, on every page the page count of the whole report.
+TEST(ReportLayout, RowsAreMeasuredOnceAndPrintAtTheirMeasuredHeights)
+{
+    for (const int rows : {0, 1, 7, 40}) {
+        SCOPED_TRACE(rows);
+        const ReportDefinition def = growingRows(rows);
+        const CountingMeasurer counting;
+        PageStream stream(def, counting);
+        const int count = stream.pageCount();
+        EXPECT_EQ(counting.measured, rows);
+        std::vector<int> numbers;
+        int printedRows = 0;
+        const FixedMeasurer fixed;
+        EXPECT_TRUE(stream.run([&](LayoutPage &&page) {
+            numbers.push_back(page.number);
+            for (const PlacedItem &p : page.items) {
+                if (p.item.name == QLatin1String("PC"))
+                    EXPECT_EQ(p.item.text, QString::number(count));
+                if (p.section != SectionKind::Detail)
+                    continue;
+                const Section alone = resolveSection(def.detailRows[size_t(p.detailRow)], fixed);
+                EXPECT_DOUBLE_EQ(p.item.rect.height(), alone.items[0].rect.height()) << "row " << p.detailRow;
+                printedRows += p.item.name == QLatin1String("W") ? 1 : 0;
+            }
+            return true;
+        }));
+        EXPECT_EQ(counting.measured, rows) << "a row measured again";
+        EXPECT_EQ(printedRows, rows);
+        std::vector<int> expected(static_cast<size_t>(count), 0);
+        for (int i = 0; i < count; ++i)
+            expected[size_t(i)] = i + 1;
+        EXPECT_EQ(numbers, expected);
+    }
+}
+
+TEST(ReportLayout, AStoppedStreamLaysOutNoFurtherPage)
+{
+    const ReportDefinition def = growingRows(60);
+    const FixedMeasurer m;
+    PageStream stream(def, m);
+    ASSERT_GT(stream.pageCount(), 3);
+    int handed = 0;
+    EXPECT_FALSE(stream.run([&handed](LayoutPage &&) { return ++handed < 2; }));
+    EXPECT_EQ(handed, 2);
+}
+
+// A write stopped from its progress: the file that was there keeps its bytes, nothing is left beside it, and a
+// path that held no file holds none.
+TEST(ReportRender, AStoppedPdfLeavesTheFileThatWasThere)
+{
+    QTemporaryDir dir;
+    const Report report(smallReport(40));
+    const int pages = report.pageCount();
+    ASSERT_GT(pages, 3);
+    const QString kept = dir.filePath(QStringLiteral("kept.pdf"));
+    {
+        QFile old(kept);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("earlier");
+    }
+    for (const QString &path : {kept, dir.filePath(QStringLiteral("new.pdf"))}) {
+        std::vector<std::pair<int, int>> told;
+        const core::Status stopped = report.writePdf(path, [&told](int page, int count) {
+            told.emplace_back(page, count);
+            return page < 2;
+        });
+        ASSERT_FALSE(stopped.ok());
+        EXPECT_EQ(stopped.error().code, kPrintStopped);
+        EXPECT_EQ(told, (std::vector<std::pair<int, int>> {{1, pages}, {2, pages}}));
+    }
+    QFile old(kept);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("earlier"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList {QStringLiteral("kept.pdf")});
+
+    // Written whole, it takes the old file's place.
+    ASSERT_TRUE(report.writePdf(kept).ok());
+    QFile written(kept);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.read(5).startsWith("%PDF"));
+}
+
+// A print to a PDF printer stopped from its progress leaves no half file; a page range counts its own pages.
+TEST(ReportRender, AStoppedPrintLeavesNoHalfFile)
+{
+    QTemporaryDir dir;
+    const Report report(smallReport(40));
+    ASSERT_GT(report.pageCount(), 3);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+    printer.setPageLayout(pageLayoutOf(report.definition().page));
+    const core::Status stopped = report.print(printer, 0, 0, [](int page, int) { return page < 2; });
+    ASSERT_FALSE(stopped.ok());
+    EXPECT_EQ(stopped.error().code, kPrintStopped);
+    EXPECT_FALSE(QFileInfo::exists(printer.outputFileName()));
+
+    std::vector<std::pair<int, int>> told;
+    ASSERT_TRUE(report.print(printer, 2, 3, [&told](int page, int count) {
+        told.emplace_back(page, count);
+        return true;
+    }).ok());
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>> {{1, 2}, {2, 2}}));
+    EXPECT_TRUE(QFileInfo::exists(printer.outputFileName()));
 }
