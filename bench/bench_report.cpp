@@ -361,5 +361,6 @@ int main(int argc, char **argv)
                 reporter.printUnder(name, grown, 200, "MB");
         });
     receiptListHeld().reset();
+    benchbase::releaseDemoSchools();
     return exitCode;
 }
