@@ -14,6 +14,7 @@
 #include "bench/baseline.h"
 #include "bench/plainmodel.h"
 #include "core/config.h"
+#include "core/database.h"
 #include "core/numberformat.h"
 #include "grid/sheetmodel.h"
 #include "grid/sheetstats.h"

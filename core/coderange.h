@@ -2,8 +2,10 @@
 
 #include <QString>
 #include <QStringView>
+#include <QVariantMap>
 
-#include "core/database.h"
+#include "core/databasefwd.h"
+#include "core/dialect.h"
 
 namespace core {
 

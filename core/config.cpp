@@ -4,6 +4,7 @@
 #include <QDateTime>
 
 #include "core/clock.h"
+#include "core/database.h"
 #include "core/inifile.h"
 #include "core/rowguard.h"
 #include "core/textcheck.h"

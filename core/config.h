@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVariant>
 
-#include "core/database.h"
+#include "core/databasefwd.h"
 #include "core/result.h"
 
 namespace core {

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "core/databasefwd.h"
 #include "core/dialect.h"
 #include "core/result.h"
 #include "core/statementwatch.h"
@@ -57,8 +58,7 @@ QString connectionLostMessage();
 // do. Other names the native code and the program's log, where the driver's words went.
 QString failureMessage(ErrorKind kind, int code = -1);
 
-// Named parameters, ":name" in the SQL text.
-using Params = QVariantMap;
+// Params (core/databasefwd.h): named parameters, ":name" in the SQL text.
 
 // Binds each value as <prefix>0, <prefix>1, ... and returns the marks joined by commas, for "IN (...)".
 // prefix starts with ':'.

@@ -1,5 +1,6 @@
 #include "core/displayoptions.h"
 
+#include "core/database.h"
 #include <cmath>
 #include <optional>
 

@@ -1,5 +1,6 @@
 #include "core/lookups.h"
 
+#include "core/database.h"
 #include <cmath>
 
 #include <QDate>

@@ -1,5 +1,6 @@
 #include "core/trainingroutines.h"
 
+#include "core/database.h"
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlRecord>

@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QString>
 
-#include "core/database.h"
+#include "core/databasefwd.h"
 #include "core/result.h"
 
 // Small routines of the data module that the working screens do not use: table look-ups of the training

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QStringList>
 
+#include "core/database.h"
 #include "core/dialect.h"
 #include "core/numberformat.h"
 #include "fees/loadprogress.h"

@@ -3,7 +3,7 @@
 #include <QHash>
 #include <QString>
 
-#include "core/database.h"
+#include "core/databasefwd.h"
 #include "core/result.h"
 #include "fees/debtsheet.h"
 

@@ -1,6 +1,7 @@
 #include "fees/debtsheet.h"
 
 #include "core/coderange.h"
+#include "core/database.h"
 #include "core/numberformat.h"
 #include "grid/sheetmodel.h"
 

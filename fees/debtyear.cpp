@@ -9,6 +9,7 @@
 
 #include "core/coderange.h"
 #include "core/config.h"
+#include "core/database.h"
 #include "core/utility.h"
 #include "fees/monthlist.h"
 #include "grid/sheetmodel.h"

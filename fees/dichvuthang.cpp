@@ -5,6 +5,7 @@
 
 #include "core/activitylog.h"
 #include "core/coderange.h"
+#include "core/database.h"
 #include "core/numberformat.h"
 #include "core/rowguard.h"
 #include "core/textcheck.h"

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QVariantMap>
 
-#include "core/database.h"
+#include "core/databasefwd.h"
 #include "core/result.h"
 #include "core/rowguard.h"
 

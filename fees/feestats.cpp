@@ -1,5 +1,6 @@
 #include "fees/feestats.h"
 
+#include "core/database.h"
 #include <QFont>
 #include <QHash>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/database.h"
+#include "core/databasefwd.h"
 #include "core/result.h"
 
 namespace core {

@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include "core/coderange.h"
+#include "core/database.h"
 #include "core/numberformat.h"
 #include "core/textcheck.h"
 #include "core/utility.h"

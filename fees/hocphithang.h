@@ -6,8 +6,9 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
-#include "core/database.h"
+#include "core/databasefwd.h"
 #include "core/result.h"
 
 namespace core {

@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include "core/coderange.h"
+#include "core/database.h"
 #include "core/numberformat.h"
 #include "core/utility.h"
 #include "fees/monthlock.h"

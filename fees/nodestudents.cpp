@@ -1,6 +1,7 @@
 #include "fees/nodestudents.h"
 
 #include "core/coderange.h"
+#include "core/database.h"
 
 namespace fees {
 

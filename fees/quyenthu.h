@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include "core/database.h"
 #include "core/result.h"
 #include "fees/udeHocPhi.h"
 

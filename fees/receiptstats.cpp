@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include "core/coderange.h"
+#include "core/database.h"
 #include "core/lookups.h"
 #include "core/numberformat.h"
 #include "fees/loadprogress.h"

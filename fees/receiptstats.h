@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/database.h"
+#include "core/databasefwd.h"
 #include "core/result.h"
 #include "fees/thuhocphilist.h"
 

@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include "core/coderange.h"
+#include "core/database.h"
 #include "core/lookups.h"
 #include "core/strutil.h"
 #include "core/textcheck.h"

@@ -1,5 +1,6 @@
 #include "fees/thuhocphilist.h"
 
+#include "core/database.h"
 #include "core/lookups.h"
 #include <QHash>
 

@@ -7,7 +7,10 @@
 #include <QHash>
 #include <QString>
 
-#include "core/database.h"
+#include <QList>
+#include <QVariantMap>
+
+#include "core/databasefwd.h"
 #include "core/result.h"
 
 namespace core {

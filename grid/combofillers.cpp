@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/coderange.h"
+#include "core/database.h"
 #include "core/numberformat.h"
 
 namespace grid {

@@ -1,5 +1,6 @@
 #include "grid/studentreportmenu.h"
 
+#include "core/database.h"
 #include "grid/sheetmodel.h"
 
 namespace grid {

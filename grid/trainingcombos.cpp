@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "core/database.h"
 #include "core/trainingroutines.h"
 #include "grid/sheetmodel.h"
 

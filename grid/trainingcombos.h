@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "core/clock.h"
-#include "core/database.h"
+#include "core/databasefwd.h"
 #include "core/inifile.h"
 #include "core/result.h"
 #include "grid/comboitem.h"

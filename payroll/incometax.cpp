@@ -1,5 +1,6 @@
 #include "payroll/incometax.h"
 
+#include "core/database.h"
 #include "core/stockcost.h"
 
 namespace payroll {

@@ -5,6 +5,7 @@
 
 #include "core/apppaths.h"
 #include "core/config.h"
+#include "core/database.h"
 #include "core/passwords.h"
 #include "core/textcheck.h"
 #include "payroll/mailsend.h"

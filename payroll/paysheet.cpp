@@ -5,6 +5,7 @@
 #include <QDate>
 
 #include "core/coderange.h"
+#include "core/database.h"
 #include "core/lookups.h"
 #include "core/numberformat.h"
 #include "core/utility.h"

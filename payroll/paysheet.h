@@ -5,7 +5,9 @@
 #include <QHash>
 #include <QString>
 
-#include "core/database.h"
+#include <QStringList>
+
+#include "core/databasefwd.h"
 #include "core/result.h"
 #include "core/rowguard.h"
 #include "payroll/incometax.h"

@@ -6,6 +6,7 @@
 #include "core/clock.h"
 #include "core/config.h"
 #include "core/coderange.h"
+#include "core/database.h"
 #include "core/numberformat.h"
 #include "core/lookups.h"
 #include "core/rowguard.h"

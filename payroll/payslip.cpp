@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "core/lookups.h"
 #include "core/numberformat.h"
 #include "payroll/payformula.h"

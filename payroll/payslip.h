@@ -3,7 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/database.h"
+#include <QList>
+
+#include "core/databasefwd.h"
 #include "core/result.h"
 
 namespace payroll {

@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "core/coderange.h"
+#include "core/database.h"
 #include "core/lookups.h"
 
 namespace payroll {

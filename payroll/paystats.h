@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "core/database.h"
+#include "core/databasefwd.h"
 #include "core/result.h"
 
 namespace payroll {

@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include "core/database.h"
 #include "core/lookups.h"
 #include "core/textcheck.h"
 #include "payroll/payformula.h"

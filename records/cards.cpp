@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "core/identity.h"
 #include "core/lookups.h"
 #include "core/photos.h"

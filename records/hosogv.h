@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QString>
 
+#include "core/database.h"
 #include "core/recordfilter.h"
 #include "core/result.h"
 #include "records/loadedrows.h"

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include "core/database.h"
 #include "core/recordfilter.h"
 #include "core/result.h"
 #include "records/loadedrows.h"

@@ -6,6 +6,7 @@
 
 #include "core/clock.h"
 #include "core/coderange.h"
+#include "core/database.h"
 #include "core/lookups.h"
 #include "fees/udeHocPhi.h"
 #include "grid/sheetmodel.h"

@@ -6,7 +6,10 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/database.h"
+#include <QHash>
+#include <QVariantMap>
+
+#include "core/databasefwd.h"
 #include "core/result.h"
 #include "core/rowguard.h"
 

@@ -4,6 +4,7 @@
 #include <QLocale>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "core/dateutil.h"
 #include "core/lookups.h"
 #include "core/startup.h"

@@ -4,6 +4,7 @@
 
 #include "core/apppaths.h"
 #include "core/config.h"
+#include "core/database.h"
 #include "core/machine.h"
 #include "core/strutil.h"
 #include "core/vntext.h"

@@ -4,6 +4,7 @@
 #include <QHash>
 
 #include "core/coderange.h"
+#include "core/database.h"
 #include "core/lookups.h"
 #include "core/strutil.h"
 #include "core/vntext.h"

@@ -3,8 +3,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
-#include "core/database.h"
+#include "core/databasefwd.h"
 #include "core/result.h"
 
 namespace core {

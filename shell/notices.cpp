@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "core/config.h"
+#include "core/database.h"
 
 namespace shell {
 

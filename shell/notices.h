@@ -3,7 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "core/database.h"
+#include "core/databasefwd.h"
 #include "core/identity.h"
 #include "core/result.h"
 

@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "core/lookups.h"
 
 namespace shell {

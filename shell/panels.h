@@ -3,7 +3,7 @@
 #include <QList>
 #include <QString>
 
-#include "core/database.h"
+#include "core/databasefwd.h"
 #include "core/result.h"
 
 namespace core {

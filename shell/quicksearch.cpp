@@ -1,5 +1,6 @@
 #include "shell/quicksearch.h"
 
+#include "core/database.h"
 #include "core/textcheck.h"
 
 namespace shell {

@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "core/database.h"
 #include "core/programlog.h"
 #include "shell/notices.h"
 #include "shell/packageinstall.h"

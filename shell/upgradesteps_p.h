@@ -4,7 +4,8 @@
 #include <QString>
 #include <QVariant>
 
-#include "core/database.h"
+#include "core/databasefwd.h"
+#include "core/result.h"
 #include "shell/upgradesteps.h"
 
 namespace shell::detail {

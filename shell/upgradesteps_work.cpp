@@ -1,5 +1,6 @@
 #include "shell/upgradesteps_p.h"
 
+#include "core/database.h"
 #include "core/migrations/migrations.h"
 #include "core/rowguard.h"
 #include "core/schemaprobe.h"

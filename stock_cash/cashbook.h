@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include "core/database.h"
 #include "core/result.h"
 #include "stock_cash/period.h"
 

@@ -1,6 +1,7 @@
 #include "stock_cash/people.h"
 
 #include "core/coderange.h"
+#include "core/database.h"
 
 namespace stock_cash {
 

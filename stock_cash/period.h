@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/database.h"
+#include <QVariant>
+#include <QVariantMap>
+
+#include "core/databasefwd.h"
 
 namespace stock_cash {
 

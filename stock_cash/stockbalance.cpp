@@ -1,5 +1,6 @@
 #include "stock_cash/stockbalance.h"
 
+#include "core/database.h"
 namespace stock_cash {
 
 namespace {

@@ -8,6 +8,7 @@
 #include "core/clock.h"
 #include "core/coderange.h"
 #include "core/config.h"
+#include "core/database.h"
 #include "core/lookups.h"
 #include "core/rowguard.h"
 #include "core/stockcost.h"

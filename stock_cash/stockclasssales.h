@@ -4,7 +4,7 @@
 #include <QPair>
 #include <QString>
 
-#include "core/database.h"
+#include "core/databasefwd.h"
 #include "core/result.h"
 #include "fees/dichvupost.h"
 #include "fees/dichvuthang.h"

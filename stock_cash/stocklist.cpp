@@ -1,5 +1,6 @@
 #include "stock_cash/stocklist.h"
 
+#include "core/database.h"
 #include "core/rowguard.h"
 
 namespace stock_cash {

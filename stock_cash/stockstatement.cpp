@@ -1,5 +1,6 @@
 #include "stock_cash/stockstatement.h"
 
+#include "core/database.h"
 #include "stock_cash/stockvoucher.h"
 
 namespace stock_cash {

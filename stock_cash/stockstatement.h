@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-#include "core/database.h"
+#include "core/databasefwd.h"
 #include "core/result.h"
 #include "stock_cash/period.h"
 

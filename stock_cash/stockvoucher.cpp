@@ -5,6 +5,7 @@
 #include "core/activitylog.h"
 #include "core/clock.h"
 #include "core/coderange.h"
+#include "core/database.h"
 #include "core/textcheck.h"
 #include "fees/dichvuthang.h"
 #include "stock_cash/numbering.h"

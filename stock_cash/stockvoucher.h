@@ -5,7 +5,7 @@
 #include <QList>
 #include <QString>
 
-#include "core/database.h"
+#include "core/databasefwd.h"
 #include "core/result.h"
 #include "core/rowguard.h"
 #include "core/stockcost.h"

@@ -6,6 +6,7 @@
 #include <QLabel>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "core/identity.h"
 #include "core/messages.h"
 #include "core/ui/controlstates.h"

@@ -15,6 +15,7 @@
 #include "core/appearance.h"
 #include "core/clock.h"
 #include "core/config.h"
+#include "core/database.h"
 #include "core/identity.h"
 #include "core/lookups.h"
 #include "core/messages.h"

@@ -19,6 +19,7 @@
 #include "core/apppaths.h"
 #include "core/clock.h"
 #include "core/config.h"
+#include "core/database.h"
 #include "core/displayoptions.h"
 #include "core/identity.h"
 #include "core/inifile.h"

@@ -10,6 +10,7 @@
 
 #include "core/activitylog.h"
 #include "core/config.h"
+#include "core/database.h"
 #include "core/displayoptions.h"
 #include "core/identity.h"
 #include "core/inifile.h"

@@ -6,6 +6,7 @@
 #include "core/apppaths.h"
 #include "core/clock.h"
 #include "core/config.h"
+#include "core/database.h"
 #include "core/messages.h"
 #include "core/recordfilter.h"
 #include "core/ui/controlstates.h"

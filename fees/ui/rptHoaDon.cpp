@@ -3,6 +3,7 @@
 #include <QPrinter>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "core/identity.h"
 #include "fees/ui/receiptprinting.h"
 #include "reportlib/engine/report.h"

@@ -8,6 +8,7 @@
 
 #include "core/activitylog.h"
 #include "core/config.h"
+#include "core/database.h"
 #include "core/identity.h"
 #include "core/messages.h"
 #include "shell/ui/formhost.h"

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "core/messages.h"
 #include "grid/sheethelpers.h"
 #include "grid/sheetoption.h"

@@ -30,6 +30,7 @@
 
 #include "core/apppaths.h"
 #include "core/config.h"
+#include "core/database.h"
 #include "core/displayoptions.h"
 #include "core/messages.h"
 #include "core/ui/controlstates.h"

@@ -1,5 +1,6 @@
 #include "grid/ui/combofill.h"
 
+#include "core/database.h"
 #include "core/messages.h"
 #include "grid/ui/txcombo.h"
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "core/database.h"
+#include "core/databasefwd.h"
 #include "core/result.h"
 #include "grid/combofillers.h"
 

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "core/messages.h"
 
 namespace grid {

@@ -20,6 +20,7 @@
 #include "core/clock.h"
 #include "core/coderange.h"
 #include "core/config.h"
+#include "core/database.h"
 #include "core/lookups.h"
 #include "core/messages.h"
 #include "core/startup.h"

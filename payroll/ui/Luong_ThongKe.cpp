@@ -10,6 +10,7 @@
 #include "core/apppaths.h"
 #include "core/clock.h"
 #include "core/config.h"
+#include "core/database.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/ui/controlstates.h"

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "core/messages.h"
 #include "grid/ui/combofill.h"
 #include "grid/ui/datebox.h"

@@ -3,6 +3,7 @@
 #include <QImageReader>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "core/photos.h"
 #include "core/startup.h"
 #include "reportlib/engine/report.h"

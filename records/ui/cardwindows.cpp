@@ -1,5 +1,6 @@
 #include "records/ui/cardwindows.h"
 
+#include "core/database.h"
 #include "core/recordfilter.h"
 #include "records/ui/TheSVNew.h"
 #include "records/ui/UdeListUuTien.h"

@@ -1,6 +1,7 @@
 #include "records/ui/rptVanBang.h"
 
 #include "core/config.h"
+#include "core/database.h"
 #include "core/vntext.h"
 #include "records/vanbang.h"
 #include "reportlib/engine/report.h"

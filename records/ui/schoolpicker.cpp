@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/database.h"
 #include "core/messages.h"
 #include "grid/ui/combofill.h"
 #include "grid/ui/sheet.h"

@@ -2,6 +2,7 @@
 
 #include "core/apppaths.h"
 #include "core/config.h"
+#include "core/database.h"
 #include "core/lookups.h"
 #include "core/messages.h"
 #include "grid/sheethelpers.h"

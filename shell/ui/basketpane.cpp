@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "core/inifile.h"
 #include "core/lookups.h"
 #include "core/messages.h"

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "core/database.h"
 #include "core/result.h"
 #include "shell/basket.h"
 

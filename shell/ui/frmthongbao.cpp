@@ -15,6 +15,7 @@
 
 #include "core/activitylog.h"
 #include "core/clock.h"
+#include "core/database.h"
 #include "core/messages.h"
 #include "shell/commandregistry.h"
 #include "shell/notices.h"

@@ -4,8 +4,10 @@
 
 #include <QWidget>
 
+#include <QString>
+
 #include "core/activitylog.h"
-#include "core/database.h"
+#include "core/databasefwd.h"
 #include "core/identity.h"
 
 class QLabel;

@@ -5,6 +5,7 @@
 #include <QToolBox>
 #include <QVBoxLayout>
 
+#include "core/database.h"
 #include "core/lookups.h"
 #include "core/messages.h"
 #include "grid/ui/sheet.h"

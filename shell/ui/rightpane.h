@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "core/database.h"
 #include "core/identity.h"
 #include "shell/basket.h"
 

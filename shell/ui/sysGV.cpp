@@ -10,6 +10,7 @@
 #include "core/apppaths.h"
 #include "core/colors.h"
 #include "core/config.h"
+#include "core/database.h"
 #include "core/displayoptions.h"
 #include "core/identity.h"
 #include "core/lookups.h"

@@ -12,6 +12,7 @@
 #include "core/apppaths.h"
 #include "core/clock.h"
 #include "core/config.h"
+#include "core/database.h"
 #include "core/identity.h"
 #include "core/lookups.h"
 #include "core/messages.h"

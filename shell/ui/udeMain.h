@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "core/inifile.h"
 #include "core/utility.h"
 #include "shell/commandrouter.h"

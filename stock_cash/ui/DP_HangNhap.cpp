@@ -10,6 +10,7 @@
 
 #include "core/activitylog.h"
 #include "core/clock.h"
+#include "core/database.h"
 #include "core/identity.h"
 #include "core/messages.h"
 #include "core/numberformat.h"

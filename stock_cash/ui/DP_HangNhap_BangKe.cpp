@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QSplitter>
 
+#include "core/database.h"
 #include "core/messages.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "core/activitylog.h"
+#include "core/database.h"
 #include "core/identity.h"
 #include "core/lookups.h"
 #include "core/messages.h"

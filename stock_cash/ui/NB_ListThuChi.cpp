@@ -7,6 +7,7 @@
 
 #include "core/activitylog.h"
 #include "core/apppaths.h"
+#include "core/database.h"
 #include "core/identity.h"
 #include "core/messages.h"
 #include "grid/sheethelpers.h"

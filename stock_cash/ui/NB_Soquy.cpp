@@ -14,6 +14,7 @@
 
 #include "core/apppaths.h"
 #include "core/appearance.h"
+#include "core/database.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "grid/sheethelpers.h"

@@ -2,6 +2,7 @@
 
 #include <QSignalBlocker>
 
+#include "core/database.h"
 #include "core/messages.h"
 #include "core/strutil.h"
 #include "core/ui/dialogs.h"

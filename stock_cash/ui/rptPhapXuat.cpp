@@ -1,5 +1,6 @@
 #include "stock_cash/ui/rptPhapXuat.h"
 
+#include "core/database.h"
 #include "core/identity.h"
 #include "core/startup.h"
 #include "core/lookups.h"

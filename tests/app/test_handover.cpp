@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "core/login.h"
 #include "reportlib/clsReport.h"
 #include "reportlib/loginhandover.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/coderange.h"
+#include "core/database.h"
 #include "tests/support/testdb.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/config.h"
+#include "core/database.h"
 #include "core/inifile.h"
 #include "core/textcheck.h"
 #include "tests/support/testdb.h"

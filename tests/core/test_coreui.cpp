@@ -14,6 +14,7 @@
 
 #include "core/clock.h"
 #include "core/config.h"
+#include "core/database.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/ui/amountcell.h"

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "core/displayoptions.h"
 #include "core/inifile.h"
 #include "core/messages.h"

@@ -7,6 +7,7 @@
 
 #include "core/appinfo.h"
 #include "core/config.h"
+#include "core/database.h"
 #include "core/inifile.h"
 #include "core/login.h"
 #include "core/messages.h"

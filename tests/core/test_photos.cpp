@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "core/photos.h"
 #include "tests/support/testdb.h"
 

@@ -1,5 +1,6 @@
 // The status filter of the record lists: the conditions it writes and the students they select.
 
+#include "core/database.h"
 #include "core/recordfilter.h"
 #include "core/dialect.h"
 #include "tests/fixtures/schooltest.h"

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "core/tenviet.h"
 #include "core/vntext.h"
 #include "tests/support/testdb.h"

@@ -2,6 +2,7 @@
 
 #include <QVariantMap>
 
+#include "core/database.h"
 #include "fees/dichvuthang.h"
 #include "grid/sheetmodel.h"
 #include "tests/fixtures/schooltest.h"

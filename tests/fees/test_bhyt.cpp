@@ -2,6 +2,7 @@
 // hospital, sex and student-number columns, and the order by tenViet.
 #include "tests/fixtures/schooltest.h"
 
+#include "core/database.h"
 #include "core/displayoptions.h"
 #include "fees/bhyt.h"
 #include "grid/sheetmodel.h"

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/database.h"
 #include "fees/bookstats.h"
 #include "fees/feestats.h"
 #include "fees/udeHocPhi.h"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "core/lookups.h"
 #include "fees/debtsheet.h"
 #include "fees/debtyear.h"

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
+#include "core/database.h"
 #include "core/rowguard.h"
 #include "fees/dichvupost.h"
 #include "fees/dichvuthang.h"

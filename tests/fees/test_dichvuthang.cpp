@@ -7,6 +7,7 @@
 
 #include "core/activitylog.h"
 #include "core/clock.h"
+#include "core/database.h"
 #include "core/numberformat.h"
 #include "fees/dichvuthang.h"
 #include "fees/monthlock.h"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
+#include "core/database.h"
 #include "core/numberformat.h"
 #include "core/recordfilter.h"
 #include "fees/monthlock.h"

@@ -7,6 +7,7 @@
 
 #include "core/clock.h"
 #include "core/config.h"
+#include "core/database.h"
 #include "fees/muchp.h"
 #include "grid/sheetmodel.h"
 #include "tests/fixtures/schooltest.h"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/database.h"
 #include "fees/receiptstats.h"
 #include "grid/sheetmodel.h"
 #include "grid/sheettypes.h"

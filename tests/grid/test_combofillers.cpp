@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/database.h"
 #include "grid/combofillers.h"
 #include "tests/fixtures/school.h"
 #include "tests/support/testdb.h"

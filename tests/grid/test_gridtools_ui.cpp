@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "core/messages.h"
 #include "grid/sheetstatsresult.h"
 #include "grid/ui/SheetOption.h"

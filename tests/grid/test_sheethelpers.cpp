@@ -2,6 +2,7 @@
 
 #include "core/config.h"
 #include "core/colors.h"
+#include "core/database.h"
 #include "grid/sheethelpers.h"
 #include "grid/sheetmodel.h"
 #include "tests/grid/sheetfixture.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "grid/sheethelpers.h"
 #include "grid/sheetmodel.h"
 #include "grid/sheetoption.h"

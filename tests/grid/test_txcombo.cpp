@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "core/displayoptions.h"
 #include "core/messages.h"
 #include "core/ui/controlstates.h"

@@ -14,6 +14,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "core/database.h"
 #include "fees/dichvuthang.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"

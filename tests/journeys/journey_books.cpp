@@ -11,6 +11,7 @@
 #include <QTableView>
 
 #include "core/clock.h"
+#include "core/database.h"
 #include "fees/bookstats.h"
 #include "fees/ui/HP_TKquyen.h"
 #include "fees/ui/HP_udeQuyenThu.h"

@@ -19,6 +19,7 @@
 
 #include "core/clock.h"
 #include "core/config.h"
+#include "core/database.h"
 #include "core/numberformat.h"
 #include "core/strutil.h"
 #include "fees/bookstats.h"

@@ -1,6 +1,7 @@
 // The office reads the discount list of a major of the demo school: every discounted student of the term shows
 // the amount the student's own look-up gives (a class's level before the major's), and the total row sums them.
 
+#include "core/database.h"
 #include "fees/udeHocPhi.h"
 #include "grid/ui/sheet.h"
 #include "records/ui/UdeListUuTien.h"

@@ -16,6 +16,7 @@
 #include "core/clock.h"
 #include "core/colors.h"
 #include "core/config.h"
+#include "core/database.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "payroll/mailsettings.h"

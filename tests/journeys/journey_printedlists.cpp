@@ -19,6 +19,7 @@
 #include <QToolBar>
 
 #include "core/clock.h"
+#include "core/database.h"
 #include "core/identity.h"
 #include "core/startup.h"
 #include "fees/receiptstats.h"

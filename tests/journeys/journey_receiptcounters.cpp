@@ -13,6 +13,7 @@
 
 #include "core/apppaths.h"
 #include "core/clock.h"
+#include "core/database.h"
 #include "core/inifile.h"
 #include "core/passwords.h"
 #include "core/serversettings.h"

@@ -8,6 +8,7 @@
 
 #include "core/appinfo.h"
 #include "core/config.h"
+#include "core/database.h"
 #include "core/passwords.h"
 #include "grid/ui/sheet.h"
 #include "shell/ui/childwindow.h"

@@ -22,6 +22,7 @@
 #include "app/wiring.h"
 #include "core/activitylog.h"
 #include "core/apppaths.h"
+#include "core/database.h"
 #include "core/inifile.h"
 #include "core/lookups.h"
 #include "core/passwords.h"

@@ -9,6 +9,7 @@
 
 #include "core/clock.h"
 #include "core/colors.h"
+#include "core/database.h"
 #include "grid/sheetmodel.h"
 #include "payroll/paysheet.h"
 #include "tests/fixtures/schooltest.h"

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "payroll/mailsend.h"
 #include "payroll/mailsettings.h"
 #include "payroll/payslip.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/database.h"
 #include "payroll/paystats.h"
 #include "tests/fixtures/schooltest.h"
 #include "tests/payroll/payrollseed.h"

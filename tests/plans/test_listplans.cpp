@@ -24,6 +24,7 @@
 #include <sqlite3.h>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "core/lookups.h"
 #include "core/recordfilter.h"
 #include "fees/bhyt.h"

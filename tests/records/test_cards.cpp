@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "core/displayoptions.h"
 #include "core/identity.h"
 #include "records/cards.h"

@@ -1,4 +1,5 @@
 #include "core/config.h"
+#include "core/database.h"
 #include "core/lookups.h"
 #include "grid/sheetmodel.h"
 #include "records/fieldmetadata.h"

@@ -2,6 +2,7 @@
 #include "tests/records/recordstest.h"
 
 #include "core/clock.h"
+#include "core/database.h"
 #include "core/displayoptions.h"
 #include "fees/udeHocPhi.h"
 #include "grid/sheetmodel.h"

@@ -1,4 +1,5 @@
 // Diplomas: the built-in template and the data filled from stored register rows.
+#include "core/database.h"
 #include "tests/records/recordstest.h"
 
 #include <QDate>

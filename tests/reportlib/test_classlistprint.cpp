@@ -15,6 +15,7 @@
 
 #include "core/apppaths.h"
 #include "core/config.h"
+#include "core/database.h"
 #include "grid/reportoptions.h"
 #include "grid/ui/sheet.h"
 #include "records/classlist.h"

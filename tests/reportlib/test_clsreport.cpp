@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "grid/sheetmodel.h"
 #include "reportlib/engine/reportlayout.h"
 #include "reportlib/engine/reportrenderer.h"

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "grid/fontspec.h"
 #include "grid/reportoptions.h"
 #include "tests/support/testdb.h"

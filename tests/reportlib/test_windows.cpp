@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "core/messages.h"
 #include "grid/reportoptions.h"
 #include "grid/ui/udeRptOption.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/database.h"
 #include "core/lookups.h"
 #include "shell/basket.h"
 #include "tests/fixtures/schooltest.h"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "core/messages.h"
 #include "shell/notices.h"
 #include "shell/packageinstall.h"

@@ -6,6 +6,7 @@
 #include "core/appearance.h"
 #include "core/colors.h"
 #include "core/config.h"
+#include "core/database.h"
 #include "core/identity.h"
 #include "core/inifile.h"
 #include "shell/options.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/database.h"
 #include "core/vntext.h"
 #include "core/textcheck.h"
 #include "shell/quicksearch.h"

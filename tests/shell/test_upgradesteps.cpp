@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "core/messages.h"
 #include "core/migrations/migrations.h"
 #include "core/passwords.h"

@@ -4,6 +4,7 @@
 
 #include "core/appinfo.h"
 #include "core/config.h"
+#include "core/database.h"
 #include "core/identity.h"
 #include "core/inifile.h"
 #include "core/login.h"

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QTemporaryDir>
 
+#include "core/database.h"
 #include "core/schema.h"
 
 #include "stock_cash/stockvoucher.h"

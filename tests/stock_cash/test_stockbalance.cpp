@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/database.h"
 #include "stock_cash/stockbalance.h"
 #include "stock_cash/stockstatement.h"
 #include "tests/stock_cash/stockfixture.h"

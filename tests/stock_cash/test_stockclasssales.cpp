@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
+#include "core/database.h"
 #include "fees/dichvuthang.h"
 #include "stock_cash/stockclasssales.h"
 #include "tests/fees/servicefixture.h"

@@ -11,6 +11,7 @@
 
 #include "core/activitylog.h"
 #include "core/clock.h"
+#include "core/database.h"
 #include "core/schema.h"
 #include "stock_cash/numbering.h"
 

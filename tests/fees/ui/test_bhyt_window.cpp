@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/database.h"
 #include "fees/bhyt.h"
 #include "fees/ui/HP_BHYT.h"
 #include "fees/ui/feeswindows.h"

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "core/identity.h"
 #include "core/startup.h"
 #include "fees/feenotices_data.h"

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "core/identity.h"
 #include "core/messages.h"
 #include "core/startup.h"

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
+#include "core/database.h"
 #include "fees/bookstats.h"
 #include "fees/receiptstats.h"
 #include "fees/ui/HP_TKquyen.h"

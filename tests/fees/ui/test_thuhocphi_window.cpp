@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
+#include "core/database.h"
 #include "core/displayoptions.h"
 #include "core/inifile.h"
 #include "core/messages.h"

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
+#include "core/database.h"
 #include "fees/dichvuthang.h"
 #include "fees/monthlock.h"
 #include "fees/ui/TXe_Thang.h"

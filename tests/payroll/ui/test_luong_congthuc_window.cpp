@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/database.h"
 #include "core/messages.h"
 #include "core/colors.h"
 #include "grid/ui/sheet.h"

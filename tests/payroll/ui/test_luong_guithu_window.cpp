@@ -18,6 +18,7 @@
 #include "core/clock.h"
 #include "core/colors.h"
 #include "core/config.h"
+#include "core/database.h"
 #include "core/messages.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"

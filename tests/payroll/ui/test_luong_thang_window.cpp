@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
+#include "core/database.h"
 #include "core/messages.h"
 #include "grid/sheetmodel.h"
 #include "grid/ui/sheet.h"

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "records/ui/TheSVNew.h"
 #include "reportlib/engine/report.h"
 #include "tests/fixtures/schooltest.h"

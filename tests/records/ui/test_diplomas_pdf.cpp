@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "core/database.h"
 #include "records/ui/rptVanBang.h"
 #include "reportlib/engine/report.h"
 #include "reportlib/ui/udeRptPrev.h"

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/tmClipImport.h"
 #include "records/giaodich.h"

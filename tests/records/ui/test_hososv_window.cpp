@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "core/dateutil.h"
 #include "grid/ui/celleditors.h"
 #include "grid/ui/datebox.h"

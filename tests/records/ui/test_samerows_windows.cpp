@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/database.h"
 #include "core/rowguard.h"
 #include "grid/ui/sheet.h"
 #include "records/catalogue.h"

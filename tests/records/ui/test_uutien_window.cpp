@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/database.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "records/uutien.h"

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "core/inifile.h"
 #include "shell/backupagent.h"
 #include "shell/ui/udeBackup.h"

@@ -17,6 +17,7 @@
 
 #include "core/activitylog.h"
 #include "core/clock.h"
+#include "core/database.h"
 #include "core/messages.h"
 #include "shell/notices.h"
 #include "shell/packageinstall.h"

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "core/config.h"
+#include "core/database.h"
 #include "core/inifile.h"
 #include "core/numberformat.h"
 #include "fees/quyenthu.h"

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "core/database.h"
 #include "reportlib/engine/reportrenderer.h"
 #include "stock_cash/ui/rptPhapXuat.h"
 #include "tests/stock_cash/stockfixture.h"

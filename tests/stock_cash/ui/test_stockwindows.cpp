@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
+#include "core/database.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "shell/ui/orgtree.h"
