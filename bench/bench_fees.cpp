@@ -286,7 +286,10 @@ void BM_AnnualDebtOneMajor(benchmark::State &state, core::Engine engine)
 // the student's due, paid and owed totals, an empty note; then the total row of every amount column. Amounts in
 // the general number form ("0" for zero); a month's column is its distance from September of the first year.
 // Each read hands back one sum per student and month of the major, grouped in the order of the code index that
-// serves it (no sort of its own): the limit of the engine. SQLite keeps no
+// serves it (no sort of its own): the limit of the engine. The months as two ranges, one per calendar year: so
+// PostgreSQL expects about the rows that come and aggregates them serially in memory (checked with EXPLAIN
+// ANALYZE on the heaviest day: a comparison of the year with the month's half was planned for 173 rows a worker
+// where 18 000 came, in parallel with a sort). SQLite keeps no
 // statistics of the school (its query plan takes the years' index and reads the whole school's year for each
 // major), so there the years are kept off the index by a unary plus and the range of codes picks it.
 void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
@@ -302,14 +305,15 @@ void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
     constexpr int amountColumns = 1 + 2 * months + 3;
     constexpr int columns = firstAmount + amountColumns + 1;
     const QString code = QStringLiteral("MaHS") + db.dialect().collateBinary();
+    const QString plus = db.engine() == core::Engine::Sqlite ? QStringLiteral("+") : QString();
     const QString dueSql = QStringLiteral("SELECT ") + code
         + QStringLiteral(", Thang, Nam, SUM(SoTien) FROM udeHocPhiThang WHERE ")
-        + (db.engine() == core::Engine::Sqlite ? QStringLiteral("+") : QString())
-        + QStringLiteral("Nam IN (:y1, :y2) AND (Nam = :y1) = (Thang >= 9) AND Loai <> 'GhiChu' AND ")
+        + QStringLiteral("((") + plus + QStringLiteral("Nam = :y1 AND Thang >= 9) OR (") + plus
+        + QStringLiteral("Nam = :y2 AND Thang < 9)) AND Loai <> 'GhiChu' AND ")
         + core::codeRangeSql(db.dialect(), u"MaHS", u"node") + QStringLiteral(" GROUP BY ") + code
         + QStringLiteral(", Thang, Nam");
     const QString paidSql = QStringLiteral("SELECT ") + code
-        + QStringLiteral(", dot, nam, SUM(sotien) FROM udeHocPhi WHERE nam IN (:y1, :y2) AND (nam = :y1) = (dot >= 9)"
+        + QStringLiteral(", dot, nam, SUM(sotien) FROM udeHocPhi WHERE ((nam = :y1 AND dot >= 9) OR (nam = :y2 AND dot < 9))"
                          " AND ")
         + core::codeRangeSql(db.dialect(), u"mahs", u"node") + QStringLiteral(" GROUP BY ") + code
         + QStringLiteral(", nam, dot HAVING SUM(sotien) > 0");
