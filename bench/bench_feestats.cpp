@@ -173,8 +173,11 @@ void BM_DebtBalanceEveryMajor(benchmark::State &state, core::Engine engine)
 // notes; the month's receipts summed per student; the old debt as the balance counts it (the listed months'
 // charges, less every receipt of an earlier month, plus the lines of the earlier receipts of months the list
 // leaves out) in three grouped reads summed here; the students and their classes' names. The list holds every month
-// of the school's time before the chosen one, so the listed months are one range of month numbers, and the lines
-// of months it leaves out are those before it. Serial on PostgreSQL, as the program reads the old debt. One text per cell, the
+// of the school's time before the chosen one, so the listed months are one range (from September of the first
+// year), and the lines of months it leaves out are those before it; the ranges compare year and month as columns,
+// which PostgreSQL estimates well enough to aggregate in memory (EXPLAIN ANALYZE: a month number computed from
+// them was planned for 485 rows where 86 869 came, with a sort). Serial on PostgreSQL, as the program reads the
+// old debt. One text per cell, the
 // totals summed here. Sums are grouped in code order (PostgreSQL's Vietnamese order costs more, the groups are
 // the same). Nothing is read twice and no read takes rows outside the major: the limit of the engine.
 void BM_DebtBalanceBareSql(benchmark::State &state, core::Engine engine)
@@ -205,13 +208,13 @@ void BM_DebtBalanceBareSql(benchmark::State &state, core::Engine engine)
     const QString paidSql = QStringLiteral("SELECT ") + hcode + QStringLiteral(", SUM(h.SoTien) FROM udeHocPhi h WHERE ") + hmahs
         + QStringLiteral(" AND h.nam = :n AND h.dot = :t GROUP BY h.mahs") + db.dialect().collateBinary();
     const QString dueBeforeSql = QStringLiteral("SELECT ") + code + QStringLiteral(", SUM(SoTien) FROM udeHocPhiThang WHERE ")
-        + mahs + QStringLiteral(" AND Nam * 12 + Thang >= :first AND Nam * 12 + Thang < :chosen AND Loai <> 'GhiChu'"
-                                " GROUP BY ") + code;
+        + mahs + QStringLiteral(" AND (Nam > :fy OR (Nam = :fy AND Thang >= 9)) AND (Nam < :n OR (Nam = :n AND Thang < :t))"
+                                " AND Loai <> 'GhiChu' GROUP BY ") + code;
     const QString paidBeforeSql = QStringLiteral("SELECT ") + hcode + QStringLiteral(", SUM(h.SoTien) FROM udeHocPhi h WHERE ") + hmahs + earlier
         + QStringLiteral(" GROUP BY h.mahs") + db.dialect().collateBinary();
     const QString unlistedSql = QStringLiteral("SELECT ") + hcode + QStringLiteral(", SUM(l.sotien) FROM udeHocPhi h"
                                                " INNER JOIN udeChitietHP l ON l.idPhieu = h.ID WHERE ")
-        + hmahs + earlier + QStringLiteral(" AND h.nam * 12 + h.dot < :first GROUP BY h.mahs")
+        + hmahs + earlier + QStringLiteral(" AND (h.nam < :fy OR (h.nam = :fy AND h.dot < 9)) GROUP BY h.mahs")
         + db.dialect().collateBinary();
     qint64 rows = 0;
     for (auto _ : state) {
@@ -219,11 +222,9 @@ void BM_DebtBalanceBareSql(benchmark::State &state, core::Engine engine)
         for (const QString &major : std::as_const(s.majors)) {
             const core::Params params =
                 core::withCodeRange({{QStringLiteral(":t"), Month}, {QStringLiteral(":n"), Year}}, u"node", major);
-            const core::Params unlistedParams = core::withCodeRange(
-                {{QStringLiteral(":t"), Month}, {QStringLiteral(":n"), Year}, {QStringLiteral(":first"), kFirstMonth}},
-                u"node", major);
             const core::Params listed = core::withCodeRange(
-                {{QStringLiteral(":first"), kFirstMonth}, {QStringLiteral(":chosen"), Year * 12 + Month}}, u"node", major);
+                {{QStringLiteral(":t"), Month}, {QStringLiteral(":n"), Year}, {QStringLiteral(":fy"), benchbase::kHeaviestFirstYear}},
+                u"node", major);
             QSqlQuery charges = benchbase::plainQuery(db);
             QSqlQuery paid = benchbase::plainQuery(db);
             QSqlQuery dueBefore = benchbase::plainQuery(db);
@@ -232,7 +233,7 @@ void BM_DebtBalanceBareSql(benchmark::State &state, core::Engine engine)
             const bool read = benchbase::plainRun(charges, chargesSql, params) && benchbase::plainRun(paid, paidSql, params)
                 && benchbase::plainRun(dueBefore, dueBeforeSql, listed)
                 && benchbase::plainRun(paidBefore, paidBeforeSql, params)
-                && benchbase::plainRun(unlisted, unlistedSql, unlistedParams);
+                && benchbase::plainRun(unlisted, unlistedSql, listed);
             const std::vector<Student> st = studentsOf(db, major);
             const QHash<QString, QString> classes = classNames(db, major);
             if (!read || st.empty()) {
