@@ -457,7 +457,8 @@ void BM_ReceiptStatsWindow(benchmark::State &state, core::Engine engine)
     state.counters["rows"] = double(rows);
 }
 
-// The year's receipts (Thu = 1, by nam) in the list's order (book in code order, number) in one read, and the
+// The year's receipts (Thu = 1, by nam, of the books listed) in the list's order (book in code order, number) in
+// one read, and the
 // students read whole in another: each student's texts come once, not again with each of his receipts (with the
 // students joined, a year's list takes a tenth longer on SQLite and more on PostgreSQL). The class, payment form
 // and place names from their small tables, read whole and looked up here; one text per cell of the sixteen columns
@@ -495,13 +496,26 @@ void BM_ReceiptStatsBareSql(benchmark::State &state, core::Engine engine)
                                                          : own + QStringLiteral(", ") + places.value(place.left(4))
                                                              + QStringLiteral(", ") + places.value(place.left(2))});
         }
+        // The books first, bound as a list: the index of book, year and number then hands the year's receipts over
+        // book by book in the list's order, with no sort (the year alone walks every year's receipts of the index).
+        QSqlQuery books = benchbase::plainQuery(db);
+        if (!benchbase::plainRun(books, QStringLiteral("SELECT ma FROM udeQuyenThu"))) {
+            state.SkipWithError("books");
+            return;
+        }
+        QVariantList codes;
+        while (books.next())
+            codes << books.value(0);
+        core::Params params {{QStringLiteral(":nam"), Year}};
+        const QString marks = core::bindList(params, QStringLiteral(":q"), codes);
         QSqlQuery r = benchbase::plainQuery(db);
         if (!benchbase::plainRun(r,
                                  QStringLiteral("SELECT h.ID, h.mahs, h.soct, h.ngayCT, h.dot, h.nam, h.SoTien, h.NhanVien,"
                                                 " h.GhiChu, h.hinhthuc FROM udeHocPhi h"
-                                                " WHERE h.Thu = 1 AND h.nam = :nam ORDER BY h.Quyen")
-                                     + db.dialect().collateBinary() + QStringLiteral(", h.So, h.ID"),
-                                 {{QStringLiteral(":nam"), Year}})) {
+                                                " WHERE h.Thu = 1 AND h.nam = :nam AND h.Quyen IN (")
+                                     + marks + QStringLiteral(") ORDER BY h.Quyen") + db.dialect().collateBinary()
+                                     + QStringLiteral(", h.So, h.ID"),
+                                 params)) {
             state.SkipWithError("query");
             return;
         }
