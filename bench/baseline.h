@@ -11,12 +11,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/memory.h"
+
 // Benchmarks that measure their baseline in the same run. Every benchmark runs in repetitions interleaved at
 // random with the other benchmarks' (runWithBaselines switches that on), so a machine that slows for a while slows
 // both sides of a pair alike; the reporter keeps the real time per iteration of each repetition and takes their
 // median. After the runs it prints every measured benchmark beside its baseline, with the ratio of the two medians
-// (how many times the baseline's time the program's own path takes) and the ratio it must stay within, then one
-// line naming every goal missed. scripts/test.sh collects these lines into build/artifacts/benchmarks.md.
+// (how many times the baseline's time the program's own path takes) and the ratio it must stay within, each side's
+// time followed by the median of what its repetitions added to the memory at their peak (registered withMemory),
+// then one line naming every goal missed. scripts/test.sh collects these lines into build/artifacts/benchmarks.md.
 namespace benchbase {
 
 // Repetitions of each benchmark unless the command line asks for another number.
@@ -59,13 +62,17 @@ public:
             if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
                 const double ms = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
                 m_samples[plainName(run.benchmark_name())].push_back(ms);
+                const auto peak = run.counters.find(kPeakCounter);
+                if (peak != run.counters.end())
+                    m_memory[plainName(run.benchmark_name())].push_back(peak->second.value);
             }
         }
         benchmark::ConsoleReporter::ReportRuns(runs);
     }
 
     // One line per pair whose two benchmarks both ran:
-    // "<measured> 12.3 ms, baseline <name> 4.1 ms, ratio 3.00, goal 1.50, met no". A pair of which one side ran
+    // "<measured> 12.3 ms (peak +45.1 MB), baseline <name> 4.1 ms (peak +10.2 MB), ratio 3.00, goal 1.50, met no",
+    // the memory where the benchmark measured it. A pair of which one side ran
     // and the other did not (it failed or was skipped) misses its goal: "<measured> 12.3 ms, baseline <name> not
     // measured, goal 1.50, met no". A pair of which neither ran (an engine not set up) prints nothing.
     void printRatios(const std::vector<Pair> &pairs)
@@ -81,14 +88,15 @@ public:
                     std::snprintf(text, sizeof text, "%.3f ms", ms);
                     return ms < 0 ? std::string("not measured") : std::string(text);
                 };
-                std::printf("%s %s, baseline %s %s, goal %.2f, met no\n", p.measured.c_str(), shown(m).c_str(),
-                            p.baseline.c_str(), shown(b).c_str(), p.goal);
+                std::printf("%s %s%s, baseline %s %s%s, goal %.2f, met no\n", p.measured.c_str(), shown(m).c_str(),
+                            memoryText(p.measured).c_str(), p.baseline.c_str(), shown(b).c_str(),
+                            memoryText(p.baseline).c_str(), p.goal);
                 m_missed.push_back(p.measured);
                 continue;
             }
             const double ratio = b > 0 ? m / b : 0.0;
-            std::printf("%s %.3f ms, baseline %s %.3f ms, ratio %.2f", p.measured.c_str(), m, p.baseline.c_str(), b,
-                        ratio);
+            std::printf("%s %.3f ms%s, baseline %s %.3f ms%s, ratio %.2f", p.measured.c_str(), m,
+                        memoryText(p.measured).c_str(), p.baseline.c_str(), b, memoryText(p.baseline).c_str(), ratio);
             if (p.goal > 0) {
                 const bool met = ratio <= p.goal;
                 std::printf(", goal %.2f, met %s", p.goal, met ? "yes" : "no");
@@ -141,7 +149,29 @@ public:
         return it == m_samples.end() ? -1.0 : median(it->second);
     }
 
+    // The median of what a benchmark's repetitions added to the memory at their peak, in megabytes; negative when
+    // it was not measured.
+    double peakMegabytes(const std::string &name) const
+    {
+        const auto it = m_memory.find(name);
+        return it == m_memory.end() ? -1.0 : median(it->second);
+    }
+
+    // The counter a benchmark registered withMemory reports its peak growth in.
+    static constexpr const char *kPeakCounter = "peak_MB";
+
 private:
+    // " (peak +45.1 MB)" after a time, or nothing when the benchmark did not measure its memory.
+    std::string memoryText(const std::string &name) const
+    {
+        const double mb = peakMegabytes(name);
+        if (mb < 0)
+            return {};
+        char text[48];
+        std::snprintf(text, sizeof text, " (peak +%.1f MB)", mb);
+        return text;
+    }
+
     // The name without the run options the library appends ("/iterations:2", "/min_time:2.000", "/repeats:5",
     // "/manual_time"), so a pair names its benchmarks as they were registered.
     static std::string plainName(const std::string &name)
@@ -160,8 +190,23 @@ private:
     }
 
     std::map<std::string, std::vector<double>> m_samples;
+    std::map<std::string, std::vector<double>> m_memory;
     std::vector<std::string> m_missed;
 };
+
+// A benchmark function that also reports, per repetition, what the repetition added to the process's memory at its
+// peak (bench/memory.h), for the pairs to print beside the times: register it as
+// RegisterBenchmark(name, withMemory(BM_Something), args...). The first repetition may include a school built on
+// first use; the median of the repetitions leaves it out.
+template<typename Fn>
+auto withMemory(Fn fn)
+{
+    return [fn](benchmark::State &state, auto &&...args) {
+        const double grown = peakGrowthMegabytes([&] { fn(state, args...); });
+        if (grown >= 0 && !state.error_occurred())
+            state.counters[BaselineReporter::kPeakCounter] = grown;
+    };
+}
 
 // The command line with the library's random interleaving switched on and, unless it names a number, each
 // benchmark in kRepetitions repetitions. The repetitions of every benchmark of the program then alternate at

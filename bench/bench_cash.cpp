@@ -1,6 +1,7 @@
 // A year's cash book in its window ("Sổ quỹ tiền mặt", opened in the assembled program over the demo school on
-// each engine, 20 000 students by default (TAMIVO_BENCH_STUDENTS to change), with a year of cash vouchers added
-// here), read by its tool with the fee columns shown: the opening balance, the tuition receipts with their fee
+// its heaviest day (bench/heaviestday.h) on each engine, 20 000 students by default (TAMIVO_BENCH_STUDENTS to
+// change), with cash vouchers of the calendar year up to that day added here), the calendar year of that day
+// (January to August) read by its tool with the fee columns shown: the opening balance, the tuition receipts with their fee
 // breakdown and the cash vouchers grouped by day, the running balance, the column totals and the widths fitted to
 // the texts and amounts; against plain Qt SQL of the same rows filled into a plain model of texts with every cell
 // the window shows.
@@ -26,6 +27,7 @@
 
 #include "bench/baseline.h"
 #include "bench/demoschools.h"
+#include "bench/heaviestday.h"
 #include "bench/plainmodel.h"
 #include "bench/programwindow.h"
 #include "core/database.h"
@@ -37,7 +39,8 @@
 #include "tools/demoschool.h"
 namespace {
 
-constexpr int kYear = 2024;
+// The calendar year of the heaviest day, as the window chooses it on that day.
+const int kYear = benchbase::heaviestDay().year();
 constexpr int kVouchers = 2000;
 
 struct Fixture
@@ -53,23 +56,16 @@ Fixture &fixture(core::Engine engine)
     Fixture &f = all[engine];
     if (f.db)
         return f;
-    demo::DemoOptions options;
-    options.students = qEnvironmentVariableIntValue("TAMIVO_BENCH_STUDENTS");
-    if (options.students <= 0)
-        options.students = 20000;
-    options.seed = 7;
-    options.firstYear = kYear;
-    // The whole school year's receipts, whatever day the program's clock stands at.
-    options.until = QDate(kYear + 1, 8, 31);
-    f.db = benchbase::demoSchool(engine, options);
+    f.db = benchbase::heaviestSchool(engine).db;
     if (!f.db)
         return f;
+    const int days = int(QDate(kYear, 1, 1).daysTo(benchbase::heaviestDay())) + 1;
     core::Transaction tx(*f.db);
     for (int i = 0; i < kVouchers; ++i) {
         const int thu = i % 2;
         auto added = f.db->insert(QStringLiteral("kvPhieuThuChi"),
                                   {{QStringLiteral("soct"), QString((thu ? QStringLiteral("KT/") : QStringLiteral("KC/")) + QString::number(i))},
-                                   {QStringLiteral("ngayCT"), QDate(kYear, 1, 1).addDays(i % 366)},
+                                   {QStringLiteral("ngayCT"), QDate(kYear, 1, 1).addDays(i % days)},
                                    {QStringLiteral("Thu"), thu},
                                    {QStringLiteral("idNX"), i % 5 == 0 ? i : 0},
                                    {QStringLiteral("SoTien"), 10000.0 + i},
@@ -368,12 +364,13 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const core::ClockOverride clock = benchbase::standOnHeaviestDay();
     std::vector<benchbase::Pair> pairs;
     for (core::Engine engine : testing_support::testEngines()) {
         const std::string suffix = "/" + testing_support::engineName(engine);
-        benchmark::RegisterBenchmark(("BM_CashBookYear" + suffix).c_str(), BM_CashBookYear, engine)
+        benchmark::RegisterBenchmark(("BM_CashBookYear" + suffix).c_str(), benchbase::withMemory(BM_CashBookYear), engine)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BM_BareQueryAndFill" + suffix).c_str(), BM_BareQueryAndFill, engine)
+        benchmark::RegisterBenchmark(("BM_BareQueryAndFill" + suffix).c_str(), benchbase::withMemory(BM_BareQueryAndFill), engine)
             ->Unit(benchmark::kMillisecond);
         pairs.emplace_back("BM_CashBookYear" + suffix, "BM_BareQueryAndFill" + suffix, 1.5);
     }

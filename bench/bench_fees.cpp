@@ -1,8 +1,8 @@
-// Loading the monthly charge sheet of every major in turn for one month of the demo school (20 000 students by
-// default, TAMIVO_BENCH_STUDENTS to change), and the annual debt sheet of every major with the twelve months of the
-// school year ticked (the functions their windows call, which build the columns and the total row), each against
-// the best plain SQL for the same rows plus a plain fill of the same cells into a bare model of texts. The
-// baselines read each major's rows by the range of its codes (the indexes of the list reads serve it) and the
+// Loading the monthly charge sheet of every major in turn for the month of the demo school's heaviest day
+// (bench/heaviestday.h: 31 August of its second school year; 20 000 students by default, TAMIVO_BENCH_STUDENTS to
+// change), and the annual debt sheet of every major with the twelve months of that school year ticked (the functions their windows call, which build the columns and the total row), each against
+// the best plain SQL for the same rows (plain Qt SQL, bench/plainsql.h) plus a plain fill of the same cells into a
+// bare model of texts. The baselines read each major's rows by the range of its codes (the indexes of the list reads serve it) and the
 // class names from the classes of that range. SQLite always, PostgreSQL when the test server's settings are in the
 // environment. The goals: within 1.5 x the baseline; every major's annual debt sheets together under a second.
 //
@@ -10,7 +10,7 @@
 // school is every major in turn: the window lists a major or a class, never the school's root.
 //
 // Growth: every major's annual debt sheet and the whole school's receipt statistics of the year (into the
-// window's columns) on schools of 2,000 and 20,000 students, and of 100,000 when TAMIVO_BENCH_LARGE=1 is set
+// window's columns) on schools of 2,000 and 20,000 students on their heaviest day, and of 100,000 when TAMIVO_BENCH_LARGE=1 is set
 // (that school alone takes minutes to build, so the test script leaves it out); the times and the ratio of each
 // step are printed, and should grow about as the school does: the step from 20,000 to 100,000 within x6.
 #include <benchmark/benchmark.h>
@@ -27,11 +27,14 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QHash>
+#include <QSqlQuery>
 
 #include "bench/baseline.h"
 #include "bench/demoschools.h"
+#include "bench/heaviestday.h"
 #include "bench/nodestudents.h"
 #include "bench/plainmodel.h"
+#include "bench/plainsql.h"
 #include "core/coderange.h"
 #include "core/database.h"
 #include "fees/debtyear.h"
@@ -43,14 +46,16 @@
 
 namespace {
 
-constexpr int Month = 10;
-constexpr int Year = 2024;
+// The month of the heaviest day for the charge sheet; its school year for the annual debt.
+const int Month = benchbase::heaviestDay().month();
+const int MonthYear = benchbase::heaviestDay().year();
+constexpr int Year = benchbase::kHeaviestSchoolYear;
 
 using School = benchbase::MajorsSchool;
 
 School &school(core::Engine engine)
 {
-    return benchbase::schoolWithMajors(engine, Year);
+    return benchbase::heaviestSchool(engine);
 }
 
 void BM_ChargeSheetEveryMajor(benchmark::State &state, core::Engine engine)
@@ -70,7 +75,7 @@ void BM_ChargeSheetEveryMajor(benchmark::State &state, core::Engine engine)
             request.node = major;
             request.nodeName = major;
             request.thang = Month;
-            request.nam = Year;
+            request.nam = MonthYear;
             request.editable = true;
             if (!sheet.InitGrid(Month).ok() || !sheet.LoadHocPhiThang(request).ok()) {
                 state.SkipWithError("load");
@@ -86,12 +91,13 @@ void BM_ChargeSheetEveryMajor(benchmark::State &state, core::Engine engine)
 QHash<QString, QString> openClasses(core::Database &db, const QString &node)
 {
     QHash<QString, QString> names;
-    auto r = db.query(QStringLiteral("SELECT malop, tenlop FROM udeLop WHERE (ketthuc IS NULL OR ketthuc = 0) AND ")
-                          + core::codeRangeSql(db.dialect(), u"malop", u"node"),
-                      core::codeRangeParams(u"node", node));
-    if (r.ok())
-        for (const QVariantList &row : r.value().rows())
-            names.insert(row.at(0).toString(), row.at(1).toString());
+    QSqlQuery q = benchbase::plainQuery(db);
+    if (benchbase::plainRun(q,
+                            QStringLiteral("SELECT malop, tenlop FROM udeLop WHERE (ketthuc IS NULL OR ketthuc = 0) AND ")
+                                + core::codeRangeSql(db.dialect(), u"malop", u"node"),
+                            core::codeRangeParams(u"node", node)))
+        while (q.next())
+            names.insert(q.value(0).toString(), q.value(1).toString());
     return names;
 }
 
@@ -117,16 +123,16 @@ void BM_ChargeSheetBareSql(benchmark::State &state, core::Engine engine)
         return;
     }
     core::Database &db = *s.db;
-    auto items = db.query(QStringLiteral("SELECT ma FROM udeTieuthuc WHERE ma >= 'TO' AND ma < 'TP' AND length(ma) > 2"
-                                         " ORDER BY stt, ten")
-                          + db.dialect().collateVi());
-    if (!items.ok()) {
+    QSqlQuery items = benchbase::plainQuery(db);
+    if (!benchbase::plainRun(items, QStringLiteral("SELECT ma FROM udeTieuthuc WHERE ma >= 'TO' AND ma < 'TP'"
+                                                   " AND length(ma) > 2 ORDER BY stt, ten")
+                                 + db.dialect().collateVi())) {
         state.SkipWithError("items");
         return;
     }
     QHash<QString, int> itemColumn;
-    for (const QVariantList &item : items.value().rows())
-        itemColumn.insert(item.at(0).toString(), int(itemColumn.size()));
+    while (items.next())
+        itemColumn.insert(items.value(0).toString(), int(itemColumn.size()));
     const int itemCount = int(itemColumn.size());
     const int columns = 6 + itemCount + 2;
     const QString chargesSql = QStringLiteral("SELECT MaHS, Loai, SoTien, GhiChu FROM udeHocPhiThang WHERE ")
@@ -135,12 +141,13 @@ void BM_ChargeSheetBareSql(benchmark::State &state, core::Engine engine)
     for (auto _ : state) {
         rows = 0;
         for (const QString &major : std::as_const(s.majors)) {
-            auto charges = db.query(chargesSql, core::withCodeRange({{QStringLiteral(":t"), Month},
-                                                                     {QStringLiteral(":n"), Year}},
-                                                                    u"node", major));
+            QSqlQuery charges = benchbase::plainQuery(db);
+            const bool read = benchbase::plainRun(
+                charges, chargesSql,
+                core::withCodeRange({{QStringLiteral(":t"), Month}, {QStringLiteral(":n"), MonthYear}}, u"node", major));
             const QHash<QString, QString> classes = openClasses(db, major);
             const std::vector<Student> st = studentsOf(db, major, &classes);
-            if (!charges.ok() || st.empty()) {
+            if (!read || st.empty()) {
                 state.SkipWithError("query");
                 return;
             }
@@ -151,17 +158,18 @@ void BM_ChargeSheetBareSql(benchmark::State &state, core::Engine engine)
             std::vector<double> amounts(st.size() * size_t(itemCount), 0.0);
             std::vector<char> charged(amounts.size(), 0);
             QStringList notes(qsizetype(st.size()));
-            for (const QVariantList &c : charges.value().rows()) {
-                const auto row = rowOf.constFind(c.at(0).toString());
+            while (charges.next()) {
+                const auto row = rowOf.constFind(charges.value(0).toString());
                 if (row == rowOf.constEnd())
                     continue;
-                if (c.at(1).toString() == QLatin1String("GhiChu")) {
-                    notes[*row] = c.at(3).toString();
+                const QString loai = charges.value(1).toString();
+                if (loai == QLatin1String("GhiChu")) {
+                    notes[*row] = charges.value(3).toString();
                     continue;
                 }
-                const auto col = itemColumn.constFind(c.at(1).toString());
+                const auto col = itemColumn.constFind(loai);
                 if (col != itemColumn.constEnd()) {
-                    amounts[size_t(*row) * size_t(itemCount) + size_t(*col)] = c.at(2).toDouble();
+                    amounts[size_t(*row) * size_t(itemCount) + size_t(*col)] = charges.value(2).toDouble();
                     charged[size_t(*row) * size_t(itemCount) + size_t(*col)] = 1;
                 }
             }
@@ -271,14 +279,17 @@ void BM_AnnualDebtOneMajor(benchmark::State &state, core::Engine engine)
     state.counters["students"] = double(rows);
 }
 
-// Per major, by the range of its codes: the charges and the receipts of the school year's two calendar years,
-// each summed per student and month in one grouped read (the years as a list, so the planner sees how many rows
-// they hold), the open classes and the students; one text per cell into a plain model: number, class, name,
+// Per major, by the range of its codes: the charges and the receipts of the school year's months (September to
+// December of its first calendar year, January to August of its second), each summed per student and month in one
+// grouped read, the open classes and the students; one text per cell into a plain model: number, class, name,
 // birth date, boarding, the due and paid amount of each of the twelve months (empty when the month has no row),
 // the student's due, paid and owed totals, an empty note; then the total row of every amount column. Amounts in
 // the general number form ("0" for zero); a month's column is its distance from September of the first year.
 // Each read hands back one sum per student and month of the major, grouped in the order of the code index that
-// serves it (no sort of its own): the limit of the engine. SQLite keeps no
+// serves it (no sort of its own): the limit of the engine. The months as two ranges, one per calendar year: so
+// PostgreSQL expects about the rows that come and aggregates them serially in memory (checked with EXPLAIN
+// ANALYZE on the heaviest day: a comparison of the year with the month's half was planned for 173 rows a worker
+// where 18 000 came, in parallel with a sort). SQLite keeps no
 // statistics of the school (its query plan takes the years' index and reads the whole school's year for each
 // major), so there the years are kept off the index by a unary plus and the range of codes picks it.
 void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
@@ -294,14 +305,16 @@ void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
     constexpr int amountColumns = 1 + 2 * months + 3;
     constexpr int columns = firstAmount + amountColumns + 1;
     const QString code = QStringLiteral("MaHS") + db.dialect().collateBinary();
+    const QString plus = db.engine() == core::Engine::Sqlite ? QStringLiteral("+") : QString();
     const QString dueSql = QStringLiteral("SELECT ") + code
         + QStringLiteral(", Thang, Nam, SUM(SoTien) FROM udeHocPhiThang WHERE ")
-        + (db.engine() == core::Engine::Sqlite ? QStringLiteral("+") : QString())
-        + QStringLiteral("Nam IN (:y1, :y2) AND Loai <> 'GhiChu' AND ")
+        + QStringLiteral("((") + plus + QStringLiteral("Nam = :y1 AND Thang >= 9) OR (") + plus
+        + QStringLiteral("Nam = :y2 AND Thang < 9)) AND Loai <> 'GhiChu' AND ")
         + core::codeRangeSql(db.dialect(), u"MaHS", u"node") + QStringLiteral(" GROUP BY ") + code
         + QStringLiteral(", Thang, Nam");
     const QString paidSql = QStringLiteral("SELECT ") + code
-        + QStringLiteral(", dot, nam, SUM(sotien) FROM udeHocPhi WHERE nam IN (:y1, :y2) AND ")
+        + QStringLiteral(", dot, nam, SUM(sotien) FROM udeHocPhi WHERE ((nam = :y1 AND dot >= 9) OR (nam = :y2 AND dot < 9))"
+                         " AND ")
         + core::codeRangeSql(db.dialect(), u"mahs", u"node") + QStringLiteral(" GROUP BY ") + code
         + QStringLiteral(", nam, dot HAVING SUM(sotien) > 0");
     qint64 rows = 0;
@@ -310,11 +323,12 @@ void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
         for (const QString &major : std::as_const(s.majors)) {
             core::Params params {{QStringLiteral(":y1"), Year}, {QStringLiteral(":y2"), Year + 1}};
             core::bindCodeRange(params, u"node", major);
-            auto due = db.query(dueSql, params);
-            auto paid = db.query(paidSql, params);
+            QSqlQuery due = benchbase::plainQuery(db);
+            QSqlQuery paid = benchbase::plainQuery(db);
+            const bool read = benchbase::plainRun(due, dueSql, params) && benchbase::plainRun(paid, paidSql, params);
             const QHash<QString, QString> classes = openClasses(db, major);
             const std::vector<Student> st = studentsOf(db, major, &classes);
-            if (!due.ok() || !paid.ok() || st.empty()) {
+            if (!read || st.empty()) {
                 state.SkipWithError("query");
                 return;
             }
@@ -324,16 +338,16 @@ void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
                 rowOf.insert(st[i].mahs, int(i));
             // Per student: due and paid of each month in turn; NaN where the month has no row.
             std::vector<double> sums(st.size() * 2 * months, std::numeric_limits<double>::quiet_NaN());
-            const auto place = [&](const core::QueryResult &r, int offset) {
-                for (int i = 0; i < r.size(); ++i) {
-                    const auto row = rowOf.constFind(r.value(i, 0).toString());
-                    const int month = (r.value(i, 2).toInt() - Year) * 12 + r.value(i, 1).toInt() - 9;
+            const auto place = [&](QSqlQuery &r, int offset) {
+                while (r.next()) {
+                    const auto row = rowOf.constFind(r.value(0).toString());
+                    const int month = (r.value(2).toInt() - Year) * 12 + r.value(1).toInt() - 9;
                     if (row != rowOf.constEnd() && month >= 0 && month < months)
-                        sums[size_t(*row) * 2 * months + size_t(2 * month + offset)] = r.value(i, 3).toDouble();
+                        sums[size_t(*row) * 2 * months + size_t(2 * month + offset)] = r.value(3).toDouble();
                 }
             };
-            place(due.value(), 0);
-            place(paid.value(), 1);
+            place(due, 0);
+            place(paid, 1);
             double totals[amountColumns] = {};
             benchbase::PlainModel model(columns);
             model.beginFill(int(st.size()) + 1);
@@ -415,10 +429,7 @@ SizedSchool *schoolOfSize(core::Engine engine, int students)
         return &s;
     }
     s.owned = std::make_unique<testing_support::TestDatabase>(engine);
-    demo::DemoOptions options;
-    options.students = students;
-    options.firstYear = Year;
-    if (!s.owned->ok() || !benchbase::buildMeasuredSchool(s.owned->db(), options))
+    if (!s.owned->ok() || !benchbase::buildTimedSchool(s.owned->db(), benchbase::heaviestOptions(students)))
         return nullptr;
     auto majors = s.owned->db().query(QStringLiteral("SELECT manganh FROM udeNganh ORDER BY manganh"));
     if (!majors.ok())
@@ -447,7 +458,8 @@ void BM_AnnualDebtGrowth(benchmark::State &state, core::Engine engine, int stude
     }
 }
 
-// The receipt statistics of the whole school (the root node) for the school year's first calendar year.
+// The receipt statistics of the whole school (the root node) for the school year's second calendar year, the one of
+// the heaviest day.
 void BM_ReceiptStatsGrowth(benchmark::State &state, core::Engine engine, int students)
 {
     SizedSchool *s = schoolOfSize(engine, students);
@@ -456,7 +468,7 @@ void BM_ReceiptStatsGrowth(benchmark::State &state, core::Engine engine, int stu
         return;
     }
     fees::ReceiptStatsFilter filter;
-    filter.year = Year;
+    filter.year = MonthYear;
     for (auto _ : state) {
         grid::SheetModel grid;
         fees::SetupGridPhieu(grid, 15, QStringLiteral("Mã SV"));
@@ -532,11 +544,13 @@ void printGrowth(benchbase::BaselineReporter &reporter)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const core::ClockOverride clock = benchbase::standOnHeaviestDay();
     std::vector<benchbase::Pair> pairs;
     for (core::Engine engine : testing_support::testEngines()) {
         const std::string name = testing_support::engineName(engine);
         const auto add = [engine, &name](const char *bench, void (*run)(benchmark::State &, core::Engine)) {
-            benchmark::RegisterBenchmark((bench + ("/" + name)).c_str(), run, engine)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((bench + ("/" + name)).c_str(), benchbase::withMemory(run), engine)
+                ->Unit(benchmark::kMillisecond);
         };
         add("BM_ChargeSheetEveryMajor", BM_ChargeSheetEveryMajor);
         add("BM_ChargeSheetBareSql", BM_ChargeSheetBareSql);

@@ -1,6 +1,6 @@
-// The statistics windows of the fees on the demo school (20 000 students by default, TAMIVO_BENCH_STUDENTS to
-// change), each against the best plain SQL for the same rows plus a plain fill of the same cells into a bare
-// model: the monthly debt balance of every major in turn and the book statistics by cashier (the functions their
+// The statistics windows of the fees on the demo school on its heaviest day (bench/heaviestday.h: 31 August of its
+// second school year; 20 000 students by default, TAMIVO_BENCH_STUDENTS to change), each against the best plain
+// SQL for the same rows (plain Qt SQL, bench/plainsql.h) plus a plain fill of the same cells into a bare model: the monthly debt balance of every major in turn and the book statistics by cashier (the functions their
 // windows call, which build the columns and totals), the receipt statistics of the whole school's year and the fee
 // statistics by unit and class (the windows themselves, opened in the assembled program and loaded by their
 // tool), and the insurance list of the whole school (the window's set-up, read and fill). SQLite always,
@@ -23,13 +23,16 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QHash>
+#include <QSqlQuery>
 #include <QTest>
 
 #include "bench/baseline.h"
 #include "bench/demoschools.h"
+#include "bench/heaviestday.h"
 #include "bench/nodestudents.h"
 #include "bench/memory.h"
 #include "bench/plainmodel.h"
+#include "bench/plainsql.h"
 #include "bench/programwindow.h"
 #include "core/clock.h"
 #include "core/coderange.h"
@@ -41,9 +44,11 @@
 #include "fees/feestats.h"
 #include "fees/monthlist.h"
 #include "fees/receiptstats.h"
+#include "fees/ui/HP_BHYT.h"
 #include "fees/ui/HP_udeThongKeHP.h"
 #include "fees/ui/HP_udeThuHocPhi_TK.h"
 #include "grid/sheetmodel.h"
+#include "grid/ui/datebox.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "tests/support/testdb.h"
@@ -51,14 +56,17 @@
 
 namespace {
 
-constexpr int Month = 10;
-constexpr int Year = 2024;
+// The heaviest day's month and calendar year: the month of the balances and the year of the receipt lists.
+const int Month = benchbase::heaviestDay().month();
+const int Year = benchbase::heaviestDay().year();
+// The months of the school's time before the chosen one: September of its first year on.
+constexpr int kFirstMonth = benchbase::kHeaviestFirstYear * 12 + 9;
 
 using School = benchbase::MajorsSchool;
 
 School &school(core::Engine engine)
 {
-    return benchbase::schoolWithMajors(engine, Year);
+    return benchbase::heaviestSchool(engine);
 }
 
 QString money(double v)
@@ -71,12 +79,13 @@ QString dmy(const QVariant &v)
     return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
 }
 
-// The month list of the balance: the months of the school year before the chosen one.
+// The month list of the balance: every month of the school's time before the chosen one, so the debt the first
+// school year left counts as old debt.
 QString earlierMonths()
 {
     QList<fees::ListedMonth> months;
-    for (int m = 9; m < Month; ++m)
-        months.append({m, Year});
+    for (int m = kFirstMonth; m < Year * 12 + Month; ++m)
+        months.append({(m - 1) % 12 + 1, (m - 1) / 12});
     return fees::monthListText(months);
 }
 
@@ -92,12 +101,12 @@ QString earlierMonths()
 QHash<QString, QString> classNames(core::Database &db, const QString &node)
 {
     QHash<QString, QString> names;
-    auto r = db.query(QStringLiteral("SELECT malop, tenlop FROM udeLop WHERE ")
-                          + core::codeRangeSql(db.dialect(), u"malop", u"node"),
-                      core::codeRangeParams(u"node", node));
-    if (r.ok())
-        for (const QVariantList &row : r.value().rows())
-            names.insert(row.at(0).toString(), row.at(1).toString());
+    QSqlQuery q = benchbase::plainQuery(db);
+    if (benchbase::plainRun(q, QStringLiteral("SELECT malop, tenlop FROM udeLop WHERE ")
+                                   + core::codeRangeSql(db.dialect(), u"malop", u"node"),
+                            core::codeRangeParams(u"node", node)))
+        while (q.next())
+            names.insert(q.value(0).toString(), q.value(1).toString());
     return names;
 }
 
@@ -105,12 +114,33 @@ QHash<QString, QString> classNames(core::Database &db, const QString &node)
 QHash<QString, QString> namesOf(core::Database &db, const QString &sql)
 {
     QHash<QString, QString> names;
-    auto r = db.query(sql);
-    if (r.ok())
-        for (const QVariantList &row : r.value().rows())
-            names.insert(row.at(0).toString(), row.at(1).toString());
+    QSqlQuery q = benchbase::plainQuery(db);
+    if (benchbase::plainRun(q, sql))
+        while (q.next())
+            names.insert(q.value(0).toString(), q.value(1).toString());
     return names;
 }
+
+// PostgreSQL runs a baseline without parallel workers where the program turns them off for its own read (the old
+// debt of a node, fees/debtmonth.cpp): set for the connection while the baseline runs.
+struct SerialOnPostgres
+{
+    explicit SerialOnPostgres(core::Database &db)
+        : m_db(db)
+    {
+        if (m_db.engine() == core::Engine::Postgres)
+            benchbase::plainScalar(m_db, QStringLiteral("SELECT set_config('max_parallel_workers_per_gather', '0', false)"));
+    }
+    ~SerialOnPostgres()
+    {
+        if (m_db.engine() == core::Engine::Postgres)
+            benchbase::plainScalar(m_db, QStringLiteral("SELECT set_config('max_parallel_workers_per_gather', :v, false)"),
+                                   {{QStringLiteral(":v"), m_before}});
+    }
+    core::Database &m_db;
+    QString m_before = benchbase::plainScalar(m_db, QStringLiteral("SELECT current_setting('max_parallel_workers_per_gather')"))
+                           .toString();
+};
 
 using benchbase::Student;
 using benchbase::studentsOf;
@@ -142,28 +172,35 @@ void BM_DebtBalanceEveryMajor(benchmark::State &state, core::Engine engine)
 // Per major, each read by the range of the major's codes, which the code indexes serve: the month's charges and
 // notes; the month's receipts summed per student; the old debt as the balance counts it (the listed months'
 // charges, less every receipt of an earlier month, plus the lines of the earlier receipts of months the list
-// leaves out) in three grouped reads summed here; the students and their classes' names. One text per cell, the
+// leaves out) in three grouped reads summed here; the students and their classes' names. The list holds every month
+// of the school's time before the chosen one, so the listed months are one range (from September of the first
+// year), and the lines of months it leaves out are those before it; the ranges compare year and month as columns,
+// which PostgreSQL estimates well enough to aggregate in memory (EXPLAIN ANALYZE: a month number computed from
+// them was planned for 485 rows where 86 869 came, with a sort). Serial on PostgreSQL, as the program reads the
+// old debt. One text per cell, the
 // totals summed here. Sums are grouped in code order (PostgreSQL's Vietnamese order costs more, the groups are
 // the same). Nothing is read twice and no read takes rows outside the major: the limit of the engine.
 void BM_DebtBalanceBareSql(benchmark::State &state, core::Engine engine)
 {
     SCHOOL_OR_SKIP
-    auto items = db.query(QStringLiteral("SELECT ma FROM udeTieuthuc WHERE ma >= 'TO' AND ma < 'TP' AND length(ma) > 2"
-                                         " ORDER BY stt, ten")
-                          + db.dialect().collateVi());
-    if (!items.ok()) {
+    const SerialOnPostgres serial(db);
+    QSqlQuery items = benchbase::plainQuery(db);
+    if (!benchbase::plainRun(items, QStringLiteral("SELECT ma FROM udeTieuthuc WHERE ma >= 'TO' AND ma < 'TP'"
+                                                   " AND length(ma) > 2 ORDER BY stt, ten")
+                                 + db.dialect().collateVi())) {
         state.SkipWithError("items");
         return;
     }
     QHash<QString, int> itemColumn;
-    for (const QVariantList &item : items.value().rows())
-        itemColumn.insert(item.at(0).toString(), int(itemColumn.size()));
+    while (items.next())
+        itemColumn.insert(items.value(0).toString(), int(itemColumn.size()));
     const int itemCount = int(itemColumn.size());
     const int columns = 6 + itemCount + 4;
     const QString code = QStringLiteral("MaHS") + db.dialect().collateBinary();
     const QString mahs = core::codeRangeSql(db.dialect(), u"MaHS", u"node");
     const QString hmahs = core::codeRangeSql(db.dialect(), u"h.mahs", u"node");
-    // The earlier months: every month before October of the year; the listed ones are September of it.
+    // The earlier months: every month before the chosen one; the listed ones are those from September of the school's
+    // first year.
     const QString earlier = QStringLiteral(" AND (h.nam < :n OR (h.nam = :n AND h.dot < :t))");
     const QString chargesSql = QStringLiteral("SELECT MaHS, Loai, SoTien, GhiChu FROM udeHocPhiThang WHERE ") + mahs
         + QStringLiteral(" AND Nam = :n AND Thang = :t");
@@ -171,12 +208,13 @@ void BM_DebtBalanceBareSql(benchmark::State &state, core::Engine engine)
     const QString paidSql = QStringLiteral("SELECT ") + hcode + QStringLiteral(", SUM(h.SoTien) FROM udeHocPhi h WHERE ") + hmahs
         + QStringLiteral(" AND h.nam = :n AND h.dot = :t GROUP BY h.mahs") + db.dialect().collateBinary();
     const QString dueBeforeSql = QStringLiteral("SELECT ") + code + QStringLiteral(", SUM(SoTien) FROM udeHocPhiThang WHERE ")
-        + mahs + QStringLiteral(" AND Nam = :n AND Thang IN (9) AND Loai <> 'GhiChu' GROUP BY ") + code;
+        + mahs + QStringLiteral(" AND (Nam > :fy OR (Nam = :fy AND Thang >= 9)) AND (Nam < :n OR (Nam = :n AND Thang < :t))"
+                                " AND Loai <> 'GhiChu' GROUP BY ") + code;
     const QString paidBeforeSql = QStringLiteral("SELECT ") + hcode + QStringLiteral(", SUM(h.SoTien) FROM udeHocPhi h WHERE ") + hmahs + earlier
         + QStringLiteral(" GROUP BY h.mahs") + db.dialect().collateBinary();
     const QString unlistedSql = QStringLiteral("SELECT ") + hcode + QStringLiteral(", SUM(l.sotien) FROM udeHocPhi h"
                                                " INNER JOIN udeChitietHP l ON l.idPhieu = h.ID WHERE ")
-        + hmahs + earlier + QStringLiteral(" AND NOT (h.nam = :n AND h.dot IN (9)) GROUP BY h.mahs")
+        + hmahs + earlier + QStringLiteral(" AND (h.nam < :fy OR (h.nam = :fy AND h.dot < 9)) GROUP BY h.mahs")
         + db.dialect().collateBinary();
     qint64 rows = 0;
     for (auto _ : state) {
@@ -184,14 +222,21 @@ void BM_DebtBalanceBareSql(benchmark::State &state, core::Engine engine)
         for (const QString &major : std::as_const(s.majors)) {
             const core::Params params =
                 core::withCodeRange({{QStringLiteral(":t"), Month}, {QStringLiteral(":n"), Year}}, u"node", major);
-            auto charges = db.query(chargesSql, params);
-            auto paid = db.query(paidSql, params);
-            auto dueBefore = db.query(dueBeforeSql, core::withCodeRange({{QStringLiteral(":n"), Year}}, u"node", major));
-            auto paidBefore = db.query(paidBeforeSql, params);
-            auto unlisted = db.query(unlistedSql, params);
+            const core::Params listed = core::withCodeRange(
+                {{QStringLiteral(":t"), Month}, {QStringLiteral(":n"), Year}, {QStringLiteral(":fy"), benchbase::kHeaviestFirstYear}},
+                u"node", major);
+            QSqlQuery charges = benchbase::plainQuery(db);
+            QSqlQuery paid = benchbase::plainQuery(db);
+            QSqlQuery dueBefore = benchbase::plainQuery(db);
+            QSqlQuery paidBefore = benchbase::plainQuery(db);
+            QSqlQuery unlisted = benchbase::plainQuery(db);
+            const bool read = benchbase::plainRun(charges, chargesSql, params) && benchbase::plainRun(paid, paidSql, params)
+                && benchbase::plainRun(dueBefore, dueBeforeSql, listed)
+                && benchbase::plainRun(paidBefore, paidBeforeSql, params)
+                && benchbase::plainRun(unlisted, unlistedSql, listed);
             const std::vector<Student> st = studentsOf(db, major);
             const QHash<QString, QString> classes = classNames(db, major);
-            if (!charges.ok() || !paid.ok() || !dueBefore.ok() || !paidBefore.ok() || !unlisted.ok() || st.empty()) {
+            if (!read || st.empty()) {
                 state.SkipWithError("query");
                 return;
             }
@@ -202,32 +247,33 @@ void BM_DebtBalanceBareSql(benchmark::State &state, core::Engine engine)
             std::vector<double> amounts(st.size() * size_t(itemCount + 3), 0.0);   // items, before, paid, due
             QStringList notes(qsizetype(st.size()));
             const auto at = [&](int row, int c) -> double & { return amounts[size_t(row) * size_t(itemCount + 3) + size_t(c)]; };
-            for (const QVariantList &c : charges.value().rows()) {
-                const auto row = rowOf.constFind(c.at(0).toString());
+            while (charges.next()) {
+                const auto row = rowOf.constFind(charges.value(0).toString());
                 if (row == rowOf.constEnd())
                     continue;
-                const QString loai = c.at(1).toString();
+                const QString loai = charges.value(1).toString();
                 if (loai == QLatin1String("GhiChu")) {
-                    notes[*row] = c.at(3).toString();
+                    notes[*row] = charges.value(3).toString();
                     continue;
                 }
                 const auto col = itemColumn.constFind(loai);
                 if (col != itemColumn.constEnd()) {
-                    at(*row, *col) = c.at(2).toDouble();
-                    at(*row, itemCount + 2) += c.at(2).toDouble();
+                    const double amount = charges.value(2).toDouble();
+                    at(*row, *col) = amount;
+                    at(*row, itemCount + 2) += amount;
                 }
             }
-            const auto add = [&](const core::QueryResult &r, int col, double sign) {
-                for (const QVariantList &c : r.rows()) {
-                    const auto row = rowOf.constFind(c.at(0).toString());
+            const auto add = [&](QSqlQuery &r, int col, double sign) {
+                while (r.next()) {
+                    const auto row = rowOf.constFind(r.value(0).toString());
                     if (row != rowOf.constEnd())
-                        at(*row, col) += sign * c.at(1).toDouble();
+                        at(*row, col) += sign * r.value(1).toDouble();
                 }
             };
-            add(dueBefore.value(), itemCount, 1);
-            add(paidBefore.value(), itemCount, -1);
-            add(unlisted.value(), itemCount, 1);
-            add(paid.value(), itemCount + 1, 1);
+            add(dueBefore, itemCount, 1);
+            add(paidBefore, itemCount, -1);
+            add(unlisted, itemCount, 1);
+            add(paid, itemCount + 1, 1);
             std::vector<double> totals(size_t(itemCount + 4), 0.0);
             benchbase::PlainModel model(columns);
             model.beginFill(int(st.size()) + 1);
@@ -411,7 +457,8 @@ void BM_ReceiptStatsWindow(benchmark::State &state, core::Engine engine)
     state.counters["rows"] = double(rows);
 }
 
-// The year's receipts (Thu = 1, by nam) in the list's order (book in code order, number) in one read, and the
+// The year's receipts (Thu = 1, by nam, of the books listed) in the list's order (book in code order, number) in
+// one read, and the
 // students read whole in another: each student's texts come once, not again with each of his receipts (with the
 // students joined, a year's list takes a tenth longer on SQLite and more on PostgreSQL). The class, payment form
 // and place names from their small tables, read whole and looked up here; one text per cell of the sixteen columns
@@ -432,35 +479,53 @@ void BM_ReceiptStatsBareSql(benchmark::State &state, core::Engine engine)
         const QHash<QString, QString> classes = namesOf(db, QStringLiteral("SELECT malop, tenlop FROM udeLop"));
         const QHash<QString, QString> forms = namesOf(db, QStringLiteral("SELECT ma, ten FROM udeTieuthuc"));
         const QHash<QString, QString> places = namesOf(db, QStringLiteral("SELECT madp, TenDP FROM udeDiaPhuong"));
-        auto sv = db.query(QStringLiteral("SELECT MaHS, masv, HoTen, NgaySinh, NoiSinh FROM udeHosoSV"));
-        auto r = db.query(QStringLiteral("SELECT h.ID, h.mahs, h.soct, h.ngayCT, h.dot, h.nam, h.SoTien, h.NhanVien,"
-                                         " h.GhiChu, h.hinhthuc FROM udeHocPhi h"
-                                         " WHERE h.Thu = 1 AND h.nam = :nam ORDER BY h.Quyen")
-                              + db.dialect().collateBinary() + QStringLiteral(", h.So, h.ID"),
-                          {{QStringLiteral(":nam"), Year}});
-        if (!r.ok() || !sv.ok()) {
+        QSqlQuery sv = benchbase::plainQuery(db);
+        if (!benchbase::plainRun(sv, QStringLiteral("SELECT MaHS, masv, HoTen, NgaySinh, NoiSinh FROM udeHosoSV"))) {
             state.SkipWithError("query");
             return;
         }
         QHash<QString, StudentTexts> students;
-        students.reserve(sv.value().size());
-        for (const QVariantList &s : sv.value().rows()) {
-            if (s.at(2).isNull())
+        while (sv.next()) {
+            if (sv.isNull(2))
                 continue;
-            const QString place = s.at(4).toString();
+            const QString place = sv.value(4).toString();
             const QString own = places.value(place);
-            students.insert(s.at(0).toString(), {s.at(1).toString(), s.at(2).toString(), dmy(s.at(3)),
-                                                 place.size() == 2 || own.isEmpty()
-                                                     ? own
-                                                     : own + QStringLiteral(", ") + places.value(place.left(4))
-                                                         + QStringLiteral(", ") + places.value(place.left(2))});
+            students.insert(sv.value(0).toString(), {sv.value(1).toString(), sv.value(2).toString(), dmy(sv.value(3)),
+                                                     place.size() == 2 || own.isEmpty()
+                                                         ? own
+                                                         : own + QStringLiteral(", ") + places.value(place.left(4))
+                                                             + QStringLiteral(", ") + places.value(place.left(2))});
+        }
+        // The books first, bound as a list: the index of book, year and number then hands the year's receipts over
+        // book by book in the list's order, with no sort (the year alone walks every year's receipts of the index).
+        QSqlQuery books = benchbase::plainQuery(db);
+        if (!benchbase::plainRun(books, QStringLiteral("SELECT ma FROM udeQuyenThu"))) {
+            state.SkipWithError("books");
+            return;
+        }
+        QVariantList codes;
+        while (books.next())
+            codes << books.value(0);
+        core::Params params {{QStringLiteral(":nam"), Year}};
+        const QString marks = core::bindList(params, QStringLiteral(":q"), codes);
+        QSqlQuery r = benchbase::plainQuery(db);
+        if (!benchbase::plainRun(r,
+                                 QStringLiteral("SELECT h.ID, h.mahs, h.soct, h.ngayCT, h.dot, h.nam, h.SoTien, h.NhanVien,"
+                                                " h.GhiChu, h.hinhthuc FROM udeHocPhi h"
+                                                " WHERE h.Thu = 1 AND h.nam = :nam AND h.Quyen IN (")
+                                     + marks + QStringLiteral(") ORDER BY h.Quyen") + db.dialect().collateBinary()
+                                     + QStringLiteral(", h.So, h.ID"),
+                                 params)) {
+            state.SkipWithError("query");
+            return;
         }
         benchbase::PlainModel model(fees::tkcol::Count);
-        model.beginFill(r.value().size() + 1);
+        model.beginFill(r.size() > 0 ? r.size() + 1 : 0);
         int n = 0;
         double total = 0;
-        for (const QVariantList &h : r.value().rows()) {
-            const QString mahs = h.at(1).toString();
+        while (r.next()) {
+            const QSqlQuery &h = r;
+            const QString mahs = h.value(1).toString();
             model.append(QString::number(++n));
             const auto st = students.constFind(mahs);
             if (st == students.constEnd()) {
@@ -473,18 +538,18 @@ void BM_ReceiptStatsBareSql(benchmark::State &state, core::Engine engine)
                 model.append(st->born);
                 model.append(st->place);
             }
-            model.append(h.at(2).toString());
-            model.append(dmy(h.at(3)));
-            model.append(h.at(4).toString() + QLatin1Char('/') + h.at(5).toString());
-            model.append(forms.value(h.at(9).toString()));
+            model.append(h.value(2).toString());
+            model.append(dmy(h.value(3)));
+            model.append(h.value(4).toString() + QLatin1Char('/') + h.value(5).toString());
+            model.append(forms.value(h.value(9).toString()));
             model.append(QString());
-            const double amount = h.at(6).toDouble();
+            const double amount = h.value(6).toDouble();
             total += amount;
             model.append(money(amount));
             model.append(QString());
             model.append(QString());
-            model.append(h.at(7).toString());
-            model.append(h.at(8).toString());
+            model.append(h.value(7).toString());
+            model.append(h.value(8).toString());
         }
         for (int c = 1; c <= fees::tkcol::Count; ++c)
             model.append(c == fees::tkcol::HoTen ? QStringLiteral("Tổng cộng")
@@ -525,29 +590,37 @@ void BM_BookStatsBareSql(benchmark::State &state, core::Engine engine)
     qint64 receipts = 0;
     for (auto _ : state) {
         const core::Params year {{QStringLiteral(":nam"), Year}};
-        auto r = db.query(QStringLiteral("SELECT h.NhanVien, h.Quyen, COUNT(*), MIN(h.So), MAX(h.So), SUM(h.SoTien)"
-                                         " FROM udeHocPhi h WHERE h.Thu = 1 AND h.nam = :nam AND h.NhanVien <> ''"
-                                         " GROUP BY h.NhanVien, h.Quyen ORDER BY h.NhanVien, h.Quyen"),
-                          year);
-        auto books = db.query(QStringLiteral("SELECT ma, ten, nam, SoBatdau FROM udeQuyenThu"));
-        auto staff = db.query(QStringLiteral("SELECT upper(Account), HoTen FROM udeHosoGV WHERE Account <> ''"));
-        if (!r.ok() || !books.ok() || !staff.ok()) {
+        QSqlQuery grouped = benchbase::plainQuery(db);
+        QSqlQuery books = benchbase::plainQuery(db);
+        QSqlQuery staff = benchbase::plainQuery(db);
+        if (!benchbase::plainRun(grouped,
+                                 QStringLiteral("SELECT h.NhanVien, h.Quyen, COUNT(*), MIN(h.So), MAX(h.So), SUM(h.SoTien)"
+                                                " FROM udeHocPhi h WHERE h.Thu = 1 AND h.nam = :nam AND h.NhanVien <> ''"
+                                                " GROUP BY h.NhanVien, h.Quyen ORDER BY h.NhanVien, h.Quyen"),
+                                 year)
+            || !benchbase::plainRun(books, QStringLiteral("SELECT ma, ten, nam, SoBatdau FROM udeQuyenThu"))
+            || !benchbase::plainRun(staff, QStringLiteral("SELECT upper(Account), HoTen FROM udeHosoGV WHERE Account <> ''"))) {
             state.SkipWithError("query");
             return;
         }
+        // The groups are few (a row per cashier and book): kept as read.
+        QList<QVariantList> groups;
+        while (grouped.next())
+            groups.append({grouped.value(0), grouped.value(1), grouped.value(2), grouped.value(3), grouped.value(4),
+                           grouped.value(5)});
         QHash<QString, QVariantList> bookOf;
-        for (const QVariantList &b : books.value().rows())
-            bookOf.insert(b.at(0).toString(), b);
+        while (books.next())
+            bookOf.insert(books.value(0).toString(), {books.value(0), books.value(1), books.value(2), books.value(3)});
         QHash<QString, QString> nameOf;
-        for (const QVariantList &g : staff.value().rows())
-            nameOf.insert(g.at(0).toString(), g.at(1).toString());
+        while (staff.next())
+            nameOf.insert(staff.value(0).toString(), staff.value(1).toString());
         // Each book's numbers over its cashiers: lowest, highest, count.
         struct Span
         {
             qint64 low, high, count;
         };
         QHash<QString, Span> span;
-        for (const QVariantList &g : r.value().rows()) {
+        for (const QVariantList &g : std::as_const(groups)) {
             const Span one {g.at(3).toLongLong(), g.at(4).toLongLong(), g.at(2).toLongLong()};
             const auto it = span.constFind(g.at(1).toString());
             span.insert(g.at(1).toString(), it == span.cend() ? one
@@ -564,18 +637,19 @@ void BM_BookStatsBareSql(benchmark::State &state, core::Engine engine)
         }
         QHash<QString, QList<std::pair<qint64, qint64>>> gaps;   // (number before, number after) per book
         if (!broken.isEmpty()) {
-            auto g = db.query(QStringLiteral("SELECT Quyen, prev, So FROM (SELECT Quyen, So, LAG(So) OVER"
-                                             " (PARTITION BY Quyen ORDER BY So) AS prev FROM udeHocPhi"
-                                             " WHERE nam = :nam AND Quyen IN (")
-                                  + broken.join(QLatin1Char(','))
-                                  + QStringLiteral(")) n WHERE So > prev + 1 ORDER BY Quyen, So"),
-                              params);
-            if (!g.ok()) {
+            QSqlQuery g = benchbase::plainQuery(db);
+            if (!benchbase::plainRun(g,
+                                     QStringLiteral("SELECT Quyen, prev, So FROM (SELECT Quyen, So, LAG(So) OVER"
+                                                    " (PARTITION BY Quyen ORDER BY So) AS prev FROM udeHocPhi"
+                                                    " WHERE nam = :nam AND Quyen IN (")
+                                         + broken.join(QLatin1Char(','))
+                                         + QStringLiteral(")) n WHERE So > prev + 1 ORDER BY Quyen, So"),
+                                     params)) {
                 state.SkipWithError("gaps");
                 return;
             }
-            for (const QVariantList &row : g.value().rows())
-                gaps[row.at(0).toString()].append({row.at(1).toLongLong(), row.at(2).toLongLong()});
+            while (g.next())
+                gaps[g.value(0).toString()].append({g.value(1).toLongLong(), g.value(2).toLongLong()});
         }
         QHash<QString, QString> missingOf;
         for (auto it = span.cbegin(); it != span.cend(); ++it) {
@@ -589,12 +663,12 @@ void BM_BookStatsBareSql(benchmark::State &state, core::Engine engine)
             missingOf.insert(it.key(), missing.join(QLatin1Char(',')));
         }
         benchbase::PlainModel model(fees::tkqcol::Count);
-        model.beginFill(r.value().size() + 1);
+        model.beginFill(int(groups.size()) + 1);
         QString cashier;
         int number = 0;
         receipts = 0;
         double total = 0;
-        for (const QVariantList &g : r.value().rows()) {
+        for (const QVariantList &g : std::as_const(groups)) {
             if (g.at(0).toString() != cashier || number == 0) {
                 cashier = g.at(0).toString();
                 number = 0;
@@ -677,54 +751,53 @@ void BM_FeeStatsBareSql(benchmark::State &state, core::Engine engine)
     SCHOOL_OR_SKIP
     const core::Params month {{QStringLiteral(":t"), Month}, {QStringLiteral(":n"), Year}};
     for (auto _ : state) {
-        auto units = db.query(QStringLiteral("SELECT madv, tendv FROM udeDonvi WHERE IsDaotao = 1 ORDER BY stt, madv"));
-        auto classes = db.query(QStringLiteral("SELECT malop, tenlop FROM udeLop WHERE ketthuc IS NULL OR ketthuc = 0"
-                                               " ORDER BY malop"));
-        auto due = db.query(QStringLiteral("SELECT substr(MaHS, 1, 10), SUM(SoTien) FROM udeHocPhiThang"
-                                           " WHERE Nam = :n AND Thang = :t AND Loai <> 'GhiChu' GROUP BY substr(MaHS, 1, 10)"),
-                            month);
-        auto paid = db.query(QStringLiteral("SELECT substr(mahs, 1, 10), SUM(SoTien) FROM udeHocPhi"
-                                            " WHERE Thu = 1 AND nam = :n AND dot = :t GROUP BY substr(mahs, 1, 10)"),
-                             month);
-        auto dueBefore = db.query(QStringLiteral("SELECT substr(MaHS, 1, 10), SUM(SoTien) FROM udeHocPhiThang"
-                                                 " WHERE (Nam < :n OR (Nam = :n AND Thang < :t)) AND Loai <> 'GhiChu'"
-                                                 " GROUP BY substr(MaHS, 1, 10)"),
-                                  month);
-        auto paidBefore = db.query(QStringLiteral("SELECT substr(mahs, 1, 10), SUM(SoTien) FROM udeHocPhi"
-                                                  " WHERE nam < :n OR (nam = :n AND dot < :t) GROUP BY substr(mahs, 1, 10)"),
-                                   month);
-        if (!units.ok() || !classes.ok() || !due.ok() || !paid.ok() || !dueBefore.ok() || !paidBefore.ok()) {
-            state.SkipWithError("query");
-            return;
-        }
-        QHash<QString, std::array<double, 3>> sums;   // before, due, paid
-        const auto add = [&](const core::QueryResult &r, int at, double sign) {
-            for (const QVariantList &c : r.rows())
-                sums[c.at(0).toString()][size_t(at)] += sign * c.at(1).toDouble();
+        const char *const sql[] = {
+            "SELECT madv, tendv FROM udeDonvi WHERE IsDaotao = 1 ORDER BY stt, madv",
+            "SELECT malop, tenlop FROM udeLop WHERE ketthuc IS NULL OR ketthuc = 0 ORDER BY malop",
+            "SELECT substr(MaHS, 1, 10), SUM(SoTien) FROM udeHocPhiThang"
+            " WHERE Nam = :n AND Thang = :t AND Loai <> 'GhiChu' GROUP BY substr(MaHS, 1, 10)",
+            "SELECT substr(mahs, 1, 10), SUM(SoTien) FROM udeHocPhi"
+            " WHERE Thu = 1 AND nam = :n AND dot = :t GROUP BY substr(mahs, 1, 10)",
+            "SELECT substr(MaHS, 1, 10), SUM(SoTien) FROM udeHocPhiThang"
+            " WHERE (Nam < :n OR (Nam = :n AND Thang < :t)) AND Loai <> 'GhiChu' GROUP BY substr(MaHS, 1, 10)",
+            "SELECT substr(mahs, 1, 10), SUM(SoTien) FROM udeHocPhi"
+            " WHERE nam < :n OR (nam = :n AND dot < :t) GROUP BY substr(mahs, 1, 10)",
         };
-        add(dueBefore.value(), 0, 1);
-        add(paidBefore.value(), 0, -1);
-        add(due.value(), 1, 1);
-        add(paid.value(), 2, 1);
+        // Units and classes as code and name; the sums per class: before, due, paid.
+        QList<std::pair<QString, QString>> units;
+        QList<std::pair<QString, QString>> classes;
+        QHash<QString, std::array<double, 3>> sums;
+        for (int i = 0; i < 6; ++i) {
+            QSqlQuery q = benchbase::plainQuery(db);
+            if (!benchbase::plainRun(q, QString::fromLatin1(sql[i]), i < 2 ? core::Params() : month)) {
+                state.SkipWithError("query");
+                return;
+            }
+            while (q.next()) {
+                if (i < 2)
+                    (i == 0 ? units : classes).append({q.value(0).toString(), q.value(1).toString()});
+                else
+                    sums[q.value(0).toString()][size_t(i < 4 ? i - 1 : 0)] += (i == 5 ? -1 : 1) * q.value(1).toDouble();
+            }
+        }
         benchbase::PlainModel model(fees::tkhpcol::Count);
-        model.beginFill(units.value().size() + classes.value().size() + 1);
+        model.beginFill(int(units.size() + classes.size()) + 1);
         std::array<double, 3> school {};
-        for (const QVariantList &u : units.value().rows()) {
-            const QString unit = u.at(0).toString();
+        for (const auto &[unit, unitName] : std::as_const(units)) {
             std::array<double, 3> total {};
             QList<QStringList> lines;
-            for (const QVariantList &c : classes.value().rows()) {
-                if (!c.at(0).toString().startsWith(unit))
+            for (const auto &[code, name] : std::as_const(classes)) {
+                if (!code.startsWith(unit))
                     continue;
-                const std::array<double, 3> v = sums.value(c.at(0).toString());
+                const std::array<double, 3> v = sums.value(code);
                 for (size_t i = 0; i < 3; ++i)
                     total[i] += v[i];
-                lines.append({QString::number(lines.size() + 1), c.at(1).toString(), money(v[0]), money(v[1]),
+                lines.append({QString::number(lines.size() + 1), name, money(v[0]), money(v[1]),
                               money(v[2]), money(v[1] - v[2] + v[0])});
             }
             for (size_t i = 0; i < 3; ++i)
                 school[i] += total[i];
-            for (const QString &t : QStringList {QString(), u.at(1).toString(), money(total[0]), money(total[1]),
+            for (const QString &t : QStringList {QString(), unitName, money(total[0]), money(total[1]),
                                                  money(total[2]), money(total[1] - total[2] + total[0])})
                 model.append(t);
             for (const QStringList &line : std::as_const(lines))
@@ -738,23 +811,73 @@ void BM_FeeStatsBareSql(benchmark::State &state, core::Engine engine)
     }
 }
 
-const QDate kFrom(Year, 9, 1);
-const QDate kTo(Year + 1, 8, 31);
+// The school year of the heaviest day, to that day.
+const QDate kFrom(benchbase::kHeaviestSchoolYear, 9, 1);
+const QDate kTo = benchbase::heaviestDay();
+
+// The insurance list's window in the assembled program on the whole school and the school year to the heaviest
+// day, read by its tool "Đọc dữ liệu": the read, the fill, the caption and the layout.
+struct InsuranceWindow
+{
+    explicit InsuranceWindow(core::Database &db)
+        : program(db)
+    {
+        if (!program.ok() || !program.selectNode(QStringLiteral("ro1")))
+            return;
+        window = dynamic_cast<fees::HP_BHYT *>(program.open(QStringLiteral("hp_bhyt")));
+        if (!window)
+            return;
+        window->fromBox().setDate(kFrom);
+        window->toBox().setDate(kTo);
+        benchbase::settle();
+    }
+    int load()
+    {
+        if (!window || !program.clickTool(*window, QStringLiteral("open")))
+            return -1;
+        return window->grid().Rows();
+    }
+
+    benchbase::ProgramWindow program;
+    fees::HP_BHYT *window = nullptr;
+};
+
+std::map<core::Engine, std::unique_ptr<InsuranceWindow>> &insuranceWindows()
+{
+    static std::map<core::Engine, std::unique_ptr<InsuranceWindow>> all;
+    return all;
+}
+
+// The engine's window; the other engine's program is closed first (outside the timed runs).
+InsuranceWindow *insuranceWindow(core::Engine engine)
+{
+    School &s = school(engine);
+    if (!s.ok)
+        return nullptr;
+    for (auto &[other, window] : insuranceWindows()) {
+        if (other != engine)
+            window.reset();
+    }
+    auto &w = insuranceWindows()[engine];
+    if (!w)
+        w = std::make_unique<InsuranceWindow>(*s.db);
+    return w->window ? w.get() : nullptr;
+}
 
 void BM_InsuranceList(benchmark::State &state, core::Engine engine)
 {
-    SCHOOL_OR_SKIP
+    InsuranceWindow *w = insuranceWindow(engine);
+    if (!w) {
+        state.SkipWithError("window");
+        return;
+    }
     qint64 rows = 0;
     for (auto _ : state) {
-        grid::SheetModel grid;
-        fees::bhyt::SetupGridBHYT(grid, true);
-        auto loaded = fees::bhyt::LoadBHYT(db, kFrom, kTo, QString());
-        if (!loaded.ok()) {
+        rows = w->load();
+        if (rows < 1) {
             state.SkipWithError("load");
             return;
         }
-        fees::bhyt::fillGrid(grid, loaded.value());
-        rows = grid.Rows();
     }
     state.counters["rows"] = double(rows);
 }
@@ -768,8 +891,8 @@ void BM_InsuranceListBareSql(benchmark::State &state, core::Engine engine)
     SCHOOL_OR_SKIP
     qint64 rows = 0;
     for (auto _ : state) {
-        auto items = db.query(QStringLiteral("SELECT ma FROM v_tieuthuc"));
-        if (!items.ok()) {
+        QSqlQuery items = benchbase::plainQuery(db);
+        if (!benchbase::plainRun(items, QStringLiteral("SELECT ma FROM v_tieuthuc"))) {
             state.SkipWithError("items");
             return;
         }
@@ -777,38 +900,40 @@ void BM_InsuranceListBareSql(benchmark::State &state, core::Engine engine)
         const QHash<QString, QString> classes = namesOf(db, QStringLiteral("SELECT malop, tenlop FROM udeLop"));
         core::Params params {{QStringLiteral(":from"), kFrom}, {QStringLiteral(":to"), kTo}};
         QVariantList codes;
-        for (const QVariantList &row : items.value().rows())
-            codes << row.at(0);
+        while (items.next())
+            codes << items.value(0);
         const QString marks = core::bindList(params, QStringLiteral(":i"), codes);
-        auto r = db.query(QStringLiteral("SELECT c.NgayCT, c.Khoan, c.MaHS, s.masv, s.Hoten, s.Ngaysinh, s.Gioitinh,"
+        QSqlQuery r = benchbase::plainQuery(db);
+        const bool read = benchbase::plainRun(r, QStringLiteral("SELECT c.NgayCT, c.Khoan, c.MaHS, s.masv, s.Hoten, s.Ngaysinh, s.Gioitinh,"
                                          " s.DiaChi, s.CMND, c.BenhVien"
                                          " FROM udeChitietHP c INNER JOIN udeHoSoSV s ON s.MaHS = c.MaHS"
                                          " WHERE c.NgayCT >= :from AND c.NgayCT <= :to AND c.Khoan IN (")
                               + marks + QStringLiteral(") ORDER BY s.tenViet")
                               + db.dialect().collateBinary() + QStringLiteral(", c.NgayCT, c.ID"),
                           params);
-        if (!r.ok()) {
+        if (!read) {
             state.SkipWithError("query");
             return;
         }
         benchbase::PlainModel model(fees::bhyt::ColGhiChu);
-        model.beginFill(r.value().size());
+        model.beginFill(r.size());
         int n = 0;
-        for (const QVariantList &c : r.value().rows()) {
-            const QString mahs = c.at(2).toString();
-            const QString hospital = c.at(9).toString();
+        while (r.next()) {
+            const QSqlQuery &c = r;
+            const QString mahs = c.value(2).toString();
+            const QString hospital = c.value(9).toString();
             model.append(QString::number(++n));
             model.append(mahs);
             model.append(classes.value(mahs.left(10)));
-            model.append(c.at(4).toString());
-            model.append(dmy(c.at(0)));
-            model.append(names.value(c.at(1).toString()));
-            model.append(dmy(c.at(5)));
-            model.append(c.at(6).toInt() == 1 ? QString() : QStringLiteral("x"));
-            model.append(c.at(7).toString());
+            model.append(c.value(4).toString());
+            model.append(dmy(c.value(0)));
+            model.append(names.value(c.value(1).toString()));
+            model.append(dmy(c.value(5)));
+            model.append(c.value(6).toInt() == 1 ? QString() : QStringLiteral("x"));
+            model.append(c.value(7).toString());
             model.append(hospital.mid(2));
             model.append(names.value(hospital));
-            model.append(c.at(8).toString());
+            model.append(c.value(8).toString());
             model.append(QString());
         }
         model.endFill();
@@ -823,8 +948,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // The windows open on a day of the school year the demo school holds.
-    core::ClockOverride clock(QDateTime(QDate(Year, Month, 15), QTime(10, 0)), core::ClockMode::Stands);
+    // The windows open on the school's heaviest day.
+    const core::ClockOverride clock = benchbase::standOnHeaviestDay();
     if (argc == 4 && qstrcmp(argv[1], "--receipt-memory") == 0)
         return measureReceiptMemory(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     struct Bench
@@ -845,8 +970,8 @@ int main(int argc, char **argv)
     for (core::Engine engine : testing_support::testEngines()) {
         const std::string suffix = "/" + testing_support::engineName(engine);
         for (const Bench &b : benches) {
-            benchmark::RegisterBenchmark((b.measured + suffix).c_str(), b.program, engine)->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark((b.baseline + suffix).c_str(), b.bare, engine)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((b.measured + suffix).c_str(), benchbase::withMemory(b.program), engine)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark((b.baseline + suffix).c_str(), benchbase::withMemory(b.bare), engine)->Unit(benchmark::kMillisecond);
             pairs.emplace_back(b.measured + suffix, b.baseline + suffix, 1.5);
         }
     }
@@ -865,6 +990,7 @@ int main(int argc, char **argv)
         }
     });
     receiptWindows().clear();
+    insuranceWindows().clear();
     benchbase::releaseDemoSchools();
     return status;
 }

@@ -1,13 +1,15 @@
 // One receipt save (checks, the number under the book's lock, header + 5 lines, the log line) against a bare
-// insert of the same rows (header, lines and log line) in one transaction, on a school with a year of receipts,
-// where users work: SQLite on a WAL file on disk opened as the program opens it, and PostgreSQL (when
+// insert of the same rows (header, lines and log line) in one transaction, on the demo school on its heaviest day
+// (bench/heaviestday.h), where users work: SQLite on a WAL file on the disk the build folder is on (never a memory
+// file system) opened as the program opens it, and PostgreSQL (when
 // TAMIVO_PG_HOST is set) with commits that wait for their WAL, fsync on when the server lets the benchmark turn it
 // on. The goal is a save within 2 x the bare insert. Four cashiers then save at once on each engine, all in one
 // book and each in a book of his own; the median save must stay within 2 x the median save of one cashier alone.
 // In one book the fair baseline is four bare clients numbering their inserts under the same kind of lock. On
 // PostgreSQL the save and the bare insert also run over a link that holds every chunk 1 ms each way (a proxy on
 // loopback, in threads of its own), as a workstation on the school's network sees the server; the proxy counts the
-// round trips of each save.
+// round trips of each save. The bare client writes the lines in one multi-row insert, as the program's save does.
+// The file system each engine's saves wrote to is printed: "save pairs on <type> at <folder>".
 // A save takes a few milliseconds: the saves and the bare inserts run in short repetitions, interleaved at random,
 // and each side's median is taken over all of its saves, so a moment of load weighs on both sides alike.
 #include <benchmark/benchmark.h>
@@ -34,11 +36,15 @@
 #include <QDeadlineTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include "bench/baseline.h"
 #include "bench/demoschools.h"
+#include "bench/heaviestday.h"
 #include "core/activitylog.h"
 #include "core/database.h"
 #include "core/schema.h"
@@ -48,12 +54,13 @@
 
 namespace {
 
-constexpr int kStudents = 2000;
 constexpr int kLines = 5;
 const QString kBook = QStringLiteral("BENCH");
 constexpr double kMinTime = 0.1;
 constexpr int kRepetitions = 5;
-const demo::DemoOptions kSchool {kStudents, 7, 2024};
+const demo::DemoOptions kSchool = benchbase::heaviestOptions(benchbase::benchStudents());
+// The saves' day: the heaviest day, paying its month.
+const QDate kDay = benchbase::heaviestDay();
 
 // The demo school and its students' codes, once per engine and process. On SQLite the school is a file in a
 // folder of its own, opened by the program's Database::open (WAL, the program's synchronous setting).
@@ -65,11 +72,38 @@ struct School
     bool ok = false;
 };
 
+// The school's file goes beside the benchmark, on the disk of the build folder: the temporary folder may be a
+// memory file system, where a commit waits for no disk.
 struct SqliteFile
 {
-    QTemporaryDir dir;
+    QTemporaryDir dir {QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("saves-XXXXXX"))};
     std::unique_ptr<core::Database> db;
 };
+
+// The type of the file system that holds path ("ext4", "tmpfs", ...), from the mount that holds it: the longest
+// mount point the path begins with. "unknown" when the mounts cannot be read.
+QString fileSystemOf(const QString &path)
+{
+    QFile mounts(QStringLiteral("/proc/self/mounts"));
+    if (!mounts.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    const QString where = QDir(path).canonicalPath().isEmpty() ? path : QDir(path).canonicalPath();
+    QString type = QStringLiteral("unknown");
+    qsizetype longest = -1;
+    for (const QByteArray &line : mounts.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 3)
+            continue;
+        const QString point = QString::fromLocal8Bit(fields.at(1)).replace(QStringLiteral("\\040"), QStringLiteral(" "));
+        const bool inside = where == point || point == QLatin1String("/")
+            || where.startsWith(point.endsWith(QLatin1Char('/')) ? point : point + QLatin1Char('/'));
+        if (inside && point.size() > longest) {
+            longest = point.size();
+            type = QString::fromLocal8Bit(fields.at(2));
+        }
+    }
+    return type;
+}
 
 std::unique_ptr<SqliteFile> &sqliteFile()
 {
@@ -88,7 +122,7 @@ core::Database *sqliteSchool(core::ConnectionSettings &settings)
     core::Database &db = *file->db;
     // The school is built without waiting for the disk, then reopened with the program's own settings.
     if (!db.open(settings).ok() || !db.exec(QStringLiteral("PRAGMA synchronous = OFF")).ok()
-        || !core::applyMigrations(db).ok() || !benchbase::buildMeasuredSchool(db, kSchool))
+        || !core::applyMigrations(db).ok() || !benchbase::buildTimedSchool(db, kSchool))
         return nullptr;
     db.close();
     if (!db.open(settings).ok())
@@ -353,15 +387,15 @@ fees::ReceiptDraft draftFor(const QString &mahs, qint64 so)
     fees::ReceiptDraft d;
     d.mahs = mahs;
     d.hoten = QStringLiteral("Học sinh");
-    d.ngayct = QDate(2025, 3, 5);
-    d.thang = 3;
-    d.nam = 2025;
+    d.ngayct = kDay;
+    d.thang = kDay.month();
+    d.nam = kDay.year();
     d.hinhthuc = QStringLiteral("H101");
     d.book = fees::BookRange {kBook, 1, 1000000};
     d.so = so;
     d.proposed = true;
     for (int i = 1; i <= kLines; ++i)
-        d.lines << fees::ReceiptLine {QStringLiteral("TO0%1").arg(i), 100000.0 * i, 3, 2025, QString()};
+        d.lines << fees::ReceiptLine {QStringLiteral("TO0%1").arg(i), 100000.0 * i, kDay.month(), kDay.year(), QString()};
     d.sotien = 1500000;
     return d;
 }
@@ -409,12 +443,16 @@ public:
         m_header = std::make_unique<QSqlQuery>(db);
         m_line = std::make_unique<QSqlQuery>(db);
         m_log = std::make_unique<QSqlQuery>(db);
+        // The receipt's lines in one statement, as the program writes them.
+        QStringList lineRows;
+        for (int i = 0; i < kLines; ++i)
+            lineRows << QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
         m_ok = m_header->prepare(QStringLiteral("INSERT INTO udeHocPhi (soct, ngayCT, mahs, hocky, Thu, NhanVien, hinhthuc,"
                                                 " SoTien, So, Quyen, dot, nam) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)")
                                  + returning)
             && m_line->prepare(QStringLiteral("INSERT INTO udeChitietHP (idPhieu, soct, ngayCT, MaHS, hocky, khoan, sotien,"
-                                              " miengiam, thu, nhanvien, so, quyen, dot, nam)"
-                                              " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"))
+                                              " miengiam, thu, nhanvien, so, quyen, dot, nam) VALUES ")
+                               + lineRows.join(QLatin1Char(',')))
             && m_log->prepare(QStringLiteral("INSERT INTO udeGiamSat (ngay, NoiDung, Nguoidung) VALUES (?,?,?)"));
         m_next = std::make_unique<QSqlQuery>(db);
         m_next->setForwardOnly(true);
@@ -500,15 +538,18 @@ private:
         } else {
             id = m_header->lastInsertId();
         }
+        if (d.lines.size() != kLines)
+            return false;
+        int at = 0;
         for (const fees::ReceiptLine &line : d.lines) {
             const QVariantList values {id, soct, d.ngayct, d.mahs, d.thang + 12 * d.nam, line.khoan, line.sotien, 0.0,
                                        1, cashier, so, bare, line.dot, line.nam};
-            for (int i = 0; i < values.size(); ++i)
-                m_line->bindValue(i, values.at(i));
-            if (!m_line->exec())
-                return false;
+            for (const QVariant &value : values)
+                m_line->bindValue(at++, value);
         }
-        m_log->bindValue(0, QStringLiteral("05/03/2025 10:00:00"));
+        if (!m_line->exec())
+            return false;
+        m_log->bindValue(0, QString(kDay.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 10:00:00")));
         m_log->bindValue(1, QString(QStringLiteral("Lưu chứng từ:: ") + soct));
         m_log->bindValue(2, cashier);
         return m_log->exec();
@@ -740,6 +781,7 @@ bool printPair(const std::string &measured, double m, const std::string &baselin
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const core::ClockOverride clock = benchbase::standOnHeaviestDay();
     benchbase::InterleavedArgs args(argc, argv);
     benchmark::Initialize(&args.argc(), args.argv());
     // The schools are built before fsync goes on, and the names say whether it did.
@@ -759,6 +801,16 @@ int main(int argc, char **argv)
             std::printf("SQLite: a file in %s, journal_mode %s, synchronous %d\n",
                         qPrintable(s.settings.sqliteFile), qPrintable(mode.valueOr(QString()).toString()),
                         synchronous.valueOr(-1).toInt());
+            const QString folder = QFileInfo(s.settings.sqliteFile).absolutePath();
+            std::printf("save pairs on %s at %s (SQLite)\n", qPrintable(fileSystemOf(folder)), qPrintable(folder));
+        }
+        if (engine == core::Engine::Postgres && s.ok) {
+            // The server's data folder, on this machine: the test server runs beside the benchmark.
+            const QString data = s.db->scalar(QStringLiteral("SELECT current_setting('data_directory')"))
+                                     .valueOr(QString())
+                                     .toString();
+            if (!data.isEmpty())
+                std::printf("save pairs on %s at %s (PostgreSQL)\n", qPrintable(fileSystemOf(data)), qPrintable(data));
         }
     }
     if (testing_support::postgresAvailable() && !fsync.on())

@@ -1,116 +1,119 @@
-// Opening the student register of a major with 2,000 students: the column set-up, the one query of the
-// students and the grid fill, on a file-less SQLite database built by the real schema. It runs beside its
-// baseline: the same query of the same students, run bare, every field filled as text into a bare model.
+// The whole school's student register in its window ("ql_sv" on the tree's root, opened in the assembled program over
+// the demo school on its heaviest day, bench/heaviestday.h; 20 000 students by default, TAMIVO_BENCH_STUDENTS to
+// change) read by its tool: the column set-up, the one query of the students, the grid fill and the columns fitted
+// to what they show. It runs beside its baseline: the same query of the same students in plain Qt SQL
+// (bench/plainsql.h), every field filled as text into a bare model. SQLite always, PostgreSQL when the test
+// server's settings are in the environment.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QDate>
-#include <QSqlDatabase>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include "bench/baseline.h"
+#include "bench/demoschools.h"
+#include "bench/heaviestday.h"
 #include "bench/plainmodel.h"
+#include "bench/plainsql.h"
+#include "bench/programwindow.h"
 #include "core/database.h"
-#include "core/lookups.h"
-#include "grid/sheetmodel.h"
+#include "core/recordfilter.h"
+#include "grid/ui/sheet.h"
 #include "records/hososv.h"
-#include "tests/fixtures/school.h"
+#include "records/ui/udeListHosoSV.h"
+#include "shell/ui/childwindow.h"
 #include "tests/support/testdb.h"
 
 namespace {
 
-constexpr int ClassCount = 20;
-constexpr int StudentsPerClass = 100;
-
-bool addStudents(core::Database &db)
+// The register window on the whole school, opened as a hand opens it with the tree's root chosen.
+struct RegisterWindow
 {
-    core::Transaction tx(db);
-    const QStringList family = {QStringLiteral("Nguyễn Văn "), QStringLiteral("Trần Thị "), QStringLiteral("Lê Minh "),
-                                QStringLiteral("Phạm Thu "), QStringLiteral("Đặng Quốc ")};
-    const QStringList given = {QStringLiteral("An"), QStringLiteral("Ánh"), QStringLiteral("Bình"), QStringLiteral("Đức"),
-                               QStringLiteral("Hà"), QStringLiteral("Yến"), QStringLiteral("Dũng")};
-    for (int c = 0; c < ClassCount; ++c) {
-        const QString cls = QStringLiteral("1010124") + QChar(u'C' + c) + QStringLiteral("11");
-        if (!db.insert(QStringLiteral("udeLop"), {{QStringLiteral("malop"), cls}, {QStringLiteral("tenlop"), cls},
-                                                  {QStringLiteral("ketthuc"), 0}, {QStringLiteral("Khoa"), QStringLiteral("K24")}})
-                 .ok())
-            return false;
-        for (int s = 0; s < StudentsPerClass; ++s) {
-            const int n = c * StudentsPerClass + s;
-            const QVariantMap row{
-                {QStringLiteral("MaHS"), QString(cls + QStringLiteral("%1").arg(s, 2, 10, QLatin1Char('0')))},
-                {QStringLiteral("masv"), QStringLiteral("B%1").arg(n, 5, 10, QLatin1Char('0'))},
-                {QStringLiteral("stt"), s + 1},
-                {QStringLiteral("HoTen"), QString(family.at(n % family.size()) + given.at(n % given.size()))},
-                {QStringLiteral("NgaySinh"), QDate(2006, 1 + n % 12, 1 + n % 28)},
-                {QStringLiteral("NoiSinh"), n % 2 ? QStringLiteral("79") : QStringLiteral("011010")},
-                {QStringLiteral("Gioitinh"), n % 2},
-                {QStringLiteral("ThueXe"), n % 3 == 0 ? 1 : 0},
-                {QStringLiteral("Doituong"), n % 10 == 0 ? QStringLiteral("DO01") : QString()},
-                {QStringLiteral("luu"), n % 50 == 0 ? 1 : 0},
-            };
-            if (!db.insert(QStringLiteral("udeHosoSV"), row).ok())
-                return false;
-        }
+    explicit RegisterWindow(core::Database &db)
+        : program(db)
+    {
+        if (!program.ok() || !program.selectNode(QStringLiteral("ro1")))
+            return;
+        window = dynamic_cast<records::udeListHosoSV *>(program.open(QStringLiteral("ql_sv")));
+        benchbase::settle();
     }
-    return tx.commit().ok();
+    // Reads again as the tool "Đọc lại" does; the students listed, -1 when the window is not there.
+    int load()
+    {
+        if (!window || !program.clickTool(*window, QStringLiteral("refresh")))
+            return -1;
+        return window->grid().Rows() - 1;
+    }
+
+    benchbase::ProgramWindow program;
+    records::udeListHosoSV *window = nullptr;
+};
+
+std::map<core::Engine, std::unique_ptr<RegisterWindow>> &registerWindows()
+{
+    static std::map<core::Engine, std::unique_ptr<RegisterWindow>> all;
+    return all;
 }
 
-void BM_RegisterOpen(benchmark::State &state)
+// The engine's window; the other engine's program is closed first (outside the timed runs).
+RegisterWindow *registerWindow(core::Engine engine)
 {
-    testing_support::TestDatabase t(core::Engine::Sqlite);
-    if (!t.ok() || !testing_support::buildSchool(t.db()).ok() || !addStudents(t.db())) {
-        state.SkipWithError("database");
+    benchbase::MajorsSchool &s = benchbase::heaviestSchool(engine);
+    if (!s.ok)
+        return nullptr;
+    for (auto &[other, window] : registerWindows()) {
+        if (other != engine)
+            window.reset();
+    }
+    std::unique_ptr<RegisterWindow> &window = registerWindows()[engine];
+    if (!window)
+        window = std::make_unique<RegisterWindow>(*s.db);
+    return window->window ? window.get() : nullptr;
+}
+
+void BM_RegisterOpen(benchmark::State &state, core::Engine engine)
+{
+    RegisterWindow *w = registerWindow(engine);
+    if (!w) {
+        state.SkipWithError("window");
         return;
     }
-    core::Lookups lookups(t.db());
-    records::hososv::RegisterOptions options;
-    options.rights = 15;
     int rows = 0;
     for (auto _ : state) {
-        grid::SheetModel grid;
-        if (!records::hososv::SetupGrid(t.db(), grid, options).ok()) {
-            state.SkipWithError("setup");
-            return;
-        }
-        auto loaded = records::hososv::LoadHoSo(t.db(), lookups, grid, QStringLiteral("10101"), {});
-        if (!loaded.ok()) {
+        rows = w->load();
+        if (rows <= 0) {
             state.SkipWithError("load");
             return;
         }
-        rows = loaded.value();
-        benchmark::DoNotOptimize(grid.CellText(rows, 4));
     }
     state.counters["students"] = rows;
 }
-BENCHMARK(BM_RegisterOpen)->Unit(benchmark::kMillisecond);
 
-void BM_RegisterQueryBaseline(benchmark::State &state)
+// The register's own statement for the whole school (every code), read in plain Qt SQL, each field as text.
+void BM_RegisterQueryBaseline(benchmark::State &state, core::Engine engine)
 {
-    testing_support::TestDatabase t(core::Engine::Sqlite);
-    if (!t.ok() || !testing_support::buildSchool(t.db()).ok() || !addStudents(t.db())) {
-        state.SkipWithError("database");
+    benchbase::MajorsSchool &s = benchbase::heaviestSchool(engine);
+    if (!s.ok) {
+        state.SkipWithError("demo school");
         return;
     }
-    const core::RecordCondition sql = records::hososv::registerQuery(t.db().dialect(), {}, QStringLiteral("10101"));
+    core::Database &db = *s.db;
+    const core::RecordCondition sql = records::hososv::registerQuery(db.dialect(), {}, QString());
     int rows = 0;
     for (auto _ : state) {
-        QSqlQuery query(QSqlDatabase::database(t.db().connectionName()));
-        query.setForwardOnly(true);
-        if (!query.prepare(sql.sql)) {
-            state.SkipWithError("prepare");
-            return;
-        }
-        for (auto it = sql.params.cbegin(); it != sql.params.cend(); ++it)
-            query.bindValue(it.key(), it.value());
-        if (!query.exec()) {
+        QSqlQuery query = benchbase::plainQuery(db);
+        if (!benchbase::plainRun(query, sql.sql, sql.params)) {
             state.SkipWithError("query");
             return;
         }
         const int fields = query.record().count();
         benchbase::PlainModel model(fields);
-        model.beginFill(0);
+        model.beginFill(query.size());
         while (query.next()) {
             for (int f = 0; f < fields; ++f)
                 model.append(query.value(f).toString());
@@ -121,12 +124,25 @@ void BM_RegisterQueryBaseline(benchmark::State &state)
     }
     state.counters["students"] = rows;
 }
-BENCHMARK(BM_RegisterQueryBaseline)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    return benchbase::runWithBaselines(argc, argv, {{"BM_RegisterOpen", "BM_RegisterQueryBaseline"}});
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const core::ClockOverride clock = benchbase::standOnHeaviestDay();
+    std::vector<benchbase::Pair> pairs;
+    for (core::Engine engine : testing_support::testEngines()) {
+        const std::string suffix = "/" + testing_support::engineName(engine);
+        benchmark::RegisterBenchmark(("BM_RegisterOpen" + suffix).c_str(), benchbase::withMemory(BM_RegisterOpen), engine)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_RegisterQueryBaseline" + suffix).c_str(), benchbase::withMemory(BM_RegisterQueryBaseline), engine)
+            ->Unit(benchmark::kMillisecond);
+        pairs.emplace_back("BM_RegisterOpen" + suffix, "BM_RegisterQueryBaseline" + suffix, 1.5);
+    }
+    const int status = benchbase::runWithBaselines(argc, argv, pairs);
+    registerWindows().clear();
+    benchbase::releaseDemoSchools();
+    return status;
 }

@@ -1,30 +1,37 @@
-// The stock balance of a year (one aggregate query, then the grid of 18 columns) on the demo school with a year
-// of stock vouchers, against the bare SQL of the same sums and a plain model fill; SQLite, and PostgreSQL when
-// its test server is set. The demo school's own uniform stock is a few dozen vouchers a school year, too few to
-// measure the balance by: the year of some five hundred vouchers added here is what the balance sums, together
-// with the demo's vouchers of September to December.
+// The stock balance of the calendar year of the school's heaviest day (bench/heaviestday.h) in its window
+// ("dp_nxt", opened in the assembled program and read by its tool: the sums, the grid of 18 columns, its caption,
+// layout, header and the widths fitted to the figures), against plain Qt SQL of the same sums and a plain model
+// fill; SQLite, and PostgreSQL when its test server is set. The demo school's own uniform stock is a few dozen
+// vouchers a school year, too few to measure the balance by: some five hundred vouchers of January to August of
+// that year added here are what the balance sums, together with the demo's vouchers of both school years.
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <memory>
 
 #include <QApplication>
 #include <QDate>
+#include <QSqlQuery>
 
 #include "bench/baseline.h"
 #include "bench/demoschools.h"
+#include "bench/heaviestday.h"
 #include "bench/plainmodel.h"
+#include "bench/plainsql.h"
+#include "bench/programwindow.h"
 #include "core/database.h"
 #include "grid/sheetmodel.h"
 #include "stock_cash/period.h"
 #include "stock_cash/stockbalance.h"
 #include "stock_cash/stockvoucher.h"
+#include "grid/ui/sheet.h"
 #include "stock_cash/ui/DP_NhapXuatTon.h"
+#include "stock_cash/ui/periodselector.h"
 #include "tests/support/testdb.h"
 
 namespace {
 
-constexpr int kStudents = 2000;
-constexpr int kYear = 2024;
+const int kYear = benchbase::heaviestDay().year();
 constexpr int kReceiptsPerMonth = 3;
 constexpr int kIssuesPerMonth = 40;
 // A balance takes a few milliseconds, most of them the server's: each side runs in five short repetitions,
@@ -33,7 +40,8 @@ constexpr int kIssuesPerMonth = 40;
 constexpr double kMinTime = 0.1;
 constexpr int kRepetitions = 5;
 
-// A deterministic year of vouchers: each month a few receipts of every item and many small issues.
+// Deterministic vouchers of the year up to the heaviest day: each month a few receipts of every item and many small
+// issues.
 bool addStockYear(core::Database &db)
 {
     auto items = stock_cash::loadStockItems(db, stock_cash::StockItemOrder::ByShortName);
@@ -48,7 +56,7 @@ bool addStockYear(core::Database &db)
     core::Transaction tx(db);
     if (!tx.started().ok())
         return false;
-    for (int month = 1; month <= 12; ++month) {
+    for (int month = 1; month <= benchbase::heaviestDay().month(); ++month) {
         for (int v = 0; v < kReceiptsPerMonth + kIssuesPerMonth; ++v) {
             const bool receipt = v < kReceiptsPerMonth;
             stock_cash::StockVoucher voucher;
@@ -80,38 +88,82 @@ core::Database *school(core::Engine engine)
     auto [it, fresh] = all.try_emplace(engine, nullptr);
     if (fresh) {
         // The database is settled again once the year is added.
-        core::Database *db = benchbase::demoSchool(engine, {kStudents, 11, kYear});
+        core::Database *db = benchbase::heaviestSchool(engine).db;
         if (db && addStockYear(*db) && benchbase::settleForMeasuring(*db))
             it->second = db;
     }
     return it->second;
 }
 
-void BM_StockBalance(benchmark::State &state, core::Engine engine)
+// The window in the assembled program on the whole year, as a hand chooses it.
+struct BalanceWindow
+{
+    explicit BalanceWindow(core::Database &db)
+        : program(db)
+    {
+        if (!program.ok())
+            return;
+        window = dynamic_cast<stock_cash::DP_NhapXuatTon *>(program.open(QStringLiteral("dp_nxt")));
+        if (window)
+            window->period().setPeriod(stock_cash::kWholeYearItem, kYear);
+        benchbase::settle();
+    }
+    // Reads as the tool "Xem cân đối" does; the rows of the balance, -1 when the window is not there.
+    int load()
+    {
+        if (!window || !program.clickTool(*window, QStringLiteral("view")))
+            return -1;
+        return window->grid().Rows();
+    }
+
+    benchbase::ProgramWindow program;
+    stock_cash::DP_NhapXuatTon *window = nullptr;
+};
+
+// The engine's window, made on first use; the window is one of its kind in the process, so the other engine's
+// program is closed first (outside the timed runs).
+std::map<core::Engine, std::unique_ptr<BalanceWindow>> &balanceWindows()
+{
+    static std::map<core::Engine, std::unique_ptr<BalanceWindow>> all;
+    return all;
+}
+
+BalanceWindow *balanceWindow(core::Engine engine)
 {
     core::Database *db = school(engine);
-    if (!db) {
-        state.SkipWithError("demo school");
+    if (!db)
+        return nullptr;
+    for (auto &[other, window] : balanceWindows()) {
+        if (other != engine)
+            window.reset();
+    }
+    std::unique_ptr<BalanceWindow> &window = balanceWindows()[engine];
+    if (!window)
+        window = std::make_unique<BalanceWindow>(*db);
+    return window->window ? window.get() : nullptr;
+}
+
+void BM_StockBalance(benchmark::State &state, core::Engine engine)
+{
+    BalanceWindow *w = balanceWindow(engine);
+    if (!w) {
+        state.SkipWithError("window");
         return;
     }
-    const stock_cash::Period year = stock_cash::periodOfRange(QDate(kYear, 1, 1), QDate(kYear, 12, 31));
     for (auto _ : state) {
-        auto rows = stock_cash::LapBangCanDoi(*db, year);
-        if (!rows.ok()) {
+        const int rows = w->load();
+        if (rows < 2) {
             state.SkipWithError("balance");
             return;
         }
-        grid::SheetModel grid;
-        stock_cash::fillBalanceGrid(grid, rows.value());
-        benchmark::DoNotOptimize(grid.Rows());
+        benchmark::DoNotOptimize(rows);
     }
 }
 
-// The same sums read by one bare query and shown as texts in a plain model: per item with lines before the
-// year's end, the quantities and values before the year and within it of receipts (kind 2) and issues (kind 3),
-// their discounts and taxes, in the list's Vietnamese order of names; the catalogue read by the stock items' key
-// range. Each line is marked once as before the
-// year or within it (on SQLite the faster shape; on PostgreSQL the same as comparing the date in every sum).
+// The same sums read by one plain query and shown as texts in a plain model: the lines before the year's end summed
+// per item first (the quantities and values before the year and within it of receipts, kind 2, and issues, kind 3,
+// their discounts and taxes), then joined to the catalogue's stock items (read by their key range) in the list's
+// Vietnamese order of names. Summing first passes over the lines once and joins a row per item, not a row per line.
 void BM_BareBalance(benchmark::State &state, core::Engine engine)
 {
     core::Database *db = school(engine);
@@ -122,32 +174,34 @@ void BM_BareBalance(benchmark::State &state, core::Engine engine)
     const core::Params dates {{QStringLiteral(":a"), QDate(kYear, 1, 1)}, {QStringLiteral(":b"), QDate(kYear + 1, 1, 1)}};
     const QString sql = QStringLiteral(
         "SELECT t.ma, t.ten, t.tenE,"
-        " SUM(CASE WHEN x.b = 1 AND x.loai = 2 THEN x.soluong WHEN x.b = 1 THEN -x.soluong ELSE 0 END),"
-        " SUM(CASE WHEN x.b = 1 AND x.loai = 2 THEN x.soluong * x.dongia WHEN x.b = 1 THEN -x.GTVON ELSE 0 END),"
-        " SUM(CASE WHEN x.b = 0 AND x.loai = 2 THEN x.soluong ELSE 0 END),"
-        " SUM(CASE WHEN x.b = 0 AND x.loai = 2 THEN x.soluong * x.dongia ELSE 0 END),"
-        " SUM(CASE WHEN x.b = 0 AND x.loai = 2 THEN x.GTCK ELSE 0 END),"
-        " SUM(CASE WHEN x.b = 0 AND x.loai = 2 THEN x.GTVat ELSE 0 END),"
-        " SUM(CASE WHEN x.b = 0 AND x.loai = 3 THEN x.soluong ELSE 0 END),"
-        " SUM(CASE WHEN x.b = 0 AND x.loai = 3 THEN x.GTVON ELSE 0 END),"
-        " SUM(CASE WHEN x.b = 0 AND x.loai = 3 THEN x.soluong * x.dongia ELSE 0 END),"
-        " SUM(CASE WHEN x.b = 0 AND x.loai = 3 THEN x.GTCK ELSE 0 END),"
-        " SUM(CASE WHEN x.b = 0 AND x.loai = 3 THEN x.GTVat ELSE 0 END)"
-        " FROM udeTieuthuc t INNER JOIN (SELECT mavt, loai, soluong, dongia, GTVON, GTCK, GTVat,"
-        " CASE WHEN ngayct < :a THEN 1 ELSE 0 END AS b FROM kvCT_NhapXuat WHERE ngayct < :b) x ON x.mavt = t.ma"
-        " WHERE t.ma >= 'VU' AND t.ma < 'VV' AND substr(t.ma, 1, 2) = 'VU' GROUP BY t.ma, t.ten, t.tenE ORDER BY t.ten")
+        " x.q0, x.v0, x.q2, x.v2, x.ck2, x.vat2, x.q3, x.von3, x.v3, x.ck3, x.vat3"
+        " FROM udeTieuthuc t INNER JOIN (SELECT mavt,"
+        " SUM(CASE WHEN ngayct >= :a THEN 0 WHEN loai = 2 THEN soluong ELSE -soluong END) AS q0,"
+        " SUM(CASE WHEN ngayct >= :a THEN 0 WHEN loai = 2 THEN soluong * dongia ELSE -GTVON END) AS v0,"
+        " SUM(CASE WHEN ngayct >= :a AND loai = 2 THEN soluong ELSE 0 END) AS q2,"
+        " SUM(CASE WHEN ngayct >= :a AND loai = 2 THEN soluong * dongia ELSE 0 END) AS v2,"
+        " SUM(CASE WHEN ngayct >= :a AND loai = 2 THEN GTCK ELSE 0 END) AS ck2,"
+        " SUM(CASE WHEN ngayct >= :a AND loai = 2 THEN GTVat ELSE 0 END) AS vat2,"
+        " SUM(CASE WHEN ngayct >= :a AND loai = 3 THEN soluong ELSE 0 END) AS q3,"
+        " SUM(CASE WHEN ngayct >= :a AND loai = 3 THEN GTVON ELSE 0 END) AS von3,"
+        " SUM(CASE WHEN ngayct >= :a AND loai = 3 THEN soluong * dongia ELSE 0 END) AS v3,"
+        " SUM(CASE WHEN ngayct >= :a AND loai = 3 THEN GTCK ELSE 0 END) AS ck3,"
+        " SUM(CASE WHEN ngayct >= :a AND loai = 3 THEN GTVat ELSE 0 END) AS vat3"
+        " FROM kvCT_NhapXuat WHERE ngayct < :b GROUP BY mavt) x ON x.mavt = t.ma"
+        " WHERE t.ma >= 'VU' AND t.ma < 'VV' AND substr(t.ma, 1, 2) = 'VU' ORDER BY t.ten")
         + db->dialect().collateVi() + QStringLiteral(", t.ma");
     for (auto _ : state) {
-        auto r = db->query(sql, dates);
-        if (!r.ok()) {
+        QSqlQuery r = benchbase::plainQuery(*db);
+        if (!benchbase::plainRun(r, sql, dates)) {
             state.SkipWithError("bare query");
             return;
         }
         benchbase::PlainModel model(18);
-        model.beginFill(r.value().size());
-        for (const QVariantList &row : r.value().rows())
+        model.beginFill(r.size());
+        constexpr int read = 14;   // code, name, short name and the eleven sums
+        while (r.next())
             for (int c = 0; c < 18; ++c)
-                model.append(c < row.size() ? row.at(c).toString() : QString());
+                model.append(c < read ? r.value(c).toString() : QString());
         model.endFill();
         benchmark::DoNotOptimize(model.rowCount());
     }
@@ -159,22 +213,24 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    const core::ClockOverride clock = benchbase::standOnHeaviestDay();
     std::vector<benchbase::Pair> pairs;
     for (core::Engine engine : testing_support::testEngines()) {
         const std::string name = testing_support::engineName(engine);
         benchmark::RegisterBenchmark(("BM_StockBalance/" + name).c_str(),
-                                     [engine](benchmark::State &st) { BM_StockBalance(st, engine); })
+                                     benchbase::withMemory(BM_StockBalance), engine)
             ->Unit(benchmark::kMillisecond)
             ->MinTime(kMinTime)
             ->Repetitions(kRepetitions);
         benchmark::RegisterBenchmark(("BM_BareBalance/" + name).c_str(),
-                                     [engine](benchmark::State &st) { BM_BareBalance(st, engine); })
+                                     benchbase::withMemory(BM_BareBalance), engine)
             ->Unit(benchmark::kMillisecond)
             ->MinTime(kMinTime)
             ->Repetitions(kRepetitions);
         pairs.emplace_back("BM_StockBalance/" + name, "BM_BareBalance/" + name, 1.5);
     }
     const int rc = benchbase::runWithBaselines(argc, argv, pairs);
+    balanceWindows().clear();
     benchbase::releaseDemoSchools();
     return rc;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdio>
 #include <map>
 #include <memory>
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -35,20 +37,33 @@ inline bool buildMeasuredSchool(core::Database &db, const demo::DemoOptions &opt
     return demo::buildDemoSchool(db, options).ok() && settleForMeasuring(db);
 }
 
-// The engine's demo school, or nullptr when it could not be made (asked once: a failure is not retried).
+// Builds a demo school for measuring, settled, and says on stderr how long it took: the benchmarks' school is
+// made once per engine and process, and its cost is part of every run.
+inline bool buildTimedSchool(core::Database &db, const demo::DemoOptions &options)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const bool built = buildMeasuredSchool(db, options);
+    std::fprintf(stderr, "demo school of %d students over %d school year(s) on %s: %s in %.1f s\n", options.students,
+                 options.years, db.engine() == core::Engine::Postgres ? "PostgreSQL" : "SQLite",
+                 built ? "built" : "failed", double(timer.elapsed()) / 1000.0);
+    return built;
+}
+
+// The engine's demo school, or nullptr when it could not be made (asked once: a failure is not retried). One school
+// per engine and process: the first caller's options make it.
 inline core::Database *demoSchool(core::Engine engine, const demo::DemoOptions &options)
 {
     auto [it, fresh] = demoSchools().try_emplace(engine);
     if (fresh) {
         auto t = std::make_unique<testing_support::TestDatabase>(engine);
-        if (t->ok() && buildMeasuredSchool(t->db(), options))
+        if (t->ok() && buildTimedSchool(t->db(), options))
             it->second = std::move(t);
     }
     return it->second ? &it->second->db() : nullptr;
 }
 
-// The demo school of the size TAMIVO_BENCH_STUDENTS gives (20 000 by default) from firstYear, with its majors'
-// codes in order; ok is false when it could not be made.
+// A demo school with its majors' codes in order; ok is false when it could not be made.
 struct MajorsSchool
 {
     core::Database *db = nullptr;
@@ -57,20 +72,14 @@ struct MajorsSchool
     bool ok = false;
 };
 
-inline MajorsSchool &schoolWithMajors(core::Engine engine, int firstYear)
+// The engine's demo school (see demoSchool) with its majors, made from options once per engine and process.
+inline MajorsSchool &schoolWithMajors(core::Engine engine, const demo::DemoOptions &options)
 {
     static std::map<core::Engine, MajorsSchool> all;
     auto [it, fresh] = all.try_emplace(engine);
     MajorsSchool &s = it->second;
     if (!fresh)
         return s;
-    demo::DemoOptions options;
-    options.students = qEnvironmentVariableIntValue("TAMIVO_BENCH_STUDENTS");
-    if (options.students <= 0)
-        options.students = 20000;
-    options.firstYear = firstYear;
-    // The whole school year's receipts, whatever day the program's clock stands at.
-    options.until = QDate(firstYear + 1, 8, 31);
     s.students = options.students;
     s.db = demoSchool(engine, options);
     if (!s.db)

@@ -7,17 +7,23 @@
 
 #include "bench/demoschools.h"
 #include "core/clock.h"
+#include "tools/demoschool.h"
 
-// The school on its heaviest day: the last day of a worked-through school year, when every month of the year
-// holds its receipts, charges and cash movements. Benchmarks of daily screens measure here.
+// The school on its heaviest day: the last day of its second school year, when every month of that year holds its
+// receipts, charges and cash movements and its students carry what the first year left unpaid. Benchmarks of daily
+// screens measure here.
 namespace benchbase {
 
-inline constexpr int kHeaviestFirstYear = 2025;
+// The school's first school year (September 2024 to August 2025); it has worked two.
+inline constexpr int kHeaviestFirstYear = 2024;
+inline constexpr int kHeaviestYears = 2;
+// The school year the heaviest day ends: September 2025 to August 2026.
+inline constexpr int kHeaviestSchoolYear = kHeaviestFirstYear + kHeaviestYears - 1;
 
-// 31 August: the last day of the school year that began in September of kHeaviestFirstYear.
+// 31 August 2026: the last day of the school's second school year.
 inline QDate heaviestDay()
 {
-    return QDate(kHeaviestFirstYear + 1, 8, 31);
+    return QDate(kHeaviestSchoolYear + 1, 8, 31);
 }
 
 // The clock of a measure on the heaviest day, standing mid-morning.
@@ -26,10 +32,29 @@ inline core::ClockOverride standOnHeaviestDay()
     return core::ClockOverride(QDateTime(heaviestDay(), QTime(10, 0)), core::ClockMode::Stands);
 }
 
-// The engine's school on its heaviest day, of TAMIVO_BENCH_STUDENTS students (20 000 by default).
+// A school of the given size that has worked up to the heaviest day.
+inline demo::DemoOptions heaviestOptions(int students)
+{
+    demo::DemoOptions options;
+    options.students = students;
+    options.seed = 1;
+    options.firstYear = kHeaviestFirstYear;
+    options.years = kHeaviestYears;
+    options.until = heaviestDay();
+    return options;
+}
+
+// The students of a benchmark's school: TAMIVO_BENCH_STUDENTS, 20 000 by default.
+inline int benchStudents()
+{
+    const int students = qEnvironmentVariableIntValue("TAMIVO_BENCH_STUDENTS");
+    return students > 0 ? students : 20000;
+}
+
+// The engine's school on its heaviest day, of benchStudents() students.
 inline MajorsSchool &heaviestSchool(core::Engine engine)
 {
-    return schoolWithMajors(engine, kHeaviestFirstYear);
+    return schoolWithMajors(engine, heaviestOptions(benchStudents()));
 }
 
 } // namespace benchbase

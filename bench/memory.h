@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -40,7 +41,9 @@ inline double peakGrowthMegabytes(const std::function<void()> &step)
     const long before = statusKilobytes("VmRSS");
     step();
     const long peak = statusKilobytes("VmHWM");
-    return before < 0 || peak < 0 ? -1.0 : double(peak - before) / 1024.0;
+    // A step that frees more than it takes leaves the peak at the mark's start, a page or two under the resident
+    // size read just after: it grew by nothing.
+    return before < 0 || peak < 0 ? -1.0 : double(std::max(0L, peak - before)) / 1024.0;
 }
 
 } // namespace benchbase

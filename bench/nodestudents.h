@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringView>
 
+#include "bench/plainsql.h"
 #include "core/coderange.h"
 #include "core/database.h"
 #include "core/dialect.h"
@@ -26,27 +27,26 @@ struct Student
     int stt = 0;
 };
 
-// The node's students (those of the given classes only, when a list of classes is given): read by the range of
-// their codes in code order, then put in the lists' order (class, place, code) in memory; a class is the code's
+// The node's students (those of the given classes only, when a list of classes is given): read in plain SQL by the
+// range of their codes in code order, then put in the lists' order (class, place, code) in memory; a class is the code's
 // first ten characters, so only the places within a class move.
 inline std::vector<Student> studentsOf(core::Database &db, const QString &node,
                                        const QHash<QString, QString> *classes = nullptr)
 {
     std::vector<Student> out;
-    auto r = db.query(QStringLiteral("SELECT MaHS, masv, HoTen, NgaySinh, Noitru, ThueXe, stt FROM udeHosoSV WHERE ")
-                          + core::codeRangeSql(db.dialect(), u"MaHS", u"node") + QStringLiteral(" ORDER BY MaHS")
-                          + db.dialect().collateBinary(),
-                      core::codeRangeParams(u"node", node));
-    if (!r.ok())
+    QSqlQuery q = plainQuery(db);
+    if (!plainRun(q,
+                  QStringLiteral("SELECT MaHS, masv, HoTen, NgaySinh, Noitru, ThueXe, stt FROM udeHosoSV WHERE ")
+                      + core::codeRangeSql(db.dialect(), u"MaHS", u"node") + QStringLiteral(" ORDER BY MaHS")
+                      + db.dialect().collateBinary(),
+                  core::codeRangeParams(u"node", node)))
         return out;
-    const core::QueryResult &rows = r.value();
-    out.reserve(size_t(rows.size()));
-    for (int i = 0; i < rows.size(); ++i) {
-        const QString mahs = rows.value(i, 0).toString();
+    while (q.next()) {
+        const QString mahs = q.value(0).toString();
         if (classes && !classes->contains(mahs.left(10)))
             continue;
-        out.push_back({mahs, rows.value(i, 1).toString(), rows.value(i, 2).toString(), rows.value(i, 3).toDate(),
-                       rows.value(i, 4).toInt() != 0, rows.value(i, 5).toInt() != 0, rows.value(i, 6).toInt()});
+        out.push_back({mahs, q.value(1).toString(), q.value(2).toString(), q.value(3).toDate(),
+                       q.value(4).toInt() != 0, q.value(5).toInt() != 0, q.value(6).toInt()});
     }
     std::stable_sort(out.begin(), out.end(), [](const Student &a, const Student &b) {
         const int byClass = QStringView(a.mahs).left(10).compare(QStringView(b.mahs).left(10));

@@ -95,7 +95,8 @@ for b in "$BUILD"/bench/tamivo_bench_*; do
             || { status=1; failed_benches+=("$(basename "$b")"); }
     fi
 done
-# Lines "<benchmark> 12.3 ms, baseline <name> 4.1 ms, ratio 3.00[, goal 1.50, met no]" and
+# Lines "<benchmark> 12.3 ms[ (peak +45.1 MB)], baseline <name> 4.1 ms[ (peak +10.2 MB)], ratio 3.00[, goal 1.50,
+# met no]" (the memory a repetition added at its peak, beside its time) and
 # "<benchmark> 812.0 ms, goal under 1000 ms, met yes" and, when one side did not run, "<benchmark> 12.3 ms,
 # baseline <name> not measured, goal 1.50, met no" (bench/baseline.h): medians of interleaved repetitions.
 # A missed goal is marked in its row and named again in the summary's last line; it does not fail the run.
@@ -103,7 +104,7 @@ summary=$TAMIVO_ARTIFACTS/benchmarks.md
 {
     echo "| benchmark | program | baseline | ratio | goal | met |"
     echo "|---|---|---|---|---|---|"
-    sed -nE -e 's/^(BM_[^ ]+) ([0-9.]+) ms, baseline ([^ ]+) ([0-9.]+) ms, ratio ([0-9.]+)(, goal ([0-9.]+), met ([a-z]+))?$/| \1 | \2 ms | \3 \4 ms | \5 | \7 | \8 |/p' \
+    sed -nE -e 's/^(BM_[^ ]+) ([0-9.]+ ms[^,]*), baseline ([^ ]+) ([0-9.]+ ms[^,]*), ratio ([0-9.]+)(, goal ([0-9.]+), met ([a-z]+))?$/| \1 | \2 | \3 \4 | \5 | \7 | \8 |/p' \
         -e 's/^(BM_[^ ]+) ([0-9.]+) ([A-Za-z]+), goal (under [0-9.]+ [A-Za-z]+), met ([a-z]+)$/| \1 | \2 \3 | | | \4 | \5 |/p' \
         -e 's/^(BM_[^ ]+) ([^,]+), baseline ([^ ]+) ([^,]+), goal ([0-9.]+), met no$/| \1 | \2 | \3 \4 | | \5 | no |/p' \
         "$bench_log" | sed -E 's/\| no \|$/| **NO: MISSED** |/'
@@ -120,6 +121,11 @@ summary=$TAMIVO_ARTIFACTS/benchmarks.md
             "$bench_log"
         echo
         sed -nE 's/^program run(.*)$/- run\1/p' "$bench_log"
+    fi
+    # Lines "save pairs on <file system> at <folder>" (bench/bench_receipts.cpp): where the saves wrote.
+    if grep -q '^save pairs on ' "$bench_log"; then
+        echo
+        sed -nE 's/^(save pairs on .*)$/- \1/p' "$bench_log"
     fi
     # Lines "growth <benchmark>: <students> <time> ms, ..." (bench/bench_fees.cpp).
     if grep -q '^growth ' "$bench_log"; then

@@ -264,7 +264,7 @@ core::Status writeOrganisation(core::Database &db, School &school, Random &rando
     int placed = 0;
     for (int c = 0; c < classes; ++c) {
         const int m = c % majors;
-        const int cohort = o.firstYear - (c / majors) % 3;
+        const int cohort = lastSchoolYear(o) - (c / majors) % 3;
         const int round = c / (majors * 3);
         const QString yy = QStringLiteral("%1").arg(cohort % 100, 2, 10, QLatin1Char('0'));
         const QString malop = classCode(school.majors[m], cohort, round);
@@ -332,6 +332,21 @@ QDate monthStart(const DemoOptions &options, int n)
     return QDate(demoYear(options, n), demoMonth(n), 1);
 }
 
+int schoolYearOfMonth(const DemoOptions &options, int n)
+{
+    return options.firstYear + n / 12;
+}
+
+bool atSchool(const DemoOptions &options, const Student &s, int n)
+{
+    return s.cohort <= schoolYearOfMonth(options, n);
+}
+
+int monthsAtSchool(const DemoOptions &options, const Student &s, int n)
+{
+    return n - 12 * qMax(0, s.cohort - options.firstYear);
+}
+
 int recordedSchoolDays(int month)
 {
     switch (month) {
@@ -356,7 +371,17 @@ int demoMonth(int n)
 
 int demoYear(const DemoOptions &options, int n)
 {
-    return n < 4 ? options.firstYear : options.firstYear + 1;
+    return options.firstYear + n / 12 + (n % 12 < 4 ? 0 : 1);
+}
+
+int demoMonths(const DemoOptions &options)
+{
+    return 12 * qMax(1, options.years);
+}
+
+int lastSchoolYear(const DemoOptions &options)
+{
+    return options.firstYear + qMax(1, options.years) - 1;
 }
 
 core::Result<DemoSummary> buildDemoSchool(core::Database &db, const DemoOptions &options)

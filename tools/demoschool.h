@@ -17,12 +17,18 @@ int schoolYearOf(const QDate &day);
 
 // A school generated from a seed: the same options give the same rows on both engines. By default the school
 // year is the one of today and its receipts and pay sheets reach today.
+//
+// A school of several years has worked since September of firstYear: its students are those of its last year,
+// each cohort at school from its own September (a class keeps its code and moves up a year), and every month of
+// every year holds its charges, services, receipts, pay, cash and stock vouchers up to until; what a student
+// left unpaid in a year stays owed in the next (old debt).
 struct DemoOptions
 {
     int students = 200;     // about 50 a class
     quint64 seed = 1;
     int firstYear = schoolYearOf(core::today());   // September of this year to August of the next
     QDate until = core::today();   // no receipt is dated, and no month is paid, after this day
+    int years = 1;          // school years worked, the first from firstYear
 };
 
 struct DemoSummary
@@ -55,8 +61,12 @@ struct DemoSummary
 // (old debt only). Cashiers' accounts have no usable password until the administrator sets one.
 core::Result<DemoSummary> buildDemoSchool(core::Database &db, const DemoOptions &options);
 
-// The month and year of the n-th month (0..11) of the school year.
+// The month and year of the n-th month of the school's time (0..11 its first school year, 12..23 its second, ...).
 int demoMonth(int n);
 int demoYear(const DemoOptions &options, int n);
+// The school's months, twelve a year worked.
+int demoMonths(const DemoOptions &options);
+// The first year of the school's last school year.
+int lastSchoolYear(const DemoOptions &options);
 
 } // namespace demo

@@ -23,12 +23,14 @@ int schoolDays(int month, int year)
     return recorded != 0 ? recorded : fees::WeekdaysOfMonth(month, year);
 }
 
-// What a student owes in the n-th month of the school year.
+// What a student owes in the n-th month of the school's time: nothing before the student's cohort comes.
 QList<Charge> chargesOf(const School &school, const Student &s, int n)
 {
     const int month = demoMonth(n);
     const int year = demoYear(school.options, n);
     QList<Charge> out;
+    if (!atSchool(school.options, s, n))
+        return out;
     out.append({kTuition, tuitionOf(school, s.major)});
     if (s.boarder) {
         out.append({kBoarding, kBoardingFee});
@@ -40,10 +42,10 @@ QList<Charge> chargesOf(const School &school, const Student &s, int n)
         out.append({kBusCare, kBusCareFee});
         out.append({kBus, kBusRoutePrice[s.busRoute - 1]});
     }
-    if (n == 0)
+    if (n % 12 == 0)
         out.append({kInsurance, kInsuranceFee});
     // The newest cohort's uniforms of September are charged in October.
-    if (n == 1 && s.cohort == school.options.firstYear)
+    if (n % 12 == 1 && s.cohort == schoolYearOfMonth(school.options, n))
         out.append({kUniform, 2 * kShirtPrice + kTrousersPrice});
     return out;
 }
@@ -54,7 +56,7 @@ core::Status writeLevels(core::Database &db, const School &school, DemoSummary &
                      {QStringLiteral("manganh"), QStringLiteral("mahedt"), QStringLiteral("nam"),
                       QStringLiteral("mahocky"), QStringLiteral("loai"), QStringLiteral("sotien")});
     for (const QString &major : school.majors) {
-        for (int n = 0; n < 12; ++n) {
+        for (int n = 0; n < demoMonths(school.options); ++n) {
             const int month = demoMonth(n);
             const int year = demoYear(school.options, n);
             const QList<Charge> levels = {{kTuition, tuitionOf(school, major)}, {kParking, kParkingFee},
@@ -65,7 +67,7 @@ core::Status writeLevels(core::Database &db, const School &school, DemoSummary &
                 if (!st.ok())
                     return st;
             }
-            if (n == 0) {
+            if (n % 12 == 0) {
                 core::Status st = rows.add({major, 0, year, month, kInsurance, kInsuranceFee});
                 if (!st.ok())
                     return st;
@@ -80,7 +82,7 @@ core::Status writeLevels(core::Database &db, const School &school, DemoSummary &
 core::Status writeSchoolDays(core::Database &db, const School &school)
 {
     BatchInsert rows(db, QStringLiteral("udeSoNgay"), {QStringLiteral("nam"), QStringLiteral("thang"), QStringLiteral("songay")});
-    for (int n = 0; n < 12; ++n) {
+    for (int n = 0; n < demoMonths(school.options); ++n) {
         const int month = demoMonth(n);
         if (recordedSchoolDays(month) == 0)
             continue;
@@ -103,13 +105,15 @@ core::Status writeChargesAndServices(core::Database &db, const School &school, R
     core::Status st;
     for (int i = 0; i < school.students.size(); ++i) {
         const Student &s = school.students[i];
-        for (int n = 0; n < 12; ++n) {
+        for (int n = 0; n < demoMonths(school.options); ++n) {
+            if (!atSchool(school.options, s, n))
+                continue;
             const int month = demoMonth(n);
             const int year = demoYear(school.options, n);
             for (const Charge &c : chargesOf(school, s, n))
                 if (!(st = charges.add({s.mahs, month, year, c.item, c.amount, none})).ok())
                     return st;
-            if (i % 41 == 7 && n == 2
+            if (i % 41 == 7 && n % 12 == 2
                 && !(st = charges.add({s.mahs, month, year, QStringLiteral("GhiChu"), 0.0,
                                        QString::fromUtf8("Gia đình khó khăn, xin nộp chậm")})).ok())
                 return st;
@@ -121,7 +125,7 @@ core::Status writeChargesAndServices(core::Database &db, const School &school, R
                 && !(st = services.add({s.mahs, month, year, QStringLiteral("AN01"),
                                         double(schoolDays(month, year) - random.below(3)), kMealPrice, none})).ok())
                 return st;
-            if (n == 0 && s.cohort == school.options.firstYear
+            if (n % 12 == 0 && s.cohort == schoolYearOfMonth(school.options, n)
                 && (!(st = services.add({s.mahs, month, year, kShirt, 2.0, kShirtPrice, none})).ok()
                     || !(st = services.add({s.mahs, month, year, kTrousers, 1.0, kTrousersPrice, none})).ok()))
                 return st;
@@ -166,7 +170,7 @@ QList<Line> paymentOf(const School &school, const Student &s, int n)
         payMonth(n, false, 100000);
         break;
     case Habit::OldDebtOnly:
-        if (n >= 3)
+        if (monthsAtSchool(school.options, s, n) >= 3)
             payMonth(n, false, 0);
         break;
     }
@@ -205,7 +209,7 @@ core::Status writeReceipts(core::Database &db, const School &school, DemoSummary
         return books.add({bookCode[c], QString::fromUtf8("Quyển biên lai thu học phí %1").arg(bookCount), 1, kBookSize, year,
                           QStringLiteral("HP"), 0});
     };
-    for (int n = 0; n < 12; ++n) {
+    for (int n = 0; n < demoMonths(school.options); ++n) {
         const int month = demoMonth(n);
         const int year = demoYear(school.options, n);
         for (int i = 0; i < school.students.size(); ++i) {
@@ -244,7 +248,8 @@ core::Status writeReceipts(core::Database &db, const School &school, DemoSummary
         }
     }
     // A cashier whose book is full (or who has none) gets a new one: the receipts still to come need numbers.
-    const int spareYear = qBound(school.options.firstYear, school.options.until.year(), school.options.firstYear + 1);
+    const int spareYear =
+        qBound(school.options.firstYear, school.options.until.year(), lastSchoolYear(school.options) + 1);
     for (int c = 0; c < cashiers; ++c)
         if (usedInBook[c] == kBookSize && !(st = openBook(c, spareYear)).ok())
             return st;

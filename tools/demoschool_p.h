@@ -73,8 +73,14 @@ core::Status writeDiscounts(core::Database &db, const School &school, DemoSummar
 core::Status writePay(core::Database &db, const School &school, DemoSummary &summary);
 core::Status writeStockAndCash(core::Database &db, const School &school, Random &random, DemoSummary &summary);
 
-// The first day of the n-th month (0..11) of the school year.
+// The first day of the n-th month of the school's time (see demoMonth).
 QDate monthStart(const DemoOptions &options, int n);
+// The first year of the school year of the n-th month.
+int schoolYearOfMonth(const DemoOptions &options, int n);
+// Whether the student is at school in the n-th month: a cohort comes in its own September.
+bool atSchool(const DemoOptions &options, const Student &s, int n);
+// The months the student has been at school before the n-th (0 in the student's first month).
+int monthsAtSchool(const DemoOptions &options, const Student &s, int n);
 
 // Fee items (tenE: "6" receives the meals, "3" the uniforms, "4" the bus; an audience mark "1" boarders,
 // "2" non-boarders, "5" bus users) and their prices.

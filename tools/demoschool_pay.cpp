@@ -49,7 +49,7 @@ core::Status writePay(core::Database &db, const School &school, DemoSummary &sum
     BatchInsert rows(db, QStringLiteral("kvLuongThang"),
                      {QStringLiteral("mahs"), QStringLiteral("nam"), QStringLiteral("thang"), QStringLiteral("loai"),
                       QStringLiteral("maBL"), QStringLiteral("SoTien")});
-    for (int n = 0; n < 12; ++n) {
+    for (int n = 0; n < demoMonths(school.options); ++n) {
         if (monthStart(school.options, n) > school.options.until)
             break;
         for (int k = 0; k < school.staff.size(); ++k) {

@@ -83,15 +83,10 @@ struct CashDoc
 
 // Uniforms go out a class at a time: two shirts and a pair of trousers to every new student, in September,
 // and in October to those who came late. From November to May a few students buy a piece more and pay cash.
+// Every school year so, its newest cohort getting the uniforms.
 QList<StockDoc> issuesOf(const School &school, Random &random)
 {
     const DemoOptions &o = school.options;
-    QHash<QString, int> onTime;
-    QHash<QString, int> late;
-    for (const Student &s : school.students) {
-        if (s.cohort == o.firstYear)
-            ++(random.chance(10) ? late : onTime)[s.mahs.left(10)];
-    }
     QList<StockDoc> out;
     auto classIssue = [&](const SchoolClass &c, int students, const QDate &date, const char *text) {
         if (students == 0)
@@ -103,25 +98,39 @@ QList<StockDoc> issuesOf(const School &school, Random &random)
         d.lines = {{kShirt, 2.0 * students, kShirtPrice}, {kTrousers, double(students), kTrousersPrice}};
         out << d;
     };
-    int k = 0;
-    for (const SchoolClass &c : school.classes) {
-        if (c.cohort != o.firstYear)
-            continue;
-        classIssue(c, onTime.value(c.code), weekday(QDate(o.firstYear, 9, 8 + k % 15)), "Cấp đồng phục lớp ");
-        classIssue(c, late.value(c.code), weekday(QDate(o.firstYear, 10, 5 + k % 10)), "Cấp đồng phục bổ sung lớp ");
-        ++k;
+    for (int year = o.firstYear; year <= lastSchoolYear(o); ++year) {
+        QHash<QString, int> onTime;
+        QHash<QString, int> late;
+        for (const Student &s : school.students) {
+            if (s.cohort == year)
+                ++(random.chance(10) ? late : onTime)[s.mahs.left(10)];
+        }
+        int k = 0;
+        for (const SchoolClass &c : school.classes) {
+            if (c.cohort != year)
+                continue;
+            classIssue(c, onTime.value(c.code), weekday(QDate(year, 9, 8 + k % 15)), "Cấp đồng phục lớp ");
+            classIssue(c, late.value(c.code), weekday(QDate(year, 10, 5 + k % 10)), "Cấp đồng phục bổ sung lớp ");
+            ++k;
+        }
     }
     const int buyers = qMin(6, 1 + int(school.students.size()) / 1000);
-    for (int n = 2; n <= 8 && !school.students.isEmpty(); ++n) {
+    for (int n = 0; n < demoMonths(o) && !school.students.isEmpty(); ++n) {
+        if (n % 12 < 2 || n % 12 > 8)
+            continue;
         for (int b = 0; b < buyers; ++b) {
             const Student &s = school.students[random.below(int(school.students.size()))];
             const QString item = random.chance(70) ? kShirt : kTrousers;
+            const int day = 3 + random.below(22);
+            const int pieces = 1 + random.below(2);
+            if (!atSchool(o, s, n))
+                continue;   // the student's cohort has not come yet
             StockDoc d;
-            d.date = weekday(QDate(demoYear(o, n), demoMonth(n), 3 + random.below(22)));
+            d.date = weekday(QDate(demoYear(o, n), demoMonth(n), day));
             d.kind = kGoodsIssue;
             d.partner = s.mahs;
             d.description = u("Bán đồng phục cho học sinh");
-            d.lines = {{item, double(1 + random.below(2)), salePrice(item)}};
+            d.lines = {{item, double(pieces), salePrice(item)}};
             d.paidInCash = true;
             out << d;
         }
@@ -140,11 +149,12 @@ QList<StockDoc> receiptsFor(const School &school, const QList<StockDoc> &issues,
         int day;
     } plan[] = {{0, 3}, {1, 1}, {2, 4}, {4, 6}, {6, 2}, {9, 2}};
     QList<QDate> dates;
-    for (const auto &p : plan)
-        dates << weekday(QDate(demoYear(o, p.n), demoMonth(p.n), p.day));
+    for (int year = 0; year < demoMonths(o) / 12; ++year)
+        for (const auto &p : plan)
+            dates << weekday(QDate(demoYear(o, 12 * year + p.n), demoMonth(p.n), p.day));
     QList<StockDoc> out;
     for (int r = 0; r < dates.size(); ++r) {
-        const QDate end = r + 1 < dates.size() ? dates[r + 1] : QDate(o.firstYear + 1, 9, 1);
+        const QDate end = r + 1 < dates.size() ? dates[r + 1] : QDate(lastSchoolYear(o) + 1, 9, 1);
         StockDoc d;
         d.date = dates[r];
         d.kind = kGoodsReceipt;
@@ -172,11 +182,11 @@ QList<CashDoc> officeCash(const School &school, Random &random)
     auto teacher = [&] { return school.staff[3 + random.below(teachers)]; };
     const QString accountant = school.staff[2];
     QList<CashDoc> out;
-    for (int n = 0; n < 12; ++n) {
+    for (int n = 0; n < demoMonths(o); ++n) {
         const int month = demoMonth(n);
         const int year = demoYear(o, n);
         auto day = [&](int from, int span) { return weekday(QDate(year, month, from + random.below(span))); };
-        const bool term = n <= 9;   // September to June
+        const bool term = n % 12 <= 9;   // September to June
         if (term) {
             out << CashDoc {day(5, 3), true, {}, u("Nguyễn Thị Hạnh"),
                             u("Thu tiền thuê căng tin tháng %1/%2").arg(month).arg(year), QStringLiteral("TH02"),
@@ -187,15 +197,15 @@ QList<CashDoc> officeCash(const School &school, Random &random)
                             u("Mua nước uống tháng %1").arg(month), QStringLiteral("CH04"),
                             600000.0 + 10000 * random.below(30)};
         }
-        if (n == 0 || n >= 9)
+        if (n % 12 == 0 || n % 12 >= 9)
             out << CashDoc {day(8, 15), true, teacher(), QString(), u("Thu tiền bán hồ sơ tuyển sinh"),
                             QStringLiteral("TH03"), kAdmissionForm * (20 + random.below(80))};
         out << CashDoc {day(3, 10), false, accountant, QString(), u("Mua văn phòng phẩm tháng %1").arg(month),
                         QStringLiteral("CH01"), 10000.0 * (50 + random.below(200))};
-        if (n % 2 == 1)
+        if (n % 12 % 2 == 1)
             out << CashDoc {day(10, 15), false, {}, u("Trần Văn Bảy"), u("Sửa chữa điện nước phòng học"),
                             QStringLiteral("CH02"), 100000.0 * (10 + random.below(40))};
-        if (n % 3 == 2)
+        if (n % 12 % 3 == 2)
             out << CashDoc {day(12, 12), false, accountant, QString(), u("Tiếp khách đoàn kiểm tra"),
                             QStringLiteral("CH03"), 50000.0 * (10 + random.below(30))};
     }

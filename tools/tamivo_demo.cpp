@@ -1,6 +1,7 @@
 // Makes a program folder that starts on a generated demo school:
-//   tamivo_demo <program folder> [students] [seed] [first year]
-// Without a first year the school year is today's, with its receipts and pay up to today.
+//   tamivo_demo <program folder> [students] [seed] [first year] [years]
+// Without a first year the school year is today's, with its receipts and pay up to today; with years the school
+// has worked that many school years from the first (receipts and pay up to today still).
 // The folder gets the embedded database and the settings that name it; the administrator's first log-in
 // asks for a password, as on a first start.
 #include <cstdio>
@@ -21,7 +22,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: tamivo_demo <program folder> [students] [seed] [first year]\n");
+        std::fprintf(stderr, "usage: tamivo_demo <program folder> [students] [seed] [first year] [years]\n");
         return 2;
     }
     const QString folder = QDir(args[1]).absolutePath();
@@ -32,6 +33,8 @@ int main(int argc, char *argv[])
         options.seed = args[3].toULongLong();
     if (args.size() > 4)
         options.firstYear = qBound(2000, args[4].toInt(), 2090);
+    if (args.size() > 5)
+        options.years = qBound(1, args[5].toInt(), 10);
 
     QDir().mkpath(folder);
     const QString iniPath = QDir(folder).filePath(QStringLiteral("Tamivo.ini"));

@@ -10,6 +10,7 @@
 #include "core/config.h"
 #include "core/database.h"
 #include "core/startup.h"
+#include "fees/monthlist.h"
 #include "fees/udeHocPhi.h"
 #include "grid/sheetmodel.h"
 #include "payroll/paysheet.h"
@@ -142,18 +143,37 @@ TEST(DemoSchoolEngines, BothEnginesHoldTheSameSchool)
 {
     if (!testing_support::postgresAvailable())
         GTEST_SKIP() << "no PostgreSQL test server";
+    // A school in its first year to today, and one that has worked two years and cohorts of every class year.
+    const struct
+    {
+        int students;
+        int firstYear;
+        QDate until;
+        int years;
+    } schools[] = {{60, demo::DemoOptions().firstYear, core::today(), 1}, {700, 2024, QDate(2026, 8, 31), 2}};
+    for (const auto &school : schools) {
+        SCOPED_TRACE(school.years);
+        demo::DemoOptions options;
+        options.students = school.students;
+        options.firstYear = school.firstYear;
+        options.until = school.until;
+        options.years = school.years;
+        TestDatabase lite(Engine::Sqlite);
+        TestDatabase pg(Engine::Postgres);
+        ASSERT_TRUE(lite.ok() && pg.ok());
+        ASSERT_TRUE(demo::buildDemoSchool(lite.db(), options).ok());
+        ASSERT_TRUE(demo::buildDemoSchool(pg.db(), options).ok());
+        const QStringList a = rowTexts(lite.db());
+        const QStringList b = rowTexts(pg.db());
+        ASSERT_EQ(a.size(), b.size());
+        for (int i = 0; i < a.size(); ++i)
+            ASSERT_EQ(a[i].toStdString(), b[i].toStdString()) << "row " << i;
+    }
     demo::DemoOptions options;
     options.students = 60;
-    TestDatabase lite(Engine::Sqlite);
     TestDatabase pg(Engine::Postgres);
-    ASSERT_TRUE(lite.ok() && pg.ok());
-    ASSERT_TRUE(demo::buildDemoSchool(lite.db(), options).ok());
+    ASSERT_TRUE(pg.ok());
     ASSERT_TRUE(demo::buildDemoSchool(pg.db(), options).ok());
-    const QStringList a = rowTexts(lite.db());
-    const QStringList b = rowTexts(pg.db());
-    ASSERT_EQ(a.size(), b.size());
-    for (int i = 0; i < a.size(); ++i)
-        ASSERT_EQ(a[i].toStdString(), b[i].toStdString()) << "row " << i;
     // Receipts made later by the program get ids after the generated ones.
     auto next = pg.db().insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("soct"), QStringLiteral("X/1")}});
     ASSERT_TRUE(next.ok()) << next.error().message.toStdString();
@@ -237,6 +257,189 @@ TEST(DemoSchoolYear, TheSchoolYearOfADay)
     const demo::DemoOptions options;
     EXPECT_EQ(options.firstYear, demo::schoolYearOf(core::today()));
     EXPECT_EQ(options.until, core::today());
+}
+
+TEST(DemoSchoolYear, TheMonthsOfASchoolOfTwoYears)
+{
+    demo::DemoOptions options;
+    options.firstYear = 2024;
+    options.years = 2;
+    const struct
+    {
+        int n;
+        int month;
+        int year;
+    } cases[] = {{0, 9, 2024}, {3, 12, 2024}, {4, 1, 2025}, {11, 8, 2025},
+                 {12, 9, 2025}, {15, 12, 2025}, {16, 1, 2026}, {23, 8, 2026}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(demo::demoMonth(c.n), c.month) << c.n;
+        EXPECT_EQ(demo::demoYear(options, c.n), c.year) << c.n;
+    }
+    EXPECT_EQ(demo::demoMonths(options), 24);
+    EXPECT_EQ(demo::lastSchoolYear(options), 2025);
+    EXPECT_EQ(demo::demoMonths(demo::DemoOptions()), 12);
+}
+
+// A school that has worked two school years, September 2024 to 31 August 2026: its cohorts of 2025 and 2024 (the
+// 2024 one since its first year).
+class DemoSchoolTwoYears : public DemoSchool
+{
+protected:
+    void SetUp() override
+    {
+        DemoSchool::SetUp();
+        if (HasFatalFailure())
+            return;
+        options.students = 700;
+        options.firstYear = 2024;
+        options.years = 2;
+        options.until = QDate(2026, 8, 31);
+        auto made = demo::buildDemoSchool(db(), options);
+        ASSERT_TRUE(made.ok()) << made.error().message.toStdString();
+        summary = made.value();
+    }
+    demo::DemoOptions options;
+    demo::DemoSummary summary;
+};
+
+TEST_P(DemoSchoolTwoYears, EveryMonthOfBothYearsHoldsItsDocuments)
+{
+    const char *const monthly[] = {
+        "SELECT COUNT(*) FROM udeHocPhiThang WHERE Thang = :m AND Nam = :y",
+        "SELECT COUNT(*) FROM kivThueXeThang WHERE Thang = :m AND Nam = :y",
+        "SELECT COUNT(*) FROM udeHocPhi WHERE dot = :m AND nam = :y",
+        "SELECT COUNT(*) FROM udeHocPhi WHERE ngayCT >= :from AND ngayCT < :to",
+        "SELECT COUNT(*) FROM kvLuongThang WHERE thang = :m AND nam = :y",
+        "SELECT COUNT(*) FROM kvPhieuThuChi WHERE ngayCT >= :from AND ngayCT < :to AND Thu = 0",
+        "SELECT COUNT(*) FROM kvPhieuThuChi WHERE ngayCT >= :from AND ngayCT < :to AND Thu = 1",
+    };
+    for (QDate month(2024, 9, 1); month < QDate(2026, 9, 1); month = month.addMonths(1)) {
+        const core::Params params {{QStringLiteral(":m"), month.month()}, {QStringLiteral(":y"), month.year()},
+                                   {QStringLiteral(":from"), month}, {QStringLiteral(":to"), month.addMonths(1)}};
+        for (const char *sql : monthly) {
+            auto n = db().scalar(QString::fromLatin1(sql), params);
+            ASSERT_TRUE(n.ok()) << sql;
+            EXPECT_GT(n.value().toLongLong(), 0) << sql << " " << month.toString(Qt::ISODate).toStdString();
+        }
+    }
+    // Uniforms go out to each year's newest cohort in its September; stock moves from September to June.
+    EXPECT_GT(count("SELECT COUNT(*) FROM kvPhieuNhapXuat WHERE loai = 3 AND MaKh IS NULL AND ngayCT < '2024-10-01'"
+                    " AND diengiai LIKE '%K24%'"),
+              0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM kvPhieuNhapXuat WHERE loai = 3 AND MaKh IS NULL AND ngayCT >= '2025-09-01'"
+                    " AND ngayCT < '2025-10-01' AND diengiai LIKE '%K25%'"),
+              0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM kvPhieuNhapXuat WHERE loai = 3 AND MaKh IS NULL AND ngayCT >= '2025-09-01'"
+                    " AND diengiai NOT LIKE '%K25%'"),
+              0);
+    // Each year six deliveries from the supplier and issues beside them.
+    for (const char *stock : {"SELECT COUNT(*) FROM kvPhieuNhapXuat WHERE ngayCT >= '2024-09-01' AND ngayCT < '2025-07-01'",
+                              "SELECT COUNT(*) FROM kvPhieuNhapXuat WHERE ngayCT >= '2025-09-01' AND ngayCT < '2026-07-01'"})
+        EXPECT_GT(count(stock), 6 + 2) << stock;
+    // Nothing after the day; receipts, cash and stock books stay numbered apart over both years.
+    for (const char *dated : {"SELECT COUNT(*) FROM udeHocPhi WHERE ngayCT > '2026-08-31'",
+                              "SELECT COUNT(*) FROM kvPhieuNhapXuat WHERE ngayCT > '2026-08-31'",
+                              "SELECT COUNT(*) FROM kvPhieuThuChi WHERE ngayCT > '2026-08-31'",
+                              "SELECT COUNT(*) FROM kvLuongThang WHERE nam * 100 + thang > 202608",
+                              "SELECT COUNT(*) FROM (SELECT Quyen, So FROM udeHocPhi GROUP BY Quyen, So HAVING COUNT(*) > 1) d",
+                              "SELECT COUNT(*) FROM (SELECT Quyen, So FROM kvPhieuThuChi GROUP BY Quyen, So HAVING COUNT(*) > 1) d",
+                              "SELECT COUNT(*) FROM (SELECT soct FROM kvPhieuNhapXuat GROUP BY soct HAVING COUNT(*) > 1) d"})
+        EXPECT_EQ(count(dated), 0) << dated;
+    EXPECT_EQ(summary.receipts, count("SELECT COUNT(*) FROM udeHocPhi"));
+    EXPECT_EQ(summary.stockVouchers, count("SELECT COUNT(*) FROM kvPhieuNhapXuat"));
+    EXPECT_EQ(summary.cashVouchers, count("SELECT COUNT(*) FROM kvPhieuThuChi"));
+    // The next stock number the program proposes for September follows both Septembers' vouchers.
+    QString prefix;
+    auto next = stock_cash::GetSoCT(db(), stock_cash::VoucherKind::GoodsIssue, 9, prefix);
+    ASSERT_TRUE(next.ok());
+    EXPECT_EQ(next.value(), QStringLiteral("X09/%1").arg(count("SELECT COUNT(*) FROM kvPhieuNhapXuat WHERE loai = 3"
+                                                                " AND soct LIKE 'X09/%'") + 1));
+}
+
+TEST_P(DemoSchoolTwoYears, TheNewestCohortComesInTheSecondYearAndClassesMoveUp)
+{
+    // The cohort of 2025 has nothing before its September; the one of 2024 has both years.
+    const struct
+    {
+        const char *sql;
+        qlonglong expected;   // -1: more than none
+    } cases[] = {
+        {"SELECT COUNT(*) FROM udeHocPhiThang WHERE substr(MaHS, 6, 2) = '25' AND Nam * 12 + Thang < 2025 * 12 + 9", 0},
+        {"SELECT COUNT(*) FROM kivThueXeThang WHERE substr(MaHS, 6, 2) = '25' AND Nam * 12 + Thang < 2025 * 12 + 9", 0},
+        {"SELECT COUNT(*) FROM udeHocPhi WHERE substr(mahs, 6, 2) = '25' AND ngayCT < '2025-09-01'", 0},
+        {"SELECT COUNT(*) FROM udeHocPhiThang WHERE substr(MaHS, 6, 2) = '25' AND Nam = 2025 AND Thang = 9", -1},
+        {"SELECT COUNT(*) FROM udeHocPhiThang WHERE substr(MaHS, 6, 2) = '24' AND Nam = 2024 AND Thang = 9", -1},
+        {"SELECT COUNT(*) FROM udeHocPhiThang WHERE substr(MaHS, 6, 2) = '24' AND Nam = 2026 AND Thang = 8", -1},
+        // Each cohort's September in school pays the insurance; the newest's uniforms are charged in its October.
+        {"SELECT COUNT(*) FROM udeHocPhiThang WHERE Loai = 'TO08' AND NOT (Thang = 9 AND (Nam = 2024 OR Nam = 2025))", 0},
+        {"SELECT COUNT(*) FROM udeHocPhiThang WHERE Loai = 'TO08' AND Nam = 2025", 700},
+        {"SELECT COUNT(*) FROM udeHocPhiThang WHERE Loai = 'TO03' AND NOT (Thang = 10 AND Nam = 2024"
+         " AND substr(MaHS, 6, 2) = '24') AND NOT (Thang = 10 AND Nam = 2025 AND substr(MaHS, 6, 2) = '25')", 0},
+        // The levels and school days cover both years.
+        {"SELECT COUNT(DISTINCT nam * 100 + mahocky) FROM udeMucHP WHERE loai = 'TO01'", 24},
+        {"SELECT COUNT(*) FROM udeSoNgay", 6},
+    };
+    for (const auto &c : cases) {
+        if (c.expected < 0)
+            EXPECT_GT(count(c.sql), 0) << c.sql;
+        else
+            EXPECT_EQ(count(c.sql), c.expected) << c.sql;
+    }
+    // Old debt only: the habit skips its first three months in school, whichever year that begins.
+    EXPECT_GT(count("SELECT COUNT(*) FROM (SELECT MaHS FROM udeChitietHP WHERE substr(MaHS, 6, 2) = '25' GROUP BY MaHS"
+                    " HAVING MIN(nam * 12 + dot) = 2025 * 12 + 12) d"),
+              0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM (SELECT MaHS FROM udeChitietHP WHERE substr(MaHS, 6, 2) = '24' GROUP BY MaHS"
+                    " HAVING MIN(nam * 12 + dot) = 2024 * 12 + 12) d"),
+              0);
+}
+
+TEST_P(DemoSchoolTwoYears, WhatTheFirstYearLeftUnpaidIsOwedInTheSecond)
+{
+    // The first school year's months as the debt windows list them.
+    QList<fees::ListedMonth> firstYear;
+    for (QDate month(2024, 9, 1); month < QDate(2025, 9, 1); month = month.addMonths(1))
+        firstYear.append({month.month(), month.year()});
+    const QString list = fees::monthListText(firstYear);
+    fees::udeHocPhi lookups(db(), QString());
+    // Per student of the 2024 cohort: what its first year charged less what it paid.
+    auto owed = db().query(QStringLiteral(
+        "SELECT t.MaHS, SUM(t.SoTien) - COALESCE((SELECT SUM(h.SoTien) FROM udeHocPhi h WHERE h.mahs = t.MaHS"
+        " AND h.nam * 12 + h.dot < 2025 * 12 + 9), 0) AS debt FROM udeHocPhiThang t WHERE substr(t.MaHS, 6, 2) = '24'"
+        " AND t.Loai <> 'GhiChu' AND t.Nam * 12 + t.Thang < 2025 * 12 + 9 GROUP BY t.MaHS ORDER BY t.MaHS"));
+    ASSERT_TRUE(owed.ok());
+    ASSERT_EQ(owed.value().size(), 100);
+    int inDebt = 0;
+    int settled = 0;
+    for (int i = 0; i < owed.value().size(); ++i) {
+        const QString mahs = owed.value().text(i, 0);
+        const double debt = owed.value().value(i, 1).toDouble();
+        auto carried = lookups.GetNoCu(mahs, 9, 2025, list);
+        ASSERT_TRUE(carried.ok());
+        EXPECT_NEAR(carried.value(), debt, 0.001) << mahs.toStdString();
+        inDebt += debt > 0.001 ? 1 : 0;
+        settled += std::abs(debt) < 0.001 ? 1 : 0;
+    }
+    // Those who pay nothing or half the tuition carry a debt into the second year; most start it clear.
+    EXPECT_GE(inDebt, 100 * 5 / 20);
+    EXPECT_GE(settled, 100 / 2);
+    // And still owe it: the second year's receipts pay the second year's months only.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM udeChitietHP WHERE ngayCT >= '2025-09-01' AND nam * 12 + dot < 2025 * 12 + 9"),
+              0);
+}
+
+TEST_P(DemoSchoolTwoYears, UniformStockNeverRunsShortOverBothYears)
+{
+    auto days = db().query(QStringLiteral("SELECT DISTINCT ngayCT FROM kvPhieuNhapXuat WHERE loai = 3 ORDER BY ngayCT"));
+    ASSERT_TRUE(days.ok());
+    ASSERT_GT(days.value().size(), 20);
+    for (int i = 0; i < days.value().size(); ++i) {
+        const QDate day = stock_cash::dateOf(days.value().value(i, 0));
+        auto rows = stock_cash::LapBangCanDoi(db(), stock_cash::periodOfRange(QDate(2024, 9, 1), day));
+        ASSERT_TRUE(rows.ok()) << rows.error().message.toStdString();
+        for (const stock_cash::BalanceRow &row : rows.value())
+            EXPECT_GE(row.closingQty, 0) << row.code.toStdString() << " " << day.toString(Qt::ISODate).toStdString();
+    }
 }
 
 // A school generated on 14 December 2025, in the middle of its school year.
@@ -544,6 +747,9 @@ TEST_P(DemoSchoolMidYear, VouchersAreTheRowsTheProgramsSaveWrites)
         EXPECT_EQ(rowTexts(db(), cashRow, which).join(QLatin1Char('\n')).toStdString(), before.join(QLatin1Char('\n')).toStdString());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, DemoSchoolTwoYears, ::testing::ValuesIn(testing_support::testEngines()),
+                         [](const auto &info) { return testing_support::engineName(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Engines, DemoSchoolMidYear, ::testing::ValuesIn(testing_support::testEngines()),
                          [](const auto &info) { return testing_support::engineName(info.param); });
