@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "core/changes.h"
 #include "core/dialect.h"
 #include "core/result.h"
 #include "core/statementwatch.h"
@@ -141,6 +142,13 @@ public:
     void rollback();
     bool inTransaction() const { return m_depth > 0; }
 
+    // Notes a record of kind the caller saved or deleted (id 0 when several). Inside a transaction the notes wait
+    // for the outermost commit, which hands them, each once, to the listener after it succeeded; a rollback, a
+    // failed commit or one whose outcome is unknown hands nothing. Outside one the listener has it at once.
+    void noteChange(ChangeKind kind, qint64 id = 0);
+    // The one listener told the committed changes (the main window's, which announces them); empty for none.
+    void setChangeListener(ChangeListener listener);
+
     // How many times a dropped connection was reopened.
     int reopenCount() const { return m_reopens; }
 
@@ -164,6 +172,7 @@ private:
     Status startTransaction();
     Status endTransaction(bool commit, StatementWatch::Outcome *outcome = nullptr);
     void transactionEnded();
+    void announceChanges();
     bool connectionAlive();
     Status ensureOpen();
     Status reopen();
@@ -184,6 +193,8 @@ private:
     bool m_lostInTransaction = false;   // the connection failed during the open transaction: its end is known
     pg_conn *m_pgconn = nullptr;        // the driver's connection, for the watch
     StatementWatch m_watch;
+    Changes m_changes;                  // noted by the open transaction
+    ChangeListener m_changeListener;
 };
 
 // Begins on construction; rolls back on destruction unless commit() succeeded.
