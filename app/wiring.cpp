@@ -231,7 +231,7 @@ core::Result<std::unique_ptr<shell::udeMain>> buildMainWindow(Services &s)
         return st.error();
     shell::registerBackupWindows(s.registry, *window);
     shell::registerNoticeWindow(s.registry, *window);
-    records::registerRecordsWindows(s.registry, *window, window, window->tree());
+    records::registerRecordsWindows(s.registry, *window, window);
 
     records::StudentWindowHooks studentHooks;
     studentHooks.mainWindow = window;

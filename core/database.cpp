@@ -866,7 +866,34 @@ Status Database::begin()
     m_depth = 1;
     m_rollbackOnly = false;
     m_lostInTransaction = false;
+    m_changes.clear();
     return {};
+}
+
+void Database::noteChange(ChangeKind kind, qint64 id)
+{
+    const Change change {kind, id};
+    if (m_depth <= 0) {
+        if (m_changeListener)
+            m_changeListener({change});
+        return;
+    }
+    if (!m_changes.contains(change))
+        m_changes.append(change);
+}
+
+void Database::setChangeListener(ChangeListener listener)
+{
+    m_changeListener = std::move(listener);
+}
+
+// The committed transaction's notes go to the listener; the listener may start another transaction.
+void Database::announceChanges()
+{
+    Changes committed;
+    committed.swap(m_changes);
+    if (!committed.isEmpty() && m_changeListener)
+        m_changeListener(committed);
 }
 
 // The server's own limit for the session's statements, or for the open transaction's (local).
@@ -949,6 +976,7 @@ Status Database::commit()
     if (m_rollbackOnly) {
         (void)endTransaction(false);
         m_rollbackOnly = false;
+        m_changes.clear();
         transactionEnded();
         return Error {-1, rolledBackText()};
     }
@@ -966,6 +994,7 @@ Status Database::commit()
             m_lostInTransaction = true;   // let go below; the next call opens the connection again
         else
             (void)endTransaction(false);
+        m_changes.clear();
         transactionEnded();
         if (unknown) {
             logLine(QStringLiteral("database"), QStringLiteral("COMMIT without an answer: ") + e.detail);
@@ -978,6 +1007,7 @@ Status Database::commit()
         return e;
     }
     transactionEnded();
+    announceChanges();
     return {};
 }
 
@@ -1016,6 +1046,7 @@ void Database::rollback()
         return;
     }
     m_rollbackOnly = false;
+    m_changes.clear();
     (void)endTransaction(false);
     transactionEnded();
 }

@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include "core/changes.h"
 #include "core/databasefwd.h"
 #include "core/dialect.h"
 #include "core/result.h"
@@ -178,6 +179,13 @@ public:
     void rollback();
     bool inTransaction() const { return m_depth > 0; }
 
+    // Notes a record of kind the caller saved or deleted (id 0 when several). Inside a transaction the notes wait
+    // for the outermost commit, which hands them, each once, to the listener after it succeeded; a rollback, a
+    // failed commit or one whose outcome is unknown hands nothing. Outside one the listener has it at once.
+    void noteChange(ChangeKind kind, qint64 id = 0);
+    // The one listener told the committed changes (the main window's, which announces them); empty for none.
+    void setChangeListener(ChangeListener listener);
+
     // How many times a dropped connection was reopened.
     int reopenCount() const { return m_reopens; }
 
@@ -201,6 +209,7 @@ private:
     Status startTransaction();
     Status endTransaction(bool commit, StatementWatch::Outcome *outcome = nullptr);
     void transactionEnded();
+    void announceChanges();
     bool connectionAlive();
     Status ensureOpen();
     Status reopen();
@@ -221,6 +230,8 @@ private:
     bool m_lostInTransaction = false;   // the connection failed during the open transaction: its end is known
     pg_conn *m_pgconn = nullptr;        // the driver's connection, for the watch
     StatementWatch m_watch;
+    Changes m_changes;                  // noted by the open transaction
+    ChangeListener m_changeListener;
 };
 
 // Begins on construction; rolls back on destruction unless commit() succeeded.

@@ -190,6 +190,8 @@ core::Status postOnce(core::Database &db, const grid::SheetModel &grid, const Po
                 return line.error();
         }
     }
+    db.noteChange(core::ChangeKind::Charge);
+    db.noteChange(core::ChangeKind::GoodsIssue);
     if (core::Status committed = tx.commit(); !committed.ok())
         return committed;
     posted = after;

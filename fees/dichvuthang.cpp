@@ -316,6 +316,7 @@ core::Status writeSheetCells(core::Database &db, const QString &table, int thang
                 if (core::Status logged = logLine.log->GhiGiamSat(logLine.text); !logged.ok())
                     return logged;
             }
+            db.noteChange(core::ChangeKind::Service);
             if (core::Status committed = tx.commit(); !committed.ok())
                 return committed;
         }
@@ -426,6 +427,7 @@ core::Status XoaDichVuThang(core::Database &db, const QString &kind, const QStri
                                  grid, thang, nam, stamps);
     if (!gone.ok())
         return gone.error();
+    db.noteChange(core::ChangeKind::Service);
     return tx.commit();
 }
 

@@ -568,6 +568,7 @@ core::Status HocPhiThang::SaveHocPhiThang(const QString &soNgayText, const QStri
                 QStringLiteral("DELETE FROM udeHocPhiThang WHERE Loai = :l AND (GhiChu = '' OR GhiChu IS NULL)"), note);
             if (!empty.ok())
                 return empty.error();
+            m_db.noteChange(core::ChangeKind::Charge);
             if (core::Status done = tx.commit(); !done.ok())
                 return done;
         }

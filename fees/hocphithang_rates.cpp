@@ -184,8 +184,10 @@ core::Status HocPhiThang::ChuyenMucThu(const QString &by, core::ProgressSink *pr
                               {QStringLiteral("Loai"), carried.at(i)}},
                              {{QStringLiteral("SoTien"), amounts.at(i)}, {QStringLiteral("GhiChu"), QVariant()}}, by);
     }
-    if (outcome.ok())
+    if (outcome.ok()) {
+        m_db.noteChange(core::ChangeKind::Charge);
         outcome = tx.commit();
+    }
     if (progress)
         progress->progressEnd();
     return outcome;
@@ -235,6 +237,7 @@ core::Status HocPhiThang::XoaHocPhiThang()
         });
     if (!deleted.ok())
         return deleted.error();
+    m_db.noteChange(core::ChangeKind::Charge);
     return tx.commit();
 }
 

@@ -368,8 +368,10 @@ core::Status Savedata(core::Database &db, const grid::SheetModel &grid, const QS
             return mode;
         if (core::Status written = writeLevels(db, grid, node, nam, loaded, by, progress, changed); !written.ok())
             return written;
-        if (!changed)
+        if (!changed) {
+            db.noteChange(core::ChangeKind::FeeLevel);
             return transaction.commit();
+        }
     }
     return refusalOf(db, *changed);
 }
@@ -441,6 +443,7 @@ core::Result<PasteOutcome> Copydata(core::Database &db, const QString &target, i
         if (!put.ok())
             return put.error();
     }
+    db.noteChange(core::ChangeKind::FeeLevel);
     core::Status committed = transaction.commit();
     if (!committed.ok())
         return committed.error();

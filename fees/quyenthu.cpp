@@ -98,6 +98,7 @@ core::Result<SaveResult> saveRow(core::Database &db, int nam, const QString &loa
             return id.error();
         result.id = id.value();
     }
+    db.noteChange(core::ChangeKind::ReceiptBook, result.id);
     result.outcome = SaveOutcome::Saved;
     result.storedCode = row.ma;
     return result;
@@ -223,6 +224,7 @@ core::Result<DeleteOutcome> DeleteQuyen(core::Database &db, qint64 id, core::Act
         if (core::Status logged = log->GhiGiamSat(logText); !logged.ok())
             return logged.error();
     }
+    db.noteChange(core::ChangeKind::ReceiptBook, id);
     if (core::Status committed = tx.commit(); !committed.ok())
         return committed.error();
     return DeleteOutcome::Deleted;

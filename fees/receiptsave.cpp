@@ -286,8 +286,13 @@ core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log
             auto stored = storedDraft(db, draft.draftKey);
             if (!stored.ok())
                 return stored.error();
-            if (stored.value())
+            if (stored.value()) {
+                // Its save's commit went unanswered and announced nothing: the lists hear of it now.
+                db.noteChange(core::ChangeKind::Receipt, stored.value()->id);
+                if (st = tx.commit(); !st.ok())
+                    return st.error();
                 return *stored.value();
+            }
         }
         auto paid = paidSinceQuestion(db, draft);
         if (!paid.ok())
@@ -317,6 +322,7 @@ core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log
             if (!st.ok())
                 return st.error();
         }
+        db.noteChange(core::ChangeKind::Receipt, receipt.id);
         st = tx.commit();
         if (!st.ok())
             return st.error();
@@ -373,6 +379,7 @@ core::Result<DeleteOutcome> Del1Phieu(core::Database &db, core::ActivityLog *log
         if (core::Status logged = log->GhiGiamSat(QStringLiteral("Xóa chứng từ:: Mã HS:") + tail); !logged.ok())
             return logged.error();
     }
+    db.noteChange(core::ChangeKind::Receipt, row.id);
     core::Status committed = tx.commit();
     if (!committed.ok())
         return committed.error();

@@ -192,6 +192,7 @@ core::Result<QList<TemplateRow>> SaveBangLuongCT(core::Database &db, const QStri
         after.stamp = core::stampOf(now.value(), 0);
         stored << after;
     }
+    db.noteChange(core::ChangeKind::PayTemplate);
     if (const core::Status committed = tx.commit(); !committed.ok())
         return committed.error();
     return stored;
@@ -206,6 +207,7 @@ core::Status deleteTemplateItem(core::Database &db, const QString &maBL, const T
         return gone.error();
     if (!gone.value())
         return changedRefusal(db, maBL, read.maCot, idKey(read.id));
+    db.noteChange(core::ChangeKind::PayTemplate);
     return {};
 }
 
@@ -233,6 +235,7 @@ core::Result<bool> XoaCongThucTinhluong(core::Database &db, const QString &maBL,
         });
     if (!gone.ok())
         return gone.error();
+    db.noteChange(core::ChangeKind::PayTemplate);
     return true;
 }
 
@@ -255,6 +258,7 @@ core::Result<bool> pasteTemplate(core::Database &db, const QString &source, cons
                           {{QStringLiteral(":t"), target}, {QStringLiteral(":s"), source}});
     if (!copied.ok())
         return copied.error();
+    db.noteChange(core::ChangeKind::PayTemplate);
     if (const core::Status committed = tx.commit(); !committed.ok())
         return committed.error();
     return true;

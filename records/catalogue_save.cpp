@@ -227,6 +227,7 @@ core::Result<SaveOutcome> savedata(core::Database &db, grid::SheetModel &grid, c
         }
         written << Written {row, newId, core::RowStamp {id != 0 ? read.version + 1 : added, by, now}};
     }
+    db.noteChange(core::ChangeKind::Catalogue);
     if (core::Status st = tx.commit(); !st.ok())
         return st.error();
     // Record IDs and stamps only after the commit, so that a failed save leaves the rows as they were.
@@ -317,6 +318,7 @@ DeleteOutcome deleteTicked(core::Database &db, grid::SheetModel &grid, const QSt
         }
         ++out.deleted;
     }
+    db.noteChange(core::ChangeKind::Catalogue);
     if (core::Status committed = tx.commit(); !committed.ok())
         return failed(committed.error());
     return out;

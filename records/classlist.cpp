@@ -318,6 +318,7 @@ core::Result<QList<SavedClass>> SaveLopList(core::Database &db, const grid::Shee
         stored.insert(code);
         saved << SavedClass {code, grid.CellText(row, ColTenLop), grid.CellValue(row, ColKetThuc) == 1, added};
     }
+    db.noteChange(core::ChangeKind::Class);
     if (core::Status st = tx.commit(); !st.ok())
         return st.error();
     return saved;
@@ -369,6 +370,9 @@ core::Result<DeleteOutcome> XoaLop(core::Database &db, core::ActivityLog *log, c
                 return st.error();
         }
     }
+    db.noteChange(core::ChangeKind::Class);
+    if (!codes.isEmpty())
+        db.noteChange(core::ChangeKind::Student);
     if (core::Status st = tx.commit(); !st.ok())
         return st.error();
     return DeleteOutcome {true, {}};

@@ -333,6 +333,7 @@ SaveOutcome SaveHoso(core::Database &db, grid::SheetModel &grid, const QString &
             return stop(p.row, written.error().message);
         stamps.append({p.row, core::RowStamp {read.version + 1, by, now}});
     }
+    db.noteChange(core::ChangeKind::Staff);
     if (const core::Status committed = tx.commit(); !committed.ok())
         return stop(0, committed.error().message);
     for (qsizetype i = 0; i < plan.size(); ++i) {
@@ -406,6 +407,7 @@ core::Result<Deletion> XoaHoSoGV(core::Database &db, const QString &mahs, const 
     if (auto r = db.exec(QStringLiteral("DELETE FROM udeRights WHERE mahs = :t"), {{QStringLiteral(":t"), timetableCode(mahs)}});
         !r.ok())
         return r.error();
+    db.noteChange(core::ChangeKind::Staff);
     if (const core::Status committed = tx.commit(); !committed.ok())
         return committed.error();
     return Deletion {DeleteResult::Deleted, {}};
@@ -423,6 +425,7 @@ core::Result<QList<Deletion>> XoaHoSoGV(core::Database &db, const QList<QPair<QS
             return done.error();
         out << done.value();
     }
+    db.noteChange(core::ChangeKind::Staff);
     if (const core::Status committed = tx.commit(); !committed.ok())
         return committed.error();
     return out;
@@ -470,6 +473,7 @@ core::Result<int> ChuyenBoPhan(core::Database &db, const grid::SheetModel &grid,
             return r.error();
         ++moved;
     }
+    db.noteChange(core::ChangeKind::Staff);
     if (const core::Status committed = tx.commit(); !committed.ok())
         return committed.error();
     return moved;

@@ -350,6 +350,7 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetMode
         written.append({p.row, readId, core::RowStamp {read.version + 1, context.staffCode, now}});
     }
     if (failedRow == 0) {
+        db.noteChange(core::ChangeKind::Student);
         const core::Status committed = tx.commit();
         if (!committed.ok()) {
             failedRow = plan.first().row;

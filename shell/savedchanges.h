@@ -1,22 +1,24 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QtGlobal>
+
+#include "core/changes.h"
+
+namespace core {
+class Database;
+}
 
 namespace shell {
 
-// What a saved or deleted record was, for the open lists that show such records.
-enum class ChangeKind
-{
-    CashReceipt,   // a cash receipt voucher (kvPhieuThuChi, Thu = 1)
-    CashPayment,   // a cash payment voucher (kvPhieuThuChi, Thu = 0)
-    GoodsReceipt,  // a goods receipt voucher (kvPhieuNhapXuat, loai 2)
-    GoodsIssue,    // a goods issue voucher (kvPhieuNhapXuat, loai 3)
-};
+using ChangeKind = core::ChangeKind;
 
-// The changes one program's windows committed, announced to its other windows: a window calls announce()
-// after its save or delete committed, never inside the transaction; a list connects to changed() and reloads
-// when the kind is one it shows. The host owns one; it reaches no other workstation.
+// The changes one program's database connection committed, announced to its windows. The rules note each
+// saved or deleted record on their transaction (core::Database::noteChange); the host's SavedChanges listens to
+// its connection and, once the outermost commit succeeded, emits changed(kind, id) for each, from the event loop
+// after the save returned. A rollback announces nothing. A list or sheet connects to changed() and reads itself
+// again when the kind is one it shows. It reaches no other workstation.
 class SavedChanges final : public QObject
 {
     Q_OBJECT
@@ -24,19 +26,38 @@ class SavedChanges final : public QObject
 
 public:
     explicit SavedChanges(QObject *parent = nullptr);
+    ~SavedChanges() override;
 
-    // Emits changed(kind, id) at once, to every connected list in connection order. id is the record's ID
-    // (0 when a change touched several records); from is the announcing window, which has shown the change
-    // itself.
-    void announce(ChangeKind kind, qint64 id, const QObject *from = nullptr);
+    // Listens to db's commits (the last SavedChanges to listen to a connection hears it).
+    void listenTo(core::Database &db);
 
-    // The window announcing the change changed() reports; nullptr outside changed().
+    // While a Saving lives, the changes committed are the window's own: source() names it when they are
+    // announced, so the window that already shows its saved state does not read itself again.
+    class Saving
+    {
+    public:
+        Saving(SavedChanges &changes, QObject *window);
+        ~Saving();
+        Saving(const Saving &) = delete;
+        Saving &operator=(const Saving &) = delete;
+
+    private:
+        SavedChanges &m_changes;
+        QPointer<QObject> m_outer;
+    };
+
+    // The window whose save committed the change changed() reports; nullptr outside changed() or when no window
+    // said it was saving.
     const QObject *source() const { return m_source; }
 
 signals:
     void changed(shell::ChangeKind kind, qint64 id);
 
 private:
+    void committed(const core::Changes &changes);
+    void announce(const core::Changes &changes, const QPointer<QObject> &from);
+
+    QPointer<QObject> m_saving;
     const QObject *m_source = nullptr;
 };
 

@@ -13,6 +13,7 @@
 #include "core/textcheck.h"
 #include "fees/udeHocPhi.h"
 #include "stock_cash/period.h"
+#include "stock_cash/stockvoucher.h"
 
 namespace stock_cash {
 
@@ -239,8 +240,13 @@ core::Result<CashSaveResult> LuuThuChi(core::Database &db, const CashVoucherForm
     auto stored = storedDraft(db, form.draftKey);
     if (!stored.ok())
         return stored.error();
-    if (stored.value())
+    if (stored.value()) {
+        // Its save's commit went unanswered and announced nothing: the lists hear of it now.
+        db.noteChange(voucherChange(form.kind), stored.value()->id);
+        if (auto done = tx.commit(); !done.ok())
+            return done.error();
         return *stored.value();
+    }
     auto numbered = takeCashNumber(db, form, typed);
     if (!numbered.ok())
         return numbered.error();
@@ -299,6 +305,7 @@ core::Result<CashSaveResult> LuuThuChi(core::Database &db, const CashVoucherForm
         if (core::Status logged = log->GhiGiamSat(line); !logged.ok())
             return logged.error();
     }
+    db.noteChange(voucherChange(form.kind), result.id);
     if (auto done = tx.commit(); !done.ok())
         return done.error();
     return result;
@@ -376,6 +383,8 @@ core::Result<CashDeleteOutcome> deleteCashVoucher(core::Database &db, qint64 id,
         if (core::Status logged = log->GhiGiamSat(QStringLiteral("xoa chung tu thu chi")); !logged.ok())
             return logged.error();
     }
+    const int kind = r.value(0, QStringLiteral("Thu")).toInt() == 1 ? kCashReceiptKind : kCashPaymentKind;
+    db.noteChange(voucherChange(kind), id);
     if (core::Status committed = tx.commit(); !committed.ok())
         return committed.error();
     return CashDeleteOutcome::Deleted;

@@ -250,6 +250,7 @@ core::Status deleteClassSalesMonth(core::Database &db, const QString &nodeCode, 
                                        grid, month, year, stamps);
     if (!gone.ok())
         return gone.error();
+    db.noteChange(core::ChangeKind::Service);
     return tx.commit();
 }
 
@@ -297,6 +298,8 @@ core::Status postClassSales(core::Database &db, const grid::SheetModel &grid, co
                 return issued;
         }
         if (!changed) {
+            db.noteChange(core::ChangeKind::Charge);
+            db.noteChange(core::ChangeKind::GoodsIssue);
             if (const core::Status committed = tx.commit(); !committed.ok())
                 return committed;
         }

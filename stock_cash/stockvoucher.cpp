@@ -44,7 +44,7 @@ core::Params lineParams(const StockVoucher &v, const StockLine &line, int positi
     };
 }
 
-core::Status deleteRows(core::Database &db, qint64 id, LinkedCashAction cash)
+core::Status deleteRows(core::Database &db, qint64 id, int kind, LinkedCashAction cash)
 {
     const core::Params p {{QStringLiteral(":id"), id}};
     const QString cashSql = cash == LinkedCashAction::Delete
@@ -55,7 +55,11 @@ core::Status deleteRows(core::Database &db, qint64 id, LinkedCashAction cash)
         auto r = db.exec(sql, p);
         if (!r.ok())
             return r.error();
+        // The cash vouchers that went with it or lost their link.
+        if (sql == cashSql && r.value() > 0)
+            db.noteChange(voucherChange(kind == kGoodsReceipt ? 1 : 0));
     }
+    db.noteChange(voucherChange(kind), id);
     return {};
 }
 
@@ -250,6 +254,8 @@ core::Status takeStored(core::Database &db, StockVoucher &voucher, qint64 id)
     voucher = loaded.value();
     voucher.draftKey = key;
     voucher.storedBefore = true;
+    // Its save's commit went unanswered and announced nothing: the lists hear of it now.
+    db.noteChange(voucherChange(voucher.kind), id);
     return {};
 }
 
@@ -287,6 +293,16 @@ QString storedStockBeforeText(int kind, const QString &number)
         + s(" ở lần lưu trước, nên không lưu thêm lần nữa.");
 }
 
+core::ChangeKind voucherChange(int kind)
+{
+    switch (kind) {
+    case 1: return core::ChangeKind::CashPayment;
+    case kGoodsReceipt: return core::ChangeKind::GoodsReceipt;
+    case kGoodsIssue: return core::ChangeKind::GoodsIssue;
+    default: return core::ChangeKind::CashReceipt;
+    }
+}
+
 double StockVoucher::total() const
 {
     double sum = 0;
@@ -312,7 +328,7 @@ core::Status LuuCT(core::Database &db, StockVoucher &voucher, const QString &sta
             return now.error();
         if (now.value().version != voucher.stored.stamp.version)
             return core::changedSince(db, voucherName(voucher.kind, voucher.stored.number), now.value());
-        core::Status gone = deleteRows(db, voucher.id, LinkedCashAction::Unlink);
+        core::Status gone = deleteRows(db, voucher.id, voucher.kind, LinkedCashAction::Unlink);
         if (!gone.ok())
             return gone;
         if (core::Status logged = writeLog(); !logged.ok())
@@ -358,8 +374,11 @@ core::Status LuuCT(core::Database &db, StockVoucher &voucher, const QString &sta
     auto storedNow = storedDraft(db, work.draftKey);
     if (!storedNow.ok())
         return storedNow.error();
-    if (storedNow.value() > 0)
-        return takeStored(db, voucher, storedNow.value());
+    if (storedNow.value() > 0) {
+        if (core::Status taken = takeStored(db, voucher, storedNow.value()); !taken.ok())
+            return taken;
+        return tx.commit();
+    }
     if (core::Status numbered = takeNumber(db, work); !numbered.ok())
         return numbered;
     work.proposed = false;
@@ -368,6 +387,7 @@ core::Status LuuCT(core::Database &db, StockVoucher &voucher, const QString &sta
         return written;
     if (core::Status logged = writeLog(); !logged.ok())
         return logged;
+    db.noteChange(voucherChange(work.kind), work.id);
     core::Status committed = tx.commit();
     if (!committed.ok())
         return committed;
@@ -497,7 +517,10 @@ core::Status deleteStockVoucher(core::Database &db, qint64 id, const core::RowSt
                 return logged;
         }
     }
-    if (core::Status done = deleteRows(db, id, LinkedCashAction::Unlink); !done.ok())
+    const int kind = head.value().isEmpty() ? kGoodsReceipt : head.value().value(0, QStringLiteral("loai")).toInt();
+    if (cash == LinkedCashAction::Delete)
+        db.noteChange(voucherChange(kind == kGoodsReceipt ? 1 : 0));
+    if (core::Status done = deleteRows(db, id, kind, LinkedCashAction::Unlink); !done.ok())
         return done;
     return tx.commit();
 }

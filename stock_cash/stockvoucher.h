@@ -20,6 +20,10 @@ namespace stock_cash {
 inline constexpr int kGoodsReceipt = 2;
 inline constexpr int kGoodsIssue = 3;
 
+// The change a save or delete of a voucher of kind notes: 0 cash receipt, 1 cash payment, 2 goods receipt, 3
+// goods issue.
+core::ChangeKind voucherChange(int kind);
+
 // Error code of a save refused by its checks (the message is the text to show); database errors keep theirs.
 inline constexpr int kStockCheckFailed = -1001;
 

@@ -30,6 +30,7 @@
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
 #include "shell/ui/gridfit.h"
+#include "shell/ui/sheetplace.h"
 
 namespace fees {
 
@@ -52,6 +53,11 @@ HP_TKquyen::HP_TKquyen(shell::FormHost &host, FeeWindowHooks hooks)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(s("Thống kê sổ"));
     buildControls();
+    // A receipt or a book saved or deleted in another window: statistics on screen are read again in place.
+    reloadOnChanges({core::ChangeKind::Receipt, core::ChangeKind::ReceiptBook}, [this] {
+        if (m_readByBook)
+            shell::readAgainInPlace(*m_grid, [this] { LoadTKQuyen(*m_readByBook); });
+    });
 }
 
 HP_TKquyen::~HP_TKquyen() = default;
@@ -221,6 +227,7 @@ core::ProgressSink *HP_TKquyen::progress()
 
 void HP_TKquyen::LoadTKQuyen(bool byBook)
 {
+    m_readByBook = byBook;
     auto loaded = fees::LoadTKQuyen(host().database(), m_grid->model(), filter(), byBook, progress());
     if (!loaded.ok())
         core::ShowError(loaded.error().message);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 #include "fees/bookstats.h"
@@ -69,6 +71,7 @@ private:
 
     FeeWindowHooks m_hooks;
     int m_yearValue = 0;
+    std::optional<bool> m_readByBook;   // how the statistics were last read, none before the first
     grid::Sheet *m_grid = nullptr;
     QRadioButton *m_options[3] = {};
     QCheckBox *m_chkYear = nullptr;

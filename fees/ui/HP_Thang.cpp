@@ -28,6 +28,7 @@
 #include "grid/ui/tmClipImport.h"
 #include "grid/ui/txcombo.h"
 #include "shell/rights.h"
+#include "shell/savedchanges.h"
 #include "shell/ui/formhost.h"
 #include "shell/ui/unitselection.h"
 
@@ -81,6 +82,12 @@ HP_Thang::HP_Thang(shell::FormHost &host, FeeWindowHooks hooks, const shell::Com
     setWindowTitle(s("Định mức Học phí theo tháng"));
     buildControls();
     m_sheet = std::make_unique<HocPhiThang>(host.database(), m_grid->model());
+    // Levels, charges or students changed in another window: the sheet reads its rows again in place. Charges
+    // typed and not saved stay; their save refuses what changed since and offers to read again.
+    reloadOnChanges({core::ChangeKind::FeeLevel, core::ChangeKind::Charge, core::ChangeKind::Student}, [this] {
+        if (!m_sheet->hasChanges())
+            readAgain();
+    });
 }
 
 HP_Thang::~HP_Thang() = default;
@@ -209,6 +216,7 @@ void HP_Thang::fillCombos()
 
 bool HP_Thang::save()
 {
+    const shell::SavedChanges::Saving saving(host().savedChanges(), this);
     const core::Status saved = m_sheet->SaveHocPhiThang(m_soNgay->text(), host().currentUser().staffCode, progress());
     if (!saved.ok() && saved.error().kind == core::ErrorKind::Changed)
         offerReload(saved.error());
@@ -378,6 +386,8 @@ void HP_Thang::TimHocSinh()
 
 core::Status HP_Thang::DoToolBar(const QString &vKey, bool, const QString &)
 {
+    // What the sheet writes it shows: its own saves do not read it again.
+    const shell::SavedChanges::Saving saving(host().savedChanges(), this);
     if (!periodChosen())
         return {};
     HocPhiThang &sheet = *m_sheet;

@@ -22,6 +22,7 @@
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
 #include "shell/ui/gridfit.h"
+#include "shell/ui/sheetplace.h"
 
 namespace fees {
 
@@ -43,6 +44,11 @@ HP_udeThongKeHP::HP_udeThongKeHP(shell::FormHost &host)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(s("Thống kê học phí"));
     buildControls();
+    // Receipts or charges saved in another window: figures on screen are read again in place.
+    reloadOnChanges({core::ChangeKind::Receipt, core::ChangeKind::Charge}, [this] {
+        if (m_grid->Rows() > 0)
+            shell::readAgainInPlace(*m_grid, [this] { LoadThongKe(); });
+    });
 }
 
 HP_udeThongKeHP::~HP_udeThongKeHP() = default;

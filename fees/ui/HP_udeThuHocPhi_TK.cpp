@@ -32,6 +32,7 @@
 #include "reportlib/clsReport.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/sheetplace.h"
 #include "shell/ui/unitselection.h"
 
 namespace fees {
@@ -89,6 +90,9 @@ HP_udeThuHocPhi_TK::HP_udeThuHocPhi_TK(shell::FormHost &host, FeeWindowHooks hoo
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(s("Thống kê phiếu thu"));
     buildControls();
+    // A receipt saved or deleted, or a book changed, in another window: the list reads itself again in place.
+    reloadOnChanges({core::ChangeKind::Receipt, core::ChangeKind::ReceiptBook},
+                    [this] { shell::readAgainInPlace(*m_grid, [this] { LoadPhieu(); }); });
 }
 
 HP_udeThuHocPhi_TK::~HP_udeThuHocPhi_TK() = default;

@@ -20,6 +20,7 @@
 #include "grid/ui/txcombo.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/sheetplace.h"
 #include "shell/ui/unitselection.h"
 
 namespace fees {
@@ -44,6 +45,14 @@ DebtWindow::DebtWindow(shell::FormHost &host, FeeWindowHooks hooks, const shell:
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(title);
+    // Receipts, charges or services saved in another window: a sheet on screen reads its node again in place.
+    reloadOnChanges({core::ChangeKind::Receipt, core::ChangeKind::Charge, core::ChangeKind::Service}, [this] {
+        if (m_readCode.isEmpty() || m_grid->Rows() == 0)
+            return;
+        m_readingAgain = true;
+        shell::readAgainInPlace(*m_grid, [this] { load(); });
+        m_readingAgain = false;
+    });
 }
 
 DebtWindow::~DebtWindow() = default;
@@ -110,6 +119,12 @@ DebtSheetRequest DebtWindow::request()
         r.node = unit.code;
         r.nodeName = unit.name;
     }
+    if (m_readingAgain) {
+        r.node = m_readCode;
+        r.nodeName = m_readName;
+    }
+    m_readCode = r.node;
+    m_readName = r.nodeName;
     r.editable = shell::toolAllowed(formRights(), shell::RightBit::Edit, formIsAdmin());
     r.copyable = shell::toolAllowed(formRights(), shell::RightBit::Print, formIsAdmin());
     const core::RecordCondition condition =

@@ -96,6 +96,10 @@ private:
     QString m_openingCode;
     QString m_openingName;
     bool m_yearSheet;
+    // The node of the last request, and whether a read again asks for it whatever the tree shows now.
+    QString m_readCode;
+    QString m_readName;
+    bool m_readingAgain = false;
 };
 
 } // namespace fees

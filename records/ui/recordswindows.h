@@ -1,6 +1,5 @@
 #pragma once
 
-class QTreeWidget;
 class QWidget;
 
 namespace shell {
@@ -14,9 +13,7 @@ namespace records {
 //   "sys_data", "luong_dn", "nb_dm", "dp_ma", "hp_kt"  the code catalogue (udeTieuThuc), owned by mainWindow;
 //   "ql_loplist"                                        the class list (udeListLop) of the selected major;
 //   "sys_format"                                        the field metadata (udeFormat).
-// orgTree (the main window's organisation tree) follows the class list's saves and deletes; it may be null.
-// host, mainWindow and orgTree must outlive the registry's use.
-void registerRecordsWindows(shell::CommandRegistry &registry, shell::FormHost &host, QWidget *mainWindow,
-                            QTreeWidget *orgTree);
+// host and mainWindow must outlive the registry's use.
+void registerRecordsWindows(shell::CommandRegistry &registry, shell::FormHost &host, QWidget *mainWindow);
 
 } // namespace records

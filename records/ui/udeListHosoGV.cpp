@@ -22,7 +22,9 @@
 #include "records/gridrows.h"
 #include "records/hosogvsave.h"
 #include "shell/rights.h"
+#include "shell/savedchanges.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/sheetplace.h"
 
 namespace records {
 
@@ -58,6 +60,12 @@ udeListHosoGV::udeListHosoGV(shell::FormHost &host, StaffWindowHooks hooks)
     setWindowTitle(s("Danh sách giảng viên"));
     m_options.font3 = QFont(QStringLiteral("Times New Roman"), 10);
     buildControls();
+    // Staff saved in another window: the register reads itself again in place, unless it holds edits; their save
+    // refuses rows changed since and offers to read again.
+    reloadOnChanges({core::ChangeKind::Staff}, [this] {
+        if (!m_changed && !m_unit.isEmpty())
+            shell::readAgainInPlace(*m_grid, [this] { LoadHoSo(); });
+    });
 }
 
 udeListHosoGV::~udeListHosoGV() = default;
@@ -224,6 +232,7 @@ void udeListHosoGV::LoadHoSo()
 
 bool udeListHosoGV::SaveHoso()
 {
+    const shell::SavedChanges::Saving saving(host().savedChanges(), this);
     m_refused = false;
     const hosogv::SaveOutcome saved = hosogv::SaveHoso(host().database(), m_grid->model(), m_unit, formIsAdmin(),
                                                        host().currentUser().staffCode, m_loaded, m_deleted);

@@ -11,6 +11,7 @@
 #include "records/gridrows.h"
 #include "records/hosogvsave.h"
 #include "shell/rights.h"
+#include "shell/savedchanges.h"
 #include "shell/ui/formhost.h"
 
 namespace records {
@@ -76,6 +77,8 @@ core::Status udeListHosoGV::runCommand(const QString &command, bool checked)
 
 core::Status udeListHosoGV::DoToolBar(const QString &vKey, bool bCheck, const QString &)
 {
+    // What the register writes it shows: its own saves and deletes do not read it again.
+    const shell::SavedChanges::Saving saving(host().savedChanges(), this);
     if (vKey == QStringLiteral("chitiet")) {
         m_grid1->setVisible(bCheck);
         if (bCheck)

@@ -32,8 +32,10 @@
 #include "records/ui/recordcombos.h"
 #include "records/ui/schoolpicker.h"
 #include "shell/rights.h"
+#include "shell/savedchanges.h"
 #include "shell/ui/formhost.h"
 #include "shell/ui/gridfit.h"
+#include "shell/ui/sheetplace.h"
 
 namespace records {
 
@@ -83,6 +85,12 @@ udeListHosoSV::udeListHosoSV(shell::FormHost &host, StudentWindowHooks hooks)
     setAttribute(Qt::WA_DeleteOnClose);
     m_options.font3 = QFont(QStringLiteral("Times New Roman"), 10);
     buildControls();
+    // Students or classes saved in another window: the register reads itself again in place, unless it holds
+    // edits; their save refuses rows changed since and offers to read again.
+    reloadOnChanges({core::ChangeKind::Student, core::ChangeKind::Class}, [this] {
+        if (!changed() && !m_boPhanMa.isEmpty())
+            shell::readAgainInPlace(*m_grid, [this] { LoadHoSo(); });
+    });
 }
 
 udeListHosoSV::~udeListHosoSV() = default;
@@ -288,6 +296,7 @@ void udeListHosoSV::LoadHoSo()
 
 bool udeListHosoSV::SaveHoso()
 {
+    const shell::SavedChanges::Saving saving(host().savedChanges(), this);
     m_refused = false;
     m_text->commit();
     if (!changed())

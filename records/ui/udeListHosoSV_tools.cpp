@@ -28,6 +28,7 @@
 #include "records/ui/udeHoso.h"
 #include "reportlib/clsReport.h"
 #include "shell/rights.h"
+#include "shell/savedchanges.h"
 #include "shell/ui/formhost.h"
 
 namespace records {
@@ -115,6 +116,8 @@ core::Status udeListHosoSV::runCommand(const QString &command)
 
 core::Status udeListHosoSV::DoToolBar(const QString &vKey, bool, const QString &)
 {
+    // What the register writes it shows: its own saves and deletes do not read it again.
+    const shell::SavedChanges::Saving saving(host().savedChanges(), this);
     if (vKey == QStringLiteral("chuyennhom"))
         cmdChuyenNhom();
     else if (vKey == QStringLiteral("copy"))

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTreeWidget>
 
 #include "core/activitylog.h"
 #include "core/apppaths.h"
@@ -67,9 +66,8 @@ int buttonNeeds(int button)
 
 } // namespace
 
-udeListLop::udeListLop(shell::FormHost &host, QTreeWidget *tree)
+udeListLop::udeListLop(shell::FormHost &host)
     : ChildWindow(host, QStringLiteral("udeListLop"))
-    , m_tree(tree)
 {
     setWindowTitle(kListTitle);
     buildControls();
@@ -77,16 +75,15 @@ udeListLop::udeListLop(shell::FormHost &host, QTreeWidget *tree)
 
 udeListLop::~udeListLop() = default;
 
-udeListLop *udeListLop::open(shell::FormHost &host, QTreeWidget *tree, const shell::CommandContext &context)
+udeListLop *udeListLop::open(shell::FormHost &host, const shell::CommandContext &context)
 {
     if (s_instance) {
-        s_instance->m_tree.setTree(tree);
         s_instance->setBoPhanten(context.unitName);
         s_instance->setBoPhanma(context.unitCode);
         s_instance->activate();
         return s_instance.data();
     }
-    auto *form = new udeListLop(host, tree);
+    auto *form = new udeListLop(host);
     s_instance = form;
     form->setFormRights(context.rights, host.currentUser().isAdmin);
     form->load();
@@ -320,7 +317,6 @@ bool udeListLop::SaveLopList()
         core::ShowErrorInfo(QStringLiteral("SaveLopList"), saved.error().message, saved.error().code);
         return false;
     }
-    m_tree.applySaved(m_boPhanMa, saved.value());
     for (int row = 1; row <= m_grid->Rows(); ++row) {
         m_grid->setRowKey(row, m_grid->CellText(row, ColMaLop));
         m_grid->setRowChanged(row, false);
@@ -350,7 +346,6 @@ void udeListLop::XoaLop()
         return;
     }
     m_grid->RemoveRow(row);
-    m_tree.removeClass(code);
 }
 
 void udeListLop::hideEditors()

@@ -3,14 +3,12 @@
 #include <QPointer>
 #include <QString>
 
-#include "records/ui/classtree.h"
 #include "shell/ui/childwindow.h"
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QTreeWidget;
 
 namespace grid {
 class DateBox;
@@ -21,7 +19,8 @@ class TxCombo;
 namespace records {
 
 // The class list "Danh sách lớp" of one major: classes added with their codes, edited, saved as a whole
-// list (the organisation tree follows), and deleted with their students when none has financial records.
+// list (the organisation tree reads its classes again when the save is announced), and deleted with their
+// students when none has financial records.
 // One instance serves the run; opening it for another major reloads it.
 class udeListLop final : public shell::ChildWindow
 {
@@ -31,11 +30,11 @@ class udeListLop final : public shell::ChildWindow
 public:
     enum Button : int { Add, Save, Delete, View, Paste, Close, ButtonCount };
 
-    udeListLop(shell::FormHost &host, QTreeWidget *tree);
+    explicit udeListLop(shell::FormHost &host);
     ~udeListLop() override;
 
     // The command "ql_loplist": the one window, for the selected tree node's major.
-    static udeListLop *open(shell::FormHost &host, QTreeWidget *tree, const shell::CommandContext &context);
+    static udeListLop *open(shell::FormHost &host, const shell::CommandContext &context);
 
     void setBoPhanten(const QString &name) { m_boPhanTen = name; }
     // Stores the major code and loads everything for it (unsaved edits are dropped).
@@ -74,7 +73,6 @@ private:
 
     QString m_boPhanMa;
     QString m_boPhanTen;
-    ClassTree m_tree;
     QLabel *m_captionBar = nullptr;
     grid::Sheet *m_grid = nullptr;
     QCheckBox *m_hideFinished = nullptr;

@@ -1,5 +1,7 @@
 #include "shell/ui/childwindow.h"
 
+#include <memory>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
@@ -14,6 +16,7 @@
 #include "core/messages.h"
 #include "grid/ui/sheet.h"
 #include "shell/rights.h"
+#include "shell/savedchanges.h"
 #include "shell/ui/formmenus.h"
 #include "shell/ui/savekey.h"
 
@@ -154,6 +157,26 @@ void ChildWindow::onOwnTool(const QString &command, bool checked, const QString 
     (void)log.GhiGiamSat(toolLogText(formText, core::ActivityLog::caption(caption), gridText));
     if (!done.ok() && done.error().code != kErrorNoRight)
         core::ShowErrorInfo(QStringLiteral("bmToolBar_Click"), done.error().message, done.error().code);
+}
+
+void ChildWindow::reloadOnChanges(QList<core::ChangeKind> kinds, std::function<void()> reload)
+{
+    SavedChanges &changes = m_host.savedChanges();
+    auto pending = std::make_shared<bool>(false);
+    connect(&changes, &SavedChanges::changed, this,
+            [this, &changes, kinds = std::move(kinds), reload = std::move(reload), pending](ChangeKind kind, qint64) {
+                if (*pending || !m_loaded || m_closed || changes.source() == this || !kinds.contains(kind))
+                    return;
+                *pending = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, reload, pending] {
+                        *pending = false;
+                        if (!m_closed)
+                            reload();
+                    },
+                    Qt::QueuedConnection);
+            });
 }
 
 int ChildWindow::CheckFormRight(const QString &key)

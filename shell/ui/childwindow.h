@@ -1,10 +1,14 @@
 #pragma once
 
+#include <functional>
+
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "core/changes.h"
 #include "shell/childform.h"
 #include "shell/commandregistry.h"
 #include "shell/ui/formhost.h"
@@ -85,6 +89,11 @@ protected:
     virtual void onDeactivated() { }
     // The caption of the window's main grid, for the log line of its own tool bar.
     virtual QString gridCaption() const { return {}; }
+
+    // Calls reload when a change of one of kinds another window committed is announced (shell::SavedChanges):
+    // once for a burst of announcements, from the event loop, and only once the window is loaded. The window's
+    // own saves, made under a SavedChanges::Saving of it, do not call it.
+    void reloadOnChanges(QList<core::ChangeKind> kinds, std::function<void()> reload);
 
     void AddFormMenu(const QString &caption);
     // Adds a tool to the form's pop-up and tool bar when the rights allow it; returns whether it was added.

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTreeWidgetItemIterator>
 
 #include "core/inifile.h"
@@ -24,6 +25,15 @@ const QString kStartNodeKey = QStringLiteral("khoidongnodetree");
 QString itemKey(const QTreeWidgetItem *item)
 {
     return item ? item->data(0, kKeyRole).toString() : QString();
+}
+
+// The keys from the root down to item: a node's place, as keys repeat under different parents.
+QStringList pathOf(const QTreeWidgetItem *item)
+{
+    QStringList path;
+    for (; item; item = item->parent())
+        path.prepend(itemKey(item));
+    return path;
 }
 
 int iconOf(OrgNodeKind kind)
@@ -147,6 +157,51 @@ core::Status OrgTree::UpdateTree(core::Database &db, const QString &orgName, con
     core::Status loaded = LoadTree(db, orgName, scopeUnit);
     const QString start = m_ini ? m_ini->read(QStringLiteral("Option"), kStartNodeKey, kRootKey) : kRootKey;
     SelectNodeBoPhan(start);
+    return loaded;
+}
+
+core::Status OrgTree::reloadKeepingPlace(core::Database &db, const QString &orgName, const QString &scopeUnit)
+{
+    const QStringList current = pathOf(currentItem());
+    QList<QStringList> open;
+    for (QTreeWidgetItemIterator it(this); *it; ++it) {
+        if ((*it)->isExpanded())
+            open << pathOf(*it);
+    }
+    const int scrolled = verticalScrollBar()->value();
+    const core::Status loaded = LoadTree(db, orgName, scopeUnit);
+    // The deepest node along path that is there again, and how many of its keys were found.
+    const auto follow = [this](const QStringList &path, int &found) -> QTreeWidgetItem * {
+        found = 0;
+        QTreeWidgetItem *item = nullptr;
+        for (const QString &key : path) {
+            QTreeWidgetItem *next = nullptr;
+            const int count = item ? item->childCount() : topLevelItemCount();
+            for (int i = 0; i < count && !next; ++i) {
+                QTreeWidgetItem *child = item ? item->child(i) : topLevelItem(i);
+                if (itemKey(child) == key)
+                    next = child;
+            }
+            if (!next)
+                break;
+            item = next;
+            ++found;
+        }
+        return item;
+    };
+    m_selecting = true;
+    int found = 0;
+    for (const QStringList &path : std::as_const(open)) {
+        if (QTreeWidgetItem *item = follow(path, found); item && found == path.size())
+            item->setExpanded(true);
+    }
+    QTreeWidgetItem *item = follow(current, found);
+    if (item)
+        setCurrentItem(item);
+    m_selecting = false;
+    verticalScrollBar()->setValue(scrolled);
+    if (item && found < current.size())
+        publish(item, false);
     return loaded;
 }
 

@@ -34,6 +34,9 @@ public:
     void setNodes(const QList<OrgNode> &nodes);
     // LoadTree, then SelectNodeBoPhan of the remembered start node (default "ro1").
     core::Status UpdateTree(core::Database &db, const QString &orgName, const QString &scopeUnit);
+    // LoadTree keeping the user's place: the open nodes, the current node and the scroll position. When the current
+    // node is gone its nearest remaining parent becomes current and is published.
+    core::Status reloadKeepingPlace(core::Database &db, const QString &orgName, const QString &scopeUnit);
 
     void SelectNodeBoPhan(const QString &key);
     void TimLopTrenCay(const QString &code);

@@ -85,6 +85,15 @@ udeMain::udeMain(MainContext context, QWidget *parent)
     connect(m_bar, &CommandBar::toolClicked, this, &udeMain::onToolClicked);
     connect(m_ribbon, &SimpleRibbon::itemClicked, this, &udeMain::onRibbonClicked);
     m_ctx.router.setHost(this);
+    m_changes.listenTo(m_ctx.db);
+    // A class saved or deleted in any window: the tree reads its nodes again where the user left it.
+    connect(&m_changes, &SavedChanges::changed, this, [this](ChangeKind kind, qint64) {
+        if (kind != ChangeKind::Class)
+            return;
+        const core::Status loaded = m_tree->reloadKeepingPlace(m_ctx.db, m_ctx.org.orgName, scopeUnitCode(m_ctx.user));
+        if (!loaded.ok())
+            core::ShowReadError(loaded.error());
+    });
     registerCommands();
 
     InitMain();

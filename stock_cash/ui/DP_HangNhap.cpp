@@ -527,7 +527,6 @@ bool DP_HangNhap::LuuCT()
         // An earlier save of this draft was stored though its answer was lost: the window shows that voucher.
         m_changed = false;
         MaPhieu(v.id);
-        host().savedChanges().announce(voucherChange(m_kind), m_id, this);
         core::ShowInfo(storedStockBeforeText(m_kind, v.number));
         return true;
     }
@@ -550,7 +549,6 @@ bool DP_HangNhap::LuuCT()
     m_changed = false;
     m_draftKey = newDraftKey();
     setTitle();
-    host().savedChanges().announce(voucherChange(m_kind), m_id, this);
     // Said once the window shows the voucher as saved.
     if (!v.takenNumber.isEmpty())
         core::ShowInfo(movedStockNumberText(v.takenNumber, v.number));

@@ -15,6 +15,7 @@
 #include "grid/ui/txcombo.h"
 #include "reportlib/clsReport.h"
 #include "shell/rights.h"
+#include "shell/savedchanges.h"
 #include "shell/ui/formhost.h"
 #include "shell/ui/gridfit.h"
 #include "shell/ui/unitselection.h"
@@ -94,12 +95,15 @@ DP_listNhapXuat::DP_listNhapXuat(shell::FormHost &host)
 
 DP_listNhapXuat::~DP_listNhapXuat() = default;
 
-void DP_listNhapXuat::open(shell::FormHost &host, QWidget *root, const shell::CommandContext &context)
+void DP_listNhapXuat::open(shell::FormHost &host, QPointer<DP_listNhapXuat> &slot, const shell::CommandContext &context)
 {
     const int kind = context.key == QStringLiteral("dp_xuat") ? kGoodsIssue : kGoodsReceipt;
-    if (ActivateFormTag(root, QLatin1String(kind == kGoodsIssue ? kTagGoodsIssues : kTagGoodsReceipts)))
+    if (slot) {
+        slot->activate();
         return;
+    }
     auto *form = new DP_listNhapXuat(host);
+    slot = form;
     form->m_context = context;
     form->setFormRights(context.rights, host.currentUser().isAdmin);
     form->LoaiChungTu(kind);
@@ -301,6 +305,8 @@ void DP_listNhapXuat::XoaCT(int row)
         && core::AskYesNo(s("Chứng từ này có phiếu %1 tiền mặt đi kèm. Có xóa luôn phiếu %1 đó không?")
                               .arg(m_kind == kGoodsReceipt ? s("chi") : s("thu"))))
         action = LinkedCashAction::Delete;
+    // The list shows the delete itself: it does not read itself again for it.
+    const shell::SavedChanges::Saving saving(host().savedChanges(), this);
     const core::Status gone = deleteStockVoucher(db, id, m_stamps.value(id), action, cash.value(), &host().activityLog());
     if (!gone.ok()) {
         core::ShowError(gone.error().message);
@@ -312,12 +318,6 @@ void DP_listNhapXuat::XoaCT(int row)
     m_grid->RemoveRow(row);
     for (int col : {int(ColSoTien), int(ColThuChi), int(ColCon)})
         grid::SumCol(m_grid->model(), col, 0, 1);
-    shell::SavedChanges &changes = host().savedChanges();
-    changes.announce(voucherChange(m_kind), id, this);
-    // The cash voucher went with it or lost its link.
-    if (cash.value().id > 0)
-        changes.announce(voucherChange(m_kind == kGoodsReceipt ? kCashPaymentKind : kCashReceiptKind),
-                         cash.value().id, this);
 }
 
 core::Status DP_listNhapXuat::DoToolBar(const QString &vKey, bool, const QString &)

@@ -41,8 +41,9 @@ public:
     explicit DP_listNhapXuat(shell::FormHost &host);
     ~DP_listNhapXuat() override;
 
-    // "dp_nhap" / "dp_xuat": brings the open list of the kind forward, or opens one.
-    static void open(shell::FormHost &host, QWidget *root, const shell::CommandContext &context);
+    // "dp_nhap" / "dp_xuat": brings the list in slot forward, or opens one there (the registration keeps a slot
+    // per kind).
+    static void open(shell::FormHost &host, QPointer<DP_listNhapXuat> &slot, const shell::CommandContext &context);
 
     void LoaiChungTu(int kind);
     Q_INVOKABLE void LoadCT();

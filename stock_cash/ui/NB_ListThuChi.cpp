@@ -16,6 +16,7 @@
 #include "grid/ui/txcombo.h"
 #include "reportlib/clsReport.h"
 #include "shell/rights.h"
+#include "shell/savedchanges.h"
 #include "shell/ui/gridfit.h"
 #include "shell/ui/gridmenu.h"
 #include "shell/ui/unitselection.h"
@@ -322,6 +323,8 @@ void NB_ListThuChi::XoaCT()
                                                    : s("Chắc chắn xóa phiếu thu này?")))
         return;
     const qint64 id = m_grid->RowData(row);
+    // The list shows the delete itself: it does not read itself again for it.
+    const shell::SavedChanges::Saving saving(host().savedChanges(), this);
     auto deleted = deleteCashVoucher(host().database(), id, m_stamps.value(id), host().currentUser().staffCode,
                                      &host().activityLog());
     if (!deleted.ok() && deleted.error().kind == core::ErrorKind::Changed) {
@@ -342,8 +345,6 @@ void NB_ListThuChi::XoaCT()
     // Deleted here or already gone on another workstation: the row leaves the list and the total follows.
     m_grid->RemoveRow(row);
     sumAmounts();
-    if (deleted.value() == CashDeleteOutcome::Deleted)
-        host().savedChanges().announce(voucherChange(m_kind), id, this);
 }
 
 } // namespace stock_cash

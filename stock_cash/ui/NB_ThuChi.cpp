@@ -500,7 +500,6 @@ bool NB_ThuChi::LuuThuChi()
         m_id = saved.value().id;
         m_proposed = false;
         reloadVoucher();
-        m_host.savedChanges().announce(voucherChange(m_kind), m_id, this);
         saveNote();
         core::ShowInfo(storedBeforeText(m_kind, form.book, saved.value().number));
         return true;
@@ -517,7 +516,6 @@ bool NB_ThuChi::LuuThuChi()
     }
     m_creator = m_host.currentUser().staffCode;
     m_draftKey = newDraftKey();
-    m_host.savedChanges().announce(voucherChange(m_kind), m_id, this);
     m_changed = false;
     showSaved(true);
     saveNote();

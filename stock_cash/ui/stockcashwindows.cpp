@@ -1,5 +1,8 @@
 #include "stock_cash/ui/stockcashwindows.h"
 
+#include <array>
+#include <memory>
+
 #include <QPointer>
 
 #include "shell/commandregistry.h"
@@ -27,9 +30,11 @@ void registerStockCashWindows(shell::CommandRegistry &registry, shell::FormHost 
         NB_Soquy::openSingle(host, context);
         return {};
     });
+    // One open list of each kind per main window: a second command brings it forward.
+    auto lists = std::make_shared<std::array<QPointer<DP_listNhapXuat>, 2>>();
     registry.add({QStringLiteral("dp_nhap"), QStringLiteral("dp_xuat")},
-                 [&host, owner](const shell::CommandContext &context) -> core::Status {
-                     DP_listNhapXuat::open(host, owner.data(), context);
+                 [&host, lists](const shell::CommandContext &context) -> core::Status {
+                     DP_listNhapXuat::open(host, (*lists)[context.key == QStringLiteral("dp_xuat") ? 1 : 0], context);
                      return {};
                  });
     registry.add(QStringLiteral("dp_nxt"), [&host](const shell::CommandContext &context) -> core::Status {

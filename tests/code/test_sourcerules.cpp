@@ -118,6 +118,16 @@ TEST(SourceRules, NoWindowCallsAnotherByName)
     EXPECT_TRUE(hits.isEmpty()) << "announce the change through shell::SavedChanges:" << listed(hits);
 }
 
+// No window looks for another window, or for the tree's nodes, among the widgets: an open list learns of a change
+// from shell::SavedChanges and reads itself again; the tree reads its classes again itself.
+TEST(SourceRules, NoWindowWalksWidgetsForAnother)
+{
+    const QRegularExpression walk(
+        QStringLiteral("findChildren\\s*<[^>]*\\b(ChildWindow|QTreeWidget|OrgTree)\\b|\\bQTreeWidgetItemIterator\\b"));
+    const QList<Hit> hits = linesMatching(walk, {QStringLiteral("shell/ui/orgtree.cpp")});
+    EXPECT_TRUE(hits.isEmpty()) << "subscribe to shell::SavedChanges instead:" << listed(hits);
+}
+
 // A statement that updates rows of a table whose rows count their writes (core::countsWrites) counts the write
 // too, so that a window that read the rows before notices: it sets rowver, or takes core::countedWrite. The
 // migrations before the rows counted and a statement that locks without writing (WHERE 0 = 1) are exempt.

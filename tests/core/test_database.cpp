@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <thread>
 
@@ -361,6 +362,108 @@ TEST_P(DatabaseTest, RowsHandedOneByOneFailAsTheWholeReadFails)
         EXPECT_LE(seen, 2);
         EXPECT_TRUE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM t_items")).ok());
     }
+
+// The changes a save notes reach the listener once, after the outermost commit that stored them; a rollback at any
+// depth, or a commit that fails, hands nothing on, and its notes do not ride on the next transaction.
+TEST_P(DatabaseTest, CommittedChangesAreAnnouncedOnceAfterTheOutermostCommit)
+{
+    using core::Change;
+    using core::ChangeKind;
+    ASSERT_TRUE(db().exec(db().dialect().expandDdl(
+                              QStringLiteral("CREATE TABLE t_parent (ID %ID%)")))
+                    .ok());
+    ASSERT_TRUE(db().exec(QStringLiteral("CREATE TABLE t_child (pid INTEGER REFERENCES t_parent (ID) "
+                                         "DEFERRABLE INITIALLY DEFERRED)"))
+                    .ok());
+    QList<core::Changes> heard;
+    bool storedWhenHeard = true;
+    db().setChangeListener([&](const core::Changes &changes) {
+        heard << changes;
+        // Told after the commit: the transaction is over and its rows are stored.
+        storedWhenHeard = storedWhenHeard && !db().inTransaction();
+    });
+    const auto add = [&](const QString &code) {
+        return db().exec(QStringLiteral("INSERT INTO t_items (code) VALUES (:c)"), {{QStringLiteral(":c"), code}}).ok();
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void()> run;
+        QList<core::Changes> expected;
+    };
+    const Case cases[] {
+        {"one commit: each change once, in order",
+         [&] {
+             core::Transaction tx(db());
+             ASSERT_TRUE(add(QStringLiteral("A")));
+             db().noteChange(ChangeKind::Receipt, 7);
+             db().noteChange(ChangeKind::Student, 3);
+             db().noteChange(ChangeKind::Receipt, 7);
+             EXPECT_TRUE(heard.isEmpty()) << "told before the commit";
+             ASSERT_TRUE(tx.commit().ok());
+         },
+         {{Change {ChangeKind::Receipt, 7}, Change {ChangeKind::Student, 3}}}},
+        {"nested: the outermost commit tells the inner transaction's changes too",
+         [&] {
+             core::Transaction outer(db());
+             db().noteChange(ChangeKind::ReceiptBook, 1);
+             {
+                 core::Transaction inner(db());
+                 ASSERT_TRUE(add(QStringLiteral("B")));
+                 db().noteChange(ChangeKind::Receipt, 8);
+                 ASSERT_TRUE(inner.commit().ok());
+             }
+             EXPECT_TRUE(heard.isEmpty()) << "told at the inner commit";
+             ASSERT_TRUE(outer.commit().ok());
+         },
+         {{Change {ChangeKind::ReceiptBook, 1}, Change {ChangeKind::Receipt, 8}}}},
+        {"rolled back",
+         [&] {
+             core::Transaction tx(db());
+             ASSERT_TRUE(add(QStringLiteral("C")));
+             db().noteChange(ChangeKind::Class, 4);
+         },
+         {}},
+        {"an inner rollback spoils the outer commit",
+         [&] {
+             core::Transaction outer(db());
+             db().noteChange(ChangeKind::Staff, 5);
+             {
+                 core::Transaction inner(db());
+                 db().noteChange(ChangeKind::Staff, 6);
+             }
+             EXPECT_FALSE(outer.commit().ok());
+         },
+         {}},
+        {"the commit itself fails",
+         [&] {
+             core::Transaction tx(db());
+             ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO t_child (pid) VALUES (999)")).ok());
+             db().noteChange(ChangeKind::FeeLevel, 9);
+             EXPECT_FALSE(tx.commit().ok());
+         },
+         {}},
+        {"outside a transaction: at once",
+         [&] { db().noteChange(ChangeKind::Catalogue, 2); },
+         {{Change {ChangeKind::Catalogue, 2}}}},
+        {"a transaction after failures tells only its own changes",
+         [&] {
+             core::Transaction tx(db());
+             db().noteChange(ChangeKind::Charge, 0);
+             ASSERT_TRUE(tx.commit().ok());
+         },
+         {{Change {ChangeKind::Charge, 0}}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        heard.clear();
+        c.run();
+        EXPECT_FALSE(db().inTransaction());
+        EXPECT_EQ(heard, c.expected);
+    }
+    EXPECT_TRUE(storedWhenHeard);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM t_items")).value().toInt(), 2);
+    db().setChangeListener({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DatabaseTest, ::testing::ValuesIn(testing_support::testEngines()),

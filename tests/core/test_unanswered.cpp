@@ -107,9 +107,19 @@ TEST_F(UnansweredTest, RelayPassesTrafficAndCutsTheAnswerToCommit)
 
 TEST_F(UnansweredTest, LostAnswerToCommitIsAnUnknownOutcome)
 {
+    core::Changes heard;
+    through.setChangeListener([&](const core::Changes &changes) { heard << changes; });
     relay.cutNextCommit();
-    const core::Status st = save(QStringLiteral("B"));
+    const core::Status st = [&]() -> core::Status {
+        core::Transaction tx(through);
+        if (!add(QStringLiteral("B")).ok())
+            return core::Error {};
+        through.noteChange(core::ChangeKind::Receipt, 1);
+        return tx.commit();
+    }();
     ASSERT_FALSE(st.ok());
+    // The work may be stored, but nothing is announced: the saving window finds it by its draft key.
+    EXPECT_TRUE(heard.isEmpty());
     EXPECT_EQ(st.error().kind, core::ErrorKind::OutcomeUnknown);
     EXPECT_EQ(st.error().message, core::failureMessage(core::ErrorKind::OutcomeUnknown));
     EXPECT_TRUE(relay.waitForCut(10000));

@@ -85,10 +85,10 @@ TEST_P(ListRefresh, ACashReceiptSavedInItsDialogShowsInEveryOpenListOfReceipts)
     ASSERT_TRUE(waited("the receipt saved", [&] { return d->voucherId() > 0; })) << messageLog();
     const qint64 id = d->voucherId();
 
-    // The dialog still open, both lists of receipts already show the voucher with its amount.
+    // The dialog still open, both lists of receipts show the voucher with its amount.
     for (NB_ListThuChi *list : {first, second}) {
+        ASSERT_TRUE(waited("the receipt in an open list", [&] { return rowOf(list->grid(), id) >= 1; }));
         const int row = rowOf(list->grid(), id);
-        ASSERT_GE(row, 1);
         EXPECT_EQ(list->grid().CellValue(row, NB_ListThuChi::ColSotien), 250000);
         EXPECT_EQ(list->grid().Rows(), receiptRows + 1);
     }
@@ -131,7 +131,7 @@ TEST_P(ListRefresh, AGoodsReceiptSavedAndDeletedWithItsPaymentLeavesTheOpenLists
     key(&pay->amountBox(), Qt::Key_F2);
     ASSERT_TRUE(waited("the payment saved", [&] { return pay->voucherId() > 0; })) << messageLog();
     const qint64 payment = pay->voucherId();
-    EXPECT_GE(rowOf(payments->grid(), payment), 1);
+    EXPECT_TRUE(waited("the payment in its open list", [&] { return rowOf(payments->grid(), payment) >= 1; }));
     key(pay, Qt::Key_Escape);
     ASSERT_TRUE(waitFor([&] { return pay->closed(); }));
     QPointer<DP_HangNhap> closing(entry);
@@ -154,7 +154,7 @@ TEST_P(ListRefresh, AGoodsReceiptSavedAndDeletedWithItsPaymentLeavesTheOpenLists
     EXPECT_EQ(messages().shown().size(), 2) << messageLog();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi WHERE ID = :id"), {{QStringLiteral(":id"), payment}}),
               0);
-    EXPECT_EQ(rowOf(payments->grid(), payment), 0);
+    EXPECT_TRUE(waited("the payment gone from its open list", [&] { return rowOf(payments->grid(), payment) == 0; }));
     EXPECT_EQ(list->grid().Rows(), listed);
 }
 

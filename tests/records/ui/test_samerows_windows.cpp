@@ -83,7 +83,7 @@ public:
             EXPECT_TRUE(records::registerStudentWindows(desk->registry(), desk->main(), students).ok());
             const auto staff = recordtest::completeHooks(records::StaffWindowHooks {});
             EXPECT_TRUE(records::registerStaffWindows(desk->registry(), desk->main(), staff).ok());
-            records::registerRecordsWindows(desk->registry(), desk->main(), &desk->main(), nullptr);
+            records::registerRecordsWindows(desk->registry(), desk->main(), &desk->main());
             const auto cards = recordtest::completeHooks(records::CardWindowHooks {}, &desk->main());
             EXPECT_TRUE(records::registerCardWindows(desk->registry(), desk->main(), cards).ok());
         }

@@ -68,7 +68,7 @@ public:
         main = std::make_unique<shell::udeMain>(env.context());
         main->resize(1280, 800);
         main->show();
-        records::registerRecordsWindows(env.registry(), *main, main.get(), main->tree());
+        records::registerRecordsWindows(env.registry(), *main, main.get());
     }
     ~Session()
     {
@@ -254,12 +254,10 @@ TEST_P(RecordsWindowsTest, ClassListOfAMajor)
     EXPECT_EQ(grid.CellText(4, records::classlist::ColMaLop), QStringLiteral("1010125C11"));
     grid.setCellText(4, records::classlist::ColTenLop, QStringLiteral("CNTT K25C"));
     ASSERT_TRUE(form->SaveLopList());
+    // The tree reads its classes again once the save is announced.
     QTreeWidgetItem *node = nullptr;
-    for (QTreeWidgetItemIterator it(s.main->tree()); *it; ++it) {
-        if ((*it)->data(0, Qt::UserRole).toString() == QStringLiteral("lo1010125C11"))
-            node = *it;
-    }
-    ASSERT_NE(node, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (node = s.main->tree()->findNode(QStringLiteral("lo1010125C11"))) != nullptr; }, 30000));
     EXPECT_EQ(node->text(0), QStringLiteral("CNTT K25C"));
     EXPECT_EQ(node->parent()->data(0, Qt::UserRole).toString(), QStringLiteral("ko10101"));
     EXPECT_EQ(s.env.logLines(u("10101: Công nghệ thông tin -> Danh sách lớp -> Lưu")), 1);
@@ -277,10 +275,7 @@ TEST_P(RecordsWindowsTest, ClassListOfAMajor)
     form->clickButton(records::udeListLop::Delete);
     EXPECT_EQ(grid.Rows(), 3);
     EXPECT_EQ(s.env.db().scalar(QStringLiteral("SELECT COUNT(*) FROM udeLop WHERE malop = '1010125C11'")).value().toInt(), 0);
-    bool stillThere = false;
-    for (QTreeWidgetItemIterator it(s.main->tree()); *it; ++it)
-        stillThere = stillThere || (*it)->data(0, Qt::UserRole).toString() == QStringLiteral("lo1010125C11");
-    EXPECT_FALSE(stillThere);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !s.main->tree()->findNode(QStringLiteral("lo1010125C11")); }, 30000));
 }
 
 // A class with a student whose fees were taken is not deleted: after the question the refusal names the

@@ -36,6 +36,7 @@ FakeHost::FakeHost(ShellEnv &env, const QString &settingsPath)
     , m_bar(std::make_unique<shell::CommandBar>(m_owner.get()))
     , m_menus(std::make_unique<shell::FormMenus>(*m_bar))
 {
+    m_changes.listenTo(env.db());
 }
 
 FakeHost::~FakeHost()

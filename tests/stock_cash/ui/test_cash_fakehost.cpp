@@ -88,7 +88,7 @@ protected:
     std::unique_ptr<FakeHost> host;
 };
 
-TEST_P(CashOnAFakeHost, AReceiptSavedInItsDialogShowsInTheOpenListOfReceiptsAtOnce)
+TEST_P(CashOnAFakeHost, AReceiptSavedInItsDialogShowsInTheOpenListOfReceipts)
 {
     NB_ListThuChi *receipts = openList(stock_cash::kCashReceiptKind);
     NB_ListThuChi *payments = openList(stock_cash::kCashPaymentKind);
@@ -108,8 +108,9 @@ TEST_P(CashOnAFakeHost, AReceiptSavedInItsDialogShowsInTheOpenListOfReceiptsAtOn
     QTest::keyClick(&d->amountBox(), Qt::Key_F2);
     ASSERT_TRUE(waitFor([d] { return d->voucherId() > 0; })) << env->messages().lastText().toStdString();
 
+    // The list hears of the save once it has returned to the event loop.
+    ASSERT_TRUE(waitFor([&] { return rowOf(receipts->grid(), d->voucherId()) >= 1; }));
     const int row = rowOf(receipts->grid(), d->voucherId());
-    ASSERT_GE(row, 1);
     EXPECT_EQ(receipts->grid().CellValue(row, NB_ListThuChi::ColSotien), 250000);
     EXPECT_EQ(receipts->grid().Rows(), receiptRows + 1);
     EXPECT_EQ(payments->grid().Rows(), paymentRows);
