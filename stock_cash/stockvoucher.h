@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+#include "core/changes.h"
 #include "core/databasefwd.h"
 #include "core/result.h"
 #include "core/rowguard.h"
