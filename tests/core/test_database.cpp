@@ -362,6 +362,7 @@ TEST_P(DatabaseTest, RowsHandedOneByOneFailAsTheWholeReadFails)
         EXPECT_LE(seen, 2);
         EXPECT_TRUE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM t_items")).ok());
     }
+}
 
 // The changes a save notes reach the listener once, after the outermost commit that stored them; a rollback at any
 // depth, or a commit that fails, hands nothing on, and its notes do not ride on the next transaction.
