@@ -243,9 +243,11 @@ TEST_P(LongPrint, TheWholeRegisterPrintsPageByPageWithItsProgressAndStopsAtHuy)
 
     const QString first = pdfText(pdf, 1, 1);
     const QString last = pdfText(pdf, pages, pages);
+    // The signatures may take a page of their own after the last row's page.
+    const QString lastRows = pdfText(pdf, pages - 1, pages);
     EXPECT_TRUE(first.contains(codes.first())) << first.toStdString();
     EXPECT_FALSE(first.contains(codes.last()));
-    EXPECT_TRUE(last.contains(codes.last())) << last.toStdString();
+    EXPECT_TRUE(lastRows.contains(codes.last())) << lastRows.toStdString();
     EXPECT_TRUE(last.contains(u("HIỆU TRƯỞNG")) || last.contains(u("Người lập"))) << last.toStdString();
     // Every student once, in the list's order, across every page break.
     const QString all = pdfText(pdf, 1, pages);
