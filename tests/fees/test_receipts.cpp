@@ -528,22 +528,38 @@ class ReceiptConcurrency : public ::testing::TestWithParam<Engine>
 {
 };
 
-TEST_P(ReceiptConcurrency, EveryNumberOnceAndTheBookFillsExactly)
+// One database that several connections of a test share: a migrated file (SQLite) or a schema of its own
+// (PostgreSQL). The SQLite file stays open on `setup` until the test closes it.
+struct SharedDatabase
 {
+    explicit SharedDatabase(const QString &setupName) : setup(setupName) {}
+
+    bool open(Engine engine)
+    {
+        if (engine == Engine::Sqlite) {
+            settings.engine = Engine::Sqlite;
+            settings.sqliteFile = dir.filePath(QStringLiteral("shared.db"));
+            return setup.open(settings).ok() && core::applyMigrations(setup).ok();
+        }
+        pg = std::make_unique<testing_support::TestDatabase>(Engine::Postgres);
+        if (!pg->ok())
+            return false;
+        settings = pg->settings();
+        return true;
+    }
+
     QTemporaryDir dir;
     core::ConnectionSettings settings;
     std::unique_ptr<testing_support::TestDatabase> pg;
-    core::Database setup(QStringLiteral("conc_setup"));
-    if (GetParam() == Engine::Sqlite) {
-        settings.engine = Engine::Sqlite;
-        settings.sqliteFile = dir.filePath(QStringLiteral("shared.db"));
-        ASSERT_TRUE(setup.open(settings).ok());
-        ASSERT_TRUE(core::applyMigrations(setup).ok());
-    } else {
-        pg = std::make_unique<testing_support::TestDatabase>(Engine::Postgres);
-        ASSERT_TRUE(pg->ok());
-        settings = pg->settings();
-    }
+    core::Database setup;
+};
+
+TEST_P(ReceiptConcurrency, EveryNumberOnceAndTheBookFillsExactly)
+{
+    SharedDatabase shared(QStringLiteral("conc_setup"));
+    ASSERT_TRUE(shared.open(GetParam()));
+    const core::ConnectionSettings &settings = shared.settings;
+    core::Database &setup = shared.setup;
     constexpr int workers = 4;
     constexpr int attempts = 12;
     constexpr int bookSize = 40;   // fewer than workers * attempts
@@ -622,20 +638,10 @@ TEST_P(ReceiptConcurrency, OneMonthSavedFromSeveralConnectionsAtOnceIsOneReceipt
     } cases[] = {{"one draft tried again", true}, {"one month at several counters", false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        QTemporaryDir dir;
-        core::ConnectionSettings settings;
-        std::unique_ptr<testing_support::TestDatabase> pg;
-        core::Database setup(QStringLiteral("draft_setup"));
-        if (GetParam() == Engine::Sqlite) {
-            settings.engine = Engine::Sqlite;
-            settings.sqliteFile = dir.filePath(QStringLiteral("shared.db"));
-            ASSERT_TRUE(setup.open(settings).ok());
-            ASSERT_TRUE(core::applyMigrations(setup).ok());
-        } else {
-            pg = std::make_unique<testing_support::TestDatabase>(Engine::Postgres);
-            ASSERT_TRUE(pg->ok());
-            settings = pg->settings();
-        }
+        SharedDatabase shared(QStringLiteral("draft_setup"));
+        ASSERT_TRUE(shared.open(GetParam()));
+        const core::ConnectionSettings &settings = shared.settings;
+        core::Database &setup = shared.setup;
         constexpr int workers = 4;
         std::vector<core::Result<fees::SavedReceipt>> results(workers, core::Error());
         std::vector<std::thread> threads;
@@ -675,8 +681,9 @@ TEST_P(ReceiptConcurrency, OneMonthSavedFromSeveralConnectionsAtOnceIsOneReceipt
             }
             ASSERT_TRUE(results[w].ok()) << results[w].error().message.toStdString();
             stored += results[w].value().alreadyStored ? 0 : 1;
-            if (c.oneDraft)
+            if (c.oneDraft) {
                 EXPECT_EQ(results[w].value().id, results[0].value().id);
+            }
         }
         EXPECT_EQ(stored, 1);
         core::Database check(QStringLiteral("draft_check"));
