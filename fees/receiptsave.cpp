@@ -60,12 +60,13 @@ core::Result<std::optional<SavedReceipt>> storedDraft(core::Database &db, const 
 
 // The question about the items the form showed unpaid that receipt lines stored since have paid (other than
 // the kept receipt's own); "" when none has been.
-core::Result<QString> paidSinceQuestion(core::Database &db, const ReceiptDraft &draft)
+core::Result<QString> paidSinceQuestion(core::Database &db, const ReceiptDraft &draft,
+                                        const QList<ReceiptLine> &lines)
 {
-    core::Params params {{QStringLiteral(":m"), draft.mahs}, {QStringLiteral(":kept"), draft.keptId}};
+    core::Params params {{QStringLiteral(":m"), draft.entry.mahs}, {QStringLiteral(":kept"), draft.keptId}};
     QStringList items;
-    for (const ReceiptLine &line : draft.lines) {
-        if (!line.unpaidWhenLoaded || line.sotien == 0)
+    for (const ReceiptLine &line : lines) {
+        if (!line.unpaidWhenLoaded)
             continue;
         const QString n = QString::number(items.size());
         items << QStringLiteral("(upper(l.khoan) = upper(:k%1) AND l.dot = :d%1 AND l.nam = :n%1)").arg(n);
@@ -152,27 +153,29 @@ core::Status checkTexts(const ReceiptDraft &draft)
     return {};
 }
 
-core::Params headerValues(const ReceiptDraft &draft, const QString &account, qint64 so, const QString &soct)
+core::Params headerValues(const ReceiptDraft &draft, const QString &account, double sotien, qint64 so,
+                          const QString &soct)
 {
+    const ReceiptEntry &entry = draft.entry;
     return {{QStringLiteral(":soct"), soct},
             {QStringLiteral(":ngayct"), draft.ngayct},
-            {QStringLiteral(":mahs"), draft.mahs},
-            {QStringLiteral(":hocky"), draft.thang + 12 * draft.nam},
+            {QStringLiteral(":mahs"), entry.mahs},
+            {QStringLiteral(":hocky"), entry.thang + 12 * entry.nam},
             {QStringLiteral(":ghichu"), draft.ghichu},
             {QStringLiteral(":nhanvien"), account},
             {QStringLiteral(":ctukem"), draft.ctukem},
             {QStringLiteral(":hinhthuc"), draft.hinhthuc},
-            {QStringLiteral(":sotien"), draft.sotien},
+            {QStringLiteral(":sotien"), sotien},
             {QStringLiteral(":so"), so},
             {QStringLiteral(":quyen"), bookKey(draft.book.book)},
-            {QStringLiteral(":dot"), draft.thang},
-            {QStringLiteral(":nam"), draft.nam}};
+            {QStringLiteral(":dot"), entry.thang},
+            {QStringLiteral(":nam"), entry.nam}};
 }
 
-core::Result<qint64> writeHeader(core::Database &db, const ReceiptDraft &draft, const QString &account, qint64 so,
-                                 const QString &soct)
+core::Result<qint64> writeHeader(core::Database &db, const ReceiptDraft &draft, const QString &account, double sotien,
+                                 qint64 so, const QString &soct)
 {
-    core::Params values = headerValues(draft, account, so, soct);
+    core::Params values = headerValues(draft, account, sotien, so, soct);
     if (draft.keptId != 0) {
         values.insert(QStringLiteral(":id"), draft.keptId);
         auto rewritten = db.exec(QStringLiteral("UPDATE udeHocPhi SET soct = :soct, ngayCT = :ngayct, mahs = :mahs,"
@@ -202,9 +205,10 @@ core::Result<qint64> writeHeader(core::Database &db, const ReceiptDraft &draft, 
 }
 
 // Every line in one statement: one round trip to a server, however many lines, while the book's lock is held.
-core::Status writeLines(core::Database &db, const ReceiptDraft &draft, const QString &account, qint64 id, qint64 so,
-                        const QString &soct)
+core::Status writeLines(core::Database &db, const ReceiptDraft &draft, const QList<ReceiptLine> &lines,
+                        const QString &account, qint64 id, qint64 so, const QString &soct)
 {
+    const ReceiptEntry &entry = draft.entry;
     static const QStringList columns {QStringLiteral("idPhieu"), QStringLiteral("soct"), QStringLiteral("ngayCT"),
                                       QStringLiteral("MaHS"), QStringLiteral("hocky"), QStringLiteral("khoan"),
                                       QStringLiteral("sotien"), QStringLiteral("miengiam"), QStringLiteral("thu"),
@@ -213,10 +217,8 @@ core::Status writeLines(core::Database &db, const ReceiptDraft &draft, const QSt
                                       QStringLiteral("dot"), QStringLiteral("nam"), QStringLiteral("BenhVien")};
     core::Params params;
     QStringList rows;
-    for (const ReceiptLine &line : draft.lines) {
-        if (line.sotien == 0)
-            continue;
-        const QVariantList values {id, soct, draft.ngayct, draft.mahs, draft.thang + 12 * draft.nam, line.khoan,
+    for (const ReceiptLine &line : lines) {
+        const QVariantList values {id, soct, draft.ngayct, entry.mahs, entry.thang + 12 * entry.nam, line.khoan,
                                    line.sotien, 0.0, 1, draft.ghichu, draft.ctukem, account, draft.hinhthuc, so,
                                    bookKey(draft.book.book), line.dot, line.nam, line.benhvien};
         rows << QLatin1Char('(') + core::bindList(params, QStringLiteral(":l%1_").arg(rows.size()), values)
@@ -237,6 +239,12 @@ QString receiptNumberText(const QString &book, qint64 so)
     return book + QLatin1Char('/') + QString::number(so);
 }
 
+QString totalMismatchText()
+{
+    return QStringLiteral("Tổng tiền thu không khớp với các khoản đã chọn, nên phiếu chưa được lưu. "
+                          "Hãy xem lại số tiền thực thu rồi lưu lại.");
+}
+
 QString alreadyStoredText(const QString &soct)
 {
     return QStringLiteral("Phiếu thu này đã được lưu với số ") + soct
@@ -253,15 +261,20 @@ QString numberMovedText(const QString &book, qint64 proposed, qint64 stored)
 core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log, const QString &account,
                                       const ReceiptDraft &draft)
 {
-    if (draft.mahs.isEmpty())
+    const ReceiptEntry &entry = draft.entry;
+    if (entry.mahs.isEmpty())
         return refusal(ReceiptRefusal::NoStudent);
-    if (draft.sotien == 0)
+    // What is collected is computed here from the entry, never taken from the window's box.
+    const double sotien = receiptTotal(entry);
+    if (draft.shownTotal != sotien)
+        return refusal(ReceiptRefusal::TotalMismatch, totalMismatchText());
+    if (sotien == 0)
         return refusal(ReceiptRefusal::NoAmount, QStringLiteral("Phải có số tiền nộp"));
-    if (draft.sotien < 0)
+    if (sotien < 0)
         return refusal(ReceiptRefusal::NegativeAmount, QStringLiteral("Số tiền nộp không được âm"));
-    if (draft.thang < 1 || draft.thang > 12)
+    if (entry.thang < 1 || entry.thang > 12)
         return refusal(ReceiptRefusal::NoMonth, QStringLiteral("Chọn thang"));
-    if (draft.nam <= 0)
+    if (entry.nam <= 0)
         return refusal(ReceiptRefusal::NoYear, QStringLiteral("Chọn Nam"));
     const NumberCheck range = KtrasoCT(draft.book, draft.so);
     if (!range.ok)
@@ -273,13 +286,14 @@ core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log
     // the writes alone.
     const QString logTime = log ? log->lineTime() : QString();
     const bool keyed = draft.keptId == 0 && !draft.draftKey.isEmpty();
+    const QList<ReceiptLine> lines = collectedLines(entry);
     auto saved = [&]() -> core::Result<SavedReceipt> {
         core::Transaction tx(db);
         if (!tx.started().ok())
             return tx.started().error();
         core::Status st = lockBook(db, draft.book.book);
         if (st.ok())
-            st = lockStudent(db, draft.mahs);
+            st = lockStudent(db, entry.mahs);
         if (!st.ok())
             return st.error();
         if (keyed) {
@@ -294,7 +308,7 @@ core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log
                 return *stored.value();
             }
         }
-        auto paid = paidSinceQuestion(db, draft);
+        auto paid = paidSinceQuestion(db, draft, lines);
         if (!paid.ok())
             return paid.error();
         if (!paid.value().isEmpty() && paid.value() != draft.collectAgain)
@@ -305,16 +319,16 @@ core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log
         SavedReceipt receipt;
         receipt.so = so.value();
         receipt.soct = receiptNumberText(draft.book.book, receipt.so);
-        auto id = writeHeader(db, draft, account, receipt.so, receipt.soct);
+        auto id = writeHeader(db, draft, account, sotien, receipt.so, receipt.soct);
         if (!id.ok())
             return id.error();
         receipt.id = id.value();
-        st = writeLines(db, draft, account, receipt.id, receipt.so, receipt.soct);
+        st = writeLines(db, draft, lines, account, receipt.id, receipt.so, receipt.soct);
         if (!st.ok())
             return st.error();
         // The log line is written in the same transaction: one commit for the whole save.
         if (log) {
-            st = log->GhiGiamSat(QStringLiteral("Lưu chứng từ:: Mã HS: ") + draft.mahs + QStringLiteral(" - Mã SV: ")
+            st = log->GhiGiamSat(QStringLiteral("Lưu chứng từ:: Mã HS: ") + entry.mahs + QStringLiteral(" - Mã SV: ")
                                  + draft.masv + QStringLiteral(" - Họ tên: ") + draft.hoten + QStringLiteral(" - Số CT:")
                                  + receipt.soct + QStringLiteral(" - Ngày: ")
                                  + draft.ngayct.toString(QStringLiteral("dd/MM/yyyy")),
