@@ -30,15 +30,51 @@ core::Status lockBook(core::Database &db, const QString &book)
 
 namespace {
 
-// Two saves for one student take turns, so that the later one sees the lines of the earlier. On SQLite a
+// The book's lock (lockBook), then the student's: two saves for one student take turns, so that the later one
+// sees the lines of the earlier. One round trip for both on a server, the book's taken first; on SQLite a
 // transaction is the one writer already.
-core::Status lockStudent(core::Database &db, const QString &mahs)
+core::Status lockBookAndStudent(core::Database &db, const QString &book, const QString &mahs)
 {
     if (db.engine() != core::Engine::Postgres)
-        return {};
-    auto locked = db.query(QStringLiteral("SELECT pg_advisory_xact_lock(52115, hashtext(:m))"),
-                           {{QStringLiteral(":m"), mahs}});
+        return lockBook(db, book);
+    auto locked = db.query(QStringLiteral("SELECT pg_advisory_xact_lock(52111, hashtext(:book)) AS book,"
+                                          " pg_advisory_xact_lock(52115, hashtext(:m)) AS student"),
+                           {{QStringLiteral(":book"), bookKey(book)}, {QStringLiteral(":m"), mahs}});
     return locked.ok() ? core::Status() : core::Status(locked.error());
+}
+
+// What the save reads under the locks before it writes: the receipt stored under the draft's key (none for a draft
+// without one) and whether the draft's number is taken in its book, in one statement. So > 0 (numbers below 1
+// never get here) lets the book's partial unique index serve the count.
+struct Stored
+{
+    std::optional<SavedReceipt> draft;
+    bool numberTaken = false;
+};
+core::Result<Stored> readStored(core::Database &db, const ReceiptDraft &draft, bool keyed)
+{
+    auto r = db.query(QStringLiteral("SELECT d.ID, d.So, d.soct,"
+                                     " (SELECT COUNT(*) FROM udeHocPhi WHERE COALESCE(Quyen, '') = :book AND So = :so"
+                                     " AND So > 0) AS taken"
+                                     " FROM (SELECT 1 AS one) x LEFT JOIN udeHocPhi d ON d.DraftKey = :k"),
+                      {{QStringLiteral(":k"), keyed ? QVariant(draft.draftKey) : QVariant(QMetaType::fromType<QString>())},
+                       {QStringLiteral(":book"), bookKey(draft.book.book)}, {QStringLiteral(":so"), draft.so}});
+    if (!r.ok())
+        return r.error();
+    Stored stored;
+    const core::QueryResult &q = r.value();
+    if (q.isEmpty())
+        return stored;
+    stored.numberTaken = q.value(0, QStringLiteral("taken")).toLongLong() > 0;
+    if (!q.value(0, QStringLiteral("ID")).isNull()) {
+        SavedReceipt found;
+        found.id = q.value(0, QStringLiteral("ID")).toLongLong();
+        found.so = q.value(0, QStringLiteral("So")).toLongLong();
+        found.soct = q.text(0, QStringLiteral("soct"));
+        found.alreadyStored = true;
+        stored.draft = found;
+    }
+    return stored;
 }
 
 // The receipt stored under the draft's key, if any.
@@ -99,24 +135,10 @@ core::Result<QString> paidSinceQuestion(core::Database &db, const ReceiptDraft &
     return QString(question + QStringLiteral("\nBạn có muốn thu lại không?"));
 }
 
-core::Result<bool> numberTaken(core::Database &db, const QString &book, qint64 so)
+// The number the receipt gets, decided under the book's lock: the draft's unless taken is set.
+core::Result<qint64> takeNumber(core::Database &db, const ReceiptDraft &draft, bool taken)
 {
-    // So > 0 (numbers below 1 never get here) lets the book's partial unique index serve the look-up.
-    auto n = db.scalar(QStringLiteral("SELECT COUNT(*) FROM udeHocPhi WHERE COALESCE(Quyen, '') = :book AND So = :so"
-                                      " AND So > 0"),
-                       {{QStringLiteral(":book"), bookKey(book)}, {QStringLiteral(":so"), so}});
-    if (!n.ok())
-        return n.error();
-    return n.value().toLongLong() > 0;
-}
-
-// The number the receipt gets, decided under the book's lock.
-core::Result<qint64> takeNumber(core::Database &db, const ReceiptDraft &draft)
-{
-    auto taken = numberTaken(db, draft.book.book, draft.so);
-    if (!taken.ok())
-        return taken.error();
-    if (!taken.value())
+    if (!taken)
         return draft.so;
     if (!draft.proposed)
         return refusal(ReceiptRefusal::NumberTaken, QStringLiteral("Số chứng từ ")
@@ -291,29 +313,25 @@ core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log
         core::Transaction tx(db);
         if (!tx.started().ok())
             return tx.started().error();
-        core::Status st = lockBook(db, draft.book.book);
-        if (st.ok())
-            st = lockStudent(db, entry.mahs);
+        core::Status st = lockBookAndStudent(db, draft.book.book, entry.mahs);
         if (!st.ok())
             return st.error();
-        if (keyed) {
-            auto stored = storedDraft(db, draft.draftKey);
-            if (!stored.ok())
-                return stored.error();
-            if (stored.value()) {
-                // Its save's commit went unanswered and announced nothing: the lists hear of it now.
-                db.noteChange(core::ChangeKind::Receipt, stored.value()->id);
-                if (st = tx.commit(); !st.ok())
-                    return st.error();
-                return *stored.value();
-            }
+        auto stored = readStored(db, draft, keyed);
+        if (!stored.ok())
+            return stored.error();
+        if (stored.value().draft) {
+            // Its save's commit went unanswered and announced nothing: the lists hear of it now.
+            db.noteChange(core::ChangeKind::Receipt, stored.value().draft->id);
+            if (st = tx.commit(); !st.ok())
+                return st.error();
+            return *stored.value().draft;
         }
         auto paid = paidSinceQuestion(db, draft, lines);
         if (!paid.ok())
             return paid.error();
         if (!paid.value().isEmpty() && paid.value() != draft.collectAgain)
             return refusal(ReceiptRefusal::PaidSince, paid.value());
-        auto so = takeNumber(db, draft);
+        auto so = takeNumber(db, draft, stored.value().numberTaken);
         if (!so.ok())
             return so.error();
         SavedReceipt receipt;
