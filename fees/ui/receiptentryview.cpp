@@ -88,7 +88,7 @@ int ReceiptEntryView::lineOf(const ReceiptEntry &entry, int row) const
     return index >= 0 && index < entry.lines.size() ? int(index) : -1;
 }
 
-bool ReceiptEntryView::takeEdit(ReceiptEntry &entry, int row, int col) const
+bool ReceiptEntryView::takeEdit(ReceiptEntry &entry, int row, int col)
 {
     const int index = lineOf(entry, row);
     if (index < 0)
@@ -100,7 +100,10 @@ bool ReceiptEntryView::takeEdit(ReceiptEntry &entry, int row, int col) const
         return true;
     }
     if (col == itemcol::Amount) {
-        line.sotien = wholeDong(m_grid.CellValue(row, itemcol::Amount));
+        const double typed = m_grid.CellValue(row, itemcol::Amount);
+        line.sotien = wholeDong(typed);
+        if (line.sotien != typed)
+            m_grid.setCellValue(row, itemcol::Amount, line.sotien);
         return true;
     }
     return false;

@@ -31,9 +31,9 @@ public:
     void showTicks(const ReceiptEntry &entry);
     // The line index of a row; -1 for a row that shows none.
     int lineOf(const ReceiptEntry &entry, int row) const;
-    // The cell the cashier edited into its line: the tick, or the amount in whole đồng. False when the cell
-    // holds nothing of the entry.
-    bool takeEdit(ReceiptEntry &entry, int row, int col) const;
+    // The cell the cashier edited into its line: the tick, or the amount in whole đồng (shown so). False when
+    // the cell holds nothing of the entry.
+    bool takeEdit(ReceiptEntry &entry, int row, int col);
     // The hospital chosen on a row into its line and its cell.
     void setHospital(ReceiptEntry &entry, int row, const QString &code, const QString &name);
 

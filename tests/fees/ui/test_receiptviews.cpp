@@ -84,6 +84,7 @@ TEST(ReceiptEntryView, ShowsTheLinesAndTakesTheCashiersEditsBack)
         {"the paid line ticked by hand", 1, fees::itemcol::Tick, "1", 1, true, 600000},
         {"tuition unticked", 2, fees::itemcol::Tick, "0", 0, false, 1500000},
         {"tuition's amount typed", 2, fees::itemcol::Amount, "1234567", 0, false, 1234567},
+        {"a part đồng typed", 2, fees::itemcol::Amount, "1234567.5", 0, false, 1234568},
     };
     for (const auto &e : edits) {
         SCOPED_TRACE(e.name);
@@ -91,6 +92,7 @@ TEST(ReceiptEntryView, ShowsTheLinesAndTakesTheCashiersEditsBack)
         EXPECT_TRUE(view.takeEdit(entry, e.row, e.col));
         EXPECT_EQ(entry.lines[e.line].ticked, e.ticked);
         EXPECT_EQ(entry.lines[e.line].sotien, e.amount);
+        EXPECT_EQ(grid.CellValue(e.row, fees::itemcol::Amount), entry.lines[e.line].sotien);
     }
     EXPECT_EQ(fees::itemsTotal(entry), 600000);
     EXPECT_FALSE(view.takeEdit(entry, 3, fees::itemcol::Tick));
