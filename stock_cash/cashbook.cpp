@@ -70,15 +70,22 @@ core::Result<std::vector<Dated>> readTuition(core::Database &db, const Period &p
         return -1;
     };
     enum { Receipt, Item, Money };
+    // A receipt's lines come together: its place is looked up once for them.
+    qint64 lastReceipt = 0;
+    qsizetype lastAt = -1;
     auto lines = db.forEachRow(QStringLiteral("SELECT c.IDphieu, c.khoan, c.sotien FROM udeChitietHP c"
                                               " JOIN udeHocPhi h ON h.ID = c.IDphieu WHERE ")
                                    + inside.sql + form,
                                params, [&](const core::RowReader &r) {
                                    const int place = placeOf(r.text(Item));
-                                   const auto at = receiptAt.constFind(r.value(Receipt).toLongLong());
-                                   if (place < 0 || at == receiptAt.constEnd())
+                                   const qint64 receipt = r.value(Receipt).toLongLong();
+                                   if (receipt != lastReceipt || lastAt < 0) {
+                                       lastReceipt = receipt;
+                                       lastAt = receiptAt.value(receipt, -1);
+                                   }
+                                   if (place < 0 || lastAt < 0)
                                        return;
-                                   QList<FeeAmount> &amounts = out[size_t(*at)].entry.feeAmounts;
+                                   QList<FeeAmount> &amounts = out[size_t(lastAt)].entry.feeAmounts;
                                    const double value = r.value(Money).toDouble();
                                    auto known = std::find_if(amounts.begin(), amounts.end(),
                                                              [&](const FeeAmount &a) { return a.item == place; });
