@@ -11,26 +11,10 @@
 #include "core/database.h"
 #include "core/utility.h"
 #include "fees/monthlist.h"
-#include "grid/sheetmodel.h"
 
 namespace fees {
 
 namespace {
-
-QString s(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
-QString flag(bool on)
-{
-    return on ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-QString totalCaption(const char *what, int thang)
-{
-    return s(what) + QString::number(thang) + QLatin1Char(')');
-}
 
 // SUM(amount) of the rows of `from` (a table with its conditions, or a subquery with its alias) per mahs.
 // Grouped in code order: PostgreSQL's Vietnamese order costs more and the groups are the same.
@@ -60,11 +44,6 @@ ListedMonth monthOfIndex(int index)
 }
 
 } // namespace
-
-QString canDoiTotalKey()
-{
-    return QStringLiteral("xxx");
-}
 
 core::Result<QHash<QString, double>> oldDebtsOfNode(core::Database &db, const QString &node, int thang, int nam,
                                                     const QString &monthList)
@@ -143,79 +122,57 @@ core::Result<QHash<QString, double>> oldDebtsOfNode(core::Database &db, const QS
     return sums;
 }
 
-CanDoi::CanDoi(core::Database &db, grid::SheetModel &grid)
-    : m_db(db)
-    , m_grid(grid)
+core::Result<std::vector<DebtItem>> loadDebtItems(core::Database &db)
 {
+    auto r = db.query(QStringLiteral("SELECT ma, ten, an FROM udeTieuthuc"
+                                     " WHERE substr(ma, 1, 2) = 'TO' AND length(ma) > 2 ORDER BY stt, ten")
+                      + db.dialect().collateVi());
+    if (!r.ok())
+        return r.error();
+    std::vector<DebtItem> items;
+    items.reserve(size_t(r.value().size()));
+    for (int i = 0; i < r.value().size(); ++i)
+        items.push_back({r.value().value(i, 0).toString(), r.value().value(i, 1).toString(),
+                         r.value().value(i, 2).toInt() != 0});
+    return items;
 }
 
-core::Status CanDoi::SetupGridCanDoi(int thang)
+DebtBalanceTotals debtBalanceTotals(const std::vector<DebtBalanceRow> &rows, size_t items)
 {
-    using namespace grid;
-    auto items = m_db.query(QStringLiteral("SELECT ma, ten, an FROM udeTieuthuc"
-                                           " WHERE substr(ma, 1, 2) = 'TO' AND length(ma) > 2 ORDER BY stt, ten")
-                            + m_db.dialect().collateVi());
+    DebtBalanceTotals totals;
+    totals.items.assign(items, 0.0);
+    for (const DebtBalanceRow &row : rows) {
+        for (size_t i = 0; i < items; ++i)
+            totals.items[i] += row.items[i].value_or(0.0);
+        totals.due += row.due;
+        totals.paid += row.paid;
+        totals.owed += row.owed();
+    }
+    return totals;
+}
+
+core::Result<std::optional<DebtBalance>> loadDebtBalance(core::Database &db, const DebtSheetRequest &request,
+                                                         int thang, int nam, const QString &monthList,
+                                                         core::ProgressSink *progress)
+{
+    if (!debtNodeChosen(request.node) || thang < 1 || thang > 12 || nam <= 0)
+        return std::optional<DebtBalance> {};
+    auto items = loadDebtItems(db);
     if (!items.ok())
         return items.error();
-    FillScope fill(m_grid);
-    m_grid.Clear(true);
-    m_grid.setAutoNumber(false);
-    m_grid.setHeaderHeight(65);
-    m_grid.setRowCheckBoxes(true);
-    m_grid.AddColumn(QStringLiteral("~tt"), QStringLiteral("TT"), HeaderCentre, AlignCentre, -1, 45);
-    m_grid.AddColumn(QStringLiteral("mahs"), s("Mã"), HeaderCentre, AlignLeft, -1, 70, true, {}, SortText,
-                     ReadOnlyText);
-    m_grid.AddColumn(QStringLiteral("Hoten"), s("Họ Tên"), HeaderCentre, AlignLeft, -1, 160, true, {}, SortText,
-                     ReadOnlyText);
-    m_grid.AddColumn(QStringLiteral("ngaysinh"), s("Ngày sinh"), HeaderCentre, AlignRight, -1, 82, true, {},
-                     SortDate, ReadOnlyText);
-    m_cols = CanDoiColumns {};
-    const QString totalFormat = QStringLiteral("### ### ### ###");
-    m_cols.noitru = m_grid.AddColumn(QStringLiteral("Noitru"), s("Nội trú"), HeaderCentre, AlignCentre, -1, 45,
-                                     true, {}, SortNumeric, ReadOnlyText);
-    m_cols.notruoc = m_grid.AddColumn(QStringLiteral("notruoc"), s("Nợ trước"), HeaderCentre, AlignRight, -1, 90,
-                                      true, totalFormat, SortNumeric, ReadOnlyNumber);
-    m_cols.firstItem = m_cols.notruoc + 1;
-    m_cols.lastItem = m_cols.notruoc;
-    const core::QueryResult &r = items.value();
-    for (int i = 0; i < r.size(); ++i) {
-        const int c = m_grid.AddColumn(r.text(i, QStringLiteral("ma")), r.text(i, QStringLiteral("ten")), HeaderCentre,
-                                       AlignRight, -1, 75, true, QStringLiteral("### ### ###"), SortNumeric,
-                                       ReadOnlyNumber);
-        if (r.value(i, QStringLiteral("an")).toInt() != 0)
-            m_grid.setColumnBackColor(c, kCanDoiNotCarriedColor);
-        m_cols.lastItem = c;
-    }
-    m_cols.due = m_grid.AddColumn(QStringLiteral("sotien"), totalCaption("Tổng tiền Phải nộp (Tháng ", thang),
-                                  HeaderCentre, AlignRight, -1, 90, true, totalFormat, SortNumeric, ReadOnlyNumber);
-    m_cols.paid = m_grid.AddColumn(QStringLiteral("danop"), totalCaption("Tổng tiền đã nộp (Tháng ", thang),
-                                   HeaderCentre, AlignRight, -1, 90, true, totalFormat, SortNumeric, ReadOnlyNumber);
-    m_cols.owed = m_grid.AddColumn(QStringLiteral("conno"), s("Còn nợ"), HeaderCentre, AlignRight, -1, 90, true,
-                                   totalFormat, SortNumeric, ReadOnlyNumber);
-    m_cols.note = m_grid.AddColumn(QStringLiteral("GhiChu"), s("Ghi chú"), HeaderCentre, AlignLeft, -1, 120);
-    m_grid.setLayoutName(QStringLiteral("udehpthang_TK"));
-    return {};
-}
-
-core::Result<bool> CanDoi::LoadCanDoi(const DebtSheetRequest &request, int thang, int nam, bool withItems,
-                                      const QString &monthList, core::ProgressSink *progress)
-{
-    if (request.node.size() <= 4) {
-        m_grid.setCaption(s("Chọn Ngành/Lớp"));
-        return false;
-    }
-    if (thang < 1 || thang > 12 || nam <= 0)
-        return false;
-    if (core::Status built = SetupGridCanDoi(thang); !built.ok())
-        return built.error();
+    DebtBalance sheet;
+    sheet.head = debtSheetHead(request);
+    sheet.month = thang;
+    sheet.year = nam;
+    sheet.items = std::move(items.value());
 
     const core::Params params =
         core::withCodeRange({{QStringLiteral(":t"), thang}, {QStringLiteral(":n"), nam}}, u"node", request.node);
     // The item columns by their key in upper case; columns whose keys differ only in case share one amount.
     QHash<QString, int> itemOf;   // key (upper case) -> place among the distinct keys
     std::vector<int> itemOfColumn;
-    for (int c = m_cols.firstItem; c <= m_cols.lastItem; ++c) {
-        const QString key = m_grid.ColumnKey(c).toUpper();
+    for (const DebtItem &column : sheet.items) {
+        const QString key = column.key.toUpper();
         auto item = itemOf.constFind(key);
         if (item == itemOf.constEnd())
             item = itemOf.insert(key, int(itemOf.size()));
@@ -224,10 +181,10 @@ core::Result<bool> CanDoi::LoadCanDoi(const DebtSheetRequest &request, int thang
     const int itemCount = int(itemOf.size());
     // The month's charges (the first by ID of a student & item in any case) and notes of the node in one read, laid
     // out per student (code in upper case) as one amount per item, found by one look-up per row.
-    auto charges = m_db.query(QStringLiteral("SELECT MaHS, Loai, SoTien, GhiChu, ID FROM udeHocPhiThang"
-                                             " WHERE Nam = :n AND Thang = :t AND ")
-                                  + core::codeRangeSql(m_db.dialect(), u"MaHS", u"node"),
-                              params);
+    auto charges = db.query(QStringLiteral("SELECT MaHS, Loai, SoTien, GhiChu, ID FROM udeHocPhiThang"
+                                           " WHERE Nam = :n AND Thang = :t AND ")
+                                + core::codeRangeSql(db.dialect(), u"MaHS", u"node"),
+                            params);
     if (!charges.ok())
         return charges.error();
     QHash<QString, int> chargesOf;   // mahs (upper case) -> first slot of its amounts
@@ -268,85 +225,50 @@ core::Result<bool> CanDoi::LoadCanDoi(const DebtSheetRequest &request, int thang
         }
     }
     // What the month's receipts paid.
-    auto paidOf = sumsByStudent(m_db, QStringLiteral("sotien"),
-                                QStringLiteral("udeHocPhi WHERE ") + core::codeRangeSql(m_db.dialect(), u"mahs", u"node")
+    auto paidOf = sumsByStudent(db, QStringLiteral("sotien"),
+                                QStringLiteral("udeHocPhi WHERE ") + core::codeRangeSql(db.dialect(), u"mahs", u"node")
                                     + QStringLiteral(" AND nam = :n AND dot = :t"),
                                 params);
     if (!paidOf.ok())
         return paidOf.error();
-    auto before = oldDebtsOfNode(m_db, request.node, thang, nam, monthList);
+    auto before = oldDebtsOfNode(db, request.node, thang, nam, monthList);
     if (!before.ok())
         return before.error();
-    auto students = loadDebtStudents(m_db, request, true);
+    auto students = loadDebtStudents(db, request, true);
     if (!students.ok())
         return students.error();
 
-    const bool isClass = request.node.size() == 10;
-    QFont bold = m_grid.Font();
-    bold.setBold(true);
     const int count = int(students.value().size());
     if (progress)
         progress->progressStart(count, QString());
-    {
-        grid::FillScope fill(m_grid);
-        m_grid.setEditable(request.editable && isClass);
-        m_grid.setEnableCopy(request.copyable);
-        m_grid.setCaption(request.nodeName);
-        m_grid.setSummary(true);
-        for (int c = m_cols.firstItem; c <= m_cols.lastItem; ++c)
-            m_grid.setColumnVisible(c, withItems);
-        AmountFill amounts(m_grid, m_cols.firstItem, m_cols.owed);
-        int step = 0;
-        for (const NodeStudent &st : students.value()) {
-            if (progress)
-                progress->progressStep(++step, count, st.tenlop);
-            const int row = m_grid.AddRow(-1, st.mahs);
-            m_grid.setCellText(row, 1, QString::number(row));
-            m_grid.setCellText(row, 2, isClass ? st.masv : st.tenlop);
-            m_grid.setCellText(row, 3, st.hoten);
-            m_grid.setCellText(row, 4, st.ngaysinh.isValid() ? st.ngaysinh.toString(QStringLiteral("dd/MM/yyyy"))
-                                                             : QString());
-            m_grid.setCellText(row, m_cols.noitru, flag(st.noitru));
-            const double owedBefore = amounts.put(row, m_cols.notruoc, before.value().value(st.mahs, 0.0));
-            double monthTotal = 0;
-            if (const auto slot = chargesOf.constFind(st.mahs.toUpper()); slot != chargesOf.constEnd()) {
-                for (size_t i = 0; i < itemOfColumn.size(); ++i) {
-                    const size_t at = size_t(*slot + itemOfColumn[i]);
-                    if (chargeId[at] == 0)
-                        continue;
-                    amounts.put(row, m_cols.firstItem + int(i), charged[at]);
-                    monthTotal += charged[at];
-                }
-            }
-            const double paid = paidOf.value().value(st.mahs, 0.0);
-            amounts.put(row, m_cols.due, monthTotal);
-            amounts.put(row, m_cols.paid, paid);
-            amounts.put(row, m_cols.owed, monthTotal + owedBefore - paid);
-            for (int c : {m_cols.notruoc, m_cols.due, m_cols.paid, m_cols.owed})
-                m_grid.setCellFont(row, c, bold);
-            if (const auto note = noteOf.constFind(st.mahs); note != noteOf.constEnd())
-                m_grid.setCellText(row, m_cols.note, note->text);
-            m_grid.setRowChanged(row, false);
-        }
+    sheet.rows.reserve(size_t(count));
+    int step = 0;
+    for (const NodeStudent &st : students.value()) {
+        ++step;
         if (progress)
-            progress->progressEnd();
-
-        const int totalRow = m_grid.AddRow(-1, canDoiTotalKey());
-        m_grid.setRowBackColor(totalRow, kDebtTotalRowColor);
-        m_grid.setRowFont(totalRow, bold);
-        m_grid.setRowHasCheckBox(totalRow, false);
-        m_grid.setCellText(totalRow, 3, s("Tổng cộng"));
-        amounts.writeTotals(totalRow);
-        m_grid.setRowChanged(totalRow, false);
+            progress->progressStep(step, count, st.tenlop);
+        DebtBalanceRow row;
+        row.student = st;
+        row.oldDebt = before.value().value(st.mahs, 0.0);
+        row.items.resize(itemOfColumn.size());
+        if (const auto slot = chargesOf.constFind(st.mahs.toUpper()); slot != chargesOf.constEnd()) {
+            for (size_t i = 0; i < itemOfColumn.size(); ++i) {
+                const size_t at = size_t(*slot + itemOfColumn[i]);
+                if (chargeId[at] == 0)
+                    continue;
+                row.items[i] = charged[at];
+                row.due += charged[at];
+            }
+        }
+        row.paid = paidOf.value().value(st.mahs, 0.0);
+        if (const auto note = noteOf.constFind(st.mahs); note != noteOf.constEnd())
+            row.note = note->text;
+        sheet.rows.push_back(std::move(row));
     }
-    return true;
-}
-
-void CanDoi::showItems(bool shown)
-{
-    grid::FillScope fill(m_grid);
-    for (int c = m_cols.firstItem; c <= m_cols.lastItem; ++c)
-        m_grid.setColumnVisible(c, shown);
+    if (progress)
+        progress->progressEnd();
+    sheet.totals = debtBalanceTotals(sheet.rows, sheet.items.size());
+    return std::optional<DebtBalance> {std::move(sheet)};
 }
 
 } // namespace fees
