@@ -22,16 +22,12 @@ core::Result<QHash<QString, double>> sumsByStudent(core::Database &db, const QSt
                                                    const core::Params &params)
 {
     const QString code = QStringLiteral("mahs") + db.dialect().collateBinary();
-    auto rows = db.query(QStringLiteral("SELECT ") + code + QStringLiteral(", SUM(") + amount + QStringLiteral(") FROM ")
-                             + from + QStringLiteral(" GROUP BY ") + code,
-                         params);
-    if (!rows.ok())
-        return rows.error();
     QHash<QString, double> sums;
-    sums.reserve(rows.value().size());
-    const core::QueryResult &r = rows.value();
-    for (int i = 0; i < r.size(); ++i)
-        sums.insert(r.value(i, 0).toString(), r.value(i, 1).toDouble());
+    auto read = db.forEachRow(QStringLiteral("SELECT ") + code + QStringLiteral(", SUM(") + amount + QStringLiteral(") FROM ")
+                                  + from + QStringLiteral(" GROUP BY ") + code,
+                              params, [&sums](const core::RowReader &r) { sums.insert(r.text(0), r.value(1).toDouble()); });
+    if (!read.ok())
+        return read.error();
     return sums;
 }
 
@@ -55,14 +51,15 @@ core::Result<QHash<QString, double>> oldDebtsOfNode(core::Database &db, const QS
         return months.error();
     const int chosen = thang + 12 * nam;
     const ListedMonth until = monthOfIndex(chosen);
-    core::Params params = core::withCodeRange(
-        {{QStringLiteral(":cy"), until.year}, {QStringLiteral(":cm"), until.month}}, u"node", node);
-    const auto bind = [&params](int value) {
+    const core::Params range = core::codeRangeParams(u"node", node);
+    const auto bind = [](core::Params &params, int value) {
         const QString name = QStringLiteral(":p") + QString::number(params.size());
         params.insert(name, value);
         return name;
     };
     // The listed months before the chosen one by year, each once, and their indexes.
+    core::Params receiptParams = core::withCodeRange(
+        {{QStringLiteral(":cy"), until.year}, {QStringLiteral(":cm"), until.month}}, u"node", node);
     std::map<int, std::set<int>> listed;   // year -> months
     QStringList indexes;
     for (const ListedMonth &m : months.value()) {
@@ -70,37 +67,52 @@ core::Result<QHash<QString, double>> oldDebtsOfNode(core::Database &db, const QS
             continue;
         const ListedMonth month = monthOfIndex(m.index());
         if (listed[month.year].insert(month.month).second)
-            indexes << bind(m.index());
+            indexes << bind(receiptParams, m.index());
     }
     // The old debt: what the listed months charged, less what every receipt of an earlier month paid, plus the
     // lines of the receipts of the earlier months the list leaves out (such a receipt counts only for the old
-    // debt it collected, its amount beyond its lines). Each part reads by a code index with year and month.
+    // debt it collected, its amount beyond its lines). Each part is summed per student in a read of its own, in
+    // the order of a code index, and the parts are added here: summed together over a union, SQLite sorted every
+    // row of the node's parts.
     const core::Dialect &dialect = db.dialect();
-    QStringList parts;
-    for (const auto &[year, inYear] : listed) {
-        QStringList names;
-        for (int month : inYear)
-            names << bind(month);
-        parts << QStringLiteral("SELECT MaHS AS mahs, SoTien AS amount FROM udeHocPhiThang WHERE ")
-                + core::codeRangeSql(dialect, u"MaHS", u"node") + QStringLiteral(" AND Loai <> 'GhiChu' AND Nam = ")
-                + bind(year) + QStringLiteral(" AND Thang IN (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+    struct Part
+    {
+        QString amount;
+        QString from;
+        core::Params params;
+        double sign;
+    };
+    std::vector<Part> parts;
+    if (!listed.empty()) {
+        core::Params chargeParams = range;
+        QStringList years;
+        for (const auto &[year, inYear] : listed) {
+            QStringList names;
+            for (int month : inYear)
+                names << bind(chargeParams, month);
+            years << QStringLiteral("(") + dialect.offIndex(QStringLiteral("Nam")) + QStringLiteral(" = ")
+                    + bind(chargeParams, year) + QStringLiteral(" AND Thang IN (") + names.join(QStringLiteral(", "))
+                    + QStringLiteral("))");
+        }
+        parts.push_back({QStringLiteral("SoTien"),
+                         QStringLiteral("udeHocPhiThang WHERE ") + core::codeRangeSql(dialect, u"MaHS", u"node")
+                             + QStringLiteral(" AND Loai <> 'GhiChu' AND (") + years.join(QStringLiteral(" OR ")) + QLatin1Char(')'),
+                         chargeParams, 1});
     }
-    const QString notListed = indexes.isEmpty()
-        ? QString()
-        : QStringLiteral(" AND h.dot + h.nam * 12 NOT IN (") + indexes.join(QStringLiteral(", ")) + QLatin1Char(')');
     // Earlier: an earlier year, or the chosen year before the chosen month.
-    for (const QString &earlier : {QStringLiteral(" AND h.nam < :cy"), QStringLiteral(" AND h.nam = :cy AND h.dot < :cm")}) {
-        const QString receipts = core::codeRangeSql(dialect, u"h.mahs", u"node") + earlier;
-        parts << QStringLiteral("SELECT h.mahs AS mahs, -h.SoTien AS amount FROM udeHocPhi h WHERE ") + receipts;
-        // Each receipt's lines are looked up by its ID: joined instead, PostgreSQL hashed the receipts and read
-        // every line of the school to find theirs.
-        parts << QStringLiteral("SELECT h.mahs AS mahs, (SELECT SUM(l.sotien) FROM udeChitietHP l WHERE l.idPhieu = h.ID)"
-                                " AS amount FROM udeHocPhi h WHERE ")
-                + receipts + notListed;
-    }
-    // PostgreSQL plans this read with parallel workers, and on a busy server they made it about twice as slow (a
-    // major's old debt is a few thousand rows: starting the workers costs more than they share), so it runs
-    // without them, for its own transaction only.
+    const QString receipts = QStringLiteral("udeHocPhi h WHERE ") + core::codeRangeSql(dialect, u"h.mahs", u"node")
+        + QStringLiteral(" AND (h.nam < :cy OR (h.nam = :cy AND h.dot < :cm))");
+    parts.push_back({QStringLiteral("h.SoTien"), receipts, receiptParams, -1});
+    // Each receipt's lines are looked up by its ID: joined instead, PostgreSQL hashed the receipts and read every
+    // line of the school to find theirs.
+    parts.push_back({QStringLiteral("(SELECT SUM(l.sotien) FROM udeChitietHP l WHERE l.idPhieu = h.ID)"),
+                     indexes.isEmpty() ? receipts
+                                       : receipts + QStringLiteral(" AND h.dot + h.nam * 12 NOT IN (")
+                             + indexes.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                     receiptParams, 1});
+    // PostgreSQL plans these reads with parallel workers, and on a busy server they made them about twice as slow
+    // (a major's old debt is a few thousand rows: starting the workers costs more than they share), so they run
+    // without them, for their own transaction only.
     std::optional<core::Transaction> serial;
     if (db.engine() == core::Engine::Postgres) {
         serial.emplace(db);
@@ -112,14 +124,19 @@ core::Result<QHash<QString, double>> oldDebtsOfNode(core::Database &db, const QS
         if (auto set = db.exec(QStringLiteral("SET LOCAL max_parallel_workers_per_gather = 0")); !set.ok())
             return set.error();
     }
-    auto sums = sumsByStudent(db, QStringLiteral("amount"),
-                              QStringLiteral("(") + parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") x"),
-                              params);
-    if (serial && sums.ok()) {
+    QHash<QString, double> debts;
+    for (const Part &part : parts) {
+        auto sums = sumsByStudent(db, part.amount, part.from, part.params);
+        if (!sums.ok())
+            return sums.error();
+        for (auto sum = sums.value().constBegin(); sum != sums.value().constEnd(); ++sum)
+            debts[sum.key()] += part.sign * sum.value();
+    }
+    if (serial) {
         if (core::Status done = serial->commit(); !done.ok())
             return done.error();
     }
-    return sums;
+    return debts;
 }
 
 core::Result<std::vector<DebtItem>> loadDebtItems(core::Database &db)
@@ -181,12 +198,6 @@ core::Result<std::optional<DebtBalance>> loadDebtBalance(core::Database &db, con
     const int itemCount = int(itemOf.size());
     // The month's charges (the first by ID of a student & item in any case) and notes of the node in one read, laid
     // out per student (code in upper case) as one amount per item, found by one look-up per row.
-    auto charges = db.query(QStringLiteral("SELECT MaHS, Loai, SoTien, GhiChu, ID FROM udeHocPhiThang"
-                                           " WHERE Nam = :n AND Thang = :t AND ")
-                                + core::codeRangeSql(db.dialect(), u"MaHS", u"node"),
-                            params);
-    if (!charges.ok())
-        return charges.error();
     QHash<QString, int> chargesOf;   // mahs (upper case) -> first slot of its amounts
     std::vector<double> charged;
     std::vector<qint64> chargeId;    // the row an amount comes from, 0 for none
@@ -196,34 +207,38 @@ core::Result<std::optional<DebtBalance>> loadDebtBalance(core::Database &db, con
         qint64 id;
     };
     QHash<QString, Note> noteOf;
-    const core::QueryResult &c = charges.value();
-    for (int i = 0; i < c.size(); ++i) {
-        const QString mahs = c.value(i, 0).toString();
-        const QString loai = c.value(i, 1).toString();
-        const qint64 id = c.value(i, 4).toLongLong();
-        if (loai == QLatin1String("GhiChu")) {
-            auto note = noteOf.find(mahs);
-            if (note == noteOf.end())
-                noteOf.insert(mahs, {c.value(i, 3).toString(), id});
-            else if (id < note->id)
-                *note = {c.value(i, 3).toString(), id};
-            continue;
-        }
-        const auto item = itemOf.constFind(loai.toUpper());
-        if (item == itemOf.constEnd())
-            continue;
-        auto slot = chargesOf.constFind(mahs.toUpper());
-        if (slot == chargesOf.constEnd()) {
-            slot = chargesOf.insert(mahs.toUpper(), int(charged.size()));
-            charged.resize(charged.size() + size_t(itemCount), 0.0);
-            chargeId.resize(charged.size(), 0);
-        }
-        const size_t at = size_t(*slot + *item);
-        if (chargeId[at] == 0 || id < chargeId[at]) {
-            charged[at] = c.value(i, 2).toDouble();
-            chargeId[at] = id;
-        }
-    }
+    auto charges = db.forEachRow(
+        QStringLiteral("SELECT MaHS, Loai, SoTien, GhiChu, ID FROM udeHocPhiThang WHERE Nam = :n AND Thang = :t AND ")
+            + core::codeRangeSql(db.dialect(), u"MaHS", u"node"),
+        params, [&](const core::RowReader &c) {
+            const QString mahs = c.text(0);
+            const QString loai = c.text(1);
+            const qint64 id = c.value(4).toLongLong();
+            if (loai == QLatin1String("GhiChu")) {
+                auto note = noteOf.find(mahs);
+                if (note == noteOf.end())
+                    noteOf.insert(mahs, {c.text(3), id});
+                else if (id < note->id)
+                    *note = {c.text(3), id};
+                return;
+            }
+            const auto item = itemOf.constFind(loai.toUpper());
+            if (item == itemOf.constEnd())
+                return;
+            auto slot = chargesOf.constFind(mahs.toUpper());
+            if (slot == chargesOf.constEnd()) {
+                slot = chargesOf.insert(mahs.toUpper(), int(charged.size()));
+                charged.resize(charged.size() + size_t(itemCount), 0.0);
+                chargeId.resize(charged.size(), 0);
+            }
+            const size_t at = size_t(*slot + *item);
+            if (chargeId[at] == 0 || id < chargeId[at]) {
+                charged[at] = c.value(2).toDouble();
+                chargeId[at] = id;
+            }
+        });
+    if (!charges.ok())
+        return charges.error();
     // What the month's receipts paid.
     auto paidOf = sumsByStudent(db, QStringLiteral("sotien"),
                                 QStringLiteral("udeHocPhi WHERE ") + core::codeRangeSql(db.dialect(), u"mahs", u"node")

@@ -52,23 +52,20 @@ core::Result<QList<NodeStudent>> loadDebtStudents(core::Database &db, const Debt
         sql += QStringLiteral(" AND (l.ketthuc IS NULL OR l.ketthuc = 0)");
     sql += QStringLiteral(" ORDER BY substr(udeHosoSV.MaHS, 1, 10), udeHosoSV.stt, udeHosoSV.MaHS");
     core::bindCodeRange(params, u"node", request.node);
-    auto rows = db.query(sql, params);
-    if (!rows.ok())
-        return rows.error();
-    const core::QueryResult &r = rows.value();
     QList<NodeStudent> students;
-    students.reserve(r.size());
-    for (int i = 0; i < r.size(); ++i) {
+    auto read = db.forEachRow(sql, params, [&students](const core::RowReader &r) {
         NodeStudent s;
-        s.mahs = r.value(i, 0).toString();
-        s.masv = r.value(i, 1).toString();
-        s.hoten = r.value(i, 2).toString();
-        s.tenlop = r.value(i, 3).toString();
-        s.ngaysinh = r.value(i, 4).toDate();
-        s.noitru = r.value(i, 5).toInt() != 0;
-        s.thuexe = r.value(i, 6).toInt() != 0;
-        students.append(s);
-    }
+        s.mahs = r.text(0);
+        s.masv = r.text(1);
+        s.hoten = r.text(2);
+        s.tenlop = r.text(3);
+        s.ngaysinh = r.value(4).toDate();
+        s.noitru = r.value(5).toInt() != 0;
+        s.thuexe = r.value(6).toInt() != 0;
+        students.append(std::move(s));
+    });
+    if (!read.ok())
+        return read.error();
     return students;
 }
 

@@ -172,39 +172,44 @@ core::Result<std::optional<AnnualDebt>> loadAnnualDebt(core::Database &db, const
     for (size_t i = 0; i < indexes.size(); ++i)
         monthColumn.insert(indexes[i], int(i));
     // A paid month shows when its receipts sum above nothing.
+    // The rows go from the driver straight into the sums; a student's rows come together, so the row of the
+    // last code is kept.
     const auto read = [&](const QString &sql, int offset, bool positiveOnly, bool byMonth) -> core::Status {
-        auto rows = db.query(sql, params);
-        if (!rows.ok())
-            return rows.error();
-        const core::QueryResult &r = rows.value();
-        if (byMonth) {
-            // One row per student and month: the month, then its sum.
-            for (int i = 0; i < r.size(); ++i) {
-                const auto row = rowOf.constFind(r.value(i, 0).toString());
-                const auto month = monthColumn.constFind(r.value(i, 1).toInt());
-                const QVariant sum = r.value(i, 2);
-                if (row == rowOf.constEnd() || month == monthColumn.constEnd() || sum.isNull()
-                    || (positiveOnly && sum.toDouble() <= 0))
-                    continue;
-                const size_t at = size_t(*row) * width + 2 * size_t(*month) + size_t(offset);
-                sums[at] = sum.toDouble();
-                summed[at] = 1;
+        QString lastCode;
+        int lastRow = -1;
+        const auto rowOfCode = [&](const QString &code) {
+            if (code != lastCode) {
+                lastCode = code;
+                lastRow = rowOf.value(code, -1);
             }
-            return {};
-        }
-        for (int i = 0; i < r.size(); ++i) {
-            const auto row = rowOf.constFind(r.value(i, 0).toString());
-            if (row == rowOf.constEnd())
-                continue;
-            for (size_t m = 0; m < indexes.size(); ++m) {
-                const QVariant sum = r.value(i, int(m) + 1);
-                if (sum.isNull() || (positiveOnly && sum.toDouble() <= 0))
-                    continue;
-                const size_t at = size_t(*row) * width + 2 * m + size_t(offset);
-                sums[at] = sum.toDouble();
-                summed[at] = 1;
+            return lastRow;
+        };
+        const auto put = [&](int row, size_t month, const QVariant &sum) {
+            if (sum.isNull())
+                return;
+            const double value = sum.toDouble();
+            if (positiveOnly && value <= 0)
+                return;
+            const size_t at = size_t(row) * width + 2 * month + size_t(offset);
+            sums[at] = value;
+            summed[at] = 1;
+        };
+        auto read = db.forEachRow(sql, params, [&](const core::RowReader &r) {
+            const int row = rowOfCode(r.text(0));
+            if (row < 0)
+                return;
+            if (byMonth) {
+                // One row per student and month: the month, then its sum.
+                const auto month = monthColumn.constFind(r.value(1).toInt());
+                if (month != monthColumn.constEnd())
+                    put(row, size_t(*month), r.value(2));
+                return;
             }
-        }
+            for (size_t m = 0; m < indexes.size(); ++m)
+                put(row, m, r.value(int(m) + 1));
+        });
+        if (!read.ok())
+            return read.error();
         return {};
     };
     if (!indexes.empty()) {

@@ -56,6 +56,9 @@ void AnnualDebtView::show(const AnnualDebt &sheet)
     bold.setBold(true);
     grid::FillScope fill(m_grid);
     showDebtSheetHead(m_grid, sheet.head);
+    // The totals of every row are bold: the columns carry the font, not each cell.
+    for (int c : {m_cols.due, m_cols.paid, m_cols.owed})
+        m_grid.setColumnFont(c, bold);
     m_grid.reserveRows(int(sheet.rows.size()) + 1);
     AmountTexts texts;
     QHash<qint64, QString> birthdays;
@@ -71,8 +74,6 @@ void AnnualDebtView::show(const AnnualDebt &sheet)
         m_grid.setCellText(row, m_cols.due, texts.text(r.totalDue));
         m_grid.setCellText(row, m_cols.paid, texts.text(r.totalPaid));
         m_grid.setCellText(row, m_cols.owed, texts.text(r.owed()));
-        for (int c : {m_cols.due, m_cols.paid, m_cols.owed})
-            m_grid.setCellFont(row, c, bold);
         m_grid.setRowChanged(row, false);
     }
     const int total = addDebtTotalRow(m_grid, QString());

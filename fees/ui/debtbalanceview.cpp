@@ -64,6 +64,9 @@ void DebtBalanceView::show(const DebtBalance &sheet, bool withItems)
     bold.setBold(true);
     grid::FillScope fill(m_grid);
     showDebtSheetHead(m_grid, sheet.head);
+    // The old debt and the totals of every row are bold: the columns carry the font, not each cell.
+    for (int c : {m_cols.notruoc, m_cols.due, m_cols.paid, m_cols.owed})
+        m_grid.setColumnFont(c, bold);
     for (int c = m_cols.firstItem; c <= m_cols.lastItem; ++c)
         m_grid.setColumnVisible(c, withItems);
     m_grid.reserveRows(int(sheet.rows.size()) + 1);
@@ -80,8 +83,6 @@ void DebtBalanceView::show(const DebtBalance &sheet, bool withItems)
         m_grid.setCellText(row, m_cols.due, texts.text(r.due));
         m_grid.setCellText(row, m_cols.paid, texts.text(r.paid));
         m_grid.setCellText(row, m_cols.owed, texts.text(r.owed()));
-        for (int c : {m_cols.notruoc, m_cols.due, m_cols.paid, m_cols.owed})
-            m_grid.setCellFont(row, c, bold);
         if (!r.note.isEmpty())
             m_grid.setCellText(row, m_cols.note, r.note);
         m_grid.setRowChanged(row, false);

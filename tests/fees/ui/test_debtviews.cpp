@@ -124,6 +124,8 @@ TEST_P(DebtViewsTest, AnnualSheetColumnsRowsAndTotalRow)
     EXPECT_DOUBLE_EQ(g.CellValue(anh, QStringLiteral("T92024")), 1500000);
     EXPECT_EQ(g.CellText(anh, QStringLiteral("DT92024")), QString());
     EXPECT_DOUBLE_EQ(g.CellValue(anh, QStringLiteral("conno")), 700000);
+    EXPECT_TRUE(g.CellFont(anh, QStringLiteral("conno")).bold());
+    EXPECT_FALSE(g.CellFont(anh, QStringLiteral("T92024")).bold());
     EXPECT_EQ(g.RowKey(g.Rows()), QString());
     EXPECT_EQ(g.CellText(g.Rows(), 3), u("Tổng cộng"));
     EXPECT_DOUBLE_EQ(g.CellValue(g.Rows(), QStringLiteral("DT102024")), 800000);
@@ -180,6 +182,8 @@ TEST_P(DebtViewsTest, BalanceColumnsAndTotalRow)
     EXPECT_EQ(g.ColumnHeader(QStringLiteral("danop")), u("Tổng tiền đã nộp (Tháng 10)"));
     const int anh = g.FindRow(school::studentAnh);
     EXPECT_DOUBLE_EQ(g.CellValue(anh, QStringLiteral("notruoc")), 700000);
+    EXPECT_TRUE(g.CellFont(anh, QStringLiteral("notruoc")).bold());
+    EXPECT_FALSE(g.CellFont(anh, QStringLiteral("TO01")).bold());
     EXPECT_DOUBLE_EQ(g.CellValue(anh, QStringLiteral("TO01")), 300000);
     EXPECT_EQ(g.CellText(anh, QStringLiteral("TO02")), QString());
     EXPECT_EQ(g.CellText(anh, QStringLiteral("GhiChu")), u("hẹn nộp"));
