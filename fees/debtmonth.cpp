@@ -123,6 +123,10 @@ core::Result<QHash<QString, double>> oldDebtsOfNode(core::Database &db, const QS
             return longer.error();
         if (auto set = db.exec(QStringLiteral("SET LOCAL max_parallel_workers_per_gather = 0")); !set.ok())
             return set.error();
+        // The lines' read is estimated above the server's JIT threshold, and compiling it took longer than the
+        // few hundred receipts it reads of a major.
+        if (auto set = db.exec(QStringLiteral("SET LOCAL jit = off")); !set.ok())
+            return set.error();
     }
     QHash<QString, double> debts;
     for (const Part &part : parts) {

@@ -217,9 +217,17 @@ TEST_P(DebtBalanceTest, TheOldDebtReadLeavesTheConnectionsSettingsAsTheyWere)
     if (db().engine() != core::Engine::Postgres)
         GTEST_SKIP() << "a PostgreSQL setting";
     anhsMonths();
-    const auto workers = [this] { return db().scalar(u("SHOW max_parallel_workers_per_gather")).value().toString(); };
+    const auto workers = [this] {
+        QString shown;
+        for (const char *setting : {"max_parallel_workers_per_gather", "jit"}) {
+            auto value = db().scalar(u("SELECT current_setting(:s)"), {{u(":s"), QString::fromLatin1(setting)}});
+            EXPECT_TRUE(value.ok()) << value.error().message.toStdString();
+            shown += (value.ok() ? value.value().toString() : QString()) + QLatin1Char('/');
+        }
+        return shown;
+    };
     const QString before = workers();
-    ASSERT_NE(before, u("0"));
+    ASSERT_FALSE(before.startsWith(u("0/")));
     auto alone = fees::oldDebtsOfNode(db(), school::classRunning, 10, 2024, QStringLiteral("92024,"));
     ASSERT_TRUE(alone.ok()) << alone.error().message.toStdString();
     EXPECT_DOUBLE_EQ(alone.value().value(school::studentAnh), 200000);
