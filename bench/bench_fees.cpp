@@ -38,6 +38,7 @@
 #include "core/coderange.h"
 #include "core/database.h"
 #include "fees/debtyear.h"
+#include "fees/ui/annualdebtview.h"
 #include "fees/hocphithang.h"
 #include "fees/receiptstats.h"
 #include "grid/sheetmodel.h"
@@ -221,12 +222,14 @@ fees::MonthBoxes schoolYearBoxes()
 int loadAnnualDebt(core::Database &db, const QString &major, const fees::MonthBoxes &boxes)
 {
     grid::SheetModel grid;
-    fees::CongNoNam sheet(db, grid);
     fees::DebtSheetRequest request;
     request.node = major;
     request.nodeName = major;
-    auto loaded = sheet.LoadCongNoNam(request, boxes, Year);
-    return loaded.ok() && loaded.value() ? grid.Rows() - 1 : -1;
+    auto loaded = fees::loadAnnualDebt(db, request, boxes, Year);
+    if (!loaded.ok() || !loaded.value())
+        return -1;
+    fees::AnnualDebtView(grid).show(*loaded.value());
+    return grid.Rows() - 1;
 }
 
 void BM_AnnualDebtEveryMajor(benchmark::State &state, core::Engine engine)

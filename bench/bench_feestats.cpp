@@ -41,6 +41,7 @@
 #include "fees/bookstats.h"
 #include "fees/debtmonth.h"
 #include "fees/debtsheet.h"
+#include "fees/ui/debtbalanceview.h"
 #include "fees/feestats.h"
 #include "fees/monthlist.h"
 #include "fees/receiptstats.h"
@@ -154,15 +155,15 @@ void BM_DebtBalanceEveryMajor(benchmark::State &state, core::Engine engine)
         rows = 0;
         for (const QString &major : std::as_const(s.majors)) {
             grid::SheetModel grid;
-            fees::CanDoi sheet(db, grid);
             fees::DebtSheetRequest request;
             request.node = major;
             request.nodeName = major;
-            auto loaded = sheet.LoadCanDoi(request, Month, Year, true, list);
+            auto loaded = fees::loadDebtBalance(db, request, Month, Year, list);
             if (!loaded.ok() || !loaded.value()) {
                 state.SkipWithError("load");
                 return;
             }
+            fees::DebtBalanceView(grid).show(*loaded.value(), true);
             rows += grid.Rows() - 1;
         }
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include <QHash>
 #include <QString>
 
@@ -11,10 +14,6 @@ namespace core {
 class ProgressSink;
 }
 
-namespace grid {
-class SheetModel;
-}
-
 namespace fees {
 
 // The old debt (GetNoCu) of every student of a node before month/year over the month list given, from one
@@ -24,49 +23,62 @@ namespace fees {
 core::Result<QHash<QString, double>> oldDebtsOfNode(core::Database &db, const QString &node, int thang, int nam,
                                                     const QString &monthList);
 
-// Colour of the items whose an flag is set.
-constexpr int kCanDoiNotCarriedColor = 65280;
-
-// Column positions of the monthly balance; lastItem < firstItem when the catalogue has no fee item.
-struct CanDoiColumns
+// A fee item of the catalogue, a column of the balance; notCarried is its "an" flag.
+struct DebtItem
 {
-    int noitru = 5;
-    int notruoc = 6;
-    int firstItem = 7;
-    int lastItem = 6;
-    int due = 0;
-    int paid = 0;
-    int owed = 0;
-    int note = 0;
+    QString key;
+    QString name;
+    bool notCarried = false;
 };
 
-// The monthly debt balance HP_Thang_Thang over its grid: per student of the node (finished classes included),
-// the debt of earlier listed months, the month's charges item by item, the month's payments (v_CongNo) and what
-// remains: "Còn nợ" = month total + "Nợ trước" - paid.
-class CanDoi
+// A student of the monthly balance: the debt of earlier listed months, the month's charges item by item (empty
+// where none), what the month charged and what its receipts paid, and the month's note.
+struct DebtBalanceRow
 {
-public:
-    CanDoi(core::Database &db, grid::SheetModel &grid);
+    NodeStudent student;
+    double oldDebt = 0;
+    std::vector<DebtAmount> items;   // per item of the sheet
+    double due = 0;
+    double paid = 0;
+    QString note;
 
-    // SetupGridCanDoi: the fixed columns, one per fee item of the catalogue, the totals captioned for the month.
-    core::Status SetupGridCanDoi(int thang);
-    const CanDoiColumns &columns() const { return m_cols; }
-
-    // LoadCanDoi: false (rows kept) for a node of four characters or fewer (caption "Chọn Ngành/Lớp") or without
-    // a month or a year. monthList is the user's danhsachThang, read once for the whole node.
-    core::Result<bool> LoadCanDoi(const DebtSheetRequest &request, int thang, int nam, bool showItems,
-                                  const QString &monthList, core::ProgressSink *progress = nullptr);
-
-    // The item-detail box: the item columns shown exactly when ticked.
-    void showItems(bool shown);
-
-private:
-    core::Database &m_db;
-    grid::SheetModel &m_grid;
-    CanDoiColumns m_cols;
+    // "Còn nợ": the month's charges and the old debt, less what was paid.
+    double owed() const { return due + oldDebt - paid; }
 };
 
-// Key of the balance's total row.
-QString canDoiTotalKey();
+// The balance's total row: each item's charges, the month's charges and payments, what remains (the old debts
+// included, though they have no total of their own).
+struct DebtBalanceTotals
+{
+    std::vector<double> items;
+    double due = 0;
+    double paid = 0;
+    double owed = 0;
+};
+
+// The monthly debt balance HP_Thang_Thang: per student of the node (finished classes included), the debt of
+// earlier listed months, the month's charges item by item, the month's payments and what remains.
+struct DebtBalance
+{
+    DebtSheetHead head;
+    int month = 0;
+    int year = 0;
+    std::vector<DebtItem> items;   // the catalogue's fee items in its order
+    std::vector<DebtBalanceRow> rows;
+    DebtBalanceTotals totals;
+};
+
+// The catalogue's fee items (codes "TO..."), in its order.
+core::Result<std::vector<DebtItem>> loadDebtItems(core::Database &db);
+
+// Loads the balance of the node for month/year: nothing (no value) for a node that is no major or class
+// (debtNodeChosen) or without a month or a year. monthList is the user's danhsachThang, read once for the whole
+// node. Items whose keys differ only in case show the same charge.
+core::Result<std::optional<DebtBalance>> loadDebtBalance(core::Database &db, const DebtSheetRequest &request,
+                                                         int thang, int nam, const QString &monthList,
+                                                         core::ProgressSink *progress = nullptr);
+
+// The total row of a balance's rows.
+DebtBalanceTotals debtBalanceTotals(const std::vector<DebtBalanceRow> &rows, size_t items);
 
 } // namespace fees

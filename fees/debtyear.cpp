@@ -12,7 +12,6 @@
 #include "core/database.h"
 #include "core/utility.h"
 #include "fees/monthlist.h"
-#include "grid/sheetmodel.h"
 
 namespace fees {
 
@@ -97,75 +96,61 @@ core::Result<MonthBoxes> DocDSThang(core::Database &db, const QString &staffCode
     return boxesFromMonthList(list.value(), firstYear);
 }
 
-CongNoNam::CongNoNam(core::Database &db, grid::SheetModel &grid)
-    : m_db(db)
-    , m_grid(grid)
+std::vector<DebtMonth> tickedMonths(const MonthBoxes &boxes, int firstYear)
 {
-}
-
-void CongNoNam::SetupGridCongNoNam(const MonthBoxes &boxes, int firstYear)
-{
-    using namespace grid;
-    FillScope fill(m_grid);
-    m_grid.Clear(true);
-    m_grid.setAutoNumber(false);
-    m_grid.setHeaderHeight(45);
-    m_grid.setRowCheckBoxes(true);
-    m_grid.AddColumn(QStringLiteral("~tt"), QStringLiteral("TT"), HeaderCentre, AlignCentre, -1, 45);
-    m_grid.AddColumn(QStringLiteral("mahs"), s("Mã"), HeaderCentre, AlignLeft, -1, 70, true, {}, SortText,
-                     ReadOnlyText);
-    m_grid.AddColumn(QStringLiteral("Hoten"), s("Họ Tên"), HeaderCentre, AlignLeft, -1, 160, true, {}, SortText,
-                     ReadOnlyText);
-    m_grid.AddColumn(QStringLiteral("ngaysinh"), s("Ngày sinh"), HeaderCentre, AlignRight, -1, 82, true, {},
-                     SortDate, ReadOnlyText);
-    m_cols = CongNoNamColumns {};
-    m_cols.noitru = m_grid.AddColumn(QStringLiteral("Noitru"), s("Nội trú"), HeaderCentre, AlignCentre, -1, 45,
-                                     true, {}, SortNumeric, ReadOnlyText);
-    m_cols.firstMonth = m_cols.noitru + 1;
-    m_months.clear();
+    std::vector<DebtMonth> months;
     for (int box = 0; box < 24; ++box) {
-        if (!boxes[box])
-            continue;
-        m_months.push_back(boxMonth(box) + 12 * boxYear(box, firstYear));
-        const QString month = QString::number(boxMonth(box)) + QString::number(boxYear(box, firstYear));
-        const QString period = QStringLiteral("T") + QString::number(boxMonth(box)) + QLatin1Char('/')
-            + QString::number(boxYear(box, firstYear));
-        const QString dueCaption = period + s(" (Phải nộp)");
-        const int due = m_grid.AddColumn(QStringLiteral("T") + month, dueCaption, HeaderCentre, AlignRight, -1, 75,
-                                         true, QStringLiteral("### ### ###"), SortNumeric, ReadOnlyNumber);
-        m_grid.setColumnKind(due, dueCaption);
-        m_grid.setColumnBackColor(due, kCongNoNamDueColor);
-        const QString paidCaption = period + s(" (Đã nộp)");
-        const int paid = m_grid.AddColumn(QStringLiteral("DT") + month, paidCaption, HeaderCentre, AlignRight, -1,
-                                          75, true, QStringLiteral("### ### ###"), SortNumeric, ReadOnlyNumber);
-        m_grid.setColumnKind(paid, paidCaption);
-        m_grid.setColumnForeColor(paid, kCongNoNamPaidColor);
-        m_cols.lastMonth = paid;
+        if (boxes[box])
+            months.push_back({boxMonth(box), boxYear(box, firstYear)});
     }
-    const QString totalFormat = QStringLiteral("### ### ### ###");
-    m_cols.due = m_grid.AddColumn(QStringLiteral("sotien"), s("Tổng tiền Phải nộp"), HeaderCentre, AlignRight, -1,
-                                  90, true, totalFormat, SortNumeric, ReadOnlyNumber);
-    m_cols.paid = m_grid.AddColumn(QStringLiteral("danop"), s("Tổng tiền đã nộp"), HeaderCentre, AlignRight, -1, 90,
-                                   true, totalFormat, SortNumeric, ReadOnlyNumber);
-    m_cols.owed = m_grid.AddColumn(QStringLiteral("conno"), s("Còn nợ"), HeaderCentre, AlignRight, -1, 90, true,
-                                   totalFormat, SortNumeric, ReadOnlyNumber);
-    m_cols.note = m_grid.AddColumn(QStringLiteral("GhiChu"), s("Ghi chú"), HeaderCentre, AlignLeft, -1, 120);
-    m_grid.setLayoutName(QStringLiteral("udehpthang_TK_No"));
+    return months;
 }
 
-core::Result<bool> CongNoNam::LoadCongNoNam(const DebtSheetRequest &request, const MonthBoxes &boxes, int firstYear,
-                                            core::ProgressSink *progress)
+QString annualMonthKey(const DebtMonth &month, bool paid)
 {
-    if (request.node.size() <= 4) {
-        m_grid.setCaption(s("Chọn Ngành/Lớp"));
-        return false;
+    return (paid ? QStringLiteral("DT") : QStringLiteral("T")) + QString::number(month.month)
+        + QString::number(month.year);
+}
+
+QString annualMonthCaption(const DebtMonth &month, bool paid)
+{
+    return QStringLiteral("T") + QString::number(month.month) + QLatin1Char('/') + QString::number(month.year)
+        + (paid ? s(" (Đã nộp)") : s(" (Phải nộp)"));
+}
+
+AnnualDebtTotals annualDebtTotals(const std::vector<AnnualDebtRow> &rows, size_t months)
+{
+    AnnualDebtTotals totals;
+    totals.due.assign(months, 0.0);
+    totals.paid.assign(months, 0.0);
+    for (const AnnualDebtRow &row : rows) {
+        totals.boarders += row.student.noitru ? 1 : 0;
+        for (size_t m = 0; m < months; ++m) {
+            totals.due[m] += row.due[m].value_or(0.0);
+            totals.paid[m] += row.paid[m].value_or(0.0);
+        }
+        totals.totalDue += row.totalDue;
+        totals.totalPaid += row.totalPaid;
+        totals.owed += row.owed();
     }
-    if (firstYear <= 0)
-        return false;
-    SetupGridCongNoNam(boxes, firstYear);
+    return totals;
+}
+
+core::Result<std::optional<AnnualDebt>> loadAnnualDebt(core::Database &db, const DebtSheetRequest &request,
+                                                       const MonthBoxes &boxes, int firstYear,
+                                                       core::ProgressSink *progress)
+{
+    if (!debtNodeChosen(request.node) || firstYear <= 0)
+        return std::optional<AnnualDebt> {};
+    AnnualDebt sheet;
+    sheet.head = debtSheetHead(request);
+    sheet.months = tickedMonths(boxes, firstYear);
+    std::vector<int> indexes;   // month + 12 * year of each ticked month, in column order
+    for (const DebtMonth &m : sheet.months)
+        indexes.push_back(m.index());
 
     core::Params params = core::codeRangeParams(u"node", request.node);
-    auto students = loadDebtStudents(m_db, request, false);
+    auto students = loadDebtStudents(db, request, false);
     if (!students.ok())
         return students.error();
     QHash<QString, int> rowOf;   // mahs -> place among the students
@@ -174,62 +159,67 @@ core::Result<bool> CongNoNam::LoadCongNoNam(const DebtSheetRequest &request, con
         rowOf.insert(st.mahs, int(rowOf.size()));
     // Each read gives one row per student with the sum of each ticked month in a column of its own (NULL for a
     // month without rows), the amounts laid out per student as the columns go (due, paid, due, paid...).
-    const size_t width = 2 * m_months.size();
+    const size_t width = 2 * indexes.size();
     std::vector<double> sums(size_t(students.value().size()) * width, 0.0);
     std::vector<char> summed(sums.size(), 0);
     QStringList marks, monthSums;
-    for (size_t i = 0; i < m_months.size(); ++i) {
+    for (size_t i = 0; i < indexes.size(); ++i) {
         marks << QStringLiteral(":m") + QString::number(i);
-        params.insert(marks.last(), m_months[i]);
+        params.insert(marks.last(), indexes[i]);
         monthSums << QStringLiteral("SUM(CASE WHEN m = ") + marks.last() + QStringLiteral(" THEN s END)");
     }
     QHash<int, int> monthColumn;   // month + 12 * year -> place among the ticked months
-    for (size_t i = 0; i < m_months.size(); ++i)
-        monthColumn.insert(m_months[i], int(i));
+    for (size_t i = 0; i < indexes.size(); ++i)
+        monthColumn.insert(indexes[i], int(i));
     // A paid month shows when its receipts sum above nothing.
+    // The rows go from the driver straight into the sums; a student's rows come together, so the row of the
+    // last code is kept.
     const auto read = [&](const QString &sql, int offset, bool positiveOnly, bool byMonth) -> core::Status {
-        auto rows = m_db.query(sql, params);
-        if (!rows.ok())
-            return rows.error();
-        const core::QueryResult &r = rows.value();
-        if (byMonth) {
-            // One row per student and month: the month, then its sum.
-            for (int i = 0; i < r.size(); ++i) {
-                const auto row = rowOf.constFind(r.value(i, 0).toString());
-                const auto month = monthColumn.constFind(r.value(i, 1).toInt());
-                const QVariant sum = r.value(i, 2);
-                if (row == rowOf.constEnd() || month == monthColumn.constEnd() || sum.isNull()
-                    || (positiveOnly && sum.toDouble() <= 0))
-                    continue;
-                const size_t at = size_t(*row) * width + 2 * size_t(*month) + size_t(offset);
-                sums[at] = sum.toDouble();
-                summed[at] = 1;
+        QString lastCode;
+        int lastRow = -1;
+        const auto rowOfCode = [&](const QString &code) {
+            if (code != lastCode) {
+                lastCode = code;
+                lastRow = rowOf.value(code, -1);
             }
-            return {};
-        }
-        for (int i = 0; i < r.size(); ++i) {
-            const auto row = rowOf.constFind(r.value(i, 0).toString());
-            if (row == rowOf.constEnd())
-                continue;
-            for (size_t m = 0; m < m_months.size(); ++m) {
-                const QVariant sum = r.value(i, int(m) + 1);
-                if (sum.isNull() || (positiveOnly && sum.toDouble() <= 0))
-                    continue;
-                const size_t at = size_t(*row) * width + 2 * m + size_t(offset);
-                sums[at] = sum.toDouble();
-                summed[at] = 1;
+            return lastRow;
+        };
+        const auto put = [&](int row, size_t month, const QVariant &sum) {
+            if (sum.isNull())
+                return;
+            const double value = sum.toDouble();
+            if (positiveOnly && value <= 0)
+                return;
+            const size_t at = size_t(row) * width + 2 * month + size_t(offset);
+            sums[at] = value;
+            summed[at] = 1;
+        };
+        auto read = db.forEachRow(sql, params, [&](const core::RowReader &r) {
+            const int row = rowOfCode(r.text(0));
+            if (row < 0)
+                return;
+            if (byMonth) {
+                // One row per student and month: the month, then its sum.
+                const auto month = monthColumn.constFind(r.value(1).toInt());
+                if (month != monthColumn.constEnd())
+                    put(row, size_t(*month), r.value(2));
+                return;
             }
-        }
+            for (size_t m = 0; m < indexes.size(); ++m)
+                put(row, m, r.value(int(m) + 1));
+        });
+        if (!read.ok())
+            return read.error();
         return {};
     };
-    if (!m_months.empty()) {
-        const core::Dialect &dialect = m_db.dialect();
+    if (!indexes.empty()) {
+        const core::Dialect &dialect = db.dialect();
         const QString binary = dialect.collateBinary();
         // SQLite sums the charges by student and month, one sum a row, in the index's order: a sum for each month
         // on every row cost it more than the longer read. PostgreSQL hands the longer read back slower: there each
         // read sums by student and month first and then lays the few sums out one column a month. SQLite would sort
         // the sums of a read in two steps again, so it lays the receipts out a column a month as it reads them.
-        const bool sqlite = m_db.engine() == core::Engine::Sqlite;
+        const bool sqlite = db.engine() == core::Engine::Sqlite;
         // Grouped in code order (PostgreSQL's Vietnamese order costs more and the groups are the same) and in the
         // order of the code index that serves the read, so no sort is needed; the node's range of codes picks the
         // index. On SQLite the years are kept off an index, as it has no statistics to weigh them by (by a year it
@@ -241,7 +231,7 @@ core::Result<bool> CongNoNam::LoadCongNoNam(const DebtSheetRequest &request, con
         const auto where = [&](const Read &t) -> QString {
             return QStringLiteral(" FROM ") + t.table + QStringLiteral(" WHERE ")
                 + core::codeRangeSql(dialect, t.code, u"node") + QStringLiteral(" AND ")
-                + tickedMonthsSql(dialect.offIndex(t.year), t.month, m_months, params) + t.filter;
+                + tickedMonthsSql(dialect.offIndex(t.year), t.month, indexes, params) + t.filter;
         };
         // One row per student and month: the month, then its sum.
         const auto monthly = [&](const Read &t, const QString &groups) -> QString {
@@ -275,80 +265,37 @@ core::Result<bool> CongNoNam::LoadCongNoNam(const DebtSheetRequest &request, con
             return done.error();
     }
 
-    const bool isClass = request.node.size() == 10;
-    QFont bold = m_grid.Font();
-    bold.setBold(true);
+    const size_t monthCount = indexes.size();
     const int count = int(students.value().size());
     if (progress)
         progress->progressStart(count, QString());
-    {
-        grid::FillScope fill(m_grid);
-        m_grid.setEditable(request.editable && isClass);
-        m_grid.setEnableCopy(request.copyable);
-        m_grid.setCaption(request.nodeName);
-        m_grid.setSummary(true);
-        AmountFill amounts(m_grid, m_cols.noitru, m_cols.owed);
-        // A major's students share a few hundred birthdays: each is written out once.
-        QHash<qint64, QString> birthdays;
-        const auto birthText = [&birthdays](const QDate &day) {
-            if (!day.isValid())
-                return QString();
-            auto text = birthdays.constFind(day.toJulianDay());
-            if (text == birthdays.constEnd())
-                text = birthdays.insert(day.toJulianDay(), day.toString(QStringLiteral("dd/MM/yyyy")));
-            return *text;
-        };
-        int step = 0;
-        for (const NodeStudent &st : students.value()) {
-            if (progress)
-                progress->progressStep(++step, count, st.tenlop);
-            const int row = m_grid.AddRow(-1, st.mahs);
-            m_grid.setCellText(row, 1, QString::number(row));
-            m_grid.setCellText(row, 2, isClass ? st.masv : st.tenlop);
-            m_grid.setCellText(row, 3, st.hoten);
-            m_grid.setCellText(row, 4, birthText(st.ngaysinh));
-            amounts.put(row, m_cols.noitru, st.noitru ? 1 : 0);
-            double totals[2] = {0, 0};   // due, paid
-            const size_t first = size_t(row - 1) * width;
-            for (size_t i = 0; i < width; ++i) {
-                if (!summed[first + i])
-                    continue;
-                amounts.put(row, m_cols.firstMonth + int(i), sums[first + i]);
-                totals[i % 2] += sums[first + i];
-            }
-            amounts.put(row, m_cols.due, totals[0]);
-            amounts.put(row, m_cols.paid, totals[1]);
-            amounts.put(row, m_cols.owed, totals[0] - totals[1]);
-            for (int c : {m_cols.due, m_cols.paid, m_cols.owed})
-                m_grid.setCellFont(row, c, bold);
-            m_grid.setRowChanged(row, false);
-        }
+    sheet.rows.reserve(size_t(count));
+    int step = 0;
+    for (const NodeStudent &st : students.value()) {
+        ++step;
         if (progress)
-            progress->progressEnd();
-
-        const int totalRow = m_grid.AddRow(-1, QString());
-        m_grid.setRowBackColor(totalRow, kDebtTotalRowColor);
-        m_grid.setRowFont(totalRow, bold);
-        m_grid.setRowHasCheckBox(totalRow, false);
-        m_grid.setCellText(totalRow, 3, s("Tổng cộng"));
-        amounts.writeTotals(totalRow);
-        m_grid.setRowChanged(totalRow, false);
+            progress->progressStep(step, count, st.tenlop);
+        AnnualDebtRow row;
+        row.student = st;
+        row.due.resize(monthCount);
+        row.paid.resize(monthCount);
+        const size_t first = size_t(step - 1) * width;
+        for (size_t m = 0; m < monthCount; ++m) {
+            if (summed[first + 2 * m]) {
+                row.due[m] = sums[first + 2 * m];
+                row.totalDue += sums[first + 2 * m];
+            }
+            if (summed[first + 2 * m + 1]) {
+                row.paid[m] = sums[first + 2 * m + 1];
+                row.totalPaid += sums[first + 2 * m + 1];
+            }
+        }
+        sheet.rows.push_back(std::move(row));
     }
-    return true;
-}
-
-void CongNoNam::HienCotThang(bool showDue, bool showPaid)
-{
-    const bool cut = showDue != showPaid;
-    grid::FillScope fill(m_grid);
-    for (int c = m_cols.firstMonth; c <= m_cols.lastMonth; ++c) {
-        m_grid.setColumnVisible(c, false);
-        const QString full = m_grid.ColumnKind(c);
-        const QString key = m_grid.ColumnKey(c);
-        const bool shown = (key.startsWith(QLatin1Char('T')) && showDue) || (key.startsWith(QLatin1Char('D')) && showPaid);
-        m_grid.setColumnHeader(c, cut ? full.left(8) : full);
-        m_grid.setColumnVisible(c, shown);
-    }
+    if (progress)
+        progress->progressEnd();
+    sheet.totals = annualDebtTotals(sheet.rows, monthCount);
+    return std::optional<AnnualDebt> {std::move(sheet)};
 }
 
 } // namespace fees

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -11,10 +12,6 @@
 
 namespace core {
 class ProgressSink;
-}
-
-namespace grid {
-class SheetModel;
 }
 
 namespace fees {
@@ -34,47 +31,65 @@ MonthBoxes boxesFromMonthList(const QString &list, int firstYear);
 core::Status LuuDSThang(core::Database &db, const QString &staffCode, const MonthBoxes &boxes, int firstYear);
 core::Result<MonthBoxes> DocDSThang(core::Database &db, const QString &staffCode, int firstYear);
 
-// Colours of the annual sheet (Windows colour values).
-constexpr int kCongNoNamDueColor = 15790335;
-constexpr int kCongNoNamPaidColor = 16711680;
-
-// Column positions of the annual sheet; lastMonth < firstMonth when no month is ticked.
-struct CongNoNamColumns
+// A ticked box of the annual sheet: a month of the school year.
+struct DebtMonth
 {
-    int noitru = 5;
-    int firstMonth = 6;
-    int lastMonth = 5;
-    int due = 0;
-    int paid = 0;
-    int owed = 0;
-    int note = 0;
+    int month = 0;
+    int year = 0;
+
+    int index() const { return month + 12 * year; }
 };
 
-// The annual debt sheet HP_Thang_Nam over its grid: per student of the node, what was charged and what was paid
-// in each ticked month of the school year, with the totals. Two grouped reads cover every student and month.
-class CongNoNam
+// The ticked boxes in box order.
+std::vector<DebtMonth> tickedMonths(const MonthBoxes &boxes, int firstYear);
+
+// A ticked month's due or paid column: its key ("T92024", "DT92024") and its full caption ("T9/2024 (Phải nộp)",
+// "T9/2024 (Đã nộp)"); the sheet shows the caption cut to eight characters when only dues or only payments show.
+QString annualMonthKey(const DebtMonth &month, bool paid);
+QString annualMonthCaption(const DebtMonth &month, bool paid);
+
+// A student of the annual sheet: what was charged and what was paid in each ticked month (empty where nothing
+// was, a month's payments also where they sum to nothing or less), and the sums over the months.
+struct AnnualDebtRow
 {
-public:
-    CongNoNam(core::Database &db, grid::SheetModel &grid);
+    NodeStudent student;
+    std::vector<DebtAmount> due;    // per ticked month
+    std::vector<DebtAmount> paid;   // per ticked month
+    double totalDue = 0;
+    double totalPaid = 0;
 
-    // SetupGridCongNoNam: the fixed columns, a due and a paid column per ticked box, the total columns.
-    void SetupGridCongNoNam(const MonthBoxes &boxes, int firstYear);
-    const CongNoNamColumns &columns() const { return m_cols; }
-
-    // LoadCongNoNam after the month list has been saved: false (rows kept) for a node of four characters or
-    // fewer (caption "Chọn Ngành/Lớp") or without a year. Students of finished classes are left out.
-    core::Result<bool> LoadCongNoNam(const DebtSheetRequest &request, const MonthBoxes &boxes, int firstYear,
-                                     core::ProgressSink *progress = nullptr);
-
-    // HienCotThang: month columns shown after the two view boxes, captions cut to eight characters when only
-    // one of them is ticked.
-    void HienCotThang(bool showDue, bool showPaid);
-
-private:
-    core::Database &m_db;
-    grid::SheetModel &m_grid;
-    CongNoNamColumns m_cols;
-    std::vector<int> m_months;   // month + 12 * year of each ticked box, in column order
+    double owed() const { return totalDue - totalPaid; }
 };
+
+// The annual sheet's total row: the boarders counted, each month's dues and payments, the totals.
+struct AnnualDebtTotals
+{
+    double boarders = 0;
+    std::vector<double> due;
+    std::vector<double> paid;
+    double totalDue = 0;
+    double totalPaid = 0;
+    double owed = 0;
+};
+
+// The annual debt sheet HP_Thang_Nam: per student of the node, what was charged and what was paid in each ticked
+// month of the school year, with the totals.
+struct AnnualDebt
+{
+    DebtSheetHead head;
+    std::vector<DebtMonth> months;
+    std::vector<AnnualDebtRow> rows;
+    AnnualDebtTotals totals;
+};
+
+// Loads the sheet of the node's students for the ticked boxes (the month list is saved by the caller): nothing
+// (no value) for a node that is no major or class (debtNodeChosen) or without a year. Students of finished
+// classes are left out. Two grouped reads cover every student and month.
+core::Result<std::optional<AnnualDebt>> loadAnnualDebt(core::Database &db, const DebtSheetRequest &request,
+                                                       const MonthBoxes &boxes, int firstYear,
+                                                       core::ProgressSink *progress = nullptr);
+
+// The total row of a sheet's rows.
+AnnualDebtTotals annualDebtTotals(const std::vector<AnnualDebtRow> &rows, size_t months);
 
 } // namespace fees

@@ -11,7 +11,7 @@
 #include "core/numberformat.h"
 #include "core/textcheck.h"
 #include "core/utility.h"
-#include "fees/debtsheet.h"
+#include "fees/amountfill.h"
 #include "fees/monthlock.h"
 #include "fees/nodestudents.h"
 #include "fees/schooldays.h"

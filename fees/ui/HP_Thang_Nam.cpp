@@ -11,6 +11,7 @@
 #include "core/messages.h"
 #include "core/ui/controlstates.h"
 #include "fees/debtyear.h"
+#include "fees/ui/annualdebtview.h"
 #include "fees/ui/debtfilterbar.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
@@ -46,7 +47,7 @@ HP_Thang_Nam::HP_Thang_Nam(shell::FormHost &host, FeeWindowHooks hooks, const sh
     : DebtWindow(host, std::move(hooks), context, kFormName, s("Công nợ năm"), true)
 {
     buildControls();
-    m_sheet = std::make_unique<CongNoNam>(host.database(), m_grid->model());
+    m_sheet = std::make_unique<AnnualDebtView>(m_grid->model());
 }
 
 HP_Thang_Nam::~HP_Thang_Nam() = default;
@@ -196,7 +197,7 @@ void HP_Thang_Nam::showColumns()
 
 void HP_Thang_Nam::HienCotThang()
 {
-    m_sheet->HienCotThang(m_showDue->isChecked(), m_showPaid->isChecked());
+    m_sheet->showMonths(m_showDue->isChecked(), m_showPaid->isChecked());
 }
 
 void HP_Thang_Nam::LoadCongNoNam()
@@ -208,13 +209,19 @@ void HP_Thang_Nam::LoadCongNoNam()
     MonthBoxes boxes {};
     for (int i = 0; i < 24; ++i)
         boxes[i] = m_boxes.at(i)->isChecked();
-    auto loaded = m_sheet->LoadCongNoNam(request(), boxes, year, progress());
+    const DebtSheetRequest asked = request();
+    auto loaded = loadAnnualDebt(host().database(), asked, boxes, year, progress());
     if (!loaded.ok()) {
         core::ShowError(loaded.error().message);
         return;
     }
-    if (loaded.value())
-        layOutLoaded();
+    if (!loaded.value()) {
+        if (!debtNodeChosen(asked.node))
+            m_sheet->askForNode();
+        return;
+    }
+    m_sheet->show(*loaded.value());
+    layOutLoaded();
 }
 
 bool HP_Thang_Nam::noticeMonth(const QString &vKey, int &year, int &month)

@@ -11,7 +11,7 @@ class QLabel;
 
 namespace fees {
 
-class CongNoNam;
+class AnnualDebtView;
 
 // The annual debt sheet "Công nợ năm": per student of the tree's major or class, what was charged and paid in
 // each ticked month of a school year. The ticked months are the user's month list of old debts (danhsachThang),
@@ -54,7 +54,7 @@ private:
     void HienCotThang();
     int firstYear() const;
 
-    std::unique_ptr<CongNoNam> m_sheet;
+    std::unique_ptr<AnnualDebtView> m_sheet;
     QLabel *m_lN1 = nullptr;
     QLabel *m_lN2 = nullptr;
     QList<QCheckBox *> m_boxes;

@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "core/ui/controlstates.h"
 #include "fees/debtmonth.h"
+#include "fees/ui/debtbalanceview.h"
 #include "fees/monthlist.h"
 #include "fees/ui/debtfilterbar.h"
 #include "grid/ui/sheet.h"
@@ -45,7 +46,7 @@ HP_Thang_Thang::HP_Thang_Thang(shell::FormHost &host, FeeWindowHooks hooks, cons
     : DebtWindow(host, std::move(hooks), context, kFormName, s("Cân đối công nợ"), false)
 {
     buildControls();
-    m_sheet = std::make_unique<CanDoi>(host.database(), m_grid->model());
+    m_sheet = std::make_unique<DebtBalanceView>(m_grid->model());
 }
 
 HP_Thang_Thang::~HP_Thang_Thang() = default;
@@ -131,13 +132,19 @@ void HP_Thang_Thang::LoadCanDoi()
         core::ShowError(list.error().message);
         return;
     }
-    auto loaded = m_sheet->LoadCanDoi(request(), month(), year(), m_detail->isChecked(), list.value(), progress());
+    const DebtSheetRequest asked = request();
+    auto loaded = loadDebtBalance(host().database(), asked, month(), year(), list.value(), progress());
     if (!loaded.ok()) {
         core::ShowError(loaded.error().message);
         return;
     }
-    if (loaded.value())
-        layOutLoaded();
+    if (!loaded.value()) {
+        if (!debtNodeChosen(asked.node))
+            m_sheet->askForNode();
+        return;
+    }
+    m_sheet->show(*loaded.value(), m_detail->isChecked());
+    layOutLoaded();
 }
 
 bool HP_Thang_Thang::noticeMonth(const QString &, int &year, int &month)

@@ -12,7 +12,7 @@ class TxCombo;
 
 namespace fees {
 
-class CanDoi;
+class DebtBalanceView;
 
 // The monthly debt balance "Cân đối công nợ": per student of the tree's major or class (finished classes too),
 // the old debt of the user's listed months, the chosen month's charges, what was paid for it and what remains.
@@ -47,7 +47,7 @@ private:
     int year() const;
     int month() const;
 
-    std::unique_ptr<CanDoi> m_sheet;
+    std::unique_ptr<DebtBalanceView> m_sheet;
     grid::TxCombo *m_month = nullptr;
     QCheckBox *m_detail = nullptr;
 };

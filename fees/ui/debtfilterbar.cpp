@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "fees/debtsheet.h"
+#include "fees/ui/debtsheetview.h"
 #include "grid/ui/sheet.h"
 
 namespace fees {

@@ -12,6 +12,7 @@
 #include "core/ui/controlstates.h"
 #include "core/utility.h"
 #include "fees/debtsheet.h"
+#include "fees/ui/debtsheetview.h"
 #include "fees/ui/checkstate.h"
 #include "fees/ui/debtfilterbar.h"
 #include "fees/ui/feenotices.h"

@@ -7,7 +7,6 @@
 
 #include "fees/debtmonth.h"
 #include "fees/udeHocPhi.h"
-#include "grid/sheetmodel.h"
 #include "tests/fees/debtfixture.h"
 #include "tools/demoschool.h"
 
@@ -26,23 +25,55 @@ QString student(const QString &cls, const char *number)
 class DebtBalanceTest : public testing_support::DebtTest
 {
 protected:
-    grid::SheetModel g;
+    fees::DebtBalance sheet;
 
-    void load(const QString &node, const QString &list, bool showItems = true)
+    const fees::DebtBalance &load(const QString &node, const QString &list)
     {
-        fees::CanDoi sheet(db(), g);
         fees::DebtSheetRequest request;
         request.node = node;
         request.nodeName = u("CNTT K24A");
-        auto loaded = sheet.LoadCanDoi(request, 10, 2024, showItems, list);
-        ASSERT_TRUE(loaded.ok()) << loaded.error().message.toStdString();
-        ASSERT_TRUE(loaded.value());
+        auto loaded = fees::loadDebtBalance(db(), request, 10, 2024, list);
+        EXPECT_TRUE(loaded.ok() && loaded.value()) << (loaded.ok() ? "" : loaded.error().message.toStdString());
+        sheet = loaded.ok() && loaded.value() ? *loaded.value() : fees::DebtBalance {};
+        return sheet;
     }
-    double cell(const QString &mahs, const char *key)
+    const fees::DebtBalanceRow *row(const QString &mahs) const
     {
-        const int row = g.FindRow(mahs);
-        EXPECT_GT(row, 0) << mahs.toStdString();
-        return g.CellValue(row, QString::fromLatin1(key));
+        for (const fees::DebtBalanceRow &r : sheet.rows) {
+            if (r.student.mahs == mahs)
+                return &r;
+        }
+        return nullptr;
+    }
+    int itemOf(const QString &key) const
+    {
+        for (size_t i = 0; i < sheet.items.size(); ++i) {
+            if (sheet.items[i].key == key)
+                return int(i);
+        }
+        return -1;
+    }
+    // What the balance holds under a column key for a student ("notruoc", an item, "sotien", "danop", "conno"),
+    // 0 for an item without a charge.
+    double cell(const QString &mahs, const char *key) const
+    {
+        const fees::DebtBalanceRow *r = row(mahs);
+        if (!r) {
+            ADD_FAILURE() << "no row " << mahs.toStdString();
+            return 0;
+        }
+        const QString k = QString::fromLatin1(key);
+        if (k == QLatin1String("notruoc"))
+            return r->oldDebt;
+        if (k == QLatin1String("sotien"))
+            return r->due;
+        if (k == QLatin1String("danop"))
+            return r->paid;
+        if (k == QLatin1String("conno"))
+            return r->owed();
+        const int item = itemOf(k);
+        EXPECT_GE(item, 0) << key;
+        return item < 0 ? 0 : r->items[size_t(item)].value_or(0.0);
     }
     // September: 700 000 due, 500 000 paid (200 000 owed); October: 500 000 due, 300 000 paid.
     void anhsMonths()
@@ -80,19 +111,19 @@ TEST_P(DebtBalanceTest, PriorDebtPlusTheMonthLessWhatWasPaid)
         SCOPED_TRACE(c.mahs.toStdString() + " " + c.key);
         EXPECT_DOUBLE_EQ(cell(c.mahs, c.key), c.value);
     }
-    EXPECT_EQ(g.CellText(g.FindRow(school::studentAnh), QStringLiteral("GhiChu")), u("hẹn nộp cuối tháng"));
-    EXPECT_EQ(g.ColumnHeader(QStringLiteral("sotien")), u("Tổng tiền Phải nộp (Tháng 10)"));
-    EXPECT_EQ(g.ColumnHeader(QStringLiteral("danop")), u("Tổng tiền đã nộp (Tháng 10)"));
-    EXPECT_EQ(g.ColumnIndex(QStringLiteral("notruoc")), 6);
-    EXPECT_EQ(g.ColumnIndex(QStringLiteral("TO01")), 7);
+    EXPECT_EQ(row(school::studentAnh)->note, u("hẹn nộp cuối tháng"));
+    EXPECT_FALSE(row(school::studentAnh)->items[size_t(itemOf(QStringLiteral("TO03")))]);
+    EXPECT_EQ(sheet.month, 10);
+    EXPECT_EQ(sheet.year, 2024);
+    EXPECT_EQ(sheet.head.caption, u("CNTT K24A"));
+    EXPECT_TRUE(sheet.head.isClass);
 
-    // The total row: no sum under "Nợ trước", while "Còn nợ" holds the prior debts.
-    const int total = g.Rows();
-    EXPECT_EQ(g.RowKey(total), QStringLiteral("xxx"));
-    EXPECT_EQ(g.CellText(total, 3), u("Tổng cộng"));
-    EXPECT_EQ(g.CellText(total, QStringLiteral("notruoc")), QString());
-    EXPECT_DOUBLE_EQ(g.CellValue(total, QStringLiteral("sotien")), 550000);
-    EXPECT_DOUBLE_EQ(g.CellValue(total, QStringLiteral("conno")), 550000);
+    // The totals: "Còn nợ" holds the prior debts.
+    EXPECT_DOUBLE_EQ(sheet.totals.due, 550000);
+    EXPECT_DOUBLE_EQ(sheet.totals.paid, 300000);
+    EXPECT_DOUBLE_EQ(sheet.totals.owed, 550000);
+    EXPECT_DOUBLE_EQ(sheet.totals.items[size_t(itemOf(QStringLiteral("TO01")))], 300000);
+    EXPECT_DOUBLE_EQ(sheet.totals.items[size_t(itemOf(QStringLiteral("TO03")))], 50000);
 }
 
 TEST_P(DebtBalanceTest, WithoutListedMonthsThereIsNoPriorDebt)
@@ -103,27 +134,73 @@ TEST_P(DebtBalanceTest, WithoutListedMonthsThereIsNoPriorDebt)
     EXPECT_DOUBLE_EQ(cell(school::studentAnh, "conno"), 200000);
 }
 
-TEST_P(DebtBalanceTest, FinishedClassesCountAndItemColumnsFollowTheBox)
+TEST_P(DebtBalanceTest, FinishedClassesCountAndNoMonthLoadsNothing)
 {
     anhsMonths();
-    load(school::majorIT, QStringLiteral("92024,"), false);
-    // Five + one + the finished class's student, then the total row.
-    EXPECT_EQ(g.Rows(), 8);
-    EXPECT_GT(g.FindRow(student(school::classFinished, "01")), 0);
-    EXPECT_FALSE(g.ColumnVisible(QStringLiteral("TO01")));
-    EXPECT_FALSE(g.ColumnVisible(QStringLiteral("TOAN")));
+    load(school::majorIT, QStringLiteral("92024,"));
+    // Five + one + the finished class's student.
+    EXPECT_EQ(sheet.rows.size(), 7u);
+    EXPECT_NE(row(student(school::classFinished, "01")), nullptr);
+    EXPECT_FALSE(sheet.head.isClass);
     EXPECT_DOUBLE_EQ(cell(school::studentAnh, "sotien"), 500000);
     EXPECT_DOUBLE_EQ(cell(school::studentAnh, "conno"), 400000);
 
-    // No month: nothing loads, the rows stay.
-    fees::CanDoi sheet(db(), g);
+    // No month, no year or no major or class: nothing loads.
     fees::DebtSheetRequest request;
     request.node = school::classRunning;
-    for (const auto &[month, year] : {std::pair {0, 2024}, std::pair {10, 0}}) {
-        auto loaded = sheet.LoadCanDoi(request, month, year, true, QString());
+    for (const auto &[month, year] : {std::pair {0, 2024}, std::pair {13, 2024}, std::pair {10, 0}}) {
+        auto loaded = fees::loadDebtBalance(db(), request, month, year, QString());
         ASSERT_TRUE(loaded.ok());
         EXPECT_FALSE(loaded.value());
-        EXPECT_EQ(g.Rows(), 8);
+    }
+    request.node = QStringLiteral("101");
+    auto refused = fees::loadDebtBalance(db(), request, 10, 2024, QString());
+    ASSERT_TRUE(refused.ok());
+    EXPECT_FALSE(refused.value());
+}
+
+// The old debt carries from every listed month before the chosen one, less what was paid before it; a major's
+// totals are its classes' totals added up.
+TEST_P(DebtBalanceTest, OldDebtCarriedAndAMajorsTotalsAreItsClasses)
+{
+    anhsMonths();
+    const QString other = student(school::classNullEnd, "01");
+    charge(other, 8, 2024, "TO02", 90000);
+    charge(other, 9, 2024, "TO02", 10000);
+    receipt(other, 9, 2024, 25000);
+    charge(other, 10, 2024, "TO01", 4000);
+    struct Case
+    {
+        const char *list;
+        double anh;
+        double other;
+    } const cases[] = {
+        {"92024,", 200000, -15000},          // September charged, every earlier receipt paid
+        {"82024,92024,", 200000, 75000},     // August too
+        {"82024,", -500000, 65000},          // September left out: its receipts still paid
+        {"102024,", -500000, -25000},        // the chosen month is no old debt
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.list);
+        const fees::DebtBalanceTotals major = load(school::majorIT, QString::fromLatin1(c.list)).totals;
+        EXPECT_DOUBLE_EQ(cell(school::studentAnh, "notruoc"), c.anh);
+        EXPECT_DOUBLE_EQ(cell(other, "notruoc"), c.other);
+        EXPECT_DOUBLE_EQ(cell(other, "conno"), c.other + 4000);
+        fees::DebtBalanceTotals classes;
+        classes.items.assign(major.items.size(), 0.0);
+        for (const QString &cls : {school::classRunning, school::classNullEnd, school::classFinished}) {
+            const fees::DebtBalanceTotals t = load(cls, QString::fromLatin1(c.list)).totals;
+            for (size_t i = 0; i < t.items.size(); ++i)
+                classes.items[i] += t.items[i];
+            classes.due += t.due;
+            classes.paid += t.paid;
+            classes.owed += t.owed;
+        }
+        EXPECT_EQ(classes.items, major.items);
+        EXPECT_DOUBLE_EQ(classes.due, major.due);
+        EXPECT_DOUBLE_EQ(classes.paid, major.paid);
+        EXPECT_DOUBLE_EQ(classes.owed, major.owed);
+        EXPECT_DOUBLE_EQ(major.owed, c.anh + c.other + 200000 + 4000);
     }
 }
 
@@ -140,9 +217,17 @@ TEST_P(DebtBalanceTest, TheOldDebtReadLeavesTheConnectionsSettingsAsTheyWere)
     if (db().engine() != core::Engine::Postgres)
         GTEST_SKIP() << "a PostgreSQL setting";
     anhsMonths();
-    const auto workers = [this] { return db().scalar(u("SHOW max_parallel_workers_per_gather")).value().toString(); };
+    const auto workers = [this] {
+        QString shown;
+        for (const char *setting : {"max_parallel_workers_per_gather", "jit"}) {
+            auto value = db().scalar(u("SELECT current_setting(:s)"), {{u(":s"), QString::fromLatin1(setting)}});
+            EXPECT_TRUE(value.ok()) << value.error().message.toStdString();
+            shown += (value.ok() ? value.value().toString() : QString()) + QLatin1Char('/');
+        }
+        return shown;
+    };
     const QString before = workers();
-    ASSERT_NE(before, u("0"));
+    ASSERT_FALSE(before.startsWith(u("0/")));
     auto alone = fees::oldDebtsOfNode(db(), school::classRunning, 10, 2024, QStringLiteral("92024,"));
     ASSERT_TRUE(alone.ok()) << alone.error().message.toStdString();
     EXPECT_DOUBLE_EQ(alone.value().value(school::studentAnh), 200000);

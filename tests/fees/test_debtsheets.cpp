@@ -1,6 +1,5 @@
 // The annual debt sheet and what both debt sheets share: the month list and its boxes, the view v_CongNo and the
-// class debt read from it, the loaded values, the view boxes, the row filter, the month of a column and the
-// students a tool takes.
+// class debt read from it, the loaded values and their totals, the month of a column.
 
 #include <vector>
 
@@ -12,8 +11,6 @@
 #include "fees/debtsheet.h"
 #include "fees/debtyear.h"
 #include "fees/udeHocPhi.h"
-#include "grid/sheethelpers.h"
-#include "grid/sheetmodel.h"
 #include "tests/fees/debtfixture.h"
 
 using testing_support::u;
@@ -87,121 +84,6 @@ TEST(DebtColumnMonth, MonthAndYearOfAColumnKey)
     }
 }
 
-namespace {
-
-// Four data rows over a paid column and a total row: 0, 100, 200 and an empty cell.
-void smallSheet(grid::SheetModel &g)
-{
-    for (const char *key : {"~tt", "mahs", "Hoten", "ngaysinh", "Noitru", "DT92024"})
-        g.AddColumn(QString::fromLatin1(key), QString::fromLatin1(key));
-    const char *values[] = {"0", "100", "200", ""};
-    for (int i = 0; i < 4; ++i) {
-        const int row = g.AddRow(-1, QStringLiteral("S") + QString::number(i + 1));
-        g.setCellText(row, 1, QString::number(row));
-        g.setCellText(row, 6, QString::fromLatin1(values[i]));
-    }
-    const int total = g.AddRow(-1, QStringLiteral("xxx"));
-    g.setCellText(total, 1, QStringLiteral("T"));
-    g.setCellText(total, 6, QStringLiteral("300"));
-}
-
-} // namespace
-
-TEST(DebtFilter, OperatorsHideRowsAndRenumberTheShownOnes)
-{
-    struct Case
-    {
-        const char *op;
-        double value;
-        QList<int> shown;
-    } const cases[] = {
-        {"=", 100, {2}},          {">", 100, {3}},          {">=", 100, {2, 3}}, {"<", 100, {1, 4}},
-        {"<=", 100, {1, 2, 4}},   {"<>", 0, {2, 3}},        {"", 0, {1, 2, 3, 4}}, {"~", 0, {1, 2, 3, 4}},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.op);
-        grid::SheetModel g;
-        smallSheet(g);
-        fees::filterRows(g, 6, QString::fromLatin1(c.op), c.value);
-        int n = 0;
-        for (int row = 1; row <= 4; ++row) {
-            EXPECT_EQ(g.RowVisible(row), c.shown.contains(row)) << "row " << row;
-            if (g.RowVisible(row)) {
-                EXPECT_EQ(g.CellText(row, 1), QString::number(++n));
-            }
-        }
-        EXPECT_TRUE(g.RowVisible(5));
-        EXPECT_EQ(g.CellText(5, 1), QStringLiteral("T"));
-        fees::showAllRows(g);
-        for (int row = 1; row <= 4; ++row) {
-            EXPECT_TRUE(g.RowVisible(row));
-            EXPECT_EQ(g.CellText(row, 1), QString::number(row));
-        }
-    }
-}
-
-TEST(DebtAmounts, TextsAndTotalsAsTheGridWritesAndSumsThem)
-{
-    // Amounts whose shown text rounds them (0.1 + 0.2, eighteen digits) and whose sum depends on the order.
-    const double amounts[][3] = {{0.1 + 0.2, 1e16, 123456789012345678.0},
-                                 {-0.0, 0.1, 5},
-                                 {1500000, 1e-20, -123456789012346000.0},
-                                 {0.7, 1, 0.30000000000000004},
-                                 {1.0 / 3, -1e16, 3}};
-    grid::SheetModel filled;
-    grid::SheetModel expected;
-    for (grid::SheetModel *g : {&filled, &expected}) {
-        for (const char *key : {"a", "b", "c", "d"})
-            g->AddColumn(QString::fromLatin1(key), QString::fromLatin1(key));
-    }
-    fees::AmountFill fill(filled, 2, 4);
-    for (const auto &row : amounts) {
-        const int r = filled.AddRow();
-        expected.AddRow();
-        for (int c = 0; c < 3; ++c) {
-            // Column 2 is left empty on the third row: an empty cell counts 0.
-            if (r == 3 && c == 0)
-                continue;
-            EXPECT_EQ(fill.put(r, c + 2, row[c]), expected.setCellValue(r, c + 2, row[c]) ? expected.CellValue(r, c + 2) : -1);
-        }
-        fill.put(r, 1, 9);   // outside the summed block
-    }
-    const int total = filled.AddRow();
-    expected.AddRow();
-    fill.writeTotals(total);
-    for (int c = 2; c <= 4; ++c)
-        grid::SumCol(expected, c, 0, 1);
-    for (int r = 1; r <= total; ++r) {
-        for (int c = 2; c <= 4; ++c)
-            EXPECT_EQ(filled.CellText(r, c), expected.CellText(r, c)) << r << " " << c;
-    }
-    EXPECT_EQ(filled.CellText(total, 1), QString());
-}
-
-TEST(DebtCodes, TheStudentsEachToolTakes)
-{
-    grid::SheetModel g;
-    smallSheet(g);
-    g.setRowChecked(2, true);
-    g.setRowChecked(3, true);
-    g.setRowVisible(3, false);
-    g.setRowVisible(4, false);
-    EXPECT_EQ(fees::tickedCodes(g, true, 1), QStringList {QStringLiteral("S2")});
-    EXPECT_EQ(fees::tickedCodes(g, false, 1), (QStringList {QStringLiteral("S2"), QStringLiteral("S3")}));
-    EXPECT_EQ(fees::allCodes(g, true), (QStringList {QStringLiteral("S1"), QStringLiteral("S2")}));
-    EXPECT_EQ(fees::allCodes(g, false).size(), 4);
-    EXPECT_EQ(fees::basketCodes(g, false), (QStringList {QStringLiteral("S2"), QStringLiteral("S3")}));
-    // The total row never reaches a notice or the basket.
-    EXPECT_FALSE(fees::basketCodes(g, true).contains(QStringLiteral("xxx")));
-    EXPECT_EQ(fees::basketCodes(g, true).size(), 4);
-    // Nothing ticked: the current row, a data row only.
-    g.setRowChecked(2, false);
-    g.setRowChecked(3, false);
-    EXPECT_EQ(fees::tickedCodes(g, true, 4), QStringList {QStringLiteral("S4")});
-    EXPECT_TRUE(fees::tickedCodes(g, true, 5).isEmpty());
-    EXPECT_TRUE(fees::tickedCodes(g, true, 0).isEmpty());
-}
-
 class DebtViewTest : public testing_support::DebtTest
 {
 };
@@ -264,23 +146,74 @@ class AnnualDebtTest : public testing_support::DebtTest
 protected:
     // September 2024 to January 2025 ticked.
     const fees::MonthBoxes boxes = ticked({8, 9, 10, 11, 12});
-    grid::SheetModel g;
+    fees::AnnualDebt sheet;
 
-    fees::CongNoNam load(const QString &node)
+    const fees::AnnualDebt &load(const QString &node, const fees::MonthBoxes &ticks)
     {
-        fees::CongNoNam sheet(db(), g);
         fees::DebtSheetRequest request;
         request.node = node;
         request.nodeName = u("Công nghệ thông tin");
-        auto loaded = sheet.LoadCongNoNam(request, boxes, 2024);
+        auto loaded = fees::loadAnnualDebt(db(), request, ticks, 2024);
         EXPECT_TRUE(loaded.ok() && loaded.value()) << (loaded.ok() ? "" : loaded.error().message.toStdString());
+        sheet = loaded.ok() && loaded.value() ? *loaded.value() : fees::AnnualDebt {};
         return sheet;
     }
-    double cell(const QString &mahs, const QString &key)
+    const fees::AnnualDebt &load(const QString &node) { return load(node, boxes); }
+    const fees::AnnualDebtRow *row(const QString &mahs) const
     {
-        const int row = g.FindRow(mahs);
-        EXPECT_GT(row, 0) << mahs.toStdString();
-        return g.CellValue(row, key);
+        for (const fees::AnnualDebtRow &r : sheet.rows) {
+            if (r.student.mahs == mahs)
+                return &r;
+        }
+        return nullptr;
+    }
+    // The place of a month column's key ("T92024" or "DT92024") among the ticked months; -1 when not ticked.
+    int monthOf(const QString &key, bool &paid) const
+    {
+        paid = key.startsWith(QLatin1Char('D'));
+        for (size_t m = 0; m < sheet.months.size(); ++m) {
+            if (fees::annualMonthKey(sheet.months[m], paid) == key)
+                return int(m);
+        }
+        return -1;
+    }
+    // What the sheet holds under a column key for a student ("T92024", "DT92024", "sotien", "danop", "conno");
+    // nothing where the month has no amount.
+    fees::DebtAmount amount(const QString &mahs, const QString &key) const
+    {
+        const fees::AnnualDebtRow *r = row(mahs);
+        if (!r) {
+            ADD_FAILURE() << "no row " << mahs.toStdString();
+            return {};
+        }
+        if (key == QLatin1String("sotien"))
+            return r->totalDue;
+        if (key == QLatin1String("danop"))
+            return r->totalPaid;
+        if (key == QLatin1String("conno"))
+            return r->owed();
+        bool paid = false;
+        const int m = monthOf(key, paid);
+        if (m < 0) {
+            ADD_FAILURE() << "no month " << key.toStdString();
+            return {};
+        }
+        return paid ? r->paid[size_t(m)] : r->due[size_t(m)];
+    }
+    double cell(const QString &mahs, const QString &key) const { return amount(mahs, key).value_or(0.0); }
+    double total(const QString &key) const
+    {
+        const fees::AnnualDebtTotals &t = sheet.totals;
+        if (key == QLatin1String("sotien"))
+            return t.totalDue;
+        if (key == QLatin1String("danop"))
+            return t.totalPaid;
+        if (key == QLatin1String("conno"))
+            return t.owed;
+        bool paid = false;
+        const int m = monthOf(key, paid);
+        EXPECT_GE(m, 0) << key.toStdString();
+        return m < 0 ? 0 : (paid ? t.paid[size_t(m)] : t.due[size_t(m)]);
     }
 };
 
@@ -300,19 +233,19 @@ TEST_P(AnnualDebtTest, DueAndPaidPerTickedMonthWithTotals)
     receipt(binh, 9, 2024, 500000);           // paid above the charge
     charge(student(school::classFinished, "01"), 9, 2024, "TO01", 400000);
 
-    fees::CongNoNam sheet = load(school::majorIT);
-    const fees::CongNoNamColumns &cols = sheet.columns();
-    EXPECT_EQ(cols.lastMonth - cols.firstMonth + 1, 10);
-    EXPECT_EQ(g.ColumnKey(cols.firstMonth), QStringLiteral("T92024"));
-    EXPECT_EQ(g.ColumnHeader(cols.firstMonth), u("T9/2024 (Phải nộp)"));
-    EXPECT_EQ(g.ColumnKey(cols.firstMonth + 1), QStringLiteral("DT92024"));
-    EXPECT_EQ(g.ColumnHeader(cols.firstMonth + 1), u("T9/2024 (Đã nộp)"));
-    EXPECT_EQ(g.ColumnKey(cols.lastMonth), QStringLiteral("DT12025"));
+    load(school::majorIT);
+    ASSERT_EQ(sheet.months.size(), 5u);
+    EXPECT_EQ(fees::annualMonthKey(sheet.months.front(), false), QStringLiteral("T92024"));
+    EXPECT_EQ(fees::annualMonthCaption(sheet.months.front(), false), u("T9/2024 (Phải nộp)"));
+    EXPECT_EQ(fees::annualMonthKey(sheet.months.front(), true), QStringLiteral("DT92024"));
+    EXPECT_EQ(fees::annualMonthCaption(sheet.months.front(), true), u("T9/2024 (Đã nộp)"));
+    EXPECT_EQ(fees::annualMonthKey(sheet.months.back(), true), QStringLiteral("DT12025"));
 
-    // Six students of the running and the unended class, the finished class left out, then the total row.
-    ASSERT_EQ(g.Rows(), 7);
-    EXPECT_LT(g.FindRow(student(school::classFinished, "01")), 1);
-    EXPECT_EQ(g.CaptionText(), u("Công nghệ thông tin"));
+    // Six students of the running and the unended class, the finished class left out.
+    ASSERT_EQ(sheet.rows.size(), 6u);
+    EXPECT_EQ(row(student(school::classFinished, "01")), nullptr);
+    EXPECT_EQ(sheet.head.caption, u("Công nghệ thông tin"));
+    EXPECT_FALSE(sheet.head.isClass);
     struct Case
     {
         QString mahs;
@@ -327,17 +260,15 @@ TEST_P(AnnualDebtTest, DueAndPaidPerTickedMonthWithTotals)
         SCOPED_TRACE(c.mahs.toStdString() + " " + c.key);
         EXPECT_DOUBLE_EQ(cell(c.mahs, QString::fromLatin1(c.key)), c.value);
     }
-    EXPECT_EQ(g.CellText(g.FindRow(anh), QStringLiteral("DT112024")), QString());
-    EXPECT_EQ(g.CellText(g.FindRow(anh), 2), u("CNTT K24A"));   // the class name for a major
+    EXPECT_FALSE(amount(anh, QStringLiteral("DT112024")));
+    EXPECT_FALSE(amount(anh, QStringLiteral("DT92024")));
+    EXPECT_EQ(fees::shownCode(row(anh)->student, sheet.head.isClass), u("CNTT K24A"));   // the class name for a major
 
-    const int total = g.Rows();
-    EXPECT_EQ(g.RowKey(total), QString());
-    EXPECT_EQ(g.CellText(total, 3), u("Tổng cộng"));
-    EXPECT_DOUBLE_EQ(g.CellValue(total, QStringLiteral("Noitru")), 1);   // the boarders loaded
-    EXPECT_DOUBLE_EQ(g.CellValue(total, QStringLiteral("T92024")), 1700000);
-    EXPECT_DOUBLE_EQ(g.CellValue(total, QStringLiteral("sotien")), 2700000);
-    EXPECT_DOUBLE_EQ(g.CellValue(total, QStringLiteral("danop")), 1300000);
-    EXPECT_DOUBLE_EQ(g.CellValue(total, QStringLiteral("conno")), 1400000);
+    EXPECT_DOUBLE_EQ(sheet.totals.boarders, 1);   // the boarders loaded
+    EXPECT_DOUBLE_EQ(total(QStringLiteral("T92024")), 1700000);
+    EXPECT_DOUBLE_EQ(total(QStringLiteral("sotien")), 2700000);
+    EXPECT_DOUBLE_EQ(total(QStringLiteral("danop")), 1300000);
+    EXPECT_DOUBLE_EQ(total(QStringLiteral("conno")), 1400000);
 }
 
 // A month between two ticked ones that is not ticked counts nowhere: not in a column, not in the totals.
@@ -350,12 +281,9 @@ TEST_P(AnnualDebtTest, AMonthBetweenTickedOnesThatIsNotTickedCountsNowhere)
     receipt(anh, 9, 2024, 400);
     receipt(anh, 10, 2024, 50);             // not ticked
     receipt(anh, 11, 2024, 6);
-    fees::CongNoNam sheet(db(), g);
-    fees::DebtSheetRequest request;
-    request.node = school::classRunning;
-    auto loaded = sheet.LoadCongNoNam(request, ticked({8, 10}), 2024);
-    ASSERT_TRUE(loaded.ok() && loaded.value());
-    EXPECT_EQ(g.ColumnIndex(QStringLiteral("T102024")), 0);
+    load(school::classRunning, ticked({8, 10}));
+    bool paid = false;
+    EXPECT_LT(monthOf(QStringLiteral("T102024"), paid), 0);
     struct Case
     {
         const char *key;
@@ -367,7 +295,7 @@ TEST_P(AnnualDebtTest, AMonthBetweenTickedOnesThatIsNotTickedCountsNowhere)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key);
         EXPECT_DOUBLE_EQ(cell(anh, QString::fromLatin1(c.key)), c.value);
-        EXPECT_DOUBLE_EQ(g.CellValue(g.Rows(), QString::fromLatin1(c.key)), c.value);
+        EXPECT_DOUBLE_EQ(total(QString::fromLatin1(c.key)), c.value);
     }
 }
 
@@ -407,14 +335,10 @@ TEST_P(AnnualDebtTest, TickedMonthsAcrossTheTurnOfTheYearAndAtItsEdges)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        fees::MonthBoxes boxes {};
+        fees::MonthBoxes ticks {};
         for (int b : c.boxes)
-            boxes[b] = true;
-        fees::CongNoNam sheet(db(), g);
-        fees::DebtSheetRequest request;
-        request.node = school::classRunning;
-        auto loaded = sheet.LoadCongNoNam(request, boxes, 2024);
-        ASSERT_TRUE(loaded.ok() && loaded.value());
+            ticks[b] = true;
+        load(school::classRunning, ticks);
         double due = 0, paid = 0;
         for (const Month &m : months) {
             const QString key = QString::number(m.month) + QString::number(m.year);
@@ -422,7 +346,8 @@ TEST_P(AnnualDebtTest, TickedMonthsAcrossTheTurnOfTheYearAndAtItsEdges)
             for (int b : c.boxes)
                 shown = shown || (fees::boxMonth(b) == m.month && fees::boxYear(b, 2024) == m.year);
             SCOPED_TRACE(key.toStdString());
-            EXPECT_EQ(g.ColumnIndex(QStringLiteral("T") + key) > 0, shown);
+            bool isPaid = false;
+            EXPECT_EQ(monthOf(QStringLiteral("T") + key, isPaid) >= 0, shown);
             if (!shown)
                 continue;
             EXPECT_DOUBLE_EQ(cell(anh, QStringLiteral("T") + key), m.due);
@@ -432,35 +357,31 @@ TEST_P(AnnualDebtTest, TickedMonthsAcrossTheTurnOfTheYearAndAtItsEdges)
         }
         EXPECT_DOUBLE_EQ(cell(anh, QStringLiteral("sotien")), due);
         EXPECT_DOUBLE_EQ(cell(anh, QStringLiteral("danop")), paid);
-        EXPECT_DOUBLE_EQ(g.CellValue(g.Rows(), QStringLiteral("conno")), due - paid);
+        EXPECT_DOUBLE_EQ(total(QStringLiteral("conno")), due - paid);
     }
 }
 
-TEST_P(AnnualDebtTest, NothingTickedLeavesTheFixedAndTotalColumns)
+TEST_P(AnnualDebtTest, NothingTickedLeavesOnlyTheTotals)
 {
     charge(school::studentAnh, 9, 2024, "TO01", 1000000);
-    fees::CongNoNam sheet(db(), g);
-    fees::DebtSheetRequest request;
-    request.node = school::classRunning;
-    auto loaded = sheet.LoadCongNoNam(request, fees::MonthBoxes {}, 2024);
-    ASSERT_TRUE(loaded.ok() && loaded.value());
-    EXPECT_EQ(g.Columns(), 9);
-    EXPECT_LT(sheet.columns().lastMonth, sheet.columns().firstMonth);
-    EXPECT_DOUBLE_EQ(g.CellValue(g.Rows(), QStringLiteral("conno")), 0);
-    EXPECT_EQ(g.CellText(1, 2), QStringLiteral("24001"));   // the student number for a class
+    load(school::classRunning, fees::MonthBoxes {});
+    EXPECT_TRUE(sheet.months.empty());
+    EXPECT_TRUE(sheet.head.isClass);
+    EXPECT_DOUBLE_EQ(sheet.totals.owed, 0);
+    ASSERT_FALSE(sheet.rows.empty());
+    EXPECT_EQ(fees::shownCode(sheet.rows.front().student, true), QStringLiteral("24001"));   // the student number
 
-    // A node of four characters or fewer only says so, and no year loads nothing.
+    // A node of four characters or fewer, or no year, loads nothing.
+    fees::DebtSheetRequest request;
     request.node = QStringLiteral("1010");
-    auto refused = sheet.LoadCongNoNam(request, boxes, 2024);
+    EXPECT_FALSE(fees::debtNodeChosen(request.node));
+    auto refused = fees::loadAnnualDebt(db(), request, boxes, 2024);
     ASSERT_TRUE(refused.ok());
     EXPECT_FALSE(refused.value());
-    EXPECT_EQ(g.CaptionText(), u("Chọn Ngành/Lớp"));
-    EXPECT_EQ(g.Rows(), 6);
     request.node = school::classRunning;
-    auto noYear = sheet.LoadCongNoNam(request, boxes, 0);
+    auto noYear = fees::loadAnnualDebt(db(), request, boxes, 0);
     ASSERT_TRUE(noYear.ok());
     EXPECT_FALSE(noYear.value());
-    EXPECT_EQ(g.Columns(), 9);
 
     // The list saved from no box: the old debt then counts no month.
     ASSERT_TRUE(fees::LuuDSThang(db(), school::staffCashier, fees::MonthBoxes {}, 2024).ok());
@@ -475,34 +396,36 @@ TEST_P(AnnualDebtTest, NothingTickedLeavesTheFixedAndTotalColumns)
     EXPECT_EQ(back.value(), boxes);
 }
 
-TEST_P(AnnualDebtTest, ViewBoxesShowAndCutTheMonthCaptions)
+// A major's totals are its classes' totals added up, month by month.
+TEST_P(AnnualDebtTest, AMajorsTotalsAreItsClassesTotals)
 {
-    fees::CongNoNam sheet = load(school::classRunning);
-    const int t9 = g.ColumnIndex(QStringLiteral("T92024"));
-    const int dt9 = g.ColumnIndex(QStringLiteral("DT92024"));
-    const int t10 = g.ColumnIndex(QStringLiteral("T102024"));
-    struct Case
-    {
-        bool due;
-        bool paid;
-        const char *t9Caption;
-        const char *t10Caption;
-    } const cases[] = {
-        {true, true, "T9/2024 (Phải nộp)", "T10/2024 (Phải nộp)"},
-        {true, false, "T9/2024 ", "T10/2024"},
-        {false, true, "T9/2024 ", "T10/2024"},
-        {false, false, "T9/2024 (Phải nộp)", "T10/2024 (Phải nộp)"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(std::to_string(c.due) + std::to_string(c.paid));
-        sheet.HienCotThang(c.due, c.paid);
-        EXPECT_EQ(g.ColumnVisible(t9), c.due);
-        EXPECT_EQ(g.ColumnVisible(t10), c.due);
-        EXPECT_EQ(g.ColumnVisible(dt9), c.paid);
-        EXPECT_EQ(g.ColumnHeader(t9), u(c.t9Caption));
-        EXPECT_EQ(g.ColumnHeader(t10), u(c.t10Caption));
-        EXPECT_TRUE(g.ColumnVisible(QStringLiteral("conno")));
+    charge(school::studentAnh, 9, 2024, "TO01", 1000000);
+    charge(student(school::classRunning, "02"), 10, 2024, "TO01", 30000);
+    receipt(school::studentAnh, 10, 2024, 400000);
+    charge(student(school::classNullEnd, "01"), 9, 2024, "TO02", 5000);
+    receipt(student(school::classNullEnd, "01"), 12, 2024, 70);
+    const fees::AnnualDebtTotals major = load(school::majorIT).totals;
+    const size_t majorRows = sheet.rows.size();
+    fees::AnnualDebtTotals classes;
+    classes.due.assign(major.due.size(), 0.0);
+    classes.paid.assign(major.paid.size(), 0.0);
+    size_t classRows = 0;
+    for (const QString &cls : {school::classRunning, school::classNullEnd}) {
+        const fees::AnnualDebtTotals t = load(cls).totals;
+        classRows += sheet.rows.size();
+        for (size_t m = 0; m < t.due.size(); ++m) {
+            classes.due[m] += t.due[m];
+            classes.paid[m] += t.paid[m];
+        }
+        classes.owed += t.owed;
+        classes.boarders += t.boarders;
     }
+    EXPECT_EQ(classRows, majorRows);
+    EXPECT_EQ(classes.due, major.due);
+    EXPECT_EQ(classes.paid, major.paid);
+    EXPECT_DOUBLE_EQ(classes.owed, major.owed);
+    EXPECT_DOUBLE_EQ(classes.owed, 1035000 - 400070);
+    EXPECT_DOUBLE_EQ(classes.boarders, major.boarders);
 }
 
 TAMIVO_INSTANTIATE_ENGINES(AnnualDebtTest);

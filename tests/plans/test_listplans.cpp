@@ -152,22 +152,17 @@ const std::vector<ListRead> &listReads()
          }},
         {"annual debt sheet of a major",
          [](core::Database &db) {
-             grid::SheetModel g;
-             fees::CongNoNam sheet(db, g);
              fees::MonthBoxes boxes {};
              boxes.fill(true);
              fees::DebtSheetRequest r;
              r.node = majorIT;
-             return sheet.LoadCongNoNam(r, boxes, 2024).ok();
+             return fees::loadAnnualDebt(db, r, boxes, 2024).ok();
          }},
         {"debt balance of a major",
          [](core::Database &db) {
-             grid::SheetModel g;
-             fees::CanDoi sheet(db, g);
              fees::DebtSheetRequest r;
              r.node = majorIT;
-             return sheet.SetupGridCanDoi(10).ok()
-                 && sheet.LoadCanDoi(r, 10, 2024, true, QStringLiteral("92024,102024,")).ok();
+             return fees::loadDebtBalance(db, r, 10, 2024, QStringLiteral("92024,102024,")).ok();
          }},
         {"receipt statistics of a major",
          [](core::Database &db) {
