@@ -1,6 +1,5 @@
 #include "fees/receiptstats.h"
 
-#include <algorithm>
 #include <vector>
 
 #include <QHash>
@@ -8,7 +7,6 @@
 
 #include "core/coderange.h"
 #include "core/database.h"
-#include "core/lookups.h"
 #include "fees/loadprogress.h"
 #include "fees/thuhocphilist.h"
 
