@@ -390,9 +390,11 @@ void HP_udeThuHocPhi_TK::LoadPhieu()
     const QString unitName = host().selectedUnit().name;
     ReceiptStatsTotals totals;
     {
-        // The statistics live only while laid out: the grid keeps what it shows.
-        auto loaded = fees::LoadPhieu(host().database(), f, progress());
+        // The list read before goes first, and the statistics live only while laid out: a year of receipts stands in
+        // memory once, in the grid.
         ReceiptStatsView view(m_grid->model());
+        view.clear();
+        auto loaded = fees::LoadPhieu(host().database(), f, progress());
         if (loaded.ok()) {
             totals = totalsOf(loaded.value());
             view.show(std::move(loaded).value());

@@ -45,6 +45,11 @@ void ReceiptStatsView::SetupGridPhieu(int rights, const QString &studentCaption)
     m_grid.setRowFont(m_grid.Rows(), bold);
 }
 
+void ReceiptStatsView::clear()
+{
+    m_grid.Clear();
+}
+
 void ReceiptStatsView::show(ReceiptStats stats)
 {
     grid::SheetModel &grid = m_grid;

@@ -29,6 +29,9 @@ public:
     // row check boxes, copying by bit 8, and an empty bold total row "Tổng cộng".
     void SetupGridPhieu(int rights, const QString &studentCaption);
 
+    // Empties the list (its columns stay), so that the next statistics are read into the memory it held.
+    void clear();
+
     // Rebuilds the list, taking the receipts off the statistics as they are laid out: one row per receipt (level 0, row key the receipt id, column 1 the running number keyed
     // by mahs, column 2 keyed by the cashier) and, under a receipt whose read lines are not exactly one, one blue
     // italic detail row per line (level 16, same row key); then the bold total row "Tổng cộng" with the receipts'
