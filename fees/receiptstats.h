@@ -58,9 +58,9 @@ struct ReceiptStatsFilter
     QString cashier;       // empty: every cashier
     QString hinhthuc;      // empty or "0": every payment form
     QString books;         // a book list (",B1,B2,"); empty: every book
-    bool details = false;  // read the lines for detail rows
-    // The item combo: One item shows no detail rows at all; Several restricts the lines to the items (none
-    // listed: every line); All takes every line.
+    bool details = false;  // read the receipts' lines
+    // The item combo: One item reads no lines at all; Several restricts the lines to the items (none listed: every
+    // line); All takes every line.
     enum class Items
     {
         All,
@@ -114,7 +114,7 @@ struct ReceiptStatsRow
     double amount = 0;     // SoTien
     QString cashier;       // NhanVien
     QString note;
-    QList<ReceiptStatsLine> lines;   // with details: the lines the item filter keeps, in the order saved
+    QList<ReceiptStatsLine> lines;   // with details: the lines the item filter keeps, by month, year, then as saved
 };
 
 // The receipt statistics: the receipts in the list's order (book code as stored, then number) and their students.
