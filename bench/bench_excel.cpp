@@ -26,6 +26,7 @@
 #include "core/numberformat.h"
 #include "core/strutil.h"
 #include "fees/receiptstats.h"
+#include "fees/ui/receiptstatsview.h"
 #include "grid/excelexport.h"
 #include "grid/sheetmodel.h"
 #include "grid/sheettypes.h"
@@ -140,12 +141,14 @@ ReceiptList *receiptList(core::Engine engine)
     benchbase::MajorsSchool &school = benchbase::heaviestSchool(engine);
     if (!school.ok)
         return nullptr;
-    fees::SetupGridPhieu(list->grid, 0xFF, QStringLiteral("Mã SV"));
+    fees::ReceiptStatsView view(list->grid);
+    view.SetupGridPhieu(0xFF, QStringLiteral("Mã SV"));
     fees::ReceiptStatsFilter filter;
     filter.year = benchbase::heaviestDay().year();
-    const auto loaded = fees::LoadPhieu(*school.db, list->grid, filter);
-    if (!loaded.ok() || loaded.value().receipts == 0)
+    const auto loaded = fees::LoadPhieu(*school.db, filter);
+    if (!loaded.ok() || loaded.value().receipts.empty())
         return nullptr;
+    view.show(loaded.value());
     prepareRaw(list->grid, list->raw);
     list->ok = true;
     return list.get();

@@ -473,9 +473,7 @@ void BM_ReceiptStatsGrowth(benchmark::State &state, core::Engine engine, int stu
     fees::ReceiptStatsFilter filter;
     filter.year = MonthYear;
     for (auto _ : state) {
-        grid::SheetModel grid;
-        fees::SetupGridPhieu(grid, 15, QStringLiteral("Mã SV"));
-        if (!fees::LoadPhieu(*s->db, grid, filter, nullptr).ok()) {
+        if (!fees::LoadPhieu(*s->db, filter, nullptr).ok()) {
             state.SkipWithError("load");
             return;
         }

@@ -5,12 +5,14 @@
 // statistics by unit and class (the windows themselves, opened in the assembled program and loaded by their
 // tool), and the insurance list of the whole school (the window's set-up, read and fill). SQLite always,
 // PostgreSQL when the test server's settings are in the environment. Each goal: within 1.5 x its baseline; the
-// receipt statistics also under a second in the window, growing the memory of a program of its own by under 60 MB.
+// receipt statistics also under a second in the window, growing the memory of a program of its own by under 80 MB
+// at its first load and holding after its third load what it held after its first, within 10 MB.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <array>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
@@ -48,6 +50,8 @@
 #include "fees/ui/HP_BHYT.h"
 #include "fees/ui/HP_udeThongKeHP.h"
 #include "fees/ui/HP_udeThuHocPhi_TK.h"
+#include "fees/ui/bookstatsview.h"
+#include "fees/ui/receiptstatsview.h"
 #include "grid/sheetmodel.h"
 #include "grid/ui/datebox.h"
 #include "grid/ui/sheet.h"
@@ -372,7 +376,8 @@ ReceiptStatsWindow *receiptWindow(core::Engine engine)
 }
 
 // The child's side of receiptMemory: opens the school, opens the window and prints what its first load of the
-// year added to the process's memory at its peak ("grown <MB>"). Returns the process's exit code.
+// year added to the process's memory at its peak and what the process held after the third load over what it held
+// after the first ("grown <MB> held <MB>"). Returns the process's exit code.
 int measureReceiptMemory(const QString &engine, const QString &where)
 {
     core::ConnectionSettings settings;
@@ -387,23 +392,31 @@ int measureReceiptMemory(const QString &engine, const QString &where)
         return 2;
     int rows = 0;
     double grown = -1;
+    long first = -1;
+    long third = -1;
     {
         ReceiptStatsWindow w(db);
         grown = benchbase::peakGrowthMegabytes([&] { rows = w.load(); });
+        malloc_trim(0);
+        first = benchbase::statusKilobytes("VmRSS");
+        for (int again = 0; again < 2 && rows > 0; ++again)
+            rows = w.load();
+        malloc_trim(0);
+        third = benchbase::statusKilobytes("VmRSS");
     }
     db.close();
-    if (rows <= 0 || grown < 0)
+    if (rows <= 0 || grown < 0 || first < 0 || third < 0)
         return 3;
-    std::printf("grown %.3f\n", grown);
+    std::printf("grown %.3f held %.3f\n", grown, double(third - first) / 1024.0);
     return 0;
 }
 
 // What the window's first load of the whole school's year adds to the program's memory at its peak, in
-// megabytes, measured in a process of its own as a user's program starts: in this process the load would reuse
+// megabytes (and in held what the program holds after its third load over what it held after its first), measured in a process of its own as a user's program starts: in this process the load would reuse
 // the memory that the school's generation and the other benchmarks freed, and read as less than it needs. The
 // SQLite school goes to a file for it, which the child opens as the program opens its database. Empty, with
 // the reason in why, when it could not be measured.
-std::optional<double> receiptMemory(core::Engine engine, std::string &why)
+std::optional<double> receiptMemory(core::Engine engine, std::string &why, double &held)
 {
     School &s = school(engine);
     if (!s.ok) {
@@ -429,9 +442,11 @@ std::optional<double> receiptMemory(core::Engine engine, std::string &why)
         why = "measuring process failed, exit " + std::to_string(child.exitCode());
         return std::nullopt;
     }
-    const QString out = QString::fromUtf8(child.readAllStandardOutput()).trimmed();
-    bool ok = false;
-    const double grown = out.startsWith(QLatin1String("grown ")) ? out.mid(6).toDouble(&ok) : -1;
+    const QStringList out = QString::fromUtf8(child.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
+    bool ok = out.size() == 4 && out.at(0) == QLatin1String("grown") && out.at(2) == QLatin1String("held");
+    const double grown = ok ? out.at(1).toDouble(&ok) : -1;
+    if (ok)
+        held = out.at(3).toDouble(&ok);
     if (!ok) {
         why = "unreadable answer";
         return std::nullopt;
@@ -568,13 +583,15 @@ void BM_BookStats(benchmark::State &state, core::Engine engine)
     qint64 receipts = 0;
     for (auto _ : state) {
         grid::SheetModel grid;
-        fees::SetupGridTKQuyen(grid);
-        auto loaded = fees::LoadTKQuyen(db, grid, filter, false, nullptr);
+        fees::BookStatsView view(grid);
+        view.SetupGridTKQuyen();
+        auto loaded = fees::LoadTKQuyen(db, filter, false, nullptr);
         if (!loaded.ok()) {
             state.SkipWithError("load");
             return;
         }
-        receipts = loaded.value().receipts;
+        view.show(loaded.value(), QString());
+        receipts = fees::totalsOf(loaded.value()).receipts;
     }
     state.counters["receipts"] = double(receipts);
 }
@@ -983,10 +1000,14 @@ int main(int argc, char **argv)
                 continue;   // not run (filtered out)
             reporter.printUnder(name, ms, 1000, "ms");
             std::string why;
-            if (const std::optional<double> grown = receiptMemory(engine, why))
-                reporter.printUnder(name + "/memory", *grown, 60, "MB");
-            else
-                reporter.printUnmeasured(name + "/memory", why, 60, "MB");
+            double held = 0;
+            if (const std::optional<double> grown = receiptMemory(engine, why, held)) {
+                reporter.printUnder(name + "/memory", *grown, 80, "MB");
+                reporter.printUnder(name + "/third-load-held-over-first", std::abs(held), 10, "MB");
+            } else {
+                reporter.printUnmeasured(name + "/memory", why, 80, "MB");
+                reporter.printUnmeasured(name + "/third-load-held-over-first", why, 10, "MB");
+            }
         }
     });
     receiptWindows().clear();

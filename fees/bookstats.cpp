@@ -6,19 +6,14 @@
 
 #include <QCollator>
 #include <QCollatorSortKey>
-#include <QFont>
 #include <QHash>
 #include <QLocale>
 #include <QStringList>
 
 #include "core/database.h"
 #include "core/dialect.h"
-#include "core/numberformat.h"
 #include "fees/loadprogress.h"
 #include "fees/udeHocPhi.h"
-#include "grid/sheethelpers.h"
-#include "grid/sheetmodel.h"
-#include "grid/sheettypes.h"
 
 namespace fees {
 
@@ -28,8 +23,6 @@ QString p(const char *name)
 {
     return QString::fromLatin1(name);
 }
-
-constexpr int kGroupColour = 16761024;
 
 // What the statistics count: the receipts. A book's usage counts the cash vouchers too, which the cash books
 // number (a voucher stands as a receipt of its cashier, paid).
@@ -56,15 +49,6 @@ QString periodCondition(const BookStatsFilter &f, core::Params &params)
         params.insert(p(":to"), f.to);
     }
     return where;
-}
-
-void markRow(grid::SheetModel &grid, int row)
-{
-    QFont bold = grid.Font();
-    bold.setBold(true);
-    grid.setRowBackColor(row, kGroupColour);
-    grid.setRowFont(row, bold);
-    grid.setRowHasCheckBox(row, false);
 }
 
 // Per cashier account (NULL and "" apart) and book ("" for a receipt without one) of the period's receipts
@@ -216,7 +200,7 @@ struct NumberSpan
     bool unbroken() const { return !any || (lowest > 0 && highest - lowest + 1 == positive); }
 };
 
-// A book row of the grid: one cashier's receipts of a book ("" cashier by book).
+// A book row: one cashier's receipts of a book ("" cashier by book).
 struct BookLine
 {
     QString account;
@@ -296,72 +280,30 @@ core::Result<QHash<QString, QString>> missingOf(core::Database &db, const QStrin
 
 } // namespace
 
-QString dateRangeCaption(const QDate &from, const QDate &to)
+BookStatsTotals totalsOf(const BookStatsGroup &group)
 {
-    if (!from.isValid() || !to.isValid())
-        return {};
-    const QString format = QStringLiteral("dd/MM/yyyy");
-    return QStringLiteral("Từ ngày ") + from.toString(format) + QStringLiteral(" đến ngày ") + to.toString(format);
-}
-
-void SetupGridTKQuyen(grid::SheetModel &grid)
-{
-    struct Column
-    {
-        const char *key;
-        const char *caption;
-        int width;
-        int align;
-        int sort;
-        bool visible;
-        int back;
-        bool money;
-    };
-    const Column columns[tkqcol::Count] = {
-        {"~1", "TT", 30, grid::AlignRight, grid::SortNumeric, true, 14737632, false},
-        {"Nam", "Năm", 80, grid::AlignLeft, grid::SortText, false, -1, false},
-        {"Ma", "Mã sổ", 120, grid::AlignLeft, grid::SortText, true, -1, false},
-        {"ten", "Tên sổ", 220, grid::AlignLeft, grid::SortText, true, -1, false},
-        {"tong", "Tổng số phiếu thu", 80, grid::AlignCentre, grid::SortNumeric, true, 12648447, false},
-        {"Tuso", "Từ số", 80, grid::AlignCentre, grid::SortNumeric, true, 12648447, false},
-        {"denso", "Đến số", 80, grid::AlignCentre, grid::SortNumeric, true, 12648447, false},
-        {"xoa", "chứng từ Thiếu", 80, grid::AlignLeft, grid::SortText, true, -1, false},
-        {"Tongtien", "Tổng tiền", 120, grid::AlignRight, grid::SortNumeric, true, 8454016, true},
-        {"Ghichu", "Ghi chú", 80, grid::AlignLeft, grid::SortText, true, -1, false},
-    };
-    grid.setRedraw(false);
-    grid.Clear(true);
-    for (const Column &c : columns) {
-        const int col = grid.AddColumn(QString::fromLatin1(c.key), QString::fromUtf8(c.caption), grid::HeaderCentre,
-                                       c.align, -1, c.width, c.visible,
-                                       c.money ? QStringLiteral("### ### ### ###") : QString(), c.sort,
-                                       grid::ReadOnlyText);
-        if (c.back >= 0)
-            grid.setColumnBackColor(col, c.back);
+    BookStatsTotals totals;
+    for (const BookStatsRow &row : group.books) {
+        totals.receipts += row.count;
+        totals.amount += row.amount;
     }
-    grid.setAutoNumber(true);
-    grid.setSummary(true);
-    grid.setRowCheckBoxes(true);
-    grid.setHeaderHeight(40);
-    grid.setLayoutName(QStringLiteral("tkquyen"));
-    grid.setRedraw(true);
+    return totals;
 }
 
-core::Result<BookStatsTotals> LoadTKQuyen(core::Database &db, grid::SheetModel &grid, const BookStatsFilter &filter,
-                                          bool byBook, core::ProgressSink *progress)
+BookStatsTotals totalsOf(const BookStats &stats)
 {
-    grid.setRedraw(false);
-    grid.setLoading(true);
-    grid.setAutoNumber(false);
-    grid.Clear();
-    grid.setCaption(dateRangeCaption(filter.from, filter.to));
-    const auto done = [&grid] {
-        for (int row = 1; row <= grid.Rows(); ++row)
-            grid.setRowChanged(row, false);
-        grid.setLoading(false);
-        grid.setRedraw(true);
-    };
+    BookStatsTotals totals;
+    for (const BookStatsGroup &group : stats.groups) {
+        const BookStatsTotals own = totalsOf(group);
+        totals.receipts += own.receipts;
+        totals.amount += own.amount;
+    }
+    return totals;
+}
 
+core::Result<BookStats> LoadTKQuyen(core::Database &db, const BookStatsFilter &filter, bool byBook,
+                                    core::ProgressSink *progress)
+{
     core::Params periodParams;
     const QString period = periodCondition(filter, periodParams);
     core::Params params = periodParams;
@@ -374,10 +316,8 @@ core::Result<BookStatsTotals> LoadTKQuyen(core::Database &db, grid::SheetModel &
     if (!filter.item.isEmpty())
         withItem.insert(p(":item"), filter.item);
     auto read = readCashierBooks(db, kReceipts, where, withItem, !filter.item.isEmpty(), byBook);
-    if (!read.ok()) {
-        done();
+    if (!read.ok())
         return read.error();
-    }
     const core::QueryResult &r = read.value();
 
     // Listed: the books with a paid receipt, per cashier with an account (every cashier together by book); the
@@ -422,10 +362,8 @@ core::Result<BookStatsTotals> LoadTKQuyen(core::Database &db, grid::SheetModel &
     for (const BookLine &line : std::as_const(lines))
         listed.insert(line.book, line.source);
     auto missing = missingOf(db, kReceipts, r, listed, period, periodParams);
-    if (!missing.ok()) {
-        done();
+    if (!missing.ok())
         return missing.error();
-    }
 
     // Cashiers in the order of their names (the account for one without a staff record).
     struct Group
@@ -447,46 +385,25 @@ core::Result<BookStatsTotals> LoadTKQuyen(core::Database &db, grid::SheetModel &
         });
     }
 
-    BookStatsTotals totals;
+    BookStats stats;
+    stats.byBook = byBook;
+    stats.groups.reserve(groups.size());
     LoadProgress bar(progress, int(groups.size()));
     for (const Group &group : std::as_const(groups)) {
-        if (!byBook) {
-            const int head = grid.AddRow(-1, group.account);
-            grid.setCellLevel(head, tkqcol::TT, grid::LevelGroup);
-            grid.setCellText(head, tkqcol::Nam, group.account);
-            grid.setCellText(head, tkqcol::Ma, group.name);
-            markRow(grid, head);
-        }
-        int number = 0;
+        BookStatsGroup &out = stats.groups.emplace_back();
+        out.account = group.account;
+        out.name = group.name;
+        out.books.reserve(group.lines.size());
         for (qsizetype i : group.lines) {
             const BookLine &line = lines.at(i);
-            const int row = grid.AddRow(-1, QString());
-            grid.setCellLevel(row, tkqcol::TT, grid::LevelDetail);
-            grid.setCellText(row, tkqcol::TT, QString::number(++number));
-            grid.setCellKey(row, tkqcol::TT, group.account);
-            grid.setCellText(row, tkqcol::Nam, r.text(line.source, p("nam")));
-            grid.setCellText(row, tkqcol::Ma, line.book);
-            grid.setCellText(row, tkqcol::Ten, r.text(line.source, p("ten")));
-            grid.setCellText(row, tkqcol::Tong, QString::number(line.count));
-            grid.setCellText(row, tkqcol::TuSo, QString::number(line.first));
-            grid.setCellText(row, tkqcol::DenSo, QString::number(line.last));
-            grid.setCellText(row, tkqcol::Xoa, missing.value().value(line.book));
-            grid.setCellValue(row, tkqcol::TongTien, line.dathu);
-            grid.setCellText(row, tkqcol::GhiChu, r.text(line.source, p("ghichu")));
-            totals.receipts += line.count;
-            totals.amount += line.dathu;
+            const QVariant year = r.value(line.source, p("nam"));
+            out.books.append({group.account, line.book, r.text(line.source, p("ten")), year.isNull() ? 0 : year.toInt(),
+                              r.text(line.source, p("ghichu")), line.count, line.first, line.last,
+                              missing.value().value(line.book), line.dathu});
         }
         bar.step();
     }
-    const int total = grid.AddRow(-1, QString());
-    markRow(grid, total);
-    grid::SumGroup(grid, tkqcol::Tong, grid::LevelDetail);
-    grid::SumGroup(grid, tkqcol::TongTien, grid::LevelDetail);
-    grid.setCellText(total, tkqcol::Ten, QStringLiteral("Tổng cộng"));
-    grid.setCellText(total, tkqcol::Tong, QString::number(totals.receipts));
-    grid.setCellValue(total, tkqcol::TongTien, totals.amount);
-    done();
-    return totals;
+    return stats;
 }
 
 core::Result<QHash<QString, BookUsage>> bookUsages(core::Database &db, const QStringList &books)

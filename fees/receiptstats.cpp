@@ -1,20 +1,14 @@
 #include "fees/receiptstats.h"
 
-#include <algorithm>
 #include <vector>
 
-#include <QFont>
 #include <QHash>
 #include <QSet>
 
 #include "core/coderange.h"
 #include "core/database.h"
-#include "core/lookups.h"
-#include "core/numberformat.h"
 #include "fees/loadprogress.h"
 #include "fees/thuhocphilist.h"
-#include "grid/sheetmodel.h"
-#include "grid/sheettypes.h"
 
 namespace fees {
 
@@ -25,9 +19,7 @@ QString p(const char *name)
     return QString::fromLatin1(name);
 }
 
-constexpr int kLineColour = 16711680;   // blue
 constexpr int kPageRows = 4000;        // receipts read at a time
-constexpr int kTotalColour = 16761024;
 
 struct Selection
 {
@@ -77,18 +69,11 @@ Selection receiptSelection(const core::Dialect &dialect, const ReceiptStatsFilte
     return s;
 }
 
-struct Line
-{
-    QString ten;
-    double sotien = 0;
-    QString ghichu;
-};
-
 // The receipts' own columns; their students are read once beside them (a student's texts would come again with
 // each of his receipts, and a server would join every student to each page). The class, payment form and place
 // names come from their small tables by look-up: a join would carry the same few names on every receipt.
 const QString kReceiptColumns = QStringLiteral(
-    "SELECT h.ID, h.mahs, h.soct, h.ngayCT, h.dot, h.nam, h.SoTien, h.NhanVien, h.GhiChu, h.hinhthuc"
+    "SELECT h.ID, h.mahs, h.soct, h.ngayCT, h.dot, h.nam, h.SoTien, h.NhanVien, h.GhiChu, h.hinhthuc, h.Quyen"
     " FROM udeHocPhi h WHERE ");
 enum ReceiptColumn
 {
@@ -102,6 +87,7 @@ enum ReceiptColumn
     RNhanVien,
     RGhiChu,
     RHinhThuc,
+    RBook,
 };
 
 // Code -> name of the rows of small tables, read for the codes not asked for before (one read of the codes bound
@@ -142,81 +128,41 @@ private:
     QSet<QString> m_wanted;
 };
 
-struct ShownAmount
+// A stored day: a date, or SQLite's ISO text of one (with or without a time); anything else is no day.
+QDate dayOf(const QVariant &value)
 {
-    QString text;
-    double value;
-};
-
-// A student's texts, shared by the cells of all his receipts.
-struct StudentTexts
-{
-    QString mahs;
-    QString masv;
-    QString hoten;
-    QString born;        // NgaySinh as the cell shows it
-    QString place;       // NoiSinh
-};
-
-// The shown text of each distinct stored value, made once: a year's receipts share a few hundred days. A day is
-// found by its number (a date, or SQLite's ISO text of one), any other value by its text.
-class DateTexts
-{
-public:
-    const QString &operator()(const QVariant &value)
-    {
-        qint64 day = -1;
-        if (value.typeId() == QMetaType::QDate) {
-            day = value.toDate().toJulianDay();
-        } else if (value.typeId() == QMetaType::QString) {
-            const QString stored = value.toString();
-            day = isoDay(stored);
-            if (day < 0) {
-                auto it = m_texts.constFind(stored);
-                if (it == m_texts.constEnd())
-                    it = m_texts.insert(stored, core::dateCellText(value));
-                return *it;
-            }
-        } else {
-            m_other = core::dateCellText(value);
-            return m_other;
-        }
-        auto it = m_days.constFind(day);
-        if (it == m_days.constEnd())
-            it = m_days.insert(day, core::dateCellText(value));
-        return *it;
-    }
-
-private:
-    // yyyymmdd of a text "yyyy-mm-dd" and nothing more; -1 for any other text.
-    static qint64 isoDay(const QString &text)
-    {
-        if (text.size() != 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
-            return -1;
-        qint64 n = 0;
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate();
+    case QMetaType::QDateTime:
+        return value.toDateTime().date();
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        if (text.size() < 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+            return {};
+        int digits[8];
+        int n = 0;
         for (int i : {0, 1, 2, 3, 5, 6, 8, 9}) {
             const QChar c = text.at(i);
             if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return -1;
-            n = n * 10 + (c.unicode() - '0');
+                return {};
+            digits[n++] = c.unicode() - '0';
         }
-        return n;
+        return QDate(digits[0] * 1000 + digits[1] * 100 + digits[2] * 10 + digits[3], digits[4] * 10 + digits[5],
+                     digits[6] * 10 + digits[7]);
     }
+    default:
+        return {};
+    }
+}
 
-    QHash<qint64, QString> m_days;
-    QHash<QString, QString> m_texts;
-    QString m_other;
-};
-
-void addTotalRow(grid::SheetModel &grid)
+// The same text as one kept before, shared, or this one kept: a year's receipts repeat a few cashiers and books.
+const QString &kept(QSet<QString> &texts, const QString &text)
 {
-    const int total = grid.AddRow(-1, QString());
-    grid.setCellText(total, tkcol::HoTen, QStringLiteral("Tổng cộng"));
-    grid.setRowBackColor(total, kTotalColour);
-    QFont bold = grid.Font();
-    bold.setBold(true);
-    grid.setRowFont(total, bold);
-    grid.setRowHasCheckBox(total, false);
+    auto it = texts.constFind(text);
+    if (it == texts.constEnd())
+        it = texts.insert(text);
+    return *it;
 }
 
 } // namespace
@@ -292,39 +238,73 @@ QStringList listKeys(const QString &list)
     return keys;
 }
 
-void SetupGridPhieu(grid::SheetModel &grid, int rights, const QString &studentCaption)
+ReceiptStatsTotals totalsOf(const ReceiptStats &stats)
 {
-    setupReceiptColumns(grid, rights, studentCaption, false);
-    grid.setHeaderHeight(35);
-    // The statistics list's total row is bold.
-    QFont bold = grid.Font();
-    bold.setBold(true);
-    grid.setRowFont(grid.Rows(), bold);
+    ReceiptStatsTotals totals;
+    for (const ReceiptStatsRow &row : stats.receipts) {
+        ++totals.receipts;
+        totals.amount += row.amount;
+    }
+    return totals;
 }
 
-core::Result<ReceiptStatsTotals> LoadPhieu(core::Database &db, grid::SheetModel &grid, const ReceiptStatsFilter &filter,
-                                           core::ProgressSink *progress)
+QMap<QString, double> amountsByBook(const ReceiptStats &stats)
+{
+    QMap<QString, double> out;
+    for (const ReceiptStatsRow &row : stats.receipts)
+        out[row.book] += row.amount;
+    return out;
+}
+
+QMap<QString, double> amountsByCashier(const ReceiptStats &stats)
+{
+    QMap<QString, double> out;
+    for (const ReceiptStatsRow &row : stats.receipts)
+        out[row.cashier] += row.amount;
+    return out;
+}
+
+QMap<int, double> amountsByMonth(const ReceiptStats &stats)
+{
+    QMap<int, double> out;
+    for (const ReceiptStatsRow &row : stats.receipts)
+        out[row.year * 100 + row.month] += row.amount;
+    return out;
+}
+
+QMap<QString, double> amountsByItem(const ReceiptStats &stats)
+{
+    QMap<QString, double> out;
+    for (const ReceiptStatsRow &row : stats.receipts) {
+        for (const ReceiptStatsLine &line : row.lines)
+            out[line.item] += line.amount;
+    }
+    return out;
+}
+
+core::Result<ReceiptStats> LoadPhieu(core::Database &db, const ReceiptStatsFilter &filter, core::ProgressSink *progress)
 {
     const Selection sel = receiptSelection(db.dialect(), filter);
     const QString book = QStringLiteral("h.Quyen") + db.dialect().collateBinary();
     // The books of the receipts in the list's order and how many receipts each holds; the receipts are read a few
-    // books at a time below, so a year of the whole school never stands in memory twice (read and in the grid).
+    // books at a time below, so a year of the whole school never stands in memory twice (the driver's and ours).
     auto books = db.query(QStringLiteral("SELECT ") + book + QStringLiteral(", COUNT(*) FROM udeHocPhi h WHERE ")
                               + sel.where + QStringLiteral(" GROUP BY ") + book + QStringLiteral(" ORDER BY ") + book,
                           sel.params);
-    const bool any = books.ok() && !books.value().isEmpty();
+    if (!books.ok())
+        return books.error();
+    const core::QueryResult &b = books.value();
+    ReceiptStats stats;
+    if (b.isEmpty())
+        return stats;
     int receipts = 0;
-    if (books.ok()) {
-        for (int i = 0; i < books.value().size(); ++i)
-            receipts += books.value().value(i, 1).toInt();
-    }
+    for (int i = 0; i < b.size(); ++i)
+        receipts += b.value(i, 1).toInt();
+
     // The students of the receipts, each once: of a few pages' worth, those with a receipt listed; of more, every
     // student of the node, which costs less than finding the listed receipts a second time. A student without a
-    // name shows as one without a record. Their texts go from the driver into the one copy each keeps.
-    DateTexts dates;
-    std::vector<StudentTexts> students;
-    core::Status studentsRead;
-    if (any) {
+    // name stands as one without a record. Their texts go from the driver into the one copy each keeps.
+    {
         QStringList where;
         if (!filter.unitCode.isEmpty())
             where << core::codeRangeSql(db.dialect(), u"sv.MaHS", u"unit");
@@ -336,245 +316,159 @@ core::Result<ReceiptStatsTotals> LoadPhieu(core::Database &db, grid::SheetModel 
                 + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))),
             sel.params, [&](const core::RowReader &r) {
                 if (!r.isNull(2))
-                    students.push_back({r.text(0), r.text(1), r.text(2), dates(r.value(3)), r.text(4)});
+                    stats.students.push_back({r.text(0), r.text(1), r.text(2), dayOf(r.value(3)), r.text(4), {}});
             });
         if (!read.ok())
-            studentsRead = read.error();
+            return read.error();
     }
     const bool readLines = filter.details && filter.itemMode != ReceiptStatsFilter::Items::One;
-    QHash<qint64, QList<Line>> byReceipt;
-    int lineCount = 0;
-    core::Status linesRead;
-    if (any && readLines) {
+    QHash<qint64, QList<ReceiptStatsLine>> byReceipt;
+    if (readLines) {
         core::Params params = sel.params;
         QString itemTest;
         if (filter.itemMode == ReceiptStatsFilter::Items::Several)
             itemTest = inList(QStringLiteral("c.khoan"), listKeys(filter.items), QStringLiteral("item"), params);
-        auto lines = db.forEachRow(QStringLiteral("SELECT c.idPhieu, c.sotien, c.GhiChu, t.ten"
+        QSet<QString> items;
+        auto lines = db.forEachRow(QStringLiteral("SELECT c.idPhieu, c.sotien, c.GhiChu, c.khoan, t.ten, c.dot, c.nam"
                                                   " FROM udeChitietHP c LEFT OUTER JOIN udeTieuthuc t ON t.ma = c.khoan"
                                                   " WHERE c.idPhieu IN (SELECT h.ID FROM udeHocPhi h WHERE ")
                                        + sel.where + QLatin1Char(')') + itemTest
                                        + QStringLiteral(" ORDER BY c.idPhieu, c.dot, c.nam, c.ID"),
                                    params, [&](const core::RowReader &r) {
-                                       byReceipt[r.value(0).toLongLong()].append({r.text(3), r.value(1).toDouble(), r.text(2)});
+                                       byReceipt[r.value(0).toLongLong()].append(
+                                           {kept(items, r.text(3)), kept(items, r.text(4)), r.value(5).toInt(),
+                                            r.value(6).toInt(), r.value(1).toDouble(), r.text(2)});
                                    });
-        if (lines.ok())
-            lineCount = lines.value();
-        else
-            linesRead = lines.error();
+        if (!lines.ok())
+            return lines.error();
     }
 
-    grid.setRedraw(false);
-    grid.setLoading(true);
-    grid.setAutoNumber(false);
-    grid.Clear();
-    grid.setRowCheckBoxes(true);
-    // A row per receipt, at most one per line, and the total row.
-    grid.reserveRows(receipts + lineCount + 1);
-    core::Status failure;
-    if (!books.ok())
-        failure = books.error();
-    else if (!studentsRead.ok())
-        failure = studentsRead;
-    else if (!linesRead.ok())
-        failure = linesRead;
-    ReceiptStatsTotals totals;
-    double sum = 0;
-    if (failure.ok()) {
-        QFont italic = grid.Font();
-        italic.setItalic(true);
-        // The class, payment form and place names, read as codes first appear.
-        Names classes(QStringLiteral("SELECT malop, tenlop FROM udeLop WHERE malop"));
-        Names forms(QStringLiteral("SELECT ma, ten FROM udeTieuthuc WHERE ma"));
-        Names places(QStringLiteral("SELECT madp, TenDP FROM udeDiaPhuong WHERE madp"));
-        // Texts that repeat down a year's list are made, or kept, once each.
-        QHash<qint64, QString> months;          // dot + 100 x nam -> "dot/nam"
-        QSet<QString> cashiers;
-        QHash<double, ShownAmount> amounts;     // an amount -> its text and the value the cell shows
-        QString lastCashier, lastClassName;
-        QString lastClass;
-        QHash<QString, int> studentAt;          // mahs -> place in students
-        {
-            studentAt.reserve(qsizetype(students.size()));
-            QSet<QString> placeCodes;
-            QString wantedClass;
-            for (size_t i = 0; i < students.size(); ++i) {
-                const StudentTexts &t = students[i];
-                studentAt.insert(t.mahs, int(i));
-                if (QStringView(t.mahs).left(10) != wantedClass) {
-                    wantedClass = t.mahs.left(10);
-                    classes.want(wantedClass);
-                }
-                if (!t.place.isEmpty() && !placeCodes.contains(t.place)) {
-                    placeCodes.insert(t.place);
-                    places.want(t.place);
-                    places.want(t.place.left(4));
-                    places.want(t.place.left(2));
-                }
+    // The class, payment form and place names, read as codes first appear.
+    Names classes(QStringLiteral("SELECT malop, tenlop FROM udeLop WHERE malop"));
+    Names forms(QStringLiteral("SELECT ma, ten FROM udeTieuthuc WHERE ma"));
+    Names places(QStringLiteral("SELECT madp, TenDP FROM udeDiaPhuong WHERE madp"));
+    QHash<QString, int> studentAt;          // mahs -> place in students
+    {
+        studentAt.reserve(qsizetype(stats.students.size()));
+        QSet<QString> placeCodes;
+        QString wantedClass;
+        for (size_t i = 0; i < stats.students.size(); ++i) {
+            const ReceiptStatsStudent &t = stats.students[i];
+            studentAt.insert(t.mahs, int(i));
+            if (QStringView(t.mahs).left(10) != wantedClass) {
+                wantedClass = t.mahs.left(10);
+                classes.want(wantedClass);
             }
-            for (Names *names : {&classes, &places}) {
-                if (core::Status st = names->read(db); !st.ok() && failure.ok())
-                    failure = st;
-            }
-            // Each student's place as its full name, made once per place.
-            QHash<QString, QString> placeTexts;
-            for (StudentTexts &t : students) {
-                auto shown = placeTexts.constFind(t.place);
-                if (shown == placeTexts.constEnd())
-                    shown = placeTexts.insert(t.place, placeName(t.place, places(t.place), places(t.place.left(4)),
-                                                                 places(t.place.left(2))));
-                t.place = *shown;
+            if (!t.place.isEmpty() && !placeCodes.contains(t.place)) {
+                placeCodes.insert(t.place);
+                places.want(t.place);
+                places.want(t.place.left(4));
+                places.want(t.place.left(2));
             }
         }
-        const core::QueryResult &b = books.value();
-        LoadProgress bar(progress, receipts);
-        for (int first = 0; first < b.size() && failure.ok();) {
-            // Whole books up to a page's worth of receipts (a larger book alone).
-            core::Params params = sel.params;
-            QStringList codes;
-            bool noBook = false;
-            int last = first;
-            for (int count = 0; last < b.size() && (last == first || count + b.value(last, 1).toInt() <= kPageRows);
-                 ++last) {
-                count += b.value(last, 1).toInt();
-                if (b.value(last, 0).isNull())
-                    noBook = true;
+        for (Names *names : {&classes, &places}) {
+            if (core::Status st = names->read(db); !st.ok())
+                return st.error();
+        }
+        // Each student's place as its full name and class name, each made once.
+        QHash<QString, QString> placeTexts;
+        QString lastClass, lastClassName;
+        for (ReceiptStatsStudent &t : stats.students) {
+            auto shown = placeTexts.constFind(t.place);
+            if (shown == placeTexts.constEnd())
+                shown = placeTexts.insert(t.place, placeName(t.place, places(t.place), places(t.place.left(4)),
+                                                             places(t.place.left(2))));
+            t.place = *shown;
+            if (QStringView(t.mahs).left(10) != lastClass) {
+                lastClass = t.mahs.left(10);
+                lastClassName = classes(lastClass);
+            }
+            t.className = lastClassName;
+        }
+    }
+
+    QSet<QString> texts;                    // cashiers and books, kept once each
+    QString lastCashier, lastBook;
+    LoadProgress bar(progress, receipts);
+    for (int first = 0; first < b.size();) {
+        // Whole books up to a page's worth of receipts (a larger book alone).
+        core::Params params = sel.params;
+        QStringList codes;
+        bool noBook = false;
+        int last = first;
+        for (int count = 0; last < b.size() && (last == first || count + b.value(last, 1).toInt() <= kPageRows);
+             ++last) {
+            count += b.value(last, 1).toInt();
+            if (b.value(last, 0).isNull())
+                noBook = true;
+            else
+                codes << b.text(last, 0);
+        }
+        first = last;
+        QStringList in;
+        if (!codes.isEmpty())
+            in << book + QStringLiteral(" IN (") + core::bindList(params, QStringLiteral(":book"), codes)
+                    + QLatin1Char(')');
+        if (noBook)
+            in << QStringLiteral("h.Quyen IS NULL");
+        // A payment form first met here is named once the page is read (its name is read with the others new to
+        // the page).
+        QString formCode, formName;
+        bool formKnown = false;
+        std::vector<std::pair<size_t, QString>> unnamedForms;   // (receipt, form code)
+        const ReceiptStatsStudent *student = nullptr;
+        int studentIndex = -1;
+        auto page = db.forEachRow(
+            kReceiptColumns + sel.where + QStringLiteral(" AND (") + in.join(QStringLiteral(" OR "))
+                + QStringLiteral(") ORDER BY ") + book + QStringLiteral(", h.So, h.ID"),
+            params, [&](const core::RowReader &r) {
+                bar.step();
+                ReceiptStatsRow &row = stats.receipts.emplace_back();
+                row.id = r.value(RId).toLongLong();
+                const QString mahs = r.text(RMahs);
+                if (!student || student->mahs != mahs) {
+                    const auto known = studentAt.constFind(mahs);
+                    studentIndex = known == studentAt.constEnd() ? -1 : *known;
+                    student = studentIndex < 0 ? nullptr : &stats.students[size_t(studentIndex)];
+                }
+                row.student = studentIndex;
+                row.mahs = student ? student->mahs : mahs;
+                if (const QString code = r.text(RBook); code != lastBook)
+                    lastBook = kept(texts, code);
+                row.book = lastBook;
+                if (const QString cashier = r.text(RNhanVien); cashier != lastCashier)
+                    lastCashier = kept(texts, cashier);
+                row.cashier = lastCashier;
+                row.soct = r.text(RSoct);
+                row.day = dayOf(r.value(RNgayCT));
+                row.month = r.value(RDot).toInt();
+                row.year = r.value(RNam).toInt();
+                if (const QString code = r.text(RHinhThuc); !formKnown || code != formCode) {
+                    formCode = code;
+                    formKnown = forms.knows(code);
+                    formName = forms(code);
+                }
+                if (formKnown)
+                    row.form = formName;
                 else
-                    codes << b.text(last, 0);
-            }
-            first = last;
-            QStringList in;
-            if (!codes.isEmpty())
-                in << book + QStringLiteral(" IN (") + core::bindList(params, QStringLiteral(":book"), codes)
-                        + QLatin1Char(')');
-            if (noBook)
-                in << QStringLiteral("h.Quyen IS NULL");
-            // The rows go from the driver into the grid. A payment form first met here is named once the page is
-            // read (its name is read with the others new to the page).
-            QString formCode, formName;
-            bool formKnown = false;
-            std::vector<std::pair<int, QString>> unnamedForms;   // (row, form code)
-            const StudentTexts *student = nullptr;
-            auto page = db.forEachRow(
-                kReceiptColumns + sel.where + QStringLiteral(" AND (") + in.join(QStringLiteral(" OR "))
-                    + QStringLiteral(") ORDER BY ") + book + QStringLiteral(", h.So, h.ID"),
-                params, [&](const core::RowReader &r) {
-                    bar.step();
-                    const qint64 id = r.value(RId).toLongLong();
-                    const QString mahs = r.text(RMahs);
-                    if (!student || student->mahs != mahs) {
-                        const auto known = studentAt.constFind(mahs);
-                        student = known == studentAt.constEnd() ? nullptr : &students[size_t(*known)];
-                    }
-                    QString cashier = r.text(RNhanVien);
-                    if (cashier != lastCashier) {
-                        if (const auto known = cashiers.constFind(cashier); known != cashiers.constEnd())
-                            cashier = *known;
-                        else
-                            cashiers.insert(cashier);
-                        lastCashier = cashier;
-                    } else {
-                        cashier = lastCashier;
-                    }
-                    const int row = grid.AddRow(-1, QString::number(id));
-                    ++totals.receipts;
-                    grid.setCellLevel(row, tkcol::TT, grid::LevelGroup);
-                    grid.setCellText(row, tkcol::TT, QString::number(totals.receipts));
-                    if (student) {
-                        grid.setCellText(row, tkcol::MaSV, student->masv.isEmpty() ? student->mahs : student->masv);
-                        grid.setCellText(row, tkcol::HoTen, student->hoten);
-                        if (QStringView(student->mahs).left(10) != lastClass) {
-                            lastClass = student->mahs.left(10);
-                            lastClassName = classes(lastClass);
-                        }
-                        grid.setCellText(row, tkcol::Lop, lastClassName);
-                        grid.setCellText(row, tkcol::NgaySinh, student->born);
-                        grid.setCellText(row, tkcol::NoiSinh, student->place);
-                    }
-                    grid.setCellKey(row, tkcol::TT, student ? student->mahs : mahs);
-                    grid.setCellKey(row, tkcol::MaSV, cashier);
-                    grid.setCellText(row, tkcol::SoCT, r.text(RSoct));
-                    grid.setCellText(row, tkcol::NgayCT, dates(r.value(RNgayCT)));
-                    const QVariant dot = r.value(RDot);
-                    const QVariant nam = r.value(RNam);
-                    if (dot.isNull() || nam.isNull()) {
-                        grid.setCellText(row, tkcol::Thang, r.text(RDot) + QLatin1Char('/') + r.text(RNam));
-                    } else {
-                        const qint64 key = dot.toLongLong() + 100 * nam.toLongLong();
-                        auto month = months.constFind(key);
-                        if (month == months.constEnd())
-                            month = months.insert(key, dot.toString() + QLatin1Char('/') + nam.toString());
-                        grid.setCellText(row, tkcol::Thang, *month);
-                    }
-                    if (const QString code = r.text(RHinhThuc); !formKnown || code != formCode) {
-                        formCode = code;
-                        formKnown = forms.knows(code);
-                        formName = forms(code);
-                    }
-                    if (formKnown)
-                        grid.setCellText(row, tkcol::HinhThuc, formName);
-                    else
-                        unnamedForms.push_back({row, formCode});
-                    const double amount = r.value(RSoTien).toDouble();
-                    auto shownAmount = amounts.constFind(amount);
-                    if (shownAmount == amounts.constEnd()) {
-                        const QString text = core::generalNumber(amount);
-                        shownAmount = amounts.insert(amount, {text, core::numberValue(text)});
-                    }
-                    grid.setCellText(row, tkcol::SoTien, shownAmount->text);
-                    sum += shownAmount->value;
-                    grid.setCellText(row, tkcol::NhanVien, cashier);
-                    grid.setCellText(row, tkcol::GhiChu, r.text(RGhiChu));
-
-                    const QList<Line> own = byReceipt.value(id);
-                    if (own.size() == 1)
-                        return;
-                    for (const Line &line : own) {
-                        const int child = grid.AddRow(-1, QString::number(id));
-                        grid.setCellLevel(child, tkcol::TT, grid::LevelDetail);
-                        grid.setRowForeColor(child, kLineColour);
-                        grid.setRowFont(child, italic);
-                        grid.setRowHasCheckBox(child, false);
-                        grid.setCellText(child, tkcol::Khoan, line.ten);
-                        grid.setCellValue(child, tkcol::SoTien, line.sotien);
-                        grid.setCellText(child, tkcol::GhiChu, line.ghichu);
-                    }
-                });
-            if (!page.ok()) {
-                failure = page.error();
-                break;
-            }
-            for (const auto &[row, code] : unnamedForms)
-                forms.want(code);
-            if (core::Status st = forms.read(db); !st.ok()) {
-                failure = st;
-                break;
-            }
-            for (const auto &[row, code] : unnamedForms)
-                grid.setCellText(row, tkcol::HinhThuc, forms(code));
-        }
+                    unnamedForms.push_back({stats.receipts.size() - 1, formCode});
+                row.amount = r.value(RSoTien).toDouble();
+                row.note = r.text(RGhiChu);
+                if (readLines) {
+                    if (const auto own = byReceipt.find(row.id); own != byReceipt.end())
+                        row.lines = std::move(*own);
+                }
+            });
+        if (!page.ok())
+            return page.error();
+        for (const auto &[at, code] : unnamedForms)
+            forms.want(code);
+        if (core::Status st = forms.read(db); !st.ok())
+            return st.error();
+        for (const auto &[at, code] : unnamedForms)
+            stats.receipts[at].form = forms(code);
     }
-    if (!failure.ok()) {
-        // A failed page leaves no part of the list.
-        grid.Clear();
-        totals = ReceiptStatsTotals {};
-        sum = 0;
-    }
-    // The total row as TongCong writes it: the sums of the receipt rows' shown amounts (the list fills no
-    // discount column), nothing when there is no receipt.
-    addTotalRow(grid);
-    for (int c = tkcol::SoTien; c <= tkcol::ConLai; ++c) {
-        if (totals.receipts > 0)
-            grid.setCellValue(grid.Rows(), c, c == tkcol::SoTien ? sum : 0.0);
-    }
-    totals.amount = grid.CellValue(grid.Rows(), tkcol::SoTien);
-    for (int row = 1; row <= grid.Rows(); ++row)
-        grid.setRowChanged(row, false);
-    grid.setLoading(false);
-    grid.setRedraw(true);
-    if (!failure.ok())
-        return failure.error();
-    return totals;
+    return stats;
 }
 
 } // namespace fees

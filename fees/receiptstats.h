@@ -1,20 +1,19 @@
 #pragma once
 
+#include <deque>
+#include <vector>
+
 #include <QDate>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
 #include "core/databasefwd.h"
 #include "core/result.h"
-#include "fees/thuhocphilist.h"
 
 namespace core {
 class ProgressSink;
-}
-
-namespace grid {
-class SheetModel;
 }
 
 namespace fees {
@@ -48,14 +47,6 @@ QString bookList(const ComboPick &combo);
 // The keys of such a list (",a,b," -> a, b); empty keys are dropped.
 QStringList listKeys(const QString &list);
 
-// Columns of the receipt statistics list ("udethuHocPhi" layout, shared with the entry form's list).
-// The statistics list has the receipt list's columns (column 2's key: the cashier).
-namespace tkcol = listcol;
-
-// SetupGridPhieu: the sixteen read-only columns (13 and 14 hidden), rows numbered by the grid, a total row, row
-// check boxes, copying by bit 8, and an empty total row "Tổng cộng".
-void SetupGridPhieu(grid::SheetModel &grid, int rights, const QString &studentCaption);
-
 // Which receipts LoadPhieu lists (udeHocPhi rows with Thu = 1), ordered by book and number.
 struct ReceiptStatsFilter
 {
@@ -67,9 +58,9 @@ struct ReceiptStatsFilter
     QString cashier;       // empty: every cashier
     QString hinhthuc;      // empty or "0": every payment form
     QString books;         // a book list (",B1,B2,"); empty: every book
-    bool details = false;  // read the lines for detail rows
-    // The item combo: One item shows no detail rows at all; Several restricts the lines to the items (none
-    // listed: every line); All takes every line.
+    bool details = false;  // read the receipts' lines
+    // The item combo: One item reads no lines at all; Several restricts the lines to the items (none listed: every
+    // line); All takes every line.
     enum class Items
     {
         All,
@@ -83,16 +74,72 @@ struct ReceiptStatsFilter
 struct ReceiptStatsTotals
 {
     int receipts = 0;
-    double amount = 0;     // the total row's column 12
+    double amount = 0;     // the receipts' amounts (SoTien) summed
 };
 
-// LoadPhieu: rebuilds the list: one row per receipt (level 0, row key the receipt id, column 1 the running
-// number keyed by mahs, column 2 keyed by the cashier) and, when details are asked for, one blue italic detail
-// row (level 16, same row key) per line for a receipt whose matching lines are not exactly one; then the total
-// row "Tổng cộng" and TongCong. Reads the books, the receipts' students (each once) and the lines in one statement
-// each, then the receipts a few whole books at a time; progress steps once per receipt when given. A failed read
-// leaves the grid with its total row only and comes back as the error.
-core::Result<ReceiptStatsTotals> LoadPhieu(core::Database &db, grid::SheetModel &grid, const ReceiptStatsFilter &filter,
-                                           core::ProgressSink *progress = nullptr);
+// A line of a listed receipt, read when the filter asks for details.
+struct ReceiptStatsLine
+{
+    QString item;          // udeChitietHP.khoan
+    QString itemName;      // the item's name; empty without a catalogue row
+    int month = 0;         // the month and year the line pays
+    int year = 0;
+    double amount = 0;
+    QString note;
+};
+
+// A student of the listed receipts, each once.
+struct ReceiptStatsStudent
+{
+    QString mahs;
+    QString masv;
+    QString name;
+    QDate born;
+    QString place;         // the birthplace's full name (placeName)
+    QString className;     // the name of the class the code begins with
+};
+
+// A receipt of the list.
+struct ReceiptStatsRow
+{
+    qint64 id = 0;
+    QString mahs;          // the receipt's student code
+    int student = -1;      // its student in ReceiptStats::students; -1: no record (or one without a name)
+    QString book;          // udeHocPhi.Quyen; empty for none
+    QString soct;
+    QDate day;             // ngayCT
+    int month = 0;         // the fee month and year (dot, nam); 0 when not stored
+    int year = 0;
+    QString form;          // the payment form's name
+    double amount = 0;     // SoTien
+    QString cashier;       // NhanVien
+    QString note;
+    QList<ReceiptStatsLine> lines;   // with details: the lines the item filter keeps, by month, year, then as saved
+};
+
+// The receipt statistics: the receipts in the list's order (book code as stored, then number) and their students.
+// The receipts stand in a deque, so that whoever lays a year's list out can hand back each receipt's memory as it
+// goes (a year of the whole school is a hundred thousand receipts and more).
+struct ReceiptStats
+{
+    std::vector<ReceiptStatsStudent> students;
+    std::deque<ReceiptStatsRow> receipts;
+};
+
+// The number of receipts and their amounts summed.
+ReceiptStatsTotals totalsOf(const ReceiptStats &stats);
+// The receipts' amounts summed by book code, by cashier (as written), and by fee month (year * 100 + month).
+QMap<QString, double> amountsByBook(const ReceiptStats &stats);
+QMap<QString, double> amountsByCashier(const ReceiptStats &stats);
+QMap<int, double> amountsByMonth(const ReceiptStats &stats);
+// The read lines' amounts summed by item code (empty without details).
+QMap<QString, double> amountsByItem(const ReceiptStats &stats);
+
+// LoadPhieu: the paid receipts (Thu = 1) the filter selects, each with its student and, when details are asked
+// for, its lines. Reads the books, the receipts' students (each once) and the lines in one statement each, then
+// the receipts a few whole books at a time, from the driver into the rows; progress steps once per receipt when
+// given. A failed read gives the error and no rows.
+core::Result<ReceiptStats> LoadPhieu(core::Database &db, const ReceiptStatsFilter &filter,
+                                     core::ProgressSink *progress = nullptr);
 
 } // namespace fees

@@ -19,6 +19,7 @@
 #include "core/ui/controlstates.h"
 #include "core/ui/dialogs.h"
 #include "fees/ui/HP_udeThuHocPhi_TK.h"
+#include "fees/ui/bookstatsview.h"
 #include "fees/ui/checkstate.h"
 #include "grid/sheethelpers.h"
 #include "grid/sheetmodel.h"
@@ -163,7 +164,7 @@ void HP_TKquyen::onLoad()
     core::Database &db = host().database();
     m_from->resetToToday();
     m_to->resetToToday();
-    SetupGridTKQuyen(m_grid->model());
+    BookStatsView(m_grid->model()).SetupGridTKQuyen();
     (void)m_grid->LoadLayout(core::programFolder() + m_grid->LayoutName() + QStringLiteral(".bml"));
     (void)grid::LoadColCaption(m_grid->model(), core::Config(db, QString()), kFormName);
     m_grid->RefreshLayout();
@@ -228,7 +229,9 @@ core::ProgressSink *HP_TKquyen::progress()
 void HP_TKquyen::LoadTKQuyen(bool byBook)
 {
     m_readByBook = byBook;
-    auto loaded = fees::LoadTKQuyen(host().database(), m_grid->model(), filter(), byBook, progress());
+    const BookStatsFilter f = filter();
+    auto loaded = fees::LoadTKQuyen(host().database(), f, byBook, progress());
+    BookStatsView(m_grid->model()).show(loaded.ok() ? loaded.value() : BookStats {}, dateRangeCaption(f.from, f.to));
     if (!loaded.ok())
         core::ShowError(loaded.error().message);
     // The row numbers beside their tick boxes, indented under their cashier, show whole from 10 up.

@@ -22,6 +22,7 @@
 #include "fees/ui/checkstate.h"
 #include "fees/ui/receiptlistfit.h"
 #include "fees/ui/receiptprinting.h"
+#include "fees/ui/receiptstatsview.h"
 #include "fees/ui/rptHoaDon.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/combofill.h"
@@ -275,7 +276,7 @@ void HP_udeThuHocPhi_TK::InitForm()
                                           " AND lower(TenField) = 'masv'"));
         c.ok() && !c.value().toString().isEmpty())
         studentCaption = c.value().toString();
-    SetupGridPhieu(m_grid->model(), formRights(), studentCaption);
+    ReceiptStatsView(m_grid->model()).SetupGridPhieu(formRights(), studentCaption);
     (void)m_grid->LoadLayout(core::programFolder() + m_grid->LayoutName() + QStringLiteral(".bml"));
     (void)grid::LoadColCaption(m_grid->model(), shared, kFormName);
     m_grid->RefreshLayout();
@@ -387,17 +388,30 @@ void HP_udeThuHocPhi_TK::LoadPhieu()
 {
     const ReceiptStatsFilter f = filter();
     const QString unitName = host().selectedUnit().name;
-    auto loaded = fees::LoadPhieu(host().database(), m_grid->model(), f, progress());
-    m_grid->setCaption(unitName);
-    if (!loaded.ok()) {
-        m_lblSP->clear();
-        m_lblTT->clear();
-        core::ShowError(QStringLiteral("Do - ") + loaded.error().message);
-        return;
+    ReceiptStatsTotals totals;
+    {
+        // The list read before goes first, and the statistics live only while laid out: a year of receipts stands in
+        // memory once, in the grid.
+        ReceiptStatsView view(m_grid->model());
+        view.clear();
+        auto loaded = fees::LoadPhieu(host().database(), f, progress());
+        if (loaded.ok()) {
+            totals = totalsOf(loaded.value());
+            view.show(std::move(loaded).value());
+        } else {
+            view.show({});
+        }
+        m_grid->setCaption(unitName);
+        if (!loaded.ok()) {
+            m_lblSP->clear();
+            m_lblTT->clear();
+            core::ShowError(QStringLiteral("Do - ") + loaded.error().message);
+            return;
+        }
     }
     fitReceiptList(*m_grid);
-    m_lblSP->setText(core::moneyText(loaded.value().receipts));
-    m_lblTT->setText(core::moneyText(loaded.value().amount));
+    m_lblSP->setText(core::moneyText(totals.receipts));
+    m_lblTT->setText(core::moneyText(totals.amount));
 }
 
 QString HP_udeThuHocPhi_TK::gridCaption() const

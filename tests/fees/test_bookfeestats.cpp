@@ -19,7 +19,6 @@
 
 using testing_support::u;
 namespace school = testing_support::school;
-namespace col = fees::tkqcol;
 
 namespace {
 
@@ -63,32 +62,43 @@ protected:
     }
     fees::BookStatsTotals load(const fees::BookStatsFilter &filter, bool byBook)
     {
-        fees::SetupGridTKQuyen(grid);
-        auto loaded = fees::LoadTKQuyen(db(), grid, filter, byBook);
+        auto loaded = fees::LoadTKQuyen(db(), filter, byBook);
         EXPECT_TRUE(loaded.ok()) << (loaded.ok() ? "" : loaded.error().message.toStdString());
-        return loaded.ok() ? loaded.value() : fees::BookStatsTotals {};
+        stats = loaded.ok() ? loaded.value() : fees::BookStats {};
+        return fees::totalsOf(stats);
     }
     // The book row of a cashier ("" by book): count, first, last, missing, amount.
     QStringList bookRow(const QString &ma, const QString &cashier = {}) const
     {
-        for (int row = 1; row < grid.Rows(); ++row) {
-            if (grid.CellLevel(row, col::TT) == grid::LevelDetail && grid.CellText(row, col::Ma) == ma
-                && grid.CellKey(row, col::TT) == cashier)
-                return {grid.CellText(row, col::Tong), grid.CellText(row, col::TuSo), grid.CellText(row, col::DenSo),
-                        grid.CellText(row, col::Xoa), QString::number(grid.CellValue(row, col::TongTien))};
+        for (const fees::BookStatsGroup &group : stats.groups) {
+            for (const fees::BookStatsRow &row : group.books) {
+                if (row.book == ma && row.account == cashier)
+                    return {QString::number(row.count), QString::number(row.first), QString::number(row.last),
+                            row.missing, QString::number(row.amount)};
+            }
         }
         return {};
     }
-    int groupRow(const QString &account) const
+    const fees::BookStatsGroup *group(const QString &account) const
     {
-        for (int row = 1; row < grid.Rows(); ++row) {
-            if (grid.CellLevel(row, col::TT) == grid::LevelGroup && grid.RowKey(row) == account)
-                return row;
+        for (const fees::BookStatsGroup &g : stats.groups) {
+            if (!stats.byBook && g.account == account)
+                return &g;
         }
-        return 0;
+        return nullptr;
+    }
+    // The books in the list's order.
+    QStringList books() const
+    {
+        QStringList out;
+        for (const fees::BookStatsGroup &g : stats.groups) {
+            for (const fees::BookStatsRow &row : g.books)
+                out << row.book;
+        }
+        return out;
     }
 
-    grid::SheetModel grid;
+    fees::BookStats stats;
 };
 
 TEST_P(BookStats, ByBookCountsNumbersAndMissingOnes)
@@ -111,11 +121,16 @@ TEST_P(BookStats, ByBookCountsNumbersAndMissingOnes)
     }
     EXPECT_EQ(totals.receipts, 12);
     EXPECT_DOUBLE_EQ(totals.amount, 552000);
-    const int total = grid.Rows();
-    EXPECT_EQ(grid.CellText(total, col::Ten), u("Tổng cộng"));
-    EXPECT_EQ(grid.CellText(total, col::Tong), u("12"));
-    EXPECT_DOUBLE_EQ(grid.CellValue(total, col::TongTien), 552000);
-    EXPECT_EQ(groupRow(u("THUNGAN")), 0);
+    // By book: one group of every book, no cashier.
+    ASSERT_EQ(stats.groups.size(), 1);
+    EXPECT_EQ(stats.groups.front().account, QString());
+    EXPECT_EQ(group(u("THUNGAN")), nullptr);
+    // The book's own fields.
+    const fees::BookStatsRow &b4 = stats.groups.front().books.last();
+    EXPECT_EQ(b4.book, u("B4"));
+    EXPECT_EQ(b4.name, u("Sổ B4"));
+    EXPECT_EQ(b4.year, 2025);
+    EXPECT_EQ(b4.note, u("B4"));
 }
 
 TEST_P(BookStats, PerCashierGroupsEveryAccountAndSharesTheMissingNumbers)
@@ -125,15 +140,16 @@ TEST_P(BookStats, PerCashierGroupsEveryAccountAndSharesTheMissingNumbers)
     EXPECT_EQ(bookRow(u("B3"), u("THUNGAN")), (QStringList {u("3"), u("1"), u("5"), u("4"), u("30000")}));
     EXPECT_EQ(bookRow(u("B3"), u("GHOST")), (QStringList {u("1"), u("3"), u("3"), u("4"), u("20000")}));
     // An account without a staff record is listed under its account.
-    const int ghost = groupRow(u("GHOST"));
-    ASSERT_GT(ghost, 0);
-    EXPECT_EQ(grid.CellText(ghost, col::Ma), u("GHOST"));
-    const int cashier = groupRow(u("THUNGAN"));
-    ASSERT_GT(cashier, 0);
-    EXPECT_NE(grid.CellText(cashier, col::Ma), u("THUNGAN"));
+    const fees::BookStatsGroup *ghost = group(u("GHOST"));
+    ASSERT_NE(ghost, nullptr);
+    EXPECT_EQ(ghost->name, u("GHOST"));
+    const fees::BookStatsGroup *cashier = group(u("THUNGAN"));
+    ASSERT_NE(cashier, nullptr);
+    EXPECT_NE(cashier->name, u("THUNGAN"));
+    EXPECT_FALSE(cashier->name.isEmpty());
     // Group sums of count and amount; every receipt counted once overall.
-    EXPECT_EQ(grid.CellValue(cashier, col::Tong), 9);
-    EXPECT_DOUBLE_EQ(grid.CellValue(cashier, col::TongTien), 530000);
+    EXPECT_EQ(fees::totalsOf(*cashier).receipts, 9);
+    EXPECT_DOUBLE_EQ(fees::totalsOf(*cashier).amount, 530000);
     EXPECT_EQ(totals.receipts, 12);
     EXPECT_DOUBLE_EQ(totals.amount, 552000);
 }
@@ -168,17 +184,11 @@ TEST_P(BookStats, KindYearAndDatesNarrowTheBooks)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const fees::BookStatsTotals totals = load(c.filter, true);
-        QStringList books;
-        for (int row = 1; row < grid.Rows(); ++row)
-            books << grid.CellText(row, col::Ma);
-        EXPECT_EQ(books, c.books);
+        EXPECT_EQ(books(), c.books);
         EXPECT_EQ(totals.receipts, c.receipts);
     }
     // Within the dates: B1 has 3 and 4 only (numbers after them are not missing), B2 has 5 and 6.
     EXPECT_EQ(bookRow(u("B1")), (QStringList {u("2"), u("3"), u("4"), u("1,2"), u("200000")}));
-    EXPECT_EQ(grid.CaptionText(), u("Từ ngày 04/09/2024 đến ngày 07/09/2024"));
-    load({}, true);
-    EXPECT_EQ(grid.CaptionText(), QString());
 }
 
 TEST_P(BookStats, ByBookTakesAReceiptWithoutAnAccountOnce)
@@ -212,11 +222,7 @@ TEST_P(BookStats, BooksComeInTheOrderOfTheNumbersInTheirNames)
     for (bool byBook : {true, false}) {
         SCOPED_TRACE(byBook ? "by book" : "by cashier");
         load(year, byBook);
-        QStringList order;
-        for (int row = 1; row < grid.Rows(); ++row)
-            if (grid.CellLevel(row, col::TT) == grid::LevelDetail)
-                order << grid.CellText(row, col::Ma) + QLatin1Char(' ') + grid.CellText(row, col::TT);
-        EXPECT_EQ(order, (QStringList {u("Q1 1"), u("Q9 2"), u("Q11 3"), u("Q2 4"), u("Q10 5")}));
+        EXPECT_EQ(this->books(), (QStringList {u("Q1"), u("Q9"), u("Q11"), u("Q2"), u("Q10")}));
     }
 }
 
@@ -322,26 +328,22 @@ protected:
 
     Rows loaded(const fees::BookStatsFilter &f, bool byBook)
     {
-        fees::SetupGridTKQuyen(grid);
-        auto totals = fees::LoadTKQuyen(db(), grid, f, byBook);
-        EXPECT_TRUE(totals.ok()) << (totals.ok() ? "" : totals.error().message.toStdString());
+        auto stats = fees::LoadTKQuyen(db(), f, byBook);
+        EXPECT_TRUE(stats.ok()) << (stats.ok() ? "" : stats.error().message.toStdString());
         Rows rows;
+        if (!stats.ok())
+            return rows;
         qint64 counted = 0;
-        for (int row = 1; row < grid.Rows(); ++row) {
-            if (grid.CellLevel(row, col::TT) != grid::LevelDetail)
-                continue;
-            rows[{grid.CellKey(row, col::TT), grid.CellText(row, col::Ma)}] = {
-                grid.CellText(row, col::Tong), grid.CellText(row, col::TuSo), grid.CellText(row, col::DenSo),
-                grid.CellText(row, col::Xoa), QString::number(grid.CellValue(row, col::TongTien))};
-            counted += grid.CellText(row, col::Tong).toLongLong();
+        for (const fees::BookStatsGroup &group : stats.value().groups) {
+            for (const fees::BookStatsRow &row : group.books) {
+                rows[{row.account, row.book}] = {QString::number(row.count), QString::number(row.first),
+                                                 QString::number(row.last), row.missing, QString::number(row.amount)};
+                counted += row.count;
+            }
         }
-        if (totals.ok()) {
-            EXPECT_EQ(totals.value().receipts, counted);
-        }
+        EXPECT_EQ(fees::totalsOf(stats.value()).receipts, counted);
         return rows;
     }
-
-    grid::SheetModel grid;
 };
 
 TEST_P(GeneratedBooks, EveryFilterGivesWhatEachBookCountedAloneGives)

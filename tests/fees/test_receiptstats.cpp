@@ -1,4 +1,5 @@
-// The receipt statistics list: each filter, the book and item lists, detail rows, totals and the running number.
+// The receipt statistics: each filter, the book and item lists, the lines, the students and the totals by book,
+// cashier, month and item.
 
 #include <QDate>
 
@@ -6,8 +7,6 @@
 
 #include "core/database.h"
 #include "fees/receiptstats.h"
-#include "grid/sheetmodel.h"
-#include "grid/sheettypes.h"
 #include "tests/fixtures/schooltest.h"
 
 using testing_support::u;
@@ -32,7 +31,8 @@ protected:
         receipt(anh, u("Q1"), 2, 10, 2024, QDate(2024, 10, 5), u("ADMIN"), u("H102"), 250000, {{u("TO01"), 250000}});
         receipt(dieu, u("Q2"), 1, 9, 2025, QDate(2025, 9, 10), u("THUNGAN"), u("H101"), 300000,
                 {{u("TO01"), 100000}, {u("TO01"), 100000}, {u("TO02"), 100000}});
-        receipt(dieu, u("Q2"), 2, 9, 2025, QDate(2025, 9, 10), u("THUNGAN"), u("H101"), 999, {}, 0);
+        // Not a receipt (Thu = 0): never listed, nor its line counted.
+        receipt(dieu, u("Q2"), 2, 9, 2025, QDate(2025, 9, 10), u("THUNGAN"), u("H101"), 999, {{u("TO02"), 999}}, 0);
     }
 
     void receipt(const QString &mahs, const QString &quyen, int so, int dot, int nam, const QDate &day,
@@ -53,38 +53,39 @@ protected:
 
     fees::ReceiptStatsTotals load(const fees::ReceiptStatsFilter &filter)
     {
-        fees::SetupGridPhieu(grid, 15, u("Mã SV"));
-        auto loaded = fees::LoadPhieu(db(), grid, filter);
+        auto loaded = fees::LoadPhieu(db(), filter);
         EXPECT_TRUE(loaded.ok()) << (loaded.ok() ? "" : loaded.error().message.toStdString());
-        return loaded.ok() ? loaded.value() : fees::ReceiptStatsTotals {};
+        stats = loaded.ok() ? loaded.value() : fees::ReceiptStats {};
+        return fees::totalsOf(stats);
     }
 
-    // The receipt numbers (Số CT) of the receipt rows, in grid order.
+    // The receipt numbers (Số CT), in the list's order.
     QStringList receipts() const
     {
         QStringList out;
-        for (int row = 1; row < grid.Rows(); ++row) {
-            if (grid.CellLevel(row, fees::tkcol::TT) == grid::LevelGroup)
-                out << grid.CellText(row, fees::tkcol::SoCT);
-        }
+        for (const fees::ReceiptStatsRow &row : stats.receipts)
+            out << row.soct;
         return out;
     }
 
-    // Detail rows per receipt number.
-    QMap<QString, int> details() const
+    // The lines read per receipt number, for the receipts with any.
+    QMap<QString, int> lines() const
     {
         QMap<QString, int> out;
-        QString owner;
-        for (int row = 1; row < grid.Rows(); ++row) {
-            if (grid.CellLevel(row, fees::tkcol::TT) == grid::LevelGroup)
-                owner = grid.CellText(row, fees::tkcol::SoCT);
-            else
-                ++out[owner];
+        for (const fees::ReceiptStatsRow &row : stats.receipts) {
+            if (!row.lines.isEmpty())
+                out[row.soct] = int(row.lines.size());
         }
         return out;
     }
 
-    grid::SheetModel grid;
+    const fees::ReceiptStatsStudent *studentOf(int receipt) const
+    {
+        const int at = stats.receipts.at(size_t(receipt)).student;
+        return at < 0 ? nullptr : &stats.students.at(size_t(at));
+    }
+
+    fees::ReceiptStats stats;
     QList<qint64> ids;
 };
 
@@ -122,7 +123,6 @@ TEST_P(ReceiptStats, EachFilterNarrowsTheList)
         const fees::ReceiptStatsTotals totals = load(c.filter);
         EXPECT_EQ(receipts(), c.expected);
         EXPECT_EQ(totals.receipts, c.expected.size());
-        EXPECT_EQ(grid.CellText(grid.Rows(), fees::tkcol::HoTen), u("Tổng cộng"));
     }
 }
 
@@ -131,24 +131,31 @@ TEST_P(ReceiptStats, ReceiptRowsCarryStudentCashierAndAmount)
     fees::ReceiptStatsFilter f;
     f.unitCode = school::classRunning;
     const fees::ReceiptStatsTotals totals = load(f);
-    ASSERT_EQ(grid.Rows(), 3);
-    EXPECT_EQ(grid.RowKey(1), QString::number(ids.at(0)));
-    EXPECT_EQ(grid.CellKey(1, fees::tkcol::TT), anh);
-    EXPECT_EQ(grid.CellKey(1, fees::tkcol::MaSV), u("THUNGAN"));
-    EXPECT_EQ(grid.CellText(1, fees::tkcol::MaSV), u("24001"));
-    EXPECT_EQ(grid.CellText(1, fees::tkcol::HoTen), u("Nguyễn Thị Ánh"));
-    EXPECT_EQ(grid.CellText(1, fees::tkcol::Lop), u("CNTT K24A"));
-    EXPECT_EQ(grid.CellText(1, fees::tkcol::Thang), u("9/2024"));
-    EXPECT_EQ(grid.CellText(2, fees::tkcol::TT), u("2"));
+    ASSERT_EQ(stats.receipts.size(), 2u);
+    const fees::ReceiptStatsRow &first = stats.receipts.front();
+    EXPECT_EQ(first.id, ids.at(0));
+    EXPECT_EQ(first.mahs, anh);
+    EXPECT_EQ(first.book, u("Q1"));
+    EXPECT_EQ(first.cashier, u("THUNGAN"));
+    EXPECT_EQ(first.day, QDate(2024, 9, 5));
+    EXPECT_EQ(first.month, 9);
+    EXPECT_EQ(first.year, 2024);
+    EXPECT_DOUBLE_EQ(first.amount, 1000000);
+    const fees::ReceiptStatsStudent *student = studentOf(0);
+    ASSERT_NE(student, nullptr);
+    EXPECT_EQ(student->masv, u("24001"));
+    EXPECT_EQ(student->name, u("Nguyễn Thị Ánh"));
+    EXPECT_EQ(student->className, u("CNTT K24A"));
+    EXPECT_EQ(stats.receipts.at(1).cashier, u("ADMIN"));
     // The total: receipts only.
     EXPECT_DOUBLE_EQ(totals.amount, 1250000);
     EXPECT_EQ(totals.receipts, 2);
 }
 
 // The students are read apart from their receipts (those with a receipt listed, or for a long list every student
-// of the node): a student's texts show on each of his receipts, and a receipt whose code has no record shows the
-// code's key and no student.
-TEST_P(ReceiptStats, StudentTextsOnEveryReceiptAndNoneWithoutARecord)
+// of the node): each student once, shared by all his receipts, and a receipt whose code has no record has no
+// student and keeps its code.
+TEST_P(ReceiptStats, StudentsOnceForAllTheirReceiptsAndNoneWithoutARecord)
 {
     const QString stranger = school::classRunning + QStringLiteral("99");
     receipt(stranger, u("Q0"), 1, 9, 2024, QDate(2024, 9, 6), u("THUNGAN"), u("H101"), 5000, {});
@@ -163,25 +170,23 @@ TEST_P(ReceiptStats, StudentTextsOnEveryReceiptAndNoneWithoutARecord)
                 {{u(":mahs"), stranger}, {u(":last"), strangers}});
         const fees::ReceiptStatsTotals totals = load(f);
         ASSERT_EQ(totals.receipts, strangers + 2);
-        const int first = strangers + 1;   // Q1/1, then Q1/2
-        EXPECT_EQ(grid.CellText(first, fees::tkcol::SoCT), u("Q1/1"));
-        for (int row : {1, strangers})
-            EXPECT_EQ(grid.CellKey(row, fees::tkcol::TT), stranger);
-        for (int c : {fees::tkcol::MaSV, fees::tkcol::HoTen, fees::tkcol::Lop, fees::tkcol::NgaySinh,
-                      fees::tkcol::NoiSinh}) {
-            SCOPED_TRACE(c);
-            EXPECT_EQ(grid.CellText(1, c), QString());
-            EXPECT_EQ(grid.CellText(strangers, c), QString());
-            EXPECT_EQ(grid.CellText(first, c), grid.CellText(first + 1, c));
+        const int first = strangers;   // Q1/1, then Q1/2
+        EXPECT_EQ(stats.receipts.at(size_t(first)).soct, u("Q1/1"));
+        for (int row : {0, strangers - 1}) {
+            EXPECT_EQ(stats.receipts.at(size_t(row)).mahs, stranger);
+            EXPECT_EQ(studentOf(row), nullptr);
         }
-        EXPECT_EQ(grid.CellText(first, fees::tkcol::HoTen), u("Nguyễn Thị Ánh"));
-        EXPECT_EQ(grid.CellText(first, fees::tkcol::Lop), u("CNTT K24A"));
-        EXPECT_FALSE(grid.CellText(first, fees::tkcol::NgaySinh).isEmpty());
-        EXPECT_EQ(grid.CellKey(first + 1, fees::tkcol::TT), anh);
+        const fees::ReceiptStatsStudent *student = studentOf(first);
+        ASSERT_NE(student, nullptr);
+        EXPECT_EQ(studentOf(first + 1), student);
+        EXPECT_EQ(student->name, u("Nguyễn Thị Ánh"));
+        EXPECT_EQ(student->className, u("CNTT K24A"));
+        EXPECT_TRUE(student->born.isValid());
+        EXPECT_EQ(stats.receipts.at(size_t(first + 1)).mahs, anh);
     }
 }
 
-TEST_P(ReceiptStats, DetailRowsOnlyUnderReceiptsOfSeveralLines)
+TEST_P(ReceiptStats, LinesFollowTheItemFilter)
 {
     using Items = fees::ReceiptStatsFilter::Items;
     struct Case
@@ -194,11 +199,11 @@ TEST_P(ReceiptStats, DetailRowsOnlyUnderReceiptsOfSeveralLines)
     };
     const QList<Case> cases {
         {"details off", false, Items::All, {}, {}},
-        {"every line", true, Items::All, {}, {{u("Q1/1"), 2}, {u("Q2/1"), 3}}},
+        {"every line", true, Items::All, {}, {{u("Q1/1"), 2}, {u("Q1/2"), 1}, {u("Q2/1"), 3}}},
         {"one item chosen", true, Items::One, {}, {}},
-        {"several, one of them matching once", true, Items::Several, u(",TO02,"), {}},
-        {"several, matching twice", true, Items::Several, u(",TO01,"), {{u("Q2/1"), 2}}},
-        {"several with nothing ticked", true, Items::Several, u(","), {{u("Q1/1"), 2}, {u("Q2/1"), 3}}},
+        {"several, one of them", true, Items::Several, u(",TO02,"), {{u("Q1/1"), 1}, {u("Q2/1"), 1}}},
+        {"several, twice on a receipt", true, Items::Several, u(",TO01,"), {{u("Q1/1"), 1}, {u("Q1/2"), 1}, {u("Q2/1"), 2}}},
+        {"several with nothing ticked", true, Items::Several, u(","), {{u("Q1/1"), 2}, {u("Q1/2"), 1}, {u("Q2/1"), 3}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -207,22 +212,46 @@ TEST_P(ReceiptStats, DetailRowsOnlyUnderReceiptsOfSeveralLines)
         f.itemMode = c.mode;
         f.items = c.items;
         const fees::ReceiptStatsTotals totals = load(f);
-        EXPECT_EQ(details(), c.expected);
-        // Detail rows never enter the totals, and every receipt stays listed.
+        EXPECT_EQ(lines(), c.expected);
+        // Lines never enter the totals, and every receipt stays listed.
         EXPECT_EQ(receipts().size(), 3);
         EXPECT_DOUBLE_EQ(totals.amount, 1550000);
     }
     fees::ReceiptStatsFilter f;
     f.details = true;
     load(f);
-    ASSERT_EQ(grid.CellLevel(2, fees::tkcol::TT), grid::LevelDetail);
-    EXPECT_EQ(grid.RowKey(2), QString::number(ids.at(0)));
-    EXPECT_EQ(grid.CellText(2, fees::tkcol::Khoan), u("Học phí"));
-    EXPECT_DOUBLE_EQ(grid.CellValue(2, fees::tkcol::SoTien), 600000);
-    EXPECT_TRUE(grid.RowFont(2).italic());
+    const fees::ReceiptStatsLine &line = stats.receipts.front().lines.front();
+    EXPECT_EQ(line.item, u("TO01"));
+    EXPECT_EQ(line.itemName, u("Học phí"));
+    EXPECT_DOUBLE_EQ(line.amount, 600000);
+    EXPECT_EQ(line.month, 9);
+    EXPECT_EQ(line.year, 2024);
 }
 
-TEST_P(ReceiptStats, RunningNumberCountsPastSixteenBits)
+// The sums by book, cashier, fee month and item over the listed receipts: a row that is no receipt (Thu = 0) and
+// its line count nowhere, and a filter narrows every sum.
+TEST_P(ReceiptStats, TotalsByBookCashierMonthAndItem)
+{
+    fees::ReceiptStatsFilter f;
+    f.details = true;
+    load(f);
+    EXPECT_EQ(fees::amountsByBook(stats), (QMap<QString, double> {{u("Q1"), 1250000}, {u("Q2"), 300000}}));
+    EXPECT_EQ(fees::amountsByCashier(stats), (QMap<QString, double> {{u("ADMIN"), 250000}, {u("THUNGAN"), 1300000}}));
+    EXPECT_EQ(fees::amountsByMonth(stats),
+              (QMap<int, double> {{202409, 1000000}, {202410, 250000}, {202509, 300000}}));
+    EXPECT_EQ(fees::amountsByItem(stats), (QMap<QString, double> {{u("TO01"), 1050000}, {u("TO02"), 500000}}));
+    f.cashier = u("thungan");
+    load(f);
+    EXPECT_EQ(fees::amountsByBook(stats), (QMap<QString, double> {{u("Q1"), 1000000}, {u("Q2"), 300000}}));
+    EXPECT_EQ(fees::amountsByItem(stats), (QMap<QString, double> {{u("TO01"), 800000}, {u("TO02"), 500000}}));
+    // Without details no line is read: nothing by item.
+    f.details = false;
+    load(f);
+    EXPECT_TRUE(fees::amountsByItem(stats).isEmpty());
+    EXPECT_DOUBLE_EQ(fees::totalsOf(stats).amount, 1300000);
+}
+
+TEST_P(ReceiptStats, ABookPastSixteenBitsListsEveryReceipt)
 {
     run(u("INSERT INTO udeHocPhi (mahs, Quyen, So, dot, nam, SoTien, Thu) "
           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 32770) "
@@ -232,8 +261,8 @@ TEST_P(ReceiptStats, RunningNumberCountsPastSixteenBits)
     f.books = u(",BIG,");
     const fees::ReceiptStatsTotals totals = load(f);
     EXPECT_EQ(totals.receipts, 32770);
-    EXPECT_EQ(grid.CellText(32770, fees::tkcol::TT), u("32770"));
     EXPECT_DOUBLE_EQ(totals.amount, 32770);
+    EXPECT_EQ(fees::amountsByBook(stats), (QMap<QString, double> {{u("BIG"), 32770}}));
 }
 
 TEST_P(ReceiptStats, YearOfManyBooksListsEveryReceiptOnceInCodeOrder)

@@ -12,7 +12,7 @@
 
 #include "core/clock.h"
 #include "core/database.h"
-#include "fees/bookstats.h"
+#include "fees/ui/bookstatsview.h"
 #include "fees/ui/HP_TKquyen.h"
 #include "fees/ui/HP_udeQuyenThu.h"
 #include "grid/ui/sheet.h"

@@ -22,7 +22,7 @@
 #include "core/database.h"
 #include "core/numberformat.h"
 #include "core/strutil.h"
-#include "fees/bookstats.h"
+#include "fees/ui/bookstatsview.h"
 #include "fees/thuhocphi.h"
 #include "fees/thuhocphilist.h"
 #include "fees/ui/HP_TKquyen.h"

@@ -22,7 +22,7 @@
 #include "core/database.h"
 #include "core/identity.h"
 #include "core/startup.h"
-#include "fees/receiptstats.h"
+#include "fees/ui/receiptstatsview.h"
 #include "fees/ui/HP_udeThuHocPhi_TK.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"

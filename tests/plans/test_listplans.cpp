@@ -166,12 +166,11 @@ const std::vector<ListRead> &listReads()
          }},
         {"receipt statistics of a major",
          [](core::Database &db) {
-             grid::SheetModel g;
              fees::ReceiptStatsFilter f;
              f.unitCode = majorIT;
              f.year = 2024;
              f.details = true;
-             return fees::LoadPhieu(db, g, f, nullptr).ok();
+             return fees::LoadPhieu(db, f, nullptr).ok();
          }},
         {"insurance list of a major",
          [](core::Database &db) {

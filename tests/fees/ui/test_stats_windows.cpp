@@ -13,7 +13,7 @@
 
 #include "core/clock.h"
 #include "core/database.h"
-#include "fees/bookstats.h"
+#include "fees/ui/bookstatsview.h"
 #include "fees/receiptstats.h"
 #include "fees/ui/HP_TKquyen.h"
 #include "fees/ui/HP_udeThongKeHP.h"
