@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QHash>
 
+#include "core/rightbits.h"
 #include "fees/loadprogress.h"
 #include "grid/sheethelpers.h"
 #include "grid/sheetmodel.h"
@@ -77,8 +78,8 @@ void SetupGridThongKe(grid::SheetModel &grid, int rights)
     grid.setRowCheckBoxes(true);
     grid.setHeaderHeight(40);
     grid.setLayoutName(QStringLiteral("udeThongKeKhoa"));
-    grid.setEditable((rights & 2) != 0);
-    grid.setEnableCopy((rights & 8) != 0);
+    grid.setEditable((rights & core::RightBit::Edit) != 0);
+    grid.setEnableCopy((rights & core::RightBit::Print) != 0);
     grid.setRedraw(true);
 }
 

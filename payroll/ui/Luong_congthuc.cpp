@@ -193,8 +193,8 @@ void Luong_congthuc::setupGrid()
     m.setLayoutName(QStringLiteral("TaobangLuong1"));
     // Three header lines: "Không chuyên tháng sau" wraps in its 70-pixel column.
     m_grid->setHeaderHeight(45);
-    m_grid->setEditable((formRights() & 2) != 0);
-    m_grid->setEnableCopy((formRights() & 8) != 0);
+    m_grid->setEditable((formRights() & shell::RightBit::Edit) != 0);
+    m_grid->setEnableCopy((formRights() & shell::RightBit::Print) != 0);
 }
 
 void Luong_congthuc::selectTemplate(const QString &code)

@@ -144,6 +144,50 @@ TEST(SourceRules, HostCastsPlantedInASourceAreCaught)
         EXPECT_FALSE(hostCast().match(line).hasMatch()) << line.toStdString();
 }
 
+// A field kind written as its code ("202", "MDP", …) or a right bit as its number (rights & 2): the names in
+// core/fieldkind.h and core/rightbits.h say which is meant.
+const QRegularExpression &codeOfANamedKindOrBit()
+{
+    static const QRegularExpression code(QStringLiteral(
+        "(?:QStringLiteral|QLatin1String|QString::fromLatin1)\\(\"(?:202|203|135|MNG|MDP|MTR|MDQ|COD)\"\\)"
+        "|\\b\\w*[rR]ights?\\b(?:\\(\\))?\\s*&\\s*[248]\\b"));
+    return code;
+}
+
+TEST(SourceRules, FieldKindsAndRightBitsAreWrittenByTheirNames)
+{
+    QList<Hit> hits;
+    for (const Hit &h : linesMatching(codeOfANamedKindOrBit(),
+                                      {QStringLiteral("core/fieldkind.h"), QStringLiteral("core/fieldkind.cpp"),
+                                       QStringLiteral("core/rightbits.h")})) {
+        if (!h.file.startsWith(QLatin1String("core/migrations/")))
+            hits << h;
+    }
+    EXPECT_TRUE(hits.isEmpty()) << "name the kind (core/fieldkind.h) or the bit (core/rightbits.h):" << listed(hits);
+}
+
+TEST(SourceRules, AKindOrBitWrittenAsItsCodeIsCaught)
+{
+    const QStringList caught {
+        QStringLiteral("m_grid.setColumnKind(m_cols.note, QStringLiteral(\"202\"));"),
+        QStringLiteral("} else if (kind == QLatin1String(\"MDP\") || kind == QLatin1String(\"MTR\")) {"),
+        QStringLiteral("grid.setEditable((rights & 2) != 0);"),
+        QStringLiteral("grid.setEnableCopy((options.rights & 8) != 0 || options.isAdmin);"),
+        QStringLiteral("m_grid->setEditable((formRights() & 8) != 0);"),
+        QStringLiteral("if (m_userRight & 4)"),
+    };
+    const QStringList passed {
+        QStringLiteral("m_grid.setColumnKind(m_cols.note, core::fieldkind::Text);"),
+        QStringLiteral("grid.setEditable((rights & core::RightBit::Edit) != 0);"),
+        QStringLiteral("return majorCode + year.right(2) + mark + QStringLiteral(\"11\");"),
+        QStringLiteral("if (flags & 4)"),
+    };
+    for (const QString &line : caught)
+        EXPECT_TRUE(codeOfANamedKindOrBit().match(line).hasMatch()) << line.toStdString();
+    for (const QString &line : passed)
+        EXPECT_FALSE(codeOfANamedKindOrBit().match(line).hasMatch()) << line.toStdString();
+}
+
 // Open lists learn of saved changes from shell::SavedChanges; no window calls another's method by its name.
 TEST(SourceRules, NoWindowCallsAnotherByName)
 {
