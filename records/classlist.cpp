@@ -191,6 +191,8 @@ core::Status loadClasses(core::Database &db, grid::SheetModel &grid, const QStri
             grid.setCellKey(row, ColMauGiayBao, QString::number(notice));
         }
     }
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        return looked.error();
     return {};
 }
 

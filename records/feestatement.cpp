@@ -107,6 +107,8 @@ core::Status LoadCT(core::Database &db, core::Lookups &lookups, grid::SheetModel
     grid.setSummary(true);
     grid::SumCol(grid, ColSoTien, grid::LevelGroup, 1);
     grid::SumCol(grid, ColMien, grid::LevelGroup, 1);
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        return looked.error();
     return {};
 }
 

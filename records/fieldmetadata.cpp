@@ -208,6 +208,8 @@ core::Status LoadFormat(core::Database &db, grid::SheetModel &grid, Table table,
             fillFlags(grid, row, rows.value(), i, students);
         }
     }
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        return looked.error();
     return {};
 }
 

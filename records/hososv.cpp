@@ -300,6 +300,8 @@ core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, grid::She
     }
     for (int r = 1; r <= grid.Rows(); ++r)
         grid.setRowChanged(r, false);
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        return looked.error();
     return read.value();
 }
 

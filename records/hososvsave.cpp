@@ -202,6 +202,8 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetMode
     if (!defaults.ok())
         return failed(defaults.error());
     const QString khoa = lookups.GetKhoaLop(context.groupCode);
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        return failed(looked.error());
     const int nopCol = grid.ColumnIndex(QStringLiteral("NOPHS"));
     const QDateTime now = core::now();
     const auto &real = columns.value();

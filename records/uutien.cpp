@@ -295,6 +295,8 @@ core::Result<bool> LoadHoSo(core::Database &db, grid::SheetModel &grid, const Lo
     grid.setCellValue(sum, amount, total);
     for (int r = 1; r <= grid.Rows(); ++r)
         grid.setRowChanged(r, false);
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        return looked.error();
     return true;
 }
 

@@ -162,7 +162,10 @@ void DP_listNhapXuat::LoadNhanVien()
     m_staff->blockSignals(true);
     m_staff->Clear();
     m_staff->AddItem(s("Tất cả"), QString());
-    const QString myName = me.isEmpty() ? QString() : core::Lookups(db).GetHoTenGV(me);
+    core::Lookups lookups(db);
+    const QString myName = me.isEmpty() ? QString() : lookups.GetHoTenGV(me);
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        core::ShowReadError(looked.error());
     auto authors = loadStockStaff(db, me, myName);
     if (!authors.ok())
         core::ShowError(authors.error().message);
