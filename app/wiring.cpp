@@ -214,8 +214,6 @@ const QStringList &unlistedWindowKeys()
 
 core::Result<std::unique_ptr<shell::udeMain>> buildMainWindow(Services &s)
 {
-    // A look-up that cannot read says so and goes on as if nothing were found.
-    core::setReadFailureReporter([](const core::Error &error) { core::ShowReadError(error); });
     s.log.setAccount(s.state.user.account);
     auto main = std::make_unique<shell::udeMain>(mainContext(s));
     shell::udeMain *window = main.get();

@@ -56,9 +56,8 @@ const QStringList &unlistedWindowKeys();
 void runUpgrade(core::Database &db);
 
 // Builds the main window for the user of services.state and wires it: the hooks of the window (upgrade, report
-// library, look), every subsystem's command keys and the program's own, and the read-error box of a failed
-// look-up (core::setReadFailureReporter). The one place that does so: main() and the test of the assembled
-// program both build the window here. Fails when a registration refuses its hooks (one left empty).
+// library, look) and every subsystem's command keys and the program's own. The one place that does so: main()
+// and the test of the assembled program both build the window here. Fails when a registration refuses its hooks (one left empty).
 core::Result<std::unique_ptr<shell::udeMain>> buildMainWindow(Services &services);
 
 } // namespace app

@@ -49,21 +49,6 @@ QString left(const QString &code, int n)
 
 } // namespace
 
-namespace {
-
-ReadFailureReporter &readFailureReporter()
-{
-    static ReadFailureReporter reporter;
-    return reporter;
-}
-
-} // namespace
-
-void setReadFailureReporter(ReadFailureReporter reporter)
-{
-    readFailureReporter() = std::move(reporter);
-}
-
 QString dateCellText(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())
@@ -152,9 +137,18 @@ bool Lookups::showStudentNumber() const
 Result<QueryResult> Lookups::read(const QString &sql, const Params &params, bool quiet)
 {
     auto r = m_db.query(sql, params);
-    if (!r.ok() && !quiet && readFailureReporter())
-        readFailureReporter()(r.error());
+    if (!r.ok() && !quiet && !m_failure)
+        m_failure = r.error();
     return r;
+}
+
+Status Lookups::takeFailure()
+{
+    if (!m_failure)
+        return {};
+    Error failure = std::move(*m_failure);
+    m_failure.reset();
+    return failure;
 }
 
 QString Lookups::GetTenDiaPhuong(const QString &code)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 
 #include <QHash>
@@ -60,7 +59,7 @@ struct CourseDetails
 
 // Turns codes into names. A look-up given a longer code takes the left part its table is keyed by, gives the
 // empty text (or 0) when nothing is found and leaves the caller's details as each routine says. A failed
-// query is reported (setReadFailureReporter) and counts as nothing found, except in GetTenDiaPhuong and
+// query counts as nothing found and is kept for the caller (takeFailure), except in GetTenDiaPhuong and
 // GetTenNganh, which ignore errors. Every code goes into the SQL as a bound value.
 class Lookups
 {
@@ -116,6 +115,10 @@ public:
     // A failed read comes back as the error (no box shown here), never as a debt of 0.
     Result<double> GetCongNoLop(const QString &classCode, int month, int year);
 
+    // The first read that failed since the failure was last taken, ok when none did; taking it clears it. A rule
+    // returns it as its own failure; a window shows it in the read-error box (core::ShowReadError).
+    Status takeFailure();
+
     // No window calls these two: the code of the last item of a kind and weight whose code occurs in text,
     // and what one student still owes for the months before month/year.
     QString catalogueCodeInText(const QString &kind, int weight, const QString &text);
@@ -127,13 +130,8 @@ private:
     Database &m_db;
     const ReferenceCache *m_cache;
     std::optional<bool> m_showStudentNumber;
+    std::optional<Error> m_failure;
 };
-
-// Where the look-ups report a read that failed and counted as nothing found. The program shows each in the
-// read-error box ("Không đọc được dữ liệu  (…)"); unset, as in tests and batches, a failure only counts as
-// nothing found. Set it once at start, before any look-up runs.
-using ReadFailureReporter = std::function<void(const Error &error)>;
-void setReadFailureReporter(ReadFailureReporter reporter);
 
 // A stored date as a grid shows it (dd/MM/yyyy): Null as "", dates and ISO date texts (SQLite's) converted,
 // anything else as its text.

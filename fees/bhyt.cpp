@@ -80,6 +80,8 @@ core::Result<QList<BhytRow>> LoadBHYT(core::Database &db, const QDate &from, con
         row.cmnd = r.value(i, CMND).toString();
         out.append(std::move(row));
     }
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        return looked.error();
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "core/activitylog.h"
 #include "core/coderange.h"
 #include "core/database.h"
+#include "core/fieldkind.h"
 #include "core/numberformat.h"
 #include "core/rowguard.h"
 #include "core/textcheck.h"
@@ -112,7 +113,7 @@ void InitGrid(grid::SheetModel &grid, const QList<ServiceItem> &items)
     grid.setColumnFont(total, bold);
     const int note = grid.AddColumn(kNoteKey, s("Ghi chú"), grid::HeaderCentre, grid::AlignLeft, -1, 160, true, {},
                                     grid::SortText, grid::EditText);
-    grid.setColumnKind(note, QStringLiteral("202"));
+    grid.setColumnKind(note, core::fieldkind::Text);
     grid.setLayoutName(QStringLiteral("udedpthang"));
     grid.setRedraw(redraw);
 }

@@ -8,6 +8,7 @@
 
 #include "core/coderange.h"
 #include "core/database.h"
+#include "core/fieldkind.h"
 #include "core/numberformat.h"
 #include "core/textcheck.h"
 #include "core/utility.h"
@@ -119,7 +120,7 @@ core::Status HocPhiThang::InitGrid(int thang)
     m_cols.total = m_grid.AddColumn(QStringLiteral("sotien"), hpThangTotalCaption(thang), HeaderCentre, AlignRight,
                                     -1, 90, true, QStringLiteral("### ### ### ###"), SortNumeric, ReadOnlyNumber);
     m_cols.note = m_grid.AddColumn(hpThangNoteKey(), s("Ghi chú"), HeaderCentre, AlignLeft, -1, 120);
-    m_grid.setColumnKind(m_cols.note, QStringLiteral("202"));
+    m_grid.setColumnKind(m_cols.note, core::fieldkind::Text);
     m_grid.setLayoutName(QStringLiteral("udeHPThang"));
     m_node.clear();
     resetMarks();

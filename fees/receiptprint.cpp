@@ -130,7 +130,10 @@ core::Result<ReceiptPrintSettings> loadReceiptPrintSettings(core::Database &db, 
     settings.logoPath = ini.read(QStringLiteral("Option"), QStringLiteral("LogoTruong"));
     settings.parentName = org.parentName.toUpper();
     settings.schoolName = org.schoolName().toUpper();
-    settings.preparedBy = core::Lookups(db).GetHoTenGV(staffCode);
+    core::Lookups lookups(db);
+    settings.preparedBy = lookups.GetHoTenGV(staffCode);
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        return looked.error();
     return settings;
 }
 

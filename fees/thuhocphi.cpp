@@ -45,6 +45,8 @@ core::Result<StudentInfo> GetStudentInfo(core::Database &db, const QString &mahs
     info.noiSinh = lookups.GetTenDiaPhuong(q.text(0, QStringLiteral("NoiSinh")));
     core::ClassDetails details;
     info.lop = lookups.GetThongTinLopHoc(mahs.left(10), details);
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        return looked.error();
     return info;
 }
 

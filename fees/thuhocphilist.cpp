@@ -4,6 +4,7 @@
 
 #include "core/database.h"
 #include "core/lookups.h"
+#include "core/rightbits.h"
 #include "fees/receiptentry.h"
 #include "grid/sheetmodel.h"
 #include "grid/sheettypes.h"
@@ -117,8 +118,8 @@ void setupReceiptColumns(grid::SheetModel &grid, int rights, const QString &stud
     }
     grid.setRowCheckBoxes(true);
     grid.setLayoutName(QStringLiteral("udethuHocPhi"));
-    grid.setEditable((rights & 2) != 0);
-    grid.setEnableCopy((rights & 8) != 0);
+    grid.setEditable((rights & core::RightBit::Edit) != 0);
+    grid.setEnableCopy((rights & core::RightBit::Print) != 0);
     addTotalRow(grid);
     grid.setRedraw(true);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include "core/result.h"
 #include "grid/excelexport.h"
 
 namespace core {
@@ -17,9 +20,12 @@ public:
     std::optional<int> termOf(const QString &courseCode, const QString &classCode) override;
     QString facultyName(const QString &classCode) override;
     QStringList headerLabels(const QString &classCode, const QString &courseCode) override;
+    // The first read that failed during the export (a faculty's name then stays empty), ok when none did.
+    core::Status takeFailure();
 
 private:
     core::Database &m_db;
+    std::optional<core::Error> m_failure;
 };
 
 } // namespace grid

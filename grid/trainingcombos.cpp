@@ -3,6 +3,7 @@
 #include <QSet>
 
 #include "core/database.h"
+#include "core/fieldkind.h"
 #include "core/trainingroutines.h"
 #include "grid/sheetmodel.h"
 
@@ -18,15 +19,6 @@ ComboItem item(const QString &text, const QString &key, qint32 data = 0, bool bo
     it.itemData = data;
     it.bold = bold;
     return it;
-}
-
-bool isNumberOrDateKind(const QString &kind)
-{
-    // ADO type numbers of numbers and dates.
-    static const QSet<QString> kinds {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
-                                      QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("14"), QStringLiteral("17"),
-                                      QStringLiteral("131"), QStringLiteral("133"), QStringLiteral("135")};
-    return kinds.contains(kind);
 }
 
 } // namespace
@@ -123,12 +115,12 @@ ComboList comparisonOperators(const QString &fieldKind)
     ComboList list;
     list.items << item(QStringLiteral("Bằng"), QStringLiteral("=")) << item(QStringLiteral("Khác"), QStringLiteral("<>"));
     const QString kind = fieldKind.toUpper();
-    if (isNumberOrDateKind(kind)) {
+    if (core::fieldkind::isNumberOrDate(kind)) {
         list.items << item(QStringLiteral("Lớn hơn"), QStringLiteral(">"))
                    << item(QStringLiteral("Lớn hơn hoặc bằng"), QStringLiteral(">="))
                    << item(QStringLiteral("Nhỏ hơn"), QStringLiteral("<"))
                    << item(QStringLiteral("Nhỏ hơn hoặc bằng"), QStringLiteral("<="));
-    } else if (kind == QLatin1String("MDP") || kind == QLatin1String("MTR") || kind == QLatin1String("MDQ")) {
+    } else if (kind == core::fieldkind::Place || kind == core::fieldkind::School || kind == core::fieldkind::Unit) {
         list.items << item(QStringLiteral("Thuộc"), QStringLiteral("under"));
     } else {
         list.items << item(QStringLiteral("Bắt đầu bằng"), QStringLiteral("begins"))

@@ -328,6 +328,8 @@ core::Result<bool> LuongThang::LoadLuongThang(const PaySheetRequest &request, co
     m_start.clear();
     for (int row = 2; row <= lastStaffRow(); ++row)
         rememberRow(row);
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        return looked.error();
     return true;
 }
 

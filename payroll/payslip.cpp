@@ -152,6 +152,8 @@ core::Result<QString> GetNoiDungLuong(core::Database &db, const PayslipRequest &
                     + QStringLiteral("&nbsp;</td>\n");
             html += QStringLiteral("    </tr>\n");
         }
+        if (core::Status looked = lookups.takeFailure(); !looked.ok())
+            return looked.error();
         html += QStringLiteral("</table>");
     }
     html += QStringLiteral("</center></BODY></HTML>");

@@ -65,6 +65,8 @@ core::Result<YearlyPay> LoadLuongNam(core::Database &db, const QString &unit, co
         out.total += row.total;
         out.rows.push_back(std::move(row));
     }
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        return looked.error();
     return out;
 }
 

@@ -254,6 +254,8 @@ core::Status LoadTieuThuc(core::Database &db, grid::SheetModel &grid, const QStr
         if (ma == QLatin1String("TOAN"))
             grid.setRowBackColor(row, kDailyRateColor);
     }
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        return looked.error();
     return {};
 }
 

@@ -9,11 +9,12 @@
 #include "core/database.h"
 #include "core/dateutil.h"
 #include "core/lookups.h"
+#include "core/rightbits.h"
 #include "core/textcheck.h"
 #include "fees/udeHocPhi.h"
 #include "grid/sheetmodel.h"
 #include "records/codemakers.h"
-#include "records/fieldkind.h"
+#include "core/fieldkind.h"
 #include "records/studentrecords.h"
 
 namespace records::classlist {
@@ -106,24 +107,24 @@ void setupGrid(grid::SheetModel &grid, const QString &majorCode, int rights)
     };
     const Spec specs[] = {
         {"~tt", "TT", {}, ReadOnlyText, 30, AlignCentre, 0},
-        {"malop", course ? "Mã khoá" : "Mã lớp", fieldkind::LongText, ReadOnlyText, 90, AlignLeft, 0},
-        {"tenlop", course ? "Tên khoá" : "Tên lớp", fieldkind::LongText, EditText, 90, AlignLeft, 50},
-        {"KT", "Kết thúc", fieldkind::YesNo, EditCheck, 90, AlignCentre, 0},
-        {"mota", "Ghi chú", fieldkind::LongText, EditText, 90, AlignLeft, 255},
+        {"malop", course ? "Mã khoá" : "Mã lớp", core::fieldkind::LongText, ReadOnlyText, 90, AlignLeft, 0},
+        {"tenlop", course ? "Tên khoá" : "Tên lớp", core::fieldkind::LongText, EditText, 90, AlignLeft, 50},
+        {"KT", "Kết thúc", core::fieldkind::YesNo, EditCheck, 90, AlignCentre, 0},
+        {"mota", "Ghi chú", core::fieldkind::LongText, EditText, 90, AlignLeft, 255},
         {"PhongHoc", "Phòng học", QLatin1String("PH"), EditText, 90, AlignCentre, 255},  // rooms are typed
         {"GiaoVien", "Giáo viên CN ", QLatin1String("GV"), EditList, 150, AlignLeft, 255},
         {"ngaybd", "Ngày bắt đầu", {}, EditDate, 70, AlignCentre, 0},
         {"ngaykt", "Ngày kết thúc", {}, EditDate, 70, AlignCentre, 0},
-        {"LichHoc", "Lịch học", fieldkind::LongText, EditList, 90, AlignLeft, 255},
-        {"Khoa", "Khóa tổ chức", fieldkind::LongText, EditText, 90, AlignCentre, 50},
-        {"namhoc", "Khóa học", fieldkind::LongText, EditText, 90, AlignCentre, 50},
+        {"LichHoc", "Lịch học", core::fieldkind::LongText, EditList, 90, AlignLeft, 255},
+        {"Khoa", "Khóa tổ chức", core::fieldkind::LongText, EditText, 90, AlignCentre, 50},
+        {"namhoc", "Khóa học", core::fieldkind::LongText, EditText, 90, AlignCentre, 50},
         {"diadiemhoc", "Địa điểm học", {}, EditList, 70, AlignLeft, 0},
         {"ngayThi", "Ngày thi TN", {}, EditText, 70, AlignLeft, 0},
         {"DiaDiemTN", "Địa điểm thi TN", {}, EditText, 70, AlignLeft, 0},
-        {"KhoaTN", "Khóa điểm tốt nghiệp", fieldkind::YesNo, EditCheck, 90, AlignCentre, 0},
-        {"KhoaHoso", "Khóa hồ sơ", fieldkind::YesNo, EditCheck, 90, AlignLeft, 0},
-        {"MauGiayBao", "Mẫu giấy báo", fieldkind::YesNo, EditList, 90, AlignLeft, 0},
-        {"vWeb", "View web", fieldkind::YesNo, EditCheck, 90, AlignLeft, 0},
+        {"KhoaTN", "Khóa điểm tốt nghiệp", core::fieldkind::YesNo, EditCheck, 90, AlignCentre, 0},
+        {"KhoaHoso", "Khóa hồ sơ", core::fieldkind::YesNo, EditCheck, 90, AlignLeft, 0},
+        {"MauGiayBao", "Mẫu giấy báo", core::fieldkind::YesNo, EditList, 90, AlignLeft, 0},
+        {"vWeb", "View web", core::fieldkind::YesNo, EditCheck, 90, AlignLeft, 0},
     };
     for (const Spec &c : specs) {
         const int col = grid.AddColumn(QString::fromLatin1(c.key), s(c.caption), HeaderCentre, c.align, -1, c.width,
@@ -133,7 +134,7 @@ void setupGrid(grid::SheetModel &grid, const QString &majorCode, int rights)
     grid.setColumnUnique(ColMaLop, true);
     grid.setColumnBackColor(ColTT, kNumberColumnColor);
     grid.setHeaderHeight(32);
-    grid.setEnableCopy((rights & 8) == 8);
+    grid.setEnableCopy((rights & core::RightBit::Print) != 0);
     grid.setLayoutName(layoutName(majorCode));
     grid.setRedraw(true);
 }
@@ -190,6 +191,8 @@ core::Status loadClasses(core::Database &db, grid::SheetModel &grid, const QStri
             grid.setCellKey(row, ColMauGiayBao, QString::number(notice));
         }
     }
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        return looked.error();
     return {};
 }
 

@@ -7,7 +7,7 @@
 #include "core/lookups.h"
 #include "grid/sheethelpers.h"
 #include "grid/sheetmodel.h"
-#include "records/fieldkind.h"
+#include "core/fieldkind.h"
 #include "records/hososv.h"
 
 namespace records::feestatement {
@@ -30,14 +30,14 @@ void setupGrid(grid::SheetModel &grid)
     };
     const Spec specs[] = {
         {"~tt", "TT", {}, 60, grid::AlignCentre, grid::ReadOnlyText},
-        {"soCT", "Số CT", fieldkind::LongText, 80, grid::AlignLeft, grid::ReadOnlyText},
-        {"NgayCT", "Ngày CT", fieldkind::LongText, 90, grid::AlignLeft, grid::ReadOnlyText},
-        {"ky", "Tháng", fieldkind::Real, 50, grid::AlignRight, grid::ReadOnlyNumber},
-        {"Khoan", "Khoản thu", fieldkind::Real, 150, grid::AlignLeft, grid::ReadOnlyNumber},
-        {"SoTien", "Số tiền", fieldkind::LongText, 100, grid::AlignRight, grid::ReadOnlyText},
-        {"mien", "", fieldkind::LongText, 100, grid::AlignRight, grid::ReadOnlyText},
-        {"nguoithu", "Người thu", fieldkind::LongText, 100, grid::AlignCentre, grid::ReadOnlyText},
-        {"ghichu", "Ghi chu", fieldkind::LongText, 100, grid::AlignCentre, grid::ReadOnlyText},
+        {"soCT", "Số CT", core::fieldkind::LongText, 80, grid::AlignLeft, grid::ReadOnlyText},
+        {"NgayCT", "Ngày CT", core::fieldkind::LongText, 90, grid::AlignLeft, grid::ReadOnlyText},
+        {"ky", "Tháng", core::fieldkind::Real, 50, grid::AlignRight, grid::ReadOnlyNumber},
+        {"Khoan", "Khoản thu", core::fieldkind::Real, 150, grid::AlignLeft, grid::ReadOnlyNumber},
+        {"SoTien", "Số tiền", core::fieldkind::LongText, 100, grid::AlignRight, grid::ReadOnlyText},
+        {"mien", "", core::fieldkind::LongText, 100, grid::AlignRight, grid::ReadOnlyText},
+        {"nguoithu", "Người thu", core::fieldkind::LongText, 100, grid::AlignCentre, grid::ReadOnlyText},
+        {"ghichu", "Ghi chu", core::fieldkind::LongText, 100, grid::AlignCentre, grid::ReadOnlyText},
     };
     for (const Spec &sp : specs) {
         const int col = grid.AddColumn(QString::fromUtf8(sp.key), QString::fromUtf8(sp.caption), grid::HeaderCentre,
@@ -107,6 +107,8 @@ core::Status LoadCT(core::Database &db, core::Lookups &lookups, grid::SheetModel
     grid.setSummary(true);
     grid::SumCol(grid, ColSoTien, grid::LevelGroup, 1);
     grid::SumCol(grid, ColMien, grid::LevelGroup, 1);
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        return looked.error();
     return {};
 }
 

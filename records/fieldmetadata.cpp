@@ -5,9 +5,10 @@
 #include "core/config.h"
 #include "core/database.h"
 #include "core/lookups.h"
+#include "core/rightbits.h"
 #include "core/textcheck.h"
 #include "grid/sheetmodel.h"
-#include "records/fieldkind.h"
+#include "core/fieldkind.h"
 
 namespace records::fieldmeta {
 
@@ -82,23 +83,23 @@ QString listAccMarker()
 
 QString GetTenKieu(const QString &kieu, core::Lookups &lookups)
 {
-    if (fieldkind::isText(kieu))
+    if (core::fieldkind::isText(kieu))
         return s("Text (Văn bản)");
-    if (kieu == fieldkind::Integer)
+    if (kieu == core::fieldkind::Integer)
         return s("Int (Số nguyên)");
-    if (kieu == fieldkind::Real)
+    if (kieu == core::fieldkind::Real)
         return s("Float (Số thực)");
-    if (kieu == fieldkind::Date)
+    if (kieu == core::fieldkind::Date)
         return s("Datetime  (Kiểu ngày)");
-    if (kieu == fieldkind::YesNo)
+    if (kieu == core::fieldkind::YesNo)
         return s("Yes/No (Lựa chọn)");
-    if (kieu == fieldkind::Major)
+    if (kieu == core::fieldkind::Major)
         return s("Danh sách ngành");
-    if (kieu == fieldkind::Place)
+    if (kieu == core::fieldkind::Place)
         return s("Địa phương");
-    if (kieu == fieldkind::School)
+    if (kieu == core::fieldkind::School)
         return s("Địa phương: Trường học");
-    if (kieu == fieldkind::Unit)
+    if (kieu == core::fieldkind::Unit)
         return s("Địa phương: Đơn vị quân đội");
     const QString name = kieu.isEmpty() ? QString() : lookups.GetTenTieuThuc(kieu);
     return s("Tiêu thức: ") + name + QLatin1Char('(') + kieu + QLatin1Char(')');
@@ -134,8 +135,8 @@ void setupGrid(grid::SheetModel &grid, int rights, int numberColor)
     grid.setColumnBackColor(ColNhom, numberColor);
     grid.setColumnBackColor(ColSTT, numberColor);
     grid.setLayoutName(QStringLiteral("syformat"));
-    grid.setEditable((rights & 2) == 2);
-    grid.setEnableCopy((rights & 8) == 8);
+    grid.setEditable((rights & core::RightBit::Edit) != 0);
+    grid.setEnableCopy((rights & core::RightBit::Print) != 0);
     grid.setRedraw(true);
 }
 
@@ -207,6 +208,8 @@ core::Status LoadFormat(core::Database &db, grid::SheetModel &grid, Table table,
             fillFlags(grid, row, rows.value(), i, students);
         }
     }
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        return looked.error();
     return {};
 }
 
@@ -368,13 +371,13 @@ core::Result<QHash<QString, core::TextField>> textFields(core::Database &db, con
     QHash<QString, core::TextField> out;
     for (int i = 0; i < rows.value().size(); ++i) {
         const QString kind = rows.value().text(i, QStringLiteral("Kieu")).trimmed();
-        const bool text = fieldkind::isText(kind);
+        const bool text = core::fieldkind::isText(kind);
         const QString field = rows.value().text(i, QStringLiteral("TenField"));
         QString caption = rows.value().text(i, QStringLiteral("TenGoi"));
         if (caption.isEmpty())
             caption = field;
         const int size = text ? qMax(0, rows.value().value(i, QStringLiteral("KichThuoc")).toInt()) : 0;
-        out.insert(field.toUpper(), core::TextField {caption, size, kind == fieldkind::LongText});
+        out.insert(field.toUpper(), core::TextField {caption, size, kind == core::fieldkind::LongText});
     }
     return out;
 }

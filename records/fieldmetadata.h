@@ -98,7 +98,7 @@ struct RequiredField
 core::Result<QList<RequiredField>> requiredFields(core::Database &db, const QString &tab);
 
 // What typed text each field of a table may hold, keyed by the upper-cased field name: the caption TenGoi,
-// the size KichThuoc for the text kinds (fieldkind::isText; 0 for the others) and line breaks for LongText.
+// the size KichThuoc for the text kinds (core::fieldkind::isText; 0 for the others) and line breaks for LongText.
 core::Result<QHash<QString, core::TextField>> textFields(core::Database &db, const QString &tab);
 
 } // namespace fieldmeta

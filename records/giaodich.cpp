@@ -104,6 +104,8 @@ core::Status LoadGiaoDich(core::Database &db, core::Lookups &lookups, grid::Shee
         grid::SumCol(grid, col, grid::LevelGroup, 1);
     for (int r = 1; r <= grid.Rows(); ++r)
         grid.setRowChanged(r, false);
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        return looked.error();
     return {};
 }
 

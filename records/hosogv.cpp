@@ -5,17 +5,18 @@
 #include "core/coderange.h"
 #include "core/database.h"
 #include "core/lookups.h"
+#include "core/rightbits.h"
 #include "grid/sheetmodel.h"
-#include "records/fieldkind.h"
+#include "core/fieldkind.h"
 #include "records/registerrows.h"
 
 namespace records::hosogv {
 
 bool kindHasColumn(const QString &kind)
 {
-    static const QStringList numeric {fieldkind::YesNo, fieldkind::Integer, fieldkind::Real,
-                                      fieldkind::Date, fieldkind::Text};
-    return numeric.contains(kind) || fieldkind::isLookup(kind);
+    static const QStringList numeric {core::fieldkind::YesNo, core::fieldkind::Integer, core::fieldkind::Real,
+                                      core::fieldkind::Date, core::fieldkind::Text};
+    return numeric.contains(kind) || core::fieldkind::isLookup(kind);
 }
 
 bool isHiddenColumn(const QString &field)
@@ -54,7 +55,7 @@ core::Status SetupGrid(core::Database &db, grid::SheetModel &grid, const Registe
     grid.AddColumn(QStringLiteral("Hoten"), QString::fromUtf8("Họ và Tên"), grid::HeaderCentre, grid::AlignLeft, -1,
                    60, true, {}, grid::SortText, grid::EditText);
     for (int c = ColMa; c <= ColHoten; ++c)
-        grid.setColumnKind(c, fieldkind::Text);
+        grid.setColumnKind(c, core::fieldkind::Text);
 
     const core::QueryResult &rows = fields.value();
     for (int i = 0; i < rows.size(); ++i) {
@@ -67,18 +68,18 @@ core::Status SetupGrid(core::Database &db, grid::SheetModel &grid, const Registe
         int editType = grid::EditList;
         int align = grid::AlignLeft;
         int sortType = grid::SortText;
-        if (kind == fieldkind::YesNo) {
+        if (kind == core::fieldkind::YesNo) {
             editType = grid::EditCheck;
             align = grid::AlignCentre;
-        } else if (kind == fieldkind::Integer || kind == fieldkind::Real) {
+        } else if (kind == core::fieldkind::Integer || kind == core::fieldkind::Real) {
             editType = grid::EditNumber;
             align = grid::AlignRight;
             sortType = grid::SortNumeric;
-        } else if (kind == fieldkind::Date) {
+        } else if (kind == core::fieldkind::Date) {
             editType = grid::EditDate;
             align = grid::AlignRight;
             sortType = grid::SortDate;
-        } else if (kind == fieldkind::Text) {
+        } else if (kind == core::fieldkind::Text) {
             editType = grid::EditText;
         }
         if (isAdminColumn(field) && !options.isAdmin)
@@ -89,8 +90,8 @@ core::Status SetupGrid(core::Database &db, grid::SheetModel &grid, const Registe
     }
     for (int c = ColMa; c <= grid.Columns(); ++c)
         grid.setColumnFont(c, options.font3);
-    grid.setEditable((options.rights & 2) != 0 || options.isAdmin);
-    grid.setEnableCopy((options.rights & 8) != 0 || options.isAdmin);
+    grid.setEditable((options.rights & core::RightBit::Edit) != 0 || options.isAdmin);
+    grid.setEnableCopy((options.rights & core::RightBit::Print) != 0 || options.isAdmin);
     return {};
 }
 
@@ -133,7 +134,7 @@ core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, grid::She
         auto it = names.constFind(cacheKey);
         if (it != names.constEnd())
             return *it;
-        const QString found = kind == fieldkind::Place ? lookups.GetTenDiaPhuong(code)
+        const QString found = kind == core::fieldkind::Place ? lookups.GetTenDiaPhuong(code)
                                                             : lookups.GetTenTieuThuc(code);
         names.insert(cacheKey, found);
         return found;
@@ -152,14 +153,14 @@ core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, grid::She
         for (const Source &s : sources) {
             const QVariant value = s.field < 0 ? QVariant() : rows.value(i, s.field);
             const QString text = value.isNull() ? QString() : core::lookupText(value);
-            if (s.kind == fieldkind::YesNo) {
+            if (s.kind == core::fieldkind::YesNo) {
                 grid.setCellText(row, s.col, !value.isNull() && value.toBool() ? QStringLiteral("1")
                                                                                : QStringLiteral("0"));
-            } else if (s.kind == fieldkind::Real) {
+            } else if (s.kind == core::fieldkind::Real) {
                 grid.setCellText(row, s.col, value.isNull() || value.toDouble() == 0 ? QString() : text);
-            } else if (s.kind == fieldkind::Date) {
+            } else if (s.kind == core::fieldkind::Date) {
                 grid.setCellText(row, s.col, core::dateCellText(value));
-            } else if (fieldkind::isLookup(s.kind)) {
+            } else if (core::fieldkind::isLookup(s.kind)) {
                 grid.setCellKey(row, s.col, text);
                 grid.setCellText(row, s.col, text.trimmed().isEmpty() ? QString() : name(s.kind, text.trimmed()));
             } else {
@@ -169,6 +170,8 @@ core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, grid::She
     }
     for (int r = 1; r <= grid.Rows(); ++r)
         grid.setRowChanged(r, false);
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        return looked.error();
     return rows.size();
 }
 

@@ -39,7 +39,7 @@ struct RegisterOptions
 // Columns never shown here (the password) and columns only the administrator edits (account, rights scope).
 bool isHiddenColumn(const QString &field);
 bool isAdminColumn(const QString &field);
-// Whether a metadata kind gets a column: YesNo, Integer, Real, Date, Text (records/fieldkind.h) and every look-up.
+// Whether a metadata kind gets a column: YesNo, Integer, Real, Date, Text (core/fieldkind.h) and every look-up.
 bool kindHasColumn(const QString &kind);
 
 // SetupGrid: clears the grid and builds its columns from the metadata rows of "udehosogv" (Hidden 0,

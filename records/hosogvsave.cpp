@@ -14,7 +14,7 @@
 #include "core/tenviet.h"
 #include "core/textcheck.h"
 #include "grid/sheetmodel.h"
-#include "records/fieldkind.h"
+#include "core/fieldkind.h"
 #include "records/fieldmetadata.h"
 #include "records/hosogv.h"
 #include "records/registerrows.h"
@@ -44,18 +44,18 @@ QString duplicateText(int row)
 QVariant cellValue(const grid::SheetModel &grid, int row, int col)
 {
     const QString kind = grid.ColumnKind(col);
-    if (kind == fieldkind::YesNo)
+    if (kind == core::fieldkind::YesNo)
         return int(grid.CellValue(row, col));
-    if (kind == fieldkind::Integer || kind == fieldkind::Real) {
+    if (kind == core::fieldkind::Integer || kind == core::fieldkind::Real) {
         // Whole numbers go as integers, so that a text column holds "40", not "40.0".
         const double v = grid.CellValue(row, col);
         return std::trunc(v) == v && std::abs(v) < 1e15 ? QVariant(qlonglong(v)) : QVariant(v);
     }
-    if (kind == fieldkind::Date) {
-        const QDate d = fieldkind::cellDate(grid.CellText(row, col));
+    if (kind == core::fieldkind::Date) {
+        const QDate d = core::fieldkind::cellDate(grid.CellText(row, col));
         return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
     }
-    if (fieldkind::isLookup(kind))
+    if (core::fieldkind::isLookup(kind))
         return grid.CellKey(row, col);
     return grid.CellText(row, col);
 }
@@ -125,7 +125,7 @@ core::Status checkTypedTexts(core::Database &db, const grid::SheetModel &grid, c
             return st;
         for (const auto &[col, column] : targets) {
             const QString kind = grid.ColumnKind(col);
-            if (!fieldkind::isText(kind))
+            if (!core::fieldkind::isText(kind))
                 continue;
             const QString key = grid.ColumnKey(col);
             core::TextField rule = fields.value().value(key.toUpper(), core::TextField {grid.ColumnHeader(col), 0, false});

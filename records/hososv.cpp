@@ -8,8 +8,9 @@
 #include "core/database.h"
 #include "core/dateutil.h"
 #include "core/lookups.h"
+#include "core/rightbits.h"
 #include "grid/sheetmodel.h"
-#include "records/fieldkind.h"
+#include "core/fieldkind.h"
 #include "records/fieldmetadata.h"
 #include "records/registerrows.h"
 
@@ -84,7 +85,7 @@ core::Result<GridColumns> SetupGrid(core::Database &db, grid::SheetModel &grid, 
     grid.AddColumn(QStringLiteral("lop"), QStringLiteral("Lớp"), grid::HeaderCentre, grid::AlignLeft, -1, 60, true, {},
                    grid::SortText, grid::ReadOnlyText);
     for (int c = ColMaHS; c <= ColLop; ++c) {
-        grid.setColumnKind(c, fieldkind::Text);
+        grid.setColumnKind(c, core::fieldkind::Text);
         grid.setColumnFont(c, options.font3);
     }
 
@@ -103,29 +104,29 @@ core::Result<GridColumns> SetupGrid(core::Database &db, grid::SheetModel &grid, 
             col = grid.AddColumn(QStringLiteral("masv"), caption, grid::HeaderCentre, grid::AlignCentre, -1, 60, true,
                                  {}, grid::SortText, grid::EditText, 0, true);
             grid.setColumnFont(col, options.font3);
-            grid.setColumnKind(col, fieldkind::Text);
+            grid.setColumnKind(col, core::fieldkind::Text);
         } else {
             int editType = -1;
             int align = grid::AlignLeft;
-            if (kind == fieldkind::YesNo) {
+            if (kind == core::fieldkind::YesNo) {
                 editType = grid::EditCheck;
                 align = grid::AlignCentre;
-            } else if (kind == fieldkind::Real) {
+            } else if (kind == core::fieldkind::Real) {
                 editType = grid::EditNumber;
                 align = grid::AlignRight;
-            } else if (kind == fieldkind::Date) {
+            } else if (kind == core::fieldkind::Date) {
                 editType = grid::EditDate;
                 align = grid::AlignCentre;
-            } else if (kind == fieldkind::Text) {
+            } else if (kind == core::fieldkind::Text) {
                 editType = grid::EditText;
                 if (upper == QStringLiteral("NGAYSINH"))
                     align = grid::AlignCentre;
                 else if (options.fixedAddress
                          && (upper == QStringLiteral("LIENLAC") || upper.startsWith(QStringLiteral("DIACHI"))))
                     editType = grid::EditLongText;
-            } else if (kind == fieldkind::LongText || kind == fieldkind::School) {
+            } else if (kind == core::fieldkind::LongText || kind == core::fieldkind::School) {
                 editType = grid::EditLongText;
-            } else if (fieldkind::isLookup(kind)) {
+            } else if (core::fieldkind::isLookup(kind)) {
                 editType = grid::EditList;
             }
             if (editType < 0)
@@ -133,7 +134,7 @@ core::Result<GridColumns> SetupGrid(core::Database &db, grid::SheetModel &grid, 
             col = grid.AddColumn(field, rows.text(i, QStringLiteral("TenGoi")), grid::HeaderCentre, align, -1,
                                  grid::DefaultColumnWidth, true, {}, grid::SortText, editType);
             grid.setColumnKind(col, kind);
-            if (kind == fieldkind::YesNo)
+            if (kind == core::fieldkind::YesNo)
                 grid.setColumnBackColor(col, kYesNoColumnColor);
         }
         if (isAuditColumn(field)) {
@@ -148,8 +149,8 @@ core::Result<GridColumns> SetupGrid(core::Database &db, grid::SheetModel &grid, 
         if (upper == QStringLiteral("NOPHS"))
             out.nopHS = col;
     }
-    grid.setEditable((options.rights & 2) != 0 || options.isAdmin);
-    grid.setEnableCopy((options.rights & 8) != 0 || options.isAdmin);
+    grid.setEditable((options.rights & core::RightBit::Edit) != 0 || options.isAdmin);
+    grid.setEnableCopy((options.rights & core::RightBit::Print) != 0 || options.isAdmin);
     return out;
 }
 
@@ -214,13 +215,13 @@ CellFill fillCell(const QString &columnKey, const QString &kind, const QVariant 
 {
     CellFill out;
     const QString text = value.isNull() ? QString() : core::lookupText(value);
-    if (kind == fieldkind::YesNo) {
+    if (kind == core::fieldkind::YesNo) {
         out.text = (value.isNull() || !value.toBool()) ? QStringLiteral("0") : QStringLiteral("1");
-    } else if (kind == fieldkind::Date) {
+    } else if (kind == core::fieldkind::Date) {
         out.text = dateCellText(value);
-    } else if (kind == fieldkind::Real) {
+    } else if (kind == core::fieldkind::Real) {
         out.text = (value.isNull() || value.toDouble() == 0) ? QString() : text;
-    } else if (!fieldkind::isLookup(kind)) {
+    } else if (!core::fieldkind::isLookup(kind)) {
         if (isPasswordColumn(columnKey))
             out.text = text.isEmpty() ? QString() : passwordMask();
         else if (columnKey.compare(QStringLiteral("NGUOITAO"), Qt::CaseInsensitive) == 0
@@ -231,11 +232,11 @@ CellFill fillCell(const QString &columnKey, const QString &kind, const QVariant 
     } else {
         out.hasKey = true;
         out.key = text;
-        if (kind == fieldkind::Major)
+        if (kind == core::fieldkind::Major)
             out.text = text.isEmpty() ? QString() : names.major(text);
-        else if (kind == fieldkind::Place || kind == fieldkind::School || kind == fieldkind::Unit)
+        else if (kind == core::fieldkind::Place || kind == core::fieldkind::School || kind == core::fieldkind::Unit)
             out.text = text.trimmed().isEmpty() ? QString() : names.place(text.trimmed());
-        else if (kind == fieldkind::Code)
+        else if (kind == core::fieldkind::Code)
             out.text = QString();
         else
             out.text = names.catalogue(text);
@@ -299,6 +300,8 @@ core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, grid::She
     }
     for (int r = 1; r <= grid.Rows(); ++r)
         grid.setRowChanged(r, false);
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        return looked.error();
     return read.value();
 }
 

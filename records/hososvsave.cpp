@@ -13,7 +13,7 @@
 #include "core/tenviet.h"
 #include "core/textcheck.h"
 #include "grid/sheetmodel.h"
-#include "records/fieldkind.h"
+#include "core/fieldkind.h"
 #include "records/fieldmetadata.h"
 #include "records/hososv.h"
 #include "records/registerrows.h"
@@ -64,8 +64,8 @@ core::TextField textRule(const QHash<QString, core::TextField> &fields, const QS
 // Cells written as the text typed (not numbers, dates, ticks, list keys or passwords).
 bool writtenAsText(const QString &kind, const QString &key)
 {
-    static const QStringList other {fieldkind::YesNo, fieldkind::Real, fieldkind::Date, fieldkind::Integer};
-    return !other.contains(kind) && !fieldkind::isLookup(kind) && !isPasswordColumn(key);
+    static const QStringList other {core::fieldkind::YesNo, core::fieldkind::Real, core::fieldkind::Date, core::fieldkind::Integer};
+    return !other.contains(kind) && !core::fieldkind::isLookup(kind) && !isPasswordColumn(key);
 }
 
 // The text a cell stores: an account without the blanks around it, so that it can log in.
@@ -202,6 +202,8 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetMode
     if (!defaults.ok())
         return failed(defaults.error());
     const QString khoa = lookups.GetKhoaLop(context.groupCode);
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        return failed(looked.error());
     const int nopCol = grid.ColumnIndex(QStringLiteral("NOPHS"));
     const QDateTime now = core::now();
     const auto &real = columns.value();
@@ -253,24 +255,24 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetMode
             if (column.isEmpty())
                 continue;
             const QString text = grid.CellText(p.row, c);
-            if (kind == fieldkind::YesNo || kind == fieldkind::Real) {
-                values.insert(column, kind == fieldkind::YesNo ? QVariant(int(grid.CellValue(p.row, c)))
+            if (kind == core::fieldkind::YesNo || kind == core::fieldkind::Real) {
+                values.insert(column, kind == core::fieldkind::YesNo ? QVariant(int(grid.CellValue(p.row, c)))
                                                                : QVariant(grid.CellValue(p.row, c)));
-            } else if (kind == fieldkind::Date) {
-                const QDate d = fieldkind::cellDate(text);
+            } else if (kind == core::fieldkind::Date) {
+                const QDate d = core::fieldkind::cellDate(text);
                 if (d.isValid())
                     values.insert(column, d);
             } else if (isPasswordColumn(key)) {
                 if (!text.isEmpty() && text != passwordMask())
                     values.insert(column, core::hashPassword(text));
-            } else if (!fieldkind::isLookup(kind)) {
-                if (kind == fieldkind::Integer)
+            } else if (!core::fieldkind::isLookup(kind)) {
+                if (kind == core::fieldkind::Integer)
                     values.insert(column, text.trimmed().isEmpty() ? QVariant() : QVariant(text.trimmed().toInt()));
                 else
                     values.insert(column, storedText(key, text));
             } else {
                 const QString cellKey = grid.CellKey(p.row, c);
-                values.insert(column, kind == fieldkind::Code && cellKey.isEmpty() ? QStringLiteral("1") : cellKey);
+                values.insert(column, kind == core::fieldkind::Code && cellKey.isEmpty() ? QStringLiteral("1") : cellKey);
             }
         }
         if (isNew) {

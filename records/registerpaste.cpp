@@ -4,7 +4,7 @@
 #include "core/dateutil.h"
 #include "grid/combofillers.h"
 #include "grid/sheetmodel.h"
-#include "records/fieldkind.h"
+#include "core/fieldkind.h"
 #include "records/hososv.h"
 
 namespace records {
@@ -24,7 +24,7 @@ QString comparable(const QString &text)
 
 bool isPlaceKind(const QString &kind)
 {
-    return kind == fieldkind::Place || kind == fieldkind::School || kind == fieldkind::Unit;
+    return kind == core::fieldkind::Place || kind == core::fieldkind::School || kind == core::fieldkind::Unit;
 }
 
 } // namespace
@@ -44,15 +44,15 @@ const QList<PastedValues::Item> *PastedValues::listOf(const QString &kind, QStri
         return &found.value();
     // The lists the cell's own editor offers.
     core::Result<grid::ComboList> list = grid::ComboList {};
-    if (kind == fieldkind::Place)
+    if (kind == core::fieldkind::Place)
         list = m_fixedAddress ? grid::FillComboTinhHuyen(m_db, QString()) : grid::FillComboDiaPhuong(m_db, false, {});
-    else if (kind == fieldkind::School)
+    else if (kind == core::fieldkind::School)
         list = grid::FillComboDiaPhuong(m_db, false, QStringLiteral("TR"));
-    else if (kind == fieldkind::Unit)
+    else if (kind == core::fieldkind::Unit)
         list = grid::FillComboDiaPhuong(m_db, false, QStringLiteral("DQ"));
-    else if (kind == fieldkind::Major)
+    else if (kind == core::fieldkind::Major)
         list = grid::FillComboNganh(m_db, m_groupCode.left(3));
-    else if (kind == fieldkind::Code)
+    else if (kind == core::fieldkind::Code)
         list = grid::FillComboTinhTrang();
     else
         list = grid::FillComboTieuThuc(m_db, kind, false);
@@ -67,7 +67,7 @@ const QList<PastedValues::Item> *PastedValues::listOf(const QString &kind, QStri
         if (isPlaceKind(kind) && name.contains(QLatin1Char('-')))
             name = name.mid(name.indexOf(QLatin1Char('-')) + 1).trimmed();
         // "Tất cả" of the status list is a filter, no status.
-        if (kind == fieldkind::Code && item.key == QStringLiteral("0"))
+        if (kind == core::fieldkind::Code && item.key == QStringLiteral("0"))
             continue;
         items.append({name, item.key});
     }
@@ -84,7 +84,7 @@ std::optional<grid::ClipCell> PastedValues::read(int col, const QString &value)
         // A date column keeps the date box's text, a text column the cell's own form.
         bool ok = false;
         QString text;
-        if (kind == fieldkind::Date) {
+        if (kind == core::fieldkind::Date) {
             const QDate date = core::readTypedDate(value, core::TypedYear::Past);
             ok = date.isValid();
             text = date.toString(QStringLiteral("dd/MM/yyyy"));
@@ -96,7 +96,7 @@ std::optional<grid::ClipCell> PastedValues::read(int col, const QString &value)
                                                + QStringLiteral(" không phải là ngày tháng hợp lệ")};
         return grid::ClipCell {text, std::nullopt, {}};
     }
-    if (!fieldkind::isLookup(kind))
+    if (!core::fieldkind::isLookup(kind))
         return std::nullopt;
     if (value.trimmed().isEmpty())
         return grid::ClipCell {QString(), QString(), {}};

@@ -10,7 +10,7 @@
 #include "core/lookups.h"
 #include "fees/udeHocPhi.h"
 #include "grid/sheetmodel.h"
-#include "records/fieldkind.h"
+#include "core/fieldkind.h"
 
 namespace records::uutien {
 
@@ -113,11 +113,11 @@ void SetupGrid(grid::SheetModel &grid, const QList<Group> &groups, int amountBac
     };
     // Wide enough for a 12-character code, a full name, a date and a group's name.
     const Fixed fixed[] = {
-        {"mahs", "Mã", grid::AlignLeft, fieldkind::Text, 95},
-        {"Hoten", "Họ Tên", grid::AlignLeft, fieldkind::Text, 160},
-        {"ngaysinh", "Ngày sinh", grid::AlignRight, fieldkind::Date, 75},
-        {"NoiSinh", "Nơi sinh", grid::AlignLeft, fieldkind::Text, 160},
-        {"DoiTuong", "Đối tượng", grid::AlignLeft, fieldkind::YesNo, 110},
+        {"mahs", "Mã", grid::AlignLeft, core::fieldkind::Text, 95},
+        {"Hoten", "Họ Tên", grid::AlignLeft, core::fieldkind::Text, 160},
+        {"ngaysinh", "Ngày sinh", grid::AlignRight, core::fieldkind::Date, 75},
+        {"NoiSinh", "Nơi sinh", grid::AlignLeft, core::fieldkind::Text, 160},
+        {"DoiTuong", "Đối tượng", grid::AlignLeft, core::fieldkind::YesNo, 110},
     };
     for (const Fixed &f : fixed) {
         const int c = grid.AddColumn(QString::fromLatin1(f.key), s(f.caption), grid::HeaderCentre, f.align, -1,
@@ -137,7 +137,7 @@ void SetupGrid(grid::SheetModel &grid, const QList<Group> &groups, int amountBac
         grid.setColumnBackColor(amount, amountBackColor);
     const int note = grid.AddColumn(kNoteKey, s("Ghi chú"), grid::HeaderCentre, grid::AlignLeft, -1, 120, true, {},
                                     grid::SortText, grid::EditText);
-    grid.setColumnKind(note, fieldkind::Text);
+    grid.setColumnKind(note, core::fieldkind::Text);
     grid.setLayoutName(QStringLiteral("udeHPHosomg"));
     grid.setRedraw(redraw);
 }
@@ -295,6 +295,8 @@ core::Result<bool> LoadHoSo(core::Database &db, grid::SheetModel &grid, const Lo
     grid.setCellValue(sum, amount, total);
     for (int r = 1; r <= grid.Rows(); ++r)
         grid.setRowChanged(r, false);
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        return looked.error();
     return true;
 }
 

@@ -200,6 +200,8 @@ core::Result<QStringList> diplomaSlots(core::Database &db, const QString &mahs, 
             slot[43] = QString::number(end.year());
         }
     }
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        return looked.error();
     return slot;
 }
 

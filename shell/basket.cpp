@@ -127,6 +127,8 @@ core::Result<BasketRows> readBasketRows(core::Database &db, core::Lookups &looku
         row.className = *name;
         out.rows.append(row);
     }
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        return looked.error();
     return out;
 }
 

@@ -123,6 +123,8 @@ core::Result<UserPanel> LoadThongKeUser(core::Database &db, core::Lookups &looku
             return ta < tb;
         return a.loginTime < b.loginTime;
     });
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        return looked.error();
     return panel;
 }
 

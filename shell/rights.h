@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "core/result.h"
+#include "core/rightbits.h"
 
 namespace core {
 class Database;
@@ -11,12 +12,8 @@ struct CurrentUser;
 
 namespace shell {
 
-// Bits of a rights word (udeRights.quyen): what the user may do in the window a command key opens.
-namespace RightBit {
-constexpr int Edit = 2;     // add and edit
-constexpr int Delete = 4;
-constexpr int Print = 8;    // print and export
-} // namespace RightBit
+// The bits of a rights word, as the shell and its windows name them.
+namespace RightBit = core::RightBit;
 
 // The administrator holds every bit for every key.
 constexpr int kAdminRights = 15;

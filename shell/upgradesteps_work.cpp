@@ -1,6 +1,7 @@
 #include "shell/upgradesteps_p.h"
 
 #include "core/database.h"
+#include "core/fieldkind.h"
 #include "core/migrations/migrations.h"
 #include "core/rowguard.h"
 #include "core/schemaprobe.h"
@@ -211,7 +212,7 @@ void stepBankAndPayroll(StepWork &work)
     addTextColumn(work, QStringLiteral("udeHosoGV"), QStringLiteral("TaiNganHan"), 255);
     if (work.has(QStringLiteral("udeSysFields"))) {
         const auto row = addFieldRow(work.db(), QStringLiteral("udehosogv"), QStringLiteral("TaiNganHan"),
-                                     QStringLiteral("Tại ngân hàng"), QStringLiteral("202"), 255);
+                                     QStringLiteral("Tại ngân hàng"), core::fieldkind::Text, 255);
         if (!row.ok())
             work.fail(row.error());
     }
@@ -306,7 +307,7 @@ void stepSortNames(StepWork &work, const UpgradeSteps::SortKey &sortKey, const U
 void stepMonthlyServices(StepWork &work, UpgradeSteps &steps)
 {
     const auto column = steps.ThemUdeHoSoSV(QStringLiteral("ThueXe"), QStringLiteral("Thuê xe"), 1,
-                                            QStringLiteral("11"));
+                                            core::fieldkind::YesNo);
     if (!column.ok())
         work.fail(column.error());
     addTextColumn(work, QStringLiteral("kvPhieuNhapXuat"), QStringLiteral("MaKetXuat"), 20);

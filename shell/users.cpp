@@ -96,16 +96,19 @@ core::Result<QList<UserRecord>> UserAdmin::LoadData(const QString &unitCode) con
     return list;
 }
 
-QString UserAdmin::scopeText(std::optional<int> scope) const
+core::Result<QString> UserAdmin::scopeText(std::optional<int> scope) const
 {
     if (!scope)
-        return {};
+        return QString();
     if (*scope == kScopeGranted)
         return QStringLiteral("Phân quyền");
     if (*scope == 0)
-        return {};
+        return QString();
     core::Lookups lookups(m_db);
-    return lookups.GetTenDonVi(QString::number(*scope).left(3));
+    const QString unit = lookups.GetTenDonVi(QString::number(*scope).left(3));
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        return looked.error();
+    return unit;
 }
 
 QString UserAdmin::proposedAccount(const QString &command, const QString &mahs, const QString &hoten)
@@ -179,11 +182,14 @@ SaveAccountsOutcome UserAdmin::Saveaccount(const QList<UserEdit> &rows)
     return out;
 }
 
-QString UserAdmin::pasteQuestion(const QString &sourceCode, const QString &targetCode) const
+core::Result<QString> UserAdmin::pasteQuestion(const QString &sourceCode, const QString &targetCode) const
 {
     core::Lookups lookups(m_db);
-    return QStringLiteral("Chắc chắn cập nhật quyền của <<") + lookups.GetHoTenGV(targetCode).toUpper()
+    const QString question = QStringLiteral("Chắc chắn cập nhật quyền của <<") + lookups.GetHoTenGV(targetCode).toUpper()
         + QStringLiteral(">> giống quyền của <<") + lookups.GetHoTenGV(sourceCode).toUpper() + QStringLiteral(">>");
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        return looked.error();
+    return question;
 }
 
 core::Status UserAdmin::PasteRights(const QString &sourceCode, const QString &targetCode)

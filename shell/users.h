@@ -74,7 +74,7 @@ public:
 
     // Column 7 of the list: "Phân quyền" for 9999, else the name of the unit whose code is the first three
     // characters of the number (empty when there is none, as for 0 and for no scope).
-    QString scopeText(std::optional<int> scope) const;
+    core::Result<QString> scopeText(std::optional<int> scope) const;
 
     // The account "init" ("initten") proposes for a staff member without one: the staff code (the initials
     // and given name of GetTenTaiKhoan). Empty for any other command.
@@ -90,7 +90,7 @@ public:
     SaveAccountsOutcome Saveaccount(const QList<UserEdit> &rows);
 
     // The confirmation PasteRights asks before it runs.
-    QString pasteQuestion(const QString &sourceCode, const QString &targetCode) const;
+    core::Result<QString> pasteQuestion(const QString &sourceCode, const QString &targetCode) const;
     // Replaces the target's rights rows and scope by the source's, in one transaction. A source code that is
     // not 7 characters long is refused with "Cần chọn cán bộ đã phân quyền để copy".
     core::Status PasteRights(const QString &sourceCode, const QString &targetCode);

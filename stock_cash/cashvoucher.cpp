@@ -311,11 +311,15 @@ core::Result<CashSaveResult> LuuThuChi(core::Database &db, const CashVoucherForm
     return result;
 }
 
-QString personName(core::Database &db, const QString &code)
+core::Result<QString> personName(core::Database &db, const QString &code)
 {
     if (code.size() == 12)
         return fees::udeHocPhi(db, QString()).GetHoTenSV(code);
-    return core::Lookups(db).GetHoTenGV(code);
+    core::Lookups lookups(db);
+    const QString name = lookups.GetHoTenGV(code);
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        return looked.error();
+    return name;
 }
 
 core::Result<std::optional<CashVoucher>> LoadThuChi(core::Database &db, qint64 id)
@@ -345,8 +349,18 @@ core::Result<std::optional<CashVoucher>> LoadThuChi(core::Database &db, qint64 i
     v.stockVoucherId = r.value(0, QStringLiteral("idNX")).toLongLong();
     v.creator = r.text(0, QStringLiteral("NhanVien"));
     v.stamp = core::stampOf(r, 0);
-    v.personName = v.personKey.isEmpty() ? r.text(0, QStringLiteral("TenKH")) : personName(db, v.personKey);
-    v.creatorName = core::Lookups(db).GetHoTenGV(v.creator);
+    if (v.personKey.isEmpty()) {
+        v.personName = r.text(0, QStringLiteral("TenKH"));
+    } else {
+        auto person = personName(db, v.personKey);
+        if (!person.ok())
+            return person.error();
+        v.personName = person.value();
+    }
+    core::Lookups lookups(db);
+    v.creatorName = lookups.GetHoTenGV(v.creator);
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        return looked.error();
     return std::optional<CashVoucher>(v);
 }
 

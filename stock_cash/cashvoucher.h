@@ -154,7 +154,8 @@ enum class CashDeleteOutcome
 core::Result<CashDeleteOutcome> deleteCashVoucher(core::Database &db, qint64 id, const core::RowStamp &read,
                                                   const QString &staffCode, core::ActivityLog *log = nullptr);
 
-// The name of a person code: a 12-character code is a student, any other a staff member.
-QString personName(core::Database &db, const QString &code);
+// The name of a person code: a 12-character code is a student, any other a staff member. A staff name that
+// could not be read fails.
+core::Result<QString> personName(core::Database &db, const QString &code);
 
 } // namespace stock_cash

@@ -391,11 +391,12 @@ void HP_udeMucHP::offerReload(const core::Error &refusal)
 QString HP_udeMucHP::nodeName(const QString &code)
 {
     core::Lookups lookups(m_host.database());
-    if (code.size() >= 10) {
-        core::ClassDetails details;
-        return lookups.GetThongTinLop(code.left(10), details);
-    }
-    return lookups.GetTenDonVi(code.left(3));
+    core::ClassDetails details;
+    const QString name = code.size() >= 10 ? lookups.GetThongTinLop(code.left(10), details)
+                                           : lookups.GetTenDonVi(code.left(3));
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        core::ShowReadError(looked.error());
+    return name;
 }
 
 void HP_udeMucHP::paste()

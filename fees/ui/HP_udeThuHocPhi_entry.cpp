@@ -264,6 +264,8 @@ void HP_udeThuHocPhi::GetThongTin(const QString &mahs)
         if (st.luu) {
             if (m_lblName->property("warned").toInt() != kArchiveWarned)
                 core::ShowInfo(s("Hồ sơ đang lưu: ") + lookups.GetTenTieuThuc(st.lydoluu));
+            if (core::Status looked = lookups.takeFailure(); !looked.ok())
+                core::ShowReadError(looked.error());
             udeHocPhi fee(db, host().currentUser().staffCode);
             auto weight = fee.GetTrongSoTieuThuc(st.lydoluu);
             if (weight.ok() && weight.value().trimmed() == QLatin1String("10")) {
@@ -475,7 +477,12 @@ bool HP_udeThuHocPhi::Savehocphi()
     draft.entry = m_entry;
     draft.shownTotal = m_shownTotal;
     draft.hoten = m_cboSV->currentText();
-    draft.masv = core::Lookups(db).GetMaSV(m_mahs);
+    core::Lookups lookups(db);
+    draft.masv = lookups.GetMaSV(m_mahs);
+    if (core::Status looked = lookups.takeFailure(); !looked.ok()) {
+        core::ShowReadError(looked.error());
+        return false;
+    }
     draft.ngayct = m_ngay->date();
     draft.ghichu = m_txtGhiChu->text();
     draft.ctukem = m_txtChungTu->text();

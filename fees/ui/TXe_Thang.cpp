@@ -187,6 +187,8 @@ void TXe_Thang::setPostingItem()
     }
     core::Lookups lookups(db);
     m_khoan->setText(s("Khoản: ") + lookups.GetTenTieuThuc(m_postingItem));
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        core::ShowReadError(looked.error());
 }
 
 void TXe_Thang::onLoad()

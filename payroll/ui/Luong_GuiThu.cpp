@@ -201,6 +201,8 @@ void Luong_GuiThu::onLoad()
     m_password->setText(sender.password(sender.senderAddress()));
     core::Lookups lookups(db);
     m_senderName->setText(lookups.GetHoTenGV(host().currentUser().staffCode));
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        core::ShowReadError(looked.error());
     LoadCanBoEmail();
     LoadTieuDe(QString());
 }
@@ -302,6 +304,8 @@ void Luong_GuiThu::LoadCanBoEmail(const QString &mahs)
         m_grid->setCellText(row, 4, position.isEmpty() ? QString() : lookups.GetTenTieuThuc(position));
         m_grid->setCellText(row, 5, r.text(i, QStringLiteral("email")).trimmed());
     }
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        core::ShowReadError(looked.error());
 }
 
 bool Luong_GuiThu::DaChonEmail(const QString &address) const
@@ -360,7 +364,12 @@ void Luong_GuiThu::previewRow(const grid::Sheet &grid, int row)
         return;
     const QString mahs = grid.RowKey(row);
     core::Lookups lookups(host().database());
-    const auto html = payslip(mahs, lookups.GetHoTenGV(mahs));
+    const QString name = lookups.GetHoTenGV(mahs);
+    if (core::Status looked = lookups.takeFailure(); !looked.ok()) {
+        core::ShowReadError(looked.error());
+        return;
+    }
+    const auto html = payslip(mahs, name);
     if (html.ok())
         m_preview->setHtml(html.value());
     else
@@ -433,7 +442,12 @@ int Luong_GuiThu::send()
         const QString mahs = m_chosen->RowKey(row);
         const QString name = m_chosen->CellText(row, 2);
         // A payslip that cannot be made stops the send before anything goes out.
-        const auto html = payslip(mahs, lookups.GetHoTenGV(mahs));
+        const QString staffName = lookups.GetHoTenGV(mahs);
+        if (core::Status looked = lookups.takeFailure(); !looked.ok()) {
+            core::ShowReadError(looked.error());
+            return 0;
+        }
+        const auto html = payslip(mahs, staffName);
         if (!html.ok()) {
             core::ShowError(html.error().message);
             return 0;

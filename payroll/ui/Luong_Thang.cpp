@@ -31,8 +31,10 @@
 #include "payroll/ui/payrollwindows.h"
 #include "shell/commandrouter.h"
 #include "shell/rights.h"
+#include "shell/savedchanges.h"
 #include "shell/ui/formhost.h"
 #include "shell/ui/gridfit.h"
+#include "shell/ui/sheetplace.h"
 
 namespace payroll {
 
@@ -82,6 +84,16 @@ Luong_Thang::Luong_Thang(shell::FormHost &host, const shell::CommandContext &con
     buildControls();
     m_sheet = std::make_unique<LuongThang>(host.database(), m_grid->model());
     m_sheet->setUser(host.currentUser().staffCode);
+    // Pay, a template or staff changed in another window: the month is read again in place, with its
+    // template's columns. Pay typed and not saved stays; its save refuses what changed since.
+    reloadOnChanges({core::ChangeKind::PaySheet, core::ChangeKind::PayTemplate, core::ChangeKind::Staff}, [this] {
+        if (!m_sheet->isLoaded() || hasUnsavedPay())
+            return;
+        shell::readAgainInPlace(*m_grid, [this] {
+            setupGrid();
+            load(m_loadedStaff);
+        });
+    });
 }
 
 Luong_Thang::~Luong_Thang() = default;
@@ -214,6 +226,15 @@ void Luong_Thang::fillCombos()
     restorePeriod(core::Config(host().database(), QString()), kFormName);
 }
 
+bool Luong_Thang::hasUnsavedPay() const
+{
+    for (int row = 1; row <= m_grid->Rows(); ++row) {
+        if (m_sheet->isStaffRow(row) && m_grid->RowChanged(row))
+            return true;
+    }
+    return false;
+}
+
 void Luong_Thang::setupGrid()
 {
     const core::Status built = m_sheet->SetupGrid(m_template->SelectedKey());
@@ -325,6 +346,8 @@ core::Status Luong_Thang::DoToolBar(const QString &vKey, bool, const QString &)
 {
     if (!periodChosen())
         return {};
+    // What the sheet writes is its own: it shows it already.
+    const shell::SavedChanges::Saving saving(host().savedChanges(), this);
     LuongThang &sheet = *m_sheet;
     if (vKey == QLatin1String("refresh")) {
         load();

@@ -52,6 +52,8 @@ private:
     void addTools();
     void fillCombos();
     void setupGrid();
+    // A staff row typed and not saved.
+    bool hasUnsavedPay() const;
     void onPeriodChanged(grid::TxCombo *combo);
     void onGroupChanged();
     void onLockClicked(bool checked);

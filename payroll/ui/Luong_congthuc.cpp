@@ -193,8 +193,8 @@ void Luong_congthuc::setupGrid()
     m.setLayoutName(QStringLiteral("TaobangLuong1"));
     // Three header lines: "Không chuyên tháng sau" wraps in its 70-pixel column.
     m_grid->setHeaderHeight(45);
-    m_grid->setEditable((formRights() & 2) != 0);
-    m_grid->setEnableCopy((formRights() & 8) != 0);
+    m_grid->setEditable((formRights() & shell::RightBit::Edit) != 0);
+    m_grid->setEnableCopy((formRights() & shell::RightBit::Print) != 0);
 }
 
 void Luong_congthuc::selectTemplate(const QString &code)
@@ -205,14 +205,13 @@ void Luong_congthuc::selectTemplate(const QString &code)
     LoadHoSo();
 }
 
-void Luong_congthuc::fillRow(int row, const TemplateRow &r)
+void Luong_congthuc::fillRow(int row, const TemplateRow &r, core::Lookups &lookups)
 {
     grid::SheetModel &m = m_grid->model();
     m.setRowKey(row, r.maCot);
     m.setRowData(row, r.id);
     m.setCellText(row, tplcol::Tt, QString::number(row));
     m.setCellLevel(row, 1, 0);
-    core::Lookups lookups(host().database());
     m.setCellText(row, tplcol::MaSo, r.maCot.mid(2, 5));
     m.setCellKey(row, tplcol::MaSo, r.maCot);
     m.setCellText(row, tplcol::Ten, r.maCot.isEmpty() ? QString() : lookups.GetTenTieuThuc(r.maCot));
@@ -229,12 +228,15 @@ void Luong_congthuc::fillRow(int row, const TemplateRow &r)
 void Luong_congthuc::refill(const QList<TemplateRow> &rows, int currentRow)
 {
     grid::SheetModel &m = m_grid->model();
+    core::Lookups lookups(host().database());
     {
         grid::FillScope fill(m);
         m.Clear();
         for (const TemplateRow &r : rows)
-            fillRow(m.AddRow(-1, r.maCot, r.id), r);
+            fillRow(m.AddRow(-1, r.maCot, r.id), r, lookups);
     }
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        core::ShowReadError(looked.error());
     if (currentRow >= 1 && currentRow <= m.Rows())
         m_grid->setRow(currentRow);
     shell::fitHeaderHeight(*m_grid);
@@ -291,7 +293,10 @@ void Luong_congthuc::setRowItem(int row, const QString &maCot)
         return;
     m.setCellText(row, tplcol::MaSo, maCot.mid(2, 4).trimmed());
     m.setCellKey(row, tplcol::MaSo, maCot);
-    m.setCellText(row, tplcol::Ten, maCot.isEmpty() ? QString() : core::Lookups(host().database()).GetTenTieuThuc(maCot));
+    core::Lookups lookups(host().database());
+    m.setCellText(row, tplcol::Ten, maCot.isEmpty() ? QString() : lookups.GetTenTieuThuc(maCot));
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        core::ShowReadError(looked.error());
     m.setRowChanged(row, true);
 }
 
@@ -300,7 +305,10 @@ void Luong_congthuc::setRowGroup(int row, const QString &nhom)
     grid::SheetModel &m = m_grid->model();
     if (row < 1 || row > m.Rows())
         return;
-    m.setCellText(row, tplcol::Nhom, nhom.isEmpty() ? QString() : core::Lookups(host().database()).GetTenTieuThuc(nhom));
+    core::Lookups lookups(host().database());
+    m.setCellText(row, tplcol::Nhom, nhom.isEmpty() ? QString() : lookups.GetTenTieuThuc(nhom));
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        core::ShowReadError(looked.error());
     m.setCellKey(row, tplcol::Nhom, nhom);
     m.setRowChanged(row, true);
 }
@@ -504,7 +512,12 @@ void Luong_congthuc::paste()
 {
     if (s_copySource.isEmpty() || s_copySource == m_template)
         return;
-    const QString name = core::Lookups(host().database()).GetTenTieuThuc(s_copySource).toUpper();
+    core::Lookups lookups(host().database());
+    const QString name = lookups.GetTenTieuThuc(s_copySource).toUpper();
+    if (core::Status looked = lookups.takeFailure(); !looked.ok()) {
+        core::ShowReadError(looked.error());
+        return;
+    }
     if (!core::AskYesNo(s("Xóa bảng lương hiện tại và Copy cách tính của bảng lương <<") + name + s(">>.\nChắc chắn copy?")))
         return;
     auto pasted = pasteTemplate(host().database(), s_copySource, m_template, m_loaded);

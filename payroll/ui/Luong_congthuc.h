@@ -7,6 +7,10 @@
 #include "payroll/paytemplates.h"
 #include "shell/ui/childwindow.h"
 
+namespace core {
+class Lookups;
+}
+
 namespace grid {
 class Sheet;
 class TxCombo;
@@ -56,7 +60,7 @@ protected:
 
 private:
     void setupGrid();
-    void fillRow(int row, const TemplateRow &r);
+    void fillRow(int row, const TemplateRow &r, core::Lookups &lookups);
     void refill(const QList<TemplateRow> &rows, int currentRow);
     void save();
     bool checkAll();

@@ -17,7 +17,7 @@
 #include "grid/ui/datebox.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
-#include "records/fieldkind.h"
+#include "core/fieldkind.h"
 #include "records/giaodich.h"
 #include "records/gridrows.h"
 #include "records/hosogvsave.h"
@@ -314,12 +314,12 @@ void udeListHosoGV::onEditorRequest(int row, int col)
     m_editCol = col;
     const QString kind = m_grid->ColumnKind(col);
     core::Database &db = host().database();
-    if (kind == fieldkind::Date) {
+    if (kind == core::fieldkind::Date) {
         grid::ShowLichInCell(*m_grid, row, col, *m_date);
         return;
     }
     const QSignalBlocker block(m_list);
-    if (kind == fieldkind::Place) {
+    if (kind == core::fieldkind::Place) {
         auto fixed = core::Config(db, QString()).GetConfigShared(QStringLiteral("nhapdiachicodinh"), QStringLiteral("0"));
         if (fixed.ok() && fixed.value() == QStringLiteral("1"))
             grid::FillComboTinhHuyen(QString(), *m_list, db);
@@ -337,7 +337,7 @@ void udeListHosoGV::onComboPicked()
     if (!m_list->isVisible() || m_editRow == 0 || m_list->ListIndex() < 0)
         return;
     QString text = m_list->ItemColumnText(m_list->ListIndex(), 0);
-    if (m_grid->ColumnKind(m_editCol) == fieldkind::Place && text.contains(QLatin1Char('-')))
+    if (m_grid->ColumnKind(m_editCol) == core::fieldkind::Place && text.contains(QLatin1Char('-')))
         text = text.mid(text.indexOf(QLatin1Char('-')) + 1).trimmed();
     m_grid->setCellText(m_editRow, m_editCol, text);
     m_grid->setCellKey(m_editRow, m_editCol, m_list->SelectedKey());

@@ -24,7 +24,7 @@
 #include "grid/ui/datebox.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
-#include "records/fieldkind.h"
+#include "core/fieldkind.h"
 #include "records/gridrows.h"
 #include "records/hososvcodes.h"
 #include "records/hososvsave.h"
@@ -163,13 +163,13 @@ void udeListHosoSV::buildControls()
 
 grid::TxCombo &udeListHosoSV::listEditor(const QString &kind) const
 {
-    if (kind == fieldkind::Place)
+    if (kind == core::fieldkind::Place)
         return *m_cboDP;
-    if (kind == fieldkind::School)
+    if (kind == core::fieldkind::School)
         return *m_cboTr;
-    if (kind == fieldkind::Unit)
+    if (kind == core::fieldkind::Unit)
         return *m_cboDQ;
-    if (kind == fieldkind::Code)
+    if (kind == core::fieldkind::Code)
         return *m_cboTinhTrang;
     return *m_bmCbo;
 }
@@ -393,7 +393,7 @@ void udeListHosoSV::onValidateText(int row, int col, QString &text, bool &cancel
     const QString key = m_grid->ColumnKey(col).toUpper();
     if (key == QStringLiteral("NGAYSINH")) {
         bool ok = true;
-        const QString normal = hososv::birthDateCellText(text, ok, m_grid->ColumnKind(col) == fieldkind::Date);
+        const QString normal = hososv::birthDateCellText(text, ok, m_grid->ColumnKind(col) == core::fieldkind::Date);
         if (!ok) {
             core::ShowError(s(grid::kNoSuchDate) + text.trimmed());
             cancel = true;
@@ -451,37 +451,37 @@ void udeListHosoSV::onEditorRequest(int row, int col)
     m_editCol = col;
     const QString kind = m_grid->ColumnKind(col);
     core::Database &db = host().database();
-    if (kind == fieldkind::Date) {
+    if (kind == core::fieldkind::Date) {
         // A birth date reads a two-digit year as the cell does: in the past.
         const bool birth = m_grid->ColumnKey(col).compare(QStringLiteral("NGAYSINH"), Qt::CaseInsensitive) == 0;
         m_date->setTypedYears(birth ? core::TypedYear::Past : core::TypedYear::Near);
         grid::ShowLichInCell(*m_grid, row, col, *m_date);
         return;
     }
-    if (kind == fieldkind::LongText) {
+    if (kind == core::fieldkind::LongText) {
         m_text->open(*m_grid, row, col);
         return;
     }
     grid::TxCombo &combo = listEditor(kind);
     const QSignalBlocker block(&combo);
-    if (kind == fieldkind::Place) {
+    if (kind == core::fieldkind::Place) {
         if (m_options.fixedAddress)
             grid::FillComboTinhHuyen(QString(), combo, db);
         else
             grid::FillComboDiaPhuong(combo, db, false, QString());
-    } else if (kind == fieldkind::School) {
+    } else if (kind == core::fieldkind::School) {
         const QString key = m_grid->CellKey(row, col);
         QString province;
         grid::FillListDiaPhuong(combo, db, key.size() < 2 ? QString() : key.left(2), province);
-    } else if (kind == fieldkind::Major) {
+    } else if (kind == core::fieldkind::Major) {
         grid::FillComboNganh(combo, db, m_boPhanMa.left(3));
-    } else if (kind == fieldkind::Code) {
+    } else if (kind == core::fieldkind::Code) {
         grid::FillComboTinhTrang(combo);
-    } else if (kind != fieldkind::Unit) {
+    } else if (kind != core::fieldkind::Unit) {
         grid::FillComboTieuThuc(combo, db, kind, false);
     }
     grid::ShowCboInCell(*m_grid, row, col, combo, grid::CellMatch::Key);
-    if (kind == fieldkind::School)
+    if (kind == core::fieldkind::School)
         m_grid->setCellText(row, col, QString());
     combo.setFocus();
 }

@@ -3,6 +3,7 @@
 #include "core/apppaths.h"
 #include "core/config.h"
 #include "core/database.h"
+#include "core/fieldkind.h"
 #include "core/lookups.h"
 #include "core/messages.h"
 #include "grid/sheethelpers.h"
@@ -76,27 +77,27 @@ void a_mau::onLoad()
         {
             const char *key;
             const char *header;
-            const char *kind;
+            QLatin1String kind;
             int edit;
             int align;
         } columns[] = {
-            {"~tt", "TT", "", grid::ReadOnlyText, grid::AlignCentre},
-            {"mahs", "Mã HS", "202", grid::EditText, grid::AlignLeft},
-            {"lop", "Tại", "202", grid::EditText, grid::AlignLeft},
-            {"Thongtin1", "Gói hồ sơ", "202", grid::ReadOnlyText, grid::AlignLeft},
-            {"soHS", "Số HS", "4", grid::EditNumber, grid::AlignRight},
+            {"~tt", "TT", QLatin1String(), grid::ReadOnlyText, grid::AlignCentre},
+            {"mahs", "Mã HS", core::fieldkind::Text, grid::EditText, grid::AlignLeft},
+            {"lop", "Tại", core::fieldkind::Text, grid::EditText, grid::AlignLeft},
+            {"Thongtin1", "Gói hồ sơ", core::fieldkind::Text, grid::ReadOnlyText, grid::AlignLeft},
+            {"soHS", "Số HS", core::fieldkind::Real, grid::EditNumber, grid::AlignRight},
         };
         for (const auto &c : columns) {
             const int col = m.AddColumn(QString::fromLatin1(c.key), QString::fromUtf8(c.header), 5, c.align, -1,
                                         QString::fromLatin1(c.key) == QLatin1String("~tt") ? 30 : 60, true, {},
                                         grid::SortText, c.edit);
-            m.setColumnKind(col, QString::fromLatin1(c.kind));
+            m.setColumnKind(col, QString(c.kind));
         }
         m.setLayoutName(kLayoutKey);
     }
     (void)m_grid->LoadLayout(core::programFolder() + kLayoutKey + QStringLiteral(".bml"));
     m_grid->setHeaderHeight(50);
-    m_grid->setEditable((formRights() & 8) != 0);
+    m_grid->setEditable((formRights() & shell::RightBit::Print) != 0);
     const core::Status captions = grid::LoadColCaption(m, core::Config(host().database(), QString()), formKey());
     if (!captions.ok())
         core::ShowReadError(captions.error());

@@ -180,6 +180,7 @@ void sysGV::LoadData()
         core::ShowReadError(rows.error());
         return;
     }
+    core::Status named;
     {
         grid::FillScope fill(m_grid->model());
         for (const UserRecord &r : rows.value()) {
@@ -190,19 +191,26 @@ void sysGV::LoadData()
             m_grid->setCellText(row, ColPosition, r.chucvu);
             m_grid->setCellText(row, ColAccount, r.account);
             m_grid->setCellText(row, ColPassword, r.hasPassword ? passwordMask() : QString());
-            showScope(row, r.scope);
+            if (core::Status shown = showScope(row, r.scope); !shown.ok() && named.ok())
+                named = shown;
         }
     }
     QApplication::restoreOverrideCursor();
+    if (!named.ok())
+        core::ShowReadError(named.error());
 }
 
-void sysGV::showScope(int row, std::optional<int> scope)
+core::Status sysGV::showScope(int row, std::optional<int> scope)
 {
     const QString key = scope ? QString::number(*scope) : QString();
     m_grid->setCellKey(row, ColScope, key);
     m_grid->setCellData(row, ColScope, scope.value_or(0));
     m_grid->setCellData(row, ColAccount, scope.value_or(0));
-    m_grid->setCellText(row, ColScope, m_admin.scopeText(scope));
+    auto text = m_admin.scopeText(scope);
+    m_grid->setCellText(row, ColScope, text.valueOr(QString()));
+    if (!text.ok())
+        return text.error();
+    return {};
 }
 
 std::optional<int> sysGV::rowScope(int row) const
@@ -310,7 +318,12 @@ void sysGV::PasteRights()
     if (row < 1)
         return;
     const QString target = m_grid->RowKey(row);
-    if (!core::AskYesNo(m_admin.pasteQuestion(m_copied, target)))
+    auto question = m_admin.pasteQuestion(m_copied, target);
+    if (!question.ok()) {
+        core::ShowReadError(question.error());
+        return;
+    }
+    if (!core::AskYesNo(question.value()))
         return;
     const core::Status pasted = m_admin.PasteRights(m_copied, target);
     if (!pasted.ok()) {
@@ -323,7 +336,8 @@ void sysGV::PasteRights()
     if (targetRow < 1 || !scope.ok())
         return;
     const bool changed = m_grid->RowChanged(targetRow);
-    showScope(targetRow, scope.value());
+    if (core::Status shown = showScope(targetRow, scope.value()); !shown.ok())
+        core::ShowReadError(shown.error());
     m_grid->setRowChanged(targetRow, changed);
 }
 
@@ -357,7 +371,8 @@ void sysGV::MyRights_Phamvi(const QString &staffCode, int scope, bool any)
     if (row < 1)
         return;
     const bool changed = m_grid->RowChanged(row);
-    showScope(row, scope);
+    if (core::Status shown = showScope(row, scope); !shown.ok())
+        core::ShowReadError(shown.error());
     m_grid->setRowChanged(row, changed);
 }
 

@@ -73,7 +73,7 @@ private:
     void proposeAccounts(const QString &command);
     void PasteRights();
     void openRightsEditor();
-    void showScope(int row, std::optional<int> scope);
+    core::Status showScope(int row, std::optional<int> scope);
     std::optional<int> rowScope(int row) const;
     void askPassword(int row);
 

@@ -106,6 +106,8 @@ void udeMain::ExportGridToExcel(const grid::SheetModel &g)
     grid::DatabaseExcelLookups lookups(m_ctx.db);
     settings.lookups = &lookups;
     grid::ExportGridWithDialog(this, g, settings);
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        core::ShowReadError(looked.error());
 }
 
 core::Status udeMain::runGridCommand(const QString &key, grid::Sheet &sheet)

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "core/lookups.h"
+#include "core/messages.h"
 #include "core/ui/windoweffects.h"
 #include "shell/ui/mainbackground.h"
 #include "shell/ui/udeMain.h"
@@ -52,6 +53,8 @@ bool udeMain::ShowAnh(const QString &code)
         return lookups.GetThongTinLop(classCode, details);
     };
     const bool loaded = core::ShowAnh(m_photoFrame, m_photo, code, &m_config, photo);
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        core::ShowReadError(looked.error());
     if (loaded)
         placePhotoFrame();
     return loaded;

@@ -372,7 +372,10 @@ void DP_HangNhap::LoadPhieu()
     m_note->setText(v.description);
     if (!v.partnerCode.isEmpty()) {
         if (m_partner->SelectByKey(v.partnerCode, false) < 0) {
-            m_partner->AddItem(personName(db, v.partnerCode), v.partnerCode);
+            auto partner = personName(db, v.partnerCode);
+            if (!partner.ok())
+                core::ShowReadError(partner.error());
+            m_partner->AddItem(partner.valueOr(QString()), v.partnerCode);
             m_partner->setListIndex(m_partner->NewIndex());
         }
     }

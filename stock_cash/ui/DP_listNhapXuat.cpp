@@ -71,11 +71,6 @@ DP_listNhapXuat::DP_listNhapXuat(shell::FormHost &host)
     m_grid->setName(QStringLiteral("Grid"));
     formLayout()->addWidget(m_grid, 1);
 
-    shell::SavedChanges &changes = host.savedChanges();
-    connect(&changes, &shell::SavedChanges::changed, this, [this, &changes](shell::ChangeKind kind, qint64) {
-        if (isLoaded() && changes.source() != this && kind == voucherChange(m_kind))
-            LoadCT();
-    });
     connect(m_staff, &grid::TxCombo::changed, this, &DP_listNhapXuat::LoadCT);
     connect(m_partner, &grid::TxCombo::changed, this, &DP_listNhapXuat::LoadCT);
     connect(people, &QPushButton::clicked, this, [this] {
@@ -107,6 +102,8 @@ void DP_listNhapXuat::open(shell::FormHost &host, QPointer<DP_listNhapXuat> &slo
     form->m_context = context;
     form->setFormRights(context.rights, host.currentUser().isAdmin);
     form->LoaiChungTu(kind);
+    // Vouchers of its kind saved or deleted in another window: the list reads itself again.
+    form->reloadOnChanges({voucherChange(form->m_kind)}, [form] { form->LoadCT(); });
     form->ChildWindow::open(context, form->windowTitle());
 }
 
@@ -162,7 +159,10 @@ void DP_listNhapXuat::LoadNhanVien()
     m_staff->blockSignals(true);
     m_staff->Clear();
     m_staff->AddItem(s("Tất cả"), QString());
-    const QString myName = me.isEmpty() ? QString() : core::Lookups(db).GetHoTenGV(me);
+    core::Lookups lookups(db);
+    const QString myName = me.isEmpty() ? QString() : lookups.GetHoTenGV(me);
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        core::ShowReadError(looked.error());
     auto authors = loadStockStaff(db, me, myName);
     if (!authors.ok())
         core::ShowError(authors.error().message);

@@ -47,11 +47,6 @@ NB_ListThuChi::NB_ListThuChi(shell::FormHost &host, QWidget *mainWindow)
 {
     setWindowTitle(s("Thu - Chi"));
     buildControls();
-    shell::SavedChanges &changes = host.savedChanges();
-    connect(&changes, &shell::SavedChanges::changed, this, [this, &changes](shell::ChangeKind kind, qint64) {
-        if (isLoaded() && changes.source() != this && kind == voucherChange(m_kind))
-            LoadCT();
-    });
 }
 
 NB_ListThuChi::~NB_ListThuChi() = default;
@@ -63,6 +58,8 @@ NB_ListThuChi *NB_ListThuChi::openList(shell::FormHost &host, QWidget *mainWindo
     list->m_kind = kind;
     list->open(context, kind == kCashPaymentKind ? s("Danh sách phiếu chi") : s("Danh sách phiếu thu"));
     list->setLoaiChungTu(kind);
+    // Vouchers of its kind saved or deleted in another window: the list reads itself again.
+    list->reloadOnChanges({voucherChange(list->m_kind)}, [list] { list->LoadCT(); });
     return list;
 }
 

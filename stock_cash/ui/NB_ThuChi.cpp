@@ -297,7 +297,10 @@ void NB_ThuChi::ClearForm()
         edit->clear();
     m_cboKhach->Clear();
     m_cboKhach->setEditText(QString());
-    m_bmLabel1->setText(core::Lookups(m_host.database()).GetHoTenGV(m_host.currentUser().staffCode));
+    core::Lookups lookups(m_host.database());
+    m_bmLabel1->setText(lookups.GetHoTenGV(m_host.currentUser().staffCode));
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        core::ShowReadError(looked.error());
     m_date->setDate(core::today());
     m_stockVoucherId = 0;
     m_id = 0;
@@ -417,7 +420,10 @@ void NB_ThuChi::InitThuChi(qint64 stockVoucherId, const QDate &date, const QStri
         m_cboLydo->setEditText(QString());
     }
     m_cboKhach->Clear();
-    m_cboKhach->AddItem(personName(m_host.database(), personCode), personCode);
+    auto person = personName(m_host.database(), personCode);
+    if (!person.ok())
+        core::ShowReadError(person.error());
+    m_cboKhach->AddItem(person.valueOr(QString()), personCode);
     m_cboKhach->setListIndex(0);
     m_stockVoucherId = stockVoucherId;
     m_changed = true;

@@ -190,12 +190,22 @@ core::Result<CashPrintData> InitMauIn(core::Database &db, const core::IniFile &i
     auto line = config.GetConfigShared(QStringLiteral("cuoibc") + creatorCode, shared.valueOr(shell::defaultReportDateLine()));
     data.dateLine = line.valueOr(shell::defaultReportDateLine());
 
-    data.personLine = input.personCode.isEmpty() ? input.personName : personName(db, input.personCode);
+    if (input.personCode.isEmpty()) {
+        data.personLine = input.personName;
+    } else {
+        auto person = personName(db, input.personCode);
+        if (!person.ok())
+            return person.error();
+        data.personLine = person.value();
+    }
     if (!input.representative.isEmpty())
         data.personLine += s(" (Đại diện: ") + input.representative + QLatin1Char(')');
     if (input.personCode.size() == 12) {
+        core::Lookups lookups(db);
         core::ClassDetails details;
-        data.address = core::Lookups(db).GetThongTinLopHoc(input.personCode, details);
+        data.address = lookups.GetThongTinLopHoc(input.personCode, details);
+        if (core::Status looked = lookups.takeFailure(); !looked.ok())
+            return looked.error();
     }
     data.amountWords = core::AmountInWords(input.amount, true);
     return data;

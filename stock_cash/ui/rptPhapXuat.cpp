@@ -78,7 +78,10 @@ core::Result<std::unique_ptr<report::Report>> rptPhapXuat(core::Database &db, qi
     head.push_back(label(QStringLiteral("lblTitle"), 0, 3.3 * line, w, 9 * kMm,
                          kind == kGoodsIssue ? s("PHIẾU XUẤT") : s("PHIẾU NHẬP"), 16, true, HAlign::Center));
     double y = 3.3 * line + 9 * kMm;
-    const QString partner = v.id > 0 ? personName(db, v.partnerCode) : QString();
+    auto partnerName = v.id > 0 ? personName(db, v.partnerCode) : core::Result<QString>(QString());
+    if (!partnerName.ok())
+        return partnerName.error();
+    const QString partner = partnerName.value();
     head.push_back(label(QStringLiteral("lblSo"), 0, y, w, line, v.id > 0 ? s("Số: ") + v.number : QString(), 11, false,
                          HAlign::Center));
     y += line;
@@ -140,7 +143,12 @@ core::Result<std::unique_ptr<report::Report>> rptPhapXuat(core::Database &db, qi
 void showStockVoucherPreview(shell::FormHost &host, qint64 id, int kind, const QString &number)
 {
     core::Lookups lookups(host.database());
-    auto built = rptPhapXuat(host.database(), id, kind, lookups.GetHoTenGV(host.currentUser().staffCode));
+    const QString preparedBy = lookups.GetHoTenGV(host.currentUser().staffCode);
+    if (core::Status looked = lookups.takeFailure(); !looked.ok()) {
+        core::ShowReadError(looked.error());
+        return;
+    }
+    auto built = rptPhapXuat(host.database(), id, kind, preparedBy);
     if (!built.ok()) {
         core::ShowError(built.error().message);
         return;

@@ -90,10 +90,29 @@ struct Include
     QString to;     // the included header's folder
 };
 
+// The includes of one source's text that reach another program folder's header, in either form: "…" or <…>.
+QList<Include> crossIncludesOf(const QString &relative, const QString &text)
+{
+    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*(?:\"([^\"]+)\"|<([^>]+)>)"));
+    QList<Include> out;
+    const QString from = folderOf(relative);
+    if (from.isEmpty())
+        return out;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QRegularExpressionMatch m = include.match(lines.at(i));
+        if (!m.hasMatch())
+            continue;
+        const QString to = folderOf(m.hasCaptured(1) ? m.captured(1) : m.captured(2));
+        if (!to.isEmpty() && to != from)
+            out.append({relative, i + 1, from, to});
+    }
+    return out;
+}
+
 // Every include of one program folder's header by another folder's source.
 QList<Include> crossIncludes()
 {
-    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""));
     QList<Include> out;
     for (const QString &top : allowedArrows().keys()) {
         if (top.contains(QLatin1Char('/')))
@@ -103,23 +122,10 @@ QList<Include> crossIncludes()
         while (it.hasNext()) {
             const QString path = it.next();
             const QString relative = path.mid(kRoot.size() + 1);
-            const QString from = folderOf(relative);
-            if (from.isEmpty())
-                continue;
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly))
                 continue;
-            int number = 0;
-            while (!file.atEnd()) {
-                const QString line = QString::fromUtf8(file.readLine());
-                ++number;
-                const QRegularExpressionMatch m = include.match(line);
-                if (!m.hasMatch())
-                    continue;
-                const QString to = folderOf(m.captured(1));
-                if (!to.isEmpty() && to != from)
-                    out.append({relative, number, from, to});
-            }
+            out << crossIncludesOf(relative, QString::fromUtf8(file.readAll()));
         }
     }
     return out;
@@ -233,6 +239,40 @@ TEST(Dependencies, NoRulesLibraryIncludesAWindowsHeader)
             found += "\n  " + i.file.toStdString() + ":" + std::to_string(i.line) + " includes " + i.to.toStdString();
     }
     EXPECT_TRUE(found.empty()) << "a rules library includes a windows header:" << found;
+}
+
+// The reader sees an include in either form, with blanks after the hash, and nothing else: a planted include
+// of a windows header in a rules file is found whether written "…" or <…>.
+TEST(Dependencies, IncludesAreReadInBothForms)
+{
+    struct Case
+    {
+        QString line;
+        QString to;   // the folder found, or empty for none
+    };
+    const QList<Case> cases {
+        {QStringLiteral("#include \"fees/ui/feeswindows.h\""), QStringLiteral("fees/ui")},
+        {QStringLiteral("#include <fees/ui/feeswindows.h>"), QStringLiteral("fees/ui")},
+        {QStringLiteral("  #  include <shell/ui/formhost.h>"), QStringLiteral("shell/ui")},
+        {QStringLiteral("#include <core/database.h>"), QStringLiteral("core")},
+        {QStringLiteral("#include \"receiptsave.h\""), QString()},
+        {QStringLiteral("#include <records/catalogue.h>  // a comment"), QStringLiteral("records")},
+        {QStringLiteral("#include <QString>"), QString()},
+        {QStringLiteral("#include <gtest/gtest.h>"), QString()},
+        {QStringLiteral("// #include <fees/ui/feeswindows.h>"), QString()},
+    };
+    for (const Case &c : cases) {
+        const QString text = QStringLiteral("#pragma once\n\n") + c.line + QStringLiteral("\n");
+        const QList<Include> found = crossIncludesOf(QStringLiteral("grid/planted.h"), text);
+        if (c.to.isEmpty()) {
+            EXPECT_TRUE(found.isEmpty()) << c.line.toStdString();
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1) << c.line.toStdString();
+        EXPECT_EQ(found.first().to, c.to) << c.line.toStdString();
+        EXPECT_EQ(found.first().line, 3);
+        EXPECT_EQ(found.first().from, QStringLiteral("grid"));
+    }
 }
 
 // The folders include one another only along the allowed arrows, and so in no cycle.

@@ -99,15 +99,93 @@ bool inWindowsOrApp(const QString &relative)
     return relative.startsWith(QStringLiteral("app/")) || relative.contains(QStringLiteral("/ui/"));
 }
 
+// A cast to the main window or to the other faces it has, or a cast of any host pointer: the host itself
+// (host(), m_host, a FormHost *), the window it shows in (hostWindow()) or the main window handed over as a
+// widget (mainWindow).
+const QRegularExpression &hostCast()
+{
+    static const QRegularExpression cast(QStringLiteral(
+        "\\b(?:dynamic_cast|static_cast|qobject_cast|const_cast|reinterpret_cast)\\s*<(?:[^>]*\\b(?:udeMain|"
+        "RouterHost|ProgressSink|FormHost)\\b|[^>]*>\\s*\\([^;]*\\b(?:\\w*[hH]ost\\w*|mainWindow)\\b)"));
+    return cast;
+}
+
 // A window reaches the program through its shell::FormHost alone: no cast of the host to the main window or to
 // the other faces the main window has, so that any host serves it.
 TEST(SourceRules, NoWindowCastsItsHost)
 {
-    const QRegularExpression hostCast(QStringLiteral(
-        "\\b(dynamic_cast|static_cast|qobject_cast|const_cast|reinterpret_cast)\\s*<[^>]*\\b(udeMain|RouterHost|"
-        "ProgressSink|FormHost)\\b"));
-    const QList<Hit> hits = linesMatching(hostCast);
+    const QList<Hit> hits = linesMatching(hostCast());
     EXPECT_TRUE(hits.isEmpty()) << "ask the host (shell/ui/formhost.h) instead:" << listed(hits);
+}
+
+// The check catches a cast of the host whatever the cast's target and whichever way the host is reached.
+TEST(SourceRules, HostCastsPlantedInASourceAreCaught)
+{
+    const QStringList caught {
+        QStringLiteral("auto *main = qobject_cast<QMainWindow *>(host().hostWindow());"),
+        QStringLiteral("auto *area = static_cast<QMdiArea *>(m_host.hostWindow()->centralWidget());"),
+        QStringLiteral("if (auto *m = dynamic_cast<MyMain *>(&host())) {"),
+        QStringLiteral("auto *m = dynamic_cast<SomeFace *>(m_host);"),
+        QStringLiteral("auto *w = qobject_cast<QMainWindow *>(mainWindow);"),
+        QStringLiteral("auto *m = reinterpret_cast<Main *>(formHost);"),
+        QStringLiteral("auto &m = static_cast<shell::udeMain &>(host());"),
+        QStringLiteral("auto *f = dynamic_cast<shell::FormHost *>(parentWidget());"),
+        QStringLiteral("auto *p = dynamic_cast<core::ProgressSink *>(w);"),
+    };
+    const QStringList passed {
+        QStringLiteral("auto *w = qobject_cast<ChildWindow *>(sender());"),
+        QStringLiteral("const int n = static_cast<int>(rows.size());"),
+        QStringLiteral("host().ShowChild(form, caption);"),
+        QStringLiteral("QWidget *parent = host().hostWindow();"),
+    };
+    for (const QString &line : caught)
+        EXPECT_TRUE(hostCast().match(line).hasMatch()) << line.toStdString();
+    for (const QString &line : passed)
+        EXPECT_FALSE(hostCast().match(line).hasMatch()) << line.toStdString();
+}
+
+// A field kind written as its code ("202", "MDP", …) or a right bit as its number (rights & 2): the names in
+// core/fieldkind.h and core/rightbits.h say which is meant.
+const QRegularExpression &codeOfANamedKindOrBit()
+{
+    static const QRegularExpression code(QStringLiteral(
+        "(?:QStringLiteral|QLatin1String|QString::fromLatin1)\\(\"(?:202|203|135|MNG|MDP|MTR|MDQ|COD)\"\\)"
+        "|\\b\\w*[rR]ights?\\b(?:\\(\\))?\\s*&\\s*[248]\\b"));
+    return code;
+}
+
+TEST(SourceRules, FieldKindsAndRightBitsAreWrittenByTheirNames)
+{
+    QList<Hit> hits;
+    for (const Hit &h : linesMatching(codeOfANamedKindOrBit(),
+                                      {QStringLiteral("core/fieldkind.h"), QStringLiteral("core/fieldkind.cpp"),
+                                       QStringLiteral("core/rightbits.h")})) {
+        if (!h.file.startsWith(QLatin1String("core/migrations/")))
+            hits << h;
+    }
+    EXPECT_TRUE(hits.isEmpty()) << "name the kind (core/fieldkind.h) or the bit (core/rightbits.h):" << listed(hits);
+}
+
+TEST(SourceRules, AKindOrBitWrittenAsItsCodeIsCaught)
+{
+    const QStringList caught {
+        QStringLiteral("m_grid.setColumnKind(m_cols.note, QStringLiteral(\"202\"));"),
+        QStringLiteral("} else if (kind == QLatin1String(\"MDP\") || kind == QLatin1String(\"MTR\")) {"),
+        QStringLiteral("grid.setEditable((rights & 2) != 0);"),
+        QStringLiteral("grid.setEnableCopy((options.rights & 8) != 0 || options.isAdmin);"),
+        QStringLiteral("m_grid->setEditable((formRights() & 8) != 0);"),
+        QStringLiteral("if (m_userRight & 4)"),
+    };
+    const QStringList passed {
+        QStringLiteral("m_grid.setColumnKind(m_cols.note, core::fieldkind::Text);"),
+        QStringLiteral("grid.setEditable((rights & core::RightBit::Edit) != 0);"),
+        QStringLiteral("return majorCode + year.right(2) + mark + QStringLiteral(\"11\");"),
+        QStringLiteral("if (flags & 4)"),
+    };
+    for (const QString &line : caught)
+        EXPECT_TRUE(codeOfANamedKindOrBit().match(line).hasMatch()) << line.toStdString();
+    for (const QString &line : passed)
+        EXPECT_FALSE(codeOfANamedKindOrBit().match(line).hasMatch()) << line.toStdString();
 }
 
 // Open lists learn of saved changes from shell::SavedChanges; no window calls another's method by its name.

@@ -302,31 +302,35 @@ TEST_P(LookupsTest, ClassDebtCountsEveryEarlierMonth)
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 
-TEST_P(LookupsTest, FailedReadsAreReportedExceptWhereIgnored)
+// A failed read counts as nothing found and is kept for the caller: the first one since the caller last took it,
+// once; GetTenNganh ignores its failures.
+TEST_P(LookupsTest, FailedReadsAreKeptForTheCallerExceptWhereIgnored)
 {
     run(QStringLiteral("DROP TABLE udeNganh"));
     run(QStringLiteral("DROP TABLE udeDonvi"));
     core::Lookups look(db());
     QString thoiGian;
     QString khoa;
-    // Unreported, a failed read only counts as nothing found.
-    EXPECT_EQ(look.GetTenDonVi(school::unitIT), QString());
-
-    QList<core::Error> reported;
-    core::setReadFailureReporter([&reported](const core::Error &e) { reported << e; });
+    EXPECT_TRUE(look.takeFailure().ok());
     EXPECT_EQ(look.GetTenNganh(school::majorIT, thoiGian, khoa), QString());
-    EXPECT_TRUE(reported.isEmpty());
+    EXPECT_TRUE(look.takeFailure().ok());
 
+    // The first failure is kept, the later one is not; taken, it is gone.
     EXPECT_EQ(look.GetTenDonVi(school::unitIT), QString());
-    ASSERT_EQ(reported.size(), 1);
-    EXPECT_FALSE(reported.first().message.isEmpty());
+    run(QStringLiteral("ALTER TABLE udeHosoGV RENAME TO udeHosoGV_gone"));
+    EXPECT_EQ(look.GetHoTenGV(school::staffCashier), QString());
+    const core::Status first = look.takeFailure();
+    ASSERT_FALSE(first.ok());
+    EXPECT_NE(first.error().detail.indexOf(QStringLiteral("udeDonvi"), 0, Qt::CaseInsensitive), -1)
+        << first.error().detail.toStdString();
+    EXPECT_TRUE(look.takeFailure().ok());
+    EXPECT_EQ(look.GetHoTenGV(school::staffCashier), QString());
+    EXPECT_FALSE(look.takeFailure().ok());
 
     // Without the receipts the class debt is an error for the caller to report, never a debt of 0.
     run(QStringLiteral("ALTER TABLE udeHocPhi RENAME TO udeHocPhi_gone"));
     const core::Result<double> debt = look.GetCongNoLop(school::classRunning, 1, 2025);
     EXPECT_FALSE(debt.ok());
-    EXPECT_EQ(reported.size(), 1);
-    core::setReadFailureReporter({});
     // The look-ups themselves show nothing.
     EXPECT_TRUE(messages.shown().isEmpty());
 }

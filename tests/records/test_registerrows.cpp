@@ -3,12 +3,12 @@
 #include <QDate>
 
 #include "core/database.h"
-#include "records/fieldkind.h"
+#include "core/fieldkind.h"
 #include "records/registerrows.h"
 #include "tests/records/recordstest.h"
 
 using namespace records_test;
-namespace fieldkind = records::fieldkind;
+namespace fieldkind = core::fieldkind;
 
 namespace {
 

@@ -122,10 +122,10 @@ TEST_P(UsersTest, LoadDataListsTheUnitsStaffWithoutPasswords)
     EXPECT_TRUE(training.value().at(0).account.isEmpty());
     EXPECT_FALSE(training.value().at(0).scope.has_value());
 
-    EXPECT_EQ(users.scopeText(9999), QStringLiteral("Phân quyền"));
-    EXPECT_EQ(users.scopeText(102), QStringLiteral("Khoa Kinh tế"));
-    EXPECT_EQ(users.scopeText(0), QString());
-    EXPECT_EQ(users.scopeText(std::nullopt), QString());
+    EXPECT_EQ(users.scopeText(9999).valueOr(QStringLiteral("?")), QStringLiteral("Phân quyền"));
+    EXPECT_EQ(users.scopeText(102).valueOr(QStringLiteral("?")), QStringLiteral("Khoa Kinh tế"));
+    EXPECT_EQ(users.scopeText(0).valueOr(QStringLiteral("?")), QString());
+    EXPECT_EQ(users.scopeText(std::nullopt).valueOr(QStringLiteral("?")), QString());
 }
 
 // The account a new staff member gets from "init" cannot be opened until the administrator gives it a
@@ -315,10 +315,26 @@ TEST_P(UsersTest, OnlyTheAdministratorChangesAccountsOrRights)
     EXPECT_EQ(rightsOf(staffUnitUser), before);
 }
 
+// A unit's or a person's name that cannot be read comes back as the failure, never as an empty name; the rule
+// shows nothing.
+TEST_P(UsersTest, NamesThatCannotBeReadComeBackAsTheFailure)
+{
+    UserAdmin users(db(), admin);
+    ASSERT_TRUE(db().exec(QStringLiteral("ALTER TABLE udeDonvi RENAME TO udeDonvi_gone")).ok());
+    const core::Result<QString> scope = users.scopeText(102);
+    ASSERT_FALSE(scope.ok());
+    EXPECT_FALSE(scope.error().message.isEmpty());
+    EXPECT_EQ(users.scopeText(9999).valueOr(QStringLiteral("?")), QStringLiteral("Phân quyền"));
+
+    ASSERT_TRUE(db().exec(QStringLiteral("ALTER TABLE udeHosoGV RENAME TO udeHosoGV_gone")).ok());
+    EXPECT_FALSE(users.pasteQuestion(staffCashier, staffUnitUser).ok());
+    EXPECT_TRUE(messages.shown().isEmpty());
+}
+
 TEST_P(UsersTest, PasteRightsCopiesRowsAndScope)
 {
     UserAdmin users(db(), admin);
-    EXPECT_EQ(users.pasteQuestion(staffCashier, staffUnitUser),
+    EXPECT_EQ(users.pasteQuestion(staffCashier, staffUnitUser).valueOr(QString()),
         QStringLiteral("Chắc chắn cập nhật quyền của <<TRẦN THỊ BÍCH>> giống quyền của <<LÝ THỊ THU>>"));
 
     ASSERT_TRUE(users.PasteRights(staffCashier, staffUnitUser).ok());

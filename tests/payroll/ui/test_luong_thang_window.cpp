@@ -16,6 +16,7 @@
 #include "grid/ui/txcombo.h"
 #include "payroll/paysheet.h"
 #include "payroll/ui/Luong_Thang.h"
+#include "payroll/ui/Luong_congthuc.h"
 #include "tests/payroll/ui/payrollwindowtest.h"
 #include "tests/records/ui/inputs.h"
 #include "tests/support/cutrelay.h"
@@ -202,6 +203,37 @@ TEST_P(PaySheetWindow, ASheetWhoseCommitAnswerTheNetworkCutIsStoredOnceWhenSaved
     s.main.reset();
     s.env.db().close();
     ASSERT_TRUE(s.env.db().open(direct).ok());
+}
+
+// A formula typed and saved in the template editor beside the open sheet shows in the sheet, read again by
+// nobody's hand.
+TEST_P(PaySheetWindow, ATemplateSavedInItsEditorIsReadAgainByTheOpenSheet)
+{
+    PayrollWindows s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    Luong_Thang *w = open(s);
+    ASSERT_NE(w, nullptr);
+    const QString before = w->grid().CellText(1, col(w, "LL15"));
+    ASSERT_FALSE(before.isEmpty());
+    auto *editor = s.open<payroll::Luong_congthuc>(QStringLiteral("luong_congthuc"));
+    ASSERT_NE(editor, nullptr);
+    editor->templateCombo().SelectByKey(QStringLiteral("LM01"), true);
+    s.main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.main.get()));
+    s.env.messages().clear();
+    grid::Sheet &formulas = editor->grid();
+    const int net = formulas.FindRow(QStringLiteral("LL15"));
+    ASSERT_GE(net, 1);
+    records_input::typeIntoCell(formulas, net, payroll::tplcol::CongThuc, QStringLiteral("[11]-[14]"));
+    ASSERT_TRUE(records_input::clickTool(*editor, QStringLiteral("luu")));
+    EXPECT_TRUE(s.env.messages().shown().isEmpty()) << s.env.messages().lastText().toStdString();
+    auto stored = s.env.db().scalar(QStringLiteral("SELECT congthuc FROM kvCachTinhLuong WHERE MaBL = 'LM01' AND MaCot = 'LL15'"));
+    ASSERT_TRUE(stored.ok());
+    ASSERT_EQ(stored.value().toString(), QStringLiteral("[11]-[14]"));
+
+    EXPECT_TRUE(records_input::waitFor([&] { return w->grid().CellText(1, col(w, "LL15")) != before; }, 30000))
+        << w->grid().CellText(1, col(w, "LL15")).toStdString();
+    EXPECT_TRUE(s.env.messages().shown().isEmpty()) << s.env.messages().lastText().toStdString();
 }
 
 TEST_P(PaySheetWindow, TheLockBoxMakesTheSheetReadOnlyAndEveryToolRefuses)

@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -291,6 +294,48 @@ TEST_P(AdminWindowsTest, RightsEditorSavesTheTickedBitsAndLeavesTheClipboardAlon
     ASSERT_TRUE(editor->saveRights());
     EXPECT_EQ(s.rightsOf(staffCashier), QString());
     EXPECT_EQ(s.column(staffCashier, QStringLiteral("accountRight")), QStringLiteral("0"));
+}
+
+// A unit's name the list cannot read shows the read-error box once, whatever the number of rows that name it,
+// and the list still shows its staff.
+TEST_P(AdminWindowsTest, AScopeNameThatCannotBeReadShowsTheReadErrorBox)
+{
+    AdminSession s(GetParam(), AdminSession::As::Admin);
+    ASSERT_TRUE(s.env.ok());
+    auto &db = s.env.db();
+    ASSERT_TRUE(db.exec(QStringLiteral("UPDATE udeHosoGV SET accountRight = 102 WHERE mahs = :m"),
+                        {{QStringLiteral(":m"), staffCashier}})
+                    .ok());
+    ASSERT_TRUE(db.exec(QStringLiteral("ALTER TABLE udeDonvi RENAME TO udeDonvi_gone")).ok());
+    shell::CommandContext context;
+    context.key = QStringLiteral("sys_user");
+    context.rights = 15;
+    auto *list = new sysGV(
+        *s.main,
+        [](QString &code, QString &name) {
+            code = unitFinance;
+            name = QStringLiteral("Phòng Tài vụ");
+        },
+        s.main.get());
+    list->setAttribute(Qt::WA_DeleteOnClose);
+    list->open(context);
+    s.env.messages().clear();
+
+    QToolButton *refresh = nullptr;
+    for (QAction *a : list->toolBar()->actions()) {
+        if (a->objectName() == QLatin1String("refresh"))
+            refresh = qobject_cast<QToolButton *>(list->toolBar()->widgetForAction(a));
+    }
+    ASSERT_NE(refresh, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([refresh] { return refresh->isVisible() && refresh->isEnabled(); }, 5000));
+    QTest::mouseClick(refresh, Qt::LeftButton);
+
+    ASSERT_EQ(s.env.messages().shown().size(), 1) << s.env.messages().lastText().toStdString();
+    EXPECT_TRUE(s.env.messages().lastText().startsWith(QStringLiteral("Không đọc được dữ liệu")))
+        << s.env.messages().lastText().toStdString();
+    grid::Sheet *g = list->grid();
+    ASSERT_GE(g->FindRow(staffCashier), 1);
+    EXPECT_EQ(g->CellText(g->FindRow(staffCashier), sysGV::ColScope), QString());
 }
 
 TEST_P(AdminWindowsTest, TheScopeFollowsTheStaffCode)

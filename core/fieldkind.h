@@ -6,7 +6,7 @@
 
 // The kinds of a register field (udeSysFields.Kieu, and a grid column's kind): how its value is stored,
 // shown and edited. A kind that is not a number is a look-up: a code stored, a name shown.
-namespace records::fieldkind {
+namespace core::fieldkind {
 
 inline constexpr QLatin1String YesNo("11");     // a tick, stored 0 or 1
 inline constexpr QLatin1String Integer("3");
@@ -22,6 +22,9 @@ inline constexpr QLatin1String Code("COD");     // a code with no name shown
 
 // A kind written as a number (the stored kinds above, from YesNo to LongText).
 bool isNumber(const QString &kind);
+// A kind whose values are numbers or dates (the stored type numbers of integers, reals, money and dates, among
+// them Integer, Real and Date): compared by size, not by text.
+bool isNumberOrDate(const QString &kind);
 // A look-up kind: MNG, MDP, MTR, MDQ, COD or a catalogue's kind.
 bool isLookup(const QString &kind);
 // Text or LongText: a typed text, checked against the field's size.
@@ -30,4 +33,4 @@ bool isText(const QString &kind);
 // The date a date cell shows (d/M/yyyy, dd/MM/yyyy or yyyy-MM-dd); invalid for any other text.
 QDate cellDate(const QString &text);
 
-} // namespace records::fieldkind
+} // namespace core::fieldkind

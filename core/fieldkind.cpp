@@ -1,12 +1,22 @@
-#include "records/fieldkind.h"
+#include "core/fieldkind.h"
 
-namespace records::fieldkind {
+#include <QSet>
+
+namespace core::fieldkind {
 
 bool isNumber(const QString &kind)
 {
     bool ok = false;
     kind.toInt(&ok);
     return ok;
+}
+
+bool isNumberOrDate(const QString &kind)
+{
+    static const QSet<QString> kinds {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+                                      QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("14"), QStringLiteral("17"),
+                                      QStringLiteral("131"), QStringLiteral("133"), QStringLiteral("135")};
+    return kinds.contains(kind);
 }
 
 bool isLookup(const QString &kind)
@@ -30,4 +40,4 @@ QDate cellDate(const QString &text)
     return {};
 }
 
-} // namespace records::fieldkind
+} // namespace core::fieldkind
