@@ -17,7 +17,9 @@ namespace {
 constexpr int kGap = 12;          // pixels around and between pages
 constexpr qreal kZoomStep = 1.25;
 constexpr qreal kLeastZoom = 0.05;
-constexpr qreal kMostZoom = 8;
+constexpr qreal kMostZoom = 4;
+// The pictures kept take at most this many bytes; the one just painted is always kept.
+constexpr qsizetype kKeptBytes = 96 * 1024 * 1024;
 
 } // namespace
 
@@ -180,8 +182,13 @@ const QImage &PageView::pageImage(int page)
     }
     image.setDevicePixelRatio(ratio);
     m_kept.emplace_front(page, std::move(image));
-    while (int(m_kept.size()) > kKeptPages)
+    qsizetype bytes = 0;
+    for (const auto &kept : m_kept)
+        bytes += kept.second.sizeInBytes();
+    while (m_kept.size() > 1 && (int(m_kept.size()) > kKeptPages || bytes > kKeptBytes)) {
+        bytes -= m_kept.back().second.sizeInBytes();
         m_kept.pop_back();
+    }
     return m_kept.front().second;
 }
 

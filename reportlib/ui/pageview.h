@@ -35,7 +35,7 @@ public:
     void fitInView();
     qreal zoomFactor() const { return m_zoom; }
 
-    // The pages painted and kept for the screen.
+    // The pages painted and kept for the screen: this many at most, fewer when zoomed in far.
     static constexpr int kKeptPages = 6;
     int keptPages() const { return int(m_kept.size()); }
 
