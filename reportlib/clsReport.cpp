@@ -86,7 +86,7 @@ std::unique_ptr<Report> clsReport::GetTemplateReport(const QString &rptKey, cons
     std::optional<GridSnapshot> snapshot;
     if (Grid)
         snapshot = snapshotOf(*Grid);
-    auto report = GetTemplateReport(rptKey, snapshot ? &*snapshot : nullptr, texts, total);
+    auto report = templateReport(rptKey, std::move(snapshot), texts, total);
     if (coSum)
         *coSum = total;
     return report;
@@ -94,6 +94,12 @@ std::unique_ptr<Report> clsReport::GetTemplateReport(const QString &rptKey, cons
 
 std::unique_ptr<Report> clsReport::GetTemplateReport(const QString &rptKey, const GridSnapshot *Grid,
                                                      const TemplateReportTexts &texts, bool &coSum) const
+{
+    return templateReport(rptKey, Grid ? std::optional<GridSnapshot>(*Grid) : std::nullopt, texts, coSum);
+}
+
+std::unique_ptr<Report> clsReport::templateReport(const QString &rptKey, std::optional<GridSnapshot> snapshot,
+                                                  const TemplateReportTexts &texts, bool &coSum) const
 {
     // Settings the design reads as it starts; a library without a connection uses their defaults.
     TemplateContext context;
@@ -119,13 +125,15 @@ std::unique_ptr<Report> clsReport::GetTemplateReport(const QString &rptKey, cons
     const TextMeasurer &measurer = d->measurer ? *d->measurer : static_cast<const TextMeasurer &>(qtMeasurer);
     rptTemplate rpt(std::move(context), measurer);
     rpt.set_maBaocao(rptKey);
-    const QString tag = Grid ? Grid->tag : QString();
+    const QString tag = snapshot ? snapshot->tag : QString();
     if (tag == QLatin1String("INSUB"))
         rpt.set_InSub(true);
     if (tag != QLatin1String("NOHEADER"))
         rpt.addLetterhead();
-    if (Grid)
-        rpt.set_myGrid(*Grid);
+    if (snapshot)
+        rpt.set_myGrid(std::move(*snapshot));
+    // The design holds the grid from here.
+    const GridSnapshot *Grid = snapshot ? &rpt.grid() : nullptr;
     // A list always prints a title line: without one given or in the layout, the grid's report title, else
     // its caption, which then prints once, as the title.
     QString title = texts.TenBaoCao;

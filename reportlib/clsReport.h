@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QString>
 
 #include "reportlib/engine/report.h"
+#include "reportlib/gridsnapshot.h"
 #include "tamivorpt_export.h"
 
 namespace core {
@@ -17,7 +19,6 @@ class SheetModel;
 namespace report {
 
 class TextMeasurer;
-struct GridSnapshot;
 
 // The texts of a list report besides the layout file and the grid; "|" separates printed lines.
 struct TemplateReportTexts
@@ -101,6 +102,10 @@ public:
     const State &state() const;
 
 private:
+    // The list report over a copy of the grid that it takes over.
+    std::unique_ptr<Report> templateReport(const QString &rptKey, std::optional<GridSnapshot> snapshot,
+                                           const TemplateReportTexts &texts, bool &coSum) const;
+
     std::unique_ptr<State> d;
 };
 

@@ -64,6 +64,9 @@ GridSnapshot snapshotOf(const grid::SheetModel &grid)
             cell.text = grid.CellText(r, c);
             if (row.visible) {
                 cell.formattedText = grid.CellFormattedText(r, c);
+                // The same text is held once.
+                if (cell.formattedText == cell.text)
+                    cell.formattedText = cell.text;
                 cell.subText = grid.CellSubText(r, c);
                 cell.backColor = toColor(grid.CellBackColor(r, c));
                 cell.font = toReportFont(grid.CellFont(r, c));

@@ -204,6 +204,8 @@ void rptTemplate::PrintHeader(const QString &texts, const QString &widths)
 ReportDefinition rptTemplate::finish()
 {
     buildDetailRows();
+    // The rows hold what they print; the grid's cells go.
+    m_grid.rows = {};
     applyNationalTitle();
     applyStatisticsPicture();
     if (m_noHeader) {

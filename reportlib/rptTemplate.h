@@ -56,6 +56,7 @@ public:
     ReportDefinition finish();
 
     const grid::ReportLayoutOptions &options() const { return m_options; }
+    const GridSnapshot &grid() const { return m_grid; }
     double printWidth() const { return m_pw; }
     bool noHeader() const { return m_noHeader; }
 

@@ -11,6 +11,7 @@
 
 #include "core/strutil.h"
 #include "reportlib/engine/textmeasurer.h"
+#include "reportlib/listrows.h"
 
 namespace report {
 
@@ -535,139 +536,80 @@ void rptTemplate::buildDetailRows()
         return;
     const grid::ReportLayoutOptions &o = m_options;
     const auto &columns = m_grid.columns;
-    const double rowHeight = std::round(toDouble(o.Rep_RowHight, 5) * kTwipsPerMm);
-    const int gridRows = int(m_grid.rows.size());
     const int printed = int(m_printedRows.size());
 
+    // A long list holds each row's texts and a style per cell; the rows' items are made as their pages are laid
+    // out.
+    auto rows = std::make_shared<ListRows>();
+    rows->rowHeight = std::round(toDouble(o.Rep_RowHight, 5) * kTwipsPerMm);
+    rows->totalRow = m_coSum;
+    rows->gridRows = int(m_grid.rows.size());
+    rows->whiteCells = o.layRep_maunoidung;
+    rows->note = o.Rep_GhiChu;
+    rows->noteWidth = m_noteWidth;
+    std::vector<bool> names;  // per grid column: a name column, split into family part and given name
+    for (int c = 0; c < int(columns.size()); ++c) {
+        const GridSnapshot::Column &column = columns[size_t(c)];
+        ListRows::Column printedColumn;
+        printedColumn.name = QStringLiteral("D%1").arg(c + 1);
+        printedColumn.visible = column.visible;
+        printedColumn.width = column.visible ? m_colWidth[size_t(c)] : 0;
+        printedColumn.fontScale = m_colFontScale[size_t(c)];
+        const QString key = column.key.toUpper();
+        printedColumn.align = valueAlignment(column.valueAlign);
+        if (key.contains(QLatin1String("STT")) || key.contains(QLatin1String("TT"))
+            || key.contains(QLatin1String("~1")))
+            printedColumn.align = HAlign::Center;
+        names.push_back(key == QLatin1String("HOTEN"));
+        rows->columns.push_back(std::move(printedColumn));
+    }
+    rows->begin(size_t(printed));
+    const std::vector<int> &shown = rows->shownColumns();
+
     QHash<QString, double> givenWidths; // given names repeat down a list: each is measured once per font
-    // A long list holds every row's items until it prints: the rows share their columns' names and take no
-    // more room than their items need.
-    std::vector<QString> fieldNames;
-    for (int c = 0; c < int(columns.size()); ++c)
-        fieldNames.push_back(QStringLiteral("D%1").arg(c + 1));
-    const QString givenItemName = QStringLiteral("Ften");
-    const QString noteName = QStringLiteral("D9999");
-    m_def.detailRows.reserve(m_def.detailRows.size() + size_t(printed));
     for (int p = 0; p < printed; ++p) {
         const int g = m_printedRows[size_t(p)];
         const bool totalRow = m_coSum && p == printed - 1;
-        const bool topBorder = gridRows != p + 1;
-        Section row;
-        row.height = rowHeight;
-        row.equalHeights = true;
-        row.items.reserve(size_t(m_visibleColumns) + 2);
-        std::vector<size_t> fieldIndex;  // items index of the data field of visible column j
-        std::vector<int> fieldColumn;
-        std::vector<size_t> givenIndex;  // the given-name overlay of the field, or 0
-        double x = 0;
-        int j = 0;
-        for (int c = 0; c < int(columns.size()); ++c) {
-            const GridSnapshot::Column &column = columns[size_t(c)];
-            if (!column.visible)
-                continue;
-            ++j;
-            const double w = m_colWidth[size_t(c)];
+        std::vector<QString> &texts = m_texts[size_t(p)];
+        ListRows::Row row;
+        row.texts.reserve(shown.size());
+        row.styles.reserve(shown.size());
+        for (int j = 0; j < int(shown.size()); ++j) {
+            const int c = shown[size_t(j)];
             const GridSnapshot::Cell &cell = m_grid.cell(g, c);
-            ReportItem field;
-            field.kind = ItemKind::Field;
-            field.name = fieldNames[size_t(c)];
-            field.tag = c + 1;
-            field.rect = QRectF(x, 0, w, rowHeight);
-            field.text = m_texts[size_t(p)][size_t(c)];
-            field.font = cell.font;
-            // The grid shows its total row bold; so does the paper.
-            if (totalRow)
-                field.font.bold = true;
-            field.backColor = o.layRep_maunoidung ? QColor(Qt::white) : cell.backColor;
-            field.canGrow = true;
-            // Codes, dates and amounts the fitting narrowed print smaller, neither wrapped nor cut.
-            if (m_colFontScale[size_t(c)] < 1)
-                field.font.size = std::floor(field.font.size * m_colFontScale[size_t(c)] * 4) / 4;
-            field.borders = Borders {true, topBorder, j == m_visibleColumns && !o.Rep_GhiChu, true};
-            const QString key = column.key.toUpper();
-            field.align = valueAlignment(column.valueAlign);
-            if (key.contains(QLatin1String("STT")) || key.contains(QLatin1String("TT"))
-                || key.contains(QLatin1String("~1")))
-                field.align = HAlign::Center;
-
-            ReportItem given;
+            row.styles.push_back(rows->styleIndex(ListRows::Style {cell.font, cell.backColor, cell.extraIcon}));
+            QString text = std::move(texts[size_t(c)]);
             // A cell that opens a merge is a heading across columns, not a name.
-            if (key == QLatin1String("HOTEN") && !totalRow && cell.extraIcon <= 1000) {
+            if (names[size_t(c)] && !totalRow && cell.extraIcon <= 1000) {
                 QString givenName;
-                field.text = core::TachHoTen(field.text, givenName, m_context.splitNames);
+                text = core::TachHoTen(text, givenName, m_context.splitNames);
                 if (!givenName.isEmpty()) {
-                    // The given names line up in their own column at the cell's right end.
-                    given.kind = ItemKind::Field;
-                    given.name = givenItemName;
+                    // The font the cell prints in (a name is not printed smaller, and this is no total row).
+                    ReportFont font = cell.font;
+                    if (m_colFontScale[size_t(c)] < 1)
+                        font.size = std::floor(font.size * m_colFontScale[size_t(c)] * 4) / 4;
+                    const double w = m_colWidth[size_t(c)];
+                    ListRows::GivenName given;
+                    given.shown = j;
                     given.text = givenName;
-                    given.font = field.font;
-                    const double givenWidth = givenNameWidth(givenName, field.font, givenWidths);
-                    given.rect = QRectF(x + w - givenWidth, 0, givenWidth, rowHeight);
-                    given.wordWrap = false;
+                    given.width = givenNameWidth(givenName, font, givenWidths);
                     // The family part ends where the given name's box starts, unless that leaves it less than
                     // its longest word (then at least half the cell).
                     double familyWord = 0;
-                    for (const QString &word : field.text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                        familyWord = std::max(familyWord, m_measurer.textWidth(word, field.font));
-                    field.insetRight = std::min(givenWidth, std::max(w / 2, w - familyWord - 2 * kTextPadding));
+                    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                        familyWord = std::max(familyWord, m_measurer.textWidth(word, font));
+                    given.insetRight = std::min(given.width, std::max(w / 2, w - familyWord - 2 * kTextPadding));
+                    row.givenNames.push_back(std::move(given));
                 }
             }
-            fieldIndex.push_back(row.items.size());
-            fieldColumn.push_back(c);
-            row.add(field);
-            givenIndex.push_back(given.name.isEmpty() ? 0 : row.items.size());
-            if (!given.name.isEmpty())
-                row.add(given);
-            x += w;
+            row.texts.push_back(std::move(text));
         }
-        if (o.Rep_GhiChu) {
-            ReportItem note;
-            note.kind = ItemKind::Field;
-            note.name = noteName;
-            note.tag = 9999;
-            note.rect = QRectF(x, 0, m_noteWidth, rowHeight);
-            note.borders = Borders {true, topBorder, true, true};
-            row.add(note);
-        }
-
-        // Merged cells: a value above 1000 spans (value - 1000) columns, above 1100 without inner borders. The
-        // span ends with its row.
-        int toHide = 0;
-        for (size_t m = 0; m < fieldIndex.size(); ++m) {
-            ReportItem &field = row.items[fieldIndex[m]];
-            const int start = fieldColumn[m];
-            const int extra = m_grid.cell(g, start).extraIcon;
-            if (extra <= 1000) {
-                if (toHide > 0) {
-                    field.visible = false;
-                    if (givenIndex[m] != 0)
-                        row.items[givenIndex[m]].visible = false;
-                    --toHide;
-                }
-                continue;
-            }
-            const int k = extra - 1000;
-            const bool open = k > 100;
-            const int span = open ? k - 100 : k;
-            toHide = span - 1;
-            double width = 0;
-            for (int c = start; c < std::min(int(columns.size()), start + span); ++c) {
-                if (columns[size_t(c)].visible)
-                    width = std::round(width + m_colWidth[size_t(c)]);
-                else
-                    --toHide;
-            }
-            // A span cut by the last column hides only the cells that are there.
-            toHide = std::min(toHide, int(fieldIndex.size() - m - 1));
-            field.rect.setWidth(width);
-            field.borders.right = int(m) + 1 + toHide == m_visibleColumns;
-            if (open && p != printed - 1) {
-                field.borders.top = false;
-                field.borders.bottom = false;
-            }
-        }
-        m_def.detailRows.push_back(std::move(row));
+        texts = {};
+        rows->add(std::move(row));
     }
+    m_texts = {};
+    rows->forceFamily(QStringLiteral("Times New Roman"));
+    m_def.rowSource = std::move(rows);
 }
 
 } // namespace report

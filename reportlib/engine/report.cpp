@@ -1,5 +1,6 @@
 #include "reportlib/engine/report.h"
 
+#include <limits>
 #include <optional>
 
 #include <QFile>
@@ -20,22 +21,31 @@ struct Report::Private
     LegacyTextEncoder encoder;
     QtTextMeasurer measurer;
     mutable std::optional<ReportPages> pages;
-    mutable int pageCount = -1;
+    // Kept between prints, so its rows are measured once.
+    mutable std::unique_ptr<PageStream> stream;
 
-    // Lays the pages out one at a time into the sink: the pages kept when there are, else a fresh stream.
-    bool eachPage(const std::function<bool(const LayoutPage &page, int pageCount)> &sink) const
+    PageStream &pageStream() const
+    {
+        if (!stream)
+            stream = std::make_unique<PageStream>(definition, measurer, encoder);
+        return *stream;
+    }
+
+    // Lays pages first to last out one at a time into the sink: the pages kept when there are, else from the
+    // stream.
+    bool eachPage(const std::function<bool(const LayoutPage &page, int pageCount)> &sink, int first = 1,
+                  int last = std::numeric_limits<int>::max()) const
     {
         if (pages) {
             for (const LayoutPage &page : pages->pages) {
-                if (!sink(page, pages->pageCount()))
+                if (page.number >= first && page.number <= last && !sink(page, pages->pageCount()))
                     return false;
             }
             return true;
         }
-        PageStream stream(definition, measurer, encoder);
-        const int count = stream.pageCount();
-        pageCount = count;
-        return stream.run([&](LayoutPage &&page) { return sink(page, count); });
+        PageStream &s = pageStream();
+        const int count = s.pageCount();
+        return s.run([&](LayoutPage &&page) { return sink(page, count); }, first, last);
     }
 };
 
@@ -56,6 +66,7 @@ void Report::setLegacyEncoder(LegacyTextEncoder encoder)
 {
     d->encoder = std::move(encoder);
     d->pages.reset();
+    d->stream.reset();
 }
 
 const ReportPages &Report::pages(const TextMeasurer *measurer) const
@@ -69,9 +80,19 @@ int Report::pageCount() const
 {
     if (d->pages)
         return d->pages->pageCount();
-    if (d->pageCount < 0)
-        d->pageCount = PageStream(d->definition, d->measurer, d->encoder).pageCount();
-    return d->pageCount;
+    return d->pageStream().pageCount();
+}
+
+LayoutPage Report::layoutPage(int number) const
+{
+    LayoutPage laid;
+    d->eachPage(
+        [&laid](const LayoutPage &page, int) {
+            laid = page;
+            return false;
+        },
+        number, number);
+    return laid;
 }
 
 namespace {
@@ -93,23 +114,21 @@ core::Status Report::print(QPrinter &printer, int fromPage, int toPage, const Pr
     const bool range = fromPage > 0 && toPage > 0;
     bool started = false;
     bool stopped = false;
-    d->eachPage([&](const LayoutPage &page, int pageCount) {
-        const int first = range ? std::max(1, fromPage) : 1;
-        const int last = range ? std::min(pageCount, toPage) : pageCount;
-        if (page.number < first)
+    const int first = range ? std::max(1, fromPage) : 1;
+    const int last = range ? std::min(pageCount(), toPage) : pageCount();
+    d->eachPage(
+        [&](const LayoutPage &page, int) {
+            if (progress && !progress(page.number - first + 1, last - first + 1)) {
+                stopped = true;
+                return false;
+            }
+            if (started)
+                printer.newPage();
+            started = true;
+            paintPage(painter, page, scale);
             return true;
-        if (page.number > last)
-            return false;
-        if (progress && !progress(page.number - first + 1, last - first + 1)) {
-            stopped = true;
-            return false;
-        }
-        if (started)
-            printer.newPage();
-        started = true;
-        paintPage(painter, page, scale);
-        return page.number < last;
-    });
+        },
+        first, last);
     if (stopped) {
         // Nothing of a stopped print reaches the paper, nor a half file.
         printer.abort();

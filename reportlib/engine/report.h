@@ -37,6 +37,8 @@ public:
     const ReportPages &pages(const TextMeasurer *measurer = nullptr) const;
     // The number of pages, worked out without keeping them.
     int pageCount() const;
+    // Page number (from 1) laid out alone, the pages before it counted only; an empty page beyond the last.
+    LayoutPage layoutPage(int number) const;
 
     // Print and PDF lay the pages out and paint them one at a time, holding one page in memory (the pages kept by
     // pages() when it was called). A print stopped by the progress fails with kPrintStopped.

@@ -11,6 +11,18 @@ LegacyEncoding legacyEncodingOf(const QString &fontFamily)
     return LegacyEncoding::None;
 }
 
+DetailRows::~DetailRows() = default;
+
+size_t ReportDefinition::detailRowCount() const
+{
+    return rowSource ? rowSource->count() : detailRows.size();
+}
+
+Section ReportDefinition::detailRow(size_t index) const
+{
+    return rowSource ? rowSource->row(index) : detailRows[index];
+}
+
 bool applyPaperCode(PageSetup &page, const QString &code)
 {
     const double a4Short = 210 * kTwipsPerMm;

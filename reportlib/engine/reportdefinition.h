@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <QColor>
@@ -158,8 +159,19 @@ struct PageSetup
 // code leaves paper and orientation as they are and returns false.
 TAMIVORPT_EXPORT bool applyPaperCode(PageSetup &page, const QString &code);
 
-// A whole report. Detail rows are bound already: one section per printed row, in print order.
-struct ReportDefinition
+// Detail rows made as they are laid out: a long list holds its rows' texts, and each row's items exist only while
+// its page is laid out.
+class TAMIVORPT_EXPORT DetailRows
+{
+public:
+    virtual ~DetailRows();
+    virtual size_t count() const = 0;
+    virtual Section row(size_t index) const = 0;
+};
+
+// A whole report. Detail rows are bound already: one section per printed row, in print order, either held in
+// detailRows or made by rowSource (which then stands for them).
+struct TAMIVORPT_EXPORT ReportDefinition
 {
     QString documentName;
     PageSetup page;
@@ -167,9 +179,14 @@ struct ReportDefinition
     Section pageHeader;
     Section columnHeader;
     std::vector<Section> detailRows;
+    std::shared_ptr<const DetailRows> rowSource;
     Section groupFooter;
     Section pageFooter;
     Section reportFooter;
+
+    size_t detailRowCount() const;
+    // The row as it prints before the layout grows it; a copy.
+    Section detailRow(size_t index) const;
 };
 
 } // namespace report

@@ -1,6 +1,7 @@
 #include "reportlib/engine/reportlayout.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "reportlib/engine/textmeasurer.h"
 
@@ -49,15 +50,19 @@ double fittedHeight(const Section &s, double tallest)
 }
 
 // Lays pages out one at a time and hands each to the sink as soon as its footer is placed, so no more than one
-// page is held. Without a sink only the page breaks are worked out (nothing is placed).
+// page is held. Without a sink only the page breaks are worked out (nothing is placed); with one, only the pages
+// first to last are placed and handed over.
 class Paginator
 {
 public:
-    Paginator(const ReportDefinition &def, const TextMeasurer &measurer, const PageSink *sink, RowFits &fits)
+    Paginator(const ReportDefinition &def, const TextMeasurer &measurer, const PageSink *sink, RowFits &fits,
+              int first = 1, int last = std::numeric_limits<int>::max())
         : m_def(def)
         , m_measurer(measurer)
         , m_sink(sink)
         , m_fits(fits)
+        , m_first(first)
+        , m_last(last)
         , m_left(def.page.margins.left())
         , m_top(def.page.margins.top())
         , m_bottom(def.page.paperSize.height() - def.page.margins.bottom())
@@ -75,32 +80,39 @@ public:
         placeSplittable(resolveSection(m_def.reportHeader, m_measurer), SectionKind::ReportHeader);
 
         const Section columnHeader = resolveSection(m_def.columnHeader, m_measurer);
-        const size_t rowCount = m_def.detailRows.size();
+        const size_t rowCount = m_def.detailRowCount();
         if (m_fits.size() != rowCount)
-            m_fits.assign(rowCount, -1);
+            m_fits.assign(rowCount, RowFit {});
 
-        const double firstRow = rowCount == 0 || !m_def.detailRows.front().visible ? 0 : rowHeight(0);
+        const double firstRow = rowCount == 0 ? 0 : rowHeight(0);
         if (!fits(height(columnHeader) + firstRow))
             newPage();
         place(columnHeader, SectionKind::ColumnHeader, -1);
         double rowsTop = m_y;
-        for (int r = 0; r < int(rowCount) && !m_stopped; ++r) {
-            const Section &row = m_def.detailRows[size_t(r)];
-            if (!row.visible)
-                continue;
+        for (int r = 0; r < int(rowCount) && !m_halted; ++r) {
             const double h = rowHeight(size_t(r));
+            if (!m_fits[size_t(r)].shown)
+                continue;
             if (m_y + h > m_contentBottom && m_y > rowsTop) {
                 newPage();
+                if (m_halted)
+                    break;
                 if (columnHeader.repeatOnEveryPage)
                     place(columnHeader, SectionKind::ColumnHeader, -1);
                 rowsTop = m_y;
             }
+            if (!placing()) {
+                m_y += h;
+                continue;
+            }
+            Section made;
+            const Section &row = rowAt(size_t(r), made);
             if (row.equalHeights)
-                placeFitted(row, m_fits[size_t(r)], h, r);
+                placeFitted(row, m_fits[size_t(r)].tallest, h, r);
             else
                 place(resolveSection(row, m_measurer), SectionKind::Detail, r);
         }
-        if (m_stopped)
+        if (m_halted)
             return m_pageCount;
 
         const Section groupFooter = resolveSection(m_def.groupFooter, m_measurer);
@@ -117,22 +129,44 @@ public:
 private:
     static double height(const Section &s) { return s.visible ? s.height : 0; }
 
-    // A detail row's height as it prints. A row of equal heights is measured once: the first pass keeps the
-    // height its items take, and later passes use it without measuring again or copying the row.
+    // Pages are placed (items kept and handed over) only with a sink and within the pages asked for.
+    bool placing() const { return m_sink && m_pageCount >= m_first && m_pageCount <= m_last; }
+
+    // The detail row: the one held, or one made into made.
+    const Section &rowAt(size_t r, Section &made) const
+    {
+        if (!m_def.rowSource)
+            return m_def.detailRows[r];
+        made = m_def.rowSource->row(r);
+        return made;
+    }
+
+    // A detail row's height as it prints. A row is measured once: the first pass keeps its height (and, for a row
+    // of equal heights, the height its items take), and later passes use it without measuring again, making or
+    // copying the row.
     double rowHeight(size_t r)
     {
-        const Section &row = m_def.detailRows[r];
-        if (!row.equalHeights)
-            return height(resolveSection(row, m_measurer));
-        if (m_fits[r] < 0)
-            m_fits[r] = tallestItem(row, m_measurer);
-        return fittedHeight(row, m_fits[r]);
+        RowFit &fit = m_fits[r];
+        if (fit.height < 0) {
+            Section made;
+            const Section &row = rowAt(r, made);
+            fit.shown = row.visible;
+            if (!row.visible) {
+                fit.height = 0;
+            } else if (!row.equalHeights) {
+                fit.height = height(resolveSection(row, m_measurer));
+            } else {
+                fit.tallest = tallestItem(row, m_measurer);
+                fit.height = fittedHeight(row, fit.tallest);
+            }
+        }
+        return fit.height;
     }
 
     // Places a row of equal heights whose items take tallest, the row h high.
     void placeFitted(const Section &row, double tallest, double h, int r)
     {
-        if (m_sink) {
+        if (placing()) {
             for (const ReportItem &item : row.items) {
                 if (!item.visible)
                     continue;
@@ -153,7 +187,7 @@ private:
     {
         if (m_pageCount > 0)
             finishPage();
-        if (m_stopped)
+        if (m_halted)
             return;
         ++m_pageCount;
         m_page = LayoutPage {};
@@ -169,17 +203,19 @@ private:
         m_y = m_contentBottom;
         place(m_pageFooter, SectionKind::PageFooter, -1);
         m_y = y;
-        if (m_sink && !m_stopped) {
+        if (placing() && !m_halted) {
             LayoutPage page = std::move(m_page);
             m_page = LayoutPage {};
             if (!(*m_sink)(std::move(page)))
-                m_stopped = true;
+                m_stopped = m_halted = true;
         }
+        if (m_sink && m_pageCount >= m_last)
+            m_halted = true;
     }
 
     void put(const ReportItem &item, double top, SectionKind kind, int row)
     {
-        if (!m_sink)
+        if (!placing())
             return;
         PlacedItem placed {kind, row, item};
         placed.item.rect.translate(m_left, top);
@@ -232,6 +268,8 @@ private:
     const TextMeasurer &m_measurer;
     const PageSink *m_sink;
     RowFits &m_fits;
+    int m_first;
+    int m_last;
     Section m_pageHeader;
     Section m_pageFooter;
     double m_left;
@@ -242,7 +280,8 @@ private:
     double m_y = 0;
     LayoutPage m_page;
     int m_pageCount = 0;
-    bool m_stopped = false;
+    bool m_stopped = false;  // by the sink
+    bool m_halted = false;   // by the sink or past the last page asked for
 };
 
 // Fills the texts the layout gives a page: its number, the page count, legacy font encodings.
@@ -334,12 +373,19 @@ int PageStream::pageCount()
 
 bool PageStream::run(const PageSink &sink)
 {
+    return run(sink, 1, std::numeric_limits<int>::max());
+}
+
+bool PageStream::run(const PageSink &sink, int firstPage, int lastPage)
+{
     const int count = pageCount();
+    if (lastPage < firstPage || firstPage > count)
+        return true;
     const PageSink finishing = [&](LayoutPage &&page) {
         finishTexts(page, count, m_encoder);
         return sink(std::move(page));
     };
-    Paginator paginator(m_definition, m_measurer, &finishing, m_fits);
+    Paginator paginator(m_definition, m_measurer, &finishing, m_fits, firstPage, lastPage);
     paginator.run();
     return !paginator.stopped();
 }

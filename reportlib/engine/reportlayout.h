@@ -58,13 +58,21 @@ TAMIVORPT_EXPORT Section resolveSection(const Section &section, const TextMeasur
 
 // Takes each laid-out page; returns false to stop the layout there.
 using PageSink = std::function<bool(LayoutPage &&page)>;
-// Per detail row, the height its items take (-1: not measured); kept between the passes of a stream.
-using RowFits = std::vector<double>;
+// Per detail row, what the first pass measured: the height its items take (rows of equal heights), the row's
+// height as it prints and whether it prints; kept between the passes of a stream.
+struct RowFit
+{
+    double tallest = -1;
+    double height = -1;  // -1: not measured
+    bool shown = true;
+};
+using RowFits = std::vector<RowFit>;
 
 // The layout of layoutReport() one page at a time: a page is handed over as soon as it is complete and is not
 // kept, so a long report holds one page in memory. The page count (for the page tokens and a progress) comes
-// from a first pass that places nothing and keeps only the detail rows' heights, so the rows are measured once.
-// The definition and measurer must outlive the stream.
+// from a first pass that places nothing and keeps only the detail rows' heights, so the rows are measured once
+// and later passes make a row's items only on the pages they lay out. The definition and measurer must outlive
+// the stream.
 class TAMIVORPT_EXPORT PageStream
 {
 public:
@@ -72,6 +80,8 @@ public:
     int pageCount();
     // Lays the pages out in order into the sink; false when the sink stopped it.
     bool run(const PageSink &sink);
+    // The same for pages firstPage to lastPage (from 1) only: the pages before them are counted, not laid out.
+    bool run(const PageSink &sink, int firstPage, int lastPage);
 
 private:
     const ReportDefinition &m_definition;

@@ -54,13 +54,13 @@ void paintBorders(QPainter &painter, const ReportItem &item)
         painter.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
-void paintText(QPainter &painter, const ReportItem &item)
+void paintText(QPainter &painter, const ReportItem &item, const QFont &font)
 {
     if (item.text.isEmpty())
         return;
     painter.save();
     painter.setClipRect(item.rect.adjusted(-1, -1, 1, 1));
-    painter.setFont(qtFont(item.font));
+    painter.setFont(font);
     painter.setPen(item.foreColor);
     const QRectF r = item.rect;
     if (item.rotation == 90) {
@@ -94,6 +94,16 @@ void paintPage(QPainter &painter, const LayoutPage &page, double unitsPerTwip)
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.scale(unitsPerTwip, unitsPerTwip);
+    // Cells down a list share their font: it is made once for a run of them.
+    const ReportFont *made = nullptr;
+    QFont font;
+    const auto fontOf = [&made, &font](const ReportFont &wanted) -> const QFont & {
+        if (!made || !(*made == wanted)) {
+            font = qtFont(wanted);
+            made = &wanted;
+        }
+        return font;
+    };
     for (const PlacedItem &placed : page.items) {
         const ReportItem &item = placed.item;
         if (!item.visible)
@@ -123,7 +133,7 @@ void paintPage(QPainter &painter, const LayoutPage &page, double unitsPerTwip)
         case ItemKind::Field:
             if (item.backColor.isValid())
                 painter.fillRect(item.rect, item.backColor);
-            paintText(painter, item);
+            paintText(painter, item, fontOf(item.font));
             paintBorders(painter, item);
             break;
         }

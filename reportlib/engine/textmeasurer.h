@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <QString>
 
 #include "reportlib/engine/reportdefinition.h"
@@ -22,13 +24,23 @@ public:
     virtual double lineHeight(const ReportFont &font) const = 0;
 };
 
-// Qt's font metrics on fonts sized in twips. Needs a QGuiApplication.
+// Qt's font metrics on fonts sized in twips. Needs a QGuiApplication. A list repeats its texts (amounts, dates,
+// classes) down its rows: each text is measured once per font and width.
 class TAMIVORPT_EXPORT QtTextMeasurer final : public TextMeasurer
 {
 public:
+    QtTextMeasurer();
+    ~QtTextMeasurer() override;
+    QtTextMeasurer(const QtTextMeasurer &) = delete;
+    QtTextMeasurer &operator=(const QtTextMeasurer &) = delete;
+
     double textHeight(const QString &text, const ReportFont &font, double width, bool wordWrap) const override;
     double textWidth(const QString &text, const ReportFont &font) const override;
     double lineHeight(const ReportFont &font) const override;
+
+private:
+    struct Measured;
+    std::unique_ptr<Measured> m_measured;
 };
 
 // A font whose pixel size is its size in twips: drawn on a painter scaled to twips, it has its point size.

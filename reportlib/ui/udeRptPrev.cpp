@@ -4,7 +4,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QSignalBlocker>
@@ -17,18 +16,15 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "reportlib/engine/reportrenderer.h"
+#include "reportlib/ui/pageview.h"
 
 namespace report {
 
 udeRptPrev::udeRptPrev(QWidget *parent)
     : QWidget(parent)
-    , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setWindowTitle(QStringLiteral("Xem trang in"));
     setObjectName(QStringLiteral("udeRptPrev"));
-    // The preview paints through a PDF printer until the user picks a real one to print on.
-    m_printer->setOutputFormat(QPrinter::PdfFormat);
-    m_printer->setFullPage(true);
 
     auto *tools = new QToolBar(this);
     tools->setIconSize(QSize(18, 18));
@@ -65,11 +61,10 @@ udeRptPrev::udeRptPrev(QWidget *parent)
     whole->setToolTip(QStringLiteral("Cả trang"));
     connect(whole, &QAction::triggered, this, &udeRptPrev::fitPage);
 
-    m_view = new QPrintPreviewWidget(m_printer.get(), this);
+    m_view = new PageView(this);
     // The keyboard goes to the pages, so the arrow keys and Escape reach the preview as it opens.
     setFocusProxy(m_view);
-    connect(m_view, &QPrintPreviewWidget::paintRequested, this, &udeRptPrev::paintPages);
-    connect(m_view, &QPrintPreviewWidget::previewChanged, this, &udeRptPrev::updatePageTools);
+    connect(m_view, &PageView::currentPageChanged, this, &udeRptPrev::updatePageTools);
     connect(m_page, &QSpinBox::valueChanged, this, [this](int page) { m_view->setCurrentPage(page); });
 
     auto *layout = new QVBoxLayout(this);
@@ -83,11 +78,9 @@ udeRptPrev::~udeRptPrev() = default;
 
 void udeRptPrev::setReport(std::unique_ptr<Report> report)
 {
+    // The view lets the old report go before it does.
+    m_view->setReport(report.get());
     m_report = std::move(report);
-    if (m_report)
-        m_printer->setPageLayout(pageLayoutOf(m_report->definition().page));
-    m_view->updatePreview();
-    m_view->setCurrentPage(1);
     updatePageTools();
 }
 
@@ -126,7 +119,7 @@ void udeRptPrev::fitWidth()
 
 void udeRptPrev::fitPage()
 {
-    m_view->setZoomMode(QPrintPreviewWidget::FitInView);
+    m_view->fitInView();
 }
 
 qreal udeRptPrev::zoomFactor() const
@@ -139,12 +132,6 @@ core::Status udeRptPrev::saveAsPdf(const QString &path) const
     if (!m_report)
         return core::Error {-1, QStringLiteral("Chưa có báo cáo để lưu.")};
     return m_report->writePdf(path);
-}
-
-void udeRptPrev::paintPages(QPrinter *printer)
-{
-    if (m_report)
-        (void)m_report->print(*printer);
 }
 
 void udeRptPrev::printReport()

@@ -10,11 +10,11 @@
 
 class QAction;
 class QLabel;
-class QPrinter;
-class QPrintPreviewWidget;
 class QSpinBox;
 
 namespace report {
+
+class PageView;
 
 // The preview child window of a list report ("Xem trang in"): pages of the report with tools to print, save as
 // PDF, zoom and move between pages. It owns the report it shows; each print of a list opens a new one.
@@ -27,7 +27,7 @@ public:
     explicit udeRptPrev(QWidget *parent = nullptr);
     ~udeRptPrev() override;
 
-    // Takes the report over and shows its first page.
+    // Takes the report over and shows its first page. The pages are laid out and painted as they come into view.
     void setReport(std::unique_ptr<Report> report);
     const Report *report() const { return m_report.get(); }
 
@@ -39,6 +39,7 @@ public:
     void fitWidth();
     void fitPage();
     qreal zoomFactor() const;
+    const PageView *pageView() const { return m_view; }
 
     // Writes the report to a PDF file; the save tool asks for the path first.
     core::Status saveAsPdf(const QString &path) const;
@@ -49,14 +50,12 @@ public:
 private:
     // Runs a print or PDF write; a long one shows "Đang in trang n / m…" and "Huỷ" in a box titled title.
     core::Status withProgress(const QString &title, const std::function<core::Status(const PrintProgress &)> &run);
-    void paintPages(QPrinter *printer);
     void printReport();
     void savePdf();
     void updatePageTools();
 
     std::unique_ptr<Report> m_report;
-    std::unique_ptr<QPrinter> m_printer;
-    QPrintPreviewWidget *m_view = nullptr;
+    PageView *m_view = nullptr;
     QSpinBox *m_page = nullptr;
     QLabel *m_pages = nullptr;
 };

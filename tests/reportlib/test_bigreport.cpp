@@ -73,7 +73,7 @@ TEST(ListReportPaper, PrintWidthFollowsPaperCodeAndMargins)
         EXPECT_NEAR(page.printWidth(), pw, 0.01);
         // The stretched table ends at the print width.
         EXPECT_NEAR(item(b.def().columnHeader, QStringLiteral("H3"))->rect.right(), pw, 0.01);
-        EXPECT_NEAR(item(b.def().detailRows[0], QStringLiteral("D3"))->rect.right(), pw, 0.01);
+        EXPECT_NEAR(item(b.def().detailRow(0), QStringLiteral("D3"))->rect.right(), pw, 0.01);
     }
 }
 
@@ -104,8 +104,8 @@ TEST(ListReportPaper, CustomPaperAddsTheMarginsToTheTable)
         EXPECT_NEAR(page.margins.left(), c.left * 56.7, 0.01);
         EXPECT_NEAR(page.printWidth(), 6750, 0.01);
         // Columns keep their pixel widths (15 twips each).
-        EXPECT_NEAR(item(b.def().detailRows[0], QStringLiteral("D2"))->rect.left(), 1500, 0.01);
-        EXPECT_NEAR(item(b.def().detailRows[0], QStringLiteral("D3"))->rect.right(), 6750, 0.01);
+        EXPECT_NEAR(item(b.def().detailRow(0), QStringLiteral("D2"))->rect.left(), 1500, 0.01);
+        EXPECT_NEAR(item(b.def().detailRow(0), QStringLiteral("D3"))->rect.right(), 6750, 0.01);
     }
 }
 
@@ -162,7 +162,7 @@ TEST(BigListPdf, FiveThousandRowsPrintOnNumberedPages)
                                               {}, {}, {}, {}, &coSum);
     ASSERT_NE(report, nullptr);
     EXPECT_TRUE(coSum);
-    ASSERT_EQ(report->definition().detailRows.size(), 4991u);  // 4,990 shown students and the total row
+    ASSERT_EQ(report->definition().detailRowCount(), 4991u);  // 4,990 shown students and the total row
     const int pageCount = report->pages().pageCount();
     ASSERT_GE(pageCount, 50);
 
@@ -230,4 +230,52 @@ TEST(BigListPdf, FiveThousandRowsPrintOnNumberedPages)
             EXPECT_TRUE(QFileInfo::exists(prefix + QStringLiteral(".png")));
         }
     }
+}
+
+// The same list laid out a page at a time, as the preview and the PDF take it, without keeping its pages: as many
+// pages as the whole layout, each page as it is there, the last student and the total row on the last pages.
+TEST(BigListPdf, ALongListLaidOutPageByPageEndsWithItsLastRowsOnItsLastPages)
+{
+    grid::SheetModel model;
+    fillBigList(model, 5000);
+    QTemporaryDir dir;
+    const QString layout = writeOptions(dir, bigListOptions);
+    clsReport cls;
+    const auto build = [&] {
+        bool coSum = false;
+        return cls.GetTemplateReport(layout, &model, {}, {}, {}, {}, {}, false, {}, {}, {}, {}, {}, {}, &coSum);
+    };
+    const auto streamed = build();
+    const auto kept = build();
+    const int count = streamed->pageCount();
+    ASSERT_EQ(count, kept->pages().pageCount());
+    ASSERT_GE(count, 50);
+    const size_t rows = streamed->definition().detailRowCount();
+    ASSERT_EQ(rows, 4991u);
+
+    for (const int page : {1, count / 2, count - 1, count}) {
+        SCOPED_TRACE(page);
+        const LayoutPage laid = streamed->layoutPage(page);
+        const LayoutPage &whole = kept->pages().pages[size_t(page - 1)];
+        EXPECT_EQ(laid.number, page);
+        ASSERT_EQ(laid.items.size(), whole.items.size());
+        for (size_t i = 0; i < laid.items.size(); ++i) {
+            EXPECT_EQ(laid.items[i].item.name, whole.items[i].item.name) << i;
+            EXPECT_EQ(laid.items[i].item.text, whole.items[i].item.text) << i;
+            EXPECT_EQ(laid.items[i].item.rect, whole.items[i].item.rect) << i;
+        }
+    }
+    // The last student and the total row print on the last pages; the signatures may take the last one alone.
+    const auto rowText = [&](size_t row, const QString &name) {
+        for (const int page : {count - 1, count}) {
+            for (const PlacedItem &placed : streamed->layoutPage(page).items) {
+                if (placed.section == SectionKind::Detail && size_t(placed.detailRow) == row && placed.item.name == name)
+                    return placed.item.text;
+            }
+        }
+        return QString();
+    };
+    EXPECT_EQ(rowText(rows - 1, QStringLiteral("D3")), QStringLiteral("Tổng cộng"));
+    EXPECT_EQ(rowText(rows - 2, QStringLiteral("D2")), QStringLiteral("HS04999"));
+    EXPECT_TRUE(streamed->layoutPage(count + 1).items.empty());
 }

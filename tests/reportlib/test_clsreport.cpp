@@ -167,7 +167,7 @@ TEST(clsReport, NoHeaderDropsLetterheadNationalTitleAndSigners)
             EXPECT_FALSE(i.visible) << i.name.toStdString();
     }
     // Columns and rows still print.
-    EXPECT_EQ(b.def().detailRows.size(), 2u);
+    EXPECT_EQ(b.def().detailRowCount(), 2u);
 }
 
 TEST(clsReport, SignatureBlock)
@@ -357,13 +357,13 @@ TEST(clsReport, ReportIsACopyOfTheGridModel)
     ASSERT_NE(report, nullptr);
     EXPECT_TRUE(coSum);
     const ReportDefinition &def = report->definition();
-    ASSERT_EQ(def.detailRows.size(), 2u);
+    ASSERT_EQ(def.detailRowCount(), 2u);
     EXPECT_EQ(item(def.columnHeader, QStringLiteral("H2"))->text, QStringLiteral("Họ và tên"));
     EXPECT_EQ(item(def.columnHeader, QStringLiteral("H3")), nullptr);
-    EXPECT_EQ(item(def.detailRows[0], QStringLiteral("D2"))->text, QStringLiteral("Nguyễn Văn"));
+    EXPECT_EQ(item(def.detailRow(0), QStringLiteral("D2"))->text, QStringLiteral("Nguyễn Văn"));
     // The last printed row is the total row: its name is not split; its merge spans two columns.
-    EXPECT_EQ(item(def.detailRows[1], QStringLiteral("D2"))->text, QStringLiteral("Phạm Minh"));
-    EXPECT_FALSE(item(def.detailRows[1], QStringLiteral("D2"))->visible);
+    EXPECT_EQ(item(def.detailRow(1), QStringLiteral("D2"))->text, QStringLiteral("Phạm Minh"));
+    EXPECT_FALSE(item(def.detailRow(1), QStringLiteral("D2"))->visible);
 
     // Reloading the grid behind the report changes nothing in it.
     model.setCellText(1, 2, QStringLiteral("Đã đổi"));
@@ -432,8 +432,8 @@ TEST_P(clsReportDb, LetterSpacingAndNameSplittingComeFromSettings)
     const Built b = build(cls, writeOptions(dir, nullptr), &grid);
     EXPECT_DOUBLE_EQ(itemsNamed(b.def().reportHeader, QStringLiteral("Tieude"))[0]->rect.width(), 200 * 17);
     EXPECT_DOUBLE_EQ(item(b.def().reportHeader, QStringLiteral("Image1"))->rect.width(), 200 * 17 - 400);
-    EXPECT_EQ(item(b.def().detailRows[0], QStringLiteral("D2"))->text, QStringLiteral("Nguyễn Văn An"));
-    EXPECT_EQ(item(b.def().detailRows[0], QStringLiteral("Ften")), nullptr);
+    EXPECT_EQ(item(b.def().detailRow(0), QStringLiteral("D2"))->text, QStringLiteral("Nguyễn Văn An"));
+    EXPECT_EQ(item(b.def().detailRow(0), QStringLiteral("Ften")), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, clsReportDb, ::testing::ValuesIn(testing_support::testEngines()),

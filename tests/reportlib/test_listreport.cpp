@@ -61,7 +61,7 @@ TEST(ListReport, MergedHeaderCellSpansItsVisibleColumns)
     EXPECT_EQ(item(header, QStringLiteral("H4")), nullptr);
     EXPECT_DOUBLE_EQ(item(header, QStringLiteral("H5"))->rect.left(), 600 + 2700);
     // The detail keeps one field per visible column.
-    EXPECT_NE(item(b.def().detailRows[0], QStringLiteral("D3")), nullptr);
+    EXPECT_NE(item(b.def().detailRow(0), QStringLiteral("D3")), nullptr);
 
     // A hidden column inside the group adds neither width nor a line.
     grid.columns[2].visible = false;
@@ -98,8 +98,11 @@ TEST(ListReport, RowMergeSpansCellsAndEndsWithItsRow)
     grid.rows[2].cells[1].extraIcon = 1102;  // columns 2 and 3 without inner borders
     grid.rows[3].cells[1].extraIcon = 1102;  // the same on the last printed row keeps its borders
     const Built b = build(cls, layout, &grid);
-    ASSERT_EQ(b.def().detailRows.size(), 4u);
-    const auto field = [&b](int row, int col) { return item(b.def().detailRows[size_t(row)], QStringLiteral("D%1").arg(col)); };
+    ASSERT_EQ(b.def().detailRowCount(), 4u);
+    std::vector<Section> rows;
+    for (size_t r = 0; r < b.def().detailRowCount(); ++r)
+        rows.push_back(b.def().detailRow(r));
+    const auto field = [&rows](int row, int col) { return item(rows[size_t(row)], QStringLiteral("D%1").arg(col)); };
 
     EXPECT_DOUBLE_EQ(field(0, 2)->rect.width(), 4500);
     EXPECT_FALSE(field(0, 3)->visible);
@@ -171,7 +174,7 @@ TEST(ListReport, StretchedColumnsFillThePrintWidth)
     const Built b = build(cls, layout, &grid);
     EXPECT_NEAR(b.def().page.printWidth(), 10773, 0.01);
     const double ratio = (10773.0 - 6750) / 6750;  // about 0.596
-    const Section &row = b.def().detailRows[0];
+    const Section row = b.def().detailRow(0);
     EXPECT_NEAR(item(row, QStringLiteral("D1"))->rect.width(), 1500 * (1 + ratio), 0.01);
     EXPECT_NEAR(item(row, QStringLiteral("D3"))->rect.right(), 10773, 0.01);
     EXPECT_NEAR(item(b.def().columnHeader, QStringLiteral("H3"))->rect.right(), 10773, 0.01);
@@ -195,7 +198,7 @@ TEST(ListReport, CellTextsByColumnKind)
     const auto texts = [](const Built &b, int row) {
         QStringList out;
         for (int c = 1; c <= 4; ++c)
-            out << item(b.def().detailRows[size_t(row)], QStringLiteral("D%1").arg(c))->text;
+            out << item(b.def().detailRow(size_t(row)), QStringLiteral("D%1").arg(c))->text;
         return out;
     };
     Built b = build(cls, layout, &grid);
@@ -220,7 +223,7 @@ TEST(ListReport, AlignmentFromValueFlagsAndNumberColumnsCentred)
                                         {QStringLiteral("X"), QStringLiteral("X"), 60, true, {}, 0, -1}},
                                        {{QStringLiteral("1"), QStringLiteral("5")}});
     const Built b = build(cls, layout, &grid);
-    const Section &row = b.def().detailRows[0];
+    const Section row = b.def().detailRow(0);
     EXPECT_EQ(item(row, QStringLiteral("D1"))->align, HAlign::Center);
     EXPECT_EQ(item(row, QStringLiteral("D2"))->align, HAlign::Right);
     EXPECT_EQ(item(row, QStringLiteral("D3"))->align, HAlign::Center);
@@ -240,16 +243,16 @@ TEST(ListReport, FullNamesSplitExceptOnTheTotalRow)
     grid.summary = true;
     const Built b = build(cls, layout, &grid);
     EXPECT_TRUE(b.coSum);  // false on entry: taken from the grid's Summary
-    const Section &first = b.def().detailRows[0];
+    const Section first = b.def().detailRow(0);
     EXPECT_EQ(item(first, QStringLiteral("D2"))->text, QStringLiteral("Trần Thị"));
     ASSERT_NE(item(first, QStringLiteral("Ften")), nullptr);
     EXPECT_EQ(item(first, QStringLiteral("Ften"))->text, QStringLiteral("Bình"));
     EXPECT_DOUBLE_EQ(item(first, QStringLiteral("Ften"))->rect.left(), 600 + 3000 - 800);
     EXPECT_DOUBLE_EQ(item(first, QStringLiteral("Ften"))->rect.width(), 800);
-    EXPECT_EQ(item(b.def().detailRows[1], QStringLiteral("D2"))->text, QStringLiteral("Lan"));
-    EXPECT_EQ(item(b.def().detailRows[1], QStringLiteral("Ften")), nullptr);
-    EXPECT_EQ(item(b.def().detailRows[2], QStringLiteral("D2"))->text, QStringLiteral("Tổng cộng hai"));
-    EXPECT_EQ(item(b.def().detailRows[2], QStringLiteral("Ften")), nullptr);
+    EXPECT_EQ(item(b.def().detailRow(1), QStringLiteral("D2"))->text, QStringLiteral("Lan"));
+    EXPECT_EQ(item(b.def().detailRow(1), QStringLiteral("Ften")), nullptr);
+    EXPECT_EQ(item(b.def().detailRow(2), QStringLiteral("D2"))->text, QStringLiteral("Tổng cộng hai"));
+    EXPECT_EQ(item(b.def().detailRow(2), QStringLiteral("Ften")), nullptr);
 
     // coSum given as true stays true whatever the grid says.
     grid.summary = false;
@@ -265,13 +268,13 @@ TEST(ListReport, HiddenRowsDoNotPrintAndEmptyListsKeepTheirHeaders)
     GridSnapshot grid = makeGrid(fiveColumns(), {{QStringLiteral("1")}, {QStringLiteral("2")}, {QStringLiteral("3")}});
     grid.rows[1].visible = false;
     Built b = build(cls, layout, &grid);
-    ASSERT_EQ(b.def().detailRows.size(), 2u);
-    EXPECT_EQ(item(b.def().detailRows[1], QStringLiteral("D1"))->text, QStringLiteral("3"));
+    ASSERT_EQ(b.def().detailRowCount(), 2u);
+    EXPECT_EQ(item(b.def().detailRow(1), QStringLiteral("D1"))->text, QStringLiteral("3"));
 
     for (auto &row : grid.rows)
         row.visible = false;
     b = build(cls, layout, &grid);
-    EXPECT_TRUE(b.def().detailRows.empty());
+    EXPECT_EQ(b.def().detailRowCount(), 0u);
     const ReportPages &pages = b.report->pages(&measurer());
     EXPECT_EQ(pages.pageCount(), 1);
     EXPECT_NE(pages.pages[0].find(QStringLiteral("H1")), nullptr);
@@ -285,8 +288,8 @@ TEST(ListReport, HeaderHeightRepeatAndNoteColumn)
     Built b = build(cls, writeOptions(dir, fixedWidths), &grid);
     EXPECT_DOUBLE_EQ(b.def().columnHeader.height, 24 * 15 + 200);
     EXPECT_TRUE(b.def().columnHeader.repeatOnEveryPage);
-    EXPECT_DOUBLE_EQ(item(b.def().detailRows[0], QStringLiteral("D1"))->rect.height(), std::round(5 * 56.7));
-    EXPECT_TRUE(item(b.def().detailRows[0], QStringLiteral("D5"))->borders.right);
+    EXPECT_DOUBLE_EQ(item(b.def().detailRow(0), QStringLiteral("D1"))->rect.height(), std::round(5 * 56.7));
+    EXPECT_TRUE(item(b.def().detailRow(0), QStringLiteral("D5"))->borders.right);
 
     b = build(cls, writeOptions(dir, [](grid::ReportLayoutOptions &o) {
                   o.layRep_VuaTrang = false;
@@ -308,7 +311,7 @@ TEST(ListReport, HeaderHeightRepeatAndNoteColumn)
     EXPECT_DOUBLE_EQ(note->rect.width(), 80 * 15);
     EXPECT_EQ(note->backColor, QColor(Qt::white));
     EXPECT_EQ(item(b.def().columnHeader, QStringLiteral("H1"))->backColor, QColor(Qt::white));
-    const Section &row = b.def().detailRows[0];
+    const Section row = b.def().detailRow(0);
     EXPECT_FALSE(item(row, QStringLiteral("D5"))->borders.right);
     EXPECT_TRUE(item(row, QStringLiteral("D9999"))->borders.right);
     EXPECT_DOUBLE_EQ(item(row, QStringLiteral("D1"))->rect.height(), std::round(7 * 56.7));
@@ -464,7 +467,8 @@ TEST(ListReport, ColumnsAreWideEnoughForTheirContent)
         const GridSnapshot grid = narrowStudentList();
         const Built b = build(cls, layout, &grid);
         const FixedMeasurer &m = measurer();
-        for (const Section &row : b.def().detailRows) {
+        for (size_t r = 0; r < b.def().detailRowCount(); ++r) {
+            const Section row = b.def().detailRow(r);
             double right = 0;
             for (const ReportItem &field : row.items) {
                 right = std::max(right, field.rect.right());
@@ -481,7 +485,7 @@ TEST(ListReport, ColumnsAreWideEnoughForTheirContent)
                 EXPECT_NEAR(right, b.def().page.printWidth(), 0.5);
         }
         // The header cells stand over their columns.
-        const Section &first = b.def().detailRows[0];
+        const Section first = b.def().detailRow(0);
         for (const char *n : {"2", "3", "4", "5"}) {
             const ReportItem *h = item(b.def().columnHeader, QStringLiteral("H") + QLatin1String(n));
             const ReportItem *d = item(first, QStringLiteral("D") + QLatin1String(n));
@@ -497,7 +501,7 @@ TEST(ListReport, ColumnsAreWideEnoughForTheirContent)
     const QString layout = writeOptions(dir, fixedWidths);
     clsReport cls;
     const GridSnapshot wide = makeGrid({{QStringLiteral("A"), QStringLiteral("a"), 100}}, {{QStringLiteral("x")}});
-    EXPECT_DOUBLE_EQ(item(build(cls, layout, &wide).def().detailRows[0], QStringLiteral("D1"))->rect.width(), 1500);
+    EXPECT_DOUBLE_EQ(item(build(cls, layout, &wide).def().detailRow(0), QStringLiteral("D1"))->rect.width(), 1500);
 }
 
 // More columns than the paper holds: the room beyond the content goes first, then every column gives way alike.
@@ -515,7 +519,7 @@ TEST(ListReport, ColumnsTooWideForThePaperGiveUpTheirSpareRoomFirst)
     }
     const GridSnapshot grid = makeGrid(cols, {texts});
     const Built b = build(cls, layout, &grid);
-    const Section &row = b.def().detailRows[0];
+    const Section row = b.def().detailRow(0);
     const double code = measurer().textWidth(QStringLiteral("0100124A1101"), ReportFont {}) + 2 * kTextPadding;
     double right = 0;
     for (const ReportItem &field : row.items)
@@ -610,7 +614,7 @@ TEST(ListReport, OnAFullPageOneWordTextsStayWholeAndLongerTextsWrap)
     addTextsAndCodes(cols, texts, 4, 5);
     const GridSnapshot grid = makeGrid(cols, {texts});
     const Built b = build(cls, layout, &grid);
-    const Section &row = b.def().detailRows[0];
+    const Section row = b.def().detailRow(0);
     const ReportFont font;
     const double code = measurer().textWidth(QStringLiteral("0100124A1101"), font) + 2 * kTextPadding;
     const double word = measurer().textWidth(QStringLiteral("thông"), font) + 2 * kTextPadding;
@@ -735,7 +739,7 @@ TEST(ListReport, OnAFullPageRowsTakeTheFewestLinesThePageAllows)
         GridSnapshot grid = makeGrid(cols, rows);
         grid.summary = !c.totalCaption.isEmpty();
         const Built b = build(cls, layout, &grid);
-        const Section &row = b.def().detailRows[0];
+        const Section row = b.def().detailRow(0);
         double right = 0;
         for (int i = 0; i < int(c.columns.size()); ++i) {
             const Column &column = c.columns[size_t(i)];
@@ -776,7 +780,7 @@ TEST(ListReport, OnAFullPageAmountsStayWhole)
     GridSnapshot grid = makeGrid(cols, {texts, texts, totals});
     grid.summary = true; // the last row is the total row, printed bold
     const Built b = build(cls, layout, &grid);
-    const Section &row = b.def().detailRows[0];
+    const Section row = b.def().detailRow(0);
     ReportFont bold;
     bold.bold = true;
     for (int i = 0; i < int(amounts.size()); ++i) {
@@ -811,7 +815,7 @@ TEST(ListReport, OnAFullPageHeadersAndNamesKeepTheirLongestWordWhole)
     }
     const GridSnapshot grid = makeGrid(cols, {texts});
     const Built b = build(cls, layout, &grid);
-    const Section &row = b.def().detailRows[0];
+    const Section row = b.def().detailRow(0);
     const ReportItem *family = item(row, QStringLiteral("D8"));
     const ReportItem *given = item(row, QStringLiteral("Ften"));
     ASSERT_NE(family, nullptr);

@@ -209,10 +209,10 @@ TEST(PrintedList, TotalRowPrintsBold)
         QTemporaryDir dir;
         clsReport cls;
         const Built b = build(cls, writeOptions(dir, nullptr), &grid, {}, !bySummary);
-        ASSERT_EQ(b.def().detailRows.size(), 3u);
+        ASSERT_EQ(b.def().detailRowCount(), 3u);
         for (const char *name : {"D1", "D2", "D3"}) {
-            EXPECT_FALSE(item(b.def().detailRows[0], QLatin1String(name))->font.bold) << name;
-            EXPECT_TRUE(item(b.def().detailRows[2], QLatin1String(name))->font.bold) << name;
+            EXPECT_FALSE(item(b.def().detailRow(0), QLatin1String(name))->font.bold) << name;
+            EXPECT_TRUE(item(b.def().detailRow(2), QLatin1String(name))->font.bold) << name;
         }
     }
 }

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 
 #include <limits>
+#include <memory>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -413,6 +415,75 @@ TEST(ReportLayout, RowsAreMeasuredOnceAndPrintAtTheirMeasuredHeights)
             expected[size_t(i)] = i + 1;
         EXPECT_EQ(numbers, expected);
     }
+}
+
+namespace {
+
+// Rows made as they are laid out, counting how often each one is made.
+class CountedRows final : public DetailRows
+{
+public:
+    explicit CountedRows(int rows)
+        : made(size_t(rows), 0)
+    {
+    }
+    size_t count() const override { return made.size(); }
+    Section row(size_t index) const override
+    {
+        ++made[index];
+        return section(1000, {label(QStringLiteral("R"), QRectF(100, 0, 3000, 1000), QStringLiteral("row %1").arg(index))});
+    }
+    mutable std::vector<int> made;
+};
+
+} // namespace
+
+// A report whose rows are made as they are laid out: counting the pages makes each row once, and a page laid out
+// alone makes only its own rows and comes out as it does in the whole report.
+TEST(ReportLayout, APageLaidOutAloneMakesOnlyItsOwnRows)
+{
+    ReportDefinition def = smallReport(0);
+    const auto rows = std::make_shared<CountedRows>(40);
+    def.rowSource = rows;
+    const FixedMeasurer m;
+    const ReportPages whole = layoutReport(def, m);
+    std::fill(rows->made.begin(), rows->made.end(), 0);
+    PageStream stream(def, m);
+    const int count = stream.pageCount();
+    ASSERT_EQ(count, whole.pageCount());
+    ASSERT_GT(count, 4);
+    EXPECT_EQ(rows->made, std::vector<int>(40, 1));
+    for (const int page : {1, 2, count / 2, count - 1, count}) {
+        SCOPED_TRACE(page);
+        std::fill(rows->made.begin(), rows->made.end(), 0);
+        std::vector<int> handed;
+        LayoutPage laid;
+        EXPECT_TRUE(stream.run(
+            [&](LayoutPage &&p) {
+                handed.push_back(p.number);
+                laid = std::move(p);
+                return true;
+            },
+            page, page));
+        EXPECT_EQ(handed, std::vector<int> {page});
+        const LayoutPage &expected = whole.pages[size_t(page - 1)];
+        ASSERT_EQ(laid.items.size(), expected.items.size());
+        std::set<int> onPage;
+        for (size_t i = 0; i < laid.items.size(); ++i) {
+            EXPECT_EQ(laid.items[i].item.name, expected.items[i].item.name) << i;
+            EXPECT_EQ(laid.items[i].item.text, expected.items[i].item.text) << i;
+            EXPECT_EQ(laid.items[i].item.rect, expected.items[i].item.rect) << i;
+            if (laid.items[i].section == SectionKind::Detail)
+                onPage.insert(laid.items[i].detailRow);
+        }
+        for (size_t r = 0; r < rows->made.size(); ++r)
+            EXPECT_EQ(rows->made[r], onPage.count(int(r)) ? 1 : 0) << "row " << r;
+    }
+    // Beyond the last page nothing is laid out.
+    std::vector<int> handed;
+    EXPECT_TRUE(stream.run([&handed](LayoutPage &&p) { handed.push_back(p.number); return true; }, count + 1,
+                           count + 3));
+    EXPECT_TRUE(handed.empty());
 }
 
 TEST(ReportLayout, AStoppedStreamLaysOutNoFurtherPage)

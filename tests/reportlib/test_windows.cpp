@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@
 #include "core/messages.h"
 #include "grid/reportoptions.h"
 #include "grid/ui/udeRptOption.h"
+#include "reportlib/ui/pageview.h"
 #include "reportlib/ui/udeRptPrev.h"
 #include "tests/reportlib/gridbuilder.h"
 #include "tests/support/testdb.h"
@@ -185,4 +189,55 @@ TEST(udeRptPrev, ShowsPagesAndSavesPdf)
     ASSERT_TRUE(preview.saveAsPdf(pdf).ok());
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
     EXPECT_FALSE(preview.saveAsPdf(dir.filePath(QStringLiteral("none/xem.pdf"))).ok());
+}
+
+// The pages by hand: the tools move between pages and the page box follows them; going through every page keeps
+// the pictures of the last few pages painted only, not one per page.
+TEST(udeRptPrev, ItsToolsGoThroughThePagesKeepingOnlyAFewPagesPainted)
+{
+    using namespace reporttest;
+    std::vector<QStringList> rows;
+    for (int i = 1; i <= 600; ++i)
+        rows.push_back({QString::number(i), QStringLiteral("Dòng %1").arg(i)});
+    const report::GridSnapshot grid = makeGrid({{QStringLiteral("STT"), QStringLiteral("TT"), 40},
+                                                {QStringLiteral("TEN"), QStringLiteral("Tên"), 200}},
+                                               rows);
+    QTemporaryDir dir;
+    report::clsReport cls;
+    bool coSum = false;
+    report::udeRptPrev preview;
+    preview.resize(800, 600);
+    preview.setReport(cls.GetTemplateReport(writeOptions(dir, nullptr), &grid, {}, coSum));
+    preview.show();
+    const int pages = preview.pageCount();
+    ASSERT_GT(pages, report::PageView::kKeptPages * 2);
+
+    auto *tools = preview.findChild<QToolBar *>();
+    auto *pageBox = preview.findChild<QSpinBox *>();
+    ASSERT_TRUE(tools && pageBox);
+    const auto click = [tools](const char *tip) {
+        for (QAction *action : tools->actions()) {
+            if (action->toolTip() == QString::fromUtf8(tip)) {
+                QTest::mouseClick(tools->widgetForAction(action), Qt::LeftButton);
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(click("Trang cuối"));
+    EXPECT_EQ(preview.currentPage(), pages);
+    EXPECT_EQ(pageBox->value(), pages);
+    ASSERT_TRUE(click("Trang đầu"));
+    EXPECT_EQ(preview.currentPage(), 1);
+    (void)preview.grab();
+    for (int page = 2; page <= pages; ++page) {
+        ASSERT_TRUE(click("Trang sau"));
+        ASSERT_EQ(preview.currentPage(), page);
+        EXPECT_EQ(pageBox->value(), page);
+        (void)preview.grab();  // painted as the screen would
+        EXPECT_GT(preview.pageView()->keptPages(), 0);
+        EXPECT_LE(preview.pageView()->keptPages(), report::PageView::kKeptPages);
+    }
+    ASSERT_TRUE(click("Trang trước"));
+    EXPECT_EQ(preview.currentPage(), pages - 1);
 }
