@@ -197,8 +197,8 @@ int ChargeSheetView::itemAt(int col) const
 void ChargeSheetView::writeAmount(int row, int col, const ChargeCell &cell)
 {
     m_grid.setCellText(row, col, cell.shown ? core::generalNumber(cell.amount) : QString());
-    if (cell.mark == CellMark::Level)
-        m_grid.setCellForeColor(row, col, kHPThangRateColor);
+    // Blue while the amount is the level's; one set otherwise since takes the column's colour again.
+    m_grid.setCellForeColor(row, col, cell.mark == CellMark::Level ? kHPThangRateColor : -1);
 }
 
 void ChargeSheetView::rowTotal(const ChargeRow &row, int gridRow)

@@ -6,7 +6,6 @@
 
 #include "core/clock.h"
 #include "fees/muchp.h"
-#include "grid/sheetmodel.h"
 #include "tests/fees/hpthangtest.h"
 
 using namespace hpthang_test;
@@ -87,12 +86,10 @@ TEST_P(ChargeSheetRates, RatesOfALevelChangedSinceTheLoadAreNotPosted)
     const core::ClockOverride clock(QDateTime(QDate(2024, 9, 3), QTime(7, 45, 0)), core::ClockMode::Stands);
     // Another workstation's levels window over the block's year.
     auto raise = [this](const char *item, const QString &amount) {
-        grid::SheetModel levels;
-        fees::muchp::SetupGrid(levels);
-        fees::muchp::LoadedLevels read;
-        ASSERT_TRUE(fees::muchp::Loaddata(db(), levels, school::majorIT, 2024, -1, &read).ok());
-        ASSERT_TRUE(levels.UserEdit(levels.FindRow(QString::fromLatin1(item)), fees::muchp::monthColumn(9), amount));
-        ASSERT_TRUE(fees::muchp::Savedata(db(), levels, school::majorIT, 2024, read, school::staffCashier).ok());
+        fees::muchp::LevelSheet levels;
+        ASSERT_TRUE(fees::muchp::Loaddata(db(), levels, school::majorIT, 2024).ok());
+        levels.setAmount(levels.itemOf(QString::fromLatin1(item)), 9, core::numberValue(amount));
+        ASSERT_TRUE(fees::muchp::Savedata(db(), levels, school::majorIT, 2024, school::staffCashier).ok());
     };
     const QString raised = u("Định mức tháng 9/2024 của Công nghệ thông tin, khoản Học phí đã được Lý Thị Thu"
                              " (2010002) sửa lúc 07:45:00 03/09/2024 sau khi máy này đọc dữ liệu, nên chưa lưu."
