@@ -13,7 +13,7 @@
 #include "core/config.h"
 #include "core/numberformat.h"
 #include "fees/ui/chargesheetview.h"
-#include "fees/muchp.h"
+#include "fees/ui/feelevelsview.h"
 #include "fees/thuhocphi.h"
 #include "fees/ui/HP_Thang.h"
 #include "fees/ui/HP_udeQuyenThu.h"

@@ -32,7 +32,7 @@
 #include "core/utility.h"
 #include "fees/dichvuthang.h"
 #include "fees/ui/chargesheetview.h"
-#include "fees/muchp.h"
+#include "fees/ui/feelevelsview.h"
 #include "fees/receiptsave.h"
 #include "fees/ui/HP_Thang.h"
 #include "fees/ui/HP_udeQuyenThu.h"
