@@ -144,16 +144,6 @@ core::Result<bool> loadChargeSheet(core::Database &db, const HPThangRequest &req
     if (!students.ok())
         return students.error();
 
-    // The month's charges and notes of the whole node in one read (a read per class costs a round trip each).
-    core::Params nodeParams = month;
-    core::bindCodeRange(nodeParams, u"node", request.node);
-    auto charges = db.query(QStringLiteral("SELECT MaHS, Loai, SoTien, GhiChu, rowver FROM udeHocPhiThang WHERE ")
-                                + core::codeRangeSql(db.dialect(), u"MaHS", u"node")
-                                + QStringLiteral(" AND Nam = :n AND Thang = :t"),
-                            nodeParams);
-    if (!charges.ok())
-        return charges.error();
-
     const bool oneStudent = request.studentCode.size() == 12;
     const bool isClass = request.node.size() == 10;
     const size_t itemCount = sheet.items.size();
@@ -181,29 +171,40 @@ core::Result<bool> loadChargeSheet(core::Database &db, const HPThangRequest &req
     if (progress)
         progress->progressEnd();
 
+    // The month's charges and notes of the whole node in one read (a read per class costs a round trip each),
+    // each row put in its student's cell as the driver hands it.
+    core::Params nodeParams = month;
+    core::bindCodeRange(nodeParams, u"node", request.node);
     const QString noteKey = hpThangNoteKey();
     QHash<QString, qint64> otherVersions;
-    const core::QueryResult &r = charges.value();
-    for (int i = 0; i < r.size(); ++i) {
-        const QString mahs = r.value(i, 0).toString().toUpper();
-        const QString loai = r.value(i, 1).toString();
-        const auto row = rowOf.constFind(mahs);
-        const auto item = itemOf.constFind(loai.toUpper());
-        // Rows the sheet does not show (another item, a student left out): the month's delete takes them as read.
-        if (row == rowOf.constEnd() || (loai != noteKey && item == itemOf.constEnd())) {
-            otherVersions.insert(mahs + QLatin1Char('|') + loai.toUpper(), r.value(i, 4).toLongLong());
-            continue;
-        }
-        if (loai == noteKey) {
-            rows[size_t(*row)].note = r.value(i, 3).toString();
-            rows[size_t(*row)].noteVersion = r.value(i, 4).toLongLong();
-            continue;
-        }
-        ChargeCell &cell = rows[size_t(*row)].cells[size_t(*item)];
-        cell.amount = r.value(i, 2).toDouble();
-        cell.shown = true;
-        cell.version = r.value(i, 4).toLongLong();
-    }
+    auto charges = db.forEachRow(
+        QStringLiteral("SELECT MaHS, Loai, SoTien, GhiChu, rowver FROM udeHocPhiThang WHERE ")
+            + core::codeRangeSql(db.dialect(), u"MaHS", u"node") + QStringLiteral(" AND Nam = :n AND Thang = :t"),
+        nodeParams, [&](const core::RowReader &r) {
+            const QString mahs = r.text(0).toUpper();
+            const QString loai = r.text(1);
+            const auto row = rowOf.constFind(mahs);
+            const bool note = loai == noteKey;
+            const auto item = note ? itemOf.constEnd() : itemOf.constFind(loai.toUpper());
+            // Rows the sheet does not show (another item, a student left out): the month's delete takes them as
+            // read.
+            if (row == rowOf.constEnd() || (!note && item == itemOf.constEnd())) {
+                otherVersions.insert(mahs + QLatin1Char('|') + loai.toUpper(), r.value(4).toLongLong());
+                return;
+            }
+            ChargeRow &shown = rows[size_t(*row)];
+            if (note) {
+                shown.note = r.text(3);
+                shown.noteVersion = r.value(4).toLongLong();
+                return;
+            }
+            ChargeCell &cell = shown.cells[size_t(*item)];
+            cell.amount = r.value(2).toDouble();
+            cell.shown = true;
+            cell.version = r.value(4).toLongLong();
+        });
+    if (!charges.ok())
+        return charges.error();
 
     sheet.node = request.node;
     sheet.nodeName = request.nodeName;
