@@ -69,6 +69,12 @@ void BM_ChargeSheetEveryMajor(benchmark::State &state, core::Engine engine)
     qint64 rows = 0;
     for (auto _ : state) {
         rows = 0;
+        // The items once, as the window reads them when it opens and as the baseline does.
+        auto items = fees::loadChargeItems(*s.db);
+        if (!items.ok()) {
+            state.SkipWithError("items");
+            return;
+        }
         for (const QString &major : std::as_const(s.majors)) {
             grid::SheetModel grid;
             fees::ChargeSheetView view(grid);
@@ -79,12 +85,7 @@ void BM_ChargeSheetEveryMajor(benchmark::State &state, core::Engine engine)
             request.thang = Month;
             request.nam = MonthYear;
             request.editable = true;
-            auto items = fees::loadChargeItems(*s.db);
-            if (!items.ok()) {
-                state.SkipWithError("items");
-                return;
-            }
-            sheet.items = std::move(items.value());
+            sheet.items = items.value();
             view.layColumns(sheet.items, Month);
             if (!fees::loadChargeSheet(*s.db, request, sheet).ok()) {
                 state.SkipWithError("load");
