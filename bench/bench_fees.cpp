@@ -415,7 +415,7 @@ std::vector<int> growthSteps()
 // benchmarks' own school when that is its size).
 struct SizedSchool
 {
-    std::unique_ptr<testing_support::TestDatabase> owned;
+    std::unique_ptr<benchbase::BenchSchool> owned;
     core::Database *db = nullptr;
     QStringList majors;
 };
@@ -439,8 +439,8 @@ SizedSchool *schoolOfSize(core::Engine engine, int students)
         s.majors = main.majors;
         return &s;
     }
-    s.owned = std::make_unique<testing_support::TestDatabase>(engine);
-    if (!s.owned->ok() || !benchbase::buildTimedSchool(s.owned->db(), benchbase::heaviestOptions(students)))
+    s.owned = benchbase::BenchSchool::open(engine, benchbase::heaviestOptions(students), benchbase::buildTimedSchool);
+    if (!s.owned)
         return nullptr;
     auto majors = s.owned->db().query(QStringLiteral("SELECT manganh FROM udeNganh ORDER BY manganh"));
     if (!majors.ok())

@@ -379,8 +379,7 @@ int measureReceiptMemory(const QString &engine, const QString &where)
         settings.engine = core::Engine::Sqlite;
         settings.sqliteFile = where;
     } else {
-        settings = testing_support::postgresSettings();
-        settings.pgSchema = where;
+        settings = benchbase::postgresSchoolSettings(where);
     }
     core::Database db(QStringLiteral("memory"));
     if (!db.open(settings).ok())
@@ -420,7 +419,7 @@ std::optional<double> receiptMemory(core::Engine engine, std::string &why)
         }
         args << QStringLiteral("sqlite") << file;
     } else {
-        args << QStringLiteral("postgres") << benchbase::demoSchools().at(engine)->settings().pgSchema;
+        args << QStringLiteral("postgres") << benchbase::schoolPlace(benchbase::demoSchools().at(engine)->settings());
     }
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -658,7 +658,7 @@ void endWithParent()
     prctl(PR_SET_PDEATHSIG, SIGTERM);
 }
 
-// The measuring process: "--measure sqlite <file>" or "--measure postgres <schema>".
+// The measuring process: "--measure sqlite <file>" or "--measure postgres <database>/<schema>".
 int measure(const QString &engine, const QString &where)
 {
     endWithParent();
@@ -669,8 +669,7 @@ int measure(const QString &engine, const QString &where)
         settings.engine = core::Engine::Sqlite;
         settings.sqliteFile = where;
     } else {
-        settings = testing_support::postgresSettings();
-        settings.pgSchema = where;
+        settings = benchbase::postgresSchoolSettings(where);
     }
     QTemporaryDir files(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("program-files-XXXXXX")));
     core::Database db(QStringLiteral("program"));
@@ -712,7 +711,7 @@ int schoolProcess(const QString &engineName)
             return 4;
         args << file;
     } else {
-        args << school.db->settings().pgSchema;
+        args << benchbase::schoolPlace(school.db->settings());
     }
     std::printf("school made in %.1f s\n", double(took.elapsed()) / 1e3);
     std::fflush(stdout);

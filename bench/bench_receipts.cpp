@@ -385,18 +385,18 @@ std::map<std::string, std::vector<double>> &samples()
 fees::ReceiptDraft draftFor(const QString &mahs, qint64 so)
 {
     fees::ReceiptDraft d;
-    d.mahs = mahs;
+    d.entry.mahs = mahs;
     d.hoten = QStringLiteral("Học sinh");
     d.ngayct = kDay;
-    d.thang = kDay.month();
-    d.nam = kDay.year();
+    d.entry.thang = kDay.month();
+    d.entry.nam = kDay.year();
     d.hinhthuc = QStringLiteral("H101");
     d.book = fees::BookRange {kBook, 1, 1000000};
     d.so = so;
     d.proposed = true;
     for (int i = 1; i <= kLines; ++i)
-        d.lines << fees::ReceiptLine {QStringLiteral("TO0%1").arg(i), 100000.0 * i, kDay.month(), kDay.year(), QString()};
-    d.sotien = 1500000;
+        d.entry.lines << fees::ReceiptLine {QStringLiteral("TO0%1").arg(i), 100000.0 * i, kDay.month(), kDay.year(), QString()};
+    d.shownTotal = fees::receiptTotal(d.entry);
     return d;
 }
 
@@ -523,8 +523,9 @@ private:
     {
         const QString soct = fees::receiptNumberText(bare, so);
         const QString cashier = QStringLiteral("THUNGAN");
-        const QVariantList header {soct, d.ngayct, d.mahs, d.thang + 12 * d.nam, 1, cashier, d.hinhthuc,
-                                   d.sotien, so, bare, d.thang, d.nam};
+        const fees::ReceiptEntry &e = d.entry;
+        const QVariantList header {soct, d.ngayct, e.mahs, e.thang + 12 * e.nam, 1, cashier, d.hinhthuc,
+                                   d.shownTotal, so, bare, e.thang, e.nam};
         for (int i = 0; i < header.size(); ++i)
             m_header->bindValue(i, header.at(i));
         if (!m_header->exec())
@@ -538,11 +539,11 @@ private:
         } else {
             id = m_header->lastInsertId();
         }
-        if (d.lines.size() != kLines)
+        if (e.lines.size() != kLines)
             return false;
         int at = 0;
-        for (const fees::ReceiptLine &line : d.lines) {
-            const QVariantList values {id, soct, d.ngayct, d.mahs, d.thang + 12 * d.nam, line.khoan, line.sotien, 0.0,
+        for (const fees::ReceiptLine &line : e.lines) {
+            const QVariantList values {id, soct, d.ngayct, e.mahs, e.thang + 12 * e.nam, line.khoan, line.sotien, 0.0,
                                        1, cashier, so, bare, line.dot, line.nam};
             for (const QVariant &value : values)
                 m_line->bindValue(at++, value);

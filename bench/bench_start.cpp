@@ -1,6 +1,6 @@
 // The start of the assembled program to its main window (the administrator logged in, the upgrade steps, the
 // organisation tree of every unit, major and class, the ribbon and the window shown offscreen) over the demo
-// school on each engine, 20 000 students, and 100 000 as well when TAMIVO_BENCH_LARGE=1 is set. The start's cost
+// school on its heaviest day on each engine, 20 000 students, and 100 000 as well when TAMIVO_BENCH_LARGE=1 is set. The start's cost
 // is the program's own work, so its goal is the process's CPU time: under 500 ms whatever the school's size. The
 // first start of each school runs outside the timed runs, as the upgrade's one-time steps belong to it.
 #include <benchmark/benchmark.h>
@@ -21,6 +21,7 @@
 
 #include "bench/baseline.h"
 #include "bench/demoschools.h"
+#include "bench/heaviestday.h"
 #include "bench/programwindow.h"
 #include "core/clock.h"
 #include "core/database.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr int kFirstYear = 2024;
 constexpr double kGoalMs = 500;
 
 std::vector<int> sizes()
@@ -42,9 +42,9 @@ std::vector<int> sizes()
 
 // The schools, one per engine and size, each started once before it is measured; main() closes them while the
 // application still stands.
-std::map<std::pair<core::Engine, int>, std::unique_ptr<testing_support::TestDatabase>> &schools()
+std::map<std::pair<core::Engine, int>, std::unique_ptr<benchbase::BenchSchool>> &schools()
 {
-    static std::map<std::pair<core::Engine, int>, std::unique_ptr<testing_support::TestDatabase>> all;
+    static std::map<std::pair<core::Engine, int>, std::unique_ptr<benchbase::BenchSchool>> all;
     return all;
 }
 
@@ -52,12 +52,8 @@ core::Database *school(core::Engine engine, int students)
 {
     auto [it, fresh] = schools().try_emplace({engine, students});
     if (fresh) {
-        auto t = std::make_unique<testing_support::TestDatabase>(engine);
-        demo::DemoOptions options;
-        options.students = students;
-        options.firstYear = kFirstYear;
-        options.until = QDate(kFirstYear + 1, 8, 31);
-        if (t->ok() && benchbase::buildMeasuredSchool(t->db(), options)) {
+        auto t = benchbase::BenchSchool::open(engine, benchbase::heaviestOptions(students), benchbase::buildMeasuredSchool);
+        if (t) {
             const benchbase::ProgramWindow first(t->db());
             if (first.ok())
                 it->second = std::move(t);
@@ -125,7 +121,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    core::ClockOverride clock(QDateTime(QDate(kFirstYear + 1, 8, 31), QTime(10, 0)), core::ClockMode::Stands);
+    const core::ClockOverride clock = benchbase::standOnHeaviestDay();
     for (int students : sizes()) {
         for (core::Engine engine : testing_support::testEngines())
             benchmark::RegisterBenchmark(benchName(engine, students).c_str(), BM_StartToMainWindow, engine, students)

@@ -10,16 +10,17 @@
 #include <QtGlobal>
 
 #include "core/database.h"
+#include "bench/schoolcache.h"
 #include "tests/support/testdb.h"
 #include "tools/demoschool.h"
 
-// The demo school of a benchmark, generated once per engine and process. releaseDemoSchools() closes the
-// databases while the application still stands.
+// The demo school of a benchmark, one per engine and process, generated once per build (bench/schoolcache.h).
+// releaseDemoSchools() closes the databases while the application still stands.
 namespace benchbase {
 
-inline std::map<core::Engine, std::unique_ptr<testing_support::TestDatabase>> &demoSchools()
+inline std::map<core::Engine, std::unique_ptr<BenchSchool>> &demoSchools()
 {
-    static std::map<core::Engine, std::unique_ptr<testing_support::TestDatabase>> all;
+    static std::map<core::Engine, std::unique_ptr<BenchSchool>> all;
     return all;
 }
 
@@ -55,11 +56,8 @@ inline bool buildTimedSchool(core::Database &db, const demo::DemoOptions &option
 inline core::Database *demoSchool(core::Engine engine, const demo::DemoOptions &options)
 {
     auto [it, fresh] = demoSchools().try_emplace(engine);
-    if (fresh) {
-        auto t = std::make_unique<testing_support::TestDatabase>(engine);
-        if (t->ok() && buildTimedSchool(t->db(), options))
-            it->second = std::move(t);
-    }
+    if (fresh)
+        it->second = BenchSchool::open(engine, options, buildTimedSchool);
     return it->second ? &it->second->db() : nullptr;
 }
 

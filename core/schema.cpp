@@ -62,6 +62,7 @@ const std::vector<Migration> &allMigrations()
         {34, "draft keys", &migrations::m034DraftKeys},
         {35, "cash person name", &migrations::m035CashPersonName},
         {36, "debt sums of the server", &migrations::m036DebtSumsPg},
+        {37, "receipt line amounts", &migrations::m037ReceiptLineAmounts},
     };
     return all;
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -9,14 +7,11 @@
 #include "core/databasefwd.h"
 #include "core/result.h"
 
-namespace grid {
-class SheetModel;
-}
-
 // The health insurance list (HP_BHYT): the students who paid an insurance item (an item of v_tieuthuc)
 // between two dates, with what the registration needs.
 namespace fees::bhyt {
 
+// Columns of the list as the window shows it.
 enum Column : int { ColTT = 1, ColMa, ColLop, ColHoten, ColNgayCT, ColLyDo, ColNgaySinh, ColNu, ColDiaChi, ColBenhVien,
                     ColTenBV, ColCMND, ColGhiChu };
 
@@ -42,10 +37,5 @@ core::Result<QList<BhytRow>> LoadBHYT(core::Database &db, const QDate &from, con
 
 // "Từ ngày <from> đến ngày <to>" (dd/MM/yyyy).
 QString captionOf(const QDate &from, const QDate &to);
-
-// SetupGridBHYT: the thirteen columns, read-only; copying with rights bit 8.
-void SetupGridBHYT(grid::SheetModel &grid, bool copyRight);
-// The rows into the grid, keyed by the student code; the caption is set by the caller.
-void fillGrid(grid::SheetModel &grid, const QList<BhytRow> &rows, const std::function<void(int, int)> &progress = {});
 
 } // namespace fees::bhyt

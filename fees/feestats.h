@@ -1,5 +1,10 @@
 #pragma once
 
+#include <optional>
+
+#include <QList>
+#include <QString>
+
 #include "core/databasefwd.h"
 #include "core/result.h"
 
@@ -7,13 +12,9 @@ namespace core {
 class ProgressSink;
 }
 
-namespace grid {
-class SheetModel;
-}
-
 namespace fees {
 
-// Columns of the fee statistics by unit and class ("udeThongKeKhoa" layout).
+// Columns of the fee statistics by unit and class as the window shows them ("udeThongKeKhoa" layout).
 namespace tkhpcol {
 constexpr int TT = 1;
 constexpr int Ten = 2;        // unit or class name
@@ -24,17 +25,27 @@ constexpr int Thieu = 6;      // still owed: due - paid + owed before
 constexpr int Count = 6;
 } // namespace tkhpcol
 
-// SetupGrid of the fee statistics: six read-only columns, the amounts sorting as numbers, row check boxes,
-// editing by rights bit 2 and copying by bit 8.
-void SetupGridThongKe(grid::SheetModel &grid, int rights);
+// One row of the fee statistics: a training unit, one of its open classes, or the school's total.
+struct FeeStatsRow
+{
+    enum class Kind { Unit, Class, Total };
+    Kind kind = Kind::Class;
+    QString code;   // the unit's or class's code; empty on the total
+    QString name;
+    // The figures; none where the statistics show no amount: a class without charges or receipts in the month, a
+    // unit whose classes sum to 0.
+    std::optional<double> owedBefore;   // owed for the months before
+    std::optional<double> due;          // charged in the month
+    std::optional<double> paid;         // paid for the month
+    std::optional<double> owed;         // still owed: due - paid + owed before
+};
 
-// LoadThongKe for month/year (both required): one row per training unit (udeDonvi IsDaotao 1, by stt; level 0,
-// bold) followed by its own open classes (class code beginning with the unit code, ketthuc 0 or empty; level
-// 16, keyed by malop), each with what its students owed before the month (charges less receipts of every
-// earlier month, as the month views count them), the month's charges, the receipts of the month (Thu = 1) and
-// what remains; unit rows carry their classes' sums and a last row the sums of the units. Reads the whole school
-// in five statements. A failed read comes back as the error with the grid emptied.
-core::Status LoadThongKe(core::Database &db, grid::SheetModel &grid, int month, int year,
-                         core::ProgressSink *progress = nullptr);
+// The fee statistics of month/year (both required): one row per training unit (udeDonvi IsDaotao 1, by stt)
+// followed by its own open classes (class code beginning with the unit code, ketthuc 0 or empty, by code), each
+// with what its students owed before the month (charges less receipts of every earlier month, as the month views
+// count them), the month's charges, the receipts of the month (Thu = 1) and what remains; unit rows carry their
+// classes' sums and a last row the sums of the units. Reads the whole school in five statements.
+core::Result<QList<FeeStatsRow>> loadFeeStats(core::Database &db, int month, int year,
+                                              core::ProgressSink *progress = nullptr);
 
 } // namespace fees

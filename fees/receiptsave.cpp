@@ -30,15 +30,51 @@ core::Status lockBook(core::Database &db, const QString &book)
 
 namespace {
 
-// Two saves for one student take turns, so that the later one sees the lines of the earlier. On SQLite a
+// The book's lock (lockBook), then the student's: two saves for one student take turns, so that the later one
+// sees the lines of the earlier. One round trip for both on a server, the book's taken first; on SQLite a
 // transaction is the one writer already.
-core::Status lockStudent(core::Database &db, const QString &mahs)
+core::Status lockBookAndStudent(core::Database &db, const QString &book, const QString &mahs)
 {
     if (db.engine() != core::Engine::Postgres)
-        return {};
-    auto locked = db.query(QStringLiteral("SELECT pg_advisory_xact_lock(52115, hashtext(:m))"),
-                           {{QStringLiteral(":m"), mahs}});
+        return lockBook(db, book);
+    auto locked = db.query(QStringLiteral("SELECT pg_advisory_xact_lock(52111, hashtext(:book)) AS book,"
+                                          " pg_advisory_xact_lock(52115, hashtext(:m)) AS student"),
+                           {{QStringLiteral(":book"), bookKey(book)}, {QStringLiteral(":m"), mahs}});
     return locked.ok() ? core::Status() : core::Status(locked.error());
+}
+
+// What the save reads under the locks before it writes: the receipt stored under the draft's key (none for a draft
+// without one) and whether the draft's number is taken in its book, in one statement. So > 0 (numbers below 1
+// never get here) lets the book's partial unique index serve the count.
+struct Stored
+{
+    std::optional<SavedReceipt> draft;
+    bool numberTaken = false;
+};
+core::Result<Stored> readStored(core::Database &db, const ReceiptDraft &draft, bool keyed)
+{
+    auto r = db.query(QStringLiteral("SELECT d.ID, d.So, d.soct,"
+                                     " (SELECT COUNT(*) FROM udeHocPhi WHERE COALESCE(Quyen, '') = :book AND So = :so"
+                                     " AND So > 0) AS taken"
+                                     " FROM (SELECT 1 AS one) x LEFT JOIN udeHocPhi d ON d.DraftKey = :k"),
+                      {{QStringLiteral(":k"), keyed ? QVariant(draft.draftKey) : QVariant(QMetaType::fromType<QString>())},
+                       {QStringLiteral(":book"), bookKey(draft.book.book)}, {QStringLiteral(":so"), draft.so}});
+    if (!r.ok())
+        return r.error();
+    Stored stored;
+    const core::QueryResult &q = r.value();
+    if (q.isEmpty())
+        return stored;
+    stored.numberTaken = q.value(0, QStringLiteral("taken")).toLongLong() > 0;
+    if (!q.value(0, QStringLiteral("ID")).isNull()) {
+        SavedReceipt found;
+        found.id = q.value(0, QStringLiteral("ID")).toLongLong();
+        found.so = q.value(0, QStringLiteral("So")).toLongLong();
+        found.soct = q.text(0, QStringLiteral("soct"));
+        found.alreadyStored = true;
+        stored.draft = found;
+    }
+    return stored;
 }
 
 // The receipt stored under the draft's key, if any.
@@ -60,12 +96,13 @@ core::Result<std::optional<SavedReceipt>> storedDraft(core::Database &db, const 
 
 // The question about the items the form showed unpaid that receipt lines stored since have paid (other than
 // the kept receipt's own); "" when none has been.
-core::Result<QString> paidSinceQuestion(core::Database &db, const ReceiptDraft &draft)
+core::Result<QString> paidSinceQuestion(core::Database &db, const ReceiptDraft &draft,
+                                        const QList<ReceiptLine> &lines)
 {
-    core::Params params {{QStringLiteral(":m"), draft.mahs}, {QStringLiteral(":kept"), draft.keptId}};
+    core::Params params {{QStringLiteral(":m"), draft.entry.mahs}, {QStringLiteral(":kept"), draft.keptId}};
     QStringList items;
-    for (const ReceiptLine &line : draft.lines) {
-        if (!line.unpaidWhenLoaded || line.sotien == 0)
+    for (const ReceiptLine &line : lines) {
+        if (!line.unpaidWhenLoaded)
             continue;
         const QString n = QString::number(items.size());
         items << QStringLiteral("(upper(l.khoan) = upper(:k%1) AND l.dot = :d%1 AND l.nam = :n%1)").arg(n);
@@ -98,24 +135,10 @@ core::Result<QString> paidSinceQuestion(core::Database &db, const ReceiptDraft &
     return QString(question + QStringLiteral("\nBạn có muốn thu lại không?"));
 }
 
-core::Result<bool> numberTaken(core::Database &db, const QString &book, qint64 so)
+// The number the receipt gets, decided under the book's lock: the draft's unless taken is set.
+core::Result<qint64> takeNumber(core::Database &db, const ReceiptDraft &draft, bool taken)
 {
-    // So > 0 (numbers below 1 never get here) lets the book's partial unique index serve the look-up.
-    auto n = db.scalar(QStringLiteral("SELECT COUNT(*) FROM udeHocPhi WHERE COALESCE(Quyen, '') = :book AND So = :so"
-                                      " AND So > 0"),
-                       {{QStringLiteral(":book"), bookKey(book)}, {QStringLiteral(":so"), so}});
-    if (!n.ok())
-        return n.error();
-    return n.value().toLongLong() > 0;
-}
-
-// The number the receipt gets, decided under the book's lock.
-core::Result<qint64> takeNumber(core::Database &db, const ReceiptDraft &draft)
-{
-    auto taken = numberTaken(db, draft.book.book, draft.so);
-    if (!taken.ok())
-        return taken.error();
-    if (!taken.value())
+    if (!taken)
         return draft.so;
     if (!draft.proposed)
         return refusal(ReceiptRefusal::NumberTaken, QStringLiteral("Số chứng từ ")
@@ -152,27 +175,29 @@ core::Status checkTexts(const ReceiptDraft &draft)
     return {};
 }
 
-core::Params headerValues(const ReceiptDraft &draft, const QString &account, qint64 so, const QString &soct)
+core::Params headerValues(const ReceiptDraft &draft, const QString &account, double sotien, qint64 so,
+                          const QString &soct)
 {
+    const ReceiptEntry &entry = draft.entry;
     return {{QStringLiteral(":soct"), soct},
             {QStringLiteral(":ngayct"), draft.ngayct},
-            {QStringLiteral(":mahs"), draft.mahs},
-            {QStringLiteral(":hocky"), draft.thang + 12 * draft.nam},
+            {QStringLiteral(":mahs"), entry.mahs},
+            {QStringLiteral(":hocky"), entry.thang + 12 * entry.nam},
             {QStringLiteral(":ghichu"), draft.ghichu},
             {QStringLiteral(":nhanvien"), account},
             {QStringLiteral(":ctukem"), draft.ctukem},
             {QStringLiteral(":hinhthuc"), draft.hinhthuc},
-            {QStringLiteral(":sotien"), draft.sotien},
+            {QStringLiteral(":sotien"), sotien},
             {QStringLiteral(":so"), so},
             {QStringLiteral(":quyen"), bookKey(draft.book.book)},
-            {QStringLiteral(":dot"), draft.thang},
-            {QStringLiteral(":nam"), draft.nam}};
+            {QStringLiteral(":dot"), entry.thang},
+            {QStringLiteral(":nam"), entry.nam}};
 }
 
-core::Result<qint64> writeHeader(core::Database &db, const ReceiptDraft &draft, const QString &account, qint64 so,
-                                 const QString &soct)
+core::Result<qint64> writeHeader(core::Database &db, const ReceiptDraft &draft, const QString &account, double sotien,
+                                 qint64 so, const QString &soct)
 {
-    core::Params values = headerValues(draft, account, so, soct);
+    core::Params values = headerValues(draft, account, sotien, so, soct);
     if (draft.keptId != 0) {
         values.insert(QStringLiteral(":id"), draft.keptId);
         auto rewritten = db.exec(QStringLiteral("UPDATE udeHocPhi SET soct = :soct, ngayCT = :ngayct, mahs = :mahs,"
@@ -202,9 +227,10 @@ core::Result<qint64> writeHeader(core::Database &db, const ReceiptDraft &draft, 
 }
 
 // Every line in one statement: one round trip to a server, however many lines, while the book's lock is held.
-core::Status writeLines(core::Database &db, const ReceiptDraft &draft, const QString &account, qint64 id, qint64 so,
-                        const QString &soct)
+core::Status writeLines(core::Database &db, const ReceiptDraft &draft, const QList<ReceiptLine> &lines,
+                        const QString &account, qint64 id, qint64 so, const QString &soct)
 {
+    const ReceiptEntry &entry = draft.entry;
     static const QStringList columns {QStringLiteral("idPhieu"), QStringLiteral("soct"), QStringLiteral("ngayCT"),
                                       QStringLiteral("MaHS"), QStringLiteral("hocky"), QStringLiteral("khoan"),
                                       QStringLiteral("sotien"), QStringLiteral("miengiam"), QStringLiteral("thu"),
@@ -213,10 +239,8 @@ core::Status writeLines(core::Database &db, const ReceiptDraft &draft, const QSt
                                       QStringLiteral("dot"), QStringLiteral("nam"), QStringLiteral("BenhVien")};
     core::Params params;
     QStringList rows;
-    for (const ReceiptLine &line : draft.lines) {
-        if (line.sotien == 0)
-            continue;
-        const QVariantList values {id, soct, draft.ngayct, draft.mahs, draft.thang + 12 * draft.nam, line.khoan,
+    for (const ReceiptLine &line : lines) {
+        const QVariantList values {id, soct, draft.ngayct, entry.mahs, entry.thang + 12 * entry.nam, line.khoan,
                                    line.sotien, 0.0, 1, draft.ghichu, draft.ctukem, account, draft.hinhthuc, so,
                                    bookKey(draft.book.book), line.dot, line.nam, line.benhvien};
         rows << QLatin1Char('(') + core::bindList(params, QStringLiteral(":l%1_").arg(rows.size()), values)
@@ -237,6 +261,12 @@ QString receiptNumberText(const QString &book, qint64 so)
     return book + QLatin1Char('/') + QString::number(so);
 }
 
+QString totalMismatchText()
+{
+    return QStringLiteral("Tổng tiền thu không khớp với các khoản đã chọn, nên phiếu chưa được lưu. "
+                          "Hãy xem lại số tiền thực thu rồi lưu lại.");
+}
+
 QString alreadyStoredText(const QString &soct)
 {
     return QStringLiteral("Phiếu thu này đã được lưu với số ") + soct
@@ -253,15 +283,20 @@ QString numberMovedText(const QString &book, qint64 proposed, qint64 stored)
 core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log, const QString &account,
                                       const ReceiptDraft &draft)
 {
-    if (draft.mahs.isEmpty())
+    const ReceiptEntry &entry = draft.entry;
+    if (entry.mahs.isEmpty())
         return refusal(ReceiptRefusal::NoStudent);
-    if (draft.sotien == 0)
+    // What is collected is computed here from the entry, never taken from the window's box.
+    const double sotien = receiptTotal(entry);
+    if (draft.shownTotal != sotien)
+        return refusal(ReceiptRefusal::TotalMismatch, totalMismatchText());
+    if (sotien == 0)
         return refusal(ReceiptRefusal::NoAmount, QStringLiteral("Phải có số tiền nộp"));
-    if (draft.sotien < 0)
+    if (sotien < 0)
         return refusal(ReceiptRefusal::NegativeAmount, QStringLiteral("Số tiền nộp không được âm"));
-    if (draft.thang < 1 || draft.thang > 12)
+    if (entry.thang < 1 || entry.thang > 12)
         return refusal(ReceiptRefusal::NoMonth, QStringLiteral("Chọn thang"));
-    if (draft.nam <= 0)
+    if (entry.nam <= 0)
         return refusal(ReceiptRefusal::NoYear, QStringLiteral("Chọn Nam"));
     const NumberCheck range = KtrasoCT(draft.book, draft.so);
     if (!range.ok)
@@ -273,48 +308,45 @@ core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log
     // the writes alone.
     const QString logTime = log ? log->lineTime() : QString();
     const bool keyed = draft.keptId == 0 && !draft.draftKey.isEmpty();
+    const QList<ReceiptLine> lines = collectedLines(entry);
     auto saved = [&]() -> core::Result<SavedReceipt> {
         core::Transaction tx(db);
         if (!tx.started().ok())
             return tx.started().error();
-        core::Status st = lockBook(db, draft.book.book);
-        if (st.ok())
-            st = lockStudent(db, draft.mahs);
+        core::Status st = lockBookAndStudent(db, draft.book.book, entry.mahs);
         if (!st.ok())
             return st.error();
-        if (keyed) {
-            auto stored = storedDraft(db, draft.draftKey);
-            if (!stored.ok())
-                return stored.error();
-            if (stored.value()) {
-                // Its save's commit went unanswered and announced nothing: the lists hear of it now.
-                db.noteChange(core::ChangeKind::Receipt, stored.value()->id);
-                if (st = tx.commit(); !st.ok())
-                    return st.error();
-                return *stored.value();
-            }
+        auto stored = readStored(db, draft, keyed);
+        if (!stored.ok())
+            return stored.error();
+        if (stored.value().draft) {
+            // Its save's commit went unanswered and announced nothing: the lists hear of it now.
+            db.noteChange(core::ChangeKind::Receipt, stored.value().draft->id);
+            if (st = tx.commit(); !st.ok())
+                return st.error();
+            return *stored.value().draft;
         }
-        auto paid = paidSinceQuestion(db, draft);
+        auto paid = paidSinceQuestion(db, draft, lines);
         if (!paid.ok())
             return paid.error();
         if (!paid.value().isEmpty() && paid.value() != draft.collectAgain)
             return refusal(ReceiptRefusal::PaidSince, paid.value());
-        auto so = takeNumber(db, draft);
+        auto so = takeNumber(db, draft, stored.value().numberTaken);
         if (!so.ok())
             return so.error();
         SavedReceipt receipt;
         receipt.so = so.value();
         receipt.soct = receiptNumberText(draft.book.book, receipt.so);
-        auto id = writeHeader(db, draft, account, receipt.so, receipt.soct);
+        auto id = writeHeader(db, draft, account, sotien, receipt.so, receipt.soct);
         if (!id.ok())
             return id.error();
         receipt.id = id.value();
-        st = writeLines(db, draft, account, receipt.id, receipt.so, receipt.soct);
+        st = writeLines(db, draft, lines, account, receipt.id, receipt.so, receipt.soct);
         if (!st.ok())
             return st.error();
         // The log line is written in the same transaction: one commit for the whole save.
         if (log) {
-            st = log->GhiGiamSat(QStringLiteral("Lưu chứng từ:: Mã HS: ") + draft.mahs + QStringLiteral(" - Mã SV: ")
+            st = log->GhiGiamSat(QStringLiteral("Lưu chứng từ:: Mã HS: ") + entry.mahs + QStringLiteral(" - Mã SV: ")
                                  + draft.masv + QStringLiteral(" - Họ tên: ") + draft.hoten + QStringLiteral(" - Số CT:")
                                  + receipt.soct + QStringLiteral(" - Ngày: ")
                                  + draft.ngayct.toString(QStringLiteral("dd/MM/yyyy")),

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "core/result.h"
+#include "fees/receiptentry.h"
 #include "fees/receiptnumber.h"
 
 namespace core {
@@ -14,36 +15,22 @@ class Database;
 
 namespace fees {
 
-// One ticked item row of the receipt: the charge of item khoan for month dot of year nam.
-struct ReceiptLine
-{
-    QString khoan;
-    double sotien = 0;
-    int dot = 0;
-    int nam = 0;
-    QString benhvien;
-    // The form showed the item unpaid when it loaded it: a receipt line for it stored since stops the save.
-    bool unpaidWhenLoaded = false;
-};
-
-// What the receipt entry window hands the save.
+// What the receipt entry window hands the save: the entry it showed, with its total, and what only the window
+// knows (the book and number, the date, the notes, the keys).
 struct ReceiptDraft
 {
     qint64 keptId = 0;        // the receipt saved last, rewritten when its number was changed; 0 a new one
-    QString mahs;
+    ReceiptEntry entry;       // the student, the month and year, the old debt still due, the lines
+    double shownTotal = 0;    // the amount collected as the window showed it
     QString hoten;            // as the student box shows it (log line)
     QString masv;             // the student number (log line)
     QDate ngayct;
-    int thang = 0;            // month and year the charges were loaded for
-    int nam = 0;
     QString ghichu;
     QString ctukem;
     QString hinhthuc;
-    double sotien = 0;        // amount collected: old debt collected + ticked items
     BookRange book;
     qint64 so = 0;            // the number box
     bool proposed = false;    // the number was proposed by the window, not typed
-    QList<ReceiptLine> lines;
     // The key the window made for this draft (new receipts): a draft whose key is stored is not stored again.
     QString draftKey;
     // The question about items paid since the load that the cashier answered "Có": the save goes ahead while
@@ -63,6 +50,7 @@ enum class ReceiptRefusal
     NotCreator,       // the kept receipt belongs to another account
     NegativeAmount,   // "Số tiền nộp không được âm"   (amount box)
     PaidSince,        // an item shown unpaid was paid since the load: the message is the question to ask
+    TotalMismatch,    // the total shown is not what the entry's old debt, items and discount make
 };
 
 struct SavedReceipt
@@ -80,16 +68,20 @@ QString receiptNumberText(const QString &book, qint64 so);
 // next free one: both numbers.
 QString numberMovedText(const QString &book, qint64 proposed, qint64 stored);
 
+// What the cashier is told when the total shown is not what the entry makes (TotalMismatch).
+QString totalMismatchText();
+
 // What the cashier is told when the draft was stored before (a save whose answer was lost) and saving it again
 // found it.
 QString alreadyStoredText(const QString &soct);
 
-// Savehocphi: checks (the typed texts against their columns first), then in one transaction under the book's
+// Savehocphi: computes the amount collected from the entry (receiptTotal) and refuses a draft whose shown total
+// differs; checks (the typed texts against their columns first), then in one transaction under the book's
 // and the student's locks: a new receipt whose draft key is stored already comes back as that receipt with
 // nothing written; an item the form showed unpaid that a receipt line stored since paid refuses the save with
 // the question (PaidSince) unless draft.collectAgain is that same question; then it takes the number (a
 // proposed number taken meanwhile moves on to the next free one; a typed one in use is refused), writes the
-// header with the draft key and the lines of the ticked rows with an amount (a rewrite replaces the kept
+// header with the computed amount and the draft key, and the entry's collected lines (a rewrite replaces the kept
 // receipt's lines, its creator only) and the log line, and commits. On any failure nothing is written.
 // Refusals come back as an Error whose code is a ReceiptRefusal, or core::kErrorBadInput for a typed text the
 // database cannot hold.

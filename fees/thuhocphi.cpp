@@ -1,25 +1,14 @@
 #include "fees/thuhocphi.h"
 
-#include <algorithm>
-
-#include <QHash>
-
 #include "core/coderange.h"
 #include "core/database.h"
 #include "core/lookups.h"
 #include "core/strutil.h"
 #include "core/textcheck.h"
-#include "grid/sheetmodel.h"
-#include "grid/sheettypes.h"
 
 namespace fees {
 
 namespace {
-
-QString tickText(bool ticked)
-{
-    return ticked ? QStringLiteral("1") : QStringLiteral("0");
-}
 
 // LIKE pattern that finds the text anywhere in a lower-cased column, its own "%", "_" and "!" taken literally
 // (ESCAPE '!').
@@ -35,28 +24,6 @@ QString containsPattern(const QString &typed)
 }
 
 } // namespace
-
-void setupItemGrid(grid::SheetModel &gridK)
-{
-    gridK.setRedraw(false);
-    gridK.Clear(true);
-    gridK.setEditable(true);
-    gridK.AddColumn(QStringLiteral("tt"), QStringLiteral("[x]"), grid::HeaderCentre, grid::AlignCentre, -1, 35, true,
-                    {}, grid::SortText, grid::EditCheck);
-    gridK.AddColumn(QStringLiteral("tt1"), QStringLiteral("Khoản thu"), grid::HeaderCentre, grid::AlignLeft, -1, 140,
-                    true, {}, grid::SortText, grid::ReadOnlyText);
-    gridK.AddColumn(QStringLiteral("tt2"), QStringLiteral("Số tiền"), grid::HeaderCentre, grid::AlignRight, -1, 80, true,
-                    QStringLiteral("### ### ###"), grid::SortNumeric, grid::EditNumber);
-    gridK.AddColumn(QStringLiteral("tt3"), QString(), grid::HeaderCentre, grid::AlignLeft, -1, 100, true, {},
-                    grid::SortText, grid::EditList);
-    gridK.setColumnBackColor(itemcol::Tick, 16777215);
-    gridK.setColumnBackColor(itemcol::Name, 16777215);
-    gridK.setColumnBackColor(itemcol::Amount, 10460912);
-    gridK.setLayoutName(QStringLiteral("Khoanthukhac"));
-    gridK.setHeaderHeight(20);
-    gridK.setCaptionHeight(0);
-    gridK.setRedraw(true);
-}
 
 core::Result<StudentInfo> GetStudentInfo(core::Database &db, const QString &mahs)
 {
@@ -129,121 +96,6 @@ core::Result<QList<StudentChoice>> LoadSinhVien(core::Database &db, const QStrin
                      q.text(i, QStringLiteral("masv")), core::dateCellText(q.value(i, QStringLiteral("NgaySinh"))),
                      q.text(i, QStringLiteral("tenlop"))});
     return list;
-}
-
-core::Result<int> LoadKhoanThang(core::Database &db, grid::SheetModel &gridK, const QString &mahs, int thang,
-                                 int nam, bool tickAll)
-{
-    const core::Params key {{QStringLiteral(":m"), mahs}, {QStringLiteral(":t"), thang}, {QStringLiteral(":n"), nam}};
-    auto paid = db.query(QStringLiteral("SELECT khoan, ngayCT FROM udeChitietHP WHERE MaHS = :m AND dot = :t AND nam = :n"
-                                        " ORDER BY ID"),
-                         key);
-    if (!paid.ok())
-        return paid.error();
-    auto charges = db.query(QStringLiteral("SELECT c.Loai, c.SoTien, t.ten FROM udeHocPhiThang c"
-                                           " INNER JOIN udeTieuthuc t ON t.ma = c.Loai"
-                                           " WHERE c.MaHS = :m AND c.Nam = :n AND c.Thang = :t ORDER BY t.stt, c.ID"),
-                            key);
-    if (!charges.ok())
-        return charges.error();
-    QHash<QString, QString> paidOn;
-    for (int i = 0; i < paid.value().size(); ++i) {
-        const QString item = paid.value().text(i, QStringLiteral("khoan")).toUpper();
-        if (!paidOn.contains(item))
-            paidOn.insert(item, core::dateCellText(paid.value().value(i, QStringLiteral("ngayCT"))));
-    }
-
-    gridK.setRedraw(false);
-    gridK.setLoading(true);
-    gridK.Clear();
-    const core::QueryResult &q = charges.value();
-    for (int i = 0; i < q.size(); ++i) {
-        const double amount = q.value(i, QStringLiteral("SoTien")).toDouble();
-        if (amount == 0)
-            continue;
-        const QString loai = q.text(i, QStringLiteral("Loai"));
-        const int row = gridK.AddRow(-1, loai);
-        gridK.setCellData(row, itemcol::Name, thang);
-        gridK.setCellData(row, itemcol::Amount, nam);
-        gridK.setCellText(row, itemcol::Name, q.text(i, QStringLiteral("ten")));
-        gridK.setCellValue(row, itemcol::Amount, amount);
-        const auto found = paidOn.constFind(loai.toUpper());
-        if (found != paidOn.constEnd()) {
-            setItemTick(gridK, row, false);
-            gridK.setCellText(row, itemcol::Hospital, QStringLiteral("Đã thu: ") + found.value());
-            gridK.setRowBackColor(row, kPaidRowColour);
-        } else {
-            setItemTick(gridK, row, tickAll);
-        }
-        gridK.setRowChanged(row, false);
-    }
-    gridK.setLoading(false);
-    gridK.setRedraw(true);
-    return gridK.Rows();
-}
-
-double TinhThuKhac(const grid::SheetModel &gridK)
-{
-    double sum = 0;
-    for (int row = 1; row <= gridK.Rows(); ++row) {
-        if (gridK.CellText(row, itemcol::Tick) == QLatin1String("1") && gridK.RowBackColor(row) != kListedMonthColour)
-            sum += gridK.CellValue(row, itemcol::Amount);
-    }
-    return sum;
-}
-
-void setItemTick(grid::SheetModel &gridK, int row, bool ticked)
-{
-    gridK.setCellText(row, itemcol::Tick, tickText(ticked));
-    gridK.setCellData(row, itemcol::Tick, ticked ? 1 : 0);
-}
-
-void syncItemTick(grid::SheetModel &gridK, int row)
-{
-    if (row >= 1 && row <= gridK.Rows())
-        gridK.setCellData(row, itemcol::Tick, gridK.CellText(row, itemcol::Tick) == QLatin1String("1") ? 1 : 0);
-}
-
-bool isPaidItem(const grid::SheetModel &gridK, int row)
-{
-    return gridK.RowBackColor(row) == kPaidRowColour;
-}
-
-void toggleAllItems(grid::SheetModel &gridK)
-{
-    int first = 1;
-    while (first <= gridK.Rows() && isPaidItem(gridK, first))
-        ++first;
-    const bool tick = first <= gridK.Rows() && gridK.CellText(first, itemcol::Tick) != QLatin1String("1");
-    for (int row = 1; row <= gridK.Rows(); ++row) {
-        if (!tick || !isPaidItem(gridK, row))
-            setItemTick(gridK, row, tick);
-    }
-}
-
-bool hospitalChooserOpens(const grid::SheetModel &gridK, int row)
-{
-    return row >= 1 && row <= gridK.Rows() && gridK.CellText(row, itemcol::Tick) == QLatin1String("1")
-        && gridK.CellData(row, itemcol::Tick) == 1;
-}
-
-double oldDebtStillDue(double debt, double collected)
-{
-    return debt - std::clamp(collected, std::min(debt, 0.0), std::max(debt, 0.0));
-}
-
-QList<ReceiptLine> tickedLines(const grid::SheetModel &gridK)
-{
-    QList<ReceiptLine> lines;
-    for (int row = 1; row <= gridK.Rows(); ++row) {
-        const double amount = gridK.CellValue(row, itemcol::Amount);
-        if (gridK.CellText(row, itemcol::Tick) != QLatin1String("1") || amount == 0)
-            continue;
-        lines.append({gridK.RowKey(row), amount, gridK.CellData(row, itemcol::Name),
-                      gridK.CellData(row, itemcol::Amount), gridK.CellKey(row, itemcol::Hospital),
-                      !isPaidItem(gridK, row)});
-    }
-    return lines;
 }
 
 core::Result<QList<CatalogueItem>> searchHospitals(core::Database &db, const QString &typed)

@@ -1,9 +1,10 @@
 #include "fees/thuhocphilist.h"
 
-#include "core/database.h"
-#include "core/lookups.h"
 #include <QHash>
 
+#include "core/database.h"
+#include "core/lookups.h"
+#include "fees/receiptentry.h"
 #include "grid/sheetmodel.h"
 #include "grid/sheettypes.h"
 
@@ -11,13 +12,7 @@ namespace fees {
 
 namespace {
 
-constexpr int kLineColour = 16711680;   // blue
 constexpr int kTotalColour = 16761024;
-
-QString monthText(const QVariant &dot, const QVariant &nam)
-{
-    return dot.toString() + QLatin1Char('/') + nam.toString();
-}
 
 struct Selection
 {
@@ -52,31 +47,6 @@ Selection receiptSelection(const ReceiptListFilter &filter)
         s.tail = QStringLiteral(" ORDER BY h.Quyen, h.So, h.ID");
     }
     return s;
-}
-
-struct Line
-{
-    QVariant dot;
-    QVariant nam;
-    QString ten;
-    double sotien = 0;
-    double miengiam = 0;
-    QString ghichu;
-};
-
-void writeMoney(grid::SheetModel &grid, int row, double gross, double discount, double net)
-{
-    grid.setCellValue(row, listcol::SoTien, gross);
-    grid.setCellValue(row, listcol::MienGiam, discount);
-    grid.setCellValue(row, listcol::ConLai, net);
-}
-
-void writeLine(grid::SheetModel &grid, int row, const Line &line)
-{
-    grid.setCellText(row, listcol::Thang, monthText(line.dot, line.nam));
-    grid.setCellText(row, listcol::Khoan, line.ten);
-    if (grid.CellText(row, listcol::GhiChu).isEmpty())
-        grid.setCellText(row, listcol::GhiChu, line.ghichu);
 }
 
 void addTotalRow(grid::SheetModel &grid)
@@ -153,11 +123,6 @@ void setupReceiptColumns(grid::SheetModel &grid, int rights, const QString &stud
     grid.setRedraw(true);
 }
 
-void SetupReceiptList(grid::SheetModel &grid, int rights, const QString &studentCaption)
-{
-    setupReceiptColumns(grid, rights, studentCaption, true);
-}
-
 QString receiptHeaderSelect()
 {
     return QStringLiteral("SELECT h.ID AS id, h.mahs AS mahs, h.soct AS soct, h.ngayCT AS ngayct,"
@@ -176,13 +141,32 @@ QString receiptHeaderSelect()
                           " WHERE ");
 }
 
-core::Status LoadCT(core::Database &db, grid::SheetModel &grid, const ReceiptListFilter &filter, int *statements)
+double discountsOf(const ListedReceipt &receipt)
+{
+    double discounts = 0;
+    for (const ListedLine &line : receipt.lines)
+        discounts += line.miengiam;
+    return discounts;
+}
+
+ReceiptListTotals listTotals(const QList<ListedReceipt> &receipts)
+{
+    ReceiptListTotals totals;
+    for (const ListedReceipt &receipt : receipts) {
+        const double discounts = discountsOf(receipt);
+        ++totals.receipts;
+        totals.gross += receipt.collected + discounts;
+        totals.discounts += discounts;
+        totals.collected += receipt.collected;
+    }
+    return totals;
+}
+
+core::Result<QList<ListedReceipt>> LoadCT(core::Database &db, const ReceiptListFilter &filter, int *statements)
 {
     const Selection sel = receiptSelection(filter);
     int runs = 0;
-    auto headers = db.query(receiptHeaderSelect()
-                                + sel.where + sel.tail,
-                            sel.params);
+    auto headers = db.query(receiptHeaderSelect() + sel.where + sel.tail, sel.params);
     ++runs;
     core::Result<core::QueryResult> lines = core::QueryResult();
     if (headers.ok() && !headers.value().isEmpty()) {
@@ -203,100 +187,44 @@ core::Status LoadCT(core::Database &db, grid::SheetModel &grid, const ReceiptLis
     }
     if (statements)
         *statements = runs;
-
-    grid.setRedraw(false);
-    grid.setLoading(true);
-    grid.setAutoNumber(false);
-    grid.Clear();
-    grid.setRowCheckBoxes(true);
-    core::Status failure;
     if (!headers.ok())
-        failure = headers.error();
-    else if (!lines.ok())
-        failure = lines.error();
-    if (failure.ok()) {
-        QHash<qint64, QList<Line>> byReceipt;
-        const core::QueryResult &l = lines.value();
-        for (int i = 0; i < l.size(); ++i)
-            byReceipt[l.value(i, QStringLiteral("idphieu")).toLongLong()].append(
-                {l.value(i, QStringLiteral("dot")), l.value(i, QStringLiteral("nam")), l.text(i, QStringLiteral("ten")),
-                 l.value(i, QStringLiteral("sotien")).toDouble(), l.value(i, QStringLiteral("miengiam")).toDouble(),
-                 l.text(i, QStringLiteral("ghichu"))});
-        const core::QueryResult &h = headers.value();
-        for (int i = 0; i < h.size(); ++i) {
-            const qint64 id = h.value(i, QStringLiteral("id")).toLongLong();
-            const QString mahs = h.text(i, QStringLiteral("mahs"));
-            const QString noiSinh = h.text(i, QStringLiteral("noisinh"));
-            const int row = grid.AddRow(-1, QString::number(id));
-            grid.setCellLevel(row, listcol::TT, grid::LevelGroup);
-            grid.setCellText(row, listcol::TT, QString::number(i + 1));
-            grid.setCellKey(row, listcol::TT, mahs);
-            grid.setCellKey(row, listcol::MaSV, h.text(i, QStringLiteral("nhanvien")));
-            grid.setCellText(row, listcol::MaSV, filter.showStudentNumber ? h.text(i, QStringLiteral("masv")) : mahs);
-            grid.setCellText(row, listcol::HoTen, h.text(i, QStringLiteral("hoten")));
-            grid.setCellText(row, listcol::Lop, h.text(i, QStringLiteral("tenlop")));
-            grid.setCellText(row, listcol::NgaySinh, core::dateCellText(h.value(i, QStringLiteral("ngaysinh"))));
-            grid.setCellText(row, listcol::NoiSinh,
-                             placeName(noiSinh, h.text(i, QStringLiteral("tenxa")), h.text(i, QStringLiteral("tenhuyen")),
-                                       h.text(i, QStringLiteral("tentinh"))));
-            grid.setCellText(row, listcol::SoCT, h.text(i, QStringLiteral("soct")));
-            grid.setCellText(row, listcol::NgayCT, core::dateCellText(h.value(i, QStringLiteral("ngayct"))));
-            grid.setCellText(row, listcol::Thang, monthText(h.value(i, QStringLiteral("dot")), h.value(i, QStringLiteral("nam"))));
-            grid.setCellText(row, listcol::HinhThuc, h.text(i, QStringLiteral("tenhinhthuc")));
-            grid.setCellText(row, listcol::NhanVien, h.text(i, QStringLiteral("nhanvien")));
-            grid.setCellText(row, listcol::GhiChu, h.text(i, QStringLiteral("ghichu")));
+        return headers.error();
+    if (!lines.ok())
+        return lines.error();
 
-            const QList<Line> own = byReceipt.value(id);
-            double discounts = 0;
-            for (const Line &line : own)
-                discounts += line.miengiam;
-            const double collected = h.value(i, QStringLiteral("sotien")).toDouble();
-            writeMoney(grid, row, collected + discounts, discounts, collected);
-            if (own.size() > 1 && filter.khoan.isEmpty()) {
-                for (const Line &line : own) {
-                    const int child = grid.AddRow(-1, QString::number(id));
-                    grid.setCellLevel(child, listcol::TT, grid::LevelDetail);
-                    grid.setRowForeColor(child, kLineColour);
-                    writeLine(grid, child, line);
-                    writeMoney(grid, child, line.sotien + line.miengiam, line.miengiam, line.sotien);
-                }
-                grid.setRowFolded(row, true);
-            } else {
-                for (const Line &line : own)
-                    writeLine(grid, row, line);
-            }
-        }
+    QHash<qint64, QList<ListedLine>> byReceipt;
+    const core::QueryResult &l = lines.value();
+    for (int i = 0; i < l.size(); ++i)
+        byReceipt[l.value(i, QStringLiteral("idphieu")).toLongLong()].append(
+            {l.value(i, QStringLiteral("dot")).toInt(), l.value(i, QStringLiteral("nam")).toInt(),
+             l.text(i, QStringLiteral("ten")), l.value(i, QStringLiteral("sotien")).toDouble(),
+             l.value(i, QStringLiteral("miengiam")).toDouble(), l.text(i, QStringLiteral("ghichu"))});
+    QList<ListedReceipt> receipts;
+    const core::QueryResult &h = headers.value();
+    receipts.reserve(h.size());
+    for (int i = 0; i < h.size(); ++i) {
+        ListedReceipt r;
+        r.id = h.value(i, QStringLiteral("id")).toLongLong();
+        r.mahs = h.text(i, QStringLiteral("mahs"));
+        r.creator = h.text(i, QStringLiteral("nhanvien"));
+        r.masv = h.text(i, QStringLiteral("masv"));
+        r.hoten = h.text(i, QStringLiteral("hoten"));
+        r.lop = h.text(i, QStringLiteral("tenlop"));
+        r.ngaySinh = core::dateCellText(h.value(i, QStringLiteral("ngaysinh")));
+        const QString noiSinh = h.text(i, QStringLiteral("noisinh"));
+        r.noiSinh = placeName(noiSinh, h.text(i, QStringLiteral("tenxa")), h.text(i, QStringLiteral("tenhuyen")),
+                              h.text(i, QStringLiteral("tentinh")));
+        r.soct = h.text(i, QStringLiteral("soct"));
+        r.ngayct = storedDay(h.value(i, QStringLiteral("ngayct")));
+        r.dot = h.value(i, QStringLiteral("dot")).toInt();
+        r.nam = h.value(i, QStringLiteral("nam")).toInt();
+        r.hinhthuc = h.text(i, QStringLiteral("tenhinhthuc"));
+        r.ghichu = h.text(i, QStringLiteral("ghichu"));
+        r.collected = h.value(i, QStringLiteral("sotien")).toDouble();
+        r.lines = byReceipt.value(r.id);
+        receipts.append(r);
     }
-    addTotalRow(grid);
-    TongCong(grid);
-    for (int row = 1; row <= grid.Rows(); ++row)
-        grid.setRowChanged(row, false);
-    grid.setLoading(false);
-    grid.setRedraw(true);
-    return failure;
-}
-
-void TongCong(grid::SheetModel &grid)
-{
-    const int total = grid.Rows();
-    if (total == 0)
-        return;
-    double sums[3] = {0, 0, 0};
-    int receipts = 0;
-    for (int row = 1; row < total; ++row) {
-        if (grid.CellLevel(row, listcol::TT) != grid::LevelGroup)
-            continue;
-        ++receipts;
-        for (int k = 0; k < 3; ++k)
-            sums[k] += grid.CellValue(row, listcol::SoTien + k);
-    }
-    // A list without receipts keeps its totals empty.
-    for (int k = 0; k < 3; ++k) {
-        if (receipts == 0)
-            grid.setCellText(total, listcol::SoTien + k, QString());
-        else
-            grid.setCellValue(total, listcol::SoTien + k, sums[k]);
-    }
+    return receipts;
 }
 
 } // namespace fees

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 #include "core/databasefwd.h"
@@ -33,10 +34,9 @@ constexpr int GhiChu = 16;
 constexpr int Count = 16;
 } // namespace listcol
 
-// SetupGrid: the sixteen columns, read-only (a list of saved receipts), row check boxes, layout key
-// "udethuHocPhi", copying by bit 8, and the total row "Tổng cộng". studentCaption heads column 2.
-void SetupReceiptList(grid::SheetModel &grid, int rights, const QString &studentCaption);
-// The same columns; without discounts columns 13 and 14 are hidden and uncaptioned.
+// The receipt list's sixteen columns, read-only (a list of saved receipts), row check boxes, layout key
+// "udethuHocPhi", copying by bit 8, and the total row "Tổng cộng"; studentCaption heads column 2. Without
+// discounts columns 13 and 14 are hidden and uncaptioned. The receipt statistics lay their list out with it.
 void setupReceiptColumns(grid::SheetModel &grid, int rights, const QString &studentCaption, bool discounts);
 
 // The receipts with their student, class, payment form and birthplace, up to " WHERE ": the caller adds the
@@ -52,22 +52,61 @@ struct ReceiptListFilter
     QString hinhthuc;      // empty: every payment kind
     QString khoan;         // a fee item: only its lines are shown, on the receipt row
     int limit = 0;         // above 0: the newest receipts by id; else all by book and number
-    bool showStudentNumber = false;   // column 2 shows masv, else the code
 };
 
-// LoadCT: one row per receipt (level 0, row key the id, column 1 keyed by mahs, column 2 by the creator)
-// whose amounts are the receipt's money (gross, discounts, collected: each receipt's sotien once, old debt
-// included); a receipt of several lines gets one row per line (level 16) when no fee item is chosen,
-// otherwise its line's item and month stand on its row. Ends with the total row and TongCong. Runs the same
-// two statements whatever the number of receipts; statements, when given, receives their count.
-core::Status LoadCT(core::Database &db, grid::SheetModel &grid, const ReceiptListFilter &filter,
-                    int *statements = nullptr);
+// A line of a listed receipt.
+struct ListedLine
+{
+    int dot = 0;
+    int nam = 0;
+    QString ten;            // the item's name
+    double sotien = 0;      // collected
+    double miengiam = 0;    // discount
+    QString ghichu;
+};
+
+// A receipt of the list with its student and lines.
+struct ListedReceipt
+{
+    qint64 id = 0;
+    QString mahs;
+    QString creator;        // the creating account
+    QString masv;
+    QString hoten;
+    QString lop;            // the class name
+    QString ngaySinh;       // dd/MM/yyyy
+    QString noiSinh;        // the birthplace's name (placeName)
+    QString soct;
+    QDate ngayct;
+    int dot = 0;
+    int nam = 0;
+    QString hinhthuc;       // the payment kind's name
+    QString ghichu;
+    double collected = 0;   // the receipt's money (its sotien: old debt included)
+    QList<ListedLine> lines;
+};
+
+// The discounts of a receipt's lines.
+double discountsOf(const ListedReceipt &receipt);
+
+// TongCong's sums over the receipts: gross (collected + discounts), discounts, collected.
+struct ReceiptListTotals
+{
+    int receipts = 0;
+    double gross = 0;
+    double discounts = 0;
+    double collected = 0;
+};
+ReceiptListTotals listTotals(const QList<ListedReceipt> &receipts);
+
+// LoadCT: the receipts the filter selects with their lines (only the fee item's when one is chosen), in the
+// filter's order. Runs the same two statements whatever the number of receipts; statements, when given,
+// receives their count.
+core::Result<QList<ListedReceipt>> LoadCT(core::Database &db, const ReceiptListFilter &filter,
+                                         int *statements = nullptr);
 
 // The place's name as GetTenDiaPhuong writes it, from the joined names of the place (own), its district and
 // its province.
 QString placeName(const QString &code, const QString &own, const QString &district, const QString &province);
-
-// TongCong: the sums of columns 12 to 14 over the receipt rows (level 0) into the last row.
-void TongCong(grid::SheetModel &grid);
 
 } // namespace fees

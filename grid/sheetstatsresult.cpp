@@ -25,8 +25,8 @@ void showBlock(SheetModel &result, int block, bool visible)
         result.setColumnVisible(BlockColumn(block, part), visible);
 }
 
-// Only the cells that hold a text or a key are written: the result is as tall as the source list, and an empty
-// cell given an empty key would carry a key of its own. Rows below usedRows (when not negative) hold nothing.
+// Only the cells that hold a text or a key are written: an empty cell given an empty key would carry a key of its
+// own. Rows below usedRows (when not negative) hold nothing.
 void emptyBlock(SheetModel &result, int block, int usedRows)
 {
     const int last = usedRows >= 0 ? std::min(usedRows, result.Rows()) : result.Rows();

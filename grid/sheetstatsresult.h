@@ -41,7 +41,7 @@ int FindBlock(const SheetModel &result, const QString &key);
 // Marks the block with the key and writes its heading (caption + three spaces, "SL", "Tỷ lệ") and one row per
 // value (text + three spaces, count, share over base); rows below that were the block's before are emptied.
 // The block's columns are shown. usedRows, when not negative, says no row below it holds anything (the window
-// keeps it: the result is as tall as the source list).
+// keeps it).
 void WriteBlock(SheetModel &result, int block, const QString &key, const QString &caption, const ValueTable &values,
                 int base, const QFont &headingFont, int usedRows = -1);
 // Unmarks, empties and hides the block marked with the key; other blocks stay where they are.

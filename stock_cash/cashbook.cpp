@@ -1,6 +1,7 @@
 #include "stock_cash/cashbook.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <QHash>
 
@@ -21,8 +22,8 @@ struct Dated
     CashBookEntry entry;
 };
 
-core::Result<QList<Dated>> readTuition(core::Database &db, const Period &period, const QString &hinhThuc,
-                                       const QList<FeeItem> *feeItems)
+core::Result<std::vector<Dated>> readTuition(core::Database &db, const Period &period, const QString &hinhThuc,
+                                             const QList<FeeItem> *feeItems)
 {
     const DateCondition inside = insideCondition(period, QStringLiteral("h.ngayCT"));
     QString form;
@@ -34,7 +35,8 @@ core::Result<QList<Dated>> readTuition(core::Database &db, const Period &period,
     // Each row goes from the driver into its entry: a year's receipts are read once, not kept as values too.
     enum { Id, Date, Soct, Amount, Name };
     const QString kind = QStringLiteral("Thu học phí");
-    QList<Dated> out;
+    // A vector moves its entries as it grows; a list of this type would copy each one.
+    std::vector<Dated> out;
     auto receipts = db.forEachRow(QStringLiteral("SELECT h.ID, h.ngayCT, h.soct, h.SoTien, s.HoTen FROM udeHocPhi h"
                                                  " LEFT JOIN udeHosoSV s ON s.MaHS = h.mahs WHERE ")
                                       + inside.sql + form,
@@ -47,18 +49,18 @@ core::Result<QList<Dated>> readTuition(core::Database &db, const Period &period,
                                       d.entry.kindText = kind;
                                       d.entry.description = r.text(Name);
                                       d.entry.amount = r.value(Amount).toDouble();
-                                      out << std::move(d);
+                                      out.push_back(std::move(d));
                                   });
     if (!receipts.ok())
         return receipts.error();
-    if (!feeItems || feeItems->isEmpty() || out.isEmpty())
+    if (!feeItems || feeItems->isEmpty() || out.empty())
         return out;
     // Every line of an item counts: a receipt paying an item for two months shows both months' money. The lines
     // are summed here, which spares the engine a grouping sort.
     QHash<qint64, qsizetype> receiptAt;   // a receipt's ID -> its place in out
-    receiptAt.reserve(out.size());
-    for (qsizetype i = 0; i < out.size(); ++i)
-        receiptAt.insert(out[i].entry.id, i);
+    receiptAt.reserve(qsizetype(out.size()));
+    for (size_t i = 0; i < out.size(); ++i)
+        receiptAt.insert(out[i].entry.id, qsizetype(i));
     // The fee items are few: a code is found among them faster than its hash is made.
     const auto placeOf = [feeItems](const QString &code) {
         for (qsizetype i = 0; i < feeItems->size(); ++i) {
@@ -68,15 +70,22 @@ core::Result<QList<Dated>> readTuition(core::Database &db, const Period &period,
         return -1;
     };
     enum { Receipt, Item, Money };
+    // A receipt's lines come together: its place is looked up once for them.
+    qint64 lastReceipt = 0;
+    qsizetype lastAt = -1;
     auto lines = db.forEachRow(QStringLiteral("SELECT c.IDphieu, c.khoan, c.sotien FROM udeChitietHP c"
                                               " JOIN udeHocPhi h ON h.ID = c.IDphieu WHERE ")
                                    + inside.sql + form,
                                params, [&](const core::RowReader &r) {
                                    const int place = placeOf(r.text(Item));
-                                   const auto at = receiptAt.constFind(r.value(Receipt).toLongLong());
-                                   if (place < 0 || at == receiptAt.constEnd())
+                                   const qint64 receipt = r.value(Receipt).toLongLong();
+                                   if (receipt != lastReceipt || lastAt < 0) {
+                                       lastReceipt = receipt;
+                                       lastAt = receiptAt.value(receipt, -1);
+                                   }
+                                   if (place < 0 || lastAt < 0)
                                        return;
-                                   QList<FeeAmount> &amounts = out[*at].entry.feeAmounts;
+                                   QList<FeeAmount> &amounts = out[size_t(lastAt)].entry.feeAmounts;
                                    const double value = r.value(Money).toDouble();
                                    auto known = std::find_if(amounts.begin(), amounts.end(),
                                                              [&](const FeeAmount &a) { return a.item == place; });
@@ -90,11 +99,11 @@ core::Result<QList<Dated>> readTuition(core::Database &db, const Period &period,
     return out;
 }
 
-core::Result<QList<Dated>> readVouchers(core::Database &db, const Period &period)
+core::Result<std::vector<Dated>> readVouchers(core::Database &db, const Period &period)
 {
     const DateCondition inside = insideCondition(period, QStringLiteral("v.ngayCT"));
     enum { Id, Date, Soct, Person, TypedName, Note, Amount, Thu, Stock, Item, StudentName, StaffName };
-    QList<Dated> out;
+    std::vector<Dated> out;
     auto vouchers = db.forEachRow(
         QStringLiteral("SELECT v.ID, v.ngayCT, v.soct, v.maKH, v.TenKH, v.diengiai, v.SoTien,"
                        " v.Thu, v.idNX, t.ten AS tenkhoan, s.HoTen AS tensv, g.HoTen AS tengv"
@@ -120,7 +129,7 @@ core::Result<QList<Dated>> readVouchers(core::Database &db, const Period &period
             if (!note.isEmpty())
                 d.entry.description += QStringLiteral("; - ") + note;
             d.entry.amount = r.value(Amount).toDouble();
-            out << std::move(d);
+            out.push_back(std::move(d));
         });
     if (!vouchers.ok())
         return vouchers.error();
@@ -183,8 +192,9 @@ core::Result<CashBook> LoadSoQuy(core::Database &db, const Period &period, const
     if (!vouchers.ok())
         return vouchers.error();
 
-    QList<Dated> all = std::move(tuition.value());
-    all.append(std::move(vouchers.value()));
+    std::vector<Dated> all = std::move(tuition.value());
+    all.insert(all.end(), std::make_move_iterator(vouchers.value().begin()),
+               std::make_move_iterator(vouchers.value().end()));
     std::stable_sort(all.begin(), all.end(), [](const Dated &a, const Dated &b) {
         if (a.date != b.date)
             return a.date < b.date;
@@ -195,13 +205,18 @@ core::Result<CashBook> LoadSoQuy(core::Database &db, const Period &period, const
 
     book.feeTotals.fill(0.0, book.feeItems.size());
     double balance = book.opening;
-    qsizetype next = 0;
+    size_t next = 0;
+    book.days.reserve(period.first.daysTo(period.end));
     for (QDate day = period.first; day < period.end; day = day.addDays(1)) {
         CashBookDay row;
         row.date = day;
         while (next < all.size() && all[next].date < day)
             ++next;  // undated rows cannot occur inside the range; skip anything before it
-        for (; next < all.size() && all[next].date == day; ++next) {
+        size_t last = next;
+        while (last < all.size() && all[last].date == day)
+            ++last;
+        row.entries.reserve(qsizetype(last - next));   // a list of entries that grew would copy them
+        for (; next < last; ++next) {
             CashBookEntry &entry = all[next].entry;
             balance += isInflow(entry.group) ? entry.amount : -entry.amount;
             entry.balance = balance;

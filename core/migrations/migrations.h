@@ -24,6 +24,7 @@ QStringList m033DebtSums();
 QStringList m034DraftKeys();
 QStringList m035CashPersonName();
 QStringList m036DebtSumsPg();
+QStringList m037ReceiptLineAmounts();
 QStringList m025CashVouchers();
 QStringList m024Stock();
 QStringList m020DebtView();

@@ -10,6 +10,7 @@
 #include "core/lookups.h"
 #include "core/messages.h"
 #include "fees/bhyt.h"
+#include "fees/ui/bhytview.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/datebox.h"
 #include "grid/ui/sheet.h"
@@ -100,7 +101,7 @@ void HP_BHYT::onLoad()
         spec.rightsNeeded = t.rights;
         AddFormTool(spec);
     }
-    bhyt::SetupGridBHYT(m_grid->model(), shell::toolAllowed(formRights(), shell::RightBit::Print, formIsAdmin()));
+    bhyt::BhytView(m_grid->model()).setUp(shell::toolAllowed(formRights(), shell::RightBit::Print, formIsAdmin()));
     (void)m_grid->LoadLayout(core::programFolder() + kLayoutKey + QStringLiteral(".bml"));
     const core::Status captions =
         grid::LoadColCaption(m_grid->model(), core::Config(host().database(), QString()), kWindowName);
@@ -128,7 +129,7 @@ void HP_BHYT::LoadBHYT()
         core::ShowError(rows.error().message);
         return;
     }
-    bhyt::fillGrid(m_grid->model(), rows.value());
+    bhyt::BhytView(m_grid->model()).show(rows.value());
     m_grid->setCaptionText(bhyt::captionOf(m_from->date(), m_to->date()));
     m_grid->RefreshLayout();
 }

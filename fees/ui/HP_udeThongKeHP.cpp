@@ -15,6 +15,7 @@
 #include "core/ui/controlstates.h"
 #include "core/utility.h"
 #include "fees/feestats.h"
+#include "fees/ui/feestatsview.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
@@ -131,7 +132,7 @@ void HP_udeThongKeHP::onLoad()
     const core::Config shared(host().database(), QString());
     core::LoadComboState(shared, kFormName, *m_year, true, false);
     core::LoadComboState(shared, kFormName, *m_month, true, false);
-    SetupGridThongKe(m_grid->model(), formRights());
+    FeeStatsView(m_grid->model()).setUp(formRights());
     (void)m_grid->LoadLayout(core::programFolder() + m_grid->LayoutName() + QStringLiteral(".bml"));
     (void)grid::LoadColCaption(m_grid->model(), shared, kFormName);
     m_grid->RefreshLayout();
@@ -159,13 +160,15 @@ void HP_udeThongKeHP::LoadThongKe()
     std::vector<int> widths;
     for (int c = 1; c <= m_grid->Columns(); ++c)
         widths.push_back(m_grid->ColumnWidth(c));
-    SetupGridThongKe(m_grid->model(), formRights());
+    FeeStatsView view(m_grid->model());
+    view.setUp(formRights());
     if (int(widths.size()) == m_grid->Columns()) {
         for (int c = 1; c <= m_grid->Columns(); ++c)
             m_grid->setColumnWidth(c, widths[size_t(c - 1)]);
     }
     (void)grid::LoadColCaption(m_grid->model(), core::Config(host().database(), QString()), kFormName);
-    const core::Status loaded = fees::LoadThongKe(host().database(), m_grid->model(), month, year, progress());
+    auto loaded = fees::loadFeeStats(host().database(), month, year, progress());
+    view.show(loaded.ok() ? loaded.value() : QList<FeeStatsRow>());
     // A name or amount column narrower than its widest text widens to it, so no name or amount shows cut.
     QList<int> figures;
     for (int c = tkhpcol::Ten; c <= tkhpcol::Thieu; ++c)

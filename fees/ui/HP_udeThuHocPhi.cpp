@@ -31,6 +31,8 @@
 #include "fees/thuhocphi.h"
 #include "fees/thuhocphilist.h"
 #include "fees/ui/HP_udeQuyenThu.h"
+#include "fees/ui/receiptentryview.h"
+#include "fees/ui/receiptlistview.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/combofill.h"
 #include "grid/ui/datebox.h"
@@ -336,7 +338,8 @@ void HP_udeThuHocPhi::buildControls()
         connect(typed, &QLineEdit::returnPressed, this, &HP_udeThuHocPhi::onHospitalEnter);
     connect(m_cbo, &grid::TxCombo::changed, this, &HP_udeThuHocPhi::onHospitalPicked);
     connect(m_btnAll, &QPushButton::clicked, this, [this] {
-        toggleAllItems(m_gridK->model());
+        toggleAllItems(m_entry);
+        ReceiptEntryView(m_gridK->model()).showTicks(m_entry);
         recompute();
     });
     connect(m_grid, &grid::Sheet::CellClick, this, [this](int, int) { m_printFromList = true; });
@@ -420,7 +423,7 @@ void HP_udeThuHocPhi::onLoad()
                                                 " AND lower(TenField) = 'masv'"));
         caption.ok() && !caption.value().toString().isEmpty())
         studentCaption = caption.value().toString();
-    SetupReceiptList(m_grid->model(), formRights(), studentCaption);
+    ReceiptListView(m_grid->model()).setup(formRights(), studentCaption);
     (void)m_grid->LoadLayout(core::programFolder() + m_grid->LayoutName() + QStringLiteral(".bml"));
     (void)grid::LoadColCaption(m_grid->model(), core::Config(db, QString()), kFormName);
     m_grid->RefreshLayout();
@@ -433,7 +436,7 @@ void HP_udeThuHocPhi::onLoad()
     m_cboMau->setListIndex(mau, true);
     m_chkLoadHP->setChecked(ini().read(kSection, QStringLiteral("loadHP")) == QLatin1String("1"));
     m_chkAll->setChecked(ini().read(kSection, QStringLiteral("loadall")) == QLatin1String("1"));
-    setupItemGrid(m_gridK->model());
+    ReceiptEntryView(m_gridK->model()).setup();
     (void)m_gridK->LoadLayout(core::programFolder() + m_gridK->LayoutName() + QStringLiteral(".bml"));
     m_gridK->RefreshLayout();
     m_txtLyDo->setText(valueOr(config.GetConfig(QStringLiteral("lydothuthem"), QString(), true), QString()));

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QString>
 
+#include "fees/receiptentry.h"
+#include "fees/thuhocphilist.h"
 #include "fees/ui/feeswindows.h"
 #include "shell/ui/childwindow.h"
 
@@ -54,7 +56,7 @@ public:
     void LoadCT(const QString &mahs, int limit);
     void LoadSinhVien();
     void showStudentHint();
-    // Recomputes the items total and the amount collected (old debt + ticked items).
+    // Shows the items total and the amount collected, as the rules compute them from the entry.
     void recompute();
 
     const QString &studentCode() const { return m_mahs; }
@@ -62,8 +64,10 @@ public:
     // The key of the receipt being typed: made when a receipt is begun or other items are loaded, kept while
     // a save of it is tried again.
     const QString &draftKey() const { return m_draftKey; }
-    double oldDebt() const { return m_oldDebt; }
+    double oldDebt() const { return m_entry.oldDebt; }
     double amountCollected() const;
+    // What the cashier is collecting: the student's month as loaded, with his ticks and edits.
+    const ReceiptEntry &entry() const { return m_entry; }
 
     grid::Sheet &itemGrid() const { return *m_gridK; }
     grid::Sheet &receiptList() const { return *m_grid; }
@@ -109,6 +113,8 @@ private:
     void loadStudent(const QString &code);
     void onPeriodChanged(grid::TxCombo *combo);
     void onItemEdited(int row, int col);
+    // Shows the entry's lines in the item grid and the amounts.
+    void showEntry();
     void onItemEditorRequest(int row, int col);
     void onHospitalEnter();
     void onHospitalPicked();
@@ -126,12 +132,13 @@ private:
 
     FeeWindowHooks m_hooks;
 
-    // Entry state: the student and the month/year his charges were loaded for, the kept receipt.
+    // Entry state: the student, the entry of the month/year his charges were loaded for (none: month 0) with
+    // the total it showed, the kept receipt, and the receipts listed below.
     QString m_mahs;
-    int m_thang = 0;
-    int m_nam = 0;
-    double m_oldDebt = 0;
+    ReceiptEntry m_entry;
+    double m_shownTotal = 0;
     qint64 m_keptId = 0;
+    QList<ListedReceipt> m_listed;
     QString m_draftKey;
     QString m_draftOf;   // the student and month whose items the draft holds
     bool m_saved = true;

@@ -1,6 +1,8 @@
 // The receipt window's work: finding the student, his charges and old debt, the amount collected, numbering,
 // saving, listing and deleting receipts, and its commands and keys.
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,13 +26,16 @@
 #include "core/ui/controlstates.h"
 #include "core/utility.h"
 #include "fees/receiptdispatch.h"
+#include "fees/receiptentry.h"
 #include "fees/receiptnumber.h"
 #include "fees/receiptsave.h"
 #include "fees/thuhocphi.h"
 #include "fees/thuhocphilist.h"
 #include "fees/udeHocPhi.h"
 #include "fees/ui/HP_udeThuHocPhi.h"
+#include "fees/ui/receiptentryview.h"
 #include "fees/ui/receiptlistfit.h"
+#include "fees/ui/receiptlistview.h"
 #include "fees/ui/receiptprinting.h"
 #include "fees/ui/rptHoaDon.h"
 #include "fees/ui/udeThuHocPhi_tuychon.h"
@@ -281,59 +286,61 @@ void HP_udeThuHocPhi::GetThongTin(const QString &mahs)
     const core::Config config(db, host().currentUser().staffCode);
     auto months = config.GetConfig(QStringLiteral("danhsachThang"), QString(), true);
     m_lblNo1->setToolTip(months.ok() ? months.value() : QString());
-    udeHocPhi fee(db, host().currentUser().staffCode);
     const int thang = month();
     const int nam = year();
-    auto debt = fee.GetNoCu(mahs, thang, nam);
-    if (!debt.ok())
-        return fail(debt.error());
-    auto collected = fee.GetNoCuDaThu(mahs, thang, nam, m_keptId);
-    if (!collected.ok())
-        return fail(collected.error());
-    auto loaded = LoadKhoanThang(db, m_gridK->model(), mahs, thang, nam, m_chkAll->isChecked());
+    auto loaded = loadReceiptEntry(db, host().currentUser().staffCode, mahs, thang, nam, m_keptId,
+                                   m_chkAll->isChecked());
     if (!loaded.ok())
         return fail(loaded.error());
+    m_entry = loaded.value();
+    ReceiptEntryView(m_gridK->model()).show(m_entry);
     // A paid item says when ("Đã thu: <date>"), whole.
     shell::widenToContents(*m_gridK, {itemcol::Name, itemcol::Amount, itemcol::Hospital});
     m_mahs = mahs;
-    m_thang = thang;
-    m_nam = nam;
     // Other items are another receipt; the same read again is the same draft.
     const QString draftOf = mahs + QLatin1Char('/') + QString::number(thang) + QLatin1Char('/') + QString::number(nam);
     if (draftOf != m_draftOf) {
         newDraft();
         m_draftOf = draftOf;
     }
-    // Old debt already collected on this month's receipts is not collected twice.
-    m_oldDebt = oldDebtStillDue(debt.value(), collected.value());
     recompute();
 }
 
 void HP_udeThuHocPhi::recompute()
 {
-    const double items = TinhThuKhac(m_gridK->model());
-    m_txtThuKhac->setText(core::moneyText(items));
-    if (m_thang == 0) {
+    m_txtThuKhac->setText(core::moneyText(itemsTotal(m_entry)));
+    if (m_entry.thang == 0) {
+        m_shownTotal = 0;
         m_txtTThu->clear();
         return;
     }
-    m_lblNo1->setText(QStringLiteral("   ") + core::formatNumber(m_oldDebt, QStringLiteral("### ### ### ###")));
-    m_lblNo->setVisible(m_oldDebt != 0);
-    m_lblNo1->setVisible(m_oldDebt != 0);
-    const double further = core::LeadingNumber(m_txtTien->text()) - core::LeadingNumber(m_txtMG->text());
-    m_txtTThu->setText(core::moneyText(m_oldDebt + items + further));
+    const double debt = m_entry.oldDebt;
+    m_lblNo1->setText(QStringLiteral("   ") + core::formatNumber(debt, QStringLiteral("### ### ### ###")));
+    m_lblNo->setVisible(debt != 0);
+    m_lblNo1->setVisible(debt != 0);
+    // The further amount and the discount as typed; the total is the rules' own, and the save computes it again.
+    m_entry.extra = core::LeadingNumber(m_txtTien->text());
+    m_entry.discount = core::LeadingNumber(m_txtMG->text());
+    m_shownTotal = receiptTotal(m_entry);
+    m_txtTThu->setText(core::moneyText(m_shownTotal));
+}
+
+void HP_udeThuHocPhi::showEntry()
+{
+    ReceiptEntryView(m_gridK->model()).show(m_entry);
+    recompute();
 }
 
 void HP_udeThuHocPhi::onItemEdited(int row, int col)
 {
-    if (col == itemcol::Tick)
-        syncItemTick(m_gridK->model(), row);
+    ReceiptEntryView(m_gridK->model()).takeEdit(m_entry, row, col);
     recompute();
 }
 
 void HP_udeThuHocPhi::onItemEditorRequest(int row, int col)
 {
-    if (col != itemcol::Hospital || !hospitalChooserOpens(m_gridK->model(), row))
+    if (col != itemcol::Hospital
+        || !hospitalChooserOpens(m_entry, ReceiptEntryView(m_gridK->model()).lineOf(m_entry, row)))
         return;
     grid::ShowCboInCell(*m_gridK, row, col, *m_cbo, grid::CellMatch::Key);
 }
@@ -361,10 +368,10 @@ void HP_udeThuHocPhi::onHospitalPicked()
 {
     const int row = m_gridK->Row();
     const int index = m_cbo->ListIndex();
-    if (row < 1 || index < 0 || !hospitalChooserOpens(m_gridK->model(), row))
+    ReceiptEntryView view(m_gridK->model());
+    if (row < 1 || index < 0 || !hospitalChooserOpens(m_entry, view.lineOf(m_entry, row)))
         return;
-    m_gridK->setCellText(row, itemcol::Hospital, m_cbo->ItemColumnText(index, 0));
-    m_gridK->setCellKey(row, itemcol::Hospital, m_cbo->ItemKey(index));
+    view.setHospital(m_entry, row, m_cbo->ItemKey(index), m_cbo->ItemColumnText(index, 0));
     m_gridK->RefreshCell(row, itemcol::Hospital);
     m_cbo->hide();
     m_gridK->setFocus();
@@ -446,9 +453,8 @@ void HP_udeThuHocPhi::clearEntry()
     clearStudentLabels();
     // No items and no amount of the previous student stay behind.
     m_gridK->Clear();
-    m_thang = 0;
-    m_nam = 0;
-    m_oldDebt = 0;
+    m_entry = ReceiptEntry();
+    m_shownTotal = 0;
 }
 
 bool HP_udeThuHocPhi::Savehocphi()
@@ -458,7 +464,7 @@ bool HP_udeThuHocPhi::Savehocphi()
         return false;
     if (m_cboSV->currentText().trimmed().isEmpty())
         return false;
-    if (m_mahs.isEmpty() || m_thang == 0) {
+    if (m_mahs.isEmpty() || m_entry.thang == 0) {
         core::ShowError(s("Không tìm thấy học viên này"));
         m_cboSV->setFocus();
         return false;
@@ -466,20 +472,17 @@ bool HP_udeThuHocPhi::Savehocphi()
     core::Database &db = host().database();
     ReceiptDraft draft;
     draft.keptId = m_keptId;
-    draft.mahs = m_mahs;
+    draft.entry = m_entry;
+    draft.shownTotal = m_shownTotal;
     draft.hoten = m_cboSV->currentText();
     draft.masv = core::Lookups(db).GetMaSV(m_mahs);
     draft.ngayct = m_ngay->date();
-    draft.thang = m_thang;
-    draft.nam = m_nam;
     draft.ghichu = m_txtGhiChu->text();
     draft.ctukem = m_txtChungTu->text();
     draft.hinhthuc = m_cboHinhThuc->SelectedKey();
-    draft.sotien = amountCollected();
     draft.book = book();
     draft.so = wholeNumber(m_txtSau->text());
     draft.proposed = m_numberProposed;
-    draft.lines = tickedLines(m_gridK->model());
     draft.draftKey = m_draftKey;
     auto saved = fees::Savehocphi(db, &host().activityLog(), host().currentUser().account, draft);
     // An item shown unpaid was paid on another receipt since: collected again only when the cashier says so,
@@ -512,6 +515,11 @@ bool HP_udeThuHocPhi::Savehocphi()
             core::ShowInfo(e.message);
             m_txtSau->clear();
             break;
+        case ReceiptRefusal::TotalMismatch:
+            // Nothing was stored: the amounts are shown again as the entry makes them.
+            core::ShowError(e.message);
+            showEntry();
+            break;
         default:
             // A lost answer or a time limit keeps the form and its key: saving again finds what was stored.
             core::logLine(kFormName, QStringLiteral("Savehocphi (%1): ").arg(e.code) + e.message);
@@ -541,8 +549,10 @@ void HP_udeThuHocPhi::LoadCT(const QString &mahs, int limit)
     filter.hinhthuc = m_cboHinhThuc->SelectedKey();
     filter.khoan = m_cboLoai->SelectedKey();
     filter.limit = limit;
-    filter.showStudentNumber = core::Lookups(db).showStudentNumber();
-    showFailure(fees::LoadCT(db, m_grid->model(), filter));
+    auto listed = fees::LoadCT(db, filter);
+    showFailure(listed.ok() ? core::Status() : core::Status(listed.error()));
+    m_listed = listed.ok() ? listed.value() : QList<ListedReceipt>();
+    ReceiptListView(m_grid->model()).show(m_listed, core::Lookups(db).showStudentNumber(), !filter.khoan.isEmpty());
     fitReceiptList(*m_grid);
 }
 
@@ -551,20 +561,28 @@ void HP_udeThuHocPhi::DelPhieu()
     if (!core::AskYesNo(s("Chắc chắn xóa phiếu thu đang chọn?")) || !core::AskYesNo(s("Chắc chắn xóa phiếu thu đang chọn?????")))
         return;
     grid::SheetModel &list = m_grid->model();
+    ReceiptListView view(list);
     core::Database &db = host().database();
-    const int rows = list.Rows();
-    QList<int> deleted;
-    for (int row = 1; row <= rows; ++row) {
-        if (!list.RowChecked(row) || !list.RowVisible(row) || list.IsTotalRow(row))
+    const bool showStudentNumber = core::Lookups(db).showStudentNumber();
+    QList<qint64> checked;
+    for (int row = 1; row < list.Rows(); ++row) {
+        if (list.RowChecked(row) && list.RowVisible(row) && list.CellLevel(row, listcol::TT) == grid::LevelGroup)
+            checked << view.receiptOf(row);
+    }
+    QList<qint64> deleted;
+    for (const qint64 id : checked) {
+        const auto found = std::find_if(m_listed.cbegin(), m_listed.cend(),
+                                        [id](const ListedReceipt &r) { return r.id == id; });
+        if (found == m_listed.cend())
             continue;
         ReceiptRow receipt;
-        receipt.id = list.RowKey(row).toLongLong();
-        receipt.creator = list.CellKey(row, listcol::MaSV);
-        receipt.mahs = list.CellKey(row, listcol::TT);
-        receipt.masv = list.CellText(row, listcol::MaSV);
-        receipt.hoten = list.CellText(row, listcol::HoTen);
-        receipt.soct = list.CellText(row, listcol::SoCT);
-        receipt.ngay = list.CellText(row, listcol::NgayCT);
+        receipt.id = found->id;
+        receipt.creator = found->creator;
+        receipt.mahs = found->mahs;
+        receipt.masv = showStudentNumber ? found->masv : found->mahs;
+        receipt.hoten = found->hoten;
+        receipt.soct = found->soct;
+        receipt.ngay = found->ngayct.toString(QStringLiteral("dd/MM/yyyy"));
         QString refusal;
         auto outcome = Del1Phieu(db, &host().activityLog(), host().currentUser().account, receipt, &refusal);
         if (!outcome.ok())
@@ -572,18 +590,15 @@ void HP_udeThuHocPhi::DelPhieu()
         else if (outcome.value() == DeleteOutcome::Refused)
             core::ShowError(refusal);
         else if (outcome.value() == DeleteOutcome::Deleted)
-            deleted << row;
+            deleted << id;
     }
     // Only receipts whose deletion was committed leave the list, with their line rows.
     list.setRedraw(false);
-    for (auto it = deleted.crbegin(); it != deleted.crend(); ++it) {
-        const QString key = list.RowKey(*it);
-        while (*it + 1 < list.Rows() && list.CellLevel(*it + 1, listcol::TT) == grid::LevelDetail
-               && list.RowKey(*it + 1) == key)
-            list.RemoveRow(*it + 1);
-        list.RemoveRow(*it);
+    for (const qint64 id : deleted) {
+        view.remove(id);
+        m_listed.removeIf([id](const ListedReceipt &r) { return r.id == id; });
     }
-    TongCong(list);
+    view.showTotals(listTotals(m_listed));
     list.setRedraw(true);
 }
 

@@ -28,7 +28,9 @@
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "shell/rights.h"
+#include "shell/savedchanges.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/sheetplace.h"
 #include "shell/ui/unitselection.h"
 
 namespace fees {
@@ -84,6 +86,13 @@ TXe_Thang::TXe_Thang(shell::FormHost &host, FeeWindowHooks hooks)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(s("Quản lý xe đưa rước"));
     buildControls();
+    // Services or charges saved in another window: the month shown is read again in place, since a posting
+    // writes over the charges as the sheet read them. A cell whose write was refused stays as typed until the
+    // user answers the question to read again.
+    reloadOnChanges({core::ChangeKind::Service, core::ChangeKind::Charge}, [this] {
+        if (m_loadedMonth > 0 && m_grid->Rows() > 0 && !m_refusedEdit)
+            shell::readAgainInPlace(*m_grid, [this] { LoadDichVuThang(m_studentCode); });
+    });
 }
 
 TXe_Thang::~TXe_Thang() = default;
@@ -279,6 +288,7 @@ void TXe_Thang::LoadDichVuThang(const QString &mahs)
         core::ShowError(posted.error().message);
     m_posted = posted.valueOr({});
     m_studentCode = mahs.size() == 12 ? mahs : QString();
+    m_refusedEdit = false;
     m_loadedMonth = args.thang;
     m_loadedYear = args.nam;
     m_grid->RefreshLayout();
@@ -370,6 +380,7 @@ void TXe_Thang::cmdDel()
     }
     if (!core::AskYesNo(s("Chắc chắn xoá định múc học phí tháng này?")))
         return;
+    const shell::SavedChanges::Saving saving(host().savedChanges(), this);
     const core::Status gone = XoaDichVuThang(host().database(), m_kind, m_nodeCode, m_loadedMonth, m_loadedYear,
                                              m_grid->model(), m_stamps);
     if (!gone.ok()) {
@@ -388,9 +399,11 @@ bool TXe_Thang::writeCells(const QList<QPair<int, int>> &cells, const QString &l
         m_grid->setRowChanged(row, true);
         updateTotals(m_grid->model(), row, col);
     }
+    const shell::SavedChanges::Saving saving(host().savedChanges(), this);
     const core::Status written = LuuO(host().database(), m_grid->model(), cells, m_loadedMonth, m_loadedYear, m_stamps,
                                       host().currentUser().staffCode, {&host().activityLog(), logLine});
     if (!written.ok()) {
+        m_refusedEdit = true;
         core::ShowError(written.error().message);
         // The typed value stays on screen until the user agrees to read the month again; asked once the edit
         // has closed, since reading again replaces the rows under the editor.
@@ -501,6 +514,7 @@ void TXe_Thang::cmdChuyen()
     }
     if (lastStudentRow(m_grid->model()) < kFirstStudentRow || !core::AskYesNo(plan.value().question))
         return;
+    const shell::SavedChanges::Saving saving(host().savedChanges(), this);
     const core::Status posted = KetChuyen(db, m_grid->model(), plan.value(), host().currentUser().staffCode, m_stamps,
                                           m_posted, [this](int done, int total) { progress(done, total); });
     if (m_progressOn)

@@ -85,6 +85,7 @@ private:
     int m_loadedMonth = 0;
     int m_loadedYear = 0;
     bool m_progressOn = false;
+    bool m_refusedEdit = false;   // a write was refused: the typed value shows until the month is read again
     ServiceStamps m_stamps;   // the versions of the rows shown, kept by every write
     PostedStamps m_posted;    // what a posting writes over, as read with the rows
 

@@ -157,6 +157,7 @@ void Sheet_TK::buildUi()
         for (int r = 1; r <= m_chooser->Rows(); ++r)
             if (m_chooser->CellText(r, ChChosen) == QLatin1String("1"))
                 countColumn(r);
+        fitResult();
         VeBieuDo();
     });
     connect(m_sentence, &QLineEdit::textEdited, this, [this](const QString &text) { m_result->setCaption(text); });
@@ -302,13 +303,16 @@ void Sheet_TK::set_Customgrid(Sheet *grid)
 
     m_from->setValue(DefaultFromRow(source));
     m_to->setValue(DefaultToRow(source));
-    PrepareResult(m_result->model(), source.Rows());
+    // The result holds the rows its blocks write and grows with them: a list's worth of empty rows would cost its
+    // view a row each on every count.
+    PrepareResult(m_result->model(), 0);
     m_usedRows = 0;
     m_archivedRead = false;
 
     for (int r = 1; r <= ch.Rows(); ++r)
         if (ch.CellText(r, ChChosen) == QLatin1String("1"))
             countColumn(r);
+    fitResult();
     VeBieuDo();
 }
 
@@ -350,10 +354,14 @@ void Sheet_TK::countColumn(int chooserRow)
     QFont heading = m_result->model().Font();
     heading.setBold(true);
     const int base = range.skipArchived ? totals.base() : totals.listed;
-    // The result is as tall as the source list; only the rows the blocks wrote are emptied and measured.
+    // Only the rows the blocks wrote are emptied.
     WriteBlock(m_result->model(), FindBlock(m_result->model(), key), key, ch.CellText(chooserRow, ChCaption), values,
                base, heading, m_usedRows);
     m_usedRows = std::max(m_usedRows, int(values.size()) + 1);
+}
+
+void Sheet_TK::fitResult()
+{
     AutoSizeCols(m_result->model(), 5, m_usedRows);
 }
 
@@ -399,20 +407,22 @@ void Sheet_TK::ColumnChosen(int row, int col)
         return;
     }
     if (col == ChChosen) {
-        if (chosen)
+        if (chosen) {
             countColumn(row);
-        else
+            fitResult();
+        } else {
             RemoveBlock(m_result->model(), ch.RowKey(row), m_usedRows);
+        }
     } else if (chosen) {
         countColumn(row); // classified or not, the column's own block is counted again
+        fitResult();
     }
     VeBieuDo();
 }
 
 void Sheet_TK::ResetStatistics()
 {
-    const int rows = m_source ? m_source->Rows() + 1 : 1;
-    ResetResult(m_result->model(), rows);
+    ResetResult(m_result->model(), 0);
     m_usedRows = 0;
     m_sentence->clear();
     VeBieuDo();

@@ -80,7 +80,10 @@ protected:
 
 private:
     void buildUi();
+    // Counts the column of the chooser row into its block; the result's columns are fitted after, once for all the
+    // columns counted together (fitResult).
     void countColumn(int chooserRow);
+    void fitResult();
     void saveLists();
     void setChartType(int type);
     void moveResultRow(int step);

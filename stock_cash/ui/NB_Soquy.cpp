@@ -4,11 +4,13 @@
 #include <utility>
 #include <vector>
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QTableView>
 
@@ -192,6 +194,8 @@ void NB_Soquy::LoadSoQuy()
     const Period period = m_period->GetKy();
     const QString form = m_hinhThuc->ListIndex() >= 0 ? m_hinhThuc->SelectedKey() : QStringLiteral("0");
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The last book's rows go before the next is read: a year's rows are never held twice.
+    m_grid->Clear(false);
     auto book = stock_cash::LoadSoQuy(host().database(), period, form, m_chkChitiet->isChecked());
     QApplication::restoreOverrideCursor();
     if (!book.ok()) {
@@ -200,10 +204,9 @@ void NB_Soquy::LoadSoQuy()
     }
     m_grid->setCaption(s("Sổ quỹ tiền mặt - ") + periodTitle(period));
     fill(book.value());
-    applyChecks();
 }
 
-void NB_Soquy::fill(const CashBook &book)
+void NB_Soquy::fill(CashBook &book)
 {
     grid::Sheet &g = *m_grid;
     QFont edgeFont = QApplication::font();
@@ -216,8 +219,20 @@ void NB_Soquy::fill(const CashBook &book)
     const int firstFitted = m_colHP;
     std::vector<double> least(size_t(std::max(0, m_colTon - firstFitted + 1)), 0.0);
     std::vector<double> greatest(least.size(), 0.0);
+    // The movements' amounts repeat (a fee level, a voucher's usual sum): each distinct amount's text is made once
+    // and its cells share it. The balances are written as they come.
+    QHash<double, QString> amountTexts;
+    const auto amountText = [&amountTexts](double value) -> const QString & {
+        auto it = amountTexts.find(value);
+        if (it == amountTexts.end())
+            it = amountTexts.insert(value, core::generalNumber(value));
+        return *it;
+    };
     const auto amount = [&](int row, int col, double value) {
-        g.setCellValue(row, col, value);
+        if (col == m_colTon)
+            g.setCellValue(row, col, value);
+        else
+            g.setCellText(row, col, amountText(value));
         if (col >= firstFitted && col <= m_colTon) {
             least[size_t(col - firstFitted)] = std::min(least[size_t(col - firstFitted)], value);
             greatest[size_t(col - firstFitted)] = std::max(greatest[size_t(col - firstFitted)], value);
@@ -246,9 +261,15 @@ void NB_Soquy::fill(const CashBook &book)
         feeColumns.reserve(size_t(book.feeItems.size()));
         for (const FeeItem &item : book.feeItems)
             feeColumns.push_back(column(item.code));
+        std::vector<QString> numbers;   // the movements' numbers within their day, shared by the days
+        const auto numberText = [&numbers](int number) -> const QString & {
+            while (int(numbers.size()) < number)
+                numbers.push_back(QString::number(numbers.size() + 1));
+            return numbers[size_t(number - 1)];
+        };
         edge(s("Tồn đầu kỳ"), book.opening);
         double balance = book.opening;
-        for (const CashBookDay &day : book.days) {
+        for (CashBookDay &day : book.days) {
             const int dayRow = g.AddRow();
             g.setCellText(dayRow, 2, day.date.toString(QStringLiteral("dd/MM/yyyy")));
             g.setCellLevel(dayRow, 1, grid::LevelGroup);
@@ -261,7 +282,7 @@ void NB_Soquy::fill(const CashBook &book)
             for (const CashBookEntry &e : day.entries) {
                 const int row = g.AddRow(-1, QString::number(e.id));
                 g.setCellLevel(row, 1, grid::LevelDetail);
-                g.setCellText(row, 1, QString::number(++number));
+                g.setCellText(row, 1, numberText(++number));
                 g.setCellText(row, isInflow(e.group) ? colThu : colChi, e.soct);
                 g.setCellText(row, 5, e.kindText);
                 g.setCellText(row, 6, e.description);
@@ -280,6 +301,9 @@ void NB_Soquy::fill(const CashBook &book)
                 amount(row, m_colTon, e.balance);
                 balance = e.balance;
             }
+            // The day's entries go once written (their texts stay with the cells): the book and the grid are not
+            // held whole side by side.
+            QList<CashBookEntry>().swap(day.entries);
         }
         const int closing = edge(s("Tồn cuối kỳ"), book.closing);
         // Each column's total of the movements under the closing row (as grid::SumCol writes it).
@@ -315,19 +339,28 @@ void NB_Soquy::fill(const CashBook &book)
         }
         g.setColumnWidth(col, width);
     }
+    applyChecks();   // the fee columns and empty days shown or hidden with the fill, in one pass of the view
     g.setRedraw(true);
     // The row numbers beside their check boxes, the voucher numbers and kinds widen the same way; the
     // descriptions (sentences at times) up to a width that leaves the amounts in sight.
-    widenToTexts({1, column(QStringLiteral("soctthu")), column(QStringLiteral("soctchi")),
-                  column(QStringLiteral("loaiphieu"))});
-    widenToTexts({column(QStringLiteral("diengiai"))}, kWidestDescription);
+    widenToTexts({{1, 0},
+                  {column(QStringLiteral("soctthu")), 0},
+                  {column(QStringLiteral("soctchi")), 0},
+                  {column(QStringLiteral("loaiphieu")), 0},
+                  {column(QStringLiteral("diengiai")), kWidestDescription}});
 }
 
-void NB_Soquy::widenToTexts(const QList<int> &columns, int widest)
+void NB_Soquy::widenToTexts(const std::vector<std::pair<int, int>> &columns)
 {
     grid::Sheet &g = *m_grid;
     QTableView &view = *g.view();
-    constexpr int kMeasured = 8;   // rows of a kind measured by the view
+    // The view shows the model's rows through a proxy that leaves the hidden ones out.
+    const auto *proxy = qobject_cast<const QAbstractProxyModel *>(view.model());
+    const auto viewIndex = [&](int row, int col) {
+        const QModelIndex at = g.model().index(row - 1, col - 1);
+        return proxy ? proxy->mapFromSource(at) : at;
+    };
+    constexpr size_t kMeasured = 8;   // rows of a kind measured by the view
     // The rows of one kind (the edges, the days with and without movements, the movements) differ in a column
     // only by their texts: ranked by the sum of their characters' advances, the widest few are measured.
     struct Kind
@@ -335,7 +368,7 @@ void NB_Soquy::widenToTexts(const QList<int> &columns, int widest)
         int level;
         int data;
         bool edge;
-        std::vector<std::pair<float, int>> rows;   // (advance sum, row) of the column in hand
+        std::vector<std::vector<std::pair<float, int>>> widest;   // per column: (advance sum, row), widest first
     };
     // The advances unrounded: a narrow letter's rounding would add up over a long text.
     const QFontMetricsF metrics(g.Font());
@@ -350,44 +383,53 @@ void NB_Soquy::widenToTexts(const QList<int> &columns, int widest)
         }
         return sum;
     };
+    std::vector<int> fitted;   // the columns in the grid, in the order given
+    for (const auto &[col, limit] : columns)
+        fitted.push_back(col >= 1 && col <= g.Columns() ? col : 0);
     const int rows = g.Rows();
     std::vector<Kind> kinds;
-    std::vector<int> kindOf(size_t(rows) + 1, -1);   // -1: hidden
+    // One pass over the rows, every column at once: each row is reached once.
     for (int row = 1; row <= rows; ++row) {
-        if (view.isRowHidden(row - 1))
+        if (!g.RowShown(row))
             continue;
         const int level = g.CellLevel(row, 1);
         const int data = g.RowData(row);
         const bool edge = row == 1 || row == rows;
         auto kind = std::find_if(kinds.begin(), kinds.end(),
                                  [&](const Kind &k) { return k.level == level && k.data == data && k.edge == edge; });
-        if (kind == kinds.end())
+        if (kind == kinds.end()) {
             kind = kinds.insert(kinds.end(), Kind {level, data, edge, {}});
-        kindOf[size_t(row)] = int(kind - kinds.begin());
-    }
-    for (int col : columns) {
-        if (col < 1 || col > g.Columns())
-            continue;
-        for (Kind &kind : kinds)
-            kind.rows.clear();
-        for (int row = 1; row <= rows; ++row) {
-            if (kindOf[size_t(row)] >= 0)
-                kinds[size_t(kindOf[size_t(row)])].rows.emplace_back(advanceOf(g.CellText(row, col)), row);
+            kind->widest.resize(fitted.size());
         }
+        for (size_t i = 0; i < fitted.size(); ++i) {
+            if (fitted[i] == 0)
+                continue;
+            auto &widest = kind->widest[i];
+            const float sum = advanceOf(g.CellText(row, fitted[i]));
+            if (widest.size() == kMeasured && sum <= widest.back().first)
+                continue;
+            if (widest.size() == kMeasured)
+                widest.pop_back();
+            widest.insert(std::upper_bound(widest.begin(), widest.end(), sum,
+                                           [](float v, const std::pair<float, int> &e) { return v > e.first; }),
+                          {sum, row});
+        }
+    }
+    for (size_t i = 0; i < fitted.size(); ++i) {
+        const int col = fitted[i];
+        if (col == 0)
+            continue;
         int hint = 0;
-        for (Kind &kind : kinds) {
-            const auto last = kind.rows.begin() + std::min<qsizetype>(kMeasured, qsizetype(kind.rows.size()));
-            std::partial_sort(kind.rows.begin(), last, kind.rows.end(),
-                              [](const auto &a, const auto &b) { return a.first > b.first; });
-            for (auto it = kind.rows.begin(); it != last; ++it)
-                hint = std::max(hint, view.sizeHintForIndex(view.model()->index(it->second - 1, col - 1)).width());
+        for (const Kind &kind : kinds) {
+            for (const auto &[sum, row] : kind.widest[i])
+                hint = std::max(hint, view.sizeHintForIndex(viewIndex(row, col)).width());
         }
         if (view.showGrid())
             ++hint;
         // The need counts the row box and fold button, which the sheet adds to the first column's width itself.
         int needed = hint - (g.shownColumnWidth(col) - g.ColumnWidth(col));
-        if (widest > 0)
-            needed = std::min(needed, widest);
+        if (columns[i].second > 0)
+            needed = std::min(needed, columns[i].second);
         if (needed > g.ColumnWidth(col))
             g.setColumnWidth(col, needed);
     }
@@ -395,6 +437,9 @@ void NB_Soquy::widenToTexts(const QList<int> &columns, int widest)
 
 void NB_Soquy::applyChecks()
 {
+    // The rows shown change under one notice: the view goes over a year's rows once, not once per empty day.
+    const bool redraw = m_grid->Redraw();
+    m_grid->setRedraw(false);
     const bool fees = m_chkChitiet->isChecked();
     for (int col = m_firstFee; col > 0 && col <= m_lastFee; ++col)
         m_grid->setColumnVisible(col, fees);
@@ -403,6 +448,7 @@ void NB_Soquy::applyChecks()
         if (m_grid->CellLevel(row, 1) == grid::LevelGroup && m_grid->RowData(row) == 0)
             m_grid->setRowVisible(row, empty);
     }
+    m_grid->setRedraw(redraw);
 }
 
 core::Status NB_Soquy::runCommand(const QString &command)

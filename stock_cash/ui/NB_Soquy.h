@@ -1,5 +1,8 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -49,10 +52,11 @@ protected:
 private:
     void buildControls();
     void buildColumns();
-    void fill(const CashBook &book);
-    // Widens each column (1-based) to what its shown cells need, check box, level indent and font included, up
-    // to widest pixels when that is above 0; a column is never made narrower.
-    void widenToTexts(const QList<int> &columns, int widest = 0);
+    // Lays the book into the grid, letting each day's entries go once written.
+    void fill(CashBook &book);
+    // Widens each column (1-based, with the widest pixels it may take when above 0) to what its shown cells need,
+    // check box, level indent and font included; a column is never made narrower.
+    void widenToTexts(const std::vector<std::pair<int, int>> &columns);
     void applyChecks();
 
     grid::Sheet *m_grid = nullptr;

@@ -262,4 +262,115 @@ TEST(Dependencies, LinksFollowTheAllowedArrows)
     EXPECT_TRUE(outside.empty()) << "links outside the allowed arrows:" << outside;
 }
 
+// The rules libraries that hold no Qt Gui: they, and every program library they link, link neither Qt Gui nor a
+// library above it, and their sources include no Qt Gui header. records, stock_cash and payroll still lay out
+// grid models (grid::SheetModel, which carries colours and fonts) in rules files, and link grid for them.
+const QStringList kGuiFreeRules {QStringLiteral("core"), QStringLiteral("shell")};
+
+// The Qt modules a program library links directly, by folder ("grid" -> {"Qt6::Gui"}), and the program
+// libraries it links; read from target_link_libraries of every program folder's CMake files.
+struct LinkWords
+{
+    QHash<QString, QSet<QString>> qtModules;
+    QHash<QString, QSet<QString>> libraries;
+};
+
+LinkWords linkWords()
+{
+    static const QRegularExpression call(QStringLiteral("target_link_libraries\\s*\\(([^)]*)\\)"));
+    LinkWords out;
+    for (const QString &folder : allowedArrows().keys()) {
+        QFile file(kRoot + QLatin1Char('/') + folder + QStringLiteral("/CMakeLists.txt"));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto m = call.globalMatch(text); m.hasNext();) {
+            const QStringList words = m.next().captured(1).split(QRegularExpression(QStringLiteral("\\s+")),
+                                                                 Qt::SkipEmptyParts);
+            const QString from = words.isEmpty() ? QString() : folderOfTarget(words.first());
+            if (from.isEmpty())
+                continue;
+            for (const QString &word : words.mid(1)) {
+                if (word.startsWith(QLatin1String("Qt6::")))
+                    out.qtModules[from].insert(word);
+                else if (const QString to = folderOfTarget(word); !to.isEmpty() && to != from)
+                    out.libraries[from].insert(to);
+            }
+        }
+    }
+    return out;
+}
+
+// Where folder reaches a Qt module that paints or shows ("fees -> grid: Qt6::Gui"), or empty.
+QString guiLinkOf(const QString &folder, const LinkWords &links)
+{
+    static const QSet<QString> gui {QStringLiteral("Qt6::Gui"), QStringLiteral("Qt6::Widgets"),
+                                    QStringLiteral("Qt6::PrintSupport"), QStringLiteral("Qt6::Charts"),
+                                    QStringLiteral("Qt6::Test")};
+    QStringList path {folder};
+    QSet<QString> seen {folder};
+    std::function<QString(const QString &)> visit = [&](const QString &at) -> QString {
+        for (const QString &module : links.qtModules.value(at))
+            if (gui.contains(module))
+                return path.join(QStringLiteral(" -> ")) + QStringLiteral(": ") + module;
+        for (const QString &next : links.libraries.value(at)) {
+            if (seen.contains(next))
+                continue;
+            seen.insert(next);
+            path << next;
+            const QString found = visit(next);
+            if (!found.isEmpty())
+                return found;
+            path.removeLast();
+        }
+        return {};
+    };
+    return visit(folder);
+}
+
+// The includes of Qt Gui headers in a rules folder's sources (not its ui/ folder), as "file:line <header>".
+QStringList guiIncludesOf(const QString &folder)
+{
+    static const QRegularExpression include(QStringLiteral(
+        "^\\s*#\\s*include\\s*[<\"](QtGui/\\w+|QColor|QFont|QFontMetrics\\w*|QBrush|QPen|QPixmap|QImage|QIcon|QPainter"
+        "|QTextDocument|QTextCursor|QGuiApplication|QClipboard|QPalette|QKeySequence|QStandardItemModel|QValidator"
+        "|QPageLayout|QPageSize|QTransform|QDesktopServices|QtWidgets/\\w+|QWidget)[>\"]"));
+    QStringList out;
+    QDirIterator it(kRoot + QLatin1Char('/') + folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString relative = path.mid(kRoot.size() + 1);
+        if (folderOf(relative) != folder)
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        int number = 0;
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine());
+            ++number;
+            if (const auto m = include.match(line); m.hasMatch())
+                out << relative + QLatin1Char(':') + QString::number(number) + QLatin1Char(' ') + m.captured(1);
+        }
+    }
+    return out;
+}
+
+// The Gui-free rules libraries link no Qt Gui, not even through a library they use, and include no Gui header.
+TEST(Dependencies, GuiFreeRulesLibrariesLinkAndIncludeNoQtGui)
+{
+    const LinkWords links = linkWords();
+    // The reading finds what is there: the grid model's library paints.
+    ASSERT_FALSE(guiLinkOf(QStringLiteral("grid"), links).isEmpty());
+    ASSERT_FALSE(guiLinkOf(QStringLiteral("records"), links).isEmpty());
+    for (const QString &folder : kGuiFreeRules) {
+        const QString link = guiLinkOf(folder, links);
+        EXPECT_TRUE(link.isEmpty()) << "a Gui-free rules library links Qt Gui: " << link.toStdString();
+        const QStringList includes = guiIncludesOf(folder);
+        EXPECT_TRUE(includes.isEmpty()) << "a Gui-free rules library includes Qt Gui: "
+                                        << includes.join(QStringLiteral(", ")).toStdString();
+    }
+}
+
 } // namespace

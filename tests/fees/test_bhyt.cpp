@@ -5,7 +5,6 @@
 #include "core/database.h"
 #include "core/displayoptions.h"
 #include "fees/bhyt.h"
-#include "grid/sheetmodel.h"
 
 namespace {
 
@@ -93,7 +92,7 @@ TEST_P(BhytTest, PaymentsOfInsuranceItemsBetweenTheDates)
     EXPECT_EQ(load(QStringLiteral("1' OR '1'='1")).size(), 0);
 }
 
-TEST_P(BhytTest, StudentNumbersAndTheGrid)
+TEST_P(BhytTest, StudentNumbersAndTheRowsValues)
 {
     line(school::studentAnh, QDate(2025, 1, 12), QStringLiteral("TO09"), QStringLiteral("BV01"));
     core::DisplayOptions options;
@@ -101,19 +100,16 @@ TEST_P(BhytTest, StudentNumbersAndTheGrid)
     core::setDisplayOptions(options);
     const QList<BhytRow> rows = load();
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows.at(0).shownCode, QStringLiteral("24001"));
-
-    grid::SheetModel grid;
-    SetupGridBHYT(grid, true);
-    ASSERT_EQ(grid.Columns(), 13);
-    fillGrid(grid, rows);
-    ASSERT_EQ(grid.Rows(), 1);
-    // Rows are keyed by the student code, so the basket tools can take them.
-    EXPECT_EQ(grid.RowKey(1), school::studentAnh);
-    EXPECT_EQ(grid.CellText(1, ColMa), QStringLiteral("24001"));
-    EXPECT_EQ(grid.CellText(1, ColTenBV), u("Bệnh viện Bạch Mai"));
-    EXPECT_EQ(grid.CellText(1, ColGhiChu), QString());
-    EXPECT_FALSE(grid.Editable());
+    const BhytRow &row = rows.at(0);
+    EXPECT_EQ(row.shownCode, QStringLiteral("24001"));
+    // The student's own code stays beside the shown number, for the basket tools.
+    EXPECT_EQ(row.mahs, school::studentAnh);
+    EXPECT_EQ(row.ngayCT, QStringLiteral("12/01/2025"));
+    EXPECT_EQ(row.lydothu, u("Bảo hiểm y tế"));
+    EXPECT_EQ(row.benhvien, QStringLiteral("01"));
+    EXPECT_EQ(row.tenBenhVien, u("Bệnh viện Bạch Mai"));
+    EXPECT_EQ(row.diaChi, u("12 Lê Lợi"));
+    EXPECT_EQ(row.cmnd, QStringLiteral("001206000001"));
     EXPECT_EQ(captionOf(QDate(2025, 1, 10), QDate(2025, 1, 20)), u("Từ ngày 10/01/2025 đến ngày 20/01/2025"));
 }
 

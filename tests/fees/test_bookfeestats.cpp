@@ -442,61 +442,66 @@ protected:
         insert(u("udeHocPhi"), {{u("mahs"), mahs}, {u("dot"), month}, {u("nam"), 2024}, {u("SoTien"), amount},
                                 {u("Thu"), 1}});
     }
-    int rowOf(const QString &key) const
+    void load(int month)
     {
-        for (int row = 1; row <= grid.Rows(); ++row) {
-            if (grid.RowKey(row) == key)
-                return row;
-        }
-        return 0;
+        auto loaded = fees::loadFeeStats(db(), month, 2024);
+        ASSERT_TRUE(loaded.ok()) << loaded.error().message.toStdString();
+        rows = loaded.value();
     }
-    QList<double> amounts(int row) const
+    const fees::FeeStatsRow *rowOf(const QString &code) const
     {
-        QList<double> out;
-        for (int c = fees::tkhpcol::NoTruoc; c <= fees::tkhpcol::Thieu; ++c)
-            out << grid.CellValue(row, c);
-        return out;
+        for (const fees::FeeStatsRow &row : rows) {
+            if (row.code == code)
+                return &row;
+        }
+        return nullptr;
+    }
+    // Owed before, due, paid, still owed; -1 where the statistics show no amount.
+    static QList<double> amounts(const fees::FeeStatsRow &row)
+    {
+        return {row.owedBefore.value_or(-1), row.due.value_or(-1), row.paid.value_or(-1), row.owed.value_or(-1)};
     }
 
-    grid::SheetModel grid;
+    QList<fees::FeeStatsRow> rows;
 };
 
 TEST_P(FeeStats, UnitsCarryTheirOwnOpenClassesAndTheSums)
 {
-    fees::SetupGridThongKe(grid, 15);
-    const core::Status loaded = fees::LoadThongKe(db(), grid, 9, 2024);
-    ASSERT_TRUE(loaded.ok()) << loaded.error().message.toStdString();
+    ASSERT_NO_FATAL_FAILURE(load(9));
 
     // Rows: unit 101 with three open classes, unit 102 with one, the total. No staff unit, no finished class.
+    ASSERT_FALSE(rows.isEmpty());
     QStringList keys;
-    for (int row = 1; row < grid.Rows(); ++row)
-        keys << grid.RowKey(row);
+    for (qsizetype i = 0; i + 1 < rows.size(); ++i)
+        keys << rows.at(i).code;
     EXPECT_EQ(keys, (QStringList {school::unitIT, school::classRunning, school::classNullEnd, u("1010224A11"),
                                   school::unitEconomy, school::classAccounting}));
+    using Kind = fees::FeeStatsRow::Kind;
     struct Case
     {
         QString key;
-        QList<double> expected;   // owed before, due, paid, still owed
+        Kind kind;
+        QList<double> expected;   // owed before, due, paid, still owed (-1: no amount shown)
     };
     const QList<Case> cases {
-        {school::classRunning, {200000, 1000000, 700000, 500000}},
-        {school::classNullEnd, {0, 300000, 0, 300000}},
-        {u("1010224A11"), {0, 50000, 0, 50000}},
-        {school::unitIT, {200000, 1350000, 700000, 850000}},
-        {school::classAccounting, {0, 0, 100000, -100000}},
-        {school::unitEconomy, {0, 0, 100000, -100000}},
+        {school::classRunning, Kind::Class, {200000, 1000000, 700000, 500000}},
+        {school::classNullEnd, Kind::Class, {0, 300000, -1, 300000}},
+        {u("1010224A11"), Kind::Class, {0, 50000, -1, 50000}},
+        {school::unitIT, Kind::Unit, {200000, 1350000, 700000, 850000}},
+        {school::classAccounting, Kind::Class, {0, -1, 100000, -100000}},
+        {school::unitEconomy, Kind::Unit, {-1, -1, 100000, -100000}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key.toStdString());
-        const int row = rowOf(c.key);
-        ASSERT_GT(row, 0);
-        EXPECT_EQ(amounts(row), c.expected);
+        const fees::FeeStatsRow *row = rowOf(c.key);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->kind, c.kind);
+        EXPECT_EQ(amounts(*row), c.expected);
     }
-    EXPECT_EQ(grid.CellText(rowOf(school::classNullEnd), fees::tkhpcol::DaNop), QString());
-    EXPECT_EQ(grid.CellText(grid.Rows(), fees::tkhpcol::Ten), u("Tổng cộng"));
-    EXPECT_EQ(amounts(grid.Rows()), (QList<double> {200000, 1350000, 800000, 750000}));
-    EXPECT_EQ(grid.CellLevel(rowOf(school::unitIT), 1), grid::LevelGroup);
-    EXPECT_EQ(grid.CellLevel(rowOf(school::classRunning), 1), grid::LevelDetail);
+    const fees::FeeStatsRow &total = rows.last();
+    EXPECT_EQ(total.kind, Kind::Total);
+    EXPECT_EQ(total.name, u("Tổng cộng"));
+    EXPECT_EQ(amounts(total), (QList<double> {200000, 1350000, 800000, 750000}));
 }
 
 TEST_P(FeeStats, OwedBeforeFollowsTheChosenMonth)
@@ -509,13 +514,14 @@ TEST_P(FeeStats, OwedBeforeFollowsTheChosenMonth)
     // August: nothing before it. October: August 200 000 + September 300 000, the October receipt paid.
     const QList<Case> cases {
         {8, {0, 500000, 300000, 200000}},
-        {10, {500000, 0, 400000, 100000}},
+        {10, {500000, -1, 400000, 100000}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.month);
-        fees::SetupGridThongKe(grid, 15);
-        ASSERT_TRUE(fees::LoadThongKe(db(), grid, c.month, 2024).ok());
-        EXPECT_EQ(amounts(rowOf(school::classRunning)), c.running);
+        ASSERT_NO_FATAL_FAILURE(load(c.month));
+        const fees::FeeStatsRow *row = rowOf(school::classRunning);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(amounts(*row), c.running);
     }
 }
 

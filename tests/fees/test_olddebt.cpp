@@ -57,18 +57,19 @@ protected:
     fees::SavedReceipt collect(int month, double oldDebt, bool withCharge = true)
     {
         fees::ReceiptDraft d;
-        d.mahs = school::studentAnh;
+        d.entry.mahs = school::studentAnh;
         d.hoten = u("Nguyễn Thị Ánh");
         d.ngayct = QDate(2024, month, 5);
-        d.thang = month;
-        d.nam = 2024;
+        d.entry.thang = month;
+        d.entry.nam = 2024;
         d.book = fees::BookRange {QStringLiteral("HP01"), 1, 50};
         d.proposed = true;
         auto top = fees::highestNumber(db(), d.book.book);
         d.so = (top.ok() ? top.value() : 0) + 1;
         if (withCharge)
-            d.lines = {{item, fee, month, 2024, QString()}};
-        d.sotien = oldDebt + (withCharge ? fee : 0);
+            d.entry.lines = {{item, fee, month, 2024, QString()}};
+        d.entry.oldDebt = oldDebt;
+        d.shownTotal = oldDebt + (withCharge ? fee : 0);
         auto saved = fees::Savehocphi(db(), nullptr, QStringLiteral("THUNGAN"), d);
         EXPECT_TRUE(saved.ok()) << saved.error().message.toStdString();
         return saved.ok() ? saved.value() : fees::SavedReceipt {};

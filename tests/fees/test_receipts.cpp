@@ -68,20 +68,20 @@ protected:
     fees::ReceiptDraft draft() const
     {
         fees::ReceiptDraft d;
-        d.mahs = school::studentAnh;
+        d.entry.mahs = school::studentAnh;
         d.hoten = u("Nguyễn Thị Ánh");
         d.masv = QStringLiteral("24001");
         d.ngayct = QDate(2024, 10, 7);
-        d.thang = 10;
-        d.nam = 2024;
+        d.entry.thang = 10;
+        d.entry.nam = 2024;
         d.hinhthuc = QStringLiteral("H101");
         d.book = BookRange {QStringLiteral("HP01"), 1, 50};
         d.so = 1;
         d.proposed = true;
-        d.lines = {{QStringLiteral("TO01"), 1500000, 10, 2024, QString()},
+        d.entry.lines = {{QStringLiteral("TO01"), 1500000, 10, 2024, QString()},
                    {QStringLiteral("TO02"), 0, 10, 2024, QString()},   // ticked without an amount: no line
                    {QStringLiteral("TO03"), 350000, 9, 2024, QStringLiteral("BV01")}};
-        d.sotien = 1850000;
+        d.shownTotal = 1850000;
         return d;
     }
     core::Result<fees::SavedReceipt> save(const fees::ReceiptDraft &d, const QString &account = QStringLiteral("THUNGAN"))
@@ -132,14 +132,20 @@ TEST_P(ReceiptsTest, RefusalsComeInOrder)
         ReceiptRefusal refusal;
         const char *message;
     } cases[] = {
-        {"no student", [](fees::ReceiptDraft &d) { d.mahs.clear(); d.sotien = 0; }, ReceiptRefusal::NoStudent, ""},
-        {"no amount", [](fees::ReceiptDraft &d) { d.sotien = 0; d.thang = 0; }, ReceiptRefusal::NoAmount, "Phải có số tiền nộp"},
-        {"no month", [](fees::ReceiptDraft &d) { d.thang = 0; d.nam = 0; }, ReceiptRefusal::NoMonth, "Chọn thang"},
-        {"no year", [](fees::ReceiptDraft &d) { d.nam = 0; d.so = 0; }, ReceiptRefusal::NoYear, "Chọn Nam"},
+        {"no student", [](fees::ReceiptDraft &d) { d.entry.mahs.clear(); }, ReceiptRefusal::NoStudent, ""},
+        {"no amount", [](fees::ReceiptDraft &d) { d.entry.lines.clear(); d.shownTotal = 0; d.entry.thang = 0; }, ReceiptRefusal::NoAmount, "Phải có số tiền nộp"},
+        {"no month", [](fees::ReceiptDraft &d) { d.entry.thang = 0; d.entry.nam = 0; }, ReceiptRefusal::NoMonth, "Chọn thang"},
+        {"no year", [](fees::ReceiptDraft &d) { d.entry.nam = 0; d.so = 0; }, ReceiptRefusal::NoYear, "Chọn Nam"},
         {"no number", [](fees::ReceiptDraft &d) { d.so = 0; }, ReceiptRefusal::NumberRange, "Chưa có số chứng từ."},
         {"past the book", [](fees::ReceiptDraft &d) { d.so = 51; }, ReceiptRefusal::NumberRange, "Sổ HP01 có số cuối cùng là: 50"},
-        {"a negative total", [](fees::ReceiptDraft &d) { d.sotien = -1; }, ReceiptRefusal::NegativeAmount, "Số tiền nộp không được âm"},
-        {"a credit beyond the items", [](fees::ReceiptDraft &d) { d.sotien = -150000; d.lines.clear(); },
+        {"a negative total", [](fees::ReceiptDraft &d) { d.entry.lines.clear(); d.entry.oldDebt = -1; d.shownTotal = -1; }, ReceiptRefusal::NegativeAmount, "Số tiền nộp không được âm"},
+        {"a shown total the entry does not make", [](fees::ReceiptDraft &d) { d.shownTotal += 100000; },
+         ReceiptRefusal::TotalMismatch,
+         "Tổng tiền thu không khớp với các khoản đã chọn, nên phiếu chưa được lưu. Hãy xem lại số tiền thực thu rồi lưu lại."},
+        {"a total shown before an item was unticked", [](fees::ReceiptDraft &d) { d.entry.lines[0].ticked = false; },
+         ReceiptRefusal::TotalMismatch,
+         "Tổng tiền thu không khớp với các khoản đã chọn, nên phiếu chưa được lưu. Hãy xem lại số tiền thực thu rồi lưu lại."},
+        {"a credit beyond the items", [](fees::ReceiptDraft &d) { d.entry.oldDebt = -2000000; d.shownTotal = -150000; },
          ReceiptRefusal::NegativeAmount, "Số tiền nộp không được âm"},
     };
     for (const auto &c : cases) {
@@ -225,11 +231,26 @@ TEST_P(ReceiptsTest, SaveWritesHeaderAndTheTickedLinesWithAmounts)
     EXPECT_EQ(again.error().code, int(ReceiptRefusal::NumberTaken));
     EXPECT_EQ(again.error().message, u("Số chứng từ A1/7 đã tồn tại."));
     fees::ReceiptDraft debt = draft();
-    debt.lines.clear();
-    debt.sotien = 200000;
+    debt.entry.lines.clear();
+    debt.entry.oldDebt = 200000;
+    debt.shownTotal = 200000;
     auto onlyDebt = save(debt);
     ASSERT_TRUE(onlyDebt.ok());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeChitietHP WHERE idPhieu = :id"), {{QStringLiteral(":id"), onlyDebt.value().id}}), 0);
+}
+
+TEST_P(ReceiptsTest, TheStoredAmountIsWhatTheEntryMakes)
+{
+    // Old debt 250 000, the further amount 50 000 and a discount of 100 000 beside the items of 1 850 000.
+    fees::ReceiptDraft d = draft();
+    d.entry.oldDebt = 250000;
+    d.entry.extra = 50000;
+    d.entry.discount = 100000;
+    d.shownTotal = 2050000;
+    auto r = save(d);
+    ASSERT_TRUE(r.ok()) << r.error().message.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT SoTien FROM udeHocPhi")), 2050000);
+    EXPECT_EQ(count(QStringLiteral("SELECT SUM(sotien) FROM udeChitietHP")), 1850000);
 }
 
 TEST_P(ReceiptsTest, AProposedNumberTakenMeanwhileMovesOnUntilTheBookIsFull)
@@ -272,8 +293,8 @@ TEST_P(ReceiptsTest, RewriteReplacesTheLinesOfItsCreatorOnly)
     fees::ReceiptDraft d = draft();
     d.keptId = first.value().id;
     d.so = 5;
-    d.lines = {{QStringLiteral("TO01"), 700000, 10, 2024, QString()}};
-    d.sotien = 700000;
+    d.entry.lines = {{QStringLiteral("TO01"), 700000, 10, 2024, QString()}};
+    d.shownTotal = 700000;
 
     auto foreign = save(d, QStringLiteral("BICH"));
     ASSERT_FALSE(foreign.ok());
@@ -356,7 +377,7 @@ TEST_P(ReceiptsTest, ADraftSavedAgainReturnsTheStoredReceiptAndWritesNothing)
     // The answer was lost; the window saves the same draft again, its number proposed anew and its items shown
     // unpaid: the stored receipt comes back, nothing else is written.
     d.so = 2;
-    for (fees::ReceiptLine &line : d.lines)
+    for (fees::ReceiptLine &line : d.entry.lines)
         line.unpaidWhenLoaded = true;
     auto again = fees::Savehocphi(db(), &log, QStringLiteral("THUNGAN"), d);
     ASSERT_TRUE(again.ok()) << again.error().message.toStdString();
@@ -375,8 +396,8 @@ TEST_P(ReceiptsTest, ADraftSavedAgainReturnsTheStoredReceiptAndWritesNothing)
     fees::ReceiptDraft rewrite = draft();
     rewrite.draftKey = key;
     rewrite.keptId = first.value().id;
-    rewrite.lines = {{QStringLiteral("TO01"), 700000, 10, 2024, QString(), true}};
-    rewrite.sotien = 700000;
+    rewrite.entry.lines = {{QStringLiteral("TO01"), 700000, 10, 2024, QString(), true}};
+    rewrite.shownTotal = 700000;
     auto rewritten = save(rewrite);
     ASSERT_TRUE(rewritten.ok()) << rewritten.error().message.toStdString();
     EXPECT_FALSE(rewritten.value().alreadyStored);
@@ -404,7 +425,7 @@ TEST_P(ReceiptsTest, ASaveWhoseCommitAnswerWasLostIsFoundWhenSavedAgain)
     log.setAccount(QStringLiteral("THUNGAN"));
     fees::ReceiptDraft d = draft();
     d.draftKey = QStringLiteral("7d41b0c2-93e5-4f6a-b8d1-0a2c5e9f3b64");
-    for (fees::ReceiptLine &line : d.lines)
+    for (fees::ReceiptLine &line : d.entry.lines)
         line.unpaidWhenLoaded = true;
 
     // The COMMIT reaches the server, its answer never comes back: stored, yet the cashier cannot be told so.
@@ -438,8 +459,8 @@ TEST_P(ReceiptsTest, AnItemPaidSinceTheFormLoadedItStopsTheSaveWithAQuestionNami
     // Another cashier collects October's tuition on his own book after this form loaded the student.
     fees::ReceiptDraft other = draft();
     other.book = BookRange {QStringLiteral("HP02"), 1, 50};
-    other.lines = {{QStringLiteral("TO01"), 1500000, 10, 2024, QString(), true}};
-    other.sotien = 1500000;
+    other.entry.lines = {{QStringLiteral("TO01"), 1500000, 10, 2024, QString(), true}};
+    other.shownTotal = 1500000;
     auto paid = save(other, QStringLiteral("BICH"));
     ASSERT_TRUE(paid.ok()) << paid.error().message.toStdString();
     const QString question = u("Trong lúc lập phiếu này, khoản đánh dấu chưa thu đã được thu ở phiếu khác:\n"
@@ -447,7 +468,7 @@ TEST_P(ReceiptsTest, AnItemPaidSinceTheFormLoadedItStopsTheSaveWithAQuestionNami
                                "Bạn có muốn thu lại không?");
 
     fees::ReceiptDraft mine = draft();
-    for (fees::ReceiptLine &line : mine.lines)
+    for (fees::ReceiptLine &line : mine.entry.lines)
         line.unpaidWhenLoaded = true;
     const struct
     {
@@ -455,7 +476,7 @@ TEST_P(ReceiptsTest, AnItemPaidSinceTheFormLoadedItStopsTheSaveWithAQuestionNami
         void (*change)(fees::ReceiptDraft &);
     } asked[] = {
         {"shown unpaid, paid since", [](fees::ReceiptDraft &) {}},
-        {"the item's code in another case", [](fees::ReceiptDraft &d) { d.lines[0].khoan = QStringLiteral("to01"); }},
+        {"the item's code in another case", [](fees::ReceiptDraft &d) { d.entry.lines[0].khoan = QStringLiteral("to01"); }},
         {"another question answered", [](fees::ReceiptDraft &d) { d.collectAgain = QStringLiteral("?"); }},
     };
     for (const auto &c : asked) {
@@ -476,9 +497,9 @@ TEST_P(ReceiptsTest, AnItemPaidSinceTheFormLoadedItStopsTheSaveWithAQuestionNami
         const char *name;
         void (*change)(fees::ReceiptDraft &);
     } saved[] = {
-        {"shown paid", [](fees::ReceiptDraft &d) { d.lines[0].unpaidWhenLoaded = false; }},
-        {"another month", [](fees::ReceiptDraft &d) { d.lines[0].dot = 11; }},
-        {"another student", [](fees::ReceiptDraft &d) { d.mahs = school::classRunning + QStringLiteral("02"); }},
+        {"shown paid", [](fees::ReceiptDraft &d) { d.entry.lines[0].unpaidWhenLoaded = false; }},
+        {"another month", [](fees::ReceiptDraft &d) { d.entry.lines[0].dot = 11; }},
+        {"another student", [](fees::ReceiptDraft &d) { d.entry.mahs = school::classRunning + QStringLiteral("02"); }},
     };
     for (const auto &c : saved) {
         SCOPED_TRACE(c.name);
@@ -486,8 +507,8 @@ TEST_P(ReceiptsTest, AnItemPaidSinceTheFormLoadedItStopsTheSaveWithAQuestionNami
         fees::ReceiptDraft d = mine;
         c.change(d);
         d.so = int(before) + 1;
-        d.lines.removeAt(2);   // the uniform line stays unpaid for the next case
-        d.sotien = 1500000;
+        d.entry.lines.removeAt(2);   // the uniform line stays unpaid for the next case
+        d.shownTotal = 1500000;
         auto r = save(d);
         ASSERT_TRUE(r.ok()) << r.error().message.toStdString();
         EXPECT_EQ(rows("udeHocPhi"), before + 1);
@@ -497,8 +518,8 @@ TEST_P(ReceiptsTest, AnItemPaidSinceTheFormLoadedItStopsTheSaveWithAQuestionNami
 
     // The other receipt's rewrite is not stopped by its own line; it moves to the book's next number.
     other.keptId = paid.value().id;
-    other.lines[0].sotien = 1400000;
-    other.sotien = 1400000;
+    other.entry.lines[0].sotien = 1400000;
+    other.shownTotal = 1400000;
     auto rewritten = save(other, QStringLiteral("BICH"));
     ASSERT_TRUE(rewritten.ok()) << rewritten.error().message.toStdString();
     ASSERT_EQ(rewritten.value().soct, QStringLiteral("HP02/2"));
@@ -576,14 +597,14 @@ TEST_P(ReceiptConcurrency, EveryNumberOnceAndTheBookFillsExactly)
             }
             for (int i = 0; i < attempts; ++i) {
                 fees::ReceiptDraft d;
-                d.mahs = school::studentAnh;
+                d.entry.mahs = school::studentAnh;
                 d.hoten = QStringLiteral("A");
                 d.ngayct = QDate(2024, 10, 1);
-                d.thang = 10;
-                d.nam = 2024;
-                d.sotien = 300;
+                d.entry.thang = 10;
+                d.entry.nam = 2024;
+                d.shownTotal = 300;
                 d.book = BookRange {QStringLiteral("HP01"), 1, bookSize};
-                d.lines = {{QStringLiteral("TO01"), 100, 10, 2024, {}}, {QStringLiteral("TO02"), 200, 10, 2024, {}}};
+                d.entry.lines = {{QStringLiteral("TO01"), 100, 10, 2024, {}}, {QStringLiteral("TO02"), 200, 10, 2024, {}}};
                 auto proposal = fees::GetsoCTuMax(db, d.book, 0);
                 if (!proposal.ok()) {
                     ++otherErrors;
@@ -651,16 +672,16 @@ TEST_P(ReceiptConcurrency, OneMonthSavedFromSeveralConnectionsAtOnceIsOneReceipt
                 if (!db.open(settings).ok())
                     return;
                 fees::ReceiptDraft d;
-                d.mahs = school::studentAnh;
+                d.entry.mahs = school::studentAnh;
                 d.hoten = QStringLiteral("A");
                 d.ngayct = QDate(2024, 10, 1);
-                d.thang = 10;
-                d.nam = 2024;
-                d.sotien = 300;
+                d.entry.thang = 10;
+                d.entry.nam = 2024;
+                d.shownTotal = 300;
                 d.book = BookRange {QStringLiteral("HQ%1").arg(w), 1, 50};
                 d.so = 1;
                 d.proposed = true;
-                d.lines = {{QStringLiteral("TO01"), 100, 10, 2024, {}, true},
+                d.entry.lines = {{QStringLiteral("TO01"), 100, 10, 2024, {}, true},
                            {QStringLiteral("TO02"), 200, 10, 2024, {}, true}};
                 d.draftKey = c.oneDraft ? QStringLiteral("c9a3e1f0-7b52-4d86-8e14-3f0a6d2b9c71")
                                         : QStringLiteral("c9a3e1f0-7b52-4d86-8e14-3f0a6d2b9c7%1").arg(w);

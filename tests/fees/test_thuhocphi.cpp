@@ -9,15 +9,11 @@
 #include "fees/thuhocphi.h"
 #include "fees/thuhocphilist.h"
 #include "fees/udeHocPhi.h"
-#include "grid/sheetmodel.h"
 #include "tests/fixtures/school.h"
 #include "tests/fixtures/schooltest.h"
 
-using fees::itemcol::Amount;
-using fees::itemcol::Tick;
 using testing_support::u;
 namespace school = testing_support::school;
-namespace listcol = fees::listcol;
 
 namespace {
 
@@ -74,7 +70,6 @@ protected:
         charge(school::studentAnh, 10, 2024, "GhiChu", 0);
     }
 
-    grid::SheetModel gridK;
     qint64 m_number = 0;
 };
 
@@ -86,83 +81,90 @@ TEST_P(ThuHocPhiTest, ChargesOfTheMonthWithTheirPaidMarks)
     receipt(school::studentAnh, 10, 2024, 600000, {{"TO02", 600000, 10}});
     receipt(school::studentAnh, 9, 2024, 1500000, {{"TO01", 1500000, 9}});
     receipt(student("02"), 10, 2024, 1500000, {{"TO01", 1500000, 10}});
-    fees::setupItemGrid(gridK);
 
     for (const bool tickAll : {false, true}) {
         SCOPED_TRACE(tickAll);
-        auto n = fees::LoadKhoanThang(db(), gridK, school::studentAnh, 10, 2024, tickAll);
-        ASSERT_TRUE(n.ok()) << n.error().message.toStdString();
-        ASSERT_EQ(n.value(), 2);   // the zero charge and the note row show no row
+        auto loaded = fees::LoadKhoanThang(db(), school::studentAnh, 10, 2024, tickAll);
+        ASSERT_TRUE(loaded.ok()) << loaded.error().message.toStdString();
+        fees::ReceiptEntry entry;
+        entry.lines = loaded.value();
+        ASSERT_EQ(entry.lines.size(), 2);   // the zero charge and the note row give no line
         // Catalogue order: TO01 before TO02.
-        EXPECT_EQ(gridK.RowKey(1), QStringLiteral("TO01"));
-        EXPECT_EQ(gridK.CellText(1, fees::itemcol::Name), u("Học phí"));
-        EXPECT_EQ(gridK.CellValue(1, Amount), 1500000);
-        EXPECT_EQ(gridK.CellData(1, fees::itemcol::Name), 10);
-        EXPECT_EQ(gridK.CellData(1, Amount), 2024);
-        EXPECT_EQ(gridK.CellText(1, Tick), tickAll ? QStringLiteral("1") : QStringLiteral("0"));
-        EXPECT_EQ(fees::hospitalChooserOpens(gridK, 1), tickAll);
-        EXPECT_NE(gridK.RowBackColor(1), fees::kPaidRowColour);
-        EXPECT_EQ(gridK.RowKey(2), QStringLiteral("TO02"));
-        EXPECT_EQ(gridK.CellText(2, Tick), QStringLiteral("0"));   // paid rows start unticked
-        EXPECT_EQ(gridK.CellText(2, fees::itemcol::Hospital), u("Đã thu: 07/10/2024"));
-        EXPECT_EQ(gridK.RowBackColor(2), fees::kPaidRowColour);
+        const fees::ReceiptLine &tuition = entry.lines[0];
+        EXPECT_EQ(tuition.khoan, QStringLiteral("TO01"));
+        EXPECT_EQ(tuition.ten, u("Học phí"));
+        EXPECT_EQ(tuition.sotien, 1500000);
+        EXPECT_EQ(tuition.dot, 10);
+        EXPECT_EQ(tuition.nam, 2024);
+        EXPECT_EQ(tuition.ticked, tickAll);
+        EXPECT_TRUE(tuition.unpaidWhenLoaded);
+        EXPECT_FALSE(fees::isPaidItem(tuition));
+        EXPECT_EQ(fees::hospitalChooserOpens(entry, 0), tickAll);
+        const fees::ReceiptLine &meals = entry.lines[1];
+        EXPECT_EQ(meals.khoan, QStringLiteral("TO02"));
+        EXPECT_FALSE(meals.ticked);   // paid lines start unticked
+        EXPECT_TRUE(fees::isPaidItem(meals));
+        EXPECT_EQ(meals.paidOn, QDate(2024, 10, 7));
+        EXPECT_FALSE(fees::hospitalChooserOpens(entry, 1));
+        EXPECT_EQ(fees::itemsTotal(entry), tickAll ? 1500000 : 0);
     }
-    // A month without charges empties the grid.
-    ASSERT_TRUE(fees::LoadKhoanThang(db(), gridK, school::studentAnh, 11, 2024, true).ok());
-    EXPECT_EQ(gridK.Rows(), 0);
-    EXPECT_EQ(fees::TinhThuKhac(gridK), 0);
+    // A month without charges has no lines.
+    auto november = fees::LoadKhoanThang(db(), school::studentAnh, 11, 2024, true);
+    ASSERT_TRUE(november.ok());
+    EXPECT_TRUE(november.value().isEmpty());
 }
 
 TEST_P(ThuHocPhiTest, ItemsTotalFollowsTicksEditsAndSelectAll)
 {
     octoberCharges();
-    fees::setupItemGrid(gridK);
-    ASSERT_TRUE(fees::LoadKhoanThang(db(), gridK, school::studentAnh, 10, 2024, true).ok());
-    EXPECT_EQ(fees::TinhThuKhac(gridK), 2100000);
+    auto loaded = fees::LoadKhoanThang(db(), school::studentAnh, 10, 2024, true);
+    ASSERT_TRUE(loaded.ok());
+    fees::ReceiptEntry entry;
+    entry.lines = loaded.value();
+    EXPECT_EQ(fees::itemsTotal(entry), 2100000);
 
     const struct
     {
         const char *step;
-        std::function<void(grid::SheetModel &)> act;
+        std::function<void(fees::ReceiptEntry &)> act;
         double total;
         int lines;
     } steps[] = {
-        {"untick row 2", [](grid::SheetModel &g) { g.UserEdit(2, Tick, QStringLiteral("0")); fees::syncItemTick(g, 2); },
-         1500000, 1},
-        {"edit the amount", [](grid::SheetModel &g) { g.UserEdit(1, Amount, QStringLiteral("1200000")); }, 1200000, 1},
-        {"select all from a ticked row 1", [](grid::SheetModel &g) { fees::toggleAllItems(g); }, 0, 0},
-        {"select all again", [](grid::SheetModel &g) { fees::toggleAllItems(g); }, 1800000, 2},
-        {"a ticked amount of 0", [](grid::SheetModel &g) { g.UserEdit(2, Amount, QStringLiteral("0")); }, 1200000, 1},
-        {"listed-month colour left out", [](grid::SheetModel &g) { g.setRowBackColor(1, fees::kListedMonthColour); }, 0, 1},
+        {"untick line 2", [](fees::ReceiptEntry &e) { e.lines[1].ticked = false; }, 1500000, 1},
+        {"edit the amount", [](fees::ReceiptEntry &e) { e.lines[0].sotien = 1200000; }, 1200000, 1},
+        {"select all from a ticked line 1", [](fees::ReceiptEntry &e) { fees::toggleAllItems(e); }, 0, 0},
+        {"select all again", [](fees::ReceiptEntry &e) { fees::toggleAllItems(e); }, 1800000, 2},
+        {"a ticked amount of 0", [](fees::ReceiptEntry &e) { e.lines[1].sotien = 0; }, 1200000, 1},
     };
     for (const auto &s : steps) {
         SCOPED_TRACE(s.step);
-        s.act(gridK);
-        EXPECT_EQ(fees::TinhThuKhac(gridK), s.total);
-        EXPECT_EQ(fees::tickedLines(gridK).size(), s.lines);
+        s.act(entry);
+        EXPECT_EQ(fees::itemsTotal(entry), s.total);
+        EXPECT_EQ(fees::collectedLines(entry).size(), s.lines);
+        EXPECT_EQ(fees::receiptTotal(entry), s.total);
     }
-    // The tick's data follows every way of ticking, so the hospital chooser opens on ticked rows only.
-    fees::toggleAllItems(gridK);
-    EXPECT_FALSE(fees::hospitalChooserOpens(gridK, 1));
-    gridK.UserEdit(1, Tick, QStringLiteral("1"));
-    fees::syncItemTick(gridK, 1);
-    EXPECT_TRUE(fees::hospitalChooserOpens(gridK, 1));
-    EXPECT_FALSE(fees::hospitalChooserOpens(gridK, 3));
+    // The hospital chooser opens on ticked lines only.
+    fees::toggleAllItems(entry);
+    EXPECT_FALSE(fees::hospitalChooserOpens(entry, 0));
+    entry.lines[0].ticked = true;
+    EXPECT_TRUE(fees::hospitalChooserOpens(entry, 0));
+    EXPECT_FALSE(fees::hospitalChooserOpens(entry, 2));
+    EXPECT_FALSE(fees::hospitalChooserOpens(entry, -1));
 }
 
 TEST_P(ThuHocPhiTest, SelectAllNeverTicksAPaidItem)
 {
-    // Paid: the first item (TO01) or the second (TO02); the select-all tick goes by the first unpaid row.
+    // Paid: the first item (TO01) or the second (TO02); the select-all tick goes by the first unpaid line.
     const struct
     {
         const char *paid;
-        const char *ticksBefore;   // row 1, row 2
+        const char *ticksBefore;   // line 1, line 2
         const char *ticksAfter;
         double total;
     } cases[] = {
         {"TO01", "00", "01", 600000},
         {"TO01", "01", "00", 0},
-        {"TO01", "10", "11", 2100000},   // a paid row the cashier ticked himself stays ticked
+        {"TO01", "10", "11", 2100000},   // a paid line the cashier ticked himself stays ticked
         {"TO01", "11", "00", 0},         // and goes off with the rest
         {"TO02", "00", "10", 1500000},
         {"TO02", "01", "11", 2100000},
@@ -174,24 +176,77 @@ TEST_P(ThuHocPhiTest, SelectAllNeverTicksAPaidItem)
         ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM udeChitietHP")).ok());
         ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM udeHocPhi")).ok());
         receipt(school::studentAnh, 10, 2024, 1, {{c.paid, 1, 10}});
-        fees::setupItemGrid(gridK);
-        ASSERT_TRUE(fees::LoadKhoanThang(db(), gridK, school::studentAnh, 10, 2024, false).ok());
-        ASSERT_EQ(gridK.Rows(), 2);
-        for (int row = 1; row <= 2; ++row)
-            fees::setItemTick(gridK, row, c.ticksBefore[row - 1] == '1');
-        fees::toggleAllItems(gridK);
+        auto loaded = fees::LoadKhoanThang(db(), school::studentAnh, 10, 2024, false);
+        ASSERT_TRUE(loaded.ok());
+        fees::ReceiptEntry entry;
+        entry.lines = loaded.value();
+        ASSERT_EQ(entry.lines.size(), 2);
+        for (int i = 0; i < 2; ++i)
+            entry.lines[i].ticked = c.ticksBefore[i] == '1';
+        fees::toggleAllItems(entry);
         QString after;
-        for (int row = 1; row <= 2; ++row)
-            after += gridK.CellText(row, Tick);
+        for (const fees::ReceiptLine &line : entry.lines)
+            after += line.ticked ? QLatin1Char('1') : QLatin1Char('0');
         EXPECT_EQ(after, QString::fromLatin1(c.ticksAfter));
-        EXPECT_EQ(fees::TinhThuKhac(gridK), c.total);
+        EXPECT_EQ(fees::itemsTotal(entry), c.total);
     }
-    // Every item paid: the tick takes every row off.
+    // Every item paid: the tick takes every line off.
     receipt(school::studentAnh, 10, 2024, 1, {{"TO01", 1, 10}, {"TO02", 1, 10}});
-    ASSERT_TRUE(fees::LoadKhoanThang(db(), gridK, school::studentAnh, 10, 2024, true).ok());
-    fees::toggleAllItems(gridK);
-    EXPECT_EQ(fees::TinhThuKhac(gridK), 0);
-    EXPECT_TRUE(fees::tickedLines(gridK).isEmpty());
+    auto loaded = fees::LoadKhoanThang(db(), school::studentAnh, 10, 2024, true);
+    ASSERT_TRUE(loaded.ok());
+    fees::ReceiptEntry entry;
+    entry.lines = loaded.value();
+    for (fees::ReceiptLine &line : entry.lines)
+        line.ticked = true;
+    fees::toggleAllItems(entry);
+    EXPECT_EQ(fees::itemsTotal(entry), 0);
+    EXPECT_TRUE(fees::collectedLines(entry).isEmpty());
+}
+
+TEST(ReceiptTotal, OldDebtItemsExtraLessDiscountInWholeDong)
+{
+    auto line = [](double amount, bool ticked) {
+        fees::ReceiptLine l;
+        l.khoan = QStringLiteral("TO01");
+        l.sotien = amount;
+        l.ticked = ticked;
+        return l;
+    };
+    const struct
+    {
+        const char *name;
+        double oldDebt;
+        QList<fees::ReceiptLine> lines;
+        double extra;
+        double discount;
+        double items;
+        double total;
+    } cases[] = {
+        {"old debt only", 450000, {}, 0, 0, 0, 450000},
+        {"items only", 0, {line(1500000, true), line(600000, true)}, 0, 0, 2100000, 2100000},
+        {"an unticked item", 0, {line(1500000, true), line(600000, false)}, 0, 0, 1500000, 1500000},
+        {"debt and items", 300000, {line(1500000, true)}, 0, 0, 1500000, 1800000},
+        {"a credit", -200000, {line(1500000, true)}, 0, 0, 1500000, 1300000},
+        {"the further amount", 0, {line(600000, true)}, 50000, 0, 600000, 650000},
+        {"a discount", 100000, {line(600000, true)}, 0, 150000, 600000, 550000},
+        {"a discount larger than the rest", 0, {line(600000, true)}, 0, 700000, 600000, -100000},
+        {"amounts in part đồng, halves to even", 0.5, {line(1000.5, true), line(1001.5, true)}, 2.5, 0.4, 2002, 2004},
+        {"nothing", 0, {}, 0, 0, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fees::ReceiptEntry entry;
+        entry.oldDebt = c.oldDebt;
+        entry.lines = c.lines;
+        entry.extra = c.extra;
+        entry.discount = c.discount;
+        EXPECT_EQ(fees::itemsTotal(entry), c.items);
+        EXPECT_EQ(fees::receiptTotal(entry), c.total);
+        double stored = 0;
+        for (const fees::ReceiptLine &l : fees::collectedLines(entry))
+            stored += l.sotien;
+        EXPECT_EQ(stored, c.items);   // the stored lines add up to the items total
+    }
 }
 
 TEST(OldDebtStillDue, TheCollectedPartNeverTurnsTheDebtOver)
@@ -224,31 +279,37 @@ TEST_P(ThuHocPhiTest, SavedReceiptGetsLinesOfTickedRowsOnlyAndMarksThemPaid)
 {
     octoberCharges();
     insert(QStringLiteral("udeTieuthuc"), {{QStringLiteral("ma"), QStringLiteral("BV01")}, {QStringLiteral("ten"), u("Bệnh viện A")}});
-    fees::setupItemGrid(gridK);
-    ASSERT_TRUE(fees::LoadKhoanThang(db(), gridK, school::studentAnh, 10, 2024, false).ok());
-    fees::setItemTick(gridK, 2, true);
-    gridK.setCellKey(2, fees::itemcol::Hospital, QStringLiteral("BV01"));
+    auto loaded = fees::loadReceiptEntry(db(), QString(), school::studentAnh, 10, 2024, 0, false);
+    ASSERT_TRUE(loaded.ok()) << loaded.error().message.toStdString();
+    fees::ReceiptEntry entry = loaded.value();
+    ASSERT_EQ(entry.lines.size(), 2);
+    EXPECT_EQ(entry.mahs, school::studentAnh);
+    EXPECT_EQ(entry.thang, 10);
+    EXPECT_EQ(entry.nam, 2024);
+    entry.lines[1].ticked = true;
+    entry.lines[1].benhvien = QStringLiteral("BV01");
+    entry.oldDebt = 400000;   // old debt 400 000 collected beside the meals
 
     fees::ReceiptDraft d;
-    d.mahs = school::studentAnh;
+    d.entry = entry;
+    d.shownTotal = fees::receiptTotal(entry);
+    EXPECT_EQ(d.shownTotal, 1000000);
     d.ngayct = QDate(2024, 10, 8);
-    d.thang = 10;
-    d.nam = 2024;
     d.so = 1;
     d.proposed = true;
-    d.lines = fees::tickedLines(gridK);
-    d.sotien = 400000 + fees::TinhThuKhac(gridK);   // old debt 400 000 collected beside the meals
     auto saved = fees::Savehocphi(db(), nullptr, QStringLiteral("THUNGAN"), d);
     ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeChitietHP")), 1);
     EXPECT_EQ(text(QStringLiteral("SELECT khoan || '/' || BenhVien || '/' || dot || '/' || nam FROM udeChitietHP")),
               QStringLiteral("TO02/BV01/10/2024"));
+    EXPECT_EQ(count(QStringLiteral("SELECT SoTien FROM udeHocPhi")), 1000000);
     EXPECT_EQ(fees::udeHocPhi(db(), QString()).GetNoCuDaThu(school::studentAnh, 10, 2024).value(), 400000);
 
     // A debt-only receipt: nothing ticked, a header without lines, all of it old debt.
-    fees::setupItemGrid(gridK);
-    d.lines = fees::tickedLines(gridK);
-    d.sotien = 250000;
+    for (fees::ReceiptLine &line : d.entry.lines)
+        line.ticked = false;
+    d.entry.oldDebt = 250000;
+    d.shownTotal = fees::receiptTotal(d.entry);
     d.so = 2;
     ASSERT_TRUE(fees::Savehocphi(db(), nullptr, QStringLiteral("THUNGAN"), d).ok());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeChitietHP")), 1);
@@ -257,12 +318,14 @@ TEST_P(ThuHocPhiTest, SavedReceiptGetsLinesOfTickedRowsOnlyAndMarksThemPaid)
     EXPECT_EQ(fees::udeHocPhi(db(), QString()).GetNoCuDaThu(school::studentAnh, 11, 2024).value(), 0);
     EXPECT_EQ(fees::udeHocPhi(db(), QString()).GetNoCuDaThu(student("02"), 10, 2024).value(), 0);
 
-    ASSERT_TRUE(fees::LoadKhoanThang(db(), gridK, school::studentAnh, 10, 2024, true).ok());
-    EXPECT_EQ(gridK.CellText(2, fees::itemcol::Hospital), u("Đã thu: 08/10/2024"));
-    EXPECT_EQ(fees::TinhThuKhac(gridK), 1500000);
+    loaded = fees::loadReceiptEntry(db(), QString(), school::studentAnh, 10, 2024, 0, true);
+    ASSERT_TRUE(loaded.ok());
+    entry = loaded.value();
+    EXPECT_EQ(entry.lines[1].paidOn, QDate(2024, 10, 8));
+    EXPECT_EQ(fees::itemsTotal(entry), 1500000);
     // Ticked by hand, the paid item is collected again knowingly; the save checks the one shown unpaid.
-    fees::setItemTick(gridK, 2, true);
-    const QList<fees::ReceiptLine> lines = fees::tickedLines(gridK);
+    entry.lines[1].ticked = true;
+    const QList<fees::ReceiptLine> lines = fees::collectedLines(entry);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0].khoan, QStringLiteral("TO01"));
     EXPECT_TRUE(lines[0].unpaidWhenLoaded);
@@ -372,18 +435,25 @@ TEST_P(ThuHocPhiTest, CashiersOfTheFilter)
 class ReceiptListTest : public ThuHocPhiTest
 {
 protected:
-    void SetUp() override
+    // The receipts the filter lists, or none on failure (reported).
+    QList<fees::ListedReceipt> listed(const fees::ReceiptListFilter &filter, int *statements = nullptr)
     {
-        ThuHocPhiTest::SetUp();
-        fees::SetupReceiptList(list, 15, QStringLiteral("Mã SV"));
+        auto r = fees::LoadCT(db(), filter, statements);
+        EXPECT_TRUE(r.ok()) << r.error().message.toStdString();
+        return r.ok() ? r.value() : QList<fees::ListedReceipt>();
     }
-    // The receipt rows' ids, top to bottom.
-    QStringList receiptIds() const
+    static const fees::ListedReceipt *find(const QList<fees::ListedReceipt> &list, qint64 id)
     {
-        QStringList ids;
-        for (int row = 1; row < list.Rows(); ++row)
-            if (list.CellLevel(row, listcol::TT) == 0)
-                ids << list.RowKey(row);
+        for (const fees::ListedReceipt &r : list)
+            if (r.id == id)
+                return &r;
+        return nullptr;
+    }
+    static QList<qint64> idsOf(const QList<fees::ListedReceipt> &list)
+    {
+        QList<qint64> ids;
+        for (const fees::ListedReceipt &r : list)
+            ids << r.id;
         return ids;
     }
     fees::ReceiptListFilter day(const QDate &d = QDate(2024, 10, 7)) const
@@ -392,7 +462,6 @@ protected:
         f.day = d;
         return f;
     }
-    grid::SheetModel list;
 };
 
 TEST_P(ReceiptListTest, TotalsAreTheMoneyCollectedEachReceiptOnce)
@@ -403,47 +472,50 @@ TEST_P(ReceiptListTest, TotalsAreTheMoneyCollectedEachReceiptOnce)
     receipt(student("02"), 10, 2024, 600000, {{"TO02", 600000, 10}});
     const qint64 c = receipt(student("03"), 10, 2024, 2100000, {{"TO01", 1500000, 10}, {"TO02", 600000, 10}});
     receipt(student("04"), 10, 2024, 300000, {});
-    ASSERT_TRUE(fees::LoadCT(db(), list, day()).ok());
+    const QList<fees::ListedReceipt> list = listed(day());
+    ASSERT_EQ(list.size(), 4);
+    const fees::ReceiptListTotals totals = fees::listTotals(list);
+    EXPECT_EQ(totals.receipts, 4);
+    EXPECT_EQ(totals.collected, 5000000);
+    EXPECT_EQ(totals.gross, 5000000);
+    EXPECT_EQ(totals.discounts, 0);
 
-    ASSERT_EQ(list.Rows(), 4 + 2 + 1);
-    const int total = list.Rows();
-    EXPECT_EQ(list.CellText(total, listcol::HoTen), u("Tổng cộng"));
-    EXPECT_EQ(list.CellValue(total, listcol::ConLai), 5000000);
-    EXPECT_EQ(list.CellValue(total, listcol::SoTien), 5000000);
-    EXPECT_EQ(list.CellValue(total, listcol::MienGiam), 0);
+    // The one-line receipt that collected old debt keeps its whole amount beside its line.
+    const fees::ListedReceipt *ra = find(list, a);
+    ASSERT_TRUE(ra);
+    EXPECT_EQ(ra->collected, 2000000);
+    ASSERT_EQ(ra->lines.size(), 1);
+    EXPECT_EQ(ra->lines[0].ten, u("Học phí"));
+    EXPECT_EQ(ra->lines[0].sotien, 1500000);
+    EXPECT_EQ(ra->hoten, u("Nguyễn Thị Ánh"));
+    EXPECT_EQ(ra->lop, u("CNTT K24A"));
+    EXPECT_EQ(ra->noiSinh, u("Phường Phúc Xá, Quận Ba Đình, Hà Nội"));
+    EXPECT_EQ(ra->soct, QStringLiteral("HP01/1"));
+    EXPECT_EQ(ra->ngayct, QDate(2024, 10, 7));
+    EXPECT_EQ(ra->dot, 10);
+    EXPECT_EQ(ra->nam, 2024);
+    EXPECT_EQ(ra->hinhthuc, u("Tiền mặt"));
+    EXPECT_EQ(ra->mahs, school::studentAnh);
+    EXPECT_EQ(ra->creator, QStringLiteral("THUNGAN"));
 
-    // The one-line receipt that collected old debt shows its whole amount with its line's item.
-    const int rowA = list.FindRow(QString::number(a));
-    EXPECT_EQ(list.CellValue(rowA, listcol::ConLai), 2000000);
-    EXPECT_EQ(list.CellText(rowA, listcol::Khoan), u("Học phí"));
-    EXPECT_EQ(list.CellText(rowA, listcol::HoTen), u("Nguyễn Thị Ánh"));
-    EXPECT_EQ(list.CellText(rowA, listcol::Lop), u("CNTT K24A"));
-    EXPECT_EQ(list.CellText(rowA, listcol::NoiSinh), u("Phường Phúc Xá, Quận Ba Đình, Hà Nội"));
-    EXPECT_EQ(list.CellText(rowA, listcol::SoCT), QStringLiteral("HP01/1"));
-    EXPECT_EQ(list.CellText(rowA, listcol::NgayCT), QStringLiteral("07/10/2024"));
-    EXPECT_EQ(list.CellText(rowA, listcol::Thang), QStringLiteral("10/2024"));
-    EXPECT_EQ(list.CellText(rowA, listcol::HinhThuc), u("Tiền mặt"));
-    EXPECT_EQ(list.CellKey(rowA, listcol::TT), school::studentAnh);
-    EXPECT_EQ(list.CellKey(rowA, listcol::MaSV), QStringLiteral("THUNGAN"));
-    EXPECT_EQ(list.CellText(rowA, listcol::MaSV), school::studentAnh);
+    // The two-line receipt: its money once, its lines adding up to it.
+    const fees::ListedReceipt *rc = find(list, c);
+    ASSERT_TRUE(rc);
+    EXPECT_EQ(rc->collected, 2100000);
+    ASSERT_EQ(rc->lines.size(), 2);
+    EXPECT_EQ(rc->lines[0].sotien + rc->lines[1].sotien, 2100000);
 
-    // The two-line receipt: its row holds the receipt's money, a line row per item (keyed by the receipt).
-    const int rowC = list.FindRow(QString::number(c));
-    EXPECT_EQ(list.CellValue(rowC, listcol::ConLai), 2100000);
-    for (int k = 1; k <= 2; ++k) {
-        EXPECT_EQ(list.CellLevel(rowC + k, listcol::TT), 16);
-        EXPECT_EQ(list.RowKey(rowC + k), QString::number(c));
-        EXPECT_TRUE(list.CellKey(rowC + k, listcol::MaSV).isEmpty());
-    }
-    EXPECT_EQ(list.CellValue(rowC + 1, listcol::ConLai) + list.CellValue(rowC + 2, listcol::ConLai), 2100000);
-
-    // A fee item chosen: no line rows, the item's line on the receipt row, the same money.
+    // A fee item chosen: the item's lines only, the same money.
     fees::ReceiptListFilter onlyMeals = day();
     onlyMeals.khoan = QStringLiteral("TO02");
-    ASSERT_TRUE(fees::LoadCT(db(), list, onlyMeals).ok());
-    EXPECT_EQ(list.Rows(), 5);
-    EXPECT_EQ(list.CellText(list.FindRow(QString::number(c)), listcol::Khoan), u("Tiền ăn bán trú"));
-    EXPECT_EQ(list.CellValue(list.Rows(), listcol::ConLai), 5000000);
+    const QList<fees::ListedReceipt> meals = listed(onlyMeals);
+    ASSERT_EQ(meals.size(), 4);
+    rc = find(meals, c);
+    ASSERT_TRUE(rc);
+    ASSERT_EQ(rc->lines.size(), 1);
+    EXPECT_EQ(rc->lines[0].ten, u("Tiền ăn bán trú"));
+    EXPECT_TRUE(find(meals, a)->lines.isEmpty());
+    EXPECT_EQ(fees::listTotals(meals).collected, 5000000);
 }
 
 TEST_P(ReceiptListTest, SelectionByStudentDayCashierPaymentKindAndLimit)
@@ -455,12 +527,6 @@ TEST_P(ReceiptListTest, SelectionByStudentDayCashierPaymentKindAndLimit)
                                  QStringLiteral("H102"), QStringLiteral("HP00"));
     const qint64 yesterday = receipt(school::studentAnh, 9, 2024, 7, {}, QDate(2024, 10, 6));
 
-    auto idsOf = [](const QList<qint64> &list) {
-        QStringList texts;
-        for (qint64 id : list)
-            texts << QString::number(id);
-        return texts;
-    };
     fees::ReceiptListFilter latest = day();
     latest.limit = 10;
     fees::ReceiptListFilter admin = day();
@@ -490,12 +556,9 @@ TEST_P(ReceiptListTest, SelectionByStudentDayCashierPaymentKindAndLimit)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(fees::LoadCT(db(), list, c.filter).ok());
-        EXPECT_EQ(receiptIds(), idsOf(c.expected));
-        EXPECT_TRUE(list.IsTotalRow(list.Rows()));
-        EXPECT_EQ(list.CellText(list.Rows(), listcol::HoTen), u("Tổng cộng"));
+        EXPECT_EQ(idsOf(listed(c.filter)), c.expected);
     }
-    EXPECT_EQ(list.CellText(list.Rows(), listcol::ConLai).trimmed(), QString());
+    EXPECT_EQ(fees::listTotals({}).receipts, 0);
 }
 
 TEST_P(ReceiptListTest, ADayOfManyReceiptsTakesTheSameStatements)
@@ -509,11 +572,11 @@ TEST_P(ReceiptListTest, ADayOfManyReceiptsTakesTheSameStatements)
     fill(500);
     int few = 0;
     int many = 0;
-    ASSERT_TRUE(fees::LoadCT(db(), list, day(QDate(2024, 10, 7)), &few).ok());
-    EXPECT_EQ(list.Rows(), 5 * 3 + 1);
-    ASSERT_TRUE(fees::LoadCT(db(), list, day(QDate(2024, 10, 8)), &many).ok());
-    EXPECT_EQ(list.Rows(), 500 * 3 + 1);
-    EXPECT_EQ(list.CellValue(list.Rows(), listcol::ConLai), 500000);
+    EXPECT_EQ(listed(day(QDate(2024, 10, 7)), &few).size(), 5);
+    const QList<fees::ListedReceipt> list = listed(day(QDate(2024, 10, 8)), &many);
+    ASSERT_EQ(list.size(), 500);
+    EXPECT_EQ(list.last().lines.size(), 2);
+    EXPECT_EQ(fees::listTotals(list).collected, 500000);
     EXPECT_EQ(few, many);
     EXPECT_LE(many, 2);
 }

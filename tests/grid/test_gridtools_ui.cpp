@@ -112,6 +112,38 @@ TEST_P(GridToolsTest, StatisticsBlocksSixthTickAndSavedLists)
     EXPECT_TRUE(again.chooser().model().CellText(3, 3).isEmpty());
 }
 
+// A long list's statistics hold the rows their blocks write, not a row per row of the list: a list's worth of
+// empty rows cost the result's view a row each at every count.
+TEST_P(GridToolsTest, StatisticsOfALongListHoldOnlyTheRowsTheirBlocksWrite)
+{
+    testing_support::TestDatabase t(GetParam());
+    ASSERT_TRUE(t.ok());
+    Sheet source;
+    SheetModel &m = source.model();
+    m.setLayoutName(s("dsdai"));
+    addColumns(m, {"GIOITINH", "LOP"});
+    for (int r = 1; r <= 3000; ++r) {
+        m.AddRow(-1, QStringLiteral("0100101%1").arg(r, 5, 10, QLatin1Char('0')));
+        m.setCellText(r, 1, r % 2 ? s("Nam") : s("Nữ"));
+        m.setCellText(r, 2, QStringLiteral("Lớp %1").arg(r % 4));
+    }
+    ASSERT_TRUE(core::Config(t.db(), QString()).SaveConfigShared(s("dsdaiinthongke"), s("GIOITINH,")).ok());
+    Sheet_TK w;
+    w.setServices(&t.db(), QString(), nullptr);
+    w.set_Customgrid(&source);
+    const SheetModel &result = w.result().model();
+    EXPECT_EQ(sheetstats::BlockKey(result, 0), s("GIOITINH"));
+    EXPECT_EQ(result.Rows(), 3);   // the heading, "Nam" and "Nữ"
+    EXPECT_EQ(result.CellText(3, sheetstats::BlockColumn(0, 2)), s("1500"));
+
+    // A second column of four values grows the result to its rows; the first block keeps its own.
+    tick(w, 2, 3, true);
+    EXPECT_EQ(result.Rows(), 5);
+    EXPECT_EQ(result.CellText(5, sheetstats::BlockColumn(1, 2)), s("750"));
+    EXPECT_EQ(result.CellText(3, sheetstats::BlockColumn(0, 1)), s("Nữ   "));
+    EXPECT_TRUE(result.CellText(4, sheetstats::BlockColumn(0, 1)).isEmpty());
+}
+
 TEST_P(GridToolsTest, ToolWindowsCloseWhenTheirGridGoes)
 {
     testing_support::TestDatabase t(GetParam());

@@ -29,6 +29,7 @@
 #include "fees/ui/HP_udeQuyenThu.h"
 #include "fees/ui/HP_udeThuHocPhi.h"
 #include "fees/ui/HP_udeThuHocPhi_TK.h"
+#include "fees/ui/receiptentryview.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "reportlib/ui/udeRptPrev.h"
@@ -266,13 +267,25 @@ TEST_P(Cashier, ReceiptsOfADayFoundSavedPrintedDeletedAndCounted)
     ASSERT_GT(items->Rows(), 0);
     tickItem(items, 1);
     EXPECT_EQ(items->CellText(1, fees::itemcol::Tick), QStringLiteral("1"));
-    const double collectedB = w->oldDebt() + items->CellValue(1, fees::itemcol::Amount);
+    // The cashier collects part of the item: the amount typed over the charge in the cell a double click opens
+    // (F2 saves in this window).
+    doubleClickCell(items, 1, fees::itemcol::Amount);
+    typeInCell(items, 1, fees::itemcol::Amount, QStringLiteral("123456"));
+    EXPECT_EQ(items->CellValue(1, fees::itemcol::Amount), 123456);
+    const double shownDebtB = core::numberValue(w->oldDebtButton().text());
+    const double collectedB = shownDebtB + 123456;
     EXPECT_EQ(w->amountBox().text(), core::moneyText(collectedB));
     press(Qt::Key_F2);
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHocPhi WHERE soct = :s AND mahs = :m"),
-                    {{QStringLiteral(":s"), QString(kBook + QStringLiteral("/2"))}, {QStringLiteral(":m"), b.mahs}}),
-              1);
+    const core::Params receiptB {{QStringLiteral(":s"), QString(kBook + QStringLiteral("/2"))}, {QStringLiteral(":m"), b.mahs}};
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHocPhi WHERE soct = :s AND mahs = :m"), receiptB), 1);
+    // What is stored is what the receipt's rule makes of the stored lines: the old debt shown, the lines, no
+    // further amount or discount.
+    const double linesB = scalar(QStringLiteral("SELECT SUM(sotien) FROM udeChitietHP WHERE soct = :s AND MaHS = :m"),
+                                 receiptB).toDouble();
+    EXPECT_EQ(linesB, 123456);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT SoTien FROM udeHocPhi WHERE soct = :s AND mahs = :m"), receiptB).toDouble(),
+              shownDebtB + linesB);
 
     // 3. A pick in the list with the mouse.
     const Student c = students.first();

@@ -23,6 +23,7 @@
 #include "fees/thuhocphilist.h"
 #include "fees/ui/HP_udeQuyenThu.h"
 #include "fees/ui/HP_udeThuHocPhi.h"
+#include "fees/ui/receiptentryview.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "shell/ui/udeMain.h"

@@ -22,6 +22,7 @@
 #include "fees/ui/HP_udeQuyenThu.h"
 #include "fees/ui/HP_udeThuHocPhi.h"
 #include "fees/ui/HP_udeThuHocPhi_TK.h"
+#include "fees/ui/receiptentryview.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "shell/ui/udeMain.h"

@@ -42,6 +42,7 @@
 #include "records/hososv.h"
 #include "records/uutien.h"
 #include "shell/quicksearch.h"
+#include "stock_cash/cashbook.h"
 #include "stock_cash/cashlist.h"
 #include "stock_cash/people.h"
 #include "stock_cash/stocklist.h"
@@ -366,6 +367,40 @@ TEST_P(ListPlanTest, EveryMainListReadReachesLargeTablesThroughAnIndex)
                 ADD_FAILURE() << scan.toStdString();
         }
     }
+}
+
+// The cash book reads its receipts' lines through the receipt index alone on SQLite: the item and amount are in it,
+// so a year's lines are no visit each to the table.
+TEST_P(ListPlanTest, TheCashBookReadsItsReceiptLinesFromTheIndexAlone)
+{
+    if (GetParam() != core::Engine::Sqlite)
+        GTEST_SKIP() << "PostgreSQL hashes the period's receipts over the lines";
+    const auto receipt = db().insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("soct"), QStringLiteral("HP01/1")},
+                                                                   {QStringLiteral("ngayCT"), QDate(2024, 9, 3)},
+                                                                   {QStringLiteral("mahs"), studentAnh},
+                                                                   {QStringLiteral("SoTien"), 1500000.0}});
+    ASSERT_TRUE(receipt.ok());
+    ASSERT_TRUE(db().insert(QStringLiteral("udeChitietHP"), {{QStringLiteral("IDphieu"), receipt.value()},
+                                                            {QStringLiteral("MaHS"), studentAnh},
+                                                            {QStringLiteral("khoan"), QStringLiteral("TO01")},
+                                                            {QStringLiteral("sotien"), 1500000.0}})
+                    .ok());
+    const ListRead read {"cash book of a month", [](core::Database &db) {
+                             return stock_cash::LoadSoQuy(db, september(), QStringLiteral("0"), true).ok();
+                         }};
+    QStringList lines;
+    for (const QString &sql : selectsOf(db(), read)) {
+        if (sql.contains(QLatin1String("FROM udeChitietHP")))
+            lines << sql;
+    }
+    ASSERT_EQ(lines.size(), 1);
+    QSqlQuery q(QSqlDatabase::database(db().connectionName()));
+    ASSERT_TRUE(q.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + lines.first()));
+    QStringList plan;
+    while (q.next())
+        plan << q.value(3).toString();
+    static const QRegularExpression covered(QStringLiteral("^SEARCH (?:TABLE )?c USING COVERING INDEX "));
+    EXPECT_EQ(plan.filter(covered).size(), 1) << plan.join(QLatin1Char('\n')).toStdString();
 }
 
 TAMIVO_INSTANTIATE_ENGINES(ListPlanTest);

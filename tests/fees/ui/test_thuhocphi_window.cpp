@@ -26,6 +26,7 @@
 #include "fees/ui/HP_udeQuyenThu.h"
 #include "fees/ui/HP_udeThuHocPhi.h"
 #include "fees/ui/feeswindows.h"
+#include "fees/ui/receiptentryview.h"
 #include "fees/ui/receiptprinting.h"
 #include "fees/ui/udeThuHocPhi_tuychon.h"
 #include "grid/ui/datebox.h"

@@ -1,12 +1,16 @@
 // The monthly services window over the main window: kinds and columns, the immediate write of edits and of
 // values the program sets (copy, item scan), the delete tool's refusals, the month lock and the posting.
 
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
+#include <QTest>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -115,6 +119,36 @@ public:
 class ServicesWindow : public ::testing::TestWithParam<core::Engine>
 {
 };
+
+bool waitLong(const std::function<bool()> &done)
+{
+    return QTest::qWaitFor(done, 30000);
+}
+
+// A click on the cell, F2, the quantity typed over what the cell held and Return, each key where the keyboard
+// goes (the cell's editor), as a hand does.
+void typeQuantity(TXe_Thang &w, int row, int col, const QString &text)
+{
+    grid::Sheet &sheet = w.grid();
+    const QPoint centre = sheet.CellRect(row, col).center();
+    QWidget *cellAt = sheet.childAt(centre);
+    ASSERT_NE(cellAt, nullptr);
+    QTest::mouseClick(cellAt, Qt::LeftButton, Qt::NoModifier, cellAt->mapFrom(&sheet, centre));
+    ASSERT_EQ(sheet.Row(), row);
+    ASSERT_EQ(sheet.Col(), col);
+    QTest::keyClick(sheet.view(), Qt::Key_F2);
+    QWidget *viewport = sheet.view()->viewport();
+    QWidget *editor = nullptr;
+    ASSERT_TRUE(waitLong([&] {
+        QCoreApplication::processEvents();
+        editor = QApplication::focusWidget();
+        return editor && viewport->isAncestorOf(editor);
+    }));
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
 
 TEST_P(ServicesWindow, EachCommandOpensItsKindWithItsColumnsAndPostingItem)
 {
@@ -365,6 +399,47 @@ TEST_P(ServicesWindow, PostingAsksThenWritesTheNextMonthsCharges)
     ASSERT_TRUE(uniforms->runCommand(QStringLiteral("chuyen")).ok());
     EXPECT_EQ(s.env.messages().lastText(),
               u("Chỉ cho phép kết xuất một khối.\nChọn một khối trên cây tổ chức để xem và kết chuyển"));
+}
+
+TEST_P(ServicesWindow, ServicesTypedInAnotherSheetAreReadAgainOwnWritesAreNot)
+{
+    Services s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    TXe_Thang *mine = s.open(QStringLiteral("ql_an"), school::classRunning);
+    ASSERT_NE(mine, nullptr);
+    Services::choose(*mine, 9);
+    TXe_Thang *theirs = s.open(QStringLiteral("ql_an"), school::classRunning);
+    ASSERT_NE(theirs, nullptr);
+    ASSERT_NE(theirs, mine);
+    Services::choose(*theirs, 9);
+    grid::Sheet &mg = mine->grid();
+    grid::Sheet &tg = theirs->grid();
+    ASSERT_GT(mg.FindRow(binh), 0);
+    // A quantity stored behind both sheets' backs, announced by nobody: only a sheet that reads again shows it.
+    ASSERT_TRUE(s.env.db()
+                    .insert(QStringLiteral("kivThueXeThang"), {{QStringLiteral("MaHS"), duc},
+                                                               {QStringLiteral("Thang"), 9},
+                                                               {QStringLiteral("Nam"), Services::year},
+                                                               {QStringLiteral("Loai"), QStringLiteral("AN01")},
+                                                               {QStringLiteral("SoLuong"), 7.0}})
+                    .ok());
+
+    // Typed in my sheet: the other one reads the month again and shows it, with the quantity stored meanwhile.
+    ASSERT_NO_FATAL_FAILURE(typeQuantity(*mine, mg.FindRow(binh), ColFirstItem, QStringLiteral("20")));
+    EXPECT_DOUBLE_EQ(s.stored(binh, QStringLiteral("AN01")), 20);
+    ASSERT_TRUE(waitLong([&] { return tg.CellValue(tg.FindRow(binh), ColFirstItem) == 20; }));
+    EXPECT_DOUBLE_EQ(tg.CellValue(tg.FindRow(duc), ColFirstItem), 7);
+    EXPECT_DOUBLE_EQ(tg.CellValue(tg.FindRow(binh), fees::totalColumn(tg.model())), 500000);
+    // My own write did not read my sheet again.
+    EXPECT_EQ(mg.CellText(mg.FindRow(duc), ColFirstItem), QString());
+    EXPECT_DOUBLE_EQ(mg.CellValue(mg.FindRow(binh), ColFirstItem), 20);
+
+    // Typed in the other sheet: mine reads again.
+    ASSERT_NO_FATAL_FAILURE(typeQuantity(*theirs, tg.FindRow(duc), ColFirstItem + 1, QStringLiteral("3")));
+    ASSERT_TRUE(waitLong([&] { return mg.CellValue(mg.FindRow(duc), ColFirstItem + 1) == 3; }));
+    EXPECT_DOUBLE_EQ(mg.CellValue(mg.FindRow(duc), ColFirstItem), 7);
+    EXPECT_DOUBLE_EQ(mg.CellValue(mg.FindRow(duc), fees::totalColumn(mg.model())), 205000);
+    EXPECT_TRUE(s.env.messages().shown().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ServicesWindow, ::testing::ValuesIn(testing_support::testEngines()),

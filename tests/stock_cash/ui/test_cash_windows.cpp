@@ -2,6 +2,12 @@
 // C30-BB print in two copies, the voucher list's open and delete, and the cash book; pictures under
 // $TAMIVO_ARTIFACTS when it is set.
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include <sqlite3.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -12,6 +18,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTemporaryDir>
@@ -37,6 +45,7 @@
 #include "stock_cash/ui/periodselector.h"
 #include "stock_cash/ui/stockcashwindows.h"
 #include "tests/fixtures/school.h"
+#include "tests/records/ui/inputs.h"
 #include "tests/shell/ui/shelltestenv.h"
 #include "tests/support/cutrelay.h"
 
@@ -694,6 +703,89 @@ TEST_P(CashWindows, TheCashBookOfAMonth)
     EXPECT_TRUE(g.RowVisible(2));
     book.emptyDaysBox().click();
     keep(book.grab().toImage(), QStringLiteral("cash_book_month.png"));
+}
+
+// The texts of a movement after days without movements, which the book hides, still widen their columns: the
+// rows measured are those shown, found through the view's own rows.
+TEST_P(CashWindows, TheCashBookWidensItsTextColumnsToTheMovementsAfterHiddenDays)
+{
+    const QString note = u("Mua mực in, giấy và bìa hồ sơ cho văn phòng");
+    for (const auto &[soct, thu, text] : {std::tuple {"KT01/1", 1, ""}, std::tuple {"KC01/1", 0, ""},
+                                          std::tuple {"KC01/2", 0, "long"}})
+        ASSERT_TRUE(env->db()
+                        .insert(QStringLiteral("kvPhieuThuChi"),
+                                {{QStringLiteral("soct"), QString::fromLatin1(soct)}, {QStringLiteral("Thu"), thu},
+                                 {QStringLiteral("SoTien"), 10000.0}, {QStringLiteral("ngayCT"), QDate(2025, 3, 20)},
+                                 {QStringLiteral("maKH"), school::staffTeacher},
+                                 {QStringLiteral("diengiai"), *text ? note : QString()},
+                                 {QStringLiteral("Khoan"), thu ? QStringLiteral("TH01") : QStringLiteral("CH01")},
+                                 {QStringLiteral("NhanVien"), school::staffCashier}})
+                        .ok());
+    command("nb_quy");
+    auto books = main->findChildren<NB_Soquy *>();
+    ASSERT_EQ(books.size(), 1);
+    NB_Soquy &book = *books.first();
+    book.period().setPeriod(2, 2025);
+    ASSERT_FALSE(book.emptyDaysBox().isChecked());
+    (void)book.runCommand(QStringLiteral("doc"));
+    grid::Sheet &g = book.grid();
+    ASSERT_EQ(g.Rows(), 1 + 31 + 3 + 1);
+    const int described = book.column(QStringLiteral("diengiai"));
+    const int kind = book.column(QStringLiteral("loaiphieu"));
+    // 1 to 19 March are hidden; the long description is on 20 March's last movement.
+    ASSERT_FALSE(g.RowVisible(2));
+    ASSERT_TRUE(g.CellText(1 + 20 + 3, described).endsWith(note));
+    const QFontMetrics metrics(g.Font());
+    for (int row = 1; row <= g.Rows(); ++row) {
+        if (!g.RowVisible(row))
+            continue;
+        for (const int col : {described, kind}) {
+            const int needed = std::min(metrics.horizontalAdvance(g.CellText(row, col)), col == described ? 280 : 10000);
+            EXPECT_LE(needed, g.ColumnWidth(col)) << row << ' ' << col << ' ' << g.CellText(row, col).toStdString();
+        }
+    }
+}
+
+// Reading the book again lets the rows it shows go before the next read: a year's rows are never held twice, and
+// a third read holds what the first did.
+TEST_P(CashWindows, ReadingTheCashBookAgainLetsItsRowsGoBeforeTheRead)
+{
+    if (GetParam() != core::Engine::Sqlite)
+        GTEST_SKIP() << "the reads are watched through SQLite's statement trace";
+    ASSERT_TRUE(env->db()
+                    .insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("soct"), QStringLiteral("HP01/1")},
+                                                          {QStringLiteral("ngayCT"), QDate(2025, 3, 3)},
+                                                          {QStringLiteral("mahs"), school::studentAnh},
+                                                          {QStringLiteral("SoTien"), 1500000.0}})
+                    .ok());
+    command("nb_quy");
+    auto books = main->findChildren<NB_Soquy *>();
+    ASSERT_EQ(books.size(), 1);
+    NB_Soquy &book = *books.first();
+    book.period().setPeriod(2, 2025);
+    // The rows the grid holds as each read of the receipts begins.
+    struct Watch
+    {
+        grid::Sheet *grid;
+        std::vector<int> rowsAtRead;
+    } watch {&book.grid(), {}};
+    sqlite3 *handle = *static_cast<sqlite3 *const *>(
+        QSqlDatabase::database(env->db().connectionName()).driver()->handle().constData());
+    sqlite3_trace_v2(
+        handle, SQLITE_TRACE_STMT,
+        [](unsigned, void *context, void *, void *sql) {
+            auto *w = static_cast<Watch *>(context);
+            if (std::strstr(static_cast<const char *>(sql), "FROM udeHocPhi h LEFT JOIN"))
+                w->rowsAtRead.push_back(w->grid->Rows());
+            return 0;
+        },
+        &watch);
+    for (int read = 1; read <= 3; ++read) {
+        ASSERT_TRUE(records_input::clickTool(book, QStringLiteral("doc")));
+        ASSERT_EQ(book.grid().Rows(), 1 + 31 + 1 + 1) << read;
+    }
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+    EXPECT_EQ(watch.rowsAtRead, (std::vector<int> {0, 0, 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CashWindows, ::testing::ValuesIn(testing_support::testEngines()),
