@@ -40,6 +40,7 @@
 #include "fees/debtyear.h"
 #include "fees/ui/annualdebtview.h"
 #include "fees/hocphithang.h"
+#include "fees/ui/chargesheetview.h"
 #include "fees/receiptstats.h"
 #include "grid/sheetmodel.h"
 #include "tests/support/testdb.h"
@@ -69,20 +70,30 @@ void BM_ChargeSheetEveryMajor(benchmark::State &state, core::Engine engine)
     qint64 rows = 0;
     for (auto _ : state) {
         rows = 0;
+        // The items once, as the window reads them when it opens and as the baseline does.
+        auto items = fees::loadChargeItems(*s.db);
+        if (!items.ok()) {
+            state.SkipWithError("items");
+            return;
+        }
         for (const QString &major : std::as_const(s.majors)) {
             grid::SheetModel grid;
-            fees::HocPhiThang sheet(*s.db, grid);
+            fees::ChargeSheetView view(grid);
+            fees::ChargeSheet sheet;
             fees::HPThangRequest request;
             request.node = major;
             request.nodeName = major;
             request.thang = Month;
             request.nam = MonthYear;
             request.editable = true;
-            if (!sheet.InitGrid(Month).ok() || !sheet.LoadHocPhiThang(request).ok()) {
+            sheet.items = items.value();
+            view.layColumns(sheet.items, Month);
+            if (!fees::loadChargeSheet(*s.db, request, sheet).ok()) {
                 state.SkipWithError("load");
                 return;
             }
-            rows += sheet.studentRows();
+            view.layRows(sheet, request);
+            rows += view.studentRows();
         }
     }
     state.counters["students"] = double(rows);

@@ -7,10 +7,8 @@
 
 #include "core/config.h"
 #include "core/database.h"
-#include "core/numberformat.h"
 #include "core/utility.h"
 #include "fees/sharedrows.h"
-#include "grid/sheetmodel.h"
 
 namespace fees::muchp {
 
@@ -20,8 +18,6 @@ QString s(const char *utf8)
 {
     return QString::fromUtf8(utf8);
 }
-
-const QString kFormat = QStringLiteral("### ### ###");
 
 QString levelKey(const QString &loai, int thang)
 {
@@ -111,27 +107,6 @@ private:
 
 } // namespace
 
-QString boardersTotalKey()
-{
-    return QStringLiteral("TCnt");
-}
-
-QString semiBoardersTotalKey()
-{
-    return QStringLiteral("TCbt");
-}
-
-bool isTotalRow(const grid::SheetModel &grid, int row)
-{
-    const QString key = grid.RowKey(row);
-    return key == boardersTotalKey() || key == semiBoardersTotalKey();
-}
-
-QString layoutName()
-{
-    return QStringLiteral("Muchocphi");
-}
-
 QString chooseBlockText()
 {
     return s("Chọn một Khoi trên cây tổ chức.");
@@ -150,26 +125,6 @@ bool isBlock(const QString &node)
 QString studentBlock(const QString &studentCode)
 {
     return studentCode.size() == 12 ? studentCode.left(5) : QString();
-}
-
-void SetupGrid(grid::SheetModel &grid)
-{
-    grid.Clear(true);
-    grid.setName(QStringLiteral("Grid"));
-    grid.setLayoutName(layoutName());
-    grid.setHeaderHeight(70);
-    grid.setEditable(true);
-    grid.AddColumn(QStringLiteral("~1"), s("Stt"), grid::HeaderCentre, grid::AlignRight, -1, 50, true, {},
-                   grid::SortNumeric, grid::ReadOnlyText);
-    grid.setColumnBackColor(ColStt, kSttBackColor);
-    grid.AddColumn(QStringLiteral("sotien"), s("Khoản"), grid::HeaderCentre, grid::AlignLeft, -1, 200, true, {},
-                   grid::SortText, grid::EditText);
-    // Month columns wide enough for a formatted amount of millions of đồng.
-    for (int m = 1; m <= 12; ++m) {
-        const int col = grid.AddColumn(QStringLiteral("T%1").arg(m), s("Tháng %1").arg(m), grid::HeaderCentre,
-                                       grid::AlignRight, -1, 72, true, kFormat, grid::SortNumeric, grid::EditNumber);
-        grid.setColumnForeColor(col, kLevelForeColor);
-    }
 }
 
 StoredLevel LoadedLevels::stored(const QString &item, int thang) const
@@ -199,13 +154,31 @@ void LoadedLevels::clear()
     m_names.clear();
 }
 
-core::Status Loaddata(core::Database &db, grid::SheetModel &grid, const QString &node, int nam, int boardersColor,
-                      LoadedLevels *loaded)
+int LevelSheet::itemOf(const QString &code) const
 {
-    if (loaded)
-        loaded->clear();
-    grid::FillScope fill(grid);
-    grid.Clear();
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].code.compare(code, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
+}
+
+double LevelSheet::amount(int item, int thang) const
+{
+    if (item < 0 || size_t(item) >= months.size() || thang < 1 || thang > 12)
+        return 0;
+    return months[size_t(item)][size_t(thang - 1)].value_or(0);
+}
+
+void LevelSheet::setAmount(int item, int thang, std::optional<double> amount)
+{
+    if (item >= 0 && size_t(item) < months.size() && thang >= 1 && thang <= 12)
+        months[size_t(item)][size_t(thang - 1)] = amount;
+}
+
+core::Status Loaddata(core::Database &db, LevelSheet &sheet, const QString &node, int nam)
+{
+    sheet = LevelSheet {};
     auto items = db.query(QStringLiteral("SELECT ma, ten, tenE, trongso FROM udeTieuthuc"
                                          " WHERE substr(ma, 1, 2) = 'TO' AND length(ma) > 2 ORDER BY stt, ten")
                           + db.dialect().collateVi());
@@ -213,115 +186,89 @@ core::Status Loaddata(core::Database &db, grid::SheetModel &grid, const QString 
         return items.error();
     const core::QueryResult &r = items.value();
     for (int i = 0; i < r.size(); ++i) {
-        const QString ma = r.text(i, QStringLiteral("ma"));
-        const int row = grid.AddRow(-1, ma);
-        grid.setCellText(row, ColStt, QString::number(row));
-        grid.setCellKey(row, ColStt, r.text(i, QStringLiteral("tenE")));
+        LevelItem item;
+        item.code = r.text(i, QStringLiteral("ma"));
+        item.name = r.text(i, QStringLiteral("ten"));
+        item.tenE = r.text(i, QStringLiteral("tenE")).trimmed();
+        item.dailyMeal = item.code.compare(QLatin1String("TOAN"), Qt::CaseInsensitive) == 0;
         // The default amount is a whole number of đồng: halves go to the even neighbour.
-        grid.setRowData(row, qint64(std::nearbyint(r.value(i, QStringLiteral("trongso")).toDouble())));
-        if (loaded)
-            loaded->setItemName(ma, r.text(i, QStringLiteral("ten")));
-        if (ma.compare(QLatin1String("TOAN"), Qt::CaseInsensitive) == 0) {
-            grid.setRowBackColor(row, kDailyRateColor);
-            grid.setCellText(row, ColKhoan, r.text(i, QStringLiteral("ten")) + s(" (Đơn giá/Ngày) "));
-        } else {
-            grid.setCellText(row, ColKhoan, r.text(i, QStringLiteral("ten")));
-        }
+        item.defaultAmount = double(qint64(std::nearbyint(r.value(i, QStringLiteral("trongso")).toDouble())));
+        sheet.loaded.setItemName(item.code, item.name);
+        sheet.items.push_back(std::move(item));
     }
+    sheet.months.assign(sheet.items.size(), {});
     if (node.size() <= 4)
         return {};
 
     auto levels = readLevels(db, node, nam);
     if (!levels.ok())
         return levels.error();
-    if (loaded) {
-        for (auto it = levels.value().cbegin(); it != levels.value().cend(); ++it) {
-            const qsizetype bar = it.key().lastIndexOf(QLatin1Char('|'));
-            loaded->setStored(it.key().left(bar), it.key().mid(bar + 1).toInt(), it.value());
-        }
+    for (auto it = levels.value().cbegin(); it != levels.value().cend(); ++it) {
+        const qsizetype bar = it.key().lastIndexOf(QLatin1Char('|'));
+        sheet.loaded.setStored(it.key().left(bar), it.key().mid(bar + 1).toInt(), it.value());
     }
-    const int itemRows = grid.Rows();
-    for (int row = 1; row <= itemRows; ++row) {
+    for (size_t i = 0; i < sheet.items.size(); ++i) {
+        const LevelItem &item = sheet.items[i];
         if (levels.value().isEmpty()) {
-            if (grid.RowData(row) != 0) {
-                grid.setCellValue(row, monthColumn(1), double(grid.RowData(row)));
-                if (loaded)
-                    loaded->setShownDefault(grid.RowKey(row), 1, double(grid.RowData(row)));
+            if (item.defaultAmount != 0) {
+                sheet.months[i][0] = item.defaultAmount;
+                sheet.loaded.setShownDefault(item.code, 1, item.defaultAmount);
             }
             continue;
         }
         for (int m = 1; m <= 12; ++m) {
-            const auto found = levels.value().constFind(levelKey(grid.RowKey(row), m));
+            const auto found = levels.value().constFind(levelKey(item.code, m));
             if (found != levels.value().constEnd())
-                grid.setCellValue(row, monthColumn(m), found.value().amount);
+                sheet.months[i][size_t(m - 1)] = found.value().amount;
         }
     }
-    const int nt = grid.AddRow(-1, boardersTotalKey());
-    grid.setCellText(nt, ColKhoan, s("Tổng cộng Nội trú"));
-    if (boardersColor >= 0)
-        grid.setRowBackColor(nt, boardersColor);
-    const int bt = grid.AddRow(-1, semiBoardersTotalKey());
-    grid.setCellText(bt, ColKhoan, s("Tổng cộng Bán trú"));
-    grid.setRowBackColor(bt, kSemiBoardersColor);
-    TinhTong(grid);
+    sheet.withTotals = true;
     return {};
 }
 
-void TinhTong(grid::SheetModel &grid)
+LevelTotals TinhTong(const LevelSheet &sheet)
 {
-    const int nt = grid.FindRow(boardersTotalKey());
-    const int bt = grid.FindRow(semiBoardersTotalKey());
-    if (nt == 0 || bt == 0)
-        return;
-    for (int m = 1; m <= 12; ++m) {
-        const int col = monthColumn(m);
-        double boarders = 0;
-        double semiBoarders = 0;
-        for (int row = 1; row <= grid.Rows(); ++row) {
-            if (isTotalRow(grid, row))
-                continue;
-            const QString tenE = grid.CellKey(row, ColStt).trimmed();
-            const double value = grid.CellValue(row, col);
+    LevelTotals totals;
+    for (size_t i = 0; i < sheet.items.size(); ++i) {
+        const QString &tenE = sheet.items[i].tenE;
+        for (int m = 0; m < 12; ++m) {
+            const double value = sheet.months[i][size_t(m)].value_or(0);
             if (tenE != QLatin1String("2"))
-                boarders += value;
+                totals.boarders[size_t(m)] += value;
             if (tenE != QLatin1String("1"))
-                semiBoarders += value;
+                totals.semiBoarders[size_t(m)] += value;
         }
-        // Totals are no edits: they leave the rows' changed marks alone.
-        grid.setLoading(true);
-        grid.setCellValue(nt, col, boarders);
-        grid.setCellValue(bt, col, semiBoarders);
-        grid.setLoading(false);
     }
+    return totals;
 }
 
-std::optional<QString> prefillText(const grid::SheetModel &grid, int row, int col)
+std::optional<double> prefillAmount(const LevelSheet &sheet, int item, int thang)
 {
-    if (row < 1 || row > grid.Rows() || isTotalRow(grid, row))
+    if (item < 0 || size_t(item) >= sheet.items.size() || thang <= 1 || thang > 12)
         return std::nullopt;
-    if (col <= monthColumn(1) || col > monthColumn(12) || grid.CellValue(row, col) != 0)
+    if (sheet.amount(item, thang) != 0)
         return std::nullopt;
-    if (grid.CellValue(row, col - 1) != 0)
-        return grid.CellText(row, col - 1);
-    return core::generalNumber(double(grid.RowData(row)));
+    if (const double before = sheet.amount(item, thang - 1); before != 0)
+        return before;
+    return sheet.items[size_t(item)].defaultAmount;
 }
 
 namespace {
 
 // The cells of the item rows that differ from what was read, each written while its row is as read. A row
 // changed meanwhile stops the writing: *changed names it.
-core::Status writeLevels(core::Database &db, const grid::SheetModel &grid, const QString &node, int nam,
-                         const LoadedLevels &loaded, const QString &by, core::ProgressSink *progress,
-                         std::optional<ChangedRow> &changed)
+core::Status writeLevels(core::Database &db, const LevelSheet &sheet, const QString &node, int nam, const QString &by,
+                         core::ProgressSink *progress, std::optional<ChangedRow> &changed)
 {
-    Progress bar(progress, grid.Rows());
-    for (int row = 1; row <= grid.Rows(); ++row) {
+    const LoadedLevels &loaded = sheet.loaded;
+    Progress bar(progress, int(sheet.items.size()));
+    for (int row = 0; row < int(sheet.items.size()); ++row) {
         bar.step();
-        const QString item = grid.RowKey(row);
-        if (isTotalRow(grid, row) || item.isEmpty())
+        const QString &item = sheet.items[size_t(row)].code;
+        if (item.isEmpty())
             continue;
         for (int m = 1; m <= 12; ++m) {
-            const double value = grid.CellValue(row, monthColumn(m));
+            const double value = sheet.amount(row, m);
             const StoredLevel stored = loaded.stored(item, m);
             if (value == stored.amount)
                 continue;
@@ -348,8 +295,8 @@ core::Status writeLevels(core::Database &db, const grid::SheetModel &grid, const
 
 } // namespace
 
-core::Status Savedata(core::Database &db, const grid::SheetModel &grid, const QString &node, int nam,
-                      const LoadedLevels &loaded, const QString &by, core::ProgressSink *progress)
+core::Status Savedata(core::Database &db, const LevelSheet &sheet, const QString &node, int nam, const QString &by,
+                      core::ProgressSink *progress)
 {
     if (!isBlock(node))
         return core::Error {0, chooseBlockText()};
@@ -366,7 +313,7 @@ core::Status Savedata(core::Database &db, const grid::SheetModel &grid, const QS
         core::Status mode = config.SaveConfigShared(QStringLiteral("ThuHocPhiTheoKy"), QStringLiteral("2"));
         if (!mode.ok())
             return mode;
-        if (core::Status written = writeLevels(db, grid, node, nam, loaded, by, progress, changed); !written.ok())
+        if (core::Status written = writeLevels(db, sheet, node, nam, by, progress, changed); !written.ok())
             return written;
         if (!changed) {
             db.noteChange(core::ChangeKind::FeeLevel);

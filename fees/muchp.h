@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <optional>
+#include <vector>
 
 #include <QHash>
 #include <QString>
@@ -13,36 +15,12 @@ class Database;
 class ProgressSink;
 } // namespace core
 
-namespace grid {
-class SheetModel;
-}
-
 namespace fees {
 
-// The fee levels udeMucHP of one block (a five-character node) and year, as the levels window edits them:
-// one row per fee item of kind "TO", one column per month, then the two total rows. The grid work lives
-// here, free of widgets; the window wires it to its controls.
+// The fee levels udeMucHP of one block (a five-character node) and year, as the levels window edits them: one
+// row per fee item of kind "TO", an amount per month.
 namespace muchp {
 
-enum Column : int { ColStt = 1, ColKhoan = 2, ColFirstMonth = 3, ColLastMonth = 14, ColumnCount = ColLastMonth };
-
-constexpr int monthColumn(int thang)
-{
-    return ColFirstMonth + thang - 1;
-}
-
-constexpr int kSttBackColor = 14737632;
-constexpr int kLevelForeColor = 16711680;   // blue
-constexpr int kDailyRateColor = 14724056;   // the row of the daily meal rate "TOAN"
-constexpr int kSemiBoardersColor = 10460912;
-
-// Row keys of the two total rows: boarders ("Tổng cộng Nội trú") and semi-boarders ("Tổng cộng Bán trú").
-QString boardersTotalKey();
-QString semiBoardersTotalKey();
-bool isTotalRow(const grid::SheetModel &grid, int row);
-
-// The grid's layout key "Muchocphi".
-QString layoutName();
 // "Chọn một Khoi trên cây tổ chức.": the answer to a node that is no block.
 QString chooseBlockText();
 // "Chon nam...": the answer when no year is chosen.
@@ -53,9 +31,6 @@ bool isBlock(const QString &node);
 // The block whose levels apply to a student (its code's first five characters); empty for a code that is
 // not a student's twelve characters.
 QString studentBlock(const QString &studentCode);
-
-// SetupGrid's columns: "Stt", "Khoản", "Tháng 1" .. "Tháng 12"; rows removed.
-void SetupGrid(grid::SheetModel &grid);
 
 // A stored level as Loaddata read it: its amount and its row's stamp (none: no row, amount 0).
 struct StoredLevel
@@ -84,36 +59,61 @@ private:
     QHash<QString, QString> m_names;
 };
 
-// Loaddata: the fee items (codes "TO" + at least one character, by stt then name) as rows; for a node of
-// more than four characters the node's levels of the year, or, when the node has none for that year, each
-// item's default amount (trongso rounded half to even) in month 1; then the two total rows and their sums.
-// boardersColor is the back colour of the boarders' total row (-1: none). The grid holds no changed rows
-// afterwards. The stored levels and their stamps go to *loaded when given. On failure the grid keeps what was
-// filled so far.
-core::Status Loaddata(core::Database &db, grid::SheetModel &grid, const QString &node, int nam,
-                      int boardersColor = -1, LoadedLevels *loaded = nullptr);
+// One fee item of the levels: its code, name, audience mark (tenE: "1" boarders, "2" semi-boarders), whether
+// it is the daily meal rate, and its default amount (trongso, a whole number of đồng: halves to even).
+struct LevelItem
+{
+    QString code;
+    QString name;
+    QString tenE;
+    bool dailyMeal = false;
+    double defaultAmount = 0;
+};
 
-// TinhTong: per month, items whose tenE is "1" count in the boarders' total only, "2" in the semi-boarders'
-// only, any other in both. Does nothing without the total rows.
-void TinhTong(grid::SheetModel &grid);
+// The levels of a block's year as values: per item, an amount per month (none: an empty month).
+struct LevelSheet
+{
+    std::vector<LevelItem> items;
+    std::vector<std::array<std::optional<double>, 12>> months;   // by item, month 1 at 0
+    bool withTotals = false;   // a node of more than four characters: the totals belong to the sheet
+    LoadedLevels loaded;
 
-// The text an edit of (row, col) starts with instead of the cell's own: for a month after January whose value
-// is 0, the previous month's text when that is not 0, else the item's default amount. None otherwise.
-std::optional<QString> prefillText(const grid::SheetModel &grid, int row, int col);
+    int itemOf(const QString &code) const;
+    // The amount of item in month 1..12 (0 when empty).
+    double amount(int item, int thang) const;
+    void setAmount(int item, int thang, std::optional<double> amount);
+};
+
+// Loaddata: the fee items (codes "TO" + at least one character, by stt then name); for a node of more than four
+// characters the node's levels of the year, or, when the node has none for that year, each item's default amount
+// in month 1. The stored levels and their stamps go to sheet.loaded. On failure the sheet keeps what was read.
+core::Status Loaddata(core::Database &db, LevelSheet &sheet, const QString &node, int nam);
+
+// TinhTong: per month, items whose tenE is "1" count in the boarders' total only, "2" in the semi-boarders' only,
+// any other in both.
+struct LevelTotals
+{
+    std::array<double, 12> boarders {};
+    std::array<double, 12> semiBoarders {};
+};
+LevelTotals TinhTong(const LevelSheet &sheet);
+
+// The amount an edit of (item, month) starts with instead of the month's own: for a month after January whose
+// value is 0, the previous month's amount when that is not 0, else the item's default amount. None otherwise.
+std::optional<double> prefillAmount(const LevelSheet &sheet, int item, int thang);
 
 // The table udeMucHP also holds the discount levels of the groups (loai a group code), which Savedata and
 // Copydata never delete nor copy: they replace the levels of the fee items only.
 
-// Savedata: brings the block's levels of the year to the month cells of the item rows (the total rows are
-// never stored; a cell of 0 is no row) and records the fee period mode ThuHocPhiTheoKy = "2", all in one
-// transaction: on failure nothing is changed. Only the cells that differ from what `loaded` read are written,
+// Savedata: brings the block's levels of the year to the sheet's months (a month of 0 or empty is no row) and records the fee period mode ThuHocPhiTheoKy = "2", all in one
+// transaction: on failure nothing is changed. Only the months that differ from what the load read are written,
 // each while its row is still as read, stamped with the staff code `by`; a cell whose row another workstation
 // changed since refuses the whole save (ErrorKind::Changed, naming the level, who and when). A default amount
 // the load showed and the user left as it was is no edit: it is stored while the cell has no level, and a level
 // another workstation stored there meanwhile stands. A node that is
 // no block is refused with chooseBlockText(), a year of 0 with chooseYearText().
-core::Status Savedata(core::Database &db, const grid::SheetModel &grid, const QString &node, int nam,
-                      const LoadedLevels &loaded, const QString &by, core::ProgressSink *progress = nullptr);
+core::Status Savedata(core::Database &db, const LevelSheet &sheet, const QString &node, int nam, const QString &by,
+                      core::ProgressSink *progress = nullptr);
 
 // The copy source: node followed by the four-digit year.
 QString copySource(const QString &node, int nam);

@@ -25,7 +25,9 @@ core::Result<QList<NodeStudent>> loadNodeStudents(core::Database &db, const QStr
         sql += QStringLiteral(" AND udeHosoSV.MaHS = :mahs");
         params.insert(QStringLiteral(":mahs"), studentCode);
     }
-    sql += QStringLiteral(" ORDER BY substr(udeHosoSV.MaHS, 1, 10), udeHosoSV.stt, udeHosoSV.MaHS");
+    // Codes are ordered by their characters on both engines (a server's language collation sorts by its keys).
+    sql += QStringLiteral(" ORDER BY substr(udeHosoSV.MaHS, 1, 10)") + db.dialect().collateBinary()
+        + QStringLiteral(", udeHosoSV.stt, udeHosoSV.MaHS") + db.dialect().collateBinary();
     auto rows = db.query(sql, params);
     if (!rows.ok())
         return rows.error();

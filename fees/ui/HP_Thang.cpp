@@ -15,11 +15,13 @@
 #include "core/displayoptions.h"
 #include "core/identity.h"
 #include "core/messages.h"
+#include "core/numberformat.h"
 #include "core/recordfilter.h"
 #include "core/rowguard.h"
 #include "core/ui/controlstates.h"
 #include "core/utility.h"
 #include "fees/hocphithang.h"
+#include "fees/ui/chargesheetview.h"
 #include "fees/monthlock.h"
 #include "fees/nodestudents.h"
 #include "fees/ui/feenotices.h"
@@ -81,11 +83,11 @@ HP_Thang::HP_Thang(shell::FormHost &host, FeeWindowHooks hooks, const shell::Com
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(s("Định mức Học phí theo tháng"));
     buildControls();
-    m_sheet = std::make_unique<HocPhiThang>(host.database(), m_grid->model());
+    m_view = std::make_unique<ChargeSheetView>(m_grid->model());
     // Levels, charges or students changed in another window: the sheet reads its rows again in place. Charges
     // typed and not saved stay; their save refuses what changed since and offers to read again.
     reloadOnChanges({core::ChangeKind::FeeLevel, core::ChangeKind::Charge, core::ChangeKind::Student}, [this] {
-        if (!m_sheet->hasChanges())
+        if (!m_sheet.hasChanges())
             readAgain();
     });
 }
@@ -157,22 +159,26 @@ void HP_Thang::buildControls()
     if (QLineEdit *typed = m_student->lineEdit())
         connect(typed, &QLineEdit::returnPressed, this, &HP_Thang::TimHocSinh);
     connect(m_grid, &grid::Sheet::BeforeEdit, this, [this](int row, int, bool &cancel, const QString &) {
-        if (!m_sheet->isStudentRow(row))
+        if (!m_view->isStudentRow(row))
             cancel = true;
     });
-    connect(m_grid, &grid::Sheet::AfterEdit, this, [this](int row, int col) { m_sheet->AfterEdit(row, col); });
+    connect(m_grid, &grid::Sheet::AfterEdit, this, [this](int row, int col) { m_view->afterEdit(m_sheet, row, col); });
 }
 
 void HP_Thang::onLoad()
 {
     addTools();
     fillCombos();
-    if (core::Status built = m_sheet->InitGrid(month()); !built.ok())
-        core::ShowError(built.error().message);
+    auto items = loadChargeItems(host().database());
+    if (items.ok())
+        m_sheet.items = std::move(items.value());
+    else
+        core::ShowError(items.error().message);
+    m_view->layColumns(m_sheet.items, month());
     (void)m_grid->LoadLayout(core::programFolder() + m_grid->LayoutName() + QStringLiteral(".bml"));
     (void)grid::LoadColCaption(m_grid->model(), core::Config(host().database(), QString()), kFormName);
     m_grid->RefreshLayout();
-    m_dailyFrame->setVisible(m_sheet->columns().toan != 0);
+    m_dailyFrame->setVisible(m_view->columns().toan != 0);
     m_lock->setEnabled(host().currentUser().isAdmin);
     auto locked = isMonthLocked(host().database(), month(), year());
     m_lock->setChecked(locked.ok() && locked.value());
@@ -217,7 +223,10 @@ void HP_Thang::fillCombos()
 bool HP_Thang::save()
 {
     const shell::SavedChanges::Saving saving(host().savedChanges(), this);
-    const core::Status saved = m_sheet->SaveHocPhiThang(m_soNgay->text(), host().currentUser().staffCode, progress());
+    const core::Status saved = saveChargeSheet(host().database(), m_sheet, core::numberValue(m_soNgay->text()),
+                                               host().currentUser().staffCode, progress());
+    if (saved.ok())
+        m_view->showSaved();
     if (!saved.ok() && saved.error().kind == core::ErrorKind::Changed)
         offerReload(saved.error());
     else
@@ -230,17 +239,18 @@ bool HP_Thang::save()
 
 void HP_Thang::readAgain()
 {
-    if (!m_sheet->isLoaded())
+    if (!m_sheet.isLoaded())
         return;
     const int row = m_grid->Row();
     const int col = m_grid->Col();
-    auto loaded = m_sheet->LoadHocPhiThang(m_loaded, progress());
+    auto loaded = loadChargeSheet(host().database(), m_loaded, m_sheet, progress());
     if (!loaded.ok()) {
         core::ShowError(loaded.error().message);
         return;
     }
-    m_soNgay->setText(QString::number(m_sheet->soNgay()));
-    m_lock->setChecked(m_sheet->locked());
+    m_view->layRows(m_sheet, m_loaded);
+    m_soNgay->setText(QString::number(m_sheet.schoolDays));
+    m_lock->setChecked(m_sheet.locked);
     if (row > 0 && row <= m_grid->Rows())
         m_grid->setRow(row);
     if (col > 0 && col <= m_grid->Columns())
@@ -259,7 +269,7 @@ bool HP_Thang::offerReload(const core::Error &refusal)
 
 bool HP_Thang::levelsAsLoaded(int col)
 {
-    const core::Status same = m_sheet->checkLevels(col);
+    const core::Status same = checkLevels(host().database(), m_sheet, m_view->itemAt(col));
     if (same.ok())
         return true;
     if (same.error().kind == core::ErrorKind::Changed)
@@ -271,7 +281,7 @@ bool HP_Thang::levelsAsLoaded(int col)
 
 bool HP_Thang::askSave()
 {
-    if (!m_sheet->hasChanges() || !core::AskSaveChanges(true))
+    if (!m_sheet.hasChanges() || !core::AskSaveChanges(true))
         return true;
     // Into the month and year that were loaded, whatever the boxes show now.
     return !mayEdit() || save();
@@ -295,17 +305,21 @@ void HP_Thang::load(const QString &studentCode)
         core::GetDieuKienHoSoSV(host().database().dialect(), m_hooks.statusChecks(), QString());
     request.condition = condition.sql;
     request.conditionParams = condition.params;
-    auto loaded = m_sheet->LoadHocPhiThang(request, progress());
+    auto loaded = loadChargeSheet(host().database(), request, m_sheet, progress());
     if (!loaded.ok()) {
         core::ShowError(loaded.error().message);
         return;
     }
-    if (!loaded.value())
+    if (!loaded.value()) {
+        if (request.node.size() <= 4)
+            m_view->showChooseNode();
         return;
+    }
+    m_view->layRows(m_sheet, request);
     m_loaded = request;
     m_shownStudent = studentCode.size() == 12 ? studentCode : QString();
-    m_soNgay->setText(QString::number(m_sheet->soNgay()));
-    m_lock->setChecked(m_sheet->locked());
+    m_soNgay->setText(QString::number(m_sheet.schoolDays));
+    m_lock->setChecked(m_sheet.locked);
 }
 
 bool HP_Thang::reload(const QString &studentCode)
@@ -342,16 +356,22 @@ void HP_Thang::onDailyRate()
         core::ShowKhongCoQuyen();
         return;
     }
-    if (m_sheet->isLoaded() && m_sheet->columns().toan != 0 && !levelsAsLoaded(m_sheet->columns().toan))
+    if (!m_sheet.isLoaded())
         return;
-    showFailure(m_sheet->TinhTien(m_soNgay->text()));
+    if (m_view->columns().toan != 0 && !levelsAsLoaded(m_view->columns().toan))
+        return;
+    auto set = putDailyRate(host().database(), m_sheet, core::numberValue(m_soNgay->text()));
+    if (set.ok())
+        m_view->showCells(m_sheet, set.value());
+    else
+        showFailure(set.error());
 }
 
 void HP_Thang::fillStudentBox()
 {
-    if (!m_sheet->isLoaded())
+    if (!m_sheet.isLoaded())
         return;
-    auto students = loadNodeStudents(host().database(), m_sheet->loadedNode(), QString());
+    auto students = loadNodeStudents(host().database(), m_sheet.node, QString());
     if (!students.ok()) {
         core::ShowError(students.error().message);
         return;
@@ -384,14 +404,23 @@ void HP_Thang::TimHocSinh()
 }
 
 
+bool HP_Thang::mayWrite()
+{
+    const core::Status open = refuseWrite(host().database(), m_sheet);
+    if (open.ok())
+        return true;
+    showFailure(open);
+    return false;
+}
+
 core::Status HP_Thang::DoToolBar(const QString &vKey, bool, const QString &)
 {
     // What the sheet writes it shows: its own saves do not read it again.
     const shell::SavedChanges::Saving saving(host().savedChanges(), this);
     if (!periodChosen())
         return {};
-    HocPhiThang &sheet = *m_sheet;
-    const HPThangColumns &cols = sheet.columns();
+    core::Database &db = host().database();
+    const HPThangColumns &cols = m_view->columns();
     if (vKey == QLatin1String("refresh")) {
         reload();
     } else if (vKey == QLatin1String("dinhmuc") || vKey == QLatin1String("dinhmucall")) {
@@ -403,45 +432,44 @@ core::Status HP_Thang::DoToolBar(const QString &vKey, bool, const QString &)
         }
         if (m_grid->Rows() == 0)
             load(QString());
-        if (const core::Status open = sheet.refuseWrite(); !open.ok()) {
-            showFailure(open);
+        if (!mayWrite() || !levelsAsLoaded(col))
             return {};
+        const int item = one ? m_view->itemAt(col) : -1;
+        if (core::AskYesNo(s("Chắc chắn lấy định mức cho cột: ") + m_grid->ColumnHeader(col).toUpper())
+            && (!one || item >= 0)) {
+            auto set = putLevels(db, m_sheet, item);
+            if (set.ok())
+                m_view->showCells(m_sheet, set.value());
+            else
+                showFailure(set.error());
         }
-        if (!levelsAsLoaded(col))
-            return {};
-        if (core::AskYesNo(s("Chắc chắn lấy định mức cho cột: ") + m_grid->ColumnHeader(col).toUpper()))
-            showFailure(sheet.LayDinhMuc(col, progress()));
     } else if (vKey == QLatin1String("save")) {
         save();
     } else if (vKey == QLatin1String("update")) {
-        if (!sheet.isLoaded())
+        if (!m_sheet.isLoaded() || !mayWrite())
             return {};
-        if (const core::Status open = sheet.refuseWrite(); !open.ok()) {
-            showFailure(open);
-            return {};
-        }
         int prevThang = 0;
         int prevNam = 0;
-        HocPhiThang::previousMonth(sheet.loadedMonth(), sheet.loadedYear(), prevThang, prevNam);
+        previousMonth(m_sheet.month, m_sheet.year, prevThang, prevNam);
         if (!core::AskYesNo(s("Chắc chắn chuyển mức thu từ tháng %1/%2 sang tháng %3/%4")
-                                .arg(prevThang).arg(prevNam).arg(sheet.loadedMonth()).arg(sheet.loadedYear())))
+                                .arg(prevThang).arg(prevNam).arg(m_sheet.month).arg(m_sheet.year)))
             return {};
-        const core::Status carried = sheet.ChuyenMucThu(host().currentUser().staffCode, progress());
+        const core::Status carried = carryOver(db, m_sheet, host().currentUser().staffCode, progress());
         showFailure(carried);
         if (carried.ok())
             load(QString());
     } else if (vKey == QLatin1String("copy")) {
-        showFailure(sheet.CopyDown(m_grid->Row(), m_grid->Col()));
+        auto set = putCopyDown(db, m_sheet, m_view->sheetRow(m_grid->Row()), m_view->itemAt(m_grid->Col()));
+        if (set.ok())
+            m_view->showCells(m_sheet, set.value());
+        else
+            showFailure(set.error());
     } else if (vKey == QLatin1String("del")) {
-        if (!sheet.isLoaded())
+        if (!m_sheet.isLoaded() || !mayWrite())
             return {};
-        if (const core::Status open = sheet.refuseWrite(); !open.ok()) {
-            showFailure(open);
-            return {};
-        }
         if (!core::AskYesNo(s("Chắc chắn xoá định múc học phí tháng này?")))
             return {};
-        const core::Status deleted = sheet.XoaHocPhiThang();
+        const core::Status deleted = deleteChargeMonth(db, m_sheet);
         if (!deleted.ok() && deleted.error().kind == core::ErrorKind::Changed)
             offerReload(deleted.error());
         else
@@ -451,26 +479,26 @@ core::Status HP_Thang::DoToolBar(const QString &vKey, bool, const QString &)
     } else if (vKey == QLatin1String("in") || vKey == QLatin1String("inall") || vKey == QLatin1String("inclip")) {
         QStringList students;
         if (vKey == QLatin1String("in"))
-            students = sheet.noticeStudents(m_grid->Row());
+            students = noticeStudents(m_sheet, m_view->tickedRows(), m_view->sheetRow(m_grid->Row()));
         else if (vKey == QLatin1String("inall"))
-            students = sheet.allNoticeStudents();
+            students = allNoticeStudents(m_sheet);
         else
             students = *m_hooks.basket();
         return InThongBao(host(), students.join(QLatin1Char(',')), year(), month());
     } else if (vKey == QLatin1String("clipsel") || vKey == QLatin1String("clipselall")) {
         QStringList codes;
-        for (int row = 1; row <= sheet.studentRows(); ++row) {
+        for (int row = 1; row <= m_view->studentRows(); ++row) {
             if (!m_grid->RowKey(row).isEmpty() && (vKey == QLatin1String("clipselall") || m_grid->RowChecked(row)))
                 codes << m_grid->RowKey(row);
         }
         addToBasket(m_hooks, codes);
     } else if (vKey == QLatin1String("excel")) {
-        const core::Status open = sheet.isLoaded() ? sheet.refuseWrite() : refuseIfLocked(host().database(), month(), year());
+        const core::Status open = m_sheet.isLoaded() ? refuseWrite(db, m_sheet) : refuseIfLocked(db, month(), year());
         if (!open.ok())
             showFailure(open);
         else if (m_grid->Editable())
-            grid::tmClipImport::open({&host().database(), &host().activityLog(), host().currentUser().staffCode, {}},
-                                     *m_grid, window());
+            grid::tmClipImport::open({&db, &host().activityLog(), host().currentUser().staffCode, {}}, *m_grid,
+                                     window());
         else
             core::ShowError(s("Không có quyền thêm hồ sơ học sinh"));
     }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "fees/chargesheet.h"
 #include "fees/hocphithang.h"
 #include "fees/ui/feeswindows.h"
 #include "shell/ui/monthsheetwindow.h"
@@ -23,7 +24,7 @@ class TxCombo;
 
 namespace fees {
 
-class HocPhiThang;
+class ChargeSheetView;
 
 // The monthly charge sheet "Định mức Học phí theo tháng": one row per student of the tree's block or class and
 // one column per fee item, for the chosen month and year. Each command opens a new window.
@@ -44,7 +45,8 @@ public:
     // TimHocSinh: the student typed or chosen in the search box alone.
     void TimHocSinh();
 
-    HocPhiThang &sheet() const { return *m_sheet; }
+    const ChargeSheet &sheet() const { return m_sheet; }
+    ChargeSheetView &view() const { return *m_view; }
     grid::TxCombo &studentBox() const { return *m_student; }
     QCheckBox &lockBox() const { return *m_lock; }
     QLineEdit &soNgayBox() const { return *m_soNgay; }
@@ -75,13 +77,16 @@ private:
     // The block's levels behind the rates of column col (every column when 0) as loaded; otherwise the
     // refusal and the offer to read again, and false.
     bool levelsAsLoaded(int col);
+    // The month may be written; its refusal shown otherwise.
+    bool mayWrite();
 
     FeeWindowHooks m_hooks;
     QString m_openingCode;
     QString m_openingName;
     QString m_shownStudent;   // the one student shown, empty for the whole node
     HPThangRequest m_loaded;  // what the last load read
-    std::unique_ptr<HocPhiThang> m_sheet;
+    ChargeSheet m_sheet;
+    std::unique_ptr<ChargeSheetView> m_view;
     grid::TxCombo *m_student = nullptr;
     QPushButton *m_fillStudents = nullptr;
     QCheckBox *m_lock = nullptr;

@@ -23,6 +23,7 @@
 #include "core/ui/controlstates.h"
 #include "core/utility.h"
 #include "fees/muchp.h"
+#include "fees/ui/feelevelsview.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
@@ -137,6 +138,7 @@ void HP_udeMucHP::buildControls()
     m_grid = new grid::Sheet(this);
     m_grid->setObjectName(QStringLiteral("Grid"));
     muchp::SetupGrid(m_grid->model());
+    m_view = std::make_unique<muchp::FeeLevelsView>(m_grid->model());
     layout->addWidget(m_grid, 1);
 
     // The fee period mode: the levels are always kept per month ("Theo đợt"); the others stay hidden.
@@ -173,7 +175,8 @@ void HP_udeMucHP::buildControls()
             &HP_udeMucHP::onEditorClosed);
     connect(m_grid, &grid::Sheet::AfterEdit, this, [this] {
         m_changed = true;
-        muchp::TinhTong(m_grid->model());
+        m_view->takeAmounts(m_levels);
+        m_view->showTotals(m_levels);
     });
     connect(m_grid, &grid::Sheet::HeaderClick, this,
             [this](int col) { m_host.CheckGridMenu(m_grid, col, 2, m_rights, kFormName); });
@@ -315,14 +318,15 @@ void HP_udeMucHP::Loaddata(const QString &node)
     applyRights();
     m_modes[2]->setChecked(true);
     m_changed = false;
-    m_loaded.clear();
+    m_levels = muchp::LevelSheet {};
     m_loadedYear = year();
     if (m_loadedYear <= 0) {
         core::ShowInfo(muchp::chooseYearText());
         return;
     }
-    const core::Status loaded = muchp::Loaddata(db, model, node, m_loadedYear,
-                                                m_host.appearance().SkinEndColor.toInt(), &m_loaded);
+    const core::Status loaded = muchp::Loaddata(db, m_levels, node, m_loadedYear);
+    // On failure the grid shows what was read.
+    m_view->lay(m_levels, m_host.appearance().SkinEndColor.toInt());
     if (!loaded.ok())
         core::ShowErrorInfo(QStringLiteral("Loaddata"), loaded.error().message, loaded.error().code);
 }
@@ -363,7 +367,9 @@ bool HP_udeMucHP::saveInto(const QString &node, int nam)
         core::ShowInfo(muchp::isBlock(node) ? muchp::chooseYearText() : muchp::chooseBlockText());
         return false;
     }
-    const core::Status saved = muchp::Savedata(m_host.database(), m_grid->model(), node, nam, m_loaded,
+    // Every month as the grid shows it, typed or pasted.
+    m_view->takeAmounts(m_levels);
+    const core::Status saved = muchp::Savedata(m_host.database(), m_levels, node, nam,
                                                m_host.currentUser().staffCode, &m_host.progress());
     if (!saved.ok()) {
         if (saved.error().kind == core::ErrorKind::Changed)
@@ -438,7 +444,8 @@ void HP_udeMucHP::onBeforeEdit(int row, int col, bool &cancel)
         cancel = true;
         return;
     }
-    const std::optional<QString> proposal = muchp::prefillText(m_grid->model(), row, col);
+    m_view->takeAmounts(m_levels);
+    const std::optional<QString> proposal = m_view->prefillText(m_levels, row, col);
     if (!proposal)
         return;
     // The editor opens on the cell's text: the proposal stands there while the editor is open.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include <QWidget>
 
 #include "fees/muchp.h"
+#include "fees/ui/feelevelsview.h"
 
 class QLabel;
 class QPushButton;
@@ -102,7 +104,8 @@ private:
     QString m_vMasv;
     QString m_node;
     int m_loadedYear = 0;
-    muchp::LoadedLevels m_loaded;
+    muchp::LevelSheet m_levels;
+    std::unique_ptr<muchp::FeeLevelsView> m_view;
     int m_rights = 0;
     bool m_isAdmin = false;
     bool m_changed = false;

@@ -5,14 +5,21 @@
 #include <QVariant>
 
 #include "core/database.h"
+#include "core/numberformat.h"
+#include "fees/chargesheet.h"
 #include "fees/hocphithang.h"
-#include "grid/sheetmodel.h"
 #include "tests/fixtures/schooltest.h"
 
 namespace hpthang_test {
 
 namespace school = testing_support::school;
 using testing_support::u;
+
+template<typename T>
+core::Status statusOf(const core::Result<T> &result)
+{
+    return result.ok() ? core::Status() : core::Status(result.error());
+}
 
 // Students of the running class 1010124A11 (01 Ánh, 02 Bình boards, 03 Đức takes the bus, 04 Ý, 05 Ơn).
 inline QString student(const char *number)
@@ -52,8 +59,9 @@ protected:
                       {"TO15", 150000},  {"TO19", 50000},  {"TOAN", 31000}};
         for (const auto &l : levels)
             level(school::majorIT, 2024, 9, QString::fromLatin1(l.loai), l.amount);
-        hp = std::make_unique<fees::HocPhiThang>(db(), grid);
-        ASSERT_TRUE(hp->InitGrid(9).ok());
+        auto catalogue = fees::loadChargeItems(db());
+        ASSERT_TRUE(catalogue.ok());
+        sheet.items = catalogue.value();
     }
 
     void level(const QString &major, int year, int month, const QString &loai, double amount)
@@ -108,33 +116,77 @@ protected:
             + check + QStringLiteral(")")));
     }
 
-    bool load(const QString &node, int month = 9, int year = 2024, const QString &one = {}, bool editable = true)
+    static fees::HPThangRequest request(const QString &node, int month = 9, int year = 2024, const QString &one = {},
+                                        bool editable = true)
     {
-        fees::HPThangRequest request;
-        request.node = node;
-        request.nodeName = u("Nút ") + node;
-        request.studentCode = one;
-        request.thang = month;
-        request.nam = year;
-        request.editable = editable;
-        request.copyable = true;
-        auto loaded = hp->LoadHocPhiThang(request);
+        fees::HPThangRequest r;
+        r.node = node;
+        r.nodeName = u("Nút ") + node;
+        r.studentCode = one;
+        r.thang = month;
+        r.nam = year;
+        r.editable = editable;
+        r.copyable = true;
+        return r;
+    }
+    // A sheet of another workstation over the same month, or this one's.
+    bool load(fees::ChargeSheet &into, const QString &node, int month = 9, int year = 2024, const QString &one = {})
+    {
+        if (into.items.empty())
+            into.items = fees::loadChargeItems(db()).valueOr({});
+        auto loaded = fees::loadChargeSheet(db(), request(node, month, year, one), into);
         EXPECT_TRUE(loaded.ok()) << (loaded.ok() ? "" : loaded.error().message.toStdString());
         return loaded.ok() && loaded.value();
     }
-    int col(const char *key) const { return grid.ColumnIndex(QString::fromLatin1(key)); }
-    int row(const QString &mahs) const { return grid.FindRow(mahs); }
-    // A user's edit as the window makes it.
-    void type(const QString &mahs, const char *key, const QString &text)
+    bool load(const QString &node, int month = 9, int year = 2024, const QString &one = {})
+    {
+        return load(sheet, node, month, year, one);
+    }
+    static int rowOf(const fees::ChargeSheet &in, const QString &mahs)
+    {
+        for (size_t r = 0; r < in.rows.size(); ++r) {
+            if (in.rows[r].student.compare(mahs, Qt::CaseInsensitive) == 0)
+                return int(r);
+        }
+        return -1;
+    }
+    int row(const QString &mahs) const { return rowOf(sheet, mahs); }
+    int item(const char *code) const { return sheet.itemOf(QString::fromLatin1(code)); }
+    // What the user types into a student's item cell (a number as the grid reads it) or note ("GhiChu").
+    static void typeInto(fees::ChargeSheet &in, const QString &mahs, const char *key, const QString &text)
+    {
+        const int r = rowOf(in, mahs);
+        ASSERT_GE(r, 0) << mahs.toStdString();
+        if (QLatin1String(key) == QLatin1String("GhiChu")) {
+            fees::typeNote(in, r, text);
+            return;
+        }
+        const int i = in.itemOf(QString::fromLatin1(key));
+        ASSERT_GE(i, 0) << key;
+        fees::typeAmount(in, r, i, core::numberValue(text));
+    }
+    void type(const QString &mahs, const char *key, const QString &text) { typeInto(sheet, mahs, key, text); }
+    // The amount the sheet holds for the student and item.
+    double amount(const QString &mahs, const char *key) const
     {
         const int r = row(mahs);
-        const int c = col(key);
-        ASSERT_TRUE(grid.UserEdit(r, c, text)) << key;
-        hp->AfterEdit(r, c);
+        const int i = item(key);
+        EXPECT_TRUE(r >= 0 && i >= 0) << mahs.toStdString() << " " << key;
+        return r >= 0 && i >= 0 ? fees::monthlyCharge(sheet.items[size_t(i)], sheet.rows[size_t(r)]) : -1;
     }
+    fees::CellMark markOf(const QString &mahs, const char *key) const
+    {
+        const int r = row(mahs);
+        const int i = item(key);
+        return r >= 0 && i >= 0 ? sheet.rows[size_t(r)].cells[size_t(i)].mark : fees::CellMark::None;
+    }
+    core::Status save(fees::ChargeSheet &in, double days, const QString &by)
+    {
+        return fees::saveChargeSheet(db(), in, days, by);
+    }
+    core::Status save(double days, const QString &by) { return save(sheet, days, by); }
 
-    grid::SheetModel grid;
-    std::unique_ptr<fees::HocPhiThang> hp;
+    fees::ChargeSheet sheet;
 };
 
 } // namespace hpthang_test

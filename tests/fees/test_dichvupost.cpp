@@ -133,23 +133,26 @@ TEST_P(ServicePosting, ARepostCountsAsAChangeOfEveryChargeItWrites)
 {
     grid::SheetModel g;
     ASSERT_TRUE(post(g, kKindBus, school::classRunning, 9, 2024, {{studentBinh, "TX01", 1}}).ok());
-    grid::SheetModel october;
-    fees::HocPhiThang sheet(db(), october);
-    ASSERT_TRUE(sheet.InitGrid(10).ok());
+    fees::ChargeSheet october;
+    october.items = fees::loadChargeItems(db()).valueOr({});
     fees::HPThangRequest request;
     request.node = school::classRunning;
     request.thang = 10;
     request.nam = 2024;
     request.editable = true;
-    ASSERT_TRUE(sheet.LoadHocPhiThang(request).ok());
-    const int row = october.FindRow(studentBinh);
-    const int col = october.ColumnIndex(QStringLiteral("TO04"));
-    ASSERT_EQ(october.CellValue(row, col), 200000);
+    ASSERT_TRUE(fees::loadChargeSheet(db(), request, october).ok());
+    int row = -1;
+    for (size_t r = 0; r < october.rows.size(); ++r)
+        if (october.rows[r].student == studentBinh)
+            row = int(r);
+    ASSERT_GE(row, 0);
+    const int item = october.itemOf(QStringLiteral("TO04"));
+    ASSERT_GE(item, 0);
+    ASSERT_EQ(fees::monthlyCharge(october.items[size_t(item)], october.rows[size_t(row)]), 200000);
 
     ASSERT_TRUE(post(g, kKindBus, school::classRunning, 9, 2024, {{studentBinh, "TX01", 2}}).ok());
-    ASSERT_TRUE(october.UserEdit(row, col, QStringLiteral("180000")));
-    sheet.AfterEdit(row, col);
-    const core::Status saved = sheet.SaveHocPhiThang(QStringLiteral("20"), school::staffAdmin);
+    fees::typeAmount(october, row, item, 180000);
+    const core::Status saved = fees::saveChargeSheet(db(), october, 20, school::staffAdmin);
     ASSERT_FALSE(saved.ok());
     EXPECT_EQ(saved.error().kind, core::ErrorKind::Changed);
     EXPECT_DOUBLE_EQ(charge(studentBinh, 10, 2024, QStringLiteral("TO04")), 400000);

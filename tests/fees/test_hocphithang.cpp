@@ -1,4 +1,4 @@
-// The monthly charge sheet's rules: columns, loading, the change table, saving and the month lock.
+// The month charge sheet's rules over its values: items, loading, typed amounts, saving and the month lock.
 
 #include <functional>
 
@@ -22,22 +22,38 @@ class ChargeSheet : public HPThangTest
 {
 };
 
-TEST_P(ChargeSheet, ColumnsFollowTheCatalogue)
+TEST_P(ChargeSheet, ItemsFollowTheCatalogue)
 {
-    const fees::HPThangColumns &c = hp->columns();
-    EXPECT_EQ(grid.ColumnKey(c.firstFee), QStringLiteral("TO01"));
-    EXPECT_EQ(grid.ColumnKey(c.lastFee), QStringLiteral("TO19"));
-    EXPECT_EQ(c.toan, col("TOAN"));
-    EXPECT_EQ(c.total, c.lastFee + 1);
-    EXPECT_EQ(c.note, grid.Columns());
-    EXPECT_EQ(grid.ColumnTag(col("TO11")), QStringLiteral("NT1"));
-    EXPECT_EQ(grid.ColumnTag(col("TO01")), QStringLiteral("NT"));
-    EXPECT_EQ(grid.ColumnBackColor(col("TO03")), fees::kHPThangNotCarriedColor);   // an = 1
-    EXPECT_EQ(grid.ColumnBackColor(col("TOAN")), fees::kHPThangToanColor);
-    EXPECT_EQ(grid.ColumnHeader(c.total), u("Tổng tiền Phải nộp (Tháng 9)"));
+    const std::vector<fees::ChargeItem> &items = sheet.items;
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.front().code, QStringLiteral("TO01"));
+    EXPECT_EQ(items.back().code, QStringLiteral("TO19"));
+    for (size_t i = 0; i < items.size(); ++i)
+        EXPECT_EQ(items[i].place, int(i));
+    const struct
+    {
+        const char *code;
+        fees::Audience audience;
+        bool carried;
+        bool dailyMeal;
+    } cases[] = {
+        {"TO01", fees::Audience::Everyone, true, false},  {"TO03", fees::Audience::Everyone, false, false},   // an = 1
+        {"TO11", fees::Audience::Boarders, true, false},  {"TO12", fees::Audience::DayStudents, true, false},
+        {"TO15", fees::Audience::Bus, true, false},       {"TO19", fees::Audience::Everyone, true, false},
+        {"TOAN", fees::Audience::Everyone, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        const int i = item(c.code);
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(items[size_t(i)].audience, c.audience);
+        EXPECT_EQ(items[size_t(i)].carried, c.carried);
+        EXPECT_EQ(items[size_t(i)].dailyMeal, c.dailyMeal);
+    }
+    EXPECT_EQ(sheet.dailyMealItem(), item("TOAN"));
 }
 
-TEST_P(ChargeSheet, LoadShowsStudentsChargesNotesAndTotalRow)
+TEST_P(ChargeSheet, LoadReadsStudentsChargesAndNotes)
 {
     charge(student("02"), 9, 2024, QStringLiteral("TO01"), 1500000);
     charge(student("02"), 9, 2024, QStringLiteral("TO11"), 300000.5);
@@ -50,7 +66,7 @@ TEST_P(ChargeSheet, LoadShowsStudentsChargesNotesAndTotalRow)
         QString node;
         QString one;
         int rows;
-        QString column2;
+        QString shownCode;
     } cases[] = {
         {"class", school::classRunning, {}, 5, QStringLiteral("24001")},
         {"block", school::majorIT, {}, 6, u("CNTT K24A")},
@@ -59,31 +75,57 @@ TEST_P(ChargeSheet, LoadShowsStudentsChargesNotesAndTotalRow)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(load(c.node, 9, 2024, c.one));
-        ASSERT_EQ(hp->studentRows(), c.rows);
-        ASSERT_EQ(grid.Rows(), c.rows + 1);
-        EXPECT_EQ(grid.CellText(1, 2), c.column2);
-        EXPECT_EQ(grid.RowKey(grid.Rows()), QStringLiteral("xxx"));
-        EXPECT_EQ(grid.CellText(grid.Rows(), 3), u("Tổng cộng"));
-        EXPECT_EQ(grid.RowBackColor(grid.Rows()), fees::kHPThangTotalRowColor);
-        EXPECT_EQ(grid.Caption(), u("Nút ") + c.node);
-        EXPECT_FALSE(hp->hasChanges());
-        for (int r = 1; r <= grid.Rows(); ++r)
-            EXPECT_FALSE(grid.RowChanged(r)) << r;
+        ASSERT_EQ(int(sheet.rows.size()), c.rows);
+        EXPECT_EQ(sheet.rows.front().shownCode, c.shownCode);
+        EXPECT_EQ(sheet.nodeName, u("Nút ") + c.node);
+        EXPECT_FALSE(sheet.hasChanges());
     }
     ASSERT_TRUE(load(school::classRunning));
-    const int total = hp->columns().total;
-    const int binh = row(student("02"));
-    EXPECT_EQ(grid.CellText(binh, col("Noitru")), QStringLiteral("1"));
-    EXPECT_EQ(grid.CellValue(binh, col("TO11")), 300000.5);
-    EXPECT_EQ(grid.CellValue(binh, total), 1800000.5);   // never rounded
-    EXPECT_EQ(grid.CellText(binh, hp->columns().note), u("Nộp chậm"));
-    EXPECT_EQ(grid.CellText(row(student("03")), col("TO12")), QString());
-    EXPECT_EQ(grid.CellValue(row(student("01")), total), 0);
-    // The total row: bus users counted, the amounts summed.
-    EXPECT_EQ(grid.CellValue(grid.Rows(), col("ThueXe")), 1);
-    EXPECT_EQ(grid.CellValue(grid.Rows(), col("TO01")), 2500000);
-    EXPECT_EQ(grid.CellValue(grid.Rows(), total), 2800000.5);
-    EXPECT_EQ(hp->soNgay(), 21);
+    const fees::ChargeRow &binh = sheet.rows[size_t(row(student("02")))];
+    EXPECT_TRUE(binh.boarder);
+    EXPECT_EQ(amount(student("02"), "TO11"), 300000.5);
+    EXPECT_EQ(binh.total(), 1800000.5);   // never rounded
+    EXPECT_EQ(binh.note, u("Nộp chậm"));
+    EXPECT_FALSE(sheet.rows[size_t(row(student("03")))].cells[size_t(item("TO12"))].shown);
+    EXPECT_TRUE(sheet.rows[size_t(row(student("03")))].bus);
+    EXPECT_EQ(sheet.rows[size_t(row(student("01")))].total(), 0);
+    EXPECT_EQ(sheet.itemTotal(item("TO01")), 2500000);
+    EXPECT_EQ(sheet.total(), 2800000.5);
+    EXPECT_EQ(sheet.schoolDays, 21);
+}
+
+// What a student owes for an item this month: the amount the sheet holds, whoever set it.
+TEST_P(ChargeSheet, MonthlyChargeIsTheAmountOnTheStudentsRow)
+{
+    charge(student("02"), 9, 2024, QStringLiteral("TO01"), 1500000);
+    charge(student("02"), 9, 2024, QStringLiteral("TO19"), 25000.5);
+    charge(student("02"), 9, 2024, QStringLiteral("GhiChu"), 0, u("Nộp chậm"));
+    ASSERT_TRUE(load(school::classRunning));
+    type(student("04"), "TO19", QStringLiteral("40000"));
+    ASSERT_TRUE(fees::putLevels(db(), sheet, item("TO11")).ok());   // Bình boards
+    const struct
+    {
+        const char *name;
+        const char *student;
+        const char *item;
+        double owed;
+    } cases[] = {
+        {"stored", "02", "TO01", 1500000},
+        {"stored with a fraction", "02", "TO19", 25000.5},
+        {"typed", "04", "TO19", 40000},
+        {"from the level", "02", "TO11", 300000},
+        {"the level concerns boarders only", "01", "TO11", 0},
+        {"nothing stored", "01", "TO01", 0},
+        {"an item without a level", "02", "TO02", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(amount(student(c.student), c.item), c.owed);
+    }
+    // An item from another sheet's places beyond this row's cells owes nothing.
+    fees::ChargeItem stranger;
+    stranger.place = int(sheet.items.size()) + 3;
+    EXPECT_EQ(fees::monthlyCharge(stranger, sheet.rows.front()), 0);
 }
 
 TEST_P(ChargeSheet, StatusFilterOfTheRecordListsNarrowsTheStudents)
@@ -92,72 +134,76 @@ TEST_P(ChargeSheet, StatusFilterOfTheRecordListsNarrowsTheStudents)
     status.items = {{QStringLiteral("HT"), true}};
     const core::RecordCondition condition = core::GetDieuKienHoSoSV(db().dialect(), status, QString());
     ASSERT_FALSE(condition.sql.isEmpty());
-    fees::HPThangRequest request;
-    request.node = school::classRunning;
-    request.thang = 9;
-    request.nam = 2024;
-    request.condition = condition.sql;
-    request.conditionParams = condition.params;
-    auto loaded = hp->LoadHocPhiThang(request);
+    fees::HPThangRequest r = request(school::classRunning);
+    r.condition = condition.sql;
+    r.conditionParams = condition.params;
+    auto loaded = fees::loadChargeSheet(db(), r, sheet);
     ASSERT_TRUE(loaded.ok()) << loaded.error().message.toStdString();
-    EXPECT_EQ(hp->studentRows(), 4);   // the archived student is left out
-    EXPECT_EQ(row(school::studentArchived), 0);
+    EXPECT_EQ(sheet.rows.size(), 4u);   // the archived student is left out
+    EXPECT_EQ(row(school::studentArchived), -1);
 }
 
 TEST_P(ChargeSheet, ShortNodeOrMissingMonthLoadsNothing)
 {
     ASSERT_TRUE(load(school::classRunning));
-    const int rows = grid.Rows();
+    const size_t rows = sheet.rows.size();
     EXPECT_FALSE(load(school::unitIT));
-    EXPECT_EQ(grid.Caption(), u("Chọn Ngành/Lớp"));
     EXPECT_FALSE(load(school::classRunning, 0, 2024));
-    EXPECT_EQ(grid.Rows(), rows);
-    EXPECT_EQ(hp->loadedMonth(), 9);
+    EXPECT_FALSE(load(school::classRunning, 13, 2024));
+    EXPECT_FALSE(load(school::classRunning, 9, 0));
+    EXPECT_EQ(sheet.rows.size(), rows);
+    EXPECT_EQ(sheet.month, 9);
+    EXPECT_EQ(sheet.node, school::classRunning);
 }
 
-TEST_P(ChargeSheet, RatesComeFromTheBlockLevelsOfTheMonthAndAreClearedEachLoad)
+TEST_P(ChargeSheet, LevelsComeFromTheBlockOfTheMonthAndAreClearedEachLoad)
 {
     level(school::majorAccounting, 2024, 9, QStringLiteral("TO01"), 1200000);
     level(school::majorIT, 2024, 10, QStringLiteral("TO01"), 1600000);
+    const std::optional<double> none;
     const struct
     {
         const char *name;
         QString node;
         int month;
         int year;
-        QString to01;
-        QString to11;
+        std::optional<double> to01;
+        std::optional<double> to11;
     } cases[] = {
-        {"class reads its block", school::classRunning, 9, 2024, QStringLiteral("1500000"), QStringLiteral("300000")},
-        {"other month: TO11 has no level", school::classRunning, 10, 2024, QStringLiteral("1600000"), QString()},
-        {"block", school::majorIT, 9, 2024, QStringLiteral("1500000"), QStringLiteral("300000")},
-        {"other block", school::majorAccounting, 9, 2024, QStringLiteral("1200000"), QString()},
-        {"other year", school::majorIT, 9, 2025, QString(), QString()},
+        {"class reads its block", school::classRunning, 9, 2024, 1500000, 300000},
+        {"other month: TO11 has no level", school::classRunning, 10, 2024, 1600000, none},
+        {"block", school::majorIT, 9, 2024, 1500000, 300000},
+        {"other block", school::majorAccounting, 9, 2024, 1200000, none},
+        {"other year", school::majorIT, 9, 2025, none, none},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(load(c.node, c.month, c.year));
-        EXPECT_EQ(grid.ColumnKind(col("TO01")), c.to01);
-        EXPECT_EQ(grid.ColumnKind(col("TO11")), c.to11);
-        EXPECT_EQ(grid.ColumnKind(col("TO02")), QString());
-        EXPECT_EQ(grid.ColumnHeader(hp->columns().total),
-                  u("Tổng tiền Phải nộp (Tháng ") + QString::number(c.month) + QStringLiteral(")"));
+        EXPECT_EQ(sheet.items[size_t(item("TO01"))].level, c.to01);
+        EXPECT_EQ(sheet.items[size_t(item("TO11"))].level, c.to11);
+        EXPECT_EQ(sheet.items[size_t(item("TO02"))].level, none);
+        EXPECT_EQ(sheet.items[size_t(item("TO01"))].levelVersion >= 0, c.to01.has_value());
     }
 }
 
-TEST_P(ChargeSheet, EditRecomputesRowAndColumnTotals)
+TEST_P(ChargeSheet, TypedAmountsMarkTheRowAndCountInTheTotals)
 {
     ASSERT_TRUE(load(school::classRunning));
     type(student("01"), "TO01", QStringLiteral("1000"));
     type(student("01"), "TO19", QStringLiteral("250.5"));
     type(student("04"), "TO01", QStringLiteral("3000"));
-    const int total = hp->columns().total;
-    EXPECT_EQ(grid.CellValue(row(student("01")), total), 1250.5);
-    EXPECT_EQ(grid.CellValue(grid.Rows(), col("TO01")), 4000);
-    EXPECT_EQ(grid.CellValue(grid.Rows(), total), 4250.5);
-    EXPECT_TRUE(hp->isMarked(row(student("01")), col("TO01")));
-    EXPECT_TRUE(grid.RowChanged(row(student("01"))));
-    EXPECT_TRUE(hp->hasChanges());
+    EXPECT_EQ(sheet.rows[size_t(row(student("01")))].total(), 1250.5);
+    EXPECT_EQ(sheet.itemTotal(item("TO01")), 4000);
+    EXPECT_EQ(sheet.total(), 4250.5);
+    EXPECT_EQ(markOf(student("01"), "TO01"), fees::CellMark::Typed);
+    EXPECT_TRUE(sheet.rows[size_t(row(student("01")))].changed);
+    EXPECT_FALSE(sheet.rows[size_t(row(student("02")))].changed);
+    EXPECT_TRUE(sheet.hasChanges());
+    // Out of the sheet: nothing.
+    fees::typeAmount(sheet, -1, 0, 5);
+    fees::typeAmount(sheet, int(sheet.rows.size()), 0, 5);
+    fees::typeAmount(sheet, 0, int(sheet.items.size()), 5);
+    EXPECT_EQ(sheet.total(), 4250.5);
 }
 
 TEST_P(ChargeSheet, SaveWritesOnlyMarkedCellsOfTheLoadedMonth)
@@ -171,13 +217,10 @@ TEST_P(ChargeSheet, SaveWritesOnlyMarkedCellsOfTheLoadedMonth)
     type(student("02"), "GhiChu", QString());                   // emptied note: the row goes
     type(student("03"), "GhiChu", u("Miễn xe"));                // new note
     type(student("03"), "TO02", QStringLiteral("0"));           // left 0: never a row
-    // A value written without the edit is not marked and not saved.
-    grid.setCellText(row(student("04")), col("TO01"), QStringLiteral("999"));
-    // Whatever is typed into the total row is never saved.
-    grid.setCellText(grid.Rows(), col("TO12"), QStringLiteral("5"));
-    hp->AfterEdit(grid.Rows(), col("TO12"));
+    // An amount put without a mark is not saved.
+    sheet.rows[size_t(row(student("04")))].cells[size_t(item("TO01"))].amount = 999;
 
-    ASSERT_TRUE(hp->SaveHocPhiThang(QStringLiteral("20"), school::staffAdmin).ok());
+    ASSERT_TRUE(save(20, school::staffAdmin).ok());
     EXPECT_EQ(stored(student("01"), 9, 2024, QStringLiteral("TO01")), 1400000.5);
     EXPECT_EQ(stored(student("01"), 9, 2024, QStringLiteral("TO19")), -1);
     EXPECT_EQ(stored(student("02"), 9, 2024, QStringLiteral("GhiChu")), -1);
@@ -187,17 +230,49 @@ TEST_P(ChargeSheet, SaveWritesOnlyMarkedCellsOfTheLoadedMonth)
               u("Miễn xe"));
     EXPECT_EQ(stored(student("03"), 9, 2024, QStringLiteral("TO02")), -1);
     EXPECT_EQ(stored(student("04"), 9, 2024, QStringLiteral("TO01")), -1);
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHocPhiThang WHERE MaHS = 'xxx'")), 0);
     EXPECT_EQ(rowsOf(9, 2024), 2);
     EXPECT_EQ(fees::GetSoNgayHoc(db(), 9, 2024).value(), 20);
-    EXPECT_FALSE(hp->hasChanges());
-    EXPECT_FALSE(grid.RowChanged(row(student("01"))));
+    EXPECT_FALSE(sheet.hasChanges());
+    EXPECT_FALSE(sheet.rows[size_t(row(student("01")))].changed);
+    EXPECT_EQ(markOf(student("01"), "TO01"), fees::CellMark::None);
 
     // Saved again without edits, nothing moves; an edit afterwards updates the one row.
     type(student("01"), "TO01", QStringLiteral("1"));
-    ASSERT_TRUE(hp->SaveHocPhiThang(QStringLiteral("20"), school::staffAdmin).ok());
+    ASSERT_TRUE(save(20, school::staffAdmin).ok());
     EXPECT_EQ(stored(student("01"), 9, 2024, QStringLiteral("TO01")), 1);
     EXPECT_EQ(rowsOf(9, 2024), 2);
+}
+
+// What a save stores the next load reads as it was typed, on both engines.
+TEST_P(ChargeSheet, ASavedSheetLoadsAgainAsItWasTyped)
+{
+    ASSERT_TRUE(load(school::classRunning));
+    type(student("01"), "TO01", QStringLiteral("1500000"));
+    type(student("02"), "TO11", QStringLiteral("300000.25"));
+    type(student("02"), "TOAN", QStringLiteral("651000"));
+    type(student("05"), "TO19", QStringLiteral("0.5"));
+    type(student("03"), "GhiChu", u("Đi xe tuyến 2 — đóng sau"));
+    const fees::ChargeSheet typed = sheet;
+    ASSERT_TRUE(save(19, school::staffAdmin).ok());
+
+    fees::ChargeSheet again;
+    ASSERT_TRUE(load(again, school::classRunning));
+    ASSERT_EQ(again.rows.size(), typed.rows.size());
+    for (size_t r = 0; r < typed.rows.size(); ++r) {
+        SCOPED_TRACE(typed.rows[r].student.toStdString());
+        EXPECT_EQ(again.rows[r].student, typed.rows[r].student);
+        EXPECT_EQ(again.rows[r].note, typed.rows[r].note);
+        for (const fees::ChargeItem &it : typed.items)
+            EXPECT_EQ(fees::monthlyCharge(again.items[size_t(it.place)], again.rows[r]),
+                      fees::monthlyCharge(it, typed.rows[r]))
+                << it.code.toStdString();
+        // The versions a save hands back are those the next load reads.
+        for (size_t i = 0; i < typed.items.size(); ++i)
+            EXPECT_EQ(again.rows[r].cells[i].version, sheet.rows[r].cells[i].version) << i;
+        EXPECT_EQ(again.rows[r].noteVersion, sheet.rows[r].noteVersion);
+    }
+    EXPECT_EQ(again.schoolDays, 19);
+    EXPECT_EQ(again.total(), typed.total());
 }
 
 // Two workstations with one class's month loaded: cells each changed alone are both kept, also in one student's
@@ -210,24 +285,13 @@ TEST_P(ChargeSheet, OfTwoSavesOverOneMonthTheSecondIsRefusedWhereTheFirstChanged
     charge(student("02"), 9, 2024, QStringLiteral("TO01"), 1500000);
     charge(student("02"), 9, 2024, QStringLiteral("TO11"), 300000);
     charge(student("02"), 9, 2024, QStringLiteral("GhiChu"), 0, u("Nộp chậm"));
-    grid::SheetModel otherGrid;
-    fees::HocPhiThang other(db(), otherGrid);
-    ASSERT_TRUE(other.InitGrid(9).ok());
+    fees::ChargeSheet other;
     auto loadBoth = [&] {
         ASSERT_TRUE(load(school::classRunning));
-        fees::HPThangRequest request;
-        request.node = school::classRunning;
-        request.thang = 9;
-        request.nam = 2024;
-        request.editable = true;
-        auto loaded = other.LoadHocPhiThang(request);
-        ASSERT_TRUE(loaded.ok() && loaded.value());
+        ASSERT_TRUE(load(other, school::classRunning));
     };
     auto typeOther = [&](const QString &mahs, const char *key, const QString &text) {
-        const int r = otherGrid.FindRow(mahs);
-        const int c = otherGrid.ColumnIndex(QString::fromLatin1(key));
-        ASSERT_TRUE(otherGrid.UserEdit(r, c, text));
-        other.AfterEdit(r, c);
+        typeInto(other, mahs, key, text);
     };
     auto note = [this](const QString &mahs) {
         return text(QStringLiteral("SELECT GhiChu FROM udeHocPhiThang WHERE MaHS = :m AND Loai = 'GhiChu'"),
@@ -240,8 +304,8 @@ TEST_P(ChargeSheet, OfTwoSavesOverOneMonthTheSecondIsRefusedWhereTheFirstChanged
     typeOther(student("02"), "TO11", QStringLiteral("0"));
     typeOther(student("02"), "GhiChu", u("Đã hẹn nộp"));
     typeOther(student("01"), "TO01", QStringLiteral("1450000"));
-    ASSERT_TRUE(hp->SaveHocPhiThang(QStringLiteral("20"), school::staffCashier).ok());
-    const core::Status both = other.SaveHocPhiThang(QStringLiteral("20"), school::staffAdmin);
+    ASSERT_TRUE(save(20, school::staffCashier).ok());
+    const core::Status both = save(other, 20, school::staffAdmin);
     ASSERT_TRUE(both.ok()) << both.error().message.toStdString();
     EXPECT_EQ(stored(student("02"), 9, 2024, QStringLiteral("TO01")), 1400000);
     EXPECT_EQ(stored(student("02"), 9, 2024, QStringLiteral("TO11")), -1);
@@ -251,9 +315,9 @@ TEST_P(ChargeSheet, OfTwoSavesOverOneMonthTheSecondIsRefusedWhereTheFirstChanged
 
     // Each side saves again over what it stored itself.
     type(student("02"), "TO01", QStringLiteral("1300000"));
-    ASSERT_TRUE(hp->SaveHocPhiThang(QStringLiteral("20"), school::staffCashier).ok());
+    ASSERT_TRUE(save(20, school::staffCashier).ok());
     typeOther(student("02"), "GhiChu", u("Đã hẹn nộp ngày 25"));
-    ASSERT_TRUE(other.SaveHocPhiThang(QStringLiteral("20"), school::staffAdmin).ok());
+    ASSERT_TRUE(save(other, 20, school::staffAdmin).ok());
 
     const QString who = u(" đã được Lý Thị Thu (2010002) sửa lúc 14:02:09 20/09/2024 sau khi máy này đọc dữ liệu, nên"
                           " chưa lưu. Những gì đã gõ vẫn giữ nguyên trên màn hình.");
@@ -284,9 +348,9 @@ TEST_P(ChargeSheet, OfTwoSavesOverOneMonthTheSecondIsRefusedWhereTheFirstChanged
         typeOther(student("01"), "TO02", QStringLiteral("600000"));   // refused with the rest of its save
         type(c.mahs, c.key, c.first);
         typeOther(c.mahs, c.key, c.second);
-        ASSERT_TRUE(hp->SaveHocPhiThang(QStringLiteral("20"), school::staffCashier).ok());
+        ASSERT_TRUE(save(20, school::staffCashier).ok());
         const qlonglong rows = rowsOf(9, 2024);
-        const core::Status refused = other.SaveHocPhiThang(QStringLiteral("21"), school::staffAdmin);
+        const core::Status refused = save(other, 21, school::staffAdmin);
         ASSERT_FALSE(refused.ok());
         EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
         EXPECT_EQ(refused.error().message, c.message);
@@ -294,8 +358,11 @@ TEST_P(ChargeSheet, OfTwoSavesOverOneMonthTheSecondIsRefusedWhereTheFirstChanged
         EXPECT_EQ(rowsOf(9, 2024), rows);
         EXPECT_EQ(fees::GetSoNgayHoc(db(), 9, 2024).value(), 20);
         EXPECT_TRUE(other.hasChanges());
-        EXPECT_EQ(otherGrid.CellText(otherGrid.FindRow(c.mahs), otherGrid.ColumnIndex(QString::fromLatin1(c.key))),
-                  c.second);
+        const fees::ChargeRow &kept = other.rows[size_t(rowOf(other, c.mahs))];
+        if (QLatin1String(c.key) == QLatin1String("GhiChu"))
+            EXPECT_EQ(kept.note, c.second);
+        else
+            EXPECT_EQ(kept.cells[size_t(other.itemOf(QString::fromLatin1(c.key)))].amount, core::numberValue(c.second));
     }
 }
 
@@ -305,14 +372,14 @@ TEST_P(ChargeSheet, ANoteWithACharacterNoFieldHoldsIsRefused)
     ASSERT_TRUE(load(school::classRunning));
     type(student("01"), "TO01", QStringLiteral("100"));
     type(student("02"), "GhiChu", u("Nộp") + QChar(0) + u("chậm"));
-    const core::Status saved = hp->SaveHocPhiThang(QStringLiteral("20"), school::staffAdmin);
+    const core::Status saved = save(20, school::staffAdmin);
     ASSERT_FALSE(saved.ok());
     EXPECT_EQ(saved.error().message, u("Thông tin <<Ghi chú>> tại dòng: 2 có ký tự không hợp lệ (U+0000)."));
     EXPECT_EQ(rowsOf(9, 2024), 0);
-    EXPECT_TRUE(hp->hasChanges());
+    EXPECT_TRUE(sheet.hasChanges());
     // Line breaks belong to a note.
     type(student("02"), "GhiChu", u("Nộp chậm\nhẹn tuần sau"));
-    ASSERT_TRUE(hp->SaveHocPhiThang(QStringLiteral("20"), school::staffAdmin).ok());
+    ASSERT_TRUE(save(20, school::staffAdmin).ok());
     EXPECT_EQ(rowsOf(9, 2024), 2);
 }
 
@@ -326,7 +393,8 @@ TEST_P(ChargeSheet, SchoolDaysAreSavedAsAWholeNumberHalvesToEven)
     } cases[] = {{"18", 18}, {"20.5", 20}, {"21.5", 22}, {" 1 9 ", 19}, {"", 0}, {"abc", 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.box);
-        ASSERT_TRUE(hp->SaveHocPhiThang(QString::fromUtf8(c.box), school::staffAdmin).ok());
+        // The window reads its box as every money box is read.
+        ASSERT_TRUE(save(core::numberValue(QString::fromUtf8(c.box)), school::staffAdmin).ok());
         EXPECT_EQ(text(QStringLiteral("SELECT songay FROM udeSoNgay WHERE thang = 9 AND nam = 2024")).toInt(), c.stored);
     }
 }
@@ -338,29 +406,26 @@ TEST_P(ChargeSheet, FailedSaveLeavesNothingAndKeepsTheMarks)
     ASSERT_TRUE(load(school::classRunning));
     type(student("01"), "TO01", QStringLiteral("100"));
     type(student("04"), "TO19", QStringLiteral("200"));
-    const core::Status saved = hp->SaveHocPhiThang(QStringLiteral("17"), school::staffAdmin);
+    const fees::ChargeSheet before = sheet;
+    const core::Status saved = save(17, school::staffAdmin);
     EXPECT_FALSE(saved.ok());
     EXPECT_EQ(rowsOf(9, 2024), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeSoNgay")), 0);
-    EXPECT_TRUE(hp->isMarked(row(student("01")), col("TO01")));
-    EXPECT_TRUE(hp->hasChanges());
+    EXPECT_EQ(markOf(student("01"), "TO01"), fees::CellMark::Typed);
+    EXPECT_TRUE(sheet.hasChanges());
+    for (size_t r = 0; r < sheet.rows.size(); ++r)
+        for (size_t i = 0; i < sheet.items.size(); ++i)
+            EXPECT_EQ(sheet.rows[r].cells[i].version, before.rows[r].cells[i].version);
+    EXPECT_EQ(sheet.schoolDays, before.schoolDays);
 }
 
-TEST_P(ChargeSheet, LockedMonthLoadsReadOnlyAndRed)
+TEST_P(ChargeSheet, ALoadReadsWhetherTheMonthIsLocked)
 {
     ASSERT_TRUE(fees::setMonthLocked(db(), 9, 2024, true).ok());
     ASSERT_TRUE(load(school::classRunning));
-    EXPECT_TRUE(hp->locked());
-    EXPECT_FALSE(grid.Editable());
-    for (int c = 1; c <= 4; ++c)
-        EXPECT_EQ(grid.ColumnForeColor(c), fees::kHPThangLockedColor) << c;
+    EXPECT_TRUE(sheet.locked);
     ASSERT_TRUE(load(school::classRunning, 10, 2024));
-    EXPECT_FALSE(hp->locked());
-    EXPECT_TRUE(grid.Editable());
-    EXPECT_EQ(grid.ColumnForeColor(1), 0);
-    // Open, but the user lacks bit 2.
-    ASSERT_TRUE(load(school::classRunning, 10, 2024, {}, false));
-    EXPECT_FALSE(grid.Editable());
+    EXPECT_FALSE(sheet.locked);
 }
 
 TEST_P(ChargeSheet, EveryWriterRefusesALockedMonth)
@@ -376,13 +441,13 @@ TEST_P(ChargeSheet, EveryWriterRefusesALockedMonth)
         const char *name;
         std::function<core::Status()> run;
     } cases[] = {
-        {"save", [&] { return hp->SaveHocPhiThang(QStringLiteral("20"), school::staffAdmin); }},
-        {"rate of a column", [&] { return hp->LayDinhMuc(col("TO01")); }},
-        {"rates of all columns", [&] { return hp->LayDinhMuc(0); }},
-        {"daily rate", [&] { return hp->TinhTien(QStringLiteral("20")); }},
-        {"carry-over", [&] { return hp->ChuyenMucThu(school::staffAdmin); }},
-        {"delete", [&] { return hp->XoaHocPhiThang(); }},
-        {"copy down", [&] { return hp->CopyDown(1, col("TO01")); }},
+        {"save", [&] { return save(20, school::staffAdmin); }},
+        {"rate of an item", [&] { return statusOf(fees::putLevels(db(), sheet, item("TO01"))); }},
+        {"rates of all items", [&] { return statusOf(fees::putLevels(db(), sheet)); }},
+        {"daily rate", [&] { return statusOf(fees::putDailyRate(db(), sheet, 20)); }},
+        {"carry-over", [&] { return fees::carryOver(db(), sheet, school::staffAdmin); }},
+        {"delete", [&] { return fees::deleteChargeMonth(db(), sheet); }},
+        {"copy down", [&] { return statusOf(fees::putCopyDown(db(), sheet, 0, item("TO01"))); }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -391,9 +456,9 @@ TEST_P(ChargeSheet, EveryWriterRefusesALockedMonth)
         EXPECT_EQ(refused.error().message, u("Học phí tháng 9/2024 đã khóa."));
         EXPECT_EQ(stored(student("02"), 9, 2024, QStringLiteral("TO01")), 7);
         EXPECT_EQ(rowsOf(9, 2024), 1);
-        EXPECT_EQ(grid.CellText(row(student("02")), col("TO01")), QStringLiteral("7"));
-        EXPECT_EQ(grid.CellText(row(student("03")), col("TO01")), QString());
-        EXPECT_EQ(grid.CellText(row(student("02")), col("TOAN")), QString());
+        EXPECT_EQ(amount(student("02"), "TO01"), 7);
+        EXPECT_EQ(amount(student("03"), "TO01"), 0);
+        EXPECT_EQ(amount(student("02"), "TOAN"), 0);
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeSoNgay")), 0);
 }
@@ -403,15 +468,14 @@ TEST_P(ChargeSheet, NoticeStudentsAreTickedRowsAboveZeroElseTheCurrentRowWhenNon
     charge(student("01"), 9, 2024, QStringLiteral("TO01"), 100);
     charge(student("03"), 9, 2024, QStringLiteral("TO01"), 300);
     ASSERT_TRUE(load(school::classRunning));
-    EXPECT_EQ(hp->allNoticeStudents(), QStringList({student("01"), student("03")}));
-    EXPECT_EQ(hp->noticeStudents(row(student("04"))), QStringList({student("04")}));
-    EXPECT_EQ(hp->noticeStudents(grid.Rows()), QStringList());   // the total row is no student
-    grid.setRowChecked(row(student("03")), true);
-    grid.setRowChecked(row(student("04")), true);   // total 0: left out
-    EXPECT_EQ(hp->noticeStudents(row(student("01"))), QStringList({student("03")}));
+    EXPECT_EQ(fees::allNoticeStudents(sheet), QStringList({student("01"), student("03")}));
+    EXPECT_EQ(fees::noticeStudents(sheet, {}, row(student("04"))), QStringList({student("04")}));
+    EXPECT_EQ(fees::noticeStudents(sheet, {}, -1), QStringList());   // no student's row (the total row)
+    // Ticked: the rows above 0 (a total of 0 left out).
+    EXPECT_EQ(fees::noticeStudents(sheet, {row(student("03")), row(student("04"))}, row(student("01"))),
+              QStringList({student("03")}));
     // Ticked rows that all owe nothing name nobody, not the current row's student.
-    grid.setRowChecked(row(student("03")), false);
-    EXPECT_EQ(hp->noticeStudents(row(student("01"))), QStringList());
+    EXPECT_EQ(fees::noticeStudents(sheet, {row(student("04"))}, row(student("01"))), QStringList());
 }
 
 TAMIVO_INSTANTIATE_ENGINES(ChargeSheet);

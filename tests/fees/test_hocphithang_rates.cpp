@@ -6,7 +6,6 @@
 
 #include "core/clock.h"
 #include "fees/muchp.h"
-#include "grid/sheetmodel.h"
 #include "tests/fees/hpthangtest.h"
 
 using namespace hpthang_test;
@@ -26,48 +25,48 @@ TEST_P(ChargeSheetRates, RateGoesToTheStudentsTheItemConcerns)
     const struct
     {
         const char *column;
-        QString rate;
+        double rate;
         QStringList receive;
     } cases[] = {
-        {"TO11", QStringLiteral("300000"), {student("02")}},                                      // "1" boarders
-        {"TO12", QStringLiteral("200000"), {student("01"), student("03"), student("04"), student("05")}}, // "2"
-        {"TO15", QStringLiteral("150000"), {student("03")}},                                      // "5" bus
-        {"TO19", QStringLiteral("50000"), {student("01"), student("02"), student("03"), student("05")}},  // other
-        {"TO01", QStringLiteral("1500000"), all},                                                 // empty tenE
-        {"TOAN", QStringLiteral("31000"), all},                                                   // no tenE
-        {"TO02", QString(), {}},                                                                  // no level
+        {"TO11", 300000, {student("02")}},                                                    // "1" boarders
+        {"TO12", 200000, {student("01"), student("03"), student("04"), student("05")}},       // "2" day students
+        {"TO15", 150000, {student("03")}},                                                    // "5" bus
+        {"TO19", 50000, {student("01"), student("02"), student("03"), student("05")}},        // other
+        {"TO01", 1500000, all},                                                               // empty tenE
+        {"TOAN", 31000, all},                                                                 // no tenE
+        {"TO02", 0, {}},                                                                      // no level
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.column);
         ASSERT_TRUE(load(school::classRunning));
-        const int column = col(c.column);
-        ASSERT_TRUE(hp->LayDinhMuc(column).ok());
+        const int it = item(c.column);
+        auto set = fees::putLevels(db(), sheet, it);
+        ASSERT_TRUE(set.ok());
+        EXPECT_EQ(set.value().size(), size_t(c.receive.size()));
         for (const QString &mahs : all) {
-            const int r = row(mahs);
+            const fees::ChargeRow &r = sheet.rows[size_t(row(mahs))];
             if (c.receive.contains(mahs)) {
-                EXPECT_EQ(grid.CellText(r, column), c.rate) << mahs.toStdString();
-                EXPECT_EQ(grid.CellForeColor(r, column), fees::kHPThangRateColor);
-                EXPECT_TRUE(hp->isMarked(r, column));
-                EXPECT_TRUE(grid.RowChanged(r));
+                EXPECT_EQ(amount(mahs, c.column), c.rate) << mahs.toStdString();
+                EXPECT_EQ(markOf(mahs, c.column), fees::CellMark::Level);
+                EXPECT_TRUE(r.changed);
             } else {
-                EXPECT_NE(grid.CellForeColor(r, column), fees::kHPThangRateColor) << mahs.toStdString();
-                EXPECT_FALSE(hp->isMarked(r, column));
+                EXPECT_EQ(markOf(mahs, c.column), fees::CellMark::None) << mahs.toStdString();
             }
         }
-        EXPECT_EQ(grid.CellValue(grid.Rows(), column), c.rate.toDouble() * c.receive.size()
-                      + (column == col("TO11") ? 7 : 0) + (column == col("TO19") ? 50000 : 0));
+        EXPECT_EQ(sheet.itemTotal(it), c.rate * c.receive.size() + (it == item("TO11") ? 7 : 0)
+                      + (it == item("TO19") ? 50000 : 0));
+        EXPECT_EQ(sheet.rateItems.contains(it), !c.receive.isEmpty());
     }
     // The ones left alone keep their amounts.
-    EXPECT_EQ(grid.CellText(row(student("01")), col("TO11")), QStringLiteral("7"));
-    EXPECT_EQ(grid.CellText(row(student("04")), col("TO19")), QStringLiteral("50000"));
+    EXPECT_EQ(amount(student("01"), "TO11"), 7);
+    EXPECT_EQ(amount(student("04"), "TO19"), 50000);
 }
 
 TEST_P(ChargeSheetRates, RatesOfAllColumnsAreKeptByTheNextSave)
 {
     ASSERT_TRUE(load(school::classRunning));
-    ASSERT_TRUE(hp->LayDinhMuc(0).ok());
-    EXPECT_EQ(grid.CellText(grid.Rows(), col("ThueXe")), QStringLiteral("1"));   // the bus column is no fee
-    ASSERT_TRUE(hp->SaveHocPhiThang(QStringLiteral("21"), school::staffAdmin).ok());
+    ASSERT_TRUE(fees::putLevels(db(), sheet).ok());
+    ASSERT_TRUE(save(21, school::staffAdmin).ok());
     EXPECT_EQ(stored(student("02"), 9, 2024, QStringLiteral("TO11")), 300000);
     EXPECT_EQ(stored(student("02"), 9, 2024, QStringLiteral("TO12")), -1);
     EXPECT_EQ(stored(student("03"), 9, 2024, QStringLiteral("TO15")), 150000);
@@ -76,7 +75,7 @@ TEST_P(ChargeSheetRates, RatesOfAllColumnsAreKeptByTheNextSave)
     // 5 students x (TO01, TO19, TOAN) + TO11 (1) + TO12 (4) + TO15 (1)
     EXPECT_EQ(rowsOf(9, 2024), 21);
     ASSERT_TRUE(load(school::classRunning));
-    EXPECT_EQ(grid.CellValue(row(student("02")), hp->columns().total), 1500000 + 300000 + 50000 + 31000);
+    EXPECT_EQ(sheet.rows[size_t(row(student("02")))].total(), 1500000 + 300000 + 50000 + 31000);
 }
 
 // Rates put into the sheet post the levels it loaded: a level another workstation changed since is named when
@@ -87,12 +86,10 @@ TEST_P(ChargeSheetRates, RatesOfALevelChangedSinceTheLoadAreNotPosted)
     const core::ClockOverride clock(QDateTime(QDate(2024, 9, 3), QTime(7, 45, 0)), core::ClockMode::Stands);
     // Another workstation's levels window over the block's year.
     auto raise = [this](const char *item, const QString &amount) {
-        grid::SheetModel levels;
-        fees::muchp::SetupGrid(levels);
-        fees::muchp::LoadedLevels read;
-        ASSERT_TRUE(fees::muchp::Loaddata(db(), levels, school::majorIT, 2024, -1, &read).ok());
-        ASSERT_TRUE(levels.UserEdit(levels.FindRow(QString::fromLatin1(item)), fees::muchp::monthColumn(9), amount));
-        ASSERT_TRUE(fees::muchp::Savedata(db(), levels, school::majorIT, 2024, read, school::staffCashier).ok());
+        fees::muchp::LevelSheet levels;
+        ASSERT_TRUE(fees::muchp::Loaddata(db(), levels, school::majorIT, 2024).ok());
+        levels.setAmount(levels.itemOf(QString::fromLatin1(item)), 9, core::numberValue(amount));
+        ASSERT_TRUE(fees::muchp::Savedata(db(), levels, school::majorIT, 2024, school::staffCashier).ok());
     };
     const QString raised = u("Định mức tháng 9/2024 của Công nghệ thông tin, khoản Học phí đã được Lý Thị Thu"
                              " (2010002) sửa lúc 07:45:00 03/09/2024 sau khi máy này đọc dữ liệu, nên chưa lưu."
@@ -101,38 +98,39 @@ TEST_P(ChargeSheetRates, RatesOfALevelChangedSinceTheLoadAreNotPosted)
     // Changed before the rate tool: the tool names it; the rates it put anyway are refused at the save.
     ASSERT_TRUE(load(school::classRunning));
     raise("TO01", QStringLiteral("1600000"));
-    const core::Status tool = hp->checkLevels(col("TO01"));
+    const core::Status tool = fees::checkLevels(db(), sheet, item("TO01"));
     ASSERT_FALSE(tool.ok());
     EXPECT_EQ(tool.error().kind, core::ErrorKind::Changed);
     EXPECT_EQ(tool.error().message, raised);
-    EXPECT_TRUE(hp->checkLevels(col("TO19")).ok());
-    ASSERT_TRUE(hp->LayDinhMuc(0).ok());
-    const core::Status saved = hp->SaveHocPhiThang(QStringLiteral("20"), school::staffAdmin);
+    EXPECT_TRUE(fees::checkLevels(db(), sheet, item("TO19")).ok());
+    ASSERT_TRUE(fees::putLevels(db(), sheet).ok());
+    const core::Status saved = save(20, school::staffAdmin);
     ASSERT_FALSE(saved.ok());
     EXPECT_EQ(saved.error().kind, core::ErrorKind::Changed);
     EXPECT_EQ(saved.error().message, raised);
     EXPECT_EQ(rowsOf(9, 2024), 0);
-    EXPECT_EQ(grid.CellText(row(student("01")), col("TO01")), QStringLiteral("1500000"));
+    EXPECT_EQ(amount(student("01"), "TO01"), 1500000);
+    EXPECT_TRUE(sheet.hasChanges());
 
     // Read again: the new level is posted.
     ASSERT_TRUE(load(school::classRunning));
-    EXPECT_TRUE(hp->checkLevels().ok());
-    ASSERT_TRUE(hp->LayDinhMuc(col("TO01")).ok());
-    ASSERT_TRUE(hp->SaveHocPhiThang(QStringLiteral("20"), school::staffAdmin).ok());
+    EXPECT_TRUE(fees::checkLevels(db(), sheet).ok());
+    ASSERT_TRUE(fees::putLevels(db(), sheet, item("TO01")).ok());
+    ASSERT_TRUE(save(20, school::staffAdmin).ok());
     EXPECT_EQ(stored(student("01"), 9, 2024, QStringLiteral("TO01")), 1600000);
 
     // The daily rate's level likewise; a typed amount beside a changed level the sheet took nothing from saves.
     ASSERT_TRUE(load(school::classRunning));
-    ASSERT_TRUE(hp->TinhTien(QStringLiteral("20")).ok());
+    ASSERT_TRUE(fees::putDailyRate(db(), sheet, 20).ok());
     raise("TOAN", QStringLiteral("32000"));
-    const core::Status daily = hp->SaveHocPhiThang(QStringLiteral("20"), school::staffAdmin);
+    const core::Status daily = save(20, school::staffAdmin);
     ASSERT_FALSE(daily.ok());
     EXPECT_EQ(daily.error().kind, core::ErrorKind::Changed);
     EXPECT_EQ(stored(student("02"), 9, 2024, QStringLiteral("TOAN")), -1);
     ASSERT_TRUE(load(school::classRunning));
     type(student("04"), "TO19", QStringLiteral("45000"));
     raise("TO19", QStringLiteral("55000"));
-    ASSERT_TRUE(hp->SaveHocPhiThang(QStringLiteral("20"), school::staffAdmin).ok());
+    ASSERT_TRUE(save(20, school::staffAdmin).ok());
     EXPECT_EQ(stored(student("04"), 9, 2024, QStringLiteral("TO19")), 45000);
 }
 
@@ -146,19 +144,13 @@ TEST_P(ChargeSheetRates, ACarryOverCountsAsAChangeOfEveryChargeItWrites)
     ASSERT_TRUE(load(school::classRunning));
     type(student("01"), "TO01", QStringLiteral("1450000"));
 
-    grid::SheetModel otherGrid;
-    fees::HocPhiThang other(db(), otherGrid);
-    ASSERT_TRUE(other.InitGrid(9).ok());
-    fees::HPThangRequest request;
-    request.node = school::classRunning;
-    request.thang = 9;
-    request.nam = 2024;
-    ASSERT_TRUE(other.LoadHocPhiThang(request).ok());
-    ASSERT_TRUE(other.ChuyenMucThu(school::staffCashier).ok());
+    fees::ChargeSheet other;
+    ASSERT_TRUE(load(other, school::classRunning));
+    ASSERT_TRUE(fees::carryOver(db(), other, school::staffCashier).ok());
     EXPECT_EQ(stored(student("01"), 9, 2024, QStringLiteral("TO01")), 1400000);
     EXPECT_EQ(stored(student("02"), 9, 2024, QStringLiteral("TO19")), -1);
 
-    const core::Status saved = hp->SaveHocPhiThang(QStringLiteral("20"), school::staffAdmin);
+    const core::Status saved = save(20, school::staffAdmin);
     ASSERT_FALSE(saved.ok());
     EXPECT_EQ(saved.error().kind, core::ErrorKind::Changed);
     EXPECT_EQ(stored(student("01"), 9, 2024, QStringLiteral("TO01")), 1400000);
@@ -174,19 +166,21 @@ TEST_P(ChargeSheetRates, DailyRateChargesBoardersOnlyAndUpdatesTotals)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.box);
         ASSERT_TRUE(load(school::classRunning));
-        ASSERT_TRUE(hp->TinhTien(QString::fromUtf8(c.box)).ok());
-        const int binh = row(student("02"));
-        EXPECT_EQ(grid.CellValue(binh, col("TOAN")), c.amount);
-        EXPECT_TRUE(hp->isMarked(binh, col("TOAN")));
-        EXPECT_EQ(grid.CellValue(binh, hp->columns().total), c.amount);
-        EXPECT_EQ(grid.CellValue(grid.Rows(), col("TOAN")), c.amount);
-        EXPECT_EQ(grid.CellValue(grid.Rows(), hp->columns().total), c.amount);
+        // The window reads its box as every money box is read.
+        auto set = fees::putDailyRate(db(), sheet, core::numberValue(QString::fromUtf8(c.box)));
+        ASSERT_TRUE(set.ok());
+        ASSERT_EQ(set.value().size(), 1u);
+        EXPECT_EQ(amount(student("02"), "TOAN"), c.amount);
+        EXPECT_EQ(markOf(student("02"), "TOAN"), fees::CellMark::Typed);
+        EXPECT_EQ(sheet.rows[size_t(row(student("02")))].total(), c.amount);
+        EXPECT_EQ(sheet.itemTotal(item("TOAN")), c.amount);
+        EXPECT_EQ(sheet.total(), c.amount);
         for (const char *other : {"01", "03", "04", "05"})
-            EXPECT_EQ(grid.CellText(row(student(other)), col("TOAN")), QString()) << other;
+            EXPECT_EQ(markOf(student(other), "TOAN"), fees::CellMark::None) << other;
     }
     ASSERT_TRUE(load(school::classRunning));
-    ASSERT_TRUE(hp->TinhTien(QStringLiteral("20")).ok());
-    ASSERT_TRUE(hp->SaveHocPhiThang(QStringLiteral("20"), school::staffAdmin).ok());
+    ASSERT_TRUE(fees::putDailyRate(db(), sheet, 20).ok());
+    ASSERT_TRUE(save(20, school::staffAdmin).ok());
     EXPECT_EQ(stored(student("02"), 9, 2024, QStringLiteral("TOAN")), 620000);
     EXPECT_EQ(rowsOf(9, 2024), 1);
 }
@@ -207,7 +201,7 @@ TEST_P(ChargeSheetRates, CarryOverIntoJanuaryTakesDecemberOfTheYearBefore)
     charge(otherClass, 12, 2024, QStringLiteral("TO01"), 999);
     charge(otherClass, 1, 2025, QStringLiteral("TO01"), 77);            // not on the sheet
     ASSERT_TRUE(load(school::classRunning, 1, 2025));
-    ASSERT_TRUE(hp->ChuyenMucThu(school::staffAdmin).ok());
+    ASSERT_TRUE(fees::carryOver(db(), sheet, school::staffAdmin).ok());
 
     EXPECT_EQ(stored(student("01"), 1, 2025, QStringLiteral("TO01")), 1500000);
     EXPECT_EQ(stored(student("01"), 1, 2025, QStringLiteral("TO19")), 50000.5);
@@ -233,7 +227,7 @@ TEST_P(ChargeSheetRates, CarryOverOnOneStudentRewritesThatStudentAlone)
     charge(student("01"), 9, 2024, QStringLiteral("TO19"), 30);
     charge(student("02"), 9, 2024, QStringLiteral("TO19"), 40);
     ASSERT_TRUE(load(school::classRunning, 9, 2024, student("02")));
-    ASSERT_TRUE(hp->ChuyenMucThu(school::staffAdmin).ok());
+    ASSERT_TRUE(fees::carryOver(db(), sheet, school::staffAdmin).ok());
     EXPECT_EQ(stored(student("02"), 9, 2024, QStringLiteral("TO01")), 20);
     EXPECT_EQ(stored(student("02"), 9, 2024, QStringLiteral("TO19")), -1);
     EXPECT_EQ(stored(student("01"), 9, 2024, QStringLiteral("TO01")), -1);
@@ -248,7 +242,7 @@ TEST_P(ChargeSheetRates, FailedCarryOverLeavesTheMonthAsItWas)
     charge(student("01"), 1, 2025, QStringLiteral("TO12"), 5);
     charge(student("02"), 1, 2025, QStringLiteral("TO12"), 6);
     ASSERT_TRUE(load(school::classRunning, 1, 2025));
-    EXPECT_FALSE(hp->ChuyenMucThu(school::staffAdmin).ok());
+    EXPECT_FALSE(fees::carryOver(db(), sheet, school::staffAdmin).ok());
     EXPECT_EQ(rowsOf(1, 2025), 2);
     EXPECT_EQ(stored(student("01"), 1, 2025, QStringLiteral("TO12")), 5);
     EXPECT_EQ(stored(student("01"), 1, 2025, QStringLiteral("TO01")), -1);
@@ -259,14 +253,14 @@ TEST_P(ChargeSheetRates, DeleteTakesTheLoadedNodesMonthOnly)
     const QString otherClass = school::classNullEnd + QStringLiteral("01");
     // Nothing loaded: nothing deleted.
     charge(student("01"), 9, 2024, QStringLiteral("TO01"), 1);
-    ASSERT_TRUE(hp->XoaHocPhiThang().ok());
+    ASSERT_TRUE(fees::deleteChargeMonth(db(), sheet).ok());
     EXPECT_EQ(rowsOf(9, 2024), 1);
     charge(student("01"), 9, 2024, QStringLiteral("GhiChu"), 0, u("x"));
     charge(student("05"), 9, 2024, QStringLiteral("TO01"), 1);   // not on the screen, still of the class
     charge(student("01"), 10, 2024, QStringLiteral("TO01"), 2);
     charge(otherClass, 9, 2024, QStringLiteral("TO01"), 3);
     ASSERT_TRUE(load(school::classRunning, 9, 2024, student("02")));
-    ASSERT_TRUE(hp->XoaHocPhiThang().ok());
+    ASSERT_TRUE(fees::deleteChargeMonth(db(), sheet).ok());
     EXPECT_EQ(rowsOf(9, 2024), 1);
     EXPECT_EQ(stored(otherClass, 9, 2024, QStringLiteral("TO01")), 3);
     EXPECT_EQ(rowsOf(10, 2024), 1);
@@ -281,9 +275,7 @@ TEST_P(ChargeSheetRates, AMonthChangedSinceTheSheetReadItIsNotDeleted)
     charge(student("01"), 9, 2024, QStringLiteral("TO01"), 1500000);
     charge(student("02"), 9, 2024, QStringLiteral("TO01"), 1500000);
     charge(student("02"), 9, 2024, QStringLiteral("TOZZ"), 7);   // an item no column shows
-    grid::SheetModel otherGrid;
-    fees::HocPhiThang other(db(), otherGrid);
-    ASSERT_TRUE(other.InitGrid(9).ok());
+    fees::ChargeSheet other;
     struct Case
     {
         const char *name;
@@ -300,20 +292,12 @@ TEST_P(ChargeSheetRates, AMonthChangedSinceTheSheetReadItIsNotDeleted)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(load(school::classRunning));
-        fees::HPThangRequest request;
-        request.node = school::classRunning;
-        request.thang = 9;
-        request.nam = 2024;
-        request.editable = true;
-        ASSERT_TRUE(other.LoadHocPhiThang(request).valueOr(false));
-        const int r = otherGrid.FindRow(student(c.student));
-        const int k = otherGrid.ColumnIndex(QString::fromLatin1(c.key));
-        ASSERT_TRUE(otherGrid.UserEdit(r, k, u(c.typed)));
-        other.AfterEdit(r, k);
-        ASSERT_TRUE(other.SaveHocPhiThang(QStringLiteral("20"), school::staffCashier).ok());
+        ASSERT_TRUE(load(other, school::classRunning));
+        typeInto(other, student(c.student), c.key, u(c.typed));
+        ASSERT_TRUE(save(other, 20, school::staffCashier).ok());
         const qlonglong saved = rowsOf(9, 2024);
 
-        const core::Status refused = hp->XoaHocPhiThang();
+        const core::Status refused = fees::deleteChargeMonth(db(), sheet);
         ASSERT_FALSE(refused.ok());
         EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
         EXPECT_TRUE(refused.error().message.startsWith(u(c.what))) << refused.error().message.toStdString();
@@ -323,40 +307,45 @@ TEST_P(ChargeSheetRates, AMonthChangedSinceTheSheetReadItIsNotDeleted)
         EXPECT_EQ(rowsOf(9, 2024), saved);
     }
     ASSERT_TRUE(load(school::classRunning));
-    ASSERT_TRUE(hp->XoaHocPhiThang().ok());
+    ASSERT_TRUE(fees::deleteChargeMonth(db(), sheet).ok());
     EXPECT_EQ(rowsOf(9, 2024), 0);
 }
 
-TEST_P(ChargeSheetRates, CopyDownFillsTheFollowingStudentsOfAFeeColumn)
+TEST_P(ChargeSheetRates, CopyDownFillsTheFollowingStudentsOfAnItem)
 {
     ASSERT_TRUE(load(school::classRunning));
     type(student("02"), "TO19", QStringLiteral("1234.5"));
     const int r = row(student("02"));
-    ASSERT_TRUE(hp->CopyDown(r, col("TO19")).ok());
-    EXPECT_EQ(grid.CellText(row(student("01")), col("TO19")), QString());
+    auto set = fees::putCopyDown(db(), sheet, r, item("TO19"));
+    ASSERT_TRUE(set.ok());
+    EXPECT_EQ(set.value().size(), 3u);
+    EXPECT_EQ(amount(student("01"), "TO19"), 0);
+    EXPECT_EQ(markOf(student("01"), "TO19"), fees::CellMark::None);
     for (const char *n : {"03", "04", "05"}) {
-        EXPECT_EQ(grid.CellText(row(student(n)), col("TO19")), QStringLiteral("1234.5")) << n;
-        EXPECT_TRUE(hp->isMarked(row(student(n)), col("TO19"))) << n;
-        EXPECT_EQ(grid.CellValue(row(student(n)), hp->columns().total), 1234.5) << n;
+        EXPECT_EQ(amount(student(n), "TO19"), 1234.5) << n;
+        EXPECT_EQ(markOf(student(n), "TO19"), fees::CellMark::Typed) << n;
+        EXPECT_EQ(sheet.rows[size_t(row(student(n)))].total(), 1234.5) << n;
     }
-    EXPECT_EQ(grid.CellValue(grid.Rows(), col("TO19")), 4 * 1234.5);
-    EXPECT_EQ(grid.RowKey(grid.Rows()), QStringLiteral("xxx"));
+    EXPECT_EQ(sheet.itemTotal(item("TO19")), 4 * 1234.5);
+    // The last row copies to nobody.
+    auto last = fees::putCopyDown(db(), sheet, int(sheet.rows.size()) - 1, item("TO19"));
+    ASSERT_TRUE(last.ok());
+    EXPECT_TRUE(last.value().empty());
 
     const struct
     {
         const char *name;
         int row;
-        int column;
+        int item;
     } refused[] = {
-        {"bus column", r, col("ThueXe")},
-        {"total column", r, hp->columns().total},
-        {"note column", r, hp->columns().note},
-        {"total row", grid.Rows(), col("TO19")},
-        {"no row", 0, col("TO19")},
+        {"no item", r, -1},
+        {"past the items", r, int(sheet.items.size())},
+        {"no row", -1, item("TO19")},
+        {"past the rows", int(sheet.rows.size()), item("TO19")},
     };
     for (const auto &c : refused) {
         SCOPED_TRACE(c.name);
-        const core::Status s = hp->CopyDown(c.row, c.column);
+        auto s = fees::putCopyDown(db(), sheet, c.row, c.item);
         ASSERT_FALSE(s.ok());
         EXPECT_EQ(s.error().message, u("xác định ô (cell) để Copy"));
     }

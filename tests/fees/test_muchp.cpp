@@ -9,7 +9,7 @@
 #include "core/config.h"
 #include "core/database.h"
 #include "fees/muchp.h"
-#include "grid/sheetmodel.h"
+#include "core/numberformat.h"
 #include "tests/fixtures/schooltest.h"
 #include "tests/shell/failtrigger.h"
 
@@ -42,7 +42,6 @@ protected:
                                                {QStringLiteral("tenE"), QStringLiteral("2")},
                                                {QStringLiteral("trongso"), 700001.5},
                                                {QStringLiteral("stt"), 6}});
-        muchp::SetupGrid(grid);
     }
 
     void level(const QString &node, int nam, int thang, const QString &loai, double sotien)
@@ -68,14 +67,27 @@ protected:
         return out;
     }
 
-    void load(const QString &node, int nam)
+    void load(muchp::LevelSheet &into, const QString &node, int nam)
     {
-        const core::Status done = muchp::Loaddata(db(), grid, node, nam, -1, &loaded);
+        const core::Status done = muchp::Loaddata(db(), into, node, nam);
         ASSERT_TRUE(done.ok()) << done.error().message.toStdString();
     }
+    void load(const QString &node, int nam) { load(levels, node, nam); }
 
-    int row(const QString &key) const { return grid.FindRow(key); }
-    double cell(const QString &key, int thang) const { return grid.CellValue(row(key), muchp::monthColumn(thang)); }
+    int row(const QString &key) const { return levels.itemOf(key); }
+    double cell(const QString &key, int thang) const { return levels.amount(row(key), thang); }
+    bool empty(const QString &key, int thang) const
+    {
+        return !levels.months.at(size_t(row(key)))[size_t(thang - 1)].has_value();
+    }
+    // A month typed in the levels window (an empty text: no amount).
+    static void edit(muchp::LevelSheet &in, const char *item, int month, const QString &text)
+    {
+        const int i = in.itemOf(QString::fromLatin1(item));
+        ASSERT_GE(i, 0) << item;
+        in.setAmount(i, month, text.trimmed().isEmpty() ? std::nullopt : std::optional<double>(core::numberValue(text)));
+    }
+    void edit(const char *item, int month, const QString &text) { edit(levels, item, month, text); }
 
     // Levels of majorIT in 2024 and 2025 and of majorNetwork in 2025.
     void someLevels()
@@ -87,27 +99,24 @@ protected:
         level(school::majorNetwork, 2025, 1, QStringLiteral("TO02"), 650000);
     }
 
-    grid::SheetModel grid;
-    muchp::LoadedLevels loaded;
+    muchp::LevelSheet levels;
 };
 
 TEST_P(FeeLevels, ABlockWithoutLevelsShowsEachDefaultAmountInJanuaryOnly)
 {
     load(school::majorIT, 2025);
-    // The items by stt, the kind row "TO" itself left out, then the two total rows.
-    ASSERT_EQ(grid.Rows(), 8);
-    const QStringList keys = {QStringLiteral("TO01"), QStringLiteral("TO02"), QStringLiteral("TO03"),
-                              QStringLiteral("TOAN"), QStringLiteral("TO04"), QStringLiteral("TO05"),
-                              muchp::boardersTotalKey(), muchp::semiBoardersTotalKey()};
-    for (int r = 1; r <= grid.Rows(); ++r) {
-        EXPECT_EQ(grid.RowKey(r), keys[r - 1]);
-        EXPECT_FALSE(grid.RowChanged(r)) << r;
-    }
+    // The items by stt, the kind row "TO" itself left out; the totals belong to a block's sheet.
+    const QStringList codes = {QStringLiteral("TO01"), QStringLiteral("TO02"), QStringLiteral("TO03"),
+                               QStringLiteral("TOAN"), QStringLiteral("TO04"), QStringLiteral("TO05")};
+    ASSERT_EQ(levels.items.size(), size_t(codes.size()));
+    for (size_t i = 0; i < levels.items.size(); ++i)
+        EXPECT_EQ(levels.items[i].code, codes[qsizetype(i)]);
+    EXPECT_TRUE(levels.withTotals);
 
     const struct
     {
         const char *item;
-        qint64 defaultAmount;
+        double defaultAmount;
     } cases[] = {
         {"TO01", 1500000}, {"TO02", 600000}, {"TO03", 0}, {"TOAN", 31000},
         {"TO04", 2500000}, // 2 500 000.5 rounds to the even neighbour
@@ -115,18 +124,17 @@ TEST_P(FeeLevels, ABlockWithoutLevelsShowsEachDefaultAmountInJanuaryOnly)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.item);
-        const int r = row(QString::fromLatin1(c.item));
-        EXPECT_EQ(grid.RowData(r), c.defaultAmount);
-        EXPECT_EQ(grid.CellValue(r, muchp::monthColumn(1)), double(c.defaultAmount));
+        const QString code = QString::fromLatin1(c.item);
+        EXPECT_EQ(levels.items[size_t(row(code))].defaultAmount, c.defaultAmount);
+        EXPECT_EQ(cell(code, 1), c.defaultAmount);
+        EXPECT_EQ(empty(code, 1), c.defaultAmount == 0);
+        EXPECT_EQ(levels.loaded.shownDefault(code, 1), c.defaultAmount);
         for (int m = 2; m <= 12; ++m)
-            EXPECT_EQ(grid.CellText(r, muchp::monthColumn(m)), QString()) << "month " << m;
+            EXPECT_TRUE(empty(code, m)) << "month " << m;
     }
-    EXPECT_EQ(grid.CellKey(row(QStringLiteral("TO04")), muchp::ColStt), QStringLiteral("1"));
-    EXPECT_EQ(grid.CellText(row(QStringLiteral("TOAN")), muchp::ColKhoan),
-              u("Định nghĩa tiền ăn tính theo ngày (Đơn giá/Ngày) "));
-    EXPECT_EQ(grid.RowBackColor(row(QStringLiteral("TOAN"))), muchp::kDailyRateColor);
-    EXPECT_EQ(grid.CellText(row(muchp::boardersTotalKey()), muchp::ColKhoan), u("Tổng cộng Nội trú"));
-    EXPECT_EQ(grid.CellText(row(muchp::semiBoardersTotalKey()), muchp::ColKhoan), u("Tổng cộng Bán trú"));
+    EXPECT_EQ(levels.items[size_t(row(QStringLiteral("TO04")))].tenE, QStringLiteral("1"));
+    EXPECT_TRUE(levels.items[size_t(row(QStringLiteral("TOAN")))].dailyMeal);
+    EXPECT_EQ(levels.items[size_t(row(QStringLiteral("TOAN")))].name, u("Định nghĩa tiền ăn tính theo ngày"));
 }
 
 TEST_P(FeeLevels, StoredLevelsOfTheNodeAndYearFillTheirMonthsAndNothingElse)
@@ -136,18 +144,20 @@ TEST_P(FeeLevels, StoredLevelsOfTheNodeAndYearFillTheirMonthsAndNothingElse)
     EXPECT_EQ(cell(QStringLiteral("TO01"), 1), 1600000);
     EXPECT_EQ(cell(QStringLiteral("TO01"), 2), 1650000);
     EXPECT_EQ(cell(QStringLiteral("TO04"), 9), 2400000);
+    EXPECT_TRUE(levels.loaded.stored(QStringLiteral("TO04"), 9).stamp.exists());
     // With levels stored, an item without one shows no default amount.
-    EXPECT_EQ(grid.CellText(row(QStringLiteral("TO02")), muchp::monthColumn(1)), QString());
-    EXPECT_EQ(grid.CellText(row(QStringLiteral("TO04")), muchp::monthColumn(1)), QString());
+    EXPECT_TRUE(empty(QStringLiteral("TO02"), 1));
+    EXPECT_TRUE(empty(QStringLiteral("TO04"), 1));
 
     load(school::majorIT, 2024);
     EXPECT_EQ(cell(QStringLiteral("TO01"), 1), 1400000);
     EXPECT_EQ(cell(QStringLiteral("TO01"), 2), 0);
+    EXPECT_TRUE(empty(QStringLiteral("TO01"), 2));
 
     // A node of four characters or fewer lists the items only: no levels, no totals.
     load(QStringLiteral("1010"), 2025);
-    EXPECT_EQ(grid.Rows(), 6);
-    EXPECT_EQ(row(muchp::boardersTotalKey()), 0);
+    EXPECT_EQ(levels.items.size(), 6u);
+    EXPECT_FALSE(levels.withTotals);
     EXPECT_EQ(cell(QStringLiteral("TO01"), 1), 0);
 }
 
@@ -160,19 +170,18 @@ TEST_P(FeeLevels, TotalsCountItemsByTheirAudience)
     level(school::majorIT, 2025, 3, QStringLiteral("TO05"), 5000);  // "2": semi-boarders only
     level(school::majorIT, 2025, 4, QStringLiteral("TO04"), 7);
     load(school::majorIT, 2025);
-    EXPECT_EQ(cell(muchp::boardersTotalKey(), 3), 1123);
-    EXPECT_EQ(cell(muchp::semiBoardersTotalKey(), 3), 5123);
-    EXPECT_EQ(cell(muchp::boardersTotalKey(), 4), 7);
-    EXPECT_EQ(cell(muchp::semiBoardersTotalKey(), 4), 0);
+    muchp::LevelTotals totals = muchp::TinhTong(levels);
+    EXPECT_EQ(totals.boarders[2], 1123);
+    EXPECT_EQ(totals.semiBoarders[2], 5123);
+    EXPECT_EQ(totals.boarders[3], 7);
+    EXPECT_EQ(totals.semiBoarders[3], 0);
+    EXPECT_EQ(totals.boarders[0], 0);
 
     // After an edit the totals follow.
-    ASSERT_TRUE(grid.UserEdit(row(QStringLiteral("TO05")), muchp::monthColumn(4), QStringLiteral("40")));
-    muchp::TinhTong(grid);
-    EXPECT_EQ(cell(muchp::boardersTotalKey(), 4), 7);
-    EXPECT_EQ(cell(muchp::semiBoardersTotalKey(), 4), 40);
-    // Totals mark no row: only the edited one is changed.
-    EXPECT_FALSE(grid.RowChanged(row(muchp::boardersTotalKey())));
-    EXPECT_TRUE(grid.RowChanged(row(QStringLiteral("TO05"))));
+    edit("TO05", 4, QStringLiteral("40"));
+    totals = muchp::TinhTong(levels);
+    EXPECT_EQ(totals.boarders[3], 7);
+    EXPECT_EQ(totals.semiBoarders[3], 40);
 }
 
 TEST_P(FeeLevels, AnEditOfAnEmptyMonthStartsFromThePreviousMonthOrTheDefault)
@@ -184,37 +193,36 @@ TEST_P(FeeLevels, AnEditOfAnEmptyMonthStartsFromThePreviousMonthOrTheDefault)
     {
         const char *item;
         int month;
-        std::optional<QString> text;
+        std::optional<double> amount;
     } cases[] = {
-        {"TO01", 3, QStringLiteral("1650000")}, // previous month set
-        {"TO01", 2, std::nullopt},              // the month has a value of its own
-        {"TO01", 4, QStringLiteral("1500000")}, // previous month empty: the default amount
-        {"TO01", 1, std::nullopt},              // January is never prefilled
-        {"TO04", 7, QStringLiteral("2500000")},
-        {"TO03", 7, QStringLiteral("0")},       // no default amount
-        {"TO01", 6, QStringLiteral("1700000")},
+        {"TO01", 3, 1650000},      // previous month set
+        {"TO01", 2, std::nullopt}, // the month has a value of its own
+        {"TO01", 4, 1500000},      // previous month empty: the default amount
+        {"TO01", 1, std::nullopt}, // January is never prefilled
+        {"TO04", 7, 2500000},
+        {"TO03", 7, 0},            // no default amount
+        {"TO01", 6, 1700000},
+        {"TO01", 13, std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.item << " month " << c.month);
-        EXPECT_EQ(muchp::prefillText(grid, row(QString::fromLatin1(c.item)), muchp::monthColumn(c.month)), c.text);
+        EXPECT_EQ(muchp::prefillAmount(levels, row(QString::fromLatin1(c.item)), c.month), c.amount);
     }
-    // Neither the name column nor the total rows.
-    EXPECT_EQ(muchp::prefillText(grid, row(QStringLiteral("TO01")), muchp::ColKhoan), std::nullopt);
-    EXPECT_EQ(muchp::prefillText(grid, row(muchp::boardersTotalKey()), muchp::monthColumn(7)), std::nullopt);
+    // No item.
+    EXPECT_EQ(muchp::prefillAmount(levels, -1, 7), std::nullopt);
+    EXPECT_EQ(muchp::prefillAmount(levels, int(levels.items.size()), 7), std::nullopt);
 }
 
 TEST_P(FeeLevels, SaveReplacesTheBlockYearWithTheNonZeroCells)
 {
     someLevels();
     load(school::majorIT, 2025);
-    const int to01 = row(QStringLiteral("TO01"));
-    ASSERT_TRUE(grid.UserEdit(to01, muchp::monthColumn(2), QStringLiteral("0")));      // cleared: no row
-    ASSERT_TRUE(grid.UserEdit(to01, muchp::monthColumn(12), QStringLiteral("1800000")));
-    ASSERT_TRUE(grid.UserEdit(row(QStringLiteral("TOAN")), muchp::monthColumn(3), QStringLiteral("32500")));
-    ASSERT_TRUE(grid.UserEdit(row(QStringLiteral("TO05")), muchp::monthColumn(3), QStringLiteral("-5000")));
-    muchp::TinhTong(grid);
+    edit("TO01", 2, QStringLiteral("0"));      // cleared: no row
+    edit("TO01", 12, QStringLiteral("1800000"));
+    edit("TOAN", 3, QStringLiteral("32500"));
+    edit("TO05", 3, QStringLiteral("-5000"));
 
-    const core::Status saved = muchp::Savedata(db(), grid, school::majorIT, 2025, loaded, school::staffAdmin);
+    const core::Status saved = muchp::Savedata(db(), levels, school::majorIT, 2025, school::staffAdmin);
     ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
 
     const Levels expected = {
@@ -234,7 +242,7 @@ TEST_P(FeeLevels, SaveReplacesTheBlockYearWithTheNonZeroCells)
 
     // The defaults of a block without levels are saved as they are shown: in January.
     load(school::majorAccounting, 2026);
-    ASSERT_TRUE(muchp::Savedata(db(), grid, school::majorAccounting, 2026, loaded, school::staffAdmin).ok());
+    ASSERT_TRUE(muchp::Savedata(db(), levels, school::majorAccounting, 2026, school::staffAdmin).ok());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeMucHP WHERE manganh = :n AND nam = 2026 AND mahocky = 1"),
                     {{QStringLiteral(":n"), school::majorAccounting}}),
               5);
@@ -249,16 +257,11 @@ TEST_P(FeeLevels, OfTwoSavesOverTheSameLevelsTheSecondIsRefusedWhereTheFirstChan
 {
     const core::ClockOverride clock(QDateTime(QDate(2025, 3, 4), QTime(8, 15, 30)), core::ClockMode::Stands);
     someLevels();
-    grid::SheetModel other;
-    muchp::SetupGrid(other);
-    muchp::LoadedLevels otherLoaded;
-    auto loadOther = [&] { ASSERT_TRUE(muchp::Loaddata(db(), other, school::majorIT, 2025, -1, &otherLoaded).ok()); };
-    auto edit = [](grid::SheetModel &g, const char *item, int month, const QString &text) {
-        ASSERT_TRUE(g.UserEdit(g.FindRow(QString::fromLatin1(item)), muchp::monthColumn(month), text));
-    };
-    auto saveThis = [&] { return muchp::Savedata(db(), grid, school::majorIT, 2025, loaded, school::staffCashier); };
+    muchp::LevelSheet other;
+    auto loadOther = [&] { load(other, school::majorIT, 2025); };
+    auto saveThis = [&] { return muchp::Savedata(db(), levels, school::majorIT, 2025, school::staffCashier); };
     auto saveOther = [&] {
-        return muchp::Savedata(db(), other, school::majorIT, 2025, otherLoaded, school::staffAdmin);
+        return muchp::Savedata(db(), other, school::majorIT, 2025, school::staffAdmin);
     };
     auto amount = [this](const char *item, int month) {
         auto v = db().scalar(QStringLiteral("SELECT sotien FROM udeMucHP WHERE manganh = :n AND nam = 2025"
@@ -272,9 +275,9 @@ TEST_P(FeeLevels, OfTwoSavesOverTheSameLevelsTheSecondIsRefusedWhereTheFirstChan
     // Different levels: a changed one, a new one, a cleared one on one side; another changed one on the other.
     load(school::majorIT, 2025);
     loadOther();
-    edit(grid, "TO01", 2, QStringLiteral("1700000"));
-    edit(grid, "TO02", 3, QStringLiteral("700000"));
-    edit(grid, "TO01", 1, QStringLiteral("0"));
+    edit(levels, "TO01", 2, QStringLiteral("1700000"));
+    edit(levels, "TO02", 3, QStringLiteral("700000"));
+    edit(levels, "TO01", 1, QStringLiteral("0"));
     edit(other, "TO04", 9, QStringLiteral("2500000"));
     ASSERT_TRUE(saveThis().ok());
     const core::Status second = saveOther();
@@ -309,7 +312,7 @@ TEST_P(FeeLevels, OfTwoSavesOverTheSameLevelsTheSecondIsRefusedWhereTheFirstChan
         SCOPED_TRACE(c.name);
         load(school::majorIT, 2025);
         loadOther();
-        edit(grid, c.item, c.month, QString::fromLatin1(c.first));
+        edit(levels, c.item, c.month, QString::fromLatin1(c.first));
         edit(other, c.item, c.month, QString::fromLatin1(c.second));
         edit(other, "TO03", 4, QStringLiteral("90000"));   // refused with the rest of its save
         ASSERT_TRUE(saveThis().ok());
@@ -333,7 +336,7 @@ TEST_P(FeeLevels, OfTwoSavesOverTheSameLevelsTheSecondIsRefusedWhereTheFirstChan
     // A paste over the block counts as a change of every level it writes over.
     level(school::majorIT, 2025, 1, QStringLiteral("TO01"), 1600000);
     load(school::majorIT, 2025);
-    edit(grid, "TO01", 1, QStringLiteral("1650000"));
+    edit(levels, "TO01", 1, QStringLiteral("1650000"));
     auto pasted = muchp::Copydata(db(), school::majorIT, 2025, muchp::copySource(school::majorIT, 2024),
                                   school::staffCashier);
     ASSERT_TRUE(pasted.ok());
@@ -346,33 +349,31 @@ TEST_P(FeeLevels, OfTwoSavesOverTheSameLevelsTheSecondIsRefusedWhereTheFirstChan
 TEST_P(FeeLevels, ABlocksDefaultsThatTwoDesksLeftAsShownRefuseNeitherSave)
 {
     // No levels yet: both desks show each item's default in January; each types one month of its own.
-    grid::SheetModel other;
-    muchp::SetupGrid(other);
-    muchp::LoadedLevels otherLoaded;
+    muchp::LevelSheet other;
     load(school::majorIT, 2025);
-    ASSERT_TRUE(muchp::Loaddata(db(), other, school::majorIT, 2025, -1, &otherLoaded).ok());
+    load(other, school::majorIT, 2025);
     const double defaultOfTO04 = cell(QStringLiteral("TO04"), 1);
     ASSERT_NE(defaultOfTO04, 0);
-    ASSERT_TRUE(grid.UserEdit(row(QStringLiteral("TO04")), muchp::monthColumn(1), QStringLiteral("2600000")));
-    ASSERT_TRUE(grid.UserEdit(row(QStringLiteral("TO01")), muchp::monthColumn(2), QStringLiteral("1700000")));
-    ASSERT_TRUE(other.UserEdit(other.FindRow(QStringLiteral("TO02")), muchp::monthColumn(3), QStringLiteral("700000")));
-    ASSERT_TRUE(muchp::Savedata(db(), grid, school::majorIT, 2025, loaded, school::staffCashier).ok());
+    edit("TO04", 1, QStringLiteral("2600000"));
+    edit("TO01", 2, QStringLiteral("1700000"));
+    edit(other, "TO02", 3, QStringLiteral("700000"));
+    ASSERT_TRUE(muchp::Savedata(db(), levels, school::majorIT, 2025, school::staffCashier).ok());
     const core::Status second =
-        muchp::Savedata(db(), other, school::majorIT, 2025, otherLoaded, school::staffAdmin);
+        muchp::Savedata(db(), other, school::majorIT, 2025, school::staffAdmin);
     ASSERT_TRUE(second.ok()) << second.error().message.toStdString();
-    const Levels levels = stored();
+    const Levels saved = stored();
     // The first desk's typed January stands; the second desk's month is stored beside it.
-    EXPECT_EQ(levels.at({school::majorIT, 2025, 1, QStringLiteral("TO04")}), 2600000);
-    EXPECT_EQ(levels.at({school::majorIT, 2025, 2, QStringLiteral("TO01")}), 1700000);
-    EXPECT_EQ(levels.at({school::majorIT, 2025, 3, QStringLiteral("TO02")}), 700000);
+    EXPECT_EQ(saved.at({school::majorIT, 2025, 1, QStringLiteral("TO04")}), 2600000);
+    EXPECT_EQ(saved.at({school::majorIT, 2025, 2, QStringLiteral("TO01")}), 1700000);
+    EXPECT_EQ(saved.at({school::majorIT, 2025, 3, QStringLiteral("TO02")}), 700000);
 
     // A January the second desk typed over the shown default is its edit, and refused over the first's.
     load(school::majorIT, 2026);
-    ASSERT_TRUE(muchp::Loaddata(db(), other, school::majorIT, 2026, -1, &otherLoaded).ok());
-    ASSERT_TRUE(grid.UserEdit(row(QStringLiteral("TO04")), muchp::monthColumn(1), QStringLiteral("2600000")));
-    ASSERT_TRUE(other.UserEdit(other.FindRow(QStringLiteral("TO04")), muchp::monthColumn(1), QStringLiteral("2700000")));
-    ASSERT_TRUE(muchp::Savedata(db(), grid, school::majorIT, 2026, loaded, school::staffCashier).ok());
-    const core::Status refused = muchp::Savedata(db(), other, school::majorIT, 2026, otherLoaded, school::staffAdmin);
+    load(other, school::majorIT, 2026);
+    edit("TO04", 1, QStringLiteral("2600000"));
+    edit(other, "TO04", 1, QStringLiteral("2700000"));
+    ASSERT_TRUE(muchp::Savedata(db(), levels, school::majorIT, 2026, school::staffCashier).ok());
+    const core::Status refused = muchp::Savedata(db(), other, school::majorIT, 2026, school::staffAdmin);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
     EXPECT_EQ(stored().at({school::majorIT, 2026, 1, QStringLiteral("TO04")}), 2600000);
@@ -396,7 +397,7 @@ TEST_P(FeeLevels, NothingIsWrittenForANodeThatIsNoBlockOrWithoutAYear)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.node.toStdString() + " " + std::to_string(c.year));
-        const core::Status saved = muchp::Savedata(db(), grid, c.node, c.year, loaded, school::staffAdmin);
+        const core::Status saved = muchp::Savedata(db(), levels, c.node, c.year, school::staffAdmin);
         ASSERT_FALSE(saved.ok());
         EXPECT_EQ(saved.error().message, c.message);
         const auto pasted = muchp::Copydata(db(), c.node, c.year, muchp::copySource(school::majorNetwork, 2025),
@@ -498,8 +499,8 @@ TEST_P(FeeLevels, SaveAndPasteReplaceOnlyTheFeeItemLevels)
     EXPECT_EQ(systemOf(school::majorNetwork, 2025, QStringLiteral("TO02")), QStringLiteral("3"));
 
     load(school::majorIT, 2025);
-    ASSERT_TRUE(grid.UserEdit(row(QStringLiteral("TO01")), muchp::monthColumn(1), QStringLiteral("1700000")));
-    ASSERT_TRUE(muchp::Savedata(db(), grid, school::majorIT, 2025, loaded, school::staffAdmin).ok());
+    edit("TO01", 1, QStringLiteral("1700000"));
+    ASSERT_TRUE(muchp::Savedata(db(), levels, school::majorIT, 2025, school::staffAdmin).ok());
     EXPECT_EQ(count(discounts), 3);
     load(school::majorIT, 2025);
     EXPECT_EQ(cell(QStringLiteral("TO01"), 1), 1700000);
@@ -517,12 +518,12 @@ TEST_P(FeeLevels, AFailedSaveOrPasteLeavesEveryLevelAsItWas)
 
     // The save fails on its fourth insert, after the delete and three inserts.
     load(school::majorIT, 2025);
-    ASSERT_TRUE(grid.UserEdit(row(QStringLiteral("TO02")), muchp::monthColumn(1), QStringLiteral("1")));
-    ASSERT_TRUE(grid.UserEdit(row(QStringLiteral("TO03")), muchp::monthColumn(1), QStringLiteral("4242")));
-    EXPECT_FALSE(muchp::Savedata(db(), grid, school::majorIT, 2025, loaded, school::staffAdmin).ok());
+    edit("TO02", 1, QStringLiteral("1"));
+    edit("TO03", 1, QStringLiteral("4242"));
+    EXPECT_FALSE(muchp::Savedata(db(), levels, school::majorIT, 2025, school::staffAdmin).ok());
     EXPECT_EQ(stored(), before);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeConfig WHERE VarName = 'ThuHocPhiTheoKy'")), 0);
-    // The grid keeps the edits for another try.
+    // The sheet keeps the edits for another try.
     EXPECT_EQ(cell(QStringLiteral("TO03"), 1), 4242);
 
     // The paste fails on its first insert, after writing over a level of the target.

@@ -12,8 +12,8 @@
 #include "core/clock.h"
 #include "core/config.h"
 #include "core/numberformat.h"
-#include "fees/hocphithang.h"
-#include "fees/muchp.h"
+#include "fees/ui/chargesheetview.h"
+#include "fees/ui/feelevelsview.h"
 #include "fees/thuhocphi.h"
 #include "fees/ui/HP_Thang.h"
 #include "fees/ui/HP_udeQuyenThu.h"
@@ -257,7 +257,7 @@ TEST_P(SavedChanges, AFeeLevelRaisedIsTheRateTheOpenChargeSheetPuts)
     ASSERT_NE(charges, nullptr);
     grid::Sheet *sheet = &charges->grid();
     // An item every student owes (its audience mark neither boarders, non-boarders nor bus).
-    const fees::HPThangColumns &cols = charges->sheet().columns();
+    const fees::HPThangColumns &cols = charges->view().columns();
     int fee = 0;
     for (int c = cols.firstFee; c <= cols.lastFee && fee == 0; ++c) {
         const QString tag = sheet->model().ColumnTag(c);

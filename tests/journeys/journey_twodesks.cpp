@@ -31,8 +31,8 @@
 #include "core/ui/udeStart.h"
 #include "core/utility.h"
 #include "fees/dichvuthang.h"
-#include "fees/hocphithang.h"
-#include "fees/muchp.h"
+#include "fees/ui/chargesheetview.h"
+#include "fees/ui/feelevelsview.h"
 #include "fees/receiptsave.h"
 #include "fees/ui/HP_Thang.h"
 #include "fees/ui/HP_udeQuyenThu.h"
@@ -436,7 +436,7 @@ TEST_P(TwoDesks, AMonthsChargesSavedOnBothWorkstations)
     ASSERT_NE(hers, nullptr) << messageLog();
     grid::Sheet *mySheet = sheetOf(mine);
     grid::Sheet *herSheet = sheetOf(hers);
-    const fees::HPThangColumns &cols = mine->sheet().columns();
+    const fees::HPThangColumns &cols = mine->view().columns();
     ASSERT_GE(cols.lastFee, cols.firstFee + 1);
     // An item every student owes (its audience mark neither boarders, non-boarders nor bus), and another.
     int fee1 = 0;
@@ -577,7 +577,7 @@ TEST_P(TwoDesks, AfterItsSaveTheChargeSheetShowsWhatTheOtherDeskStored)
     auto *hers = openCharges(accountant(), cls, year, month);
     ASSERT_NE(hers, nullptr) << messageLog();
     grid::Sheet *mySheet = sheetOf(mine);
-    const fees::HPThangColumns &cols = mine->sheet().columns();
+    const fees::HPThangColumns &cols = mine->view().columns();
     ASSERT_GE(cols.lastFee, cols.firstFee + 1);
     const int fee1 = cols.firstFee == cols.toan ? cols.firstFee + 1 : cols.firstFee;
     int fee2 = fee1 + 1;

@@ -17,6 +17,7 @@
 #include "core/messages.h"
 #include "core/startup.h"
 #include "fees/hocphithang.h"
+#include "fees/ui/chargesheetview.h"
 #include "fees/monthlock.h"
 #include "fees/ui/HP_Thang.h"
 #include "fees/ui/feeswindows.h"
@@ -140,11 +141,13 @@ TEST_P(ChargeSheetWindowTest, OpensOnTheTreesClassWithItsToolsAndDailyRate)
     EXPECT_EQ(w->windowTitle(), u("Định mức Học phí theo tháng"));
     EXPECT_EQ(w->grid().Rows(), 6);
     EXPECT_EQ(w->grid().CaptionText(), u("CNTT K24A"));
-    EXPECT_EQ(w->grid().ColumnKind(QStringLiteral("TO01")), QStringLiteral("1500000"));
+    const int to01 = w->sheet().itemOf(QStringLiteral("TO01"));
+    ASSERT_GE(to01, 0);
+    EXPECT_EQ(w->sheet().items[size_t(to01)].level, 1500000);
     EXPECT_EQ(w->soNgayBox().text(), QStringLiteral("21"));
     EXPECT_FALSE(w->dailyRateFrame().isHidden());
     EXPECT_TRUE(w->lockBox().isEnabled());
-    EXPECT_EQ(w->grid().ColumnHeader(w->sheet().columns().total), u("Tổng tiền Phải nộp (Tháng 9)"));
+    EXPECT_EQ(w->grid().ColumnHeader(w->view().columns().total), u("Tổng tiền Phải nộp (Tháng 9)"));
 }
 
 TEST_P(ChargeSheetWindowTest, ReloadWithTypedChargesAsksAndSavesIntoTheLoadedMonth)
@@ -176,7 +179,7 @@ TEST_P(ChargeSheetWindowTest, ReloadWithTypedChargesAsksAndSavesIntoTheLoadedMon
         EXPECT_EQ(s.env.messages().lastText(), u("Dữ liệu có thay đổi. Lưu lại không?"));
         EXPECT_EQ(s.stored(student("01"), 9, QStringLiteral("TO01")), c.yes ? 1200 : -1);
         EXPECT_EQ(s.stored(student("01"), 10, QStringLiteral("TO01")), -1);
-        EXPECT_EQ(w->sheet().loadedMonth(), c.shownMonth);
+        EXPECT_EQ(w->sheet().month, c.shownMonth);
         EXPECT_FALSE(w->sheet().hasChanges());
         // Nothing typed since: the next reload asks nothing.
         s.env.messages().clear();
@@ -216,7 +219,7 @@ TEST_P(ChargeSheetWindowTest, RatesForAllColumnsAreShownBlueAndSaved)
     const int to01 = g.ColumnIndex(QStringLiteral("TO01"));
     EXPECT_EQ(g.CellText(1, to01), QStringLiteral("1500000"));
     EXPECT_EQ(g.CellForeColor(1, to01), fees::kHPThangRateColor);
-    EXPECT_EQ(g.CellValue(g.Rows(), w->sheet().columns().total), 5 * (1500000 + 31000));
+    EXPECT_EQ(g.CellValue(g.Rows(), w->view().columns().total), 5 * (1500000 + 31000));
     w->soNgayBox().setText(QStringLiteral("20"));
     w->dailyRateButton().click();
     EXPECT_EQ(g.CellValue(g.FindRow(student("02")), QStringLiteral("TOAN")), 620000);
@@ -294,10 +297,10 @@ TEST_P(ChargeSheetWindowTest, ToolChecksImportAndSearch)
         int column;
         QString message;
     } cases[] = {
-        {"dinhmuc", w->sheet().columns().noitru, u("Chọn một cột để lấy định mức")},
-        {"dinhmuc", w->sheet().columns().total, u("Chọn một cột để lấy định mức")},
-        {"copy", w->sheet().columns().thueXe, u("xác định ô (cell) để Copy")},
-        {"copy", w->sheet().columns().note, u("xác định ô (cell) để Copy")},
+        {"dinhmuc", w->view().columns().noitru, u("Chọn một cột để lấy định mức")},
+        {"dinhmuc", w->view().columns().total, u("Chọn một cột để lấy định mức")},
+        {"copy", w->view().columns().thueXe, u("xác định ô (cell) để Copy")},
+        {"copy", w->view().columns().note, u("xác định ô (cell) để Copy")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.tool) + " " + std::to_string(c.column));
@@ -321,7 +324,7 @@ TEST_P(ChargeSheetWindowTest, ToolChecksImportAndSearch)
     EXPECT_EQ(s.env.messages().lastText(), u("Không tìm thấy học viên này"));
     w->studentBox().setEditText(student("03"));
     w->TimHocSinh();
-    ASSERT_EQ(w->sheet().studentRows(), 1);
+    ASSERT_EQ(w->view().studentRows(), 1);
     EXPECT_EQ(w->grid().RowKey(1), student("03"));
 }
 
@@ -331,7 +334,7 @@ TEST_P(ChargeSheetWindowTest, BasketToolsAddTheStudentRowsAndRefreshOnce)
     ASSERT_TRUE(s.env.ok());
     HP_Thang *w = s.open();
     ASSERT_NE(w, nullptr);
-    const int students = w->sheet().studentRows();
+    const int students = w->view().studentRows();
     ASSERT_GT(students, 2);
     ASSERT_GT(w->grid().Rows(), students);   // the total row follows and never goes into the basket
     w->grid().setRowChecked(2, true);
@@ -388,7 +391,7 @@ TEST_P(ChargeSheetWindowTest, PrintToolsPreviewTheNoticesOfTheirStudents)
                     .ok());
     HP_Thang *w = s.open();
     ASSERT_NE(w, nullptr);
-    ASSERT_GE(w->sheet().studentRows(), 4);
+    ASSERT_GE(w->view().studentRows(), 4);
     s.basketCodes = {student("04"), student("01")};
     const struct
     {
@@ -406,7 +409,7 @@ TEST_P(ChargeSheetWindowTest, PrintToolsPreviewTheNoticesOfTheirStudents)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.tool) + " " + std::to_string(c.current));
-        for (int row = 1; row <= w->sheet().studentRows(); ++row)
+        for (int row = 1; row <= w->view().studentRows(); ++row)
             w->grid().setRowChecked(row, c.ticked.contains(row));
         w->grid().setRow(c.current);
         w->grid().setCol(1);
