@@ -1,5 +1,6 @@
 #include "fees/dichvupost.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <QDate>
@@ -14,7 +15,6 @@
 #include "fees/dichvuthang.h"
 #include "fees/monthlock.h"
 #include "fees/sharedrows.h"
-#include "grid/sheetmodel.h"
 
 namespace fees {
 
@@ -47,9 +47,9 @@ QString postingKey(const PostingRequest &req)
 // One attempt of the posting. refusedNumber is set when the voucher header could not be written with the number
 // drawn, which may have been taken by another posting meanwhile; changed when a charge or voucher was not as the
 // sheet read it. On success posted holds the posting's rows as written.
-core::Status postOnce(core::Database &db, const grid::SheetModel &grid, const PostingPlan &plan,
+core::Status postOnce(core::Database &db, const ServiceSheet &sheet, const PostingPlan &plan,
                       const QString &staffCode, const std::function<void(int, int)> &progress, QString &refusedNumber,
-                      const ServiceStamps &quantities, PostedStamps &posted, std::optional<PostRefusal> &changed)
+                      PostedStamps &posted, std::optional<PostRefusal> &changed)
 {
     refusedNumber.clear();
     changed.reset();
@@ -62,21 +62,17 @@ core::Status postOnce(core::Database &db, const grid::SheetModel &grid, const Po
     if (core::Status locked = lockRows(db, QStringLiteral("posting ") + req.kind + postingKey(req)); !locked.ok())
         return locked;
     // The quantities as the sheet read them, or nothing is posted.
-    if (core::Status same = refuseChangedQuantities(db, QStringLiteral("kivThueXeThang"), grid, req.nodeCode, req.thang,
-                                                    req.nam, quantities, core::Refused::Post);
-        !same.ok())
+    if (core::Status same = refuseChangedQuantities(db, sheet, core::Refused::Post); !same.ok())
         return same;
 
-    const int total = totalColumn(grid);
-    const int last = lastStudentRow(grid);
-    const int students = last - kFirstStudentRow + 1;
-    for (int row = kFirstStudentRow; row <= last; ++row) {
+    const int students = int(sheet.rows.size());
+    for (int row = 0; row < students; ++row) {
         if (progress)
-            progress(row - kFirstStudentRow + 1, students);
-        const QString mahs = grid.RowKey(row);
+            progress(row + 1, students);
+        const QString &mahs = sheet.rows.at(row).mahs;
         if (mahs.isEmpty())
             continue;
-        const double money = grid.CellValue(row, total);
+        const double money = rowTotal(sheet, row);
         const core::RowKey key {{QStringLiteral("MaHS"), mahs},
                                 {QStringLiteral("Thang"), plan.targetThang},
                                 {QStringLiteral("Nam"), plan.targetNam},
@@ -93,7 +89,7 @@ core::Status postOnce(core::Database &db, const grid::SheetModel &grid, const Po
                                    s("Học phí tháng %1/%2 của %3, khoản %4")
                                        .arg(plan.targetThang)
                                        .arg(plan.targetNam)
-                                       .arg(grid.CellText(row, ColHoten).trimmed(), plan.itemName)};
+                                       .arg(sheet.rows.at(row).hoten.trimmed(), plan.itemName)};
             return core::Error {-1, QString(), core::ErrorKind::Changed};
         }
         if (*written.value() < 0)
@@ -165,22 +161,19 @@ core::Status postOnce(core::Database &db, const grid::SheetModel &grid, const Po
         auto averages = core::averageReceiptPrices(db);
         if (!averages.ok())
             return averages.error();
-        for (int c = ColFirstItem; c < total; ++c) {
-            double quantity = 0;
-            for (int row = kFirstStudentRow; row <= last; ++row) {
-                const double q = grid.CellValue(row, c);
-                if (q > 0)
-                    quantity += q;
-            }
-            if (quantity <= 0)
+        for (int item = 0; item < sheet.items.size(); ++item) {
+            double issued = 0;
+            for (int row = 0; row < students; ++row)
+                issued += std::max(0.0, quantity(sheet, row, item));
+            if (issued <= 0)
                 continue;
-            const double price = grid.CellValue(kPriceRow, c);
-            const double cost = core::lineCost(quantity, core::unitCostOf(averages.value(), grid.ColumnKey(c), price));
+            const ServiceItem &goods = sheet.items.at(item);
+            const double cost = core::lineCost(issued, core::unitCostOf(averages.value(), goods.ma, goods.price));
             auto line = db.insert(QStringLiteral("kvCT_NhapXuat"), {{QStringLiteral("maphieu"), QVariant(voucher.value())},
-                                                                     {QStringLiteral("mavt"), grid.ColumnKey(c)},
-                                                                     {QStringLiteral("soluong"), quantity},
-                                                                     {QStringLiteral("dongia"), price},
-                                                                     {QStringLiteral("tt"), grid.ColumnPosition(c)},
+                                                                     {QStringLiteral("mavt"), goods.ma},
+                                                                     {QStringLiteral("soluong"), issued},
+                                                                     {QStringLiteral("dongia"), goods.price},
+                                                                     {QStringLiteral("tt"), kFirstItemPlace + item},
                                                                      {QStringLiteral("loai"), kIssue},
                                                                      {QStringLiteral("ngayct"), QVariant(today)},
                                                                      {QStringLiteral("MaKh"), QString()},
@@ -313,17 +306,16 @@ core::Result<PostedStamps> readPosted(core::Database &db, const PostingRequest &
     return posted;
 }
 
-core::Status KetChuyen(core::Database &db, const grid::SheetModel &grid, const PostingPlan &plan,
-                       const QString &staffCode, const ServiceStamps &quantities, PostedStamps &posted,
-                       const std::function<void(int, int)> &progress)
+core::Status KetChuyen(core::Database &db, const ServiceSheet &sheet, const PostingPlan &plan,
+                       const QString &staffCode, PostedStamps &posted, const std::function<void(int, int)> &progress)
 {
-    if (lastStudentRow(grid) < kFirstStudentRow)
+    if (sheet.rows.isEmpty())
         return {};
     core::Status result;
     for (int attempt = 0; attempt < kNumberAttempts; ++attempt) {
         QString refusedNumber;
         std::optional<PostRefusal> changed;
-        result = postOnce(db, grid, plan, staffCode, progress, refusedNumber, quantities, posted, changed);
+        result = postOnce(db, sheet, plan, staffCode, progress, refusedNumber, posted, changed);
         if (changed) {
             // Rolled back by now: the row as it is names who changed it and when.
             auto now = core::currentStamp(db, changed->table, changed->key);

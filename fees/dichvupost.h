@@ -12,10 +12,6 @@ namespace core {
 class Database;
 }
 
-namespace grid {
-class SheetModel;
-}
-
 namespace fees {
 
 // What the posting of a services sheet ("Kết Chuyển") is about: the sheet's kind, node, month and year.
@@ -66,20 +62,20 @@ struct PostedStamps
 // Reads them for the sheet's kind, node, month and year (none without a posting item or a node).
 core::Result<PostedStamps> readPosted(core::Database &db, const PostingRequest &request);
 
-class ServiceStamps;
+struct ServiceSheet;
 
 // KetChuyen: in one transaction, each shown student's total becomes the posting item's charge of the target
 // month (a student at 0 ends without that charge), and for uniforms the goods-issue voucher of the block and
-// month is written anew with one line per item whose positive quantities add up above 0, its GTVON the
-// line's cost (core/stockcost.h). The voucher number is
+// month is written anew with one line per item whose positive quantities add up above 0 (tt the item's place on
+// the sheet), its GTVON the line's cost (core/stockcost.h). The voucher number is
 // drawn inside the transaction; a clash with a number saved meanwhile draws again. On failure nothing stays.
-// The posting runs only over what the sheet read: the quantities at the versions in `quantities`, and the charges
+// The posting runs only over what the sheet read: the quantities at the versions of its stamps, and the charges
 // and vouchers it replaces at the versions in `posted`; one changed, added or removed since (another desk's
 // save or posting) refuses the whole posting (ErrorKind::Changed, naming the cell, charge or voucher, who and
 // when) and nothing is written. Postings of one node and month wait for each other. On success `posted` holds
 // the rows as written, for the next posting from the same sheet.
-core::Status KetChuyen(core::Database &db, const grid::SheetModel &grid, const PostingPlan &plan,
-                       const QString &staffCode, const ServiceStamps &quantities, PostedStamps &posted,
+core::Status KetChuyen(core::Database &db, const ServiceSheet &sheet, const PostingPlan &plan,
+                       const QString &staffCode, PostedStamps &posted,
                        const std::function<void(int, int)> &progress = {});
 
 } // namespace fees

@@ -1,20 +1,18 @@
 #include "fees/dichvuthang.h"
 
-#include <QFont>
+#include <algorithm>
+
 #include <QHash>
 
 #include "core/activitylog.h"
 #include "core/coderange.h"
 #include "core/database.h"
-#include "core/fieldkind.h"
 #include "core/numberformat.h"
 #include "core/rowguard.h"
 #include "core/textcheck.h"
 #include "fees/monthlock.h"
 #include "fees/nodestudents.h"
 #include "fees/sharedrows.h"
-#include "grid/sheethelpers.h"
-#include "grid/sheetmodel.h"
 
 namespace fees {
 
@@ -27,11 +25,12 @@ QString s(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-const QString kTotalKey = QStringLiteral("sotien");
-const QString kItemFormat = QStringLiteral("### ### ###.#");
-const QString kTotalFormat = QStringLiteral("### ### ### ###");
-
 const QString kServices = QStringLiteral("kivThueXeThang");
+
+bool isStudent(const ServiceSheet &sheet, int row)
+{
+    return row >= 0 && row < sheet.rows.size();
+}
 
 QString stampKey(const QString &mahs, const QString &loai)
 {
@@ -79,78 +78,87 @@ core::Result<QList<ServiceItem>> loadServiceItems(core::Database &db, const QStr
     return items;
 }
 
-void InitGrid(grid::SheetModel &grid, const QList<ServiceItem> &items)
+double quantity(const ServiceSheet &sheet, int row, int item)
 {
-    const bool redraw = grid.Redraw();
-    grid.setRedraw(false);
-    grid.Clear(true);
-    grid.setTag(QStringLiteral("kivThuexeThang"));
-    grid.setAutoNumber(false);
-    grid.setHeaderHeight(65);
-    const int tt = grid.AddColumn(QStringLiteral("~tt"), QStringLiteral("TT"), grid::HeaderCentre, grid::AlignCentre,
-                                  -1, 30, true, {}, grid::SortNumeric, grid::ReadOnlyText);
-    grid.setColumnBackColor(tt, 15329760);
-    grid.AddColumn(QStringLiteral("mahs"), s("Mã"), grid::HeaderCentre, grid::AlignLeft, -1, 60, true, {},
-                   grid::SortText, grid::ReadOnlyText);
-    grid.AddColumn(QStringLiteral("Hoten"), s("Họ Tên"), grid::HeaderCentre, grid::AlignLeft, -1, 160, true, {},
-                   grid::SortText, grid::ReadOnlyText);
-    grid.AddColumn(QStringLiteral("ngaysinh"), s("Ngày sinh"), grid::HeaderCentre, grid::AlignRight, -1, 80, true, {},
-                   grid::SortDate, grid::ReadOnlyText);
-    // The flags show as "1"/"0": the total row counts the bus users in the same column.
-    grid.AddColumn(QStringLiteral("Noitru"), s("Nội trú"), grid::HeaderCentre, grid::AlignCentre, -1, 45, true, {},
-                   grid::SortText, grid::ReadOnlyText);
-    grid.AddColumn(QStringLiteral("ThueXe"), s("Thuê xe"), grid::HeaderCentre, grid::AlignCentre, -1, 45, true, {},
-                   grid::SortText, grid::ReadOnlyText);
-    for (const ServiceItem &item : items) {
-        const int c = grid.AddColumn(item.ma, item.ten, grid::HeaderCentre, grid::AlignRight, -1, 70, true, kItemFormat,
-                                     grid::SortNumeric, grid::EditNumber);
-        grid.setColumnKind(c, core::generalNumber(item.price));
+    if (!isStudent(sheet, row) || item < 0 || item >= sheet.rows.at(row).quantities.size())
+        return 0;
+    return sheet.rows.at(row).quantities.at(item).value_or(0);
+}
+
+double rowTotal(const ServiceSheet &sheet, int row)
+{
+    double money = 0;
+    for (int i = 0; i < sheet.items.size(); ++i)
+        money += quantity(sheet, row, i) * sheet.items.at(i).price;
+    return money;
+}
+
+double itemTotal(const ServiceSheet &sheet, int item)
+{
+    double sum = 0;
+    for (int row = 0; row < sheet.rows.size(); ++row)
+        sum += quantity(sheet, row, item);
+    return sum;
+}
+
+double sheetTotal(const ServiceSheet &sheet)
+{
+    double sum = 0;
+    for (int row = 0; row < sheet.rows.size(); ++row)
+        sum += rowTotal(sheet, row);
+    return sum;
+}
+
+int busUsers(const ServiceSheet &sheet)
+{
+    return int(std::count_if(sheet.rows.cbegin(), sheet.rows.cend(), [](const ServiceRow &r) { return r.thuexe; }));
+}
+
+int itemIndex(const ServiceSheet &sheet, const QString &ma)
+{
+    for (int i = 0; i < sheet.items.size(); ++i) {
+        if (sheet.items.at(i).ma.compare(ma, Qt::CaseInsensitive) == 0)
+            return i;
     }
-    const int total = grid.AddColumn(kTotalKey, s("Tổng tiền"), grid::HeaderCentre, grid::AlignRight, -1, 90, true,
-                                     kTotalFormat, grid::SortNumeric, grid::ReadOnlyNumber);
-    QFont bold = grid.Font();
-    bold.setBold(true);
-    grid.setColumnFont(total, bold);
-    const int note = grid.AddColumn(kNoteKey, s("Ghi chú"), grid::HeaderCentre, grid::AlignLeft, -1, 160, true, {},
-                                    grid::SortText, grid::EditText);
-    grid.setColumnKind(note, core::fieldkind::Text);
-    grid.setLayoutName(QStringLiteral("udedpthang"));
-    grid.setRedraw(redraw);
+    return -1;
 }
 
-int totalColumn(const grid::SheetModel &grid)
+int rowIndex(const ServiceSheet &sheet, const QString &mahs)
 {
-    return grid.ColumnIndex(kTotalKey);
+    for (int row = 0; row < sheet.rows.size(); ++row) {
+        if (sheet.rows.at(row).mahs.compare(mahs, Qt::CaseInsensitive) == 0)
+            return row;
+    }
+    return -1;
 }
 
-int noteColumn(const grid::SheetModel &grid)
+QString cellName(const ServiceSheet &sheet, int row, int item)
 {
-    return grid.Columns();
+    const QString name = isStudent(sheet, row) ? sheet.rows.at(row).hoten.trimmed() : QString();
+    if (item == kNoteItem)
+        return s("Ghi chú tháng %1/%2 của %3").arg(sheet.thang).arg(sheet.nam).arg(name);
+    const QString what = item >= 0 && item < sheet.items.size() ? sheet.items.at(item).ten : QString();
+    return s("%1 tháng %2/%3 của %4").arg(what).arg(sheet.thang).arg(sheet.nam).arg(name);
 }
 
-bool isItemColumn(const grid::SheetModel &grid, int col)
+QList<ServiceCell> copyDown(ServiceSheet &sheet, int row, int item)
 {
-    return col >= ColFirstItem && col < totalColumn(grid);
+    QList<ServiceCell> cells;
+    if (!isStudent(sheet, row) || item < 0 || item >= sheet.items.size())
+        return cells;
+    const std::optional<double> value = sheet.rows.at(row).quantities.value(item);
+    for (int r = row + 1; r < sheet.rows.size(); ++r) {
+        sheet.rows[r].quantities[item] = value;
+        cells.append({r, item});
+    }
+    return cells;
 }
 
-bool isStudentRow(const grid::SheetModel &grid, int row)
-{
-    return row >= kFirstStudentRow && row <= lastStudentRow(grid);
-}
-
-int lastStudentRow(const grid::SheetModel &grid)
-{
-    const int rows = grid.Rows();
-    if (rows > 0 && grid.RowKey(rows) == kTotalRowKey)
-        return rows - 1;
-    return rows;
-}
-
-core::Result<DichVuLoadOutcome> LoadDichVuThang(core::Database &db, grid::SheetModel &grid, const DichVuLoadArgs &args)
+core::Result<DichVuLoadOutcome> LoadDichVuThang(core::Database &db, ServiceSheet &sheet, const DichVuLoadArgs &args)
 {
     DichVuLoadOutcome outcome;
     if (args.nodeCode.size() <= 4) {
-        grid.setCaption(s("Chọn Ngành/Lớp"));
+        outcome.noNode = true;
         return outcome;
     }
     if (args.thang < 1 || args.thang > 12 || args.nam <= 0)
@@ -162,7 +170,7 @@ core::Result<DichVuLoadOutcome> LoadDichVuThang(core::Database &db, grid::SheetM
     if (!students.ok())
         return students.error();
     // The month's quantities and notes of the node, looked up by student code and item.
-    const QString table = args.table == QStringLiteral("kivDongPhucThang") ? args.table : QStringLiteral("kivThueXeThang");
+    const QString table = args.table == QStringLiteral("kivDongPhucThang") ? args.table : kServices;
     auto rows = db.query(QStringLiteral("SELECT MaHS, Loai, SoLuong, GhiChu, rowver FROM ") + table
                              + QStringLiteral(" WHERE ") + core::codeRangeSql(db.dialect(), u"MaHS", u"node")
                              + QStringLiteral(" AND Nam = :nam AND Thang = :thang"),
@@ -171,109 +179,51 @@ core::Result<DichVuLoadOutcome> LoadDichVuThang(core::Database &db, grid::SheetM
                                              u"node", args.nodeCode));
     if (!rows.ok())
         return rows.error();
+    sheet.table = table;
+    sheet.nodeCode = args.nodeCode;
+    sheet.nodeName = args.nodeName;
+    sheet.thang = args.thang;
+    sheet.nam = args.nam;
+    sheet.locked = locked.value();
+    sheet.rows.clear();
+    sheet.stamps.clear();
     QHash<QString, double> quantities;
     QHash<QString, QString> notes;
     const core::QueryResult &r = rows.value();
-    if (args.stamps)
-        args.stamps->clear();
     for (int i = 0; i < r.size(); ++i) {
         const QString mahs = r.text(i, QStringLiteral("MaHS"));
         const QString loai = r.text(i, QStringLiteral("Loai"));
-        if (args.stamps)
-            args.stamps->setVersion(mahs, loai, r.value(i, 4).toLongLong());
+        sheet.stamps.setVersion(mahs, loai, r.value(i, 4).toLongLong());
         if (loai.compare(kNoteKey, Qt::CaseInsensitive) == 0)
             notes.insert(mahs, r.text(i, QStringLiteral("GhiChu")));
         else
             quantities.insert(mahs + loai.toUpper(), r.value(i, QStringLiteral("SoLuong")).toDouble());
     }
 
-    const int total = totalColumn(grid);
-    const int note = noteColumn(grid);
     const bool oneStudent = args.studentCode.size() == 12;
     const bool showNumber = args.nodeCode.size() == 10 && !oneStudent;
-    grid::FillScope fill(grid);
-    grid.Clear();
-    grid.setAutoNumber(false);
-    grid.setEditable(args.editable);
-    grid.setEnableCopy(args.copyable);
-    grid.setCaption(args.nodeName);
-    QFont bold = grid.Font();
-    bold.setBold(true);
-
-    const int price = grid.AddRow(-1, QString());
-    grid.setRowBackColor(price, kPriceRowColor);
-    grid.setRowFont(price, bold);
-    grid.setCellText(price, ColHoten, s("Gía bán"));
-    for (int c = ColFirstItem; c < total; ++c)
-        grid.setCellText(price, c, grid.ColumnKind(c));
-
     const QList<NodeStudent> &list = students.value();
     for (int i = 0; i < list.size(); ++i) {
         const NodeStudent &st = list.at(i);
         if (args.progress)
             args.progress(i + 1, int(list.size()));
-        const int row = grid.AddRow(-1, st.mahs);
-        grid.setCellText(row, ColTT, QString::number(i + 1));
-        grid.setCellText(row, ColMa, showNumber ? st.masv : st.tenlop);
-        grid.setCellText(row, ColHoten, st.hoten);
-        grid.setCellText(row, ColNgaySinh,
-                         st.ngaysinh.isValid() ? st.ngaysinh.toString(QStringLiteral("dd/MM/yyyy")) : QString());
-        grid.setCellText(row, ColNoitru, st.noitru ? QStringLiteral("1") : QStringLiteral("0"));
-        grid.setCellText(row, ColThueXe, st.thuexe ? QStringLiteral("1") : QStringLiteral("0"));
-        double money = 0;
-        for (int c = ColFirstItem; c < total; ++c) {
-            const auto found = quantities.constFind(st.mahs + grid.ColumnKey(c).toUpper());
-            if (found == quantities.cend())
-                continue;
-            grid.setCellValue(row, c, found.value());
-            money += found.value() * grid.CellValue(price, c);
+        ServiceRow row;
+        row.mahs = st.mahs;
+        row.shownCode = showNumber ? st.masv : st.tenlop;
+        row.hoten = st.hoten;
+        row.ngaysinh = st.ngaysinh;
+        row.noitru = st.noitru;
+        row.thuexe = st.thuexe;
+        for (const ServiceItem &item : std::as_const(sheet.items)) {
+            const auto found = quantities.constFind(st.mahs + item.ma.toUpper());
+            row.quantities.append(found == quantities.cend() ? std::nullopt : std::optional<double>(found.value()));
         }
-        grid.setCellValue(row, total, money);
-        grid.setCellText(row, note, notes.value(st.mahs));
+        row.note = notes.value(st.mahs);
+        sheet.rows.append(row);
     }
-
-    const int sum = grid.AddRow(-1, kTotalRowKey);
-    grid.setRowBackColor(sum, kTotalRowColor);
-    grid.setRowFont(sum, bold);
-    grid.setCellText(sum, ColHoten, s("Tổng cộng"));
-    for (int c = ColThueXe; c <= total; ++c)
-        grid::SumCol(grid, c, grid::LevelGroup, kFirstStudentRow);
-    for (int r2 = 1; r2 <= grid.Rows(); ++r2)
-        grid.setRowChanged(r2, false);
-
     outcome.loaded = true;
-    outcome.locked = locked.value();
-    for (int c = ColTT; c <= ColNgaySinh; ++c)
-        grid.setColumnForeColor(c, outcome.locked ? kLockedTextColor : 0);
-    if (outcome.locked)
-        grid.setEditable(false);
+    outcome.locked = sheet.locked;
     return outcome;
-}
-
-void updateTotals(grid::SheetModel &grid, int row, int col)
-{
-    const int total = totalColumn(grid);
-    if (!isStudentRow(grid, row) || total == 0)
-        return;
-    double money = 0;
-    for (int c = ColFirstItem; c < total; ++c)
-        money += grid.CellValue(row, c) * grid.CellValue(kPriceRow, c);
-    grid.setCellValue(row, total, money);
-    if (grid.RowKey(grid.Rows()) != kTotalRowKey)
-        return;
-    if (col >= ColThueXe && col < total)
-        grid::SumCol(grid, col, grid::LevelGroup, kFirstStudentRow);
-    grid::SumCol(grid, total, grid::LevelGroup, kFirstStudentRow);
-    // The total row is the sheet's own arithmetic, never a change to write.
-    grid.setRowChanged(grid.Rows(), false);
-}
-
-QString cellName(const grid::SheetModel &grid, int row, int col, int thang, int nam)
-{
-    const QString name = grid.CellText(row, ColHoten).trimmed();
-    if (col == noteColumn(grid))
-        return s("Ghi chú tháng %1/%2 của %3").arg(thang).arg(nam).arg(name);
-    return s("%1 tháng %2/%3 của %4").arg(grid.ColumnHeader(col)).arg(thang).arg(nam).arg(name);
 }
 
 core::Status writeSheetCells(core::Database &db, const QString &table, int thang, int nam,
@@ -329,87 +279,83 @@ core::Status writeSheetCells(core::Database &db, const QString &table, int thang
     return {};
 }
 
-core::Status refuseChangedQuantities(core::Database &db, const QString &table, const grid::SheetModel &grid,
-                                     const QString &nodeCode, int thang, int nam, const ServiceStamps &stamps,
-                                     core::Refused refused)
+core::Status refuseChangedQuantities(core::Database &db, const ServiceSheet &sheet, core::Refused refused)
 {
-    auto rows = db.query(QStringLiteral("SELECT MaHS, Loai, ") + core::stampSelect() + QStringLiteral(" FROM ") + table
-                             + QStringLiteral(" WHERE ") + core::codeRangeSql(db.dialect(), u"MaHS", u"node")
+    auto rows = db.query(QStringLiteral("SELECT MaHS, Loai, ") + core::stampSelect() + QStringLiteral(" FROM ")
+                             + sheet.table + QStringLiteral(" WHERE ") + core::codeRangeSql(db.dialect(), u"MaHS", u"node")
                              + QStringLiteral(" AND Nam = :nam AND Thang = :thang"),
-                         core::withCodeRange({{QStringLiteral(":nam"), nam}, {QStringLiteral(":thang"), thang}},
-                                             u"node", nodeCode));
+                         core::withCodeRange({{QStringLiteral(":nam"), sheet.nam}, {QStringLiteral(":thang"), sheet.thang}},
+                                             u"node", sheet.nodeCode));
     if (!rows.ok())
         return rows.error();
     QHash<QString, core::RowStamp> now;
     const core::QueryResult &r = rows.value();
     for (int i = 0; i < r.size(); ++i)
         now.insert(stampKey(r.text(i, QStringLiteral("MaHS")), r.text(i, QStringLiteral("Loai"))), core::stampOf(r, i));
-    const int last = lastStudentRow(grid);
-    for (int row = kFirstStudentRow; row <= last; ++row) {
-        const QString mahs = grid.RowKey(row);
+    for (int row = 0; row < sheet.rows.size(); ++row) {
+        const QString &mahs = sheet.rows.at(row).mahs;
         if (mahs.isEmpty())
             continue;
-        for (int col = ColFirstItem; col < totalColumn(grid); ++col) {
-            const QString loai = grid.ColumnKey(col);
+        for (int item = 0; item < sheet.items.size(); ++item) {
+            const QString &loai = sheet.items.at(item).ma;
             const core::RowStamp stored = now.value(stampKey(mahs, loai));
-            if (stored.version != stamps.version(mahs, loai))
-                return core::changedSince(db, cellName(grid, row, col, thang, nam), stored, refused);
+            if (stored.version != sheet.stamps.version(mahs, loai))
+                return core::changedSince(db, cellName(sheet, row, item), stored, refused);
         }
     }
     return {};
 }
 
-core::Status LuuO(core::Database &db, const grid::SheetModel &grid, const QList<QPair<int, int>> &cells, int thang,
-                  int nam, ServiceStamps &stamps, const QString &by, const SheetLogLine &logLine)
+core::Status LuuO(core::Database &db, ServiceSheet &sheet, const QList<ServiceCell> &cells, const QString &by,
+                  const SheetLogLine &logLine)
 {
-    if (const core::Status open = refuseIfLocked(db, thang, nam); !open.ok())
+    if (const core::Status open = refuseIfLocked(db, sheet.thang, sheet.nam); !open.ok())
         return open;
-    const int note = noteColumn(grid);
     QList<SheetCellWrite> writes;
-    for (const auto &[row, col] : cells) {
-        const QString mahs = grid.RowKey(row);
-        if (!isStudentRow(grid, row) || mahs.isEmpty())
+    for (const ServiceCell &cell : cells) {
+        if (!isStudent(sheet, cell.row) || sheet.rows.at(cell.row).mahs.isEmpty())
             continue;
-        if (col == note) {
-            const QString text = grid.CellText(row, col);
-            if (core::Status typed = core::CheckInputText(text, {s("Ghi chú"), 250, true}, row); !typed.ok())
+        const ServiceRow &row = sheet.rows.at(cell.row);
+        if (cell.item == kNoteItem) {
+            // The student's place on the sheet, after the price row, names the line of a refusal.
+            if (core::Status typed = core::CheckInputText(row.note, {s("Ghi chú"), 250, true}, cell.row + 2);
+                !typed.ok())
                 return typed;
             std::optional<QVariantMap> wanted;
-            if (!text.isEmpty())
-                wanted = QVariantMap {{QStringLiteral("SoLuong"), 0.0}, {QStringLiteral("GhiChu"), text}};
-            writes.append({mahs, kNoteKey, wanted, cellName(grid, row, col, thang, nam)});
-        } else if (isItemColumn(grid, col)) {
-            writes.append({mahs, grid.ColumnKey(col),
-                           QVariantMap {{QStringLiteral("SoLuong"), grid.CellValue(row, col)},
-                                        {QStringLiteral("DonGia"), grid.CellValue(kPriceRow, col)}},
-                           cellName(grid, row, col, thang, nam)});
+            if (!row.note.isEmpty())
+                wanted = QVariantMap {{QStringLiteral("SoLuong"), 0.0}, {QStringLiteral("GhiChu"), row.note}};
+            writes.append({row.mahs, kNoteKey, wanted, cellName(sheet, cell.row, cell.item)});
+        } else if (cell.item >= 0 && cell.item < sheet.items.size()) {
+            writes.append({row.mahs, sheet.items.at(cell.item).ma,
+                           QVariantMap {{QStringLiteral("SoLuong"), quantity(sheet, cell.row, cell.item)},
+                                        {QStringLiteral("DonGia"), sheet.items.at(cell.item).price}},
+                           cellName(sheet, cell.row, cell.item)});
         }
     }
-    return writeSheetCells(db, kServices, thang, nam, writes, stamps, by, logLine);
+    return writeSheetCells(db, kServices, sheet.thang, sheet.nam, writes, sheet.stamps, by, logLine);
 }
 
 core::Result<int> deleteSheetMonth(core::Database &db, const QString &table, const QString &condition,
-                                   const core::Params &params, const grid::SheetModel &grid, int thang, int nam,
-                                   const ServiceStamps &stamps)
+                                   const core::Params &params, const ServiceSheet &sheet)
 {
     return core::deleteAsRead(
         db, table, QStringLiteral("MaHS, Loai"), condition, params,
-        [&stamps](const core::QueryResult &r, int i) {
-            return stamps.version(r.text(i, QStringLiteral("MaHS")), r.text(i, QStringLiteral("Loai")));
+        [&sheet](const core::QueryResult &r, int i) {
+            return sheet.stamps.version(r.text(i, QStringLiteral("MaHS")), r.text(i, QStringLiteral("Loai")));
         },
-        [&grid, thang, nam](const core::QueryResult &r, int i) -> QString {
+        [&sheet](const core::QueryResult &r, int i) -> QString {
             const QString mahs = r.text(i, QStringLiteral("MaHS"));
             const QString loai = r.text(i, QStringLiteral("Loai"));
-            const int row = grid.FindRow(mahs, 0);
-            const int col = loai.compare(kNoteKey, Qt::CaseInsensitive) == 0 ? noteColumn(grid) : grid.ColumnIndex(loai);
-            if (isStudentRow(grid, row) && col > 0)
-                return cellName(grid, row, col, thang, nam);
-            return s("%1 tháng %2/%3 của %4").arg(loai).arg(thang).arg(nam).arg(mahs);
+            const int row = rowIndex(sheet, mahs);
+            const int item = loai.compare(kNoteKey, Qt::CaseInsensitive) == 0 ? kNoteItem : itemIndex(sheet, loai);
+            if (row >= 0 && (item >= 0 || item == kNoteItem))
+                return cellName(sheet, row, item);
+            return s("%1 tháng %2/%3 của %4").arg(loai).arg(sheet.thang).arg(sheet.nam).arg(mahs);
         });
 }
 
 core::Status XoaDichVuThang(core::Database &db, const QString &kind, const QString &nodeCode, int thang, int nam,
-                            const grid::SheetModel &grid, const ServiceStamps &stamps)
+                            const ServiceSheet &sheet)
 {
     if (nodeCode.size() <= 4)
         return core::Error {0, s("Chọn Ngành/Lớp")};
@@ -425,7 +371,7 @@ core::Status XoaDichVuThang(core::Database &db, const QString &kind, const QStri
                                                       {QStringLiteral(":thang"), thang},
                                                       {QStringLiteral(":nam"), nam}},
                                                      u"node", nodeCode),
-                                 grid, thang, nam, stamps);
+                                 sheet);
     if (!gone.ok())
         return gone.error();
     db.noteChange(core::ChangeKind::Service);

@@ -15,7 +15,6 @@
 #include "core/textcheck.h"
 #include "fees/dichvuthang.h"
 #include "fees/sharedrows.h"
-#include "grid/sheetmodel.h"
 #include "stock_cash/numbering.h"
 #include "stock_cash/stockvoucher.h"
 
@@ -38,7 +37,7 @@ QString postingKey(const fees::PostingRequest &req)
 // The block's charges of the plan's item in the month after: one per shown student whose total is above 0; the
 // block's other charges of the item in that month go. Each is written or removed only over the charge as the sheet
 // read it (posted), counting its write; one changed, added or removed since sets changed and stops the posting.
-core::Status postCharges(core::Database &db, const grid::SheetModel &grid, const fees::PostingPlan &plan,
+core::Status postCharges(core::Database &db, const fees::ServiceSheet &sheet, const fees::PostingPlan &plan,
                          const QString &staffCode, fees::PostedStamps &posted,
                          std::optional<fees::ChangedRow> &changed)
 {
@@ -72,19 +71,17 @@ core::Status postCharges(core::Database &db, const grid::SheetModel &grid, const
         return true;
     };
 
-    const int last = fees::lastStudentRow(grid);
-    if (last < kFirstStudentRow)
+    if (sheet.rows.isEmpty())
         return {};
-    const int total = fees::totalColumn(grid);
     QSet<QString> shown;
-    for (int row = kFirstStudentRow; row <= last; ++row) {
-        const QString mahs = grid.RowKey(row);
+    for (int row = 0; row < sheet.rows.size(); ++row) {
+        const QString &mahs = sheet.rows.at(row).mahs;
         if (mahs.isEmpty())
             continue;
-        const double money = grid.CellValue(row, total);
+        const double money = fees::rowTotal(sheet, row);
         const std::optional<QVariantMap> wanted =
             money > 0 ? std::optional<QVariantMap>(QVariantMap {{QStringLiteral("SoTien"), money}}) : std::nullopt;
-        auto done = write(mahs, wanted, grid.CellText(row, ColHoten).trimmed());
+        auto done = write(mahs, wanted, sheet.rows.at(row).hoten.trimmed());
         if (!done.ok())
             return done.error();
         if (!done.value())
@@ -119,7 +116,7 @@ core::Status postCharges(core::Database &db, const grid::SheetModel &grid, const
 
 // The issue voucher of the block and month, written anew over the vouchers of the posting as the sheet read them
 // (posted): one changed or written since sets changed and stops the posting.
-core::Status postVoucher(core::Database &db, const grid::SheetModel &grid, const fees::PostingPlan &plan,
+core::Status postVoucher(core::Database &db, const fees::ServiceSheet &sheet, const fees::PostingPlan &plan,
                          const QString &staffCode, fees::PostedStamps &posted,
                          std::optional<fees::ChangedRow> &changed)
 {
@@ -174,23 +171,21 @@ core::Status postVoucher(core::Database &db, const grid::SheetModel &grid, const
     auto averages = core::averageReceiptPrices(db);
     if (!averages.ok())
         return averages.error();
-    const int total = fees::totalColumn(grid);
-    const int last = fees::lastStudentRow(grid);
-    for (int c = ColFirstItem; c < total; ++c) {
+    for (int i = 0; i < sheet.items.size(); ++i) {
         double quantity = 0;
-        for (int row = kFirstStudentRow; row <= last; ++row)
-            quantity += std::max(0.0, grid.CellValue(row, c));
+        for (int row = 0; row < sheet.rows.size(); ++row)
+            quantity += std::max(0.0, fees::quantity(sheet, row, i));
         if (quantity <= 0)
             continue;
-        const QString item = grid.ColumnKey(c);
-        const double price = grid.CellValue(kPriceRow, c);
+        const QString &item = sheet.items.at(i).ma;
+        const double price = sheet.items.at(i).price;
         const double cost = core::lineCost(quantity, core::unitCostOf(averages.value(), item, price));
         auto line = db.insert(QStringLiteral("kvCT_NhapXuat"),
                               {{QStringLiteral("maphieu"), QVariant(header.value())},
                                {QStringLiteral("mavt"), item},
                                {QStringLiteral("soluong"), quantity},
                                {QStringLiteral("dongia"), price},
-                               {QStringLiteral("tt"), grid.ColumnPosition(c)},
+                               {QStringLiteral("tt"), fees::dichvu::kFirstItemPlace + i},
                                {QStringLiteral("loai"), kGoodsIssue},
                                {QStringLiteral("ngayct"), QVariant(today)},
                                {QStringLiteral("MaKh"), QString()},
@@ -204,37 +199,36 @@ core::Status postVoucher(core::Database &db, const grid::SheetModel &grid, const
 
 } // namespace
 
-core::Status saveClassSalesCells(core::Database &db, const grid::SheetModel &grid,
-                                 const QList<QPair<int, int>> &cells, int month, int year, fees::ServiceStamps &stamps,
+core::Status saveClassSalesCells(core::Database &db, fees::ServiceSheet &sheet, const QList<fees::ServiceCell> &cells,
                                  const QString &by, const fees::SheetLogLine &logLine)
 {
-    const int note = fees::noteColumn(grid);
     QList<fees::SheetCellWrite> writes;
-    for (const auto &[row, col] : cells) {
-        const QString mahs = grid.RowKey(row);
-        if (!fees::isStudentRow(grid, row) || mahs.isEmpty())
+    for (const fees::ServiceCell &cell : cells) {
+        if (cell.row < 0 || cell.row >= sheet.rows.size() || sheet.rows.at(cell.row).mahs.isEmpty())
             continue;
+        const fees::ServiceRow &row = sheet.rows.at(cell.row);
         std::optional<QVariantMap> wanted;
-        if (col == note) {
-            const QString text = grid.CellText(row, col);
-            if (core::Status typed = core::CheckInputText(text, {s("Ghi chú"), 250, true}, row); !typed.ok())
+        if (cell.item == fees::kNoteItem) {
+            // The student's place on the sheet, after the price row, names the line of a refusal.
+            if (core::Status typed = core::CheckInputText(row.note, {s("Ghi chú"), 250, true}, cell.row + 2);
+                !typed.ok())
                 return typed;
-            if (!text.isEmpty())
-                wanted = QVariantMap {{QStringLiteral("GhiChu"), text}};
-            writes.append({mahs, kNoteKey, wanted, fees::cellName(grid, row, col, month, year)});
-        } else if (fees::isItemColumn(grid, col)) {
-            const double quantity = grid.CellValue(row, col);
+            if (!row.note.isEmpty())
+                wanted = QVariantMap {{QStringLiteral("GhiChu"), row.note}};
+            writes.append({row.mahs, kNoteKey, wanted, fees::cellName(sheet, cell.row, cell.item)});
+        } else if (cell.item >= 0 && cell.item < sheet.items.size()) {
+            const double quantity = fees::quantity(sheet, cell.row, cell.item);
             if (quantity > 0)
                 wanted = QVariantMap {{QStringLiteral("SoLuong"), quantity},
-                                      {QStringLiteral("DonGia"), grid.CellValue(kPriceRow, col)}};
-            writes.append({mahs, grid.ColumnKey(col), wanted, fees::cellName(grid, row, col, month, year)});
+                                      {QStringLiteral("DonGia"), sheet.items.at(cell.item).price}};
+            writes.append({row.mahs, sheet.items.at(cell.item).ma, wanted, fees::cellName(sheet, cell.row, cell.item)});
         }
     }
-    return fees::writeSheetCells(db, kClassSalesTable, month, year, writes, stamps, by, logLine);
+    return fees::writeSheetCells(db, kClassSalesTable, sheet.thang, sheet.nam, writes, sheet.stamps, by, logLine);
 }
 
 core::Status deleteClassSalesMonth(core::Database &db, const QString &nodeCode, int month, int year,
-                                   const grid::SheetModel &grid, const fees::ServiceStamps &stamps)
+                                   const fees::ServiceSheet &sheet)
 {
     if (nodeCode.size() <= 4)
         return core::Error {0, s("Chọn Ngành/Lớp")};
@@ -247,7 +241,7 @@ core::Status deleteClassSalesMonth(core::Database &db, const QString &nodeCode, 
                                        core::withCodeRange({{QStringLiteral(":thang"), month},
                                                             {QStringLiteral(":nam"), year}},
                                                            u"node", nodeCode),
-                                       grid, month, year, stamps);
+                                       sheet);
     if (!gone.ok())
         return gone.error();
     db.noteChange(core::ChangeKind::Service);
@@ -272,8 +266,8 @@ core::Result<fees::PostingPlan> prepareClassSalesPosting(core::Database &db, con
     return plan;
 }
 
-core::Status postClassSales(core::Database &db, const grid::SheetModel &grid, const fees::PostingPlan &plan,
-                            const fees::ServiceStamps &stamps, fees::PostedStamps &posted, const QString &staffCode)
+core::Status postClassSales(core::Database &db, const fees::ServiceSheet &sheet, const fees::PostingPlan &plan,
+                            fees::PostedStamps &posted, const QString &staffCode)
 {
     const fees::PostingRequest &req = plan.request;
     fees::PostedStamps after = posted;
@@ -287,14 +281,12 @@ core::Status postClassSales(core::Database &db, const grid::SheetModel &grid, co
         if (const core::Status locked = fees::lockRows(db, QStringLiteral("posting ") + req.kind + postingKey(req));
             !locked.ok())
             return locked;
-        if (const core::Status same = fees::refuseChangedQuantities(db, kClassSalesTable, grid, req.nodeCode, req.thang,
-                                                                    req.nam, stamps, core::Refused::Post);
-            !same.ok())
+        if (const core::Status same = fees::refuseChangedQuantities(db, sheet, core::Refused::Post); !same.ok())
             return same;
-        if (const core::Status charged = postCharges(db, grid, plan, staffCode, after, changed); !charged.ok())
+        if (const core::Status charged = postCharges(db, sheet, plan, staffCode, after, changed); !charged.ok())
             return charged;
         if (!changed) {
-            if (const core::Status issued = postVoucher(db, grid, plan, staffCode, after, changed); !issued.ok())
+            if (const core::Status issued = postVoucher(db, sheet, plan, staffCode, after, changed); !issued.ok())
                 return issued;
         }
         if (!changed) {

@@ -97,6 +97,11 @@ TXe_Thang::TXe_Thang(shell::FormHost &host, FeeWindowHooks hooks)
 
 TXe_Thang::~TXe_Thang() = default;
 
+ServiceSheetView TXe_Thang::view() const
+{
+    return ServiceSheetView(m_grid->model());
+}
+
 QString TXe_Thang::kindOfCommand(const QString &key)
 {
     if (key == QStringLiteral("ql_an"))
@@ -224,7 +229,9 @@ void TXe_Thang::InitGrid()
     auto items = loadServiceItems(host().database(), m_kind);
     if (!items.ok())
         core::ShowError(items.error().message);
-    fees::InitGrid(m_grid->model(), items.valueOr({}));
+    m_sheet = ServiceSheet {};
+    m_sheet.items = items.valueOr({});
+    view().setUp(m_sheet.items);
     m_grid->RefreshLayout();
 }
 
@@ -267,23 +274,25 @@ void TXe_Thang::LoadDichVuThang(const QString &mahs)
     args.studentCode = mahs;
     args.thang = month();
     args.nam = year();
-    args.editable = shell::toolAllowed(formRights(), shell::RightBit::Edit, formIsAdmin());
-    args.copyable = shell::toolAllowed(formRights(), shell::RightBit::Print, formIsAdmin());
     const core::RecordCondition status =
         core::GetDieuKienHoSoSV(host().database().dialect(), m_hooks.statusChecks(), QString());
     args.statusCondition = status.sql;
     args.statusParams = status.params;
     args.progress = [this](int done, int total) { progress(done, total); };
-    args.stamps = &m_stamps;
-    auto loaded = fees::LoadDichVuThang(db, m_grid->model(), args);
+    auto loaded = fees::LoadDichVuThang(db, m_sheet, args);
     if (m_progressOn)
         progress(1, 1);
     if (!loaded.ok()) {
         core::ShowError(loaded.error().message);
         return;
     }
-    if (!loaded.value().loaded)
+    if (!loaded.value().loaded) {
+        if (loaded.value().noNode)
+            m_grid->model().setCaption(s("Chọn Ngành/Lớp"));
         return;
+    }
+    view().show(m_sheet, shell::toolAllowed(formRights(), shell::RightBit::Edit, formIsAdmin()),
+                shell::toolAllowed(formRights(), shell::RightBit::Print, formIsAdmin()));
     // What a posting from this sheet would write over, read with the quantities.
     auto posted = readPosted(db, PostingRequest {m_kind, m_nodeCode, m_nodeName, args.thang, args.nam});
     if (!posted.ok())
@@ -383,8 +392,8 @@ void TXe_Thang::cmdDel()
     if (!core::AskYesNo(s("Chắc chắn xoá định múc học phí tháng này?")))
         return;
     const shell::SavedChanges::Saving saving(host().savedChanges(), this);
-    const core::Status gone = XoaDichVuThang(host().database(), m_kind, m_nodeCode, m_loadedMonth, m_loadedYear,
-                                             m_grid->model(), m_stamps);
+    const core::Status gone =
+        XoaDichVuThang(host().database(), m_kind, m_nodeCode, m_loadedMonth, m_loadedYear, m_sheet);
     if (!gone.ok()) {
         core::ShowError(gone.error().message);
         // Nothing was deleted: the sheet stays as read until the user reads it again.
@@ -395,15 +404,16 @@ void TXe_Thang::cmdDel()
     LoadDichVuThang(m_studentCode);
 }
 
-bool TXe_Thang::writeCells(const QList<QPair<int, int>> &cells, const QString &logLine)
+bool TXe_Thang::writeCells(const QList<ServiceCell> &cells, const QString &logLine)
 {
-    for (const auto &[row, col] : cells) {
-        m_grid->setRowChanged(row, true);
-        updateTotals(m_grid->model(), row, col);
+    ServiceSheetView shown = view();
+    for (const ServiceCell &cell : cells) {
+        m_grid->setRowChanged(shown.gridRow(cell.row), true);
+        shown.showCell(m_sheet, cell);
     }
     const shell::SavedChanges::Saving saving(host().savedChanges(), this);
-    const core::Status written = LuuO(host().database(), m_grid->model(), cells, m_loadedMonth, m_loadedYear, m_stamps,
-                                      host().currentUser().staffCode, {&host().activityLog(), logLine});
+    const core::Status written = LuuO(host().database(), m_sheet, cells, host().currentUser().staffCode,
+                                      {&host().activityLog(), logLine});
     if (!written.ok()) {
         m_refusedEdit = true;
         core::ShowError(written.error().message);
@@ -432,16 +442,17 @@ void TXe_Thang::onBeforeEdit(int row, int, bool &cancel)
 
 void TXe_Thang::onAfterEdit(int row, int col)
 {
-    if (!isStudentRow(m_grid->model(), row))
+    const ServiceSheetView shown = view();
+    ServiceCell cell;
+    if (!shown.cellAt(row, col, cell) || !shown.takeEdit(row, col, m_sheet))
         return;
-    writeCells({{row, col}}, s("Luu: ") + windowTitle() + QStringLiteral(" -> ") + m_grid->CellText(row, ColHoten));
+    writeCells({cell}, s("Luu: ") + windowTitle() + QStringLiteral(" -> ") + m_grid->CellText(row, ColHoten));
 }
 
 void TXe_Thang::cmdCopy()
 {
-    const int row = m_grid->Row();
-    const int col = m_grid->Col();
-    if (!isStudentRow(m_grid->model(), row) || !isItemColumn(m_grid->model(), col)) {
+    ServiceCell from;
+    if (!view().cellAt(m_grid->Row(), m_grid->Col(), from) || from.item == kNoteItem) {
         core::ShowError(s("xác định ô (cell) để Copy"));
         return;
     }
@@ -451,14 +462,7 @@ void TXe_Thang::cmdCopy()
     }
     if (!m_grid->Editable())
         return;
-    QList<QPair<int, int>> cells;
-    const int last = lastStudentRow(m_grid->model());
-    for (int r = row; r < last; ++r) {
-        m_grid->setCellText(r + 1, col, m_grid->CellText(r, col));
-        m_grid->setCellData(r + 1, col, m_grid->CellData(r, col));
-        m_grid->setCellKey(r + 1, col, m_grid->CellKey(r, col));
-        cells.append({r + 1, col});
-    }
+    const QList<ServiceCell> cells = copyDown(m_sheet, from.row, from.item);
     if (!cells.isEmpty())
         writeCells(cells);
 }
@@ -477,20 +481,14 @@ void TXe_Thang::scanItem()
     }
     if (code.isEmpty())
         return;
-    const int total = totalColumn(m_grid->model());
-    int col = 0;
-    for (int c = ColThueXe; c < total; ++c) {
-        if (m_grid->ColumnKey(c).compare(code, Qt::CaseInsensitive) == 0) {
-            col = c;
-            break;
-        }
-    }
-    if (col == 0)
+    const int item = itemIndex(m_sheet, code);
+    if (item < 0)
         return;
-    if (m_studentCode.size() == 12 && isItemColumn(m_grid->model(), col) && m_grid->Editable()) {
-        m_grid->setCellValue(kFirstStudentRow, col, m_grid->CellValue(kFirstStudentRow, col) + 1);
+    const int col = view().gridCol(item);
+    if (m_studentCode.size() == 12 && !m_sheet.rows.isEmpty() && m_grid->Editable()) {
+        m_sheet.rows[0].quantities[item] = quantity(m_sheet, 0, item) + 1;
         m_grid->setCellBackColor(kFirstStudentRow, col, kScannedCellColor);
-        writeCells({{kFirstStudentRow, col}});
+        writeCells({{0, item}});
         m_grid->setCellSelected(kFirstStudentRow, col, true);
         m_grid->setRow(kFirstStudentRow);
     } else {
@@ -514,11 +512,11 @@ void TXe_Thang::cmdChuyen()
         core::ShowError(plan.error().message);
         return;
     }
-    if (lastStudentRow(m_grid->model()) < kFirstStudentRow || !core::AskYesNo(plan.value().question))
+    if (m_sheet.rows.isEmpty() || !core::AskYesNo(plan.value().question))
         return;
     const shell::SavedChanges::Saving saving(host().savedChanges(), this);
-    const core::Status posted = KetChuyen(db, m_grid->model(), plan.value(), host().currentUser().staffCode, m_stamps,
-                                          m_posted, [this](int done, int total) { progress(done, total); });
+    const core::Status posted = KetChuyen(db, m_sheet, plan.value(), host().currentUser().staffCode, m_posted,
+                                          [this](int done, int total) { progress(done, total); });
     if (m_progressOn)
         progress(1, 1);
     if (!posted.ok()) {

@@ -5,6 +5,7 @@
 #include "fees/dichvupost.h"
 #include "fees/dichvuthang.h"
 #include "fees/ui/feeswindows.h"
+#include "fees/ui/servicesheetview.h"
 #include "shell/ui/monthsheetwindow.h"
 
 class QLabel;
@@ -65,9 +66,10 @@ private:
     void onPeriodChanged(grid::TxCombo *combo);
     void onBeforeEdit(int row, int col, bool &cancel);
     void onAfterEdit(int row, int col);
-    // Marks the cells, updates the totals and writes them (the program's own changes go the edit's way).
-    // Writes the cells; logLine, when not empty, is the activity-log line written with them.
-    bool writeCells(const QList<QPair<int, int>> &cells, const QString &logLine = {});
+    ServiceSheetView view() const;
+    // Shows the sheet's cells, marks their rows and writes them; logLine, when not empty, is the activity-log line
+    // written with them.
+    bool writeCells(const QList<ServiceCell> &cells, const QString &logLine = {});
     void fillStudents();
     void cmdDel();
     void cmdCopy();
@@ -86,7 +88,7 @@ private:
     int m_loadedYear = 0;
     bool m_progressOn = false;
     bool m_refusedEdit = false;   // a write was refused: the typed value shows until the month is read again
-    ServiceStamps m_stamps;   // the versions of the rows shown, kept by every write
+    ServiceSheet m_sheet;     // the rows shown with their versions, kept by every write
     PostedStamps m_posted;    // what a posting writes over, as read with the rows
 
     grid::TxCombo *m_student = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QFont>
 
+#include "core/fieldkind.h"
 #include "core/numberformat.h"
 #include "fees/hocphithang.h"
 #include "grid/sheethelpers.h"
@@ -16,8 +17,6 @@ QString s(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-// The column kind of one line of text (a field kind of the record lists; records/fieldkind.h names it there).
-const QString kOneLineTextKind = QStringLiteral("202");
 
 QString flag(bool on)
 {
@@ -92,7 +91,7 @@ void ChargeSheetView::layColumns(const std::vector<ChargeItem> &items, int month
     m_cols.total = m_grid.AddColumn(QStringLiteral("sotien"), hpThangTotalCaption(month), HeaderCentre, AlignRight,
                                     -1, 90, true, QStringLiteral("### ### ### ###"), SortNumeric, ReadOnlyNumber);
     m_cols.note = m_grid.AddColumn(hpThangNoteKey(), s("Ghi chú"), HeaderCentre, AlignLeft, -1, 120);
-    m_grid.setColumnKind(m_cols.note, kOneLineTextKind);
+    m_grid.setColumnKind(m_cols.note, core::fieldkind::Text);
     m_grid.setLayoutName(QStringLiteral("udeHPThang"));
     m_rowOf.clear();
 }

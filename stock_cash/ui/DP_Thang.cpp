@@ -80,13 +80,18 @@ DP_Thang::DP_Thang(shell::FormHost &host)
         connect(combo, &grid::TxCombo::changed, this, [this, combo] { onPeriodChanged(combo); });
     connect(m_grid, &grid::Sheet::BeforeEdit, this, [this](int r, int, bool &cancel, const QString &) {
         // The price row and the total row are the sheet's own.
-        if (!fees::isStudentRow(m_grid->model(), r))
+        if (!view().isStudentRow(r))
             cancel = true;
     });
     connect(m_grid, &grid::Sheet::AfterEdit, this, &DP_Thang::onAfterEdit);
 }
 
 DP_Thang::~DP_Thang() = default;
+
+ClassSalesView DP_Thang::view() const
+{
+    return ClassSalesView(m_grid->model());
+}
 
 DP_Thang *DP_Thang::open(shell::FormHost &host, const shell::CommandContext &context)
 {
@@ -121,8 +126,8 @@ void DP_Thang::onLoad()
     auto items = fees::loadServiceItems(host().database(), kKindUniform);
     if (!items.ok())
         core::ShowError(items.error().message);
-    fees::InitGrid(m_grid->model(), items.valueOr({}));
-    m_grid->model().setTag(kClassSalesTable);
+    m_sheet.items = items.valueOr({});
+    view().setUp(m_sheet.items);
     m_grid->RefreshLayout();
     LoadData();
 }
@@ -149,17 +154,19 @@ void DP_Thang::LoadData()
     args.nodeName = m_nodeName;
     args.thang = month();
     args.nam = year();
-    args.editable = shell::toolAllowed(formRights(), shell::RightBit::Edit, formIsAdmin());
-    args.copyable = shell::toolAllowed(formRights(), shell::RightBit::Print, formIsAdmin());
     args.table = kClassSalesTable;
-    args.stamps = &m_stamps;
-    auto loaded = fees::LoadDichVuThang(host().database(), m_grid->model(), args);
+    auto loaded = fees::LoadDichVuThang(host().database(), m_sheet, args);
     if (!loaded.ok()) {
         core::ShowError(loaded.error().message);
         return;
     }
-    if (!loaded.value().loaded)
+    if (!loaded.value().loaded) {
+        if (loaded.value().noNode)
+            m_grid->model().setCaption(s("Chọn Ngành/Lớp"));
         return;
+    }
+    view().show(m_sheet, shell::toolAllowed(formRights(), shell::RightBit::Edit, formIsAdmin()),
+                shell::toolAllowed(formRights(), shell::RightBit::Print, formIsAdmin()));
     // What a posting from this sheet would write over, read with the quantities.
     auto posted = fees::readPosted(host().database(),
                                    fees::PostingRequest {kKindUniform, m_nodeCode, m_nodeName, args.thang,
@@ -195,12 +202,12 @@ core::Status DP_Thang::DoToolBar(const QString &vKey, bool, const QString &)
     return {};
 }
 
-bool DP_Thang::writeCells(const QList<QPair<int, int>> &cells, const QString &logLine)
+bool DP_Thang::writeCells(const QList<fees::ServiceCell> &cells, const QString &logLine)
 {
-    for (const auto &[row, col] : cells)
-        fees::updateTotals(m_grid->model(), row, col);
-    const core::Status written = saveClassSalesCells(host().database(), m_grid->model(), cells, m_loadedMonth,
-                                                     m_loadedYear, m_stamps, host().currentUser().staffCode,
+    ClassSalesView shown = view();
+    for (const fees::ServiceCell &cell : cells)
+        shown.showCell(m_sheet, cell);
+    const core::Status written = saveClassSalesCells(host().database(), m_sheet, cells, host().currentUser().staffCode,
                                                      {&host().activityLog(), logLine});
     if (!written.ok()) {
         core::ShowError(written.error().message);
@@ -226,9 +233,11 @@ void DP_Thang::offerReload()
 
 void DP_Thang::onAfterEdit(int row, int col)
 {
-    if (!fees::isStudentRow(m_grid->model(), row))
+    const ClassSalesView shown = view();
+    fees::ServiceCell cell;
+    if (!shown.cellAt(row, col, cell) || !shown.takeEdit(row, col, m_sheet))
         return;
-    writeCells({{row, col}}, s("Luu: ") + windowTitle() + QStringLiteral(" -> ") + m_grid->CellText(row, ColHoten));
+    writeCells({cell}, s("Luu: ") + windowTitle() + QStringLiteral(" -> ") + m_sheet.rows.at(cell.row).hoten);
 }
 
 void DP_Thang::cmdDel()
@@ -240,7 +249,7 @@ void DP_Thang::cmdDel()
     if (!core::AskYesNo(s("Chắc chắn xoá định múc học phí tháng này?")))
         return;
     const core::Status gone =
-        deleteClassSalesMonth(host().database(), m_nodeCode, m_loadedMonth, m_loadedYear, m_grid->model(), m_stamps);
+        deleteClassSalesMonth(host().database(), m_nodeCode, m_loadedMonth, m_loadedYear, m_sheet);
     if (!gone.ok()) {
         core::ShowError(gone.error().message);
         // Nothing was deleted: the sheet stays as read until the user reads it again.
@@ -253,23 +262,15 @@ void DP_Thang::cmdDel()
 
 void DP_Thang::cmdCopy()
 {
-    const int row = m_grid->Row();
-    const int col = m_grid->Col();
-    if (!fees::isStudentRow(m_grid->model(), row) || !fees::isItemColumn(m_grid->model(), col)) {
+    fees::ServiceCell from;
+    if (!view().cellAt(m_grid->Row(), m_grid->Col(), from) || from.item == fees::kNoteItem) {
         core::ShowError(s("xác định ô (cell) để Copy"));
         return;
     }
     if (!m_grid->Editable())
         return;
     // Copied values are written as edits are, so the sheet and the table agree.
-    QList<QPair<int, int>> cells;
-    const int last = fees::lastStudentRow(m_grid->model());
-    for (int r = row; r < last; ++r) {
-        m_grid->setCellText(r + 1, col, m_grid->CellText(r, col));
-        m_grid->setCellData(r + 1, col, m_grid->CellData(r, col));
-        m_grid->setCellKey(r + 1, col, m_grid->CellKey(r, col));
-        cells.append({r + 1, col});
-    }
+    const QList<fees::ServiceCell> cells = fees::copyDown(m_sheet, from.row, from.item);
     if (!cells.isEmpty())
         writeCells(cells);
 }
@@ -285,7 +286,7 @@ void DP_Thang::cmdChuyen()
     if (!core::AskYesNo(plan.value().question))
         return;
     const core::Status posted =
-        postClassSales(db, m_grid->model(), plan.value(), m_stamps, m_posted, host().currentUser().staffCode);
+        postClassSales(db, m_sheet, plan.value(), m_posted, host().currentUser().staffCode);
     if (!posted.ok()) {
         core::ShowError(posted.error().message);
         // Nothing was posted: the sheet stays as read until the user reads it again.

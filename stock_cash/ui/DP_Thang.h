@@ -5,6 +5,7 @@
 #include "fees/dichvupost.h"
 #include "fees/dichvuthang.h"
 #include "shell/ui/monthsheetwindow.h"
+#include "stock_cash/ui/classsalesview.h"
 
 namespace grid {
 class Sheet;
@@ -40,8 +41,9 @@ private:
     void takeNode();
     void onPeriodChanged(grid::TxCombo *combo);
     void onAfterEdit(int row, int col);
-    // Writes the cells; logLine, when not empty, is the activity-log line written with them.
-    bool writeCells(const QList<QPair<int, int>> &cells, const QString &logLine = {});
+    ClassSalesView view() const;
+    // Shows the sheet's cells and writes them; logLine, when not empty, is the activity-log line written with them.
+    bool writeCells(const QList<fees::ServiceCell> &cells, const QString &logLine = {});
     void offerReload();
     void cmdDel();
     void cmdCopy();
@@ -53,7 +55,7 @@ private:
     QString m_nodeName;
     int m_loadedMonth = 0;
     int m_loadedYear = 0;
-    fees::ServiceStamps m_stamps;   // the versions of the rows shown, kept by every write
+    fees::ServiceSheet m_sheet;     // the rows shown with their versions, kept by every write
     fees::PostedStamps m_posted;    // what a posting writes over, as read with the rows
 
 };

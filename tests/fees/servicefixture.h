@@ -4,7 +4,6 @@
 
 #include "core/database.h"
 #include "fees/dichvuthang.h"
-#include "grid/sheetmodel.h"
 #include "tests/fixtures/schooltest.h"
 
 namespace testing_support {
@@ -54,24 +53,49 @@ protected:
                                                   {QStringLiteral("GhiChu"), ghichu}});
     }
 
-    // Builds the kind's sheet and loads the node's month into it.
-    fees::DichVuLoadOutcome load(grid::SheetModel &grid, const QString &kind, const QString &node, int thang,
-                                 int nam, const QString &student = {})
+    // Reads the kind's items and the node's month into sheet.
+    fees::DichVuLoadOutcome load(fees::ServiceSheet &sheet, const QString &kind, const QString &node, int thang,
+                                 int nam, const QString &student = {},
+                                 const QString &table = QStringLiteral("kivThueXeThang"))
     {
         auto items = fees::loadServiceItems(db(), kind);
         EXPECT_TRUE(items.ok());
-        fees::InitGrid(grid, items.valueOr({}));
+        sheet.items = items.valueOr({});
         fees::DichVuLoadArgs args;
         args.nodeCode = node;
         args.nodeName = node;
         args.studentCode = student;
         args.thang = thang;
         args.nam = nam;
-        args.editable = true;
-        args.stamps = &stamps;
-        auto loaded = fees::LoadDichVuThang(db(), grid, args);
+        args.table = table;
+        auto loaded = fees::LoadDichVuThang(db(), sheet, args);
         EXPECT_TRUE(loaded.ok()) << (loaded.ok() ? std::string() : loaded.error().message.toStdString());
         return loaded.valueOr({});
+    }
+
+    // The cell of the student's item (or fees::kNoteItem), set to quantity as an edit sets it.
+    static fees::ServiceCell cellOf(const fees::ServiceSheet &sheet, const QString &mahs, const QString &item)
+    {
+        const int row = fees::rowIndex(sheet, mahs);
+        EXPECT_GE(row, 0) << mahs.toStdString();
+        const int index = item == fees::dichvu::kNoteKey ? fees::kNoteItem : fees::itemIndex(sheet, item);
+        EXPECT_TRUE(index >= 0 || index == fees::kNoteItem) << item.toStdString();
+        return {row, index};
+    }
+    static fees::ServiceCell setQuantity(fees::ServiceSheet &sheet, const QString &mahs, const QString &item,
+                                         double quantity)
+    {
+        const fees::ServiceCell cell = cellOf(sheet, mahs, item);
+        if (cell.row >= 0 && cell.item >= 0)
+            sheet.rows[cell.row].quantities[cell.item] = quantity;
+        return cell;
+    }
+    static fees::ServiceCell setNote(fees::ServiceSheet &sheet, const QString &mahs, const QString &note)
+    {
+        const fees::ServiceCell cell = cellOf(sheet, mahs, fees::dichvu::kNoteKey);
+        if (cell.row >= 0)
+            sheet.rows[cell.row].note = note;
+        return cell;
     }
 
     // The stored quantity of a service row, -1 when there is none.
@@ -86,9 +110,6 @@ protected:
         EXPECT_TRUE(r.ok());
         return r.ok() && !r.value().isEmpty() ? r.value().value(0, 0).toDouble() : -1;
     }
-
-    // The row versions of the sheet loaded last.
-    fees::ServiceStamps stamps;
 };
 
 inline const QString studentBinh = QStringLiteral("1010124A1102");

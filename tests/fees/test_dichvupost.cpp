@@ -11,6 +11,7 @@
 #include "fees/dichvuthang.h"
 #include "fees/hocphithang.h"
 #include "fees/monthlock.h"
+#include "grid/sheetmodel.h"
 #include "tests/fees/servicefixture.h"
 
 using namespace testing_support;
@@ -23,25 +24,19 @@ class ServicePosting : public ServiceTest
 {
 protected:
     // Loads the sheet, sets quantities as edits do and posts; the plan's refusal comes back as the error.
-    core::Status post(grid::SheetModel &g, const QString &kind, const QString &node, int thang, int nam,
+    core::Status post(fees::ServiceSheet &g, const QString &kind, const QString &node, int thang, int nam,
                       const QList<std::tuple<QString, const char *, double>> &quantities = {})
     {
-        if (g.Rows() == 0) {
+        if (g.nodeCode.isEmpty()) {
             load(g, kind, node, thang, nam);
             posted = fees::readPosted(db(), {kind, node, node, thang, nam}).value();
         }
-        for (const auto &[mahs, item, q] : quantities) {
-            const int row = g.FindRow(mahs);
-            const int col = g.ColumnIndex(QString::fromLatin1(item));
-            EXPECT_GT(row, 1);
-            EXPECT_GT(col, 0);
-            g.setCellValue(row, col, q);
-            fees::updateTotals(g, row, col);
-        }
+        for (const auto &[mahs, item, q] : quantities)
+            setQuantity(g, mahs, QString::fromLatin1(item), q);
         auto plan = fees::preparePosting(db(), {kind, node, node, thang, nam});
         if (!plan.ok())
             return plan.error();
-        return fees::KetChuyen(db(), g, plan.value(), school::staffCashier, stamps, posted);
+        return fees::KetChuyen(db(), g, plan.value(), school::staffCashier, posted);
     }
     double charge(const QString &mahs, int thang, int nam, const QString &loai)
     {
@@ -68,7 +63,7 @@ protected:
 
 TEST_P(ServicePosting, DecemberPostsIntoJanuaryOfTheNextYearUnlessJanuaryIsLocked)
 {
-    grid::SheetModel g;
+    fees::ServiceSheet g;
     ASSERT_TRUE(fees::setMonthLocked(db(), 1, 2025, true).ok());
     // December itself being locked does not matter; the target month does.
     ASSERT_TRUE(fees::setMonthLocked(db(), 12, 2024, false).ok());
@@ -83,7 +78,7 @@ TEST_P(ServicePosting, DecemberPostsIntoJanuaryOfTheNextYearUnlessJanuaryIsLocke
     EXPECT_EQ(plan.value().item, QStringLiteral("TO02"));
     EXPECT_EQ(plan.value().question, u("Chắc chắn kết chuyển dữ liệu sang Học phí:\n<<KHOẢN: TIỀN ĂN BÁN TRÚ>> cho: "
                                        "LỚP A\n\nTháng 12/2024 -> Sang Học phí Tháng: 1/2025"));
-    ASSERT_TRUE(fees::KetChuyen(db(), g, plan.value(), school::staffCashier, stamps, posted).ok());
+    ASSERT_TRUE(fees::KetChuyen(db(), g, plan.value(), school::staffCashier, posted).ok());
     EXPECT_DOUBLE_EQ(charge(studentBinh, 1, 2025, QStringLiteral("TO02")), 500000);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHocPhiThang")), 1);
     // Meals write no voucher.
@@ -131,7 +126,7 @@ TEST_P(ServicePosting, MissingPostingItemAndUniformsOutsideABlockAreRefused)
 // them before and saves a change of one is refused instead of writing over the posted amount.
 TEST_P(ServicePosting, ARepostCountsAsAChangeOfEveryChargeItWrites)
 {
-    grid::SheetModel g;
+    fees::ServiceSheet g;
     ASSERT_TRUE(post(g, kKindBus, school::classRunning, 9, 2024, {{studentBinh, "TX01", 1}}).ok());
     fees::ChargeSheet october;
     october.items = fees::loadChargeItems(db()).valueOr({});
@@ -162,7 +157,7 @@ TEST_P(ServicePosting, BusFromAClassPostsThatClassOnly)
 {
     addCharge(studentBao, 10, 2024, QStringLiteral("TO04"), 777);  // another class of the block
     addCharge(studentBinh, 10, 2024, QStringLiteral("TO01"), 1500000);  // another item of the month
-    grid::SheetModel g;
+    fees::ServiceSheet g;
     ASSERT_TRUE(post(g, kKindBus, school::classRunning, 9, 2024,
                      {{studentBinh, "TX01", 1.5}, {studentDuc, "TX02", 1}})
                     .ok());
@@ -175,7 +170,7 @@ TEST_P(ServicePosting, BusFromAClassPostsThatClassOnly)
 
 TEST_P(ServicePosting, UniformRepostReplacesChargesAndVoucher)
 {
-    grid::SheetModel g;
+    fees::ServiceSheet g;
     ASSERT_TRUE(post(g, kKindUniform, school::majorIT, 9, 2024,
                      {{studentBinh, "VU01", 2}, {studentDuc, "VU01", 1}, {studentDuc, "VU02", 1}, {studentBao, "VU02", 3}})
                     .ok());
@@ -193,7 +188,7 @@ TEST_P(ServicePosting, UniformRepostReplacesChargesAndVoucher)
     EXPECT_EQ(count(QStringLiteral("SELECT soluong FROM kvCT_NhapXuat WHERE mavt = 'VU01'")), 3);
     // Never received: the line costs its sale price.
     EXPECT_EQ(count(QStringLiteral("SELECT GTVON FROM kvCT_NhapXuat WHERE mavt = 'VU02'")), 480000);
-    EXPECT_EQ(count(QStringLiteral("SELECT tt FROM kvCT_NhapXuat WHERE mavt = 'VU02'")), ColFirstItem + 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT tt FROM kvCT_NhapXuat WHERE mavt = 'VU02'")), fees::dichvu::kFirstItemPlace + 1);
 
     // Bình brought to 0 loses the charge; the voucher is replaced with the new sums and drawn anew.
     ASSERT_TRUE(post(g, kKindUniform, school::majorIT, 9, 2024, {{studentBinh, "VU01", 0}, {studentBao, "VU02", 1}})
@@ -219,7 +214,7 @@ TEST_P(ServicePosting, UniformIssueLinesCostTheAverageReceiptPrice)
                                                  {QStringLiteral("dongia"), price},
                                                  {QStringLiteral("loai"), 2},
                                                  {QStringLiteral("ngayct"), QDate(2024, 8, 1)}});
-    grid::SheetModel g;
+    fees::ServiceSheet g;
     ASSERT_TRUE(post(g, kKindUniform, school::majorIT, 9, 2024, {{studentBinh, "VU01", 3}, {studentBao, "VU02", 4}})
                     .ok());
     auto cost = [this](const char *item) {
@@ -235,7 +230,7 @@ TEST_P(ServicePosting, UniformIssueLinesCostTheAverageReceiptPrice)
 
 TEST_P(ServicePosting, NegativeQuantitiesCountInTheTotalButNotInTheVoucher)
 {
-    grid::SheetModel g;
+    fees::ServiceSheet g;
     ASSERT_TRUE(post(g, kKindUniform, school::majorIT, 9, 2024,
                      {{studentBinh, "VU01", 2}, {studentBinh, "VU02", -1}, {studentDuc, "VU01", -1}})
                     .ok());
@@ -271,7 +266,7 @@ TEST_P(ServicePosting, IssueNumbersCountTheMonthOfAnyYearAndSkipNumbersInUse)
 
 TEST_P(ServicePosting, AFailedPostingLeavesEverythingAsItWas)
 {
-    grid::SheetModel g;
+    fees::ServiceSheet g;
     ASSERT_TRUE(post(g, kKindUniform, school::majorIT, 9, 2024, {{studentBinh, "VU01", 2}}).ok());
     const QString number = text(QStringLiteral("SELECT soct FROM kvPhieuNhapXuat"));
     // The voucher lines cannot be written any more: the posting fails after the charges were rewritten.
@@ -316,27 +311,24 @@ TEST_P(ServicePosting, OfTwoDesksPostingOneSheetTheLaterIsRefusedUntilItReadsAga
         const QString item = QString::fromLatin1(c.item);
         const QString chargeItem = QString::fromLatin1(c.charge);
         service(studentBinh, 9, 2024, item, 1);
-        auto open = [&](grid::SheetModel &g, fees::ServiceStamps &st, fees::PostedStamps &p) {
+        auto open = [&](fees::ServiceSheet &g, fees::PostedStamps &p) {
             load(g, c.kind, c.node, 9, 2024);
-            st = stamps;
             p = fees::readPosted(db(), {c.kind, c.node, c.node, 9, 2024}).value();
         };
-        grid::SheetModel theirs;
-        fees::ServiceStamps theirStamps;
+        fees::ServiceSheet theirs;
         fees::PostedStamps theirPosted;
-        open(theirs, theirStamps, theirPosted);
-        grid::SheetModel mine;
-        fees::ServiceStamps mineStamps;
+        open(theirs, theirPosted);
+        fees::ServiceSheet mine;
         fees::PostedStamps minePosted;
-        open(mine, mineStamps, minePosted);
+        open(mine, minePosted);
         auto plan = fees::preparePosting(db(), {c.kind, c.node, c.node, 9, 2024});
         ASSERT_TRUE(plan.ok());
 
         // The other desk posts first; this desk's posting would remove it unseen.
-        ASSERT_TRUE(fees::KetChuyen(db(), theirs, plan.value(), school::staffCashier, theirStamps, theirPosted).ok());
+        ASSERT_TRUE(fees::KetChuyen(db(), theirs, plan.value(), school::staffCashier, theirPosted).ok());
         const double posted = charge(studentBinh, 10, 2024, chargeItem);
         const qlonglong vouchers = voucherIds();
-        core::Status refused = fees::KetChuyen(db(), mine, plan.value(), school::staffAdmin, mineStamps, minePosted);
+        core::Status refused = fees::KetChuyen(db(), mine, plan.value(), school::staffAdmin, minePosted);
         ASSERT_FALSE(refused.ok());
         EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
         EXPECT_TRUE(refused.error().message.startsWith(u("Học phí tháng 10/2024 của Trần Văn Bình, khoản ")))
@@ -350,7 +342,7 @@ TEST_P(ServicePosting, OfTwoDesksPostingOneSheetTheLaterIsRefusedUntilItReadsAga
 
         if (c.kind == kKindUniform) {
             // Its issue voucher saved since on the other desk.
-            open(mine, mineStamps, minePosted);
+            open(mine, minePosted);
             const qint64 id = count(QStringLiteral("SELECT ID FROM kvPhieuNhapXuat WHERE MaKetXuat IS NOT NULL"));
             const QString number = text(QStringLiteral("SELECT soct FROM kvPhieuNhapXuat WHERE ID = :id"),
                                         {{QStringLiteral(":id"), id}});
@@ -360,19 +352,17 @@ TEST_P(ServicePosting, OfTwoDesksPostingOneSheetTheLaterIsRefusedUntilItReadsAga
                 core::currentStamp(db(), QStringLiteral("kvPhieuNhapXuat"), {{QStringLiteral("ID"), id}}).value(),
                 school::staffCashier);
             ASSERT_TRUE(edited.ok() && edited.value());
-            refused = fees::KetChuyen(db(), mine, plan.value(), school::staffAdmin, mineStamps, minePosted);
+            refused = fees::KetChuyen(db(), mine, plan.value(), school::staffAdmin, minePosted);
             ASSERT_FALSE(refused.ok());
             EXPECT_EQ(refused.error().message, u("Phiếu xuất kho ") + number + tail);
             EXPECT_EQ(voucherIds(), vouchers);
         }
 
         // A quantity saved since on the other desk.
-        open(mine, mineStamps, minePosted);
-        const int row = theirs.FindRow(studentBinh);
-        const int col = theirs.ColumnIndex(item);
-        theirs.setCellValue(row, col, 3);
-        ASSERT_TRUE(fees::LuuO(db(), theirs, {{row, col}}, 9, 2024, theirStamps, school::staffCashier).ok());
-        refused = fees::KetChuyen(db(), mine, plan.value(), school::staffAdmin, mineStamps, minePosted);
+        open(mine, minePosted);
+        const fees::ServiceCell cell = setQuantity(theirs, studentBinh, item, 3);
+        ASSERT_TRUE(fees::LuuO(db(), theirs, {cell}, school::staffCashier).ok());
+        refused = fees::KetChuyen(db(), mine, plan.value(), school::staffAdmin, minePosted);
         ASSERT_FALSE(refused.ok());
         EXPECT_TRUE(refused.error().message.endsWith(tail)) << refused.error().message.toStdString();
         EXPECT_TRUE(refused.error().message.contains(u("tháng 9/2024 của Trần Văn Bình")))
@@ -380,10 +370,10 @@ TEST_P(ServicePosting, OfTwoDesksPostingOneSheetTheLaterIsRefusedUntilItReadsAga
         EXPECT_DOUBLE_EQ(charge(studentBinh, 10, 2024, chargeItem), posted);
 
         // Read again, it posts, and posts again over its own posting.
-        open(mine, mineStamps, minePosted);
-        ASSERT_TRUE(fees::KetChuyen(db(), mine, plan.value(), school::staffAdmin, mineStamps, minePosted).ok());
+        open(mine, minePosted);
+        ASSERT_TRUE(fees::KetChuyen(db(), mine, plan.value(), school::staffAdmin, minePosted).ok());
         EXPECT_DOUBLE_EQ(charge(studentBinh, 10, 2024, chargeItem), 3 * posted);
-        ASSERT_TRUE(fees::KetChuyen(db(), mine, plan.value(), school::staffAdmin, mineStamps, minePosted).ok());
+        ASSERT_TRUE(fees::KetChuyen(db(), mine, plan.value(), school::staffAdmin, minePosted).ok());
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat WHERE MaKetXuat IS NOT NULL")),
                   c.kind == kKindUniform ? 1 : 0);
     }

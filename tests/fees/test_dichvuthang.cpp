@@ -1,5 +1,5 @@
-// The monthly services sheet: columns and prices per kind, loading, the immediate write of a cell, the shared
-// note and the delete tool.
+// The monthly services sheet: items and prices per kind, loading, totals, the immediate write of a cell, the
+// shared note, copying down and the delete tool.
 
 #include <QDateTime>
 
@@ -20,16 +20,16 @@ namespace school = testing_support::school;
 
 namespace {
 
-class ServiceSheet : public ServiceTest
+class ServiceSheetTest : public ServiceTest
 {
 };
 
-TEST_P(ServiceSheet, PriceRowTakesTrongsoForBusAndMealsAndTheSalePriceForUniforms)
+TEST_P(ServiceSheetTest, ItemsArePricedByTrongsoForBusAndMealsAndByTheSalePriceForUniforms)
 {
     struct Case
     {
         const char *kind;
-        QStringList columns;
+        QStringList items;
         QList<double> prices;
     };
     const Case cases[] = {
@@ -41,28 +41,26 @@ TEST_P(ServiceSheet, PriceRowTakesTrongsoForBusAndMealsAndTheSalePriceForUniform
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
-        grid::SheetModel g;
-        const auto outcome = load(g, QString::fromLatin1(c.kind), school::classRunning, 9, 2024);
+        fees::ServiceSheet sheet;
+        const auto outcome = load(sheet, QString::fromLatin1(c.kind), school::classRunning, 9, 2024);
         ASSERT_TRUE(outcome.loaded);
         EXPECT_FALSE(outcome.locked);
-        ASSERT_EQ(fees::totalColumn(g), ColFirstItem + c.columns.size());
-        EXPECT_EQ(fees::noteColumn(g), fees::totalColumn(g) + 1);
-        EXPECT_EQ(g.ColumnKey(fees::noteColumn(g)), QStringLiteral("GhiChu"));
-        EXPECT_EQ(g.CellText(kPriceRow, ColHoten), u("Gía bán"));
-        EXPECT_EQ(g.RowBackColor(kPriceRow), kPriceRowColor);
-        for (int i = 0; i < c.columns.size(); ++i) {
-            EXPECT_EQ(g.ColumnKey(ColFirstItem + i), c.columns.at(i));
-            EXPECT_DOUBLE_EQ(g.CellValue(kPriceRow, ColFirstItem + i), c.prices.at(i));
+        ASSERT_EQ(sheet.items.size(), c.items.size());
+        for (int i = 0; i < c.items.size(); ++i) {
+            EXPECT_EQ(sheet.items.at(i).ma, c.items.at(i));
+            EXPECT_DOUBLE_EQ(sheet.items.at(i).price, c.prices.at(i));
         }
-        // Price row, five students of the class, total row.
-        ASSERT_EQ(g.Rows(), 7);
-        EXPECT_EQ(g.RowKey(7), QStringLiteral("xxx"));
-        EXPECT_EQ(g.CellText(7, ColHoten), u("Tổng cộng"));
-        EXPECT_EQ(fees::lastStudentRow(g), 6);
+        // The five students of the class, each with a quantity place per item and none stored.
+        ASSERT_EQ(sheet.rows.size(), 5);
+        for (const fees::ServiceRow &row : std::as_const(sheet.rows)) {
+            ASSERT_EQ(row.quantities.size(), c.items.size());
+            EXPECT_FALSE(row.quantities.at(0).has_value());
+        }
+        EXPECT_DOUBLE_EQ(fees::sheetTotal(sheet), 0);
     }
 }
 
-TEST_P(ServiceSheet, LoadShowsQuantitiesTotalsAndTheSharedNote)
+TEST_P(ServiceSheetTest, LoadReadsQuantitiesTotalsAndTheSharedNote)
 {
     service(studentBinh, 9, 2024, QStringLiteral("TX01"), 1.5);
     service(studentBinh, 9, 2024, QStringLiteral("TX02"), 2);
@@ -74,100 +72,97 @@ TEST_P(ServiceSheet, LoadShowsQuantitiesTotalsAndTheSharedNote)
     // The note row written by the meal sheet is the bus sheet's note too.
     service(studentBinh, 9, 2024, QStringLiteral("GhiChu"), 0, u("Đi muộn"));
 
-    grid::SheetModel g;
-    ASSERT_TRUE(load(g, kKindBus, school::classRunning, 9, 2024).loaded);
-    const int binh = g.FindRow(studentBinh);
-    const int duc = g.FindRow(studentDuc);
-    ASSERT_GT(binh, 1);
-    ASSERT_GT(duc, 1);
-    const int total = fees::totalColumn(g);
-    EXPECT_EQ(g.CellFormattedText(binh, ColFirstItem), QStringLiteral("1.5"));
+    fees::ServiceSheet sheet;
+    ASSERT_TRUE(load(sheet, kKindBus, school::classRunning, 9, 2024).loaded);
+    const int binh = fees::rowIndex(sheet, studentBinh);
+    const int duc = fees::rowIndex(sheet, studentDuc);
+    const int anh = fees::rowIndex(sheet, school::studentAnh);
+    ASSERT_GE(binh, 0);
+    ASSERT_GE(duc, 0);
+    ASSERT_GE(anh, 0);
+    EXPECT_EQ(sheet.rows.at(binh).quantities.at(0), std::optional<double>(1.5));
+    EXPECT_FALSE(sheet.rows.at(duc).quantities.at(1).has_value());
     // 1.5 x 200 000 + 2 x 150 000, unrounded.
-    EXPECT_DOUBLE_EQ(g.CellValue(binh, total), 600000);
-    EXPECT_DOUBLE_EQ(g.CellValue(duc, total), 200000);
-    EXPECT_EQ(g.CellText(binh, fees::noteColumn(g)), u("Đi muộn"));
-    EXPECT_EQ(g.CellText(duc, fees::noteColumn(g)), QString());
-    // A class shows student numbers; the row of a student without quantities totals 0.
-    EXPECT_EQ(g.CellText(binh, ColMa), QStringLiteral("24002"));
-    EXPECT_DOUBLE_EQ(g.CellValue(g.FindRow(school::studentAnh), total), 0);
+    EXPECT_DOUBLE_EQ(fees::rowTotal(sheet, binh), 600000);
+    EXPECT_DOUBLE_EQ(fees::rowTotal(sheet, duc), 200000);
+    EXPECT_DOUBLE_EQ(fees::rowTotal(sheet, anh), 0);
+    EXPECT_EQ(sheet.rows.at(binh).note, u("Đi muộn"));
+    EXPECT_EQ(sheet.rows.at(duc).note, QString());
+    // A class shows student numbers.
+    EXPECT_EQ(sheet.rows.at(binh).shownCode, QStringLiteral("24002"));
 
-    // The total row sums the students only (never the price row); ThueXe counts the bus users.
-    const int sum = g.Rows();
-    EXPECT_DOUBLE_EQ(g.CellValue(sum, ColFirstItem), 2.5);
-    EXPECT_DOUBLE_EQ(g.CellValue(sum, ColFirstItem + 1), 2);
-    EXPECT_DOUBLE_EQ(g.CellValue(sum, total), 800000);
-    EXPECT_DOUBLE_EQ(g.CellValue(sum, ColThueXe), 1);
-    for (int r = 1; r <= g.Rows(); ++r)
-        EXPECT_FALSE(g.RowChanged(r)) << r;
+    // The totals sum the students; the bus users are counted.
+    EXPECT_DOUBLE_EQ(fees::itemTotal(sheet, 0), 2.5);
+    EXPECT_DOUBLE_EQ(fees::itemTotal(sheet, 1), 2);
+    EXPECT_DOUBLE_EQ(fees::sheetTotal(sheet), 800000);
+    EXPECT_EQ(fees::busUsers(sheet), 1);
+    EXPECT_EQ(sheet.nodeCode, school::classRunning);
+    EXPECT_EQ(sheet.thang, 9);
+    EXPECT_EQ(sheet.nam, 2024);
 
     // A block shows class names; one student loaded alone shows the class name as well.
-    grid::SheetModel block;
+    fees::ServiceSheet block;
     ASSERT_TRUE(load(block, kKindBus, school::majorIT, 9, 2024).loaded);
-    EXPECT_EQ(block.Rows(), 1 + 6 + 1);
-    EXPECT_EQ(block.CellText(block.FindRow(studentBao), ColMa), u("CNTT K24B"));
-    grid::SheetModel one;
+    EXPECT_EQ(block.rows.size(), 6);
+    EXPECT_EQ(block.rows.at(fees::rowIndex(block, studentBao)).shownCode, u("CNTT K24B"));
+    fees::ServiceSheet one;
     ASSERT_TRUE(load(one, kKindBus, school::classRunning, 9, 2024, studentBinh).loaded);
-    ASSERT_EQ(one.Rows(), 3);
-    EXPECT_EQ(one.CellText(2, ColMa), u("CNTT K24A"));
-    EXPECT_DOUBLE_EQ(one.CellValue(3, fees::totalColumn(one)), 600000);
+    ASSERT_EQ(one.rows.size(), 1);
+    EXPECT_EQ(one.rows.at(0).shownCode, u("CNTT K24A"));
+    EXPECT_DOUBLE_EQ(fees::sheetTotal(one), 600000);
 }
 
-TEST_P(ServiceSheet, NodesThatAreNotABlockOrClassAndMissingMonthsLoadNothing)
+TEST_P(ServiceSheetTest, NodesThatAreNotABlockOrClassAndMissingMonthsLoadNothing)
 {
-    grid::SheetModel g;
-    auto items = fees::loadServiceItems(db(), kKindBus);
-    ASSERT_TRUE(items.ok());
-    fees::InitGrid(g, items.value());
     struct Case
     {
         QString node;
         int thang;
         int nam;
+        bool noNode;
     };
-    const Case cases[] = {{school::unitIT, 9, 2024}, {QString(), 9, 2024}, {school::classRunning, 0, 2024},
-                          {school::classRunning, 9, 0}};
+    const Case cases[] = {{school::unitIT, 9, 2024, true},
+                          {QString(), 9, 2024, true},
+                          {school::classRunning, 0, 2024, false},
+                          {school::classRunning, 9, 0, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.node.toStdString() + " " + std::to_string(c.thang) + "/" + std::to_string(c.nam));
-        fees::DichVuLoadArgs args;
-        args.nodeCode = c.node;
-        args.thang = c.thang;
-        args.nam = c.nam;
-        auto loaded = fees::LoadDichVuThang(db(), g, args);
-        ASSERT_TRUE(loaded.ok());
-        EXPECT_FALSE(loaded.value().loaded);
-        EXPECT_EQ(g.Rows(), 0);
+        fees::ServiceSheet sheet;
+        const auto outcome = load(sheet, kKindBus, c.node, c.thang, c.nam);
+        EXPECT_FALSE(outcome.loaded);
+        EXPECT_EQ(outcome.noNode, c.noNode);
+        EXPECT_TRUE(sheet.rows.isEmpty());
+        EXPECT_TRUE(sheet.nodeCode.isEmpty());
     }
-    EXPECT_EQ(g.Caption(), u("Chọn Ngành/Lớp"));
 }
 
-TEST_P(ServiceSheet, EachEditIsWrittenAtOnce)
+TEST_P(ServiceSheetTest, EachEditIsWrittenAtOnce)
 {
-    grid::SheetModel g;
-    ASSERT_TRUE(load(g, kKindBus, school::classRunning, 9, 2024).loaded);
-    const int binh = g.FindRow(studentBinh);
-    const int note = fees::noteColumn(g);
+    fees::ServiceSheet sheet;
+    ASSERT_TRUE(load(sheet, kKindBus, school::classRunning, 9, 2024).loaded);
 
     struct Case
     {
         const char *name;
-        int col;
-        QString text;
-        double stored;      // SoLuong of the row, -1 none
         const char *loai;
+        std::optional<double> quantity;     // none: the note
+        QString note;
+        double stored;      // SoLuong of the row, -1 none
     };
     const Case cases[] = {
-        {"new quantity adds the row with the price", ColFirstItem, QStringLiteral("1.5"), 1.5, "TX01"},
-        {"a changed quantity updates it", ColFirstItem, QStringLiteral("3"), 3, "TX01"},
-        {"0 stays a row", ColFirstItem, QStringLiteral("0"), 0, "TX01"},
+        {"new quantity adds the row with the price", "TX01", 1.5, {}, 1.5},
+        {"a changed quantity updates it", "TX01", 3, {}, 3},
+        {"0 stays a row", "TX01", 0, {}, 0},
         // The note cell writes the note row; its number is no quantity.
-        {"a note is stored with SoLuong 0", note, QStringLiteral("12 suất"), 0, "GhiChu"},
-        {"an emptied note goes", note, QString(), -1, "GhiChu"},
+        {"a note is stored with SoLuong 0", "GhiChu", std::nullopt, u("12 suất"), 0},
+        {"an emptied note goes", "GhiChu", std::nullopt, QString(), -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(g.UserEdit(binh, c.col, c.text));
-        fees::updateTotals(g, binh, c.col);
-        const core::Status written = fees::LuuO(db(), g, {{binh, c.col}}, 9, 2024, stamps, school::staffAdmin);
+        const fees::ServiceCell cell = c.quantity
+            ? setQuantity(sheet, studentBinh, QString::fromLatin1(c.loai), *c.quantity)
+            : setNote(sheet, studentBinh, c.note);
+        const core::Status written = fees::LuuO(db(), sheet, {cell}, school::staffAdmin);
         ASSERT_TRUE(written.ok()) << written.error().message.toStdString();
         EXPECT_DOUBLE_EQ(soLuong(studentBinh, 9, 2024, QString::fromLatin1(c.loai)), c.stored);
     }
@@ -177,40 +172,60 @@ TEST_P(ServiceSheet, EachEditIsWrittenAtOnce)
                          .toDouble(),
                      200000);
 
-    ASSERT_TRUE(g.UserEdit(binh, note, u("Nghỉ ốm")));
-    ASSERT_TRUE(fees::LuuO(db(), g, {{binh, note}}, 9, 2024, stamps, school::staffAdmin).ok());
+    const fees::ServiceCell note = setNote(sheet, studentBinh, u("Nghỉ ốm"));
+    ASSERT_TRUE(fees::LuuO(db(), sheet, {note}, school::staffAdmin).ok());
     EXPECT_EQ(text(QStringLiteral("SELECT GhiChu FROM kivThueXeThang WHERE Loai = 'GhiChu'")), u("Nghỉ ốm"));
 
-    // Price row, total row and the read-only columns are never written.
+    // Cells outside the students and their items are never written.
     const int before = int(count(QStringLiteral("SELECT COUNT(*) FROM kivThueXeThang")));
-    ASSERT_TRUE(fees::LuuO(db(), g, {{kPriceRow, ColFirstItem}, {g.Rows(), ColFirstItem}, {binh, ColNoitru},
-                                     {binh, fees::totalColumn(g)}},
-                           9, 2024, stamps, school::staffAdmin)
+    const int binh = fees::rowIndex(sheet, studentBinh);
+    ASSERT_TRUE(fees::LuuO(db(), sheet, {{-1, 0}, {int(sheet.rows.size()), 0}, {binh, 2}, {binh, -2}}, school::staffAdmin)
                     .ok());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kivThueXeThang")), before);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kivThueXeThang WHERE MaHS = 'xxx' OR MaHS = ''")), 0);
 }
 
-TEST_P(ServiceSheet, AnEditsLogLineIsWrittenWithItAndAnEditWhoseLineCannotBeWrittenIsNotDone)
+// "Copy" gives the quantity of the chosen student to every student below, no row shown above; written as edits.
+TEST_P(ServiceSheetTest, CopyGivesTheQuantityToEveryStudentBelow)
 {
-    grid::SheetModel g;
-    ASSERT_TRUE(load(g, kKindBus, school::classRunning, 9, 2024).loaded);
-    const int binh = g.FindRow(studentBinh);
+    service(studentBinh, 9, 2024, QStringLiteral("TX02"), 2);
+    fees::ServiceSheet sheet;
+    ASSERT_TRUE(load(sheet, kKindBus, school::classRunning, 9, 2024).loaded);
+    const int binh = fees::rowIndex(sheet, studentBinh);
+    ASSERT_GT(binh, 0);
+    ASSERT_LT(binh, sheet.rows.size() - 1);
+    const QList<fees::ServiceCell> cells = fees::copyDown(sheet, binh, 1);
+    ASSERT_EQ(cells.size(), sheet.rows.size() - 1 - binh);
+    for (int row = 0; row < sheet.rows.size(); ++row)
+        EXPECT_DOUBLE_EQ(fees::quantity(sheet, row, 1), row >= binh ? 2 : 0) << row;
+    EXPECT_DOUBLE_EQ(fees::itemTotal(sheet, 1), 2 * (sheet.rows.size() - binh));
+    ASSERT_TRUE(fees::LuuO(db(), sheet, cells, school::staffAdmin).ok());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kivThueXeThang WHERE Loai = 'TX02' AND SoLuong = 2")),
+              sheet.rows.size() - binh);
+    // The last student, a note or an item the sheet has not: nothing to copy.
+    EXPECT_TRUE(fees::copyDown(sheet, int(sheet.rows.size()) - 1, 1).isEmpty());
+    EXPECT_TRUE(fees::copyDown(sheet, binh, fees::kNoteItem).isEmpty());
+    EXPECT_TRUE(fees::copyDown(sheet, binh, 2).isEmpty());
+}
+
+TEST_P(ServiceSheetTest, AnEditsLogLineIsWrittenWithItAndAnEditWhoseLineCannotBeWrittenIsNotDone)
+{
+    fees::ServiceSheet sheet;
+    ASSERT_TRUE(load(sheet, kKindBus, school::classRunning, 9, 2024).loaded);
     core::ActivityLog log(db());
     ASSERT_TRUE(shell_test::addFailingTrigger(db(), QStringLiteral("udeGiamSat"), QStringLiteral("INSERT"),
                                               QStringLiteral("NEW.NoiDung LIKE 'Luu:%'"))
                     .ok());
-    ASSERT_TRUE(g.UserEdit(binh, ColFirstItem, QStringLiteral("4")));
-    fees::updateTotals(g, binh, ColFirstItem);
+    const fees::ServiceCell cell = setQuantity(sheet, studentBinh, QStringLiteral("TX01"), 4);
     const fees::SheetLogLine line {&log, u("Luu: Quản lý xe đưa rước -> Bình")};
-    EXPECT_FALSE(fees::LuuO(db(), g, {{binh, ColFirstItem}}, 9, 2024, stamps, school::staffAdmin, line).ok());
+    EXPECT_FALSE(fees::LuuO(db(), sheet, {cell}, school::staffAdmin, line).ok());
     EXPECT_DOUBLE_EQ(soLuong(studentBinh, 9, 2024, QStringLiteral("TX01")), -1);
 
     ASSERT_TRUE(db().exec(db().engine() == core::Engine::Sqlite
                               ? QStringLiteral("DROP TRIGGER fail_udegiamsat_insert")
                               : QStringLiteral("DROP TRIGGER fail_udegiamsat_insert ON udeGiamSat"))
                     .ok());
-    const core::Status written = fees::LuuO(db(), g, {{binh, ColFirstItem}}, 9, 2024, stamps, school::staffAdmin, line);
+    const core::Status written = fees::LuuO(db(), sheet, {cell}, school::staffAdmin, line);
     ASSERT_TRUE(written.ok()) << written.error().message.toStdString();
     EXPECT_DOUBLE_EQ(soLuong(studentBinh, 9, 2024, QStringLiteral("TX01")), 4);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeGiamSat WHERE NoiDung = :l"), {{QStringLiteral(":l"), line.text}}),
@@ -221,47 +236,45 @@ TEST_P(ServiceSheet, AnEditsLogLineIsWrittenWithItAndAnEditWhoseLineCannotBeWrit
 // the sheet read it. Cells each changed alone are both kept; an edit of a cell the other side wrote since is
 // refused, naming the cell, who and when; a sheet writes its own cell again, and read again the refused side
 // writes.
-TEST_P(ServiceSheet, AnEditOfACellAnotherSheetWroteSinceTheLoadIsRefused)
+TEST_P(ServiceSheetTest, AnEditOfACellAnotherSheetWroteSinceTheLoadIsRefused)
 {
     const core::ClockOverride clock(QDateTime(QDate(2024, 9, 12), QTime(11, 30, 0)), core::ClockMode::Stands);
     service(studentBinh, 9, 2024, QStringLiteral("TX01"), 2);
-    grid::SheetModel mine;
-    grid::SheetModel theirs;
+    fees::ServiceSheet mine;
+    fees::ServiceSheet theirs;
     ASSERT_TRUE(load(mine, kKindBus, school::classRunning, 9, 2024).loaded);
-    fees::ServiceStamps mineStamps = stamps;
     ASSERT_TRUE(load(theirs, kKindBus, school::classRunning, 9, 2024).loaded);
-    auto write = [this](grid::SheetModel &g, fees::ServiceStamps &st, const QString &mahs, int col, const QString &text,
+    auto write = [this](fees::ServiceSheet &sheet, const QString &mahs, const QString &item, const QString &typed,
                         const QString &by) {
-        const int row = g.FindRow(mahs);
-        EXPECT_TRUE(g.UserEdit(row, col, text));
-        fees::updateTotals(g, row, col);
-        return fees::LuuO(db(), g, {{row, col}}, 9, 2024, st, by);
+        const fees::ServiceCell cell = item == kNoteKey ? setNote(sheet, mahs, typed)
+                                                        : setQuantity(sheet, mahs, item, typed.toDouble());
+        return fees::LuuO(db(), sheet, {cell}, by);
     };
-    const int tx1 = ColFirstItem;
-    const int tx2 = ColFirstItem + 1;
-    const int note = fees::noteColumn(mine);
+    const QString tx1 = QStringLiteral("TX01");
+    const QString tx2 = QStringLiteral("TX02");
 
-    ASSERT_TRUE(write(mine, mineStamps, studentBinh, tx2, QStringLiteral("1"), school::staffCashier).ok());
-    ASSERT_TRUE(write(theirs, stamps, studentDuc, tx1, QStringLiteral("3"), school::staffAdmin).ok());
-    ASSERT_TRUE(write(theirs, stamps, studentBinh, note, u("Đi một chiều"), school::staffAdmin).ok());
-    ASSERT_TRUE(write(mine, mineStamps, studentBinh, tx1, QStringLiteral("4"), school::staffCashier).ok());
-    ASSERT_TRUE(write(mine, mineStamps, studentBinh, tx1, QStringLiteral("5"), school::staffCashier).ok());
+    ASSERT_TRUE(write(mine, studentBinh, tx2, QStringLiteral("1"), school::staffCashier).ok());
+    ASSERT_TRUE(write(theirs, studentDuc, tx1, QStringLiteral("3"), school::staffAdmin).ok());
+    ASSERT_TRUE(write(theirs, studentBinh, kNoteKey, u("Đi một chiều"), school::staffAdmin).ok());
+    ASSERT_TRUE(write(mine, studentBinh, tx1, QStringLiteral("4"), school::staffCashier).ok());
+    ASSERT_TRUE(write(mine, studentBinh, tx1, QStringLiteral("5"), school::staffCashier).ok());
     EXPECT_DOUBLE_EQ(soLuong(studentBinh, 9, 2024, QStringLiteral("TX01")), 5);
     EXPECT_DOUBLE_EQ(soLuong(studentBinh, 9, 2024, QStringLiteral("TX02")), 1);
     EXPECT_DOUBLE_EQ(soLuong(studentDuc, 9, 2024, QStringLiteral("TX01")), 3);
 
     const QString who = u(" đã được Lý Thị Thu (2010002) sửa lúc 11:30:00 12/09/2024 sau khi máy này đọc dữ liệu, nên"
                           " chưa lưu. Những gì đã gõ vẫn giữ nguyên trên màn hình.");
-    const core::Status changed = write(theirs, stamps, studentBinh, tx1, QStringLiteral("6"), school::staffAdmin);
+    const core::Status changed = write(theirs, studentBinh, tx1, QStringLiteral("6"), school::staffAdmin);
     ASSERT_FALSE(changed.ok());
     EXPECT_EQ(changed.error().kind, core::ErrorKind::Changed);
     EXPECT_EQ(changed.error().message, u("Tuyến 1 tháng 9/2024 của Trần Văn Bình") + who);
     EXPECT_DOUBLE_EQ(soLuong(studentBinh, 9, 2024, QStringLiteral("TX01")), 5);
-    EXPECT_EQ(theirs.CellText(theirs.FindRow(studentBinh), tx1), QStringLiteral("6"));
-    const core::Status added = write(theirs, stamps, studentBinh, tx2, QStringLiteral("2"), school::staffAdmin);
+    // The refused side keeps what was typed.
+    EXPECT_DOUBLE_EQ(fees::quantity(theirs, fees::rowIndex(theirs, studentBinh), 0), 6);
+    const core::Status added = write(theirs, studentBinh, tx2, QStringLiteral("2"), school::staffAdmin);
     ASSERT_FALSE(added.ok());
     EXPECT_EQ(added.error().message, u("Tuyến 2 tháng 9/2024 của Trần Văn Bình") + who);
-    const core::Status noted = write(mine, mineStamps, studentBinh, note, u("Nghỉ"), school::staffCashier);
+    const core::Status noted = write(mine, studentBinh, kNoteKey, u("Nghỉ"), school::staffCashier);
     ASSERT_FALSE(noted.ok());
     EXPECT_EQ(noted.error().message,
               u("Ghi chú tháng 9/2024 của Trần Văn Bình đã được Quản Trị Viên (2010001) sửa lúc 11:30:00 12/09/2024 sau"
@@ -269,18 +282,18 @@ TEST_P(ServiceSheet, AnEditOfACellAnotherSheetWroteSinceTheLoadIsRefused)
     EXPECT_EQ(text(QStringLiteral("SELECT GhiChu FROM kivThueXeThang WHERE Loai = 'GhiChu'")), u("Đi một chiều"));
 
     ASSERT_TRUE(load(theirs, kKindBus, school::classRunning, 9, 2024).loaded);
-    EXPECT_EQ(theirs.CellText(theirs.FindRow(studentBinh), tx1), QStringLiteral("5"));
-    ASSERT_TRUE(write(theirs, stamps, studentBinh, tx1, QStringLiteral("6"), school::staffAdmin).ok());
+    EXPECT_DOUBLE_EQ(fees::quantity(theirs, fees::rowIndex(theirs, studentBinh), 0), 5);
+    ASSERT_TRUE(write(theirs, studentBinh, tx1, QStringLiteral("6"), school::staffAdmin).ok());
     EXPECT_DOUBLE_EQ(soLuong(studentBinh, 9, 2024, QStringLiteral("TX01")), 6);
 }
 
-// A note is typed text: what its column cannot hold is refused before it reaches the database.
-TEST_P(ServiceSheet, ANoteTheColumnCannotHoldIsRefused)
+// A note is typed text: what its column cannot hold is refused before it reaches the database; the refusal names
+// the student's line of the sheet (after the price row).
+TEST_P(ServiceSheetTest, ANoteTheColumnCannotHoldIsRefused)
 {
-    grid::SheetModel g;
-    ASSERT_TRUE(load(g, kKindBus, school::classRunning, 9, 2024).loaded);
-    const int binh = g.FindRow(studentBinh);
-    const int note = fees::noteColumn(g);
+    fees::ServiceSheet sheet;
+    ASSERT_TRUE(load(sheet, kKindBus, school::classRunning, 9, 2024).loaded);
+    const int line = fees::rowIndex(sheet, studentBinh) + 2;
     const struct
     {
         const char *name;
@@ -288,48 +301,43 @@ TEST_P(ServiceSheet, ANoteTheColumnCannotHoldIsRefused)
         QString message;
     } cases[] = {
         {"a NUL", QStringLiteral("Ngh") + QChar(0) + QStringLiteral("i"),
-         u("Thông tin <<Ghi chú>> tại dòng: %1 có ký tự không hợp lệ (U+0000).").arg(binh)},
+         u("Thông tin <<Ghi chú>> tại dòng: %1 có ký tự không hợp lệ (U+0000).").arg(line)},
         {"longer than 250", QString(251, QLatin1Char('a')),
-         u("Thông tin <<Ghi chú>> tại dòng: %1 dài quá 250 ký tự.").arg(binh)},
+         u("Thông tin <<Ghi chú>> tại dòng: %1 dài quá 250 ký tự.").arg(line)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(g.UserEdit(binh, note, c.text));
-        const core::Status refused = fees::LuuO(db(), g, {{binh, note}}, 9, 2024, stamps, school::staffAdmin);
+        const fees::ServiceCell cell = setNote(sheet, studentBinh, c.text);
+        const core::Status refused = fees::LuuO(db(), sheet, {cell}, school::staffAdmin);
         ASSERT_FALSE(refused.ok());
         EXPECT_EQ(refused.error().message, c.message);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kivThueXeThang")), 0);
     }
 }
 
-TEST_P(ServiceSheet, TheNoteIsSharedByTheThreeKinds)
+TEST_P(ServiceSheetTest, TheNoteIsSharedByTheThreeKinds)
 {
-    grid::SheetModel bus;
+    fees::ServiceSheet bus;
     ASSERT_TRUE(load(bus, kKindBus, school::classRunning, 9, 2024).loaded);
-    const int row = bus.FindRow(studentDuc);
-    ASSERT_TRUE(bus.UserEdit(row, fees::noteColumn(bus), u("Chuyển tuyến")));
-    ASSERT_TRUE(fees::LuuO(db(), bus, {{row, fees::noteColumn(bus)}}, 9, 2024, stamps, school::staffAdmin).ok());
+    ASSERT_TRUE(fees::LuuO(db(), bus, {setNote(bus, studentDuc, u("Chuyển tuyến"))}, school::staffAdmin).ok());
 
     for (const QString &kind : {kKindMeal, kKindUniform}) {
         SCOPED_TRACE(kind.toStdString());
-        grid::SheetModel g;
-        ASSERT_TRUE(load(g, kind, school::classRunning, 9, 2024).loaded);
-        EXPECT_EQ(g.CellText(g.FindRow(studentDuc), fees::noteColumn(g)), u("Chuyển tuyến"));
+        fees::ServiceSheet sheet;
+        ASSERT_TRUE(load(sheet, kind, school::classRunning, 9, 2024).loaded);
+        EXPECT_EQ(sheet.rows.at(fees::rowIndex(sheet, studentDuc)).note, u("Chuyển tuyến"));
         // The meal sheet's edit of the note rewrites the one row.
-        ASSERT_TRUE(g.UserEdit(g.FindRow(studentDuc), fees::noteColumn(g), kind));
-        const QList<QPair<int, int>> noteCell = {{g.FindRow(studentDuc), fees::noteColumn(g)}};
-        ASSERT_TRUE(fees::LuuO(db(), g, noteCell, 9, 2024, stamps, school::staffAdmin).ok());
-        ASSERT_TRUE(g.UserEdit(g.FindRow(studentDuc), fees::noteColumn(g), u("Chuyển tuyến")));
-        ASSERT_TRUE(fees::LuuO(db(), g, noteCell, 9, 2024, stamps, school::staffAdmin).ok());
+        ASSERT_TRUE(fees::LuuO(db(), sheet, {setNote(sheet, studentDuc, kind)}, school::staffAdmin).ok());
+        ASSERT_TRUE(fees::LuuO(db(), sheet, {setNote(sheet, studentDuc, u("Chuyển tuyến"))}, school::staffAdmin).ok());
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kivThueXeThang WHERE Loai = 'GhiChu'")), 1);
     // Another month has its own note.
-    grid::SheetModel october;
+    fees::ServiceSheet october;
     ASSERT_TRUE(load(october, kKindMeal, school::classRunning, 10, 2024).loaded);
-    EXPECT_EQ(october.CellText(october.FindRow(studentDuc), fees::noteColumn(october)), QString());
+    EXPECT_EQ(october.rows.at(fees::rowIndex(october, studentDuc)).note, QString());
 }
 
-TEST_P(ServiceSheet, DeleteRemovesTheKindsRowsOfTheNodeAndMonthAndKeepsNotes)
+TEST_P(ServiceSheetTest, DeleteRemovesTheKindsRowsOfTheNodeAndMonthAndKeepsNotes)
 {
     service(studentBinh, 9, 2024, QStringLiteral("TX01"), 2);
     service(studentBinh, 9, 2024, QStringLiteral("GhiChu"), 0, u("ghi chú"));
@@ -354,10 +362,10 @@ TEST_P(ServiceSheet, DeleteRemovesTheKindsRowsOfTheNodeAndMonthAndKeepsNotes)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(fees::setMonthLocked(db(), 9, 2024, c.lock).ok());
-        grid::SheetModel g;
+        fees::ServiceSheet sheet;
         if (c.node.size() > 4)
-            load(g, kKindBus, c.node, 9, 2024);
-        const core::Status done = fees::XoaDichVuThang(db(), kKindBus, c.node, 9, 2024, g, stamps);
+            load(sheet, kKindBus, c.node, 9, 2024);
+        const core::Status done = fees::XoaDichVuThang(db(), kKindBus, c.node, 9, 2024, sheet);
         if (c.refusal) {
             ASSERT_FALSE(done.ok());
             EXPECT_EQ(done.error().message, u(c.refusal));
@@ -376,7 +384,7 @@ TEST_P(ServiceSheet, DeleteRemovesTheKindsRowsOfTheNodeAndMonthAndKeepsNotes)
 
 // The month's delete takes the kind's rows as the sheet read them: a quantity another workstation saved since,
 // changed or added, keeps the whole month, and the refusal names the cell, who and when.
-TEST_P(ServiceSheet, AMonthChangedSinceTheSheetReadItIsNotDeleted)
+TEST_P(ServiceSheetTest, AMonthChangedSinceTheSheetReadItIsNotDeleted)
 {
     const core::ClockOverride clock(QDateTime(QDate(2024, 9, 25), QTime(9, 10, 0)), core::ClockMode::Stands);
     service(studentBinh, 9, 2024, QStringLiteral("TX01"), 2);
@@ -394,18 +402,15 @@ TEST_P(ServiceSheet, AMonthChangedSinceTheSheetReadItIsNotDeleted)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        grid::SheetModel theirs;
+        fees::ServiceSheet theirs;
         load(theirs, kKindBus, school::classRunning, 9, 2024);
-        fees::ServiceStamps theirStamps = stamps;
-        grid::SheetModel mine;
+        fees::ServiceSheet mine;
         load(mine, kKindBus, school::classRunning, 9, 2024);
-        const int row = theirs.FindRow(c.student);
-        const int col = theirs.ColumnIndex(QString::fromLatin1(c.item));
-        theirs.setCellValue(row, col, 5);
-        ASSERT_TRUE(fees::LuuO(db(), theirs, {{row, col}}, 9, 2024, theirStamps, school::staffCashier).ok());
+        const fees::ServiceCell cell = setQuantity(theirs, c.student, QString::fromLatin1(c.item), 5);
+        ASSERT_TRUE(fees::LuuO(db(), theirs, {cell}, school::staffCashier).ok());
         const qlonglong saved = count(QStringLiteral("SELECT COUNT(*) FROM kivThueXeThang"));
 
-        const core::Status refused = fees::XoaDichVuThang(db(), kKindBus, school::classRunning, 9, 2024, mine, stamps);
+        const core::Status refused = fees::XoaDichVuThang(db(), kKindBus, school::classRunning, 9, 2024, mine);
         ASSERT_FALSE(refused.ok());
         EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
         EXPECT_TRUE(refused.error().message.startsWith(u(c.what))) << refused.error().message.toStdString();
@@ -414,39 +419,35 @@ TEST_P(ServiceSheet, AMonthChangedSinceTheSheetReadItIsNotDeleted)
             << refused.error().message.toStdString();
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kivThueXeThang")), saved);
     }
-    grid::SheetModel again;
+    fees::ServiceSheet again;
     load(again, kKindBus, school::classRunning, 9, 2024);
-    ASSERT_TRUE(fees::XoaDichVuThang(db(), kKindBus, school::classRunning, 9, 2024, again, stamps).ok());
+    ASSERT_TRUE(fees::XoaDichVuThang(db(), kKindBus, school::classRunning, 9, 2024, again).ok());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kivThueXeThang")), 0);
 }
 
-TEST_P(ServiceSheet, ALockedMonthLoadsReadOnlyInRedAndRefusesWrites)
+TEST_P(ServiceSheetTest, ALockedMonthLoadsAsLockedAndRefusesWrites)
 {
     service(studentBinh, 9, 2024, QStringLiteral("TX01"), 2);
     ASSERT_TRUE(fees::setMonthLocked(db(), 9, 2024, true).ok());
-    grid::SheetModel g;
-    const auto outcome = load(g, kKindBus, school::classRunning, 9, 2024);
+    fees::ServiceSheet sheet;
+    const auto outcome = load(sheet, kKindBus, school::classRunning, 9, 2024);
     ASSERT_TRUE(outcome.loaded);
     EXPECT_TRUE(outcome.locked);
-    EXPECT_FALSE(g.Editable());
-    for (int c = ColTT; c <= ColNgaySinh; ++c)
-        EXPECT_EQ(g.ColumnForeColor(c), kLockedTextColor) << c;
+    EXPECT_TRUE(sheet.locked);
     // The quantity stays; a write that reaches the rules anyway is refused.
-    const int binh = g.FindRow(studentBinh);
-    g.setCellValue(binh, ColFirstItem, 5);
-    const core::Status refused = fees::LuuO(db(), g, {{binh, ColFirstItem}}, 9, 2024, stamps, school::staffAdmin);
+    const fees::ServiceCell cell = setQuantity(sheet, studentBinh, QStringLiteral("TX01"), 5);
+    const core::Status refused = fees::LuuO(db(), sheet, {cell}, school::staffAdmin);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().message, u("Học phí tháng 9/2024 đã khóa."));
     EXPECT_DOUBLE_EQ(soLuong(studentBinh, 9, 2024, QStringLiteral("TX01")), 2);
 
-    // Open again: black and editable.
     ASSERT_TRUE(fees::setMonthLocked(db(), 9, 2024, false).ok());
-    grid::SheetModel open;
+    fees::ServiceSheet open;
     EXPECT_FALSE(load(open, kKindBus, school::classRunning, 9, 2024).locked);
-    EXPECT_TRUE(open.Editable());
-    EXPECT_EQ(open.ColumnForeColor(ColHoten), 0);
+    EXPECT_FALSE(open.locked);
 }
 
-TAMIVO_INSTANTIATE_ENGINES(ServiceSheet);
+TAMIVO_INSTANTIATE_ENGINES(ServiceSheetTest);
+
 
 } // namespace

@@ -15,7 +15,7 @@
 #include <QTest>
 
 #include "core/database.h"
-#include "fees/dichvuthang.h"
+#include "fees/ui/servicesheetview.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "reportlib/engine/report.h"

@@ -32,47 +32,33 @@ protected:
             run(QStringLiteral("ALTER TABLE kvPhieuThuChi ADD COLUMN idNX BIGINT DEFAULT 0"));
     }
 
-    void loadSheet(grid::SheetModel &g, const QString &node, int month, int year)
+    void loadSheet(fees::ServiceSheet &g, const QString &node, int month, int year)
     {
-        auto items = fees::loadServiceItems(db(), kKindUniform);
-        ASSERT_TRUE(items.ok());
-        fees::InitGrid(g, items.value());
-        fees::DichVuLoadArgs args;
-        args.nodeCode = node;
-        args.nodeName = node;
-        args.thang = month;
-        args.nam = year;
-        args.editable = true;
-        args.table = stock_cash::kClassSalesTable;
-        args.stamps = &stamps;
-        ASSERT_TRUE(fees::LoadDichVuThang(db(), g, args).ok());
+        ASSERT_TRUE(load(g, kKindUniform, node, month, year, {}, stock_cash::kClassSalesTable).loaded);
+        EXPECT_EQ(g.table, stock_cash::kClassSalesTable);
         auto read = fees::readPosted(db(), {kKindUniform, node, node, month, year});
         ASSERT_TRUE(read.ok());
         posted = read.value();
     }
-    // Types the values into the sheet as edits do and saves those cells.
-    core::Status edit(grid::SheetModel &g, int month, int year,
+    // Types the values into the sheet as edits do (a text into the note) and saves those cells.
+    core::Status edit(fees::ServiceSheet &g, int month, int year,
                       const QList<std::tuple<QString, const char *, QVariant>> &cells)
     {
-        return editAs(g, stamps, school::staffCashier, month, year, cells);
+        return editAs(g, school::staffCashier, month, year, cells);
     }
-    core::Status editAs(grid::SheetModel &g, fees::ServiceStamps &st, const QString &by, int month, int year,
+    core::Status editAs(fees::ServiceSheet &g, const QString &by, int month, int year,
                         const QList<std::tuple<QString, const char *, QVariant>> &cells)
     {
-        QList<QPair<int, int>> changed;
+        EXPECT_EQ(g.thang, month);
+        EXPECT_EQ(g.nam, year);
+        QList<fees::ServiceCell> changed;
         for (const auto &[mahs, column, value] : cells) {
-            const int row = g.FindRow(mahs);
-            const int col = g.ColumnIndex(QString::fromLatin1(column));
-            EXPECT_GT(row, 1);
-            EXPECT_GT(col, 0);
             if (value.typeId() == QMetaType::QString)
-                g.setCellText(row, col, value.toString());
+                changed.append(setNote(g, mahs, value.toString()));
             else
-                g.setCellValue(row, col, value.toDouble());
-            fees::updateTotals(g, row, col);
-            changed.append({row, col});
+                changed.append(setQuantity(g, mahs, QString::fromLatin1(column), value.toDouble()));
         }
-        return stock_cash::saveClassSalesCells(db(), g, changed, month, year, st, by);
+        return stock_cash::saveClassSalesCells(db(), g, changed, by);
     }
     QString stored(const QString &mahs, int month, int year, const QString &loai)
     {
@@ -98,17 +84,17 @@ protected:
         EXPECT_TRUE(r.ok());
         return r.ok() && !r.value().isEmpty() ? r.value().value(0, 0).toDouble() : -1;
     }
-    core::Status post(const grid::SheetModel &g, const QString &node, int month, int year)
+    core::Status post(const fees::ServiceSheet &g, const QString &node, int month, int year)
     {
-        return postWith(g, stamps, posted, node, month, year);
+        return postWith(g, posted, node, month, year);
     }
-    core::Status postWith(const grid::SheetModel &g, const fees::ServiceStamps &st, fees::PostedStamps &pst,
+    core::Status postWith(const fees::ServiceSheet &g, fees::PostedStamps &pst,
                           const QString &node, int month, int year, const QString &by = school::staffCashier)
     {
         auto plan = stock_cash::prepareClassSalesPosting(db(), node, node, month, year);
         if (!plan.ok())
             return plan.error();
-        return stock_cash::postClassSales(db(), g, plan.value(), st, pst, by);
+        return stock_cash::postClassSales(db(), g, plan.value(), pst, by);
     }
     // "rowver nguoisua" of a charge row, "-" when there is none.
     QString chargeStamp(const QString &mahs, int month, int year)
@@ -127,7 +113,7 @@ protected:
 
 TEST_P(ClassSales, CellsStoreQuantitiesAndNotesAndZeroClears)
 {
-    grid::SheetModel g;
+    fees::ServiceSheet g;
     loadSheet(g, school::majorIT, 9, 2024);
     ASSERT_TRUE(edit(g, 9, 2024, {{studentBinh, "VU01", 2.0}, {studentBinh, "VU02", 1.0}, {studentDuc, "VU01", -1.0}}).ok());
     EXPECT_EQ(stored(studentBinh, 9, 2024, QStringLiteral("VU01")), QStringLiteral("2@100000"));
@@ -149,17 +135,20 @@ TEST_P(ClassSales, CellsStoreQuantitiesAndNotesAndZeroClears)
     insert(QStringLiteral("kivThueXeThang"), {{QStringLiteral("MaHS"), studentBao}, {QStringLiteral("Thang"), 9},
                                               {QStringLiteral("Nam"), 2024}, {QStringLiteral("Loai"), QStringLiteral("VU01")},
                                               {QStringLiteral("SoLuong"), 7}});
-    grid::SheetModel again;
+    fees::ServiceSheet again;
     loadSheet(again, school::majorIT, 9, 2024);
-    EXPECT_DOUBLE_EQ(again.CellValue(again.FindRow(studentBinh), again.ColumnIndex(QStringLiteral("VU02"))), 1);
-    EXPECT_DOUBLE_EQ(again.CellValue(again.FindRow(studentBinh), fees::totalColumn(again)), 120000);
-    EXPECT_DOUBLE_EQ(again.CellValue(again.FindRow(studentBao), again.ColumnIndex(QStringLiteral("VU01"))), 0);
+    const int binh = fees::rowIndex(again, studentBinh);
+    EXPECT_EQ(again.rows.at(binh).quantities.at(fees::itemIndex(again, QStringLiteral("VU01"))), std::nullopt);
+    EXPECT_DOUBLE_EQ(fees::quantity(again, binh, fees::itemIndex(again, QStringLiteral("VU02"))), 1);
+    EXPECT_DOUBLE_EQ(fees::rowTotal(again, binh), 120000);
+    EXPECT_DOUBLE_EQ(fees::sheetTotal(again), 120000);
+    EXPECT_FALSE(again.rows.at(fees::rowIndex(again, studentBao)).quantities.at(fees::itemIndex(again, QStringLiteral("VU01"))).has_value());
 
     // The month's delete takes the block's rows of that month only.
     insert(QStringLiteral("kivDongPhucThang"), {{QStringLiteral("MaHS"), studentBao}, {QStringLiteral("Thang"), 10},
                                                 {QStringLiteral("Nam"), 2024}, {QStringLiteral("Loai"), QStringLiteral("VU01")},
                                                 {QStringLiteral("SoLuong"), 1}});
-    ASSERT_TRUE(stock_cash::deleteClassSalesMonth(db(), school::majorIT, 9, 2024, again, stamps).ok());
+    ASSERT_TRUE(stock_cash::deleteClassSalesMonth(db(), school::majorIT, 9, 2024, again).ok());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kivDongPhucThang")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT Thang FROM kivDongPhucThang")), 10);
 }
@@ -181,7 +170,7 @@ TEST_P(ClassSales, PostingTwiceGivesTheSameChargesAndOneVoucherAtCost)
     insert(QStringLiteral("udeHocPhiThang"), {{QStringLiteral("MaHS"), QStringLiteral("1020124A1101")},
                                               {QStringLiteral("Thang"), 10}, {QStringLiteral("Nam"), 2024},
                                               {QStringLiteral("Loai"), QStringLiteral("TO03")}, {QStringLiteral("SoTien"), 6}});
-    grid::SheetModel g;
+    fees::ServiceSheet g;
     loadSheet(g, school::majorIT, 9, 2024);
     ASSERT_TRUE(edit(g, 9, 2024, {{studentBinh, "VU01", 2.0}, {studentBao, "VU01", 1.0}, {studentBao, "VU02", 3.0}}).ok());
     const QDate before = core::today();
@@ -219,7 +208,7 @@ TEST_P(ClassSales, PostingTwiceGivesTheSameChargesAndOneVoucherAtCost)
 
 TEST_P(ClassSales, DecemberChargesJanuaryAndKeepsTheDecemberKeyAndNumber)
 {
-    grid::SheetModel g;
+    fees::ServiceSheet g;
     loadSheet(g, school::majorIT, 12, 2024);
     ASSERT_TRUE(edit(g, 12, 2024, {{studentDuc, "VU02", 1.0}}).ok());
     ASSERT_TRUE(post(g, school::majorIT, 12, 2024).ok());
@@ -267,17 +256,15 @@ TEST_P(ClassSales, AnEditOfACellAnotherSheetWroteSinceTheLoadIsRefused)
     insert(QStringLiteral("kivDongPhucThang"), {{QStringLiteral("MaHS"), studentBinh}, {QStringLiteral("Thang"), 9},
                                                 {QStringLiteral("Nam"), 2024}, {QStringLiteral("Loai"), QStringLiteral("VU01")},
                                                 {QStringLiteral("SoLuong"), 1}, {QStringLiteral("DonGia"), 100000}});
-    grid::SheetModel mine;
-    grid::SheetModel theirs;
+    fees::ServiceSheet mine;
+    fees::ServiceSheet theirs;
     loadSheet(mine, school::classRunning, 9, 2024);
-    fees::ServiceStamps mineStamps = stamps;
     loadSheet(theirs, school::classRunning, 9, 2024);
-    fees::ServiceStamps theirStamps = stamps;
     auto byMe = [&](const QList<std::tuple<QString, const char *, QVariant>> &cells) {
-        return editAs(mine, mineStamps, school::staffCashier, 9, 2024, cells);
+        return editAs(mine, school::staffCashier, 9, 2024, cells);
     };
     auto byThem = [&](const QList<std::tuple<QString, const char *, QVariant>> &cells) {
-        return editAs(theirs, theirStamps, school::staffAdmin, 9, 2024, cells);
+        return editAs(theirs, school::staffAdmin, 9, 2024, cells);
     };
 
     ASSERT_TRUE(byMe({{studentBinh, "VU01", 2.0}}).ok());
@@ -295,7 +282,7 @@ TEST_P(ClassSales, AnEditOfACellAnotherSheetWroteSinceTheLoadIsRefused)
     EXPECT_EQ(changed.error().message, u("Áo sơ mi tháng 9/2024 của Trần Văn Bình") + who);
     EXPECT_EQ(stored(studentDuc, 9, 2024, QStringLiteral("VU02")), QStringLiteral("-"));
     EXPECT_EQ(stored(studentBinh, 9, 2024, QStringLiteral("VU01")), QStringLiteral("4@100000"));
-    EXPECT_DOUBLE_EQ(theirs.CellValue(theirs.FindRow(studentBinh), theirs.ColumnIndex(QStringLiteral("VU01"))), 5);
+    EXPECT_DOUBLE_EQ(fees::quantity(theirs, fees::rowIndex(theirs, studentBinh), fees::itemIndex(theirs, QStringLiteral("VU01"))), 5);
     const core::Status cleared = byThem({{studentBinh, "VU01", 0.0}});
     ASSERT_FALSE(cleared.ok());
     EXPECT_EQ(cleared.error().message, u("Áo sơ mi tháng 9/2024 của Trần Văn Bình") + who);
@@ -308,8 +295,7 @@ TEST_P(ClassSales, AnEditOfACellAnotherSheetWroteSinceTheLoadIsRefused)
 
     // Read again, the refused side writes over what is stored.
     loadSheet(theirs, school::classRunning, 9, 2024);
-    theirStamps = stamps;
-    EXPECT_DOUBLE_EQ(theirs.CellValue(theirs.FindRow(studentBinh), theirs.ColumnIndex(QStringLiteral("VU01"))), 4);
+    EXPECT_DOUBLE_EQ(fees::quantity(theirs, fees::rowIndex(theirs, studentBinh), fees::itemIndex(theirs, QStringLiteral("VU01"))), 4);
     ASSERT_TRUE(byThem({{studentBinh, "VU01", 0.0}, {studentDuc, "VU02", 1.0}}).ok());
     EXPECT_EQ(stored(studentBinh, 9, 2024, QStringLiteral("VU01")), QStringLiteral("-"));
     EXPECT_EQ(stored(studentDuc, 9, 2024, QStringLiteral("VU02")), QStringLiteral("1@120000"));
@@ -326,18 +312,16 @@ TEST_P(ClassSales, PostingRefusesQuantitiesChangedSinceTheLoadAndCountsTheCharge
         insert(QStringLiteral("udeHocPhiThang"), {{QStringLiteral("MaHS"), mahs}, {QStringLiteral("Thang"), 10},
                                                   {QStringLiteral("Nam"), 2024}, {QStringLiteral("Loai"), QStringLiteral("TO03")},
                                                   {QStringLiteral("SoTien"), 1}});
-    grid::SheetModel mine;
-    grid::SheetModel theirs;
+    fees::ServiceSheet mine;
+    fees::ServiceSheet theirs;
     loadSheet(mine, school::majorIT, 9, 2024);
-    fees::ServiceStamps mineStamps = stamps;
     fees::PostedStamps minePosted = posted;
     loadSheet(theirs, school::majorIT, 9, 2024);
-    fees::ServiceStamps theirStamps = stamps;
     fees::PostedStamps theirPosted = posted;
-    ASSERT_TRUE(editAs(mine, mineStamps, school::staffCashier, 9, 2024, {{studentBinh, "VU01", 2.0}}).ok());
-    ASSERT_TRUE(editAs(theirs, theirStamps, school::staffAdmin, 9, 2024, {{studentBinh, "VU02", 1.0}}).ok());
+    ASSERT_TRUE(editAs(mine, school::staffCashier, 9, 2024, {{studentBinh, "VU01", 2.0}}).ok());
+    ASSERT_TRUE(editAs(theirs, school::staffAdmin, 9, 2024, {{studentBinh, "VU02", 1.0}}).ok());
 
-    const core::Status refused = postWith(mine, mineStamps, minePosted, school::majorIT, 9, 2024);
+    const core::Status refused = postWith(mine, minePosted, school::majorIT, 9, 2024);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
     EXPECT_EQ(refused.error().message,
@@ -346,14 +330,13 @@ TEST_P(ClassSales, PostingRefusesQuantitiesChangedSinceTheLoadAndCountsTheCharge
     EXPECT_DOUBLE_EQ(charge(studentBinh, 10, 2024), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat")), 0);
     // The other sheet saw both quantities only after its own write: it has not read mine either.
-    EXPECT_FALSE(postWith(theirs, theirStamps, theirPosted, school::majorIT, 9, 2024).ok());
+    EXPECT_FALSE(postWith(theirs, theirPosted, school::majorIT, 9, 2024).ok());
 
     loadSheet(mine, school::majorIT, 9, 2024);
-    mineStamps = stamps;
     minePosted = posted;
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_TRUE(postWith(mine, mineStamps, minePosted, school::majorIT, 9, 2024).ok());
+        ASSERT_TRUE(postWith(mine, minePosted, school::majorIT, 9, 2024).ok());
         EXPECT_DOUBLE_EQ(charge(studentBinh, 10, 2024), 320000);
         EXPECT_EQ(chargeStamp(studentBinh, 10, 2024), QString::number(round) + QLatin1Char(' ') + school::staffCashier);
         EXPECT_EQ(chargeStamp(studentDuc, 10, 2024), QStringLiteral("-"));    // nothing typed: the charge goes
@@ -372,25 +355,22 @@ TEST_P(ClassSales, OfTwoDesksPostingOneBlockTheLaterIsRefusedUntilItReadsAgain)
     auto voucherIds = [this] {
         return count(QStringLiteral("SELECT COALESCE(SUM(ID), 0) FROM kvPhieuNhapXuat WHERE MaKetXuat IS NOT NULL"));
     };
-    grid::SheetModel theirs;
+    fees::ServiceSheet theirs;
     loadSheet(theirs, school::majorIT, 9, 2024);
     ASSERT_TRUE(edit(theirs, 9, 2024, {{studentBinh, "VU01", 2.0}}).ok());
-    fees::ServiceStamps theirStamps = stamps;
     fees::PostedStamps theirPosted = posted;
-    grid::SheetModel mine;
-    fees::ServiceStamps mineStamps;
+    fees::ServiceSheet mine;
     fees::PostedStamps minePosted;
     auto open = [&] {
         loadSheet(mine, school::majorIT, 9, 2024);
-        mineStamps = stamps;
         minePosted = posted;
     };
     open();
 
     // The other desk posts first; this desk's posting would remove it unseen.
-    ASSERT_TRUE(postWith(theirs, theirStamps, theirPosted, school::majorIT, 9, 2024).ok());
+    ASSERT_TRUE(postWith(theirs, theirPosted, school::majorIT, 9, 2024).ok());
     const qlonglong vouchers = voucherIds();
-    core::Status refused = postWith(mine, mineStamps, minePosted, school::majorIT, 9, 2024, school::staffAdmin);
+    core::Status refused = postWith(mine, minePosted, school::majorIT, 9, 2024, school::staffAdmin);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
     EXPECT_EQ(refused.error().message, u("Học phí tháng 10/2024 của Trần Văn Bình, khoản Đồng phục") + tail);
@@ -408,7 +388,7 @@ TEST_P(ClassSales, OfTwoDesksPostingOneBlockTheLaterIsRefusedUntilItReadsAgain)
                                               {QStringLiteral("rowver"), 1},
                                               {QStringLiteral("nguoisua"), school::staffCashier},
                                               {QStringLiteral("ngaysua"), core::now()}});
-    refused = postWith(mine, mineStamps, minePosted, school::majorIT, 9, 2024, school::staffAdmin);
+    refused = postWith(mine, minePosted, school::majorIT, 9, 2024, school::staffAdmin);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().message, u("Học phí tháng 10/2024 của 1010124A1199, khoản Đồng phục") + tail);
     EXPECT_DOUBLE_EQ(charge(QStringLiteral("1010124A1199"), 10, 2024), 7);
@@ -425,7 +405,7 @@ TEST_P(ClassSales, OfTwoDesksPostingOneBlockTheLaterIsRefusedUntilItReadsAgain)
         core::currentStamp(db(), QStringLiteral("kvPhieuNhapXuat"), {{QStringLiteral("ID"), id}}).value(),
         school::staffCashier);
     ASSERT_TRUE(edited.ok() && edited.value());
-    refused = postWith(mine, mineStamps, minePosted, school::majorIT, 9, 2024, school::staffAdmin);
+    refused = postWith(mine, minePosted, school::majorIT, 9, 2024, school::staffAdmin);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().message, u("Phiếu xuất kho ") + number + tail);
     EXPECT_EQ(voucherIds(), vouchers);
@@ -439,7 +419,7 @@ TEST_P(ClassSales, OfTwoDesksPostingOneBlockTheLaterIsRefusedUntilItReadsAgain)
     open();
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_TRUE(postWith(mine, mineStamps, minePosted, school::majorIT, 9, 2024, school::staffAdmin).ok());
+        ASSERT_TRUE(postWith(mine, minePosted, school::majorIT, 9, 2024, school::staffAdmin).ok());
         EXPECT_EQ(chargeStamp(studentBinh, 10, 2024).section(QLatin1Char(' '), 1), school::staffAdmin);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat WHERE MaKetXuat IS NOT NULL")), 1);
         EXPECT_EQ(text(QStringLiteral("SELECT nguoisua FROM kvPhieuNhapXuat")), school::staffAdmin);

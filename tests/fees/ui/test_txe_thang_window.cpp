@@ -183,6 +183,21 @@ TEST_P(ServicesWindow, EachCommandOpensItsKindWithItsColumnsAndPostingItem)
         Services::choose(*w, 9);
         EXPECT_EQ(w->grid().Rows(), 7);
         EXPECT_EQ(w->grid().CaptionText(), u("CNTT K24A"));
+        // The price row shows each item's price; the total row closes the sheet and counts the bus users.
+        const grid::Sheet &g = w->grid();
+        const auto items = fees::loadServiceItems(s.env.db(), c.kind);
+        ASSERT_TRUE(items.ok());
+        EXPECT_EQ(g.RowBackColor(kPriceRow), kPriceRowColor);
+        EXPECT_EQ(g.CellText(kPriceRow, ColHoten), u("Gía bán"));
+        for (int i = 0; i < items.value().size(); ++i)
+            EXPECT_DOUBLE_EQ(g.CellValue(kPriceRow, ColFirstItem + i), items.value().at(i).price) << i;
+        EXPECT_EQ(g.RowKey(7), QStringLiteral("xxx"));
+        EXPECT_EQ(g.CellText(7, ColHoten), u("Tổng cộng"));
+        EXPECT_EQ(g.RowBackColor(7), kTotalRowColor);
+        int busUsers = 0;
+        for (int r = kFirstStudentRow; r < 7; ++r)
+            busUsers += g.CellText(r, ColThueXe) == QStringLiteral("1") ? 1 : 0;
+        EXPECT_DOUBLE_EQ(g.CellValue(7, ColThueXe), busUsers);
 
         // Every tool shows its caption beside its picture.
         for (QAction *tool : w->toolBar()->actions()) {
