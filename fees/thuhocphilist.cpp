@@ -4,16 +4,11 @@
 
 #include "core/database.h"
 #include "core/lookups.h"
-#include "core/rightbits.h"
 #include "fees/receiptentry.h"
-#include "grid/sheetmodel.h"
-#include "grid/sheettypes.h"
 
 namespace fees {
 
 namespace {
-
-constexpr int kTotalColour = 16761024;
 
 struct Selection
 {
@@ -50,14 +45,6 @@ Selection receiptSelection(const ReceiptListFilter &filter)
     return s;
 }
 
-void addTotalRow(grid::SheetModel &grid)
-{
-    const int total = grid.AddRow(-1, QString());
-    grid.setCellText(total, listcol::HoTen, QStringLiteral("Tổng cộng"));
-    grid.setRowBackColor(total, kTotalColour);
-    grid.setRowHasCheckBox(total, false);
-}
-
 } // namespace
 
 QString placeName(const QString &code, const QString &own, const QString &district, const QString &province)
@@ -70,58 +57,6 @@ QString placeName(const QString &code, const QString &own, const QString &distri
     if (code.size() == 4 || code.size() == 5)
         return own + comma + province;
     return own + comma + district + comma + province;
-}
-
-void setupReceiptColumns(grid::SheetModel &grid, int rights, const QString &studentCaption, bool discounts)
-{
-    struct Column
-    {
-        const char *key;
-        const char *caption;
-        int width;
-        int align;
-        int sort;
-        bool visible;
-        int back;
-    };
-    const Column columns[listcol::Count] = {
-        {"~1", "TT", 30, grid::AlignRight, grid::SortNumeric, true, 14737632},
-        {"mahs", "", 80, grid::AlignLeft, grid::SortText, true, -1},
-        {"hoten", "Họ và tên", 120, grid::AlignLeft, grid::SortText, true, -1},
-        {"Lop", "Lớp", 120, grid::AlignLeft, grid::SortText, true, -1},
-        {"ngaySinh", "Ngày sinh", 80, grid::AlignCentre, grid::SortText, true, -1},
-        {"NoiSinh", "Nơi sinh", 80, grid::AlignCentre, grid::SortText, true, -1},
-        {"soct", "Số CT", 60, grid::AlignCentre, grid::SortText, true, 12648447},
-        {"ngayct", "Ngày CT", 80, grid::AlignCentre, grid::SortText, true, -1},
-        {"hocky", "Tháng", 50, grid::AlignCentre, grid::SortText, true, -1},
-        {"hinhthuc", "Hình thức", 70, grid::AlignLeft, grid::SortText, false, -1},
-        {"khoan", "Khoản thu", 70, grid::AlignLeft, grid::SortText, true, -1},
-        {"sotien", "Số tiền", 80, grid::AlignRight, grid::SortNumeric, true, -1},
-        {"mg", discounts ? "Miễn giảm" : "", 80, grid::AlignRight, grid::SortNumeric, discounts, -1},
-        {"Conlai", discounts ? "Số tiền thực thu" : "", 80, grid::AlignRight, grid::SortNumeric, discounts, 12648447},
-        {"nhanvien", "Nhân viên", 70, grid::AlignLeft, grid::SortText, true, -1},
-        {"GhiChu", "Ghi chú", grid::DefaultColumnWidth, grid::AlignLeft, grid::SortText, true, -1},
-    };
-    grid.setRedraw(false);
-    grid.Clear(true);
-    grid.setAutoNumber(true);
-    grid.setSummary(true);
-    for (int i = 0; i < listcol::Count; ++i) {
-        const Column &c = columns[i];
-        const bool money = i + 1 >= listcol::SoTien && i + 1 <= listcol::ConLai;
-        const QString caption = i + 1 == listcol::MaSV ? studentCaption : QString::fromUtf8(c.caption);
-        const int col = grid.AddColumn(QString::fromLatin1(c.key), caption, grid::HeaderCentre, c.align, -1, c.width,
-                                       c.visible, money ? QStringLiteral("### ### ### ###") : QString(), c.sort,
-                                       grid::ReadOnlyText);
-        if (c.back >= 0)
-            grid.setColumnBackColor(col, c.back);
-    }
-    grid.setRowCheckBoxes(true);
-    grid.setLayoutName(QStringLiteral("udethuHocPhi"));
-    grid.setEditable((rights & core::RightBit::Edit) != 0);
-    grid.setEnableCopy((rights & core::RightBit::Print) != 0);
-    addTotalRow(grid);
-    grid.setRedraw(true);
 }
 
 QString receiptHeaderSelect()

@@ -7,10 +7,6 @@
 #include "core/databasefwd.h"
 #include "core/result.h"
 
-namespace grid {
-class SheetModel;
-}
-
 namespace fees {
 
 // Columns of the receipt entry's list Grid.
@@ -33,11 +29,6 @@ constexpr int NhanVien = 15;
 constexpr int GhiChu = 16;
 constexpr int Count = 16;
 } // namespace listcol
-
-// The receipt list's sixteen columns, read-only (a list of saved receipts), row check boxes, layout key
-// "udethuHocPhi", copying by bit 8, and the total row "Tổng cộng"; studentCaption heads column 2. Without
-// discounts columns 13 and 14 are hidden and uncaptioned. The receipt statistics lay their list out with it.
-void setupReceiptColumns(grid::SheetModel &grid, int rights, const QString &studentCaption, bool discounts);
 
 // The receipts with their student, class, payment form and birthplace, up to " WHERE ": the caller adds the
 // condition on udeHocPhi h and the order.

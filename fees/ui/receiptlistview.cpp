@@ -1,5 +1,6 @@
 #include "fees/ui/receiptlistview.h"
 
+#include "core/rightbits.h"
 #include "grid/sheetmodel.h"
 #include "grid/sheettypes.h"
 
@@ -15,7 +16,67 @@ QString monthText(int dot, int nam)
     return dot == 0 && nam == 0 ? QString() : QString::number(dot) + QLatin1Char('/') + QString::number(nam);
 }
 
+void appendTotalRow(grid::SheetModel &grid)
+{
+    const int total = grid.AddRow(-1, QString());
+    grid.setCellText(total, listcol::HoTen, QStringLiteral("Tổng cộng"));
+    grid.setRowBackColor(total, kTotalColour);
+    grid.setRowHasCheckBox(total, false);
+}
+
 } // namespace
+
+void setupReceiptColumns(grid::SheetModel &grid, int rights, const QString &studentCaption, bool discounts)
+{
+    struct Column
+    {
+        const char *key;
+        const char *caption;
+        int width;
+        int align;
+        int sort;
+        bool visible;
+        int back;
+    };
+    const Column columns[listcol::Count] = {
+        {"~1", "TT", 30, grid::AlignRight, grid::SortNumeric, true, 14737632},
+        {"mahs", "", 80, grid::AlignLeft, grid::SortText, true, -1},
+        {"hoten", "Họ và tên", 120, grid::AlignLeft, grid::SortText, true, -1},
+        {"Lop", "Lớp", 120, grid::AlignLeft, grid::SortText, true, -1},
+        {"ngaySinh", "Ngày sinh", 80, grid::AlignCentre, grid::SortText, true, -1},
+        {"NoiSinh", "Nơi sinh", 80, grid::AlignCentre, grid::SortText, true, -1},
+        {"soct", "Số CT", 60, grid::AlignCentre, grid::SortText, true, 12648447},
+        {"ngayct", "Ngày CT", 80, grid::AlignCentre, grid::SortText, true, -1},
+        {"hocky", "Tháng", 50, grid::AlignCentre, grid::SortText, true, -1},
+        {"hinhthuc", "Hình thức", 70, grid::AlignLeft, grid::SortText, false, -1},
+        {"khoan", "Khoản thu", 70, grid::AlignLeft, grid::SortText, true, -1},
+        {"sotien", "Số tiền", 80, grid::AlignRight, grid::SortNumeric, true, -1},
+        {"mg", discounts ? "Miễn giảm" : "", 80, grid::AlignRight, grid::SortNumeric, discounts, -1},
+        {"Conlai", discounts ? "Số tiền thực thu" : "", 80, grid::AlignRight, grid::SortNumeric, discounts, 12648447},
+        {"nhanvien", "Nhân viên", 70, grid::AlignLeft, grid::SortText, true, -1},
+        {"GhiChu", "Ghi chú", grid::DefaultColumnWidth, grid::AlignLeft, grid::SortText, true, -1},
+    };
+    grid.setRedraw(false);
+    grid.Clear(true);
+    grid.setAutoNumber(true);
+    grid.setSummary(true);
+    for (int i = 0; i < listcol::Count; ++i) {
+        const Column &c = columns[i];
+        const bool money = i + 1 >= listcol::SoTien && i + 1 <= listcol::ConLai;
+        const QString caption = i + 1 == listcol::MaSV ? studentCaption : QString::fromUtf8(c.caption);
+        const int col = grid.AddColumn(QString::fromLatin1(c.key), caption, grid::HeaderCentre, c.align, -1, c.width,
+                                       c.visible, money ? QStringLiteral("### ### ### ###") : QString(), c.sort,
+                                       grid::ReadOnlyText);
+        if (c.back >= 0)
+            grid.setColumnBackColor(col, c.back);
+    }
+    grid.setRowCheckBoxes(true);
+    grid.setLayoutName(QStringLiteral("udethuHocPhi"));
+    grid.setEditable((rights & core::RightBit::Edit) != 0);
+    grid.setEnableCopy((rights & core::RightBit::Print) != 0);
+    appendTotalRow(grid);
+    grid.setRedraw(true);
+}
 
 ReceiptListView::ReceiptListView(grid::SheetModel &grid)
     : m_grid(grid)
@@ -29,10 +90,7 @@ void ReceiptListView::setup(int rights, const QString &studentCaption)
 
 void ReceiptListView::addTotalRow()
 {
-    const int total = m_grid.AddRow(-1, QString());
-    m_grid.setCellText(total, listcol::HoTen, QStringLiteral("Tổng cộng"));
-    m_grid.setRowBackColor(total, kTotalColour);
-    m_grid.setRowHasCheckBox(total, false);
+    appendTotalRow(m_grid);
 }
 
 void ReceiptListView::show(const QList<ListedReceipt> &receipts, bool showStudentNumber, bool oneItem)

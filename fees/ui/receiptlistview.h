@@ -11,6 +11,11 @@ class SheetModel;
 
 namespace fees {
 
+// The receipt list's sixteen columns, read-only (a list of saved receipts), row check boxes, layout key
+// "udethuHocPhi", copying by bit 8, and the total row "Tổng cộng"; studentCaption heads column 2. Without
+// discounts columns 13 and 14 are hidden and uncaptioned. The receipt statistics lay their list out with it.
+void setupReceiptColumns(grid::SheetModel &grid, int rights, const QString &studentCaption, bool discounts);
+
 // Lays the receipt entry's list of receipts out in its grid: one row per receipt (level 0, row key the id,
 // column 1 keyed by mahs, column 2 by the creator) with the receipt's money (gross, discounts, collected); a
 // receipt of several lines gets one row per line (level 16, folded) unless one fee item is listed, when its

@@ -5,6 +5,7 @@
 
 #include "core/numberformat.h"
 #include "fees/receiptstats.h"
+#include "fees/ui/receiptlistview.h"
 #include "grid/sheetmodel.h"
 #include "grid/sheettypes.h"
 

@@ -142,13 +142,16 @@ const std::vector<ListRead> &listReads()
          [](core::Database &db) { return fees::loadNodeStudents(db, classRunning, {}, {}, {}).ok(); }},
         {"monthly charge sheet of a major",
          [](core::Database &db) {
-             grid::SheetModel g;
-             fees::HocPhiThang sheet(db, g);
+             auto items = fees::loadChargeItems(db);
+             if (!items.ok())
+                 return false;
+             fees::ChargeSheet sheet;
+             sheet.items = items.value();
              fees::HPThangRequest r;
              r.node = majorIT;
              r.thang = 9;
              r.nam = 2024;
-             return sheet.InitGrid(9).ok() && sheet.LoadHocPhiThang(r).ok();
+             return fees::loadChargeSheet(db, r, sheet).ok();
          }},
         {"annual debt sheet of a major",
          [](core::Database &db) {
