@@ -27,7 +27,7 @@ const QHash<QString, QStringList> &allowedArrows()
         {QStringLiteral("shell"), {QStringLiteral("core")}},
         {QStringLiteral("fees"), {QStringLiteral("core")}},
         {QStringLiteral("records"), {QStringLiteral("fees"), QStringLiteral("grid"), QStringLiteral("core")}},
-        {QStringLiteral("stock_cash"), {QStringLiteral("fees"), QStringLiteral("grid"), QStringLiteral("core")}},
+        {QStringLiteral("stock_cash"), {QStringLiteral("fees"), QStringLiteral("core")}},
         {QStringLiteral("payroll"), {QStringLiteral("grid"), QStringLiteral("core")}},
         {QStringLiteral("core/ui"), {QStringLiteral("core")}},
         {QStringLiteral("grid/ui"), {QStringLiteral("grid"), QStringLiteral("core/ui")}},
@@ -303,10 +303,11 @@ TEST(Dependencies, LinksFollowTheAllowedArrows)
 }
 
 // The rules libraries that hold no Qt Gui: they, and every program library they link, link neither Qt Gui nor a
-// library above it, and their sources include no Qt Gui header. records, stock_cash and payroll still lay out
-// grid models (grid::SheetModel, which carries colours and fonts) in rules files, and link grid for them; fees
-// hands its sheets to its windows as values.
-const QStringList kGuiFreeRules {QStringLiteral("core"), QStringLiteral("shell"), QStringLiteral("fees")};
+// library above it, and their sources include no Qt Gui header. records and payroll still lay out grid models
+// (grid::SheetModel, which carries colours and fonts) in rules files, and link grid for them; fees and stock_cash
+// hand their sheets to their windows as values.
+const QStringList kGuiFreeRules {QStringLiteral("core"), QStringLiteral("shell"), QStringLiteral("fees"),
+                                  QStringLiteral("stock_cash")};
 
 // The Qt modules a program library links directly, by folder ("grid" -> {"Qt6::Gui"}), and the program
 // libraries it links; read from target_link_libraries of every program folder's CMake files.

@@ -13,8 +13,6 @@
 #include "fees/bookstats.h"
 #include "fees/feestats.h"
 #include "fees/udeHocPhi.h"
-#include "grid/sheetmodel.h"
-#include "grid/sheettypes.h"
 #include "tests/fixtures/schooltest.h"
 
 using testing_support::u;

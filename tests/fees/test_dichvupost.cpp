@@ -11,7 +11,6 @@
 #include "fees/dichvuthang.h"
 #include "fees/hocphithang.h"
 #include "fees/monthlock.h"
-#include "grid/sheetmodel.h"
 #include "tests/fees/servicefixture.h"
 
 using namespace testing_support;
