@@ -1,8 +1,7 @@
 #include "fees/ui/bookstatsview.h"
 
-#include <QFont>
-
 #include "fees/bookstats.h"
+#include "fees/ui/grouprow.h"
 #include "grid/sheetmodel.h"
 #include "grid/sheettypes.h"
 
@@ -10,14 +9,9 @@ namespace fees {
 
 namespace {
 
-constexpr int kGroupColour = 16761024;
-
 void markRow(grid::SheetModel &grid, int row)
 {
-    QFont bold = grid.Font();
-    bold.setBold(true);
-    grid.setRowBackColor(row, kGroupColour);
-    grid.setRowFont(row, bold);
+    styleGroupRow(grid, row);
     grid.setRowHasCheckBox(row, false);
 }
 

@@ -1,7 +1,6 @@
 #include "fees/ui/feestatsview.h"
 
-#include <QFont>
-
+#include "fees/ui/grouprow.h"
 #include "grid/sheetmodel.h"
 #include "grid/sheettypes.h"
 #include "shell/rights.h"
@@ -9,16 +8,6 @@
 namespace fees {
 
 namespace {
-
-constexpr int kGroupColour = 16761024;
-
-void styleGroupRow(grid::SheetModel &grid, int row)
-{
-    QFont bold = grid.Font();
-    bold.setBold(true);
-    grid.setRowBackColor(row, kGroupColour);
-    grid.setRowFont(row, bold);
-}
 
 void setFigure(grid::SheetModel &grid, int row, int col, const std::optional<double> &figure)
 {
