@@ -4,7 +4,7 @@
 #include "core/ui/dialogs.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
-#include "records/gridrows.h"
+#include "records/ui/gridrows.h"
 
 namespace records {
 

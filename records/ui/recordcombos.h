@@ -10,7 +10,7 @@ class TxCombo;
 namespace records {
 
 // GetCheckedKeys over a combo: the ticked keys in multi-select mode, else the current item (or the items of a
-// current group header); see records/gridrows.h.
+// current group header); see records/ui/gridrows.h.
 QString GetCheckedKeys(const grid::TxCombo &combo);
 
 // HighlightGridRow over the grid control: marks the rows (bold list font "font2", highlight colour) and puts

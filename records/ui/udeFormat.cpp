@@ -17,7 +17,7 @@
 #include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
-#include "records/gridrows.h"
+#include "records/ui/gridrows.h"
 #include "shell/commandregistry.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"

@@ -19,7 +19,7 @@
 #include "grid/ui/txcombo.h"
 #include "core/fieldkind.h"
 #include "records/giaodich.h"
-#include "records/gridrows.h"
+#include "records/ui/gridrows.h"
 #include "records/hosogvsave.h"
 #include "shell/rights.h"
 #include "shell/savedchanges.h"

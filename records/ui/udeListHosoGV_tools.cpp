@@ -8,7 +8,7 @@
 #include "core/tenviet.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/tmClipImport.h"
-#include "records/gridrows.h"
+#include "records/ui/gridrows.h"
 #include "records/hosogvsave.h"
 #include "shell/rights.h"
 #include "shell/savedchanges.h"

@@ -25,7 +25,7 @@
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "core/fieldkind.h"
-#include "records/gridrows.h"
+#include "records/ui/gridrows.h"
 #include "records/hososvcodes.h"
 #include "records/hososvsave.h"
 #include "records/ui/addresseditor.h"

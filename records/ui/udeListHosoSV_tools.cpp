@@ -20,7 +20,7 @@
 #include "grid/ui/sheet.h"
 #include "grid/ui/tmClipImport.h"
 #include "grid/ui/txcombo.h"
-#include "records/gridrows.h"
+#include "records/ui/gridrows.h"
 #include "records/hososvcodes.h"
 #include "records/registerpaste.h"
 #include "records/studentrecords.h"

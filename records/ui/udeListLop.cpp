@@ -26,7 +26,7 @@
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "records/classlist.h"
-#include "records/gridrows.h"
+#include "records/ui/gridrows.h"
 #include "records/ui/clipboardrows.h"
 #include "shell/commandregistry.h"
 #include "shell/rights.h"

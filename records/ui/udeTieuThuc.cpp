@@ -16,7 +16,7 @@
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "records/catalogue.h"
-#include "records/gridrows.h"
+#include "records/ui/gridrows.h"
 #include "records/ui/clipboardrows.h"
 #include "shell/commandregistry.h"
 #include "shell/rights.h"

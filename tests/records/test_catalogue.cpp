@@ -1,6 +1,6 @@
 #include "core/clock.h"
 #include "grid/sheetmodel.h"
-#include "records/gridrows.h"
+#include "records/ui/gridrows.h"
 #include "records/catalogue.h"
 #include "tests/records/recordstest.h"
 

@@ -2,7 +2,7 @@
 
 #include "grid/sheetmodel.h"
 #include "records/codemakers.h"
-#include "records/gridrows.h"
+#include "records/ui/gridrows.h"
 #include "tests/records/recordstest.h"
 
 using namespace records_test;

@@ -9,7 +9,7 @@
 #include "grid/sheetmodel.h"
 #include "records/doitac.h"
 #include "records/giaodich.h"
-#include "records/gridrows.h"
+#include "records/ui/gridrows.h"
 #include "records/hosogv.h"
 #include "records/hosogvsave.h"
 #include "tests/records/recordstest.h"

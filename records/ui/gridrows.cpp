@@ -1,4 +1,4 @@
-#include "records/gridrows.h"
+#include "records/ui/gridrows.h"
 
 #include "grid/sheetmodel.h"
 
