@@ -12,7 +12,7 @@
 
 #include "bench/baseline.h"
 #include "core/database.h"
-#include "grid/sheetformula.h"
+#include "core/formulaset.h"
 #include "grid/sheetmodel.h"
 #include "payroll/paysheet.h"
 #include "tests/support/testdb.h"
@@ -133,7 +133,7 @@ void BM_PaySheetMuparserBaseline(benchmark::State &state)
             continue;
         std::vector<int> refs;
         QString error;
-        const QString expression = grid::FormulaSet::translate(s.grid.ColumnFormula(c), refs, error);
+        const QString expression = core::FormulaSet::translate(s.grid.ColumnFormula(c), refs, error);
         auto parser = std::make_unique<mu::Parser>();
         for (int v = 1; v <= columns; ++v)
             parser->DefineVar("C" + std::to_string(v), &values[size_t(v)]);
