@@ -9,6 +9,7 @@
 #include "core/database.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
+#include "records/ui/discountlistview.h"
 #include "records/uutien.h"
 #include "records/ui/UdeListUuTien.h"
 #include "records/ui/cardwindows.h"
@@ -110,10 +111,10 @@ public:
     bool ok = false;
 };
 
-QString ticks(const grid::Sheet &g, int row)
+QString ticks(grid::Sheet &g, int row)
 {
     QStringList out;
-    for (int c = uutien::ColFirstGroup; c < uutien::amountColumn(g.model()); ++c)
+    for (int c = uutien::ColFirstGroup; c < uutien::DiscountListView(g.model()).amountColumn(); ++c)
         out << g.CellText(row, c);
     return out.join(QLatin1Char(','));
 }
@@ -135,14 +136,14 @@ TEST_P(DiscountListWindow, AClassInATermShowsItsGroupsAndTicksClearTheRow)
     EXPECT_EQ(w->term(), 2);
     grid::Sheet &g = w->grid();
     QStringList captions;
-    for (int c = uutien::ColFirstGroup; c < uutien::amountColumn(g.model()); ++c)
+    for (int c = uutien::ColFirstGroup; c < uutien::DiscountListView(g.model()).amountColumn(); ++c)
         captions << g.ColumnHeader(c);
     EXPECT_EQ(captions, QStringList({u("Con thương binh"), u("Dân tộc thiểu số"), u("Đối tượng chính sách"),
                                      u("Hộ nghèo")}));
     ASSERT_EQ(g.Rows(), 6);  // five students and the total row
     const int anh = g.FindRow(school::studentAnh);
     EXPECT_EQ(ticks(g, anh), QStringLiteral("1,0,0,0"));
-    EXPECT_EQ(g.CellValue(anh, uutien::amountColumn(g.model())), 300000);
+    EXPECT_EQ(g.CellValue(anh, uutien::DiscountListView(g.model()).amountColumn()), 300000);
     EXPECT_EQ(ticks(g, g.FindRow(kBinh)), QStringLiteral(",,,"));
     EXPECT_EQ(g.CellText(6, uutien::ColHoten), u("Tổng cộng"));
     EXPECT_EQ(g.CellText(g.FindRow(kY), uutien::ColDoiTuong), u("Con thương binh"));
@@ -151,7 +152,7 @@ TEST_P(DiscountListWindow, AClassInATermShowsItsGroupsAndTicksClearTheRow)
     // The user ticks another group: the row holds it alone and its amount becomes 0.
     ASSERT_TRUE(g.commitEdit(anh, g.ColumnIndex(QStringLiteral("DO02")), QStringLiteral("1")));
     EXPECT_EQ(ticks(g, anh), QStringLiteral("0,0,0,1"));
-    EXPECT_EQ(g.CellText(anh, uutien::amountColumn(g.model())), QStringLiteral("0"));
+    EXPECT_EQ(g.CellText(anh, uutien::DiscountListView(g.model()).amountColumn()), QStringLiteral("0"));
 
     const QString folder = qEnvironmentVariable("TAMIVO_ARTIFACTS");
     if (!folder.isEmpty()) {
@@ -173,13 +174,13 @@ TEST_P(DiscountListWindow, FillDownFromTheCurrentCell)
     ASSERT_NE(w, nullptr);
     grid::Sheet &g = w->grid();
     const int do02 = g.ColumnIndex(QStringLiteral("DO02"));
-    const QString totalBefore = g.CellText(g.Rows(), uutien::amountColumn(g.model()));
+    const QString totalBefore = g.CellText(g.Rows(), uutien::DiscountListView(g.model()).amountColumn());
 
     struct Refused
     {
         int row, col;
     };
-    const Refused refused[] = {{1, uutien::ColHoten}, {1, uutien::amountColumn(g.model())}, {g.Rows(), do02}};
+    const Refused refused[] = {{1, uutien::ColHoten}, {1, uutien::DiscountListView(g.model()).amountColumn()}, {g.Rows(), do02}};
     for (const Refused &r : refused) {
         SCOPED_TRACE(r.col);
         s.env.messages().clear();
@@ -197,10 +198,10 @@ TEST_P(DiscountListWindow, FillDownFromTheCurrentCell)
     for (int r = 2; r <= 5; ++r) {
         SCOPED_TRACE(r);
         EXPECT_EQ(ticks(g, r), QStringLiteral("0,0,0,1"));
-        EXPECT_EQ(g.CellText(r, uutien::amountColumn(g.model())), QStringLiteral("0"));
+        EXPECT_EQ(g.CellText(r, uutien::DiscountListView(g.model()).amountColumn()), QStringLiteral("0"));
     }
     EXPECT_EQ(g.CellText(g.Rows(), do02), QString());
-    EXPECT_EQ(g.CellText(g.Rows(), uutien::amountColumn(g.model())), totalBefore);
+    EXPECT_EQ(g.CellText(g.Rows(), uutien::DiscountListView(g.model()).amountColumn()), totalBefore);
 
     // Saved and read again, the fill holds for every row, the rows that had a group further left too.
     EXPECT_TRUE(w->runCommand(QStringLiteral("save")).ok());
@@ -223,7 +224,7 @@ TEST_P(DiscountListWindow, SaveThenReload)
     grid::Sheet &g = w->grid();
     const int anh = g.FindRow(school::studentAnh);
     ASSERT_TRUE(g.commitEdit(anh, g.ColumnIndex(QStringLiteral("DO04")), QStringLiteral("1")));
-    ASSERT_TRUE(g.commitEdit(anh, uutien::noteColumn(g.model()), u("Sổ hộ cận nghèo")));
+    ASSERT_TRUE(g.commitEdit(anh, uutien::DiscountListView(g.model()).noteColumn(), u("Sổ hộ cận nghèo")));
     ASSERT_TRUE(g.commitEdit(g.FindRow(kBinh), g.ColumnIndex(QStringLiteral("DO01")), QStringLiteral("0")));
     EXPECT_TRUE(w->runCommand(QStringLiteral("save")).ok());
     EXPECT_TRUE(s.env.messages().shown().isEmpty());
@@ -236,7 +237,7 @@ TEST_P(DiscountListWindow, SaveThenReload)
     EXPECT_TRUE(w->runCommand(QStringLiteral("refresh")).ok());
     ASSERT_EQ(g.Rows(), 6);
     EXPECT_EQ(ticks(g, g.FindRow(school::studentAnh)), QStringLiteral("0,1,0,0"));
-    EXPECT_EQ(g.CellText(g.FindRow(school::studentAnh), uutien::noteColumn(g.model())), u("Sổ hộ cận nghèo"));
+    EXPECT_EQ(g.CellText(g.FindRow(school::studentAnh), uutien::DiscountListView(g.model()).noteColumn()), u("Sổ hộ cận nghèo"));
     EXPECT_EQ(ticks(g, g.FindRow(kBinh)), QStringLiteral(",,,"));
 
     // The basket tools: the ticked rows, or all students; never the total row.
