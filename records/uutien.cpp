@@ -165,6 +165,7 @@ core::Result<DiscountSheet> LoadHoSo(core::Database &db, const LoadArgs &args, T
     const int sPlace = st.columnIndex(QStringLiteral("NoiSinh"));
     const int sGroup = st.columnIndex(QStringLiteral("Doituong"));
     const bool showNumber = isClass && lookups.showStudentNumber();
+    sheet.rows.reserve(st.size());
     for (int i = 0; i < st.size(); ++i) {
         if (args.progress)
             args.progress(i + 1, st.size());
@@ -203,7 +204,7 @@ core::Result<DiscountSheet> LoadHoSo(core::Database &db, const LoadArgs &args, T
             row.amount = prices.price(code, row.group);
             row.note = d.text(*found, dNote);
         }
-        sheet.rows.append(row);
+        sheet.rows.append(std::move(row));
     }
     if (core::Status looked = lookups.takeFailure(); !looked.ok())
         return looked.error();

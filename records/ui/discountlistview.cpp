@@ -111,7 +111,7 @@ void DiscountListView::show(const DiscountSheet &sheet)
     for (int i = 0; i < sheet.rows.size(); ++i) {
         const int row = grid.AddRow(-1, sheet.rows.at(i).mahs);
         grid.setCellText(row, ColTT, QString::number(row));
-        showRow(i, sheet.rows.at(i));
+        layRow(row, sheet.rows.at(i), true);
     }
     const int sum = grid.AddRow(-1, kTotalRowKey);
     QFont bold = grid.Font();
@@ -124,31 +124,49 @@ void DiscountListView::show(const DiscountSheet &sheet)
         grid.setRowChanged(r, false);
 }
 
-void DiscountListView::showRow(int index, const StudentRow &value)
+void DiscountListView::layRow(int row, const StudentRow &value, bool fresh)
 {
     grid::SheetModel &grid = m_grid;
-    const int row = index + 1;
-    grid::FillScope fill(grid);
-    grid.setCellText(row, ColMa, value.shownCode);
-    grid.setCellText(row, ColHoten, value.name);
-    grid.setCellText(row, ColNgaySinh, value.born.isValid() ? value.born.toString(QStringLiteral("dd/MM/yyyy")) : QString());
-    grid.setCellText(row, ColNoiSinh, value.placeName);
-    grid.setCellText(row, ColDoiTuong, value.ownGroupName);
+    const int amount = amountColumn();
+    // A fresh row's cells are empty: only what shows is written.
+    auto put = [&](int col, const QString &text) {
+        if (!fresh || !text.isEmpty())
+            grid.setCellText(row, col, text);
+    };
+    put(ColMa, value.shownCode);
+    put(ColHoten, value.name);
+    put(ColNgaySinh, value.born.isValid() ? value.born.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+    put(ColNoiSinh, value.placeName);
+    put(ColDoiTuong, value.ownGroupName);
     const bool shown = value.amount.has_value() || !value.group.isEmpty();
-    for (int c = ColFirstGroup; c < amountColumn(); ++c)
-        grid.setCellText(row, c, !shown ? QString() : grid.ColumnKey(c) == value.group ? QStringLiteral("1") : QStringLiteral("0"));
+    for (int c = ColFirstGroup; c < amount; ++c)
+        put(c, !shown ? QString() : grid.ColumnKey(c) == value.group ? QStringLiteral("1") : QStringLiteral("0"));
     if (value.amount.has_value())
-        grid.setCellValue(row, amountColumn(), *value.amount);
+        grid.setCellValue(row, amount, *value.amount);
     else
-        grid.setCellText(row, amountColumn(), QString());
-    grid.setCellText(row, noteColumn(), value.note);
-    grid.setRowChanged(row, value.changed);
+        put(amount, QString());
+    put(noteColumn(), value.note);
+}
+
+void DiscountListView::showRow(int index, const StudentRow &value)
+{
+    const int row = index + 1;
+    {
+        grid::FillScope fill(m_grid);
+        layRow(row, value, false);
+    }
+    m_grid.setRowChanged(row, value.changed);
 }
 
 void DiscountListView::showRows(const QList<StudentRow> &rows)
 {
+    {
+        grid::FillScope fill(m_grid);
+        for (int i = 0; i < rows.size() && i + 1 <= lastStudentRow(); ++i)
+            layRow(i + 1, rows.at(i), false);
+    }
     for (int i = 0; i < rows.size() && i + 1 <= lastStudentRow(); ++i)
-        showRow(i, rows.at(i));
+        m_grid.setRowChanged(i + 1, rows.at(i).changed);
 }
 
 StudentRow DiscountListView::rowAt(int index) const

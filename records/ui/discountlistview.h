@@ -54,6 +54,7 @@ public:
 
 private:
     int lastStudentRow() const;
+    void layRow(int row, const StudentRow &value, bool fresh);
 
     grid::SheetModel &m_grid;
 };
