@@ -17,6 +17,7 @@
 #include "grid/ui/txcombo.h"
 #include "records/catalogue.h"
 #include "records/classlist.h"
+#include "records/ui/classlistview.h"
 #include "records/fieldmetadata.h"
 #include "records/ui/addresseditor.h"
 #include "records/ui/recordswindows.h"
