@@ -73,7 +73,7 @@ struct RegisterColumn
 };
 
 // SetupGrid's columns: the fields of the metadata shown in the list, in order. Fields the user may not update
-// (listAcc) and the audit columns are read-only. hoTen and nopHS are the grid positions of HOTEN and NOPHS
+// (listAcc) and the audit columns are read-only. hoTen and nopHS are the list column numbers of HOTEN and NOPHS
 // (kFixedColumns + 1 + index; 0 when absent).
 struct RegisterLayout
 {
