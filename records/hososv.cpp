@@ -9,7 +9,6 @@
 #include "core/dateutil.h"
 #include "core/lookups.h"
 #include "core/rightbits.h"
-#include "grid/sheetmodel.h"
 #include "core/fieldkind.h"
 #include "records/fieldmetadata.h"
 #include "records/registerrows.h"
@@ -64,7 +63,7 @@ core::Status readRegisterOptions(core::Database &db, RegisterOptions &options)
     return {};
 }
 
-core::Result<GridColumns> SetupGrid(core::Database &db, grid::SheetModel &grid, const RegisterOptions &options)
+core::Result<RegisterLayout> registerLayout(core::Database &db, const RegisterOptions &options)
 {
     auto fields = db.query(QStringLiteral("SELECT TenField, TenGoi, Kieu, listAcc FROM udeSysFields"
                                           " WHERE Hidden = 0 AND ViewList = 1 AND lower(Tab) = 'udehososv'"
@@ -72,24 +71,7 @@ core::Result<GridColumns> SetupGrid(core::Database &db, grid::SheetModel &grid, 
     if (!fields.ok())
         return fields.error();
 
-    grid::FillScope fill(grid);
-    grid.Clear(true);
-    grid.setTag(QStringLiteral("udehososv"));
-    grid.setAutoNumber(false);
-    grid.setEditable(true);
-    grid.setRowCheckBoxes(true); // the ticked rows are what "del" and the basket tools take
-    grid.AddColumn(QStringLiteral("~tt"), QStringLiteral("TT"), grid::HeaderCentre, grid::AlignCentre, -1, 30, true,
-                   {}, grid::SortText, grid::ReadOnlyText);
-    grid.AddColumn(QStringLiteral("mahs"), QStringLiteral("Mã HS"), grid::HeaderCentre, grid::AlignLeft, -1, 60, true,
-                   {}, grid::SortText, grid::EditText, 0, true);
-    grid.AddColumn(QStringLiteral("lop"), QStringLiteral("Lớp"), grid::HeaderCentre, grid::AlignLeft, -1, 60, true, {},
-                   grid::SortText, grid::ReadOnlyText);
-    for (int c = ColMaHS; c <= ColLop; ++c) {
-        grid.setColumnKind(c, core::fieldkind::Text);
-        grid.setColumnFont(c, options.font3);
-    }
-
-    GridColumns out;
+    RegisterLayout out;
     const core::QueryResult &rows = fields.value();
     for (int i = 0; i < rows.size(); ++i) {
         const QString field = rows.text(i, QStringLiteral("TenField"));
@@ -97,61 +79,67 @@ core::Result<GridColumns> SetupGrid(core::Database &db, grid::SheetModel &grid, 
         const QString kind = rows.text(i, QStringLiteral("Kieu")).trimmed().toUpper();
         if (upper == QStringLiteral("MAHS") || upper == QStringLiteral("SOHS"))
             continue;
-        int col = 0;
+        RegisterColumn column;
         if (upper == QStringLiteral("MASV")) {
-            const QString caption = options.studentNumberCaption.isEmpty() ? rows.text(i, QStringLiteral("TenGoi"))
-                                                                           : options.studentNumberCaption;
-            col = grid.AddColumn(QStringLiteral("masv"), caption, grid::HeaderCentre, grid::AlignCentre, -1, 60, true,
-                                 {}, grid::SortText, grid::EditText, 0, true);
-            grid.setColumnFont(col, options.font3);
-            grid.setColumnKind(col, core::fieldkind::Text);
+            column.key = QStringLiteral("masv");
+            column.caption = options.studentNumberCaption.isEmpty() ? rows.text(i, QStringLiteral("TenGoi"))
+                                                                    : options.studentNumberCaption;
+            column.kind = core::fieldkind::Text;
+            column.align = CellAlign::Centre;
+            column.codeColumn = true;
         } else {
-            int editType = -1;
-            int align = grid::AlignLeft;
+            column.key = field;
+            column.caption = rows.text(i, QStringLiteral("TenGoi"));
+            column.kind = kind;
             if (kind == core::fieldkind::YesNo) {
-                editType = grid::EditCheck;
-                align = grid::AlignCentre;
+                column.edit = CellEdit::Check;
+                column.align = CellAlign::Centre;
             } else if (kind == core::fieldkind::Real) {
-                editType = grid::EditNumber;
-                align = grid::AlignRight;
+                column.edit = CellEdit::Number;
+                column.align = CellAlign::Right;
             } else if (kind == core::fieldkind::Date) {
-                editType = grid::EditDate;
-                align = grid::AlignCentre;
+                column.edit = CellEdit::Date;
+                column.align = CellAlign::Centre;
             } else if (kind == core::fieldkind::Text) {
-                editType = grid::EditText;
                 if (upper == QStringLiteral("NGAYSINH"))
-                    align = grid::AlignCentre;
+                    column.align = CellAlign::Centre;
                 else if (options.fixedAddress
                          && (upper == QStringLiteral("LIENLAC") || upper.startsWith(QStringLiteral("DIACHI"))))
-                    editType = grid::EditLongText;
+                    column.edit = CellEdit::LongText;
             } else if (kind == core::fieldkind::LongText || kind == core::fieldkind::School) {
-                editType = grid::EditLongText;
+                column.edit = CellEdit::LongText;
             } else if (core::fieldkind::isLookup(kind)) {
-                editType = grid::EditList;
-            }
-            if (editType < 0)
+                column.edit = CellEdit::List;
+            } else {
                 continue;
-            col = grid.AddColumn(field, rows.text(i, QStringLiteral("TenGoi")), grid::HeaderCentre, align, -1,
-                                 grid::DefaultColumnWidth, true, {}, grid::SortText, editType);
-            grid.setColumnKind(col, kind);
-            if (kind == core::fieldkind::YesNo)
-                grid.setColumnBackColor(col, kYesNoColumnColor);
+            }
         }
         if (isAuditColumn(field)) {
-            grid.setColumnType(col, grid::ReadOnlyText);
-            grid.setColumnForeColor(col, kAuditForeColor);
+            column.audit = true;
+            column.readOnly = true;
         } else if (!fieldmeta::mayUpdate(rows.text(i, QStringLiteral("listAcc")), options.staffCode, false,
                                          options.isAdmin)) {
-            grid.setColumnType(col, readOnlyTwin(grid.ColumnType(col)));
+            column.readOnly = true;
         }
+        out.fields.append(column);
+        const int col = kFixedColumns + int(out.fields.size());
         if (upper == QStringLiteral("HOTEN") && out.hoTen == 0)
             out.hoTen = col;
         if (upper == QStringLiteral("NOPHS"))
             out.nopHS = col;
     }
-    grid.setEditable((options.rights & core::RightBit::Edit) != 0 || options.isAdmin);
-    grid.setEnableCopy((options.rights & core::RightBit::Print) != 0 || options.isAdmin);
+    out.editable = (options.rights & core::RightBit::Edit) != 0 || options.isAdmin;
+    out.copyable = (options.rights & core::RightBit::Print) != 0 || options.isAdmin;
     return out;
+}
+
+int fieldIndex(const QList<RegisterColumn> &fields, const QString &key)
+{
+    for (int i = 0; i < fields.size(); ++i) {
+        if (fields.at(i).key.compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
 }
 
 core::RecordCondition registerQuery(const core::Dialect &dialect, const core::RecordCondition &status,
@@ -244,62 +232,48 @@ CellFill fillCell(const QString &columnKey, const QString &kind, const QVariant 
     return out;
 }
 
-core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, grid::SheetModel &grid,
-                           const QString &groupCode, const core::RecordCondition &status, LoadedRows *loaded)
+core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, const QList<RegisterColumn> &fields,
+                           const QString &groupCode, const core::RecordCondition &status, const StudentSink &sink,
+                           LoadedRows *loaded)
 {
     const core::RecordCondition sql = registerQuery(db.dialect(), status, groupCode);
-    struct Source
-    {
-        int col;
-        int field;
-        QString key;
-        QString kind;
-    };
-    QList<Source> sources;
+    QList<int> sources;   // the record's field of each column, -1 when it has none
     int idField = -1, codeField = -1, luuField = -1, classField = -1, discountField = -1;
     const core::StampColumns stampColumns = registerStampColumns();
 
     NameCache names(lookups);
-    grid::FillScope fill(grid);
-    grid.Clear();
-    // Each student goes from the driver into his row; the columns are found once, at the first row.
+    StudentRow student;
+    student.cells.resize(fields.size());
+    // Each student goes from the driver to the sink; the columns are found once, at the first row.
     auto read = db.forEachRow(sql.sql, sql.params, [&](const core::RowReader &r) {
         if (idField < 0) {
-            for (int c = kFixedColumns + 1; c <= grid.Columns(); ++c)
-                sources.append({c, r.columnIndex(grid.ColumnKey(c)), grid.ColumnKey(c), grid.ColumnKind(c)});
+            for (const RegisterColumn &column : fields)
+                sources.append(r.columnIndex(column.key));
             idField = r.columnIndex(QStringLiteral("ID"));
             codeField = r.columnIndex(QStringLiteral("MaHS"));
             luuField = r.columnIndex(QStringLiteral("luu"));
             classField = r.columnIndex(QStringLiteral("reg_tenlop"));
             discountField = r.columnIndex(QStringLiteral("reg_mg"));
         }
-        const QString code = r.text(codeField);
-        const qint64 id = r.value(idField).toLongLong();
-        const int row = grid.AddRow(-1, code, id);
+        student.code = r.text(codeField);
+        student.id = r.value(idField).toLongLong();
         if (loaded)
-            loaded->insert(id, loadedRow(r, stampColumns));
-        if (r.value(luuField).toBool())
-            grid.setRowBackColor(row, kArchivedColor);
-        grid.setCellText(row, ColTT, QString::number(row));
-        grid.setCellText(row, ColMaHS, code);
-        grid.setCellText(row, ColLop, r.text(classField));
-        for (const Source &s : sources) {
-            const CellFill cell = fillCell(s.key, s.kind, s.field < 0 ? QVariant() : r.value(s.field), names);
-            grid.setCellText(row, s.col, cell.text);
-            if (cell.hasKey)
-                grid.setCellKey(row, s.col, cell.key);
+            loaded->insert(student.id, loadedRow(r, stampColumns));
+        student.archived = r.value(luuField).toBool();
+        student.className = r.text(classField);
+        for (int i = 0; i < fields.size(); ++i) {
+            const RegisterColumn &column = fields.at(i);
+            student.cells[i] = fillCell(column.key, column.kind, sources.at(i) < 0 ? QVariant() : r.value(sources.at(i)),
+                                        names);
         }
-        grid.setCellBackColor(row, ColMaHS, r.value(discountField).toInt() > 0 ? kDiscountColor : kWhite);
+        student.discount = r.value(discountField).toInt() > 0;
+        sink(student);
     });
     if (!read.ok()) {
-        // A read that failed on the way leaves no part of the list.
-        grid.Clear();
         if (loaded)
             loaded->clear();
         return read.error();
     }
-    for (int r = 1; r <= grid.Rows(); ++r)
-        grid.setRowChanged(r, false);
     if (core::Status looked = lookups.takeFailure(); !looked.ok())
         return looked.error();
     return read.value();

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QFont>
+#include <functional>
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -16,24 +17,14 @@ class Dialect;
 class Lookups;
 } // namespace core
 
-namespace grid {
-class SheetModel;
-}
-
 namespace records::hososv {
 
-// The student register's grid: three fixed columns (TT, Mã HS, Lớp), then one column per shown field of the
-// student metadata. Cells hold the text shown and, for look-up kinds, the stored code as the cell's key.
+// The student register: three fixed columns (TT, Mã HS, Lớp), then one column per shown field of the student
+// metadata. Cells hold the text shown and, for look-up kinds, the stored code as the cell's key.
 constexpr int ColTT = 1;
 constexpr int ColMaHS = 2;
 constexpr int ColLop = 3;
 constexpr int kFixedColumns = 3;
-
-constexpr int kArchivedColor = 65535;       // yellow row of an archived student
-constexpr int kDiscountColor = 16769981;    // light blue code cell of a student with a discount group
-constexpr int kWhite = 16777215;
-constexpr int kYesNoColumnColor = 12640511; // light orange
-constexpr int kAuditForeColor = 8421504;    // grey text of the audit columns
 
 // A password cell never shows the stored hash: set passwords read as this mask, empty ones as "".
 QString passwordMask();
@@ -46,20 +37,55 @@ struct RegisterOptions
     int rights = 0;              // rights word of the opening command: bit 2 edit, bit 8 copy
     bool fixedAddress = false;   // udeConfig "nhapdiachicodinh" = "1"
     QString studentNumberCaption;
-    QFont font3;                 // third display font of the code columns
 };
 
 // Reads the shared option "nhapdiachicodinh" and the student-number caption into options.
 core::Status readRegisterOptions(core::Database &db, RegisterOptions &options);
 
-// SetupGrid: clears the grid and builds its columns. Fields the user may not update (listAcc) become
-// read-only; the audit columns are read-only grey. Positions of HOTEN and NOPHS come back (0 when absent).
-struct GridColumns
+// How a register column's cell is edited.
+enum class CellEdit
 {
+    Text,
+    LongText,
+    Number,
+    Date,
+    Check,
+    List,
+};
+enum class CellAlign
+{
+    Left,
+    Centre,
+    Right,
+};
+
+// One shown field of the register, after the fixed columns.
+struct RegisterColumn
+{
+    QString key;            // the field's name (TenField), "masv" for the student number
+    QString caption;
+    QString kind;           // field kind code (core::fieldkind)
+    CellEdit edit = CellEdit::Text;
+    CellAlign align = CellAlign::Left;
+    bool readOnly = false;  // a field the user may not update, or an audit column
+    bool audit = false;     // NGUOITAO, NGUOISUA, NGAYTAO, NGAYSUA: shown grey
+    bool codeColumn = false; // the student number: shown like the code, narrow and unique
+};
+
+// SetupGrid's columns: the fields of the metadata shown in the list, in order. Fields the user may not update
+// (listAcc) and the audit columns are read-only. hoTen and nopHS are the list column numbers of HOTEN and NOPHS
+// (kFixedColumns + 1 + index; 0 when absent).
+struct RegisterLayout
+{
+    QList<RegisterColumn> fields;
     int hoTen = 0;
     int nopHS = 0;
+    bool editable = false;  // the command's edit right, or the administrator
+    bool copyable = false;  // its copy right, or the administrator
 };
-core::Result<GridColumns> SetupGrid(core::Database &db, grid::SheetModel &grid, const RegisterOptions &options);
+core::Result<RegisterLayout> registerLayout(core::Database &db, const RegisterOptions &options);
+// The index in fields of the column with the key (any case), -1 when none.
+int fieldIndex(const QList<RegisterColumn> &fields, const QString &key);
 
 bool isPasswordColumn(const QString &key);
 bool isAuditColumn(const QString &key); // NGUOITAO, NGUOISUA, NGAYTAO, NGAYSUA
@@ -70,13 +96,6 @@ bool isAuditColumn(const QString &key); // NGUOITAO, NGUOISUA, NGAYTAO, NGAYSUA
 core::RecordCondition registerQuery(const core::Dialect &dialect, const core::RecordCondition &status,
                                     const QString &groupCode);
 
-// LoadHoSo's fill: one row per student of the group with its cells per column kind, archived rows yellow,
-// the code cell light blue for a student in udemiengiam. Names behind codes are looked up once per distinct
-// code. No row is left marked changed. Returns the number of rows. loaded, when given, receives each row's
-// stamp by record ID (entries of other rows are kept).
-core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, grid::SheetModel &grid,
-                           const QString &groupCode, const core::RecordCondition &status, LoadedRows *loaded = nullptr);
-
 // The cell of one column for a stored value, as the load writes it.
 struct CellFill
 {
@@ -84,6 +103,28 @@ struct CellFill
     QString key;
     bool hasKey = false;
 };
+
+// One student as the load reads him: the fixed columns' values and a cell per field of the layout.
+struct StudentRow
+{
+    qint64 id = 0;
+    QString code;
+    QString className;
+    bool archived = false;   // shown yellow
+    bool discount = false;   // in udemiengiam: the code shown light blue
+    QList<CellFill> cells;   // one per field, in the layout's order
+};
+// Receives each student as he is read; the row is reused for the next one.
+using StudentSink = std::function<void(const StudentRow &)>;
+
+// LoadHoSo: the students of the group under the status condition, handed to sink one by one in list order
+// with their cells per column kind. Names behind codes are looked up once per distinct code. Returns the number
+// of students. loaded, when given, receives each student's stamp by record ID (entries of others are kept). A
+// read that fails on the way has handed some students already: the caller drops them, and loaded is cleared.
+core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, const QList<RegisterColumn> &fields,
+                           const QString &groupCode, const core::RecordCondition &status, const StudentSink &sink,
+                           LoadedRows *loaded = nullptr);
+
 // A stored date (a date, a date-time or an ISO text, as the engines give it back) as dd/MM/yyyy; other texts
 // as they are.
 QString dateCellText(const QVariant &value);

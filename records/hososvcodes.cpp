@@ -1,11 +1,11 @@
 #include "records/hososvcodes.h"
 
+#include <QHash>
 #include <QSet>
 #include <QVariant>
 
 #include "core/coderange.h"
 #include "core/database.h"
-#include "grid/sheetmodel.h"
 #include "records/codemakers.h"
 #include "records/hososv.h"
 
@@ -46,7 +46,7 @@ QString nextStudentCode(const QString &classCode, const QSet<int> &takenNumbers,
     return {};
 }
 
-core::Result<QString> newRowCode(core::Database &db, const grid::SheetModel &grid, const QString &classCode)
+core::Result<QString> newRowCode(core::Database &db, const QStringList &shownCodes, const QString &classCode)
 {
     auto stored = db.query(QStringLiteral("SELECT MaHS FROM udeHosoSV WHERE ")
                                + core::codeRangeSql(db.dialect(), u"MaHS", u"lop"),
@@ -56,8 +56,8 @@ core::Result<QString> newRowCode(core::Database &db, const grid::SheetModel &gri
     QSet<QString> taken;
     for (int i = 0; i < stored.value().size(); ++i)
         taken.insert(stored.value().text(i, QStringLiteral("MaHS")).toUpper());
-    for (int r = 1; r <= grid.Rows(); ++r) {
-        const QString shown = grid.CellText(r, ColMaHS).trimmed();
+    for (const QString &code : shownCodes) {
+        const QString shown = code.trimmed();
         if (!shown.isEmpty())
             taken.insert(shown.toUpper());
     }
@@ -69,21 +69,23 @@ core::Result<QString> newRowCode(core::Database &db, const grid::SheetModel &gri
     return QString();
 }
 
-core::Result<int> PhatSinhMaHS(core::Database &db, grid::SheetModel &grid, const QString &classCode)
+bool takesNewCode(const CodeRow &row)
 {
-    const int nameCol = grid.ColumnIndex(QStringLiteral("HOTEN"));
+    return !row.name.trimmed().isEmpty() && row.rowKey.isEmpty();
+}
+
+core::Result<QStringList> PhatSinhMaHS(core::Database &db, const QList<CodeRow> &rows, const QString &classCode)
+{
     auto stored = db.query(QStringLiteral("SELECT MaHS FROM udeHosoSV WHERE ")
                                + core::codeRangeSql(db.dialect(), u"MaHS", u"lop"),
                            core::codeRangeParams(u"lop", classCode));
     if (!stored.ok())
         return stored.error();
-    auto qualifies = [&](int r) {
-        return nameCol > 0 && !grid.CellText(r, nameCol).trimmed().isEmpty() && grid.RowKey(r).isEmpty();
-    };
-    for (int r = 1; r <= grid.Rows(); ++r) {
-        if (qualifies(r))
-            grid.setCellText(r, ColMaHS, QString());
-    }
+    // The rows that take a code give theirs up first.
+    QStringList codes;
+    codes.reserve(rows.size());
+    for (const CodeRow &row : rows)
+        codes.append(takesNewCode(row) ? QString() : row.code);
     QSet<int> storedNumbers;
     QSet<QString> storedCodes;
     for (int i = 0; i < stored.value().size(); ++i) {
@@ -91,27 +93,24 @@ core::Result<int> PhatSinhMaHS(core::Database &db, grid::SheetModel &grid, const
         storedNumbers.insert(suffixNumber(code));
         storedCodes.insert(code.toUpper());
     }
-    int given = 0;
-    for (int r = 1; r <= grid.Rows(); ++r) {
-        if (!qualifies(r))
+    for (int r = 0; r < rows.size(); ++r) {
+        if (!takesNewCode(rows.at(r)))
             continue;
         QSet<int> numbers = storedNumbers;
-        QSet<QString> codes = storedCodes;
-        for (int o = 1; o <= grid.Rows(); ++o) {
-            const QString shown = grid.CellText(o, ColMaHS);
-            if (grid.RowKey(o).isEmpty() && shown.size() >= 2)
+        QSet<QString> taken = storedCodes;
+        for (int o = 0; o < rows.size(); ++o) {
+            const QString &shown = codes.at(o);
+            if (rows.at(o).rowKey.isEmpty() && shown.size() >= 2)
                 numbers.insert(suffixNumber(shown));
             if (!shown.isEmpty())
-                codes.insert(shown.toUpper());
+                taken.insert(shown.toUpper());
         }
-        const QString code = nextStudentCode(classCode, numbers, codes);
-        if (!code.isEmpty() && grid.setCellText(r, ColMaHS, code))
-            ++given;
+        codes[r] = nextStudentCode(classCode, numbers, taken);
     }
-    return given;
+    return codes;
 }
 
-core::Result<NumberingOutcome> PhatSinhMaSV(core::Database &db, grid::SheetModel &grid, int col,
+core::Result<NumberingOutcome> PhatSinhMaSV(core::Database &db, const QString &columnKey, const QStringList &shown,
                                             const StudentNumberSpec &spec)
 {
     NumberingOutcome out;
@@ -130,7 +129,7 @@ core::Result<NumberingOutcome> PhatSinhMaSV(core::Database &db, grid::SheetModel
     } else if (spec.he.isEmpty() || spec.nganh.isEmpty()) {
         return refused(core::Notice::error(s("Kiểm tra thông tin phát sinh mã.")));
     }
-    if (grid.ColumnKey(col).toUpper() != QStringLiteral("MASV"))
+    if (columnKey.toUpper() != QStringLiteral("MASV"))
         return refused(core::Notice::info(s("Không thể tạo mã trong cột này")));
     auto stored = db.query(QStringLiteral("SELECT masv FROM udeHosoSV WHERE masv IS NOT NULL AND masv <> ''"));
     if (!stored.ok())
@@ -140,10 +139,12 @@ core::Result<NumberingOutcome> PhatSinhMaSV(core::Database &db, grid::SheetModel
         taken.insert(stored.value().text(i, QStringLiteral("masv")).toUpper());
 
     const int width = spec.he.toInt() - int(spec.nganh.size());
-    for (int r = 1; r <= grid.Rows(); ++r) {
-        QSet<QString> shown;
-        for (int o = 1; o <= grid.Rows(); ++o)
-            shown.insert(grid.CellText(o, col).toUpper());
+    // The column as it stands while the rows are numbered one by one.
+    QStringList column = shown;
+    QHash<QString, int> inColumn;
+    for (const QString &text : column)
+        ++inColumn[text.toUpper()];
+    for (int r = 0; r < column.size(); ++r) {
         QString chosen;
         for (int n = qMax(start, 0); n <= 9999; ++n) {
             QString candidate;
@@ -154,14 +155,19 @@ core::Result<NumberingOutcome> PhatSinhMaSV(core::Database &db, grid::SheetModel
                     return refused(core::Notice::info(s("Số ký tự của mã nhỏ.")));
                 candidate = spec.nganh + QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0')).right(width);
             }
-            if (!taken.contains(candidate.toUpper()) && !shown.contains(candidate.toUpper())) {
+            if (!taken.contains(candidate.toUpper()) && inColumn.value(candidate.toUpper()) == 0) {
                 chosen = candidate;
                 break;
             }
         }
         // The row's old number is no longer shown once it is renumbered; an exhausted range leaves it empty
         // rather than repeating a taken number.
-        if (grid.setCellText(r, col, chosen) && !chosen.isEmpty())
+        if (--inColumn[column.at(r).toUpper()] <= 0)
+            inColumn.remove(column.at(r).toUpper());
+        column[r] = chosen;
+        ++inColumn[chosen.toUpper()];
+        out.numbers.append(chosen);
+        if (!chosen.isEmpty())
             ++out.given;
     }
     return out;

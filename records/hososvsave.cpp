@@ -12,7 +12,7 @@
 #include "core/rowguard.h"
 #include "core/tenviet.h"
 #include "core/textcheck.h"
-#include "grid/sheetmodel.h"
+#include "core/numberformat.h"
 #include "core/fieldkind.h"
 #include "records/fieldmetadata.h"
 #include "records/hososv.h"
@@ -34,6 +34,7 @@ bool blank(const QVariant &v)
 
 struct RowPlan
 {
+    const EditedRow *edited = nullptr;
     int row = 0;
     QString code;
 };
@@ -74,25 +75,31 @@ QString storedText(const QString &key, const QString &text)
     return key.compare(QStringLiteral("ACCOUNT"), Qt::CaseInsensitive) == 0 ? text.trimmed() : text;
 }
 
-bool skippedColumn(const grid::SheetModel &grid, int c)
+bool skippedColumn(const RegisterColumn &column)
 {
-    const QString upper = grid.ColumnKey(c).toUpper();
+    const QString upper = column.key.toUpper();
     return upper == QStringLiteral("NGUOITAO") || upper == QStringLiteral("NGAYTAO") || upper == QStringLiteral("NOPHS")
-        || grid::isReadOnlyType(grid.ColumnType(c));
+        || column.readOnly;
+}
+
+const RegisterCell &cellOf(const EditedRow &row, int field)
+{
+    static const RegisterCell none;
+    return field >= 0 && field < row.cells.size() ? row.cells.at(field) : none;
 }
 
 // The typed texts of a row to be written: no refused characters, none longer than its column.
-core::Status checkTypedTexts(const grid::SheetModel &grid, const RowPlan &p,
+core::Status checkTypedTexts(const QList<RegisterColumn> &columns, const RowPlan &p,
                              const QHash<QString, core::TextField> &fields, const QHash<QString, QString> &real)
 {
     const core::TextField code = textRule(fields, QStringLiteral("MaHS"), s("Mã HS"));
     if (core::Status st = core::CheckInputText(p.code, code, p.row); !st.ok())
         return st;
-    for (int c = kFixedColumns + 1; c <= grid.Columns(); ++c) {
-        const QString key = grid.ColumnKey(c);
-        if (skippedColumn(grid, c) || !real.contains(key.toUpper()) || !writtenAsText(grid.ColumnKind(c), key))
+    for (int c = 0; c < columns.size(); ++c) {
+        const QString &key = columns.at(c).key;
+        if (skippedColumn(columns.at(c)) || !real.contains(key.toUpper()) || !writtenAsText(columns.at(c).kind, key))
             continue;
-        const QString text = storedText(key, grid.CellText(p.row, c));
+        const QString text = storedText(key, cellOf(*p.edited, c).text);
         if (core::Status st = core::CheckInputText(text, textRule(fields, key, key), p.row); !st.ok())
             return st;
     }
@@ -125,8 +132,8 @@ core::Result<QList<std::pair<QString, QString>>> defaultCodes(core::Database &db
     return out;
 }
 
-SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetModel &grid, const SaveContext &context,
-                     LoadedRows &loaded)
+SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, const QList<RegisterColumn> &fields,
+                     const QList<EditedRow> &rows, const SaveContext &context, LoadedRows &loaded)
 {
     SaveOutcome outcome;
     auto failed = [&outcome](const core::Error &error) {
@@ -135,12 +142,11 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetMode
     };
     auto refuse = [&outcome](int row, const QString &message) { outcome.refused.append({row, message}); };
     if (context.groupCode.isEmpty()) {
-        for (int r = 1; r <= grid.Rows(); ++r)
-            grid.setRowChanged(r, false);
+        outcome.noGroup = true;
         return outcome;
     }
-    const int nameCol = grid.ColumnIndex(QStringLiteral("HOTEN"));
-    if (nameCol == 0) {
+    const int nameField = fieldIndex(fields, QStringLiteral("HOTEN"));
+    if (nameField < 0) {
         refuse(0, s("Yêu cầu phải có cột <<Họ và tên>>. Không thể lưu được dữ liệu."));
         outcome.stopped = true;
         return outcome;
@@ -148,21 +154,20 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetMode
 
     // Rows to write: marked, named and coded. The others are reported and stay marked.
     QList<RowPlan> plan;
-    for (int r = 1; r <= grid.Rows(); ++r) {
-        if (!grid.RowChanged(r))
-            continue;
-        if (grid.CellText(r, nameCol).trimmed().isEmpty()) {
+    for (const EditedRow &edited : rows) {
+        const int r = edited.row;
+        if (cellOf(edited, nameField).text.trimmed().isEmpty()) {
             refuse(r, s("Chưa có thông tin Họ và tên tại dòng: ") + QString::number(r));
             outcome.unsavedRows.append(r);
             continue;
         }
-        const QString code = grid.CellText(r, ColMaHS).trimmed();
+        const QString code = edited.code.trimmed();
         if (code.isEmpty()) {
             refuse(r, s("Chưa có mã học sinh tại dòng: ") + QString::number(r));
             outcome.unsavedRows.append(r);
             continue;
         }
-        plan.append({r, code});
+        plan.append({&edited, r, code});
     }
     if (plan.isEmpty())
         return outcome;
@@ -172,10 +177,10 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetMode
         return failed(required.error());
     for (const RowPlan &p : plan) {
         for (const fieldmeta::RequiredField &f : required.value()) {
-            const int col = grid.ColumnIndex(f.field);
-            if (col == 0 || f.field.compare(QStringLiteral("MAHS"), Qt::CaseInsensitive) == 0)
+            const int col = fieldIndex(fields, f.field);
+            if (col < 0 || f.field.compare(QStringLiteral("MAHS"), Qt::CaseInsensitive) == 0)
                 continue;
-            if (grid.CellText(p.row, col).trimmed().isEmpty() && grid.CellKey(p.row, col).isEmpty()) {
+            if (cellOf(*p.edited, col).text.trimmed().isEmpty() && cellOf(*p.edited, col).key.isEmpty()) {
                 refuse(p.row, s("Chưa có thông tin ") + f.caption + s(" tại dòng: ") + QString::number(p.row));
                 outcome.stopped = true;
                 outcome.unsavedRows.clear();
@@ -191,7 +196,7 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetMode
     if (!textFields.ok())
         return failed(textFields.error());
     for (const RowPlan &p : plan) {
-        if (core::Status st = checkTypedTexts(grid, p, textFields.value(), columns.value()); !st.ok()) {
+        if (core::Status st = checkTypedTexts(fields, p, textFields.value(), columns.value()); !st.ok()) {
             refuse(p.row, st.error().message);
             outcome.stopped = true;
             outcome.unsavedRows.clear();
@@ -204,7 +209,7 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetMode
     const QString khoa = lookups.GetKhoaLop(context.groupCode);
     if (core::Status looked = lookups.takeFailure(); !looked.ok())
         return failed(looked.error());
-    const int nopCol = grid.ColumnIndex(QStringLiteral("NOPHS"));
+    const int nopCol = fieldIndex(fields, QStringLiteral("NOPHS"));
     const QDateTime now = core::now();
     const auto &real = columns.value();
     auto name = [&real](const QString &field) { return real.value(field.toUpper()); };
@@ -216,6 +221,7 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetMode
     struct Written
     {
         int row;
+        QString code;
         qint64 id;
         core::RowStamp stamp;
     };
@@ -225,7 +231,7 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetMode
     core::Error failure;
     for (const RowPlan &p : plan) {
         // A row the list read is written by its record ID while it is as read; a row added here is new.
-        const qint64 readId = grid.RowData(p.row);
+        const qint64 readId = p.edited->id;
         const bool isNew = readId == 0;
         auto found = isNew ? db.query(QStringLiteral("SELECT * FROM udeHosoSV WHERE MaHS = :mahs"),
                                       {{QStringLiteral(":mahs"), p.code}})
@@ -240,24 +246,25 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetMode
             return found.value().isEmpty() ? QVariant() : found.value().value(0, field);
         };
         QVariantMap values;
-        for (int c = kFixedColumns + 1; c <= grid.Columns(); ++c) {
-            const QString key = grid.ColumnKey(c);
+        for (int c = 0; c < fields.size(); ++c) {
+            const QString &key = fields.at(c).key;
             const QString upper = key.toUpper();
-            const QString kind = grid.ColumnKind(c);
-            if (skippedColumn(grid, c))
+            const QString &kind = fields.at(c).kind;
+            const RegisterCell &cell = cellOf(*p.edited, c);
+            if (skippedColumn(fields.at(c)))
                 continue;
             if (context.fixedAddress && (upper == QStringLiteral("DIACHI") || upper == QStringLiteral("LIENLAC"))) {
                 const QString placeColumn = name(QStringLiteral("MA") + key);
                 if (!placeColumn.isEmpty())
-                    values.insert(placeColumn, grid.CellKey(p.row, c));
+                    values.insert(placeColumn, cell.key);
             }
             const QString column = name(key);
             if (column.isEmpty())
                 continue;
-            const QString text = grid.CellText(p.row, c);
+            const QString &text = cell.text;
             if (kind == core::fieldkind::YesNo || kind == core::fieldkind::Real) {
-                values.insert(column, kind == core::fieldkind::YesNo ? QVariant(int(grid.CellValue(p.row, c)))
-                                                               : QVariant(grid.CellValue(p.row, c)));
+                const double value = core::numberValue(text);
+                values.insert(column, kind == core::fieldkind::YesNo ? QVariant(int(value)) : QVariant(value));
             } else if (kind == core::fieldkind::Date) {
                 const QDate d = core::fieldkind::cellDate(text);
                 if (d.isValid())
@@ -271,7 +278,7 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetMode
                 else
                     values.insert(column, storedText(key, text));
             } else {
-                const QString cellKey = grid.CellKey(p.row, c);
+                const QString &cellKey = cell.key;
                 values.insert(column, kind == core::fieldkind::Code && cellKey.isEmpty() ? QStringLiteral("1") : cellKey);
             }
         }
@@ -286,8 +293,8 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetMode
             values.insert(name(QStringLiteral("Ngaytao")), now);
             values.insert(name(QStringLiteral("Nguoitao")), context.staffCode);
         }
-        if (nopCol > 0) {
-            const int ticked = int(grid.CellValue(p.row, nopCol));
+        if (nopCol >= 0) {
+            const int ticked = int(core::numberValue(cellOf(*p.edited, nopCol).text));
             const QVariant before = stored(QStringLiteral("NopHS"));
             if (before.isNull() || before.toInt() == 0)
                 values.insert(name(QStringLiteral("ngaynopHS")), ticked == 1 ? QVariant(now) : QVariant());
@@ -297,7 +304,7 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetMode
             values.insert(name(QStringLiteral("stt")), p.row);
         values.insert(name(QStringLiteral("manganh")), context.groupCode.left(5));
         values.insert(name(QStringLiteral("Khoa")), khoa);
-        values.insert(name(QStringLiteral("tenViet")), core::TenVietKey(grid.CellText(p.row, nameCol)));
+        values.insert(name(QStringLiteral("tenViet")), core::TenVietKey(cellOf(*p.edited, nameField).text));
         for (const auto &[field, code] : defaults.value()) {
             const QString column = name(field);
             if (column.isEmpty())
@@ -330,7 +337,7 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetMode
                 failure = id.error();
                 break;
             }
-            written.append({p.row, id.value(), core::RowStamp {version, context.staffCode, now}});
+            written.append({p.row, p.code, id.value(), core::RowStamp {version, context.staffCode, now}});
             continue;
         }
         const core::RowKey key {{QStringLiteral("ID"), readId}};
@@ -339,7 +346,7 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetMode
                                                stampColumns);
         if (updated.ok() && !updated.value()) {
             auto current = core::currentStamp(db, QStringLiteral("udeHosoSV"), key, stampColumns);
-            const QString shown = grid.CellText(p.row, nameCol).trimmed();
+            const QString shown = cellOf(*p.edited, nameField).text.trimmed();
             updated = current.ok() ? core::Result<bool>(core::changedSince(
                                          db, s("Hồ sơ ") + (shown.isEmpty() ? p.code : shown), current.value()))
                                    : core::Result<bool>(current.error());
@@ -349,7 +356,7 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetMode
             failure = updated.error();
             break;
         }
-        written.append({p.row, readId, core::RowStamp {read.version + 1, context.staffCode, now}});
+        written.append({p.row, p.code, readId, core::RowStamp {read.version + 1, context.staffCode, now}});
     }
     if (failedRow == 0) {
         db.noteChange(core::ChangeKind::Student);
@@ -371,10 +378,7 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetMode
         return outcome;
     }
     for (const Written &w : written) {
-        grid.setRowBackColor(w.row, kWhite);
-        grid.setRowKey(w.row, grid.CellText(w.row, ColMaHS).trimmed());
-        grid.setRowData(w.row, w.id);
-        grid.setRowChanged(w.row, false);
+        outcome.written.append({w.row, w.id, w.code});
         loaded.insert(w.id, LoadedRow {w.stamp, loaded.value(w.id).stt});
     }
     outcome.saved = int(written.size());

@@ -5,16 +5,13 @@
 
 #include "core/notice.h"
 #include "core/result.h"
+#include "records/hososv.h"
 #include "records/loadedrows.h"
 
 namespace core {
 class Database;
 class Lookups;
 } // namespace core
-
-namespace grid {
-class SheetModel;
-}
 
 namespace records::hososv {
 
@@ -23,13 +20,39 @@ struct SaveContext
     QString groupCode;
     QString staffCode;
     bool isAdmin = false;
-    bool allStatuses = false;   // "Tất cả" ticked: every saved row takes its grid row number as stt
+    bool allStatuses = false;   // "Tất cả" ticked: every saved row takes its row number as stt
     bool fixedAddress = false;
+};
+
+// A cell of the register as shown: its text and, for look-up kinds, the stored code.
+struct RegisterCell
+{
+    QString text;
+    QString key;
+};
+
+// A row the user changed, as the window shows it.
+struct EditedRow
+{
+    int row = 0;                // the row's number in the list (1-based): messages and stt name it
+    qint64 id = 0;              // the record ID it was read with; 0 for a row added here
+    QString code;               // the code shown (Mã HS)
+    QList<RegisterCell> cells;  // one per field of the layout, in its order
+};
+
+// A row written: the window gives it its code as key and its record ID, and unmarks it.
+struct SavedRow
+{
+    int row = 0;
+    qint64 id = 0;
+    QString code;
 };
 
 struct SaveOutcome
 {
     int saved = 0;
+    QList<SavedRow> written;    // the rows written, when the save went through
+    bool noGroup = false;       // no group to save into: every change is dropped
     QList<int> unsavedRows;     // rows left marked (no name or no code); each is among the refused
     bool stopped = false;       // nothing written (missing column, required field, refused text, failed write)
     core::RowErrors refused;    // each refused row with its message, in the order found; a stop's message last
@@ -40,19 +63,18 @@ struct SaveOutcome
 // (field, code) pairs: the first student field of that kind, by order.
 core::Result<QList<std::pair<QString, QString>>> defaultCodes(core::Database &db);
 
-// SaveHoso: writes the grid rows marked changed into udeHosoSV in one transaction. A row without a name or a
-// code is refused ("Chưa có thông tin Họ và tên tại dòng: N", "Chưa có mã học sinh tại dòng: N") and skipped
-// and keeps its mark; a missing name column, a required field left empty ("Chưa có thông tin <caption> tại
+// SaveHoso: writes the changed rows (rows, in list order) into udeHosoSV in one transaction. A row without a
+// name or a code is refused ("Chưa có thông tin Họ và tên tại dòng: N", "Chưa có mã học sinh tại dòng: N") and
+// skipped and stays unsaved; a missing name column, a required field left empty ("Chưa có thông tin <caption> tại
 // dòng: N") or a refused typed text stops the save with its message; a new row whose code a student has
-// ("Trùng mã học sinh tại dòng số:  N") or a failed write stops it with nothing written and every mark left
-// (the write's message with "-SaveHoso"). A read row is written only while it is as loaded (its stamp in
-// `loaded`, by record ID) and is stamped with the user's staff code; one changed or deleted since fails the
-// whole save with the refusal in status (kind Changed, naming the student, who and when), nothing written and
-// every mark kept; so does a failed read before the writes. Saved rows get their code as row key and their
-// record ID, a white back colour, their new stamp in `loaded`, and lose their mark. Fields the user may not
-// update, the audit columns and NOPHS are not written from their cells; a password cell is hashed when a new
-// text was typed. Nothing is shown here.
-SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, grid::SheetModel &grid, const SaveContext &context,
-                     LoadedRows &loaded);
+// ("Trùng mã học sinh tại dòng số:  N") or a failed write stops it with nothing written (the write's message with
+// "-SaveHoso"). A read row is written only while it is as loaded (its stamp in `loaded`, by record ID) and is
+// stamped with the user's staff code; one changed or deleted since fails the whole save with the refusal in
+// status (kind Changed, naming the student, who and when), nothing written; so does a failed read before the
+// writes. Saved rows come back in written and get their new stamp in `loaded`. Read-only fields, the audit
+// columns and NOPHS are not written from their cells; a password cell is hashed when a new text was typed.
+// Nothing is shown here.
+SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, const QList<RegisterColumn> &fields,
+                     const QList<EditedRow> &rows, const SaveContext &context, LoadedRows &loaded);
 
 } // namespace records::hososv

@@ -1,9 +1,6 @@
 #include "records/registerpaste.h"
 
-#include "core/database.h"
 #include "core/dateutil.h"
-#include "grid/combofillers.h"
-#include "grid/sheetmodel.h"
 #include "core/fieldkind.h"
 #include "records/hososv.h"
 
@@ -29,12 +26,8 @@ bool isPlaceKind(const QString &kind)
 
 } // namespace
 
-PastedValues::PastedValues(core::Database &db, const grid::SheetModel &grid, const QString &groupCode,
-                           bool fixedAddress)
-    : m_db(db)
-    , m_grid(grid)
-    , m_groupCode(groupCode)
-    , m_fixedAddress(fixedAddress)
+PastedValues::PastedValues(PasteLists listFor)
+    : m_listFor(std::move(listFor))
 {
 }
 
@@ -42,27 +35,14 @@ const QList<PastedValues::Item> *PastedValues::listOf(const QString &kind, QStri
 {
     if (auto found = m_lists.constFind(kind); found != m_lists.constEnd())
         return &found.value();
-    // The lists the cell's own editor offers.
-    core::Result<grid::ComboList> list = grid::ComboList {};
-    if (kind == core::fieldkind::Place)
-        list = m_fixedAddress ? grid::FillComboTinhHuyen(m_db, QString()) : grid::FillComboDiaPhuong(m_db, false, {});
-    else if (kind == core::fieldkind::School)
-        list = grid::FillComboDiaPhuong(m_db, false, QStringLiteral("TR"));
-    else if (kind == core::fieldkind::Unit)
-        list = grid::FillComboDiaPhuong(m_db, false, QStringLiteral("DQ"));
-    else if (kind == core::fieldkind::Major)
-        list = grid::FillComboNganh(m_db, m_groupCode.left(3));
-    else if (kind == core::fieldkind::Code)
-        list = grid::FillComboTinhTrang();
-    else
-        list = grid::FillComboTieuThuc(m_db, kind, false);
+    const core::Result<QList<PasteItem>> list = m_listFor(kind);
     if (!list.ok()) {
         failure = list.error().message;
         return nullptr;
     }
     QList<Item> items;
-    for (const grid::ComboItem &item : list.value().items) {
-        QString name = item.texts.value(0).trimmed();
+    for (const PasteItem &item : list.value()) {
+        QString name = item.text.trimmed();
         // A place shows as "<code> - <name>": its cell shows the name.
         if (isPlaceKind(kind) && name.contains(QLatin1Char('-')))
             name = name.mid(name.indexOf(QLatin1Char('-')) + 1).trimmed();
@@ -74,11 +54,11 @@ const QList<PastedValues::Item> *PastedValues::listOf(const QString &kind, QStri
     return &m_lists.insert(kind, items).value();
 }
 
-std::optional<grid::ClipCell> PastedValues::read(int col, const QString &value)
+std::optional<PastedCell> PastedValues::read(const PasteColumn &column, const QString &value)
 {
-    const QString kind = m_grid.ColumnKind(col);
-    const QString caption = m_grid.ColumnHeader(col);
-    if (m_grid.ColumnKey(col).compare(QStringLiteral("NGAYSINH"), Qt::CaseInsensitive) == 0) {
+    const QString &kind = column.kind;
+    const QString &caption = column.caption;
+    if (column.key.compare(QStringLiteral("NGAYSINH"), Qt::CaseInsensitive) == 0) {
         if (value.trimmed().isEmpty())
             return std::nullopt;
         // A date column keeps the date box's text, a text column the cell's own form.
@@ -92,18 +72,18 @@ std::optional<grid::ClipCell> PastedValues::read(int col, const QString &value)
             text = hososv::birthDateCellText(value, ok);
         }
         if (!ok)
-            return grid::ClipCell {{}, {}, caption + QStringLiteral(": ") + quoted(value)
+            return PastedCell {{}, {}, caption + QStringLiteral(": ") + quoted(value)
                                                + QStringLiteral(" không phải là ngày tháng hợp lệ")};
-        return grid::ClipCell {text, std::nullopt, {}};
+        return PastedCell {text, std::nullopt, {}};
     }
     if (!core::fieldkind::isLookup(kind))
         return std::nullopt;
     if (value.trimmed().isEmpty())
-        return grid::ClipCell {QString(), QString(), {}};
+        return PastedCell {QString(), QString(), {}};
     QString failure;
     const QList<Item> *items = listOf(kind, failure);
     if (!items)
-        return grid::ClipCell {{}, {}, caption + QStringLiteral(": ") + failure};
+        return PastedCell {{}, {}, caption + QStringLiteral(": ") + failure};
     const QString wanted = comparable(value);
     const Item *byName = nullptr;
     bool twice = false;
@@ -115,15 +95,15 @@ std::optional<grid::ClipCell> PastedValues::read(int col, const QString &value)
         byName = byName ? byName : &item;
     }
     if (twice)
-        return grid::ClipCell {{}, {}, caption + QStringLiteral(": ") + quoted(value)
+        return PastedCell {{}, {}, caption + QStringLiteral(": ") + quoted(value)
                                            + QStringLiteral(" trùng tên nhiều mục trong danh sách, hãy dán mã của mục")};
     if (byName)
-        return grid::ClipCell {byName->name, byName->key, {}};
+        return PastedCell {byName->name, byName->key, {}};
     for (const Item &item : *items) {
         if (!item.key.isEmpty() && comparable(item.key) == wanted)
-            return grid::ClipCell {item.name, item.key, {}};
+            return PastedCell {item.name, item.key, {}};
     }
-    return grid::ClipCell {{}, {}, caption + QStringLiteral(": không có ") + quoted(value)
+    return PastedCell {{}, {}, caption + QStringLiteral(": không có ") + quoted(value)
                                        + QStringLiteral(" trong danh sách")};
 }
 

@@ -28,6 +28,7 @@
 #include "records/ui/gridrows.h"
 #include "records/hososvcodes.h"
 #include "records/hososvsave.h"
+#include "records/ui/registerview.h"
 #include "records/ui/addresseditor.h"
 #include "records/ui/recordcombos.h"
 #include "records/ui/schoolpicker.h"
@@ -83,7 +84,7 @@ udeListHosoSV::udeListHosoSV(shell::FormHost &host, StudentWindowHooks hooks)
     , m_lookups(std::make_unique<core::Lookups>(host.database()))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    m_options.font3 = QFont(QStringLiteral("Times New Roman"), 10);
+    m_codeFont = QFont(QStringLiteral("Times New Roman"), 10);
     buildControls();
     // Students or classes saved in another window: the register reads itself again in place, unless it holds
     // edits; their save refuses rows changed since and offers to read again.
@@ -247,12 +248,13 @@ void udeListHosoSV::setupGrid()
     m_options.rights = formRights();
     if (const core::Status read = readRegisterOptions(db, m_options); !read.ok())
         core::ShowError(read.error().message);
-    auto columns = SetupGrid(db, m_grid->model(), m_options);
-    if (!columns.ok()) {
-        core::ShowError(columns.error().message);
+    auto layout = registerLayout(db, m_options);
+    if (!layout.ok()) {
+        core::ShowError(layout.error().message);
         return;
     }
-    m_columns = columns.value();
+    m_layout = layout.value();
+    layColumns(m_grid->model(), m_layout, m_codeFont);
     m_grid->setLayoutName(QStringLiteral("udehososvDKTS"));
     m_hasLayout = m_grid->LoadLayout(core::programFolder() + m_grid->LayoutName() + QStringLiteral(".bml")).ok();
     m_grid->setHeaderHeight(50);
@@ -279,8 +281,8 @@ void udeListHosoSV::LoadHoSo()
     m_grid->setEditable(mayEdit && isClass());
     core::Database &db = host().database();
     m_loaded.clear();
-    auto loaded = hososv::LoadHoSo(db, *m_lookups, m_grid->model(), m_boPhanMa,
-                                   core::GetDieuKienHoSoSV(db.dialect(), status, QString()), &m_loaded);
+    auto loaded = loadRows(m_grid->model(), db, *m_lookups, m_layout.fields, m_boPhanMa,
+                           core::GetDieuKienHoSoSV(db.dialect(), status, QString()), &m_loaded);
     if (!loaded.ok())
         core::ShowError(loaded.error().message);
     // Without a saved layout the columns fit what they show.
@@ -303,7 +305,9 @@ bool udeListHosoSV::SaveHoso()
         return true;
     SaveContext context{m_boPhanMa, host().currentUser().staffCode, formIsAdmin(), m_allStatuses,
                         m_options.fixedAddress};
-    const SaveOutcome out = hososv::SaveHoso(host().database(), *m_lookups, m_grid->model(), context, m_loaded);
+    const SaveOutcome out = hososv::SaveHoso(host().database(), *m_lookups, m_layout.fields,
+                                             changedRows(m_grid->model(), m_layout.fields), context, m_loaded);
+    showSaved(m_grid->model(), out);
     core::ShowRowErrors(out.refused);
     if (!out.status.ok()) {
         if (out.status.error().kind == core::ErrorKind::Changed) {
@@ -334,23 +338,22 @@ void udeListHosoSV::UpdateMotHoso(const QString &bmahs)
     const int row = m_grid->FindRow(bmahs, ColMaHS);
     if (row == 0)
         return;
-    grid::SheetModel probe;
-    auto columns = SetupGrid(host().database(), probe, m_options);
     const core::StatusChecks status = m_hooks.statusChecks();
     // The row shows the stored record again, so it takes that record's stamp too.
-    auto loaded = hososv::LoadHoSo(host().database(), *m_lookups, probe, bmahs,
+    StudentRow read;
+    bool found = false;
+    auto loaded = hososv::LoadHoSo(host().database(), *m_lookups, m_layout.fields, bmahs,
                                    core::GetDieuKienHoSoSV(host().database().dialect(), status, QString()),
+                                   [&](const StudentRow &student) {
+                                       if (!found)
+                                           read = student;
+                                       found = true;
+                                   },
                                    &m_loaded);
-    if (!columns.ok() || !loaded.ok() || probe.Rows() == 0)
+    if (!loaded.ok() || !found)
         return;
     grid::FillScope fill(m_grid->model());
-    for (int c = ColMaHS; c <= m_grid->Columns(); ++c) {
-        const int from = probe.ColumnIndex(m_grid->ColumnKey(c));
-        if (from == 0)
-            continue;
-        m_grid->setCellText(row, c, probe.CellText(1, from));
-        m_grid->setCellKey(row, c, probe.CellKey(1, from));
-    }
+    showStudent(m_grid->model(), row, m_layout.fields, read);
     m_changed = false;
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include <QFont>
 #include <QString>
 #include <QStringList>
 
@@ -150,7 +151,8 @@ private:
     StudentWindowHooks m_hooks;
     std::unique_ptr<core::Lookups> m_lookups;
     hososv::RegisterOptions m_options;
-    hososv::GridColumns m_columns;
+    hososv::RegisterLayout m_layout;
+    QFont m_codeFont;   // the code columns' font
     QString m_boPhanMa;
     QString m_boPhanTen;
     QString m_maLopHP;

@@ -22,7 +22,7 @@
 #include "grid/ui/txcombo.h"
 #include "records/ui/gridrows.h"
 #include "records/hososvcodes.h"
-#include "records/registerpaste.h"
+#include "records/ui/registerview.h"
 #include "records/studentrecords.h"
 #include "records/ui/ChuyenNhom.h"
 #include "records/ui/udeHoso.h"
@@ -142,10 +142,11 @@ core::Status udeListHosoSV::DoToolBar(const QString &vKey, bool, const QString &
         LoadHoSo();
     else if (vKey == QStringLiteral("masv")) {
         if (m_grid->Editable()) {
-            auto given = PhatSinhMaHS(host().database(), m_grid->model(), m_boPhanMa);
-            if (!given.ok())
-                core::ShowErrorInfo(QStringLiteral("dootoolbar"), given.error().message, given.error().code);
-            else if (given.value() > 0)
+            const QList<CodeRow> rows = codeRows(m_grid->model());
+            auto codes = PhatSinhMaHS(host().database(), rows, m_boPhanMa);
+            if (!codes.ok())
+                core::ShowErrorInfo(QStringLiteral("dootoolbar"), codes.error().message, codes.error().code);
+            else if (showCodes(m_grid->model(), rows, codes.value()) > 0)
                 m_changed = true;
         }
     } else if (vKey == QStringLiteral("masv1"))
@@ -156,9 +157,7 @@ core::Status udeListHosoSV::DoToolBar(const QString &vKey, bool, const QString &
                 {&host().database(), &host().activityLog(), host().currentUser().staffCode, {}}, *m_grid, window());
             // Names of the look-up columns become their codes; the birth date is read as typed into its cell.
             paste->setReader([this] {
-                auto values = std::make_shared<PastedValues>(host().database(), m_grid->model(), m_boPhanMa,
-                                                             m_options.fixedAddress);
-                return [values](int col, const QString &value) { return values->read(col, value); };
+                return pasteReader(host().database(), m_grid->model(), m_boPhanMa, m_options.fixedAddress);
             });
         } else
             core::ShowError(s("Không có quyền thêm hồ sơ học sinh"));
@@ -173,7 +172,7 @@ void udeListHosoSV::cmdNew()
 {
     if (!m_grid->Editable())
         return;
-    auto code = newRowCode(host().database(), m_grid->model(), m_boPhanMa);
+    auto code = newRowCode(host().database(), shownCodes(m_grid->model()), m_boPhanMa);
     if (!code.ok()) {
         core::ShowErrorInfo(QStringLiteral("dootoolbar"), code.error().message, code.error().code);
         return;
@@ -457,11 +456,14 @@ void udeListHosoSV::PhatSinhMaSV()
     spec.start = m_stt->text().trimmed().toInt();
     if (spec.mode == 1 && !spec.useStart)
         spec.start = 1;
-    auto given = hososv::PhatSinhMaSV(host().database(), m_grid->model(), m_grid->Col(), spec);
+    const int col = m_grid->Col();
+    auto given = hososv::PhatSinhMaSV(host().database(), m_grid->ColumnKey(col), columnTexts(m_grid->model(), col),
+                                      spec);
     if (!given.ok()) {
         core::ShowError(given.error().message);
         return;
     }
+    showNumbers(m_grid->model(), col, given.value().numbers);
     core::ShowNotices(given.value().notices);
     if (given.value().given > 0) {
         m_changed = true;

@@ -95,8 +95,8 @@ const std::vector<ListRead> &listReads()
         {"student register of a major",
          [](core::Database &db) {
              core::Lookups lookups(db);
-             grid::SheetModel g;
-             return records::hososv::LoadHoSo(db, lookups, g, majorIT, {}).ok();
+             return records::hososv::LoadHoSo(db, lookups, {}, majorIT, {}, [](const records::hososv::StudentRow &) {})
+                 .ok();
          }},
         {"staff register of a unit",
          [](core::Database &db) {
@@ -124,8 +124,9 @@ const std::vector<ListRead> &listReads()
         {"student register of a unit for a scoped user",
          [](core::Database &db) {
              core::Lookups lookups(db);
-             grid::SheetModel g;
-             return records::hososv::LoadHoSo(db, lookups, g, unitIT, scopedCondition(db)).ok();
+             return records::hososv::LoadHoSo(db, lookups, {}, unitIT, scopedCondition(db),
+                                              [](const records::hososv::StudentRow &) {})
+                 .ok();
          }},
         {"discount list of a major for a scoped user",
          [](core::Database &db) {

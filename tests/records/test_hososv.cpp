@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "core/clock.h"
+#include "core/fieldkind.h"
 #include "core/lookups.h"
 #include "core/passwords.h"
 #include "core/tenviet.h"
@@ -12,6 +13,7 @@
 #include "records/hososvcodes.h"
 #include "records/hososvsave.h"
 #include "records/registerpaste.h"
+#include "records/ui/registerview.h"
 #include "tests/records/recordstest.h"
 
 using namespace records_test;
@@ -38,17 +40,20 @@ protected:
         options.staffCode = school::staffCashier;
         options.rights = 15;
     }
-    GridColumns setup()
+    // The register's columns, laid into the grid as the window lays them.
+    RegisterLayout setup()
     {
-        auto cols = SetupGrid(db(), grid, options);
-        EXPECT_TRUE(cols.ok());
-        return cols.ok() ? cols.value() : GridColumns{};
+        auto read = registerLayout(db(), options);
+        EXPECT_TRUE(read.ok());
+        layout = read.ok() ? read.value() : RegisterLayout {};
+        layColumns(grid, layout, QFont());
+        return layout;
     }
     int load(const QString &group, const core::RecordCondition &status = {})
     {
         setup();
         loaded.clear();
-        auto n = LoadHoSo(db(), *lookups, grid, group, status, &loaded);
+        auto n = loadRows(grid, db(), *lookups, layout.fields, group, status, &loaded);
         EXPECT_TRUE(n.ok()) << (n.ok() ? "" : n.error().message.toStdString());
         return n.ok() ? n.value() : -1;
     }
@@ -57,9 +62,17 @@ protected:
         return {school::classRunning, school::staffCashier, false, allStatuses, false};
     }
     // Saves; the outcome holds what the window is to show, and the rules show nothing themselves.
+    // The grid's changed rows saved, and the outcome shown in the grid as the window shows it.
+    SaveOutcome saveGrid(bool allStatuses = false)
+    {
+        SaveOutcome out = SaveHoso(db(), *lookups, layout.fields, changedRows(grid, layout.fields),
+                                   saveContext(allStatuses), loaded);
+        showSaved(grid, out);
+        return out;
+    }
     SaveOutcome save(bool allStatuses = false)
     {
-        SaveOutcome out = SaveHoso(db(), *lookups, grid, saveContext(allStatuses), loaded);
+        SaveOutcome out = saveGrid(allStatuses);
         EXPECT_TRUE(out.status.ok()) << out.status.error().message.toStdString();
         EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
         return out;
@@ -81,6 +94,7 @@ protected:
 
     std::unique_ptr<core::Lookups> lookups;
     RegisterOptions options;
+    RegisterLayout layout;
     grid::SheetModel grid;
     records::LoadedRows loaded;
 };
@@ -93,7 +107,7 @@ TEST_P(RegisterTest, APastedValueOfALookUpColumnIsTheCodeOfTheNameItsListHolds)
                                                              {QStringLiteral("Loai"), QStringLiteral("DP")}})
                     .ok());
     load(school::classRunning);
-    records::PastedValues values(db(), grid, school::classRunning, false);
+    const grid::ClipReader values = pasteReader(db(), grid, school::classRunning, false);
     const int place = col("NoiSinh");
     const int group = col("Doituong");
     const int born = col("NgaySinh");
@@ -122,7 +136,7 @@ TEST_P(RegisterTest, APastedValueOfALookUpColumnIsTheCodeOfTheNameItsListHolds)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.value);
-        const std::optional<grid::ClipCell> cell = values.read(c.col, QString::fromUtf8(c.value));
+        const std::optional<grid::ClipCell> cell = values(c.col, QString::fromUtf8(c.value));
         if (!c.text) {
             EXPECT_FALSE(cell.has_value());
             continue;
@@ -140,7 +154,7 @@ TEST_P(RegisterTest, APastedValueOfALookUpColumnIsTheCodeOfTheNameItsListHolds)
 
 TEST_P(RegisterTest, ColumnsFollowTheMetadataWithTheirEditorsAndLooks)
 {
-    const GridColumns cols = setup();
+    const RegisterLayout cols = setup();
     QStringList keys;
     for (int c = 1; c <= grid.Columns(); ++c)
         keys << grid.ColumnKey(c);
@@ -356,7 +370,7 @@ TEST_P(RegisterTest, ARowChangedGoneOrTakenSinceItWasReadStopsTheWholeSave)
         // Ánh's row comes first and is written before the changed row is met: it is rolled back with the rest.
         grid.setCellText(rowOf(school::studentAnh), col("HoTen"), u("Nguyễn Thị Ánh Hồng"));
         grid.setCellText(rowOf(cls(c.suffix)), col("HoTen"), u(c.name));
-        const SaveOutcome refused = SaveHoso(db(), *lookups, grid, saveContext(), loaded);
+        const SaveOutcome refused = saveGrid();
         ASSERT_FALSE(refused.status.ok());
         EXPECT_EQ(refused.status.error().kind, core::ErrorKind::Changed);
         EXPECT_EQ(refused.status.error().message, u(c.message));
@@ -535,9 +549,10 @@ TEST_P(RegisterTest, NewRowsGetTheClassesFirstFreeCodes)
     const int nameless = newRow(QString(), QString(), QString());
     const int b = newRow(QString(), u("Mới Hai"), QString());
     grid.setRowChanged(a, false);
-    auto given = PhatSinhMaHS(db(), grid, school::classRunning);
-    ASSERT_TRUE(given.ok());
-    EXPECT_EQ(given.value(), 2);
+    const QList<CodeRow> rows = codeRows(grid);
+    auto codes = PhatSinhMaHS(db(), rows, school::classRunning);
+    ASSERT_TRUE(codes.ok());
+    EXPECT_EQ(showCodes(grid, rows, codes.value()), 2);
     EXPECT_EQ(grid.CellText(a, ColMaHS), cls("06"));
     EXPECT_EQ(grid.CellText(b, ColMaHS), cls("07"));
     EXPECT_EQ(grid.CellText(nameless, ColMaHS).toStdString(), "");
@@ -548,13 +563,13 @@ TEST_P(RegisterTest, NewRowsGetTheClassesFirstFreeCodes)
 TEST_P(RegisterTest, TheNewRowCodeSkipsCodesTheGridShows)
 {
     load(school::classRunning);
-    auto first = newRowCode(db(), grid, school::classRunning);
+    auto first = newRowCode(db(), shownCodes(grid), school::classRunning);
     ASSERT_TRUE(first.ok());
     EXPECT_EQ(first.value(), cls("06"));
     // The first new row is not saved yet; its code is taken all the same, as is a code typed in any case.
     newRow(first.value(), u("Mới Một"), QString());
     newRow(cls("07").toLower(), u("Mới Hai"), QString());
-    auto second = newRowCode(db(), grid, school::classRunning);
+    auto second = newRowCode(db(), shownCodes(grid), school::classRunning);
     ASSERT_TRUE(second.ok());
     EXPECT_EQ(second.value(), cls("08"));
 }
@@ -596,8 +611,9 @@ TEST_P(RegisterTest, StudentNumbersInBothModes)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         load(school::classRunning);
-        auto given = PhatSinhMaSV(db(), grid, masv, c.spec);
+        auto given = PhatSinhMaSV(db(), QStringLiteral("masv"), columnTexts(grid, masv), c.spec);
         ASSERT_TRUE(given.ok());
+        showNumbers(grid, masv, given.value().numbers);
         std::vector<std::string> got;
         for (int r = 1; r <= grid.Rows(); ++r)
             got.push_back(grid.CellText(r, masv).toStdString());
@@ -607,7 +623,7 @@ TEST_P(RegisterTest, StudentNumbersInBothModes)
         EXPECT_LE(notices.size(), 1);
     }
     // Outside the student-number column nothing changes.
-    auto none = PhatSinhMaSV(db(), grid, col("HoTen"), cases[0].spec);
+    auto none = PhatSinhMaSV(db(), QStringLiteral("HoTen"), columnTexts(grid, col("HoTen")), cases[0].spec);
     ASSERT_TRUE(none.ok());
     EXPECT_EQ(none.value().given, 0);
     EXPECT_EQ(none.value().notices, core::Notices {core::Notice::info(u("Không thể tạo mã trong cột này"))});
@@ -671,9 +687,200 @@ TEST_P(RegisterTest, TickingTheDocumentsFlagStampsItsDateOnce)
     EXPECT_EQ(text(QStringLiteral("SELECT ngaynopHS FROM udeHosoSV WHERE MaHS = :m"), anh), stamp);
 }
 
+// The rules read and write values: the students come out as rows of cells per field, with no grid.
+TEST_P(RegisterTest, TheLoadHandsEachStudentAsValuesInListOrder)
+{
+    insert(QStringLiteral("udemiengiam"), {{QStringLiteral("mahs"), school::studentAnh}, {QStringLiteral("HocKy"), 1},
+                                           {QStringLiteral("Doituong"), QStringLiteral("DO01")}});
+    const RegisterLayout cols = setup();
+    const int place = fieldIndex(cols.fields, QStringLiteral("NOISINH"));
+    const int group = fieldIndex(cols.fields, QStringLiteral("doituong"));
+    const int born = fieldIndex(cols.fields, QStringLiteral("NgaySinh"));
+    ASSERT_TRUE(place >= 0 && group >= 0 && born >= 0);
+    EXPECT_EQ(fieldIndex(cols.fields, QStringLiteral("mahs")), -1);
+    QList<StudentRow> rows;
+    auto n = LoadHoSo(db(), *lookups, cols.fields, school::classRunning, {},
+                      [&rows](const StudentRow &row) { rows.append(row); }, &loaded);
+    ASSERT_TRUE(n.ok());
+    ASSERT_EQ(n.value(), 5);
+    ASSERT_EQ(rows.size(), 5);
+    QStringList codes;
+    for (const StudentRow &row : rows) {
+        codes << row.code;
+        EXPECT_EQ(row.cells.size(), cols.fields.size());
+        EXPECT_TRUE(loaded.contains(row.id)) << row.code.toStdString();
+        EXPECT_EQ(row.archived, row.code == school::studentArchived) << row.code.toStdString();
+        EXPECT_EQ(row.discount, row.code == school::studentAnh) << row.code.toStdString();
+        EXPECT_FALSE(row.className.isEmpty());
+    }
+    EXPECT_EQ(codes, (QStringList {cls("01"), cls("02"), cls("03"), cls("04"), cls("05")}));
+    const StudentRow &anh = rows.first();
+    EXPECT_EQ(anh.code, school::studentAnh);
+    EXPECT_EQ(anh.cells.at(born).text.toStdString(), "14/03/2006");
+    EXPECT_TRUE(anh.cells.at(place).hasKey);
+    EXPECT_EQ(anh.cells.at(place).key.toStdString(), "011010");
+    EXPECT_EQ(rows.at(3).cells.at(group).key.toStdString(), "DO01");
+    EXPECT_EQ(rows.at(3).cells.at(group).text, u("Con thương binh"));
+}
+
+// The save takes the edited rows as values and gives back what it wrote; the window's marks are its own.
+TEST_P(RegisterTest, SavingValuesWritesTheRowsAndGivesBackTheirCodesAndIds)
+{
+    run(QStringLiteral("UPDATE udeSysFields SET listAcc = ',1010001,' WHERE lower(TenField) = 'thuexe'"));
+    const RegisterLayout cols = setup();
+    const int name = fieldIndex(cols.fields, QStringLiteral("HoTen"));
+    const int born = fieldIndex(cols.fields, QStringLiteral("NgaySinh"));
+    const int bus = fieldIndex(cols.fields, QStringLiteral("ThueXe"));
+    const int sex = fieldIndex(cols.fields, QStringLiteral("Gioitinh"));
+    const int group = fieldIndex(cols.fields, QStringLiteral("Doituong"));
+    ASSERT_TRUE(name >= 0 && born >= 0 && bus >= 0 && sex >= 0 && group >= 0);
+    ASSERT_TRUE(cols.fields.at(bus).readOnly);
+    auto row = [&](int number, const QString &code, const QString &fullName) {
+        EditedRow edited {number, 0, code, QList<RegisterCell>(cols.fields.size())};
+        edited.cells[name].text = fullName;
+        edited.cells[born].text = QStringLiteral("02/02/2006");
+        edited.cells[bus].text = QStringLiteral("1");    // read-only here: never written
+        edited.cells[sex].text = QStringLiteral("1");
+        edited.cells[group] = {u("Hộ nghèo"), QStringLiteral("DO02")};
+        return edited;
+    };
+    const QList<EditedRow> rows {row(6, cls("06"), u("Lý Thị Mai")), row(7, cls("07"), QString()),
+                                 row(8, QStringLiteral("  ") + cls("08") + QStringLiteral(" "), u("Hà Văn Tám"))};
+    const SaveOutcome out = SaveHoso(db(), *lookups, cols.fields, rows, saveContext(), loaded);
+    ASSERT_TRUE(out.status.ok()) << out.status.error().message.toStdString();
+    EXPECT_EQ(out.saved, 2);
+    EXPECT_EQ(out.unsavedRows, QList<int> {7});
+    ASSERT_EQ(out.written.size(), 2);
+    const struct
+    {
+        int row;
+        QString code;
+    } expected[] = {{6, cls("06")}, {8, cls("08")}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const SavedRow &w = out.written.at(i);
+        EXPECT_EQ(w.row, expected[i].row);
+        EXPECT_EQ(w.code, expected[i].code);
+        const core::Params m {{QStringLiteral(":m"), w.code}};
+        EXPECT_EQ(count(QStringLiteral("SELECT ID FROM udeHosoSV WHERE MaHS = :m"), m), w.id);
+        EXPECT_TRUE(loaded.contains(w.id));
+        EXPECT_EQ(count(QStringLiteral("SELECT stt FROM udeHosoSV WHERE MaHS = :m"), m), w.row);
+        EXPECT_EQ(count(QStringLiteral("SELECT Gioitinh FROM udeHosoSV WHERE MaHS = :m"), m), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT COALESCE(ThueXe, 0) FROM udeHosoSV WHERE MaHS = :m"), m), 0);
+        EXPECT_EQ(text(QStringLiteral("SELECT Doituong FROM udeHosoSV WHERE MaHS = :m"), m).toStdString(), "DO02");
+    }
+    // No group to save into: nothing is written and the changes go.
+    SaveContext none = saveContext();
+    none.groupCode.clear();
+    const SaveOutcome dropped = SaveHoso(db(), *lookups, cols.fields, rows, none, loaded);
+    EXPECT_TRUE(dropped.noGroup);
+    EXPECT_EQ(dropped.saved, 0);
+    EXPECT_TRUE(dropped.written.isEmpty());
+}
+
+TEST_P(RegisterTest, TheCodeMakerGivesUnsavedNamedRowsTheFirstFreeCodes)
+{
+    // The class holds 01 to 05.
+    const struct
+    {
+        const char *name;
+        QList<CodeRow> rows;
+        QStringList codes;
+    } cases[] = {
+        {"new rows in order, a nameless and a saved row keep theirs",
+         {{QString(), u("Mới Một"), QString()}, {QString(), QString(), QStringLiteral("x")},
+          {cls("02"), u("Trần Văn Bình"), cls("02")}, {QString(), u("Mới Hai"), cls("01")}},
+         {cls("06"), QStringLiteral("x"), cls("02"), cls("07")}},
+        {"a code an unsaved nameless row shows is taken",
+         {{QString(), QString(), cls("06")}, {QString(), u("Mới"), QString()}},
+         {cls("06"), cls("07")}},
+        {"a blank name takes no code", {{QString(), QStringLiteral("  "), cls("09")}}, {cls("09")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto codes = PhatSinhMaHS(db(), c.rows, school::classRunning);
+        ASSERT_TRUE(codes.ok());
+        EXPECT_EQ(codes.value(), c.codes);
+    }
+    auto shown = newRowCode(db(), {cls("06"), cls("07").toLower(), QStringLiteral(" ")}, school::classRunning);
+    ASSERT_TRUE(shown.ok());
+    EXPECT_EQ(shown.value(), cls("08"));
+}
+
+TEST_P(RegisterTest, StudentNumbersComeBackPerRowAndSkipTheColumnsOwn)
+{
+    const StudentNumberSpec free {2, {}, QStringLiteral("6"), QStringLiteral("SV"), false, 1};
+    // The second row shows SV0002 before it is renumbered: the first row cannot take it.
+    auto given = PhatSinhMaSV(db(), QStringLiteral("MASV"), {QStringLiteral("old"), QStringLiteral("SV0002"), QString()},
+                              free);
+    ASSERT_TRUE(given.ok());
+    EXPECT_EQ(given.value().numbers, (QStringList {QStringLiteral("SV0001"), QStringLiteral("SV0003"),
+                                                    QStringLiteral("SV0002")}));
+    EXPECT_EQ(given.value().given, 3);
+    EXPECT_TRUE(given.value().notices.isEmpty());
+    // A length too short for the numbers stops after the rows done.
+    const StudentNumberSpec shortOne {2, {}, QStringLiteral("3"), QStringLiteral("SV"), false, 9};
+    auto stopped = PhatSinhMaSV(db(), QStringLiteral("masv"), {QString(), QString(), QString()}, shortOne);
+    ASSERT_TRUE(stopped.ok());
+    EXPECT_EQ(stopped.value().numbers, QStringList {QStringLiteral("SV9")});
+    EXPECT_EQ(stopped.value().given, 1);
+    EXPECT_EQ(stopped.value().notices, core::Notices {core::Notice::info(u("Số ký tự của mã nhỏ."))});
+}
+
 RECORDS_INSTANTIATE(RegisterTest);
 
 } // namespace
+
+// The paste reads a value against the list the window gives for the column's kind, each list once.
+TEST(RegisterPaste, ValuesAreReadAgainstTheListsTheWindowGives)
+{
+    int reads = 0;
+    records::PastedValues values([&reads](const QString &kind) -> core::Result<QList<records::PasteItem>> {
+        ++reads;
+        if (kind == core::fieldkind::Major)
+            return core::Error {-1, QStringLiteral("không đọc được danh sách")};
+        return QList<records::PasteItem> {{QStringLiteral("01 - Hà Nội"), QStringLiteral("01")},
+                                          {QStringLiteral("Hà Nội"), QStringLiteral("01X")},
+                                          {u("Hộ nghèo"), QStringLiteral("DO02")}};
+    });
+    const records::PasteColumn place {QStringLiteral("NoiSinh"), core::fieldkind::Place, u("Nơi sinh")};
+    const records::PasteColumn group {QStringLiteral("Doituong"), QStringLiteral("DO"), u("Đối tượng")};
+    const records::PasteColumn major {QStringLiteral("manganh"), core::fieldkind::Major, u("Ngành")};
+    const records::PasteColumn name {QStringLiteral("HoTen"), core::fieldkind::Text, u("Họ và tên")};
+    const struct
+    {
+        const records::PasteColumn *column;
+        const char *value;
+        const char *text;   // nullptr: left to the kind table
+        const char *key;
+        const char *refusal;
+    } cases[] = {
+        {&group, " hộ NGHÈO ", "Hộ nghèo", "DO02", ""},
+        {&group, "do02", "Hộ nghèo", "DO02", ""},
+        {&group, "", "", "", ""},
+        // A place's "<code> - <name>" reads as its name; the other item of that name makes it two places.
+        {&place, "Hà Nội", "", "", "Nơi sinh: \"Hà Nội\" trùng tên nhiều mục trong danh sách, hãy dán mã của mục"},
+        {&place, "01x", "Hà Nội", "01X", ""},
+        {&major, "CNTT", "", "", "Ngành: không đọc được danh sách"},
+        {&name, "Lê Văn Một", nullptr, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        const std::optional<records::PastedCell> cell = values.read(*c.column, QString::fromUtf8(c.value));
+        if (!c.text) {
+            EXPECT_FALSE(cell.has_value());
+            continue;
+        }
+        ASSERT_TRUE(cell.has_value());
+        EXPECT_EQ(cell->refusal, QString::fromUtf8(c.refusal));
+        if (!cell->refusal.isEmpty())
+            continue;
+        EXPECT_EQ(cell->text.value_or(QStringLiteral("<none>")), QString::fromUtf8(c.text));
+        EXPECT_EQ(cell->key.value_or(QStringLiteral("<none>")), QString::fromUtf8(c.key));
+    }
+    // The DO and place lists were read once each, the failing list each time it was asked for.
+    EXPECT_EQ(reads, 3);
+}
 
 TEST(BirthDateCell, DigitsAloneAreADateAndAnImpossibleDayIsRefused)
 {

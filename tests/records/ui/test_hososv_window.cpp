@@ -18,6 +18,7 @@
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "records/hososv.h"
+#include "records/ui/registerview.h"
 #include "records/ui/ChuyenNhom.h"
 #include "records/ui/addresseditor.h"
 #include "records/ui/schoolpicker.h"
