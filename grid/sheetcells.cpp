@@ -25,10 +25,10 @@ void SheetModel::markChanged(int row)
 
 bool SheetModel::writeText(int row, int c, const QString &text, bool byUser)
 {
-    Cell *target = cell(row, c);
-    if (!target)
+    if (!valid(row, c))
         return false;
-    if (target->text.view() == text) {
+    const grid::CellText &now = d->rows[row - 1].textAt(c);
+    if (now.view() == text) {
         if (byUser)
             markChanged(row);
         return true;
@@ -36,7 +36,7 @@ bool SheetModel::writeText(int row, int c, const QString &text, bool byUser)
     Column &column = d->columns[c - 1];
     if (column.unique) {
         const QString fresh = uniqueKey(text);
-        const QString old = uniqueKey(target->text.toString());
+        const QString old = uniqueKey(now.toString());
         if (fresh != old) {
             if (!fresh.isEmpty() && column.uniqueValues.value(fresh) > 0) {
                 emit DuplicateValue(row, c);
@@ -51,7 +51,7 @@ bool SheetModel::writeText(int row, int c, const QString &text, bool byUser)
                 ++column.uniqueValues[fresh];
         }
     }
-    target->text = text;
+    cell(row, c)->text = text;
     if (byUser || d->loading == 0)
         markChanged(row);
     touchCells(row, c, row, c);
@@ -63,8 +63,7 @@ bool SheetModel::writeText(int row, int c, const QString &text, bool byUser)
 QString SheetModel::CellText(int row, ColumnRef ref) const
 {
     const int c = col(ref);
-    const Cell *target = cell(row, c);
-    if (!target)
+    if (!valid(row, c))
         return QString();
     if (c == 1 && d->autoNumber && !IsTotalRow(row)) {
         if (!d->autoNumbersValid)
@@ -72,18 +71,17 @@ QString SheetModel::CellText(int row, ColumnRef ref) const
         const int number = d->autoNumbers[row - 1];
         return number > 0 ? QString::number(number) : QString();
     }
-    return target->text.toString();
+    return d->rows[row - 1].textAt(c).toString();
 }
 
 qsizetype SheetModel::CellTextLength(int row, ColumnRef ref) const
 {
     const int c = col(ref);
-    const Cell *target = cell(row, c);
-    if (!target)
+    if (!valid(row, c))
         return 0;
     if (c == 1 && d->autoNumber && !IsTotalRow(row))
         return CellText(row, ref).size();
-    return target->text.size();
+    return d->rows[row - 1].textAt(c).size();
 }
 
 bool SheetModel::setCellText(int row, ColumnRef ref, const QString &text)
@@ -211,12 +209,12 @@ QString SheetModel::displayText(int row, int c) const
 {
     if (c == 1 && d->autoNumber && !IsTotalRow(row))
         return CellText(row, 1);
-    const Cell &target = d->rows[row - 1].cells[c - 1];
-    if (target.text.isEmpty()) {
-        const CellExtra *own = extra(row, c);
-        return own && own->rare ? own->rare->caption : QString();
+    const grid::CellText &own = d->rows[row - 1].textAt(c);
+    if (own.isEmpty()) {
+        const CellExtra *more = extra(row, c);
+        return more && more->rare ? more->rare->caption : QString();
     }
-    const QString text = target.text.toString();
+    const QString text = own.toString();
     const QString &format = d->columns[c - 1].format;
     if (!format.isEmpty() && core::isNumberText(text))
         return core::formatNumber(core::numberValue(text), format);
