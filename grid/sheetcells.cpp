@@ -161,7 +161,7 @@ QFont SheetModel::CellFont(int row, ColumnRef ref) const
     if (target && target->rare && target->rare->font)
         return *target->rare->font;
     const Row &r = d->rows[row - 1];
-    return r.font ? *r.font : ColumnFont(c);
+    return r.font() ? *r.font() : ColumnFont(c);
 }
 
 void SheetModel::setCellFont(int row, ColumnRef ref, const QFont &font)
@@ -317,8 +317,8 @@ SHEET_ROW_GET(bool, RowChecked, checked, false)
 SHEET_ROW_GET(QString, RowKey, key, QString())
 SHEET_ROW_GET(qint64, RowData, data, 0)
 SHEET_ROW_GET(bool, RowChanged, changed, false)
-SHEET_ROW_GET(int, RowBackColor, backColor, -1)
-SHEET_ROW_GET(int, RowForeColor, foreColor, -1)
+SHEET_ROW_GET(int, RowBackColor, backColor(), -1)
+SHEET_ROW_GET(int, RowForeColor, foreColor(), -1)
 SHEET_ROW_GET(bool, RowHasCheckBox, hasCheckBox, false)
 SHEET_ROW_GET(bool, RowFolded, folded, false)
 
@@ -362,7 +362,7 @@ void SheetModel::setRowChanged(int row, bool changed)
 void SheetModel::setRowBackColor(int row, int color)
 {
     if (row >= 1 && row <= Rows()) {
-        d->rows[row - 1].backColor = color;
+        d->rows[row - 1].own().backColor = color;
         touchCells(row, 1, row, Columns());
     }
 }
@@ -370,14 +370,14 @@ void SheetModel::setRowBackColor(int row, int color)
 void SheetModel::setRowForeColor(int row, int color)
 {
     if (row >= 1 && row <= Rows()) {
-        d->rows[row - 1].foreColor = color;
+        d->rows[row - 1].own().foreColor = color;
         touchCells(row, 1, row, Columns());
     }
 }
 
 QFont SheetModel::RowFont(int row) const
 {
-    return row >= 1 && row <= Rows() && d->rows[row - 1].font ? *d->rows[row - 1].font : d->font;
+    return row >= 1 && row <= Rows() && d->rows[row - 1].font() ? *d->rows[row - 1].font() : d->font;
 }
 
 void SheetModel::setRowFont(int row, const QFont &font)
@@ -385,8 +385,8 @@ void SheetModel::setRowFont(int row, const QFont &font)
     if (row < 1 || row > Rows())
         return;
     Row &r = d->rows[row - 1];
-    r.font = std::make_unique<QFont>(font);
-    for (CellExtraAt &e : r.extras)
+    r.own().font = std::make_unique<QFont>(font);
+    for (CellExtraAt &e : r.own().extras)
         if (e.extra.rare)
             e.extra.rare->font.reset();
     touchCells(row, 1, row, Columns());
@@ -396,7 +396,7 @@ int SheetModel::RowHeight(int row) const
 {
     if (row < 1 || row > Rows())
         return 0;
-    const int own = d->rows[row - 1].height;
+    const int own = d->rows[row - 1].height();
     return own > 0 ? own : d->defaultRowHeight;
 }
 
@@ -404,13 +404,13 @@ bool SheetModel::hasOwnRowHeights() const
 {
     const int standard = d->defaultRowHeight;
     return std::any_of(d->rows.cbegin(), d->rows.cend(),
-                       [standard](const Row &r) { return r.height > 0 && r.height != standard; });
+                       [standard](const Row &r) { return r.height() > 0 && r.height() != standard; });
 }
 
 void SheetModel::setRowHeight(int row, int height)
 {
     if (row >= 1 && row <= Rows()) {
-        d->rows[row - 1].height = height;
+        d->rows[row - 1].own().height = height;
         touchGrid();
     }
 }

@@ -308,7 +308,7 @@ void SheetModel::AutoFitColumn(ColumnRef ref, int lastRow)
         const Row &row = d->rows[r - 1];
         const CellExtra *own = row.extraAt(c);
         const QFont &font = own && own->rare && own->rare->font ? *own->rare->font
-            : row.font                                          ? *row.font
+            : row.font()                                        ? *row.font()
                                                                 : columnFont;
         if (IsTotalRow(r)) {
             QFont bold = font;

@@ -62,26 +62,43 @@ struct CellExtraAt
     CellExtra extra;
 };
 
+// What few rows carry: colours, a height and a font of their own, and the extras of their cells.
+struct RowLooks
+{
+    std::vector<CellExtraAt> extras; // in column order
+    std::unique_ptr<QFont> font;
+    int backColor = -1;
+    int foreColor = -1;
+    int height = -1;
+};
+
 struct Row
 {
     Row() = default;
     Row(Row &&) noexcept = default;
     Row &operator=(Row &&) noexcept = default;
 
-    std::vector<Cell> cells;       // the cells written, in column order
-    std::vector<CellExtraAt> extras; // in column order
+    std::vector<Cell> cells; // the cells written, in column order
     QString key;
     qint64 data = 0;
+    std::unique_ptr<RowLooks> looks; // made when the row is first given a look
     int level = 0;
-    int backColor = -1;
-    int foreColor = -1;
-    int height = -1;
-    std::unique_ptr<QFont> font;
     bool visible = true;
     bool checked = false;
     bool changed = false;
     bool hasCheckBox = true;
     bool folded = false;
+
+    int backColor() const { return looks ? looks->backColor : -1; }
+    int foreColor() const { return looks ? looks->foreColor : -1; }
+    int height() const { return looks ? looks->height : -1; }
+    const QFont *font() const { return looks ? looks->font.get() : nullptr; }
+    RowLooks &own()
+    {
+        if (!looks)
+            looks = std::make_unique<RowLooks>();
+        return *looks;
+    }
 
     // The text of the cell in column (from 1); a null text when none was written.
     const CellText &textAt(int column) const
@@ -113,12 +130,15 @@ struct Row
     // The extras of the cell in column (from 1); null when it has none.
     const CellExtra *extraAt(int column) const
     {
+        if (!looks)
+            return nullptr;
         const auto it = findExtra(column);
-        return it != extras.end() && it->column == column ? &it->extra : nullptr;
+        return it != looks->extras.end() && it->column == column ? &it->extra : nullptr;
     }
     // The extras of the cell in column, made on first use. The reference holds until the row gains another.
     CellExtra &moreAt(int column)
     {
+        std::vector<CellExtraAt> &extras = own().extras;
         auto it = extras.begin() + (findExtra(column) - extras.cbegin());
         if (it == extras.end() || it->column != column)
             it = extras.insert(it, CellExtraAt {column, {}});
@@ -130,9 +150,10 @@ struct Row
         for (Cell &c : cells)
             if (c.column >= at)
                 ++c.column;
-        for (CellExtraAt &e : extras)
-            if (e.column >= at)
-                ++e.column;
+        if (looks)
+            for (CellExtraAt &e : looks->extras)
+                if (e.column >= at)
+                    ++e.column;
     }
     // Column c removed: its extras go and those after it move one to the left.
     void columnRemoved(int c)
@@ -141,8 +162,10 @@ struct Row
         for (Cell &e : cells)
             if (e.column > c)
                 --e.column;
-        std::erase_if(extras, [c](const CellExtraAt &e) { return e.column == c; });
-        for (CellExtraAt &e : extras)
+        if (!looks)
+            return;
+        std::erase_if(looks->extras, [c](const CellExtraAt &e) { return e.column == c; });
+        for (CellExtraAt &e : looks->extras)
             if (e.column > c)
                 --e.column;
     }
@@ -156,8 +179,10 @@ private:
         return std::lower_bound(cells.cbegin(), cells.cend(), column,
                                 [](const Cell &e, int c) { return e.column < c; });
     }
+    // Only with looks.
     std::vector<CellExtraAt>::const_iterator findExtra(int column) const
     {
+        const std::vector<CellExtraAt> &extras = looks->extras;
         return std::lower_bound(extras.cbegin(), extras.cend(), column,
                                 [](const CellExtraAt &e, int c) { return e.column < c; });
     }

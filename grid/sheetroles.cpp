@@ -67,9 +67,9 @@ QVariant SheetModel::data(const QModelIndex &index, int role) const
         return font;
     }
     case Qt::BackgroundRole:
-        return colorVariant(firstColor(own ? own->backColor : -1, r.backColor, column.backColor));
+        return colorVariant(firstColor(own ? own->backColor : -1, r.backColor(), column.backColor));
     case Qt::ForegroundRole:
-        return colorVariant(firstColor(own ? own->foreColor : -1, r.foreColor, column.foreColor));
+        return colorVariant(firstColor(own ? own->foreColor : -1, r.foreColor(), column.foreColor));
     case Qt::TextAlignmentRole:
         if (isCheckType(column.editType))
             return QVariant(int(Qt::AlignCenter));
