@@ -25,10 +25,10 @@ void SheetModel::markChanged(int row)
 
 bool SheetModel::writeText(int row, int c, const QString &text, bool byUser)
 {
-    Cell *target = cell(row, c);
-    if (!target)
+    if (!valid(row, c))
         return false;
-    if (target->text.view() == text) {
+    const grid::CellText &now = d->rows[row - 1].textAt(c);
+    if (now.view() == text) {
         if (byUser)
             markChanged(row);
         return true;
@@ -36,7 +36,7 @@ bool SheetModel::writeText(int row, int c, const QString &text, bool byUser)
     Column &column = d->columns[c - 1];
     if (column.unique) {
         const QString fresh = uniqueKey(text);
-        const QString old = uniqueKey(target->text.toString());
+        const QString old = uniqueKey(now.toString());
         if (fresh != old) {
             if (!fresh.isEmpty() && column.uniqueValues.value(fresh) > 0) {
                 emit DuplicateValue(row, c);
@@ -51,7 +51,7 @@ bool SheetModel::writeText(int row, int c, const QString &text, bool byUser)
                 ++column.uniqueValues[fresh];
         }
     }
-    target->text = text;
+    cell(row, c)->text = text;
     if (byUser || d->loading == 0)
         markChanged(row);
     touchCells(row, c, row, c);
@@ -63,8 +63,7 @@ bool SheetModel::writeText(int row, int c, const QString &text, bool byUser)
 QString SheetModel::CellText(int row, ColumnRef ref) const
 {
     const int c = col(ref);
-    const Cell *target = cell(row, c);
-    if (!target)
+    if (!valid(row, c))
         return QString();
     if (c == 1 && d->autoNumber && !IsTotalRow(row)) {
         if (!d->autoNumbersValid)
@@ -72,18 +71,17 @@ QString SheetModel::CellText(int row, ColumnRef ref) const
         const int number = d->autoNumbers[row - 1];
         return number > 0 ? QString::number(number) : QString();
     }
-    return target->text.toString();
+    return d->rows[row - 1].textAt(c).toString();
 }
 
 qsizetype SheetModel::CellTextLength(int row, ColumnRef ref) const
 {
     const int c = col(ref);
-    const Cell *target = cell(row, c);
-    if (!target)
+    if (!valid(row, c))
         return 0;
     if (c == 1 && d->autoNumber && !IsTotalRow(row))
         return CellText(row, ref).size();
-    return target->text.size();
+    return d->rows[row - 1].textAt(c).size();
 }
 
 bool SheetModel::setCellText(int row, ColumnRef ref, const QString &text)
@@ -163,7 +161,7 @@ QFont SheetModel::CellFont(int row, ColumnRef ref) const
     if (target && target->rare && target->rare->font)
         return *target->rare->font;
     const Row &r = d->rows[row - 1];
-    return r.font ? *r.font : ColumnFont(c);
+    return r.font() ? *r.font() : ColumnFont(c);
 }
 
 void SheetModel::setCellFont(int row, ColumnRef ref, const QFont &font)
@@ -211,12 +209,12 @@ QString SheetModel::displayText(int row, int c) const
 {
     if (c == 1 && d->autoNumber && !IsTotalRow(row))
         return CellText(row, 1);
-    const Cell &target = d->rows[row - 1].cells[c - 1];
-    if (target.text.isEmpty()) {
-        const CellExtra *own = extra(row, c);
-        return own && own->rare ? own->rare->caption : QString();
+    const grid::CellText &own = d->rows[row - 1].textAt(c);
+    if (own.isEmpty()) {
+        const CellExtra *more = extra(row, c);
+        return more && more->rare ? more->rare->caption : QString();
     }
-    const QString text = target.text.toString();
+    const QString text = own.toString();
     const QString &format = d->columns[c - 1].format;
     if (!format.isEmpty() && core::isNumberText(text))
         return core::formatNumber(core::numberValue(text), format);
@@ -319,8 +317,8 @@ SHEET_ROW_GET(bool, RowChecked, checked, false)
 SHEET_ROW_GET(QString, RowKey, key, QString())
 SHEET_ROW_GET(qint64, RowData, data, 0)
 SHEET_ROW_GET(bool, RowChanged, changed, false)
-SHEET_ROW_GET(int, RowBackColor, backColor, -1)
-SHEET_ROW_GET(int, RowForeColor, foreColor, -1)
+SHEET_ROW_GET(int, RowBackColor, backColor(), -1)
+SHEET_ROW_GET(int, RowForeColor, foreColor(), -1)
 SHEET_ROW_GET(bool, RowHasCheckBox, hasCheckBox, false)
 SHEET_ROW_GET(bool, RowFolded, folded, false)
 
@@ -364,7 +362,7 @@ void SheetModel::setRowChanged(int row, bool changed)
 void SheetModel::setRowBackColor(int row, int color)
 {
     if (row >= 1 && row <= Rows()) {
-        d->rows[row - 1].backColor = color;
+        d->rows[row - 1].own().backColor = color;
         touchCells(row, 1, row, Columns());
     }
 }
@@ -372,14 +370,14 @@ void SheetModel::setRowBackColor(int row, int color)
 void SheetModel::setRowForeColor(int row, int color)
 {
     if (row >= 1 && row <= Rows()) {
-        d->rows[row - 1].foreColor = color;
+        d->rows[row - 1].own().foreColor = color;
         touchCells(row, 1, row, Columns());
     }
 }
 
 QFont SheetModel::RowFont(int row) const
 {
-    return row >= 1 && row <= Rows() && d->rows[row - 1].font ? *d->rows[row - 1].font : d->font;
+    return row >= 1 && row <= Rows() && d->rows[row - 1].font() ? *d->rows[row - 1].font() : d->font;
 }
 
 void SheetModel::setRowFont(int row, const QFont &font)
@@ -387,8 +385,8 @@ void SheetModel::setRowFont(int row, const QFont &font)
     if (row < 1 || row > Rows())
         return;
     Row &r = d->rows[row - 1];
-    r.font = std::make_unique<QFont>(font);
-    for (CellExtraAt &e : r.extras)
+    r.own().font = std::make_unique<QFont>(font);
+    for (CellExtraAt &e : r.own().extras)
         if (e.extra.rare)
             e.extra.rare->font.reset();
     touchCells(row, 1, row, Columns());
@@ -398,7 +396,7 @@ int SheetModel::RowHeight(int row) const
 {
     if (row < 1 || row > Rows())
         return 0;
-    const int own = d->rows[row - 1].height;
+    const int own = d->rows[row - 1].height();
     return own > 0 ? own : d->defaultRowHeight;
 }
 
@@ -406,13 +404,13 @@ bool SheetModel::hasOwnRowHeights() const
 {
     const int standard = d->defaultRowHeight;
     return std::any_of(d->rows.cbegin(), d->rows.cend(),
-                       [standard](const Row &r) { return r.height > 0 && r.height != standard; });
+                       [standard](const Row &r) { return r.height() > 0 && r.height() != standard; });
 }
 
 void SheetModel::setRowHeight(int row, int height)
 {
     if (row >= 1 && row <= Rows()) {
-        d->rows[row - 1].height = height;
+        d->rows[row - 1].own().height = height;
         touchGrid();
     }
 }

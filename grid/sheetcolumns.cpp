@@ -172,7 +172,7 @@ void SheetModel::setColumnUnique(ColumnRef ref, bool unique)
     column.uniqueValues.clear();
     if (unique)
         for (const Row &r : d->rows) {
-            const QString folded = r.cells[c - 1].text.toString().trimmed().toCaseFolded();
+            const QString folded = r.textAt(c).toString().trimmed().toCaseFolded();
             if (!folded.isEmpty())
                 ++column.uniqueValues[folded];
         }

@@ -308,7 +308,7 @@ void SheetModel::AutoFitColumn(ColumnRef ref, int lastRow)
         const Row &row = d->rows[r - 1];
         const CellExtra *own = row.extraAt(c);
         const QFont &font = own && own->rare && own->rare->font ? *own->rare->font
-            : row.font                                          ? *row.font
+            : row.font()                                        ? *row.font()
                                                                 : columnFont;
         if (IsTotalRow(r)) {
             QFont bold = font;
@@ -362,7 +362,7 @@ QString SheetModel::ClipboardText() const
             continue;
         line.clear();
         for (int c : columns) {
-            const QString text = d->rows[r - 1].cells[c - 1].text.toString();
+            const QString text = d->rows[r - 1].textAt(c).toString();
             // Numbers go out unformatted so that a spreadsheet reads them as numbers.
             line << clean(core::isNumberText(text) && !(d->autoNumber && c == 1) ? text : displayText(r, c));
         }

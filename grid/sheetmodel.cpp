@@ -34,12 +34,12 @@ bool SheetModel::valid(int row, int column) const
 
 Cell *SheetModel::cell(int row, int column)
 {
-    return valid(row, column) ? &d->rows[row - 1].cells[column - 1] : nullptr;
+    return valid(row, column) ? &d->rows[row - 1].cellFor(column) : nullptr;
 }
 
 const Cell *SheetModel::cell(int row, int column) const
 {
-    return valid(row, column) ? &d->rows[row - 1].cells[column - 1] : nullptr;
+    return valid(row, column) ? d->rows[row - 1].cellAt(column) : nullptr;
 }
 
 const CellExtra *SheetModel::extra(int row, int column) const
@@ -258,7 +258,9 @@ int SheetModel::AddRow(int position, const QString &key, qint64 recordId, bool v
     else
         beginStructure();
     Row row;
-    row.cells.resize(d->columns.size());
+    // The rows of a list are alike: a new row makes room for as many cells as the row before it holds, at once.
+    if (count > 0)
+        row.cells.reserve(d->rows[size_t(at >= 2 ? at - 2 : 0)].cells.size());
     row.key = key;
     row.data = recordId;
     row.visible = visible;
@@ -297,7 +299,7 @@ void SheetModel::unindexRow(int row)
         Column &column = d->columns[c - 1];
         if (!column.unique)
             continue;
-        const QString folded = r.cells[c - 1].text.toString().trimmed().toCaseFolded();
+        const QString folded = r.textAt(c).toString().trimmed().toCaseFolded();
         if (folded.isEmpty())
             continue;
         auto it = column.uniqueValues.find(folded);
@@ -370,10 +372,8 @@ int SheetModel::AddColumn(const QString &key, const QString &header, int headerA
             ++c.position;
     column.position = at;
     d->columns.insert(d->columns.begin() + (at - 1), std::move(column));
-    for (Row &r : d->rows) {
-        r.cells.insert(r.cells.begin() + (at - 1), Cell());
+    for (Row &r : d->rows)
         r.columnInserted(at);
-    }
     if (at <= count) {
         // Header cells, sort keys and selections keep pointing at the same columns.
         QHash<quint64, HeaderCell> header;
@@ -419,10 +419,8 @@ bool SheetModel::RemoveColumn(ColumnRef ref)
     for (Column &column : d->columns)
         if (column.position > position)
             --column.position;
-    for (Row &r : d->rows) {
-        r.cells.erase(r.cells.begin() + (c - 1));
+    for (Row &r : d->rows)
         r.columnRemoved(c);
-    }
     QHash<quint64, HeaderCell> header;
     for (auto it = d->headerCells.cbegin(); it != d->headerCells.cend(); ++it) {
         const int hc = int(it.key() & 0xFFFFFFFF);

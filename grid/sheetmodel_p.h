@@ -50,11 +50,12 @@ struct CellExtra
     }
 };
 
-// A cell is its text alone, two words: the extras of the few cells that have any stand on their row, so that a
-// filled grid of plain texts costs no more than its texts.
+// A cell that holds a text: the text and its column (from 1). A row keeps only these, in column order, so that the
+// empty cells of a wide list cost nothing; the extras of the few cells that have any stand on their row too.
 struct Cell
 {
     CellText text;
+    int column = 0;
 };
 
 struct CellExtraAt
@@ -63,36 +64,83 @@ struct CellExtraAt
     CellExtra extra;
 };
 
+// What few rows carry: colours, a height and a font of their own, and the extras of their cells.
+struct RowLooks
+{
+    std::vector<CellExtraAt> extras; // in column order
+    std::unique_ptr<QFont> font;
+    int backColor = -1;
+    int foreColor = -1;
+    int height = -1;
+};
+
 struct Row
 {
     Row() = default;
     Row(Row &&) noexcept = default;
     Row &operator=(Row &&) noexcept = default;
 
-    std::vector<Cell> cells;
-    std::vector<CellExtraAt> extras; // in column order
+    std::vector<Cell> cells; // the cells written, in column order
     QString key;
     qint64 data = 0;
+    std::unique_ptr<RowLooks> looks; // made when the row is first given a look
     int level = 0;
-    int backColor = -1;
-    int foreColor = -1;
-    int height = -1;
-    std::unique_ptr<QFont> font;
     bool visible = true;
     bool checked = false;
     bool changed = false;
     bool hasCheckBox = true;
     bool folded = false;
 
+    int backColor() const { return looks ? looks->backColor : -1; }
+    int foreColor() const { return looks ? looks->foreColor : -1; }
+    int height() const { return looks ? looks->height : -1; }
+    const QFont *font() const { return looks ? looks->font.get() : nullptr; }
+    RowLooks &own()
+    {
+        if (!looks)
+            looks = std::make_unique<RowLooks>();
+        return *looks;
+    }
+
+    // The text of the cell in column (from 1); a null text when none was written.
+    const CellText &textAt(int column) const
+    {
+        static const CellText none;
+        const Cell *at = cellAt(column);
+        return at ? at->text : none;
+    }
+    // The cell in column (from 1); null when none was written.
+    const Cell *cellAt(int column) const
+    {
+        const auto it = findCell(column);
+        return it != cells.end() && it->column == column ? &*it : nullptr;
+    }
+    // The cell in column, made on first use. The reference holds until the row gains another cell.
+    Cell &cellFor(int column)
+    {
+        auto it = cells.begin() + (findCell(column) - cells.cbegin());
+        if (it != cells.end() && it->column == column)
+            return *it;
+        if (cells.size() == cells.capacity()) {
+            // Grown a few at a time: a row's cells are few and written once, doubling would leave half unused.
+            const size_t at = size_t(it - cells.begin());
+            cells.reserve(cells.size() + std::max<size_t>(4, cells.size() / 2));
+            it = cells.begin() + qsizetype(at);
+        }
+        return *cells.insert(it, Cell {{}, column});
+    }
     // The extras of the cell in column (from 1); null when it has none.
     const CellExtra *extraAt(int column) const
     {
+        if (!looks)
+            return nullptr;
         const auto it = findExtra(column);
-        return it != extras.end() && it->column == column ? &it->extra : nullptr;
+        return it != looks->extras.end() && it->column == column ? &it->extra : nullptr;
     }
     // The extras of the cell in column, made on first use. The reference holds until the row gains another.
     CellExtra &moreAt(int column)
     {
+        std::vector<CellExtraAt> &extras = own().extras;
         auto it = extras.begin() + (findExtra(column) - extras.cbegin());
         if (it == extras.end() || it->column != column)
             it = extras.insert(it, CellExtraAt {column, {}});
@@ -101,22 +149,42 @@ struct Row
     // A column inserted at `at` (from 1) moves the extras from there one to the right.
     void columnInserted(int at)
     {
-        for (CellExtraAt &e : extras)
-            if (e.column >= at)
-                ++e.column;
+        for (Cell &c : cells)
+            if (c.column >= at)
+                ++c.column;
+        if (looks)
+            for (CellExtraAt &e : looks->extras)
+                if (e.column >= at)
+                    ++e.column;
     }
     // Column c removed: its extras go and those after it move one to the left.
     void columnRemoved(int c)
     {
-        std::erase_if(extras, [c](const CellExtraAt &e) { return e.column == c; });
-        for (CellExtraAt &e : extras)
+        std::erase_if(cells, [c](const Cell &e) { return e.column == c; });
+        for (Cell &e : cells)
+            if (e.column > c)
+                --e.column;
+        if (!looks)
+            return;
+        std::erase_if(looks->extras, [c](const CellExtraAt &e) { return e.column == c; });
+        for (CellExtraAt &e : looks->extras)
             if (e.column > c)
                 --e.column;
     }
 
 private:
+    std::vector<Cell>::const_iterator findCell(int column) const
+    {
+        // Rows are written left to right: the last cell is the likeliest place.
+        if (cells.empty() || cells.back().column < column)
+            return cells.cend();
+        return std::lower_bound(cells.cbegin(), cells.cend(), column,
+                                [](const Cell &e, int c) { return e.column < c; });
+    }
+    // Only with looks.
     std::vector<CellExtraAt>::const_iterator findExtra(int column) const
     {
+        const std::vector<CellExtraAt> &extras = looks->extras;
         return std::lower_bound(extras.cbegin(), extras.cend(), column,
                                 [](const CellExtraAt &e, int c) { return e.column < c; });
     }

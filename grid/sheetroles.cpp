@@ -43,7 +43,7 @@ QVariant SheetModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || !valid(row, c))
         return QVariant();
     const Row &r = d->rows[row - 1];
-    const Cell &target = r.cells[c - 1];
+    const grid::CellText &written = r.textAt(c);
     const CellExtra *own = r.extraAt(c);
     const Column &column = d->columns[c - 1];
     const bool rowCheck = c == 1 && d->rowCheckBoxes && r.hasCheckBox && !IsTotalRow(row);
@@ -56,7 +56,7 @@ QVariant SheetModel::data(const QModelIndex &index, int role) const
         if (rowCheck)
             return r.checked ? Qt::Checked : Qt::Unchecked;
         if (isCheckType(column.editType))
-            return target.text.view() == u"1" ? Qt::Checked : Qt::Unchecked;
+            return written.view() == u"1" ? Qt::Checked : Qt::Unchecked;
         return QVariant();
     case RowCheckRole:
         return rowCheck ? QVariant(r.checked ? Qt::Checked : Qt::Unchecked) : QVariant();
@@ -67,9 +67,9 @@ QVariant SheetModel::data(const QModelIndex &index, int role) const
         return font;
     }
     case Qt::BackgroundRole:
-        return colorVariant(firstColor(own ? own->backColor : -1, r.backColor, column.backColor));
+        return colorVariant(firstColor(own ? own->backColor : -1, r.backColor(), column.backColor));
     case Qt::ForegroundRole:
-        return colorVariant(firstColor(own ? own->foreColor : -1, r.foreColor, column.foreColor));
+        return colorVariant(firstColor(own ? own->foreColor : -1, r.foreColor(), column.foreColor));
     case Qt::TextAlignmentRole:
         if (isCheckType(column.editType))
             return QVariant(int(Qt::AlignCenter));

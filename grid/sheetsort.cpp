@@ -156,12 +156,12 @@ void SheetModel::Sort(int firstRow, int lastRow)
             : type == SortCellKey                        ? KeyKind::CodeUnits
                                                          : KeyKind::Collated;
         for (int head : heads) {
-            const Cell &cell = d->rows[head].cells[key.column - 1];
+            const grid::CellText &text = d->rows[head].textAt(key.column);
             if (type == SortNumeric) {
                 const QString shown = CellText(head + 1, key.column);
                 m.numbers.push_back(shown.trimmed().isEmpty() ? Lowest : core::numberValue(shown));
             } else if (type == SortDate) {
-                m.numbers.push_back(dateNumber(cell.text.toString()));
+                m.numbers.push_back(dateNumber(text.toString()));
             } else if (type == SortCellKey) {
                 const CellExtra *own = d->rows[head].extraAt(key.column);
                 m.keys.push_back(own ? own->key : QString());

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QHash>
+#include <QSet>
 
 #include "core/database.h"
 
@@ -37,6 +38,8 @@ core::Result<std::vector<Dated>> readTuition(core::Database &db, const Period &p
     const QString kind = QStringLiteral("Thu học phí");
     // A vector moves its entries as it grows; a list of this type would copy each one.
     std::vector<Dated> out;
+    // A student pays several times a year: the receipts of one share the name's characters.
+    QSet<QString> names;
     auto receipts = db.forEachRow(QStringLiteral("SELECT h.ID, h.ngayCT, h.soct, h.SoTien, s.HoTen FROM udeHocPhi h"
                                                  " LEFT JOIN udeHosoSV s ON s.MaHS = h.mahs WHERE ")
                                       + inside.sql + form,
@@ -47,7 +50,7 @@ core::Result<std::vector<Dated>> readTuition(core::Database &db, const Period &p
                                       d.entry.group = CashGroup::Tuition;
                                       d.entry.soct = r.text(Soct);
                                       d.entry.kindText = kind;
-                                      d.entry.description = r.text(Name);
+                                      d.entry.description = *names.insert(r.text(Name));
                                       d.entry.amount = r.value(Amount).toDouble();
                                       out.push_back(std::move(d));
                                   });
@@ -104,6 +107,7 @@ core::Result<std::vector<Dated>> readVouchers(core::Database &db, const Period &
     const DateCondition inside = insideCondition(period, QStringLiteral("v.ngayCT"));
     enum { Id, Date, Soct, Person, TypedName, Note, Amount, Thu, Stock, Item, StudentName, StaffName };
     std::vector<Dated> out;
+    QSet<QString> shared;   // the items' and people's names, repeated from voucher to voucher
     auto vouchers = db.forEachRow(
         QStringLiteral("SELECT v.ID, v.ngayCT, v.soct, v.maKH, v.TenKH, v.diengiai, v.SoTien,"
                        " v.Thu, v.idNX, t.ten AS tenkhoan, s.HoTen AS tensv, g.HoTen AS tengv"
@@ -122,12 +126,11 @@ core::Result<std::vector<Dated>> readVouchers(core::Database &db, const Period &
             d.entry.group = linked ? (receipt ? CashGroup::GoodsSold : CashGroup::GoodsPaid)
                                    : (receipt ? CashGroup::InternalIn : CashGroup::InternalOut);
             d.entry.soct = r.text(Soct);
-            d.entry.kindText = r.text(Item);
+            d.entry.kindText = *shared.insert(r.text(Item));
             const QString code = r.text(Person);
-            d.entry.description = code.isEmpty() ? r.text(TypedName) : r.text(code.size() == 12 ? StudentName : StaffName);
+            const QString name = code.isEmpty() ? r.text(TypedName) : r.text(code.size() == 12 ? StudentName : StaffName);
             const QString note = r.text(Note);
-            if (!note.isEmpty())
-                d.entry.description += QStringLiteral("; - ") + note;
+            d.entry.description = note.isEmpty() ? *shared.insert(name) : name + QStringLiteral("; - ") + note;
             d.entry.amount = r.value(Amount).toDouble();
             out.push_back(std::move(d));
         });
@@ -192,15 +195,25 @@ core::Result<CashBook> LoadSoQuy(core::Database &db, const Period &period, const
     if (!vouchers.ok())
         return vouchers.error();
 
-    std::vector<Dated> all = std::move(tuition.value());
-    all.insert(all.end(), std::make_move_iterator(vouchers.value().begin()),
-               std::make_move_iterator(vouchers.value().end()));
-    std::stable_sort(all.begin(), all.end(), [](const Dated &a, const Dated &b) {
+    // The movements are ordered by their places: a year's entries are not moved about by a sort, nor put
+    // together in one more list while the two read stand.
+    std::vector<Dated> &receipts = tuition.value();
+    std::vector<Dated> &others = vouchers.value();
+    const auto at = [&](quint32 i) -> Dated & {
+        return i < receipts.size() ? receipts[i] : others[i - receipts.size()];
+    };
+    std::vector<quint32> order(receipts.size() + others.size());
+    for (quint32 i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](quint32 l, quint32 r) {
+        const Dated &a = at(l);
+        const Dated &b = at(r);
         if (a.date != b.date)
             return a.date < b.date;
         if (a.entry.group != b.entry.group)
             return int(a.entry.group) < int(b.entry.group);
-        return QString::compare(a.entry.soct, b.entry.soct, Qt::CaseSensitive) < 0;
+        const int byNumber = QString::compare(a.entry.soct, b.entry.soct, Qt::CaseSensitive);
+        return byNumber != 0 ? byNumber < 0 : l < r;   // as read when all else is equal
     });
 
     book.feeTotals.fill(0.0, book.feeItems.size());
@@ -210,14 +223,14 @@ core::Result<CashBook> LoadSoQuy(core::Database &db, const Period &period, const
     for (QDate day = period.first; day < period.end; day = day.addDays(1)) {
         CashBookDay row;
         row.date = day;
-        while (next < all.size() && all[next].date < day)
+        while (next < order.size() && at(order[next]).date < day)
             ++next;  // undated rows cannot occur inside the range; skip anything before it
         size_t last = next;
-        while (last < all.size() && all[last].date == day)
+        while (last < order.size() && at(order[last]).date == day)
             ++last;
         row.entries.reserve(qsizetype(last - next));   // a list of entries that grew would copy them
         for (; next < last; ++next) {
-            CashBookEntry &entry = all[next].entry;
+            CashBookEntry &entry = at(order[next]).entry;
             balance += isInflow(entry.group) ? entry.amount : -entry.amount;
             entry.balance = balance;
             book.totals[int(entry.group)] += entry.amount;

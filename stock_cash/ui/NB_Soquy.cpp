@@ -4,6 +4,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <QAbstractProxyModel>
 #include <QApplication>
 #include <QCheckBox>
@@ -204,6 +208,12 @@ void NB_Soquy::LoadSoQuy()
     }
     m_grid->setCaption(s("Sổ quỹ tiền mặt - ") + periodTitle(period));
     fill(book.value());
+#if defined(__GLIBC__)
+    // The last book's rows and this read's lists are let go by now. The allocator keeps the pages they freed, and
+    // the next read, placed around the gaps, grows the heap past them: handed back, a year read again holds what
+    // the first read held.
+    malloc_trim(0);
+#endif
 }
 
 void NB_Soquy::fill(CashBook &book)
@@ -280,7 +290,7 @@ void NB_Soquy::fill(CashBook &book)
             g.setRowData(dayRow, day.entries.isEmpty() ? 0 : 1);
             int number = 0;
             for (const CashBookEntry &e : day.entries) {
-                const int row = g.AddRow(-1, QString::number(e.id));
+                const int row = g.AddRow();
                 g.setCellLevel(row, 1, grid::LevelDetail);
                 g.setCellText(row, 1, numberText(++number));
                 g.setCellText(row, isInflow(e.group) ? colThu : colChi, e.soct);

@@ -158,6 +158,64 @@ TEST(SheetCells, KeysAndLooksStayWithTheirCellsAsColumnsComeAndGo)
     EXPECT_EQ(m.CellLevel(2, 3), 16);
 }
 
+TEST(SheetCells, TextsStayWithTheirColumnsWrittenInAnyOrder)
+{
+    SheetModel m;
+    addColumns(m, { "tt", "masv", "hoten", "ghichu" });
+    m.AddRow();
+    m.AddRow();
+    // Written right to left, one cell twice, the other row only in its middle.
+    m.setCellText(1, 4, s("ghi"));
+    m.setCellText(1, 2, s("SV01"));
+    m.setCellText(1, 3, s("An"));
+    m.setCellText(1, 1, s("1"));
+    m.setCellText(1, 3, s("Bình"));
+    m.setCellText(2, 3, s("Chi"));
+    auto texts = [&m](int row) {
+        QStringList out;
+        for (int c = 1; c <= m.Columns(); ++c)
+            out << m.CellText(row, c);
+        return out;
+    };
+    EXPECT_EQ(texts(1), (QStringList { s("1"), s("SV01"), s("Bình"), s("ghi") }));
+    EXPECT_EQ(texts(2), (QStringList { QString(), QString(), s("Chi"), QString() }));
+    EXPECT_TRUE(m.CellText(2, 1).isNull());
+    EXPECT_EQ(m.CellTextLength(1, 3), 4);
+    EXPECT_EQ(m.CellTextLength(2, 4), 0);
+
+    // An empty text over a cell never written is no change.
+    m.setRowChanged(2, false);
+    m.setCellText(2, 1, QString());
+    EXPECT_FALSE(m.RowChanged(2));
+
+    m.AddColumn(s("lop"), s("Lớp"), HeaderCentre, AlignLeft, 2);
+    EXPECT_EQ(texts(1), (QStringList { s("1"), QString(), s("SV01"), s("Bình"), s("ghi") }));
+    EXPECT_EQ(texts(2), (QStringList { QString(), QString(), QString(), s("Chi"), QString() }));
+    m.setCellText(2, 2, s("10A"));
+    ASSERT_TRUE(m.RemoveColumn(4));
+    EXPECT_EQ(texts(1), (QStringList { s("1"), QString(), s("SV01"), s("ghi") }));
+    EXPECT_EQ(texts(2), (QStringList { QString(), s("10A"), QString(), QString() }));
+}
+
+TEST(SheetCells, ClearingLetsGoOfTheTexts)
+{
+    SheetModel m;
+    addColumns(m, { "tt", "hoten" });
+    const QString name = QString::fromUtf8("Nguyễn Văn An");
+    ASSERT_TRUE(name.isDetached());
+    for (int i = 0; i < 3; ++i) {
+        const int row = m.AddRow();
+        m.setCellText(row, 2, name);
+    }
+    EXPECT_FALSE(name.isDetached());
+    m.Clear(false);
+    EXPECT_TRUE(name.isDetached());
+    const int row = m.AddRow();
+    m.setCellText(row, 2, name);
+    m.RemoveColumn(2);
+    EXPECT_TRUE(name.isDetached());
+}
+
 TEST(SheetCells, LooksResolveCellRowColumnGrid)
 {
     SheetModel m;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include <malloc.h>
+
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -786,6 +788,45 @@ TEST_P(CashWindows, ReadingTheCashBookAgainLetsItsRowsGoBeforeTheRead)
     }
     sqlite3_trace_v2(handle, 0, nullptr, nullptr);
     EXPECT_EQ(watch.rowsAtRead, (std::vector<int> {0, 0, 0}));
+}
+
+TEST_P(CashWindows, ReadingTheCashBookThreeTimesHoldsWhatTheFirstReadHeld)
+{
+    {
+        core::Transaction tx(env->db());
+        for (int i = 0; i < 3000; ++i) {
+            ASSERT_TRUE(env->db()
+                            .insert(QStringLiteral("udeHocPhi"),
+                                    {{QStringLiteral("soct"), QStringLiteral("HP%1/%2").arg(i % 31).arg(i)},
+                                     {QStringLiteral("ngayCT"), QDate(2025, 3, 1 + i % 31)},
+                                     {QStringLiteral("mahs"), school::studentAnh},
+                                     {QStringLiteral("SoTien"), 100000.0 + i}})
+                            .ok());
+        }
+        ASSERT_TRUE(tx.commit().ok());
+    }
+    command("nb_quy");
+    auto books = main->findChildren<NB_Soquy *>();
+    ASSERT_EQ(books.size(), 1);
+    NB_Soquy &book = *books.first();
+    book.period().setPeriod(2, 2025);
+    // The heap in use once a read is over and what it let go is gone.
+    const auto heldNow = [] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return double(mallinfo2().uordblks);
+    };
+    const double before = heldNow();
+    std::vector<double> held;
+    for (int read = 1; read <= 3; ++read) {
+        ASSERT_TRUE(records_input::clickTool(book, QStringLiteral("doc")));
+        ASSERT_EQ(book.grid().Rows(), 1 + 31 + 3000 + 1) << read;
+        held.push_back(heldNow());
+    }
+    const double firstRead = held[0] - before;
+    ASSERT_GT(firstRead, 0);
+    // Each read lets the last one's rows and texts go: the third holds what the first held, give or take a
+    // twentieth of what a read holds.
+    EXPECT_LT(std::abs(held[2] - held[0]), firstRead / 20) << held[0] << " " << held[2];
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CashWindows, ::testing::ValuesIn(testing_support::testEngines()),
