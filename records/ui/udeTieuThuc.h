@@ -88,6 +88,7 @@ protected:
 
 private:
     void buildControls();
+    void reloadOnCatalogueChanges();
     void onKindChanged();
     void loadKind();
     void onEditorRequest(int row, int col);
@@ -115,6 +116,7 @@ private:
     bool m_isAdmin = false;
     bool m_changed = false;
     bool m_loading = false;
+    bool m_reloadPending = false;
     LoadedRows m_loaded;
     grid::TxCombo *m_kinds = nullptr;
     QLabel *m_kindCode = nullptr;

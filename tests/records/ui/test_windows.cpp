@@ -15,7 +15,7 @@
 #include "core/tenviet.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
-#include "records/catalogue.h"
+#include "records/ui/catalogueview.h"
 #include "records/classlist.h"
 #include "records/fieldmetadata.h"
 #include "records/ui/addresseditor.h"
@@ -138,7 +138,7 @@ TEST_P(RecordsWindowsTest, CatalogueOfFeeItems)
     keepScreenshot(*window, QStringLiteral("catalogue_TO.png"));
 
     // A new row with a name gets its code and is stored by "Lưu".
-    grid.setCellText(5, records::catalogue::ColTen, u("Bảo hiểm y tế"));
+    grid.setCellText(5, records::CatalogueView::ColTen, u("Bảo hiểm y tế"));
     window->clickButton(records::udeTieuThuc::Save);
     EXPECT_EQ(s.env.db().scalar(QStringLiteral("SELECT ten FROM udeTieuthuc WHERE ma = 'TO04'")).value().toString(),
               u("Bảo hiểm y tế"));
@@ -164,10 +164,10 @@ TEST_P(RecordsWindowsTest, CatalogueOfStockItemsLoadsAtOnce)
     EXPECT_TRUE(window->button(records::udeTieuThuc::PrintCodes)->isVisibleTo(window));
 
     // Unsaved changes are offered for saving on close; No closes without saving.
-    window->grid().setCellText(1, records::catalogue::ColTen, u("Áo"));
+    window->grid().setCellText(1, records::CatalogueView::ColTen, u("Áo"));
     window->clickButton(records::udeTieuThuc::MakeCodes);
     s.env.messages().answerNext(false);
-    window->grid().commitEdit(2, records::catalogue::ColTen, u("Quần"));
+    window->grid().commitEdit(2, records::CatalogueView::ColTen, u("Quần"));
     EXPECT_TRUE(window->changed());
     EXPECT_TRUE(window->close());
     EXPECT_EQ(s.env.messages().lastText(), u("Dữ liệu có thay đổi. Có lưu lại hay không ?"));
@@ -178,8 +178,8 @@ TEST_P(RecordsWindowsTest, CatalogueOfStockItemsLoadsAtOnce)
 TEST_P(RecordsWindowsTest, CatalogueTakesNewItemsInABlankRowByKeys)
 {
     using namespace records_input;
-    using records::catalogue::ColMa;
-    using records::catalogue::ColTen;
+    using records::CatalogueView::ColMa;
+    using records::CatalogueView::ColTen;
     Session s(GetParam());
     ASSERT_TRUE(s.env.ok());
     ASSERT_TRUE(s.run(QStringLiteral("dp_ma")));
