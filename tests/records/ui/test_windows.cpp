@@ -18,6 +18,7 @@
 #include "records/ui/catalogueview.h"
 #include "records/classlist.h"
 #include "records/fieldmetadata.h"
+#include "records/ui/fieldformatview.h"
 #include "records/ui/addresseditor.h"
 #include "records/ui/recordswindows.h"
 #include "records/ui/udeFormat.h"
@@ -348,13 +349,13 @@ TEST_P(RecordsWindowsTest, FieldMetadataWindow)
     ASSERT_NE(form, nullptr);
     EXPECT_GT(form->grid().Rows(), 5);
     EXPECT_FALSE(form->userFrame()->isVisibleTo(form));
-    form->grid().setCellText(1, records::fieldmeta::ColTenGoi, u("Hồ sơ học sinh"));
+    form->grid().setCellText(1, records::FieldFormatView::ColTenGoi, u("Hồ sơ học sinh"));
     EXPECT_TRUE(form->RunToolBar(QStringLiteral("save"), false, u("Lưu định dạng")).ok());
     form->chooseMode(true);
     EXPECT_TRUE(form->userFrame()->isVisibleTo(form));
     EXPECT_GT(form->userCombo().ListCount(), 1);
     form->chooseTable(records::fieldmeta::Table::Staff);
-    EXPECT_FALSE(form->grid().ColumnVisible(records::fieldmeta::ColHocPhi));
+    EXPECT_FALSE(form->grid().ColumnVisible(records::FieldFormatView::ColHocPhi));
 }
 
 TEST_P(RecordsWindowsTest, StaffListsFollowTheNameKeysAsPlainText)
