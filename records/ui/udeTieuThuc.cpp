@@ -269,6 +269,7 @@ void udeTieuThuc::loadKind()
     if (m_kind.isEmpty())
         return;
     m_loading = true;
+    ++m_loads;
     m_loaded.clear();
     auto loaded = catalogue::LoadTieuThuc(m_host.database(), m_kind, &m_loaded);
     CatalogueView(m_grid->model()).layItems(m_kind, loaded.ok() ? loaded.value() : QList<catalogue::Item> {});

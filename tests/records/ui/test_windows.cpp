@@ -231,6 +231,70 @@ TEST_P(RecordsWindowsTest, CatalogueTakesNewItemsInABlankRowByKeys)
     keepScreenshot(*window, QStringLiteral("catalogue_blank_row.png"));
 }
 
+// Items saved in one catalogue window show in another open on the same kind, read by nobody's hand; a window's
+// own save reads it once, not again when the save is announced.
+TEST_P(RecordsWindowsTest, CatalogueItemsSavedInAnotherWindowShowWithoutAReload)
+{
+    using namespace records_input;
+    using records::CatalogueView;
+    Session s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    ASSERT_TRUE(s.run(QStringLiteral("dp_ma")));
+    auto *first = s.top<records::udeTieuThuc>();
+    ASSERT_NE(first, nullptr);
+    // A second window of the program on the stock items, as another command of the main window would keep one.
+    auto *second = new records::udeTieuThuc(*s.main, s.main.get());
+    second->setVChucNang(QStringLiteral("VU"));
+    second->setRights(15, true);
+    second->loadWindow();
+    second->move(first->geometry().topRight());
+    second->show();
+    auto rowHolding = [](grid::Sheet &sheet, const QString &name) {
+        for (int row = 1; row <= sheet.Rows(); ++row) {
+            if (sheet.CellText(row, CatalogueView::ColTen) == name)
+                return row;
+        }
+        return 0;
+    };
+    auto typeNewItem = [](records::udeTieuThuc &window, const QString &name) {
+        window.raise();
+        window.activateWindow();
+        ASSERT_TRUE(waitFor([&window] { return QApplication::activeWindow() == &window; }, 30000));
+        typeIntoCell(window.grid(), window.grid().Rows(), CatalogueView::ColTen, name);
+        QTest::mouseClick(window.button(records::udeTieuThuc::Save), Qt::LeftButton);
+    };
+    const int firstLoads = first->loads();
+    const int secondLoads = second->loads();
+
+    // Saved in the second window: the first shows it.
+    typeNewItem(*second, u("Mũ"));
+    ASSERT_TRUE(s.env.messages().shown().isEmpty()) << s.env.messages().lastText().toStdString();
+    EXPECT_GT(rowHolding(second->grid(), u("Mũ")), 0);
+    EXPECT_TRUE(waitFor([&] { return rowHolding(first->grid(), u("Mũ")) > 0; }, 30000));
+
+    // Saved in the first: the second shows it, and the first read itself once for its save and once for the
+    // second's, never for its own announcement.
+    typeNewItem(*first, u("Khăn quàng"));
+    EXPECT_TRUE(waitFor([&] { return rowHolding(second->grid(), u("Khăn quàng")) > 0; }, 30000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(first->loads(), firstLoads + 2);
+    EXPECT_EQ(second->loads(), secondLoads + 2);
+
+    // A window holding typed items it has not saved keeps them when another saves.
+    second->raise();
+    second->activateWindow();
+    ASSERT_TRUE(waitFor([second] { return QApplication::activeWindow() == second; }, 30000));
+    typeIntoCell(second->grid(), second->grid().Rows(), CatalogueView::ColTen, u("Cặp"));
+    ASSERT_TRUE(second->changed());
+    typeNewItem(*first, u("Áo khoác"));
+    ASSERT_TRUE(waitFor([&] { return first->loads() == firstLoads + 3; }, 30000));
+    QCoreApplication::processEvents();
+    EXPECT_GT(rowHolding(second->grid(), u("Cặp")), 0);
+    EXPECT_EQ(rowHolding(second->grid(), u("Áo khoác")), 0);
+    EXPECT_EQ(second->loads(), secondLoads + 2);
+    s.env.messages().answerNext(false);
+}
+
 TEST_P(RecordsWindowsTest, ClassListOfAMajor)
 {
     Session s(GetParam());
@@ -414,3 +478,4 @@ TEST_P(RecordsWindowsTest, AddressEditorWritesTextAndCode)
 
 INSTANTIATE_TEST_SUITE_P(Engines, RecordsWindowsTest, ::testing::ValuesIn(testing_support::testEngines()),
                          [](const auto &info) { return testing_support::engineName(info.param); });
+
