@@ -21,6 +21,7 @@
 #include "grid/sheetmodel.h"
 #include "records/cards.h"
 #include "records/ui/TheSVNew.h"
+#include "records/ui/discountlistview.h"
 #include "records/uutien.h"
 #include "reportlib/engine/report.h"
 
@@ -128,16 +129,18 @@ void BM_DiscountListOfAMajor(benchmark::State &state)
     records::uutien::TermStamps stamps;
     for (auto _ : state) {
         auto groups = records::uutien::loadGroups(*f.db);
-        records::uutien::SetupGrid(grid, groups.valueOr({}));
+        records::uutien::DiscountListView view(grid);
+        view.SetupGrid(groups.valueOr({}));
         records::uutien::LoadArgs args;
         args.unitCode = f.major;
         args.term = 1;
         stamps.clear();
-        auto loaded = records::uutien::LoadHoSo(*f.db, grid, args, &stamps);
+        auto loaded = records::uutien::LoadHoSo(*f.db, args, &stamps);
         if (!loaded.ok()) {
             state.SkipWithError("load failed");
             return;
         }
+        view.show(loaded.value());
         benchmark::DoNotOptimize(grid.Rows());
     }
     state.counters["students"] = f.majorStudents;

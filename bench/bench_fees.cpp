@@ -337,12 +337,9 @@ void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
         for (const QString &major : std::as_const(s.majors)) {
             core::Params params {{QStringLiteral(":y1"), Year}, {QStringLiteral(":y2"), Year + 1}};
             core::bindCodeRange(params, u"node", major);
-            QSqlQuery due = benchbase::plainQuery(db);
-            QSqlQuery paid = benchbase::plainQuery(db);
-            const bool read = benchbase::plainRun(due, dueSql, params) && benchbase::plainRun(paid, paidSql, params);
             const QHash<QString, QString> classes = openClasses(db, major);
             const std::vector<Student> st = studentsOf(db, major, &classes);
-            if (!read || st.empty()) {
+            if (st.empty()) {
                 state.SkipWithError("query");
                 return;
             }
@@ -352,16 +349,24 @@ void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
                 rowOf.insert(st[i].mahs, int(i));
             // Per student: due and paid of each month in turn; NaN where the month has no row.
             std::vector<double> sums(st.size() * 2 * months, std::numeric_limits<double>::quiet_NaN());
-            const auto place = [&](QSqlQuery &r, int offset) {
+            // Each read runs when the one before it was read to its end: PostgreSQL's driver, reading forward only,
+            // drops the rows of a read still open when the next one runs.
+            const auto place = [&](const QString &sql, int offset) {
+                QSqlQuery r = benchbase::plainQuery(db);
+                if (!benchbase::plainRun(r, sql, params))
+                    return false;
                 while (r.next()) {
                     const auto row = rowOf.constFind(r.value(0).toString());
                     const int month = (r.value(2).toInt() - Year) * 12 + r.value(1).toInt() - 9;
                     if (row != rowOf.constEnd() && month >= 0 && month < months)
                         sums[size_t(*row) * 2 * months + size_t(2 * month + offset)] = r.value(3).toDouble();
                 }
+                return true;
             };
-            place(due, 0);
-            place(paid, 1);
+            if (!place(dueSql, 0) || !place(paidSql, 1)) {
+                state.SkipWithError("query");
+                return;
+            }
             double totals[amountColumns] = {};
             benchbase::PlainModel model(columns);
             model.beginFill(int(st.size()) + 1);

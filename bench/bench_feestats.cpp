@@ -230,18 +230,12 @@ void BM_DebtBalanceBareSql(benchmark::State &state, core::Engine engine)
             const core::Params listed = core::withCodeRange(
                 {{QStringLiteral(":t"), Month}, {QStringLiteral(":n"), Year}, {QStringLiteral(":fy"), benchbase::kHeaviestFirstYear}},
                 u"node", major);
-            QSqlQuery charges = benchbase::plainQuery(db);
-            QSqlQuery paid = benchbase::plainQuery(db);
-            QSqlQuery dueBefore = benchbase::plainQuery(db);
-            QSqlQuery paidBefore = benchbase::plainQuery(db);
-            QSqlQuery unlisted = benchbase::plainQuery(db);
-            const bool read = benchbase::plainRun(charges, chargesSql, params) && benchbase::plainRun(paid, paidSql, params)
-                && benchbase::plainRun(dueBefore, dueBeforeSql, listed)
-                && benchbase::plainRun(paidBefore, paidBeforeSql, params)
-                && benchbase::plainRun(unlisted, unlistedSql, listed);
+            // Each read runs when the one before it was read to its end: PostgreSQL's driver, reading forward only,
+            // drops the rows of a read still open when the next one runs.
             const std::vector<Student> st = studentsOf(db, major);
             const QHash<QString, QString> classes = classNames(db, major);
-            if (!read || st.empty()) {
+            QSqlQuery charges = benchbase::plainQuery(db);
+            if (!benchbase::plainRun(charges, chargesSql, params) || st.empty()) {
                 state.SkipWithError("query");
                 return;
             }
@@ -268,17 +262,22 @@ void BM_DebtBalanceBareSql(benchmark::State &state, core::Engine engine)
                     at(*row, itemCount + 2) += amount;
                 }
             }
-            const auto add = [&](QSqlQuery &r, int col, double sign) {
+            const auto add = [&](const QString &sql, const core::Params &values, int col, double sign) {
+                QSqlQuery r = benchbase::plainQuery(db);
+                if (!benchbase::plainRun(r, sql, values))
+                    return false;
                 while (r.next()) {
                     const auto row = rowOf.constFind(r.value(0).toString());
                     if (row != rowOf.constEnd())
                         at(*row, col) += sign * r.value(1).toDouble();
                 }
+                return true;
             };
-            add(dueBefore, itemCount, 1);
-            add(paidBefore, itemCount, -1);
-            add(unlisted, itemCount, 1);
-            add(paid, itemCount + 1, 1);
+            if (!add(dueBeforeSql, listed, itemCount, 1) || !add(paidBeforeSql, params, itemCount, -1)
+                || !add(unlistedSql, listed, itemCount, 1) || !add(paidSql, params, itemCount + 1, 1)) {
+                state.SkipWithError("query");
+                return;
+            }
             std::vector<double> totals(size_t(itemCount + 4), 0.0);
             benchbase::PlainModel model(columns);
             model.beginFill(int(st.size()) + 1);

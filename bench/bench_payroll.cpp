@@ -12,8 +12,7 @@
 
 #include "bench/baseline.h"
 #include "core/database.h"
-#include "grid/sheetformula.h"
-#include "grid/sheetmodel.h"
+#include "core/formulaset.h"
 #include "payroll/paysheet.h"
 #include "tests/support/testdb.h"
 
@@ -49,7 +48,6 @@ QString formulaOf(int n)
 struct PaySchool
 {
     testing_support::TestDatabase t {core::Engine::Sqlite};
-    grid::SheetModel grid;
     std::unique_ptr<payroll::LuongThang> sheet;
 };
 
@@ -89,8 +87,8 @@ PaySchool &school()
                                  {QStringLiteral("SoTien"), double((i * 37 + n * 101) % 500) * 10000}});
         }
         (void)tx.commit();
-        p->sheet = std::make_unique<payroll::LuongThang>(db, p->grid);
-        (void)p->sheet->SetupGrid(QStringLiteral("LM01"));
+        p->sheet = std::make_unique<payroll::LuongThang>(db);
+        (void)p->sheet->useTemplate(QStringLiteral("LM01"));
         payroll::PaySheetRequest request;
         request.unit = QStringLiteral("201");
         request.thang = 3;
@@ -105,7 +103,7 @@ PaySchool &school()
 void BM_PaySheetRecalculate(benchmark::State &state)
 {
     PaySchool &s = school();
-    if (s.grid.Rows() != StaffCount + 2) {
+    if (s.sheet->sheet().rows.size() != size_t(StaffCount)) {
         state.SkipWithError("the pay sheet did not load");
         return;
     }
@@ -116,24 +114,26 @@ void BM_PaySheetRecalculate(benchmark::State &state)
     state.counters["rows"] = StaffCount;
 }
 
-// The same formulas in muparser over one array per row: variables C1..Cn bound to the row's values, each
-// formula compiled once and evaluated in column order (every formula reads earlier columns only).
+// The same formulas in muparser over one array per row: variables C1..Cn bound to the row's values (item n),
+// each formula compiled once and evaluated in item order (every formula reads earlier items only).
 void BM_PaySheetMuparserBaseline(benchmark::State &state)
 {
     PaySchool &s = school();
-    const int columns = s.grid.Columns();
+    const payroll::PaySheet &sheet = s.sheet->sheet();
+    const int columns = int(sheet.items.size());
     std::vector<std::vector<double>> rows(StaffCount, std::vector<double>(size_t(columns) + 1));
     for (int r = 0; r < StaffCount; ++r)
         for (int c = 1; c <= columns; ++c)
-            rows[size_t(r)][size_t(c)] = s.grid.CellValue(r + 2, c);
+            rows[size_t(r)][size_t(c)] = sheet.rows[size_t(r)].amount(c - 1);
     std::vector<double> values(size_t(columns) + 1);
     std::vector<std::pair<int, std::unique_ptr<mu::Parser>>> parsers;
     for (int c = 1; c <= columns; ++c) {
-        if (s.grid.ColumnFormula(c).isEmpty())
+        const QString &formula = sheet.items[size_t(c) - 1].formula;
+        if (formula.isEmpty())
             continue;
         std::vector<int> refs;
         QString error;
-        const QString expression = grid::FormulaSet::translate(s.grid.ColumnFormula(c), refs, error);
+        const QString expression = core::FormulaSet::translate(formula, refs, error);
         auto parser = std::make_unique<mu::Parser>();
         for (int v = 1; v <= columns; ++v)
             parser->DefineVar("C" + std::to_string(v), &values[size_t(v)]);

@@ -1,6 +1,5 @@
 #include "fees/debtmonth.h"
 
-#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -39,6 +38,19 @@ ListedMonth monthOfIndex(int index)
     return {index - 12 * year, year};
 }
 
+// The runs of consecutive month indexes of a set, each as its first and last index.
+std::vector<std::pair<int, int>> runsOf(const std::set<int> &indexes)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int index : indexes) {
+        if (!runs.empty() && runs.back().second + 1 == index)
+            runs.back().second = index;
+        else
+            runs.emplace_back(index, index);
+    }
+    return runs;
+}
+
 } // namespace
 
 core::Result<QHash<QString, double>> oldDebtsOfNode(core::Database &db, const QString &node, int thang, int nam,
@@ -57,18 +69,20 @@ core::Result<QHash<QString, double>> oldDebtsOfNode(core::Database &db, const QS
         params.insert(name, value);
         return name;
     };
-    // The listed months before the chosen one by year, each once, and their indexes.
+    // The listed months before the chosen one, each once, as runs of consecutive months: the reads compare with a
+    // run's bounds (a list of months is looked up row by row, which cost SQLite a third more).
     core::Params receiptParams = core::withCodeRange(
         {{QStringLiteral(":cy"), until.year}, {QStringLiteral(":cm"), until.month}}, u"node", node);
-    std::map<int, std::set<int>> listed;   // year -> months
-    QStringList indexes;
+    std::set<int> listedIndexes;
     for (const ListedMonth &m : months.value()) {
-        if (m.index() >= chosen)
-            continue;
-        const ListedMonth month = monthOfIndex(m.index());
-        if (listed[month.year].insert(month.month).second)
-            indexes << bind(receiptParams, m.index());
+        if (m.index() < chosen)
+            listedIndexes.insert(m.index());
     }
+    const std::vector<std::pair<int, int>> runs = runsOf(listedIndexes);
+    QStringList listedRuns;   // a receipt's month index within a run
+    for (const auto &[first, last] : runs)
+        listedRuns << QStringLiteral("h.dot + h.nam * 12 BETWEEN ") + bind(receiptParams, first) + QStringLiteral(" AND ")
+                + bind(receiptParams, last);
     // The old debt: what the listed months charged, less what every receipt of an earlier month paid, plus the
     // lines of the receipts of the earlier months the list leaves out (such a receipt counts only for the old
     // debt it collected, its amount beyond its lines). Each part is summed per student in a read of its own, in
@@ -83,16 +97,18 @@ core::Result<QHash<QString, double>> oldDebtsOfNode(core::Database &db, const QS
         double sign;
     };
     std::vector<Part> parts;
-    if (!listed.empty()) {
+    if (!runs.empty()) {
         core::Params chargeParams = range;
-        QStringList years;
-        for (const auto &[year, inYear] : listed) {
-            QStringList names;
-            for (int month : inYear)
-                names << bind(chargeParams, month);
-            years << QStringLiteral("(") + dialect.offIndex(QStringLiteral("Nam")) + QStringLiteral(" = ")
-                    + bind(chargeParams, year) + QStringLiteral(" AND Thang IN (") + names.join(QStringLiteral(", "))
-                    + QStringLiteral("))");
+        QStringList years;   // a run's months within each of its years
+        for (const auto &[first, last] : runs) {
+            const ListedMonth from = monthOfIndex(first);
+            const ListedMonth to = monthOfIndex(last);
+            for (int year = from.year; year <= to.year; ++year) {
+                years << QStringLiteral("(") + dialect.offIndex(QStringLiteral("Nam")) + QStringLiteral(" = ")
+                        + bind(chargeParams, year) + QStringLiteral(" AND Thang BETWEEN ")
+                        + bind(chargeParams, year == from.year ? from.month : 1) + QStringLiteral(" AND ")
+                        + bind(chargeParams, year == to.year ? to.month : 12) + QStringLiteral(")");
+            }
         }
         parts.push_back({QStringLiteral("SoTien"),
                          QStringLiteral("udeHocPhiThang WHERE ") + core::codeRangeSql(dialect, u"MaHS", u"node")
@@ -106,9 +122,9 @@ core::Result<QHash<QString, double>> oldDebtsOfNode(core::Database &db, const QS
     // Each receipt's lines are looked up by its ID: joined instead, PostgreSQL hashed the receipts and read every
     // line of the school to find theirs.
     parts.push_back({QStringLiteral("(SELECT SUM(l.sotien) FROM udeChitietHP l WHERE l.idPhieu = h.ID)"),
-                     indexes.isEmpty() ? receipts
-                                       : receipts + QStringLiteral(" AND h.dot + h.nam * 12 NOT IN (")
-                             + indexes.join(QStringLiteral(", ")) + QLatin1Char(')'),
+                     listedRuns.isEmpty() ? receipts
+                                          : receipts + QStringLiteral(" AND NOT (")
+                             + listedRuns.join(QStringLiteral(" OR ")) + QLatin1Char(')'),
                      receiptParams, 1});
     // PostgreSQL plans these reads with parallel workers, and on a busy server they made them about twice as slow
     // (a major's old debt is a few thousand rows: starting the workers costs more than they share), so they run

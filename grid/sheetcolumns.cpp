@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/formulaset.h"
 #include "core/numberformat.h"
-#include "grid/sheetformula.h"
 #include "grid/sheetmodel_p.h"
 
 namespace grid {

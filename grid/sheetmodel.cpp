@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "grid/sheetformula.h"
+#include "core/formulaset.h"
 #include "grid/sheetmodel_p.h"
 
 namespace grid {
@@ -12,7 +12,7 @@ SheetModel::SheetModel(QObject *parent)
     : QAbstractTableModel(parent)
     , d(std::make_unique<SheetData>())
 {
-    d->formulas = std::make_unique<FormulaSet>();
+    d->formulas = std::make_unique<core::FormulaSet>();
     d->measure = estimateTextWidth;
 }
 

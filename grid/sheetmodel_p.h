@@ -14,9 +14,11 @@
 #include "grid/celltext.h"
 #include "grid/sheettypes.h"
 
-namespace grid {
-
+namespace core {
 class FormulaSet;
+}
+
+namespace grid {
 
 // What fewer cells still carry: texts beside the shown one and a font of their own. Kept apart, so that a list
 // whose every row keys a cell or two does not carry these for each.
@@ -203,7 +205,7 @@ struct SheetData
     mutable bool shownValid = false;
 
     QSet<quint64> selected;
-    std::unique_ptr<FormulaSet> formulas;
+    std::unique_ptr<core::FormulaSet> formulas;
     bool formulasDirty = true;
     int foldedCount = 0;
 

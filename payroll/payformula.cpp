@@ -56,7 +56,7 @@ FormulaCheck KiemTraCongThuc(const QString &formula, const QStringList &codePart
     std::vector<QString> formulas(size_t(distinct.size()) + 2);
     const int self = int(distinct.size()) + 1;
     formulas[size_t(self)] = rewritten;
-    grid::FormulaSet set;
+    core::FormulaSet set;
     set.compile(formulas);
     const QString error = set.error(self);
     if (!error.isEmpty())
@@ -143,7 +143,7 @@ void PayFormulas::compile(const std::vector<QString> &formulas, const std::vecto
         if (formulas[size_t(c)].trimmed().isEmpty())
             continue;
         QString ignored;
-        grid::FormulaSet::translate(formulas[size_t(c)], reads[size_t(c)], ignored);
+        core::FormulaSet::translate(formulas[size_t(c)], reads[size_t(c)], ignored);
         if (const QString error = m_set.error(c); !error.isEmpty()) {
             faulty[size_t(c)] = true;
             m_faults.push_back({c, whyText(error)});

@@ -6,13 +6,13 @@
 #include <QString>
 #include <QStringList>
 
-#include "grid/sheetformula.h"
+#include "core/formulaset.h"
 
 namespace payroll {
 
 // Pay formulas are arithmetic over references to the template's items written as the item code without its
 // two-letter prefix in brackets ("[01]" for LL01 or CH01); tabs are ignored. The pay sheet rewrites them to
-// its own columns ("[C9]") and evaluates them with the grid's formula engine.
+// its own items ("[C3]", the third) and evaluates them with core's formula engine.
 
 // The references of a formula, as written between the brackets, in order.
 QStringList formulaReferences(const QString &formula);
@@ -28,7 +28,7 @@ struct FormulaCheck
 // valid.
 FormulaCheck KiemTraCongThuc(const QString &formula, const QStringList &codeParts);
 
-// An item column of the pay sheet: its position and its key (the item code, "LL01", "CH02" …).
+// An item of the pay sheet: its position as formulas number it and its key (the item code, "LL01", "CH02" …).
 struct ItemColumn
 {
     int column = 0;
@@ -71,7 +71,7 @@ public:
     std::vector<int> readersOf(int column) const;
 
 private:
-    grid::FormulaSet m_set;
+    core::FormulaSet m_set;
     std::vector<std::vector<int>> m_reads; // column -> the columns its formula reads
     std::vector<ColumnFault> m_faults;
     std::vector<int> m_computed;

@@ -1,6 +1,7 @@
 #include "payroll/paysheet.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QDate>
 
@@ -9,17 +10,11 @@
 #include "core/lookups.h"
 #include "core/numberformat.h"
 #include "core/utility.h"
-#include "grid/sheethelpers.h"
-#include "grid/sheetmodel.h"
-#include "grid/sheettypes.h"
 #include "payroll/payformula.h"
 
 namespace payroll {
 
 namespace {
-
-// Wide enough for a month's amount grouped in threes ("12 345 678").
-constexpr int kPayItemWidth = 95;
 
 QString s(const char *utf8)
 {
@@ -72,143 +67,111 @@ core::Result<double> GetTienChi(core::Database &db, const QString &khoan, const 
     return sums.value().value(mahs.toUpper() + khoan.toUpper(), 0.0);
 }
 
-LuongThang::LuongThang(core::Database &db, grid::SheetModel &grid)
+double PayRow::amount(int item) const
+{
+    return item >= 0 && item < int(amounts.size()) ? amounts[size_t(item)].value_or(0.0) : 0.0;
+}
+
+int PaySheet::itemOf(const QString &code) const
+{
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].code.compare(code, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+int PaySheet::rowOf(const QString &mahs) const
+{
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].mahs.compare(mahs, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+bool PaySheet::hasChanges() const
+{
+    return std::any_of(rows.begin(), rows.end(), [](const PayRow &r) { return r.changed; });
+}
+
+bool PaySheet::isComputed(int item) const
+{
+    if (item < 0 || item >= int(items.size()))
+        return false;
+    return items[size_t(item)].computed() || (item == tax && taxable >= 0);
+}
+
+LuongThang::LuongThang(core::Database &db)
     : m_db(db)
-    , m_grid(grid)
 {
 }
 
-core::Status LuongThang::SetupGrid(const QString &maBL)
+core::Status LuongThang::useTemplate(const QString &maBL)
 {
-    using namespace grid;
     auto items = m_db.query(QStringLiteral("SELECT c.MaCot, c.congthuc, c.Nhom, c.mau, c.dam, c.Nghien, t.ten, t.tenE, t.MaDN"
                                            " FROM kvCachTinhLuong c LEFT JOIN udeTieuthuc t ON t.ma = c.MaCot"
                                            " WHERE c.MaBL = :bl ORDER BY c.stt, c.ID"),
                             {{QStringLiteral(":bl"), maBL}});
     if (!items.ok())
         return items.error();
-    FillScope fill(m_grid);
-    m_grid.Clear(true);
-    m_grid.setAutoNumber(false);
-    m_grid.setSummary(true);
-    m_cols = PaySheetColumns {};
-    m_template = maBL;
-    m_loaded = false;
-    m_locked = false;
-    const struct
-    {
-        const char *key;
-        const char *caption;
-        int width;
-        int align;
-    } fixed[] = {
-        {"~tt", "TT", 40, AlignCentre},
-        {"maso", "Mã", 60, AlignLeft},
-        {"Hoten", "Họ và tên", 150, AlignLeft},
-        {"machucVu", "Chức vụ", 150, AlignCentre},
-        {"TAIKHOAN", "Số tài khoản", 150, AlignCentre},
-        {"NGANHANG", "Tại ngân hàng", 150, AlignCentre},
-    };
-    for (const auto &f : fixed) {
-        const int c = m_grid.AddColumn(QString::fromLatin1(f.key), s(f.caption), HeaderCentre, f.align, -1, f.width, true, {},
-                                       SortText, ReadOnlyText);
-        m_grid.setColumnBackColor(c, kPayKeyColor);
-    }
+    m_sheet = PaySheet {};
+    m_sheet.templateCode = maBL;
+    m_faults.clear();
+    m_start.clear();
+    m_stored.clear();
     const core::QueryResult &r = items.value();
     std::vector<ItemColumn> itemColumns;
     std::vector<QString> formulas;
-    const QFont regular = m_grid.Font();
     for (int i = 0; i < r.size(); ++i) {
-        const QString code = r.text(i, QStringLiteral("MaCot"));
-        const bool cash = code.startsWith(QLatin1String("CH"), Qt::CaseInsensitive);
-        QString format = r.text(i, QStringLiteral("tenE"));
-        if (cash && format.isEmpty())
-            format = payCashFormat();
-        const int c = m_grid.AddColumn(code, r.text(i, QStringLiteral("ten")), HeaderCentre, AlignRight, -1,
-                                       kPayItemWidth, true, format, SortNumeric, EditNumber);
+        PayItem item;
+        item.code = r.text(i, QStringLiteral("MaCot"));
+        item.caption = r.text(i, QStringLiteral("ten"));
+        item.cash = item.code.startsWith(QLatin1String("CH"), Qt::CaseInsensitive);
+        item.format = r.text(i, QStringLiteral("tenE"));
+        if (item.cash && item.format.isEmpty())
+            item.format = payCashFormat();
+        item.group = r.text(i, QStringLiteral("Nhom"));
         const QVariant colour = r.value(i, QStringLiteral("mau"));
-        if (!colour.isNull() && colour.toInt() >= 0)
-            m_grid.setColumnBackColor(c, colour.toInt());
-        const bool bold = r.value(i, QStringLiteral("dam")).toInt() != 0;
-        const bool italic = r.value(i, QStringLiteral("Nghien")).toInt() != 0;
-        if (bold || italic) {
-            QFont font = regular;
-            font.setBold(bold);
-            font.setItalic(italic && !bold);
-            m_grid.setColumnFont(c, font);
-        }
-        m_grid.setColumnKind(c, r.text(i, QStringLiteral("Nhom")));
-        if (cash) {
-            m_grid.setColumnType(c, ReadOnlyNumber);
-            m_grid.setColumnBackColor(c, kPayKeyColor);
-        }
+        item.colour = !colour.isNull() && colour.toInt() >= 0 ? colour.toInt() : -1;
+        item.bold = r.value(i, QStringLiteral("dam")).toInt() != 0;
+        item.italic = r.value(i, QStringLiteral("Nghien")).toInt() != 0;
+        item.name = item.caption + QStringLiteral(" (") + item.code + QLatin1Char(')');
         const QString madn = r.text(i, QStringLiteral("MaDN")).trimmed();
         if (madn == QLatin1String("1"))
-            m_cols.taxable = c;
+            m_sheet.taxable = i;
         else if (madn == QLatin1String("2"))
-            m_cols.tax = c;
-        itemColumns.push_back({c, code});
+            m_sheet.tax = i;
+        itemColumns.push_back({i + 1, item.code});
         formulas.push_back(r.text(i, QStringLiteral("congthuc")));
-        m_cols.lastItem = c;
+        m_sheet.items.push_back(std::move(item));
     }
     // Every reference is rewritten, however many the template holds; the formulas are compiled once here.
     int references = 0;
-    std::vector<QString> byColumn(size_t(m_cols.lastItem < m_cols.firstItem ? m_cols.firstItem : m_cols.lastItem + 1));
-    m_names.assign(byColumn.size(), QString());
-    for (size_t i = 0; i < itemColumns.size(); ++i) {
-        const int c = itemColumns[i].column;
-        m_names[size_t(c)] = m_grid.ColumnHeader(c) + QStringLiteral(" (") + itemColumns[i].key + QLatin1Char(')');
+    std::vector<QString> byColumn(m_sheet.items.size() + 1);
+    std::vector<QString> names(byColumn.size());
+    for (size_t i = 0; i < m_sheet.items.size(); ++i) {
+        names[i + 1] = m_sheet.items[i].name;
         if (formulas[i].trimmed().isEmpty())
             continue;
-        const QString rewritten = ChuyenCongThuc(formulas[i], itemColumns, references);
-        byColumn[size_t(c)] = rewritten;
-        m_grid.setColumnFormula(c, rewritten);
-        m_grid.setColumnType(c, ReadOnlyNumber);
-        // Room for the guide row's "<n>=<formula>".
-        const qsizetype guideLength = QString::number(c).size() + 1 + QString(rewritten).remove(QLatin1Char('C')).size();
-        m_grid.setColumnWidth(c, std::max(kPayItemWidth, int(guideLength) * 7 + 12));
+        m_sheet.items[i].formula = ChuyenCongThuc(formulas[i], itemColumns, references);
+        byColumn[i + 1] = m_sheet.items[i].formula;
     }
-    m_formulas.compile(byColumn, m_names);
-    m_taxReaders = m_cols.tax != 0 ? m_formulas.readersOf(m_cols.tax) : std::vector<int> {};
-    m_cells.clear();
-    m_cols.note = m_grid.AddColumn(payNoteKey(), s("Ghi chú"), HeaderCentre, AlignLeft, -1, 150);
-    m_grid.setLayoutName(QStringLiteral("LuongThang"));
-    m_grid.setHeaderHeight(50);
-    // The provisional guide row.
-    const int guide = m_grid.AddRow(-1, QString());
-    for (int c = 1; c <= m_grid.Columns(); ++c)
-        m_grid.setCellText(guide, c, QString::number(c));
+    m_formulas.compile(byColumn, names);
+    m_taxReaders = m_sheet.tax >= 0 ? m_formulas.readersOf(m_sheet.tax + 1) : std::vector<int> {};
     return {};
 }
 
 QStringList LuongThang::loadedStaff() const
 {
     QStringList codes;
-    for (int row = 2; row <= lastStaffRow(); ++row)
-        codes << m_grid.RowKey(row);
+    for (const PayRow &row : m_sheet.rows)
+        codes << row.mahs;
     return codes;
-}
-
-int LuongThang::lastStaffRow() const
-{
-    const int rows = m_grid.Rows();
-    return rows > 0 && m_grid.RowKey(rows) == payTotalKey() ? rows - 1 : rows;
-}
-
-bool LuongThang::isStaffRow(int row) const
-{
-    return m_loaded && row >= 2 && row <= lastStaffRow();
-}
-
-bool LuongThang::isItemColumn(int col) const
-{
-    return col >= m_cols.firstItem && col <= m_cols.lastItem;
 }
 
 core::Result<bool> LuongThang::LoadLuongThang(const PaySheetRequest &request, core::ProgressSink *progress)
 {
     if (request.unit.size() >= 4) {
-        m_grid.setCaption(s("Chọn to chuc"));
+        m_sheet.caption = s("Chọn to chuc");
         return false;
     }
     if (request.thang < 1 || request.thang > 12 || request.nam <= 0)
@@ -257,66 +220,42 @@ core::Result<bool> LuongThang::LoadLuongThang(const PaySheetRequest &request, co
 
     const core::QueryResult &st = staff.value();
     core::Lookups lookups(m_db);
-    QFont bold = m_grid.Font();
-    bold.setBold(true);
     if (progress && st.size() > 0)
         progress->progressStart(st.size(), QString());
-    {
-        grid::FillScope fill(m_grid);
-        m_grid.Clear();
-        m_grid.setEditable(request.editable);
-        m_grid.setEnableCopy(request.copyable);
-        m_grid.setCaption(request.unitName);
-        const int guide = m_grid.AddRow(-1, QString());
-        m_grid.setRowFont(guide, bold);
-        for (int c = 1; c <= m_grid.Columns(); ++c) {
-            QString text = QString::number(c);
-            if (const QString formula = m_grid.ColumnFormula(c); !formula.isEmpty())
-                text += QLatin1Char('=') + QString(formula).remove(QLatin1Char('C'));
-            m_grid.setCellText(guide, c, text);
-            m_grid.setCellAlignment(guide, c, grid::AlignCentre);
+    const size_t itemCount = m_sheet.items.size();
+    m_sheet.rows.clear();
+    m_sheet.rows.reserve(size_t(st.size()));
+    m_sheet.caption = request.unitName;
+    m_modes.clear();
+    for (int i = 0; i < st.size(); ++i) {
+        if (progress)
+            progress->progressStep(i + 1, st.size(), QString());
+        PayRow row;
+        row.mahs = st.text(i, QStringLiteral("mahs"));
+        m_modes.insert(row.mahs, taxModeOfWeight(st.value(i, QStringLiteral("trongso")).toDouble()));
+        row.hoTen = st.text(i, QStringLiteral("HoTen"));
+        const QString position = st.text(i, QStringLiteral("machucvu"));
+        row.chucVu = position.isEmpty() ? QString() : lookups.GetTenTieuThuc(position);
+        row.taiKhoan = st.text(i, QStringLiteral("taikhoan"));
+        row.nganHang = st.text(i, QStringLiteral("TaiNganHan"));
+        row.amounts.assign(itemCount, std::nullopt);
+        const QString upper = row.mahs.toUpper();
+        for (size_t c = 0; c < itemCount; ++c) {
+            const QHash<QString, double> &source = m_sheet.items[c].cash ? cash.value() : amountOf;
+            if (const auto found = source.constFind(upper + m_sheet.items[c].code.toUpper()); found != source.constEnd())
+                row.amounts[c] = found.value();
         }
-        m_modes.clear();
-        for (int i = 0; i < st.size(); ++i) {
-            if (progress)
-                progress->progressStep(i + 1, st.size(), QString());
-            const QString mahs = st.text(i, QStringLiteral("mahs"));
-            m_modes.insert(mahs, taxModeOfWeight(st.value(i, QStringLiteral("trongso")).toDouble()));
-            const int row = m_grid.AddRow(-1, mahs);
-            m_grid.setCellText(row, 1, QString::number(i + 1));
-            m_grid.setCellText(row, 2, mahs);
-            m_grid.setCellText(row, 3, st.text(i, QStringLiteral("HoTen")));
-            const QString position = st.text(i, QStringLiteral("machucvu"));
-            m_grid.setCellText(row, 4, position.isEmpty() ? QString() : lookups.GetTenTieuThuc(position));
-            m_grid.setCellText(row, 5, st.text(i, QStringLiteral("taikhoan")));
-            m_grid.setCellText(row, 6, st.text(i, QStringLiteral("TaiNganHan")));
-            for (int c = m_cols.firstItem; c <= m_cols.lastItem; ++c) {
-                const QString key = mahs.toUpper() + m_grid.ColumnKey(c).toUpper();
-                const bool isCash = m_grid.ColumnKey(c).startsWith(QLatin1String("CH"), Qt::CaseInsensitive);
-                const QHash<QString, double> &source = isCash ? cash.value() : amountOf;
-                if (const auto found = source.constFind(key); found != source.constEnd())
-                    m_grid.setCellText(row, c, core::generalNumber(found.value()));
-            }
-            if (const auto note = noteOf.constFind(mahs.toUpper()); note != noteOf.constEnd())
-                m_grid.setCellText(row, m_cols.note, note.value());
-        }
-        m_cells.clear();
-        for (int row = 2; row <= m_grid.Rows(); ++row)
-            compute(row, false);
-        const int total = m_grid.AddRow(-1, payTotalKey());
-        m_grid.setRowBackColor(total, kPayKeyColor);
-        m_grid.setRowFont(total, bold);
-        m_grid.setCellText(total, 3, s("Tổng cộng"));
-        m_loaded = true;
-        totals();
-        for (int row = 1; row <= m_grid.Rows(); ++row)
-            m_grid.setRowChanged(row, false);
-        m_locked = locked.value();
-        for (int c = 1; c <= 4; ++c)
-            m_grid.setColumnForeColor(c, m_locked ? kPayLockedColor : 0);
-        if (m_locked)
-            m_grid.setEditable(false);
+        if (const auto note = noteOf.constFind(upper); note != noteOf.constEnd())
+            row.note = note.value();
+        m_sheet.rows.push_back(std::move(row));
     }
+    for (int row = 0; row < int(m_sheet.rows.size()); ++row)
+        compute(row, false, false);
+    m_sheet.loaded = true;
+    totals();
+    m_sheet.locked = locked.value();
+    m_sheet.editable = request.editable && !m_sheet.locked;
+    m_sheet.copyable = request.copyable;
     if (progress)
         progress->progressEnd();
     m_unit = unit;
@@ -326,7 +265,7 @@ core::Result<bool> LuongThang::LoadLuongThang(const PaySheetRequest &request, co
     m_faults.clear();
     m_stored = std::move(stored.value());
     m_start.clear();
-    for (int row = 2; row <= lastStaffRow(); ++row)
+    for (int row = 0; row < int(m_sheet.rows.size()); ++row)
         rememberRow(row);
     if (core::Status looked = lookups.takeFailure(); !looked.ok())
         return looked.error();
@@ -366,55 +305,14 @@ core::Result<LuongThang::StoredCells> LuongThang::readStored(const QString &unit
     return cells;
 }
 
-bool LuongThang::isComputed(int col) const
-{
-    return !m_grid.ColumnFormula(col).isEmpty()
-        || m_grid.ColumnKey(col).startsWith(QLatin1String("CH"), Qt::CaseInsensitive)
-        || (col == m_cols.tax && m_cols.taxable != 0);
-}
-
 void LuongThang::rememberRow(int row)
 {
-    StartRow &start = m_start[m_grid.RowKey(row).toUpper()];
-    start.values.assign(size_t(m_grid.Columns()) + 1, 0.0);
-    for (int c = m_cols.firstItem; c <= m_cols.lastItem; ++c)
-        start.values[size_t(c)] = m_grid.CellValue(row, c);
-    start.note = m_grid.CellText(row, m_cols.note);
-}
-
-double LuongThang::number(int row, int col)
-{
-    // A cell's number is read from its text once; the text it was read from tells whether it still holds.
-    const size_t stride = size_t(m_grid.Columns()) + 1;
-    const size_t index = size_t(row) * stride + size_t(col);
-    if (index >= m_cells.size())
-        m_cells.resize((size_t(m_grid.Rows()) + 1) * stride);
-    CachedNumber &cached = m_cells[index];
-    const QString text = m_grid.CellText(row, col);
-    if (!cached.read || cached.text != text) {
-        cached.text = text;
-        cached.value = m_grid.CellValue(row, col);
-        cached.computed = cached.value;
-        cached.read = true;
-    }
-    return cached.value;
-}
-
-void LuongThang::writeNumber(int row, int col, double value, bool failed)
-{
-    // The caller read the cell in this pass, so its cached number is the cell's.
-    CachedNumber &cached = m_cells[size_t(row) * (size_t(m_grid.Columns()) + 1) + size_t(col)];
-    if (failed) {
-        m_grid.setCellText(row, col, QString());
-        cached.read = false;
-        return;
-    }
-    if (!cached.text.isEmpty() && (value == cached.computed || value == cached.value))
-        return;
-    m_grid.setCellText(row, col, core::generalNumber(value));
-    cached.text = m_grid.CellText(row, col);
-    cached.value = m_grid.CellValue(row, col);
-    cached.computed = value;
+    const PayRow &r = m_sheet.rows[size_t(row)];
+    StartRow &start = m_start[r.mahs.toUpper()];
+    start.values.assign(m_sheet.items.size(), 0.0);
+    for (size_t c = 0; c < m_sheet.items.size(); ++c)
+        start.values[c] = r.amount(int(c));
+    start.note = r.note;
 }
 
 std::vector<int> LuongThang::evaluateRow(std::vector<double> &values, const QString &mahs, bool withTax)
@@ -422,10 +320,10 @@ std::vector<int> LuongThang::evaluateRow(std::vector<double> &values, const QStr
     // The formulas in order: the taxable income first (it may be a formula), then the tax from it, then the
     // formulas reading the tax.
     std::vector<int> failed = m_formulas.evaluate(values);
-    if (!withTax || m_cols.tax == 0 || m_cols.taxable == 0)
+    if (!withTax || m_sheet.tax < 0 || m_sheet.taxable < 0)
         return failed;
-    values[size_t(m_cols.tax)] =
-        GetTNCN(m_modes.value(mahs, TaxMode::Progressive), values[size_t(m_cols.taxable)], m_brackets);
+    values[size_t(m_sheet.tax) + 1] =
+        GetTNCN(m_modes.value(mahs, TaxMode::Progressive), values[size_t(m_sheet.taxable) + 1], m_brackets);
     if (!m_taxReaders.empty()) {
         const std::vector<int> again = m_formulas.evaluate(values, m_taxReaders);
         const auto readsTax = [this](int c) {
@@ -437,85 +335,68 @@ std::vector<int> LuongThang::evaluateRow(std::vector<double> &values, const QStr
     return failed;
 }
 
-void LuongThang::compute(int row, bool withTax)
+void LuongThang::compute(int row, bool withTax, bool noteFaults)
 {
-    m_values.assign(size_t(m_grid.Columns()) + 1, 0.0);
-    for (int c = m_cols.firstItem; c <= m_cols.lastItem; ++c)
-        m_values[size_t(c)] = number(row, c);
-    const bool tax = withTax && m_cols.tax != 0 && m_cols.taxable != 0;
-    const std::vector<int> failed = evaluateRow(m_values, m_grid.RowKey(row), withTax);
-    if (tax)
-        writeNumber(row, m_cols.tax, m_values[size_t(m_cols.tax)], false);
+    PayRow &r = m_sheet.rows[size_t(row)];
+    m_values.assign(m_sheet.items.size() + 1, 0.0);
+    for (size_t c = 0; c < m_sheet.items.size(); ++c)
+        m_values[c + 1] = r.amount(int(c));
+    const std::vector<int> failed = evaluateRow(m_values, r.mahs, withTax);
+    if (withTax && m_sheet.tax >= 0 && m_sheet.taxable >= 0)
+        r.amounts[size_t(m_sheet.tax)] = m_values[size_t(m_sheet.tax) + 1];
     for (int c : m_formulas.computed()) {
-        const bool bad = std::find(failed.begin(), failed.end(), c) != failed.end();
-        writeNumber(row, c, m_values[size_t(c)], bad);
-        // A formula that computes leaves an empty cell only when its result was not a number.
-        if (bad && withTax)
-            m_faults.push_back({row, c});
-    }
-}
-
-void LuongThang::TinhThueTNCN(int row)
-{
-    if (m_cols.taxable == 0 || m_cols.tax == 0 || !isStaffRow(row))
-        return;
-    const QString mahs = m_grid.RowKey(row);
-    const double tax = GetTNCN(m_modes.value(mahs, TaxMode::Progressive), number(row, m_cols.taxable), m_brackets);
-    number(row, m_cols.tax);
-    writeNumber(row, m_cols.tax, tax, false);
-}
-
-void LuongThang::recompute(int row)
-{
-    compute(row, true);
-}
-
-void LuongThang::totals(const std::vector<int> *columns)
-{
-    if (!m_loaded || lastStaffRow() == m_grid.Rows())
-        return;
-    std::vector<int> all;
-    if (!columns) {
-        for (int c = m_cols.firstItem; c <= m_cols.lastItem; ++c)
-            all.push_back(c);
-        columns = &all;
-    }
-    const int total = m_grid.Rows();
-    const size_t stride = size_t(m_grid.Columns()) + 1;
-    std::vector<double> sums(stride, 0.0);
-    for (int r = 2; r < total; ++r) {
-        if (m_grid.CellLevel(r, 1) != 0)
-            continue;
-        for (int c : *columns) {
-            // A cell computed in this pass has its number cached; any other is read from its text.
-            const size_t index = size_t(r) * stride + size_t(c);
-            const bool fresh = m_computedPass && index < m_cells.size() && m_cells[index].read;
-            sums[size_t(c)] += fresh ? m_cells[index].value : number(r, c);
+        // A formula that computes leaves its amount empty only when its result was not a number.
+        if (std::find(failed.begin(), failed.end(), c) != failed.end()) {
+            r.amounts[size_t(c) - 1].reset();
+            if (noteFaults)
+                m_faults.push_back({row, c - 1});
+        } else {
+            r.amounts[size_t(c) - 1] = m_values[size_t(c)];
         }
     }
-    for (int c : *columns)
-        if (m_grid.CellText(total, c).isEmpty() || number(total, c) != sums[size_t(c)])
-            m_grid.setCellText(total, c, core::generalNumber(sums[size_t(c)]));
-    m_grid.setRowChanged(total, false);
+}
+
+void LuongThang::totals()
+{
+    m_sheet.totals.assign(m_sheet.items.size(), 0.0);
+    for (const PayRow &r : m_sheet.rows)
+        for (size_t c = 0; c < r.amounts.size(); ++c)
+            m_sheet.totals[c] += r.amounts[c].value_or(0.0);
 }
 
 QString LuongThang::columnFaultsText() const
 {
-    return faultsText(m_formulas.faults(), m_names);
+    std::vector<QString> names(m_sheet.items.size() + 1);
+    for (size_t i = 0; i < m_sheet.items.size(); ++i)
+        names[i + 1] = m_sheet.items[i].name;
+    return faultsText(m_formulas.faults(), names);
 }
 
-void LuongThang::AfterEdit(int row, int col)
+bool LuongThang::setAmount(int row, int item, std::optional<double> amount)
 {
-    Q_UNUSED(col)
     m_faults.clear();
-    if (!isStaffRow(row))
-        return;
-    const bool redraw = m_grid.Redraw();
-    m_grid.setRedraw(false);
-    recompute(row);
+    if (!m_sheet.loaded || row < 0 || row >= int(m_sheet.rows.size()) || item < 0
+        || item >= int(m_sheet.items.size()) || m_sheet.isComputed(item))
+        return false;
+    if (amount && !std::isfinite(*amount))
+        return false;
+    m_sheet.rows[size_t(row)].amounts[size_t(item)] = amount;
+    compute(row, true, true);
     totals();
-    m_grid.setRowChanged(row, true);
-    m_grid.setRedraw(redraw);
+    m_sheet.rows[size_t(row)].changed = true;
+    return true;
+}
+
+bool LuongThang::setNote(int row, const QString &note)
+{
+    if (!m_sheet.loaded || row < 0 || row >= int(m_sheet.rows.size()))
+        return false;
+    PayRow &r = m_sheet.rows[size_t(row)];
+    if (r.note != note) {
+        r.note = note;
+        r.changed = true;
+    }
+    return true;
 }
 
 void LuongThang::previousMonth(int thang, int nam, int &prevThang, int &prevNam)

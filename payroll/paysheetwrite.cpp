@@ -12,7 +12,6 @@
 #include "core/rowguard.h"
 #include "core/textcheck.h"
 #include "core/utility.h"
-#include "grid/sheetmodel.h"
 #include "payroll/paysheet.h"
 
 namespace payroll {
@@ -115,7 +114,7 @@ QString payStoredBeforeText(int thang, int nam)
 
 core::Status LuongThang::requireLoaded() const
 {
-    if (!m_loaded)
+    if (!m_sheet.loaded)
         return core::Error {0, s("Chưa đọc dữ liệu lương tháng")};
     return {};
 }
@@ -138,64 +137,58 @@ core::Status LuongThang::TinhLai()
     if (core::Status open = refuseWrite(); !open.ok())
         return open;
     m_faults.clear();
-    const bool redraw = m_grid.Redraw();
-    m_grid.setRedraw(false);
-    for (int row = 2; row <= lastStaffRow(); ++row) {
-        recompute(row);
-        m_grid.setRowChanged(row, true);
+    for (int row = 0; row < int(m_sheet.rows.size()); ++row) {
+        compute(row, true, true);
+        m_sheet.rows[size_t(row)].changed = true;
     }
-    // Only the computed columns changed, and every staff row's numbers of them were just read or written.
-    std::vector<int> computed = m_formulas.computed();
-    if (m_cols.tax != 0 && m_cols.taxable != 0)
-        computed.push_back(m_cols.tax);
-    m_computedPass = true;
-    totals(&computed);
-    m_computedPass = false;
-    m_grid.setRedraw(redraw);
+    totals();
     return {};
 }
 
 QString LuongThang::cellName(int row, const QString &item) const
 {
-    const QString name = m_grid.CellText(row, 3).trimmed();
+    const PayRow &r = m_sheet.rows[size_t(row)];
+    const QString name = r.hoTen.trimmed();
     return s("Lương tháng %1/%2 của %3, khoản %4")
         .arg(m_thang)
         .arg(m_nam)
-        .arg(name.isEmpty() ? m_grid.RowKey(row) : name, item);
+        .arg(name.isEmpty() ? r.mahs : name, item);
 }
 
 core::Status LuongThang::saveRow(int row, const StoredCells &now)
 {
-    const QString mahs = m_grid.RowKey(row);
+    const PayRow &r = m_sheet.rows[size_t(row)];
+    const QString &mahs = r.mahs;
     const StartRow start = m_start.value(mahs.toUpper());
-    const auto startValue = [&start](int c) { return size_t(c) < start.values.size() ? start.values[size_t(c)] : 0.0; };
+    const auto startValue = [&start](size_t c) { return c < start.values.size() ? start.values[c] : 0.0; };
     const auto keyOf = [&](const QString &loai) -> core::RowKey {
         return {{QStringLiteral("mahs"), mahs}, {QStringLiteral("nam"), m_nam}, {QStringLiteral("thang"), m_thang},
                 {QStringLiteral("loai"), loai}};
     };
-    // The row as stored now, with the user's typing over it, computed again.
-    std::vector<double> values(size_t(m_grid.Columns()) + 1, 0.0);
-    std::vector<bool> typed(values.size(), false);
-    for (int c = m_cols.firstItem; c <= m_cols.lastItem; ++c) {
-        const double shown = m_grid.CellValue(row, c);
-        if (isComputed(c)) {
-            values[size_t(c)] = shown;
+    // The row as stored now, with the user's typing over it, computed again (column c = item c - 1).
+    const size_t count = m_sheet.items.size();
+    std::vector<double> values(count + 1, 0.0);
+    std::vector<bool> typed(count, false);
+    for (size_t c = 0; c < count; ++c) {
+        const double shown = r.amount(int(c));
+        if (m_sheet.isComputed(int(c))) {
+            values[c + 1] = shown;
         } else if (shown != startValue(c)) {
-            values[size_t(c)] = shown;
-            typed[size_t(c)] = true;
+            values[c + 1] = shown;
+            typed[c] = true;
         } else {
-            values[size_t(c)] = now.value(cellKey(mahs, m_grid.ColumnKey(c))).amount;
+            values[c + 1] = now.value(cellKey(mahs, m_sheet.items[c].code)).amount;
         }
     }
     evaluateRow(values, mahs, true);
-    for (int c = m_cols.firstItem; c <= m_cols.lastItem; ++c) {
-        const QString loai = m_grid.ColumnKey(c);
+    for (size_t c = 0; c < count; ++c) {
+        const QString &loai = m_sheet.items[c].code;
         const QString key = cellKey(mahs, loai);
         core::RowStamp read;
-        double target = values[size_t(c)];
-        if (typed[size_t(c)]) {
+        double target = values[c + 1];
+        if (typed[c]) {
             read = m_stored.value(key).stamp;
-        } else if (isComputed(c)) {
+        } else if (m_sheet.isComputed(int(c))) {
             // Stored as the sheet shows it; written only where the stored amount differs.
             target = core::generalNumber(target).toDouble();
             const StoredCell current = now.value(key);
@@ -205,17 +198,16 @@ core::Status LuongThang::saveRow(int row, const StoredCells &now)
         } else {
             continue;
         }
-        const QVariantMap amount {{QStringLiteral("maBL"), m_template}, {QStringLiteral("SoTien"), target}};
+        const QVariantMap amount {{QStringLiteral("maBL"), m_sheet.templateCode}, {QStringLiteral("SoTien"), target}};
         auto written = writeCell(m_db, keyOf(loai), amount, target == 0, read, m_user);
         if (!written.ok())
             return written.error();
         if (!written.value())
-            return changedRefusal(m_db, cellName(row, m_grid.ColumnHeader(c)), keyOf(loai));
+            return changedRefusal(m_db, cellName(row, m_sheet.items[c].caption), keyOf(loai));
     }
-    const QString note = m_grid.CellText(row, m_cols.note);
-    if (note != start.note) {
-        auto written = writeCell(m_db, keyOf(payNoteKey()), {{QStringLiteral("Ghichu"), note}},
-                                 note.trimmed().isEmpty(), m_stored.value(cellKey(mahs, payNoteKey())).stamp, m_user);
+    if (r.note != start.note) {
+        auto written = writeCell(m_db, keyOf(payNoteKey()), {{QStringLiteral("Ghichu"), r.note}},
+                                 r.note.trimmed().isEmpty(), m_stored.value(cellKey(mahs, payNoteKey())).stamp, m_user);
         if (!written.ok())
             return written.error();
         if (!written.value())
@@ -227,17 +219,17 @@ core::Status LuongThang::saveRow(int row, const StoredCells &now)
 core::Status LuongThang::SaveLuongThang(core::ProgressSink *progress, const QString &draftKey)
 {
     m_savedBefore = false;
-    if (m_grid.Rows() == 0 || !m_loaded)
+    if (!m_sheet.loaded || m_sheet.rows.empty())
         return {};
     // A column that cannot be computed holds stale amounts: they are not stored as this month's.
     if (!m_formulas.faults().empty())
         return core::Error {0, columnFaultsText()};
-    const int last = lastStaffRow();
+    const int rows = int(m_sheet.rows.size());
     // The notes as typed are checked before anything is written; the row named is the staff member's number.
     const core::TextField noteField {s("Ghi chú"), 0, true};
-    for (int row = 2; row <= last; ++row)
-        if (m_grid.RowChanged(row))
-            if (core::Status typed = core::CheckInputText(m_grid.CellText(row, m_cols.note), noteField, row - 1); !typed.ok())
+    for (int row = 0; row < rows; ++row)
+        if (m_sheet.rows[size_t(row)].changed)
+            if (core::Status typed = core::CheckInputText(m_sheet.rows[size_t(row)].note, noteField, row + 1); !typed.ok())
                 return typed;
     core::Transaction tx(m_db);
     if (!tx.started().ok())
@@ -262,11 +254,11 @@ core::Status LuongThang::SaveLuongThang(core::ProgressSink *progress, const QStr
         return now.error();
     ProgressEnd ending {progress};
     if (progress)
-        progress->progressStart(last - 1, QString());
-    for (int row = 2; row <= last; ++row) {
+        progress->progressStart(rows, QString());
+    for (int row = 0; row < rows; ++row) {
         if (progress)
-            progress->progressStep(row - 1, last - 1, QString());
-        if (!m_grid.RowChanged(row))
+            progress->progressStep(row + 1, rows, QString());
+        if (!m_sheet.rows[size_t(row)].changed)
             continue;
         if (core::Status saved = saveRow(row, now.value()); !saved.ok())
             return saved;
@@ -298,41 +290,33 @@ core::Status LuongThang::SaveLuongThang(core::ProgressSink *progress, const QStr
     if (core::Status done = tx.commit(); !done.ok())
         return done;
 
-    // The saved rows show what is stored (another user's amounts of the row included) and take its stamps; the
+    // The saved rows hold what is stored (another user's amounts of the row included) and take its stamps; the
     // other rows keep the stamps of their load.
-    const bool redraw = m_grid.Redraw();
-    m_grid.setRedraw(false);
-    for (int row = 2; row <= last; ++row) {
-        if (!m_grid.RowChanged(row))
+    for (int row = 0; row < rows; ++row) {
+        PayRow &r = m_sheet.rows[size_t(row)];
+        if (!r.changed)
             continue;
-        const QString mahs = m_grid.RowKey(row);
-        for (int c = m_cols.firstItem; c <= m_cols.note; ++c) {
-            if (c > m_cols.lastItem && c != m_cols.note)
-                continue;
-            const QString key = cellKey(mahs, c == m_cols.note ? payNoteKey() : m_grid.ColumnKey(c));
+        for (size_t c = 0; c <= m_sheet.items.size(); ++c) {
+            const bool note = c == m_sheet.items.size();
+            const QString key = cellKey(r.mahs, note ? payNoteKey() : m_sheet.items[c].code);
             const auto found = stored.value().constFind(key);
             if (found == stored.value().constEnd())
                 m_stored.remove(key);
             else
                 m_stored.insert(key, found.value());
-            if (c == m_cols.note) {
-                const QString note = found == stored.value().constEnd() ? QString() : found.value().note;
-                if (m_grid.CellText(row, c) != note)
-                    m_grid.setCellText(row, c, note);
-            } else if (!m_grid.ColumnKey(c).startsWith(QLatin1String("CH"), Qt::CaseInsensitive)) {
-                const double amount = found == stored.value().constEnd() ? 0 : found.value().amount;
-                if (m_grid.CellValue(row, c) != amount)
-                    m_grid.setCellText(row, c,
-                                       found == stored.value().constEnd() ? QString() : core::generalNumber(amount));
+            if (note) {
+                r.note = found == stored.value().constEnd() ? QString() : found.value().note;
+            } else if (!m_sheet.items[c].cash) {
+                if (found != stored.value().constEnd())
+                    r.amounts[c] = found.value().amount;
+                else if (r.amount(int(c)) != 0)
+                    r.amounts[c].reset();
             }
         }
         rememberRow(row);
+        r.changed = false;
     }
-    for (int row = 1; row <= m_grid.Rows(); ++row)
-        m_grid.setRowChanged(row, false);
     totals();
-    m_grid.setRowChanged(m_grid.Rows(), false);
-    m_grid.setRedraw(redraw);
     return {};
 }
 
@@ -378,14 +362,12 @@ core::Status LuongThang::ChuyenThangTruoc(core::ProgressSink *progress)
                                  {{QStringLiteral(":m"), mahs}, {QStringLiteral(":n"), m_nam}, {QStringLiteral(":t"), m_thang}});
         if (!cleared.ok())
             return cleared.error();
-        for (int c = m_cols.firstItem; c <= m_cols.note; ++c) {
-            if (c > m_cols.lastItem && c != m_cols.note)
-                continue;
-            const QString loai = m_grid.ColumnKey(c);
+        for (size_t c = 0; c <= m_sheet.items.size(); ++c) {
+            const bool note = c == m_sheet.items.size();
+            const QString loai = note ? payNoteKey() : m_sheet.items[c].code;
             const auto found = rowOf.constFind((loai + mahs).toUpper());
             if (found == rowOf.constEnd())
                 continue;
-            const bool note = c == m_cols.note;
             const core::QueryResult &q = source.value();
             const core::RowStamp before = replaced.value().value(cellKey(mahs, loai)).stamp;
             const qint64 version = before.exists() ? before.version + 1 : core::addedVersion();
@@ -399,7 +381,7 @@ core::Status LuongThang::ChuyenThangTruoc(core::ProgressSink *progress)
                                     {QStringLiteral(":n"), m_nam},
                                     {QStringLiteral(":t"), m_thang},
                                     {QStringLiteral(":l"), loai},
-                                    {QStringLiteral(":bl"), note ? QVariant(QMetaType::fromType<QString>()) : QVariant(m_template)},
+                                    {QStringLiteral(":bl"), note ? QVariant(QMetaType::fromType<QString>()) : QVariant(m_sheet.templateCode)},
                                     {QStringLiteral(":s"), note ? QVariant(QMetaType::fromType<double>()) : q.value(found.value(), QStringLiteral("SoTien"))},
                                     {QStringLiteral(":g"), note ? q.value(found.value(), QStringLiteral("Ghichu")) : QVariant(QMetaType::fromType<QString>())}});
             if (!added.ok())
@@ -455,48 +437,40 @@ core::Status LuongThang::XoaLuongThang()
     return {};
 }
 
-core::Status LuongThang::CopyDown(int row, int col)
+core::Status LuongThang::CopyDown(int row, int item)
 {
-    if (!isStaffRow(row) || !isItemColumn(col))
+    if (!m_sheet.loaded || row < 0 || row >= int(m_sheet.rows.size()) || item < 0
+        || item >= int(m_sheet.items.size()))
         return core::Error {0, s("xác định ô (cell) để Copy")};
     if (core::Status open = refuseWrite(); !open.ok())
         return open;
     m_faults.clear();
-    const QString text = m_grid.CellText(row, col);
-    const QString key = m_grid.CellKey(row, col);
-    const int data = m_grid.CellData(row, col);
-    const bool redraw = m_grid.Redraw();
-    m_grid.setRedraw(false);
-    for (int r = row + 1; r <= lastStaffRow(); ++r) {
-        m_grid.setCellText(r, col, text);
-        m_grid.setCellKey(r, col, key);
-        m_grid.setCellData(r, col, data);
-        recompute(r);
-        m_grid.setRowChanged(r, true);
+    const std::optional<double> amount = m_sheet.rows[size_t(row)].amounts[size_t(item)];
+    for (int r = row + 1; r < int(m_sheet.rows.size()); ++r) {
+        m_sheet.rows[size_t(r)].amounts[size_t(item)] = amount;
+        compute(r, true, true);
+        m_sheet.rows[size_t(r)].changed = true;
     }
     totals();
-    m_grid.setRedraw(redraw);
     return {};
 }
 
-core::Status LuongThang::XoaCot(int col)
+core::Status LuongThang::XoaCot(int item)
 {
-    if (!isItemColumn(col))
+    if (item < 0 || item >= int(m_sheet.items.size()))
         return core::Error {0, s("Chọn một cột lương để xóa")};
     if (core::Status open = refuseWrite(); !open.ok())
         return open;
     m_faults.clear();
-    const bool redraw = m_grid.Redraw();
-    m_grid.setRedraw(false);
-    for (int r = 2; r <= lastStaffRow(); ++r) {
-        if (m_grid.CellText(r, col).isEmpty())
+    for (int r = 0; r < int(m_sheet.rows.size()); ++r) {
+        PayRow &row = m_sheet.rows[size_t(r)];
+        if (!row.amounts[size_t(item)])
             continue;
-        m_grid.setCellText(r, col, QString());
-        recompute(r);
-        m_grid.setRowChanged(r, true);
+        row.amounts[size_t(item)].reset();
+        compute(r, true, true);
+        row.changed = true;
     }
     totals();
-    m_grid.setRedraw(redraw);
     return {};
 }
 

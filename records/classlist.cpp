@@ -9,10 +9,8 @@
 #include "core/database.h"
 #include "core/dateutil.h"
 #include "core/lookups.h"
-#include "core/rightbits.h"
 #include "core/textcheck.h"
 #include "fees/udeHocPhi.h"
-#include "grid/sheetmodel.h"
 #include "records/codemakers.h"
 #include "core/fieldkind.h"
 #include "records/studentrecords.h"
@@ -26,21 +24,20 @@ QString s(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-QString flagText(const QVariant &value)
+bool flag(const QVariant &value)
 {
-    return !value.isNull() && value.toInt() != 0 ? QStringLiteral("1") : QStringLiteral("0");
+    return !value.isNull() && value.toInt() != 0;
 }
 
-// A date cell as stored: NULL unless the text is a date.
-QVariant cellDate(const QString &text)
+QDate storedDate(const QVariant &value)
 {
-    const QString normal = core::ChuanHoaNgay(text.trimmed());
-    for (const char *format : {"d/M/yyyy", "dd/MM/yyyy"}) {
-        const QDate d = QDate::fromString(normal, QString::fromLatin1(format));
-        if (d.isValid())
-            return d;
-    }
-    return QVariant(QMetaType(QMetaType::QDate));
+    const QDate day = value.toDate();
+    return day.isValid() ? day : QDate::fromString(value.toString().left(10), Qt::ISODate);
+}
+
+QVariant dateOrNull(const QDate &day)
+{
+    return day.isValid() ? QVariant(day) : QVariant(QMetaType(QMetaType::QDate));
 }
 
 QVariant keyOrNull(const QString &key)
@@ -85,121 +82,79 @@ bool isCourseMajor(const QString &majorCode)
     return majorCode.startsWith(QLatin1Char('2'));
 }
 
-void setupGrid(grid::SheetModel &grid, const QString &majorCode, int rights)
+QString codeCaption(const QString &majorCode)
 {
-    using namespace grid;
-    const bool course = isCourseMajor(majorCode);
-    grid.setRedraw(false);
-    grid.Clear(true);
-    grid.setTag(QStringLiteral("listlop"));
-    grid.setName(QStringLiteral("Grid"));
-    grid.setAutoNumber(true);
-    grid.setEditable(true);
-    struct Spec
-    {
-        const char *key;
-        const char *caption;
-        QLatin1String kind;
-        int edit;
-        int width;
-        int align;
-        int maxLength;
-    };
-    const Spec specs[] = {
-        {"~tt", "TT", {}, ReadOnlyText, 30, AlignCentre, 0},
-        {"malop", course ? "Mã khoá" : "Mã lớp", core::fieldkind::LongText, ReadOnlyText, 90, AlignLeft, 0},
-        {"tenlop", course ? "Tên khoá" : "Tên lớp", core::fieldkind::LongText, EditText, 90, AlignLeft, 50},
-        {"KT", "Kết thúc", core::fieldkind::YesNo, EditCheck, 90, AlignCentre, 0},
-        {"mota", "Ghi chú", core::fieldkind::LongText, EditText, 90, AlignLeft, 255},
-        {"PhongHoc", "Phòng học", QLatin1String("PH"), EditText, 90, AlignCentre, 255},  // rooms are typed
-        {"GiaoVien", "Giáo viên CN ", QLatin1String("GV"), EditList, 150, AlignLeft, 255},
-        {"ngaybd", "Ngày bắt đầu", {}, EditDate, 70, AlignCentre, 0},
-        {"ngaykt", "Ngày kết thúc", {}, EditDate, 70, AlignCentre, 0},
-        {"LichHoc", "Lịch học", core::fieldkind::LongText, EditList, 90, AlignLeft, 255},
-        {"Khoa", "Khóa tổ chức", core::fieldkind::LongText, EditText, 90, AlignCentre, 50},
-        {"namhoc", "Khóa học", core::fieldkind::LongText, EditText, 90, AlignCentre, 50},
-        {"diadiemhoc", "Địa điểm học", {}, EditList, 70, AlignLeft, 0},
-        {"ngayThi", "Ngày thi TN", {}, EditText, 70, AlignLeft, 0},
-        {"DiaDiemTN", "Địa điểm thi TN", {}, EditText, 70, AlignLeft, 0},
-        {"KhoaTN", "Khóa điểm tốt nghiệp", core::fieldkind::YesNo, EditCheck, 90, AlignCentre, 0},
-        {"KhoaHoso", "Khóa hồ sơ", core::fieldkind::YesNo, EditCheck, 90, AlignLeft, 0},
-        {"MauGiayBao", "Mẫu giấy báo", core::fieldkind::YesNo, EditList, 90, AlignLeft, 0},
-        {"vWeb", "View web", core::fieldkind::YesNo, EditCheck, 90, AlignLeft, 0},
-    };
-    for (const Spec &c : specs) {
-        const int col = grid.AddColumn(QString::fromLatin1(c.key), s(c.caption), HeaderCentre, c.align, -1, c.width,
-                                       true, {}, SortText, c.edit, c.maxLength);
-        grid.setColumnKind(col, QString(c.kind));
-    }
-    grid.setColumnUnique(ColMaLop, true);
-    grid.setColumnBackColor(ColTT, kNumberColumnColor);
-    grid.setHeaderHeight(32);
-    grid.setEnableCopy((rights & core::RightBit::Print) != 0);
-    grid.setLayoutName(layoutName(majorCode));
-    grid.setRedraw(true);
+    return isCourseMajor(majorCode) ? s("Mã khoá") : s("Mã lớp");
 }
 
-core::Status loadClasses(core::Database &db, grid::SheetModel &grid, const QString &majorCode)
+QString nameCaption(const QString &majorCode)
+{
+    return isCourseMajor(majorCode) ? s("Tên khoá") : s("Tên lớp");
+}
+
+QDate typedDate(const QString &text)
+{
+    const QString normal = core::ChuanHoaNgay(text.trimmed());
+    for (const char *format : {"d/M/yyyy", "dd/MM/yyyy"}) {
+        const QDate d = QDate::fromString(normal, QString::fromLatin1(format));
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+core::Result<QList<ClassRow>> loadClasses(core::Database &db, const QString &majorCode)
 {
     auto rows = db.query(QStringLiteral("SELECT * FROM udeLop WHERE ")
                              + core::codeRangeSql(db.dialect(), u"malop", u"major") + QStringLiteral(" ORDER BY malop"),
                          core::codeRangeParams(u"major", majorCode));
-    grid::FillScope fill(grid);
-    grid.Clear();
     if (!rows.ok())
         return rows.error();
     core::Lookups lookups(db);
     const core::QueryResult &r = rows.value();
     auto text = [&r](int i, const char *column) { return r.text(i, QString::fromLatin1(column)); };
+    QList<ClassRow> out;
     for (int i = 0; i < r.size(); ++i) {
-        const QString code = text(i, "malop");
-        const int row = grid.AddRow(-1, code, r.value(i, QStringLiteral("ID")).toLongLong());
-        grid.setCellText(row, ColMaLop, code);
-        grid.setCellText(row, ColTenLop, text(i, "tenlop"));
-        grid.setCellText(row, ColKetThuc, flagText(r.value(i, QStringLiteral("ketthuc"))));
-        grid.setCellText(row, ColMoTa, text(i, "mota"));
-        QString room = text(i, "Phong");
-        if (room.isEmpty()) {
+        ClassRow c;
+        c.id = r.value(i, QStringLiteral("ID")).toLongLong();
+        c.code = text(i, "malop");
+        c.name = text(i, "tenlop");
+        c.finished = flag(r.value(i, QStringLiteral("ketthuc")));
+        c.note = text(i, "mota");
+        c.room = text(i, "Phong");
+        if (c.room.isEmpty()) {
             qint16 seats = 0;
-            room = lookups.GetPhongHoc(r.value(i, QStringLiteral("idPhong")).toInt(), seats);
+            c.room = lookups.GetPhongHoc(r.value(i, QStringLiteral("idPhong")).toInt(), seats);
         }
-        grid.setCellText(row, ColPhong, room);
-        const QString teacher = text(i, "magv");
-        grid.setCellText(row, ColGiaoVien, teacher.isEmpty() ? QString() : lookups.GetHoTenGV(teacher));
-        grid.setCellKey(row, ColGiaoVien, teacher);
-        grid.setCellText(row, ColNgayBD, core::dateCellText(r.value(i, QStringLiteral("ngaybd"))));
-        grid.setCellText(row, ColNgayKT, core::dateCellText(r.value(i, QStringLiteral("ngaykt"))));
-        const QString schedule = text(i, "LichHoc");
-        grid.setCellKey(row, ColLichHoc, schedule);
-        grid.setCellText(row, ColLichHoc, scheduleText(schedule));
-        grid.setCellText(row, ColKhoa, text(i, "Khoa"));
-        grid.setCellText(row, ColNamHoc, text(i, "namHoc"));
-        const QString place = text(i, "diadiemhoc");
-        grid.setCellKey(row, ColDiaDiemHoc, place);
-        grid.setCellText(row, ColDiaDiemHoc, place.isEmpty() ? QString() : lookups.GetTenTieuThuc(place));
-        grid.setCellText(row, ColNgayThi, text(i, "ngayThi"));
-        grid.setCellText(row, ColDiaDiemTN, text(i, "DiaDiemTN"));
-        grid.setCellText(row, ColKhoaTN, flagText(r.value(i, QStringLiteral("KhoaTN"))));
-        grid.setCellText(row, ColKhoaHoso, flagText(r.value(i, QStringLiteral("KhoaHoso"))));
-        grid.setCellText(row, ColVWeb, flagText(r.value(i, QStringLiteral("vweb"))));
+        c.teacher = text(i, "magv");
+        if (!c.teacher.isEmpty())
+            c.teacherName = lookups.GetHoTenGV(c.teacher);
+        c.startDate = storedDate(r.value(i, QStringLiteral("ngaybd")));
+        c.endDate = storedDate(r.value(i, QStringLiteral("ngaykt")));
+        c.schedule = text(i, "LichHoc");
+        c.intake = text(i, "Khoa");
+        c.years = text(i, "namHoc");
+        c.place = text(i, "diadiemhoc");
+        if (!c.place.isEmpty())
+            c.placeName = lookups.GetTenTieuThuc(c.place);
+        c.examDate = text(i, "ngayThi");
+        c.examPlace = text(i, "DiaDiemTN");
+        c.graduationLocked = flag(r.value(i, QStringLiteral("KhoaTN")));
+        c.recordsLocked = flag(r.value(i, QStringLiteral("KhoaHoso")));
+        c.web = flag(r.value(i, QStringLiteral("vweb")));
         const int notice = r.value(i, QStringLiteral("MauGiayBao")).toInt();
         if (notice > 0) {
+            c.notice = notice;
             // The notice templates belong to the printing side; a missing table shows no name.
             auto name = core::DLookup(db, QStringLiteral("tenthe"), QStringLiteral("udeMauIn"),
                                       QStringLiteral("id = :id"), {{QStringLiteral(":id"), notice}});
-            grid.setCellText(row, ColMauGiayBao, name.ok() ? name.value() : QString());
-            grid.setCellKey(row, ColMauGiayBao, QString::number(notice));
+            c.noticeName = name.ok() ? name.value() : QString();
         }
+        out.append(c);
     }
     if (core::Status looked = lookups.takeFailure(); !looked.ok())
         return looked.error();
-    return {};
-}
-
-void applyFinishedFilter(grid::SheetModel &grid, bool hideFinished)
-{
-    for (int row = 1; row <= grid.Rows(); ++row)
-        grid.setRowVisible(row, !hideFinished || grid.CellValue(row, ColKetThuc) == 0);
+    return out;
 }
 
 std::optional<CodeParts> TachMaLop(const QString &classCode)
@@ -209,7 +164,7 @@ std::optional<CodeParts> TachMaLop(const QString &classCode)
     return CodeParts {classCode.mid(7, 1), QStringLiteral("20") + classCode.mid(5, 2)};
 }
 
-AddOutcome ThemLop(grid::SheetModel &grid, const QString &majorCode, const QString &yearText, const QString &letter)
+AddOutcome ThemLop(const QStringList &codes, const QString &majorCode, const QString &yearText, const QString &letter)
 {
     AddOutcome out;
     out.code = MaLopMoi(majorCode, yearText, letter);
@@ -217,47 +172,51 @@ AddOutcome ThemLop(grid::SheetModel &grid, const QString &majorCode, const QStri
         out.refusal = s("Chưa đủ thông tin để xác lập mã lớp");
         return out;
     }
-    for (int row = 1; row <= grid.Rows(); ++row) {
-        if (grid.CellText(row, ColMaLop).compare(out.code, Qt::CaseInsensitive) == 0) {
-            grid.setCellSelected(row, ColMaLop, true);
-            out.existingRow = row;
+    for (int i = 0; i < codes.size(); ++i) {
+        if (codes.at(i).compare(out.code, Qt::CaseInsensitive) == 0) {
+            out.existingRow = i + 1;
             out.refusal = s("Mã lớp này đã có");
             return out;
         }
     }
-    out.row = grid.AddRow();
-    grid.setCellText(out.row, ColMaLop, out.code);
     return out;
 }
 
 // The typed texts of the rows to be written: no control characters (line breaks only in the note), a code
 // that fits udeLop.malop.
-core::Status checkTypedTexts(const grid::SheetModel &grid)
+core::Status checkTypedTexts(const QList<ClassRow> &rows, const QString &majorCode)
 {
     struct Checked
     {
-        int column;
+        QString ClassRow::*field;
+        QString caption;
         int maxLength;
         bool multiLine;
     };
-    const Checked checked[] = {{ColMaLop, 10, false}, {ColTenLop, 0, false},  {ColMoTa, 0, true},
-                               {ColPhong, 0, false},  {ColKhoa, 0, false},    {ColNamHoc, 0, false},
-                               {ColNgayThi, 0, false}, {ColDiaDiemTN, 0, false}};
-    for (int row = 1; row <= grid.Rows(); ++row) {
-        if (grid.CellText(row, ColMaLop).isEmpty())
+    const Checked checked[] = {{&ClassRow::code, codeCaption(majorCode), 10, false},
+                               {&ClassRow::name, nameCaption(majorCode), 0, false},
+                               {&ClassRow::note, s("Ghi chú"), 0, true},
+                               {&ClassRow::room, s("Phòng học"), 0, false},
+                               {&ClassRow::intake, s("Khóa tổ chức"), 0, false},
+                               {&ClassRow::years, s("Khóa học"), 0, false},
+                               {&ClassRow::examDate, s("Ngày thi TN"), 0, false},
+                               {&ClassRow::examPlace, s("Địa điểm thi TN"), 0, false}};
+    for (int i = 0; i < rows.size(); ++i) {
+        const ClassRow &row = rows.at(i);
+        if (row.code.isEmpty())
             continue;
         for (const Checked &c : checked) {
-            const core::TextField field {grid.ColumnHeader(c.column).trimmed(), c.maxLength, c.multiLine};
-            if (core::Status st = core::CheckInputText(grid.CellText(row, c.column), field, row); !st.ok())
+            const core::TextField field {c.caption, c.maxLength, c.multiLine};
+            if (core::Status st = core::CheckInputText(row.*(c.field), field, i + 1); !st.ok())
                 return st;
         }
     }
     return {};
 }
 
-core::Result<QList<SavedClass>> SaveLopList(core::Database &db, const grid::SheetModel &grid, const QString &majorCode)
+core::Result<QList<SavedClass>> SaveLopList(core::Database &db, const QList<ClassRow> &rows, const QString &majorCode)
 {
-    if (core::Status st = checkTypedTexts(grid); !st.ok())
+    if (core::Status st = checkTypedTexts(rows, majorCode); !st.ok())
         return st.error();
     auto existing = db.query(QStringLiteral("SELECT malop FROM udeLop WHERE ")
                                  + core::codeRangeSql(db.dialect(), u"malop", u"major"),
@@ -272,30 +231,29 @@ core::Result<QList<SavedClass>> SaveLopList(core::Database &db, const grid::Shee
     if (!tx.started().ok())
         return tx.started().error();
     QList<SavedClass> saved;
-    for (int row = 1; row <= grid.Rows(); ++row) {
-        const QString code = grid.CellText(row, ColMaLop);
+    for (const ClassRow &c : rows) {
+        const QString &code = c.code;
         if (code.isEmpty())
             continue;
-        const int notice = grid.CellKey(row, ColMauGiayBao).toInt();
         const core::Params values {
             {QStringLiteral(":malop"), code},
-            {QStringLiteral(":tenlop"), grid.CellText(row, ColTenLop)},
-            {QStringLiteral(":ketthuc"), int(grid.CellValue(row, ColKetThuc))},
-            {QStringLiteral(":mota"), grid.CellText(row, ColMoTa)},
-            {QStringLiteral(":Phong"), grid.CellText(row, ColPhong)},
-            {QStringLiteral(":magv"), keyOrNull(grid.CellKey(row, ColGiaoVien))},
-            {QStringLiteral(":ngaybd"), cellDate(grid.CellText(row, ColNgayBD))},
-            {QStringLiteral(":ngaykt"), cellDate(grid.CellText(row, ColNgayKT))},
-            {QStringLiteral(":LichHoc"), grid.CellKey(row, ColLichHoc)},
-            {QStringLiteral(":Khoa"), grid.CellText(row, ColKhoa)},
-            {QStringLiteral(":namHoc"), grid.CellText(row, ColNamHoc)},
-            {QStringLiteral(":diadiemhoc"), grid.CellKey(row, ColDiaDiemHoc)},
-            {QStringLiteral(":ngayThi"), grid.CellText(row, ColNgayThi)},
-            {QStringLiteral(":DiaDiemTN"), grid.CellText(row, ColDiaDiemTN)},
-            {QStringLiteral(":KhoaTN"), int(grid.CellValue(row, ColKhoaTN))},
-            {QStringLiteral(":KhoaHoso"), int(grid.CellValue(row, ColKhoaHoso))},
-            {QStringLiteral(":MauGiayBao"), notice > 0 ? QVariant(notice) : QVariant(QMetaType(QMetaType::Int))},
-            {QStringLiteral(":vweb"), int(grid.CellValue(row, ColVWeb))},
+            {QStringLiteral(":tenlop"), c.name},
+            {QStringLiteral(":ketthuc"), c.finished ? 1 : 0},
+            {QStringLiteral(":mota"), c.note},
+            {QStringLiteral(":Phong"), c.room},
+            {QStringLiteral(":magv"), keyOrNull(c.teacher)},
+            {QStringLiteral(":ngaybd"), dateOrNull(c.startDate)},
+            {QStringLiteral(":ngaykt"), dateOrNull(c.endDate)},
+            {QStringLiteral(":LichHoc"), c.schedule},
+            {QStringLiteral(":Khoa"), c.intake},
+            {QStringLiteral(":namHoc"), c.years},
+            {QStringLiteral(":diadiemhoc"), c.place},
+            {QStringLiteral(":ngayThi"), c.examDate},
+            {QStringLiteral(":DiaDiemTN"), c.examPlace},
+            {QStringLiteral(":KhoaTN"), c.graduationLocked ? 1 : 0},
+            {QStringLiteral(":KhoaHoso"), c.recordsLocked ? 1 : 0},
+            {QStringLiteral(":MauGiayBao"), c.notice > 0 ? QVariant(c.notice) : QVariant(QMetaType(QMetaType::Int))},
+            {QStringLiteral(":vweb"), c.web ? 1 : 0},
         };
         const bool added = !stored.contains(code);
         const QString sql = added
@@ -314,12 +272,12 @@ core::Result<QList<SavedClass>> SaveLopList(core::Database &db, const grid::Shee
         auto intake = db.exec(QStringLiteral("UPDATE udeHosoSV SET Khoa = :khoa, rowver = rowver + 1 WHERE ")
                                   + core::codeRangeSql(db.dialect(), u"MaHS", u"malop")
                                   + QStringLiteral(" AND (Khoa IS NULL OR Khoa <> :khoa)"),
-                              core::withCodeRange({{QStringLiteral(":khoa"), grid.CellText(row, ColKhoa)}},
+                              core::withCodeRange({{QStringLiteral(":khoa"), c.intake}},
                                                   u"malop", code));
         if (!intake.ok())
             return intake.error();
         stored.insert(code);
-        saved << SavedClass {code, grid.CellText(row, ColTenLop), grid.CellValue(row, ColKetThuc) == 1, added};
+        saved << SavedClass {code, c.name, c.finished, added};
     }
     db.noteChange(core::ChangeKind::Class);
     if (core::Status st = tx.commit(); !st.ok())

@@ -4,7 +4,6 @@
 
 #include "core/coderange.h"
 #include "core/database.h"
-#include "grid/sheetmodel.h"
 
 namespace records {
 
@@ -56,12 +55,10 @@ core::Result<QString> GetMaHSMoi(core::Database &db, const QString &classCode)
     return QString();
 }
 
-QString GetMaMoi(const grid::SheetModel &grid, QString &prefix)
+QString GetMaMoi(const QStringList &codes, QString &prefix)
 {
     prefix = prefix.trimmed();
-    QSet<QString> shown;
-    for (int row = 1; row <= grid.Rows(); ++row)
-        shown.insert(grid.CellText(row, 2));
+    const QSet<QString> shown(codes.cbegin(), codes.cend());
     for (int n = 1; n <= 9999; ++n) {
         const QString candidate = prefix + QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
         if (!shown.contains(candidate))

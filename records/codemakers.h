@@ -9,10 +9,6 @@ namespace core {
 class Database;
 }
 
-namespace grid {
-class SheetModel;
-}
-
 namespace records {
 
 // Code lengths of the organisation: unit 3, major 5, staff 7, class 10, student 12.
@@ -34,7 +30,7 @@ QStringList studentCodeSuffixes(int students);
 core::Result<QString> GetMaHSMoi(core::Database &db, const QString &classCode);
 
 // GetMaMoi: the prefix (trimmed, also in the caller's variable) followed by the first four-digit number from
-// 0001 to 9999 that column 2 of the grid does not show; "" when all are shown. Only the grid is consulted.
-QString GetMaMoi(const grid::SheetModel &grid, QString &prefix);
+// 0001 to 9999 that is not among the shown codes; "" when all are shown. Only the shown codes are consulted.
+QString GetMaMoi(const QStringList &shown, QString &prefix);
 
 } // namespace records

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDate>
+#include <QList>
 #include <QString>
 
 #include "core/result.h"
@@ -9,22 +11,43 @@ class Database;
 class Lookups;
 } // namespace core
 
-namespace grid {
-class SheetModel;
-}
-
 namespace records::feestatement {
 
-// The personal fee statement's grid (layout "Chitiethocphi"): receipts of one person, newest first, each
-// with its lines folded under it, and a total row of the receipt totals.
-enum Column : int { ColTT = 1, ColSoCT, ColNgayCT, ColKy, ColKhoan, ColSoTien, ColMien, ColNguoiThu, ColGhiChu };
-constexpr int kReceiptColor = 12640511;
-constexpr int kOrdinalColor = 15329760;
+// One line of a receipt: the fee item, its name, the amount and the discount.
+struct Line
+{
+    QString khoan;
+    QString khoanName;
+    double amount = 0;
+    double discount = 0;
+};
 
-void setupGrid(grid::SheetModel &grid);
+// One receipt (thu = 1) of the person.
+struct Receipt
+{
+    qint64 id = 0;
+    QString mahs;
+    QString soct;
+    QDate ngayct;
+    int dot = 0;
+    int nam = 0;
+    double amount = 0;     // the receipt's sotien
+    QString cashier;       // NhanVien
+    QString note;
+    QList<Line> lines;
+};
 
-// LoadCT: the receipts (thu = 1) of the code by date descending, then receipt number, with their lines as
-// hidden rows of level 16; the total row sums the receipts' amounts and the lines' discounts. Two queries.
-core::Status LoadCT(core::Database &db, core::Lookups &lookups, grid::SheetModel &grid, const QString &mahs);
+// The personal fee statement: the receipts of one person, newest first.
+struct Statement
+{
+    QList<Receipt> receipts;
+
+    double total() const;       // the receipts' amounts
+    double discounts() const;   // the lines' discounts
+};
+
+// LoadCT: the receipts (thu = 1) of the code by date descending, then receipt number, each with its lines in
+// the order stored. Two queries.
+core::Result<Statement> LoadCT(core::Database &db, core::Lookups &lookups, const QString &mahs);
 
 } // namespace records::feestatement

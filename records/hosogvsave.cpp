@@ -191,15 +191,15 @@ bool isStaffCodeOf(const QString &code, const QString &unitCode)
     return true;
 }
 
-core::Result<QString> newStaffCode(core::Database &db, const grid::SheetModel &grid, const QString &unitCode,
+core::Result<QString> newStaffCode(core::Database &db, const QStringList &shown, const QString &unitCode,
                                    const QSet<QString> &given)
 {
     const QString unit = unitCode.trimmed();
     QSet<QString> taken;
     for (const QString &code : given)
         taken.insert(code.toUpper());
-    for (int r = 1; r <= grid.Rows(); ++r)
-        taken.insert(grid.CellText(r, ColMa).trimmed().toUpper());
+    for (const QString &code : shown)
+        taken.insert(code.trimmed().toUpper());
     QStringList parts;
     for (const StaffCodeColumn &c : staffCodeColumns()) {
         if (c.match == CodeMatch::Suffix) {
@@ -431,7 +431,7 @@ core::Result<QList<Deletion>> XoaHoSoGV(core::Database &db, const QList<QPair<QS
     return out;
 }
 
-core::Result<int> ChuyenBoPhan(core::Database &db, const grid::SheetModel &grid, const QString &unitCode,
+core::Result<int> ChuyenBoPhan(core::Database &db, const QStringList &shown, const QString &unitCode,
                                const QStringList &basket, const QString &by)
 {
     const QString unit = unitCode.trimmed();
@@ -451,7 +451,7 @@ core::Result<int> ChuyenBoPhan(core::Database &db, const grid::SheetModel &grid,
             return exists.error();
         if (exists.value().toLongLong() == 0)
             continue;
-        auto fresh = newStaffCode(db, grid, unit, given);
+        auto fresh = newStaffCode(db, shown, unit, given);
         if (!fresh.ok())
             return fresh.error();
         if (fresh.value().isEmpty())

@@ -38,10 +38,10 @@ const QList<StaffCodeColumn> &staffCodeColumns();
 // Whether a code is the unit code followed by four digits.
 bool isStaffCodeOf(const QString &code, const QString &unitCode);
 
-// GetMaMoi as the register uses it: the unit code (trimmed) followed by the first number 0001-9999 that no
-// row of the grid shows in column 2, no table of staffCodeColumns() holds (whatever its status) and that is
-// not in `given`. "" when the unit has no free code left.
-core::Result<QString> newStaffCode(core::Database &db, const grid::SheetModel &grid, const QString &unitCode,
+// GetMaMoi as the register uses it: the unit code (trimmed) followed by the first number 0001-9999 that the
+// list does not show (`shown`, the codes of its rows), no table of staffCodeColumns() holds (whatever its
+// status) and that is not in `given`. "" when the unit has no free code left.
+core::Result<QString> newStaffCode(core::Database &db, const QStringList &shown, const QString &unitCode,
                                    const QSet<QString> &given = {});
 
 struct SaveOutcome
@@ -90,8 +90,9 @@ core::Result<QList<Deletion>> XoaHoSoGV(core::Database &db, const QList<QPair<QS
 // ChuyenBoPhan: gives each basket code of another unit a new code of this unit and renames it in every
 // table of staffCodeColumns() (and the timetable rights "<code>TKB"), all in one transaction. Each renamed row
 // of a table that counts its writes counts one, stamped with the staff code `by`. Codes of this unit and codes
-// without a record are left alone and not counted. Returns the number moved.
-core::Result<int> ChuyenBoPhan(core::Database &db, const grid::SheetModel &grid, const QString &unitCode,
+// without a record are left alone and not counted. The new codes skip those the list shows (`shown`). Returns
+// the number moved.
+core::Result<int> ChuyenBoPhan(core::Database &db, const QStringList &shown, const QString &unitCode,
                                const QStringList &basket, const QString &by);
 
 } // namespace records::hosogv

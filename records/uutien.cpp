@@ -1,7 +1,6 @@
 #include "records/uutien.h"
 
 #include <QDateTime>
-#include <QFont>
 #include <QHash>
 
 #include "core/clock.h"
@@ -9,8 +8,6 @@
 #include "core/database.h"
 #include "core/lookups.h"
 #include "fees/udeHocPhi.h"
-#include "grid/sheetmodel.h"
-#include "core/fieldkind.h"
 
 namespace records::uutien {
 
@@ -21,19 +18,12 @@ QString s(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-const QString kAmountKey = QStringLiteral("sotien");
-const QString kNoteKey = QStringLiteral("GhiChu");
 const QString kAutoNote = QString::fromUtf8("Tự động chuyển");
 
-int lastGroupColumn(const grid::SheetModel &grid)
+QDate storedDay(const QVariant &value)
 {
-    return grid.Columns() - 2;
-}
-
-int lastStudentRow(const grid::SheetModel &grid)
-{
-    const int rows = grid.Rows();
-    return rows > 0 && grid.RowKey(rows) == kTotalRowKey ? rows - 1 : rows;
+    const QDate day = value.toDate();
+    return day.isValid() ? day : QDate::fromString(value.toString().left(10), Qt::ISODate);
 }
 
 // Writes the term's row of a student, stamped with `by`: updated when there is one, added otherwise.
@@ -91,84 +81,21 @@ core::Result<QList<Group>> loadGroups(core::Database &db)
     return groups;
 }
 
-void SetupGrid(grid::SheetModel &grid, const QList<Group> &groups, int amountBackColor)
+double DiscountSheet::total() const
 {
-    const bool redraw = grid.Redraw();
-    grid.setRedraw(false);
-    grid.Clear(true);
-    grid.setTag(QStringLiteral("udemiengiam"));
-    grid.setHeaderHeight(85);
-    grid.setAutoNumber(false);
-    grid.setRowCheckBoxes(true); // the ticked rows are what "clipsel" takes
-    const int tt = grid.AddColumn(QStringLiteral("~tt"), QStringLiteral("TT"), grid::HeaderCentre, grid::AlignCentre,
-                                  -1, 30, true, {}, grid::SortText, grid::ReadOnlyText);
-    grid.setColumnBackColor(tt, kNumberColor);
-    struct Fixed
-    {
-        const char *key;
-        const char *caption;
-        int align;
-        QLatin1String kind;
-        int width;
-    };
-    // Wide enough for a 12-character code, a full name, a date and a group's name.
-    const Fixed fixed[] = {
-        {"mahs", "Mã", grid::AlignLeft, core::fieldkind::Text, 95},
-        {"Hoten", "Họ Tên", grid::AlignLeft, core::fieldkind::Text, 160},
-        {"ngaysinh", "Ngày sinh", grid::AlignRight, core::fieldkind::Date, 75},
-        {"NoiSinh", "Nơi sinh", grid::AlignLeft, core::fieldkind::Text, 160},
-        {"DoiTuong", "Đối tượng", grid::AlignLeft, core::fieldkind::YesNo, 110},
-    };
-    for (const Fixed &f : fixed) {
-        const int c = grid.AddColumn(QString::fromLatin1(f.key), s(f.caption), grid::HeaderCentre, f.align, -1,
-                                     f.width, true, {}, grid::SortText, grid::ReadOnlyText);
-        grid.setColumnKind(c, QString(f.kind));
-    }
-    for (const Group &g : groups)
-        grid.AddColumn(g.ma, g.ten, grid::HeaderCentre, grid::AlignCentre, -1, 60, true, {}, grid::SortText,
-                       grid::EditCheck);
-    const int amount = grid.AddColumn(kAmountKey, s("Số tiền Miễn giảm"), grid::HeaderCentre, grid::AlignRight, -1,
-                                      60, true, QStringLiteral("### ### ### ###"), grid::SortText,
-                                      grid::ReadOnlyNumber);
-    QFont bold = grid.Font();
-    bold.setBold(true);
-    grid.setColumnFont(amount, bold);
-    if (amountBackColor >= 0)
-        grid.setColumnBackColor(amount, amountBackColor);
-    const int note = grid.AddColumn(kNoteKey, s("Ghi chú"), grid::HeaderCentre, grid::AlignLeft, -1, 120, true, {},
-                                    grid::SortText, grid::EditText);
-    grid.setColumnKind(note, core::fieldkind::Text);
-    grid.setLayoutName(QStringLiteral("udeHPHosomg"));
-    grid.setRedraw(redraw);
+    double sum = 0;
+    for (const StudentRow &row : rows)
+        sum += row.amount.value_or(0);
+    return sum;
 }
 
-int amountColumn(const grid::SheetModel &grid)
+core::Result<DiscountSheet> LoadHoSo(core::Database &db, const LoadArgs &args, TermStamps *stamps)
 {
-    return grid.Columns() - 1;
-}
-
-int noteColumn(const grid::SheetModel &grid)
-{
-    return grid.Columns();
-}
-
-bool isGroupColumn(const grid::SheetModel &grid, int col)
-{
-    return col >= ColFirstGroup && col <= lastGroupColumn(grid);
-}
-
-bool isStudentRow(const grid::SheetModel &grid, int row)
-{
-    return row >= 1 && row <= lastStudentRow(grid);
-}
-
-core::Result<bool> LoadHoSo(core::Database &db, grid::SheetModel &grid, const LoadArgs &args, TermStamps *stamps)
-{
+    DiscountSheet sheet;
     const QString unit = args.unitCode;
     if (unit.size() <= 4) {
-        grid.Clear();
-        grid.setCaption(s("Chọn Ngành/Lớp"));
-        return false;
+        sheet.caption = s("Chọn Ngành/Lớp");
+        return sheet;
     }
     const bool isClass = unit.size() == 10;
     core::Params params = args.statusParams;
@@ -211,9 +138,6 @@ core::Result<bool> LoadHoSo(core::Database &db, grid::SheetModel &grid, const Lo
     }
 
     core::Lookups lookups(db);
-    const int amount = amountColumn(grid);
-    const int note = noteColumn(grid);
-    const int lastGroup = lastGroupColumn(grid);
     QHash<QString, QString> classNames;
     if (!isClass) {
         // The names of the unit's classes in one read; a class without its row is looked up as before.
@@ -229,12 +153,10 @@ core::Result<bool> LoadHoSo(core::Database &db, grid::SheetModel &grid, const Lo
     QHash<QString, QString> placeNames;
     QHash<QString, QString> groupNames;
 
-    grid::FillScope fill(grid);
-    grid.Clear();
-    grid.setEditable(args.editRight && isClass);
-    grid.setEnableCopy(args.copyRight);
-    grid.setCaption(args.unitName);
-    double total = 0;
+    sheet.loaded = true;
+    sheet.editable = args.editRight && isClass;
+    sheet.copyable = args.copyRight;
+    sheet.caption = args.unitName;
     const core::QueryResult &st = students.value();
     const int sCode = st.columnIndex(QStringLiteral("mahs"));
     const int sNumber = st.columnIndex(QStringLiteral("masv"));
@@ -243,14 +165,15 @@ core::Result<bool> LoadHoSo(core::Database &db, grid::SheetModel &grid, const Lo
     const int sPlace = st.columnIndex(QStringLiteral("NoiSinh"));
     const int sGroup = st.columnIndex(QStringLiteral("Doituong"));
     const bool showNumber = isClass && lookups.showStudentNumber();
+    sheet.rows.reserve(st.size());
     for (int i = 0; i < st.size(); ++i) {
         if (args.progress)
             args.progress(i + 1, st.size());
-        const QString code = st.text(i, sCode);
-        const int row = grid.AddRow(-1, code);
-        grid.setCellText(row, ColTT, QString::number(row));
+        StudentRow row;
+        row.mahs = st.text(i, sCode);
+        const QString &code = row.mahs;
         if (isClass) {
-            grid.setCellText(row, ColMa, showNumber ? st.text(i, sNumber) : code);
+            row.shownCode = showNumber ? st.text(i, sNumber) : code;
         } else {
             const QString cls = code.left(10);
             auto name = classNames.constFind(cls);
@@ -258,108 +181,84 @@ core::Result<bool> LoadHoSo(core::Database &db, grid::SheetModel &grid, const Lo
                 core::ClassDetails details;
                 name = classNames.insert(cls, lookups.GetThongTinLop(cls, details));
             }
-            grid.setCellText(row, ColMa, *name);
+            row.shownCode = *name;
         }
-        grid.setCellText(row, ColHoten, st.text(i, sName));
-        grid.setCellText(row, ColNgaySinh, core::dateCellText(st.value(i, sBorn)));
+        row.name = st.text(i, sName);
+        row.born = storedDay(st.value(i, sBorn));
         const QString place = st.text(i, sPlace);
         auto placeName = placeNames.constFind(place);
         if (placeName == placeNames.constEnd())
             placeName = placeNames.insert(place, place.isEmpty() ? QString() : lookups.GetTenDiaPhuong(place));
-        grid.setCellText(row, ColNoiSinh, *placeName);
+        row.placeName = *placeName;
         const QString own = st.text(i, sGroup);
         auto groupName = groupNames.constFind(own);
         if (groupName == groupNames.constEnd())
             groupName = groupNames.insert(own, lookups.GetTenTieuThuc(own));
-        grid.setCellText(row, ColDoiTuong, *groupName);
+        row.ownGroupName = *groupName;
 
         const auto found = discountRow.constFind(code);
-        if (found == discountRow.constEnd())
-            continue;
-        if (stamps)
-            stamps->insert(code, core::stampOf(d, *found));
-        const QString group = d.text(*found, dGroup);
-        for (int c = ColFirstGroup; c <= lastGroup; ++c)
-            grid.setCellText(row, c, grid.ColumnKey(c) == group ? QStringLiteral("1") : QStringLiteral("0"));
-        const double money = prices.price(code, group);
-        grid.setCellValue(row, amount, money);
-        grid.setCellText(row, note, d.text(*found, dNote));
-        total += money;
+        if (found != discountRow.constEnd()) {
+            if (stamps)
+                stamps->insert(code, core::stampOf(d, *found));
+            row.group = d.text(*found, dGroup);
+            row.amount = prices.price(code, row.group);
+            row.note = d.text(*found, dNote);
+        }
+        sheet.rows.append(std::move(row));
     }
-    const int sum = grid.AddRow(-1, kTotalRowKey);
-    QFont bold = grid.Font();
-    bold.setBold(true);
-    grid.setRowFont(sum, bold);
-    grid.setRowBackColor(sum, kTotalRowColor);
-    grid.setCellText(sum, ColHoten, s("Tổng cộng"));
-    grid.setCellValue(sum, amount, total);
-    for (int r = 1; r <= grid.Rows(); ++r)
-        grid.setRowChanged(r, false);
     if (core::Status looked = lookups.takeFailure(); !looked.ok())
         return looked.error();
-    return true;
+    return sheet;
 }
 
-void afterGroupEdit(grid::SheetModel &grid, int row, int col)
+void tickGroup(StudentRow &row, const QString &group, bool ticked)
 {
-    if (!isStudentRow(grid, row) || !isGroupColumn(grid, col))
-        return;
-    const int amount = amountColumn(grid);
-    for (int c = ColFirstGroup; c <= amount; ++c) {
-        if (c != col)
-            grid.setCellText(row, c, QStringLiteral("0"));
-    }
+    if (ticked)
+        row.group = group;
+    else if (row.group == group)
+        row.group.clear();
+    row.amount = 0;
+    row.changed = true;
 }
 
-bool fillDown(grid::SheetModel &grid, int row, int col)
+bool fillDown(QList<StudentRow> &rows, int index, const QString &group)
 {
-    if (!isStudentRow(grid, row) || !isGroupColumn(grid, col))
+    if (index < 0 || index >= rows.size() || group.isEmpty())
         return false;
-    const int last = lastStudentRow(grid);
-    for (int r = row + 1; r <= last; ++r) {
-        grid.setCellText(r, col, grid.CellText(r - 1, col));
-        grid.setCellData(r, col, grid.CellData(r - 1, col));
-        grid.setCellKey(r, col, grid.CellKey(r - 1, col));
-        if (grid.CellText(r, col) == QLatin1String("1"))
-            afterGroupEdit(grid, r, col);
+    const bool ticked = rows.at(index).group == group;
+    for (int i = index + 1; i < rows.size(); ++i) {
+        StudentRow &row = rows[i];
+        if (ticked || row.group == group)
+            tickGroup(row, group, ticked);
+        else
+            row.changed = true;
     }
     return true;
 }
 
-QString GetDoiTuongDong(const grid::SheetModel &grid, int row)
-{
-    const int last = lastGroupColumn(grid);
-    for (int c = ColFirstGroup; c <= last; ++c) {
-        if (grid.CellText(row, c) == QLatin1String("1"))
-            return grid.ColumnKey(c);
-    }
-    return {};
-}
-
-core::Status SaveMienGiam(core::Database &db, grid::SheetModel &grid, int term, const QString &by,
+core::Status SaveMienGiam(core::Database &db, QList<StudentRow> &rows, int term, const QString &by,
                           TermStamps &stamps)
 {
-    const int last = lastStudentRow(grid);
-    if (last < 1)
+    if (rows.isEmpty())
         return {};
     const QDateTime now = core::now();
     core::Transaction tx(db);
     if (!tx.started().ok())
         return tx.started();
-    const int note = noteColumn(grid);
     QList<std::pair<int, core::RowStamp>> saved;
-    for (int row = 1; row <= last; ++row) {
-        const QString mahs = grid.RowKey(row);
-        if (mahs.isEmpty() || !grid.RowChanged(row))
+    for (int row = 0; row < rows.size(); ++row) {
+        const StudentRow &student = rows.at(row);
+        const QString &mahs = student.mahs;
+        if (mahs.isEmpty() || !student.changed)
             continue;
-        const QString group = GetDoiTuongDong(grid, row);
+        const QString &group = student.group;
         const core::RowKey key = termRowKey(mahs, term);
         const core::RowStamp read = stamps.value(mahs);
         core::Result<bool> done = true;
         core::RowStamp after;
         if (!group.isEmpty()) {
             const QVariantMap values {{QStringLiteral("Doituong"), group},
-                                      {QStringLiteral("Ghichu"), grid.CellText(row, note)}};
+                                      {QStringLiteral("Ghichu"), student.note}};
             qint64 added = -1;
             done = read.exists() ? core::updateIfUnchanged(db, QStringLiteral("udemiengiam"), key, values, read, by)
                                  : core::insertIfAbsent(db, QStringLiteral("udemiengiam"), key, values, by, {}, &added);
@@ -379,7 +278,7 @@ core::Status SaveMienGiam(core::Database &db, grid::SheetModel &grid, int term, 
                 return current.error();
             return core::changedSince(db,
                                       s("Miễn giảm học kỳ ") + QString::number(term) + s(" của ")
-                                          + grid.CellText(row, ColHoten).trimmed(),
+                                          + student.name.trimmed(),
                                       current.value());
         }
         saved.append({row, after});
@@ -387,26 +286,24 @@ core::Status SaveMienGiam(core::Database &db, grid::SheetModel &grid, int term, 
     if (core::Status committed = tx.commit(); !committed.ok())
         return committed;
     for (const auto &[row, stamp] : saved) {
-        grid.setRowChanged(row, false);
+        rows[row].changed = false;
         if (stamp.exists())
-            stamps.insert(grid.RowKey(row), stamp);
+            stamps.insert(rows.at(row).mahs, stamp);
         else
-            stamps.remove(grid.RowKey(row));
+            stamps.remove(rows.at(row).mahs);
     }
     return {};
 }
 
-core::Status ChuyenKyTruoc(core::Database &db, const grid::SheetModel &grid, int term, const QString &by)
+core::Status ChuyenKyTruoc(core::Database &db, const QStringList &students, int term, const QString &by)
 {
-    const int last = lastStudentRow(grid);
-    if (term <= 1 || last < 1)
+    if (term <= 1 || students.isEmpty())
         return {};
     core::Transaction tx(db);
     if (!tx.started().ok())
         return tx.started();
     fees::udeHocPhi fees(db, QString());
-    for (int row = 1; row <= last; ++row) {
-        const QString mahs = grid.RowKey(row);
+    for (const QString &mahs : students) {
         if (mahs.isEmpty())
             continue;
         QString group;
@@ -421,14 +318,12 @@ core::Status ChuyenKyTruoc(core::Database &db, const grid::SheetModel &grid, int
     return tx.commit();
 }
 
-QStringList basketCodes(const grid::SheetModel &grid, bool all)
+QStringList basketCodes(const QList<StudentRow> &rows, bool all)
 {
     QStringList codes;
-    const int last = lastStudentRow(grid);
-    for (int row = 1; row <= last; ++row) {
-        const QString key = grid.RowKey(row);
-        if (!key.isEmpty() && (all || grid.RowChecked(row)))
-            codes << key;
+    for (const StudentRow &row : rows) {
+        if (!row.mahs.isEmpty() && (all || row.ticked))
+            codes << row.mahs;
     }
     return codes;
 }

@@ -29,6 +29,7 @@
 #include "payroll/paysheet.h"
 #include "payroll/paystats.h"
 #include "payroll/ui/payrollwindows.h"
+#include "payroll/ui/paysheetview.h"
 #include "shell/commandrouter.h"
 #include "shell/rights.h"
 #include "shell/savedchanges.h"
@@ -82,7 +83,8 @@ Luong_Thang::Luong_Thang(shell::FormHost &host, const shell::CommandContext &con
 {
     setWindowTitle(s("Bảng lương tháng"));
     buildControls();
-    m_sheet = std::make_unique<LuongThang>(host.database(), m_grid->model());
+    m_sheet = std::make_unique<LuongThang>(host.database());
+    m_view = std::make_unique<PaySheetView>(m_grid->model());
     m_sheet->setUser(host.currentUser().staffCode);
     // Pay, a template or staff changed in another window: the month is read again in place, with its
     // template's columns. Pay typed and not saved stays; its save refuses what changed since.
@@ -167,19 +169,19 @@ void Luong_Thang::buildControls()
             load(code);
         });
     connect(m_grid, &grid::Sheet::BeforeEdit, this, [this](int row, int, bool &cancel, const QString &) {
-        if (!m_sheet->isStaffRow(row))
+        if (!m_view->isStaffRow(row))
             cancel = true;
     });
     // The guide and total rows are never typed into, by the editor or by a committed text.
     connect(m_grid, &grid::Sheet::ValidateText, this, [this](int row, int col, QString &text, bool &cancel) {
-        if (!m_sheet->isStaffRow(row))
+        if (!m_view->isStaffRow(row))
             cancel = true;
         // Cash items ("CH…") are amounts; the other items keep their decimals (coefficients, days).
         else if (m_grid->ColumnKey(col).startsWith(QLatin1String("CH"), Qt::CaseInsensitive))
             core::validateAmountCell(text, cancel);
     });
     connect(m_grid, &grid::Sheet::AfterEdit, this, [this](int row, int col) {
-        m_sheet->AfterEdit(row, col);
+        m_view->takeEdit(*m_sheet, row, col);
         reportFaults();
     });
 }
@@ -228,16 +230,13 @@ void Luong_Thang::fillCombos()
 
 bool Luong_Thang::hasUnsavedPay() const
 {
-    for (int row = 1; row <= m_grid->Rows(); ++row) {
-        if (m_sheet->isStaffRow(row) && m_grid->RowChanged(row))
-            return true;
-    }
-    return false;
+    return m_sheet->sheet().hasChanges() || m_view->hasMarkedRows();
 }
 
 void Luong_Thang::setupGrid()
 {
-    const core::Status built = m_sheet->SetupGrid(m_template->SelectedKey());
+    const core::Status built = m_sheet->useTemplate(m_template->SelectedKey());
+    m_view->layColumns(m_sheet->sheet());
     showFailure(built);
     if (built.ok() && !m_sheet->columnFaults().empty())
         core::ShowError(m_sheet->columnFaultsText());
@@ -259,8 +258,8 @@ void Luong_Thang::reportFaults()
         return;
     const FormulaFault &f = faults.front();
     core::ShowError(s("Công thức cột %1 chia cho 0 ở dòng %2 (%3 ô không tính được)")
-                        .arg(m_grid->ColumnHeader(f.column))
-                        .arg(f.row - 1)
+                        .arg(m_sheet->sheet().items[size_t(f.item)].caption)
+                        .arg(f.row + 1)
                         .arg(faults.size()));
 }
 
@@ -279,6 +278,8 @@ void Luong_Thang::load(const QString &staffCode)
     auto loaded = m_sheet->LoadLuongThang(request, progress());
     if (loaded.ok() && loaded.value())
         m_loadedStaff = request.staffCode;
+    if (loaded.ok())
+        loaded.value() ? m_view->layRows(m_sheet->sheet()) : m_view->showCaption(m_sheet->sheet());
     if (!loaded.ok()) {
         core::ShowError(loaded.error().message);
         return;
@@ -306,7 +307,7 @@ void Luong_Thang::onGroupChanged()
 {
     const QString group = m_group->SelectedKey();
     grid::FillScope fill(m_grid->model());
-    const PaySheetColumns &c = m_sheet->columns();
+    const PaySheetColumns &c = m_view->columns();
     for (int col = c.firstItem; col <= c.lastItem; ++col)
         m_grid->setColumnVisible(col, group.isEmpty() || group == QLatin1String("0")
                                           || m_grid->ColumnKind(col).compare(group, Qt::CaseInsensitive) == 0);
@@ -352,7 +353,10 @@ core::Status Luong_Thang::DoToolBar(const QString &vKey, bool, const QString &)
     if (vKey == QLatin1String("refresh")) {
         load();
     } else if (vKey == QLatin1String("save")) {
+        m_view->takeMarkedRows(sheet);
         const core::Status saved = sheet.SaveLuongThang(progress(), m_draftKey);
+        if (saved.ok())
+            m_view->showAmounts(sheet.sheet());
         showFailure(saved);
         if (saved.ok() && sheet.savedBefore()) {
             // An earlier save of this draft was stored though its answer was lost: the month as stored.
@@ -384,13 +388,19 @@ core::Status Luong_Thang::DoToolBar(const QString &vKey, bool, const QString &)
         showFailure(carried);
         load();
     } else if (vKey == QLatin1String("tinhlai")) {
+        m_view->takeMarkedRows(sheet);
         showFailure(sheet.TinhLai());
+        m_view->showAmounts(sheet.sheet());
         reportFaults();
     } else if (vKey == QLatin1String("copy")) {
-        showFailure(sheet.CopyDown(m_grid->Row(), m_grid->Col()));
+        m_view->takeMarkedRows(sheet);
+        showFailure(sheet.CopyDown(m_view->rowOf(m_grid->Row()), m_view->itemOf(m_grid->Col())));
+        m_view->showAmounts(sheet.sheet());
         reportFaults();
     } else if (vKey == QLatin1String("del1")) {
-        showFailure(sheet.XoaCot(m_grid->Col()));
+        m_view->takeMarkedRows(sheet);
+        showFailure(sheet.XoaCot(m_view->itemOf(m_grid->Col())));
+        m_view->showAmounts(sheet.sheet());
         reportFaults();
     } else if (vKey == QLatin1String("del")) {
         if (!sheet.isLoaded())

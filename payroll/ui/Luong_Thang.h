@@ -18,6 +18,7 @@ class TxCombo;
 namespace payroll {
 
 class LuongThang;
+class PaySheetView;
 
 // The monthly pay sheet: one row per active staff member of the tree's unit, one column per item of the
 // chosen pay formula template, for the chosen month and year.
@@ -36,6 +37,7 @@ public:
     void load(const QString &staffCode = {});
 
     LuongThang &sheet() const { return *m_sheet; }
+    PaySheetView &view() const { return *m_view; }
     // The key of the draft on screen: made anew by each load and save, kept by a save that failed.
     const QString &draftKey() const { return m_draftKey; }
     grid::TxCombo &templateCombo() const { return *m_template; }
@@ -65,6 +67,7 @@ private:
     QString m_loadedStaff; // the staff code of the last load, empty for the whole unit
     QString m_draftKey;
     std::unique_ptr<LuongThang> m_sheet;
+    std::unique_ptr<PaySheetView> m_view;
     grid::TxCombo *m_template = nullptr;
     grid::TxCombo *m_group = nullptr;
     grid::TxCombo *m_staff = nullptr;

@@ -17,9 +17,9 @@
 #include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
-#include "payroll/paysheet.h"
 #include "payroll/paystats.h"
 #include "payroll/ui/payrollwindows.h"
+#include "payroll/ui/paysheetview.h"
 #include "shell/commandrouter.h"
 
 namespace payroll {

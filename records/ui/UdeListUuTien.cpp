@@ -17,6 +17,7 @@
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "records/uutien.h"
+#include "records/ui/discountlistview.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
 #include "shell/ui/gridfit.h"
@@ -97,7 +98,7 @@ void UdeListUuTien::buildControls()
     m_term->setFont(bold);
 
     connect(m_grid, &grid::Sheet::AfterEdit, this,
-            [this](int row, int col) { uutien::afterGroupEdit(m_grid->model(), row, col); });
+            [this](int row, int col) { afterGroupEdit(row, col); });
     connect(m_grid, &grid::Sheet::HeaderClick, this,
             [this](int c) { this->host().CheckGridMenu(m_grid, c, 2, formRights(), kWindowName); });
     connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
@@ -172,7 +173,8 @@ void UdeListUuTien::LoadHoSo()
     }
     bool okColor = false;
     const int back = host().appearance().SkinStartColor.toInt(&okColor);
-    uutien::SetupGrid(m_grid->model(), groups.value(), okColor ? back : -1);
+    uutien::DiscountListView view(m_grid->model());
+    view.SetupGrid(groups.value(), okColor ? back : -1);
     (void)m_grid->LoadLayout(core::programFolder() + QStringLiteral("udeHPHosomg.bml"));
     const core::Status captions = grid::LoadColCaption(m_grid->model(), core::Config(db, QString()), kWindowName);
     if (!captions.ok())
@@ -189,14 +191,15 @@ void UdeListUuTien::LoadHoSo()
     args.copyRight = shell::toolAllowed(formRights(), shell::RightBit::Print, formIsAdmin());
     args.progress = [this](int done, int total) { progress(done, total); };
     m_stamps.clear();
-    auto loaded = uutien::LoadHoSo(db, m_grid->model(), args, &m_stamps);
+    auto loaded = uutien::LoadHoSo(db, args, &m_stamps);
     if (m_progressOn)
         progress(1, 1);
     if (!loaded.ok())
         core::ShowError(loaded.error().message);
+    view.show(loaded.ok() ? loaded.value() : uutien::DiscountSheet());
     m_grid->RefreshLayout();
     // The amounts, the total's too, show whole.
-    shell::widenToContents(*m_grid, {uutien::amountColumn(m_grid->model())});
+    shell::widenToContents(*m_grid, {view.amountColumn()});
     // The students' classes and the notes show whole, up to a limit.
     QList<int> texts;
     for (const QString &key : {QStringLiteral("mahs"), QStringLiteral("GhiChu")})
@@ -207,18 +210,40 @@ void UdeListUuTien::LoadHoSo()
 
 void UdeListUuTien::fillDown()
 {
-    if (!uutien::fillDown(m_grid->model(), m_grid->Row(), m_grid->Col()))
+    uutien::DiscountListView view(m_grid->model());
+    QList<uutien::StudentRow> rows = view.rows();
+    if (!uutien::fillDown(rows, view.studentIndex(m_grid->Row()), view.groupOf(m_grid->Col()))) {
         core::ShowError(s(uutien::kFillDownRefusal));
+        return;
+    }
+    view.showRows(rows);
+}
+
+void UdeListUuTien::afterGroupEdit(int row, int col)
+{
+    uutien::DiscountListView view(m_grid->model());
+    const int index = view.studentIndex(row);
+    const QString group = view.groupOf(col);
+    if (index < 0 || group.isEmpty())
+        return;
+    uutien::StudentRow value = view.rowAt(index);
+    uutien::tickGroup(value, group, m_grid->CellText(row, col) == QLatin1String("1"));
+    view.showRow(index, value);
 }
 
 void UdeListUuTien::save()
 {
     if (m_loadedTerm == 0)
         return;
-    const core::Status saved = uutien::SaveMienGiam(host().database(), m_grid->model(), m_loadedTerm,
+    uutien::DiscountListView view(m_grid->model());
+    QList<uutien::StudentRow> rows = view.rows();
+    const core::Status saved = uutien::SaveMienGiam(host().database(), rows, m_loadedTerm,
                                                     host().currentUser().staffCode, m_stamps);
-    if (saved.ok())
+    if (saved.ok()) {
+        for (int i = 0; i < rows.size(); ++i)
+            m_grid->setRowChanged(i + 1, rows.at(i).changed);
         return;
+    }
     core::ShowError(saved.error().message);
     // Refused because rows changed since they were read: what was typed stays unless the user reads again.
     if (saved.error().kind == core::ErrorKind::Changed && core::AskYesNo(core::reloadQuestion())) {
@@ -232,7 +257,8 @@ void UdeListUuTien::chuyenKyTruoc()
     if (!core::AskYesNo(s("Chắc chắn cập nhật ưu tiên kỳ trước cho kỳ này")))
         return;
     const core::Status done =
-        uutien::ChuyenKyTruoc(host().database(), m_grid->model(), term(), host().currentUser().staffCode);
+        uutien::ChuyenKyTruoc(host().database(), uutien::DiscountListView(m_grid->model()).studentCodes(), term(),
+                              host().currentUser().staffCode);
     if (!done.ok())
         core::ShowError(done.error().message);
 }
@@ -253,7 +279,8 @@ core::Status UdeListUuTien::DoToolBar(const QString &vKey, bool, const QString &
     } else if (vKey == QLatin1String("update")) {
         chuyenKyTruoc();
     } else if (vKey == QLatin1String("clipsel") || vKey == QLatin1String("clipselall")) {
-        const QStringList codes = uutien::basketCodes(m_grid->model(), vKey == QLatin1String("clipselall"));
+        const QStringList codes
+            = uutien::basketCodes(uutien::DiscountListView(m_grid->model()).rows(), vKey == QLatin1String("clipselall"));
         for (qsizetype i = 0; i < codes.size(); ++i)
             m_hooks.addClipHS(codes.at(i), i + 1 == codes.size());
     }

@@ -46,6 +46,8 @@ protected:
 private:
     void buildControls();
     void fillDown();
+    // A group cell ticked or unticked by hand: the row holds that group alone, its amount 0 until read again.
+    void afterGroupEdit(int row, int col);
     void save();
     void chuyenKyTruoc();
     void progress(int done, int total);

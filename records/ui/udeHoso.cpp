@@ -11,6 +11,7 @@
 #include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
 #include "records/feestatement.h"
+#include "records/ui/feestatementview.h"
 #include "shell/commandregistry.h"
 #include "shell/ui/formhost.h"
 
@@ -63,7 +64,7 @@ void udeHoso::setMaHoso(const QString &code)
     auto name = host().database().scalar(QStringLiteral("SELECT HoTen FROM udeHosoSV WHERE MaHS = :m"),
                                          {{QStringLiteral(":m"), code}});
     m_nameBar->setText(name.ok() ? name.value().toString() : QString());
-    feestatement::setupGrid(m_grid->model());
+    feestatement::FeeStatementView(m_grid->model()).setupGrid();
     (void)m_grid->LoadLayout(core::programFolder() + m_grid->LayoutName() + QStringLiteral(".bml"));
     const core::Status captions
         = grid::LoadColCaption(m_grid->model(), core::Config(host().database(), QString()), formKey());
@@ -75,9 +76,12 @@ void udeHoso::setMaHoso(const QString &code)
 
 void udeHoso::LoadCT()
 {
-    const core::Status loaded = feestatement::LoadCT(host().database(), *m_lookups, m_grid->model(), m_maHoso);
-    if (!loaded.ok())
+    const auto loaded = feestatement::LoadCT(host().database(), *m_lookups, m_maHoso);
+    if (!loaded.ok()) {
         core::ShowError(loaded.error().message);
+        return;
+    }
+    feestatement::FeeStatementView(m_grid->model()).show(loaded.value());
 }
 
 } // namespace records

@@ -305,7 +305,7 @@ void udeListHosoGV::onBeforeEdit(int row, int col, bool &cancel)
         return;
     }
     if (m_grid->CellText(row, col).trimmed().isEmpty()) {
-        auto code = newStaffCode(host().database(), m_grid->model(), m_unit);
+        auto code = newStaffCode(host().database(), shownCodes(), m_unit);
         if (code.ok())
             m_grid->setCellText(row, col, code.value());
     }
@@ -359,6 +359,14 @@ void udeListHosoGV::onDatePicked()
     m_changed = true;
     m_date->hide();
     m_grid->RefreshCell(m_editRow, m_editCol);
+}
+
+QStringList udeListHosoGV::shownCodes() const
+{
+    QStringList out;
+    for (int r = 1; r <= m_grid->Rows(); ++r)
+        out << m_grid->CellText(r, ColMa).trimmed();
+    return out;
 }
 
 } // namespace records

@@ -79,6 +79,8 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The staff codes the rows show, trimmed, in grid order.
+    QStringList shownCodes() const;
     void buildControls();
     void addTools();
     void setupGrid();

@@ -110,7 +110,7 @@ void udeListHosoGV::cmdNew()
 {
     if (!m_grid->Editable())
         return;
-    auto code = newStaffCode(host().database(), m_grid->model(), m_unit);
+    auto code = newStaffCode(host().database(), shownCodes(), m_unit);
     if (!code.ok()) {
         core::ShowErrorInfo(QStringLiteral("dootoolbar"), code.error().message, code.error().code);
         return;
@@ -229,7 +229,7 @@ void udeListHosoGV::cmdClipMove()
                           "liên quan theo mã mới được phát sinh tự động.")
                         + QLatin1Char('\n') + s("Chắc chắn chưa?")))
         return;
-    auto moved = ChuyenBoPhan(host().database(), m_grid->model(), m_unit, *basket, host().currentUser().staffCode);
+    auto moved = ChuyenBoPhan(host().database(), shownCodes(), m_unit, *basket, host().currentUser().staffCode);
     if (!moved.ok()) {
         core::ShowErrorInfo(QStringLiteral("dootoolbar"), moved.error().message, moved.error().code);
         return;

@@ -26,6 +26,7 @@
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "records/classlist.h"
+#include "records/ui/classlistview.h"
 #include "records/ui/gridrows.h"
 #include "records/ui/clipboardrows.h"
 #include "shell/commandregistry.h"
@@ -155,7 +156,7 @@ void udeListLop::buildControls()
     hideEditors();
 
     connect(m_hideFinished, &QCheckBox::clicked, this,
-            [this] { applyFinishedFilter(m_grid->model(), m_hideFinished->isChecked()); });
+            [this] { ClassListView(m_grid->model()).applyFinishedFilter(m_hideFinished->isChecked()); });
     connect(m_grid, &grid::Sheet::CellEnter, this, [this](int r, int) { TachMaLop(r); });
     connect(m_grid, &grid::Sheet::EditorRequest, this, [this](int r, int c, int, int) { onEditorRequest(r, c); });
     connect(m_grid, &grid::Sheet::Scrolled, this, [this] {
@@ -230,18 +231,20 @@ void udeListLop::setBoPhanma(const QString &code)
     m_captionBar->setText(code + QStringLiteral(": ") + m_boPhanTen);
 
     core::Database &db = host().database();
-    setupGrid(m_grid->model(), code, formRights());
+    ClassListView view(m_grid->model());
+    view.setupGrid(code, formRights());
     (void)m_grid->LoadLayout(core::programFolder() + layoutName(code) + QStringLiteral(".bml"));
     const core::Status captions = grid::LoadColCaption(m_grid->model(), core::Config(db, QString()),
                                                        code.left(1) + QStringLiteral("udeListLop"));
     if (!captions.ok())
         core::ShowReadError(captions.error());
     m_grid->RefreshLayout();
-    core::Status loaded = loadClasses(db, m_grid->model(), code);
+    auto loaded = loadClasses(db, code);
     if (!loaded.ok())
         core::ShowError(loaded.error().message);
+    view.show(loaded.ok() ? loaded.value() : QList<ClassRow>());
     m_letter->clear();
-    applyFinishedFilter(m_grid->model(), m_hideFinished->isChecked());
+    view.applyFinishedFilter(m_hideFinished->isChecked());
 }
 
 void udeListLop::TachMaLop(int row)
@@ -297,18 +300,21 @@ void udeListLop::clickButton(int index)
 
 void udeListLop::ThemLop()
 {
-    const AddOutcome added = classlist::ThemLop(m_grid->model(), m_boPhanMa, m_year->currentText(), m_letter->text());
+    ClassListView view(m_grid->model());
+    const AddOutcome added = classlist::ThemLop(view.codes(), m_boPhanMa, m_year->currentText(), m_letter->text());
+    if (added.existingRow > 0)
+        m_grid->setCellSelected(added.existingRow, ColMaLop, true);
     if (!added.refusal.isEmpty()) {
         core::ShowError(added.refusal);
         return;
     }
-    m_grid->setRow(added.row);
+    m_grid->setRow(view.addClass(added.code));
     log(core::ActivityLog::caption(m_buttons[Add]->text()) + QStringLiteral(" - ") + added.code);
 }
 
 bool udeListLop::SaveLopList()
 {
-    auto saved = classlist::SaveLopList(host().database(), m_grid->model(), m_boPhanMa);
+    auto saved = classlist::SaveLopList(host().database(), ClassListView(m_grid->model()).rows(), m_boPhanMa);
     if (!saved.ok() && saved.error().code == core::kErrorBadInput) {
         core::ShowError(saved.error().message);
         return false;

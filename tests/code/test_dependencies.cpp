@@ -28,7 +28,7 @@ const QHash<QString, QStringList> &allowedArrows()
         {QStringLiteral("fees"), {QStringLiteral("core")}},
         {QStringLiteral("records"), {QStringLiteral("fees"), QStringLiteral("grid"), QStringLiteral("core")}},
         {QStringLiteral("stock_cash"), {QStringLiteral("fees"), QStringLiteral("core")}},
-        {QStringLiteral("payroll"), {QStringLiteral("grid"), QStringLiteral("core")}},
+        {QStringLiteral("payroll"), {QStringLiteral("core")}},
         {QStringLiteral("core/ui"), {QStringLiteral("core")}},
         {QStringLiteral("grid/ui"), {QStringLiteral("grid"), QStringLiteral("core/ui")}},
         {QStringLiteral("reportlib/ui"), {QStringLiteral("reportlib")}},
@@ -303,11 +303,11 @@ TEST(Dependencies, LinksFollowTheAllowedArrows)
 }
 
 // The rules libraries that hold no Qt Gui: they, and every program library they link, link neither Qt Gui nor a
-// library above it, and their sources include no Qt Gui header. records and payroll still lay out grid models
-// (grid::SheetModel, which carries colours and fonts) in rules files, and link grid for them; fees and stock_cash
-// hand their sheets to their windows as values.
+// library above it, and their sources include no Qt Gui header. records still lays out grid models
+// (grid::SheetModel, which carries colours and fonts) in rules files, and links grid for them; fees, stock_cash
+// and payroll hand their sheets to their windows as values.
 const QStringList kGuiFreeRules {QStringLiteral("core"), QStringLiteral("shell"), QStringLiteral("fees"),
-                                  QStringLiteral("stock_cash")};
+                                  QStringLiteral("stock_cash"), QStringLiteral("payroll")};
 
 // The Qt modules a program library links directly, by folder ("grid" -> {"Qt6::Gui"}), and the program
 // libraries it links; read from target_link_libraries of every program folder's CMake files.

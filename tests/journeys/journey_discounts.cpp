@@ -5,6 +5,7 @@
 #include "fees/udeHocPhi.h"
 #include "grid/ui/sheet.h"
 #include "records/ui/UdeListUuTien.h"
+#include "records/ui/discountlistview.h"
 #include "records/uutien.h"
 #include "shell/ui/udeMain.h"
 #include "tests/journeys/journey.h"
@@ -57,7 +58,7 @@ TEST_P(DiscountList, AMajorsDiscountedStudentsArePricedAndTotalled)
     ASSERT_TRUE(waited("the students and the total row", [&] { return sheet->Rows() == students + 1; }))
         << sheet->Rows() << messageLog();
 
-    const int amount = records::uutien::amountColumn(sheet->model());
+    const int amount = records::uutien::DiscountListView(sheet->model()).amountColumn();
     fees::udeHocPhi lookUp(db(), QString());
     int discounted = 0;
     int byClass = 0;

@@ -22,6 +22,7 @@
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "records/classlist.h"
+#include "records/ui/classlistview.h"
 #include "records/ui/udeListHosoSV.h"
 #include "records/ui/udeListLop.h"
 #include "shell/ui/orgtree.h"

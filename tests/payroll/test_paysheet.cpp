@@ -1,8 +1,9 @@
-// The monthly pay sheet's rules: columns, loading with cash columns, the tax after the formulas, saving, the
-// carry-over, and the month lock on every write.
+// The monthly pay sheet's rules over its value: the template's items, loading with cash items, the tax after the
+// formulas, the totals, saving and reading back, the carry-over, and the month lock on every write.
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include "core/clock.h"
 #include "core/colors.h"
 #include "core/database.h"
-#include "grid/sheetmodel.h"
 #include "payroll/paysheet.h"
 #include "tests/fixtures/schooltest.h"
 #include "tests/payroll/payrollseed.h"
@@ -21,6 +21,17 @@ namespace {
 
 const QString kAdmin = QStringLiteral("2010001");   // progressive
 const QString kCashier = QStringLiteral("2010002"); // flat 10 %
+using Amount = std::optional<double>;
+constexpr Amount kEmpty = std::nullopt;
+
+// An item's amount in a sheet's row.
+Amount shownIn(const payroll::LuongThang &sheet, const QString &mahs, const char *key)
+{
+    const payroll::PaySheet &s = sheet.sheet();
+    const int row = s.rowOf(mahs);
+    const int item = s.itemOf(QString::fromLatin1(key));
+    return row < 0 || item < 0 ? kEmpty : s.rows[size_t(row)].amounts[size_t(item)];
+}
 
 class PaySheet : public testing_support::SchoolTest
 {
@@ -32,8 +43,8 @@ protected:
             return;
         const core::Status seeded = payroll_test::seedPayroll(db());
         ASSERT_TRUE(seeded.ok()) << seeded.error().message.toStdString();
-        sheet = std::make_unique<payroll::LuongThang>(db(), grid);
-        ASSERT_TRUE(sheet->SetupGrid(QStringLiteral("LM01")).ok());
+        sheet = std::make_unique<payroll::LuongThang>(db());
+        ASSERT_TRUE(sheet->useTemplate(QStringLiteral("LM01")).ok());
     }
     bool load(int thang = 3, int nam = 2025, const QString &unit = QStringLiteral("201"), const QString &one = {})
     {
@@ -71,46 +82,54 @@ protected:
                               {QStringLiteral(":l"), QString::fromLatin1(loai)}});
         return r.ok() && !r.value().isNull() ? r.value().toDouble() : -1;
     }
-    int rowOf(const QString &mahs) { return grid.FindRow(mahs); }
-    int col(const char *key) { return grid.ColumnIndex(QString::fromLatin1(key)); }
-    void type(int row, const char *key, const QString &text)
-    {
-        ASSERT_TRUE(grid.UserEdit(row, col(key), text));
-        sheet->AfterEdit(row, col(key));
-    }
+    const payroll::PaySheet &value() const { return sheet->sheet(); }
+    int rowOf(const QString &mahs) { return value().rowOf(mahs); }
+    int item(const char *key) { return value().itemOf(QString::fromLatin1(key)); }
+    void type(int row, const char *key, Amount amount) { ASSERT_TRUE(sheet->setAmount(row, item(key), amount)); }
+    Amount shown(int row, const char *key) { return value().rows[size_t(row)].amounts[size_t(item(key))]; }
+    double total(const char *key) { return value().totals[size_t(item(key))]; }
+    void typeNote(int row, const QString &note) { ASSERT_TRUE(sheet->setNote(row, note)); }
     qlonglong monthRows(int thang, int nam)
     {
         return count(QStringLiteral("SELECT COUNT(*) FROM kvLuongThang WHERE thang = :t AND nam = :n"),
                      {{QStringLiteral(":t"), thang}, {QStringLiteral(":n"), nam}});
     }
 
-    grid::SheetModel grid;
     std::unique_ptr<payroll::LuongThang> sheet;
 };
 
-TEST_P(PaySheet, ColumnsFollowTheTemplateWithFormulasRewrittenAndTheGuideRow)
+TEST_P(PaySheet, ItemsFollowTheTemplateWithFormulasRewrittenToTheItems)
 {
     ASSERT_TRUE(load());
-    const payroll::PaySheetColumns &c = sheet->columns();
-    EXPECT_EQ(c.firstItem, 7);
-    EXPECT_EQ(c.lastItem, 12);
-    EXPECT_EQ(c.note, 13);
-    EXPECT_EQ(c.taxable, col("LL13"));
-    EXPECT_EQ(c.tax, col("LL14"));
-    EXPECT_EQ(grid.ColumnHeader(col("LL13")), u("Thu nhập chịu thuế"));
-    EXPECT_EQ(grid.ColumnFormula(col("LL13")), QStringLiteral("[C7]+[C8]"));
-    EXPECT_EQ(grid.ColumnFormula(col("LL15")), QStringLiteral("[C9]-[C10]+[C11]")); // [02] is the cash item
-    EXPECT_EQ(grid.ColumnType(col("LL13")), grid::ReadOnlyNumber);
-    EXPECT_EQ(grid.ColumnType(col("CH02")), grid::ReadOnlyNumber);
-    EXPECT_EQ(grid.ColumnType(col("LL11")), grid::EditNumber);
-    EXPECT_EQ(grid.ColumnBackColor(col("LL13")), core::colors::ColorLightOrange);
-    EXPECT_TRUE(grid.ColumnFont(col("LL15")).bold());
-    EXPECT_EQ(grid.CellText(1, col("LL13")), QStringLiteral("9=[7]+[8]"));
-    EXPECT_EQ(grid.CellText(1, col("LL11")), QStringLiteral("7"));
-    EXPECT_EQ(grid.RowKey(grid.Rows()), QStringLiteral("xxx"));
-    EXPECT_EQ(grid.CellText(grid.Rows(), 3), u("Tổng cộng"));
+    const payroll::PaySheet &v = value();
+    QStringList codes;
+    for (const payroll::PayItem &i : v.items)
+        codes << i.code;
+    EXPECT_EQ(codes.join(QLatin1Char(',')), QStringLiteral("LL11,LL12,LL13,LL14,CH02,LL15"));
+    EXPECT_EQ(v.taxable, item("LL13"));
+    EXPECT_EQ(v.tax, item("LL14"));
+    const payroll::PayItem &taxable = v.items[size_t(item("LL13"))];
+    EXPECT_EQ(taxable.caption, u("Thu nhập chịu thuế"));
+    EXPECT_EQ(taxable.formula, QStringLiteral("[C1]+[C2]"));
+    EXPECT_EQ(taxable.colour, core::colors::ColorLightOrange);
+    EXPECT_EQ(v.items[size_t(item("LL15"))].formula, QStringLiteral("[C3]-[C4]+[C5]")); // [02] is the cash item
+    EXPECT_TRUE(v.items[size_t(item("LL15"))].bold);
+    EXPECT_EQ(v.items[size_t(item("CH02"))].format, QStringLiteral("### ### ###"));
+    // Computed: formulas, cash, the tax beside a taxable income; typed: the rest.
+    const struct
+    {
+        const char *code;
+        bool computed;
+    } kinds[] = {{"LL11", false}, {"LL12", false}, {"LL13", true}, {"LL14", true}, {"CH02", true}, {"LL15", true}};
+    for (const auto &k : kinds)
+        EXPECT_EQ(v.isComputed(item(k.code)), k.computed) << k.code;
     EXPECT_EQ(sheet->loadedStaff(), QStringList({kAdmin, kCashier}));
-    EXPECT_EQ(grid.CellText(rowOf(kCashier), 5), QStringLiteral("0071000123456"));
+    EXPECT_EQ(v.rows[size_t(rowOf(kCashier))].taiKhoan, QStringLiteral("0071000123456"));
+    EXPECT_EQ(v.caption, u("Phòng Tài vụ"));
+    // A computed item is never typed.
+    EXPECT_FALSE(sheet->setAmount(rowOf(kAdmin), item("LL13"), 5.0));
+    EXPECT_FALSE(sheet->setAmount(rowOf(kAdmin), item("CH02"), 5.0));
+    EXPECT_FALSE(value().hasChanges());
 }
 
 TEST_P(PaySheet, LoadShowsSavedAmountsNotesAndTheMonthsCashAsNumbers)
@@ -128,33 +147,30 @@ TEST_P(PaySheet, LoadShowsSavedAmountsNotesAndTheMonthsCashAsNumbers)
     ASSERT_TRUE(load());
     const int admin = rowOf(kAdmin);
     const int cashier = rowOf(kCashier);
-    EXPECT_EQ(grid.CellText(admin, col("LL11")), QStringLiteral("8000000"));
-    EXPECT_EQ(grid.CellText(admin, col("LL12")), QString());
-    EXPECT_EQ(grid.CellText(admin, sheet->columns().note), u("Nghỉ phép 2 ngày"));
-    EXPECT_EQ(grid.CellText(admin, col("LL13")), QStringLiteral("8000000")); // formulas computed on load
-    // Cash even before any save: a number in the cell, the grouping only on display.
-    EXPECT_EQ(grid.CellText(cashier, col("CH02")), QStringLiteral("1750000"));
-    EXPECT_DOUBLE_EQ(grid.CellValue(cashier, col("CH02")), 1750000);
-    EXPECT_EQ(grid.CellFormattedText(cashier, col("CH02")), QStringLiteral("1 750 000"));
-    EXPECT_EQ(grid.CellText(cashier, col("LL11")), QString());
-    EXPECT_DOUBLE_EQ(grid.CellValue(grid.Rows(), col("CH02")), 1750000);
-    EXPECT_DOUBLE_EQ(grid.CellValue(grid.Rows(), col("LL15")), 8000000 + 1750000);
+    EXPECT_EQ(shown(admin, "LL11"), Amount(8000000));
+    EXPECT_EQ(shown(admin, "LL12"), kEmpty);
+    EXPECT_EQ(value().rows[size_t(admin)].note, u("Nghỉ phép 2 ngày"));
+    EXPECT_EQ(shown(admin, "LL13"), Amount(8000000)); // formulas computed on load
+    // Cash even before any save.
+    EXPECT_EQ(shown(cashier, "CH02"), Amount(1750000));
+    EXPECT_EQ(shown(cashier, "LL11"), kEmpty);
+    EXPECT_DOUBLE_EQ(total("CH02"), 1750000);
+    EXPECT_DOUBLE_EQ(total("LL15"), 8000000 + 1750000);
     auto one = payroll::GetTienChi(db(), QStringLiteral("CH02"), kCashier, 3, 2025);
     ASSERT_TRUE(one.ok());
     EXPECT_DOUBLE_EQ(one.value(), 1750000);
     EXPECT_DOUBLE_EQ(payroll::GetTienChi(db(), QStringLiteral("CH01"), kCashier, 3, 2025).value(), 0);
-    for (int row = 1; row <= grid.Rows(); ++row)
-        EXPECT_FALSE(grid.RowChanged(row)) << row;
+    EXPECT_FALSE(value().hasChanges());
 }
 
 TEST_P(PaySheet, OneStaffMemberAndNodesThatAreNotUnits)
 {
     ASSERT_TRUE(load(3, 2025, QStringLiteral("201"), kCashier));
-    EXPECT_EQ(grid.Rows(), 3); // guide, the staff member, total
-    EXPECT_EQ(grid.RowKey(2), kCashier);
+    ASSERT_EQ(value().rows.size(), 1u);
+    EXPECT_EQ(value().rows[0].mahs, kCashier);
     EXPECT_FALSE(load(3, 2025, QStringLiteral("1010")));
-    EXPECT_EQ(grid.Caption(), QStringLiteral("Chọn to chuc"));
-    EXPECT_EQ(grid.Rows(), 3); // the rows stay
+    EXPECT_EQ(value().caption, QStringLiteral("Chọn to chuc"));
+    EXPECT_EQ(value().rows.size(), 1u); // the rows stay
 }
 
 TEST_P(PaySheet, TaxFollowsTheTaxableFormulaSoASaveNeverStoresAStaleTax)
@@ -163,17 +179,18 @@ TEST_P(PaySheet, TaxFollowsTheTaxableFormulaSoASaveNeverStoresAStaleTax)
     ASSERT_TRUE(load());
     const int admin = rowOf(kAdmin);
     const int cashier = rowOf(kCashier);
-    type(admin, "LL11", QStringLiteral("10000000"));
-    type(admin, "LL12", QStringLiteral("2000000"));
+    type(admin, "LL11", 10000000);
+    type(admin, "LL12", 2000000);
     // 12 000 000 progressive: 250 000 + 500 000 + 300 000.
-    EXPECT_EQ(grid.CellText(admin, col("LL13")), QStringLiteral("12000000"));
-    EXPECT_EQ(grid.CellText(admin, col("LL14")), QStringLiteral("1050000"));
-    EXPECT_EQ(grid.CellText(admin, col("LL15")), QStringLiteral("11250000"));
-    type(cashier, "LL11", QStringLiteral("1000000"));
-    EXPECT_EQ(grid.CellText(cashier, col("LL14")), QStringLiteral("100000")); // flat 10 %
+    EXPECT_EQ(shown(admin, "LL13"), Amount(12000000));
+    EXPECT_EQ(shown(admin, "LL14"), Amount(1050000));
+    EXPECT_EQ(shown(admin, "LL15"), Amount(11250000));
+    type(cashier, "LL11", 1000000);
+    EXPECT_EQ(shown(cashier, "LL14"), Amount(100000)); // flat 10 %
     // Totals follow the edits.
-    EXPECT_DOUBLE_EQ(grid.CellValue(grid.Rows(), col("LL14")), 1150000);
-    EXPECT_DOUBLE_EQ(grid.CellValue(grid.Rows(), col("LL11")), 11000000);
+    EXPECT_DOUBLE_EQ(total("LL14"), 1150000);
+    EXPECT_DOUBLE_EQ(total("LL11"), 11000000);
+    EXPECT_DOUBLE_EQ(total("LL15"), 11250000 + 900000);
     EXPECT_TRUE(sheet->faults().empty());
 
     ASSERT_TRUE(sheet->SaveLuongThang().ok());
@@ -183,30 +200,65 @@ TEST_P(PaySheet, TaxFollowsTheTaxableFormulaSoASaveNeverStoresAStaleTax)
     EXPECT_EQ(text(QStringLiteral("SELECT maBL FROM kvLuongThang WHERE mahs = '2010001' AND loai = 'LL11'")),
               QStringLiteral("LM01"));
     EXPECT_DOUBLE_EQ(stored(kCashier, 3, 2025, "LL14"), 100000);
-    EXPECT_FALSE(grid.RowChanged(admin));
+    EXPECT_FALSE(value().rows[size_t(admin)].changed);
+    // Read back, the sheet holds what was saved.
+    ASSERT_TRUE(load());
+    EXPECT_EQ(shown(admin, "LL14"), Amount(1050000));
+    EXPECT_EQ(shown(cashier, "LL11"), Amount(1000000));
+    EXPECT_DOUBLE_EQ(total("LL14"), 1150000);
 
     // "Tính lại" after the brackets changed brings every tax up to date and marks the rows.
     run(QStringLiteral("UPDATE kvTNCN SET thuesuat = 0"));
     ASSERT_TRUE(load());
     ASSERT_TRUE(sheet->TinhLai().ok());
-    EXPECT_EQ(grid.CellText(rowOf(kAdmin), col("LL14")), QStringLiteral("0"));
-    EXPECT_EQ(grid.CellText(rowOf(kAdmin), col("LL15")), QStringLiteral("12300000"));
-    EXPECT_TRUE(grid.RowChanged(rowOf(kCashier)));
+    EXPECT_EQ(shown(rowOf(kAdmin), "LL14"), Amount(0));
+    EXPECT_EQ(shown(rowOf(kAdmin), "LL15"), Amount(12300000));
+    EXPECT_TRUE(value().rows[size_t(rowOf(kCashier))].changed);
 }
 
 TEST_P(PaySheet, DivisionByZeroIsReportedAndLeavesTheCellEmpty)
 {
-    ASSERT_TRUE(sheet->SetupGrid(QStringLiteral("LM02")).ok());
+    ASSERT_TRUE(sheet->useTemplate(QStringLiteral("LM02")).ok());
     ASSERT_TRUE(load());
     const int admin = rowOf(kAdmin);
-    type(admin, "LL11", QStringLiteral("10"));
+    type(admin, "LL11", 10);
     ASSERT_EQ(sheet->faults().size(), 1u);
     EXPECT_EQ(sheet->faults().front().row, admin);
-    EXPECT_EQ(sheet->faults().front().column, col("LL16"));
-    EXPECT_EQ(grid.CellText(admin, col("LL16")), QString());
-    type(admin, "LL12", QStringLiteral("4"));
+    EXPECT_EQ(sheet->faults().front().item, item("LL16"));
+    EXPECT_EQ(shown(admin, "LL16"), kEmpty);
+    type(admin, "LL12", 4);
     EXPECT_TRUE(sheet->faults().empty());
-    EXPECT_EQ(grid.CellText(admin, col("LL16")), QStringLiteral("2.5"));
+    EXPECT_EQ(shown(admin, "LL16"), Amount(2.5));
+}
+
+// A formula's result is kept whole while the sheet computes, and stored and read back as the sheet shows it (the
+// general number, 15 significant digits); the totals add the rows' amounts.
+TEST_P(PaySheet, AFormulasResultIsStoredAsShownAndReadBack)
+{
+    const struct
+    {
+        double a, b;
+        double stored; // LL16 = [11]/[12]
+    } cases[] = {{1, 8, 0.125}, {10, 3, 3.33333333333333}, {2000000, 3, 666666.666666667}, {-7, 2, -3.5}};
+    ASSERT_TRUE(sheet->useTemplate(QStringLiteral("LM02")).ok());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.b);
+        run(QStringLiteral("DELETE FROM kvLuongThang"));
+        ASSERT_TRUE(load());
+        type(rowOf(kAdmin), "LL11", c.a);
+        type(rowOf(kAdmin), "LL12", c.b);
+        type(rowOf(kCashier), "LL11", c.a);
+        type(rowOf(kCashier), "LL12", c.b);
+        EXPECT_EQ(shown(rowOf(kAdmin), "LL16"), Amount(c.a / c.b));
+        EXPECT_DOUBLE_EQ(total("LL16"), 2 * (c.a / c.b));
+        ASSERT_TRUE(sheet->SaveLuongThang().ok());
+        EXPECT_EQ(stored(kAdmin, 3, 2025, "LL16"), c.stored);
+        EXPECT_EQ(shown(rowOf(kAdmin), "LL16"), Amount(c.stored));
+        ASSERT_TRUE(load());
+        EXPECT_EQ(shown(rowOf(kCashier), "LL16"), Amount(c.a / c.b)); // computed again on load
+        EXPECT_EQ(shown(rowOf(kCashier), "LL11"), Amount(c.a));
+        EXPECT_DOUBLE_EQ(total("LL12"), 2 * c.b);
+    }
 }
 
 TEST_P(PaySheet, SavePurgesZerosOfItsOwnUnitAndMonthAndKeepsNotes)
@@ -219,9 +271,9 @@ TEST_P(PaySheet, SavePurgesZerosOfItsOwnUnitAndMonthAndKeepsNotes)
     ASSERT_TRUE(load());
     const int admin = rowOf(kAdmin);
     const int cashier = rowOf(kCashier);
-    type(admin, "LL12", QStringLiteral("0"));
-    ASSERT_TRUE(grid.UserEdit(admin, sheet->columns().note, QString()));
-    ASSERT_TRUE(grid.UserEdit(cashier, sheet->columns().note, u("Chuyển khoản")));
+    type(admin, "LL12", 0);
+    typeNote(admin, QString());
+    typeNote(cashier, u("Chuyển khoản"));
     ASSERT_TRUE(sheet->SaveLuongThang().ok());
     // The admin's row is all zeros: no value rows, and the emptied note went.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvLuongThang WHERE mahs = '2010001' AND thang = 3")), 0);
@@ -260,7 +312,7 @@ TEST_P(PaySheet, CarryOverTakesThePreviousMonthAcrossTheYear)
         EXPECT_EQ(stored(kCashier, c.thang, c.nam, "LL12"), -1);
         EXPECT_EQ(stored(QStringLiteral("1010001"), c.thang, c.nam, "LL11"), -1);
         ASSERT_TRUE(load(c.thang, c.nam));
-        EXPECT_EQ(grid.CellText(rowOf(kAdmin), col("LL11")), QStringLiteral("9000000"));
+        EXPECT_EQ(shown(rowOf(kAdmin), "LL11"), Amount(9000000));
     }
 }
 
@@ -268,20 +320,20 @@ TEST_P(PaySheet, CopyDownMarksTheRowsSoTheSaveStoresThem)
 {
     ASSERT_TRUE(load());
     const int admin = rowOf(kAdmin);
-    type(admin, "LL12", QStringLiteral("400000"));
+    type(admin, "LL12", 400000);
     ASSERT_TRUE(sheet->SaveLuongThang().ok());
-    EXPECT_FALSE(sheet->CopyDown(admin, 3).ok()); // not an item column
-    EXPECT_FALSE(sheet->CopyDown(grid.Rows(), col("LL12")).ok());
-    ASSERT_TRUE(sheet->CopyDown(admin, col("LL12")).ok());
-    EXPECT_EQ(grid.CellText(rowOf(kCashier), col("LL12")), QStringLiteral("400000"));
-    EXPECT_EQ(grid.CellText(rowOf(kCashier), col("LL13")), QStringLiteral("400000")); // formulas follow
-    EXPECT_DOUBLE_EQ(grid.CellValue(grid.Rows(), col("LL12")), 800000);
+    EXPECT_FALSE(sheet->CopyDown(admin, -1).ok()); // no item
+    EXPECT_FALSE(sheet->CopyDown(int(value().rows.size()), item("LL12")).ok()); // no row
+    ASSERT_TRUE(sheet->CopyDown(admin, item("LL12")).ok());
+    EXPECT_EQ(shown(rowOf(kCashier), "LL12"), Amount(400000));
+    EXPECT_EQ(shown(rowOf(kCashier), "LL13"), Amount(400000)); // formulas follow
+    EXPECT_DOUBLE_EQ(total("LL12"), 800000);
     ASSERT_TRUE(sheet->SaveLuongThang().ok());
     EXPECT_DOUBLE_EQ(stored(kCashier, 3, 2025, "LL12"), 400000);
     EXPECT_DOUBLE_EQ(stored(kCashier, 3, 2025, "LL14"), 40000);
 
     // "del1" empties the column; the save then removes the amounts.
-    ASSERT_TRUE(sheet->XoaCot(col("LL12")).ok());
+    ASSERT_TRUE(sheet->XoaCot(item("LL12")).ok());
     ASSERT_TRUE(sheet->SaveLuongThang().ok());
     EXPECT_EQ(stored(kCashier, 3, 2025, "LL12"), -1);
     EXPECT_EQ(stored(kAdmin, 3, 2025, "LL12"), -1);
@@ -294,7 +346,7 @@ TEST_P(PaySheet, ALockedMonthRefusesEveryWritePath)
     ASSERT_TRUE(load());
     const int admin = rowOf(kAdmin);
     // Typed while the month was open; another workstation locks it before the write.
-    ASSERT_TRUE(grid.UserEdit(admin, col("LL12"), QStringLiteral("100")));
+    type(admin, "LL12", 100);
     ASSERT_TRUE(payroll::setPayMonthLocked(db(), 3, 2025, true).ok());
     EXPECT_EQ(text(QStringLiteral("SELECT VarValue FROM udeConfig WHERE VarName = 'LOCKLUONG32025chkLock'")), QStringLiteral("1"));
     const struct
@@ -306,8 +358,8 @@ TEST_P(PaySheet, ALockedMonthRefusesEveryWritePath)
         {"save", [&] { return sheet->SaveLuongThang(); }, u("Lương tháng 3/2025 đã khóa.")},
         {"update", [&] { return sheet->ChuyenThangTruoc(); }, u("Lương tháng 3/2025 đã khóa.")},
         {"tinhlai", [&] { return sheet->TinhLai(); }, u("Lương tháng 3/2025 đã khóa.")},
-        {"copy", [&] { return sheet->CopyDown(admin, col("LL11")); }, u("Lương tháng 3/2025 đã khóa.")},
-        {"del1", [&] { return sheet->XoaCot(col("LL11")); }, u("Lương tháng 3/2025 đã khóa.")},
+        {"copy", [&] { return sheet->CopyDown(admin, item("LL11")); }, u("Lương tháng 3/2025 đã khóa.")},
+        {"del1", [&] { return sheet->XoaCot(item("LL11")); }, u("Lương tháng 3/2025 đã khóa.")},
         {"del", [&] { return sheet->XoaLuongThang(); }, u("Lương tháng này đã khóa. Không thể xóa được")},
     };
     for (const auto &p : paths) {
@@ -317,14 +369,13 @@ TEST_P(PaySheet, ALockedMonthRefusesEveryWritePath)
         EXPECT_EQ(refused.error().message, p.message);
         EXPECT_DOUBLE_EQ(stored(kAdmin, 3, 2025, "LL11"), 5000000);
         EXPECT_EQ(monthRows(3, 2025), 1);
-        EXPECT_EQ(grid.CellText(rowOf(kCashier), col("LL11")), QString());
-        EXPECT_EQ(grid.CellText(admin, col("LL11")), QStringLiteral("5000000"));
+        EXPECT_EQ(shown(rowOf(kCashier), "LL11"), kEmpty);
+        EXPECT_EQ(shown(admin, "LL11"), Amount(5000000));
     }
-    // A load shows the lock: read-only, red key columns.
+    // A load shows the lock: read-only.
     ASSERT_TRUE(load());
     EXPECT_TRUE(sheet->locked());
-    EXPECT_FALSE(grid.Editable());
-    EXPECT_EQ(grid.ColumnForeColor(2), payroll::kPayLockedColor);
+    EXPECT_FALSE(value().editable);
     ASSERT_TRUE(payroll::setPayMonthLocked(db(), 3, 2025, false).ok());
     ASSERT_TRUE(sheet->XoaLuongThang().ok());
     EXPECT_EQ(monthRows(3, 2025), 0);
@@ -354,15 +405,15 @@ TEST_P(PaySheet, AColumnThatCannotComputeIsNamedAndTheSheetRefusesToSave)
         amount(kAdmin, 3, 2025, "LL13", 123); // a stale amount of the column
         run(QStringLiteral("UPDATE kvCachTinhLuong SET congthuc = :f WHERE MaBL = 'LM01' AND MaCot = 'LL13'"),
              {{QStringLiteral(":f"), QString::fromLatin1(c.taxable)}});
-        ASSERT_TRUE(sheet->SetupGrid(QStringLiteral("LM01")).ok());
+        ASSERT_TRUE(sheet->useTemplate(QStringLiteral("LM01")).ok());
         ASSERT_TRUE(load());
         const int admin = rowOf(kAdmin);
-        type(admin, "LL11", QStringLiteral("10"));
-        type(admin, "LL12", QStringLiteral("20"));
+        type(admin, "LL11", 10);
+        type(admin, "LL12", 20);
         const core::Status saved = sheet->SaveLuongThang();
         if (!*c.faults) {
             EXPECT_TRUE(sheet->columnFaults().empty());
-            EXPECT_EQ(grid.CellText(admin, col("LL13")), QStringLiteral("30"));
+            EXPECT_EQ(shown(admin, "LL13"), Amount(30));
             EXPECT_TRUE(saved.ok());
             EXPECT_DOUBLE_EQ(stored(kAdmin, 3, 2025, "LL13"), 30);
             continue;
@@ -392,8 +443,8 @@ TEST_P(PaySheet, ANoteWithCharactersNoFieldHoldsIsRefusedBeforeAnythingIsWritten
         run(QStringLiteral("DELETE FROM kvLuongThang"));
         ASSERT_TRUE(load());
         const int cashier = rowOf(kCashier);
-        type(cashier, "LL11", QStringLiteral("100"));
-        ASSERT_TRUE(grid.UserEdit(cashier, sheet->columns().note, c.note));
+        type(cashier, "LL11", 100);
+        typeNote(cashier, c.note);
         const core::Status saved = sheet->SaveLuongThang();
         EXPECT_EQ(saved.ok(), c.saved);
         if (c.saved) {
@@ -410,7 +461,7 @@ TEST_P(PaySheet, ANoteWithCharactersNoFieldHoldsIsRefusedBeforeAnythingIsWritten
 struct OtherSheet
 {
     explicit OtherSheet(core::Database &db, const QString &user)
-        : sheet(db, grid)
+        : sheet(db)
     {
         sheet.setUser(user);
     }
@@ -421,19 +472,14 @@ struct OtherSheet
         r.thang = 3;
         r.nam = 2025;
         r.editable = true;
-        return sheet.SetupGrid(QStringLiteral("LM01")).ok() && sheet.LoadLuongThang(r).valueOr(false);
+        return sheet.useTemplate(QStringLiteral("LM01")).ok() && sheet.LoadLuongThang(r).valueOr(false);
     }
-    void type(const QString &mahs, const char *key, const QString &text)
+    void type(const QString &mahs, const char *key, Amount amount)
     {
-        const int row = grid.FindRow(mahs);
-        ASSERT_TRUE(grid.UserEdit(row, grid.ColumnIndex(QString::fromLatin1(key)), text));
-        sheet.AfterEdit(row, grid.ColumnIndex(QString::fromLatin1(key)));
+        ASSERT_TRUE(sheet.setAmount(sheet.sheet().rowOf(mahs), sheet.sheet().itemOf(QString::fromLatin1(key)), amount));
     }
-    QString shown(const QString &mahs, const char *key) const
-    {
-        return grid.CellText(grid.FindRow(mahs), grid.ColumnIndex(QString::fromLatin1(key)));
-    }
-    grid::SheetModel grid;
+    void typeNote(const QString &mahs, const QString &note) { ASSERT_TRUE(sheet.setNote(sheet.sheet().rowOf(mahs), note)); }
+    Amount shown(const QString &mahs, const char *key) const { return shownIn(sheet, mahs, key); }
     payroll::LuongThang sheet;
 };
 
@@ -448,8 +494,8 @@ TEST_P(PaySheet, TwoSheetsOfOneMonthKeepEachOnesCellsAndRefuseACellBothChanged)
     ASSERT_TRUE(other.load());
 
     // One row, two items: both kept, and the computed items over both.
-    type(rowOf(kAdmin), "LL11", QStringLiteral("7000000"));
-    other.type(kAdmin, "LL12", QStringLiteral("1500000"));
+    type(rowOf(kAdmin), "LL11", 7000000);
+    other.type(kAdmin, "LL12", 1500000);
     ASSERT_TRUE(sheet->SaveLuongThang().ok());
     const core::Status second = other.sheet.SaveLuongThang();
     ASSERT_TRUE(second.ok()) << second.error().message.toStdString();
@@ -459,20 +505,20 @@ TEST_P(PaySheet, TwoSheetsOfOneMonthKeepEachOnesCellsAndRefuseACellBothChanged)
     EXPECT_DOUBLE_EQ(stored(kAdmin, 3, 2025, "LL14"), 600000); // 250 000 + 350 000
     EXPECT_DOUBLE_EQ(stored(kAdmin, 3, 2025, "LL15"), 7900000);
     // The later sheet shows the row as stored; who wrote a cell last is on its row.
-    EXPECT_EQ(other.shown(kAdmin, "LL11"), QStringLiteral("7000000"));
-    EXPECT_EQ(other.shown(kAdmin, "LL15"), QStringLiteral("7900000"));
+    EXPECT_EQ(other.shown(kAdmin, "LL11"), Amount(7000000));
+    EXPECT_EQ(other.shown(kAdmin, "LL15"), Amount(7900000));
     EXPECT_EQ(text(QStringLiteral("SELECT nguoisua FROM kvLuongThang WHERE mahs = '2010001' AND loai = 'LL11'")), kAdmin);
     EXPECT_EQ(text(QStringLiteral("SELECT nguoisua FROM kvLuongThang WHERE mahs = '2010001' AND loai = 'LL12'")), kCashier);
 
     // Saved once, each saves again over its own save.
-    type(rowOf(kAdmin), "LL11", QStringLiteral("7100000"));
+    type(rowOf(kAdmin), "LL11", 7100000);
     ASSERT_TRUE(sheet->SaveLuongThang().ok());
     EXPECT_DOUBLE_EQ(stored(kAdmin, 3, 2025, "LL13"), 8600000);
 
     // One cell on both: the later save is refused whole, naming who and when, and keeps what was typed.
-    type(rowOf(kCashier), "LL12", QStringLiteral("200"));
-    other.type(kAdmin, "LL12", QStringLiteral("1600000"));
-    other.type(kCashier, "LL12", QStringLiteral("300"));
+    type(rowOf(kCashier), "LL12", 200);
+    other.type(kAdmin, "LL12", 1600000);
+    other.type(kCashier, "LL12", 300);
     ASSERT_TRUE(sheet->SaveLuongThang().ok());
     const core::Status refused = other.sheet.SaveLuongThang();
     ASSERT_FALSE(refused.ok());
@@ -480,15 +526,15 @@ TEST_P(PaySheet, TwoSheetsOfOneMonthKeepEachOnesCellsAndRefuseACellBothChanged)
     EXPECT_EQ(refused.error().message,
               u("Lương tháng 3/2025 của %1, khoản Phụ cấp đã được Quản Trị Viên (2010001) sửa lúc 16:20:05 28/03/2025 sau"
                 " khi máy này đọc dữ liệu, nên chưa lưu. Những gì đã gõ vẫn giữ nguyên trên màn hình.")
-                  .arg(other.grid.CellText(other.grid.FindRow(kCashier), 3)));
+                  .arg(other.sheet.sheet().rows[size_t(other.sheet.sheet().rowOf(kCashier))].hoTen));
     EXPECT_DOUBLE_EQ(stored(kAdmin, 3, 2025, "LL12"), 1500000);
     EXPECT_DOUBLE_EQ(stored(kCashier, 3, 2025, "LL12"), 200);
-    EXPECT_EQ(other.shown(kCashier, "LL12"), QStringLiteral("300"));
-    EXPECT_EQ(other.shown(kAdmin, "LL12"), QStringLiteral("1600000"));
-    EXPECT_TRUE(other.grid.RowChanged(other.grid.FindRow(kCashier)));
+    EXPECT_EQ(other.shown(kCashier, "LL12"), Amount(300));
+    EXPECT_EQ(other.shown(kAdmin, "LL12"), Amount(1600000));
+    EXPECT_TRUE(other.sheet.sheet().rows[size_t(other.sheet.sheet().rowOf(kCashier))].changed);
     // Read again, it saves.
     ASSERT_TRUE(other.load());
-    other.type(kCashier, "LL12", QStringLiteral("300"));
+    other.type(kCashier, "LL12", 300);
     ASSERT_TRUE(other.sheet.SaveLuongThang().ok());
     EXPECT_DOUBLE_EQ(stored(kCashier, 3, 2025, "LL12"), 300);
 }
@@ -503,17 +549,17 @@ TEST_P(PaySheet, AMonthChangedSinceTheSheetReadItIsNotDeleted)
     struct Case
     {
         const char *name;
-        const char *typed;      // what the other sheet saves over the cashier's LL12 or, new, the admin's LL12
+        double typed;           // what the other sheet saves over the cashier's LL12 or, new, the admin's LL12
         bool added;
     };
-    const Case cases[] = {{"a cell changed", "300", false}, {"a cell added", "1500000", true}};
+    const Case cases[] = {{"a cell changed", 300, false}, {"a cell added", 1500000, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(load());
         const qlonglong before = monthRows(3, 2025);
         OtherSheet other(db(), kCashier);
         ASSERT_TRUE(other.load());
-        other.type(c.added ? kAdmin : kCashier, "LL12", QString::fromLatin1(c.typed));
+        other.type(c.added ? kAdmin : kCashier, "LL12", c.typed);
         const core::Status saved = other.sheet.SaveLuongThang();
         ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
         const qlonglong after = monthRows(3, 2025);
@@ -542,10 +588,10 @@ TEST_P(PaySheet, AnEmptiedCellAndANoteChangedOnBothAreRefusedToo)
     OtherSheet other(db(), kCashier);
     ASSERT_TRUE(other.load());
     // Emptied here (its row goes), typed there.
-    type(rowOf(kAdmin), "LL12", QString());
+    type(rowOf(kAdmin), "LL12", kEmpty);
     ASSERT_TRUE(sheet->SaveLuongThang().ok());
     EXPECT_EQ(stored(kAdmin, 3, 2025, "LL12"), -1);
-    other.type(kAdmin, "LL12", QStringLiteral("800"));
+    other.type(kAdmin, "LL12", 800);
     core::Status refused = other.sheet.SaveLuongThang();
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
@@ -554,9 +600,9 @@ TEST_P(PaySheet, AnEmptiedCellAndANoteChangedOnBothAreRefusedToo)
 
     // The note on both.
     ASSERT_TRUE(other.load());
-    ASSERT_TRUE(grid.UserEdit(rowOf(kAdmin), sheet->columns().note, u("mới")));
+    typeNote(rowOf(kAdmin), u("mới"));
     ASSERT_TRUE(sheet->SaveLuongThang().ok());
-    ASSERT_TRUE(other.grid.UserEdit(other.grid.FindRow(kAdmin), other.sheet.columns().note, u("khác")));
+    other.typeNote(kAdmin, u("khác"));
     refused = other.sheet.SaveLuongThang();
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
@@ -569,14 +615,14 @@ TEST_P(PaySheet, ADraftSavedAgainAfterItsAnswerWasLostIsStoredOnce)
     amount(kAdmin, 3, 2025, "LL11", 5000000);
     sheet->setUser(kAdmin);
     ASSERT_TRUE(load());
-    type(rowOf(kAdmin), "LL11", QStringLiteral("7000000"));
-    type(rowOf(kCashier), "LL12", QStringLiteral("200"));
+    type(rowOf(kAdmin), "LL11", 7000000);
+    type(rowOf(kCashier), "LL12", 200);
     // The first save of the draft was stored, but this sheet never heard so and keeps its typing and stamps: the
     // save is made by a sheet holding the same typing under the same key.
     OtherSheet lost(db(), kAdmin);
     ASSERT_TRUE(lost.load());
-    lost.type(kAdmin, "LL11", QStringLiteral("7000000"));
-    lost.type(kCashier, "LL12", QStringLiteral("200"));
+    lost.type(kAdmin, "LL11", 7000000);
+    lost.type(kCashier, "LL12", 200);
     ASSERT_TRUE(lost.sheet.SaveLuongThang(nullptr, QStringLiteral("draft-1")).ok());
     EXPECT_FALSE(lost.sheet.savedBefore());
     const QString writes = QStringLiteral("SELECT COUNT(*) * 1000 + SUM(rowver) FROM kvLuongThang");
@@ -597,7 +643,7 @@ TEST_P(PaySheet, ADraftSavedAgainAfterItsAnswerWasLostIsStoredOnce)
 
     // Read again, the next draft saves as any other.
     ASSERT_TRUE(load());
-    type(rowOf(kAdmin), "LL11", QStringLiteral("7100000"));
+    type(rowOf(kAdmin), "LL11", 7100000);
     ASSERT_TRUE(sheet->SaveLuongThang(nullptr, QStringLiteral("draft-2")).ok());
     EXPECT_FALSE(sheet->savedBefore());
     EXPECT_DOUBLE_EQ(stored(kAdmin, 3, 2025, "LL11"), 7100000);
@@ -611,8 +657,8 @@ TEST_P(PaySheet, TheCarryOverCountsOnTheRowsItReplacesSoASheetLoadedBeforeNotice
     OtherSheet other(db(), kCashier);
     ASSERT_TRUE(other.load());
     // A cell stored when the sheet was loaded, and one empty then: the carry-over writes both.
-    for (const char *item : {"LL11", "LL12"}) {
-        SCOPED_TRACE(item);
+    for (const char *code : {"LL11", "LL12"}) {
+        SCOPED_TRACE(code);
         run(QStringLiteral("DELETE FROM kvLuongThang WHERE thang = 3"));
         amount(kAdmin, 3, 2025, "LL11", 5000000);
         ASSERT_TRUE(load());
@@ -620,7 +666,7 @@ TEST_P(PaySheet, TheCarryOverCountsOnTheRowsItReplacesSoASheetLoadedBeforeNotice
         EXPECT_DOUBLE_EQ(stored(kAdmin, 3, 2025, "LL11"), 9000000);
         EXPECT_EQ(text(QStringLiteral("SELECT nguoisua FROM kvLuongThang WHERE mahs = '2010001' AND loai = 'LL11' AND thang = 3")),
                   kCashier);
-        type(rowOf(kAdmin), item, QStringLiteral("123"));
+        type(rowOf(kAdmin), code, 123);
         const core::Status refused = sheet->SaveLuongThang();
         ASSERT_FALSE(refused.ok());
         EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
@@ -643,24 +689,21 @@ TEST_P(PaySheet, FirstSavesOfOneCellAtOnceStoreOneAndRefuseTheOthers)
     for (int w = 0; w < workers; ++w) {
         threads.emplace_back([&, w] {
             core::Database other(QStringLiteral("paysave_%1").arg(w));
-            grid::SheetModel model;
             if (!other.open(settings).ok()) {
                 ++failures;
                 ++ready;
                 return;
             }
-            payroll::LuongThang own(other, model);
+            payroll::LuongThang own(other);
             payroll::PaySheetRequest r;
             r.unit = QStringLiteral("201");
             r.thang = 5;
             r.nam = 2025;
             r.editable = true;
-            const bool loaded = own.SetupGrid(QStringLiteral("LM01")).ok() && own.LoadLuongThang(r).ok();
-            const int row = model.FindRow(kAdmin);
-            if (loaded && row > 0) {
-                model.UserEdit(row, model.ColumnIndex(QStringLiteral("LL11")), QString::number(1000 + w));
-                own.AfterEdit(row, model.ColumnIndex(QStringLiteral("LL11")));
-            }
+            const bool loaded = own.useTemplate(QStringLiteral("LM01")).ok() && own.LoadLuongThang(r).ok();
+            const int row = own.sheet().rowOf(kAdmin);
+            if (loaded && row >= 0)
+                own.setAmount(row, own.sheet().itemOf(QStringLiteral("LL11")), 1000 + w);
             ++ready;
             for (int spin = 0; ready.load() < workers && spin < 1000000; ++spin)
                 std::this_thread::yield();

@@ -106,10 +106,9 @@ const std::vector<ListRead> &listReads()
          }},
         {"discount list of a major",
          [](core::Database &db) {
-             grid::SheetModel g;
              records::uutien::LoadArgs args;
              args.unitCode = majorIT;
-             return records::uutien::LoadHoSo(db, g, args).ok();
+             return records::uutien::LoadHoSo(db, args).ok();
          }},
         {"quick search of a scoped user",
          [](core::Database &db) {
@@ -130,13 +129,12 @@ const std::vector<ListRead> &listReads()
          }},
         {"discount list of a major for a scoped user",
          [](core::Database &db) {
-             grid::SheetModel g;
              const core::RecordCondition c = scopedCondition(db);
              records::uutien::LoadArgs args;
              args.unitCode = majorIT;
              args.statusCondition = c.sql;
              args.statusParams = c.params;
-             return records::uutien::LoadHoSo(db, g, args).ok();
+             return records::uutien::LoadHoSo(db, args).ok();
          }},
         {"students of a class",
          [](core::Database &db) { return fees::loadNodeStudents(db, classRunning, {}, {}, {}).ok(); }},

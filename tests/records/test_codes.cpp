@@ -36,27 +36,20 @@ TEST(CodeMakers, StudentSuffixOrder)
     EXPECT_EQ(records::studentCodeSuffixes(260).first(), QStringLiteral("A0"));
 }
 
-TEST(CodeMakers, StaffCodeFromTheGrid)
+TEST(CodeMakers, StaffCodeFromTheShownCodes)
 {
-    grid::SheetModel grid;
-    grid.AddColumn(QStringLiteral("~1"), QStringLiteral("TT"));
-    grid.AddColumn(QStringLiteral("mahs"), QStringLiteral("Mã"));
+    QStringList shown;
     for (const char *n : {"0001", "0002", "0003", "0004", "0006"})
-        grid.setCellText(grid.AddRow(), 2, QStringLiteral("201") + QString::fromLatin1(n));
+        shown << QStringLiteral("201") + QString::fromLatin1(n);
     QString prefix = QStringLiteral(" 201 ");
-    EXPECT_EQ(records::GetMaMoi(grid, prefix), QStringLiteral("2010005"));
+    EXPECT_EQ(records::GetMaMoi(shown, prefix), QStringLiteral("2010005"));
     EXPECT_EQ(prefix, QStringLiteral("201"));
     QString other = QStringLiteral("102");
-    EXPECT_EQ(records::GetMaMoi(grid, other), QStringLiteral("1020001"));
+    EXPECT_EQ(records::GetMaMoi(shown, other), QStringLiteral("1020001"));
 
-    grid::SheetModel full;
-    full.AddColumn(QStringLiteral("~1"), QStringLiteral("TT"));
-    full.AddColumn(QStringLiteral("mahs"), QStringLiteral("Mã"));
-    {
-        grid::FillScope fill(full);
-        for (int n = 1; n <= 9999; ++n)
-            full.setCellText(full.AddRow(), 2, QStringLiteral("201%1").arg(n, 4, 10, QLatin1Char('0')));
-    }
+    QStringList full;
+    for (int n = 1; n <= 9999; ++n)
+        full << QStringLiteral("201%1").arg(n, 4, 10, QLatin1Char('0'));
     QString unit = QStringLiteral("201");
     EXPECT_EQ(records::GetMaMoi(full, unit), QString());
 }

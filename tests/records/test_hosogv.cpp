@@ -45,6 +45,14 @@ protected:
         values.insert(more);
         insert(QStringLiteral("udeHosoGV"), values);
     }
+    // The codes the list shows, as the window hands them over.
+    QStringList shown() const
+    {
+        QStringList out;
+        for (int r = 1; r <= grid.Rows(); ++r)
+            out << grid.CellText(r, ColMa).trimmed();
+        return out;
+    }
     void setupGrid(bool isAdmin = false)
     {
         RegisterOptions options;
@@ -121,7 +129,7 @@ TEST_P(StaffTest, NewCodesSkipTheGridEveryTableAndGivenCodes)
         for (const QString &code : list(c.inVouchers))
             insert(QStringLiteral("kvPhieuThuChi"), {{QStringLiteral("maKH"), code}, {QStringLiteral("SoTien"), 1}});
         const QStringList given = list(c.given);
-        auto code = newStaffCode(db(), grid, QStringLiteral(" 301 "), QSet<QString>(given.begin(), given.end()));
+        auto code = newStaffCode(db(), shown(), QStringLiteral(" 301 "), QSet<QString>(given.begin(), given.end()));
         ASSERT_TRUE(code.ok());
         EXPECT_EQ(code.value().toStdString(), c.expected);
     }
@@ -135,7 +143,7 @@ TEST_P(StaffTest, AFullUnitGivesNoCode)
         for (int n = 1; n <= 9999; ++n)
             addRow(QStringLiteral("301%1").arg(n, 4, 10, QLatin1Char('0')), QString());
     }
-    auto code = newStaffCode(db(), grid, QStringLiteral("301"));
+    auto code = newStaffCode(db(), shown(), QStringLiteral("301"));
     ASSERT_TRUE(code.ok());
     EXPECT_EQ(code.value(), QString());
 }
@@ -480,12 +488,12 @@ TEST_P(StaffTest, EveryColumnCarryingACodeIsTakenRenamedAndGuardedOnDelete)
         grid.Clear(true);
         setupGrid();
 
-        auto proposed = newStaffCode(db(), grid, QStringLiteral("301"));
+        auto proposed = newStaffCode(db(), shown(), QStringLiteral("301"));
         ASSERT_TRUE(proposed.ok());
         EXPECT_EQ(proposed.value(), QStringLiteral("3010002"));
 
         addStaff(code, u("Người Thử"));
-        auto moved = ChuyenBoPhan(db(), grid, QStringLiteral("302"), {code}, school::staffAdmin);
+        auto moved = ChuyenBoPhan(db(), shown(), QStringLiteral("302"), {code}, school::staffAdmin);
         ASSERT_TRUE(moved.ok()) << moved.error().message.toStdString();
         EXPECT_EQ(held(c, code), 0);
         EXPECT_EQ(held(c, QStringLiteral("3020001")), 1);
@@ -512,7 +520,7 @@ TEST_P(StaffTest, AsharedSettingThatMerelyLooksLikeACodeIsLeftAlone)
     insert(QStringLiteral("udeConfig"), {{QStringLiteral("VarName"), QStringLiteral("danhsachThang")}, {QStringLiteral("VarValue"), 1}});
     addStaff(QStringLiteral("3010001"), u("Người Thử"));
     setupGrid();
-    ASSERT_TRUE(ChuyenBoPhan(db(), grid, QStringLiteral("302"), {QStringLiteral("3010001")}, school::staffAdmin).ok());
+    ASSERT_TRUE(ChuyenBoPhan(db(), shown(), QStringLiteral("302"), {QStringLiteral("3010001")}, school::staffAdmin).ok());
     auto deleted = XoaHoSoGV(db(), QStringLiteral("3020001"), stampOf(QStringLiteral("3020001")));
     ASSERT_TRUE(deleted.ok());
     EXPECT_EQ(deleted.value().result, DeleteResult::Deleted);
@@ -604,7 +612,7 @@ TEST_P(StaffTest, AMoveRenamesEveryTableInOneStep)
     basket << school::staffCashier << QStringLiteral("9990001");
     const QDateTime at(QDate(2024, 10, 7), QTime(10, 15, 0));
     const core::ClockOverride clock(at, core::ClockMode::Stands);
-    auto moved = ChuyenBoPhan(db(), grid, school::unitFinance, basket, school::staffCashier);
+    auto moved = ChuyenBoPhan(db(), shown(), school::unitFinance, basket, school::staffCashier);
     ASSERT_TRUE(moved.ok()) << moved.error().message.toStdString();
     EXPECT_EQ(moved.value(), 3);
     const QStringList fresh {QStringLiteral("2010003"), QStringLiteral("2010004"), QStringLiteral("2010005")};
@@ -647,7 +655,7 @@ TEST_P(StaffTest, AMoveThatCannotFinishLeavesEverythingAsItWas)
             addRow(QStringLiteral("201%1").arg(n, 4, 10, QLatin1Char('0')), QString());
     }
     insert(QStringLiteral("kvPhieuThuChi"), {{QStringLiteral("maKH"), school::staffTeacher}, {QStringLiteral("SoTien"), 10}});
-    auto moved = ChuyenBoPhan(db(), grid, school::unitFinance, {school::staffTeacher, school::staffUnitUser},
+    auto moved = ChuyenBoPhan(db(), shown(), school::unitFinance, {school::staffTeacher, school::staffUnitUser},
                               school::staffAdmin);
     EXPECT_FALSE(moved.ok());
     EXPECT_EQ(rows("udeHosoGV", "mahs", school::staffTeacher), 1);

@@ -1,4 +1,4 @@
-// The student register's rules: columns, loading, saving, code makers, status moves and the fee statement.
+// The student register's rules: columns, loading, saving, code makers and status moves.
 
 #include <QDate>
 
@@ -8,7 +8,6 @@
 #include "core/tenviet.h"
 #include "grid/sheetmodel.h"
 #include "records/chuyennhom.h"
-#include "records/feestatement.h"
 #include "records/hososv.h"
 #include "records/hososvcodes.h"
 #include "records/hososvsave.h"
@@ -649,46 +648,6 @@ TEST_P(RegisterTest, MovingToAStatusGroupAndBack)
     EXPECT_EQ(text(QStringLiteral("SELECT lydoluu FROM udeHosoSV WHERE MaHS = :m"), b).toStdString(), "");
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHosoSV WHERE MaHS = :m AND ngayluu IS NULL"), b), 1);
     EXPECT_EQ(text(QStringLiteral("SELECT GhiChuluu FROM udeHosoSV WHERE MaHS = :m"), b), QStringLiteral("; Ghi chú 'một'; hai"));
-}
-
-TEST_P(RegisterTest, FeeStatementListsReceiptsNewestFirstWithTheirTotal)
-{
-    auto receipt = [&](const char *soct, QDate day, int thu, double amount, int dot, int nam) {
-        auto id = db().insert(QStringLiteral("udeHocPhi"),
-                              {{QStringLiteral("soct"), QString::fromUtf8(soct)}, {QStringLiteral("ngayCT"), day},
-                               {QStringLiteral("mahs"), school::studentAnh}, {QStringLiteral("Thu"), thu},
-                               {QStringLiteral("SoTien"), amount}, {QStringLiteral("dot"), dot}, {QStringLiteral("nam"), nam},
-                               {QStringLiteral("NhanVien"), QStringLiteral("THUNGAN")}});
-        EXPECT_TRUE(id.ok());
-        return id.ok() ? id.value() : 0;
-    };
-    const qint64 old = receipt("Q1/1", QDate(2015, 9, 1), 1, 100000, 9, 2015);
-    receipt("Q1/3", QDate(2016, 1, 5), 1, 50000, 1, 2016);
-    receipt("Q1/2", QDate(2016, 1, 5), 1, 70000, 1, 2016);
-    receipt("C1/1", QDate(2016, 2, 1), 2, 999999, 2, 2016);
-    insert(QStringLiteral("udeChitietHP"), {{QStringLiteral("idPhieu"), old}, {QStringLiteral("khoan"), QStringLiteral("DO01")},
-                                            {QStringLiteral("sotien"), 100000.0}, {QStringLiteral("miengiam"), 5000.0}});
-    grid::SheetModel sheet;
-    records::feestatement::setupGrid(sheet);
-    ASSERT_TRUE(records::feestatement::LoadCT(db(), *lookups, sheet, school::studentAnh).ok());
-    using records::feestatement::ColSoCT;
-    using records::feestatement::ColKy;
-    using records::feestatement::ColKhoan;
-    using records::feestatement::ColSoTien;
-    ASSERT_EQ(sheet.Rows(), 5); // three receipts, one line, the total
-    EXPECT_EQ(sheet.CellText(1, ColSoCT).toStdString(), "Q1/2");
-    EXPECT_EQ(sheet.CellText(2, ColSoCT).toStdString(), "Q1/3");
-    EXPECT_EQ(sheet.CellText(3, ColSoCT).toStdString(), "Q1/1");
-    EXPECT_EQ(sheet.CellText(3, ColKy).toStdString(), "9/2015");
-    EXPECT_EQ(sheet.CellText(3, records::feestatement::ColNgayCT).toStdString(), "01/09/2015");
-    EXPECT_EQ(sheet.CellLevel(4, records::feestatement::ColTT), grid::LevelDetail);
-    EXPECT_EQ(sheet.CellText(4, ColKhoan), u("Con thương binh"));
-    EXPECT_TRUE(sheet.IsTotalRow(5));
-    EXPECT_EQ(sheet.CellValue(5, ColSoTien), 220000.0);
-
-    ASSERT_TRUE(records::feestatement::LoadCT(db(), *lookups, sheet, school::staffCashier).ok());
-    ASSERT_EQ(sheet.Rows(), 1);
-    EXPECT_EQ(sheet.CellValue(1, ColSoTien), 0.0);
 }
 
 TEST_P(RegisterTest, TickingTheDocumentsFlagStampsItsDateOnce)

@@ -5,7 +5,6 @@
 #include "core/database.h"
 #include "core/displayoptions.h"
 #include "fees/udeHocPhi.h"
-#include "grid/sheetmodel.h"
 #include "records/uutien.h"
 
 namespace records_test {
@@ -41,27 +40,32 @@ protected:
     }
     bool load(const QString &unit, int term = 1, bool edit = true)
     {
-        auto groups = loadGroups(db());
-        EXPECT_TRUE(groups.ok());
-        SetupGrid(grid, groups.valueOr({}));
         LoadArgs args;
         args.unitCode = unit;
         args.unitName = u("Đơn vị ") + unit;
         args.term = term;
         args.editRight = edit;
         stamps.clear();
-        auto loaded = LoadHoSo(db(), grid, args, &stamps);
+        auto loaded = LoadHoSo(db(), args, &stamps);
         EXPECT_TRUE(loaded.ok()) << (loaded.ok() ? std::string() : loaded.error().message.toStdString());
-        return loaded.valueOr(false);
+        sheet = loaded.valueOr(DiscountSheet {});
+        return sheet.loaded;
     }
-    int col(const QString &key) const { return grid.ColumnIndex(key); }
-    int row(const QString &code) const { return grid.FindRow(code); }
-    // The ticks of a row over the group columns, as QStringLiteral("0")/QStringLiteral("1")/QStringLiteral("") joined by commas.
-    QString ticks(int r) const
+    int index(const QString &code) const
+    {
+        for (int i = 0; i < sheet.rows.size(); ++i) {
+            if (sheet.rows.at(i).mahs == code)
+                return i;
+        }
+        return -1;
+    }
+    StudentRow &row(const QString &code) { return sheet.rows[index(code)]; }
+    // The groups of the rows, "-" for none, joined by commas.
+    QString groups() const
     {
         QStringList out;
-        for (int c = ColFirstGroup; c < amountColumn(grid); ++c)
-            out << grid.CellText(r, c);
+        for (const StudentRow &r : sheet.rows)
+            out << (r.group.isEmpty() ? QStringLiteral("-") : r.group);
         return out.join(QLatin1Char(','));
     }
     QString storedGroup(const QString &mahs, int term)
@@ -70,20 +74,24 @@ protected:
                     {{QStringLiteral(":m"), mahs}, {QStringLiteral(":h"), term}});
     }
 
-    grid::SheetModel grid;
+    DiscountSheet sheet;
     TermStamps stamps;
 };
 
-TEST_P(UuTienTest, GroupColumnsFollowTheVietnameseOrderOfTheirNames)
+TEST_P(UuTienTest, GroupsFollowTheVietnameseOrderOfTheirNames)
 {
-    ASSERT_TRUE(load(school::classRunning));
-    QStringList captions;
-    for (int c = ColFirstGroup; c < amountColumn(grid); ++c)
-        captions << grid.ColumnHeader(c);
-    EXPECT_EQ(captions, QStringList({u("Con thương binh"), u("Dân tộc thiểu số"), u("Đối tượng chính sách"),
-                                     u("Hộ cận nghèo"), u("Hộ nghèo")}));
-    EXPECT_EQ(grid.ColumnKey(amountColumn(grid)), QStringLiteral("sotien"));
-    EXPECT_EQ(grid.ColumnKey(noteColumn(grid)), QStringLiteral("GhiChu"));
+    auto groups = loadGroups(db());
+    ASSERT_TRUE(groups.ok());
+    QStringList names;
+    QStringList codes;
+    for (const Group &g : groups.value()) {
+        names << g.ten;
+        codes << g.ma;
+    }
+    EXPECT_EQ(names, QStringList({u("Con thương binh"), u("Dân tộc thiểu số"), u("Đối tượng chính sách"),
+                                  u("Hộ cận nghèo"), u("Hộ nghèo")}));
+    EXPECT_EQ(codes, QStringList({QStringLiteral("DO01"), QStringLiteral("DO04"), QStringLiteral("DO03"),
+                                  QStringLiteral("DO05"), QStringLiteral("DO02")}));
 }
 
 TEST_P(UuTienTest, UnitsOfEachKind)
@@ -94,7 +102,7 @@ TEST_P(UuTienTest, UnitsOfEachKind)
         bool loaded;
         int students;
         bool editable;
-        QString firstColumn2;
+        QString firstShownCode;
         QString caption;
     };
     const Case cases[] = {
@@ -108,21 +116,20 @@ TEST_P(UuTienTest, UnitsOfEachKind)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.unit.toStdString());
         EXPECT_EQ(load(c.unit), c.loaded);
-        EXPECT_EQ(grid.Caption(), c.caption);
-        if (!c.loaded) {
-            EXPECT_EQ(grid.Rows(), 0);
-            continue;
-        }
-        ASSERT_EQ(grid.Rows(), c.students + 1);
-        EXPECT_EQ(grid.RowKey(grid.Rows()), kTotalRowKey);
-        EXPECT_EQ(grid.Editable(), c.editable);
-        EXPECT_EQ(grid.CellText(1, ColMa), c.firstColumn2);
+        EXPECT_EQ(sheet.caption, c.caption);
+        ASSERT_EQ(sheet.rows.size(), c.students);
+        EXPECT_EQ(sheet.editable, c.editable);
+        if (c.loaded)
+            EXPECT_EQ(sheet.rows.first().shownCode, c.firstShownCode);
     }
+    // A class without the edit right is read-only.
+    ASSERT_TRUE(load(school::classRunning, 1, false));
+    EXPECT_FALSE(sheet.editable);
     // The major's rows: the finished class first (by class code), then the running classes, each by stt.
     ASSERT_TRUE(load(school::majorIT));
     QStringList keys;
-    for (int r = 1; r < grid.Rows(); ++r)
-        keys << grid.RowKey(r);
+    for (const StudentRow &r : sheet.rows)
+        keys << r.mahs;
     EXPECT_EQ(keys, QStringList({school::classFinished + QStringLiteral("01"), school::studentAnh, kBinh, kDuc,
                                  school::classRunning + QStringLiteral("04"), school::studentArchived, school::classNullEnd + QStringLiteral("01")}));
 }
@@ -133,10 +140,10 @@ TEST_P(UuTienTest, StudentNumberWhenTheOptionIsOn)
     options.ma58 = true;
     core::setDisplayOptions(options);
     ASSERT_TRUE(load(school::classRunning));
-    EXPECT_EQ(grid.CellText(row(school::studentAnh), ColMa), QStringLiteral("24001"));
+    EXPECT_EQ(row(school::studentAnh).shownCode, QStringLiteral("24001"));
 }
 
-TEST_P(UuTienTest, RowsShowTheTermsGroupAmountNoteAndOwnGroup)
+TEST_P(UuTienTest, RowsHoldTheTermsGroupAmountNoteAndOwnGroup)
 {
     level(school::classRunning, 2, QStringLiteral("DO01"), 300000);  // the class's level wins
     level(school::majorIT, 2, QStringLiteral("DO01"), 999000);
@@ -146,22 +153,21 @@ TEST_P(UuTienTest, RowsShowTheTermsGroupAmountNoteAndOwnGroup)
     discount(kDuc, 1, QStringLiteral("DO02"));                       // another term: not shown
     ASSERT_TRUE(load(school::classRunning, 2));
 
-    const int anh = row(school::studentAnh);
-    EXPECT_EQ(ticks(anh), QStringLiteral("1,0,0,0,0"));
-    EXPECT_EQ(grid.CellValue(anh, amountColumn(grid)), 300000);
-    EXPECT_EQ(grid.CellText(anh, noteColumn(grid)), u("Giấy xác nhận"));
-    EXPECT_EQ(ticks(row(kBinh)), QStringLiteral("0,0,0,0,1"));
-    EXPECT_EQ(grid.CellValue(row(kBinh), amountColumn(grid)), 450000);
-    EXPECT_EQ(ticks(row(kDuc)), QStringLiteral(",,,,"));
-    EXPECT_EQ(grid.CellText(row(kDuc), amountColumn(grid)), QString());
-    // Column 6: the name of the student record's own group, whatever the term holds.
-    EXPECT_EQ(grid.CellText(row(school::classRunning + QStringLiteral("04")), ColDoiTuong), u("Con thương binh"));
-    EXPECT_EQ(grid.CellText(anh, ColNgaySinh), QStringLiteral("14/03/2006"));
-    EXPECT_EQ(grid.CellText(anh, ColNoiSinh), u("Phường Phúc Xá, Quận Ba Đình, Hà Nội"));
-    const int total = grid.Rows();
-    EXPECT_EQ(grid.CellText(total, ColHoten), u("Tổng cộng"));
-    EXPECT_EQ(grid.CellValue(total, amountColumn(grid)), 750000);
-    EXPECT_EQ(grid.RowBackColor(total), kTotalRowColor);
+    const StudentRow &anh = row(school::studentAnh);
+    EXPECT_EQ(anh.group, QStringLiteral("DO01"));
+    EXPECT_EQ(anh.amount, std::optional<double>(300000));
+    EXPECT_EQ(anh.note, u("Giấy xác nhận"));
+    EXPECT_EQ(row(kBinh).group, QStringLiteral("DO02"));
+    EXPECT_EQ(row(kBinh).amount, std::optional<double>(450000));
+    EXPECT_EQ(row(kDuc).group, QString());
+    EXPECT_FALSE(row(kDuc).amount.has_value());
+    // The name of the student record's own group, whatever the term holds.
+    EXPECT_EQ(row(school::classRunning + QStringLiteral("04")).ownGroupName, u("Con thương binh"));
+    EXPECT_EQ(anh.born, QDate(2006, 3, 14));
+    EXPECT_EQ(anh.placeName, u("Phường Phúc Xá, Quận Ba Đình, Hà Nội"));
+    EXPECT_EQ(sheet.total(), 750000);
+    for (const StudentRow &r : sheet.rows)
+        EXPECT_FALSE(r.changed);
 }
 
 // The amounts of a whole major are priced from its levels read once: each is what the single look-up of the
@@ -207,68 +213,79 @@ TEST_P(UuTienTest, EachAmountIsWhatTheStudentsOwnLookUpGives)
     double total = 0;
     for (const auto &e : expected) {
         SCOPED_TRACE(e.code.toStdString());
-        const int r = row(e.code);
-        ASSERT_GT(r, 0);
+        ASSERT_GE(index(e.code), 0);
         QString group;
         auto single = fees.GetMienGiam(e.code, 2, group);
         ASSERT_TRUE(single.ok());
         EXPECT_EQ(single.value(), e.amount);
-        EXPECT_EQ(grid.CellValue(r, amountColumn(grid)), e.amount);
+        EXPECT_EQ(row(e.code).amount.value_or(-1), e.amount);
         total += e.amount;
     }
-    EXPECT_EQ(grid.CellValue(grid.Rows(), amountColumn(grid)), total);
+    EXPECT_EQ(sheet.total(), total);
 }
 
-TEST_P(UuTienTest, ATickClearsTheRowsOtherGroupsAndItsAmount)
+TEST_P(UuTienTest, ATickReplacesTheRowsGroupAndZeroesItsAmount)
 {
     level(school::classRunning, 1, QStringLiteral("DO01"), 300000);
     discount(school::studentAnh, 1, QStringLiteral("DO01"));
     ASSERT_TRUE(load(school::classRunning));
-    const int anh = row(school::studentAnh);
-    grid.setCellText(anh, col(QStringLiteral("DO02")), QStringLiteral("1"));
-    afterGroupEdit(grid, anh, col(QStringLiteral("DO02")));
-    EXPECT_EQ(ticks(anh), QStringLiteral("0,0,0,0,1"));
-    EXPECT_EQ(grid.CellText(anh, amountColumn(grid)), QStringLiteral("0"));
-    EXPECT_EQ(GetDoiTuongDong(grid, anh), QStringLiteral("DO02"));
-    // An edit outside the group columns changes nothing.
-    afterGroupEdit(grid, anh, noteColumn(grid));
-    EXPECT_EQ(ticks(anh), QStringLiteral("0,0,0,0,1"));
+    struct Case
+    {
+        const char *what;
+        const char *group;
+        bool ticked;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"another group ticked", "DO02", true, "DO02"},
+        {"the row's group unticked", "DO01", false, ""},
+        {"another group unticked", "DO05", false, "DO01"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        StudentRow anh = row(school::studentAnh);
+        ASSERT_EQ(anh.amount, std::optional<double>(300000));
+        tickGroup(anh, QString::fromLatin1(c.group), c.ticked);
+        EXPECT_EQ(anh.group, QString::fromLatin1(c.expected));
+        EXPECT_EQ(anh.amount, std::optional<double>(0));
+        EXPECT_TRUE(anh.changed);
+    }
 }
 
 TEST_P(UuTienTest, FillDown)
 {
     // Rows 1..5: Ánh DO02 (the source), Bình DO01, Đức none, Ý DO03, Ơn DO02.
+    level(school::classRunning, 1, QStringLiteral("DO02"), 200000);
     discount(school::studentAnh, 1, QStringLiteral("DO02"));
     discount(kBinh, 1, QStringLiteral("DO01"));
     discount(school::classRunning + QStringLiteral("04"), 1, QStringLiteral("DO03"));
     discount(school::studentArchived, 1, QStringLiteral("DO02"));
     ASSERT_TRUE(load(school::classRunning));
-    const int do02 = col(QStringLiteral("DO02"));
-    const int do03 = col(QStringLiteral("DO03"));
-    const QString totalBefore = grid.CellText(grid.Rows(), amountColumn(grid));
+    ASSERT_EQ(groups(), QStringLiteral("DO02,DO01,-,DO03,DO02"));
 
-    // Outside a group column, or on the total row: refused.
-    EXPECT_FALSE(fillDown(grid, 1, ColHoten));
-    EXPECT_FALSE(fillDown(grid, 1, amountColumn(grid)));
-    EXPECT_FALSE(fillDown(grid, grid.Rows(), do02));
-
-    // A tick copied down: every row below holds that group alone, amount 0; the total row untouched.
-    ASSERT_TRUE(fillDown(grid, 1, do02));
-    for (int r = 2; r <= 5; ++r) {
-        SCOPED_TRACE(r);
-        EXPECT_EQ(GetDoiTuongDong(grid, r), QStringLiteral("DO02"));
-        EXPECT_EQ(ticks(r), QStringLiteral("0,0,0,0,1"));
-        EXPECT_EQ(grid.CellText(r, amountColumn(grid)), QStringLiteral("0"));
+    // Not a row, or no group: refused, nothing changed.
+    for (const auto &[at, group] : {std::pair {-1, "DO02"}, std::pair {5, "DO02"}, std::pair {0, ""}}) {
+        SCOPED_TRACE(at);
+        EXPECT_FALSE(fillDown(sheet.rows, at, QString::fromLatin1(group)));
+        EXPECT_EQ(groups(), QStringLiteral("DO02,DO01,-,DO03,DO02"));
     }
-    EXPECT_EQ(grid.CellText(grid.Rows(), do02), QString());
-    EXPECT_EQ(grid.CellText(grid.Rows(), amountColumn(grid)), totalBefore);
 
-    // A QStringLiteral("0") copied down from Bình's DO03 cell keeps the other groups of the rows below.
+    // A tick copied down: every row below holds that group alone, amount 0.
+    ASSERT_TRUE(fillDown(sheet.rows, 0, QStringLiteral("DO02")));
+    EXPECT_EQ(groups(), QStringLiteral("DO02,DO02,DO02,DO02,DO02"));
+    EXPECT_FALSE(sheet.rows.at(0).changed);
+    EXPECT_EQ(sheet.rows.at(0).amount, std::optional<double>(200000));
+    for (int i = 1; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(sheet.rows.at(i).amount, std::optional<double>(0));
+        EXPECT_TRUE(sheet.rows.at(i).changed);
+    }
+
+    // No tick copied down from Bình's DO03: Ý loses DO03, the other rows keep their groups.
     ASSERT_TRUE(load(school::classRunning));
-    ASSERT_TRUE(fillDown(grid, 2, do03));
-    EXPECT_EQ(grid.CellText(4, do03), QStringLiteral("0"));
-    EXPECT_EQ(GetDoiTuongDong(grid, 4), QString());  // Ý: DO03 taken away by the copied QStringLiteral("0")
-    EXPECT_EQ(GetDoiTuongDong(grid, 5), QStringLiteral("DO02"));
+    ASSERT_TRUE(fillDown(sheet.rows, 1, QStringLiteral("DO03")));
+    EXPECT_EQ(groups(), QStringLiteral("DO02,DO01,-,-,DO02"));
+    EXPECT_EQ(sheet.rows.at(4).amount, std::optional<double>(200000));
 }
 
 TEST_P(UuTienTest, SaveWritesTickedRowsAndDeletesUntickedOnes)
@@ -276,11 +293,12 @@ TEST_P(UuTienTest, SaveWritesTickedRowsAndDeletesUntickedOnes)
     discount(kBinh, 1, QStringLiteral("DO01"));
     discount(kBinh, 2, QStringLiteral("DO01"));  // another term stays
     ASSERT_TRUE(load(school::classRunning));
-    const int anh = row(school::studentAnh);
-    grid.setCellText(anh, col(QStringLiteral("DO05")), QStringLiteral("1"));
-    grid.setCellText(anh, noteColumn(grid), u("Sổ hộ cận nghèo"));
-    grid.setCellText(row(kBinh), col(QStringLiteral("DO01")), QStringLiteral("0"));
-    ASSERT_TRUE(SaveMienGiam(db(), grid, 1, school::staffCashier, stamps).ok());
+    tickGroup(row(school::studentAnh), QStringLiteral("DO05"), true);
+    row(school::studentAnh).note = u("Sổ hộ cận nghèo");
+    tickGroup(row(kBinh), QStringLiteral("DO01"), false);
+    ASSERT_TRUE(SaveMienGiam(db(), sheet.rows, 1, school::staffCashier, stamps).ok());
+    EXPECT_FALSE(row(school::studentAnh).changed);
+    EXPECT_FALSE(row(kBinh).changed);
 
     EXPECT_EQ(storedGroup(school::studentAnh, 1), QStringLiteral("DO05"));
     EXPECT_EQ(text(QStringLiteral("SELECT Ghichu FROM udemiengiam WHERE mahs = :m AND HocKy = 1"),
@@ -291,9 +309,8 @@ TEST_P(UuTienTest, SaveWritesTickedRowsAndDeletesUntickedOnes)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udemiengiam WHERE mahs = 'xxx'")), 0);
 
     // Saving again updates the one row of the term.
-    grid.setCellText(anh, col(QStringLiteral("DO05")), QStringLiteral("0"));
-    grid.setCellText(anh, col(QStringLiteral("DO04")), QStringLiteral("1"));
-    ASSERT_TRUE(SaveMienGiam(db(), grid, 1, school::staffCashier, stamps).ok());
+    tickGroup(row(school::studentAnh), QStringLiteral("DO04"), true);
+    ASSERT_TRUE(SaveMienGiam(db(), sheet.rows, 1, school::staffCashier, stamps).ok());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udemiengiam WHERE mahs = :m"),
                     {{QStringLiteral(":m"), school::studentAnh}}),
               1);
@@ -307,22 +324,21 @@ TEST_P(UuTienTest, EachStudentsRowIsWrittenOnlyWhileAsRead)
     const core::ClockOverride clock(QDateTime(school::schoolDay, QTime(8, 15, 0)), core::ClockMode::Stands);
     discount(kBinh, 1, QStringLiteral("DO01"));
     ASSERT_TRUE(load(school::classRunning));
-    grid::SheetModel other;
+    DiscountSheet other;
     TermStamps otherStamps;
     {
-        auto groups = loadGroups(db());
-        ASSERT_TRUE(groups.ok());
-        SetupGrid(other, groups.value());
         LoadArgs args;
         args.unitCode = school::classRunning;
         args.term = 1;
         args.editRight = true;
-        ASSERT_TRUE(LoadHoSo(db(), other, args, &otherStamps).ok());
+        auto loaded = LoadHoSo(db(), args, &otherStamps);
+        ASSERT_TRUE(loaded.ok());
+        other = loaded.value();
     }
     // The other list takes Bình's group away and gives Đức one.
-    other.setCellText(other.FindRow(kBinh), col(QStringLiteral("DO01")), QStringLiteral("0"));
-    other.setCellText(other.FindRow(kDuc), col(QStringLiteral("DO02")), QStringLiteral("1"));
-    ASSERT_TRUE(SaveMienGiam(db(), other, 1, school::staffAdmin, otherStamps).ok());
+    tickGroup(other.rows[index(kBinh)], QStringLiteral("DO01"), false);
+    tickGroup(other.rows[index(kDuc)], QStringLiteral("DO02"), true);
+    ASSERT_TRUE(SaveMienGiam(db(), other.rows, 1, school::staffAdmin, otherStamps).ok());
 
     const QString tail = u(" sau khi máy này đọc dữ liệu, nên chưa lưu. Những gì đã gõ vẫn giữ nguyên trên màn hình.");
     const QString ducChanged = u("Miễn giảm học kỳ 1 của Lê Hoàng Đức đã được Quản Trị Viên (2010001) sửa lúc 08:15:00 "
@@ -330,51 +346,58 @@ TEST_P(UuTienTest, EachStudentsRowIsWrittenOnlyWhileAsRead)
     struct Case
     {
         QString code;
-        const char *column;
-        const char *value;
+        const char *group;   // a group ticked, or none: the note typed
+        const char *note;
         QString refusal;
     } cases[] = {
         // Đức had no row when read and has one now: neither the absence of a group nor a group is written over it.
-        {kDuc, "GhiChu", "Không thuộc diện", ducChanged},
-        {kDuc, "DO04", "1", ducChanged},
+        {kDuc, nullptr, "Không thuộc diện", ducChanged},
+        {kDuc, "DO04", nullptr, ducChanged},
         // Bình's row went since: a changed note is refused (his row comes before Đức's).
-        {kBinh, "GhiChu", "Có giấy xác nhận", u("Miễn giảm học kỳ 1 của Trần Văn Bình đã bị xoá trên máy khác")},
+        {kBinh, nullptr, "Có giấy xác nhận", u("Miễn giảm học kỳ 1 của Trần Văn Bình đã bị xoá trên máy khác")},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.column);
-        const int column = qstrcmp(c.column, "GhiChu") == 0 ? noteColumn(grid) : col(QString::fromLatin1(c.column));
-        grid.setCellText(row(c.code), column, u(c.value));
-        const core::Status refused = SaveMienGiam(db(), grid, 1, school::staffCashier, stamps);
+        SCOPED_TRACE(c.code.toStdString());
+        StudentRow &edited = row(c.code);
+        if (c.group) {
+            tickGroup(edited, QString::fromLatin1(c.group), true);
+        } else {
+            edited.note = u(c.note);
+            edited.changed = true;
+        }
+        const core::Status refused = SaveMienGiam(db(), sheet.rows, 1, school::staffCashier, stamps);
         ASSERT_FALSE(refused.ok());
         EXPECT_EQ(refused.error().kind, core::ErrorKind::Changed);
         EXPECT_EQ(refused.error().message, c.refusal + tail);
-        EXPECT_TRUE(grid.RowChanged(row(c.code)));
+        EXPECT_TRUE(row(c.code).changed);
     }
     EXPECT_EQ(storedGroup(kBinh, 1), QStringLiteral("-"));
     EXPECT_EQ(storedGroup(kDuc, 1), QStringLiteral("DO02"));
 
     // Read again, this list's change of Ánh is kept beside the other list's for Đức; its next save goes too.
     ASSERT_TRUE(load(school::classRunning));
-    grid.setCellText(row(school::studentAnh), col(QStringLiteral("DO03")), QStringLiteral("1"));
-    ASSERT_TRUE(SaveMienGiam(db(), grid, 1, school::staffCashier, stamps).ok());
-    grid.setCellText(row(school::studentAnh), noteColumn(grid), u("Sổ chính sách"));
-    ASSERT_TRUE(SaveMienGiam(db(), grid, 1, school::staffCashier, stamps).ok());
+    tickGroup(row(school::studentAnh), QStringLiteral("DO03"), true);
+    ASSERT_TRUE(SaveMienGiam(db(), sheet.rows, 1, school::staffCashier, stamps).ok());
+    row(school::studentAnh).note = u("Sổ chính sách");
+    row(school::studentAnh).changed = true;
+    ASSERT_TRUE(SaveMienGiam(db(), sheet.rows, 1, school::staffCashier, stamps).ok());
     EXPECT_EQ(storedGroup(school::studentAnh, 1), QStringLiteral("DO03"));
     EXPECT_EQ(storedGroup(kDuc, 1), QStringLiteral("DO02"));
-    EXPECT_FALSE(grid.RowChanged(row(school::studentAnh)));
+    EXPECT_FALSE(row(school::studentAnh).changed);
 }
 
 TEST_P(UuTienTest, AFailedSaveWritesNothing)
 {
     ASSERT_TRUE(load(school::classRunning));
-    grid.setCellText(row(school::studentAnh), col(QStringLiteral("DO01")), QStringLiteral("1"));
+    tickGroup(row(school::studentAnh), QStringLiteral("DO01"), true);
     // One row per term at most: the second student's row fails after the first one was written.
     run(QStringLiteral("DROP INDEX udemiengiam_key"));
     run(QStringLiteral("CREATE UNIQUE INDEX udemiengiam_one ON udemiengiam (HocKy)"));
-    grid.setCellText(row(kBinh), col(QStringLiteral("DO02")), QStringLiteral("1"));
-    EXPECT_FALSE(SaveMienGiam(db(), grid, 1, school::staffCashier, stamps).ok());
+    tickGroup(row(kBinh), QStringLiteral("DO02"), true);
+    EXPECT_FALSE(SaveMienGiam(db(), sheet.rows, 1, school::staffCashier, stamps).ok());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udemiengiam")), 0);
-    EXPECT_EQ(GetDoiTuongDong(grid, row(school::studentAnh)), QStringLiteral("DO01"));
+    EXPECT_EQ(row(school::studentAnh).group, QStringLiteral("DO01"));
+    EXPECT_TRUE(row(school::studentAnh).changed);
 }
 
 TEST_P(UuTienTest, PreviousTermsGroups)
@@ -386,10 +409,13 @@ TEST_P(UuTienTest, PreviousTermsGroups)
     ASSERT_TRUE(load(school::classRunning, 2));
 
     // Term 1: nothing happens.
-    ASSERT_TRUE(ChuyenKyTruoc(db(), grid, 1).ok());
+    QStringList codes;
+    for (const StudentRow &r : sheet.rows)
+        codes << r.mahs;
+    ASSERT_TRUE(ChuyenKyTruoc(db(), codes, 1).ok());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udemiengiam")), 4);
 
-    ASSERT_TRUE(ChuyenKyTruoc(db(), grid, 2).ok());
+    ASSERT_TRUE(ChuyenKyTruoc(db(), codes, 2).ok());
     EXPECT_EQ(storedGroup(school::studentAnh, 2), QStringLiteral("DO02"));
     EXPECT_EQ(text(QStringLiteral("SELECT Ghichu FROM udemiengiam WHERE mahs = :m AND HocKy = 2"),
                    {{QStringLiteral(":m"), school::studentAnh}}),
@@ -401,15 +427,12 @@ TEST_P(UuTienTest, PreviousTermsGroups)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udemiengiam WHERE HocKy = 1")), 2);
 }
 
-TEST_P(UuTienTest, TheTotalRowNeverGoesIntoTheBasket)
+TEST_P(UuTienTest, TheBasketTakesTheTickedRowsOrAll)
 {
     ASSERT_TRUE(load(school::classRunning));
-    grid.setRowChecked(row(kBinh), true);
-    grid.setRowChecked(grid.Rows(), true);
-    EXPECT_EQ(basketCodes(grid, false), QStringList({kBinh}));
-    const QStringList all = basketCodes(grid, true);
-    EXPECT_EQ(all.size(), 5);
-    EXPECT_FALSE(all.contains(kTotalRowKey));
+    row(kBinh).ticked = true;
+    EXPECT_EQ(basketCodes(sheet.rows, false), QStringList({kBinh}));
+    EXPECT_EQ(basketCodes(sheet.rows, true).size(), 5);
 }
 
 RECORDS_INSTANTIATE(UuTienTest);

@@ -12,7 +12,6 @@
 #include "core/startup.h"
 #include "fees/monthlist.h"
 #include "fees/udeHocPhi.h"
-#include "grid/sheetmodel.h"
 #include "payroll/paysheet.h"
 #include "stock_cash/cashvoucher.h"
 #include "stock_cash/numbering.h"
@@ -554,9 +553,8 @@ TEST_P(DemoSchoolMidYear, ThePaySheetComputesItsTemplate)
     EXPECT_GT(count("SELECT COUNT(*) FROM kvLuongThang WHERE nam = 2025 AND thang = 9"), 0);
     EXPECT_EQ(summary.payAmounts, count("SELECT COUNT(*) FROM kvLuongThang"));
 
-    grid::SheetModel grid;
-    payroll::LuongThang sheet(db(), grid);
-    ASSERT_TRUE(sheet.SetupGrid(QStringLiteral("LM01")).ok());
+    payroll::LuongThang sheet(db());
+    ASSERT_TRUE(sheet.useTemplate(QStringLiteral("LM01")).ok());
     payroll::PaySheetRequest request;
     request.unit = QStringLiteral("101");
     request.thang = 12;
@@ -565,21 +563,26 @@ TEST_P(DemoSchoolMidYear, ThePaySheetComputesItsTemplate)
     ASSERT_TRUE(loaded.ok() && loaded.value());
     const QStringList staff = sheet.loadedStaff();
     ASSERT_EQ(staff.size(), 3);
+    const payroll::PaySheet &pay = sheet.sheet();
+    EXPECT_TRUE(sheet.columnFaults().empty()) << sheet.columnFaultsText().toStdString();
     for (const char *computed : {"LL03", "LL04", "LL05"}) {
-        const QString key = QString::fromLatin1(computed);
-        EXPECT_FALSE(grid.ColumnFormula(key).isEmpty()) << computed;
-        EXPECT_TRUE(grid.ColumnFormulaError(key).isEmpty()) << computed << grid.ColumnFormulaError(key).toStdString();
+        const int item = pay.itemOf(QString::fromLatin1(computed));
+        ASSERT_GE(item, 0) << computed;
+        EXPECT_FALSE(pay.items[size_t(item)].formula.isEmpty()) << computed;
     }
-    for (int row = 2; row <= staff.size() + 1; ++row) {
-        const double base = grid.CellValue(row, QStringLiteral("LL01"));
-        const double allowance = grid.CellValue(row, QStringLiteral("LL02"));
+    const int ll01 = pay.itemOf(QStringLiteral("LL01"));
+    const int ll02 = pay.itemOf(QStringLiteral("LL02"));
+    const int ll05 = pay.itemOf(QStringLiteral("LL05"));
+    for (const payroll::PayRow &row : pay.rows) {
+        const double base = row.amount(ll01);
+        const double allowance = row.amount(ll02);
         EXPECT_GT(base, 0);
-        EXPECT_DOUBLE_EQ(grid.CellValue(row, QStringLiteral("LL05")), base + allowance - base * 0.105) << row;
+        EXPECT_DOUBLE_EQ(row.amount(ll05), base + allowance - base * 0.105) << row.mahs.toStdString();
         auto stored = db().scalar(QStringLiteral("SELECT SoTien FROM kvLuongThang WHERE mahs = :m AND nam = 2025"
                                                  " AND thang = 12 AND loai = 'LL05'"),
-                                  {{QStringLiteral(":m"), grid.RowKey(row)}});
+                                  {{QStringLiteral(":m"), row.mahs}});
         ASSERT_TRUE(stored.ok());
-        EXPECT_DOUBLE_EQ(stored.value().toDouble(), grid.CellValue(row, QStringLiteral("LL05")));
+        EXPECT_DOUBLE_EQ(stored.value().toDouble(), row.amount(ll05));
     }
 }
 

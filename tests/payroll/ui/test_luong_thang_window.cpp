@@ -11,12 +11,14 @@
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/messages.h"
+#include "core/numberformat.h"
 #include "grid/sheetmodel.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "payroll/paysheet.h"
 #include "payroll/ui/Luong_Thang.h"
 #include "payroll/ui/Luong_congthuc.h"
+#include "payroll/ui/paysheetview.h"
 #include "tests/payroll/ui/payrollwindowtest.h"
 #include "tests/records/ui/inputs.h"
 #include "tests/support/cutrelay.h"
@@ -69,7 +71,7 @@ TEST_P(PaySheetWindow, TypingComputesTaxAndFormulasAndSaveStoresThem)
     ASSERT_TRUE(w->grid().commitEdit(admin, col(w, "LL11"), QStringLiteral("10000000")));
     ASSERT_TRUE(w->grid().commitEdit(admin, col(w, "LL12"), QStringLiteral("2000000")));
     ASSERT_TRUE(w->grid().commitEdit(cashier, col(w, "LL11"), QStringLiteral("6000000")));
-    ASSERT_TRUE(w->grid().commitEdit(cashier, w->sheet().columns().note, u("Chuyển khoản")));
+    ASSERT_TRUE(w->grid().commitEdit(cashier, w->view().columns().note, u("Chuyển khoản")));
     EXPECT_EQ(w->grid().CellFormattedText(admin, col(w, "LL14")), QStringLiteral("1 050 000"));
     EXPECT_EQ(w->grid().CellFormattedText(cashier, col(w, "LL15")), QStringLiteral("5 900 000"));
     EXPECT_FALSE(w->grid().commitEdit(admin, col(w, "LL13"), QStringLiteral("5"))); // a formula column
@@ -92,7 +94,7 @@ TEST_P(PaySheetWindow, TypingComputesTaxAndFormulasAndSaveStoresThem)
     ASSERT_TRUE(w->runCommand(QStringLiteral("update")).ok());
     EXPECT_EQ(s.env.messages().lastText(), u("Chắc chắn chuyển lương từ tháng 3/%1 sang tháng 4/%1").arg(kYear));
     EXPECT_EQ(w->grid().CellText(w->grid().FindRow(kAdmin), col(w, "LL11")), QStringLiteral("10000000"));
-    EXPECT_EQ(w->grid().CellText(w->grid().FindRow(kCashier), w->sheet().columns().note), u("Chuyển khoản"));
+    EXPECT_EQ(w->grid().CellText(w->grid().FindRow(kCashier), w->view().columns().note), u("Chuyển khoản"));
 }
 
 // The cells typed by hand in March's sheet.
@@ -154,21 +156,17 @@ TEST_P(PaySheetWindow, ASheetSavedAgainAfterTheAnswerWasLostIsStoredOnceAndReadA
 
     // The first save was stored, but its answer never came back: the window holds its typing, stamps and key. The
     // save is made by a sheet holding the same typing under the same key.
-    grid::SheetModel model;
-    payroll::LuongThang lost(s.env.db(), model);
+    payroll::LuongThang lost(s.env.db());
     lost.setUser(s.env.user().staffCode);
     payroll::PaySheetRequest request;
     request.unit = QStringLiteral("201");
     request.thang = 3;
     request.nam = kYear;
     request.editable = true;
-    ASSERT_TRUE(lost.SetupGrid(QStringLiteral("LM01")).ok() && lost.LoadLuongThang(request).valueOr(false));
-    for (const auto &t : kTyping) {
-        const int row = model.FindRow(t.mahs);
-        const int column = model.ColumnIndex(QString::fromLatin1(t.item));
-        ASSERT_TRUE(model.UserEdit(row, column, QString::fromLatin1(t.typed)));
-        lost.AfterEdit(row, column);
-    }
+    ASSERT_TRUE(lost.useTemplate(QStringLiteral("LM01")).ok() && lost.LoadLuongThang(request).valueOr(false));
+    for (const auto &t : kTyping)
+        ASSERT_TRUE(lost.setAmount(lost.sheet().rowOf(t.mahs), lost.sheet().itemOf(QString::fromLatin1(t.item)),
+                                   core::numberValue(QString::fromLatin1(t.typed))));
     ASSERT_TRUE(lost.SaveLuongThang(nullptr, key).ok());
     expectSavedOnce(s, *w, key);
 }

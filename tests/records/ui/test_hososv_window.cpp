@@ -495,10 +495,10 @@ TEST_P(StudentRegisterWindow, FeeStatementOpensForTheCurrentStudent)
                     .ok());
     udeListHosoSV *w = s.open(school::classRunning, u("Lớp"));
     ASSERT_NE(w, nullptr);
-    w->grid().setRow(1);
-    ASSERT_TRUE(w->runCommand(QStringLiteral("edit")).ok());
-    auto *statement = s.main->findChild<records::udeHoso *>();
-    ASSERT_NE(statement, nullptr);
+    records_input::clickCell(w->grid(), 1, 3);
+    ASSERT_TRUE(records_input::clickTool(*w, QStringLiteral("edit")));
+    records::udeHoso *statement = nullptr;
+    ASSERT_TRUE(records_input::waitFor([&] { return (statement = s.main->findChild<records::udeHoso *>()) != nullptr; }));
     EXPECT_EQ(statement->nameBarText(), u("Nguyễn Thị Ánh"));
     ASSERT_EQ(statement->grid().Rows(), 2);
     EXPECT_EQ(statement->grid().CellValue(2, 6), 1500000.0);

@@ -26,6 +26,7 @@
 #include "records/ui/udeListHosoGV.h"
 #include "records/ui/udeListHosoSV.h"
 #include "records/ui/udeTieuThuc.h"
+#include "records/ui/discountlistview.h"
 #include "records/uutien.h"
 #include "shell/ui/udeMain.h"
 #include "shell/ui/mainbackground.h"
@@ -496,7 +497,7 @@ TEST_P(SameRowsWindows, DiscountList)
 
     // A's list, saved by A, takes A's next change of Ánh; Đức, whom A did not touch, keeps B's group.
     ASSERT_TRUE(o.a.activate());
-    typeIntoCell(ga, anh, records::uutien::noteColumn(ga.model()), u("Sổ hộ nghèo"));
+    typeIntoCell(ga, anh, records::uutien::DiscountListView(ga.model()).noteColumn(), u("Sổ hộ nghèo"));
     o.school.messages().clear();
     ASSERT_TRUE(clickTool(*wa, QStringLiteral("save")));
     EXPECT_TRUE(o.shown().isEmpty()) << o.shown().join(QLatin1Char('\n')).toStdString();

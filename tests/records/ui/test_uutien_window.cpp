@@ -4,11 +4,14 @@
 #include <QApplication>
 #include <QDir>
 
+#include <QMdiSubWindow>
+
 #include <gtest/gtest.h>
 
 #include "core/database.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
+#include "records/ui/discountlistview.h"
 #include "records/uutien.h"
 #include "records/ui/UdeListUuTien.h"
 #include "records/ui/cardwindows.h"
@@ -110,10 +113,10 @@ public:
     bool ok = false;
 };
 
-QString ticks(const grid::Sheet &g, int row)
+QString ticks(grid::Sheet &g, int row)
 {
     QStringList out;
-    for (int c = uutien::ColFirstGroup; c < uutien::amountColumn(g.model()); ++c)
+    for (int c = uutien::ColFirstGroup; c < uutien::DiscountListView(g.model()).amountColumn(); ++c)
         out << g.CellText(row, c);
     return out.join(QLatin1Char(','));
 }
@@ -135,23 +138,27 @@ TEST_P(DiscountListWindow, AClassInATermShowsItsGroupsAndTicksClearTheRow)
     EXPECT_EQ(w->term(), 2);
     grid::Sheet &g = w->grid();
     QStringList captions;
-    for (int c = uutien::ColFirstGroup; c < uutien::amountColumn(g.model()); ++c)
+    for (int c = uutien::ColFirstGroup; c < uutien::DiscountListView(g.model()).amountColumn(); ++c)
         captions << g.ColumnHeader(c);
     EXPECT_EQ(captions, QStringList({u("Con thương binh"), u("Dân tộc thiểu số"), u("Đối tượng chính sách"),
                                      u("Hộ nghèo")}));
     ASSERT_EQ(g.Rows(), 6);  // five students and the total row
     const int anh = g.FindRow(school::studentAnh);
     EXPECT_EQ(ticks(g, anh), QStringLiteral("1,0,0,0"));
-    EXPECT_EQ(g.CellValue(anh, uutien::amountColumn(g.model())), 300000);
+    EXPECT_EQ(g.CellValue(anh, uutien::DiscountListView(g.model()).amountColumn()), 300000);
     EXPECT_EQ(ticks(g, g.FindRow(kBinh)), QStringLiteral(",,,"));
     EXPECT_EQ(g.CellText(6, uutien::ColHoten), u("Tổng cộng"));
     EXPECT_EQ(g.CellText(g.FindRow(kY), uutien::ColDoiTuong), u("Con thương binh"));
     EXPECT_TRUE(s.env.messages().shown().isEmpty());
 
-    // The user ticks another group: the row holds it alone and its amount becomes 0.
-    ASSERT_TRUE(g.commitEdit(anh, g.ColumnIndex(QStringLiteral("DO02")), QStringLiteral("1")));
-    EXPECT_EQ(ticks(g, anh), QStringLiteral("0,0,0,1"));
-    EXPECT_EQ(g.CellText(anh, uutien::amountColumn(g.model())), QStringLiteral("0"));
+    // The user clicks another group: the row holds it alone and its amount becomes 0.
+    if (QMdiSubWindow *sub = w->subWindow())
+        sub->showMaximized();
+    QCoreApplication::processEvents();
+    records_input::clickCell(g, anh, g.ColumnIndex(QStringLiteral("DO02")));
+    ASSERT_TRUE(records_input::waitFor([&] { return ticks(g, anh) == QStringLiteral("0,0,0,1"); })) << ticks(g, anh).toStdString();
+    EXPECT_TRUE(g.RowChanged(anh));
+    EXPECT_EQ(g.CellText(anh, uutien::DiscountListView(g.model()).amountColumn()), QStringLiteral("0"));
 
     const QString folder = qEnvironmentVariable("TAMIVO_ARTIFACTS");
     if (!folder.isEmpty()) {
@@ -173,13 +180,13 @@ TEST_P(DiscountListWindow, FillDownFromTheCurrentCell)
     ASSERT_NE(w, nullptr);
     grid::Sheet &g = w->grid();
     const int do02 = g.ColumnIndex(QStringLiteral("DO02"));
-    const QString totalBefore = g.CellText(g.Rows(), uutien::amountColumn(g.model()));
+    const QString totalBefore = g.CellText(g.Rows(), uutien::DiscountListView(g.model()).amountColumn());
 
     struct Refused
     {
         int row, col;
     };
-    const Refused refused[] = {{1, uutien::ColHoten}, {1, uutien::amountColumn(g.model())}, {g.Rows(), do02}};
+    const Refused refused[] = {{1, uutien::ColHoten}, {1, uutien::DiscountListView(g.model()).amountColumn()}, {g.Rows(), do02}};
     for (const Refused &r : refused) {
         SCOPED_TRACE(r.col);
         s.env.messages().clear();
@@ -189,21 +196,31 @@ TEST_P(DiscountListWindow, FillDownFromTheCurrentCell)
         EXPECT_EQ(s.env.messages().lastText(), u("xác định ô (cell) miễn giảm để Copy"));
     }
 
+    // Ánh's DO02 cell reached from her name with the arrow keys (a click on a tick cell would toggle it), then
+    // the copy tool.
     s.env.messages().clear();
-    g.setRow(1);
-    g.setCol(do02);
-    EXPECT_TRUE(w->runCommand(QStringLiteral("copy")).ok());
+    if (QMdiSubWindow *sub = w->subWindow())
+        sub->showMaximized();
+    QCoreApplication::processEvents();
+    records_input::clickCell(g, 1, uutien::ColHoten);
+    for (int step = 0; step < 20 && g.Col() != do02; ++step)
+        QTest::keyClick(g.view(), Qt::Key_Right);
+    ASSERT_TRUE(records_input::waitFor([&] { return g.Row() == 1 && g.Col() == do02; }));
+    ASSERT_EQ(g.CellText(1, do02), QStringLiteral("1"));
+    ASSERT_TRUE(records_input::clickTool(*w, QStringLiteral("copy")));
+    ASSERT_TRUE(records_input::waitFor([&] { return ticks(g, 5) == QStringLiteral("0,0,0,1"); }));
     EXPECT_TRUE(s.env.messages().shown().isEmpty());
     for (int r = 2; r <= 5; ++r) {
         SCOPED_TRACE(r);
         EXPECT_EQ(ticks(g, r), QStringLiteral("0,0,0,1"));
-        EXPECT_EQ(g.CellText(r, uutien::amountColumn(g.model())), QStringLiteral("0"));
+        EXPECT_EQ(g.CellText(r, uutien::DiscountListView(g.model()).amountColumn()), QStringLiteral("0"));
     }
     EXPECT_EQ(g.CellText(g.Rows(), do02), QString());
-    EXPECT_EQ(g.CellText(g.Rows(), uutien::amountColumn(g.model())), totalBefore);
+    EXPECT_EQ(g.CellText(g.Rows(), uutien::DiscountListView(g.model()).amountColumn()), totalBefore);
 
     // Saved and read again, the fill holds for every row, the rows that had a group further left too.
-    EXPECT_TRUE(w->runCommand(QStringLiteral("save")).ok());
+    ASSERT_TRUE(records_input::clickTool(*w, QStringLiteral("save")));
+    ASSERT_TRUE(records_input::waitFor([&] { return s.stored(kY, 1) == QStringLiteral("DO02"); }));
     EXPECT_TRUE(s.env.messages().shown().isEmpty());
     for (const QString &code : {school::studentAnh, kBinh, kDuc, kY})
         EXPECT_EQ(s.stored(code, 1), QStringLiteral("DO02")) << code.toStdString();
@@ -222,10 +239,17 @@ TEST_P(DiscountListWindow, SaveThenReload)
     ASSERT_NE(w, nullptr);
     grid::Sheet &g = w->grid();
     const int anh = g.FindRow(school::studentAnh);
-    ASSERT_TRUE(g.commitEdit(anh, g.ColumnIndex(QStringLiteral("DO04")), QStringLiteral("1")));
-    ASSERT_TRUE(g.commitEdit(anh, uutien::noteColumn(g.model()), u("Sổ hộ cận nghèo")));
-    ASSERT_TRUE(g.commitEdit(g.FindRow(kBinh), g.ColumnIndex(QStringLiteral("DO01")), QStringLiteral("0")));
-    EXPECT_TRUE(w->runCommand(QStringLiteral("save")).ok());
+    if (QMdiSubWindow *sub = w->subWindow())
+        sub->showMaximized();
+    QCoreApplication::processEvents();
+    // Ánh's DO04 and Bình's DO01 clicked (a tick given, a tick taken away), Ánh's note typed.
+    records_input::clickCell(g, anh, g.ColumnIndex(QStringLiteral("DO04")));
+    records_input::clickCell(g, g.FindRow(kBinh), g.ColumnIndex(QStringLiteral("DO01")));
+    ASSERT_TRUE(records_input::waitFor([&] { return ticks(g, g.FindRow(kBinh)) == QStringLiteral("0,0,0,0"); }));
+    EXPECT_EQ(ticks(g, anh), QStringLiteral("0,1,0,0"));
+    ASSERT_TRUE(g.commitEdit(anh, uutien::DiscountListView(g.model()).noteColumn(), u("Sổ hộ cận nghèo")));
+    ASSERT_TRUE(records_input::clickTool(*w, QStringLiteral("save")));
+    ASSERT_TRUE(records_input::waitFor([&] { return !g.RowChanged(anh); }));
     EXPECT_TRUE(s.env.messages().shown().isEmpty());
     EXPECT_EQ(s.stored(school::studentAnh, 1), QStringLiteral("DO04"));
     EXPECT_EQ(s.stored(school::studentAnh, 1, QStringLiteral("Ghichu")), u("Sổ hộ cận nghèo"));
@@ -236,7 +260,7 @@ TEST_P(DiscountListWindow, SaveThenReload)
     EXPECT_TRUE(w->runCommand(QStringLiteral("refresh")).ok());
     ASSERT_EQ(g.Rows(), 6);
     EXPECT_EQ(ticks(g, g.FindRow(school::studentAnh)), QStringLiteral("0,1,0,0"));
-    EXPECT_EQ(g.CellText(g.FindRow(school::studentAnh), uutien::noteColumn(g.model())), u("Sổ hộ cận nghèo"));
+    EXPECT_EQ(g.CellText(g.FindRow(school::studentAnh), uutien::DiscountListView(g.model()).noteColumn()), u("Sổ hộ cận nghèo"));
     EXPECT_EQ(ticks(g, g.FindRow(kBinh)), QStringLiteral(",,,"));
 
     // The basket tools: the ticked rows, or all students; never the total row.

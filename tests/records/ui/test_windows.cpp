@@ -17,6 +17,7 @@
 #include "grid/ui/txcombo.h"
 #include "records/ui/catalogueview.h"
 #include "records/classlist.h"
+#include "records/ui/classlistview.h"
 #include "records/fieldmetadata.h"
 #include "records/ui/fieldformatview.h"
 #include "records/ui/addresseditor.h"

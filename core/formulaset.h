@@ -7,10 +7,10 @@
 
 #include <QString>
 
-namespace grid {
+namespace core {
 
-// The compiled formulas of a grid's computed columns. A formula is arithmetic over "[C<n>]", column n of
-// the same row; muparser does the arithmetic. Columns count from 1.
+// The compiled formulas of a table's computed columns (the grid's, the pay sheet's). A formula is arithmetic over
+// "[C<n>]", column n of the same row; muparser does the arithmetic. Columns count from 1.
 class FormulaSet
 {
 public:
@@ -38,4 +38,4 @@ private:
     std::vector<int> m_order;
 };
 
-} // namespace grid
+} // namespace core

@@ -1,10 +1,10 @@
-#include "grid/sheetformula.h"
+#include "core/formulaset.h"
 
 #include <muParser.h>
 
 #include <QRegularExpression>
 
-namespace grid {
+namespace core {
 
 struct FormulaSet::Compiled
 {
@@ -124,4 +124,4 @@ std::optional<double> FormulaSet::evaluate(int column, const std::function<doubl
     }
 }
 
-} // namespace grid
+} // namespace core
