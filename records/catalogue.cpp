@@ -3,8 +3,6 @@
 #include "core/coderange.h"
 #include "core/database.h"
 #include "core/lookups.h"
-#include "core/numberformat.h"
-#include "grid/sheetmodel.h"
 
 namespace records::catalogue {
 
@@ -15,8 +13,6 @@ QString s(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-const QString kAmountFormat = QStringLiteral("### ### ###");
-
 bool among(const QString &kind, std::initializer_list<const char *> kinds)
 {
     for (const char *k : kinds) {
@@ -24,22 +20,6 @@ bool among(const QString &kind, std::initializer_list<const char *> kinds)
             return true;
     }
     return false;
-}
-
-QString choiceText(const QList<Choice> &choices, int data)
-{
-    for (const Choice &c : choices) {
-        if (c.data == data)
-            return c.text;
-    }
-    return {};
-}
-
-// A stored number as a cell shows it: 0 and NULL as "".
-QString weightText(const QVariant &value)
-{
-    const double v = value.toDouble();
-    return value.isNull() || v == 0 ? QString() : core::generalNumber(v);
 }
 
 bool isSet(const QVariant &value)
@@ -79,106 +59,92 @@ const QList<Choice> &incomeClasses()
     return list;
 }
 
-QList<Choice> cellChoices(const QString &kind, int column)
+QString choiceText(const QList<Choice> &choices, int data)
 {
-    if (kind == QLatin1String("TO") && column == ColTenE)
-        return feeKinds();
-    if (kind == QLatin1String("LL") && column == ColMaDN)
-        return incomeClasses();
+    for (const Choice &c : choices) {
+        if (c.data == data)
+            return c.text;
+    }
     return {};
 }
 
-void setupGrid(grid::SheetModel &grid, int gridWidth)
+QString fieldCaption(const QString &kind, Field field)
 {
-    grid.Clear(true);
-    grid.setName(QStringLiteral("Grid"));
-    grid.setRowCheckBoxes(true);
-    // Wider than the 50 pixels of old: the row tick box shares the column.
-    grid.AddColumn(QStringLiteral("ma"), s("Mã"), grid::HeaderCentre, grid::AlignLeft, -1, 70, true, {},
-                   grid::SortText, grid::EditText, kCodeMaxLength, true);
-    grid.AddColumn(QStringLiteral("ten"), s("Tên gọi"), grid::HeaderCentre, grid::AlignLeft, -1,
-                   qMax(120, gridWidth - 520), true, {}, grid::SortText, grid::EditText, 255);
-    grid.AddColumn(QStringLiteral("tenE"), s("Tên tiếng Anh"), grid::HeaderCentre, grid::AlignLeft, -1, 40, true, {},
-                   grid::SortText, grid::EditText, 50);
-    grid.AddColumn(QStringLiteral("trongso"), s("Trọng số"), grid::HeaderCentre, grid::AlignRight, -1,
-                   grid::DefaultColumnWidth, false, {}, grid::SortNumeric, grid::EditNumber);
-    grid.AddColumn(QStringLiteral("defa"), s("Mặc định"), grid::HeaderCentre, grid::AlignRight, -1,
-                   grid::DefaultColumnWidth, false, {}, grid::SortText, grid::EditCheck);
-    grid.AddColumn(QStringLiteral("an"), s("Ẩn"), grid::HeaderCentre, grid::AlignCentre, -1, grid::DefaultColumnWidth,
-                   false, {}, grid::SortText, grid::EditCheck);
-    grid.AddColumn(QStringLiteral("madn"), s("Ghi chu"), grid::HeaderCentre, grid::AlignLeft, -1, 100, true, {},
-                   grid::SortText, grid::EditText);
+    switch (field) {
+    case Field::Ma:
+        return s("Mã");
+    case Field::Ten:
+        if (kind == QLatin1String("HB"))
+            return s("Mức học bổng");
+        if (kind == QLatin1String("BV"))
+            return s("Tên Bệnh viên");
+        if (kind == QLatin1String("VU"))
+            return s("Tên hàng");
+        return s("Tên gọi");
+    case Field::TenE:
+        if (kind == QLatin1String("LL"))
+            return s("Định dạng");
+        if (kind == QLatin1String("BV"))
+            return s("Địa chỉ");
+        if (kind == QLatin1String("VU"))
+            return s("Mã viết tắt");
+        if (among(kind, {"TO", "T9"}))
+            return s("Loại");
+        return s("Tên tiếng Anh");
+    case Field::TrongSo:
+        if (kind == QLatin1String("HB"))
+            return s("Điểm");
+        if (among(kind, {"TX", "AN"}))
+            return s("Đơn giá");
+        if (kind == QLatin1String("VU"))
+            return s("Đơn giá nhập");
+        if (kind == QLatin1String("DO"))
+            return s("Miễn giảm");
+        if (among(kind, {"TH", "CH"}))
+            return s("Số tiền");
+        if (among(kind, {"TO", "T9"}))
+            return s("Định mức");
+        return s("Trọng số");
+    case Field::Defa:
+        if (kind == QLatin1String("LL"))
+            return s("Tổng chi");
+        if (among(kind, {"TH", "CH"}))
+            return s("Tính vào lương");
+        return s("Mật định");
+    case Field::An:
+        if (among(kind, {"TO", "T9"}))
+            return s("Ko Bắt buộc");
+        return s("Ẩn");
+    case Field::MaDN:
+        if (kind == QLatin1String("LL"))
+            return s("Loại");
+        if (kind == QLatin1String("VU"))
+            return s("Đơn giá xuất");
+        return s("Ghi chu");
+    }
+    return {};
 }
 
-void applyKindLayout(grid::SheetModel &grid, const QString &kind)
+bool fieldShown(const QString &kind, Field field)
 {
-    // The settings of creation first.
-    grid.setColumnHeader(ColTen, s("Tên gọi"));
-    grid.setColumnHeader(ColTenE, s("Tên tiếng Anh"));
-    grid.setColumnType(ColTenE, grid::EditText);
-    grid.setColumnValueAlign(ColTenE, grid::AlignLeft);
-    grid.setColumnHeader(ColTrongSo, s("Trọng số"));
-    grid.setColumnFormat(ColTrongSo, QString());
-    grid.setColumnSortType(ColTrongSo, grid::SortNumeric);
-    grid.setColumnHeader(ColDefa, s("Mật định"));
-    grid.setColumnType(ColDefa, grid::EditCheck);
-    grid.setColumnHeader(ColAn, s("Ẩn"));
-    grid.setColumnHeader(ColMaDN, s("Ghi chu"));
-    grid.setColumnType(ColMaDN, grid::EditText);
-    grid.setColumnFormat(ColMaDN, QString());
-    grid.setColumnSortType(ColMaDN, grid::SortText);
-    grid.setColumnValueAlign(ColMaDN, grid::AlignLeft);
-    grid.setColumnVisible(ColMaDN, false);
-
-    if (kind == QLatin1String("HB")) {
-        grid.setColumnHeader(ColTen, s("Mức học bổng"));
-        grid.setColumnHeader(ColTrongSo, s("Điểm"));
-    } else if (kind == QLatin1String("LL")) {
-        grid.setColumnHeader(ColDefa, s("Tổng chi"));
-        grid.setColumnHeader(ColMaDN, s("Loại"));
-        grid.setColumnType(ColMaDN, grid::EditList);
-        grid.setColumnHeader(ColTenE, s("Định dạng"));
-        grid.setColumnValueAlign(ColTenE, grid::AlignCentre);
-    } else if (kind == QLatin1String("BV")) {
-        grid.setColumnHeader(ColTen, s("Tên Bệnh viên"));
-        grid.setColumnHeader(ColTenE, s("Địa chỉ"));
-    } else if (among(kind, {"TX", "AN"})) {
-        grid.setColumnHeader(ColTrongSo, s("Đơn giá"));
-        grid.setColumnFormat(ColTrongSo, kAmountFormat);
-    } else if (kind == QLatin1String("VU")) {
-        grid.setColumnHeader(ColTen, s("Tên hàng"));
-        grid.setColumnHeader(ColTenE, s("Mã viết tắt"));
-        grid.setColumnHeader(ColTrongSo, s("Đơn giá nhập"));
-        grid.setColumnFormat(ColTrongSo, kAmountFormat);
-        grid.setColumnHeader(ColMaDN, s("Đơn giá xuất"));
-        grid.setColumnType(ColMaDN, grid::EditNumber);
-        grid.setColumnFormat(ColMaDN, kAmountFormat);
-        grid.setColumnSortType(ColMaDN, grid::SortNumeric);
-        grid.setColumnValueAlign(ColMaDN, grid::AlignCentre);
-    } else if (kind == QLatin1String("DO")) {
-        grid.setColumnHeader(ColTrongSo, s("Miễn giảm"));
-    } else if (among(kind, {"TH", "CH"})) {
-        grid.setColumnHeader(ColTrongSo, s("Số tiền"));
-        grid.setColumnFormat(ColTrongSo, kAmountFormat);
-        grid.setColumnHeader(ColDefa, s("Tính vào lương"));
-        grid.setColumnType(ColDefa, grid::EditCheck);
-    } else if (among(kind, {"TO", "T9"})) {
-        grid.setColumnHeader(ColTenE, s("Loại"));
-        grid.setColumnType(ColTenE, grid::EditList);
-        grid.setColumnHeader(ColTrongSo, s("Định mức"));
-        grid.setColumnFormat(ColTrongSo, kAmountFormat);
-        grid.setColumnHeader(ColAn, s("Ko Bắt buộc"));
+    switch (field) {
+    case Field::Ma:
+    case Field::Ten:
+        return true;
+    case Field::TenE:
+        return among(kind, {"LL", "T9", "TO", "CT", "BV", "VU", "H9", "CD", "HT", "DT", "HA"});
+    case Field::TrongSo:
+        return among(kind, {"AN", "TX", "CH", "TH", "VU", "H9", "CT", "KC", "HA", "KL", "HS", "RL", "TO", "CO", "DO",
+                            "HB", "TU", "HT", "KD", "CD", "LD"});
+    case Field::Defa:
+        return among(kind, {"LL", "CH", "L1", "H1", "BV", "H9", "QT", "VT", "LP", "TG", "PC", "DO", "DT", "CO", "CV",
+                            "HT", "TI"});
+    case Field::An:
+        return among(kind, {"T9", "TO", "KC", "KD"});
+    case Field::MaDN:
+        return among(kind, {"LL", "VU"});
     }
-
-    grid.setColumnVisible(ColMa, true);
-    grid.setColumnVisible(ColTen, true);
-    grid.setColumnVisible(ColTenE, among(kind, {"LL", "T9", "TO", "CT", "BV", "VU", "H9", "CD", "HT", "DT", "HA"}));
-    grid.setColumnVisible(ColTrongSo, among(kind, {"AN", "TX", "CH", "TH", "VU", "H9", "CT", "KC", "HA", "KL", "HS",
-                                                   "RL", "TO", "CO", "DO", "HB", "TU", "HT", "KD", "CD", "LD"}));
-    grid.setColumnVisible(ColDefa, among(kind, {"LL", "CH", "L1", "H1", "BV", "H9", "QT", "VT", "LP", "TG", "PC", "DO",
-                                                "DT", "CO", "CV", "HT", "TI"}));
-    grid.setColumnVisible(ColAn, among(kind, {"T9", "TO", "KC", "KD"}));
-    grid.setColumnVisible(ColMaDN, among(kind, {"LL", "VU"}));
+    return false;
 }
 
 QString HienChuThich(const QString &kind)
@@ -200,63 +166,44 @@ QString HienChuThich(const QString &kind)
     return out;
 }
 
-core::Status LoadTieuThuc(core::Database &db, grid::SheetModel &grid, const QString &kind, LoadedRows *loaded)
+core::Result<QList<Item>> LoadTieuThuc(core::Database &db, const QString &kind, LoadedRows *loaded)
 {
+    QList<Item> items;
     if (kind.isEmpty())
-        return {};
-    applyKindLayout(grid, kind);
+        return items;
     auto rows = db.query(QStringLiteral("SELECT ID, ma, ten, tenE, trongso, Defa, an, MaDN, stt, ")
                              + core::stampSelect()
                              + QStringLiteral(" FROM udeTieuthuc WHERE ") + core::codeRangeSql(db.dialect(), u"ma", u"kind")
                              + QStringLiteral(" AND length(ma) > :n ORDER BY stt, ma"),
                          core::withCodeRange({{QStringLiteral(":n"), int(kind.size())}}, u"kind", kind));
-    grid::FillScope fill(grid);
-    grid.Clear();
     if (!rows.ok())
         return rows.error();
     core::Lookups lookups(db);
     const core::QueryResult &r = rows.value();
+    items.reserve(r.size());
     for (int i = 0; i < r.size(); ++i) {
-        const qint64 id = r.value(i, QStringLiteral("ID")).toLongLong();
-        const int row = grid.AddRow(-1, {}, id);
+        Item item;
+        item.id = r.value(i, QStringLiteral("ID")).toLongLong();
         if (loaded)
-            loaded->insert(id, loadedRow(r, i));
-        const QString ma = r.text(i, QStringLiteral("ma"));
-        grid.setCellText(row, ColMa, ma);
-        grid.setCellText(row, ColTen, r.text(i, QStringLiteral("ten")));
-        const QString tenE = r.text(i, QStringLiteral("tenE"));
-        if (kind == QLatin1String("TO")) {
-            const int feeKind = tenE.toInt();
-            const QString name = choiceText(feeKinds(), feeKind);
-            grid.setCellText(row, ColTenE, name.isEmpty() ? tenE : name);
-            grid.setCellData(row, ColTenE, feeKind);
-        } else {
-            grid.setCellText(row, ColTenE, tenE);
-        }
+            loaded->insert(item.id, loadedRow(r, i));
+        item.ma = r.text(i, QStringLiteral("ma"));
+        item.ten = r.text(i, QStringLiteral("ten"));
+        item.tenE = r.text(i, QStringLiteral("tenE"));
         const QVariant weight = r.value(i, QStringLiteral("trongso"));
+        item.trongso = isSet(weight) ? weight.toDouble() : 0;
         if (kind == QLatin1String("T8") && isSet(weight)) {
             QString code;
-            grid.setCellText(row, ColTrongSo,
-                             lookups.GetTenTieuThucTheoTrongSo(QStringLiteral("CD"), weight.toInt(), code));
-            grid.setCellData(row, ColTrongSo, weight.toInt());
-        } else {
-            grid.setCellText(row, ColTrongSo, weightText(weight));
+            item.trongso = weight.toInt();
+            item.trongsoName = lookups.GetTenTieuThucTheoTrongSo(QStringLiteral("CD"), weight.toInt(), code);
         }
-        grid.setCellText(row, ColDefa, isSet(r.value(i, QStringLiteral("Defa"))) ? QStringLiteral("1") : QString());
-        grid.setCellText(row, ColAn, isSet(r.value(i, QStringLiteral("an"))) ? QStringLiteral("1") : QString());
-        const QString maDN = r.text(i, QStringLiteral("MaDN"));
-        if (kind == QLatin1String("LL")) {
-            grid.setCellText(row, ColMaDN, choiceText(incomeClasses(), maDN.toInt()));
-            grid.setCellData(row, ColMaDN, maDN.toInt());
-        } else {
-            grid.setCellText(row, ColMaDN, maDN);
-        }
-        if (ma == QLatin1String("TOAN"))
-            grid.setRowBackColor(row, kDailyRateColor);
+        item.defa = isSet(r.value(i, QStringLiteral("Defa")));
+        item.an = isSet(r.value(i, QStringLiteral("an")));
+        item.maDN = r.text(i, QStringLiteral("MaDN"));
+        items << item;
     }
     if (core::Status looked = lookups.takeFailure(); !looked.ok())
         return looked.error();
-    return {};
+    return items;
 }
 
 } // namespace records::catalogue

@@ -14,22 +14,12 @@ namespace core {
 class Database;
 }
 
-namespace grid {
-class SheetModel;
-}
-
 namespace records {
 
-// The code catalogue udeTieuthuc as the catalogue window edits it: one kind at a time in a grid of seven
-// columns. The grid work lives here, free of widgets; the window wires it to its controls.
+// The code catalogue udeTieuthuc as the catalogue window edits it: the items of one kind at a time, as values.
+// The window lays them out in its grid and hands them back, in the grid's order, to be coded, checked, saved
+// or deleted.
 namespace catalogue {
-
-enum Column : int { ColMa = 1, ColTen, ColTenE, ColTrongSo, ColDefa, ColAn, ColMaDN, ColumnCount = ColMaDN };
-
-// The back colour of the daily meal rate row "TOAN".
-constexpr int kDailyRateColor = 14724056;
-// Codes are at most 6 characters (7 for kind "H9"); the grid takes 7.
-constexpr int kCodeMaxLength = 7;
 
 struct Kind
 {
@@ -41,6 +31,34 @@ struct Kind
 // vChucNang only the kinds whose code occurs in it.
 core::Result<QList<Kind>> loadKinds(core::Database &db, const QString &vChucNang);
 
+// One item of a kind as stored and as edited. Its place in the list is its order (stt = index + 1).
+struct Item
+{
+    qint64 id = 0;          // the record ID; 0 for an item not stored yet
+    QString ma;
+    QString ten;
+    QString tenE;           // for kind TO the fee kind's number ("" none)
+    double trongso = 0;     // for kind T8 the weight of a kind CD item
+    QString trongsoName;    // kind T8: the name of the CD item under the weight (read, never written)
+    bool defa = false;
+    bool an = false;
+    QString maDN;           // for kind LL the income class's number
+    bool changed = false;   // edited since it was read
+    bool ticked = false;    // chosen for deleting
+};
+
+// The fields of an item, for their captions.
+enum class Field { Ma, Ten, TenE, TrongSo, Defa, An, MaDN };
+// What a field is called for the kind (the grid's caption and the name a refused text is named by).
+QString fieldCaption(const QString &kind, Field field);
+// Whether the field means something for the kind (the window shows only those).
+bool fieldShown(const QString &kind, Field field);
+
+// Codes are at most 6 characters (7 for kind "H9").
+constexpr int kCodeMaxLength = 7;
+// The code of the daily meal rate item.
+inline const QString kDailyRateCode = QStringLiteral("TOAN");
+
 // A list of an in-cell editor: texts with their numbers.
 struct Choice
 {
@@ -49,38 +67,31 @@ struct Choice
 };
 const QList<Choice> &feeKinds();        // TO: "Nội trú" 1 ... "Tiền ăn" 6
 const QList<Choice> &incomeClasses();   // LL: "Thu nhập tính thuế" 1, "Thuế TNCN phải nộp" 2
-// The list the in-cell editor of a cell offers (TO: fee kinds in the tenE column, LL: income classes in the
-// last column); empty for every other kind and column.
-QList<Choice> cellChoices(const QString &kind, int column);
+// The text of a choice's number; empty when the list has none.
+QString choiceText(const QList<Choice> &choices, int data);
 
-// Builds the seven columns as the window creates them (gridWidth in pixels sizes the name column).
-void setupGrid(grid::SheetModel &grid, int gridWidth);
-// LoadTieuThuc's steps 1 and 2: captions, types, formats and visible columns of the kind.
-void applyKindLayout(grid::SheetModel &grid, const QString &kind);
 // The help text of the kind (lines each after a line break); empty for kinds without one.
 QString HienChuThich(const QString &kind);
 
-// LoadTieuThuc: the items of the kind by stt, then code, into the grid (rows replaced). loaded, when given,
-// receives each item's stamp and stored stt by record ID.
-core::Status LoadTieuThuc(core::Database &db, grid::SheetModel &grid, const QString &kind,
-                          LoadedRows *loaded = nullptr);
+// LoadTieuThuc: the items of the kind by stt, then code. loaded, when given, receives each item's stamp and stored
+// stt by record ID.
+core::Result<QList<Item>> LoadTieuThuc(core::Database &db, const QString &kind, LoadedRows *loaded = nullptr);
 
-// TaoMaTuDong: gives every row that has a name and no code the kind and the first number, zero-padded to
-// the width of row 1's suffix (at least 1), that no row of the grid holds.
-void TaoMaTuDong(grid::SheetModel &grid, const QString &kind);
+// TaoMaTuDong: gives every item that has a name and no code the kind and the first number, zero-padded to
+// the width of the first item's suffix (at least 1), that no item holds. Returns how many were coded.
+int TaoMaTuDong(QList<Item> &items, const QString &kind);
 
 // Why a save was refused: the message to show and the row concerned (0 none).
 struct Refusal
 {
     QString message;
-    int row = 0;
+    int row = 0;    // the item's place, from 1
 };
 
-// The checks of savedata over the rows that have a code (codes written back upper case): name present,
-// no control characters in the texts, at least 3 characters, at most 6 (7 for "H9"), beginning with the
-// kind, no code twice in the grid.
-// The first failure, or none.
-std::optional<Refusal> validate(grid::SheetModel &grid, const QString &kind);
+// The checks of savedata over the items that have a code (codes put upper case): name present, no control
+// characters in the texts, at least 3 characters, at most 6 (7 for "H9"), beginning with the kind, no code
+// twice in the list. The first failure, or none.
+std::optional<Refusal> validate(QList<Item> &items, const QString &kind);
 
 // What savedata gives: the rows written, or the refusal (nothing written) for the window to show.
 struct SaveOutcome
@@ -89,15 +100,16 @@ struct SaveOutcome
     bool saved() const { return !refusal; }
 };
 
-// savedata: TaoMaTuDong, validate, then in one transaction the rows with a code that are new, marked changed or
-// stand at another place than the stt they were read with (`loaded`, by record ID): read rows by their record
-// ID while they are as read, the stored code unchanged; new rows added while no item has their code, their new
-// ID put in the row. Each written row is stamped with `by`, takes its new stamp in `loaded` and loses its mark.
+// savedata: TaoMaTuDong, validate, then in one transaction the items with a code that are new, changed or stand
+// at another place than the stt they were read with (`loaded`, by record ID): read items by their record ID
+// while they are as read, the stored code unchanged; new items added while no item has their code, their new
+// ID put in the item. Each written item is stamped with `by`, takes its new stamp in `loaded` and is no longer
+// changed. The save is noted as a catalogue change.
 // A refusal comes back with nothing written; a row changed, deleted or (for a new code) added since it was read
 // fails the whole save with the refusal (kind Changed, naming the item, who and when); a database error comes
 // back as the error.
-core::Result<SaveOutcome> savedata(core::Database &db, grid::SheetModel &grid, const QString &kind, const QString &by,
-                            LoadedRows &loaded);
+core::Result<SaveOutcome> savedata(core::Database &db, QList<Item> &items, const QString &kind, const QString &by,
+                                   LoadedRows &loaded);
 
 // Whether a stored code is used for the kind by a table of the fee, stock, cash or pay side, by a fixed
 // record column, or by any field whose metadata (udeSysFields.Kieu) names the kind, in the person tables
@@ -109,15 +121,16 @@ QStringList usageColumns(const QString &kind);
 struct DeleteOutcome
 {
     int deleted = 0;
-    core::RowErrors refused;  // the used rows, each "Đã phát sinh dữ liệu, không xoá được.", in grid order
+    core::RowErrors refused;  // the used items by place, each "Đã phát sinh dữ liệu, không xoá được.", in order
     core::Status status;      // a database error or a refusal: then nothing is deleted
 };
 
-// Deletes the ticked rows that have a record ID, in one transaction. Each row is tested by the code stored under
-// its ID, not by the text in the grid: a used one is refused and stays. A row changed since it was read
+// Deletes the ticked items that have a record ID, in one transaction. Each item is tested by the code stored
+// under its ID, not by the code shown: a used one is refused and stays. An item changed since it was read
 // (`loaded`, by record ID), or never read, fails the whole delete with the refusal in status (kind Changed,
-// naming the item, who and when); nothing is deleted then. A row already gone counts as deleted.
-DeleteOutcome deleteTicked(core::Database &db, grid::SheetModel &grid, const QString &kind, const LoadedRows &loaded);
+// naming the item, who and when); nothing is deleted then. An item already gone counts as deleted. The delete is
+// noted as a catalogue change.
+DeleteOutcome deleteTicked(core::Database &db, const QList<Item> &items, const QString &kind, const LoadedRows &loaded);
 
 } // namespace catalogue
 

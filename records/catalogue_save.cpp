@@ -6,7 +6,6 @@
 #include "core/rowguard.h"
 #include "core/schemaprobe.h"
 #include "core/textcheck.h"
-#include "grid/sheetmodel.h"
 #include "records/catalogue.h"
 
 namespace records::catalogue {
@@ -103,46 +102,53 @@ int maxCodeLength(const QString &kind)
 
 } // namespace
 
-void TaoMaTuDong(grid::SheetModel &grid, const QString &kind)
+int TaoMaTuDong(QList<Item> &items, const QString &kind)
 {
-    if (grid.Rows() < 1)
-        return;
-    const int width = qMax(1, int(grid.CellText(1, ColMa).size()) - 2);
+    if (items.isEmpty())
+        return 0;
+    const int width = qMax(1, int(items.first().ma.size()) - 2);
     QHash<QString, int> held;
-    for (int row = 1; row <= grid.Rows(); ++row)
-        held.insert(grid.CellText(row, ColMa).trimmed().toUpper(), row);
-    for (int row = 1; row <= grid.Rows(); ++row) {
-        if (grid.CellText(row, ColTen).isEmpty() || !grid.CellText(row, ColMa).isEmpty())
+    for (int i = 0; i < items.size(); ++i)
+        held.insert(items.at(i).ma.trimmed().toUpper(), i);
+    int coded = 0;
+    for (int i = 0; i < items.size(); ++i) {
+        Item &item = items[i];
+        if (item.ten.isEmpty() || !item.ma.isEmpty())
             continue;
-        // Codes held anywhere in the grid are passed over, so a generated code never repeats one further down.
-        for (int i = 1;; ++i) {
-            const QString candidate = kind + QStringLiteral("%1").arg(i, width, 10, QLatin1Char('0'));
+        // Codes held anywhere in the list are passed over, so a generated code never repeats one further down.
+        for (int n = 1;; ++n) {
+            const QString candidate = kind + QStringLiteral("%1").arg(n, width, 10, QLatin1Char('0'));
             if (held.contains(candidate.toUpper()))
                 continue;
-            grid.setCellText(row, ColMa, candidate);
-            held.insert(candidate.toUpper(), row);
+            item.ma = candidate;
+            item.changed = true;
+            held.insert(candidate.toUpper(), i);
+            ++coded;
             break;
         }
     }
+    return coded;
 }
 
-std::optional<Refusal> validate(grid::SheetModel &grid, const QString &kind)
+std::optional<Refusal> validate(QList<Item> &items, const QString &kind)
 {
     QHash<QString, int> seen;
-    for (int row = 1; row <= grid.Rows(); ++row) {
-        const QString typed = grid.CellText(row, ColMa);
-        if (typed.isEmpty())
+    for (int i = 0; i < items.size(); ++i) {
+        Item &item = items[i];
+        const int row = i + 1;
+        if (item.ma.isEmpty())
             continue;
-        if (grid.CellText(row, ColTen).isEmpty())
+        if (item.ten.isEmpty())
             return Refusal {s("Thiếu nội dung thông tin"), row};
-        for (const int col : {int(ColMa), int(ColTen), int(ColTenE), int(ColMaDN)}) {
-            const core::TextField field {grid.ColumnHeader(col), 0, false};
-            if (const core::Status st = core::CheckInputText(grid.CellText(row, col), field, row); !st.ok())
+        const std::pair<Field, const QString *> texts[] = {
+            {Field::Ma, &item.ma}, {Field::Ten, &item.ten}, {Field::TenE, &item.tenE}, {Field::MaDN, &item.maDN}};
+        for (const auto &[field, text] : texts) {
+            const core::TextField checked {fieldCaption(kind, field), 0, false};
+            if (const core::Status st = core::CheckInputText(*text, checked, row); !st.ok())
                 return Refusal {st.error().message, row};
         }
-        const QString code = typed.toUpper();
-        if (code != typed)
-            grid.setCellText(row, ColMa, code);
+        const QString code = item.ma.toUpper();
+        item.ma = code;
         if (code.size() < 3)
             return Refusal {s("Mã thông tin phải từ 3 đến 5 ký tự. Không luu được."), row};
         if (!code.startsWith(kind))
@@ -158,11 +164,11 @@ std::optional<Refusal> validate(grid::SheetModel &grid, const QString &kind)
     return std::nullopt;
 }
 
-core::Result<SaveOutcome> savedata(core::Database &db, grid::SheetModel &grid, const QString &kind, const QString &by,
+core::Result<SaveOutcome> savedata(core::Database &db, QList<Item> &items, const QString &kind, const QString &by,
                                    LoadedRows &loaded)
 {
-    TaoMaTuDong(grid, kind);
-    if (auto refusal = validate(grid, kind))
+    TaoMaTuDong(items, kind);
+    if (auto refusal = validate(items, kind))
         return SaveOutcome {std::move(refusal)};
     const QDateTime now = core::now();
     core::Transaction tx(db);
@@ -170,35 +176,28 @@ core::Result<SaveOutcome> savedata(core::Database &db, grid::SheetModel &grid, c
         return tx.started().error();
     struct Written
     {
-        int row;
+        int index;
         qint64 id;
         core::RowStamp stamp;
     };
     QList<Written> written;
-    for (int row = 1; row <= grid.Rows(); ++row) {
-        const QString code = grid.CellText(row, ColMa);
+    for (int i = 0; i < items.size(); ++i) {
+        const Item &item = items.at(i);
+        const int row = i + 1;
+        const QString &code = item.ma;
         if (code.isEmpty())
             continue;
-        const qint64 id = grid.RowData(row);
+        const qint64 id = item.id;
         // An item as it was read, at the place it was read, is not written again.
-        if (id != 0 && !grid.RowChanged(row) && loaded.contains(id) && !loaded.value(id).movedTo(row))
+        if (id != 0 && !item.changed && loaded.contains(id) && !loaded.value(id).movedTo(row))
             continue;
-        QVariant tenE = grid.CellText(row, ColTenE);
-        if (kind == QLatin1String("TO")) {
-            const int feeKind = grid.CellData(row, ColTenE);
-            tenE = feeKind > 0 ? QString::number(feeKind) : QString();
-        }
-        const double weight = kind == QLatin1String("T8") ? grid.CellData(row, ColTrongSo)
-                                                            : grid.CellValue(row, ColTrongSo);
-        const QString maDN = kind == QLatin1String("LL") ? QString::number(grid.CellData(row, ColMaDN))
-                                                          : grid.CellText(row, ColMaDN);
         const QVariantMap values {
-            {QStringLiteral("ten"), grid.CellText(row, ColTen)},
-            {QStringLiteral("tenE"), tenE},
-            {QStringLiteral("trongso"), weight},
-            {QStringLiteral("Defa"), int(grid.CellValue(row, ColDefa))},
-            {QStringLiteral("an"), int(grid.CellValue(row, ColAn))},
-            {QStringLiteral("MaDN"), maDN},
+            {QStringLiteral("ten"), item.ten},
+            {QStringLiteral("tenE"), item.tenE},
+            {QStringLiteral("trongso"), item.trongso},
+            {QStringLiteral("Defa"), item.defa ? 1 : 0},
+            {QStringLiteral("an"), item.an ? 1 : 0},
+            {QStringLiteral("MaDN"), item.maDN},
             {QStringLiteral("stt"), row},
         };
         const core::RowKey key = id != 0 ? core::RowKey {{QStringLiteral("ID"), id}}
@@ -213,8 +212,7 @@ core::Result<SaveOutcome> savedata(core::Database &db, grid::SheetModel &grid, c
             auto current = core::currentStamp(db, QStringLiteral("udeTieuthuc"), key);
             if (!current.ok())
                 return current.error();
-            return core::changedSince(db, s("Mã ") + code + s(" (") + grid.CellText(row, ColTen).trimmed()
-                                              + QLatin1Char(')'),
+            return core::changedSince(db, s("Mã ") + code + s(" (") + item.ten.trimmed() + QLatin1Char(')'),
                                       current.value());
         }
         qint64 newId = id;
@@ -225,16 +223,16 @@ core::Result<SaveOutcome> savedata(core::Database &db, grid::SheetModel &grid, c
                 return added.error();
             newId = added.value().toLongLong();
         }
-        written << Written {row, newId, core::RowStamp {id != 0 ? read.version + 1 : added, by, now}};
+        written << Written {i, newId, core::RowStamp {id != 0 ? read.version + 1 : added, by, now}};
     }
     db.noteChange(core::ChangeKind::Catalogue);
     if (core::Status st = tx.commit(); !st.ok())
         return st.error();
-    // Record IDs and stamps only after the commit, so that a failed save leaves the rows as they were.
+    // Record IDs and stamps only after the commit, so that a failed save leaves the items as they were.
     for (const Written &w : written) {
-        grid.setRowData(w.row, w.id);
-        grid.setRowChanged(w.row, false);
-        loaded.insert(w.id, LoadedRow {w.stamp, w.row});
+        items[w.index].id = w.id;
+        items[w.index].changed = false;
+        loaded.insert(w.id, LoadedRow {w.stamp, w.index + 1});
     }
     return SaveOutcome {};
 }
@@ -269,7 +267,7 @@ core::Result<bool> isInUse(core::Database &db, const QString &kind, const QStrin
     return false;
 }
 
-DeleteOutcome deleteTicked(core::Database &db, grid::SheetModel &grid, const QString &kind, const LoadedRows &loaded)
+DeleteOutcome deleteTicked(core::Database &db, const QList<Item> &items, const QString &kind, const LoadedRows &loaded)
 {
     DeleteOutcome out;
     auto failed = [&out](const core::Error &error) {
@@ -281,9 +279,10 @@ DeleteOutcome deleteTicked(core::Database &db, grid::SheetModel &grid, const QSt
     core::Transaction tx(db);
     if (!tx.started().ok())
         return failed(tx.started().error());
-    for (int row = 1; row <= grid.Rows(); ++row) {
-        const qint64 id = grid.RowData(row);
-        if (!grid.RowChecked(row) || id == 0)
+    for (int i = 0; i < items.size(); ++i) {
+        const int row = i + 1;
+        const qint64 id = items.at(i).id;
+        if (!items.at(i).ticked || id == 0)
             continue;
         const core::RowKey key {{QStringLiteral("ID"), id}};
         auto stored = db.query(QStringLiteral("SELECT ma, ") + core::stampSelect()
@@ -294,7 +293,7 @@ DeleteOutcome deleteTicked(core::Database &db, grid::SheetModel &grid, const QSt
         if (stored.value().isEmpty())
             continue;
         const QString code = stored.value().text(0, QStringLiteral("ma"));
-        const QString what = s("Mã ") + code + s(" (") + grid.CellText(row, ColTen).trimmed() + QLatin1Char(')');
+        const QString what = s("Mã ") + code + s(" (") + items.at(i).ten.trimmed() + QLatin1Char(')');
         // An item the window never read, or one changed since it did, is not deleted unseen.
         const auto read = loaded.constFind(id);
         const core::RowStamp now = core::stampOf(stored.value(), 0);

@@ -4,33 +4,11 @@
 
 #include "core/coderange.h"
 #include "core/database.h"
-#include "grid/sheetmodel.h"
 #include "records/codemakers.h"
 
 namespace records::doitac {
 
-void InitGridDoiTac(grid::SheetModel &grid)
-{
-    grid::FillScope fill(grid);
-    grid.Clear(true);
-    grid.setAutoNumber(true);
-    grid.AddColumn(QStringLiteral("tt"), QStringLiteral("TT"), grid::HeaderCentre, grid::AlignRight, -1, 30, true, {},
-                   grid::SortNumeric, grid::ReadOnlyText, 255);
-    grid.AddColumn(QStringLiteral("HoTen"), QString::fromUtf8("Họ tên"), grid::HeaderCentre, grid::AlignLeft, -1, 150,
-                   true, {}, grid::SortText, grid::EditText, 255);
-    grid.AddColumn(QStringLiteral("diachi"), QString::fromUtf8("Địa chỉ"), grid::HeaderCentre, grid::AlignLeft, -1, 180,
-                   true, {}, grid::SortText, grid::EditText, 255);
-    grid.AddColumn(QStringLiteral("dienthoai"), QString::fromUtf8("Điện thoại"), grid::HeaderCentre, grid::AlignLeft,
-                   -1, 120, true, {}, grid::SortText, grid::EditText, 255);
-    grid.setLayoutName(QStringLiteral("browkhach"));
-    grid.setFindColumn(ColHoTen);
-    grid.setHeaderHeight(32);
-    grid.setDefaultRowHeight(18);
-    grid.setRowCheckBoxes(false);
-    grid.setEditable(false);
-}
-
-core::Status LoadT(core::Database &db, grid::SheetModel &grid, const QString &treeCode)
+core::Result<QList<Person>> LoadT(core::Database &db, const QString &treeCode)
 {
     const QString code = treeCode.trimmed();
     QString sql;
@@ -50,38 +28,35 @@ core::Status LoadT(core::Database &db, grid::SheetModel &grid, const QString &tr
     if (!read.ok())
         return read.error();
     const core::QueryResult &r = read.value();
-    grid::FillScope fill(grid);
-    grid.setDefaultRowHeight(22);
-    grid.Clear();
+    QList<Person> people;
+    people.reserve(r.size());
     for (int i = 0; i < r.size(); ++i) {
-        const int row = grid.AddRow(-1, r.text(i, QStringLiteral("mahs")), r.value(i, QStringLiteral("ID")).toLongLong());
-        grid.setCellText(row, ColHoTen, r.text(i, QStringLiteral("HoTen")));
-        grid.setCellText(row, ColDiaChi, r.text(i, QStringLiteral("diachi")));
-        grid.setCellText(row, ColDienThoai, r.text(i, QStringLiteral("dienthoai")));
-        grid.setRowChanged(row, false);
+        Person p;
+        p.code = r.text(i, QStringLiteral("mahs"));
+        p.personId = r.value(i, QStringLiteral("ID")).toLongLong();
+        p.name = r.text(i, QStringLiteral("HoTen"));
+        p.address = r.text(i, QStringLiteral("diachi"));
+        p.phone = r.text(i, QStringLiteral("dienthoai"));
+        people << p;
     }
-    return {};
+    return people;
 }
 
-qint64 partnerId(const grid::SheetModel &grid, int row)
-{
-    return grid.CellKey(row, ColTT).toLongLong();
-}
-
-core::Result<SaveOutcome> LuuDS(core::Database &db, grid::SheetModel &grid)
+core::Result<SaveOutcome> LuuDS(core::Database &db, QList<Person> &people)
 {
     SaveOutcome out;
     QList<std::pair<int, qint64>> written;
     core::Transaction tx(db);
     if (!tx.started().ok())
         return tx.started().error();
-    for (int r = 1; r <= grid.Rows(); ++r) {
-        if (!grid.RowChanged(r) || grid.CellText(r, ColHoTen).trimmed().isEmpty())
+    for (int r = 0; r < people.size(); ++r) {
+        const Person &person = people.at(r);
+        if (!person.changed || person.name.trimmed().isEmpty())
             continue;
-        QVariantMap values {{QStringLiteral("donvi"), grid.CellText(r, ColHoTen)},
-                            {QStringLiteral("diachi"), grid.CellText(r, ColDiaChi)},
-                            {QStringLiteral("dienthoai"), grid.CellText(r, ColDienThoai)}};
-        qint64 id = partnerId(grid, r);
+        QVariantMap values {{QStringLiteral("donvi"), person.name},
+                            {QStringLiteral("diachi"), person.address},
+                            {QStringLiteral("dienthoai"), person.phone}};
+        qint64 id = person.partnerId;
         core::Status st;
         if (id > 0) {
             values.insert(QStringLiteral("MaKH"), QString::number(id));
@@ -107,7 +82,7 @@ core::Result<SaveOutcome> LuuDS(core::Database &db, grid::SheetModel &grid)
             }
         }
         if (!st.ok()) {
-            out.failedRow = r;
+            out.failedRow = r + 1;
             out.failure = st.error();
             return out;
         }
@@ -115,13 +90,14 @@ core::Result<SaveOutcome> LuuDS(core::Database &db, grid::SheetModel &grid)
     }
     if (const core::Status committed = tx.commit(); !committed.ok())
         return committed.error();
-    for (const auto &[row, id] : written) {
-        grid.setCellKey(row, ColTT, QString::number(id));
-        if (grid.RowKey(row).isEmpty()) {
-            grid.setRowKey(row, QString::number(id));
-            grid.setRowData(row, id);
+    for (const auto &[index, id] : written) {
+        Person &person = people[index];
+        person.partnerId = id;
+        if (person.code.isEmpty()) {
+            person.code = QString::number(id);
+            person.personId = id;
         }
-        grid.setRowChanged(row, false);
+        person.changed = false;
         ++out.saved;
     }
     return out;

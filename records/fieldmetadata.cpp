@@ -1,13 +1,9 @@
 #include "records/fieldmetadata.h"
 
-#include <QFont>
-
 #include "core/config.h"
 #include "core/database.h"
 #include "core/lookups.h"
-#include "core/rightbits.h"
 #include "core/textcheck.h"
-#include "grid/sheetmodel.h"
 #include "core/fieldkind.h"
 
 namespace records::fieldmeta {
@@ -21,9 +17,9 @@ QString s(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
-QString flag(const QVariant &value)
+bool flag(const QVariant &value)
 {
-    return !value.isNull() && value.toInt() != 0 ? QStringLiteral("1") : QStringLiteral("0");
+    return !value.isNull() && value.toInt() != 0;
 }
 
 QString padded(const QString &list)
@@ -31,30 +27,31 @@ QString padded(const QString &list)
     return QLatin1Char(' ') + list;
 }
 
-void addTitleRow(grid::SheetModel &grid, const QString &key, const QString &title, int level)
+FormatRow titleRow(const QString &key, const QString &title)
 {
-    const int row = grid.AddRow();
-    grid.setCellText(row, ColTenField, key);
-    grid.setCellText(row, ColTenGoi, title);
-    QFont bold = grid.Font();
-    bold.setBold(true);
-    grid.setCellFont(row, ColTenGoi, bold);
-    grid.setRowBackColor(row, kTitleColor);
-    grid.setCellLevel(row, 1, level);
+    FormatRow row;
+    row.kind = RowKind::Title;
+    row.name = key;
+    row.caption = title;
+    return row;
 }
 
-// The common columns of a field row (1 to 4, and 5 to 7 for students).
-void fillFlags(grid::SheetModel &grid, int row, const core::QueryResult &r, int i, bool students)
+// The common settings of a field row (name to list flag, and the student lists' flags for students).
+FormatRow fieldRow(RowKind kind, const QString &tab, const core::QueryResult &r, int i, bool students)
 {
-    grid.setCellText(row, ColTenField, r.text(i, QStringLiteral("TenField")));
-    grid.setCellText(row, ColTenGoi, r.text(i, QStringLiteral("TenGoi")));
-    grid.setCellText(row, ColBoSung, r.text(i, QStringLiteral("BoSung")));
-    grid.setCellText(row, ColViewList, flag(r.value(i, QStringLiteral("ViewList"))));
+    FormatRow row;
+    row.kind = kind;
+    row.tab = tab;
+    row.name = r.text(i, QStringLiteral("TenField"));
+    row.caption = r.text(i, QStringLiteral("TenGoi"));
+    row.note = r.text(i, QStringLiteral("BoSung"));
+    row.viewList = flag(r.value(i, QStringLiteral("ViewList")));
     if (students) {
-        grid.setCellText(row, ColTuyenSinh, flag(r.value(i, QStringLiteral("tuyensinh"))));
-        grid.setCellText(row, ColHocPhi, flag(r.value(i, QStringLiteral("hocphi"))));
-        grid.setCellText(row, ColKiemTra, flag(r.value(i, QStringLiteral("kiemtra"))));
+        row.tuyenSinh = flag(r.value(i, QStringLiteral("tuyensinh")));
+        row.hocPhi = flag(r.value(i, QStringLiteral("hocphi")));
+        row.kiemTra = flag(r.value(i, QStringLiteral("kiemtra")));
     }
+    return row;
 }
 
 QString collapseCommas(QString list)
@@ -105,51 +102,27 @@ QString GetTenKieu(const QString &kieu, core::Lookups &lookups)
     return s("Tiêu thức: ") + name + QLatin1Char('(') + kieu + QLatin1Char(')');
 }
 
-void setupGrid(grid::SheetModel &grid, int rights, int numberColor)
+int depthOf(RowKind kind)
 {
-    using namespace grid;
-    grid.setRedraw(false);
-    grid.Clear(true);
-    grid.setName(QStringLiteral("Grid"));
-    grid.setRowCheckBoxes(true);
-    grid.AddColumn(QStringLiteral("TenField"), s("Tên dữ liệu"), HeaderCentre, AlignLeft, -1, 150, true, {}, SortText,
-                   ReadOnlyText);
-    grid.AddColumn(QStringLiteral("TenGoi"), s("Tên thông tin"), HeaderCentre, AlignLeft, -1, 220, true, {}, SortText,
-                   EditText, kTextMaxLength);
-    grid.AddColumn(QStringLiteral("BoSung"), s("Ghi chú"), HeaderCentre, AlignLeft, -1, 120, false, {}, SortText,
-                   EditText, kTextMaxLength);
-    grid.AddColumn(QStringLiteral("ViewList"), s("Hiện Danh sách hồ sơ"), HeaderCentre, AlignCentre, -1, 90, true, {},
-                   SortText, EditCheck);
-    grid.AddColumn(QStringLiteral("Tuyensinh"), s("Hiện Danh sách Tuyển sinh"), HeaderCentre, AlignCentre, -1, 120,
-                   true, {}, SortText, EditCheck);
-    grid.AddColumn(QStringLiteral("hocphi"), s("Hiện Danh sách Học phí"), HeaderCentre, AlignCentre, -1, 120, true, {},
-                   SortText, EditCheck);
-    grid.AddColumn(QStringLiteral("kiemtra"), s("Kiểm tra dữ liệu trống"), HeaderCentre, AlignCentre, -1, 120, true,
-                   {}, SortText, EditCheck);
-    grid.AddColumn(QStringLiteral("kieudulieu"), s("Kiểu dữ liệu "), HeaderCentre, AlignLeft, -1, 100, true, {},
-                   SortText, ReadOnlyText);
-    grid.AddColumn(QStringLiteral("Nhom"), s("Nhóm "), HeaderCentre, AlignRight, -1, 100, true, {}, SortNumeric,
-                   EditNumber);
-    grid.AddColumn(QStringLiteral("STT"), s("Sắp xếp"), HeaderCentre, AlignRight, -1, 100, true, {}, SortNumeric,
-                   EditNumber);
-    grid.setColumnBackColor(ColNhom, numberColor);
-    grid.setColumnBackColor(ColSTT, numberColor);
-    grid.setLayoutName(QStringLiteral("syformat"));
-    grid.setEditable((rights & core::RightBit::Edit) != 0);
-    grid.setEnableCopy((rights & core::RightBit::Print) != 0);
-    grid.setRedraw(true);
+    switch (kind) {
+    case RowKind::Title:
+        return 0;
+    case RowKind::Group:
+    case RowKind::DetailField:
+        return 16;
+    case RowKind::Field:
+        return 32;
+    }
+    return 0;
 }
 
-core::Status LoadFormat(core::Database &db, grid::SheetModel &grid, Table table, const QString &userKey,
-                        int groupColor)
+core::Result<QList<FormatRow>> LoadFormat(core::Database &db, Table table, const QString &userKey)
 {
     const QString tab = tabName(table);
     const bool students = table == Table::Students;
     const bool updateMode = !userKey.isEmpty();
-    grid::FillScope fill(grid);
-    grid.Clear();
-    grid.setHeaderHeight(70);
-    addTitleRow(grid, tab, tableTitle(table), LevelTitle);
+    QList<FormatRow> out;
+    out << titleRow(tab, tableTitle(table));
 
     auto fields = db.query(QStringLiteral("SELECT * FROM udeSysFields WHERE Hidden = 0 AND lower(Tab) = :tab "
                                           "ORDER BY Nhom, STT"),
@@ -162,32 +135,29 @@ core::Status LoadFormat(core::Database &db, grid::SheetModel &grid, Table table,
     for (int i = 0; i < r.size(); ++i) {
         const int nhom = r.value(i, QStringLiteral("Nhom")).toInt();
         if (nhom != group) {
-            const int row = grid.AddRow();
-            grid.setCellLevel(row, 1, LevelGroup);
-            grid.setRowBackColor(row, groupColor);
-            grid.setCellText(row, ColTenField, QString::number(nhom));
-            grid.setCellText(row, ColTenGoi, s("Nhóm: ") + QString::number(nhom));
+            FormatRow heading;
+            heading.kind = RowKind::Group;
+            heading.name = QString::number(nhom);
+            heading.caption = s("Nhóm: ") + QString::number(nhom);
+            out << heading;
             group = nhom;
         }
-        const int row = grid.AddRow(-1, tab);
-        grid.setCellLevel(row, 1, LevelField);
-        fillFlags(grid, row, r, i, students);
-        grid.setCellText(row, ColKieu, GetTenKieu(r.text(i, QStringLiteral("Kieu")), lookups));
-        grid.setCellText(row, ColNhom, QString::number(nhom));
-        grid.setCellText(row, ColSTT, QString::number(r.value(i, QStringLiteral("STT")).toInt()));
-        const QString name = r.text(i, QStringLiteral("TenField")).toUpper();
+        FormatRow row = fieldRow(RowKind::Field, tab, r, i, students);
+        row.kindText = GetTenKieu(r.text(i, QStringLiteral("Kieu")), lookups);
+        row.nhom = nhom;
+        row.stt = r.value(i, QStringLiteral("STT")).toInt();
+        const QString name = row.name.toUpper();
         if (name == QLatin1String("SOHS") || name == QLatin1String("MAHS")) {
-            grid.setCellText(row, ColViewList, QStringLiteral("1"));
-            grid.setCellText(row, ColTuyenSinh, QStringLiteral("1"));
+            row.viewList = true;
+            row.tuyenSinh = true;
         }
         if (updateMode) {
             const QString list = padded(r.text(i, QStringLiteral("listAcc")));
             const QString entry = QLatin1Char(',') + userKey;
-            grid.setCellText(row, ColViewList, list.contains(entry + QLatin1Char(',')) ? QStringLiteral("1")
-                                                                                       : QStringLiteral("0"));
-            grid.setCellText(row, ColTuyenSinh, list.contains(entry + QStringLiteral("TS,")) ? QStringLiteral("1")
-                                                                                             : QStringLiteral("0"));
+            row.viewList = list.contains(entry + QLatin1Char(','));
+            row.tuyenSinh = list.contains(entry + QStringLiteral("TS,"));
         }
+        out << row;
     }
 
     auto details = db.query(QStringLiteral("SELECT TabName, TenGoi FROM udeSysTabs WHERE Loai = :loai ORDER BY STT"),
@@ -196,32 +166,49 @@ core::Status LoadFormat(core::Database &db, grid::SheetModel &grid, Table table,
         return details.error();
     for (int t = 0; t < details.value().size(); ++t) {
         const QString detailTab = details.value().text(t, QStringLiteral("TabName"));
-        addTitleRow(grid, detailTab, details.value().text(t, QStringLiteral("TenGoi")), LevelTitle);
+        out << titleRow(detailTab, details.value().text(t, QStringLiteral("TenGoi")));
         auto rows = db.query(QStringLiteral("SELECT * FROM udeSysFields WHERE Hidden = 0 AND lower(Tab) = lower(:tab) "
                                             "ORDER BY STT"),
                              {{QStringLiteral(":tab"), detailTab}});
         if (!rows.ok())
             return rows.error();
-        for (int i = 0; i < rows.value().size(); ++i) {
-            const int row = grid.AddRow(-1, detailTab);
-            grid.setCellLevel(row, 1, LevelGroup);
-            fillFlags(grid, row, rows.value(), i, students);
-        }
+        for (int i = 0; i < rows.value().size(); ++i)
+            out << fieldRow(RowKind::DetailField, detailTab, rows.value(), i, students);
     }
     if (core::Status looked = lookups.takeFailure(); !looked.ok())
         return looked.error();
-    return {};
+    return out;
 }
 
-int propagateDown(grid::SheetModel &grid, int row, int col)
+int propagateDown(QList<FormatRow> &rows, int index, Setting setting)
 {
-    if (row < 1 || row > grid.Rows() || col < ColViewList)
+    if (index < 0 || index >= rows.size())
         return 0;
-    const int level = grid.CellLevel(row, 1);
-    const QString value = grid.CellText(row, col);
+    const FormatRow from = rows.at(index);
+    const int depth = depthOf(from.kind);
     int taken = 0;
-    for (int next = row + 1; next <= grid.Rows() && grid.CellLevel(next, 1) > level; ++next) {
-        grid.setCellText(next, col, value);
+    for (int next = index + 1; next < rows.size() && depthOf(rows.at(next).kind) > depth; ++next) {
+        FormatRow &row = rows[next];
+        switch (setting) {
+        case Setting::ViewList:
+            row.viewList = from.viewList;
+            break;
+        case Setting::TuyenSinh:
+            row.tuyenSinh = from.tuyenSinh;
+            break;
+        case Setting::HocPhi:
+            row.hocPhi = from.hocPhi;
+            break;
+        case Setting::KiemTra:
+            row.kiemTra = from.kiemTra;
+            break;
+        case Setting::Nhom:
+            row.nhom = from.nhom;
+            break;
+        case Setting::Stt:
+            row.stt = from.stt;
+            break;
+        }
         ++taken;
     }
     return taken;
@@ -251,19 +238,19 @@ QString MergeListAcc(const QString &stored, const QString &entries, bool ticked)
     return list;
 }
 
-core::Result<QString> SaveFormat(core::Database &db, const grid::SheetModel &grid, Table table, const QString &L,
+core::Result<QString> SaveFormat(core::Database &db, const QList<FormatRow> &rows, Table table, const QString &L,
                                  const QString &LT)
 {
     const bool students = table == Table::Students;
     if (L.isEmpty()) {
-        for (int row = 2; row <= grid.Rows(); ++row) {
-            if (grid.RowKey(row).isEmpty())
+        for (int i = 1; i < rows.size(); ++i) {
+            if (rows.at(i).tab.isEmpty())
                 continue;
-            const core::TextField caption {grid.ColumnHeader(ColTenGoi), kTextMaxLength, false};
-            const core::TextField note {grid.ColumnHeader(ColBoSung), kTextMaxLength, true};
-            if (core::Status st = core::CheckInputText(grid.CellText(row, ColTenGoi), caption, row); !st.ok())
+            const core::TextField caption {s("Tên thông tin"), kTextMaxLength, false};
+            const core::TextField note {s("Ghi chú"), kTextMaxLength, true};
+            if (core::Status st = core::CheckInputText(rows.at(i).caption, caption, i + 1); !st.ok())
                 return st.error();
-            if (core::Status st = core::CheckInputText(grid.CellText(row, ColBoSung), note, row); !st.ok())
+            if (core::Status st = core::CheckInputText(rows.at(i).note, note, i + 1); !st.ok())
                 return st.error();
         }
     }
@@ -280,11 +267,12 @@ core::Result<QString> SaveFormat(core::Database &db, const grid::SheetModel &gri
         if (core::Status st = config.SaveConfigShared(listAccMarker(), QStringLiteral("1")); !st.ok())
             return st.error();
     }
-    for (int row = 2; row <= grid.Rows(); ++row) {
-        const QString tab = grid.RowKey(row);
+    for (int i = 1; i < rows.size(); ++i) {
+        const FormatRow &row = rows.at(i);
+        const QString &tab = row.tab;
         if (tab.isEmpty())
             continue;
-        const core::Params key {{QStringLiteral(":tab"), tab}, {QStringLiteral(":field"), grid.CellText(row, ColTenField)}};
+        const core::Params key {{QStringLiteral(":tab"), tab}, {QStringLiteral(":field"), row.name}};
         auto found = db.query(QStringLiteral("SELECT ID, listAcc FROM udeSysFields WHERE lower(Tab) = lower(:tab) "
                                              "AND lower(TenField) = lower(:field)"),
                               key);
@@ -295,29 +283,28 @@ core::Result<QString> SaveFormat(core::Database &db, const grid::SheetModel &gri
         const QVariant id = found.value().value(0, QStringLiteral("ID"));
         core::Result<int> done = 0;
         if (!L.isEmpty()) {
-            QString list = MergeListAcc(found.value().text(0, QStringLiteral("listAcc")), L,
-                                        grid.CellValue(row, ColViewList) == 1);
+            QString list = MergeListAcc(found.value().text(0, QStringLiteral("listAcc")), L, row.viewList);
             if (!LT.isEmpty())
-                list = MergeListAcc(list, LT, grid.CellValue(row, ColTuyenSinh) == 1);
+                list = MergeListAcc(list, LT, row.tuyenSinh);
             done = db.exec(QStringLiteral("UPDATE udeSysFields SET listAcc = :list WHERE ID = :id"),
                            {{QStringLiteral(":list"), list}, {QStringLiteral(":id"), id}});
         } else {
             QString sql = QStringLiteral("UPDATE udeSysFields SET TenGoi = :TenGoi, BoSung = :BoSung, ViewList = :ViewList");
             core::Params values {{QStringLiteral(":id"), id},
-                                 {QStringLiteral(":TenGoi"), grid.CellText(row, ColTenGoi)},
-                                 {QStringLiteral(":BoSung"), grid.CellText(row, ColBoSung)},
-                                 {QStringLiteral(":ViewList"), grid.CellValue(row, ColViewList) == 1 ? 1 : 0}};
+                                 {QStringLiteral(":TenGoi"), row.caption},
+                                 {QStringLiteral(":BoSung"), row.note},
+                                 {QStringLiteral(":ViewList"), row.viewList ? 1 : 0}};
             // Fields of detail tables show no group or order, so theirs are kept.
-            if (grid.CellLevel(row, 1) == LevelField) {
+            if (row.kind == RowKind::Field) {
                 sql += QStringLiteral(", Nhom = :Nhom, STT = :STT");
-                values.insert(QStringLiteral(":Nhom"), int(grid.CellValue(row, ColNhom)));
-                values.insert(QStringLiteral(":STT"), int(grid.CellValue(row, ColSTT)));
+                values.insert(QStringLiteral(":Nhom"), row.nhom);
+                values.insert(QStringLiteral(":STT"), row.stt);
             }
             if (students) {
                 sql += QStringLiteral(", tuyensinh = :ts, hocphi = :hp, kiemtra = :kt");
-                values.insert(QStringLiteral(":ts"), grid.CellValue(row, ColTuyenSinh) == 1 ? 1 : 0);
-                values.insert(QStringLiteral(":hp"), grid.CellValue(row, ColHocPhi) == 1 ? 1 : 0);
-                values.insert(QStringLiteral(":kt"), grid.CellValue(row, ColKiemTra) == 1 ? 1 : 0);
+                values.insert(QStringLiteral(":ts"), row.tuyenSinh ? 1 : 0);
+                values.insert(QStringLiteral(":hp"), row.hocPhi ? 1 : 0);
+                values.insert(QStringLiteral(":kt"), row.kiemTra ? 1 : 0);
             }
             done = db.exec(sql + QStringLiteral(" WHERE ID = :id"), values);
         }

@@ -14,36 +14,37 @@ class Database;
 class Lookups;
 } // namespace core
 
-namespace grid {
-class SheetModel;
-}
-
 namespace records {
 
 // The field metadata (udeSysFields, udeSysTabs) as the metadata window edits it, and the per-user update
 // rights and required flags that the record registers enforce.
 namespace fieldmeta {
 
-enum Column : int {
-    ColTenField = 1,
-    ColTenGoi,
-    ColBoSung,
-    ColViewList,
-    ColTuyenSinh,
-    ColHocPhi,
-    ColKiemTra,
-    ColKieu,
-    ColNhom,
-    ColSTT,
-    ColumnCount = ColSTT
+// The rows of the metadata window: a table's title, a group of its fields, a field of the table, a field of a
+// detail table.
+enum class RowKind { Title, Group, Field, DetailField };
+// The depth of a row's kind: a setting given to a row goes down to the following deeper rows.
+int depthOf(RowKind kind);
+
+// One row as read and as edited.
+struct FormatRow
+{
+    RowKind kind = RowKind::Field;
+    QString tab;        // the field's table; empty for title and group rows
+    QString name;       // TenField; the table's name on a title row, the group's number on a group row
+    QString caption;    // TenGoi; the table's title, "Nhóm: n"
+    QString note;       // BoSung
+    bool viewList = false;
+    bool tuyenSinh = false;
+    bool hocPhi = false;
+    bool kiemTra = false;
+    QString kindText;   // what kind of data the field holds (GetTenKieu)
+    int nhom = 0;
+    int stt = 0;
 };
 
-// Levels of the rows in column 1: a table's title row 0, group rows and detail-table fields 16, fields 32.
-constexpr int LevelTitle = 0;
-constexpr int LevelGroup = 16;
-constexpr int LevelField = 32;
-constexpr int kTitleColor = 15329760;
-constexpr int kUpdateColumnColor = 8454016;
+// The settings a row gives to the rows under it.
+enum class Setting { ViewList, TuyenSinh, HocPhi, KiemTra, Nhom, Stt };
 
 enum class Table { Students, Staff };
 QString tabName(Table table);       // "udehososv" / "udehosogv"
@@ -55,18 +56,14 @@ QString listAccMarker();
 // GetTenKieu: the editor's text of a data kind.
 QString GetTenKieu(const QString &kieu, core::Lookups &lookups);
 
-// InitGridFormat's columns (rights bit 2 editable, bit 8 copyable; numberColor paints columns 9 and 10).
-void setupGrid(grid::SheetModel &grid, int rights, int numberColor);
-
 // LoadFormat: the title row, then the table's fields by group and order under one row per group, then each
-// detail table of udeSysTabs with its fields. userKey non-empty is the update mode: columns 4 and 5 show the
-// user's entries in listAcc instead of the stored flags.
-core::Status LoadFormat(core::Database &db, grid::SheetModel &grid, Table table, const QString &userKey,
-                        int groupColor);
+// detail table of udeSysTabs (its title row) with its fields. userKey non-empty is the update mode: viewList and
+// tuyenSinh are the user's entries in listAcc instead of the stored flags. Staff rows read no student-list flags.
+core::Result<QList<FormatRow>> LoadFormat(core::Database &db, Table table, const QString &userKey);
 
-// AfterEdit of a check column: the value goes down to the following rows of a deeper level, up to the first
-// row that is not deeper. Returns how many rows took it.
-int propagateDown(grid::SheetModel &grid, int row, int col);
+// A setting edited on rows[index] goes down to the following rows of a greater depth, up to the first row that is
+// not deeper. Returns how many rows took it.
+int propagateDown(QList<FormatRow> &rows, int index, Setting setting);
 
 // GetListAcc: "," then "<key><suffix>," per chosen user; "" when the result is shorter than 7 characters.
 QString GetListAcc(const QStringList &userKeys, const QString &suffix);
@@ -75,13 +72,13 @@ QString GetListAcc(const QStringList &userKeys, const QString &suffix);
 // taken out.
 QString MergeListAcc(const QString &stored, const QString &entries, bool ticked);
 
-// SaveFormat: empties every listAcc once per database (marker above); then for each field row of the grid
-// either merges L / LT into listAcc (update mode, L not empty) or writes caption, note, flags, group and
+// SaveFormat: empties every listAcc once per database (marker above); then for each field row after the first
+// row either merges L / LT into listAcc (update mode, L not empty) or writes caption, note, flags, group and
 // order (display mode; detail-table fields keep their group and order). One transaction. Gives the
 // caption of the student-number field afterwards. In display mode a caption or note with control
 // characters (line breaks are allowed in the note) or over 50 characters refuses the save before anything
-// is written (core::kErrorBadInput).
-core::Result<QString> SaveFormat(core::Database &db, const grid::SheetModel &grid, Table table, const QString &L,
+// is written (core::kErrorBadInput), naming the row by its place from 1.
+core::Result<QString> SaveFormat(core::Database &db, const QList<FormatRow> &rows, Table table, const QString &L,
                                  const QString &LT);
 
 // Whether the user may update a field with this listAcc in the record list (or the enrolment list): a field

@@ -5,51 +5,46 @@
 
 #include "core/database.h"
 #include "core/lookups.h"
-#include "grid/sheethelpers.h"
-#include "grid/sheetmodel.h"
 
 namespace records::giaodich {
 
-void InitGridGiaoDich(grid::SheetModel &grid)
+namespace {
+
+QDate dateOf(const QVariant &value)
 {
-    struct Spec
-    {
-        const char *key;
-        const char *caption;
-        int width;
-        int align;
-        int sortType;
-        int editType;
-    };
-    const Spec specs[] = {
-        {"~1", "TT", 20, grid::AlignRight, grid::SortNumeric, grid::ReadOnlyText},
-        {"ngayct", "Ngày", 75, grid::AlignRight, grid::SortDate, grid::ReadOnlyDate},
-        {"soct", "Số CT", 60, grid::AlignLeft, grid::SortText, grid::ReadOnlyText},
-        {"tienN", "Tiền nhập", 60, grid::AlignRight, grid::SortNumeric, grid::ReadOnlyText},
-        {"tienX", "Tiền xuất", 60, grid::AlignRight, grid::SortNumeric, grid::ReadOnlyText},
-        {"tienT", "Tiền thu", 60, grid::AlignRight, grid::SortNumeric, grid::ReadOnlyText},
-        {"tienC", "Tiền chi", 60, grid::AlignRight, grid::SortNumeric, grid::ReadOnlyText},
-        {"diengiai", "Ghi chú", 70, grid::AlignLeft, grid::SortText, grid::ReadOnlyText},
-        {"nhanvien", "Người giao dịch", 70, grid::AlignLeft, grid::SortText, grid::ReadOnlyText},
-    };
-    grid::FillScope fill(grid);
-    grid.Clear(true);
-    for (const Spec &sp : specs) {
-        const bool note = qstrcmp(sp.key, "diengiai") == 0 || qstrcmp(sp.key, "nhanvien") == 0;
-        grid.AddColumn(QString::fromUtf8(sp.key), QString::fromUtf8(sp.caption), grid::HeaderCentre, sp.align, -1,
-                       sp.width, true, {}, sp.sortType, sp.editType, note ? 255 : 0);
-    }
-    for (int c = ColTienN; c <= ColTienC; ++c)
-        grid.setColumnFormat(c, QStringLiteral("### ### ###"));
-    grid.setLayoutName(QStringLiteral("GiaoDich"));
-    grid.setReportTitle(QString());
-    grid.setAutoNumber(true);
-    grid.setEditable(false);
-    grid.setSummary(true);
+    return QDate::fromString(core::dateCellText(value), QStringLiteral("dd/MM/yyyy"));
 }
 
-core::Status LoadGiaoDich(core::Database &db, core::Lookups &lookups, grid::SheetModel &grid, const QString &maKH,
-                          const QFont &boldFont)
+std::optional<double> amountOf(const QVariant &value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    return value.toDouble();
+}
+
+void add(Transactions &out, const Line &line)
+{
+    const double amount = line.amount.value_or(0);
+    switch (line.movement) {
+    case Movement::GoodsIn:
+        out.goodsIn += amount;
+        break;
+    case Movement::GoodsOut:
+        out.goodsOut += amount;
+        break;
+    case Movement::CashIn:
+        out.cashIn += amount;
+        break;
+    case Movement::CashOut:
+        out.cashOut += amount;
+        break;
+    }
+    out.lines << line;
+}
+
+} // namespace
+
+core::Result<Transactions> LoadGiaoDich(core::Database &db, core::Lookups &lookups, const QString &maKH)
 {
     const core::Params code {{QStringLiteral(":m"), maKH}};
     auto stock = db.query(QStringLiteral("SELECT * FROM v_nhapXuat WHERE maKH = :m ORDER BY ngayCT, soct, ID"), code);
@@ -66,47 +61,38 @@ core::Status LoadGiaoDich(core::Database &db, core::Lookups &lookups, grid::Shee
             return *it;
         return *staffNames.insert(account, account.isEmpty() ? QString() : lookups.GetHoTenGV(account));
     };
-    auto amount = [](const QVariant &v) { return v.isNull() ? QString() : core::lookupText(v); };
 
-    grid::FillScope fill(grid);
-    grid.Clear();
-    grid.setCaption(lookups.GetHoTenGV(maKH).toUpper());
+    Transactions out;
+    out.caption = lookups.GetHoTenGV(maKH).toUpper();
     const core::QueryResult &s = stock.value();
     for (int i = 0; i < s.size(); ++i) {
-        const int row = grid.AddRow();
-        grid.setCellText(row, ColNgay, core::dateCellText(s.value(i, QStringLiteral("ngayCT"))));
-        grid.setCellText(row, ColSoCT, s.text(i, QStringLiteral("soct")));
-        const bool received = s.value(i, QStringLiteral("loai")).toInt() == kStockReceipt;
-        grid.setCellText(row, received ? ColTienN : ColTienX, amount(s.value(i, QStringLiteral("SoTien"))));
-        grid.setCellText(row, ColGhiChu, s.text(i, QStringLiteral("diengiai")));
-        grid.setCellText(row, ColNhanVien, staffName(s.text(i, QStringLiteral("NhanVien"))));
+        Line line;
+        line.date = dateOf(s.value(i, QStringLiteral("ngayCT")));
+        line.soct = s.text(i, QStringLiteral("soct"));
+        line.movement = s.value(i, QStringLiteral("loai")).toInt() == kStockReceipt ? Movement::GoodsIn
+                                                                                      : Movement::GoodsOut;
+        line.amount = amountOf(s.value(i, QStringLiteral("SoTien")));
+        line.note = s.text(i, QStringLiteral("diengiai"));
+        line.staffName = staffName(s.text(i, QStringLiteral("NhanVien")));
+        add(out, line);
     }
     const core::QueryResult &c = cash.value();
     for (int i = 0; i < c.size(); ++i) {
-        const int row = grid.AddRow();
-        grid.setRowBackColor(row, kCashRowColor);
-        grid.setCellText(row, ColNgay, core::dateCellText(c.value(i, QStringLiteral("ngayCT"))));
-        grid.setCellText(row, ColSoCT, c.text(i, QStringLiteral("soct")));
-        const bool receipt = c.value(i, QStringLiteral("Thu")).toBool();
-        grid.setCellText(row, receipt ? ColTienT : ColTienC, amount(c.value(i, QStringLiteral("SoTien"))));
-        QString note = lookups.GetTenTieuThuc(c.text(i, QStringLiteral("Khoan")));
+        Line line;
+        line.date = dateOf(c.value(i, QStringLiteral("ngayCT")));
+        line.soct = c.text(i, QStringLiteral("soct"));
+        line.movement = c.value(i, QStringLiteral("Thu")).toBool() ? Movement::CashIn : Movement::CashOut;
+        line.amount = amountOf(c.value(i, QStringLiteral("SoTien")));
+        line.note = lookups.GetTenTieuThuc(c.text(i, QStringLiteral("Khoan")));
         const QString extra = c.text(i, QStringLiteral("diengiai"));
         if (!extra.isEmpty())
-            note += QLatin1Char(',') + extra;
-        grid.setCellText(row, ColGhiChu, note);
-        grid.setCellText(row, ColNhanVien, staffName(c.text(i, QStringLiteral("NhanVien"))));
+            line.note += QLatin1Char(',') + extra;
+        line.staffName = staffName(c.text(i, QStringLiteral("NhanVien")));
+        add(out, line);
     }
-    const int total = grid.AddRow();
-    grid.setRowBackColor(total, kTotalRowColor);
-    grid.setRowFont(total, boldFont);
-    grid.setCellCaption(total, ColNgay, QString::fromUtf8("Tổng cộng"));
-    for (int col = ColTienN; col <= ColTienC; ++col)
-        grid::SumCol(grid, col, grid::LevelGroup, 1);
-    for (int r = 1; r <= grid.Rows(); ++r)
-        grid.setRowChanged(r, false);
     if (core::Status looked = lookups.takeFailure(); !looked.ok())
         return looked.error();
-    return {};
+    return out;
 }
 
 } // namespace records::giaodich

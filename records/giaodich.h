@@ -1,6 +1,9 @@
 #pragma once
 
-#include <QFont>
+#include <optional>
+
+#include <QDate>
+#include <QList>
 #include <QString>
 
 #include "core/result.h"
@@ -10,27 +13,38 @@ class Database;
 class Lookups;
 } // namespace core
 
-namespace grid {
-class SheetModel;
-}
-
 namespace records::giaodich {
 
-// The staff register's second grid (layout "GiaoDich"): the stock voucher and cash voucher rows of one person
-// with the amounts split into goods received and issued, cash received and paid, and a total row.
-enum Column : int { ColTT = 1, ColNgay, ColSoCT, ColTienN, ColTienX, ColTienT, ColTienC, ColGhiChu, ColNhanVien };
-constexpr int kCashRowColor = 8454016;
-constexpr int kTotalRowColor = 12632081;
 constexpr int kStockReceipt = 2; // loai of a goods receipt; any other kind is an issue
 
-// InitGridGiaoDich: clears the grid and builds its nine read-only columns.
-void InitGridGiaoDich(grid::SheetModel &grid);
+// What a voucher line moved for the person: goods received or issued, cash received or paid.
+enum class Movement { GoodsIn, GoodsOut, CashIn, CashOut };
 
-// LoadGiaoDich: the caption is the person's name in capitals; the person's stock vouchers (v_nhapXuat) by
-// date and number, then the cash vouchers (kvPhieuThuChi, tinted kCashRowColor) by date and number, their
-// note "<cash item>,<note>" or the item alone; then the total row "Tổng cộng" with the sums of the four
-// amount columns, in the bold font.
-core::Status LoadGiaoDich(core::Database &db, core::Lookups &lookups, grid::SheetModel &grid, const QString &maKH,
-                          const QFont &boldFont);
+// One stock or cash voucher of the person.
+struct Line
+{
+    QDate date;
+    QString soct;
+    Movement movement = Movement::GoodsIn;
+    std::optional<double> amount;   // none when the voucher holds no amount
+    QString note;
+    QString staffName;              // who made the voucher
+    bool cash() const { return movement == Movement::CashIn || movement == Movement::CashOut; }
+};
+
+// The staff register's second list: the person's vouchers and the sums of each movement.
+struct Transactions
+{
+    QString caption;                // the person's name in capitals
+    QList<Line> lines;
+    double goodsIn = 0;
+    double goodsOut = 0;
+    double cashIn = 0;
+    double cashOut = 0;
+};
+
+// LoadGiaoDich: the person's stock vouchers (v_nhapXuat) by date and number, then the cash vouchers
+// (kvPhieuThuChi) by date and number, their note "<cash item>,<note>" or the item alone; and the sums.
+core::Result<Transactions> LoadGiaoDich(core::Database &db, core::Lookups &lookups, const QString &maKH);
 
 } // namespace records::giaodich

@@ -26,8 +26,10 @@
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "shell/rights.h"
+#include "shell/savedchanges.h"
 #include "shell/ui/formhost.h"
 #include "shell/ui/savekey.h"
+#include "shell/ui/sheetplace.h"
 
 namespace fees {
 
@@ -78,6 +80,37 @@ HP_udeQuyenThu::HP_udeQuyenThu(shell::FormHost &host, QWidget *owner)
     setWindowTitle(s("Sổ thu học phí"));
     buildControls();
     resize(1000, 520);
+    reloadOnBookChanges();
+}
+
+void HP_udeQuyenThu::reloadOnBookChanges()
+{
+    // A book saved or deleted in another window, or a receipt that fills a book, is read again in place, once for a
+    // burst; the window's own saves and a list holding unsaved rows are left as they are.
+    shell::SavedChanges &changes = m_host.savedChanges();
+    connect(&changes, &shell::SavedChanges::changed, this, [this, &changes](shell::ChangeKind kind, qint64) {
+        if (m_reloadPending || changes.source() == this
+            || (kind != shell::ChangeKind::ReceiptBook && kind != shell::ChangeKind::Receipt))
+            return;
+        m_reloadPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_reloadPending = false;
+                if (m_loads > 0 && !holdsUnsavedRows())
+                    shell::readAgainInPlace(*m_grid, [this] { LoadQuyen(); });
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+bool HP_udeQuyenThu::holdsUnsavedRows() const
+{
+    for (int r = 1; r <= m_grid->Rows(); ++r) {
+        if (m_grid->RowChanged(r) && !m_grid->CellText(r, ColMa).isEmpty())
+            return true;
+    }
+    return false;
 }
 
 HP_udeQuyenThu::~HP_udeQuyenThu() = default;
@@ -319,6 +352,7 @@ void HP_udeQuyenThu::LoadQuyen()
         core::ShowErrorInfo(QStringLiteral("LoadQuyen"), books.error().message, books.error().code);
         return;
     }
+    ++m_loads;
     m_grid->setRedraw(false);
     m_grid->setLoading(true);
     m_grid->Clear();
@@ -390,6 +424,7 @@ void HP_udeQuyenThu::SaveQuyen()
                               m_grid->CellText(r, ColGhiChu)};
         gridRows << r;
     }
+    const shell::SavedChanges::Saving saving(m_host.savedChanges(), this);
     auto saved = qt::SaveQuyen(m_host.database(), year(), kind(), rows);
     if (!saved.ok()) {
         core::ShowErrorInfo(QStringLiteral("SaveQuyen"), saved.error().message, saved.error().code);
@@ -432,6 +467,7 @@ void HP_udeQuyenThu::deleteBook()
     if (!core::AskYesNo(s("Chắc chắc xoá sổ đang chọn?")))
         return;
     // Tested again by the delete itself: a receipt may have been written in the book since the load.
+    const shell::SavedChanges::Saving saving(m_host.savedChanges(), this);
     auto deleted = qt::DeleteQuyen(m_host.database(), m_grid->RowData(row), &m_host.activityLog(), s("Xoá được sổ") + tail);
     if (!deleted.ok()) {
         core::ShowError(deleted.error().message);

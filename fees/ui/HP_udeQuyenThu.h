@@ -55,6 +55,8 @@ public:
     // LoadQuyen: the list of the year and kind shown.
     void LoadQuyen();
     bool chosen() const { return m_chosen; }
+    // How many times the list was read (by its own loads and by changes saved in other windows).
+    int loads() const { return m_loads; }
 
     QString kind() const;
     int year() const;
@@ -70,6 +72,8 @@ protected:
 
 private:
     void buildControls();
+    void reloadOnBookChanges();
+    bool holdsUnsavedRows() const;
     void loadWindow();
     bool allowed(int bits) const;
     void SaveQuyen();
@@ -87,6 +91,8 @@ private:
     int m_iThuChi = 10;
     bool m_chosen = false;
     int m_prefillRow = 0;   // the row whose empty code cell shows the prefix while its editor is open
+    int m_loads = 0;
+    bool m_reloadPending = false;
 
     QCheckBox *m_hideFull = nullptr;
     QRadioButton *m_options[2] = {};

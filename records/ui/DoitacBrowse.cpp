@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "grid/ui/sheet.h"
 #include "records/doitac.h"
+#include "records/ui/partnerview.h"
 
 namespace records {
 
@@ -59,7 +60,7 @@ DoitacBrowse::DoitacBrowse(core::Database &db, std::function<QString()> selected
         bottom->addWidget(b);
     column->addLayout(bottom);
 
-    doitac::InitGridDoiTac(m_grid->model());
+    PartnerView(m_grid->model()).setupGrid();
     connect(byTree, &QPushButton::clicked, this, [this] { LoadT(true); });
     connect(reload, &QPushButton::clicked, this, [this] { LoadT(false); });
     connect(choose, &QPushButton::clicked, this, &DoitacBrowse::ChonDoiTac);
@@ -68,7 +69,7 @@ DoitacBrowse::DoitacBrowse(core::Database &db, std::function<QString()> selected
     connect(m_grid, &grid::Sheet::GridDoubleClick, this, &DoitacBrowse::ChonDoiTac);
     // A person's name is edited in the person's own register.
     connect(m_grid, &grid::Sheet::BeforeEdit, this, [this](int row, int col, bool &cancel, const QString &) {
-        if (col == doitac::ColHoTen && m_grid->RowData(row) != 0)
+        if (col == PartnerView::ColHoTen && m_grid->RowData(row) != 0)
             cancel = true;
     });
     LoadT(false);
@@ -96,9 +97,12 @@ void DoitacBrowse::LoadT(bool fromTree)
     const QString node = fromTree && m_selectedNode ? m_selectedNode() : QString();
     if (fromTree && node.isEmpty())
         return;
-    const core::Status loaded = doitac::LoadT(m_db, m_grid->model(), node);
-    if (!loaded.ok())
+    const auto loaded = doitac::LoadT(m_db, node);
+    if (!loaded.ok()) {
         core::ShowErrorInfo(QStringLiteral("loadt"), loaded.error().message, loaded.error().code);
+        return;
+    }
+    PartnerView(m_grid->model()).layPeople(loaded.value());
 }
 
 void DoitacBrowse::setTimMa(const QString &code)
@@ -109,19 +113,21 @@ void DoitacBrowse::setTimMa(const QString &code)
     if (row == 0)
         return;
     m_grid->setRow(row);
-    m_grid->setCol(doitac::ColHoTen);
+    m_grid->setCol(PartnerView::ColHoTen);
 }
 
 void DoitacBrowse::ChonDoiTac()
 {
     const int row = m_grid->Row();
     if (row > 0)
-        emit ItemSelected(m_grid->RowKey(row), m_grid->CellText(row, doitac::ColHoTen));
+        emit ItemSelected(m_grid->RowKey(row), m_grid->CellText(row, PartnerView::ColHoTen));
 }
 
 bool DoitacBrowse::LuuDS()
 {
-    auto saved = doitac::LuuDS(m_db, m_grid->model());
+    PartnerView view(m_grid->model());
+    QList<doitac::Person> people = view.people();
+    auto saved = doitac::LuuDS(m_db, people);
     if (!saved.ok()) {
         core::ShowErrorInfo(QStringLiteral("LuuDS"), saved.error().message, saved.error().code);
         return false;
@@ -131,6 +137,7 @@ bool DoitacBrowse::LuuDS()
         core::ShowErrorInfo(QStringLiteral("LuuDS"), failure.message, failure.code);
         m_grid->setRow(saved.value().failedRow);
     }
+    view.showSaved(people);
     return true;
 }
 

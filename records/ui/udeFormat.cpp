@@ -17,6 +17,7 @@
 #include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
+#include "records/ui/fieldformatview.h"
 #include "records/ui/gridrows.h"
 #include "shell/commandregistry.h"
 #include "shell/rights.h"
@@ -28,6 +29,7 @@ namespace records {
 namespace {
 
 using namespace records::fieldmeta;
+using Col = FieldFormatView::Column;
 
 QString s(const char *utf8)
 {
@@ -109,8 +111,13 @@ void udeFormat::buildControls()
         m_users->setFocus();
     });
     connect(m_grid, &grid::Sheet::AfterEdit, this, [this](int r, int c) {
-        if (c >= ColViewList)
-            propagateDown(m_grid->model(), r, c);
+        const std::optional<Setting> setting = FieldFormatView::settingOf(c);
+        if (!setting)
+            return;
+        FieldFormatView view(m_grid->model());
+        QList<FormatRow> rows = view.rows();
+        const int taken = propagateDown(rows, r - 1, *setting);
+        view.showSetting(rows, r, taken, *setting);
     });
     connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int buttonCode, int, int, int) {
         if (buttonCode == 2)
@@ -167,13 +174,15 @@ QString udeFormat::selectedUser() const
 void udeFormat::InitGridFormat()
 {
     const int back = host().appearance().SkinEndColor.toInt();
-    setupGrid(m_grid->model(), formRights(), back);
+    FieldFormatView view(m_grid->model());
+    view.setupGrid(formRights(), back);
     (void)m_grid->LoadLayout(core::programFolder() + QStringLiteral("syformat.bml"));
     const core::Status captions = grid::LoadColCaption(m_grid->model(), core::Config(host().database(), QString()),
                                                        QStringLiteral("udeFormat"));
     if (!captions.ok())
         core::ShowReadError(captions.error());
-    core::Status loaded = LoadFormat(host().database(), m_grid->model(), m_table, selectedUser(), back);
+    auto loaded = LoadFormat(host().database(), m_table, selectedUser());
+    view.layRows(loaded.ok() ? loaded.value() : QList<FormatRow> {}, m_table, !selectedUser().isEmpty(), back);
     if (!loaded.ok())
         core::ShowError(loaded.error().message);
     applyColumns();
@@ -187,26 +196,26 @@ void udeFormat::applyColumns()
     const bool students = m_table == Table::Students;
     const bool userChosen = m_update && !m_users->SelectedKey().isEmpty();
     if (!m_update || !userChosen) {
-        m_grid->setColumnHeader(ColViewList, s("Hiện Danh sách Hồ sơ"));
-        m_grid->setColumnHeader(ColTuyenSinh, s("Hiện Danh sách Tuyển sinh"));
-        m_grid->setColumnBackColor(ColViewList, -1);
-        m_grid->setColumnBackColor(ColTuyenSinh, -1);
-        for (int col = ColViewList; col <= ColSTT; ++col)
+        m_grid->setColumnHeader(Col::ColViewList, s("Hiện Danh sách Hồ sơ"));
+        m_grid->setColumnHeader(Col::ColTuyenSinh, s("Hiện Danh sách Tuyển sinh"));
+        m_grid->setColumnBackColor(Col::ColViewList, -1);
+        m_grid->setColumnBackColor(Col::ColTuyenSinh, -1);
+        for (int col = Col::ColViewList; col <= Col::ColSTT; ++col)
             m_grid->setColumnVisible(col, true);
     } else {
-        m_grid->setColumnHeader(ColViewList, s("Được cập nhật Hồ sơ"));
-        m_grid->setColumnHeader(ColTuyenSinh, s("Được cập nhật Tuyển sinh"));
-        m_grid->setColumnBackColor(ColViewList, kUpdateColumnColor);
-        m_grid->setColumnBackColor(ColTuyenSinh, kUpdateColumnColor);
-        for (int col = ColHocPhi; col <= ColSTT; ++col)
+        m_grid->setColumnHeader(Col::ColViewList, s("Được cập nhật Hồ sơ"));
+        m_grid->setColumnHeader(Col::ColTuyenSinh, s("Được cập nhật Tuyển sinh"));
+        m_grid->setColumnBackColor(Col::ColViewList, FieldFormatView::kUpdateColumnColor);
+        m_grid->setColumnBackColor(Col::ColTuyenSinh, FieldFormatView::kUpdateColumnColor);
+        for (int col = Col::ColHocPhi; col <= Col::ColSTT; ++col)
             m_grid->setColumnVisible(col, false);
-        m_grid->setColumnVisible(ColTuyenSinh, students);
+        m_grid->setColumnVisible(Col::ColTuyenSinh, students);
     }
     if (!students) {
-        for (int col : {ColTuyenSinh, ColHocPhi, ColKiemTra})
+        for (int col : {Col::ColTuyenSinh, Col::ColHocPhi, Col::ColKiemTra})
             m_grid->setColumnVisible(col, false);
     }
-    m_grid->setColumnVisible(ColBoSung, false);
+    m_grid->setColumnVisible(Col::ColBoSung, false);
 }
 
 void udeFormat::chooseTable(Table table)
@@ -252,7 +261,7 @@ QString udeFormat::GetListAcc(const QString &suffix) const
 
 bool udeFormat::SaveFormat()
 {
-    auto saved = fieldmeta::SaveFormat(host().database(), m_grid->model(), m_table, GetListAcc(QString()),
+    auto saved = fieldmeta::SaveFormat(host().database(), FieldFormatView(m_grid->model()).rows(), m_table, GetListAcc(QString()),
                                        GetListAcc(QStringLiteral("TS")));
     if (!saved.ok() && saved.error().code == core::kErrorBadInput) {
         core::ShowError(saved.error().message);

@@ -20,6 +20,7 @@
 #include "core/fieldkind.h"
 #include "records/giaodich.h"
 #include "records/ui/gridrows.h"
+#include "records/ui/transactionsview.h"
 #include "records/hosogvsave.h"
 #include "shell/rights.h"
 #include "shell/savedchanges.h"
@@ -141,7 +142,7 @@ void udeListHosoGV::buildControls()
 void udeListHosoGV::onLoad()
 {
     addTools();
-    giaodich::InitGridGiaoDich(m_grid1->model());
+    TransactionsView(m_grid1->model()).setupGrid();
     (void)m_grid1->LoadLayout(core::programFolder() + QStringLiteral("GiaoDich.bml"));
     m_grid1->setHeaderHeight(32);
     m_grid1->setCaptionHeight(25);
@@ -263,9 +264,12 @@ void udeListHosoGV::LoadGiaoDich(const QString &maKH)
 {
     QFont bold = m_grid1->Font();
     bold.setBold(true);
-    const core::Status loaded = giaodich::LoadGiaoDich(host().database(), *m_lookups, m_grid1->model(), maKH, bold);
-    if (!loaded.ok())
+    const auto loaded = giaodich::LoadGiaoDich(host().database(), *m_lookups, maKH);
+    if (!loaded.ok()) {
         core::ShowReadError(loaded.error());
+        return;
+    }
+    TransactionsView(m_grid1->model()).lay(loaded.value(), bold);
 }
 
 bool udeListHosoGV::queryClose()

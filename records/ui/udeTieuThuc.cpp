@@ -16,12 +16,15 @@
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "records/catalogue.h"
+#include "records/ui/catalogueview.h"
 #include "records/ui/gridrows.h"
 #include "records/ui/clipboardrows.h"
 #include "shell/commandregistry.h"
 #include "shell/rights.h"
+#include "shell/savedchanges.h"
 #include "shell/ui/formhost.h"
 #include "shell/ui/savekey.h"
+#include "shell/ui/sheetplace.h"
 
 namespace records {
 
@@ -58,6 +61,7 @@ udeTieuThuc::udeTieuThuc(shell::FormHost &host, QWidget *owner)
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
     resize(820, 520);
+    reloadOnCatalogueChanges();
 }
 
 udeTieuThuc::~udeTieuThuc() = default;
@@ -113,7 +117,7 @@ void udeTieuThuc::buildControls()
 
     m_grid = new grid::Sheet(this);
     m_grid->setObjectName(QStringLiteral("Grid"));
-    catalogue::setupGrid(m_grid->model(), 800);
+    CatalogueView(m_grid->model()).setupGrid(800);
     layout->addWidget(m_grid, 1);
     // The window is no child window: the grid menu takes its rights as handed in here.
     connect(m_grid, &grid::Sheet::HeaderClick, this,
@@ -187,6 +191,26 @@ void udeTieuThuc::buildControls()
     connect(m_cellList, &grid::TxCombo::changed, this, &udeTieuThuc::onChoicePicked);
 }
 
+void udeTieuThuc::reloadOnCatalogueChanges()
+{
+    // Items saved or deleted in another window are read again in place, once for a burst; the window's own saves
+    // and a kind holding unsaved edits are left as they are.
+    shell::SavedChanges &changes = m_host.savedChanges();
+    connect(&changes, &shell::SavedChanges::changed, this, [this, &changes](shell::ChangeKind kind, qint64) {
+        if (m_reloadPending || kind != shell::ChangeKind::Catalogue || changes.source() == this)
+            return;
+        m_reloadPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_reloadPending = false;
+                if (!m_kind.isEmpty() && !m_changed)
+                    shell::readAgainInPlace(*m_grid, [this] { loadKind(); });
+            },
+            Qt::QueuedConnection);
+    });
+}
+
 QPushButton *udeTieuThuc::button(int index) const
 {
     return index >= 0 && index < ButtonCount ? m_buttons[index] : nullptr;
@@ -245,8 +269,10 @@ void udeTieuThuc::loadKind()
     if (m_kind.isEmpty())
         return;
     m_loading = true;
+    ++m_loads;
     m_loaded.clear();
-    core::Status loaded = catalogue::LoadTieuThuc(m_host.database(), m_grid->model(), m_kind, &m_loaded);
+    auto loaded = catalogue::LoadTieuThuc(m_host.database(), m_kind, &m_loaded);
+    CatalogueView(m_grid->model()).layItems(m_kind, loaded.ok() ? loaded.value() : QList<catalogue::Item> {});
     m_loading = false;
     if (!loaded.ok())
         core::ShowError(loaded.error().message);
@@ -267,8 +293,11 @@ bool udeTieuThuc::savedata()
 {
     if (m_kind.isEmpty())
         return false;
-    auto saved = catalogue::savedata(m_host.database(), m_grid->model(), m_kind, m_host.currentUser().staffCode,
-                                     m_loaded);
+    CatalogueView view(m_grid->model());
+    QList<catalogue::Item> items = view.items(m_kind);
+    const shell::SavedChanges::Saving saving(m_host.savedChanges(), this);
+    auto saved = catalogue::savedata(m_host.database(), items, m_kind, m_host.currentUser().staffCode, m_loaded);
+    view.showCodes(items);
     if (!saved.ok()) {
         m_changed = true;
         if (saved.error().kind == core::ErrorKind::Changed)
@@ -282,6 +311,7 @@ bool udeTieuThuc::savedata()
         m_changed = true;
         return false;
     }
+    view.showSaved(items);
     return true;
 }
 
@@ -324,10 +354,14 @@ void udeTieuThuc::clickButton(int index)
     case Paste:
         pasteRows();
         break;
-    case MakeCodes:
-        catalogue::TaoMaTuDong(m_grid->model(), m_kind);
+    case MakeCodes: {
+        CatalogueView view(m_grid->model());
+        QList<catalogue::Item> items = view.items(m_kind);
+        catalogue::TaoMaTuDong(items, m_kind);
+        view.showCodes(items);
         keepBlankRow();
         break;
+    }
     case Close:
         close();
         break;
@@ -358,8 +392,9 @@ void udeTieuThuc::clickButton(int index)
 void udeTieuThuc::deleteRows()
 {
     if (core::AskYesNo(s("Chắc chắn xóa thông tin này?")) && !m_kind.isEmpty()) {
-        const catalogue::DeleteOutcome done =
-            catalogue::deleteTicked(m_host.database(), m_grid->model(), m_kind, m_loaded);
+        const shell::SavedChanges::Saving saving(m_host.savedChanges(), this);
+        const catalogue::DeleteOutcome done = catalogue::deleteTicked(
+            m_host.database(), CatalogueView(m_grid->model()).items(m_kind), m_kind, m_loaded);
         core::ShowRowErrors(done.refused);
         if (!done.status.ok() && done.status.error().kind == core::ErrorKind::Changed) {
             // Nothing was deleted; the rows stay as shown unless the user reads them again.
@@ -423,7 +458,7 @@ void udeTieuThuc::onKeyDown(int keyCode)
         const int added = addBlankRow(row >= 1 ? row : -1);
         if (added > 0) {
             m_grid->setRow(added);
-            m_grid->setCol(catalogue::ColTen);
+            m_grid->setCol(CatalogueView::ColTen);
         }
     }
 }
@@ -439,7 +474,7 @@ void udeTieuThuc::moveRow(bool up)
 
 void udeTieuThuc::onEditorRequest(int row, int col)
 {
-    const QList<catalogue::Choice> choices = catalogue::cellChoices(m_kind, col);
+    const QList<catalogue::Choice> choices = CatalogueView::cellChoices(m_kind, col);
     if (choices.isEmpty())
         return;
     m_cellList->Clear();

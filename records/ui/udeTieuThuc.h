@@ -73,6 +73,8 @@ public:
     bool chooseKind(const QString &kind);
     QString currentKind() const { return m_kind; }
     bool changed() const { return m_changed; }
+    // How many times a kind was read (by its own loads and by changes saved in other windows).
+    int loads() const { return m_loads; }
     // Runs a button's action as a click does (rights checked again here).
     void clickButton(int button);
     // savedata of the current kind; true when saved.
@@ -88,6 +90,7 @@ protected:
 
 private:
     void buildControls();
+    void reloadOnCatalogueChanges();
     void onKindChanged();
     void loadKind();
     void onEditorRequest(int row, int col);
@@ -115,6 +118,8 @@ private:
     bool m_isAdmin = false;
     bool m_changed = false;
     bool m_loading = false;
+    bool m_reloadPending = false;
+    int m_loads = 0;
     LoadedRows m_loaded;
     grid::TxCombo *m_kinds = nullptr;
     QLabel *m_kindCode = nullptr;

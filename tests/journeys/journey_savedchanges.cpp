@@ -1,5 +1,5 @@
 // What one window saves shows in the other open windows of the program without anyone reading them again: a
-// receipt saved at the desk in the open receipt list, a student added in the register in the open charge sheet of
+// receipt saved at the desk in the open receipt list and in the receipt book window, a student added in the register in the open charge sheet of
 // his class, a fee level raised in the charge sheet's rates, and a class added in the class list in the tree.
 
 #include <QApplication>
@@ -206,6 +206,18 @@ TEST_P(SavedChanges, AReceiptSavedAtTheDeskShowsInTheOpenReceiptList)
     // The open list behind the desk shows it, read by nobody's hand.
     EXPECT_TRUE(waited("the receipt in the open receipt list",
                        [&] { return rowHolding(*list, kBook + QStringLiteral("/1")) > 0; }));
+    EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+
+    // The book window the desk chose from, brought up again, counts the receipt in its book.
+    clickRibbon(QStringLiteral("ql_dmso"));
+    ASSERT_TRUE(waited("the receipt book window",
+                       [] { return fees::HP_udeQuyenThu::instance() && fees::HP_udeQuyenThu::instance()->isVisible(); }))
+        << messageLog();
+    const grid::Sheet &books = fees::HP_udeQuyenThu::instance()->grid();
+    const int bookRow = rowHolding(books, kBook);
+    ASSERT_GT(bookRow, 0);
+    EXPECT_EQ(books.CellText(bookRow, fees::HP_udeQuyenThu::ColTong), QStringLiteral("1"));
+    EXPECT_EQ(books.CellText(bookRow, fees::HP_udeQuyenThu::ColTuSo), QStringLiteral("1"));
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
 }
 

@@ -17,7 +17,7 @@
 #include "grid/ui/txcombo.h"
 #include "payroll/ui/Luong_Thang.h"
 #include "payroll/ui/Luong_congthuc.h"
-#include "records/catalogue.h"
+#include "records/ui/catalogueview.h"
 #include "records/ui/udeTieuThuc.h"
 #include "shell/ui/childwindow.h"
 #include "shell/ui/udeMain.h"
@@ -245,7 +245,7 @@ TEST_P(SaveKey, EveryWindowThatSavesAnswersCtrlS)
              ASSERT_NE(catalogue, nullptr);
              grid::Sheet &rows = catalogue->grid();
              ASSERT_GT(rows.Rows(), 0);
-             typeInItem(&rows, rows.Rows(), records::catalogue::ColTen, u("Mũ bảo hiểm"));
+             typeInItem(&rows, rows.Rows(), records::CatalogueView::ColTen, u("Mũ bảo hiểm"));
              catalogueWindow = catalogue;
          },
          [&] {

@@ -1,6 +1,4 @@
 #include "core/clock.h"
-#include "grid/sheetmodel.h"
-#include "records/ui/gridrows.h"
 #include "records/catalogue.h"
 #include "tests/records/recordstest.h"
 
@@ -10,42 +8,48 @@ using namespace records::catalogue;
 class CatalogueTest : public RecordsTest
 {
 protected:
-    void SetUp() override
-    {
-        RecordsTest::SetUp();
-        setupGrid(grid, 900);
-    }
     void load(const QString &kind)
     {
         loaded.clear();
-        const core::Status st = LoadTieuThuc(db(), grid, kind, &loaded);
-        ASSERT_TRUE(st.ok()) << st.error().message.toStdString();
+        auto read = LoadTieuThuc(db(), kind, &loaded);
+        ASSERT_TRUE(read.ok()) << read.error().message.toStdString();
+        items = read.value();
     }
     core::Result<SaveOutcome> save(const QString &kind)
     {
-        return savedata(db(), grid, kind, QStringLiteral("2010002"), loaded);
+        return savedata(db(), items, kind, QStringLiteral("2010002"), loaded);
     }
-    int rowOf(const QString &code)
+    // The item of a code: its place from 1, 0 when none.
+    int rowOf(const QString &code) const
     {
-        for (int row = 1; row <= grid.Rows(); ++row) {
-            if (grid.CellText(row, ColMa) == code)
-                return row;
+        for (int i = 0; i < items.size(); ++i) {
+            if (items.at(i).ma == code)
+                return i + 1;
         }
         return 0;
     }
+    Item &at(int row) { return items[row - 1]; }
     int newRow(const QString &code, const QString &name)
     {
-        const int row = grid.AddRow();
-        grid.setCellText(row, ColMa, code);
-        grid.setCellText(row, ColTen, name);
-        return row;
+        Item item;
+        item.ma = code;
+        item.ten = name;
+        item.changed = true;
+        items << item;
+        return int(items.size());
+    }
+    // An edit as the window hands it over: the field set and the item marked changed.
+    void edit(int row, QString Item::*field, const QString &value)
+    {
+        at(row).*field = value;
+        at(row).changed = true;
     }
     qlonglong stored(const QString &code)
     {
         return count(QStringLiteral("SELECT COUNT(*) FROM udeTieuthuc WHERE ma = :m"), {{QStringLiteral(":m"), code}});
     }
 
-    grid::SheetModel grid;
+    QList<Item> items;
     records::LoadedRows loaded;
 };
 
@@ -65,35 +69,56 @@ TEST_P(CatalogueTest, KindsOfEachCommand)
     EXPECT_EQ(codes(QString()).size(), 7);
 }
 
-TEST_P(CatalogueTest, LoadingAKindFillsItsColumns)
+TEST_P(CatalogueTest, LoadingAKindReadsItsItemsInOrder)
 {
     load(QStringLiteral("TO"));
-    ASSERT_EQ(grid.Rows(), 4);
-    EXPECT_EQ(grid.CellText(1, ColMa), QStringLiteral("TO01"));
-    EXPECT_EQ(grid.ColumnHeader(ColTenE), u("Loại"));
-    EXPECT_EQ(grid.ColumnHeader(ColTrongSo), u("Định mức"));
-    EXPECT_TRUE(grid.ColumnVisible(ColAn));
-    EXPECT_FALSE(grid.ColumnVisible(ColMaDN));
-    const int meals = rowOf(QStringLiteral("TO02"));
-    EXPECT_EQ(grid.CellText(meals, ColTenE), u("Tiền ăn"));
-    EXPECT_EQ(grid.CellData(meals, ColTenE), 6);
-    EXPECT_EQ(grid.CellFormattedText(rowOf(QStringLiteral("TO01")), ColTrongSo), QStringLiteral("1 500 000"));
-    EXPECT_EQ(grid.CellText(rowOf(QStringLiteral("TO03")), ColAn), QStringLiteral("1"));
-    EXPECT_EQ(grid.RowBackColor(rowOf(QStringLiteral("TOAN"))), kDailyRateColor);
-    EXPECT_FALSE(grid.RowChanged(1));
+    QStringList codes;
+    for (const Item &item : items)
+        codes << item.ma;
+    EXPECT_EQ(codes, (QStringList {QStringLiteral("TO01"), QStringLiteral("TO02"), QStringLiteral("TO03"),
+                                   QStringLiteral("TOAN")}));
+    const Item &fees = at(rowOf(QStringLiteral("TO01")));
+    EXPECT_GT(fees.id, 0);
+    EXPECT_EQ(fees.trongso, 1500000);
+    EXPECT_FALSE(fees.changed);
+    EXPECT_TRUE(loaded.contains(fees.id));
+    // Fee kinds come as their numbers, the hidden flag as a flag.
+    EXPECT_EQ(at(rowOf(QStringLiteral("TO02"))).tenE, QStringLiteral("6"));
+    EXPECT_TRUE(at(rowOf(QStringLiteral("TO03"))).an);
+    EXPECT_FALSE(fees.an);
     EXPECT_EQ(HienChuThich(QStringLiteral("TO")), u("\n1. Ma=TOAN: Định nghĩa tiền ăn tính theo ngày."));
 
     load(QStringLiteral("VU"));
-    EXPECT_EQ(grid.ColumnHeader(ColTen), u("Tên hàng"));
-    EXPECT_EQ(grid.ColumnHeader(ColMaDN), u("Đơn giá xuất"));
-    EXPECT_TRUE(grid.ColumnVisible(ColMaDN));
-    EXPECT_EQ(grid.CellText(1, ColMaDN), QStringLiteral("100000"));
-    // Switching to another kind brings the captions of creation back.
-    load(QStringLiteral("DO"));
-    EXPECT_EQ(grid.ColumnHeader(ColTen), u("Tên gọi"));
-    EXPECT_EQ(grid.ColumnHeader(ColTrongSo), u("Miễn giảm"));
-    EXPECT_FALSE(grid.ColumnVisible(ColMaDN));
+    EXPECT_EQ(items.first().maDN, QStringLiteral("100000"));
     EXPECT_EQ(HienChuThich(QStringLiteral("DO")), QString());
+}
+
+// What a field is called and whether it is shown follows the kind; a kind without its own caption takes the
+// caption of creation.
+TEST(CatalogueFields, CaptionsAndShownFieldsOfEachKind)
+{
+    const struct
+    {
+        const char *kind;
+        Field field;
+        const char *caption;
+        bool shown;
+    } cases[] = {
+        {"TO", Field::TenE, "Loại", true},         {"TO", Field::TrongSo, "Định mức", true},
+        {"TO", Field::An, "Ko Bắt buộc", true},    {"TO", Field::MaDN, "Ghi chu", false},
+        {"VU", Field::Ten, "Tên hàng", true},      {"VU", Field::MaDN, "Đơn giá xuất", true},
+        {"VU", Field::TrongSo, "Đơn giá nhập", true}, {"DO", Field::Ten, "Tên gọi", true},
+        {"DO", Field::TrongSo, "Miễn giảm", true}, {"DO", Field::MaDN, "Ghi chu", false},
+        {"LL", Field::MaDN, "Loại", true},         {"LL", Field::Defa, "Tổng chi", true},
+        {"TH", Field::Defa, "Tính vào lương", false}, {"CH", Field::Defa, "Tính vào lương", true},
+        {"HB", Field::TrongSo, "Điểm", true},      {"BV", Field::TenE, "Địa chỉ", true},
+        {"LD", Field::Defa, "Mật định", false},    {"LD", Field::Ma, "Mã", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.caption);
+        EXPECT_EQ(fieldCaption(QString::fromLatin1(c.kind), c.field), u(c.caption));
+        EXPECT_EQ(fieldShown(QString::fromLatin1(c.kind), c.field), c.shown);
+    }
 }
 
 TEST_P(CatalogueTest, NewRowsGetTheNextFreeCode)
@@ -104,20 +129,18 @@ TEST_P(CatalogueTest, NewRowsGetTheNextFreeCode)
     const int unnamed = newRow(QString(), QString());
     // A code further down is not given again.
     newRow(QStringLiteral("TO05"), u("Học lại"));
-    TaoMaTuDong(grid, QStringLiteral("TO"));
-    EXPECT_EQ(grid.CellText(a, ColMa), QStringLiteral("TO04"));
-    EXPECT_EQ(grid.CellText(b, ColMa), QStringLiteral("TO06"));
-    EXPECT_EQ(grid.CellText(unnamed, ColMa), QString());
+    EXPECT_EQ(TaoMaTuDong(items, QStringLiteral("TO")), 2);
+    EXPECT_EQ(at(a).ma, QStringLiteral("TO04"));
+    EXPECT_EQ(at(b).ma, QStringLiteral("TO06"));
+    EXPECT_EQ(at(unnamed).ma, QString());
 
-    // The width follows row 1's suffix, at least one digit.
-    grid::SheetModel other;
-    setupGrid(other, 900);
-    other.setCellText(other.AddRow(), ColMa, QStringLiteral("LD"));
-    other.setCellText(1, ColTen, QStringLiteral("x"));
-    const int c = other.AddRow();
-    other.setCellText(c, ColTen, QStringLiteral("y"));
-    TaoMaTuDong(other, QStringLiteral("LD"));
-    EXPECT_EQ(other.CellText(c, ColMa), QStringLiteral("LD1"));
+    // The width follows the first item's suffix, at least one digit.
+    QList<Item> other {Item {}, Item {}};
+    other[0].ma = QStringLiteral("LD");
+    other[0].ten = QStringLiteral("x");
+    other[1].ten = QStringLiteral("y");
+    EXPECT_EQ(TaoMaTuDong(other, QStringLiteral("LD")), 1);
+    EXPECT_EQ(other[1].ma, QStringLiteral("LD1"));
 }
 
 TEST_P(CatalogueTest, SaveRefusesBadCodesAndWritesNothing)
@@ -142,8 +165,7 @@ TEST_P(CatalogueTest, SaveRefusesBadCodesAndWritesNothing)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);
         load(QString::fromLatin1(c.kind));
-        grid.setCellText(1, ColTen, u("Đổi tên"));
-        grid.setColumnUnique(ColMa, false);  // the window lets a duplicate through only by typing; test the save's own check
+        edit(1, &Item::ten, u("Đổi tên"));
         newRow(QString::fromLatin1(c.code), u(c.name));
         auto saved = save(QString::fromLatin1(c.kind));
         ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
@@ -152,7 +174,6 @@ TEST_P(CatalogueTest, SaveRefusesBadCodesAndWritesNothing)
         EXPECT_TRUE(messages.shown().isEmpty());
         EXPECT_EQ(text(QStringLiteral("SELECT ten FROM udeTieuthuc WHERE ma = 'TO01'")), u("Học phí"));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeTieuthuc")), 22);
-        grid.setColumnUnique(ColMa, true);
     }
 }
 
@@ -160,15 +181,16 @@ TEST_P(CatalogueTest, SaveWritesRowsAndKeepsStoredCodes)
 {
     load(QStringLiteral("TO"));
     const int added = newRow(QStringLiteral("TO04"), u("Bảo hiểm y tế"));
-    grid.setCellText(added, ColTrongSo, QStringLiteral("750000"));
-    grid.setCellText(added, ColTenE, u("Bán trú"));
-    grid.setCellData(added, ColTenE, 2);
-    grid.setCellText(1, ColMa, QStringLiteral("TO09"));  // typing over a stored code changes nothing stored
-    grid.setCellText(1, ColTen, u("Học phí chính"));
+    at(added).trongso = 750000;
+    at(added).tenE = QStringLiteral("2");
+    edit(1, &Item::ma, QStringLiteral("TO09"));  // typing over a stored code changes nothing stored
+    edit(1, &Item::ten, u("Học phí chính"));
     auto saved = save(QStringLiteral("TO"));
     ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
     ASSERT_TRUE(saved.value().saved()) << saved.value().refusal->message.toStdString();
-    EXPECT_NE(grid.RowData(added), 0);
+    EXPECT_NE(at(added).id, 0);
+    EXPECT_FALSE(at(added).changed);
+    EXPECT_TRUE(loaded.contains(at(added).id));
     EXPECT_EQ(text(QStringLiteral("SELECT ten FROM udeTieuthuc WHERE ma = 'TO01'")), u("Học phí chính"));
     EXPECT_EQ(stored(QStringLiteral("TO09")), 0);
     EXPECT_EQ(text(QStringLiteral("SELECT tenE FROM udeTieuthuc WHERE ma = 'TO04'")), QStringLiteral("2"));
@@ -199,21 +221,23 @@ TEST_P(CatalogueTest, ItemsAreWrittenOnlyWhenChangedOrMovedAndWhileAsRead)
     load(QStringLiteral("TO"));
 
     // Another window, read at the same time, renames TO01 and adds TO04; the items it left alone stay unwritten.
-    grid::SheetModel other;
     records::LoadedRows otherLoaded;
-    setupGrid(other, 900);
-    ASSERT_TRUE(LoadTieuThuc(db(), other, QStringLiteral("TO"), &otherLoaded).ok());
-    other.setCellText(1, ColTen, u("Học phí chính"));
-    const int added = other.AddRow();
-    other.setCellText(added, ColMa, QStringLiteral("TO04"));
-    other.setCellText(added, ColTen, u("Bảo hiểm"));
+    QList<Item> other = LoadTieuThuc(db(), QStringLiteral("TO"), &otherLoaded).valueOr({});
+    ASSERT_EQ(other.size(), 4);
+    other[0].ten = u("Học phí chính");
+    other[0].changed = true;
+    Item added;
+    added.ma = QStringLiteral("TO04");
+    added.ten = u("Bảo hiểm");
+    other << added;
     auto first = savedata(db(), other, QStringLiteral("TO"), testing_support::school::staffAdmin, otherLoaded);
     ASSERT_TRUE(first.ok() && first.value().saved());
     EXPECT_EQ(rowver("TO01"), 1);
     EXPECT_EQ(rowver("TO02"), 0);
 
     // This window's new TO04 finds the code taken; its TO02 price, written first, goes back with it.
-    grid.setCellText(rowOf(QStringLiteral("TO02")), ColTrongSo, QStringLiteral("650000"));
+    at(rowOf(QStringLiteral("TO02"))).trongso = 650000;
+    at(rowOf(QStringLiteral("TO02"))).changed = true;
     newRow(QStringLiteral("TO04"), u("Bảo hiểm y tế"));
     auto taken = save(QStringLiteral("TO"));
     ASSERT_FALSE(taken.ok());
@@ -221,7 +245,7 @@ TEST_P(CatalogueTest, ItemsAreWrittenOnlyWhenChangedOrMovedAndWhileAsRead)
     EXPECT_EQ(taken.error().message, u("Mã TO04 (Bảo hiểm y tế)") + tail);
     EXPECT_EQ(count(weightSql), 600000);
     // Its TO01, met first, was renamed since.
-    grid.setCellText(rowOf(QStringLiteral("TO01")), ColTen, u("Học phí kỳ 1"));
+    edit(rowOf(QStringLiteral("TO01")), &Item::ten, u("Học phí kỳ 1"));
     auto changed = save(QStringLiteral("TO"));
     ASSERT_FALSE(changed.ok());
     EXPECT_EQ(changed.error().message, u("Mã TO01 (Học phí kỳ 1)") + tail);
@@ -230,7 +254,8 @@ TEST_P(CatalogueTest, ItemsAreWrittenOnlyWhenChangedOrMovedAndWhileAsRead)
     // Read again: two items swapped by the arrows are written for their places alone, then nothing more.
     load(QStringLiteral("TO"));
     const int to03 = rowOf(QStringLiteral("TO03"));
-    ASSERT_EQ(records::MoveGridRow(grid, to03, true, 0, false), to03 - 1);
+    ASSERT_EQ(to03, 3);
+    items.swapItemsAt(to03 - 1, to03 - 2);
     auto moved = save(QStringLiteral("TO"));
     ASSERT_TRUE(moved.ok() && moved.value().saved());
     EXPECT_EQ(count(QStringLiteral("SELECT stt FROM udeTieuthuc WHERE ma = 'TO03'")), 2);
@@ -252,10 +277,10 @@ TEST_P(CatalogueTest, AUsedCodeIsNeverDeleted)
     const int used = rowOf(QStringLiteral("TO01"));
     const int unused = rowOf(QStringLiteral("TO03"));
     // Typing an unused code over the used one does not make it deletable: the stored code decides.
-    grid.setCellText(used, ColMa, QStringLiteral("TO99"));
-    grid.setRowChecked(used, true);
-    grid.setRowChecked(unused, true);
-    const DeleteOutcome done = deleteTicked(db(), grid, QStringLiteral("TO"), loaded);
+    edit(used, &Item::ma, QStringLiteral("TO99"));
+    at(used).ticked = true;
+    at(unused).ticked = true;
+    const DeleteOutcome done = deleteTicked(db(), items, QStringLiteral("TO"), loaded);
     ASSERT_TRUE(done.status.ok());
     EXPECT_EQ(done.deleted, 1);
     EXPECT_EQ(stored(QStringLiteral("TO01")), 1);
@@ -265,8 +290,8 @@ TEST_P(CatalogueTest, AUsedCodeIsNeverDeleted)
 
     // A stock item used only in the monthly services.
     load(QStringLiteral("VU"));
-    grid.setRowChecked(rowOf(QStringLiteral("VU02")), true);
-    EXPECT_EQ(deleteTicked(db(), grid, QStringLiteral("VU"), loaded).deleted, 0);
+    at(rowOf(QStringLiteral("VU02"))).ticked = true;
+    EXPECT_EQ(deleteTicked(db(), items, QStringLiteral("VU"), loaded).deleted, 0);
     EXPECT_EQ(stored(QStringLiteral("VU02")), 1);
 
     // Discount groups and archive reasons held by student records.
@@ -292,21 +317,21 @@ TEST_P(CatalogueTest, ADeleteOfItemsChangedSinceTheyWereReadDeletesNothing)
     ASSERT_LT(rowOf(QStringLiteral("TO03")), rowOf(QStringLiteral("TO05")));
 
     // Another window renames TO05 and saves.
-    grid::SheetModel other;
     records::LoadedRows otherLoaded;
-    setupGrid(other, 900);
-    ASSERT_TRUE(LoadTieuThuc(db(), other, QStringLiteral("TO"), &otherLoaded).ok());
-    for (int row = 1; row <= other.Rows(); ++row) {
-        if (other.CellText(row, ColMa) == QLatin1String("TO05"))
-            other.setCellText(row, ColTen, u("Học phẩm mới"));
+    QList<Item> other = LoadTieuThuc(db(), QStringLiteral("TO"), &otherLoaded).valueOr({});
+    for (Item &item : other) {
+        if (item.ma == QLatin1String("TO05")) {
+            item.ten = u("Học phẩm mới");
+            item.changed = true;
+        }
     }
     auto saved = savedata(db(), other, QStringLiteral("TO"), testing_support::school::staffAdmin, otherLoaded);
     ASSERT_TRUE(saved.ok() && saved.value().saved());
 
     // TO03, met first, would go; TO05 stops the whole delete.
-    grid.setRowChecked(rowOf(QStringLiteral("TO03")), true);
-    grid.setRowChecked(rowOf(QStringLiteral("TO05")), true);
-    const DeleteOutcome refused = deleteTicked(db(), grid, QStringLiteral("TO"), loaded);
+    at(rowOf(QStringLiteral("TO03"))).ticked = true;
+    at(rowOf(QStringLiteral("TO05"))).ticked = true;
+    const DeleteOutcome refused = deleteTicked(db(), items, QStringLiteral("TO"), loaded);
     ASSERT_FALSE(refused.status.ok());
     EXPECT_EQ(refused.status.error().kind, core::ErrorKind::Changed);
     EXPECT_EQ(refused.status.error().message,
@@ -318,15 +343,15 @@ TEST_P(CatalogueTest, ADeleteOfItemsChangedSinceTheyWereReadDeletesNothing)
 
     // An item the window never read is not deleted unseen either.
     records::LoadedRows none;
-    const DeleteOutcome unread = deleteTicked(db(), grid, QStringLiteral("TO"), none);
+    const DeleteOutcome unread = deleteTicked(db(), items, QStringLiteral("TO"), none);
     ASSERT_FALSE(unread.status.ok());
     EXPECT_EQ(unread.status.error().kind, core::ErrorKind::Changed);
     EXPECT_EQ(stored(QStringLiteral("TO03")), 1);
 
     load(QStringLiteral("TO"));
-    grid.setRowChecked(rowOf(QStringLiteral("TO03")), true);
-    grid.setRowChecked(rowOf(QStringLiteral("TO05")), true);
-    const DeleteOutcome done = deleteTicked(db(), grid, QStringLiteral("TO"), loaded);
+    at(rowOf(QStringLiteral("TO03"))).ticked = true;
+    at(rowOf(QStringLiteral("TO05"))).ticked = true;
+    const DeleteOutcome done = deleteTicked(db(), items, QStringLiteral("TO"), loaded);
     ASSERT_TRUE(done.status.ok());
     EXPECT_EQ(done.deleted, 2);
     EXPECT_EQ(stored(QStringLiteral("TO03")), 0);
@@ -389,8 +414,8 @@ TEST_P(CatalogueTest, CodesHeldByRecordFieldsOfTheirKindAreInUse)
            {{QStringLiteral("ma"), QStringLiteral("TK02")}, {QStringLiteral("ten"), u("Cư trú")}});
     load(QStringLiteral("TK"));
     ASSERT_GT(rowOf(QStringLiteral("TK02")), 0);
-    grid.setRowChecked(rowOf(QStringLiteral("TK02")), true);
-    EXPECT_EQ(deleteTicked(db(), grid, QStringLiteral("TK"), loaded).deleted, 0);
+    at(rowOf(QStringLiteral("TK02"))).ticked = true;
+    EXPECT_EQ(deleteTicked(db(), items, QStringLiteral("TK"), loaded).deleted, 0);
     EXPECT_EQ(stored(QStringLiteral("TK02")), 1);
 }
 

@@ -1,7 +1,6 @@
 #include "core/config.h"
 #include "core/database.h"
 #include "core/lookups.h"
-#include "grid/sheetmodel.h"
 #include "records/fieldmetadata.h"
 #include "tests/records/recordstest.h"
 
@@ -79,32 +78,34 @@ TEST(FieldMeta, EachListCountsItsOwnEntries)
 class FieldMetaTest : public RecordsTest
 {
 protected:
-    void SetUp() override
-    {
-        RecordsTest::SetUp();
-        setupGrid(grid, 15, 16371644);
-    }
     void load(Table table, const QString &user = {})
     {
-        const core::Status st = LoadFormat(db(), grid, table, user, 16371644);
-        ASSERT_TRUE(st.ok()) << st.error().message.toStdString();
+        auto read = LoadFormat(db(), table, user);
+        ASSERT_TRUE(read.ok()) << read.error().message.toStdString();
+        rows = read.value();
     }
-    int rowOf(const QString &field)
+    // The index of a field's row; -1 when none.
+    int rowOf(const QString &field) const
     {
-        for (int row = 1; row <= grid.Rows(); ++row) {
-            if (!grid.RowKey(row).isEmpty() && grid.CellText(row, ColTenField) == field)
-                return row;
+        for (int i = 0; i < rows.size(); ++i) {
+            if (!rows.at(i).tab.isEmpty() && rows.at(i).name == field)
+                return i;
         }
-        return 0;
+        return -1;
     }
-    int groupRow(int nhom)
+    int groupRow(int nhom) const
     {
-        for (int row = 1; row <= grid.Rows(); ++row) {
-            if (grid.RowKey(row).isEmpty() && grid.CellLevel(row, 1) == LevelGroup
-                && grid.CellText(row, ColTenField) == QString::number(nhom))
-                return row;
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows.at(i).kind == RowKind::Group && rows.at(i).name == QString::number(nhom))
+                return i;
         }
-        return 0;
+        return -1;
+    }
+    FormatRow &at(const char *field)
+    {
+        const int i = rowOf(QString::fromLatin1(field));
+        EXPECT_GE(i, 0) << field;
+        return rows[qMax(0, i)];
     }
     QVariant field(const QString &name, const QString &column, const QString &tab = QStringLiteral("udehososv"))
     {
@@ -115,31 +116,35 @@ protected:
     }
     QString save(const QString &L = {}, const QString &LT = {}, Table table = Table::Students)
     {
-        auto r = SaveFormat(db(), grid, table, L, LT);
+        auto r = SaveFormat(db(), rows, table, L, LT);
         EXPECT_TRUE(r.ok()) << r.error().message.toStdString();
         return r.ok() ? r.value() : QString();
     }
 
-    grid::SheetModel grid;
+    QList<FormatRow> rows;
 };
 
 TEST_P(FieldMetaTest, FieldsStandUnderTheirGroups)
 {
     load(Table::Students);
-    EXPECT_EQ(grid.CellText(1, ColTenField), QStringLiteral("udehososv"));
-    EXPECT_EQ(grid.CellText(1, ColTenGoi), u("Hồ sơ học sinh"));
-    EXPECT_EQ(grid.CellLevel(1, 1), LevelTitle);
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows[0].kind, RowKind::Title);
+    EXPECT_EQ(rows[0].name, QStringLiteral("udehososv"));
+    EXPECT_EQ(rows[0].caption, u("Hồ sơ học sinh"));
+    EXPECT_TRUE(rows[0].tab.isEmpty());
     // Group 1 (masv, HoTen, NgaySinh, NoiSinh, Gioitinh), group 2 (Doituong, lydoluu, ThueXe).
     const int g1 = groupRow(1);
     const int g2 = groupRow(2);
-    ASSERT_GT(g1, 1);
+    ASSERT_GT(g1, 0);
     ASSERT_GT(g2, g1);
     EXPECT_EQ(g2 - g1, 6);
-    EXPECT_EQ(grid.CellText(g1, ColTenGoi), u("Nhóm: 1"));
-    EXPECT_EQ(grid.CellLevel(rowOf(QStringLiteral("HoTen")), 1), LevelField);
-    EXPECT_EQ(grid.CellText(rowOf(QStringLiteral("NgaySinh")), ColKieu), u("Datetime  (Kiểu ngày)"));
-    EXPECT_EQ(grid.CellText(rowOf(QStringLiteral("Doituong")), ColKieu), u("Tiêu thức: Đối tượng miễn giảm(DO)"));
-    EXPECT_EQ(grid.CellText(rowOf(QStringLiteral("HoTen")), ColKiemTra), QStringLiteral("1"));
+    EXPECT_EQ(rows[g1].caption, u("Nhóm: 1"));
+    EXPECT_EQ(at("HoTen").kind, RowKind::Field);
+    EXPECT_EQ(at("HoTen").tab, QStringLiteral("udehososv"));
+    EXPECT_EQ(at("HoTen").nhom, 1);
+    EXPECT_EQ(at("NgaySinh").kindText, u("Datetime  (Kiểu ngày)"));
+    EXPECT_EQ(at("Doituong").kindText, u("Tiêu thức: Đối tượng miễn giảm(DO)"));
+    EXPECT_TRUE(at("HoTen").kiemTra);
 }
 
 TEST_P(FieldMetaTest, ATickOnAGroupReachesItsFieldsAndIsSaved)
@@ -147,18 +152,17 @@ TEST_P(FieldMetaTest, ATickOnAGroupReachesItsFieldsAndIsSaved)
     run(QStringLiteral("UPDATE udeSysFields SET ViewList = 0 WHERE Nhom = 2"));
     load(Table::Students);
     const int g2 = groupRow(2);
-    grid.setCellText(g2, ColViewList, QStringLiteral("1"));
-    EXPECT_EQ(propagateDown(grid, g2, ColViewList), 3);
-    EXPECT_EQ(grid.CellText(rowOf(QStringLiteral("lydoluu")), ColViewList), QStringLiteral("1"));
+    rows[g2].viewList = true;
+    EXPECT_EQ(propagateDown(rows, g2, Setting::ViewList), 3);
+    EXPECT_TRUE(at("lydoluu").viewList);
     // A field row changes alone.
-    const int birth = rowOf(QStringLiteral("NgaySinh"));
-    grid.setCellText(birth, ColKiemTra, QStringLiteral("0"));
-    EXPECT_EQ(propagateDown(grid, birth, ColKiemTra), 0);
+    at("NgaySinh").kiemTra = false;
+    EXPECT_EQ(propagateDown(rows, rowOf(QStringLiteral("NgaySinh")), Setting::KiemTra), 0);
     // The title row reaches every field of the table.
-    grid.setCellText(1, ColHocPhi, QStringLiteral("1"));
-    EXPECT_EQ(propagateDown(grid, 1, ColHocPhi), grid.Rows() - 1);
-    grid.setCellText(rowOf(QStringLiteral("HoTen")), ColTenGoi, u("Họ tên"));
-    grid.setCellText(rowOf(QStringLiteral("masv")), ColTenGoi, u("Mã sinh viên"));
+    rows[0].hocPhi = true;
+    EXPECT_EQ(propagateDown(rows, 0, Setting::HocPhi), rows.size() - 1);
+    at("HoTen").caption = u("Họ tên");
+    at("masv").caption = u("Mã sinh viên");
 
     EXPECT_EQ(save(), u("Mã sinh viên"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeSysFields WHERE Tab = 'udehososv' AND Nhom = 2 AND ViewList = 1")), 3);
@@ -173,27 +177,27 @@ TEST_P(FieldMetaTest, CaptionsAndNotesWithControlCharactersOrOver50AreRefused)
     struct Case
     {
         const char *what;
-        int column;
+        QString FormatRow::*field;
         QString text;
         QString message; // "%1" the row; empty: saved
     };
     const Case cases[] = {
-        {"NUL in a caption", ColTenGoi, u("Họ") + QChar(0) + u("tên"),
+        {"NUL in a caption", &FormatRow::caption, u("Họ") + QChar(0) + u("tên"),
          u("Thông tin <<Tên thông tin>> tại dòng: %1 có ký tự không hợp lệ (U+0000).")},
-        {"line break in a caption", ColTenGoi, u("Họ\ntên"),
+        {"line break in a caption", &FormatRow::caption, u("Họ\ntên"),
          u("Thông tin <<Tên thông tin>> tại dòng: %1 có ký tự không hợp lệ (U+000A).")},
-        {"caption of 51", ColTenGoi, QString(51, QChar(0x1EA0)), u("Thông tin <<Tên thông tin>> tại dòng: %1 dài quá 50 ký tự.")},
-        {"lone surrogate in a note", ColBoSung, QStringLiteral("a") + QChar(0xDC00),
+        {"caption of 51", &FormatRow::caption, QString(51, QChar(0x1EA0)), u("Thông tin <<Tên thông tin>> tại dòng: %1 dài quá 50 ký tự.")},
+        {"lone surrogate in a note", &FormatRow::note, QStringLiteral("a") + QChar(0xDC00),
          u("Thông tin <<Ghi chú>> tại dòng: %1 có ký tự không hợp lệ (U+DC00).")},
-        {"note with a line break", ColBoSung, u("Dòng 1\r\nDòng 2"), QString()},
+        {"note with a line break", &FormatRow::note, u("Dòng 1\r\nDòng 2"), QString()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         load(Table::Students);
-        const int row = rowOf(QStringLiteral("HoTen"));
-        grid.setCellText(rowOf(QStringLiteral("masv")), ColTenGoi, u("Mã sinh viên"));
-        grid.setCellText(row, c.column, c.text);
-        auto r = SaveFormat(db(), grid, Table::Students, QString(), QString());
+        const int row = rowOf(QStringLiteral("HoTen")) + 1;
+        at("masv").caption = u("Mã sinh viên");
+        at("HoTen").*c.field = c.text;
+        auto r = SaveFormat(db(), rows, Table::Students, QString(), QString());
         if (c.message.isEmpty()) {
             ASSERT_TRUE(r.ok()) << r.error().message.toStdString();
             EXPECT_EQ(field(QStringLiteral("HoTen"), QStringLiteral("BoSung")).toString(), c.text);
@@ -212,9 +216,8 @@ TEST_P(FieldMetaTest, CodeFieldsShowTickedAndAreSavedSo)
                                             {QStringLiteral("ViewList"), 0}, {QStringLiteral("tuyensinh"), 0},
                                             {QStringLiteral("Nhom"), 1}});
     load(Table::Students);
-    const int row = rowOf(QStringLiteral("MaHS"));
-    EXPECT_EQ(grid.CellText(row, ColViewList), QStringLiteral("1"));
-    EXPECT_EQ(grid.CellText(row, ColTuyenSinh), QStringLiteral("1"));
+    EXPECT_TRUE(at("MaHS").viewList);
+    EXPECT_TRUE(at("MaHS").tuyenSinh);
     save();
     EXPECT_EQ(field(QStringLiteral("MaHS"), QStringLiteral("ViewList")).toInt(), 1);
     EXPECT_EQ(field(QStringLiteral("MaHS"), QStringLiteral("tuyensinh")).toInt(), 1);
@@ -224,9 +227,8 @@ TEST_P(FieldMetaTest, UserRightsAreMergedAndTheFirstSaveEmptiesThemOnce)
 {
     run(QStringLiteral("UPDATE udeSysFields SET listAcc = ',9999999,'"));
     load(Table::Students, school::staffCashier);
-    const int name = rowOf(QStringLiteral("HoTen"));
-    EXPECT_EQ(grid.CellText(name, ColViewList), QStringLiteral("0"));
-    grid.setCellText(name, ColViewList, QStringLiteral("1"));
+    EXPECT_FALSE(at("HoTen").viewList);
+    at("HoTen").viewList = true;
     save(QStringLiteral(",") + school::staffCashier + QStringLiteral(","), QStringLiteral(",") + school::staffCashier
                                                                               + QStringLiteral("TS,"));
     // The first save emptied every list before writing.
@@ -238,12 +240,12 @@ TEST_P(FieldMetaTest, UserRightsAreMergedAndTheFirstSaveEmptiesThemOnce)
 
     // Another user next to the first; the marker keeps the list.
     load(Table::Students, school::staffUnitUser);
-    grid.setCellText(rowOf(QStringLiteral("HoTen")), ColViewList, QStringLiteral("1"));
+    at("HoTen").viewList = true;
     save(QStringLiteral(",") + school::staffUnitUser + QStringLiteral(","));
     EXPECT_EQ(field(QStringLiteral("HoTen"), QStringLiteral("listAcc")).toString(), QStringLiteral(",2010002,1020001,"));
     load(Table::Students, school::staffCashier);
-    EXPECT_EQ(grid.CellText(rowOf(QStringLiteral("HoTen")), ColViewList), QStringLiteral("1"));
-    grid.setCellText(rowOf(QStringLiteral("HoTen")), ColViewList, QStringLiteral("0"));
+    EXPECT_TRUE(at("HoTen").viewList);
+    at("HoTen").viewList = false;
     save(QStringLiteral(",") + school::staffCashier + QStringLiteral(","));
     EXPECT_EQ(field(QStringLiteral("HoTen"), QStringLiteral("listAcc")).toString(), QStringLiteral(",1020001,"));
 }
@@ -252,10 +254,10 @@ TEST_P(FieldMetaTest, StaffFlagsOfTheStudentListsAreNeitherShownNorWritten)
 {
     run(QStringLiteral("UPDATE udeSysFields SET tuyensinh = 1, hocphi = 1, kiemtra = 1 WHERE Tab = 'udehosogv'"));
     load(Table::Staff);
-    const int row = rowOf(QStringLiteral("email"));
-    ASSERT_GT(row, 0);
-    EXPECT_EQ(grid.CellText(row, ColTuyenSinh), QString());
-    grid.setCellText(row, ColTenGoi, QStringLiteral("E-mail"));
+    ASSERT_GT(rowOf(QStringLiteral("email")), 0);
+    EXPECT_FALSE(at("email").tuyenSinh);
+    EXPECT_FALSE(at("email").kiemTra);
+    at("email").caption = QStringLiteral("E-mail");
     save({}, {}, Table::Staff);
     EXPECT_EQ(field(QStringLiteral("email"), QStringLiteral("TenGoi"), QStringLiteral("udehosogv")).toString(), QStringLiteral("E-mail"));
     EXPECT_EQ(field(QStringLiteral("email"), QStringLiteral("kiemtra"), QStringLiteral("udehosogv")).toInt(), 1);
@@ -271,10 +273,14 @@ TEST_P(FieldMetaTest, DetailTablesKeepTheirOrder)
                                             {QStringLiteral("Hidden"), 0}, {QStringLiteral("Nhom"), 3}});
     load(Table::Students);
     const int row = rowOf(QStringLiteral("TuNam"));
-    ASSERT_EQ(row, grid.Rows());
-    EXPECT_EQ(grid.CellLevel(row, 1), LevelGroup);
-    EXPECT_EQ(grid.CellText(row - 1, ColTenGoi), u("Quá trình học tập"));
-    grid.setCellText(row, ColTenGoi, u("Năm bắt đầu"));
+    ASSERT_EQ(row, rows.size() - 1);
+    EXPECT_EQ(rows[row].kind, RowKind::DetailField);
+    EXPECT_EQ(rows[row - 1].kind, RowKind::Title);
+    EXPECT_EQ(rows[row - 1].caption, u("Quá trình học tập"));
+    rows[row].caption = u("Năm bắt đầu");
+    // A detail field's group and order are not the window's to write.
+    rows[row].nhom = 9;
+    rows[row].stt = 9;
     save();
     EXPECT_EQ(field(QStringLiteral("TuNam"), QStringLiteral("TenGoi"), QStringLiteral("udeQuaTrinh")).toString(), u("Năm bắt đầu"));
     EXPECT_EQ(field(QStringLiteral("TuNam"), QStringLiteral("STT"), QStringLiteral("udeQuaTrinh")).toInt(), 7);

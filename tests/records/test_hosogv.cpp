@@ -694,52 +694,48 @@ TEST_P(StaffTest, TransactionsSplitStockAndCashAndEndInATotal)
     cash(true, QDate(2024, 8, 1), "T1", "TH01", "", 1000);   // another person's voucher is not listed
     run(QStringLiteral("UPDATE kvPhieuThuChi SET maKH = 'other' WHERE SoTien = 1000"));
 
-    giaodich::InitGridGiaoDich(grid);
-    QFont bold;
-    bold.setBold(true);
-    ASSERT_TRUE(giaodich::LoadGiaoDich(db(), *lookups, grid, who, bold).ok());
-    EXPECT_EQ(grid.Caption(), u("NGUYỄN VĂN AN"));
+    auto read = giaodich::LoadGiaoDich(db(), *lookups, who);
+    ASSERT_TRUE(read.ok()) << read.error().message.toStdString();
+    const giaodich::Transactions &t = read.value();
+    EXPECT_EQ(t.caption, u("NGUYỄN VĂN AN"));
+    using giaodich::Movement;
     struct Row
     {
-        const char *date;
+        QDate date;
         const char *soct;
-        const char *n, *x, *t, *c;
+        Movement movement;
+        double amount;
         const char *note;
-        bool cash;
     };
     const Row expected[] = {
-        {"02/09/2024", "N09/1", "800000", "", "", "", "Nhập áo", false},
-        {"10/09/2024", "X09/1", "", "320000", "", "", "Xuất áo", false},
-        {"01/08/2024", "T9", "", "", "7000", "", "Thu tiền photo", true},
-        {"01/09/2024", "T1", "", "", "5000", "", "Thu tiền photo,Photo tài liệu", true},
-        {"05/09/2024", "C1", "", "", "", "30000", "Chi văn phòng phẩm", true},
-        {"", "", "800000", "320000", "12000", "30000", "", false},
+        {QDate(2024, 9, 2), "N09/1", Movement::GoodsIn, 800000, "Nhập áo"},
+        {QDate(2024, 9, 10), "X09/1", Movement::GoodsOut, 320000, "Xuất áo"},
+        {QDate(2024, 8, 1), "T9", Movement::CashIn, 7000, "Thu tiền photo"},
+        {QDate(2024, 9, 1), "T1", Movement::CashIn, 5000, "Thu tiền photo,Photo tài liệu"},
+        {QDate(2024, 9, 5), "C1", Movement::CashOut, 30000, "Chi văn phòng phẩm"},
     };
-    ASSERT_EQ(grid.Rows(), 6);
-    for (int i = 0; i < 6; ++i) {
+    ASSERT_EQ(t.lines.size(), 5);
+    for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i + 1);
         const Row &e = expected[i];
-        const int r = i + 1;
-        EXPECT_EQ(grid.CellText(r, giaodich::ColNgay).toStdString(), e.date);
-        EXPECT_EQ(grid.CellText(r, giaodich::ColSoCT).toStdString(), e.soct);
-        EXPECT_EQ(grid.CellText(r, giaodich::ColTienN).toStdString(), e.n);
-        EXPECT_EQ(grid.CellText(r, giaodich::ColTienX).toStdString(), e.x);
-        EXPECT_EQ(grid.CellText(r, giaodich::ColTienT).toStdString(), e.t);
-        EXPECT_EQ(grid.CellText(r, giaodich::ColTienC).toStdString(), e.c);
-        EXPECT_EQ(grid.CellText(r, giaodich::ColGhiChu), u(e.note));
-        if (i < 5) {
-            EXPECT_EQ(grid.RowBackColor(r) == giaodich::kCashRowColor, e.cash);
-            EXPECT_EQ(grid.CellText(r, giaodich::ColNhanVien), e.cash ? QString() : u("Lý Thị Thu"));
-        }
+        const giaodich::Line &line = t.lines[i];
+        EXPECT_EQ(line.date, e.date);
+        EXPECT_EQ(line.soct.toStdString(), e.soct);
+        EXPECT_EQ(line.movement, e.movement);
+        EXPECT_EQ(line.amount, std::optional<double>(e.amount));
+        EXPECT_EQ(line.note, u(e.note));
+        EXPECT_EQ(line.staffName, line.cash() ? QString() : u("Lý Thị Thu"));
     }
-    EXPECT_EQ(grid.CellCaption(6, giaodich::ColNgay), u("Tổng cộng"));
-    EXPECT_TRUE(grid.RowFont(6).bold());
+    EXPECT_EQ(t.goodsIn, 800000);
+    EXPECT_EQ(t.goodsOut, 320000);
+    EXPECT_EQ(t.cashIn, 12000);
+    EXPECT_EQ(t.cashOut, 30000);
 
-    // A person without vouchers: the total row alone, with zero sums.
-    ASSERT_TRUE(giaodich::LoadGiaoDich(db(), *lookups, grid, school::staffAdmin, bold).ok());
-    ASSERT_EQ(grid.Rows(), 1);
-    for (int c = giaodich::ColTienN; c <= giaodich::ColTienC; ++c)
-        EXPECT_EQ(grid.CellText(1, c), QStringLiteral("0"));
+    // A person without vouchers: no line, zero sums.
+    auto none = giaodich::LoadGiaoDich(db(), *lookups, school::staffAdmin);
+    ASSERT_TRUE(none.ok());
+    EXPECT_TRUE(none.value().lines.isEmpty());
+    EXPECT_EQ(none.value().goodsIn + none.value().goodsOut + none.value().cashIn + none.value().cashOut, 0);
 }
 
 // ---- Person picker
@@ -747,7 +743,6 @@ TEST_P(StaffTest, TransactionsSplitStockAndCashAndEndInATotal)
 TEST_P(StaffTest, PickerListsPeopleByNameWithoutTheReservedCode)
 {
     addStaff(doitac::kReservedCode, u("Khách Lẻ"));
-    doitac::InitGridDoiTac(grid);
     struct Case
     {
         QString tree;
@@ -761,10 +756,11 @@ TEST_P(StaffTest, PickerListsPeopleByNameWithoutTheReservedCode)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.tree.toStdString());
-        ASSERT_TRUE(doitac::LoadT(db(), grid, c.tree).ok());
+        auto people = doitac::LoadT(db(), c.tree);
+        ASSERT_TRUE(people.ok());
         QStringList codes;
-        for (int r = 1; r <= grid.Rows(); ++r)
-            codes << grid.RowKey(r);
+        for (const doitac::Person &p : people.value())
+            codes << p.code;
         EXPECT_EQ(codes, c.codes);
     }
 }
@@ -776,45 +772,60 @@ TEST_P(StaffTest, PickerSaveWritesPartnersUnderTheirOwnIds)
                                       {{QStringLiteral(":c"), school::staffTeacher}});
     for (int i = 0; i < teacherId; ++i)
         insert(QStringLiteral("kivDoiTac"), {{QStringLiteral("donvi"), QStringLiteral("P%1").arg(i + 1)}});
-    doitac::InitGridDoiTac(grid);
-    ASSERT_TRUE(doitac::LoadT(db(), grid, QString()).ok());
-    const int teacher = grid.FindRow(school::staffTeacher);
-    ASSERT_GT(teacher, 0);
-    grid.setCellText(teacher, doitac::ColDiaChi, u("12 Lê Lợi"));
-    const int typed = grid.AddRow();
-    grid.setCellText(typed, doitac::ColHoTen, u("Công ty May Mặc"));
-    const int nameless = grid.AddRow();
-    grid.setCellText(nameless, doitac::ColDiaChi, QStringLiteral("x"));
-    auto out = doitac::LuuDS(db(), grid);
+    QList<doitac::Person> people = doitac::LoadT(db(), QString()).valueOr({});
+    int teacher = -1;
+    for (int i = 0; i < people.size(); ++i) {
+        if (people[i].code == school::staffTeacher)
+            teacher = i;
+    }
+    ASSERT_GE(teacher, 0);
+    EXPECT_EQ(people[teacher].personId, teacherId);
+    people[teacher].address = u("12 Lê Lợi");
+    people[teacher].changed = true;
+    const int typed = int(people.size());
+    people << doitac::Person {};
+    people[typed].name = u("Công ty May Mặc");
+    people[typed].changed = true;
+    const int nameless = int(people.size());
+    people << doitac::Person {};
+    people[nameless].address = QStringLiteral("x");
+    people[nameless].changed = true;
+    auto out = doitac::LuuDS(db(), people);
     ASSERT_TRUE(out.ok());
     EXPECT_EQ(out.value().saved, 2);
     EXPECT_EQ(text(QStringLiteral("SELECT donvi FROM kivDoiTac WHERE ID = :i"), {{QStringLiteral(":i"), teacherId}}),
               QStringLiteral("P%1").arg(teacherId));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kivDoiTac")), teacherId + 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kivDoiTac WHERE MaKH = CAST(ID AS VARCHAR(12))")), 2);
-    const qint64 partner = doitac::partnerId(grid, teacher);
+    const qint64 partner = people[teacher].partnerId;
     EXPECT_GT(partner, teacherId);
-    EXPECT_EQ(grid.RowKey(teacher), school::staffTeacher);
-    EXPECT_EQ(grid.RowKey(typed), QString::number(doitac::partnerId(grid, typed)));
-    EXPECT_TRUE(grid.RowChanged(nameless));
+    EXPECT_EQ(people[teacher].code, school::staffTeacher);
+    EXPECT_EQ(people[teacher].personId, teacherId);
+    EXPECT_FALSE(people[teacher].changed);
+    EXPECT_EQ(people[typed].code, QString::number(people[typed].partnerId));
+    EXPECT_EQ(people[typed].personId, people[typed].partnerId);
+    EXPECT_TRUE(people[nameless].changed);
 
     // Saved again, the row updates its own partner.
-    grid.setCellText(teacher, doitac::ColDienThoai, QStringLiteral("0901"));
-    ASSERT_TRUE(doitac::LuuDS(db(), grid).ok());
+    people[teacher].phone = QStringLiteral("0901");
+    people[teacher].changed = true;
+    ASSERT_TRUE(doitac::LuuDS(db(), people).ok());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kivDoiTac")), teacherId + 2);
     EXPECT_EQ(text(QStringLiteral("SELECT dienthoai FROM kivDoiTac WHERE ID = :i"), {{QStringLiteral(":i"), partner}}),
               QStringLiteral("0901"));
 
     // A write that fails names its row and its error for the window's box, and keeps the row marked.
-    grid.setCellText(typed, doitac::ColDienThoai, QStringLiteral("0902"));
+    people[typed].phone = QStringLiteral("0902");
+    people[typed].changed = true;
+    people[nameless].changed = false;
     run(QStringLiteral("ALTER TABLE kivDoiTac RENAME TO kivDoiTac_away"));
-    auto failed = doitac::LuuDS(db(), grid);
+    auto failed = doitac::LuuDS(db(), people);
     run(QStringLiteral("ALTER TABLE kivDoiTac_away RENAME TO kivDoiTac"));
     ASSERT_TRUE(failed.ok()) << failed.error().message.toStdString();
-    EXPECT_EQ(failed.value().failedRow, typed);
+    EXPECT_EQ(failed.value().failedRow, typed + 1);
     EXPECT_EQ(failed.value().saved, 0);
     EXPECT_FALSE(failed.value().failure.message.isEmpty());
-    EXPECT_TRUE(grid.RowChanged(typed));
+    EXPECT_TRUE(people[typed].changed);
     EXPECT_TRUE(messages.shown().isEmpty());
 }
 

@@ -236,6 +236,44 @@ TEST_P(ReceiptBooksWindow, BooksAreTypedSavedAndMarked)
     EXPECT_GT(rowOf(*w, QStringLiteral("HP02")), 0);
 }
 
+// The window's own save and delete are announced to the program's other windows, never read by the window again;
+// a book changed in another window is (see the journey of saved changes).
+TEST_P(ReceiptBooksWindow, ItsOwnSaveAndDeleteDoNotReadTheListAgain)
+{
+    Session s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    s.book(QStringLiteral("HP01"), 1, 50);
+    HP_udeQuyenThu *w = s.open();
+    ASSERT_NE(w, nullptr);
+    grid::Sheet &g = w->grid();
+    ASSERT_EQ(rowOf(*w, QStringLiteral("HP01")), 1);
+    // Everything the program posted until now has run, and what that posted in turn.
+    auto drained = [] {
+        bool done = false;
+        QMetaObject::invokeMethod(
+            qApp, [&done] { QMetaObject::invokeMethod(qApp, [&done] { done = true; }, Qt::QueuedConnection); },
+            Qt::QueuedConnection);
+        return QTest::qWaitFor([&done] { return done; }, 30000);
+    };
+    ASSERT_TRUE(drained());
+    const int loads = w->loads();
+
+    // "Lưu" writes the books listed, and the save is announced.
+    ASSERT_TRUE(s.env.db().exec(QStringLiteral("UPDATE udeQuyenThu SET ten = 'x' WHERE ma = 'HP01'")).ok());
+    QTest::mouseClick(w->button(HP_udeQuyenThu::Save), Qt::LeftButton);
+    ASSERT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM udeQuyenThu WHERE ma = 'HP01' AND ten <> 'x'")), 1);
+    ASSERT_TRUE(drained());
+    EXPECT_EQ(w->loads(), loads);
+
+    s.env.messages().answerNext(true);
+    QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {},
+                      g.view()->viewport()->mapFrom(&g, g.CellRect(1, HP_udeQuyenThu::ColTen).center()));
+    QTest::mouseClick(w->button(HP_udeQuyenThu::Delete), Qt::LeftButton);
+    ASSERT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM udeQuyenThu WHERE ma = 'HP01'")), 0);
+    ASSERT_TRUE(drained());
+    EXPECT_EQ(w->loads(), loads);
+}
+
 TEST_P(ReceiptBooksWindow, DeletionIsRefusedForBooksInUse)
 {
     Session s(GetParam());

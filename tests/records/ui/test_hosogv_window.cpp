@@ -19,7 +19,7 @@
 #include "core/database.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/tmClipImport.h"
-#include "records/giaodich.h"
+#include "records/ui/transactionsview.h"
 #include "records/hosogv.h"
 #include "records/ui/DoitacBrowse.h"
 #include "records/ui/staffwindows.h"
@@ -231,8 +231,8 @@ TEST_P(StaffRegisterWindow, DoubleClickFillsTheTransactionsAndChitietShowsThem)
     grid::Sheet &t = w->giaoDich();
     ASSERT_EQ(t.Rows(), 2);
     EXPECT_EQ(t.CaptionText(), u("LÝ THỊ THU"));
-    EXPECT_EQ(t.CellText(1, records::giaodich::ColTienC), QStringLiteral("500000"));
-    EXPECT_EQ(t.CellText(1, records::giaodich::ColGhiChu), u("Phụ cấp trách nhiệm"));
+    EXPECT_EQ(t.CellText(1, records::TransactionsView::ColTienC), QStringLiteral("500000"));
+    EXPECT_EQ(t.CellText(1, records::TransactionsView::ColGhiChu), u("Phụ cấp trách nhiệm"));
     EXPECT_FALSE(t.isVisible());
     ASSERT_TRUE(w->runCommand(QStringLiteral("chitiet"), true).ok());
     EXPECT_TRUE(t.isVisible());

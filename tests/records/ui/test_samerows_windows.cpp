@@ -16,7 +16,7 @@
 #include "core/database.h"
 #include "core/rowguard.h"
 #include "grid/ui/sheet.h"
-#include "records/catalogue.h"
+#include "records/ui/catalogueview.h"
 #include "records/hosogv.h"
 #include "records/ui/UdeListUuTien.h"
 #include "records/ui/cardwindows.h"
@@ -39,7 +39,6 @@
 using namespace shell_ui_test;
 using namespace records_input;
 namespace school = testing_support::school;
-namespace catalogue = records::catalogue;
 
 namespace {
 
@@ -379,7 +378,7 @@ TEST_P(SameRowsWindows, CodeCatalogue)
     grid::Sheet &gb = wb->grid();
     auto rowOf = [](grid::Sheet &g, const char *code) {
         for (int r = 1; r <= g.Rows(); ++r) {
-            if (g.CellText(r, catalogue::ColMa) == QLatin1String(code))
+            if (g.CellText(r, records::CatalogueView::ColMa) == QLatin1String(code))
                 return r;
         }
         return 0;
@@ -392,10 +391,10 @@ TEST_P(SameRowsWindows, CodeCatalogue)
 
     // A renames the shirt; B prices it anew and renames the trousers.
     ASSERT_TRUE(activate(wa));
-    typeIntoCell(ga, shirt, catalogue::ColTen, u("Áo sơ mi trắng"));
+    typeIntoCell(ga, shirt, records::CatalogueView::ColTen, u("Áo sơ mi trắng"));
     ASSERT_TRUE(activate(wb));
-    typeIntoCell(gb, shirt, catalogue::ColTrongSo, QStringLiteral("85000"));
-    typeIntoCell(gb, trousers, catalogue::ColTen, u("Quần âu xanh"));
+    typeIntoCell(gb, shirt, records::CatalogueView::ColTrongSo, QStringLiteral("85000"));
+    typeIntoCell(gb, trousers, records::CatalogueView::ColTen, u("Quần âu xanh"));
     {
         const core::ClockOverride clock(kFirstSave, core::ClockMode::Stands);
         QTest::mouseClick(wa->button(records::udeTieuThuc::Save), Qt::LeftButton);
@@ -408,23 +407,23 @@ TEST_P(SameRowsWindows, CodeCatalogue)
                                       core::reloadQuestion()}));
     EXPECT_EQ(o.stored(priceSql, QStringLiteral("VU01")).toDouble(), 80000);
     EXPECT_EQ(o.stored(nameSql, QStringLiteral("VU02")), u("Quần âu"));
-    EXPECT_EQ(gb.CellValue(shirt, catalogue::ColTrongSo), 85000);
-    EXPECT_EQ(gb.CellText(trousers, catalogue::ColTen), u("Quần âu xanh"));
+    EXPECT_EQ(gb.CellValue(shirt, records::CatalogueView::ColTrongSo), 85000);
+    EXPECT_EQ(gb.CellText(trousers, records::CatalogueView::ColTen), u("Quần âu xanh"));
     EXPECT_TRUE(wb->changed());
 
     o.school.messages().clear();
     o.school.messages().answerNext(true);
     QTest::mouseClick(wb->button(records::udeTieuThuc::Save), Qt::LeftButton);
-    EXPECT_EQ(gb.CellText(rowOf(gb, "VU01"), catalogue::ColTen), u("Áo sơ mi trắng"));
-    EXPECT_EQ(gb.CellValue(rowOf(gb, "VU01"), catalogue::ColTrongSo), 80000);
-    EXPECT_EQ(gb.CellText(rowOf(gb, "VU02"), catalogue::ColTen), u("Quần âu"));
+    EXPECT_EQ(gb.CellText(rowOf(gb, "VU01"), records::CatalogueView::ColTen), u("Áo sơ mi trắng"));
+    EXPECT_EQ(gb.CellValue(rowOf(gb, "VU01"), records::CatalogueView::ColTrongSo), 80000);
+    EXPECT_EQ(gb.CellText(rowOf(gb, "VU02"), records::CatalogueView::ColTen), u("Quần âu"));
     EXPECT_FALSE(wb->changed());
 
     // Typed again, B's price is stored beside A's name, and B's next save goes through too.
     o.school.messages().clear();
-    typeIntoCell(gb, rowOf(gb, "VU01"), catalogue::ColTrongSo, QStringLiteral("85000"));
+    typeIntoCell(gb, rowOf(gb, "VU01"), records::CatalogueView::ColTrongSo, QStringLiteral("85000"));
     QTest::mouseClick(wb->button(records::udeTieuThuc::Save), Qt::LeftButton);
-    typeIntoCell(gb, rowOf(gb, "VU02"), catalogue::ColTen, u("Quần âu xanh"));
+    typeIntoCell(gb, rowOf(gb, "VU02"), records::CatalogueView::ColTen, u("Quần âu xanh"));
     QTest::mouseClick(wb->button(records::udeTieuThuc::Save), Qt::LeftButton);
     EXPECT_TRUE(o.shown().isEmpty()) << o.shown().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(o.stored(priceSql, QStringLiteral("VU01")).toDouble(), 85000);

@@ -15,10 +15,11 @@
 #include "core/tenviet.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
-#include "records/catalogue.h"
+#include "records/ui/catalogueview.h"
 #include "records/classlist.h"
 #include "records/ui/classlistview.h"
 #include "records/fieldmetadata.h"
+#include "records/ui/fieldformatview.h"
 #include "records/ui/addresseditor.h"
 #include "records/ui/recordswindows.h"
 #include "records/ui/udeFormat.h"
@@ -139,7 +140,7 @@ TEST_P(RecordsWindowsTest, CatalogueOfFeeItems)
     keepScreenshot(*window, QStringLiteral("catalogue_TO.png"));
 
     // A new row with a name gets its code and is stored by "Lưu".
-    grid.setCellText(5, records::catalogue::ColTen, u("Bảo hiểm y tế"));
+    grid.setCellText(5, records::CatalogueView::ColTen, u("Bảo hiểm y tế"));
     window->clickButton(records::udeTieuThuc::Save);
     EXPECT_EQ(s.env.db().scalar(QStringLiteral("SELECT ten FROM udeTieuthuc WHERE ma = 'TO04'")).value().toString(),
               u("Bảo hiểm y tế"));
@@ -165,10 +166,10 @@ TEST_P(RecordsWindowsTest, CatalogueOfStockItemsLoadsAtOnce)
     EXPECT_TRUE(window->button(records::udeTieuThuc::PrintCodes)->isVisibleTo(window));
 
     // Unsaved changes are offered for saving on close; No closes without saving.
-    window->grid().setCellText(1, records::catalogue::ColTen, u("Áo"));
+    window->grid().setCellText(1, records::CatalogueView::ColTen, u("Áo"));
     window->clickButton(records::udeTieuThuc::MakeCodes);
     s.env.messages().answerNext(false);
-    window->grid().commitEdit(2, records::catalogue::ColTen, u("Quần"));
+    window->grid().commitEdit(2, records::CatalogueView::ColTen, u("Quần"));
     EXPECT_TRUE(window->changed());
     EXPECT_TRUE(window->close());
     EXPECT_EQ(s.env.messages().lastText(), u("Dữ liệu có thay đổi. Có lưu lại hay không ?"));
@@ -179,8 +180,8 @@ TEST_P(RecordsWindowsTest, CatalogueOfStockItemsLoadsAtOnce)
 TEST_P(RecordsWindowsTest, CatalogueTakesNewItemsInABlankRowByKeys)
 {
     using namespace records_input;
-    using records::catalogue::ColMa;
-    using records::catalogue::ColTen;
+    using records::CatalogueView::ColMa;
+    using records::CatalogueView::ColTen;
     Session s(GetParam());
     ASSERT_TRUE(s.env.ok());
     ASSERT_TRUE(s.run(QStringLiteral("dp_ma")));
@@ -229,6 +230,70 @@ TEST_P(RecordsWindowsTest, CatalogueTakesNewItemsInABlankRowByKeys)
     EXPECT_TRUE(grid.CellText(5, ColTen).isEmpty());
     window->resize(900, 420);
     keepScreenshot(*window, QStringLiteral("catalogue_blank_row.png"));
+}
+
+// Items saved in one catalogue window show in another open on the same kind, read by nobody's hand; a window's
+// own save reads it once, not again when the save is announced.
+TEST_P(RecordsWindowsTest, CatalogueItemsSavedInAnotherWindowShowWithoutAReload)
+{
+    using namespace records_input;
+    using records::CatalogueView;
+    Session s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    ASSERT_TRUE(s.run(QStringLiteral("dp_ma")));
+    auto *first = s.top<records::udeTieuThuc>();
+    ASSERT_NE(first, nullptr);
+    // A second window of the program on the stock items, as another command of the main window would keep one.
+    auto *second = new records::udeTieuThuc(*s.main, s.main.get());
+    second->setVChucNang(QStringLiteral("VU"));
+    second->setRights(15, true);
+    second->loadWindow();
+    second->move(first->geometry().topRight());
+    second->show();
+    auto rowHolding = [](grid::Sheet &sheet, const QString &name) {
+        for (int row = 1; row <= sheet.Rows(); ++row) {
+            if (sheet.CellText(row, CatalogueView::ColTen) == name)
+                return row;
+        }
+        return 0;
+    };
+    auto typeNewItem = [](records::udeTieuThuc &window, const QString &name) {
+        window.raise();
+        window.activateWindow();
+        ASSERT_TRUE(waitFor([&window] { return QApplication::activeWindow() == &window; }, 30000));
+        typeIntoCell(window.grid(), window.grid().Rows(), CatalogueView::ColTen, name);
+        QTest::mouseClick(window.button(records::udeTieuThuc::Save), Qt::LeftButton);
+    };
+    const int firstLoads = first->loads();
+    const int secondLoads = second->loads();
+
+    // Saved in the second window: the first shows it.
+    typeNewItem(*second, u("Mũ"));
+    ASSERT_TRUE(s.env.messages().shown().isEmpty()) << s.env.messages().lastText().toStdString();
+    EXPECT_GT(rowHolding(second->grid(), u("Mũ")), 0);
+    EXPECT_TRUE(waitFor([&] { return rowHolding(first->grid(), u("Mũ")) > 0; }, 30000));
+
+    // Saved in the first: the second shows it, and the first read itself once for its save and once for the
+    // second's, never for its own announcement.
+    typeNewItem(*first, u("Khăn quàng"));
+    EXPECT_TRUE(waitFor([&] { return rowHolding(second->grid(), u("Khăn quàng")) > 0; }, 30000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(first->loads(), firstLoads + 2);
+    EXPECT_EQ(second->loads(), secondLoads + 2);
+
+    // A window holding typed items it has not saved keeps them when another saves.
+    second->raise();
+    second->activateWindow();
+    ASSERT_TRUE(waitFor([second] { return QApplication::activeWindow() == second; }, 30000));
+    typeIntoCell(second->grid(), second->grid().Rows(), CatalogueView::ColTen, u("Cặp"));
+    ASSERT_TRUE(second->changed());
+    typeNewItem(*first, u("Áo khoác"));
+    ASSERT_TRUE(waitFor([&] { return first->loads() == firstLoads + 3; }, 30000));
+    QCoreApplication::processEvents();
+    EXPECT_GT(rowHolding(second->grid(), u("Cặp")), 0);
+    EXPECT_EQ(rowHolding(second->grid(), u("Áo khoác")), 0);
+    EXPECT_EQ(second->loads(), secondLoads + 2);
+    s.env.messages().answerNext(false);
 }
 
 TEST_P(RecordsWindowsTest, ClassListOfAMajor)
@@ -349,13 +414,13 @@ TEST_P(RecordsWindowsTest, FieldMetadataWindow)
     ASSERT_NE(form, nullptr);
     EXPECT_GT(form->grid().Rows(), 5);
     EXPECT_FALSE(form->userFrame()->isVisibleTo(form));
-    form->grid().setCellText(1, records::fieldmeta::ColTenGoi, u("Hồ sơ học sinh"));
+    form->grid().setCellText(1, records::FieldFormatView::ColTenGoi, u("Hồ sơ học sinh"));
     EXPECT_TRUE(form->RunToolBar(QStringLiteral("save"), false, u("Lưu định dạng")).ok());
     form->chooseMode(true);
     EXPECT_TRUE(form->userFrame()->isVisibleTo(form));
     EXPECT_GT(form->userCombo().ListCount(), 1);
     form->chooseTable(records::fieldmeta::Table::Staff);
-    EXPECT_FALSE(form->grid().ColumnVisible(records::fieldmeta::ColHocPhi));
+    EXPECT_FALSE(form->grid().ColumnVisible(records::FieldFormatView::ColHocPhi));
 }
 
 TEST_P(RecordsWindowsTest, StaffListsFollowTheNameKeysAsPlainText)
@@ -414,3 +479,4 @@ TEST_P(RecordsWindowsTest, AddressEditorWritesTextAndCode)
 
 INSTANTIATE_TEST_SUITE_P(Engines, RecordsWindowsTest, ::testing::ValuesIn(testing_support::testEngines()),
                          [](const auto &info) { return testing_support::engineName(info.param); });
+
