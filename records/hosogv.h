@@ -59,7 +59,7 @@ struct RegisterColumn
     bool readOnly = false;   // an administrator's field for anyone else
 };
 
-// SetupGrid's columns: the fields of the metadata shown in the list, in order, at grid positions
+// SetupGrid's columns: the fields of the metadata shown in the list, in order, at column positions
 // kFixedColumns + 1 + index.
 struct RegisterLayout
 {
