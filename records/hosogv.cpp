@@ -6,7 +6,6 @@
 #include "core/database.h"
 #include "core/lookups.h"
 #include "core/rightbits.h"
-#include "grid/sheetmodel.h"
 #include "core/fieldkind.h"
 #include "records/registerrows.h"
 
@@ -30,7 +29,7 @@ bool isAdminColumn(const QString &field)
         || field.compare(QStringLiteral("ACCOUNTRIGHT"), Qt::CaseInsensitive) == 0;
 }
 
-core::Status SetupGrid(core::Database &db, grid::SheetModel &grid, const RegisterOptions &options)
+core::Result<RegisterLayout> registerLayout(core::Database &db, const RegisterOptions &options)
 {
     auto fields = db.query(QStringLiteral("SELECT TenField, TenGoi, Kieu FROM udeSysFields"
                                           " WHERE Hidden = 0 AND ViewList = 1 AND lower(Tab) = 'udehosogv'"
@@ -41,22 +40,8 @@ core::Status SetupGrid(core::Database &db, grid::SheetModel &grid, const Registe
     if (!columns.ok())
         return columns.error();
 
-    grid::FillScope fill(grid);
-    grid.Clear(true);
-    grid.setTag(QStringLiteral("udehosogv"));
-    grid.setAutoNumber(true);
-    grid.setEditable(true);
-    grid.setRowCheckBoxes(true); // the ticked rows are what "del" and the basket tools take
-    const int tt = grid.AddColumn(QStringLiteral("~tt"), QStringLiteral("TT"), grid::HeaderCentre, grid::AlignCentre,
-                                  -1, 30, true, {}, grid::SortText, grid::ReadOnlyText);
-    grid.setColumnBackColor(tt, kOrdinalColor);
-    grid.AddColumn(QStringLiteral("mahs"), QStringLiteral("Mã"), grid::HeaderCentre, grid::AlignLeft, -1, 60, true, {},
-                   grid::SortText, grid::EditText, 7, true);
-    grid.AddColumn(QStringLiteral("Hoten"), QString::fromUtf8("Họ và Tên"), grid::HeaderCentre, grid::AlignLeft, -1,
-                   60, true, {}, grid::SortText, grid::EditText);
-    for (int c = ColMa; c <= ColHoten; ++c)
-        grid.setColumnKind(c, core::fieldkind::Text);
-
+    RegisterLayout layout;
+    layout.nameCaption = QString::fromUtf8("Họ và Tên");
     const core::QueryResult &rows = fields.value();
     for (int i = 0; i < rows.size(); ++i) {
         const QString field = rows.text(i, QStringLiteral("TenField")).trimmed();
@@ -65,34 +50,38 @@ core::Status SetupGrid(core::Database &db, grid::SheetModel &grid, const Registe
         if (upper == QStringLiteral("MAHS") || upper == QStringLiteral("HOTEN") || isHiddenColumn(field)
             || !columns.value().contains(upper) || !kindHasColumn(kind))
             continue;
-        int editType = grid::EditList;
-        int align = grid::AlignLeft;
-        int sortType = grid::SortText;
+        RegisterColumn column;
+        column.key = field;
+        column.caption = rows.text(i, QStringLiteral("TenGoi"));
+        column.kind = kind;
+        column.edit = CellEdit::List;
         if (kind == core::fieldkind::YesNo) {
-            editType = grid::EditCheck;
-            align = grid::AlignCentre;
+            column.edit = CellEdit::Check;
+            column.align = CellAlign::Centre;
         } else if (kind == core::fieldkind::Integer || kind == core::fieldkind::Real) {
-            editType = grid::EditNumber;
-            align = grid::AlignRight;
-            sortType = grid::SortNumeric;
+            column.edit = CellEdit::Number;
+            column.align = CellAlign::Right;
         } else if (kind == core::fieldkind::Date) {
-            editType = grid::EditDate;
-            align = grid::AlignRight;
-            sortType = grid::SortDate;
+            column.edit = CellEdit::Date;
+            column.align = CellAlign::Right;
         } else if (kind == core::fieldkind::Text) {
-            editType = grid::EditText;
+            column.edit = CellEdit::Text;
         }
-        if (isAdminColumn(field) && !options.isAdmin)
-            editType = readOnlyTwin(editType);
-        const int col = grid.AddColumn(field, rows.text(i, QStringLiteral("TenGoi")), grid::HeaderCentre, align, -1,
-                                       grid::DefaultColumnWidth, true, {}, sortType, editType);
-        grid.setColumnKind(col, kind);
+        column.readOnly = isAdminColumn(field) && !options.isAdmin;
+        layout.fields.append(column);
     }
-    for (int c = ColMa; c <= grid.Columns(); ++c)
-        grid.setColumnFont(c, options.font3);
-    grid.setEditable((options.rights & core::RightBit::Edit) != 0 || options.isAdmin);
-    grid.setEnableCopy((options.rights & core::RightBit::Print) != 0 || options.isAdmin);
-    return {};
+    layout.editable = (options.rights & core::RightBit::Edit) != 0 || options.isAdmin;
+    layout.copyable = (options.rights & core::RightBit::Print) != 0 || options.isAdmin;
+    return layout;
+}
+
+int fieldIndex(const QList<RegisterColumn> &fields, const QString &key)
+{
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (fields.at(i).key.compare(key, Qt::CaseInsensitive) == 0)
+            return int(i);
+    }
+    return -1;
 }
 
 core::RecordCondition registerQuery(const core::Dialect &dialect, const core::RecordCondition &status,
@@ -107,8 +96,9 @@ core::RecordCondition registerQuery(const core::Dialect &dialect, const core::Re
     return out;
 }
 
-core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, grid::SheetModel &grid,
-                           const QString &unitCode, const core::RecordCondition &status, LoadedRows *loaded)
+core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, const QList<RegisterColumn> &fields,
+                           const QString &unitCode, const core::RecordCondition &status, const StaffSink &sink,
+                           LoadedRows *loaded)
 {
     const core::RecordCondition sql = registerQuery(db.dialect(), status, unitCode);
     auto read = db.query(sql.sql, sql.params);
@@ -116,17 +106,13 @@ core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, grid::She
         return read.error();
     const core::QueryResult &rows = read.value();
 
-    struct Source
-    {
-        int col;
-        int field;
-        QString kind;
-    };
-    QList<Source> sources;
-    for (int c = ColHoten; c <= grid.Columns(); ++c)
-        sources.append({c, rows.columnIndex(grid.ColumnKey(c)), grid.ColumnKind(c)});
+    QList<int> sources;
+    sources.reserve(fields.size());
+    for (const RegisterColumn &field : fields)
+        sources.append(rows.columnIndex(field.key));
     const int idField = rows.columnIndex(QStringLiteral("ID"));
     const int codeField = rows.columnIndex(QStringLiteral("mahs"));
+    const int nameField = rows.columnIndex(QStringLiteral("Hoten"));
 
     QHash<QString, QString> names;
     auto name = [&](const QString &kind, const QString &code) {
@@ -140,36 +126,36 @@ core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, grid::She
         return found;
     };
 
-    grid::FillScope fill(grid);
-    grid.Clear();
+    StaffRow person;
+    person.cells.resize(fields.size());
     for (int i = 0; i < rows.size(); ++i) {
-        const QString code = rows.value(i, codeField).toString();
-        const qint64 id = rows.value(i, idField).toLongLong();
-        const int row = grid.AddRow(-1, code, id);
+        person.code = rows.value(i, codeField).toString();
+        person.id = rows.value(i, idField).toLongLong();
+        const QVariant fullName = nameField < 0 ? QVariant() : rows.value(i, nameField);
+        person.name = fullName.isNull() ? QString() : core::lookupText(fullName);
         if (loaded)
-            loaded->insert(id, loadedRow(rows, i, registerStampColumns()));
-        grid.setCellText(row, ColTT, QString::number(row));
-        grid.setCellText(row, ColMa, code);
-        for (const Source &s : sources) {
-            const QVariant value = s.field < 0 ? QVariant() : rows.value(i, s.field);
+            loaded->insert(person.id, loadedRow(rows, i, registerStampColumns()));
+        for (qsizetype f = 0; f < fields.size(); ++f) {
+            const QString &kind = fields.at(f).kind;
+            const QVariant value = sources.at(f) < 0 ? QVariant() : rows.value(i, sources.at(f));
             const QString text = value.isNull() ? QString() : core::lookupText(value);
-            if (s.kind == core::fieldkind::YesNo) {
-                grid.setCellText(row, s.col, !value.isNull() && value.toBool() ? QStringLiteral("1")
-                                                                               : QStringLiteral("0"));
-            } else if (s.kind == core::fieldkind::Real) {
-                grid.setCellText(row, s.col, value.isNull() || value.toDouble() == 0 ? QString() : text);
-            } else if (s.kind == core::fieldkind::Date) {
-                grid.setCellText(row, s.col, core::dateCellText(value));
-            } else if (core::fieldkind::isLookup(s.kind)) {
-                grid.setCellKey(row, s.col, text);
-                grid.setCellText(row, s.col, text.trimmed().isEmpty() ? QString() : name(s.kind, text.trimmed()));
+            StaffCell &cell = person.cells[f];
+            cell.key.clear();
+            if (kind == core::fieldkind::YesNo) {
+                cell.text = !value.isNull() && value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+            } else if (kind == core::fieldkind::Real) {
+                cell.text = value.isNull() || value.toDouble() == 0 ? QString() : text;
+            } else if (kind == core::fieldkind::Date) {
+                cell.text = core::dateCellText(value);
+            } else if (core::fieldkind::isLookup(kind)) {
+                cell.key = text;
+                cell.text = text.trimmed().isEmpty() ? QString() : name(kind, text.trimmed());
             } else {
-                grid.setCellText(row, s.col, text);
+                cell.text = text;
             }
         }
+        sink(person);
     }
-    for (int r = 1; r <= grid.Rows(); ++r)
-        grid.setRowChanged(r, false);
     if (core::Status looked = lookups.takeFailure(); !looked.ok())
         return looked.error();
     return rows.size();

@@ -13,8 +13,8 @@
 #include "core/rowguard.h"
 #include "core/tenviet.h"
 #include "core/textcheck.h"
-#include "grid/sheetmodel.h"
 #include "core/fieldkind.h"
+#include "core/numberformat.h"
 #include "records/fieldmetadata.h"
 #include "records/hosogv.h"
 #include "records/registerrows.h"
@@ -40,28 +40,28 @@ QString duplicateText(int row)
     return s("Trùng mã cán bộ tại dòng số: ") + QString::number(row);
 }
 
-// The value a cell stores, by the column's kind.
-QVariant cellValue(const grid::SheetModel &grid, int row, int col)
+// The value a cell stores, by its field's kind.
+QVariant cellValue(const QString &kind, const StaffCell &cell)
 {
-    const QString kind = grid.ColumnKind(col);
     if (kind == core::fieldkind::YesNo)
-        return int(grid.CellValue(row, col));
+        return int(core::numberValue(cell.text));
     if (kind == core::fieldkind::Integer || kind == core::fieldkind::Real) {
         // Whole numbers go as integers, so that a text column holds "40", not "40.0".
-        const double v = grid.CellValue(row, col);
+        const double v = core::numberValue(cell.text);
         return std::trunc(v) == v && std::abs(v) < 1e15 ? QVariant(qlonglong(v)) : QVariant(v);
     }
     if (kind == core::fieldkind::Date) {
-        const QDate d = core::fieldkind::cellDate(grid.CellText(row, col));
+        const QDate d = core::fieldkind::cellDate(cell.text);
         return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
     }
     if (core::fieldkind::isLookup(kind))
-        return grid.CellKey(row, col);
-    return grid.CellText(row, col);
+        return cell.key;
+    return cell.text;
 }
 
 struct RowPlan
 {
+    const ListedRow *shown = nullptr;
     int row = 0;
     QString code;
     bool isNew = false;
@@ -110,9 +110,9 @@ bool isAccountColumn(const QString &key)
     return key.compare(QStringLiteral("ACCOUNT"), Qt::CaseInsensitive) == 0;
 }
 
-// The typed texts of the rows to be written against their columns, and each account against the others':
+// The typed texts of the rows to be written against their fields, and each account against the others':
 // trimmed, it must not be another person's (in this list or saved).
-core::Status checkTypedTexts(core::Database &db, const grid::SheetModel &grid, const QList<RowPlan> &plan,
+core::Status checkTypedTexts(core::Database &db, const RegisterLayout &layout, const QList<RowPlan> &plan,
                              const QList<std::pair<int, QString>> &targets)
 {
     auto fields = fieldmeta::textFields(db, QStringLiteral("udehosogv"));
@@ -120,22 +120,22 @@ core::Status checkTypedTexts(core::Database &db, const grid::SheetModel &grid, c
         return fields.error();
     QHash<QString, int> accounts;
     for (const RowPlan &p : plan) {
-        const core::TextField name {grid.ColumnHeader(ColHoten), 0, false};
-        if (core::Status st = core::CheckInputText(grid.CellText(p.row, ColHoten), name, p.row); !st.ok())
+        const core::TextField name {layout.nameCaption, 0, false};
+        if (core::Status st = core::CheckInputText(p.shown->name, name, p.row); !st.ok())
             return st;
-        for (const auto &[col, column] : targets) {
-            const QString kind = grid.ColumnKind(col);
-            if (!core::fieldkind::isText(kind))
+        for (const auto &[f, column] : targets) {
+            const RegisterColumn &field = layout.fields.at(f);
+            if (!core::fieldkind::isText(field.kind))
                 continue;
-            const QString key = grid.ColumnKey(col);
-            core::TextField rule = fields.value().value(key.toUpper(), core::TextField {grid.ColumnHeader(col), 0, false});
-            rule.caption = grid.ColumnHeader(col);
-            if (!isAccountColumn(key)) {
-                if (core::Status st = core::CheckInputText(grid.CellText(p.row, col), rule, p.row); !st.ok())
+            const QString typed = p.shown->cells.value(f).text;
+            core::TextField rule = fields.value().value(field.key.toUpper(), core::TextField {field.caption, 0, false});
+            rule.caption = field.caption;
+            if (!isAccountColumn(field.key)) {
+                if (core::Status st = core::CheckInputText(typed, rule, p.row); !st.ok())
                     return st;
                 continue;
             }
-            const QString account = grid.CellText(p.row, col).trimmed();
+            const QString account = typed.trimmed();
             rule.maxLength = rule.maxLength > 0 ? qMin(rule.maxLength, kAccountSize) : kAccountSize;
             if (core::Status st = core::CheckInputText(account, rule, p.row); !st.ok())
                 return st;
@@ -227,8 +227,9 @@ core::Result<QString> newStaffCode(core::Database &db, const QStringList &shown,
     return QString();
 }
 
-SaveOutcome SaveHoso(core::Database &db, grid::SheetModel &grid, const QString &unitCode, bool isAdmin,
-                     const QString &by, LoadedRows &loaded, const QSet<QString> &deleted)
+SaveOutcome SaveHoso(core::Database &db, const RegisterLayout &layout, const QList<ListedRow> &rows,
+                     const QString &unitCode, bool isAdmin, const QString &by, LoadedRows &loaded,
+                     const QSet<QString> &deleted)
 {
     SaveOutcome outcome;
     auto failed = [&outcome](const core::Error &error) {
@@ -244,15 +245,16 @@ SaveOutcome SaveHoso(core::Database &db, grid::SheetModel &grid, const QString &
         return outcome;
 
     QList<RowPlan> plan;
-    for (int r = 1; r <= grid.Rows(); ++r) {
-        const QString code = grid.CellText(r, ColMa).trimmed();
-        const QString name = grid.CellText(r, ColHoten).trimmed();
-        const QString key = grid.RowKey(r);
+    for (const ListedRow &shown : rows) {
+        const int r = shown.row;
+        const QString code = shown.code.trimmed();
+        const QString name = shown.name.trimmed();
+        const QString &key = shown.key;
         if ((code.isEmpty() && name.isEmpty() && key.isEmpty()) || (!key.isEmpty() && deleted.contains(key)))
             continue;
         // A read row as it was read, at the place it was read, is not written again.
-        const qint64 id = grid.RowData(r);
-        if (!key.isEmpty() && id != 0 && !grid.RowChanged(r) && loaded.contains(id) && !loaded.value(id).movedTo(r))
+        const qint64 id = shown.id;
+        if (!key.isEmpty() && id != 0 && !shown.changed && loaded.contains(id) && !loaded.value(id).movedTo(r))
             continue;
         if (code.isEmpty()) {
             outcome.refused.append({r, s("Chưa có mã cán bộ tại dòng: ") + QString::number(r)});
@@ -264,26 +266,24 @@ SaveOutcome SaveHoso(core::Database &db, grid::SheetModel &grid, const QString &
             outcome.unsavedRows.append(r);
             continue;
         }
-        plan.append({r, code, key.isEmpty(), key.isEmpty() ? 0 : id});
+        plan.append({&shown, r, code, key.isEmpty(), key.isEmpty() ? 0 : id});
     }
-    if (plan.isEmpty()) {
-        for (int r : outcome.unsavedRows)
-            grid.setRowChanged(r, true);
+    std::sort(outcome.unsavedRows.begin(), outcome.unsavedRows.end());
+    if (plan.isEmpty())
         return outcome;
-    }
 
     auto columns = tableColumns(db, QStringLiteral("udeHosoGV"));
     if (!columns.ok())
         return failed(columns.error());
     QList<std::pair<int, QString>> targets;
-    for (int c = kFixedColumns + 1; c <= grid.Columns(); ++c) {
-        const QString key = grid.ColumnKey(c);
+    for (qsizetype f = 0; f < layout.fields.size(); ++f) {
+        const QString &key = layout.fields.at(f).key;
         const QString column = columns.value().value(key.toUpper());
         if (column.isEmpty() || isHiddenColumn(key) || (isAdminColumn(key) && !isAdmin) || isStampColumn(column))
             continue;
-        targets.append({c, column});
+        targets.append({int(f), column});
     }
-    if (core::Status st = checkTypedTexts(db, grid, plan, targets); !st.ok()) {
+    if (core::Status st = checkTypedTexts(db, layout, plan, targets); !st.ok()) {
         if (st.error().code != core::kErrorBadInput)
             return failed(st.error());
         return stop(0, st.error().message);
@@ -299,13 +299,14 @@ SaveOutcome SaveHoso(core::Database &db, grid::SheetModel &grid, const QString &
     QList<std::pair<int, core::RowStamp>> stamps;
     for (RowPlan &p : plan) {
         QVariantMap values;
-        for (const auto &[col, column] : targets) {
-            const QVariant value = cellValue(grid, p.row, col);
-            values.insert(column, isAccountColumn(grid.ColumnKey(col)) ? QVariant(value.toString().trimmed()) : value);
+        for (const auto &[f, column] : targets) {
+            const RegisterColumn &field = layout.fields.at(f);
+            const QVariant value = cellValue(field.kind, p.shown->cells.value(f));
+            values.insert(column, isAccountColumn(field.key) ? QVariant(value.toString().trimmed()) : value);
         }
-        values.insert(name("HoTen"), grid.CellText(p.row, ColHoten));
+        values.insert(name("HoTen"), p.shown->name);
         values.insert(name("stt"), p.row);
-        values.insert(name("tenViet"), core::TenVietKey(grid.CellText(p.row, ColHoten)));
+        values.insert(name("tenViet"), core::TenVietKey(p.shown->name));
         values.remove(name("mahs"));
 
         if (p.isNew) {
@@ -327,7 +328,7 @@ SaveOutcome SaveHoso(core::Database &db, grid::SheetModel &grid, const QString &
             auto current = core::currentStamp(db, QStringLiteral("udeHosoGV"), key, stampColumns);
             if (!current.ok())
                 return failed(current.error());
-            return failed(core::changedSince(db, s("Hồ sơ ") + grid.CellText(p.row, ColHoten).trimmed(), current.value()));
+            return failed(core::changedSince(db, s("Hồ sơ ") + p.shown->name.trimmed(), current.value()));
         }
         if (!written.ok())
             return stop(p.row, written.error().message);
@@ -338,15 +339,10 @@ SaveOutcome SaveHoso(core::Database &db, grid::SheetModel &grid, const QString &
         return stop(0, committed.error().message);
     for (qsizetype i = 0; i < plan.size(); ++i) {
         const RowPlan &p = plan.at(i);
-        grid.setRowKey(p.row, p.code);
-        grid.setRowData(p.row, p.id);
-        grid.setRowChanged(p.row, false);
+        outcome.written.append({p.row, p.id, p.code});
         loaded.insert(p.id, LoadedRow {stamps.at(i).second, p.row});
         ++outcome.saved;
     }
-    std::sort(outcome.unsavedRows.begin(), outcome.unsavedRows.end());
-    for (int r : outcome.unsavedRows)
-        grid.setRowChanged(r, true);
     return outcome;
 }
 

@@ -7,14 +7,11 @@
 
 #include "core/notice.h"
 #include "core/result.h"
+#include "records/hosogv.h"
 #include "records/loadedrows.h"
 
 namespace core {
 class Database;
-}
-
-namespace grid {
-class SheetModel;
 }
 
 namespace records::hosogv {
@@ -44,29 +41,51 @@ bool isStaffCodeOf(const QString &code, const QString &unitCode);
 core::Result<QString> newStaffCode(core::Database &db, const QStringList &shown, const QString &unitCode,
                                    const QSet<QString> &given = {});
 
+// A row of the list as the window shows it, hidden ones included.
+struct ListedRow
+{
+    int row = 0;                // the row's number in the list (1-based): messages and stt name it
+    qint64 id = 0;              // the record ID it was read or saved with; 0 for a row added here
+    QString key;                // the code it was read or saved with; "" for a row added here
+    bool changed = false;       // edited since it was read or saved
+    QString code;               // the code shown (Mã)
+    QString name;               // the name shown (Họ và Tên)
+    QList<StaffCell> cells;     // one per field of the layout, in its order
+};
+
+// A row written: the window gives it its code as key and its record ID, and unmarks it.
+struct SavedRow
+{
+    int row = 0;
+    qint64 id = 0;
+    QString code;
+};
+
 struct SaveOutcome
 {
     int saved = 0;
+    QList<SavedRow> written;  // the rows written, when the save went through
     QList<int> unsavedRows;   // rows left marked (no code, a wrong code); each is among the refused
     bool stopped = false;     // nothing written (a refused text, a code saved meanwhile, a failed write)
     core::RowErrors refused;  // each refused row with its message, in the order found; a stop's message last
     core::Status status;      // a failure after them: a database error, or a read row changed since (Changed)
 };
 
-// SaveHoso: the rows to write, in one transaction: new rows, rows marked changed and rows that stand at another
-// place than the order they were read with (`loaded`, by record ID). A row with a name but no code ("Chưa có
-// mã cán bộ tại dòng: N"), or a code that is not the unit's or no longer its row key ("Mã cán bộ chưa đúng tại
-// dòng: N"), is refused and left marked; the others are written. A read row is written only while it is as
-// loaded, stamped with `by`; one changed or deleted since fails the whole save with the refusal in status (kind
-// Changed, naming the person, who and when), nothing written. A new row whose code another workstation saved
-// meanwhile stops the save naming the row, as does a failed write (its message with "-SaveHoso"): nothing is
-// written. Written rows take their code as row key, their record ID and new stamp, and lose their mark.
-// stt = the row's position, tenViet = the name's sort key. The administrator's columns are written only for the
-// administrator; the password and the stamp never. Typed texts are checked against their column and the
-// account is stored trimmed and must be nobody else's; a refused text stops the save with its message. Rows
-// whose key is in `deleted` (people this list deleted) are left out without a word. Nothing is shown here.
-SaveOutcome SaveHoso(core::Database &db, grid::SheetModel &grid, const QString &unitCode, bool isAdmin,
-                     const QString &by, LoadedRows &loaded, const QSet<QString> &deleted = {});
+// SaveHoso: the rows to write (rows, the whole list in order), in one transaction: new rows, rows marked changed
+// and rows that stand at another place than the order they were read with (`loaded`, by record ID). A row with a
+// name but no code ("Chưa có mã cán bộ tại dòng: N"), or a code that is not the unit's or no longer its key ("Mã
+// cán bộ chưa đúng tại dòng: N"), is refused and stays unsaved; the others are written. A read row is written
+// only while it is as loaded, stamped with `by`; one changed or deleted since fails the whole save with the
+// refusal in status (kind Changed, naming the person, who and when), nothing written. A new row whose code
+// another workstation saved meanwhile stops the save naming the row, as does a failed write (its message with
+// "-SaveHoso"): nothing is written. Written rows come back in written and take their new stamp in `loaded`.
+// stt = the row's number, tenViet = the name's sort key. The administrator's fields are written only for the
+// administrator; the password and the stamp never. Typed texts are checked against their field and the account
+// is stored trimmed and must be nobody else's; a refused text stops the save with its message. Rows whose key is
+// in `deleted` (people this list deleted) are left out without a word. Nothing is shown here.
+SaveOutcome SaveHoso(core::Database &db, const RegisterLayout &layout, const QList<ListedRow> &rows,
+                     const QString &unitCode, bool isAdmin, const QString &by, LoadedRows &loaded,
+                     const QSet<QString> &deleted = {});
 
 enum class DeleteResult { Deleted, Missing, RefusedAdmin, RefusedRecords };
 

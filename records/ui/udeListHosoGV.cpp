@@ -22,6 +22,7 @@
 #include "records/ui/gridrows.h"
 #include "records/ui/transactionsview.h"
 #include "records/hosogvsave.h"
+#include "records/ui/staffregisterview.h"
 #include "shell/rights.h"
 #include "shell/savedchanges.h"
 #include "shell/ui/formhost.h"
@@ -59,7 +60,7 @@ udeListHosoGV::udeListHosoGV(shell::FormHost &host, StaffWindowHooks hooks)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(s("Danh sách giảng viên"));
-    m_options.font3 = QFont(QStringLiteral("Times New Roman"), 10);
+    m_font = QFont(QStringLiteral("Times New Roman"), 10);
     buildControls();
     // Staff saved in another window: the register reads itself again in place, unless it holds edits; their save
     // refuses rows changed since and offers to read again.
@@ -195,16 +196,20 @@ void udeListHosoGV::setupGrid()
     core::Database &db = host().database();
     m_options.isAdmin = formIsAdmin();
     m_options.rights = formRights();
-    if (const core::Status built = SetupGrid(db, m_grid->model(), m_options); !built.ok()) {
-        core::ShowError(built.error().message);
+    auto layout = registerLayout(db, m_options);
+    if (!layout.ok()) {
+        core::ShowError(layout.error().message);
         return;
     }
+    m_layout = layout.value();
+    layColumns(m_grid->model(), m_layout, m_font);
     m_grid->setLayoutName(QStringLiteral("udehosogv"));
     m_hasLayout = m_grid->LoadLayout(core::programFolder() + QStringLiteral("udehosogv.bml")).ok();
     const core::Status captions =
         grid::LoadColCaption(m_grid->model(), core::Config(db, QString()), QStringLiteral("udeListHosoGV"));
     if (!captions.ok())
         core::ShowReadError(captions.error());
+    readCaptions(m_grid->model(), m_layout);
     m_grid->RefreshLayout();
 }
 
@@ -219,8 +224,8 @@ void udeListHosoGV::LoadHoSo()
     const core::StatusChecks status = m_hooks.statusChecks();
     m_deleted.clear();
     m_loaded.clear();
-    auto loaded = hosogv::LoadHoSo(host().database(), *m_lookups, m_grid->model(), m_unit,
-                                   core::GetDieuKienHoSoGV(status), &m_loaded);
+    auto loaded = loadRows(m_grid->model(), host().database(), *m_lookups, m_layout.fields, m_unit,
+                           core::GetDieuKienHoSoGV(status), &m_loaded);
     if (!loaded.ok())
         core::ShowError(loaded.error().message);
     // Without a saved layout the columns fit what they show.
@@ -235,8 +240,10 @@ bool udeListHosoGV::SaveHoso()
 {
     const shell::SavedChanges::Saving saving(host().savedChanges(), this);
     m_refused = false;
-    const hosogv::SaveOutcome saved = hosogv::SaveHoso(host().database(), m_grid->model(), m_unit, formIsAdmin(),
-                                                       host().currentUser().staffCode, m_loaded, m_deleted);
+    const hosogv::SaveOutcome saved
+        = hosogv::SaveHoso(host().database(), m_layout, listedRows(m_grid->model(), m_layout.fields), m_unit,
+                           formIsAdmin(), host().currentUser().staffCode, m_loaded, m_deleted);
+    showSaved(m_grid->model(), saved);
     core::ShowRowErrors(saved.refused);
     if (!saved.status.ok()) {
         if (saved.status.error().kind == core::ErrorKind::Changed) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include <QFont>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -107,6 +108,8 @@ private:
     StaffWindowHooks m_hooks;
     std::unique_ptr<core::Lookups> m_lookups;
     hosogv::RegisterOptions m_options;
+    hosogv::RegisterLayout m_layout;
+    QFont m_font;            // display font of the columns from the code on
     QString m_unit;
     QString m_boPhanTen;
     QSet<QString> m_deleted; // codes this list deleted since it was loaded; their rows are hidden

@@ -101,8 +101,8 @@ const std::vector<ListRead> &listReads()
         {"staff register of a unit",
          [](core::Database &db) {
              core::Lookups lookups(db);
-             grid::SheetModel g;
-             return records::hosogv::LoadHoSo(db, lookups, g, unitFinance, {}).ok();
+             return records::hosogv::LoadHoSo(db, lookups, {}, unitFinance, {}, [](const records::hosogv::StaffRow &) {})
+                 .ok();
          }},
         {"discount list of a major",
          [](core::Database &db) {

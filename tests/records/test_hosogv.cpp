@@ -9,7 +9,6 @@
 #include "grid/sheetmodel.h"
 #include "records/doitac.h"
 #include "records/giaodich.h"
-#include "records/ui/gridrows.h"
 #include "records/hosogv.h"
 #include "records/hosogvsave.h"
 #include "tests/records/recordstest.h"
@@ -49,36 +48,110 @@ protected:
     QStringList shown() const
     {
         QStringList out;
-        for (int r = 1; r <= grid.Rows(); ++r)
-            out << grid.CellText(r, ColMa).trimmed();
+        for (const ListedRow &row : list)
+            out << row.code.trimmed();
         return out;
     }
-    void setupGrid(bool isAdmin = false)
+    static RegisterLayout layoutFor(core::Database &db, bool isAdmin)
     {
         RegisterOptions options;
         options.rights = 15;
         options.isAdmin = isAdmin;
-        const core::Status st = SetupGrid(db(), grid, options);
-        ASSERT_TRUE(st.ok()) << st.error().message.toStdString();
+        auto read = registerLayout(db, options);
+        EXPECT_TRUE(read.ok()) << read.error().message.toStdString();
+        return read.ok() ? read.value() : RegisterLayout {};
+    }
+    void setupLayout(bool isAdmin = false)
+    {
+        list.clear();
+        layout = layoutFor(db(), isAdmin);
+    }
+    // The people of a unit as a list reads them, each row unmarked at its place.
+    static QList<ListedRow> read(core::Database &db, core::Lookups &lookups, const RegisterLayout &layout,
+                                 const QString &unit, records::LoadedRows &loaded)
+    {
+        QList<ListedRow> out;
+        loaded.clear();
+        auto n = LoadHoSo(db, lookups, layout.fields, unit, {}, [&out](const StaffRow &person) {
+            out.append({int(out.size()) + 1, person.id, person.code, false, person.code, person.name, person.cells});
+        }, &loaded);
+        EXPECT_TRUE(n.ok()) << n.error().message.toStdString();
+        if (n.ok())
+            EXPECT_EQ(n.value(), out.size());
+        return out;
     }
     int load(const QString &unit)
     {
-        loaded.clear();
-        auto n = LoadHoSo(db(), *lookups, grid, unit, {}, &loaded);
-        EXPECT_TRUE(n.ok()) << n.error().message.toStdString();
-        return n.ok() ? n.value() : -1;
+        list = read(db(), *lookups, layout, unit, loaded);
+        return int(list.size());
     }
     int addRow(const QString &code, const QString &name)
     {
-        const int row = grid.AddRow();
-        grid.setCellText(row, ColMa, code);
-        grid.setCellText(row, ColHoten, name);
-        return row;
+        ListedRow row;
+        row.row = int(list.size()) + 1;
+        row.changed = true;
+        row.code = code;
+        row.name = name;
+        row.cells.resize(layout.fields.size());
+        list.append(row);
+        return row.row;
+    }
+    // The row that shows the code, 0 when none.
+    int rowOf(const QString &code) const
+    {
+        for (const ListedRow &row : list) {
+            if (row.code == code)
+                return row.row;
+        }
+        return 0;
+    }
+    int fieldOf(const char *field) const
+    {
+        const int f = records::hosogv::fieldIndex(layout.fields, QLatin1String(field));
+        EXPECT_GE(f, 0) << field;
+        return qMax(f, 0);
+    }
+    // A field's cell of a row as read.
+    StaffCell at(int row, const char *field) const { return list.at(row - 1).cells.value(fieldOf(field)); }
+    // A field's cell of a row, as the user edits it: the row is marked changed.
+    StaffCell &cell(int row, const char *field)
+    {
+        const int f = fieldOf(field);
+        list[row - 1].changed = true;
+        return list[row - 1].cells[f];
+    }
+    void rename(int row, const QString &name)
+    {
+        list[row - 1].name = name;
+        list[row - 1].changed = true;
+    }
+    // Row `row` changes places with the one above it, as moving it up does; both keep their marks.
+    static void moveUp(QList<ListedRow> &rows, int row)
+    {
+        rows.swapItemsAt(row - 1, row - 2);
+        rows[row - 2].row = row - 1;
+        rows[row - 1].row = row;
+    }
+    // What the window does with a save's outcome: written rows take their code and ID and lose their mark.
+    static void apply(QList<ListedRow> &rows, const SaveOutcome &out)
+    {
+        for (const SavedRow &w : out.written) {
+            ListedRow &row = rows[w.row - 1];
+            row.key = w.code;
+            row.id = w.id;
+            row.changed = false;
+        }
+    }
+    SaveOutcome saveWith(const QString &unit, bool isAdmin, const QSet<QString> &deleted = {})
+    {
+        SaveOutcome out = SaveHoso(db(), layout, list, unit, isAdmin, school::staffAdmin, loaded, deleted);
+        apply(list, out);
+        return out;
     }
     // Saves; the outcome holds what the window is to show, and the rules show nothing themselves.
     SaveOutcome save(const QString &unit, bool isAdmin = false)
     {
-        SaveOutcome out = SaveHoso(db(), grid, unit, isAdmin, school::staffAdmin, loaded);
+        SaveOutcome out = saveWith(unit, isAdmin);
         EXPECT_TRUE(out.status.ok()) << out.status.error().message.toStdString();
         EXPECT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
         return out;
@@ -91,8 +164,10 @@ protected:
 
 
     std::unique_ptr<core::Lookups> lookups;
-    grid::SheetModel grid;
+    RegisterLayout layout;
+    QList<ListedRow> list;
     records::LoadedRows loaded;
+    grid::SheetModel grid; // the transactions and the person picker
 };
 
 // ---- Codes
@@ -115,20 +190,19 @@ TEST_P(StaffTest, NewCodesSkipTheGridEveryTableAndGivenCodes)
         {"a voucher keeps its code", "", "", "3010001", "", "3010002"},
         {"given in the same move", "3010001", "", "", "3010002", "3010003"},
     };
-    auto list = [](const char *codes) { return QString::fromLatin1(codes).split(QLatin1Char(','), Qt::SkipEmptyParts); };
+    auto split = [](const char *codes) { return QString::fromLatin1(codes).split(QLatin1Char(','), Qt::SkipEmptyParts); };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         run(QStringLiteral("DELETE FROM udeHosoGV WHERE mahs LIKE '301%'"));
         run(QStringLiteral("DELETE FROM kvPhieuThuChi"));
-        grid.Clear(true);
-        setupGrid();
-        for (const QString &code : list(c.inGrid))
+        setupLayout();
+        for (const QString &code : split(c.inGrid))
             addRow(code, QStringLiteral("X"));
-        for (const QString &code : list(c.inTable))
+        for (const QString &code : split(c.inTable))
             addStaff(code, QStringLiteral("Y"), {{QStringLiteral("luu"), 1}});
-        for (const QString &code : list(c.inVouchers))
+        for (const QString &code : split(c.inVouchers))
             insert(QStringLiteral("kvPhieuThuChi"), {{QStringLiteral("maKH"), code}, {QStringLiteral("SoTien"), 1}});
-        const QStringList given = list(c.given);
+        const QStringList given = split(c.given);
         auto code = newStaffCode(db(), shown(), QStringLiteral(" 301 "), QSet<QString>(given.begin(), given.end()));
         ASSERT_TRUE(code.ok());
         EXPECT_EQ(code.value().toStdString(), c.expected);
@@ -137,12 +211,9 @@ TEST_P(StaffTest, NewCodesSkipTheGridEveryTableAndGivenCodes)
 
 TEST_P(StaffTest, AFullUnitGivesNoCode)
 {
-    setupGrid();
-    {
-        grid::FillScope fill(grid);
-        for (int n = 1; n <= 9999; ++n)
-            addRow(QStringLiteral("301%1").arg(n, 4, 10, QLatin1Char('0')), QString());
-    }
+    setupLayout();
+    for (int n = 1; n <= 9999; ++n)
+        addRow(QStringLiteral("301%1").arg(n, 4, 10, QLatin1Char('0')), QString());
     auto code = newStaffCode(db(), shown(), QStringLiteral("301"));
     ASSERT_TRUE(code.ok());
     EXPECT_EQ(code.value(), QString());
@@ -177,27 +248,78 @@ protected:
 
 TEST_P(StaffKindsTest, ColumnsFollowTheMetadataLeavingOutThePasswordAndUnknownFields)
 {
-    setupGrid();
-    QStringList keys;
-    for (int c = 1; c <= grid.Columns(); ++c)
-        keys << grid.ColumnKey(c);
-    EXPECT_EQ(keys.join(QLatin1Char(',')).toStdString(),
-              "~tt,mahs,Hoten,machucvu,ngaySinh,email,luu,diachi,GioChuan,account,ngayvaoCQ");
-    EXPECT_TRUE(grid.ColumnUnique(ColMa));
-    EXPECT_TRUE(grid::isReadOnlyType(grid.ColumnType(QStringLiteral("account"))));
-    EXPECT_EQ(grid.ColumnType(QStringLiteral("luu")), grid::EditCheck);
-    EXPECT_EQ(grid.ColumnType(QStringLiteral("diachi")), grid::EditList);
-    grid.Clear(true);
-    setupGrid(true);
-    EXPECT_EQ(grid.ColumnType(QStringLiteral("account")), grid::EditText);
+    struct Field
+    {
+        const char *key;
+        const char *caption;
+        const char *kind;
+        CellEdit edit;
+        CellAlign align;
+        bool readOnly;         // for anyone but the administrator
+    };
+    const Field expected[] = {
+        {"machucvu", "Chức vụ", "CV", CellEdit::List, CellAlign::Left, false},
+        {"ngaySinh", "Ngày sinh", "135", CellEdit::Date, CellAlign::Right, false},
+        {"email", "Email", "202", CellEdit::Text, CellAlign::Left, false},
+        {"luu", "luu", "11", CellEdit::Check, CellAlign::Centre, false},
+        {"diachi", "diachi", "MDP", CellEdit::List, CellAlign::Left, false},
+        {"GioChuan", "GioChuan", "4", CellEdit::Number, CellAlign::Right, false},
+        {"account", "account", "202", CellEdit::Text, CellAlign::Left, true},
+        {"ngayvaoCQ", "ngayvaoCQ", "135", CellEdit::Date, CellAlign::Right, false},
+    };
+    for (const bool isAdmin : {false, true}) {
+        SCOPED_TRACE(isAdmin ? "administrator" : "user");
+        setupLayout(isAdmin);
+        EXPECT_EQ(layout.nameCaption, u("Họ và Tên"));
+        EXPECT_TRUE(layout.editable);
+        EXPECT_TRUE(layout.copyable);
+        ASSERT_EQ(layout.fields.size(), std::size(expected));
+        for (qsizetype i = 0; i < layout.fields.size(); ++i) {
+            const RegisterColumn &got = layout.fields.at(i);
+            const Field &e = expected[i];
+            SCOPED_TRACE(e.key);
+            EXPECT_EQ(got.key, QLatin1String(e.key));
+            EXPECT_EQ(got.caption, u(e.caption));
+            EXPECT_EQ(got.kind, QLatin1String(e.kind));
+            EXPECT_EQ(got.edit, e.edit);
+            EXPECT_EQ(got.align, e.align);
+            EXPECT_EQ(got.readOnly, e.readOnly && !isAdmin);
+        }
+    }
+}
+
+// The edit and copy rights of the opening command, or the administrator, make the list editable and copyable.
+TEST_P(StaffTest, TheCommandsRightsMakeTheListEditableAndCopyable)
+{
+    struct Case
+    {
+        int rights;
+        bool isAdmin;
+        bool editable;
+        bool copyable;
+    };
+    const Case cases[] = {
+        {0, false, false, false}, {2, false, true, false}, {8, false, false, true},
+        {1 | 4, false, false, false}, {0, true, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rights);
+        RegisterOptions options;
+        options.rights = c.rights;
+        options.isAdmin = c.isAdmin;
+        auto read = registerLayout(db(), options);
+        ASSERT_TRUE(read.ok());
+        EXPECT_EQ(read.value().editable, c.editable);
+        EXPECT_EQ(read.value().copyable, c.copyable);
+    }
 }
 
 TEST_P(StaffKindsTest, LoadShowsEachKindAndSaveStoresItBack)
 {
-    setupGrid();
+    setupLayout();
     ASSERT_EQ(load(school::unitFinance), 2);
-    const int admin = grid.FindRow(school::staffAdmin);
-    const int cashier = grid.FindRow(school::staffCashier);
+    const int admin = rowOf(school::staffAdmin);
+    const int cashier = rowOf(school::staffCashier);
     ASSERT_EQ(admin, 1);
     ASSERT_EQ(cashier, 2);
     struct Shown
@@ -220,22 +342,27 @@ TEST_P(StaffKindsTest, LoadShowsEachKindAndSaveStoresItBack)
     };
     for (const Shown &s : shown) {
         SCOPED_TRACE(s.column);
-        EXPECT_EQ(grid.CellText(s.row, QString::fromLatin1(s.column)), s.text);
-        EXPECT_EQ(grid.CellKey(s.row, QString::fromLatin1(s.column)), s.key);
+        EXPECT_EQ(at(s.row, s.column).text, s.text);
+        EXPECT_EQ(at(s.row, s.column).key, s.key);
     }
-    for (int r = 1; r <= grid.Rows(); ++r)
-        EXPECT_FALSE(grid.RowChanged(r));
+    EXPECT_EQ(list.at(cashier - 1).name, u("Lý Thị Thu"));
+    EXPECT_EQ(list.at(cashier - 1).id, count(QStringLiteral("SELECT ID FROM udeHosoGV WHERE mahs = :c"),
+                                              {{QStringLiteral(":c"), school::staffCashier}}));
 
     // Edits of every kind, the rows swapped, an account typed by someone who is not the administrator.
-    grid.setCellText(cashier, QStringLiteral("ngaySinh"), QStringLiteral("abc"));
-    grid.setCellText(cashier, QStringLiteral("ngayvaoCQ"), QStringLiteral("5/9/2020"));
-    grid.setCellText(cashier, QStringLiteral("machucvu"), u("Giảng viên"));
-    grid.setCellKey(cashier, QStringLiteral("machucvu"), QStringLiteral("CV01"));
-    grid.setCellText(cashier, QStringLiteral("luu"), QStringLiteral("0"));
-    grid.setCellText(cashier, QStringLiteral("account"), QStringLiteral("HACKED"));
-    grid.setCellText(cashier, ColHoten, u("  Lý   Thị Thu Hà "));
+    cell(cashier, "ngaySinh").text = QStringLiteral("abc");
+    cell(cashier, "ngayvaoCQ").text = QStringLiteral("5/9/2020");
+    cell(cashier, "machucvu") = {u("Giảng viên"), QStringLiteral("CV01")};
+    cell(cashier, "luu").text = QStringLiteral("0");
+    cell(cashier, "GioChuan").text = QStringLiteral("35");
+    cell(cashier, "account").text = QStringLiteral("HACKED");
+    rename(cashier, u("  Lý   Thị Thu Hà "));
     const SaveOutcome out = save(school::unitFinance);
     EXPECT_EQ(out.saved, 1);  // the administrator's row, untouched and in its place, is not written again
+    ASSERT_EQ(out.written.size(), 1);
+    EXPECT_EQ(out.written.at(0).row, cashier);
+    EXPECT_EQ(out.written.at(0).code, school::staffCashier);
+    EXPECT_EQ(out.written.at(0).id, list.at(cashier - 1).id);
     EXPECT_TRUE(out.unsavedRows.isEmpty());
     EXPECT_EQ(text(QStringLiteral("SELECT rowver FROM udeHosoGV WHERE mahs = :c"),
                    {{QStringLiteral(":c"), school::staffAdmin}}),
@@ -249,6 +376,7 @@ TEST_P(StaffKindsTest, LoadShowsEachKindAndSaveStoresItBack)
     EXPECT_EQ(core::dateCellText(r.value(0, QStringLiteral("ngayvaoCQ"))), QStringLiteral("05/09/2020"));
     EXPECT_EQ(r.text(0, QStringLiteral("machucvu")), QStringLiteral("CV01"));
     EXPECT_EQ(r.value(0, QStringLiteral("luu")).toInt(), 0);
+    EXPECT_EQ(r.text(0, QStringLiteral("GioChuan")), QStringLiteral("35")); // a whole number, not "35.0"
     EXPECT_EQ(r.text(0, QStringLiteral("account")), QStringLiteral("THUNGAN"));
     EXPECT_EQ(r.value(0, QStringLiteral("stt")).toInt(), 2);
     EXPECT_EQ(r.text(0, QStringLiteral("tenViet")), core::TenVietKey(u("Lý Thị Thu Hà")));
@@ -258,7 +386,7 @@ TEST_P(StaffKindsTest, LoadShowsEachKindAndSaveStoresItBack)
               QStringLiteral("0"));
 
     // The administrator's own save writes the account.
-    grid.setCellText(cashier, QStringLiteral("account"), QStringLiteral("THUQUY"));
+    cell(cashier, "account").text = QStringLiteral("THUQUY");
     save(school::unitFinance, true);
     EXPECT_EQ(text(QStringLiteral("SELECT account FROM udeHosoGV WHERE mahs = :c"), c), QStringLiteral("THUQUY"));
 }
@@ -268,27 +396,25 @@ TEST_P(StaffKindsTest, LoadShowsEachKindAndSaveStoresItBack)
 TEST_P(StaffTest, ChangedAndMovedRowsAreWrittenOnlyWhileAsRead)
 {
     const core::ClockOverride clock(QDateTime(school::schoolDay, QTime(15, 0, 0)), core::ClockMode::Stands);
-    setupGrid();
+    setupLayout();
     ASSERT_EQ(load(school::unitFinance), 2);
     const core::Params admin {{QStringLiteral(":c"), school::staffAdmin}};
     const core::Params cashier {{QStringLiteral(":c"), school::staffCashier}};
     const QString sttSql = QStringLiteral("SELECT stt FROM udeHosoGV WHERE mahs = :c");
 
     // Another list of the unit, the cashier's, renames the administrator.
-    grid::SheetModel other;
     records::LoadedRows otherLoaded;
-    RegisterOptions options;
-    options.rights = 15;
-    ASSERT_TRUE(SetupGrid(db(), other, options).ok());
-    ASSERT_TRUE(LoadHoSo(db(), *lookups, other, school::unitFinance, {}, &otherLoaded).ok());
-    other.setCellText(other.FindRow(school::staffAdmin), ColHoten, u("Quản Trị Viên Chính"));
-    const SaveOutcome first = SaveHoso(db(), other, school::unitFinance, false, school::staffCashier, otherLoaded);
+    QList<ListedRow> other = read(db(), *lookups, layout, school::unitFinance, otherLoaded);
+    ASSERT_EQ(other.size(), 2);
+    other[0].name = u("Quản Trị Viên Chính");
+    other[0].changed = true;
+    const SaveOutcome first = SaveHoso(db(), layout, other, school::unitFinance, false, school::staffCashier, otherLoaded);
     ASSERT_TRUE(first.status.ok());
     EXPECT_EQ(first.saved, 1);
 
     // This list swaps the two rows: both are to be written for their places, and the administrator's is refused.
-    ASSERT_EQ(records::MoveGridRow(grid, 2, true, ColMa, false), 1);
-    const SaveOutcome refused = SaveHoso(db(), grid, school::unitFinance, false, school::staffAdmin, loaded);
+    moveUp(list, 2);
+    const SaveOutcome refused = saveWith(school::unitFinance, false);
     ASSERT_FALSE(refused.status.ok());
     EXPECT_EQ(refused.status.error().kind, core::ErrorKind::Changed);
     EXPECT_EQ(refused.status.error().message, u("Hồ sơ Quản Trị Viên đã được Lý Thị Thu (2010002) sửa lúc 15:00:00 "
@@ -298,7 +424,7 @@ TEST_P(StaffTest, ChangedAndMovedRowsAreWrittenOnlyWhileAsRead)
 
     // Read again and swapped again, both take their places and the other list's name stays.
     ASSERT_EQ(load(school::unitFinance), 2);
-    ASSERT_EQ(records::MoveGridRow(grid, 2, true, ColMa, false), 1);
+    moveUp(list, 2);
     EXPECT_EQ(save(school::unitFinance).saved, 2);
     EXPECT_EQ(count(sttSql, cashier), 1);
     EXPECT_EQ(count(sttSql, admin), 2);
@@ -310,7 +436,7 @@ TEST_P(StaffTest, ChangedAndMovedRowsAreWrittenOnlyWhileAsRead)
 
 TEST_P(StaffTest, RowsThatCannotBeSavedAreNamedAndStayMarked)
 {
-    setupGrid();
+    setupLayout();
     ASSERT_EQ(load(school::unitFinance), 2);
     const int good = addRow(QStringLiteral("2010003"), u("Phạm Văn Mới"));
     const int noCode = addRow(QString(), u("Nhập Từ Excel"));
@@ -326,17 +452,17 @@ TEST_P(StaffTest, RowsThatCannotBeSavedAreNamedAndStayMarked)
                                              {shortCode, u("Mã cán bộ chưa đúng tại dòng: ") + QString::number(shortCode)}}));
     EXPECT_EQ(rows("udeHosoGV", "mahs", QStringLiteral("2010003")), 1);
     EXPECT_EQ(rows("udeHosoGV", "mahs", school::staffCashier), 0); // a vanished record is not brought back
-    EXPECT_EQ(grid.RowKey(good), QStringLiteral("2010003"));
-    EXPECT_FALSE(grid.RowChanged(good));
-    for (int r : out.unsavedRows)
-        EXPECT_TRUE(grid.RowChanged(r));
+    ASSERT_EQ(out.written.size(), 1);
+    EXPECT_EQ(out.written.at(0).row, good);
+    EXPECT_EQ(out.written.at(0).code, QStringLiteral("2010003"));
+    EXPECT_EQ(out.written.at(0).id, count(QStringLiteral("SELECT ID FROM udeHosoGV WHERE mahs = '2010003'")));
 }
 
 TEST_P(StaffTest, ACodeSavedElsewhereStopsTheSaveWithNothingWritten)
 {
-    setupGrid();
+    setupLayout();
     ASSERT_EQ(load(school::unitFinance), 2);
-    grid.setCellText(1, ColHoten, u("Đổi Tên"));
+    rename(1, u("Đổi Tên"));
     addRow(QStringLiteral("2010003"), u("Người Thứ Ba"));
     const int clash = addRow(QStringLiteral("2010004"), u("Người Thứ Tư"));
     addStaff(QStringLiteral("2010004"), u("Máy Khác"));
@@ -346,7 +472,7 @@ TEST_P(StaffTest, ACodeSavedElsewhereStopsTheSaveWithNothingWritten)
     EXPECT_EQ(rows("udeHosoGV", "mahs", QStringLiteral("2010003")), 0);
     EXPECT_EQ(text(QStringLiteral("SELECT HoTen FROM udeHosoGV WHERE mahs = :c"), {{QStringLiteral(":c"), school::staffAdmin}}),
               u("Quản Trị Viên"));
-    EXPECT_TRUE(grid.RowKey(clash - 1).isEmpty());
+    EXPECT_TRUE(out.written.isEmpty());
 }
 
 // ---- Deleting
@@ -485,8 +611,7 @@ TEST_P(StaffTest, EveryColumnCarryingACodeIsTakenRenamedAndGuardedOnDelete)
         for (const QString &pair : u(c.other).split(QLatin1Char(';')))
             values.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
         insert(QString::fromLatin1(c.table), values);
-        grid.Clear(true);
-        setupGrid();
+        setupLayout();
 
         auto proposed = newStaffCode(db(), shown(), QStringLiteral("301"));
         ASSERT_TRUE(proposed.ok());
@@ -519,7 +644,7 @@ TEST_P(StaffTest, AsharedSettingThatMerelyLooksLikeACodeIsLeftAlone)
     insert(QStringLiteral("udeConfig"), {{QStringLiteral("VarName"), QStringLiteral("3010002danhsachThang")}, {QStringLiteral("VarValue"), 1}});
     insert(QStringLiteral("udeConfig"), {{QStringLiteral("VarName"), QStringLiteral("danhsachThang")}, {QStringLiteral("VarValue"), 1}});
     addStaff(QStringLiteral("3010001"), u("Người Thử"));
-    setupGrid();
+    setupLayout();
     ASSERT_TRUE(ChuyenBoPhan(db(), shown(), QStringLiteral("302"), {QStringLiteral("3010001")}, school::staffAdmin).ok());
     auto deleted = XoaHoSoGV(db(), QStringLiteral("3020001"), stampOf(QStringLiteral("3020001")));
     ASSERT_TRUE(deleted.ok());
@@ -531,12 +656,11 @@ TEST_P(StaffTest, AsharedSettingThatMerelyLooksLikeACodeIsLeftAlone)
 
 TEST_P(StaffTest, RowsTheListDeletedAreLeftOutOfTheSave)
 {
-    setupGrid();
+    setupLayout();
     ASSERT_EQ(load(school::unitFinance), 2);
-    grid.setCellText(1, ColHoten, u("Đổi Tên"));
+    rename(1, u("Đổi Tên"));
     run(QStringLiteral("DELETE FROM udeHosoGV WHERE mahs = :c"), {{QStringLiteral(":c"), school::staffCashier}});
-    const SaveOutcome out
-        = SaveHoso(db(), grid, school::unitFinance, false, school::staffAdmin, loaded, {school::staffCashier});
+    const SaveOutcome out = saveWith(school::unitFinance, false, {school::staffCashier});
     ASSERT_TRUE(out.status.ok());
     EXPECT_EQ(out.saved, 1);
     EXPECT_TRUE(out.unsavedRows.isEmpty());
@@ -567,12 +691,9 @@ TEST_P(StaffKindsTest, TheAccountIsStoredTrimmedAndMustBeNobodyElses)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         run(QStringLiteral("UPDATE udeHosoGV SET account = 'cu' WHERE mahs = :c"), {{QStringLiteral(":c"), school::staffAdmin}});
-        grid.Clear(true);
-        setupGrid(true);
+        setupLayout(true);
         ASSERT_EQ(load(school::unitFinance), 2);
-        const int col = grid.ColumnIndex(QStringLiteral("account"));
-        ASSERT_GT(col, 0);
-        grid.setCellText(1, col, u(c.typed));
+        cell(1, "account").text = u(c.typed);
         const SaveOutcome out = save(school::unitFinance, true);
         const QString account = text(QStringLiteral("SELECT account FROM udeHosoGV WHERE mahs = :c"),
                                      {{QStringLiteral(":c"), school::staffAdmin}});
@@ -605,7 +726,7 @@ TEST_P(StaffTest, AMoveRenamesEveryTableInOneStep)
     }
     run(QStringLiteral("UPDATE udeLop SET magv = :c WHERE malop = :l"),
         {{QStringLiteral(":c"), school::staffTeacher}, {QStringLiteral(":l"), school::classRunning}});
-    setupGrid();
+    setupLayout();
     ASSERT_EQ(load(school::unitFinance), 2);
     // A basket code of the unit itself and a code without a record are left alone and not counted.
     QStringList basket = movers;
@@ -648,12 +769,9 @@ TEST_P(StaffTest, AMoveRenamesEveryTableInOneStep)
 TEST_P(StaffTest, AMoveThatCannotFinishLeavesEverythingAsItWas)
 {
     // The unit has one free code left: the second person cannot be given one.
-    setupGrid();
-    {
-        grid::FillScope fill(grid);
-        for (int n = 1; n <= 9998; ++n)
-            addRow(QStringLiteral("201%1").arg(n, 4, 10, QLatin1Char('0')), QString());
-    }
+    setupLayout();
+    for (int n = 1; n <= 9998; ++n)
+        addRow(QStringLiteral("201%1").arg(n, 4, 10, QLatin1Char('0')), QString());
     insert(QStringLiteral("kvPhieuThuChi"), {{QStringLiteral("maKH"), school::staffTeacher}, {QStringLiteral("SoTien"), 10}});
     auto moved = ChuyenBoPhan(db(), shown(), school::unitFinance, {school::staffTeacher, school::staffUnitUser},
                               school::staffAdmin);

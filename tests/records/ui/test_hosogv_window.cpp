@@ -17,11 +17,13 @@
 
 #include "core/config.h"
 #include "core/database.h"
+#include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/tmClipImport.h"
 #include "records/ui/transactionsview.h"
 #include "records/hosogv.h"
 #include "records/ui/DoitacBrowse.h"
+#include "records/ui/staffregisterview.h"
 #include "records/ui/staffwindows.h"
 #include "records/ui/studentwindows.h"
 #include "shell/childform.h"
@@ -481,6 +483,61 @@ TEST_P(StaffRegisterWindow, TheAccountIsSavedTrimmed)
     ASSERT_TRUE(clickTool(*w, QStringLiteral("save")));
     EXPECT_EQ(s.env.messages().lastText(), u("Tài khoản 'ADMIN' đã có người sử dụng"));
     EXPECT_TRUE(w->changed());
+}
+
+// The fields lay out as their kinds ask: the code unique, a tick column, the administrator's account column
+// that only he edits; a column the caption setting renames is named so in a refusal.
+TEST_P(StaffRegisterWindow, TheColumnsFollowTheFieldsAndRefusalsNameThemAsShown)
+{
+    using namespace records_input;
+    for (const bool isAdmin : {true, false}) {
+        SCOPED_TRACE(isAdmin ? "administrator" : "cashier");
+        Staff s(GetParam(), !isAdmin);
+        ASSERT_TRUE(s.env.ok());
+        for (auto [stt, field, kind] : {std::tuple {9, "account", "202"}, std::tuple {10, "luu", "11"}}) {
+            ASSERT_TRUE(s.env.db()
+                            .exec(QStringLiteral("INSERT INTO udeSysFields (STT, Tab, TenField, TenGoi, Kieu, Hidden,"
+                                                 " ViewList) VALUES (:s, 'udehosogv', :f, :f, :k, 0, 1)"),
+                                  {{QStringLiteral(":s"), stt}, {QStringLiteral(":f"), QString::fromLatin1(field)},
+                                   {QStringLiteral(":k"), QString::fromLatin1(kind)}})
+                            .ok());
+        }
+        ASSERT_TRUE(core::Config(s.env.db(), QString())
+                        .SaveConfigShared(grid::ColCaptionKey(QStringLiteral("udeListHosoGV"), QStringLiteral("Grid"),
+                                                              QStringLiteral("account")),
+                                          u("Tên đăng nhập"))
+                        .ok());
+        udeListHosoGV *w = s.open("ql_canbo", school::unitFinance, u("Phòng Tài vụ"));
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(s.main.get()));
+        grid::Sheet &g = w->grid();
+        const int account = g.ColumnIndex(QStringLiteral("account"));
+        const int luu = g.ColumnIndex(QStringLiteral("luu"));
+        ASSERT_GT(account, 0);
+        ASSERT_GT(luu, 0);
+        EXPECT_EQ(g.model().ColumnHeader(account), u("Tên đăng nhập"));
+        EXPECT_TRUE(g.model().ColumnUnique(hosogv::ColMa));
+        EXPECT_EQ(g.model().ColumnBackColor(hosogv::ColTT), hosogv::kOrdinalColor);
+        EXPECT_EQ(g.model().ColumnFont(hosogv::ColMa).family(), QStringLiteral("Times New Roman"));
+        EXPECT_EQ(g.model().ColumnType(luu), grid::EditCheck);
+        EXPECT_EQ(grid::isReadOnlyType(g.model().ColumnType(account)), !isAdmin);
+
+        const QString tooLong(51, QLatin1Char('a'));
+        typeIntoCell(g, 2, account, tooLong);
+        if (!isAdmin) {
+            // Typing into the column changes nothing.
+            EXPECT_EQ(g.CellText(2, account), QStringLiteral("THUNGAN"));
+            continue;
+        }
+        ASSERT_EQ(g.CellText(2, account), tooLong);
+        s.env.messages().clear();
+        ASSERT_TRUE(clickTool(*w, QStringLiteral("save")));
+        EXPECT_EQ(s.env.messages().lastText(), u("Thông tin <<Tên đăng nhập>> tại dòng: 2 dài quá 50 ký tự."));
+        EXPECT_TRUE(w->changed());
+        EXPECT_EQ(s.env.db().scalar(QStringLiteral("SELECT account FROM udeHosoGV WHERE mahs = :c"),
+                                    {{QStringLiteral(":c"), school::staffCashier}}).value().toString(),
+                  QStringLiteral("THUNGAN"));
+    }
 }
 
 TEST_P(StaffRegisterWindow, ThePickerHandsTheChosenPersonOn)
