@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 
 #include "reportlib/engine/barcode.h"
@@ -54,15 +57,73 @@ void paintBorders(QPainter &painter, const ReportItem &item)
         painter.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
-void paintText(QPainter &painter, const ReportItem &item, const QFont &font)
+// A font of the page with what tells a one-line text that stays inside its cell: the advance of each character met
+// (a text's width, kerning aside) and the line's ascent and descent, all in the page's twips.
+struct TextFit
+{
+    explicit TextFit(const QFont &f)
+        : font(f)
+        , metrics(f)
+    {
+    }
+    double advance(QChar c)
+    {
+        auto it = advances.constFind(c.unicode());
+        if (it == advances.constEnd())
+            it = advances.insert(c.unicode(), metrics.horizontalAdvance(c));
+        return *it;
+    }
+
+    QFont font;
+    QFontMetricsF metrics;
+    QHash<char16_t, double> advances;
+};
+
+// Whether the text may reach outside its cell, so that only a clip keeps it in: a turned or multi-line text, one
+// wider than the cell's room, or a line whose marks (Vietnamese letters stack two above a capital) may pass the
+// cell's top or bottom. A text that surely stays inside is drawn without a clip: a clip per cell makes the PDF
+// save and restore its graphics state for every cell.
+bool mayOverflow(const ReportItem &item, TextFit &fit)
+{
+    if (item.rotation == 90)
+        return true;
+    const QRectF r = item.rect;
+    const QRectF room = r.adjusted(kTextPadding, kTextPadding, -kTextPadding - item.insetRight, -kTextPadding);
+    double width = 0;
+    for (QChar c : item.text) {
+        if (c.unicode() < 0x20 || c.isSurrogate())
+            return true;
+        width += fit.advance(c);
+    }
+    // Kerning and the last glyph's overhang stay inside the padding.
+    if (width > room.width())
+        return true;
+    const double line = fit.metrics.ascent() + fit.metrics.descent();
+    double top = room.top();
+    if (item.valign == VAlign::Middle)
+        top = room.top() + (room.height() - line) / 2;
+    else if (item.valign == VAlign::Bottom)
+        top = room.bottom() - line;
+    const double size = fit.font.pixelSize();
+    return top - 0.4 * size < r.top() - 1 || top + line + 0.1 * size > r.bottom() + 1;
+}
+
+void paintText(QPainter &painter, const ReportItem &item, TextFit &fit)
 {
     if (item.text.isEmpty())
         return;
-    painter.save();
-    painter.setClipRect(item.rect.adjusted(-1, -1, 1, 1));
-    painter.setFont(font);
-    painter.setPen(item.foreColor);
     const QRectF r = item.rect;
+    if (!mayOverflow(item, fit)) {
+        painter.setFont(fit.font);
+        painter.setPen(item.foreColor);
+        painter.drawText(r.adjusted(kTextPadding, kTextPadding, -kTextPadding - item.insetRight, -kTextPadding),
+                         textFlags(item), item.text);
+        return;
+    }
+    painter.save();
+    painter.setClipRect(r.adjusted(-1, -1, 1, 1));
+    painter.setFont(fit.font);
+    painter.setPen(item.foreColor);
     if (item.rotation == 90) {
         painter.translate(r.left(), r.bottom());
         painter.rotate(-90);
@@ -96,13 +157,13 @@ void paintPage(QPainter &painter, const LayoutPage &page, double unitsPerTwip)
     painter.scale(unitsPerTwip, unitsPerTwip);
     // Cells down a list share their font: it is made once for a run of them.
     const ReportFont *made = nullptr;
-    QFont font;
-    const auto fontOf = [&made, &font](const ReportFont &wanted) -> const QFont & {
+    std::optional<TextFit> fit;
+    const auto fontOf = [&made, &fit](const ReportFont &wanted) -> TextFit & {
         if (!made || !(*made == wanted)) {
-            font = qtFont(wanted);
+            fit.emplace(qtFont(wanted));
             made = &wanted;
         }
-        return font;
+        return *fit;
     };
     for (const PlacedItem &placed : page.items) {
         const ReportItem &item = placed.item;

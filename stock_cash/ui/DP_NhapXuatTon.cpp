@@ -62,7 +62,10 @@ void fillBalanceGrid(grid::SheetModel &grid, const QList<BalanceRow> &rows)
             grid.setColumnVisible(col, false);
     }
     grid.setLayoutName(QStringLiteral("rephang"));
-    grid.setHeaderHeight(32);
+    // The header keeps the height fitted to its captions at an earlier fill: setting it back first moves the cells
+    // down and up again and paints them twice.
+    if (grid.HeaderHeight() < 32)
+        grid.setHeaderHeight(32);
     grid.setDefaultRowHeight(18);
     grid.setAutoNumber(true);
     grid.setSummary(true);

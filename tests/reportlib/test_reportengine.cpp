@@ -3,6 +3,8 @@
 #include <QPrinter>
 #include <QFile>
 #include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <limits>
@@ -555,4 +557,146 @@ TEST(ReportRender, AStoppedPrintLeavesNoHalfFile)
     }).ok());
     EXPECT_EQ(told, (std::vector<std::pair<int, int>> {{1, 2}, {2, 2}}));
     EXPECT_TRUE(QFileInfo::exists(printer.outputFileName()));
+}
+
+namespace {
+
+// A device whose engine counts the clips set on it and draws nothing.
+class ClipCountingDevice : public QPaintDevice
+{
+public:
+    class Engine : public QPaintEngine
+    {
+    public:
+        Engine()
+            : QPaintEngine(QPaintEngine::AllFeatures)
+        {
+        }
+        bool begin(QPaintDevice *) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState &state) override
+        {
+            if (state.state() & (QPaintEngine::DirtyClipRegion | QPaintEngine::DirtyClipPath))
+                ++clips;
+        }
+        void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+        void drawTextItem(const QPointF &, const QTextItem &) override {}
+        Type type() const override { return QPaintEngine::User; }
+        int clips = 0;
+    };
+
+    QPaintEngine *paintEngine() const override { return &engine; }
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return 1200;
+        case PdmHeight: return 1600;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 144;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        default: return QPaintDevice::metric(m);
+        }
+    }
+    mutable Engine engine;
+};
+
+// A cell of a list row: a bordered label of the text, 10-point Times New Roman.
+report::PlacedItem listCell(const QRectF &rect, const QString &text, report::HAlign align = report::HAlign::Left,
+                            report::VAlign valign = report::VAlign::Middle, double points = 10)
+{
+    report::PlacedItem placed;
+    placed.item.kind = report::ItemKind::Label;
+    placed.item.rect = rect;
+    placed.item.text = text;
+    placed.item.align = align;
+    placed.item.valign = valign;
+    placed.item.font.size = points;
+    return placed;
+}
+
+QImage painted(const report::LayoutPage &page)
+{
+    QImage image(1200, 900, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    report::paintPage(painter, page, 0.1);
+    return image;
+}
+
+} // namespace
+
+// Texts that fit their cells are drawn without a clip each: the PDF then does not save and restore its graphics
+// state for every cell of a long list.
+TEST(ReportRenderer, CellsWhoseTextsFitAreDrawnWithoutAClipEach)
+{
+    report::LayoutPage page;
+    for (int row = 0; row < 20; ++row) {
+        page.items.push_back(listCell(QRectF(0, 400 * row, 3000, 400), QStringLiteral("Nguyễn Thị Ánh %1").arg(row)));
+        page.items.push_back(listCell(QRectF(3000, 400 * row, 1500, 400), QStringLiteral("1 250 000"),
+                                      report::HAlign::Right));
+    }
+    page.items.push_back(listCell(QRectF(0, 8000, 600, 400), QStringLiteral("Một tên dài hơn ô của nó rất nhiều")));
+    ClipCountingDevice device;
+    {
+        QPainter painter(&device);
+        report::paintPage(painter, page, 0.1);
+    }
+    // Only the one text longer than its cell is clipped: a few clip changes (set and restored, by the renderer and by
+    // the text drawing itself), not two or more for each of the forty cells.
+    EXPECT_GT(device.engine.clips, 0);
+    EXPECT_LT(device.engine.clips, 10);
+}
+
+// Whether a text is clipped or not, it prints the same pixels as a text held inside its cell by a clip: fitting
+// texts of every alignment with marks stacked above capitals, a text too wide and a font too tall for its cell.
+TEST(ReportRenderer, ATextPrintsWhatItsCellClipsItTo)
+{
+    struct Case
+    {
+        const char *name;
+        QRectF rect;
+        const char *text;
+        report::HAlign align;
+        report::VAlign valign;
+        double points;
+    };
+    const Case cases[] = {
+        {"left middle", {100, 100, 3000, 300}, "ẪẴỄỖ Nguyễn Thị Ánh", report::HAlign::Left, report::VAlign::Middle, 10},
+        {"right middle", {100, 500, 3000, 300}, "1 250 000 ẤỚ", report::HAlign::Right, report::VAlign::Middle, 10},
+        {"centre top", {100, 900, 3000, 300}, "ỶẪ gjpqy", report::HAlign::Center, report::VAlign::Top, 10},
+        {"left bottom", {100, 1300, 3000, 300}, "ỸẪ gjpqy", report::HAlign::Left, report::VAlign::Bottom, 10},
+        {"too wide", {100, 1700, 900, 300}, "Một tên dài hơn ô của nó", report::HAlign::Left, report::VAlign::Middle, 10},
+        {"too tall", {100, 2100, 3000, 150}, "ẪẴ gjpqy", report::HAlign::Left, report::VAlign::Middle, 14},
+        {"exactly tall", {100, 2500, 3000, 230}, "ẪẴ gjpqy", report::HAlign::Left, report::VAlign::Middle, 10},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        report::LayoutPage page;
+        page.items.push_back(listCell(c.rect, QString::fromUtf8(c.text), c.align, c.valign, c.points));
+        const QImage drawn = painted(page);
+        // The same text drawn by hand inside a clip of its cell.
+        QImage clipped(drawn.size(), QImage::Format_RGB32);
+        clipped.fill(Qt::white);
+        {
+            QPainter painter(&clipped);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            painter.scale(0.1, 0.1);
+            painter.setClipRect(c.rect.adjusted(-1, -1, 1, 1));
+            report::ReportFont font;
+            font.size = c.points;
+            painter.setFont(report::qtFont(font));
+            painter.setPen(Qt::black);
+            const int flags = (c.align == report::HAlign::Left ? Qt::AlignLeft
+                               : c.align == report::HAlign::Right ? Qt::AlignRight : Qt::AlignHCenter)
+                | (c.valign == report::VAlign::Top ? Qt::AlignTop
+                   : c.valign == report::VAlign::Bottom ? Qt::AlignBottom : Qt::AlignVCenter)
+                | Qt::TextWordWrap;   // as list cells print
+            painter.drawText(c.rect.adjusted(report::kTextPadding, report::kTextPadding, -report::kTextPadding,
+                                             -report::kTextPadding),
+                             flags, QString::fromUtf8(c.text));
+        }
+        EXPECT_TRUE(drawn == clipped);
+    }
 }

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -273,6 +275,55 @@ TEST_P(StockWindows, BalanceAndItemStatementShowTheFixture)
     for (int r = 1; r <= statement->grid().Rows(); ++r)
         lines += statement->grid().RowKey(r) == QStringLiteral("VU01") ? 1 : 0;
     EXPECT_EQ(lines, 3);   // one receipt, two issues of VU01
+}
+
+// Counts the resizes a widget receives.
+class ResizeCounter : public QObject
+{
+public:
+    explicit ResizeCounter(QWidget *watched)
+    {
+        watched->installEventFilter(this);
+    }
+    int resizes = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        resizes += e->type() == QEvent::Resize ? 1 : 0;
+        return false;
+    }
+};
+
+// Viewing the balance again keeps the header at its fitted height: setting it back and fitting it again moved the
+// cells down and up and painted them twice over.
+TEST_P(StockWindows, BalanceViewedAgainKeepsItsHeaderAndCellsInPlace)
+{
+    Stock s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    s.saveVoucher(kGoodsReceipt, QStringLiteral("N02/1"), QDate(2024, 2, 10), {{"VU01", 10, 80000}});
+    ASSERT_TRUE((*s.env.registry().find(QStringLiteral("dp_nxt")))(s.context(QStringLiteral("dp_nxt"))).ok());
+    DP_NhapXuatTon *balance = s.last<DP_NhapXuatTon>();
+    ASSERT_NE(balance, nullptr);
+    balance->period().setDateMode(true);
+    balance->period().setRange(QDate(2024, 1, 1), QDate(2024, 12, 31));
+    grid::Sheet &g = balance->grid();
+    // The first view widens the columns and brings the scroll bar in; the second finds the window laid out.
+    for (int view = 0; view < 2; ++view) {
+        ASSERT_TRUE(records_input::clickTool(*balance, QStringLiteral("view")));
+        QCoreApplication::processEvents();
+    }
+    ASSERT_GT(g.FindRow(QStringLiteral("VU01")), 0);
+    const int fitted = g.HeaderHeight();
+    EXPECT_GT(fitted, 32);   // two-line captions
+    ResizeCounter header(g.view()->horizontalHeader());
+    ResizeCounter cells(g.view()->viewport());
+    ASSERT_TRUE(records_input::clickTool(*balance, QStringLiteral("view")));
+    QCoreApplication::processEvents();
+    EXPECT_GT(g.FindRow(QStringLiteral("VU01")), 0);
+    EXPECT_EQ(g.HeaderHeight(), fitted);
+    EXPECT_EQ(header.resizes, 0);
+    EXPECT_EQ(cells.resizes, 0);
 }
 
 TEST_P(StockWindows, ClassSalesEditsAndPosts)
