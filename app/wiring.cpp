@@ -229,10 +229,9 @@ core::Result<std::unique_ptr<shell::udeMain>> buildMainWindow(Services &s)
         return st.error();
     shell::registerBackupWindows(s.registry, *window);
     shell::registerNoticeWindow(s.registry, *window);
-    records::registerRecordsWindows(s.registry, *window, window);
+    records::registerRecordsWindows(s.registry, *window);
 
     records::StudentWindowHooks studentHooks;
-    studentHooks.mainWindow = window;
     studentHooks.statusChecks = [filter = QPointer<shell::RecordStatusFilter>(window->recordFilter())] {
         core::StatusChecks checks;
         if (!filter)
@@ -243,7 +242,6 @@ core::Result<std::unique_ptr<shell::udeMain>> buildMainWindow(Services &s)
         return checks;
     };
     fees::FeeWindowHooks feeHooks;
-    feeHooks.mainWindow = window;
     // The fee sheets read only the user's unit, as the student lists do.
     feeHooks.statusChecks = [checks = studentHooks.statusChecks, window] {
         core::StatusChecks status = checks();
@@ -320,8 +318,8 @@ core::Result<std::unique_ptr<shell::udeMain>> buildMainWindow(Services &s)
         return st.error();
     if (const core::Status st = fees::registerFeeWindows(s.registry, *window, std::move(feeHooks)); !st.ok())
         return st.error();
-    stock_cash::registerStockCashWindows(s.registry, *window, window);
-    payroll::registerPayrollWindows(s.registry, *window, window);
+    stock_cash::registerStockCashWindows(s.registry, *window);
+    payroll::registerPayrollWindows(s.registry, *window);
     records::udeTieuThuc::setPrintCodes([host = window] { stock_cash::showItemLabelsPreview(*host); });
     registerProgramKeys(s, *window);
     return std::move(main);

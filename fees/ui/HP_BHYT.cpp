@@ -70,7 +70,7 @@ HP_BHYT::HP_BHYT(shell::FormHost &host, FeeWindowHooks hooks)
     m_grid->setName(QStringLiteral("Grid"));
     formLayout()->addWidget(m_grid, 1);
     connect(m_grid, &grid::Sheet::HeaderClick, this,
-            [this](int c) { this->host().CheckGridMenu(m_grid, c, 2, formRights(), kWindowName); });
+            [this](int c) { shell::checkGridMenu(this->host(), m_grid, c, 2, formRights(), kWindowName); });
     connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
         if (button == 2)
             showFormPopup();
@@ -154,7 +154,7 @@ core::Status HP_BHYT::DoToolBar(const QString &vKey, bool, const QString &)
     } else if (vKey == QLatin1String("in")) {
         report::TemplateReportTexts texts;
         texts.rptHeaderCenter = m_grid->CaptionText();
-        auto shown = host().ShowReport(kLayoutKey, &m_grid->model(), texts, false, false);
+        auto shown = shell::showReport(host(), kLayoutKey, &m_grid->model(), texts, false, false);
         if (!shown.ok())
             return shown.error();
     }

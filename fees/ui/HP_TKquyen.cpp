@@ -130,7 +130,7 @@ void HP_TKquyen::buildControls()
     });
     connect(m_grid, &grid::Sheet::GridDoubleClick, this, [this] { (void)runCommand(QStringLiteral("docct")); });
     connect(m_grid, &grid::Sheet::HeaderClick, this,
-            [this](int c) { this->host().CheckGridMenu(m_grid, c, 2, formRights(), kFormName); });
+            [this](int c) { shell::checkGridMenu(this->host(), m_grid, c, 2, formRights(), kFormName); });
     connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
         if (button == 2)
             showFormPopup();

@@ -88,7 +88,8 @@ HP_udeMucHP *HP_udeMucHP::open(shell::FormHost &host, QWidget *owner, const QStr
         window = new HP_udeMucHP(host, owner);
         slot = window;
         window->loadWindow();
-        host.ApplySkin(window);
+        if (auto *mainServices = host.mainWindowServices())
+            mainServices->ApplySkin(window);
         if (owner)
             window->move(owner->geometry().center() - window->rect().center());
     }
@@ -179,7 +180,7 @@ void HP_udeMucHP::buildControls()
         m_view->showTotals(m_levels);
     });
     connect(m_grid, &grid::Sheet::HeaderClick, this,
-            [this](int col) { m_host.CheckGridMenu(m_grid, col, 2, m_rights, kFormName); });
+            [this](int col) { shell::checkGridMenu(m_host, m_grid, col, 2, m_rights, kFormName); });
 }
 
 QPushButton *HP_udeMucHP::button(int index) const
@@ -432,7 +433,7 @@ void HP_udeMucHP::print()
 {
     report::TemplateReportTexts texts;
     texts.rptHeaderCenter = m_grid->CaptionText();
-    auto shown = m_host.ShowReport(m_grid->LayoutName(), &m_grid->model(), texts, false, false);
+    auto shown = shell::showReport(m_host, m_grid->LayoutName(), &m_grid->model(), texts, false, false);
     if (!shown.ok() && !shown.error().message.isEmpty() && shown.error().code != 0)
         core::ShowError(shown.error().message);
 }

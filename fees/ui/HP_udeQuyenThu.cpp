@@ -127,7 +127,8 @@ HP_udeQuyenThu *HP_udeQuyenThu::create(shell::FormHost &host, QWidget *owner)
         window = new HP_udeQuyenThu(host, owner);
         s_instance = window;
         window->loadWindow();
-        host.ApplySkin(window);
+        if (auto *mainServices = host.mainWindowServices())
+            mainServices->ApplySkin(window);
         if (owner)
             window->move(owner->geometry().center() - window->rect().center());
     }
@@ -206,7 +207,7 @@ void HP_udeQuyenThu::buildControls()
     connect(m_hideFull, &QCheckBox::clicked, this, &HP_udeQuyenThu::LoadQuyen);
     connect(m_years, &grid::TxCombo::changed, this, &HP_udeQuyenThu::onYearChanged);
     connect(m_grid, &grid::Sheet::HeaderClick, this,
-            [this](int col) { m_host.CheckGridMenu(m_grid, col, ColMa, m_rights, kFormName); });
+            [this](int col) { shell::checkGridMenu(m_host, m_grid, col, ColMa, m_rights, kFormName); });
     connect(m_grid, &grid::Sheet::GridDoubleClick, this, [this] {
         if ((m_grid->Col() == ColStt || m_grid->Col() == ColMa) && !m_buttons[Choose]->isHidden())
             Cmd_Click(Choose);

@@ -93,7 +93,7 @@ void HP_udeThongKeHP::buildControls()
         });
     }
     connect(m_grid, &grid::Sheet::HeaderClick, this,
-            [this](int c) { this->host().CheckGridMenu(m_grid, c, 2, formRights(), kFormName); });
+            [this](int c) { shell::checkGridMenu(this->host(), m_grid, c, 2, formRights(), kFormName); });
     connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
         if (button == 2)
             showFormPopup();
@@ -190,7 +190,7 @@ core::Status HP_udeThongKeHP::DoToolBar(const QString &vKey, bool, const QString
         LoadThongKe();
     } else if (vKey == QLatin1String("In")) {
         const report::TemplateReportTexts texts;
-        auto shown = host().ShowReport(m_grid->LayoutName(), &m_grid->model(), texts, false, false);
+        auto shown = shell::showReport(host(), m_grid->LayoutName(), &m_grid->model(), texts, false, false);
         if (!shown.ok())
             core::ShowError(shown.error().message);
     }

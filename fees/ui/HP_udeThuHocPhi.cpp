@@ -333,7 +333,7 @@ void HP_udeThuHocPhi::buildControls()
             [this](int row, int col, int, int) { onItemEditorRequest(row, col); });
     connect(m_gridK, &grid::Sheet::Scrolled, m_cbo, &QWidget::hide);
     connect(m_gridK, &grid::Sheet::HeaderClick, this,
-            [this](int c) { this->host().CheckGridMenu(m_gridK, c, 2, formRights(), formKey()); });
+            [this](int c) { shell::checkGridMenu(this->host(), m_gridK, c, 2, formRights(), formKey()); });
     if (QLineEdit *typed = m_cbo->lineEdit())
         connect(typed, &QLineEdit::returnPressed, this, &HP_udeThuHocPhi::onHospitalEnter);
     connect(m_cbo, &grid::TxCombo::changed, this, &HP_udeThuHocPhi::onHospitalPicked);
@@ -344,7 +344,7 @@ void HP_udeThuHocPhi::buildControls()
     });
     connect(m_grid, &grid::Sheet::CellClick, this, [this](int, int) { m_printFromList = true; });
     connect(m_grid, &grid::Sheet::HeaderClick, this,
-            [this](int c) { this->host().CheckGridMenu(m_grid, c, 2, formRights(), formKey()); });
+            [this](int c) { shell::checkGridMenu(this->host(), m_grid, c, 2, formRights(), formKey()); });
     connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
         if (button == 2)
             showFormPopup();
@@ -508,7 +508,8 @@ void HP_udeThuHocPhi::closeEvent(QCloseEvent *event)
 {
     ChildWindow::closeEvent(event);
     if (event->isAccepted())
-        host().HideAnh();
+        if (auto *mainServices = host().mainWindowServices())
+            mainServices->HideAnh();
 }
 
 void HP_udeThuHocPhi::chooseBook()

@@ -221,7 +221,7 @@ void HP_udeThuHocPhi_TK::buildControls()
         connect(combo, &grid::TxCombo::itemTicked, this, [combo = combo](int index) { grid::ToggleComboChecks(*combo, index); });
     }
     connect(m_grid, &grid::Sheet::HeaderClick, this,
-            [this](int c) { this->host().CheckGridMenu(m_grid, c, 2, formRights(), kFormName); });
+            [this](int c) { shell::checkGridMenu(this->host(), m_grid, c, 2, formRights(), kFormName); });
     connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
         if (button == 2)
             showFormPopup();
@@ -496,7 +496,7 @@ core::Status HP_udeThuHocPhi_TK::DoToolBar(const QString &vKey, bool, const QStr
         if (m_chkDate->isChecked())
             texts.rptHeaderCenter = QStringLiteral("Từ ngày ") + m_from->text() + QStringLiteral(" đến ngày ")
                 + m_to->text();
-        auto shown = host().ShowReport(m_grid->LayoutName(), &m_grid->model(), texts, false, false);
+        auto shown = shell::showReport(host(), m_grid->LayoutName(), &m_grid->model(), texts, false, false);
         if (!shown.ok())
             core::ShowError(QStringLiteral("Do - ") + shown.error().message);
     } else if (vKey == QLatin1String("InPhieu")) {

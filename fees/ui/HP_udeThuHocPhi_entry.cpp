@@ -276,11 +276,13 @@ void HP_udeThuHocPhi::GetThongTin(const QString &mahs)
             m_lblName->setProperty("warned", kNameColour);
             m_lblName->setStyleSheet(QString());
         }
-        host().ShowAnh(mahs);
+        if (auto *mainServices = host().mainWindowServices())
+            mainServices->ShowAnh(mahs);
     } else {
         // A stale item of the list: no other student's data may stay beside this code.
         clearStudentLabels();
-        host().HideAnh();
+        if (auto *mainServices = host().mainWindowServices())
+            mainServices->HideAnh();
     }
     m_txtGiam->clear();
     m_txtMG->clear();
@@ -427,7 +429,8 @@ void HP_udeThuHocPhi::TaoMoi()
     m_txtGhiChu->clear();
     m_txtChungTu->clear();
     clearEntry();
-    host().HideAnh();
+    if (auto *mainServices = host().mainWindowServices())
+        mainServices->HideAnh();
     showStudentHint();
 }
 
@@ -647,7 +650,7 @@ void HP_udeThuHocPhi::InPhieu()
 core::Status HP_udeThuHocPhi::DoToolBar(const QString &vKey, bool, const QString &)
 {
     if (vKey == QLatin1String("tuychon")) {
-        udeThuHocPhi_tuychon::open(host(), m_hooks.mainWindow);
+        udeThuHocPhi_tuychon::open(host(), shell::hostWindowOf(host()));
     } else if (vKey == QLatin1String("Doc")) {
         LoadCT(QString(), 0);
     } else if (vKey == QLatin1String("moi")) {
@@ -667,7 +670,7 @@ core::Status HP_udeThuHocPhi::DoToolBar(const QString &vKey, bool, const QString
     } else if (vKey == QLatin1String("In")) {
         report::TemplateReportTexts texts;
         texts.rptHeaderCenter = QStringLiteral(" Ngày ") + m_ngay->date().toString(QStringLiteral("dd/MM/yyyy"));
-        auto shown = host().ShowReport(m_grid->LayoutName(), &m_grid->model(), texts, false, false);
+        auto shown = shell::showReport(host(), m_grid->LayoutName(), &m_grid->model(), texts, false, false);
         if (!shown.ok())
             core::ShowError(shown.error().message);
     } else if (vKey == QLatin1String("theoma")) {

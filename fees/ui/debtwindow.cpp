@@ -72,7 +72,7 @@ void DebtWindow::makeSheet()
     m_grid->setName(QStringLiteral("Grid"));
     m_filter = new DebtFilterBar(*m_grid, this);
     connect(m_grid, &grid::Sheet::HeaderClick, this,
-        [this](int c) { this->host().CheckGridMenu(m_grid, c, 2, formRights(), formKey()); });
+        [this](int c) { shell::checkGridMenu(this->host(), m_grid, c, 2, formRights(), formKey()); });
     connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
         if (button == 2)
             showFormPopup();

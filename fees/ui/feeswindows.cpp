@@ -1,7 +1,5 @@
 #include "fees/ui/feeswindows.h"
 
-#include <QPointer>
-
 #include "fees/quyenthu.h"
 #include "fees/ui/HP_TKquyen.h"
 #include "fees/ui/HP_Thang.h"
@@ -30,8 +28,6 @@ QStringList FeeWindowHooks::missing() const
         out << QStringLiteral("basket");
     if (!showStatement)
         out << QStringLiteral("showStatement");
-    if (!mainWindow)
-        out << QStringLiteral("mainWindow");
     return out;
 }
 
@@ -51,17 +47,16 @@ core::Status registerFeeWindows(shell::CommandRegistry &registry, shell::FormHos
                      TXe_Thang::open(host, hooks, context);
                      return {};
                  });
-    QPointer<QWidget> owner(hooks.mainWindow);
-    registry.add(QStringLiteral("sys_hocphi"), [&host, owner](const shell::CommandContext &) -> core::Status {
-        HP_udeMucHP::open(host, owner.data());
+    registry.add(QStringLiteral("sys_hocphi"), [&host](const shell::CommandContext &) -> core::Status {
+        HP_udeMucHP::open(host, shell::hostWindowOf(host));
         return {};
     });
-    registry.add(QStringLiteral("ql_dmso"), [&host, owner](const shell::CommandContext &) -> core::Status {
-        HP_udeQuyenThu::open(host, owner.data());
+    registry.add(QStringLiteral("ql_dmso"), [&host](const shell::CommandContext &) -> core::Status {
+        HP_udeQuyenThu::open(host, shell::hostWindowOf(host));
         return {};
     });
-    registry.add(quyenthu::kChooseBookKey, [&host, owner](const shell::CommandContext &context) -> core::Status {
-        (void)HP_udeQuyenThu::choose(host, owner.data(), context.argument);
+    registry.add(quyenthu::kChooseBookKey, [&host](const shell::CommandContext &context) -> core::Status {
+        (void)HP_udeQuyenThu::choose(host, shell::hostWindowOf(host), context.argument);
         return {};
     });
     registry.add(QStringLiteral("ql_thang"), [&host, hooks](const shell::CommandContext &context) -> core::Status {
@@ -80,8 +75,8 @@ core::Status registerFeeWindows(shell::CommandRegistry &registry, shell::FormHos
         HP_udeThuHocPhi::openSingle(host, hooks, context);
         return {};
     });
-    registry.add(QStringLiteral("sys_tt"), [&host, owner](const shell::CommandContext &) -> core::Status {
-        udeThuHocPhi_tuychon::open(host, owner.data());
+    registry.add(QStringLiteral("sys_tt"), [&host](const shell::CommandContext &) -> core::Status {
+        udeThuHocPhi_tuychon::open(host, shell::hostWindowOf(host));
         return {};
     });
     registry.add(QStringLiteral("ql_phieu"), [&host, hooks](const shell::CommandContext &context) -> core::Status {

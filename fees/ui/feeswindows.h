@@ -7,8 +7,6 @@
 #include "core/recordfilter.h"
 #include "core/result.h"
 
-class QWidget;
-
 namespace shell {
 class CommandRegistry;
 class FormHost;
@@ -24,7 +22,6 @@ struct FeeWindowHooks
     std::function<void(const QString &, bool)> addClipHS;   // AddClipHS(code, refresh)
     std::function<QStringList *()> basket;                  // the student basket's codes (never null)
     std::function<void(const QString &)> showStatement;     // the personal fee statement of a student
-    QWidget *mainWindow = nullptr;
 
     // The names of the empty members.
     QStringList missing() const;

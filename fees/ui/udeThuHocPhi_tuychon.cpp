@@ -69,7 +69,8 @@ udeThuHocPhi_tuychon *udeThuHocPhi_tuychon::open(shell::FormHost &host, QWidget 
     auto *dialog = new udeThuHocPhi_tuychon(host, owner);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->loadValues();
-    host.ApplySkin(dialog);
+    if (auto *mainServices = host.mainWindowServices())
+        mainServices->ApplySkin(dialog);
     dialog->show();
     dialog->raise();
     dialog->activateWindow();

@@ -96,7 +96,7 @@ void Luong_ThongKe::buildControls()
             LoadLuongNam(m_staff->SelectedKey().isEmpty() ? m_staff->currentText().trimmed() : m_staff->SelectedKey());
         });
     connect(m_grid, &grid::Sheet::HeaderClick, this,
-            [this](int c) { this->host().CheckGridMenu(m_grid, c, 2, formRights(), formKey()); });
+            [this](int c) { shell::checkGridMenu(this->host(), m_grid, c, 2, formRights(), formKey()); });
     connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
         if (button == 2)
             showFormPopup();

@@ -113,7 +113,7 @@ Luong_congthuc::Luong_congthuc(shell::FormHost &host, QWidget *parent)
     connect(m_grid, &grid::Sheet::Scrolled, this, [this] { m_list->hide(); });
     // The grid menu gets the user's own rights.
     connect(m_grid, &grid::Sheet::HeaderClick, this,
-            [this](int c) { this->host().CheckGridMenu(m_grid, c, 0, formRights(), formKey()); });
+            [this](int c) { shell::checkGridMenu(this->host(), m_grid, c, 0, formRights(), formKey()); });
     connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
         if (button == 2)
             showFormPopup();

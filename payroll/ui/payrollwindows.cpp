@@ -10,9 +10,8 @@
 
 namespace payroll {
 
-void registerPayrollWindows(shell::CommandRegistry &registry, shell::FormHost &host, QWidget *mainWindow)
+void registerPayrollWindows(shell::CommandRegistry &registry, shell::FormHost &host)
 {
-    Q_UNUSED(mainWindow)
     registry.add(QStringLiteral("luong_congthuc"), [&host](const shell::CommandContext &context) -> core::Status {
         Luong_congthuc::openSingle(host, context);
         return {};

@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class QWidget;
-
 namespace shell {
 class CommandRegistry;
 class FormHost;
@@ -11,8 +9,8 @@ class FormHost;
 
 namespace payroll {
 
-// Registers the command keys of the payroll windows. host and mainWindow must outlive the registry's use.
-void registerPayrollWindows(shell::CommandRegistry &registry, shell::FormHost &host, QWidget *mainWindow);
+// Registers the command keys of the payroll windows. host must outlive the registry's use.
+void registerPayrollWindows(shell::CommandRegistry &registry, shell::FormHost &host);
 
 struct PayUnit
 {

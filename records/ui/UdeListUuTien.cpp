@@ -100,7 +100,7 @@ void UdeListUuTien::buildControls()
     connect(m_grid, &grid::Sheet::AfterEdit, this,
             [this](int row, int col) { afterGroupEdit(row, col); });
     connect(m_grid, &grid::Sheet::HeaderClick, this,
-            [this](int c) { this->host().CheckGridMenu(m_grid, c, 2, formRights(), kWindowName); });
+            [this](int c) { shell::checkGridMenu(this->host(), m_grid, c, 2, formRights(), kWindowName); });
     connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
         if (button == 2)
             showFormPopup();

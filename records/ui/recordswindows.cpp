@@ -1,7 +1,5 @@
 #include "records/ui/recordswindows.h"
 
-#include <QPointer>
-
 #include "records/ui/udeFormat.h"
 #include "records/ui/udeListLop.h"
 #include "records/ui/udeTieuThuc.h"
@@ -10,13 +8,12 @@
 
 namespace records {
 
-void registerRecordsWindows(shell::CommandRegistry &registry, shell::FormHost &host, QWidget *mainWindow)
+void registerRecordsWindows(shell::CommandRegistry &registry, shell::FormHost &host)
 {
-    QPointer<QWidget> owner(mainWindow);
     registry.add({QStringLiteral("sys_data"), QStringLiteral("luong_dn"), QStringLiteral("nb_dm"),
                   QStringLiteral("dp_ma"), QStringLiteral("hp_kt")},
-                 [&host, owner](const shell::CommandContext &context) -> core::Status {
-                     udeTieuThuc::open(host, owner.data(), context, udeTieuThuc::vChucNangOf(context.key));
+                 [&host](const shell::CommandContext &context) -> core::Status {
+                     udeTieuThuc::open(host, shell::hostWindowOf(host), context, udeTieuThuc::vChucNangOf(context.key));
                      return {};
                  });
     registry.add(QStringLiteral("ql_loplist"), [&host](const shell::CommandContext &context) -> core::Status {

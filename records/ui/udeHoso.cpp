@@ -34,7 +34,7 @@ udeHoso::udeHoso(shell::FormHost &host)
     m_grid->setName(QStringLiteral("Grid"));
     formLayout()->addWidget(m_grid, 1);
     connect(m_grid, &grid::Sheet::HeaderClick, this,
-            [this](int) { this->host().CheckGridMenu(m_grid, -1, 0, 0, formKey()); });
+            [this](int) { shell::checkGridMenu(this->host(), m_grid, -1, 0, 0, formKey()); });
 }
 
 udeHoso::~udeHoso() = default;

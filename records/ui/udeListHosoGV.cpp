@@ -121,14 +121,17 @@ void udeListHosoGV::buildControls()
         hideEditors();
         m_grid->setFocus();
     });
-    connect(m_grid, &grid::Sheet::CellEnter, this, [this](int row, int) { this->host().ShowAnhGV(m_grid->RowKey(row)); });
+    connect(m_grid, &grid::Sheet::CellEnter, this, [this](int row, int) {
+        if (auto *mainServices = this->host().mainWindowServices())
+            mainServices->ShowAnhGV(m_grid->RowKey(row));
+    });
     connect(m_grid, &grid::Sheet::GridDoubleClick, this, [this] {
         if (m_grid->Row() > 0)
             LoadGiaoDich(m_grid->RowKey(m_grid->Row()));
     });
     for (grid::Sheet *sheet : {m_grid, m_grid1}) {
         connect(sheet, &grid::Sheet::HeaderClick, this,
-                [this, sheet](int c) { this->host().CheckGridMenu(sheet, c, 2, formRights(), formKey()); });
+                [this, sheet](int c) { shell::checkGridMenu(this->host(), sheet, c, 2, formRights(), formKey()); });
     }
     connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
         if (button == 2)
@@ -281,7 +284,8 @@ void udeListHosoGV::LoadGiaoDich(const QString &maKH)
 
 bool udeListHosoGV::queryClose()
 {
-    host().HideAnh();
+    if (auto *mainServices = host().mainWindowServices())
+        mainServices->HideAnh();
     const QString caption = formCaption();
     if (core::AskSaveChanges(m_changed)) {
         if (!saveAllowed())
@@ -298,7 +302,8 @@ bool udeListHosoGV::queryClose()
 
 void udeListHosoGV::onDeactivated()
 {
-    host().HideAnh();
+    if (auto *mainServices = host().mainWindowServices())
+        mainServices->HideAnh();
 }
 
 // ---- Cell editing

@@ -73,8 +73,6 @@ QStringList StudentWindowHooks::missing() const
         out << QStringLiteral("basket");
     if (!showBasket)
         out << QStringLiteral("showBasket");
-    if (!mainWindow)
-        out << QStringLiteral("mainWindow");
     return out;
 }
 
@@ -143,14 +141,15 @@ void udeListHosoSV::buildControls()
     connect(m_grid, &grid::Sheet::CellEnter, this, [this](int row, int) {
         m_schoolPicker->hide();
         m_addressEditor->hide();
-        this->host().ShowAnh(m_grid->RowKey(row));
+        if (auto *mainServices = this->host().mainWindowServices())
+            mainServices->ShowAnh(m_grid->RowKey(row));
     });
     connect(m_grid, &grid::Sheet::Scrolled, this, [this] {
         hideEditors();
         m_grid->setFocus();
     });
     connect(m_grid, &grid::Sheet::HeaderClick, this,
-            [this](int c) { this->host().CheckGridMenu(m_grid, c, 2, formRights(), formKey()); });
+            [this](int c) { shell::checkGridMenu(this->host(), m_grid, c, 2, formRights(), formKey()); });
     connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
         if (button == 2)
             showFormPopup();
@@ -359,12 +358,14 @@ void udeListHosoSV::UpdateMotHoso(const QString &bmahs)
 
 void udeListHosoSV::onDeactivated()
 {
-    host().HideAnh();
+    if (auto *mainServices = host().mainWindowServices())
+        mainServices->HideAnh();
 }
 
 bool udeListHosoSV::queryClose()
 {
-    host().HideAnh();
+    if (auto *mainServices = host().mainWindowServices())
+        mainServices->HideAnh();
     const QString caption = formCaption();
     m_text->commit();
     if (core::AskSaveChanges(changed())) {

@@ -42,7 +42,6 @@ struct StudentWindowHooks
     std::function<void(const QString &, bool)> addClipHS;  // AddClipHS(code, refresh)
     std::function<QStringList *()> basket;                 // the student basket's codes (never null)
     std::function<void()> showBasket;
-    QWidget *mainWindow = nullptr;                         // owner of the status-group dialog
 
     // The names of the empty members.
     QStringList missing() const;

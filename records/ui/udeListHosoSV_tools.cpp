@@ -342,7 +342,7 @@ void udeListHosoSV::cmdPrint()
 {
     report::TemplateReportTexts texts;
     texts.rptHeaderCenter = m_grid->CaptionText();
-    auto shown = host().ShowReport(m_grid->LayoutName(), &m_grid->model(), texts, false, false);
+    auto shown = shell::showReport(host(), m_grid->LayoutName(), &m_grid->model(), texts, false, false);
     if (!shown.ok() && !shown.error().message.isEmpty() && shown.error().code != 0)
         core::ShowErrorInfo(QStringLiteral("dootoolbar"), shown.error().message, shown.error().code);
 }
@@ -354,7 +354,7 @@ void udeListHosoSV::cmdChuyenNhom()
         if (m_grid->RowVisible(r) && m_grid->RowChecked(r))
             codes << m_grid->RowKey(r);
     }
-    auto *dialog = new ChuyenNhom(host().database(), formRights(), formIsAdmin(), m_hooks.mainWindow);
+    auto *dialog = new ChuyenNhom(host().database(), formRights(), formIsAdmin(), shell::hostWindowOf(host()));
     dialog->Init(codes);
     dialog->setStaffCode(host().currentUser().staffCode);
     dialog->show();

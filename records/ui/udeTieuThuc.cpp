@@ -93,7 +93,8 @@ udeTieuThuc *udeTieuThuc::open(shell::FormHost &host, QWidget *owner, const shel
     window->setVChucNang(vChucNang);
     window->setRights(context.rights, host.currentUser().isAdmin);
     window->loadWindow();
-    host.ApplySkin(window);
+    if (auto *mainServices = host.mainWindowServices())
+        mainServices->ApplySkin(window);
     window->show();
     return window;
 }
@@ -121,7 +122,7 @@ void udeTieuThuc::buildControls()
     layout->addWidget(m_grid, 1);
     // The window is no child window: the grid menu takes its rights as handed in here.
     connect(m_grid, &grid::Sheet::HeaderClick, this,
-            [this](int col) { m_host.CheckGridMenu(m_grid, col, 2, m_rights, objectName()); });
+            [this](int col) { shell::checkGridMenu(m_host, m_grid, col, 2, m_rights, objectName()); });
     m_help = new QLabel(this);
     m_help->setObjectName(QStringLiteral("lblHuongDan"));
     m_help->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -372,7 +373,8 @@ void udeTieuThuc::clickButton(int index)
         break;
     }
     case Export:
-        m_host.ExportGridToExcel(m_grid->model());
+        if (auto *mainServices = m_host.mainWindowServices())
+            mainServices->ExportGridToExcel(m_grid->model());
         break;
     case PrintCodes:
         if (s_printCodes)

@@ -46,7 +46,7 @@ a_mau::a_mau(FormHost &host, AddClip addClipHS, QWidget *parent)
     m_grid->setObjectName(QStringLiteral("Grid"));
     formLayout()->addWidget(m_grid);
     connect(m_grid, &grid::Sheet::HeaderClick, this,
-            [this](int c) { this->host().CheckGridMenu(m_grid, c, 2, formRights(), formKey()); });
+            [this](int c) { shell::checkGridMenu(this->host(), m_grid, c, 2, formRights(), formKey()); });
     connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
         if (button == 2)
             showFormPopup();
@@ -129,7 +129,7 @@ core::Status a_mau::DoToolBar(const QString &vKey, bool, const QString &)
     } else if (vKey == QLatin1String("in")) {
         report::TemplateReportTexts texts;
         texts.rptHeaderCenter = m_grid->CaptionText();
-        auto shown = host().ShowReport(m_grid->LayoutName(), &m_grid->model(), texts, false, false);
+        auto shown = shell::showReport(host(), m_grid->LayoutName(), &m_grid->model(), texts, false, false);
         if (!shown.ok() && shown.error().code != 0)
             core::ShowErrorInfo(QStringLiteral("a_mau-dootoolbar"), shown.error().message, shown.error().code);
     }

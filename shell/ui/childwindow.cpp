@@ -209,7 +209,8 @@ int ChildWindow::CheckFormRight(const QString &key)
 
 void ChildWindow::showFormPopup()
 {
-    m_host.MyPopupMenu(formMenuKey());
+    if (MainWindowServices *main = m_host.mainWindowServices())
+        main->MyPopupMenu(formMenuKey());
 }
 
 bool ChildWindow::event(QEvent *event)

@@ -60,7 +60,7 @@ void wireGridMenu(ChildWindow &owner, grid::Sheet &sheet, const QString &formNam
     grid::Sheet *grid = &sheet;
     ChildWindow *form = &owner;
     QObject::connect(grid, &grid::Sheet::HeaderClick, form, [form, grid, formName](int col) {
-        form->host().CheckGridMenu(grid, col, 0, form->formRights(), formName);
+        shell::checkGridMenu(form->host(), grid, col, 0, form->formRights(), formName);
     });
 }
 

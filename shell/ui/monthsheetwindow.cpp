@@ -28,7 +28,7 @@ void MonthSheetWindow::makeSheet(const QString &menuKey)
     m_grid->setObjectName(QStringLiteral("Grid"));
     m_grid->setName(QStringLiteral("Grid"));
     connect(m_grid, &grid::Sheet::HeaderClick, this,
-        [this, menuKey](int c) { this->host().CheckGridMenu(m_grid, c, 2, formRights(), menuKey); });
+        [this, menuKey](int c) { shell::checkGridMenu(this->host(), m_grid, c, 2, formRights(), menuKey); });
     connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
         if (button == 2)
             showFormPopup();

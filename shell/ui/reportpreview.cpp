@@ -19,7 +19,7 @@ namespace {
 QWidget *floatingOpener(FormHost &host)
 {
     QWidget *active = QApplication::activeWindow();
-    if (!active || !active->isVisible() || active == host.hostWindow() || active->isModal()
+    if (!active || !active->isVisible() || active == hostWindowOf(host) || active->isModal()
         || active->windowType() == Qt::Popup)
         return nullptr;
     return active;
@@ -43,7 +43,8 @@ ReportPreviewWindow::ReportPreviewWindow(FormHost &host, QWidget *parent)
         resize(opener->size().expandedTo(QSize(900, 650)));
         move(opener->pos());
     } else {
-        m_opener = host.activeChildFrame();
+        MainWindowServices *main = host.mainWindowServices();
+        m_opener = main ? main->activeChildFrame() : nullptr;
     }
 }
 

@@ -353,7 +353,7 @@ void sysGV::openRightsEditor()
         // The editor is a dialog outside the child windows: its grid menu takes the user list's rights.
         grid::Sheet *rightsGrid = m_rights->grid();
         connect(rightsGrid, &grid::Sheet::HeaderClick, this, [this, rightsGrid](int col) {
-            host().CheckGridMenu(rightsGrid, col, 2, formRights(), QStringLiteral("sysRights"));
+            shell::checkGridMenu(host(), rightsGrid, col, 2, formRights(), QStringLiteral("sysRights"));
         });
     }
     const std::optional<int> scope = rowScope(row);

@@ -51,7 +51,11 @@ class SimpleRibbon;
 // Construction runs the window's start (Load and InitMain): menus, tree, position. Closing runs the exit path
 // once: the automatic backup, "Kết thúc chương trình" in the activity log, the child windows closed, the
 // position saved and "BatDau<account>" set to "0".
-class udeMain final : public QMainWindow, public RouterHost, public FormHost, public core::ProgressSink
+class udeMain final : public QMainWindow,
+                      public RouterHost,
+                      public FormHost,
+                      public MainWindowServices,
+                      public core::ProgressSink
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(udeMain)
@@ -122,7 +126,6 @@ public:
     core::Status DoClipMenu(const CommandContext &context) override;
 
     // FormHost
-    void ExportGridToExcel(const grid::SheetModel &grid) override;
     core::Database &database() override { return m_ctx.db; }
     core::ActivityLog &activityLog() override { return m_ctx.log; }
     const core::CurrentUser &currentUser() const override { return m_ctx.user; }
@@ -134,11 +137,14 @@ public:
     core::ProgressSink &progress() override { return *this; }
     const core::OrgIdentity &organisation() const override { return m_ctx.org; }
     SavedChanges &savedChanges() override { return m_changes; }
-    QWidget *hostWindow() override { return this; }
-    QWidget *activeChildFrame() override;
     CommandRouter &router() override { return m_ctx.router; }
     int newWindowId() override { return m_nextWindowId++; }
     void ShowChild(ChildWindow *form, const QString &caption) override;
+    MainWindowServices *mainWindowServices() override { return this; }
+
+    // MainWindowServices
+    QWidget *hostWindow() override { return this; }
+    QWidget *activeChildFrame() override;
     void MyPopupMenu(const QString &key) override;
     void ShowMyChild(const QString &formKey, int windowId) override;
     void HideMyChild() override;
@@ -150,6 +156,7 @@ public:
     QFrame *photoFrame() const { return m_photoFrame; }
     QLabel *photoImage() const { return m_photo; }
     void CheckGridMenu(grid::Sheet *grd, int CurCol, int m_Colma, int m_userRight, const QString &vFormName) override;
+    void ExportGridToExcel(const grid::SheetModel &grid) override;
     core::Result<ChildWindow *> ShowReport(const QString &rptKey, const grid::SheetModel *Grid,
                                            const report::TemplateReportTexts &texts, bool coSum,
                                            bool MauMangLan) override;

@@ -159,9 +159,9 @@ void DP_HangNhap::buildControls()
         m_changed = true;
     });
     connect(m_grid, &grid::Sheet::HeaderClick, this,
-            [this](int c) { this->host().CheckGridMenu(m_grid, c, 2, formRights(), QStringLiteral("DP_HangNhap")); });
+            [this](int c) { shell::checkGridMenu(this->host(), m_grid, c, 2, formRights(), QStringLiteral("DP_HangNhap")); });
     connect(m_picker, &grid::Sheet::HeaderClick, this,
-            [this](int c) { this->host().CheckGridMenu(m_picker, c, 2, 15, QStringLiteral("DP_HangNhap")); });
+            [this](int c) { shell::checkGridMenu(this->host(), m_picker, c, 2, 15, QStringLiteral("DP_HangNhap")); });
     connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
         if (button == 2)
             showFormPopup();

@@ -56,7 +56,7 @@ DP_HangNhap_BangKe::DP_HangNhap_BangKe(shell::FormHost &host)
             LoadBangKe(m_items->RowKey(m_items->Row()));
     });
     connect(m_grid, &grid::Sheet::HeaderClick, this,
-            [this](int c) { this->host().CheckGridMenu(m_grid, c, 2, formRights(), QStringLiteral("DP_HangNhap_BangKe")); });
+            [this](int c) { shell::checkGridMenu(this->host(), m_grid, c, 2, formRights(), QStringLiteral("DP_HangNhap_BangKe")); });
 }
 
 DP_HangNhap_BangKe::~DP_HangNhap_BangKe() = default;

@@ -116,7 +116,7 @@ DP_NhapXuatTon::DP_NhapXuatTon(shell::FormHost &host)
     m_grid->setName(QStringLiteral("Grid"));
     formLayout()->addWidget(m_grid, 1);
     connect(m_grid, &grid::Sheet::HeaderClick, this,
-            [this](int c) { this->host().CheckGridMenu(m_grid, c, 2, formRights(), QStringLiteral("DP_NhapXuatTon")); });
+            [this](int c) { shell::checkGridMenu(this->host(), m_grid, c, 2, formRights(), QStringLiteral("DP_NhapXuatTon")); });
     connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
         if (button == 2)
             showFormPopup();
@@ -181,7 +181,7 @@ core::Status DP_NhapXuatTon::DoToolBar(const QString &vKey, bool, const QString 
     } else if (vKey == QStringLiteral("in")) {
         report::TemplateReportTexts texts;
         texts.rptHeaderCenter = m_grid->CaptionText();
-        auto shown = host().ShowReport(m_grid->LayoutName(), &m_grid->model(), texts, m_grid->Summary(), false);
+        auto shown = shell::showReport(host(), m_grid->LayoutName(), &m_grid->model(), texts, m_grid->Summary(), false);
         if (!shown.ok())
             core::ShowError(shown.error().message);
     }

@@ -81,7 +81,7 @@ DP_listNhapXuat::DP_listNhapXuat(shell::FormHost &host)
             (void)RunToolBar(QStringLiteral("mo"), false, QString());
     });
     connect(m_grid, &grid::Sheet::HeaderClick, this,
-            [this](int c) { this->host().CheckGridMenu(m_grid, c, 2, formRights(), QStringLiteral("DP_listNhapXuat")); });
+            [this](int c) { shell::checkGridMenu(this->host(), m_grid, c, 2, formRights(), QStringLiteral("DP_listNhapXuat")); });
     connect(m_grid, &grid::Sheet::GridMouseUp, this, [this](int button, int, int, int) {
         if (button == 2)
             showFormPopup();
@@ -341,7 +341,7 @@ core::Status DP_listNhapXuat::DoToolBar(const QString &vKey, bool, const QString
     } else if (vKey == QStringLiteral("inds")) {
         report::TemplateReportTexts texts;
         texts.rptHeaderCenter = m_grid->CaptionText();
-        auto shown = host().ShowReport(m_grid->LayoutName(), &m_grid->model(), texts, false, false);
+        auto shown = shell::showReport(host(), m_grid->LayoutName(), &m_grid->model(), texts, false, false);
         if (!shown.ok())
             core::ShowError(shown.error().message);
     }

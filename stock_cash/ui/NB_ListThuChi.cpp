@@ -300,7 +300,7 @@ core::Status NB_ListThuChi::DoToolBar(const QString &vKey, bool, const QString &
     } else if (vKey == QLatin1String("in")) {
         report::TemplateReportTexts texts;
         texts.TenBaoCao = windowTitle();
-        auto shown = host().ShowReport(m_grid->LayoutName(), &m_grid->model(), texts, true, false);
+        auto shown = shell::showReport(host(), m_grid->LayoutName(), &m_grid->model(), texts, true, false);
         if (!shown.ok())
             core::ShowError(shown.error().message);
     } else if (vKey == QLatin1String("5")) {

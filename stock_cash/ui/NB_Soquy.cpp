@@ -473,7 +473,7 @@ core::Status NB_Soquy::DoToolBar(const QString &vKey, bool, const QString &)
     } else if (vKey == QLatin1String("in")) {
         report::TemplateReportTexts texts;
         texts.TenBaoCao = m_grid->Caption();
-        auto shown = host().ShowReport(QStringLiteral("soquytienmat"), &m_grid->model(), texts, true, false);
+        auto shown = shell::showReport(host(), QStringLiteral("soquytienmat"), &m_grid->model(), texts, true, false);
         if (!shown.ok())
             core::ShowError(shown.error().message);
     } else if (vKey == QLatin1String("5")) {

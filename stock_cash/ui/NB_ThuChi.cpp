@@ -74,7 +74,8 @@ NB_ThuChi::NB_ThuChi(shell::FormHost &host, QWidget *owner)
     setWindowTitle(s("Thu - Chi"));
     setModal(false);
     buildControls();
-    m_host.ApplySkin(this);
+    if (auto *mainServices = m_host.mainWindowServices())
+        mainServices->ApplySkin(this);
     core::Config config(m_host.database(), m_host.currentUser().staffCode);
     auto direct = config.GetConfigShared(kFormName + QStringLiteral("bmCheck1"), QStringLiteral("0"));
     m_bmCheck1->setChecked(direct.ok() && core::LeadingNumber(direct.value()) > 0);

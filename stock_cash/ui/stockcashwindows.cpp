@@ -15,14 +15,13 @@
 
 namespace stock_cash {
 
-void registerStockCashWindows(shell::CommandRegistry &registry, shell::FormHost &host, QWidget *mainWindow)
+void registerStockCashWindows(shell::CommandRegistry &registry, shell::FormHost &host)
 {
-    QPointer<QWidget> owner(mainWindow);
     for (const auto &[key, kind] : {std::pair {"nb_thu", 0}, std::pair {"nb_chi", 1}}) {
         const int cashKind = kind;
         registry.add(QString::fromLatin1(key),
-                     [&host, owner, cashKind](const shell::CommandContext &context) -> core::Status {
-                         NB_ListThuChi::openList(host, owner.data(), context, cashKind);
+                     [&host, cashKind](const shell::CommandContext &context) -> core::Status {
+                         NB_ListThuChi::openList(host, shell::hostWindowOf(host), context, cashKind);
                          return {};
                      });
     }

@@ -1,7 +1,5 @@
 #pragma once
 
-class QWidget;
-
 namespace shell {
 class CommandRegistry;
 class FormHost;
@@ -9,7 +7,7 @@ class FormHost;
 
 namespace stock_cash {
 
-// Registers the command keys of the stock and cash windows. host and mainWindow must outlive the registry's use.
-void registerStockCashWindows(shell::CommandRegistry &registry, shell::FormHost &host, QWidget *mainWindow);
+// Registers the command keys of the stock and cash windows. host must outlive the registry's use.
+void registerStockCashWindows(shell::CommandRegistry &registry, shell::FormHost &host);
 
 } // namespace stock_cash

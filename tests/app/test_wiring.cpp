@@ -547,22 +547,22 @@ TEST_P(AssembledProgram, RegistrationsRefuseHooksWithAMemberEmpty)
         QString key;
     } cases[] = {
         {"FeeWindowHooks",
-         names({"statusChecks", "addClipHS", "basket", "showStatement", "mainWindow"}),
+         names({"statusChecks", "addClipHS", "basket", "showStatement"}),
          [] { return fees::FeeWindowHooks {}.missing(); },
          [&](shell::CommandRegistry &r) { return fees::registerFeeWindows(r, main, {}); },
          [&](shell::CommandRegistry &r) {
-             fees::FeeWindowHooks h = feetest::completeHooks({}, &main);
-             h.mainWindow = nullptr;
+             fees::FeeWindowHooks h = feetest::completeHooks({});
+             h.showStatement = nullptr;
              return fees::registerFeeWindows(r, main, h);
          },
          QStringLiteral("ql_thang")},
         {"StudentWindowHooks",
-         names({"statusChecks", "addClipHS", "basket", "showBasket", "mainWindow"}),
+         names({"statusChecks", "addClipHS", "basket", "showBasket"}),
          [] { return records::StudentWindowHooks {}.missing(); },
          [&](shell::CommandRegistry &r) { return records::registerStudentWindows(r, main, {}); },
          [&](shell::CommandRegistry &r) {
-             records::StudentWindowHooks h = recordtest::completeHooks(records::StudentWindowHooks {}, &main);
-             h.mainWindow = nullptr;
+             records::StudentWindowHooks h = recordtest::completeHooks(records::StudentWindowHooks {});
+             h.showBasket = nullptr;
              return records::registerStudentWindows(r, main, h);
          },
          QStringLiteral("ql_sv")},
@@ -578,11 +578,11 @@ TEST_P(AssembledProgram, RegistrationsRefuseHooksWithAMemberEmpty)
          QStringLiteral("ql_canbo")},
         {"CardWindowHooks",
          names({"students.statusChecks", "students.addClipHS", "students.basket", "students.showBasket",
-          "students.mainWindow", "dateLine"}),
+          "dateLine"}),
          [] { return records::CardWindowHooks {}.missing(); },
          [&](shell::CommandRegistry &r) { return records::registerCardWindows(r, main, {}); },
          [&](shell::CommandRegistry &r) {
-             records::CardWindowHooks h = recordtest::completeHooks(records::CardWindowHooks {}, &main);
+             records::CardWindowHooks h = recordtest::completeHooks(records::CardWindowHooks {});
              h.dateLine = nullptr;
              return records::registerCardWindows(r, main, h);
          },

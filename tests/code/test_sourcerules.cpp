@@ -100,13 +100,14 @@ bool inWindowsOrApp(const QString &relative)
 }
 
 // A cast to the main window or to the other faces it has, or a cast of any host pointer: the host itself
-// (host(), m_host, a FormHost *), the window it shows in (hostWindow()) or the main window handed over as a
-// widget (mainWindow).
+// (host(), m_host, a FormHost *), the main window's services (mainWindowServices()), the window it shows in
+// (hostWindow()) or the main window handed over as a widget (mainWindow).
 const QRegularExpression &hostCast()
 {
     static const QRegularExpression cast(QStringLiteral(
         "\\b(?:dynamic_cast|static_cast|qobject_cast|const_cast|reinterpret_cast)\\s*<(?:[^>]*\\b(?:udeMain|"
-        "RouterHost|ProgressSink|FormHost)\\b|[^>]*>\\s*\\([^;]*\\b(?:\\w*[hH]ost\\w*|mainWindow)\\b)"));
+        "RouterHost|ProgressSink|FormHost|MainWindowServices)\\b|[^>]*>\\s*\\([^;]*\\b(?:\\w*[hH]ost\\w*|mainWindow\\w*)"
+        "\\b)"));
     return cast;
 }
 
@@ -131,17 +132,88 @@ TEST(SourceRules, HostCastsPlantedInASourceAreCaught)
         QStringLiteral("auto &m = static_cast<shell::udeMain &>(host());"),
         QStringLiteral("auto *f = dynamic_cast<shell::FormHost *>(parentWidget());"),
         QStringLiteral("auto *p = dynamic_cast<core::ProgressSink *>(w);"),
+        QStringLiteral("auto *main = static_cast<shell::udeMain *>(mainWindowServices());"),
+        QStringLiteral("auto *frame = qobject_cast<QMainWindow *>(services->hostWindow());"),
+        QStringLiteral("auto *m = dynamic_cast<Main *>(mainWindowServices);"),
+        QStringLiteral("auto *s = dynamic_cast<shell::MainWindowServices *>(parentWidget());"),
     };
     const QStringList passed {
         QStringLiteral("auto *w = qobject_cast<ChildWindow *>(sender());"),
         QStringLiteral("const int n = static_cast<int>(rows.size());"),
         QStringLiteral("host().ShowChild(form, caption);"),
-        QStringLiteral("QWidget *parent = host().hostWindow();"),
+        QStringLiteral("QWidget *parent = shell::hostWindowOf(host());"),
+        QStringLiteral("if (auto *mainServices = host().mainWindowServices())"),
     };
     for (const QString &line : caught)
         EXPECT_TRUE(hostCast().match(line).hasMatch()) << line.toStdString();
     for (const QString &line : passed)
         EXPECT_FALSE(hostCast().match(line).hasMatch()) << line.toStdString();
+}
+
+// What a file holds at the first match of pattern, for each file of the program's sources that has one; a match
+// may span lines.
+QList<Hit> filesMatching(const QRegularExpression &pattern)
+{
+    QList<Hit> hits;
+    for (const QString &folder : kProgramFolders) {
+        QDirIterator it(kRoot + QLatin1Char('/') + folder, {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                        QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QString text = QString::fromUtf8(file.readAll());
+            const QRegularExpressionMatch found = pattern.match(text);
+            if (found.hasMatch())
+                hits.append({path.mid(kRoot.size() + 1),
+                             int(text.left(found.capturedStart()).count(QLatin1Char('\n'))) + 1,
+                             found.captured().simplified()});
+        }
+    }
+    return hits;
+}
+
+// A widget handed to a window's registration beside its host: a parameter of a register…Window(s) function or a
+// member of the …WindowHooks it takes that is a widget, a tree or a main window.
+const QRegularExpression &widgetBesideTheHost()
+{
+    static const QRegularExpression widget(QStringLiteral(
+        "\\bregister\\w*Windows?\\s*\\([^)]*\\bQ\\w*(?:Widget|Window)\\b"
+        "|\\bstruct\\s+\\w*WindowHooks\\s*\\{[^}]*\\bQ\\w*(?:Widget|Window)\\s*\\*"));
+    return widget;
+}
+
+// Registration takes the host and nothing beside it: a dialog's owner, the tree or the main window come from the
+// host's services (shell/ui/formhost.h), and the tree hears of changes through shell::SavedChanges.
+TEST(SourceRules, RegistrationTakesNoWidgetBesideTheHost)
+{
+    const QList<Hit> hits = filesMatching(widgetBesideTheHost());
+    EXPECT_TRUE(hits.isEmpty()) << "take what the window needs from the host:" << listed(hits);
+}
+
+TEST(SourceRules, AWidgetHandedToARegistrationIsCaught)
+{
+    const QStringList caught {
+        QStringLiteral("void registerPayrollWindows(shell::CommandRegistry &registry, shell::FormHost &host, QWidget "
+                       "*mainWindow);"),
+        QStringLiteral("void registerRecordsWindows(shell::CommandRegistry &registry, shell::FormHost &host,\n"
+                       "                            QTreeWidget *orgTree);"),
+        QStringLiteral("void registerNoticeWindow(CommandRegistry &registry, FormHost &host, QMainWindow &main);"),
+        QStringLiteral("struct FeeWindowHooks\n{\n    std::function<void()> basket;\n    QWidget *mainWindow = "
+                       "nullptr;\n};"),
+    };
+    const QStringList passed {
+        QStringLiteral("void registerPayrollWindows(shell::CommandRegistry &registry, shell::FormHost &host);"),
+        QStringLiteral("core::Status registerFeeWindows(shell::CommandRegistry &registry, shell::FormHost &host, "
+                       "FeeWindowHooks hooks);"),
+        QStringLiteral("struct FeeWindowHooks\n{\n    std::function<QStringList *()> basket;\n};\nQWidget *owner;"),
+        QStringLiteral("registerStockCashWindows(s.registry, *window);\nQWidget *w = nullptr;"),
+    };
+    for (const QString &text : caught)
+        EXPECT_TRUE(widgetBesideTheHost().match(text).hasMatch()) << text.toStdString();
+    for (const QString &text : passed)
+        EXPECT_FALSE(widgetBesideTheHost().match(text).hasMatch()) << text.toStdString();
 }
 
 // A field kind written as its code ("202", "MDP", …) or a right bit as its number (rights & 2): the names in

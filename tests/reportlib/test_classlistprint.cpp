@@ -106,7 +106,7 @@ TEST_P(ClassListPrint, FromTheGridMenuWithLogoOnNarrowPaper)
     main.resize(1280, 800);
     main.setAttribute(Qt::WA_DontShowOnScreen);
     main.show();
-    records::registerRecordsWindows(env.registry(), main, &main);
+    records::registerRecordsWindows(env.registry(), main);
     const shell::CommandHandler *open = env.registry().find(QStringLiteral("ql_loplist"));
     ASSERT_NE(open, nullptr);
     shell::CommandContext command;

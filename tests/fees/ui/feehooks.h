@@ -3,7 +3,6 @@
 #include <memory>
 
 #include <QStringList>
-#include <QWidget>
 
 #include "fees/ui/feeswindows.h"
 
@@ -11,8 +10,8 @@ namespace feetest {
 
 // The hooks with each member a test leaves empty given an inert stand-in, as the registration needs every one:
 // the status filter with nothing ticked, a basket of its own that stays empty, an add and a statement that do
-// nothing, main as the owner window.
-inline fees::FeeWindowHooks completeHooks(fees::FeeWindowHooks hooks, QWidget *main)
+// nothing.
+inline fees::FeeWindowHooks completeHooks(fees::FeeWindowHooks hooks)
 {
     if (!hooks.statusChecks)
         hooks.statusChecks = [] { return core::StatusChecks {}; };
@@ -22,8 +21,6 @@ inline fees::FeeWindowHooks completeHooks(fees::FeeWindowHooks hooks, QWidget *m
         hooks.basket = [codes = std::make_shared<QStringList>()] { return codes.get(); };
     if (!hooks.showStatement)
         hooks.showStatement = [](const QString &) {};
-    if (!hooks.mainWindow)
-        hooks.mainWindow = main;
     return hooks;
 }
 

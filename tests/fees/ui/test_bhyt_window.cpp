@@ -46,7 +46,6 @@ public:
         main = std::make_unique<shell::udeMain>(env.context());
         main->resize(1280, 800);
         main->show();
-        hooks.mainWindow = main.get();
         hooks.addClipHS = [this](const QString &code, bool) { basket << code; };
         hooks.basket = [this] { return &basket; };
         ok = add(QStringLiteral("udeTieuthuc"), {{QStringLiteral("ma"), QStringLiteral("TO09")}, {QStringLiteral("ten"), u("Bảo hiểm y tế")}})

@@ -106,7 +106,7 @@ private:
         main = std::make_unique<shell::udeMain>(env.context());
         main->resize(1400, 820);
         main->show();
-        EXPECT_TRUE(fees::registerFeeWindows(env.registry(), *main, feetest::completeHooks({}, main.get())).ok());
+        EXPECT_TRUE(fees::registerFeeWindows(env.registry(), *main, feetest::completeHooks({})).ok());
         main->tree()->SelectNodeBoPhan(QStringLiteral("lo") + school::classRunning);
     }
 };

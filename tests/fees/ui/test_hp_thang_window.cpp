@@ -74,7 +74,7 @@ public:
             hooks.addClipHS = [this](const QString &code, bool refresh) { basket.append({code, refresh}); };
             hooks.basket = [this] { return &basketCodes; };
         }
-        EXPECT_TRUE(fees::registerFeeWindows(env.registry(), *main, feetest::completeHooks(hooks, main.get())).ok());
+        EXPECT_TRUE(fees::registerFeeWindows(env.registry(), *main, feetest::completeHooks(hooks)).ok());
         main->tree()->SelectNodeBoPhan(QStringLiteral("lo") + school::classRunning);
     }
     ~ChargeSheetWindow()

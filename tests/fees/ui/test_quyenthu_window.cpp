@@ -80,8 +80,7 @@ public:
         main->resize(1280, 800);
         main->show();
         fees::FeeWindowHooks hooks;
-        hooks.mainWindow = main.get();
-        EXPECT_TRUE(fees::registerFeeWindows(env.registry(), *main, feetest::completeHooks(hooks, main.get())).ok());
+        EXPECT_TRUE(fees::registerFeeWindows(env.registry(), *main, feetest::completeHooks(hooks)).ok());
     }
     ~Session()
     {

@@ -82,7 +82,7 @@ public:
         main = std::make_unique<shell::udeMain>(env.context());
         main->resize(1400, 900);
         main->show();
-        EXPECT_TRUE(fees::registerFeeWindows(env.registry(), *main, feetest::completeHooks({}, main.get())).ok());
+        EXPECT_TRUE(fees::registerFeeWindows(env.registry(), *main, feetest::completeHooks({})).ok());
         main->tree()->SelectNodeBoPhan(QStringLiteral("lo") + school::classRunning);
     }
     ~ReceiptWindow()

@@ -40,7 +40,7 @@ public:
         main = std::make_unique<shell::udeMain>(env.context());
         main->resize(1280, 720);
         main->show();
-        payroll::registerPayrollWindows(env.registry(), *main, main.get());
+        payroll::registerPayrollWindows(env.registry(), *main);
         if (QTreeWidgetItem *unit = main->tree()->findNode(QStringLiteral("gv201")))
             main->tree()->setCurrentItem(unit);
         EXPECT_EQ(main->selectedUnitCode(), QStringLiteral("201"));

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include <QStringList>
-#include <QWidget>
 
 #include "records/ui/cardwindows.h"
 #include "records/ui/udeListHosoGV.h"
@@ -12,9 +11,8 @@
 namespace recordtest {
 
 // The hooks with each member a test leaves empty given an inert stand-in, as the registrations need every one:
-// the status filter with nothing ticked, a basket of its own that stays empty, adds that do nothing, main as the
-// owner window.
-inline records::StudentWindowHooks completeHooks(records::StudentWindowHooks hooks, QWidget *main)
+// the status filter with nothing ticked, a basket of its own that stays empty, adds that do nothing.
+inline records::StudentWindowHooks completeHooks(records::StudentWindowHooks hooks)
 {
     if (!hooks.statusChecks)
         hooks.statusChecks = [] { return core::StatusChecks {}; };
@@ -24,8 +22,6 @@ inline records::StudentWindowHooks completeHooks(records::StudentWindowHooks hoo
         hooks.basket = [codes = std::make_shared<QStringList>()] { return codes.get(); };
     if (!hooks.showBasket)
         hooks.showBasket = [] {};
-    if (!hooks.mainWindow)
-        hooks.mainWindow = main;
     return hooks;
 }
 
@@ -40,9 +36,9 @@ inline records::StaffWindowHooks completeHooks(records::StaffWindowHooks hooks)
     return hooks;
 }
 
-inline records::CardWindowHooks completeHooks(records::CardWindowHooks hooks, QWidget *main)
+inline records::CardWindowHooks completeHooks(records::CardWindowHooks hooks)
 {
-    hooks.students = completeHooks(std::move(hooks.students), main);
+    hooks.students = completeHooks(std::move(hooks.students));
     if (!hooks.dateLine)
         hooks.dateLine = [] { return QString(); };
     return hooks;

@@ -64,7 +64,7 @@ public:
         hooks.addClipGV = [this](const QString &code, bool) { basket << code; };
         hooks.basket = [this] { return &basket; };
         EXPECT_TRUE(records::registerStaffWindows(env.registry(), *main, recordtest::completeHooks(hooks)).ok());
-        const auto students = recordtest::completeHooks(records::StudentWindowHooks {}, main.get());
+        const auto students = recordtest::completeHooks(records::StudentWindowHooks {});
         EXPECT_TRUE(records::registerStudentWindows(env.registry(), *main, students).ok());
     }
     ~Staff()

@@ -63,7 +63,7 @@ public:
         hooks.addClipHS = [this](const QString &code, bool) { basket << code; };
         hooks.basket = [this] { return &basket; };
         EXPECT_TRUE(
-            records::registerStudentWindows(env.registry(), *main, recordtest::completeHooks(hooks, main.get())).ok());
+            records::registerStudentWindows(env.registry(), *main, recordtest::completeHooks(hooks)).ok());
     }
     ~Register()
     {

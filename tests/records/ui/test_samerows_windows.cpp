@@ -79,12 +79,12 @@ public:
             desk->main().resize(3000, 860);
             QWidget *area = desk->main().mdiArea()->viewport();
             wide = wide && QTest::qWaitFor([area] { return area->width() > 2500; }, 30000);
-            const auto students = recordtest::completeHooks(records::StudentWindowHooks {}, &desk->main());
+            const auto students = recordtest::completeHooks(records::StudentWindowHooks {});
             EXPECT_TRUE(records::registerStudentWindows(desk->registry(), desk->main(), students).ok());
             const auto staff = recordtest::completeHooks(records::StaffWindowHooks {});
             EXPECT_TRUE(records::registerStaffWindows(desk->registry(), desk->main(), staff).ok());
-            records::registerRecordsWindows(desk->registry(), desk->main(), &desk->main());
-            const auto cards = recordtest::completeHooks(records::CardWindowHooks {}, &desk->main());
+            records::registerRecordsWindows(desk->registry(), desk->main());
+            const auto cards = recordtest::completeHooks(records::CardWindowHooks {});
             EXPECT_TRUE(records::registerCardWindows(desk->registry(), desk->main(), cards).ok());
         }
     }
@@ -522,7 +522,7 @@ TEST_P(SameRowsWindows, AStudentMovedMeanwhileIsNotWrittenBack)
     };
     hooks.basket = [&basket] { return &basket; };
     ASSERT_TRUE(
-        records::registerStudentWindows(o.a.registry(), o.a.main(), recordtest::completeHooks(hooks, &o.a.main()))
+        records::registerStudentWindows(o.a.registry(), o.a.main(), recordtest::completeHooks(hooks))
             .ok());
     auto *wb = o.open<records::udeListHosoSV>(o.b, "ql_sv", school::classRunning, u("Lớp CNTT 24A"));
     auto *wa = o.open<records::udeListHosoSV>(o.a, "ql_sv", school::classRunning, u("Lớp CNTT 24A"));

@@ -54,7 +54,7 @@ public:
         hooks.students.addClipHS = [this](const QString &code, bool) { basket << code; };
         hooks.students.basket = [this] { return &basket; };
         EXPECT_TRUE(
-            records::registerCardWindows(env.registry(), *main, recordtest::completeHooks(hooks, main.get())).ok());
+            records::registerCardWindows(env.registry(), *main, recordtest::completeHooks(hooks)).ok());
         ok = add(QStringLiteral("udeTieuthuc"), {{QStringLiteral("ma"), QStringLiteral("DO03")},
                                                  {QStringLiteral("ten"), u("Đối tượng chính sách")}})
              && add(QStringLiteral("udeTieuthuc"), {{QStringLiteral("ma"), QStringLiteral("DO04")},

@@ -70,7 +70,7 @@ public:
         main = std::make_unique<shell::udeMain>(env.context());
         main->resize(1280, 800);
         main->show();
-        records::registerRecordsWindows(env.registry(), *main, main.get());
+        records::registerRecordsWindows(env.registry(), *main);
     }
     ~Session()
     {

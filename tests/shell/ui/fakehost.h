@@ -53,8 +53,6 @@ public:
     const Progress &progressSeen() const { return m_progress; }
     // The windows ShowChild showed, in order, those closed since included as null.
     const QList<QPointer<shell::ChildWindow>> &shown() const { return m_shown; }
-    // The pop-up keys MyPopupMenu was asked for.
-    const QStringList &popups() const { return m_popups; }
 
     core::Database &database() override;
     core::ActivityLog &activityLog() override;
@@ -70,10 +68,6 @@ public:
     shell::CommandRouter &router() override;
     int newWindowId() override { return m_nextWindowId++; }
     void ShowChild(shell::ChildWindow *form, const QString &caption) override;
-    void MyPopupMenu(const QString &key) override { m_popups << key; }
-    void ShowMyChild(const QString &, int) override { }
-    void HideMyChild() override { }
-    void ApplySkin(QWidget *) override { }
 
 private:
     ShellEnv &m_env;
@@ -87,7 +81,6 @@ private:
     std::unique_ptr<shell::CommandBar> m_bar;
     std::unique_ptr<shell::FormMenus> m_menus;
     QList<QPointer<shell::ChildWindow>> m_shown;
-    QStringList m_popups;
     int m_nextWindowId = 1;
 };
 

@@ -1,11 +1,14 @@
 // The cash voucher dialog and its list on a host of their own, with no main window: the dialog's book comes
 // from the host's settings, and a voucher typed and saved with F2 shows at once in the open list of its kind,
-// not in the list of the other kind.
+// not in the list of the other kind. A host without a main window has no print preview: the list's print tool
+// says so and shows nothing.
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +118,26 @@ TEST_P(CashOnAFakeHost, AReceiptSavedInItsDialogShowsInTheOpenListOfReceipts)
     EXPECT_EQ(receipts->grid().Rows(), receiptRows + 1);
     EXPECT_EQ(payments->grid().Rows(), paymentRows);
     delete d;
+}
+
+TEST_P(CashOnAFakeHost, PrintingTheListWithoutAMainWindowSaysSoAndShowsNothing)
+{
+    NB_ListThuChi *receipts = openList(stock_cash::kCashReceiptKind);
+    ASSERT_NE(receipts, nullptr);
+    ASSERT_EQ(host->shown().size(), 1);
+    QAction *print = nullptr;
+    for (QAction *action : receipts->toolBar()->actions())
+        if (action->objectName() == QStringLiteral("in"))
+            print = action;
+    ASSERT_NE(print, nullptr);
+    auto *button = qobject_cast<QToolButton *>(receipts->toolBar()->widgetForAction(print));
+    ASSERT_NE(button, nullptr);
+    env->messages().clear();
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !env->messages().shown().isEmpty(); }));
+    EXPECT_EQ(env->messages().lastText(), QStringLiteral("Không có cửa sổ chính để xem bản in."));
+    EXPECT_EQ(host->shown().size(), 1);
+    EXPECT_TRUE(receipts->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CashOnAFakeHost, ::testing::ValuesIn(testing_support::testEngines()),

@@ -110,7 +110,7 @@ protected:
         main = std::make_unique<shell::udeMain>(env->context());
         main->resize(1400, 900);
         main->show();
-        stock_cash::registerStockCashWindows(env->registry(), *main, main.get());
+        stock_cash::registerStockCashWindows(env->registry(), *main);
     }
     void TearDown() override
     {

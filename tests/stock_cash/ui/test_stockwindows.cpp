@@ -58,7 +58,7 @@ public:
         main = std::make_unique<shell::udeMain>(env.context());
         main->resize(1280, 800);
         main->show();
-        registerStockCashWindows(env.registry(), *main, main.get());
+        registerStockCashWindows(env.registry(), *main);
     }
     ~Stock()
     {
