@@ -1,23 +1,8 @@
 #include "records/registerrows.h"
 
 #include "core/database.h"
-#include "grid/sheetmodel.h"
 
 namespace records {
-
-int readOnlyTwin(int editType)
-{
-    switch (editType) {
-    case grid::EditNumber:
-        return grid::ReadOnlyNumber;
-    case grid::EditDate:
-        return grid::ReadOnlyDate;
-    case grid::EditCheck:
-        return grid::ReadOnlyCheck;
-    default:
-        return grid::ReadOnlyText;
-    }
-}
 
 core::Result<QHash<QString, QString>> tableColumns(core::Database &db, const QString &table)
 {

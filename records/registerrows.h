@@ -14,9 +14,6 @@ class Database;
 // What the student and the staff registers share when they build their columns and write their rows.
 namespace records {
 
-// The read-only edit type of a column's editable one (number, date, tick, else text).
-int readOnlyTwin(int editType);
-
 // The real column names of a register table, keyed in upper case: metadata names reach SQL only through it.
 core::Result<QHash<QString, QString>> tableColumns(core::Database &db, const QString &table);
 

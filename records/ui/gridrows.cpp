@@ -4,6 +4,20 @@
 
 namespace records {
 
+int readOnlyTwin(int editType)
+{
+    switch (editType) {
+    case grid::EditNumber:
+        return grid::ReadOnlyNumber;
+    case grid::EditDate:
+        return grid::ReadOnlyDate;
+    case grid::EditCheck:
+        return grid::ReadOnlyCheck;
+    default:
+        return grid::ReadOnlyText;
+    }
+}
+
 int MoveGridRow(grid::SheetModel &grid, int currentRow, bool up, int uniqueCol, bool sameLevel)
 {
     const int rows = grid.Rows();

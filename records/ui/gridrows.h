@@ -10,6 +10,9 @@ class SheetModel;
 
 namespace records {
 
+// The read-only edit type of a column's editable one (number, date, tick, else text).
+int readOnlyTwin(int editType);
+
 // The highlight colour of a found row (8454016, light green).
 constexpr int kHighlightColor = 8454016;
 

@@ -6,6 +6,7 @@
 #include "grid/combofillers.h"
 #include "grid/sheetmodel.h"
 #include "records/registerrows.h"
+#include "records/ui/gridrows.h"
 
 namespace records::hososv {
 

@@ -3,6 +3,7 @@
 #include "core/fieldkind.h"
 #include "grid/sheetmodel.h"
 #include "records/registerrows.h"
+#include "records/ui/gridrows.h"
 
 namespace records::hosogv {
 

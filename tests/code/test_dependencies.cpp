@@ -26,7 +26,7 @@ const QHash<QString, QStringList> &allowedArrows()
         {QStringLiteral("reportlib"), {QStringLiteral("grid"), QStringLiteral("core")}},
         {QStringLiteral("shell"), {QStringLiteral("core")}},
         {QStringLiteral("fees"), {QStringLiteral("core")}},
-        {QStringLiteral("records"), {QStringLiteral("fees"), QStringLiteral("grid"), QStringLiteral("core")}},
+        {QStringLiteral("records"), {QStringLiteral("fees"), QStringLiteral("core")}},
         {QStringLiteral("stock_cash"), {QStringLiteral("fees"), QStringLiteral("core")}},
         {QStringLiteral("payroll"), {QStringLiteral("core")}},
         {QStringLiteral("core/ui"), {QStringLiteral("core")}},
@@ -303,11 +303,10 @@ TEST(Dependencies, LinksFollowTheAllowedArrows)
 }
 
 // The rules libraries that hold no Qt Gui: they, and every program library they link, link neither Qt Gui nor a
-// library above it, and their sources include no Qt Gui header. records still lays out grid models
-// (grid::SheetModel, which carries colours and fonts) in rules files, and links grid for them; fees, stock_cash
-// and payroll hand their sheets to their windows as values.
-const QStringList kGuiFreeRules {QStringLiteral("core"), QStringLiteral("shell"), QStringLiteral("fees"),
-                                  QStringLiteral("stock_cash"), QStringLiteral("payroll")};
+// library above it, and their sources include no Qt Gui header: they hand their sheets and lists to their
+// windows as values, which the windows lay out in grids.
+const QStringList kGuiFreeRules {QStringLiteral("core"),       QStringLiteral("shell"),   QStringLiteral("fees"),
+                                  QStringLiteral("stock_cash"), QStringLiteral("payroll"), QStringLiteral("records")};
 
 // The Qt modules a program library links directly, by folder ("grid" -> {"Qt6::Gui"}), and the program
 // libraries it links; read from target_link_libraries of every program folder's CMake files.
@@ -405,7 +404,7 @@ TEST(Dependencies, GuiFreeRulesLibrariesLinkAndIncludeNoQtGui)
     const LinkWords links = linkWords();
     // The reading finds what is there: the grid model's library paints.
     ASSERT_FALSE(guiLinkOf(QStringLiteral("grid"), links).isEmpty());
-    ASSERT_FALSE(guiLinkOf(QStringLiteral("records"), links).isEmpty());
+    ASSERT_FALSE(guiLinkOf(QStringLiteral("records/ui"), links).isEmpty());
     for (const QString &folder : kGuiFreeRules) {
         const QString link = guiLinkOf(folder, links);
         EXPECT_TRUE(link.isEmpty()) << "a Gui-free rules library links Qt Gui: " << link.toStdString();

@@ -36,7 +36,6 @@
 #include "fees/nodestudents.h"
 #include "fees/receiptstats.h"
 #include "fees/udeHocPhi.h"
-#include "grid/sheetmodel.h"
 #include "payroll/paystats.h"
 #include "records/hosogv.h"
 #include "records/hososv.h"
