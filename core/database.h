@@ -143,11 +143,9 @@ class Database
 {
 public:
     static constexpr int kReopenIntervalMs = 3000;
-    // The page cache and the memory map of an SQLite file, sized for a school's file: a year of a big school
-    // runs past a gigabyte, so the map reaches SQLite's own limit (a little under 2 GB) and a year's list reads
-    // its index from the map rather than through the cache.
+    // The page cache and the memory map of an SQLite file, sized for a school's file.
     static constexpr int kSqliteCacheKilobytes = 64 * 1024;
-    static constexpr qint64 kSqliteMapBytes = 0x7fff0000;
+    static constexpr qint64 kSqliteMapBytes = qint64(256) * 1024 * 1024;
 
     explicit Database(QString connectionName = QStringLiteral("tamivo"));
     ~Database();
