@@ -10,6 +10,7 @@
 #include "core/recordfilter.h"
 #include "core/result.h"
 #include "records/loadedrows.h"
+#include "records/registerrows.h"
 
 namespace core {
 class Database;
@@ -33,21 +34,6 @@ struct RegisterOptions
 };
 
 // How a register column's cell is edited.
-enum class CellEdit
-{
-    Text,
-    Number,
-    Date,
-    Check,
-    List,
-};
-enum class CellAlign
-{
-    Left,
-    Centre,
-    Right,
-};
-
 // One shown field of the register, after the fixed columns.
 struct RegisterColumn
 {

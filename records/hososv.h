@@ -10,6 +10,7 @@
 #include "core/recordfilter.h"
 #include "core/result.h"
 #include "records/loadedrows.h"
+#include "records/registerrows.h"
 
 namespace core {
 class Database;
@@ -43,22 +44,6 @@ struct RegisterOptions
 core::Status readRegisterOptions(core::Database &db, RegisterOptions &options);
 
 // How a register column's cell is edited.
-enum class CellEdit
-{
-    Text,
-    LongText,
-    Number,
-    Date,
-    Check,
-    List,
-};
-enum class CellAlign
-{
-    Left,
-    Centre,
-    Right,
-};
-
 // One shown field of the register, after the fixed columns.
 struct RegisterColumn
 {

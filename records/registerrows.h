@@ -14,6 +14,23 @@ class Database;
 // What the student and the staff registers share when they build their columns and write their rows.
 namespace records {
 
+// How a register column is edited and aligned; the window maps them to its grid's editors.
+enum class CellEdit
+{
+    Text,
+    LongText,
+    Number,
+    Date,
+    Check,
+    List,
+};
+enum class CellAlign
+{
+    Left,
+    Centre,
+    Right,
+};
+
 // The real column names of a register table, keyed in upper case: metadata names reach SQL only through it.
 core::Result<QHash<QString, QString>> tableColumns(core::Database &db, const QString &table);
 

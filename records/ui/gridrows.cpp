@@ -18,6 +18,38 @@ int readOnlyTwin(int editType)
     }
 }
 
+int gridEditType(CellEdit edit)
+{
+    switch (edit) {
+    case CellEdit::LongText:
+        return grid::EditLongText;
+    case CellEdit::Number:
+        return grid::EditNumber;
+    case CellEdit::Date:
+        return grid::EditDate;
+    case CellEdit::Check:
+        return grid::EditCheck;
+    case CellEdit::List:
+        return grid::EditList;
+    case CellEdit::Text:
+        break;
+    }
+    return grid::EditText;
+}
+
+int gridAlignment(CellAlign align)
+{
+    switch (align) {
+    case CellAlign::Centre:
+        return grid::AlignCentre;
+    case CellAlign::Right:
+        return grid::AlignRight;
+    case CellAlign::Left:
+        break;
+    }
+    return grid::AlignLeft;
+}
+
 int MoveGridRow(grid::SheetModel &grid, int currentRow, bool up, int uniqueCol, bool sameLevel)
 {
     const int rows = grid.Rows();

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include "records/registerrows.h"
+
 namespace grid {
 class SheetModel;
 }
@@ -12,6 +14,10 @@ namespace records {
 
 // The read-only edit type of a column's editable one (number, date, tick, else text).
 int readOnlyTwin(int editType);
+
+// The grid's edit type and alignment of a register column's.
+int gridEditType(CellEdit edit);
+int gridAlignment(CellAlign align);
 
 // The highlight colour of a found row (8454016, light green).
 constexpr int kHighlightColor = 8454016;

@@ -12,38 +12,6 @@ namespace records::hososv {
 
 namespace {
 
-int editType(CellEdit edit)
-{
-    switch (edit) {
-    case CellEdit::LongText:
-        return grid::EditLongText;
-    case CellEdit::Number:
-        return grid::EditNumber;
-    case CellEdit::Date:
-        return grid::EditDate;
-    case CellEdit::Check:
-        return grid::EditCheck;
-    case CellEdit::List:
-        return grid::EditList;
-    case CellEdit::Text:
-        break;
-    }
-    return grid::EditText;
-}
-
-int alignment(CellAlign align)
-{
-    switch (align) {
-    case CellAlign::Centre:
-        return grid::AlignCentre;
-    case CellAlign::Right:
-        return grid::AlignRight;
-    case CellAlign::Left:
-        break;
-    }
-    return grid::AlignLeft;
-}
-
 // The grid column of each field (0 when the grid has none).
 QList<int> fieldColumns(const grid::SheetModel &grid, const QList<RegisterColumn> &fields)
 {
@@ -77,12 +45,12 @@ void layColumns(grid::SheetModel &grid, const RegisterLayout &layout, const QFon
     for (const RegisterColumn &field : layout.fields) {
         int col = 0;
         if (field.codeColumn) {
-            col = grid.AddColumn(field.key, field.caption, grid::HeaderCentre, alignment(field.align), -1, 60, true, {},
+            col = grid.AddColumn(field.key, field.caption, grid::HeaderCentre, gridAlignment(field.align), -1, 60, true, {},
                                  grid::SortText, grid::EditText, 0, true);
             grid.setColumnFont(col, codeFont);
         } else {
-            col = grid.AddColumn(field.key, field.caption, grid::HeaderCentre, alignment(field.align), -1,
-                                 grid::DefaultColumnWidth, true, {}, grid::SortText, editType(field.edit));
+            col = grid.AddColumn(field.key, field.caption, grid::HeaderCentre, gridAlignment(field.align), -1,
+                                 grid::DefaultColumnWidth, true, {}, grid::SortText, gridEditType(field.edit));
             if (field.kind == core::fieldkind::YesNo)
                 grid.setColumnBackColor(col, kYesNoColumnColor);
         }

@@ -9,36 +9,6 @@ namespace records::hosogv {
 
 namespace {
 
-int editType(CellEdit edit)
-{
-    switch (edit) {
-    case CellEdit::Number:
-        return grid::EditNumber;
-    case CellEdit::Date:
-        return grid::EditDate;
-    case CellEdit::Check:
-        return grid::EditCheck;
-    case CellEdit::List:
-        return grid::EditList;
-    case CellEdit::Text:
-        break;
-    }
-    return grid::EditText;
-}
-
-int alignment(CellAlign align)
-{
-    switch (align) {
-    case CellAlign::Centre:
-        return grid::AlignCentre;
-    case CellAlign::Right:
-        return grid::AlignRight;
-    case CellAlign::Left:
-        break;
-    }
-    return grid::AlignLeft;
-}
-
 int sortType(const QString &kind)
 {
     if (kind == core::fieldkind::Integer || kind == core::fieldkind::Real)
@@ -78,10 +48,10 @@ void layColumns(grid::SheetModel &grid, const RegisterLayout &layout, const QFon
     for (int c = ColMa; c <= ColHoten; ++c)
         grid.setColumnKind(c, core::fieldkind::Text);
     for (const RegisterColumn &field : layout.fields) {
-        int edit = editType(field.edit);
+        int edit = gridEditType(field.edit);
         if (field.readOnly)
             edit = readOnlyTwin(edit);
-        const int col = grid.AddColumn(field.key, field.caption, grid::HeaderCentre, alignment(field.align), -1,
+        const int col = grid.AddColumn(field.key, field.caption, grid::HeaderCentre, gridAlignment(field.align), -1,
                                        grid::DefaultColumnWidth, true, {}, sortType(field.kind), edit);
         grid.setColumnKind(col, field.kind);
     }

@@ -15,6 +15,8 @@
 
 using namespace records_test;
 using namespace records::hosogv;
+using records::CellAlign;
+using records::CellEdit;
 namespace giaodich = records::giaodich;
 namespace doitac = records::doitac;
 namespace school = testing_support::school;
