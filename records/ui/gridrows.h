@@ -4,16 +4,24 @@
 #include <QList>
 #include <QString>
 
+#include "grid/sheetmodel.h"
 #include "records/registerrows.h"
-
-namespace grid {
-class SheetModel;
-}
 
 namespace records {
 
 // The read-only edit type of a column's editable one (number, date, tick, else text).
 int readOnlyTwin(int editType);
+
+// The grid column of each register field, by its key (0 when the grid has none).
+template <class Field>
+QList<int> fieldColumns(const grid::SheetModel &grid, const QList<Field> &fields)
+{
+    QList<int> out;
+    out.reserve(fields.size());
+    for (const Field &field : fields)
+        out.append(grid.ColumnIndex(field.key));
+    return out;
+}
 
 // The grid's edit type and alignment of a register column's.
 int gridEditType(CellEdit edit);

@@ -10,20 +10,6 @@
 
 namespace records::hososv {
 
-namespace {
-
-// The grid column of each field (0 when the grid has none).
-QList<int> fieldColumns(const grid::SheetModel &grid, const QList<RegisterColumn> &fields)
-{
-    QList<int> out;
-    out.reserve(fields.size());
-    for (const RegisterColumn &field : fields)
-        out.append(grid.ColumnIndex(field.key));
-    return out;
-}
-
-} // namespace
-
 void layColumns(grid::SheetModel &grid, const RegisterLayout &layout, const QFont &codeFont)
 {
     grid::FillScope fill(grid);
