@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QSet>
 #include <QStyleOptionViewItem>
 #include <QTableView>
 
@@ -59,20 +60,28 @@ void widenFigures(grid::Sheet &sheet)
         evenDigits = evenDigits && option.fontMetrics.horizontalAdvance(QLatin1Char(c)) == digit;
     const int rows = model.rowCount();
     const int grid = view.showGrid() ? 1 : 0;   // the view counts its grid line into a column's need
-    std::vector<qsizetype> lengths(size_t(std::max(0, rows)));
+    std::vector<QString> texts(size_t(std::max(0, rows)));
     for (int col = 4; col <= model.Columns(); ++col) {
         qsizetype longest = 0;
         for (int row = 0; row < rows; ++row) {
-            lengths[size_t(row)] = model.index(row, col - 1).data(Qt::DisplayRole).toString().size();
-            longest = std::max(longest, lengths[size_t(row)]);
+            texts[size_t(row)] = model.index(row, col - 1).data(Qt::DisplayRole).toString();
+            longest = std::max(longest, texts[size_t(row)].size());
         }
         QAbstractItemDelegate *delegate = view.itemDelegateForColumn(col - 1);
         if (!delegate)
             delegate = view.itemDelegate();
+        // An empty cell needs less than any designed width; a text is measured once in the rows' font and once in
+        // the total row's.
+        QSet<QString> measured[2];   // in the rows' font, in the total row's
         int needed = 0;
         for (int row = 0; row < rows; ++row) {
-            if (evenDigits && lengths[size_t(row)] < longest && row != rows - 1)
+            const QString &text = texts[size_t(row)];
+            const bool total = row == rows - 1;
+            if (text.isEmpty() || (evenDigits && text.size() < longest && !total))
                 continue;
+            if (measured[total ? 1 : 0].contains(text))
+                continue;
+            measured[total ? 1 : 0].insert(text);
             needed = std::max(needed, delegate->sizeHint(option, model.index(row, col - 1)).width() + grid);
         }
         if (needed > model.ColumnWidth(col))
