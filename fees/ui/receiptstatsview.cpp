@@ -1,5 +1,7 @@
 #include "fees/ui/receiptstatsview.h"
 
+#include <limits>
+
 #include <QFont>
 #include <QHash>
 
@@ -18,7 +20,7 @@ constexpr int kTotalColour = 16761024;
 
 // The text of each distinct value, made once: a year's receipts share a few hundred days, months and amounts.
 template<typename Key>
-class Texts
+class Cache
 {
 public:
     template<typename Make>
@@ -36,6 +38,47 @@ private:
 
 } // namespace
 
+// What the rows of one load share: the texts of days, fee months and amounts, each made once, and the detail rows'
+// font.
+struct ReceiptStatsView::Texts
+{
+    Cache<qint64> days;
+    Cache<int> months;
+    Cache<double> amounts;
+    QFont italic;
+    const QString none;
+
+    const QString &day(const QDate &day)
+    {
+        if (!day.isValid())
+            return none;
+        return days(day.toJulianDay(), [&day] { return day.toString(QStringLiteral("dd/MM/yyyy")); });
+    }
+    const QString &month(int month, int year)
+    {
+        return months(year * 100 + month, [month, year] {
+            QString text;
+            if (month != 0)
+                text = QString::number(month);
+            text += QLatin1Char('/');
+            if (year != 0)
+                text += QString::number(year);
+            return text;
+        });
+    }
+    const QString &amount(double value)
+    {
+        return amounts(value, [value] { return core::generalNumber(value); });
+    }
+};
+
+ReceiptStatsView::ReceiptStatsView(grid::SheetModel &grid)
+    : m_grid(grid)
+{
+}
+
+ReceiptStatsView::~ReceiptStatsView() = default;
+
 void ReceiptStatsView::SetupGridPhieu(int rights, const QString &studentCaption)
 {
     setupReceiptColumns(m_grid, rights, studentCaption, false);
@@ -51,7 +94,7 @@ void ReceiptStatsView::clear()
     m_grid.Clear();
 }
 
-void ReceiptStatsView::show(ReceiptStats stats)
+void ReceiptStatsView::begin(int receipts, qsizetype lines, const std::vector<ReceiptStatsStudent> &students)
 {
     grid::SheetModel &grid = m_grid;
     grid.setRedraw(false);
@@ -59,70 +102,63 @@ void ReceiptStatsView::show(ReceiptStats stats)
     grid.setAutoNumber(false);
     grid.Clear();
     grid.setRowCheckBoxes(true);
-    qsizetype rows = qsizetype(stats.receipts.size()) + 1;
-    for (const ReceiptStatsRow &receipt : stats.receipts)
-        rows += receipt.lines.size() == 1 ? 0 : receipt.lines.size();
-    grid.reserveRows(int(rows));
+    grid.reserveRows(int(qMin<qsizetype>(qsizetype(receipts) + lines + 1, std::numeric_limits<int>::max())));
+    m_students = &students;
+    m_totals = {};
+    m_texts = std::make_unique<Texts>();
+    m_texts->italic = grid.Font();
+    m_texts->italic.setItalic(true);
+    m_begun = true;
+}
 
-    QFont italic = grid.Font();
-    italic.setItalic(true);
-    Texts<qint64> days;
-    Texts<int> months;
-    Texts<double> amounts;
-    const QString none;
-    const auto dayText = [&days, &none](const QDate &day) -> const QString & {
-        if (!day.isValid())
-            return none;
-        return days(day.toJulianDay(), [&day] { return day.toString(QStringLiteral("dd/MM/yyyy")); });
-    };
-    const ReceiptStatsTotals totals = totalsOf(stats);
-    int number = 0;
-    for (; !stats.receipts.empty(); stats.receipts.pop_front()) {
-        const ReceiptStatsRow &receipt = stats.receipts.front();
-        const QString id = QString::number(receipt.id);
-        const int row = grid.AddRow(-1, id);
-        grid.setCellLevel(row, tkcol::TT, grid::LevelGroup);
-        grid.setCellText(row, tkcol::TT, QString::number(++number));
-        if (receipt.student >= 0) {
-            const ReceiptStatsStudent &student = stats.students[size_t(receipt.student)];
-            grid.setCellText(row, tkcol::MaSV, student.masv.isEmpty() ? student.mahs : student.masv);
-            grid.setCellText(row, tkcol::HoTen, student.name);
-            grid.setCellText(row, tkcol::Lop, student.className);
-            grid.setCellText(row, tkcol::NgaySinh, dayText(student.born));
-            grid.setCellText(row, tkcol::NoiSinh, student.place);
-        }
-        grid.setCellKey(row, tkcol::TT, receipt.mahs);
-        grid.setCellKey(row, tkcol::MaSV, receipt.cashier);
-        grid.setCellText(row, tkcol::SoCT, receipt.soct);
-        grid.setCellText(row, tkcol::NgayCT, dayText(receipt.day));
-        grid.setCellText(row, tkcol::Thang, months(receipt.year * 100 + receipt.month, [&receipt] {
-            QString text;
-            if (receipt.month != 0)
-                text = QString::number(receipt.month);
-            text += QLatin1Char('/');
-            if (receipt.year != 0)
-                text += QString::number(receipt.year);
-            return text;
-        }));
-        grid.setCellText(row, tkcol::HinhThuc, receipt.form);
-        grid.setCellText(row, tkcol::SoTien,
-                         amounts(receipt.amount, [&receipt] { return core::generalNumber(receipt.amount); }));
-        grid.setCellText(row, tkcol::NhanVien, receipt.cashier);
-        grid.setCellText(row, tkcol::GhiChu, receipt.note);
-        if (receipt.lines.size() == 1)
-            continue;
-        for (const ReceiptStatsLine &line : receipt.lines) {
-            const int child = grid.AddRow(-1, id);
-            grid.setCellLevel(child, tkcol::TT, grid::LevelDetail);
-            grid.setRowForeColor(child, kLineColour);
-            grid.setRowFont(child, italic);
-            grid.setRowHasCheckBox(child, false);
-            grid.setCellText(child, tkcol::Khoan, line.itemName);
-            grid.setCellValue(child, tkcol::SoTien, line.amount);
-            grid.setCellText(child, tkcol::GhiChu, line.note);
-        }
+void ReceiptStatsView::receipt(ReceiptStatsRow &&receipt)
+{
+    grid::SheetModel &grid = m_grid;
+    Texts &texts = *m_texts;
+    ++m_totals.receipts;
+    m_totals.amount += receipt.amount;
+    const QString id = QString::number(receipt.id);
+    const int row = grid.AddRow(-1, id);
+    grid.setCellLevel(row, tkcol::TT, grid::LevelGroup);
+    grid.setCellText(row, tkcol::TT, QString::number(m_totals.receipts));
+    if (receipt.student >= 0) {
+        const ReceiptStatsStudent &student = (*m_students)[size_t(receipt.student)];
+        grid.setCellText(row, tkcol::MaSV, student.masv.isEmpty() ? student.mahs : student.masv);
+        grid.setCellText(row, tkcol::HoTen, student.name);
+        grid.setCellText(row, tkcol::Lop, student.className);
+        grid.setCellText(row, tkcol::NgaySinh, texts.day(student.born));
+        grid.setCellText(row, tkcol::NoiSinh, student.place);
     }
+    grid.setCellKey(row, tkcol::TT, receipt.mahs);
+    grid.setCellKey(row, tkcol::MaSV, receipt.cashier);
+    grid.setCellText(row, tkcol::SoCT, receipt.soct);
+    grid.setCellText(row, tkcol::NgayCT, texts.day(receipt.day));
+    grid.setCellText(row, tkcol::Thang, texts.month(receipt.month, receipt.year));
+    grid.setCellText(row, tkcol::HinhThuc, receipt.form);
+    grid.setCellText(row, tkcol::SoTien, texts.amount(receipt.amount));
+    grid.setCellText(row, tkcol::NhanVien, receipt.cashier);
+    grid.setCellText(row, tkcol::GhiChu, receipt.note);
+    if (receipt.lines.size() == 1)
+        return;
+    for (const ReceiptStatsLine &line : std::as_const(receipt.lines)) {
+        const int child = grid.AddRow(-1, id);
+        grid.setCellLevel(child, tkcol::TT, grid::LevelDetail);
+        grid.setRowForeColor(child, kLineColour);
+        grid.setRowFont(child, texts.italic);
+        grid.setRowHasCheckBox(child, false);
+        grid.setCellText(child, tkcol::Khoan, line.itemName);
+        grid.setCellValue(child, tkcol::SoTien, line.amount);
+        grid.setCellText(child, tkcol::GhiChu, line.note);
+    }
+}
 
+void ReceiptStatsView::finish()
+{
+    grid::SheetModel &grid = m_grid;
+    if (!m_begun) {
+        static const std::vector<ReceiptStatsStudent> none;
+        begin(0, 0, none);
+    }
     // The total row as TongCong writes it: the receipts' amounts (the list fills no discount column), nothing when
     // there is no receipt.
     const int total = grid.AddRow(-1, QString());
@@ -132,14 +168,29 @@ void ReceiptStatsView::show(ReceiptStats stats)
     bold.setBold(true);
     grid.setRowFont(total, bold);
     grid.setRowHasCheckBox(total, false);
-    if (totals.receipts > 0) {
+    if (m_totals.receipts > 0) {
         for (int c = tkcol::SoTien; c <= tkcol::ConLai; ++c)
-            grid.setCellValue(total, c, c == tkcol::SoTien ? totals.amount : 0.0);
+            grid.setCellValue(total, c, c == tkcol::SoTien ? m_totals.amount : 0.0);
     }
     for (int r = 1; r <= grid.Rows(); ++r)
         grid.setRowChanged(r, false);
+    m_students = nullptr;
+    m_texts.reset();
+    m_begun = false;
     grid.setLoading(false);
     grid.setRedraw(true);
+}
+
+void ReceiptStatsView::show(ReceiptStats stats)
+{
+    qsizetype lines = 0;
+    for (const ReceiptStatsRow &receipt : stats.receipts)
+        lines += receipt.lines.size() == 1 ? 0 : receipt.lines.size();
+    begin(int(stats.receipts.size()), lines, stats.students);
+    // Each receipt's memory goes back as it is laid out.
+    for (; !stats.receipts.empty(); stats.receipts.pop_front())
+        receipt(std::move(stats.receipts.front()));
+    finish();
 }
 
 } // namespace fees
