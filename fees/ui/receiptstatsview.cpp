@@ -1,5 +1,7 @@
 #include "fees/ui/receiptstatsview.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include <QFont>
@@ -36,6 +38,52 @@ private:
     QHash<Key, QString> m_texts;
 };
 
+// The texts each receipt has alone (its number in the list, its id, its receipt number), written one after another
+// into blocks they share, each ended by a null: a year's list would otherwise take an allocation for each, three
+// times over a hundred thousand. A text shares its block as QString copies do; the last text let go frees it.
+class TextBlocks
+{
+public:
+    QString add(QStringView text)
+    {
+        if (text.isEmpty())
+            return QString();   // an empty text writes no cell
+        const qsizetype need = text.size() + 1;
+        if (!m_block.data_ptr().d_ptr() || m_used + need > m_block.size()) {
+            m_block = QString(std::max(kBlockChars, need), Qt::Uninitialized);
+            m_chars = m_block.data_ptr().data();
+            m_used = 0;
+        }
+        char16_t *at = m_chars + m_used;
+        std::copy(text.utf16(), text.utf16() + text.size(), at);
+        at[text.size()] = 0;
+        m_used += need;
+        QString::DataPointer &block = m_block.data_ptr();
+        block.d_ptr()->ref();
+        return QString(QString::DataPointer(block.d_ptr(), at, text.size()));
+    }
+    QString number(qint64 value)
+    {
+        char16_t digits[24];
+        char16_t *end = digits + std::size(digits);
+        char16_t *at = end;
+        quint64 rest = value < 0 ? 0 - quint64(value) : quint64(value);
+        do {
+            *--at = char16_t(u'0' + rest % 10);
+            rest /= 10;
+        } while (rest != 0);
+        if (value < 0)
+            *--at = u'-';
+        return add(QStringView(at, end));
+    }
+
+private:
+    static constexpr qsizetype kBlockChars = 8192;
+    QString m_block;
+    char16_t *m_chars = nullptr;   // m_block's characters, written past what its texts hold
+    qsizetype m_used = 0;
+};
+
 } // namespace
 
 // What the rows of one load share: the texts of days, fee months and amounts, each made once, and the detail rows'
@@ -45,6 +93,7 @@ struct ReceiptStatsView::Texts
     Cache<qint64> days;
     Cache<int> months;
     Cache<double> amounts;
+    TextBlocks own;
     QFont italic;
     const QString none;
 
@@ -117,10 +166,10 @@ void ReceiptStatsView::receipt(ReceiptStatsRow &&receipt)
     Texts &texts = *m_texts;
     ++m_totals.receipts;
     m_totals.amount += receipt.amount;
-    const QString id = QString::number(receipt.id);
+    const QString id = texts.own.number(receipt.id);
     const int row = grid.AddRow(-1, id);
     grid.setCellLevel(row, tkcol::TT, grid::LevelGroup);
-    grid.setCellText(row, tkcol::TT, QString::number(m_totals.receipts));
+    grid.setCellText(row, tkcol::TT, texts.own.number(m_totals.receipts));
     if (receipt.student >= 0) {
         const ReceiptStatsStudent &student = (*m_students)[size_t(receipt.student)];
         grid.setCellText(row, tkcol::MaSV, student.masv.isEmpty() ? student.mahs : student.masv);
@@ -131,7 +180,7 @@ void ReceiptStatsView::receipt(ReceiptStatsRow &&receipt)
     }
     grid.setCellKey(row, tkcol::TT, receipt.mahs);
     grid.setCellKey(row, tkcol::MaSV, receipt.cashier);
-    grid.setCellText(row, tkcol::SoCT, receipt.soct);
+    grid.setCellText(row, tkcol::SoCT, texts.own.add(receipt.soct));
     grid.setCellText(row, tkcol::NgayCT, texts.day(receipt.day));
     grid.setCellText(row, tkcol::Thang, texts.month(receipt.month, receipt.year));
     grid.setCellText(row, tkcol::HinhThuc, receipt.form);
