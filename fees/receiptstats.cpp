@@ -1,5 +1,6 @@
 #include "fees/receiptstats.h"
 
+#include <optional>
 #include <vector>
 
 #include <QHash>
@@ -297,6 +298,20 @@ core::Status LoadPhieu(core::Database &db, const ReceiptStatsFilter &filter, Rec
     };
     std::vector<Book> books;
     {
+        // PostgreSQL counts a year's receipts by book with parallel workers, which on a busy server took two to four
+        // times as long as one process scanning them: this read runs without them, in a transaction of its own (the
+        // pages below run outside one, where each page's rows go with its statement).
+        std::optional<core::Transaction> serial;
+        if (db.engine() == core::Engine::Postgres) {
+            serial.emplace(db);
+            if (!serial->started().ok())
+                return serial->started().error();
+            // A list read in one view: a report's time limit, not a save's.
+            if (core::Status longer = db.allowLongStatements(); !longer.ok())
+                return longer.error();
+            if (auto set = db.exec(QStringLiteral("SET LOCAL max_parallel_workers_per_gather = 0")); !set.ok())
+                return set.error();
+        }
         auto read = db.forEachRow(QStringLiteral("SELECT ") + book + QStringLiteral(", COUNT(*) FROM udeHocPhi h WHERE ")
                                       + sel.where + QStringLiteral(" GROUP BY ") + book + QStringLiteral(" ORDER BY ")
                                       + book,
@@ -305,6 +320,10 @@ core::Status LoadPhieu(core::Database &db, const ReceiptStatsFilter &filter, Rec
                                   });
         if (!read.ok())
             return read.error();
+        if (serial) {
+            if (core::Status committed = serial->commit(); !committed.ok())
+                return committed.error();
+        }
     }
     std::vector<ReceiptStatsStudent> students;
     if (books.empty()) {
