@@ -28,14 +28,21 @@ public:
     template<typename Make>
     const QString &operator()(const Key &key, Make make)
     {
+        // A book's receipts follow one another in time: the same day or month comes again and again in a row.
+        if (m_last && m_lastKey == key)
+            return *m_last;
         auto it = m_texts.constFind(key);
         if (it == m_texts.constEnd())
             it = m_texts.insert(key, make());
+        m_lastKey = key;
+        m_last = &*it;
         return *it;
     }
 
 private:
     QHash<Key, QString> m_texts;
+    Key m_lastKey {};
+    const QString *m_last = nullptr;   // the text of m_lastKey, taken again after each insert (which may move it)
 };
 
 // The texts each receipt has alone (its number in the list, its id, its receipt number), written one after another
@@ -91,17 +98,30 @@ private:
 struct ReceiptStatsView::Texts
 {
     Cache<qint64> days;
+    Cache<qint64> births;
+    std::vector<QString> bornOf;   // each student's birth day text, shared with the others of that day
+    std::vector<bool> bornMade;
     Cache<int> months;
     Cache<double> amounts;
     TextBlocks own;
     QFont italic;
     const QString none;
 
-    const QString &day(const QDate &day)
+    const QString &day(const QDate &day) { return dayIn(days, day); }
+    const QString &born(const ReceiptStatsStudent &student, int index)
+    {
+        QString &text = bornOf[size_t(index)];
+        if (!bornMade[size_t(index)]) {
+            text = dayIn(births, student.born);
+            bornMade[size_t(index)] = true;
+        }
+        return text;
+    }
+    const QString &dayIn(Cache<qint64> &texts, const QDate &day)
     {
         if (!day.isValid())
             return none;
-        return days(day.toJulianDay(), [&day] { return day.toString(QStringLiteral("dd/MM/yyyy")); });
+        return texts(day.toJulianDay(), [&day] { return day.toString(QStringLiteral("dd/MM/yyyy")); });
     }
     const QString &month(int month, int year)
     {
@@ -155,6 +175,8 @@ void ReceiptStatsView::begin(int receipts, qsizetype lines, const std::vector<Re
     m_students = &students;
     m_totals = {};
     m_texts = std::make_unique<Texts>();
+    m_texts->bornOf.assign(students.size(), QString());
+    m_texts->bornMade.assign(students.size(), false);
     m_texts->italic = grid.Font();
     m_texts->italic.setItalic(true);
     m_begun = true;
@@ -175,7 +197,7 @@ void ReceiptStatsView::receipt(ReceiptStatsRow &&receipt)
         grid.setCellText(row, tkcol::MaSV, student.masv.isEmpty() ? student.mahs : student.masv);
         grid.setCellText(row, tkcol::HoTen, student.name);
         grid.setCellText(row, tkcol::Lop, student.className);
-        grid.setCellText(row, tkcol::NgaySinh, texts.day(student.born));
+        grid.setCellText(row, tkcol::NgaySinh, texts.born(student, receipt.student));
         grid.setCellText(row, tkcol::NoiSinh, student.place);
     }
     grid.setCellKey(row, tkcol::TT, receipt.mahs);
