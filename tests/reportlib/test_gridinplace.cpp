@@ -183,7 +183,7 @@ TEST_P(GridInPlace, PagesLaidOutOneAtATimeAreThoseOfTheWholeCopy)
 }
 
 // Written to a PDF, the two reports read back as the same pages of text.
-TEST_P(GridInPlace, ThePdfReadsAsTheWholeCopys)
+TEST_P(GridInPlace, ThePdfReadsPageForPageAsTheCopys)
 {
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (pdftotext.isEmpty())
