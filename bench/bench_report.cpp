@@ -3,7 +3,9 @@
 // year, some 144,000 rows at 20,000 students, takes minutes a print on either side). Each PDF runs beside its
 // baseline: the same cells drawn straight into a QPdfWriter with QPainter, one bordered box per cell, the column
 // headers on every page, no layout engine. The receipt list's print also reports what it adds to the memory at
-// its peak (pages are laid out and written one at a time). The print reads no database, so it runs on SQLite.
+// its peak (pages are laid out and written one at a time), and so does a wide synthetic list of WideRows rows and
+// 16 columns (the receipt list's shape, group rows and a total row), printed once: what it adds must not grow with
+// the pages. The print reads no database, so it runs on SQLite.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -332,6 +334,107 @@ void BM_ReceiptListRawPdf(benchmark::State &state)
     state.counters["rows"] = double(printed);
 }
 
+constexpr int WideRows = 90000;
+
+// A receipt list's shape filled through the model: number, receipt, date, student code and name, class, eight
+// amounts in the money format, the collector and a note; a group row spanning the columns before every 40
+// receipts, every 300th receipt hidden, coloured rows here and there, a total row at the end.
+void fillWideList(grid::SheetModel &model, int rows)
+{
+    const struct
+    {
+        const char *key;
+        const char *header;
+        int align;
+        int width;
+    } columns[] = {{"STT", "STT", grid::AlignCentre, 40},       {"SOPHIEU", "Số phiếu", grid::AlignLeft, 70},
+                   {"NGAY", "Ngày thu", grid::AlignCentre, 70}, {"MAHS", "Mã HS", grid::AlignLeft, 70},
+                   {"HOTEN", "Họ và tên", grid::AlignLeft, 170}, {"LOP", "Lớp", grid::AlignCentre, 50},
+                   {"HOCPHI", "Học phí", grid::AlignRight, 80}, {"BANTRU", "Bán trú", grid::AlignRight, 80},
+                   {"TIENAN", "Tiền ăn", grid::AlignRight, 80}, {"XEBUS", "Xe buýt", grid::AlignRight, 80},
+                   {"DONGPHUC", "Đồng phục", grid::AlignRight, 80}, {"BHYT", "Bảo hiểm", grid::AlignRight, 80},
+                   {"MIENGIAM", "Miễn giảm", grid::AlignRight, 80}, {"TONG", "Tổng thu", grid::AlignRight, 90},
+                   {"NGUOITHU", "Người thu", grid::AlignLeft, 100}, {"GHICHU", "Ghi chú", grid::AlignLeft, 120}};
+    for (const auto &c : columns)
+        model.AddColumn(QLatin1String(c.key), QString::fromUtf8(c.header), grid::HeaderCentre, c.align, -1, c.width);
+    const QStringList family = {QStringLiteral("Nguyễn Văn"), QStringLiteral("Trần Thị"), QStringLiteral("Lê Minh"),
+                                QStringLiteral("Phạm Thu"), QStringLiteral("Đặng Quốc"), QStringLiteral("Vũ Hoàng")};
+    const QStringList given = {QStringLiteral("An"), QStringLiteral("Bình"), QStringLiteral("Cường"),
+                               QStringLiteral("Dung"), QStringLiteral("Hà"), QStringLiteral("Yến"), QStringLiteral("Đức")};
+    const QStringList amounts = {QStringLiteral("1 500 000"), QStringLiteral("650 000"), QStringLiteral("0"),
+                                 QStringLiteral("320 000"), QStringLiteral("1 913 000")};
+    grid::FillScope fill(model);
+    model.reserveRows(rows + rows / 40 + 2);
+    for (int i = 1; i <= rows; ++i) {
+        if (i % 40 == 1) {
+            const int group = model.AddRow();
+            model.setCellText(group, 2, QStringLiteral("Lớp %1A%2").arg(1 + i / 40 % 5).arg(1 + i / 200 % 4));
+            model.setCellExtraIcon(group, 2, 1000 + 15);
+            model.setCellBackColor(group, 2, 14737632);
+        }
+        const int r = model.AddRow();
+        model.setCellText(r, 1, QString::number(i));
+        model.setCellText(r, 2, QStringLiteral("PT%1").arg(i, 6, 10, QLatin1Char('0')));
+        model.setCellText(r, 3, QStringLiteral("%1/%2/2026").arg(1 + i % 28, 2, 10, QLatin1Char('0')).arg(1 + i % 8, 2, 10, QLatin1Char('0')));
+        model.setCellText(r, 4, QStringLiteral("HS%1").arg(i, 6, 10, QLatin1Char('0')));
+        model.setCellText(r, 5, family.at(i % family.size()) + QLatin1Char(' ') + given.at(i % given.size()));
+        model.setCellText(r, 6, QStringLiteral("%1A%2").arg(1 + i % 5).arg(1 + i % 4));
+        for (int c = 7; c <= 13; ++c)
+            model.setCellText(r, c, amounts.at((i + c) % amounts.size()));
+        model.setCellText(r, 14, QStringLiteral("%1 000").arg(1000 + i % 9000));
+        model.setCellText(r, 15, QStringLiteral("Lê Thị Thu"));
+        if (i % 7 == 0)
+            model.setCellText(r, 16, QStringLiteral("Nộp thay %1").arg(i));
+        if (i % 11 == 0)
+            model.setCellBackColor(r, 14, 12648447);
+        if (i % 300 == 0)
+            model.setRowVisible(r, false);
+    }
+    const int total = model.AddRow();
+    model.setCellText(total, 5, QStringLiteral("Tổng cộng"));
+    model.setCellText(total, 14, QStringLiteral("1 234 567 000"));
+    model.setSummary(true);
+}
+
+// What the wide list's print added to the memory at its peak, in megabytes; -1 until measured.
+double &wideListGrowth()
+{
+    static double grown = -1;
+    return grown;
+}
+
+// The wide list built from its grid and written to a PDF, once: what it adds to the memory at its peak.
+void BM_WideListPdf(benchmark::State &state)
+{
+    grid::SheetModel model;
+    fillWideList(model, WideRows);
+    Fixture &f = fixture();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("wide.pdf"));
+    int pages = 0;
+    for (auto _ : state) {
+        const double grown = benchbase::peakGrowthMegabytes([&] {
+            bool coSum = true;
+            const auto report = f.cls.GetTemplateReport(f.layout, &model, {}, {}, {}, {}, {}, false, {}, {}, {}, {},
+                                                        {}, {}, &coSum);
+            const core::Status written = report->writePdf(pdf, [&pages](int page, int) {
+                pages = page;
+                return true;
+            });
+            if (!written.ok())
+                pages = -1;
+        });
+        if (pages <= 0) {
+            state.SkipWithError("the PDF could not be written");
+            return;
+        }
+        wideListGrowth() = grown;
+    }
+    state.counters["rows"] = WideRows;
+    state.counters["pages"] = pages;
+    state.counters["MB"] = wideListGrowth();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -341,9 +444,16 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::RegisterBenchmark("BM_ReceiptListPdf", BM_ReceiptListPdf)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ReceiptListRawPdf", BM_ReceiptListRawPdf)->Unit(benchmark::kMillisecond);
+    // Measured once: its figure is the memory, not the time.
+    benchmark::RegisterBenchmark("BM_WideListPdf", BM_WideListPdf)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->Repetitions(1);
     const int exitCode = benchbase::runWithBaselines(
         argc, argv, {{"BM_ReportPdf", "BM_RawPdfBaseline"}, {"BM_ReceiptListPdf", "BM_ReceiptListRawPdf", 1.3}},
         [](benchbase::BaselineReporter &reporter) {
+            if (wideListGrowth() >= 0)
+                reporter.printUnder("BM_WideListPdf memory growth", wideListGrowth(), 200, "MB");
             // What one print adds to the memory at its peak, measured after the timed runs.
             const std::string name = "BM_ReceiptListPdf memory growth";
             ReceiptList *list = receiptList();

@@ -83,10 +83,14 @@ std::unique_ptr<Report> clsReport::GetTemplateReport(const QString &rptKey, cons
     const TemplateReportTexts texts {rptHeaderCenter, rptHeaderLeft, rptFieldHead, rptFieldFoot, rptFooter, mNhap,
                                      Ntext, TenBaoCao, s_arrH, s_arrWidthH, s_arrF, s_arrWidthF};
     bool total = coSum ? *coSum : false;
+    // The grid's cells are read in place while the report is built; only what prints is kept.
     std::optional<GridSnapshot> snapshot;
-    if (Grid)
-        snapshot = snapshotOf(*Grid);
-    auto report = templateReport(rptKey, std::move(snapshot), texts, total);
+    std::optional<ModelCells> cells;
+    if (Grid) {
+        snapshot = columnsOf(*Grid);
+        cells.emplace(*Grid, *snapshot);
+    }
+    auto report = templateReport(rptKey, std::move(snapshot), cells ? &*cells : nullptr, texts, total);
     if (coSum)
         *coSum = total;
     return report;
@@ -95,11 +99,12 @@ std::unique_ptr<Report> clsReport::GetTemplateReport(const QString &rptKey, cons
 std::unique_ptr<Report> clsReport::GetTemplateReport(const QString &rptKey, const GridSnapshot *Grid,
                                                      const TemplateReportTexts &texts, bool &coSum) const
 {
-    return templateReport(rptKey, Grid ? std::optional<GridSnapshot>(*Grid) : std::nullopt, texts, coSum);
+    return templateReport(rptKey, Grid ? std::optional<GridSnapshot>(*Grid) : std::nullopt, nullptr, texts, coSum);
 }
 
 std::unique_ptr<Report> clsReport::templateReport(const QString &rptKey, std::optional<GridSnapshot> snapshot,
-                                                  const TemplateReportTexts &texts, bool &coSum) const
+                                                  const GridCells *cells, const TemplateReportTexts &texts,
+                                                  bool &coSum) const
 {
     // Settings the design reads as it starts; a library without a connection uses their defaults.
     TemplateContext context;
@@ -131,7 +136,7 @@ std::unique_ptr<Report> clsReport::templateReport(const QString &rptKey, std::op
     if (tag != QLatin1String("NOHEADER"))
         rpt.addLetterhead();
     if (snapshot)
-        rpt.set_myGrid(std::move(*snapshot));
+        rpt.set_myGrid(std::move(*snapshot), cells);
     // The design holds the grid from here.
     const GridSnapshot *Grid = snapshot ? &rpt.grid() : nullptr;
     // A list always prints a title line: without one given or in the layout, the grid's report title, else
@@ -155,7 +160,7 @@ std::unique_ptr<Report> clsReport::templateReport(const QString &rptKey, std::op
     QString footer = texts.rptFieldFoot;
     const QString statistics = rpt.options().layRep_ThongKe;
     if (!statistics.isEmpty()) {
-        const RowCount counted = Grid ? countRows(*Grid, coSum) : RowCount {};
+        const RowCount counted = Grid ? countRows(*Grid, *rpt.cells(), coSum) : RowCount {};
         footer = statisticsLine(statistics, counted.shown, counted.hidden) + QLatin1Char('|') + texts.rptFieldFoot;
     }
     if (!footer.isEmpty())
@@ -180,16 +185,21 @@ std::unique_ptr<Report> clsReport::templateReport(const QString &rptKey, std::op
 
 RowCount countRows(const GridSnapshot &grid, bool totalRow)
 {
+    return countRows(grid, SnapshotCells(grid), totalRow);
+}
+
+RowCount countRows(const GridSnapshot &grid, const GridCells &cells, bool totalRow)
+{
     RowCount count;
-    const int rows = int(grid.rows.size());
+    const int rows = cells.rows();
     const int first = grid.firstColumn();
     // An auto-numbered grid numbers only its shown rows, so the number cannot tell a row from an empty one:
     // every row but the total row counts there.
     const int last = grid.autoNumber && (grid.summary || totalRow) ? rows - 1 : rows;
     for (int r = 0; r < last; ++r) {
-        if (!grid.autoNumber && grid.cell(r, first).text.isEmpty())
+        if (!grid.autoNumber && cells.text(r, first).isEmpty())
             continue;
-        ++(grid.rows[size_t(r)].visible ? count.shown : count.hidden);
+        ++(cells.rowVisible(r) ? count.shown : count.hidden);
     }
     return count;
 }

@@ -102,18 +102,15 @@ public:
     const State &state() const;
 
 private:
-    // The list report over a copy of the grid that it takes over.
+    // The list report over a copy of the grid that it takes over, its cells read from cells when given (which
+    // stay as they are while the report is built), else from the copy's rows.
     std::unique_ptr<Report> templateReport(const QString &rptKey, std::optional<GridSnapshot> snapshot,
-                                           const TemplateReportTexts &texts, bool &coSum) const;
+                                           const GridCells *cells, const TemplateReportTexts &texts,
+                                           bool &coSum) const;
 
     std::unique_ptr<State> d;
 };
 
-struct RowCount
-{
-    int shown = 0;
-    int hidden = 0;
-};
 // The rows a statistics line counts: those whose column 1 holds a text, shown or hidden by their visibility. On
 // an auto-numbered grid (whose hidden rows read no number) every row counts except the total row, which is the
 // last row when the grid's Summary or the caller's totalRow says so.

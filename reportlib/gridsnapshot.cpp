@@ -25,7 +25,7 @@ ReportFont toReportFont(const QFont &font)
 
 } // namespace
 
-GridSnapshot snapshotOf(const grid::SheetModel &grid)
+GridSnapshot columnsOf(const grid::SheetModel &grid)
 {
     GridSnapshot snap;
     snap.tag = grid.Tag();
@@ -53,6 +53,15 @@ GridSnapshot snapshotOf(const grid::SheetModel &grid)
         column.number = c;
         snap.columns.push_back(std::move(column));
     }
+    return snap;
+}
+
+GridSnapshot snapshotOf(const grid::SheetModel &grid)
+{
+    GridSnapshot snap = columnsOf(grid);
+    std::vector<int> numbers;
+    for (const GridSnapshot::Column &column : snap.columns)
+        numbers.push_back(column.number);
     const int rows = grid.Rows();
     snap.rows.reserve(size_t(rows));
     for (int r = 1; r <= rows; ++r) {
@@ -77,6 +86,64 @@ GridSnapshot snapshotOf(const grid::SheetModel &grid)
         snap.rows.push_back(std::move(row));
     }
     return snap;
+}
+
+bool SnapshotCells::rowVisible(int row) const
+{
+    return row >= 0 && row < rows() && m_grid.rows[size_t(row)].visible;
+}
+
+ModelCells::ModelCells(const grid::SheetModel &model, const GridSnapshot &columns)
+    : m_model(model)
+{
+    for (const GridSnapshot::Column &column : columns.columns)
+        m_numbers.push_back(column.number);
+}
+
+int ModelCells::rows() const
+{
+    return m_model.Rows();
+}
+
+bool ModelCells::rowVisible(int row) const
+{
+    return m_model.RowVisible(row + 1);
+}
+
+int ModelCells::number(int column) const
+{
+    // A column outside the snapshot's reads as grid column 0, which is empty.
+    return column >= 0 && column < int(m_numbers.size()) ? m_numbers[size_t(column)] : 0;
+}
+
+QString ModelCells::text(int row, int column) const
+{
+    return m_model.CellText(row + 1, number(column));
+}
+
+QString ModelCells::formattedText(int row, int column) const
+{
+    return m_model.CellFormattedText(row + 1, number(column));
+}
+
+QString ModelCells::subText(int row, int column) const
+{
+    return m_model.CellSubText(row + 1, number(column));
+}
+
+QColor ModelCells::backColor(int row, int column) const
+{
+    return toColor(m_model.CellBackColor(row + 1, number(column)));
+}
+
+ReportFont ModelCells::font(int row, int column) const
+{
+    return toReportFont(m_model.CellFont(row + 1, number(column)));
+}
+
+int ModelCells::extraIcon(int row, int column) const
+{
+    return m_model.CellExtraIcon(row + 1, number(column));
 }
 
 int GridSnapshot::firstColumn() const

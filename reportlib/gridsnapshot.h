@@ -61,5 +61,70 @@ struct TAMIVORPT_EXPORT GridSnapshot
 
 // Copies what the report reads from a grid model.
 TAMIVORPT_EXPORT GridSnapshot snapshotOf(const grid::SheetModel &grid);
+// The same without the rows: the grid's properties and columns.
+GridSnapshot columnsOf(const grid::SheetModel &grid);
+
+// The cells a list report reads while it is built, rows and columns from 0 as in GridSnapshot: a snapshot's rows,
+// or the grid model itself, read in place so that no copy of every cell is made on the way to the printed rows.
+class GridCells
+{
+public:
+    virtual ~GridCells() = default;
+    virtual int rows() const = 0;
+    virtual bool rowVisible(int row) const = 0;
+    virtual QString text(int row, int column) const = 0;
+    virtual QString formattedText(int row, int column) const = 0;
+    virtual QString subText(int row, int column) const = 0;
+    virtual QColor backColor(int row, int column) const = 0;
+    virtual ReportFont font(int row, int column) const = 0;
+    virtual int extraIcon(int row, int column) const = 0;
+};
+
+struct RowCount
+{
+    int shown = 0;
+    int hidden = 0;
+};
+// countRows (clsReport.h) over the cells read in place.
+RowCount countRows(const GridSnapshot &grid, const GridCells &cells, bool totalRow);
+
+// The rows of a snapshot, which must outlive it.
+class SnapshotCells final : public GridCells
+{
+public:
+    explicit SnapshotCells(const GridSnapshot &grid) : m_grid(grid) { }
+    int rows() const override { return int(m_grid.rows.size()); }
+    bool rowVisible(int row) const override;
+    QString text(int row, int column) const override { return m_grid.cell(row, column).text; }
+    QString formattedText(int row, int column) const override { return m_grid.cell(row, column).formattedText; }
+    QString subText(int row, int column) const override { return m_grid.cell(row, column).subText; }
+    QColor backColor(int row, int column) const override { return m_grid.cell(row, column).backColor; }
+    ReportFont font(int row, int column) const override { return m_grid.cell(row, column).font; }
+    int extraIcon(int row, int column) const override { return m_grid.cell(row, column).extraIcon; }
+
+private:
+    const GridSnapshot &m_grid;
+};
+
+// The cells of a grid model, in the column order of a snapshot's columns; the model must outlive it, unchanged.
+class ModelCells final : public GridCells
+{
+public:
+    ModelCells(const grid::SheetModel &model, const GridSnapshot &columns);
+    int rows() const override;
+    bool rowVisible(int row) const override;
+    QString text(int row, int column) const override;
+    QString formattedText(int row, int column) const override;
+    QString subText(int row, int column) const override;
+    QColor backColor(int row, int column) const override;
+    ReportFont font(int row, int column) const override;
+    int extraIcon(int row, int column) const override;
+
+private:
+    int number(int column) const;
+
+    const grid::SheetModel &m_model;
+    std::vector<int> m_numbers;  // the grid's column number of each column
+};
 
 } // namespace report

@@ -166,7 +166,7 @@ ReportFont rptTemplate::cachedCellFont() const
 {
     // The font of the second column of the third printed row stands for the list's body font.
     if (m_printedRows.size() >= 3 && m_grid.columns.size() >= 2)
-        return m_grid.cell(m_printedRows[2], 1).font;
+        return m_cells->font(m_printedRows[2], 1);
     return ReportFont {};
 }
 
@@ -204,7 +204,9 @@ void rptTemplate::PrintHeader(const QString &texts, const QString &widths)
 ReportDefinition rptTemplate::finish()
 {
     buildDetailRows();
-    // The rows hold what they print; the grid's cells go.
+    // The rows hold what they print; the grid's cells are no longer read.
+    m_cells = nullptr;
+    m_snapshotCells.reset();
     m_grid.rows = {};
     applyNationalTitle();
     applyStatisticsPicture();

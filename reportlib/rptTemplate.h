@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include <QHash>
@@ -41,8 +43,9 @@ public:
     void set_maBaocao(const QString &path);
     void set_InSub(bool on) { m_inSub = on; }
     void addLetterhead();
-    // The table: header cells, note column, cell cache. Keeps the snapshot.
-    void set_myGrid(GridSnapshot grid);
+    // The table: header cells and note column. Keeps the snapshot; its cells are read from cells when given (which
+    // must stay as they are until finish()), else from the snapshot's rows.
+    void set_myGrid(GridSnapshot grid, const GridCells *cells = nullptr);
 
     void AddTieude(const QString &caption, int fontIndex, int pos, double width = -1, double extra = -1,
                    double left = -1);
@@ -57,6 +60,8 @@ public:
 
     const grid::ReportLayoutOptions &options() const { return m_options; }
     const GridSnapshot &grid() const { return m_grid; }
+    // The grid's cells until finish(), else nullptr.
+    const GridCells *cells() const { return m_cells; }
     double printWidth() const { return m_pw; }
     bool noHeader() const { return m_noHeader; }
 
@@ -65,13 +70,16 @@ private:
     double textBoxHeight(const QString &text, const ReportFont &font, double width) const;
     ReportFont cachedCellFont() const;
     void buildHeaderCell(int column, int span, double &x, int &visibleCounter);
-    // The printed rows a column's width is measured on: its longest texts and the total row.
-    std::vector<int> measuredRows(int column) const;
+    // The printed rows a column's width is measured on: its longest texts and the total row (found once).
+    const std::vector<int> &measuredRows(int column) const;
+    std::vector<int> longestRows(int column) const;
     // Twips a column's header words and cells need on one line; longestWord gets its longest word's.
     double contentWidth(int column, double *longestWord = nullptr) const;
     // Twips a column's cells need wrapped in at most 1, 2, 3 … lines (index: lines − 1), up to the lines that
     // put each word of its texts on a line of its own.
     std::vector<double> wrappedWidths(int column) const;
+    // What a printed row shows in a column (check boxes as their marks, the second line under INSUB).
+    QString printedText(int printed, int column) const;
     double givenNameWidth(const QString &given, const ReportFont &font, QHash<QString, double> &cache) const;
     void fitColumnWidths();
     void buildDetailRows();
@@ -103,8 +111,10 @@ private:
     double m_noteWidth = 0;          // the note column's
     int m_visibleColumns = 0;
     double m_headerHeight = 0;
+    std::unique_ptr<GridCells> m_snapshotCells;  // the snapshot's rows, when no other cells were given
+    const GridCells *m_cells = nullptr;  // the grid's cells until finish()
     std::vector<int> m_printedRows;  // grid rows that print, in order
-    std::vector<std::vector<QString>> m_texts;  // cached texts per printed row and column
+    mutable std::vector<std::optional<std::vector<int>>> m_measuredRows;  // per column, while the widths are fitted
 };
 
 } // namespace report

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <QHash>
 #include <QRegularExpression>
@@ -66,6 +67,30 @@ QStringList wrapWords(const QString &text)
 
 } // namespace
 
+QString rptTemplate::printedText(int printed, int column) const
+{
+    const int r = m_printedRows[size_t(printed)];
+    const GridSnapshot::Column &col = m_grid.columns[size_t(column)];
+    if (!col.visible)
+        return {};
+    const QString text = m_cells->text(r, column);
+    if (text.isEmpty())
+        return {};
+    if (isCheckBox(col.type)) {
+        if (col.key.toUpper() == QLatin1String("GIOITINH"))
+            return text == QLatin1String("1") ? QStringLiteral("Nam") : QStringLiteral("Nữ");
+        return text == QLatin1String("1") ? QStringLiteral("x") : QString();
+    }
+    if (text == QLatin1String("0"))
+        return QStringLiteral("0");
+    if (m_inSub) {
+        const QString sub = m_cells->subText(r, column);
+        if (!sub.isEmpty())
+            return m_cells->formattedText(r, column) + QLatin1Char('\n') + sub;
+    }
+    return m_cells->formattedText(r, column);
+}
+
 const GridSnapshot::Cell &GridSnapshot::cell(int row, int column) const
 {
     static const Cell empty;
@@ -74,48 +99,33 @@ const GridSnapshot::Cell &GridSnapshot::cell(int row, int column) const
     return rows[size_t(row)].cells[size_t(column)];
 }
 
-void rptTemplate::set_myGrid(GridSnapshot grid)
+void rptTemplate::set_myGrid(GridSnapshot grid, const GridCells *cells)
 {
     m_grid = std::move(grid);
     m_hasGrid = true;
+    if (!cells) {
+        m_snapshotCells = std::make_unique<SnapshotCells>(m_grid);
+        cells = m_snapshotCells.get();
+    }
+    m_cells = cells;
     const grid::ReportLayoutOptions &o = m_options;
     m_def.columnHeader.repeatOnEveryPage = !o.layRep_InlapTieuDe;
     m_noHeader = m_grid.tag == QLatin1String("NOHEADER");
     const auto &columns = m_grid.columns;
 
-    // Cell cache: what prints is read once, here.
     m_printedRows.clear();
-    m_texts.clear();
-    for (int r = 0; r < int(m_grid.rows.size()); ++r) {
-        if (!m_grid.rows[size_t(r)].visible)
-            continue;
-        m_printedRows.push_back(r);
-        std::vector<QString> texts(columns.size());
-        for (int c = 0; c < int(columns.size()); ++c) {
-            const GridSnapshot::Column &column = columns[size_t(c)];
-            const GridSnapshot::Cell &cell = m_grid.cell(r, c);
-            if (!column.visible || cell.text.isEmpty())
-                continue;
-            if (isCheckBox(column.type)) {
-                if (column.key.toUpper() == QLatin1String("GIOITINH"))
-                    texts[size_t(c)] = cell.text == QLatin1String("1") ? QStringLiteral("Nam") : QStringLiteral("Nữ");
-                else if (cell.text == QLatin1String("1"))
-                    texts[size_t(c)] = QStringLiteral("x");
-            } else if (cell.text == QLatin1String("0")) {
-                texts[size_t(c)] = QStringLiteral("0");
-            } else if (!cell.subText.isEmpty() && m_inSub) {
-                texts[size_t(c)] = cell.formattedText + QLatin1Char('\n') + cell.subText;
-            } else {
-                texts[size_t(c)] = cell.formattedText;
-            }
-        }
-        m_texts.push_back(std::move(texts));
+    const int rows = m_cells->rows();
+    for (int r = 0; r < rows; ++r) {
+        if (m_cells->rowVisible(r))
+            m_printedRows.push_back(r);
     }
 
     m_visibleColumns = 0;
     for (const GridSnapshot::Column &column : columns)
         m_visibleColumns += column.visible ? 1 : 0;
+    m_measuredRows = {};
     fitColumnWidths();
+    m_measuredRows = {};
 
     // Header cells.
     const double designHeight = toDouble(o.Rep_TDeHight, 0);
@@ -159,27 +169,39 @@ double rptTemplate::givenNameWidth(const QString &given, const ReportFont &font,
     return *it;
 }
 
-std::vector<int> rptTemplate::measuredRows(int column) const
+const std::vector<int> &rptTemplate::measuredRows(int column) const
+{
+    if (m_measuredRows.size() != m_grid.columns.size())
+        m_measuredRows.assign(m_grid.columns.size(), {});
+    std::optional<std::vector<int>> &measured = m_measuredRows[size_t(column)];
+    if (!measured)
+        measured = longestRows(column);
+    return *measured;
+}
+
+std::vector<int> rptTemplate::longestRows(int column) const
 {
     // The width of a text follows its length closely, so the longest texts of the column are the ones measured.
     const int printed = int(m_printedRows.size());
-    std::vector<int> candidates;
+    std::vector<std::pair<qsizetype, int>> candidates;  // (length, printed row)
     for (int p = 0; p < printed; ++p) {
-        if (!m_texts[size_t(p)][size_t(column)].isEmpty()
-            && m_grid.cell(m_printedRows[size_t(p)], column).extraIcon <= 1000) // not a heading across columns
-            candidates.push_back(p);
+        const qsizetype length = printedText(p, column).size();
+        if (length > 0 && m_cells->extraIcon(m_printedRows[size_t(p)], column) <= 1000) // not a heading across columns
+            candidates.emplace_back(length, p);
     }
-    const auto longer = [&](int a, int b) {
-        return m_texts[size_t(a)][size_t(column)].size() > m_texts[size_t(b)][size_t(column)].size();
-    };
+    const auto longer = [](const auto &a, const auto &b) { return a.first > b.first; };
     if (candidates.size() > kMeasuredTexts) {
         std::nth_element(candidates.begin(), candidates.begin() + kMeasuredTexts, candidates.end(), longer);
         candidates.resize(kMeasuredTexts);
     }
+    std::vector<int> rows;
+    rows.reserve(candidates.size() + 1);
+    for (const auto &candidate : candidates)
+        rows.push_back(candidate.second);
     const bool totalRow = m_coSum || m_grid.summary;
-    if (totalRow && printed > 0 && !m_texts[size_t(printed - 1)][size_t(column)].isEmpty())
-        candidates.push_back(printed - 1); // printed bold
-    return candidates;
+    if (totalRow && printed > 0 && !printedText(printed - 1, column).isEmpty())
+        rows.push_back(printed - 1); // printed bold
+    return rows;
 }
 
 double rptTemplate::contentWidth(int column, double *longestWord) const
@@ -200,10 +222,10 @@ double rptTemplate::contentWidth(int column, double *longestWord) const
     // The cells print on one line, as the screen shows them.
     const int printed = int(m_printedRows.size());
     const bool totalRow = m_coSum || m_grid.summary;
-    const std::vector<int> candidates = measuredRows(column);
+    const std::vector<int> &candidates = measuredRows(column);
     for (const int p : candidates) {
-        const QString &text = m_texts[size_t(p)][size_t(column)];
-        ReportFont font = m_grid.cell(m_printedRows[size_t(p)], column).font;
+        const QString text = printedText(p, column);
+        ReportFont font = m_cells->font(m_printedRows[size_t(p)], column);
         if (totalRow && p == printed - 1)
             font.bold = true;
         QString given;
@@ -235,8 +257,8 @@ std::vector<double> rptTemplate::wrappedWidths(int column) const
     std::vector<double> widest; // per lines − 1, the widest text's width at that many lines
     QSet<QString> seen;
     for (const int p : measuredRows(column)) {
-        const QString &text = m_texts[size_t(p)][size_t(column)];
-        ReportFont font = m_grid.cell(m_printedRows[size_t(p)], column).font;
+        const QString text = printedText(p, column);
+        ReportFont font = m_cells->font(m_printedRows[size_t(p)], column);
         if (totalRow && p == printed - 1)
             font.bold = true;
         if (seen.contains(text + (font.bold ? u'b' : u'-')))
@@ -543,7 +565,7 @@ void rptTemplate::buildDetailRows()
     auto rows = std::make_shared<ListRows>();
     rows->rowHeight = std::round(toDouble(o.Rep_RowHight, 5) * kTwipsPerMm);
     rows->totalRow = m_coSum;
-    rows->gridRows = int(m_grid.rows.size());
+    rows->gridRows = m_cells->rows();
     rows->whiteCells = o.layRep_maunoidung;
     rows->note = o.Rep_GhiChu;
     rows->noteWidth = m_noteWidth;
@@ -570,22 +592,21 @@ void rptTemplate::buildDetailRows()
     for (int p = 0; p < printed; ++p) {
         const int g = m_printedRows[size_t(p)];
         const bool totalRow = m_coSum && p == printed - 1;
-        std::vector<QString> &texts = m_texts[size_t(p)];
         ListRows::Row row;
         row.texts.reserve(shown.size());
         row.styles.reserve(shown.size());
         for (int j = 0; j < int(shown.size()); ++j) {
             const int c = shown[size_t(j)];
-            const GridSnapshot::Cell &cell = m_grid.cell(g, c);
-            row.styles.push_back(rows->styleIndex(ListRows::Style {cell.font, cell.backColor, cell.extraIcon}));
-            QString text = std::move(texts[size_t(c)]);
+            const ListRows::Style style {m_cells->font(g, c), m_cells->backColor(g, c), m_cells->extraIcon(g, c)};
+            row.styles.push_back(rows->styleIndex(style));
+            QString text = printedText(p, c);
             // A cell that opens a merge is a heading across columns, not a name.
-            if (names[size_t(c)] && !totalRow && cell.extraIcon <= 1000) {
+            if (names[size_t(c)] && !totalRow && style.extraIcon <= 1000) {
                 QString givenName;
                 text = core::TachHoTen(text, givenName, m_context.splitNames);
                 if (!givenName.isEmpty()) {
                     // The font the cell prints in (a name is not printed smaller, and this is no total row).
-                    ReportFont font = cell.font;
+                    ReportFont font = style.font;
                     if (m_colFontScale[size_t(c)] < 1)
                         font.size = std::floor(font.size * m_colFontScale[size_t(c)] * 4) / 4;
                     const double w = m_colWidth[size_t(c)];
@@ -604,10 +625,8 @@ void rptTemplate::buildDetailRows()
             }
             row.texts.push_back(std::move(text));
         }
-        texts = {};
         rows->add(std::move(row));
     }
-    m_texts = {};
     rows->forceFamily(QStringLiteral("Times New Roman"));
     m_def.rowSource = std::move(rows);
 }
