@@ -1,5 +1,6 @@
 #include "core/database.h"
 
+#include <algorithm>
 #include <memory>
 
 #include <QFile>
@@ -484,9 +485,10 @@ Status Database::open(const ConnectionSettings &settings)
             q.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
             // A school's file runs to a few hundred megabytes and a year's list reads much of it: SQLite's own
             // cache of 2 MB would read it from the file again at every load. The pages are mapped rather than
-            // copied where the file allows it; the cache keeps what the mapping does not serve.
+            // copied, the whole file as it stands when the connection opens (an index of the annual debt lies past
+            // a fixed 256 MB); the cache keeps what the mapping does not serve.
             q.exec(QStringLiteral("PRAGMA cache_size = -%1").arg(kSqliteCacheKilobytes));
-            q.exec(QStringLiteral("PRAGMA mmap_size = %1").arg(kSqliteMapBytes));
+            q.exec(QStringLiteral("PRAGMA mmap_size = %1").arg(sqliteMapBytes(QFileInfo(settings.sqliteFile).size())));
         }
     } else {
         {
@@ -505,6 +507,13 @@ Status Database::open(const ConnectionSettings &settings)
         }
     }
     return {};
+}
+
+qint64 Database::sqliteMapBytes(qint64 fileBytes)
+{
+    const qint64 wanted = std::max<qint64>(fileBytes, 0) + std::max<qint64>(fileBytes, 0) / 2;
+    const qint64 steps = std::max<qint64>(1, (wanted + kSqliteMapStepBytes - 1) / kSqliteMapStepBytes);
+    return std::min(kSqliteMapLimitBytes, steps * kSqliteMapStepBytes);
 }
 
 void Database::registerSqliteExtensions()

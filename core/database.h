@@ -143,9 +143,14 @@ class Database
 {
 public:
     static constexpr int kReopenIntervalMs = 3000;
-    // The page cache and the memory map of an SQLite file, sized for a school's file.
+    // The page cache of an SQLite file, sized for a school's file.
     static constexpr int kSqliteCacheKilobytes = 64 * 1024;
-    static constexpr qint64 kSqliteMapBytes = qint64(256) * 1024 * 1024;
+    // The memory map of an SQLite file of fileBytes: the file and half again (it grows while it is open), in steps
+    // of kSqliteMapStepBytes, at least one step and at most SQLite's own limit. A year's list then reads the
+    // indexes of a big school from the map rather than copying them page by page into the cache.
+    static constexpr qint64 kSqliteMapStepBytes = qint64(256) * 1024 * 1024;
+    static constexpr qint64 kSqliteMapLimitBytes = 0x7fff0000;
+    static qint64 sqliteMapBytes(qint64 fileBytes);
 
     explicit Database(QString connectionName = QStringLiteral("tamivo"));
     ~Database();

@@ -855,6 +855,31 @@ TEST_F(SqliteFileTest, KeptStatementsFollowAnotherWorkstationsSchemaChange)
     EXPECT_EQ(after.value().text(0, 1), QStringLiteral("x"));
 }
 
+// The map of a school's file holds the file and half again, in whole steps, between one step and SQLite's limit.
+TEST(SqliteMap, SizedForTheFile)
+{
+    constexpr qint64 MB = 1024 * 1024;
+    constexpr qint64 step = core::Database::kSqliteMapStepBytes;
+    struct Case
+    {
+        qint64 file, map;
+    };
+    const Case cases[] = {
+        {0, step},                                         // a file not made yet
+        {-1, step},                                        // a size not known
+        {100 * MB, step},                                  // 150 MB fits one step
+        {step * 2 / 3, step},                              // exactly one step with its room
+        {step * 2 / 3 + 4096, 2 * step},                   // a page past it takes the next
+        {491 * MB, 3 * step},                              // a big school's year: 737 MB
+        {1200 * MB, core::Database::kSqliteMapLimitBytes}, // past SQLite's limit
+        {qint64(64) * 1024 * MB, core::Database::kSqliteMapLimitBytes},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(core::Database::sqliteMapBytes(c.file), c.map);
+    }
+}
+
 // A school's file gets a page cache and a memory map of its size on every connection, and stays in WAL mode, so
 // that another workstation's connection reads beside a writer.
 TEST_F(SqliteFileTest, FileGetsACacheAndAMapForASchool)
@@ -864,7 +889,8 @@ TEST_F(SqliteFileTest, FileGetsACacheAndAMapForASchool)
     for (core::Database *db : {&first, &second}) {
         EXPECT_EQ(db->scalar(QStringLiteral("PRAGMA cache_size")).value().toLongLong(),
                   -qint64(core::Database::kSqliteCacheKilobytes));
-        EXPECT_EQ(db->scalar(QStringLiteral("PRAGMA mmap_size")).value().toLongLong(), core::Database::kSqliteMapBytes);
+        EXPECT_EQ(db->scalar(QStringLiteral("PRAGMA mmap_size")).value().toLongLong(),
+                  core::Database::kSqliteMapStepBytes);
         EXPECT_EQ(db->scalar(QStringLiteral("PRAGMA journal_mode")).value().toString(), QStringLiteral("wal"));
     }
     core::Transaction writing(first);
@@ -877,4 +903,26 @@ TEST_F(SqliteFileTest, FileGetsACacheAndAMapForASchool)
     EXPECT_EQ(seen, 0) << "the write is not committed yet";
     ASSERT_TRUE(writing.commit().ok());
     EXPECT_EQ(second.scalar(QStringLiteral("SELECT COUNT(*) FROM t_saves")).value().toInt(), 1);
+}
+
+// The map follows the file as it stands when the connection opens: a file grown past one step is mapped whole on
+// the next connection, and on a reconnect of the same one. The file is grown sparse past its last page, which
+// SQLite leaves alone.
+TEST_F(SqliteFileTest, MapFollowsTheFileOnEveryConnection)
+{
+    ASSERT_TRUE(first.exec(QStringLiteral("INSERT INTO t_saves (who) VALUES ('first')")).ok());
+    first.close();
+    const qint64 grown = core::Database::kSqliteMapStepBytes;   // with its room, two steps
+    {
+        QFile file(settings.sqliteFile);
+        ASSERT_TRUE(file.resize(grown));
+    }
+    core::Database second(QStringLiteral("sqlite_grown"));
+    ASSERT_TRUE(second.open(settings).ok());
+    ASSERT_TRUE(first.open(settings).ok());
+    for (core::Database *db : {&first, &second}) {
+        EXPECT_EQ(db->scalar(QStringLiteral("PRAGMA mmap_size")).value().toLongLong(),
+                  2 * core::Database::kSqliteMapStepBytes);
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT who FROM t_saves")).value().toString(), QStringLiteral("first"));
+    }
 }
