@@ -69,6 +69,15 @@ struct ListRead
     std::function<bool(core::Database &)> run;   // false when the read failed
 };
 
+// Takes the cash book's rows and keeps none.
+struct NoCashBookRows final : stock_cash::CashBookSink
+{
+    void begin(const QList<stock_cash::FeeItem> &, double, qsizetype) override { }
+    void day(const QDate &, double, bool) override { }
+    void movement(const stock_cash::CashBookEntry &) override { }
+    void end(const stock_cash::CashBookTotals &) override { }
+};
+
 stock_cash::Period september()
 {
     stock_cash::Period p;
@@ -381,7 +390,8 @@ TEST_P(ListPlanTest, TheCashBookReadsItsReceiptLinesFromTheIndexAlone)
                                                             {QStringLiteral("sotien"), 1500000.0}})
                     .ok());
     const ListRead read {"cash book of a month", [](core::Database &db) {
-                             return stock_cash::LoadSoQuy(db, september(), QStringLiteral("0"), true).ok();
+                             NoCashBookRows rows;
+                             return stock_cash::LoadSoQuy(db, september(), QStringLiteral("0"), true, rows).ok();
                          }};
     QStringList lines;
     for (const QString &sql : selectsOf(db(), read)) {
