@@ -151,6 +151,22 @@ private:
     std::vector<Line> m_lines;
 };
 
+// The names of the students who paid in the period, by code, each read once: a student pays several times a year,
+// and his receipts share the name's characters. A receipt's student looked up in the read itself was a search of
+// the student table per receipt.
+core::Result<QHash<QString, QString>> readPayers(core::Database &db, const DateCondition &inside, const QString &form,
+                                                 const core::Params &params)
+{
+    QHash<QString, QString> names;
+    auto read = db.forEachRow(QStringLiteral("SELECT s.MaHS, s.HoTen FROM udeHosoSV s WHERE s.MaHS IN"
+                                             " (SELECT h.mahs FROM udeHocPhi h WHERE ")
+                                  + inside.sql + form + QLatin1Char(')'),
+                              params, [&](const core::RowReader &r) { names.insert(r.text(0), r.text(1)); });
+    if (!read.ok())
+        return read.error();
+    return names;
+}
+
 // Hands the book to its sink in order: the days as the receipts reach them, each day's vouchers after its receipts,
 // the days without a movement between, and the running balance and totals as it goes.
 class BookWriter
@@ -304,21 +320,23 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
                period.first.daysTo(period.end) + movements);
     BookWriter book(sink, period, vouchers.value(), totals, opening.value());
     // The receipts come in the book's order, each into its row as it is read; nothing of them is kept here.
-    enum { Id, Date, Soct, Amount, Name };
+    auto payers = readPayers(db, inside, form, params);
+    if (!payers.ok())
+        return payers.error();
+    const QHash<QString, QString> &names = payers.value();
+    enum { Id, Date, Soct, Amount, Code };
     CashBookEntry entry;
     entry.group = CashGroup::Tuition;
     entry.kindText = QStringLiteral("Thu học phí");
-    // A student pays several times a year: the receipts of one share the name's characters.
-    QSet<QString> names;
     DateColumn dates;
-    auto read = db.forEachRow(QStringLiteral("SELECT h.ID, h.ngayCT, h.soct, h.SoTien, s.HoTen FROM udeHocPhi h"
-                                             " LEFT JOIN udeHosoSV s ON s.MaHS = h.mahs WHERE ")
+    // In the book's order from the index of dates and numbers, which holds every column read.
+    auto read = db.forEachRow(QStringLiteral("SELECT h.ID, h.ngayCT, h.soct, h.SoTien, h.mahs FROM udeHocPhi h WHERE ")
                                   + inside.sql + form + QStringLiteral(" ORDER BY h.ngayCT, h.soct")
                                   + db.dialect().collateBinary() + QStringLiteral(", h.ID"),
                               params, [&](const core::RowReader &r) {
                                   entry.id = r.value(Id).toLongLong();
                                   entry.soct = r.text(Soct);
-                                  entry.description = *names.insert(r.text(Name));
+                                  entry.description = names.value(r.text(Code));
                                   entry.amount = r.value(Amount).toDouble();
                                   lines.amountsOf(entry.id, entry.feeAmounts, totals.fees);
                                   book.receipt(dates(r.value(Date)), entry);
