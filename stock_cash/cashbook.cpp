@@ -277,8 +277,12 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
                                        bool withFeeBreakdown, CashBookSink &sink)
 {
     CashBookTotals totals;
-    if (!period.isValid())
+    if (!period.isValid()) {
+        // No day to list: the opening and closing alone.
+        sink.begin({}, 0, 0);
+        sink.end(totals);
         return totals;
+    }
     auto items = loadFeeItems(db);
     if (!items.ok())
         return items.error();

@@ -243,6 +243,8 @@ TEST_P(CashBookTest, TheRowsComeToTheSinkInTheBooksOrderWithTheBalanceRunningAcr
             expected << QString::fromLatin1(call);
         EXPECT_EQ(book.calls, expected);
     }
+    // A period that names no day (an item out of range) hands the opening and the closing alone, as the window shows.
+    EXPECT_EQ(load(periodOfItem(19, 2025)).calls, (QStringList {QStringLiteral("begin 0"), QStringLiteral("end 0")}));
     // A month of days without one movement still hands every day, each with the opening till.
     const CashBook quiet = load(periodOfItem(5, 2025));
     ASSERT_EQ(quiet.days.size(), 30);
