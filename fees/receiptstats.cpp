@@ -1,5 +1,6 @@
 #include "fees/receiptstats.h"
 
+#include <optional>
 #include <vector>
 
 #include <QHash>
@@ -282,24 +283,56 @@ QMap<QString, double> amountsByItem(const ReceiptStats &stats)
     return out;
 }
 
-core::Result<ReceiptStats> LoadPhieu(core::Database &db, const ReceiptStatsFilter &filter, core::ProgressSink *progress)
+core::Status LoadPhieu(core::Database &db, const ReceiptStatsFilter &filter, ReceiptStatsSink &sink,
+                       core::ProgressSink *progress)
 {
     const Selection sel = receiptSelection(db.dialect(), filter);
     const QString book = QStringLiteral("h.Quyen") + db.dialect().collateBinary();
     // The books of the receipts in the list's order and how many receipts each holds; the receipts are read a few
-    // books at a time below, so a year of the whole school never stands in memory twice (the driver's and ours).
-    auto books = db.query(QStringLiteral("SELECT ") + book + QStringLiteral(", COUNT(*) FROM udeHocPhi h WHERE ")
-                              + sel.where + QStringLiteral(" GROUP BY ") + book + QStringLiteral(" ORDER BY ") + book,
-                          sel.params);
-    if (!books.ok())
-        return books.error();
-    const core::QueryResult &b = books.value();
-    ReceiptStats stats;
-    if (b.isEmpty())
-        return stats;
+    // books at a time below, so a year of the whole school never stands in the driver whole.
+    struct Book
+    {
+        QString code;
+        bool none = false;   // the receipts of no book
+        int receipts = 0;
+    };
+    std::vector<Book> books;
+    {
+        // PostgreSQL counts a year's receipts by book with parallel workers, which on a busy server took two to four
+        // times as long as one process scanning them: this read runs without them, in a transaction of its own (the
+        // pages below run outside one, where each page's rows go with its statement).
+        std::optional<core::Transaction> serial;
+        if (db.engine() == core::Engine::Postgres) {
+            serial.emplace(db);
+            if (!serial->started().ok())
+                return serial->started().error();
+            // A list read in one view: a report's time limit, not a save's.
+            if (core::Status longer = db.allowLongStatements(); !longer.ok())
+                return longer.error();
+            if (auto set = db.exec(QStringLiteral("SET LOCAL max_parallel_workers_per_gather = 0")); !set.ok())
+                return set.error();
+        }
+        auto read = db.forEachRow(QStringLiteral("SELECT ") + book + QStringLiteral(", COUNT(*) FROM udeHocPhi h WHERE ")
+                                      + sel.where + QStringLiteral(" GROUP BY ") + book + QStringLiteral(" ORDER BY ")
+                                      + book,
+                                  sel.params, [&](const core::RowReader &r) {
+                                      books.push_back({r.text(0), r.isNull(0), r.value(1).toInt()});
+                                  });
+        if (!read.ok())
+            return read.error();
+        if (serial) {
+            if (core::Status committed = serial->commit(); !committed.ok())
+                return committed.error();
+        }
+    }
+    std::vector<ReceiptStatsStudent> students;
+    if (books.empty()) {
+        sink.begin(0, 0, students);
+        return {};
+    }
     int receipts = 0;
-    for (int i = 0; i < b.size(); ++i)
-        receipts += b.value(i, 1).toInt();
+    for (const Book &b : books)
+        receipts += b.receipts;
 
     // The students of the receipts, each once: of a few pages' worth, those with a receipt listed; of more, every
     // student of the node, which costs less than finding the listed receipts a second time. A student without a
@@ -316,13 +349,14 @@ core::Result<ReceiptStats> LoadPhieu(core::Database &db, const ReceiptStatsFilte
                 + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))),
             sel.params, [&](const core::RowReader &r) {
                 if (!r.isNull(2))
-                    stats.students.push_back({r.text(0), r.text(1), r.text(2), dayOf(r.value(3)), r.text(4), {}});
+                    students.push_back({r.text(0), r.text(1), r.text(2), dayOf(r.value(3)), r.text(4), {}});
             });
         if (!read.ok())
             return read.error();
     }
     const bool readLines = filter.details && filter.itemMode != ReceiptStatsFilter::Items::One;
     QHash<qint64, QList<ReceiptStatsLine>> byReceipt;
+    qsizetype lineCount = 0;
     if (readLines) {
         core::Params params = sel.params;
         QString itemTest;
@@ -341,19 +375,20 @@ core::Result<ReceiptStats> LoadPhieu(core::Database &db, const ReceiptStatsFilte
                                    });
         if (!lines.ok())
             return lines.error();
+        lineCount = lines.value();
     }
 
-    // The class, payment form and place names, read as codes first appear.
+    // The class and place names, read for the students' codes; the payment forms' names, of the catalogue read
+    // whole (a few hundred items), so that each receipt leaves the read named.
     Names classes(QStringLiteral("SELECT malop, tenlop FROM udeLop WHERE malop"));
-    Names forms(QStringLiteral("SELECT ma, ten FROM udeTieuthuc WHERE ma"));
     Names places(QStringLiteral("SELECT madp, TenDP FROM udeDiaPhuong WHERE madp"));
     QHash<QString, int> studentAt;          // mahs -> place in students
     {
-        studentAt.reserve(qsizetype(stats.students.size()));
+        studentAt.reserve(qsizetype(students.size()));
         QSet<QString> placeCodes;
         QString wantedClass;
-        for (size_t i = 0; i < stats.students.size(); ++i) {
-            const ReceiptStatsStudent &t = stats.students[i];
+        for (size_t i = 0; i < students.size(); ++i) {
+            const ReceiptStatsStudent &t = students[i];
             studentAt.insert(t.mahs, int(i));
             if (QStringView(t.mahs).left(10) != wantedClass) {
                 wantedClass = t.mahs.left(10);
@@ -373,7 +408,7 @@ core::Result<ReceiptStats> LoadPhieu(core::Database &db, const ReceiptStatsFilte
         // Each student's place as its full name and class name, each made once.
         QHash<QString, QString> placeTexts;
         QString lastClass, lastClassName;
-        for (ReceiptStatsStudent &t : stats.students) {
+        for (ReceiptStatsStudent &t : students) {
             auto shown = placeTexts.constFind(t.place);
             if (shown == placeTexts.constEnd())
                 shown = placeTexts.insert(t.place, placeName(t.place, places(t.place), places(t.place.left(4)),
@@ -386,23 +421,33 @@ core::Result<ReceiptStats> LoadPhieu(core::Database &db, const ReceiptStatsFilte
             t.className = lastClassName;
         }
     }
+    QHash<QString, QString> forms;
+    {
+        auto read = db.forEachRow(QStringLiteral("SELECT ma, ten FROM udeTieuthuc"), {},
+                                  [&](const core::RowReader &r) { forms.insert(r.text(0), r.text(1)); });
+        if (!read.ok())
+            return read.error();
+    }
 
+    sink.begin(receipts, lineCount, students);
     QSet<QString> texts;                    // cashiers and books, kept once each
     QString lastCashier, lastBook;
+    QString formCode, formName;
+    bool formRead = false;
     LoadProgress bar(progress, receipts);
-    for (int first = 0; first < b.size();) {
+    for (size_t first = 0; first < books.size();) {
         // Whole books up to a page's worth of receipts (a larger book alone).
         core::Params params = sel.params;
         QStringList codes;
         bool noBook = false;
-        int last = first;
-        for (int count = 0; last < b.size() && (last == first || count + b.value(last, 1).toInt() <= kPageRows);
+        size_t last = first;
+        for (int count = 0; last < books.size() && (last == first || count + books[last].receipts <= kPageRows);
              ++last) {
-            count += b.value(last, 1).toInt();
-            if (b.value(last, 0).isNull())
+            count += books[last].receipts;
+            if (books[last].none)
                 noBook = true;
             else
-                codes << b.text(last, 0);
+                codes << books[last].code;
         }
         first = last;
         QStringList in;
@@ -411,11 +456,6 @@ core::Result<ReceiptStats> LoadPhieu(core::Database &db, const ReceiptStatsFilte
                     + QLatin1Char(')');
         if (noBook)
             in << QStringLiteral("h.Quyen IS NULL");
-        // A payment form first met here is named once the page is read (its name is read with the others new to
-        // the page).
-        QString formCode, formName;
-        bool formKnown = false;
-        std::vector<std::pair<size_t, QString>> unnamedForms;   // (receipt, form code)
         const ReceiptStatsStudent *student = nullptr;
         int studentIndex = -1;
         auto page = db.forEachRow(
@@ -423,13 +463,13 @@ core::Result<ReceiptStats> LoadPhieu(core::Database &db, const ReceiptStatsFilte
                 + QStringLiteral(") ORDER BY ") + book + QStringLiteral(", h.So, h.ID"),
             params, [&](const core::RowReader &r) {
                 bar.step();
-                ReceiptStatsRow &row = stats.receipts.emplace_back();
+                ReceiptStatsRow row;
                 row.id = r.value(RId).toLongLong();
                 const QString mahs = r.text(RMahs);
                 if (!student || student->mahs != mahs) {
                     const auto known = studentAt.constFind(mahs);
                     studentIndex = known == studentAt.constEnd() ? -1 : *known;
-                    student = studentIndex < 0 ? nullptr : &stats.students[size_t(studentIndex)];
+                    student = studentIndex < 0 ? nullptr : &students[size_t(studentIndex)];
                 }
                 row.student = studentIndex;
                 row.mahs = student ? student->mahs : mahs;
@@ -443,32 +483,42 @@ core::Result<ReceiptStats> LoadPhieu(core::Database &db, const ReceiptStatsFilte
                 row.day = dayOf(r.value(RNgayCT));
                 row.month = r.value(RDot).toInt();
                 row.year = r.value(RNam).toInt();
-                if (const QString code = r.text(RHinhThuc); !formKnown || code != formCode) {
+                if (const QString code = r.text(RHinhThuc); !formRead || code != formCode) {
                     formCode = code;
-                    formKnown = forms.knows(code);
-                    formName = forms(code);
+                    formName = forms.value(code);
+                    formRead = true;
                 }
-                if (formKnown)
-                    row.form = formName;
-                else
-                    unnamedForms.push_back({stats.receipts.size() - 1, formCode});
+                row.form = formName;
                 row.amount = r.value(RSoTien).toDouble();
                 row.note = r.text(RGhiChu);
                 if (readLines) {
                     if (const auto own = byReceipt.find(row.id); own != byReceipt.end())
                         row.lines = std::move(*own);
                 }
+                sink.receipt(std::move(row));
             });
         if (!page.ok())
             return page.error();
-        for (const auto &[at, code] : unnamedForms)
-            forms.want(code);
-        if (core::Status st = forms.read(db); !st.ok())
-            return st.error();
-        for (const auto &[at, code] : unnamedForms)
-            stats.receipts[at].form = forms(code);
     }
-    return stats;
+    return {};
+}
+
+core::Result<ReceiptStats> LoadPhieu(core::Database &db, const ReceiptStatsFilter &filter, core::ProgressSink *progress)
+{
+    // Keeps what the read hands over.
+    class Kept final : public ReceiptStatsSink
+    {
+    public:
+        void begin(int, qsizetype, const std::vector<ReceiptStatsStudent> &students) override
+        {
+            stats.students = students;
+        }
+        void receipt(ReceiptStatsRow &&row) override { stats.receipts.push_back(std::move(row)); }
+        ReceiptStats stats;
+    } kept;
+    if (core::Status read = LoadPhieu(db, filter, kept, progress); !read.ok())
+        return read.error();
+    return std::move(kept.stats);
 }
 
 } // namespace fees

@@ -135,10 +135,27 @@ QMap<int, double> amountsByMonth(const ReceiptStats &stats);
 // The read lines' amounts summed by item code (empty without details).
 QMap<QString, double> amountsByItem(const ReceiptStats &stats);
 
+// Where LoadPhieu hands the receipts as the driver reads them, so that no list of a year's receipts stands beside
+// the one who lays them out.
+class ReceiptStatsSink
+{
+public:
+    virtual ~ReceiptStatsSink() = default;
+    // Once, before any receipt (also when none follows): how many receipts and read lines follow, and the
+    // students the receipts point at, which stand until the read ends.
+    virtual void begin(int receipts, qsizetype lines, const std::vector<ReceiptStatsStudent> &students) = 0;
+    // Each receipt in the list's order, with its lines; the row is the sink's to take apart.
+    virtual void receipt(ReceiptStatsRow &&row) = 0;
+};
+
 // LoadPhieu: the paid receipts (Thu = 1) the filter selects, each with its student and, when details are asked
-// for, its lines. Reads the books, the receipts' students (each once) and the lines in one statement each, then
-// the receipts a few whole books at a time, from the driver into the rows; progress steps once per receipt when
-// given. A failed read gives the error and no rows.
+// for, its lines. Reads the books (with the payment forms they hold), the receipts' students (each once) and the
+// lines in one statement each, then the receipts a few whole books at a time, from the driver into the sink;
+// progress steps once per receipt when given. A failed read gives the error; the sink may then hold part of the
+// list.
+core::Status LoadPhieu(core::Database &db, const ReceiptStatsFilter &filter, ReceiptStatsSink &sink,
+                       core::ProgressSink *progress = nullptr);
+// The same read kept whole: a failed read gives the error and no rows.
 core::Result<ReceiptStats> LoadPhieu(core::Database &db, const ReceiptStatsFilter &filter,
                                      core::ProgressSink *progress = nullptr);
 

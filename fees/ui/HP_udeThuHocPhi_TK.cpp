@@ -390,14 +390,14 @@ void HP_udeThuHocPhi_TK::LoadPhieu()
     const QString unitName = host().selectedUnit().name;
     ReceiptStatsTotals totals;
     {
-        // The list read before goes first, and the statistics live only while laid out: a year of receipts stands in
-        // memory once, in the grid.
+        // The list read before goes first, and the receipts go from the driver into the grid as they are read: a
+        // year of receipts stands in memory once, in the grid.
         ReceiptStatsView view(m_grid->model());
         view.clear();
-        auto loaded = fees::LoadPhieu(host().database(), f, progress());
+        const core::Status loaded = fees::LoadPhieu(host().database(), f, view, progress());
         if (loaded.ok()) {
-            totals = totalsOf(loaded.value());
-            view.show(std::move(loaded).value());
+            view.finish();
+            totals = view.totals();
         } else {
             view.show({});
         }

@@ -1,7 +1,15 @@
 #include "stock_cash/ui/DP_NhapXuatTon.h"
 
+#include <algorithm>
+#include <vector>
+
+#include <QAbstractItemDelegate>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QSet>
+#include <QStyleOptionViewItem>
+#include <QTableView>
 
 #include "core/messages.h"
 #include "reportlib/clsReport.h"
@@ -27,6 +35,60 @@ constexpr int kAverageColumn = 15;
 
 QPointer<DP_NhapXuatTon> g_window;
 
+// Widens the figure columns (4 to the last) to their widest text, never narrower than designed, as the view measures
+// a cell, while the grid's redraw is off: the widths reach the view together with the rows, so it lays the cells out
+// and paints them once. With digits of one width (as in the usual fonts) a figure's text is the wider the longer it
+// is: only the longest texts of a column and the total row are measured; otherwise every row.
+void widenFigures(grid::Sheet &sheet)
+{
+    grid::SheetModel &model = sheet.model();
+    QTableView &view = *sheet.view();
+    QStyleOptionViewItem option;
+    option.initFrom(&view);
+    option.state &= ~(QStyle::State_MouseOver | QStyle::State_HasFocus);
+    // The view takes the grid's font as the rows reach it.
+    option.font = model.Font().resolve(sheet.font());
+    option.fontMetrics = QFontMetrics(option.font);
+    const int icon = view.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &view);
+    option.decorationSize = view.iconSize().isValid() ? view.iconSize() : QSize(icon, icon);
+    option.textElideMode = view.textElideMode();
+    option.showDecorationSelected = true;
+    option.widget = &view;
+    const int digit = option.fontMetrics.horizontalAdvance(QLatin1Char('0'));
+    bool evenDigits = true;
+    for (char c = '1'; c <= '9'; ++c)
+        evenDigits = evenDigits && option.fontMetrics.horizontalAdvance(QLatin1Char(c)) == digit;
+    const int rows = model.rowCount();
+    const int grid = view.showGrid() ? 1 : 0;   // the view counts its grid line into a column's need
+    std::vector<QString> texts(size_t(std::max(0, rows)));
+    for (int col = 4; col <= model.Columns(); ++col) {
+        qsizetype longest = 0;
+        for (int row = 0; row < rows; ++row) {
+            texts[size_t(row)] = model.index(row, col - 1).data(Qt::DisplayRole).toString();
+            longest = std::max(longest, texts[size_t(row)].size());
+        }
+        QAbstractItemDelegate *delegate = view.itemDelegateForColumn(col - 1);
+        if (!delegate)
+            delegate = view.itemDelegate();
+        // An empty cell needs less than any designed width; a text is measured once in the rows' font and once in
+        // the total row's.
+        QSet<QString> measured[2];   // in the rows' font, in the total row's
+        int needed = 0;
+        for (int row = 0; row < rows; ++row) {
+            const QString &text = texts[size_t(row)];
+            const bool total = row == rows - 1;
+            if (text.isEmpty() || (evenDigits && text.size() < longest && !total))
+                continue;
+            if (measured[total ? 1 : 0].contains(text))
+                continue;
+            measured[total ? 1 : 0].insert(text);
+            needed = std::max(needed, delegate->sizeHint(option, model.index(row, col - 1)).width() + grid);
+        }
+        if (needed > model.ColumnWidth(col))
+            model.setColumnWidth(col, needed);
+    }
+}
+
 } // namespace
 
 void fillBalanceGrid(grid::SheetModel &grid, const QList<BalanceRow> &rows)
@@ -46,6 +108,7 @@ void fillBalanceGrid(grid::SheetModel &grid, const QList<BalanceRow> &rows)
         {"slck", "Số lượng cuối kỳ", 50, -1}, {"gtck", "Giá trị cuối kỳ", 70, -1}, {"gia", "Giá bình quân", 70, -1},
         {"vatn", "", 70, -1},                {"vatx", "", 70, -1},              {"lech", "Lãi gộp", 70, kShade},
     };
+    const bool redraw = grid.Redraw();
     grid.setRedraw(false);
     grid.Clear(true);
     int n = 0;
@@ -98,7 +161,7 @@ void fillBalanceGrid(grid::SheetModel &grid, const QList<BalanceRow> &rows)
         if (col != kAverageColumn)
             grid::SumCol(grid, col, 0, 1);
     }
-    grid.setRedraw(true);
+    grid.setRedraw(redraw);
 }
 
 DP_NhapXuatTon::DP_NhapXuatTon(shell::FormHost &host)
@@ -161,17 +224,18 @@ void DP_NhapXuatTon::LapBangCanDoi()
         core::ShowErrorInfo(QStringLiteral("lapbangcandoi"), rows.error().message, rows.error().code);
         return;
     }
-    fillBalanceGrid(m_grid->model(), rows.value());
+    // The rows, caption, header height (fitted to the designed widths) and the widened figures are set with the
+    // redraw off and reach the view at once.
+    grid::SheetModel &model = m_grid->model();
+    model.setRedraw(false);
+    fillBalanceGrid(model, rows.value());
     m_grid->setCaptionText(period.dateMode ? s("Từ ngày %1 đến %2")
                                                  .arg(period.first.toString(QStringLiteral("dd/MM/yyyy")),
                                                       period.end.addDays(-1).toString(QStringLiteral("dd/MM/yyyy")))
                                            : period.text);
-    m_grid->RefreshLayout();
     shell::fitHeaderHeight(*m_grid);
-    QList<int> figures;
-    for (int col = 4; col <= m_grid->Columns(); ++col)
-        figures << col;
-    shell::widenToContents(*m_grid, figures);
+    widenFigures(*m_grid);
+    model.setRedraw(true);
 }
 
 core::Status DP_NhapXuatTon::DoToolBar(const QString &vKey, bool, const QString &)

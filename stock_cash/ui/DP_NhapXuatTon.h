@@ -16,7 +16,7 @@ namespace stock_cash {
 class PeriodSelector;
 
 // Fills a grid with the 18 columns of the stock balance and its rows, then the total row ("Cộng:"), which sums
-// every column but the average price.
+// every column but the average price. The grid's redraw is left as it was found.
 void fillBalanceGrid(grid::SheetModel &grid, const QList<BalanceRow> &rows);
 
 // "Cân đối nhập - xuất - tồn": one row per stock item for the chosen period. One instance.

@@ -306,6 +306,76 @@ TEST_P(ReceiptStats, YearOfManyBooksListsEveryReceiptOnceInCodeOrder)
     EXPECT_EQ(inBooks, want);
 }
 
+// What the sink is handed as the driver reads: begin once, before any receipt, with the number of receipts and lines
+// that follow and the students they point at; then each receipt in the list's order (book, number) with its lines
+// in month order. A row that is no receipt (Thu = 0) never comes; nothing listed still begins.
+TEST_P(ReceiptStats, TheSinkReceivesReceiptsInListOrderWithTheirLines)
+{
+    // A receipt of Anh in Q1 whose lines were saved November first: they come October first.
+    auto added = db().insert(u("udeHocPhi"), {{u("mahs"), anh}, {u("Quyen"), u("Q1")}, {u("So"), 3}, {u("soct"), u("Q1/3")},
+                                              {u("dot"), 10}, {u("nam"), 2024}, {u("SoTien"), 70000}, {u("Thu"), 1}});
+    ASSERT_TRUE(added.ok());
+    const qint64 late = added.value();
+    for (int dot : {11, 10})
+        insert(u("udeChitietHP"), {{u("idPhieu"), late}, {u("MaHS"), anh}, {u("khoan"), u("TO02")},
+                                   {u("sotien"), 35000}, {u("dot"), dot}, {u("nam"), 2024}, {u("thu"), 1}});
+
+    class Record final : public fees::ReceiptStatsSink
+    {
+    public:
+        void begin(int receipts, qsizetype lines, const std::vector<fees::ReceiptStatsStudent> &students) override
+        {
+            events << u("begin %1 %2").arg(receipts).arg(lines);
+            m_students = &students;
+        }
+        void receipt(fees::ReceiptStatsRow &&row) override
+        {
+            QString text = row.soct + u(" ")
+                + (row.student < 0 || !m_students ? u("-") : m_students->at(size_t(row.student)).name);
+            for (const fees::ReceiptStatsLine &line : row.lines)
+                text += u(" ") + line.item + u("@") + QString::number(line.month);
+            events << text;
+        }
+        QStringList events;
+
+    private:
+        const std::vector<fees::ReceiptStatsStudent> *m_students = nullptr;
+    };
+    using Items = fees::ReceiptStatsFilter::Items;
+    const QString anhName = u("Nguyễn Thị Ánh");
+    struct Case
+    {
+        const char *name;
+        fees::ReceiptStatsFilter filter;
+        QStringList expected;
+    };
+    const auto with = [](auto change) {
+        fees::ReceiptStatsFilter f;
+        change(f);
+        return f;
+    };
+    const QList<Case> cases {
+        {"no details", {},
+         {u("begin 4 0"), u("Q1/1 ") + anhName, u("Q1/2 ") + anhName, u("Q1/3 ") + anhName, u("Q2/1 Bùi Thị Diệu")}},
+        {"every line", with([](auto &f) { f.details = true; }),
+         {u("begin 4 8"), u("Q1/1 ") + anhName + u(" TO01@9 TO02@9"), u("Q1/2 ") + anhName + u(" TO01@10"),
+          u("Q1/3 ") + anhName + u(" TO02@10 TO02@11"), u("Q2/1 Bùi Thị Diệu TO01@9 TO01@9 TO02@9")}},
+        {"several items", with([](auto &f) { f.details = true; f.itemMode = Items::Several; f.items = u(",TO02,"); }),
+         {u("begin 4 4"), u("Q1/1 ") + anhName + u(" TO02@9"), u("Q1/2 ") + anhName,
+          u("Q1/3 ") + anhName + u(" TO02@10 TO02@11"), u("Q2/1 Bùi Thị Diệu TO02@9")}},
+        {"one unit", with([](auto &f) { f.unitCode = school::unitEconomy; f.details = true; }),
+         {u("begin 1 3"), u("Q2/1 Bùi Thị Diệu TO01@9 TO01@9 TO02@9")}},
+        {"nothing listed", with([](auto &f) { f.year = 2031; }), {u("begin 0 0")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Record sink;
+        const core::Status read = fees::LoadPhieu(db(), c.filter, sink);
+        ASSERT_TRUE(read.ok()) << read.error().message.toStdString();
+        EXPECT_EQ(sink.events.join(u("\n")).toStdString(), c.expected.join(u("\n")).toStdString());
+    }
+}
+
 TAMIVO_INSTANTIATE_ENGINES(ReceiptStats);
 
 fees::ComboPick pick(const QList<fees::ComboPick::Item> &items, int selected, bool multi = false)

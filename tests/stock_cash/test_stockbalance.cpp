@@ -1,3 +1,5 @@
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 #include "core/database.h"
@@ -167,6 +169,94 @@ TEST(StockBalanceRow, ARowAddsUpAsPrinted)
     }
 }
 
+// Every sum of April 2025 per item, with lines on both edges of the period: VU01 comes in on the last day before
+// April, goes out on its first day, comes in on its last day and goes out on the first day after; VU02 moves
+// within April only, with discounts and taxes; "Cà vạt" never moves, "Khăn" only after April, "Tất" only before.
+class StockBalanceEdges : public stock_test::StockTest
+{
+protected:
+    void SetUp() override
+    {
+        StockTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const auto &[code, name] : {std::pair {"VU03", "Cà vạt"}, std::pair {"VU04", "Khăn"}, std::pair {"VU05", "Tất"}}) {
+            auto added = db().insert(QStringLiteral("udeTieuthuc"), {{QStringLiteral("ma"), QString::fromLatin1(code)},
+                                                                     {QStringLiteral("ten"), u(name)}});
+            ASSERT_TRUE(added.ok()) << added.error().message.toStdString();
+        }
+        save(voucher(kGoodsReceipt, QStringLiteral("N03/1"), QDate(2025, 3, 31), {line(QStringLiteral("VU01"), 10, 80000)}));
+        save(voucher(kGoodsIssue, QStringLiteral("X04/1"), QDate(2025, 4, 1), {line(QStringLiteral("VU01"), 3, 100000, 80000)}));
+        save(voucher(kGoodsReceipt, QStringLiteral("N04/1"), QDate(2025, 4, 30), {line(QStringLiteral("VU01"), 5, 86000)}));
+        save(voucher(kGoodsIssue, QStringLiteral("X05/1"), QDate(2025, 5, 1), {line(QStringLiteral("VU01"), 2, 100000, 82000)}));
+        save(voucher(kGoodsReceipt, QStringLiteral("N05/1"), QDate(2025, 5, 2), {line(QStringLiteral("VU04"), 6, 30000)}));
+        save(voucher(kGoodsReceipt, QStringLiteral("N01/1"), QDate(2025, 1, 15), {line(QStringLiteral("VU05"), 2, 50000)}));
+        // Discounts and taxes are written by the receipt and sale screens of the fee side: as stored lines here.
+        const char *lines[][9] = {
+            // mavt, loai, ngayct, soluong, dongia, GTVON, GTCK, GTVat, soct
+            {"VU02", "2", "2025-04-15", "4", "90000", "0", "10000", "36000", "N04/2"},
+            {"VU02", "3", "2025-04-20", "1", "120000", "90000", "5000", "12000", "X04/2"},
+        };
+        for (const auto &l : lines)
+            run(QStringLiteral("INSERT INTO kvCT_NhapXuat (maphieu, mavt, loai, ngayct, soluong, dongia, GTVON, GTCK, GTVat, soct)"
+                               " VALUES (0, :m, :k, :d, :q, :p, :v, :ck, :vat, :n)"),
+                {{QStringLiteral(":m"), QString::fromLatin1(l[0])},
+                 {QStringLiteral(":k"), QString::fromLatin1(l[1]).toInt()},
+                 {QStringLiteral(":d"), QDate::fromString(QString::fromLatin1(l[2]), Qt::ISODate)},
+                 {QStringLiteral(":q"), QString::fromLatin1(l[3]).toDouble()},
+                 {QStringLiteral(":p"), QString::fromLatin1(l[4]).toDouble()},
+                 {QStringLiteral(":v"), QString::fromLatin1(l[5]).toDouble()},
+                 {QStringLiteral(":ck"), QString::fromLatin1(l[6]).toDouble()},
+                 {QStringLiteral(":vat"), QString::fromLatin1(l[7]).toDouble()},
+                 {QStringLiteral(":n"), QString::fromLatin1(l[8])}});
+    }
+};
+
+TEST_P(StockBalanceEdges, SumsEachItemsLinesOnBothEdgesOfThePeriod)
+{
+    struct Expected
+    {
+        const char *code;
+        bool moves;
+        double openingQty, openingValue;
+        double receivedQty, receivedValue, receiptDiscount, receiptVat;
+        double issuedQty, issuedCost, sales, issueDiscount, issueVat;
+        double closingQty, closingValue;
+    };
+    // In the list's order of names: Áo sơ mi, Cà vạt, Khăn, Quần âu, Tất.
+    const Expected expected[] = {
+        {"VU01", true, 10, 800000, 5, 430000, 0, 0, 3, 240000, 300000, 0, 0, 12, 990000},
+        {"VU03", false, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"VU04", false, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"VU02", true, 0, 0, 4, 360000, 10000, 36000, 1, 90000, 120000, 5000, 12000, 3, 270000},
+        {"VU05", true, 2, 100000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 100000},
+    };
+    auto rows = stock_cash::LapBangCanDoi(db(), periodOfItem(3, 2025));
+    ASSERT_TRUE(rows.ok()) << rows.error().message.toStdString();
+    ASSERT_EQ(rows.value().size(), qsizetype(std::size(expected)));
+    for (qsizetype i = 0; i < rows.value().size(); ++i) {
+        const BalanceRow &row = rows.value().at(i);
+        const Expected &e = expected[i];
+        SCOPED_TRACE(e.code);
+        EXPECT_EQ(row.code, QString::fromLatin1(e.code));
+        EXPECT_EQ(row.hasMovement, e.moves);
+        EXPECT_EQ(row.openingQty, e.openingQty);
+        EXPECT_EQ(row.openingValue, e.openingValue);
+        EXPECT_EQ(row.receivedQty, e.receivedQty);
+        EXPECT_EQ(row.receivedValue, e.receivedValue);
+        EXPECT_EQ(row.receiptDiscount, e.receiptDiscount);
+        EXPECT_EQ(row.receiptVat, e.receiptVat);
+        EXPECT_EQ(row.issuedQty, e.issuedQty);
+        EXPECT_EQ(row.issuedCost, e.issuedCost);
+        EXPECT_EQ(row.sales, e.sales);
+        EXPECT_EQ(row.issueDiscount, e.issueDiscount);
+        EXPECT_EQ(row.issueVat, e.issueVat);
+        EXPECT_EQ(row.closingQty, e.closingQty);
+        EXPECT_EQ(row.closingValue, e.closingValue);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StockBalance, ::testing::ValuesIn(testing_support::testEngines()));
+INSTANTIATE_TEST_SUITE_P(Engines, StockBalanceEdges, ::testing::ValuesIn(testing_support::testEngines()));
 
 } // namespace

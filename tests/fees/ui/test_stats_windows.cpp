@@ -8,12 +8,15 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
 #include "core/database.h"
 #include "fees/ui/bookstatsview.h"
+#include "fees/ui/receiptstatsview.h"
+#include "grid/sheetmodel.h"
 #include "fees/receiptstats.h"
 #include "fees/ui/HP_TKquyen.h"
 #include "fees/ui/HP_udeThongKeHP.h"
@@ -27,6 +30,7 @@
 #include "tests/shell/ui/shelltestenv.h"
 #include "tools/demoschool.h"
 #include "tests/fees/ui/feehooks.h"
+#include "tests/records/ui/inputs.h"
 
 using namespace shell_ui_test;
 namespace school = testing_support::school;
@@ -233,6 +237,89 @@ TEST_P(StatsWindows, FeeStatisticsNeedAMonthAndAYear)
     // Two training units with their classes and the total.
     EXPECT_EQ(w->grid().CellText(1, 2), u("Khoa Công nghệ thông tin"));
     EXPECT_EQ(w->grid().CellText(w->grid().Rows(), 2), u("Tổng cộng"));
+}
+
+// What a hand sees of the receipt list: each row's key, level, shown state and texts, and the two labels.
+QStringList shownList(fees::HP_udeThuHocPhi_TK &w)
+{
+    const grid::SheetModel &g = w.grid().model();
+    QStringList rows;
+    for (int r = 1; r <= g.Rows(); ++r) {
+        QStringList cells {g.RowKey(r), QString::number(g.CellLevel(r, fees::tkcol::TT)),
+                           g.RowVisible(r) ? u("shown") : u("hidden")};
+        for (int c = 1; c <= fees::tkcol::Count; ++c)
+            cells << g.CellText(r, c);
+        rows << cells.join(u("|"));
+    }
+    rows << w.countLabel().text() << w.totalLabel().text();
+    return rows;
+}
+
+// The list read by the tool "Xem phiếu" twice over, with the lines shown: the second reading shows the same rows,
+// lines and totals as the first, in the same order (book, number), not the first's added again.
+TEST_P(StatsWindows, ReadingTheReceiptListAgainShowsTheSameRowsAndTotals)
+{
+    Session s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    core::Database &db = s.env.db();
+    const QString dieu = school::classAccounting + u("01");
+    struct Receipt
+    {
+        QString mahs;
+        const char *book;
+        int so;
+        double amount;
+        QList<double> lines;
+        int thu;
+    };
+    // Q2/1 first in the table, a receipt of one line (no detail row) and one that is no receipt (Thu = 0).
+    const Receipt receipts[] = {{dieu, "Q2", 1, 300000, {100000, 200000}, 1},
+                                {school::studentAnh, "Q1", 2, 250000, {250000}, 1},
+                                {school::studentAnh, "Q1", 1, 1000000, {600000, 400000}, 1},
+                                {dieu, "Q2", 2, 999, {999}, 0}};
+    for (const Receipt &r : receipts) {
+        const QString book = QString::fromLatin1(r.book);
+        auto id = db.insert(u("udeHocPhi"), {{u("mahs"), r.mahs}, {u("Quyen"), book}, {u("So"), r.so},
+                                             {u("soct"), QString(book + u("/") + QString::number(r.so))}, {u("dot"), 9},
+                                             {u("nam"), 2024}, {u("ngayCT"), QDate(2024, 9, 5)},
+                                             {u("NhanVien"), u("THUNGAN")}, {u("SoTien"), QVariant(r.amount)}, {u("Thu"), r.thu}});
+        ASSERT_TRUE(id.ok());
+        for (double line : r.lines)
+            ASSERT_TRUE(db.insert(u("udeChitietHP"), {{u("idPhieu"), QVariant(id.value())}, {u("MaHS"), r.mahs}, {u("khoan"), u("TO01")},
+                                                      {u("sotien"), QVariant(line)}, {u("dot"), 9}, {u("nam"), 2024}, {u("thu"), 1}})
+                            .ok());
+    }
+    auto *w = s.open<fees::HP_udeThuHocPhi_TK>("ql_phieu");
+    ASSERT_NE(w, nullptr);
+    // No year, month or dates; the lines shown.
+    for (QCheckBox *box : {&w->yearBox(), &w->monthBox(), &w->dateBox(), &w->detailBox()}) {
+        const bool wanted = box == &w->detailBox();
+        if (box->isChecked() != wanted)
+            QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(4, box->height() / 2));
+        ASSERT_EQ(box->isChecked(), wanted) << box->objectName().toStdString();
+    }
+    ASSERT_TRUE(records_input::clickTool(*w, u("Doc1")));
+    ASSERT_TRUE(records_input::waitFor([w] { return w->grid().Rows() > 1; }));
+    const QStringList first = shownList(*w);
+    // Three receipts, the two lines under each receipt of two, the total row; the labels count and sum them.
+    const grid::SheetModel &g = w->grid().model();
+    ASSERT_EQ(g.Rows(), 8);
+    QStringList numbers;
+    for (int r = 1; r <= g.Rows(); ++r)
+        numbers << g.CellText(r, fees::tkcol::TT) + u("|") + g.CellText(r, fees::tkcol::SoCT) + u("|")
+                + g.CellText(r, fees::tkcol::SoTien);
+    EXPECT_EQ(numbers.join(u(", ")).toStdString(),
+              "1|Q1/1|1000000, ||600000, ||400000, 2|Q1/2|250000, 3|Q2/1|300000, ||100000, ||200000, ||1550000");
+    EXPECT_EQ(g.CellText(8, fees::tkcol::HoTen), u("Tổng cộng"));
+    EXPECT_EQ(w->countLabel().text(), u("3"));
+    EXPECT_EQ(w->totalLabel().text(), u("1 550 000"));
+
+    for (int again = 0; again < 2; ++again) {
+        SCOPED_TRACE(again);
+        ASSERT_TRUE(records_input::clickTool(*w, u("Doc1")));
+        ASSERT_TRUE(records_input::waitFor([w] { return w->grid().Rows() > 1; }));
+        EXPECT_EQ(shownList(*w).join(u("\n")).toStdString(), first.join(u("\n")).toStdString());
+    }
 }
 
 TEST_P(StatsWindows, PicturesFromTheDemoSchool)

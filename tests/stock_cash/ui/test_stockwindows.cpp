@@ -326,6 +326,96 @@ TEST_P(StockWindows, BalanceViewedAgainKeepsItsHeaderAndCellsInPlace)
     EXPECT_EQ(cells.resizes, 0);
 }
 
+// Counts the paints of a widget.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *watched)
+    {
+        watched->installEventFilter(this);
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        paints += e->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+// Runs what is posted, then what that posted in turn (a view's deferred layout and resize updates), a few rounds.
+void settle()
+{
+    for (int round = 0; round < 5; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The figure columns widen to their widest text as the view measures it over every row, a long figure further down
+// and a negative one included, never narrower than designed, and narrow again for a period of shorter figures; the
+// widths reach the view with the rows, so viewing the balance again paints the cells once.
+TEST_P(StockWindows, BalanceFiguresWidenToTheirWidestTextAndPaintTheCellsOnce)
+{
+    Stock s(GetParam());   // the window opens on this month of 2024
+    ASSERT_TRUE(s.env.ok());
+    // Quần âu, the second row, comes in in February for 864 197 523 đồng; in March Áo sơ mi goes out beyond its stock.
+    // The window's own month opens with both.
+    s.saveVoucher(kGoodsReceipt, QStringLiteral("N02/1"), QDate(2024, 2, 10), {{"VU01", 10, 80000}, {"VU02", 7, 123456789}});
+    s.saveVoucher(kGoodsIssue, QStringLiteral("X03/1"), QDate(2024, 3, 5), {{"VU01", 13, 100000}});
+    ASSERT_TRUE((*s.env.registry().find(QStringLiteral("dp_nxt")))(s.context(QStringLiteral("dp_nxt"))).ok());
+    DP_NhapXuatTon *balance = s.last<DP_NhapXuatTon>();
+    ASSERT_NE(balance, nullptr);
+    grid::Sheet &g = balance->grid();
+    settle();
+    QList<int> designed;   // the widths before a view, by column
+    for (int col = 1; col <= g.Columns(); ++col)
+        designed << g.ColumnWidth(col);
+    PaintCounter cells(g.view()->viewport());
+    struct View
+    {
+        const char *name;
+        bool february;       // chosen by keys in the period's list
+        int widened;         // the column of the long figure, the other figures' columns at their designed widths
+        double longFigure;
+        bool paintsOnce;     // the grid's font and widths as the view before left them
+    };
+    const View views[] = {
+        {"this month, the opening value long", false, 5, 864197523, false},
+        {"this month again", false, 5, 864197523, true},
+        {"February, the value received long", true, 7, 864197523, false},
+    };
+    for (const View &v : views) {
+        SCOPED_TRACE(v.name);
+        if (v.february) {
+            QTest::keyClick(&balance->period().itemCombo(), Qt::Key_Home);
+            QTest::keyClick(&balance->period().itemCombo(), Qt::Key_Down);
+            ASSERT_EQ(balance->period().itemCombo().currentText(), u("Tháng 2"));
+        }
+        settle();
+        cells.paints = 0;
+        ASSERT_TRUE(records_input::clickTool(*balance, QStringLiteral("view")));
+        settle();
+        if (v.paintsOnce) {
+            EXPECT_EQ(cells.paints, 1);
+        }
+        const int trousers = g.FindRow(QStringLiteral("VU02"));
+        ASSERT_EQ(trousers, 2);
+        EXPECT_EQ(g.CellValue(trousers, v.widened), v.longFigure);
+        if (!v.february) {
+            EXPECT_EQ(g.CellValue(g.FindRow(QStringLiteral("VU01")), 13), -3);
+        }
+        for (int col = 4; col <= g.Columns(); ++col) {
+            SCOPED_TRACE(col);
+            const int measured = static_cast<QAbstractItemView *>(g.view())->sizeHintForColumn(col - 1);
+            EXPECT_EQ(g.ColumnWidth(col), std::max(designed.at(col - 1), measured));
+        }
+        EXPECT_GT(g.ColumnWidth(v.widened), designed.at(v.widened - 1));
+        EXPECT_EQ(g.ColumnWidth(v.february ? 5 : 7), designed.at(v.february ? 4 : 6));
+    }
+}
+
 TEST_P(StockWindows, ClassSalesEditsAndPosts)
 {
     Stock s(GetParam());
