@@ -160,16 +160,15 @@ bool run(QSqlQuery &q, const QString &sql, const std::vector<std::pair<QString, 
     return q.exec();
 }
 
-// The same rows from plain Qt SQL, each read by the index of its dates (udeHocPhi_ngay, kvPhieuThuChi's ngayCT;
+// The same rows from plain Qt SQL, each read by the index of its dates (udeHocPhi_ngaysoct, kvPhieuThuChi's ngayCT;
 // the fee lines joined to their receipts by key): the fee items (the columns); the opening balance; the year's
 // cash vouchers with their items' and persons' names by day, group (goods paid, goods sold, internal receipts,
-// internal payments) and number; the fee lines, summed per receipt and item; the year's receipts with their
-// students' names, sorted here by day and number (a sort of the whole year on the server costs more, and on
-// PostgreSQL orders the numbers by the database's collation, not as the book does). Each day takes its receipts,
-// then its vouchers; one text per cell the window shows (the opening row, each day's date and balance, each
-// movement's number, voucher number, kind, text, fee amounts, amount in its group's column and balance; the
-// closing row with the total of every amount column). Every row read is one the book shows, each value taken once
-// by its place: the limit of the engine.
+// internal payments) and number; the fee lines, summed per receipt and item; the names of the year's payers, each
+// once; the year's receipts by day and number (code order) from the index that holds them in that order. Each day
+// takes its receipts, then its vouchers; one text per cell the window shows (the opening row, each day's date and
+// balance, each movement's number, voucher number, kind, text, fee amounts, amount in its group's column and
+// balance; the closing row with the total of every amount column). Every row read is one the book shows, each
+// value taken once by its place: the limit of the engine.
 void BM_BareQueryAndFill(benchmark::State &state, core::Engine engine)
 {
     Fixture &f = fixture(engine);
@@ -268,24 +267,32 @@ void BM_BareQueryAndFill(benchmark::State &state, core::Engine engine)
             a = (std::isnan(a) ? 0 : a) + q.value(2).toDouble();
         }
 
-        if (!run(q, QStringLiteral("SELECT h.ID, h.ngayCT, h.soct, h.SoTien, s.HoTen FROM udeHocPhi h"
-                                   " LEFT JOIN udeHosoSV s ON s.MaHS = h.mahs"
-                                   " WHERE h.ngayCT >= :a AND h.ngayCT < :b"),
+        if (!run(q, QStringLiteral("SELECT s.MaHS, s.HoTen FROM udeHosoSV s WHERE s.MaHS IN"
+                                   " (SELECT h.mahs FROM udeHocPhi h WHERE h.ngayCT >= :a AND h.ngayCT < :b)"),
+                 range)) {
+            state.SkipWithError("payers");
+            return;
+        }
+        QHash<QString, QString> names;
+        while (q.next())
+            names.insert(q.value(0).toString(), q.value(1).toString());
+        if (!run(q, QStringLiteral("SELECT h.ID, h.ngayCT, h.soct, h.SoTien, h.mahs FROM udeHocPhi h"
+                                   " WHERE h.ngayCT >= :a AND h.ngayCT < :b ORDER BY h.ngayCT, h.soct")
+                        + (engine == core::Engine::Sqlite ? QString() : QStringLiteral(" COLLATE \"C\""))
+                        + QStringLiteral(", h.ID"),
                  range)) {
             state.SkipWithError("receipts");
             return;
         }
         std::vector<Receipt> receipts;
+        receipts.reserve(size_t(feeAmounts.size()));
         while (q.next())
             receipts.push_back({q.value(1).toDate().toJulianDay(), q.value(2).toString(), q.value(0).toLongLong(),
-                                q.value(3).toDouble(), q.value(4).toString()});
+                                q.value(3).toDouble(), names.value(q.value(4).toString())});
         if (q.lastError().isValid()) {
             state.SkipWithError("receipts");
             return;
         }
-        std::sort(receipts.begin(), receipts.end(), [](const Receipt &a, const Receipt &b) {
-            return a.day != b.day ? a.day < b.day : a.soct < b.soct;
-        });
         std::vector<double> totals(size_t(fees + groups), 0.0);
         benchbase::PlainModel model(columns);
         model.beginFill(int(receipts.size() + vouchers.size() + first.daysTo(end)) + 2);

@@ -63,6 +63,7 @@ const std::vector<Migration> &allMigrations()
         {35, "cash person name", &migrations::m035CashPersonName},
         {36, "debt sums of the server", &migrations::m036DebtSumsPg},
         {37, "receipt line amounts", &migrations::m037ReceiptLineAmounts},
+        {38, "cash book order", &migrations::m038CashBookOrder},
     };
     return all;
 }

@@ -17,97 +17,43 @@ bool singleForm(const QString &hinhThuc)
     return !hinhThuc.isEmpty() && hinhThuc != QLatin1String("0");
 }
 
-struct Dated
+// A date column read row after row in date order: a day's rows share their date, whose text is read once.
+class DateColumn
+{
+public:
+    QDate operator()(const QVariant &value)
+    {
+        if (value.typeId() != QMetaType::QString)
+            return dateOf(value);
+        const QString text = value.toString();
+        if (text != m_text) {
+            m_text = text;
+            m_date = dateOf(value);
+        }
+        return m_date;
+    }
+
+private:
+    QString m_text;
+    QDate m_date;
+};
+
+struct Voucher
 {
     QDate date;
     CashBookEntry entry;
 };
 
-core::Result<std::vector<Dated>> readTuition(core::Database &db, const Period &period, const QString &hinhThuc,
-                                             const QList<FeeItem> *feeItems)
-{
-    const DateCondition inside = insideCondition(period, QStringLiteral("h.ngayCT"));
-    QString form;
-    core::Params params = inside.params;
-    if (singleForm(hinhThuc)) {
-        form = QStringLiteral(" AND h.HinhThuc = :ht");
-        params.insert(QStringLiteral(":ht"), hinhThuc);
-    }
-    // Each row goes from the driver into its entry: a year's receipts are read once, not kept as values too.
-    enum { Id, Date, Soct, Amount, Name };
-    const QString kind = QStringLiteral("Thu học phí");
-    // A vector moves its entries as it grows; a list of this type would copy each one.
-    std::vector<Dated> out;
-    // A student pays several times a year: the receipts of one share the name's characters.
-    QSet<QString> names;
-    auto receipts = db.forEachRow(QStringLiteral("SELECT h.ID, h.ngayCT, h.soct, h.SoTien, s.HoTen FROM udeHocPhi h"
-                                                 " LEFT JOIN udeHosoSV s ON s.MaHS = h.mahs WHERE ")
-                                      + inside.sql + form,
-                                  params, [&](const core::RowReader &r) {
-                                      Dated d;
-                                      d.date = dateOf(r.value(Date));
-                                      d.entry.id = r.value(Id).toLongLong();
-                                      d.entry.group = CashGroup::Tuition;
-                                      d.entry.soct = r.text(Soct);
-                                      d.entry.kindText = kind;
-                                      d.entry.description = *names.insert(r.text(Name));
-                                      d.entry.amount = r.value(Amount).toDouble();
-                                      out.push_back(std::move(d));
-                                  });
-    if (!receipts.ok())
-        return receipts.error();
-    if (!feeItems || feeItems->isEmpty() || out.empty())
-        return out;
-    // Every line of an item counts: a receipt paying an item for two months shows both months' money. The lines
-    // are summed here, which spares the engine a grouping sort.
-    QHash<qint64, qsizetype> receiptAt;   // a receipt's ID -> its place in out
-    receiptAt.reserve(qsizetype(out.size()));
-    for (size_t i = 0; i < out.size(); ++i)
-        receiptAt.insert(out[i].entry.id, qsizetype(i));
-    // The fee items are few: a code is found among them faster than its hash is made.
-    const auto placeOf = [feeItems](const QString &code) {
-        for (qsizetype i = 0; i < feeItems->size(); ++i) {
-            if (feeItems->at(i).code == code)
-                return int(i);
-        }
-        return -1;
-    };
-    enum { Receipt, Item, Money };
-    // A receipt's lines come together: its place is looked up once for them.
-    qint64 lastReceipt = 0;
-    qsizetype lastAt = -1;
-    auto lines = db.forEachRow(QStringLiteral("SELECT c.IDphieu, c.khoan, c.sotien FROM udeChitietHP c"
-                                              " JOIN udeHocPhi h ON h.ID = c.IDphieu WHERE ")
-                                   + inside.sql + form,
-                               params, [&](const core::RowReader &r) {
-                                   const int place = placeOf(r.text(Item));
-                                   const qint64 receipt = r.value(Receipt).toLongLong();
-                                   if (receipt != lastReceipt || lastAt < 0) {
-                                       lastReceipt = receipt;
-                                       lastAt = receiptAt.value(receipt, -1);
-                                   }
-                                   if (place < 0 || lastAt < 0)
-                                       return;
-                                   QList<FeeAmount> &amounts = out[size_t(lastAt)].entry.feeAmounts;
-                                   const double value = r.value(Money).toDouble();
-                                   auto known = std::find_if(amounts.begin(), amounts.end(),
-                                                             [&](const FeeAmount &a) { return a.item == place; });
-                                   if (known != amounts.end())
-                                       known->amount += value;
-                                   else
-                                       amounts.append(FeeAmount {place, value});
-                               });
-    if (!lines.ok())
-        return lines.error();
-    return out;
-}
-
-core::Result<std::vector<Dated>> readVouchers(core::Database &db, const Period &period)
+// The period's cash vouchers in the book's order: by day, group (goods paid, goods sold, internal receipts, internal
+// payments) and number. A year holds a few hundred: they wait here while the receipts stream past them.
+core::Result<std::vector<Voucher>> readVouchers(core::Database &db, const Period &period)
 {
     const DateCondition inside = insideCondition(period, QStringLiteral("v.ngayCT"));
     enum { Id, Date, Soct, Person, TypedName, Note, Amount, Thu, Stock, Item, StudentName, StaffName };
-    std::vector<Dated> out;
+    std::vector<Voucher> out;
     QSet<QString> shared;   // the items' and people's names, repeated from voucher to voucher
+    DateColumn dates;
+    const QString binary = db.dialect().collateBinary();
     auto vouchers = db.forEachRow(
         QStringLiteral("SELECT v.ID, v.ngayCT, v.soct, v.maKH, v.TenKH, v.diengiai, v.SoTien,"
                        " v.Thu, v.idNX, t.ten AS tenkhoan, s.HoTen AS tensv, g.HoTen AS tengv"
@@ -116,10 +62,13 @@ core::Result<std::vector<Dated>> readVouchers(core::Database &db, const Period &
                        " LEFT JOIN udeHosoSV s ON s.MaHS = v.maKH AND length(v.maKH) = 12"
                        " LEFT JOIN udeHosoGV g ON g.mahs = v.maKH AND length(v.maKH) <> 12"
                        " WHERE ")
-            + inside.sql + QStringLiteral(" AND v.Thu IN (0, 1)"),
+            + inside.sql
+            + QStringLiteral(" AND v.Thu IN (0, 1)"
+                             " ORDER BY v.ngayCT, CASE WHEN v.idNX > 0 THEN 1 + v.Thu ELSE 4 - v.Thu END, v.soct")
+            + binary + QStringLiteral(", v.ID"),
         inside.params, [&](const core::RowReader &r) {
-            Dated d;
-            d.date = dateOf(r.value(Date));
+            Voucher d;
+            d.date = dates(r.value(Date));
             const bool receipt = r.value(Thu).toInt() == 1;
             const bool linked = r.value(Stock).toLongLong() > 0;
             d.entry.id = r.value(Id).toLongLong();
@@ -138,6 +87,156 @@ core::Result<std::vector<Dated>> readVouchers(core::Database &db, const Period &
         return vouchers.error();
     return out;
 }
+
+// The fee items' money on the period's receipts, as numbers by receipt: each receipt's lines are chained from its
+// first, a line per fee item line read (lines of other items are left out).
+class FeeLines
+{
+public:
+    core::Status read(core::Database &db, const DateCondition &inside, const QString &form,
+                      const core::Params &params, const QList<FeeItem> &items, qsizetype receipts)
+    {
+        m_first.reserve(receipts);
+        // The fee items are few: a code is found among them faster than its hash is made.
+        const auto placeOf = [&items](const QString &code) {
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                if (items.at(i).code == code)
+                    return int(i);
+            }
+            return -1;
+        };
+        enum { Receipt, Item, Money };
+        // Every line of an item counts: a receipt paying an item for two months shows both months' money. The
+        // lines are summed as the receipt is handed, which spares the engine a grouping sort.
+        auto lines = db.forEachRow(QStringLiteral("SELECT c.IDphieu, c.khoan, c.sotien FROM udeChitietHP c"
+                                                  " JOIN udeHocPhi h ON h.ID = c.IDphieu WHERE ")
+                                       + inside.sql + form,
+                                   params, [&](const core::RowReader &r) {
+                                       const int place = placeOf(r.text(Item));
+                                       if (place < 0)
+                                           return;
+                                       quint32 &first = m_first[r.value(Receipt).toLongLong()];
+                                       m_lines.push_back(Line {r.value(Money).toDouble(), place, first});
+                                       first = quint32(m_lines.size());
+                                   });
+        if (!lines.ok())
+            return lines.error();
+        return {};
+    }
+
+    // Writes the receipt's fee amounts, one per item, into amounts, and adds them to the items' totals.
+    void amountsOf(qint64 receipt, QList<FeeAmount> &amounts, QList<double> &totals) const
+    {
+        amounts.clear();
+        for (quint32 at = m_first.value(receipt, 0); at != 0; at = m_lines[at - 1].next) {
+            const Line &line = m_lines[at - 1];
+            totals[line.item] += line.amount;
+            auto known = std::find_if(amounts.begin(), amounts.end(),
+                                      [&](const FeeAmount &a) { return a.item == line.item; });
+            if (known != amounts.end())
+                known->amount += line.amount;
+            else
+                amounts.append(FeeAmount {line.item, line.amount});
+        }
+    }
+
+private:
+    struct Line
+    {
+        double amount;
+        int item;
+        quint32 next;   // the receipt's line read before this one, from 1; 0 ends the chain
+    };
+    QHash<qint64, quint32> m_first;   // a receipt's ID -> its last line read, from 1
+    std::vector<Line> m_lines;
+};
+
+// The names of the students who paid in the period, by code, each read once: a student pays several times a year,
+// and his receipts share the name's characters. A receipt's student looked up in the read itself was a search of
+// the student table per receipt.
+core::Result<QHash<QString, QString>> readPayers(core::Database &db, const DateCondition &inside, const QString &form,
+                                                 const core::Params &params)
+{
+    QHash<QString, QString> names;
+    auto read = db.forEachRow(QStringLiteral("SELECT s.MaHS, s.HoTen FROM udeHosoSV s WHERE s.MaHS IN"
+                                             " (SELECT h.mahs FROM udeHocPhi h WHERE ")
+                                  + inside.sql + form + QLatin1Char(')'),
+                              params, [&](const core::RowReader &r) { names.insert(r.text(0), r.text(1)); });
+    if (!read.ok())
+        return read.error();
+    return names;
+}
+
+// Hands the book to its sink in order: the days as the receipts reach them, each day's vouchers after its receipts,
+// the days without a movement between, and the running balance and totals as it goes.
+class BookWriter
+{
+public:
+    BookWriter(CashBookSink &sink, const Period &period, const std::vector<Voucher> &vouchers,
+               CashBookTotals &totals, double opening)
+        : m_sink(sink)
+        , m_vouchers(vouchers)
+        , m_totals(totals)
+        , m_next(period.first)
+        , m_balance(opening)
+    {
+    }
+
+    // A receipt of the date: its day opened first when it is a new one.
+    void receipt(const QDate &date, CashBookEntry &entry)
+    {
+        if (!m_open.isValid() || date > m_open) {
+            daysBefore(date);
+            m_sink.day(date, m_balance, true);
+            m_open = date;
+            m_next = date.addDays(1);
+        }
+        write(entry);
+    }
+
+    // The days left up to the end, with their vouchers.
+    void finish(const QDate &end)
+    {
+        daysBefore(end);
+        m_totals.closing = m_balance;
+    }
+
+private:
+    void write(CashBookEntry &entry)
+    {
+        m_balance += isInflow(entry.group) ? entry.amount : -entry.amount;
+        entry.balance = m_balance;
+        m_totals.groups[int(entry.group)] += entry.amount;
+        m_sink.movement(entry);
+    }
+
+    // The open day's vouchers, then every day before limit with its vouchers.
+    void daysBefore(const QDate &limit)
+    {
+        closeDay();
+        for (; m_next < limit; m_next = m_next.addDays(1)) {
+            m_sink.day(m_next, m_balance, m_voucher < m_vouchers.size() && m_vouchers[m_voucher].date == m_next);
+            m_open = m_next;
+            closeDay();
+        }
+    }
+
+    void closeDay()
+    {
+        for (; m_open.isValid() && m_voucher < m_vouchers.size() && m_vouchers[m_voucher].date <= m_open; ++m_voucher) {
+            CashBookEntry entry = m_vouchers[m_voucher].entry;
+            write(entry);
+        }
+    }
+
+    CashBookSink &m_sink;
+    const std::vector<Voucher> &m_vouchers;
+    CashBookTotals &m_totals;
+    size_t m_voucher = 0;   // the next voucher to hand
+    QDate m_next;           // the next day not handed yet
+    QDate m_open;           // the last day handed, whose movements go on
+    double m_balance = 0;
+};
 
 } // namespace
 
@@ -174,74 +273,83 @@ core::Result<double> GetTonDauKy(core::Database &db, const QDate &first, const Q
     return sum.value().toDouble();
 }
 
-core::Result<CashBook> LoadSoQuy(core::Database &db, const Period &period, const QString &hinhThuc,
-                                 bool withFeeBreakdown)
+core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period, const QString &hinhThuc,
+                                       bool withFeeBreakdown, CashBookSink &sink)
 {
-    CashBook book;
-    if (!period.isValid())
-        return book;
+    CashBookTotals totals;
+    if (!period.isValid()) {
+        // No day to list: the opening and closing alone.
+        sink.begin({}, 0, 0);
+        sink.end(totals);
+        return totals;
+    }
     auto items = loadFeeItems(db);
     if (!items.ok())
         return items.error();
-    book.feeItems = items.value();
+    const QList<FeeItem> &feeItems = items.value();
+    totals.fees.fill(0.0, feeItems.size());
     auto opening = GetTonDauKy(db, period.first, hinhThuc);
     if (!opening.ok())
         return opening.error();
-    book.opening = opening.value();
-    auto tuition = readTuition(db, period, hinhThuc, withFeeBreakdown ? &book.feeItems : nullptr);
-    if (!tuition.ok())
-        return tuition.error();
+
+    const DateCondition inside = insideCondition(period, QStringLiteral("h.ngayCT"));
+    QString form;
+    core::Params params = inside.params;
+    if (singleForm(hinhThuc)) {
+        form = QStringLiteral(" AND h.HinhThuc = :ht");
+        params.insert(QStringLiteral(":ht"), hinhThuc);
+    }
+    // The room the sink makes: every receipt of the period (of any form: the count reads the date index alone) and
+    // voucher, and the days.
+    const DateCondition vouchersInside = insideCondition(period, QStringLiteral("ngayCT"));
+    auto counted = db.query(QStringLiteral("SELECT (SELECT COUNT(*) FROM udeHocPhi h WHERE ") + inside.sql
+                                + QStringLiteral("), (SELECT COUNT(*) FROM kvPhieuThuChi WHERE ") + vouchersInside.sql
+                                + QStringLiteral(" AND Thu IN (0, 1))"),
+                            inside.params);
+    if (!counted.ok())
+        return counted.error();
+    const qsizetype receipts = counted.value().value(0, 0).toLongLong();
+    const qsizetype movements = receipts + counted.value().value(0, 1).toLongLong();
     auto vouchers = readVouchers(db, period);
     if (!vouchers.ok())
         return vouchers.error();
-
-    // The movements are ordered by their places: a year's entries are not moved about by a sort, nor put
-    // together in one more list while the two read stand.
-    std::vector<Dated> &receipts = tuition.value();
-    std::vector<Dated> &others = vouchers.value();
-    const auto at = [&](quint32 i) -> Dated & {
-        return i < receipts.size() ? receipts[i] : others[i - receipts.size()];
-    };
-    std::vector<quint32> order(receipts.size() + others.size());
-    for (quint32 i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [&](quint32 l, quint32 r) {
-        const Dated &a = at(l);
-        const Dated &b = at(r);
-        if (a.date != b.date)
-            return a.date < b.date;
-        if (a.entry.group != b.entry.group)
-            return int(a.entry.group) < int(b.entry.group);
-        const int byNumber = QString::compare(a.entry.soct, b.entry.soct, Qt::CaseSensitive);
-        return byNumber != 0 ? byNumber < 0 : l < r;   // as read when all else is equal
-    });
-
-    book.feeTotals.fill(0.0, book.feeItems.size());
-    double balance = book.opening;
-    size_t next = 0;
-    book.days.reserve(period.first.daysTo(period.end));
-    for (QDate day = period.first; day < period.end; day = day.addDays(1)) {
-        CashBookDay row;
-        row.date = day;
-        while (next < order.size() && at(order[next]).date < day)
-            ++next;  // undated rows cannot occur inside the range; skip anything before it
-        size_t last = next;
-        while (last < order.size() && at(order[last]).date == day)
-            ++last;
-        row.entries.reserve(qsizetype(last - next));   // a list of entries that grew would copy them
-        for (; next < last; ++next) {
-            CashBookEntry &entry = at(order[next]).entry;
-            balance += isInflow(entry.group) ? entry.amount : -entry.amount;
-            entry.balance = balance;
-            book.totals[int(entry.group)] += entry.amount;
-            for (const FeeAmount &fee : entry.feeAmounts)
-                book.feeTotals[fee.item] += fee.amount;
-            row.entries << std::move(entry);
-        }
-        book.days << std::move(row);
+    FeeLines lines;
+    if (withFeeBreakdown && !feeItems.isEmpty()) {
+        const core::Status read = lines.read(db, inside, form, params, feeItems, receipts);
+        if (!read.ok())
+            return read.error();
     }
-    book.closing = balance;
-    return book;
+
+    sink.begin(feeItems, opening.value(),
+               period.first.daysTo(period.end) + movements);
+    BookWriter book(sink, period, vouchers.value(), totals, opening.value());
+    // The receipts come in the book's order, each into its row as it is read; nothing of them is kept here.
+    auto payers = readPayers(db, inside, form, params);
+    if (!payers.ok())
+        return payers.error();
+    const QHash<QString, QString> &names = payers.value();
+    enum { Id, Date, Soct, Amount, Code };
+    CashBookEntry entry;
+    entry.group = CashGroup::Tuition;
+    entry.kindText = QStringLiteral("Thu học phí");
+    DateColumn dates;
+    // In the book's order from the index of dates and numbers, which holds every column read.
+    auto read = db.forEachRow(QStringLiteral("SELECT h.ID, h.ngayCT, h.soct, h.SoTien, h.mahs FROM udeHocPhi h WHERE ")
+                                  + inside.sql + form + QStringLiteral(" ORDER BY h.ngayCT, h.soct")
+                                  + db.dialect().collateBinary() + QStringLiteral(", h.ID"),
+                              params, [&](const core::RowReader &r) {
+                                  entry.id = r.value(Id).toLongLong();
+                                  entry.soct = r.text(Soct);
+                                  entry.description = names.value(r.text(Code));
+                                  entry.amount = r.value(Amount).toDouble();
+                                  lines.amountsOf(entry.id, entry.feeAmounts, totals.fees);
+                                  book.receipt(dates(r.value(Date)), entry);
+                              });
+    if (!read.ok())
+        return read.error();
+    book.finish(period.end);
+    sink.end(totals);
+    return totals;
 }
 
 } // namespace stock_cash

@@ -36,6 +36,7 @@ struct FeeAmount
     double amount = 0;
 };
 
+// One movement as the book's read hands it to its sink; the read reuses it for the next movement.
 struct CashBookEntry
 {
     qint64 id = 0;
@@ -48,26 +49,35 @@ struct CashBookEntry
     double balance = 0;     // the till after this movement
 };
 
-struct CashBookDay
-{
-    QDate date;
-    QList<CashBookEntry> entries;
-};
-
 struct FeeItem
 {
     QString code;
     QString name;
 };
 
-struct CashBook
+// What the period's movements add up to, computed in the read's one pass.
+struct CashBookTotals
 {
-    QList<FeeItem> feeItems;
-    double opening = 0;
-    QList<CashBookDay> days;
-    double totals[kCashGroupCount] = {};
-    QList<double> feeTotals;   // per fee item, in the order of feeItems
-    double closing = 0;
+    double groups[kCashGroupCount] = {};
+    QList<double> fees;   // per fee item, in the order the sink was given them
+    double closing = 0;   // the till after the last day
+};
+
+// Takes the book row by row as the read goes, in the book's order: begin, then each day of the period followed by
+// its movements, then end. Nothing of the book is kept by the read: what the sink does not keep is gone.
+class CashBookSink
+{
+public:
+    virtual ~CashBookSink() = default;
+    // Before the first day: the fee items (the breakdown's columns), the till before the first day and how many
+    // days and movements may follow at most, for the sink to make its room once.
+    virtual void begin(const QList<FeeItem> &feeItems, double opening, qsizetype rows) = 0;
+    // A day of the period with the till at its start; hasMovements tells whether movements of it follow.
+    virtual void day(const QDate &date, double balance, bool hasMovements) = 0;
+    // A movement of the last day handed, with the till after it.
+    virtual void movement(const CashBookEntry &entry) = 0;
+    // After the last day.
+    virtual void end(const CashBookTotals &totals) = 0;
 };
 
 // The fee items of the catalogue: codes beginning "TO" longer than 2 characters, by stt and name.
@@ -77,11 +87,12 @@ core::Result<QList<FeeItem>> loadFeeItems(core::Database &db);
 // empty nor "0") plus cash receipts minus cash payments dated before it.
 core::Result<double> GetTonDauKy(core::Database &db, const QDate &first, const QString &hinhThuc);
 
-// LoadSoQuy: every day of the period with its movements in the order tuition, goods paid, goods sold, internal
-// receipts, internal payments, each by number; vouchers with idNX null or 0 are internal. withFeeBreakdown
-// fills the tuition movements' fee amounts of the fee items (lines of other items are left out). One read per kind
-// of row for the whole period.
-core::Result<CashBook> LoadSoQuy(core::Database &db, const Period &period, const QString &hinhThuc,
-                                 bool withFeeBreakdown);
+// LoadSoQuy: every day of the period, each followed by its movements in the order tuition, goods paid, goods sold,
+// internal receipts, internal payments, each by number, handed to sink as they are read with the running balance;
+// vouchers with idNX null or 0 are internal. withFeeBreakdown gives the tuition movements the fee amounts of the
+// fee items (lines of other items are left out). A read that fails on the way has handed part of the book already:
+// the caller drops it. Returns the totals that end was given.
+core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period, const QString &hinhThuc,
+                                       bool withFeeBreakdown, CashBookSink &sink);
 
 } // namespace stock_cash

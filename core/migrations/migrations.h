@@ -25,6 +25,7 @@ QStringList m034DraftKeys();
 QStringList m035CashPersonName();
 QStringList m036DebtSumsPg();
 QStringList m037ReceiptLineAmounts();
+QStringList m038CashBookOrder();
 QStringList m025CashVouchers();
 QStringList m024Stock();
 QStringList m020DebtView();

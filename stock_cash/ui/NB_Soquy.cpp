@@ -62,6 +62,163 @@ const struct
     {"tienchi", "CHI Tiền nội bộ", 10460912, -1, CashGroup::InternalOut},
 };
 
+// Lays the book into the grid row by row as the read hands it: the opening row, each day with the till at its start
+// and its movements numbered within it, the closing row with the totals. Keeps the least and greatest amount written
+// in each money column and the balance, for their widths.
+class BookRows final : public CashBookSink
+{
+public:
+    struct Columns
+    {
+        int thu = 0;        // the receipts' numbers
+        int chi = 0;        // the payments' numbers
+        int firstFee = 0;   // the fee items' columns, 0 when none
+        int lastFee = 0;
+        int hp = 0;         // the first money column; the groups' follow it in their order
+        int ton = 0;        // the balance
+    };
+    static constexpr int kFirstTotal = 7;   // the first column totalled under the closing row
+
+    BookRows(grid::Sheet &grid, const Columns &columns, int dayBack, const QFont &edgeFont)
+        : m_grid(grid)
+        , m_columns(columns)
+        , m_dayBack(dayBack)
+        , m_edgeFont(edgeFont)
+        , m_least(size_t(std::max(0, columns.ton - columns.hp + 1)), 0.0)
+        , m_greatest(m_least.size(), 0.0)
+    {
+    }
+
+    const std::vector<double> &least() const { return m_least; }
+    const std::vector<double> &greatest() const { return m_greatest; }
+
+    void begin(const QList<FeeItem> &feeItems, double opening, qsizetype rows) override
+    {
+        // The rows' room made once: a year's list that grew by doubling would stand twice in memory as it moved.
+        m_grid.model().reserveRows(int(rows) + 2);
+        m_feeColumns.clear();
+        for (const FeeItem &item : feeItems) {
+            const int col = m_grid.ColumnIndex(item.code);
+            m_feeColumns.push_back(col >= m_columns.firstFee && col <= m_columns.lastFee && col > 0 ? col : 0);
+        }
+        edge(s("Tồn đầu kỳ"), opening);
+    }
+
+    void day(const QDate &date, double balance, bool hasMovements) override
+    {
+        grid::Sheet &g = m_grid;
+        const int row = g.AddRow();
+        g.setCellText(row, 2, date.toString(QStringLiteral("dd/MM/yyyy")));
+        g.setCellLevel(row, 1, grid::LevelGroup);
+        g.setRowBackColor(row, m_dayBack);
+        g.setCellBackColor(row, m_columns.ton, 65535);
+        g.setCellForeColor(row, m_columns.ton, 255);
+        amount(row, m_columns.ton, balance);
+        g.setRowData(row, hasMovements ? 1 : 0);
+        m_number = 0;
+    }
+
+    void movement(const CashBookEntry &e) override
+    {
+        grid::Sheet &g = m_grid;
+        const int row = g.AddRow();
+        g.setCellLevel(row, 1, grid::LevelDetail);
+        g.setCellText(row, 1, numberText(++m_number));
+        g.setCellText(row, isInflow(e.group) ? m_columns.thu : m_columns.chi, e.soct);
+        g.setCellText(row, 5, e.kindText);
+        g.setCellText(row, 6, e.description);
+        for (const FeeAmount &fee : e.feeAmounts) {
+            if (const int col = m_feeColumns[size_t(fee.item)])
+                amount(row, col, fee.amount);
+        }
+        amount(row, m_columns.hp + int(e.group), e.amount);
+        amount(row, m_columns.ton, e.balance);
+    }
+
+    void end(const CashBookTotals &totals) override
+    {
+        grid::Sheet &g = m_grid;
+        const int closing = edge(s("Tồn cuối kỳ"), totals.closing);
+        // Each column's total of the movements under the closing row (as grid::SumCol writes it).
+        std::vector<double> columnTotals(size_t(std::max(0, m_columns.ton - kFirstTotal)), 0.0);
+        const auto add = [&](int col, double total) {
+            if (col >= kFirstTotal && col < m_columns.ton)
+                columnTotals[size_t(col - kFirstTotal)] += total;
+        };
+        for (size_t i = 0; i < m_feeColumns.size() && i < size_t(totals.fees.size()); ++i) {
+            if (m_feeColumns[i] > 0)
+                add(m_feeColumns[i], totals.fees[qsizetype(i)]);
+        }
+        for (int group = 0; group < kCashGroupCount; ++group)
+            add(m_columns.hp + group, totals.groups[group]);
+        for (int col = kFirstTotal; col < m_columns.ton; ++col) {
+            const double total = columnTotals[size_t(col - kFirstTotal)];
+            g.setCellText(closing, col, core::generalNumber(total));
+            widen(col, total);
+        }
+        g.setCellBackColor(closing, m_columns.ton, 65535);
+        g.setCellForeColor(closing, m_columns.ton, 255);
+    }
+
+private:
+    int edge(const QString &caption, double balance)
+    {
+        const int row = m_grid.AddRow();
+        m_grid.setCellText(row, 2, caption);
+        amount(row, m_columns.ton, balance);
+        m_grid.setRowBackColor(row, kEdgeBack);
+        m_grid.setRowFont(row, m_edgeFont);
+        return row;
+    }
+
+    void amount(int row, int col, double value)
+    {
+        if (col == m_columns.ton)
+            m_grid.setCellValue(row, col, value);
+        else
+            m_grid.setCellText(row, col, amountText(value));
+        widen(col, value);
+    }
+
+    void widen(int col, double value)
+    {
+        if (col < m_columns.hp || col > m_columns.ton)
+            return;
+        const size_t at = size_t(col - m_columns.hp);
+        m_least[at] = std::min(m_least[at], value);
+        m_greatest[at] = std::max(m_greatest[at], value);
+    }
+
+    // The movements' amounts repeat (a fee level, a voucher's usual sum): each distinct amount's text is made once
+    // and its cells share it. The balances are written as they come.
+    const QString &amountText(double value)
+    {
+        auto it = m_amountTexts.find(value);
+        if (it == m_amountTexts.end())
+            it = m_amountTexts.insert(value, core::generalNumber(value));
+        return *it;
+    }
+
+    // The movements' numbers within their day, shared by the days.
+    const QString &numberText(int number)
+    {
+        while (int(m_numbers.size()) < number)
+            m_numbers.push_back(QString::number(m_numbers.size() + 1));
+        return m_numbers[size_t(number - 1)];
+    }
+
+    grid::Sheet &m_grid;
+    const Columns m_columns;
+    const int m_dayBack;
+    const QFont m_edgeFont;
+    std::vector<int> m_feeColumns;   // the column of each fee item of the book, 0 when it has none
+    std::vector<double> m_least;
+    std::vector<double> m_greatest;
+    QHash<double, QString> m_amountTexts;
+    std::vector<QString> m_numbers;
+    int m_number = 0;
+};
+
 } // namespace
 
 NB_Soquy::NB_Soquy(shell::FormHost &host)
@@ -198,16 +355,46 @@ void NB_Soquy::LoadSoQuy()
     const Period period = m_period->GetKy();
     const QString form = m_hinhThuc->ListIndex() >= 0 ? m_hinhThuc->SelectedKey() : QStringLiteral("0");
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    // The last book's rows go before the next is read: a year's rows are never held twice.
-    m_grid->Clear(false);
-    auto book = stock_cash::LoadSoQuy(host().database(), period, form, m_chkChitiet->isChecked());
+    grid::Sheet &g = *m_grid;
+    QFont edgeFont = QApplication::font();
+    edgeFont.setBold(true);
+    BookRows::Columns columns;
+    columns.thu = column(QStringLiteral("soctthu"));
+    columns.chi = column(QStringLiteral("soctchi"));
+    columns.firstFee = m_firstFee;
+    columns.lastFee = m_lastFee;
+    columns.hp = m_colHP;
+    columns.ton = m_colTon;
+    BookRows rows(g, columns, host().appearance().SkinStartColor.toInt(), edgeFont);
+    g.setRedraw(false);
+    // The rows go into the grid as the driver reads them: the book is held once, by the grid.
+    auto read = [&] {
+        grid::FillScope scope(g.model());
+        // The last book's rows go before the next is read: a year's rows are never held twice.
+        g.Clear(false);
+        auto totals = stock_cash::LoadSoQuy(host().database(), period, form, m_chkChitiet->isChecked(), rows);
+        if (!totals.ok())
+            g.Clear(false);   // a read that failed on the way shows no part of the book
+        return totals;
+    }();
+    if (read.ok()) {
+        g.setCaption(s("Sổ quỹ tiền mặt - ") + periodTitle(period));
+        widenAmounts(rows.least(), rows.greatest(), edgeFont);
+    }
+    applyChecks();   // the fee columns and empty days shown or hidden with the fill, in one pass of the view
+    g.setRedraw(true);
     QApplication::restoreOverrideCursor();
-    if (!book.ok()) {
-        core::ShowReadError(book.error().message, book.error().code);
+    if (!read.ok()) {
+        core::ShowReadError(read.error().message, read.error().code);
         return;
     }
-    m_grid->setCaption(s("Sổ quỹ tiền mặt - ") + periodTitle(period));
-    fill(book.value());
+    // The row numbers beside their check boxes, the voucher numbers and kinds widen the same way; the
+    // descriptions (sentences at times) up to a width that leaves the amounts in sight.
+    widenToTexts({{1, 0},
+                  {column(QStringLiteral("soctthu")), 0},
+                  {column(QStringLiteral("soctchi")), 0},
+                  {column(QStringLiteral("loaiphieu")), 0},
+                  {column(QStringLiteral("diengiai")), kWidestDescription}});
 #if defined(__GLIBC__)
     // The last book's rows and this read's lists are let go by now. The allocator keeps the pages they freed, and
     // the next read, placed around the gaps, grows the heap past them: handed back, a year read again holds what
@@ -216,130 +403,20 @@ void NB_Soquy::LoadSoQuy()
 #endif
 }
 
-void NB_Soquy::fill(CashBook &book)
+void NB_Soquy::widenAmounts(const std::vector<double> &least, const std::vector<double> &greatest, const QFont &font)
 {
     grid::Sheet &g = *m_grid;
-    QFont edgeFont = QApplication::font();
-    edgeFont.setBold(true);
-    const int dayBack = host().appearance().SkinStartColor.toInt();
-    // The totals of the fee and money columns (7 up to the balance), and the least and greatest amount written in
-    // each money column and the balance, the widest of their texts; kept as the cells are written.
-    const int firstTotal = 7;
-    std::vector<double> totals(size_t(std::max(0, m_colTon - firstTotal)), 0.0);
-    const int firstFitted = m_colHP;
-    std::vector<double> least(size_t(std::max(0, m_colTon - firstFitted + 1)), 0.0);
-    std::vector<double> greatest(least.size(), 0.0);
-    // The movements' amounts repeat (a fee level, a voucher's usual sum): each distinct amount's text is made once
-    // and its cells share it. The balances are written as they come.
-    QHash<double, QString> amountTexts;
-    const auto amountText = [&amountTexts](double value) -> const QString & {
-        auto it = amountTexts.find(value);
-        if (it == amountTexts.end())
-            it = amountTexts.insert(value, core::generalNumber(value));
-        return *it;
-    };
-    const auto amount = [&](int row, int col, double value) {
-        if (col == m_colTon)
-            g.setCellValue(row, col, value);
-        else
-            g.setCellText(row, col, amountText(value));
-        if (col >= firstFitted && col <= m_colTon) {
-            least[size_t(col - firstFitted)] = std::min(least[size_t(col - firstFitted)], value);
-            greatest[size_t(col - firstFitted)] = std::max(greatest[size_t(col - firstFitted)], value);
-        }
-    };
-    g.setRedraw(false);
-    {
-        grid::FillScope scope(g.model());
-        g.Clear(false);
-        // The rows' room made once: a year's list that grew by doubling would stand twice in memory as it moved.
-        qsizetype rows = 2 + book.days.size();
-        for (const CashBookDay &day : book.days)
-            rows += day.entries.size();
-        g.model().reserveRows(int(rows));
-        const int colThu = column(QStringLiteral("soctthu"));
-        const int colChi = column(QStringLiteral("soctchi"));
-        auto edge = [&](const QString &caption, double balance) {
-            const int row = g.AddRow();
-            g.setCellText(row, 2, caption);
-            amount(row, m_colTon, balance);
-            g.setRowBackColor(row, kEdgeBack);
-            g.setRowFont(row, edgeFont);
-            return row;
-        };
-        std::vector<int> feeColumns;   // the column of each fee item of the book, looked up once
-        feeColumns.reserve(size_t(book.feeItems.size()));
-        for (const FeeItem &item : book.feeItems)
-            feeColumns.push_back(column(item.code));
-        std::vector<QString> numbers;   // the movements' numbers within their day, shared by the days
-        const auto numberText = [&numbers](int number) -> const QString & {
-            while (int(numbers.size()) < number)
-                numbers.push_back(QString::number(numbers.size() + 1));
-            return numbers[size_t(number - 1)];
-        };
-        edge(s("Tồn đầu kỳ"), book.opening);
-        double balance = book.opening;
-        for (CashBookDay &day : book.days) {
-            const int dayRow = g.AddRow();
-            g.setCellText(dayRow, 2, day.date.toString(QStringLiteral("dd/MM/yyyy")));
-            g.setCellLevel(dayRow, 1, grid::LevelGroup);
-            g.setRowBackColor(dayRow, dayBack);
-            g.setCellBackColor(dayRow, m_colTon, 65535);
-            g.setCellForeColor(dayRow, m_colTon, 255);
-            amount(dayRow, m_colTon, balance);
-            g.setRowData(dayRow, day.entries.isEmpty() ? 0 : 1);
-            int number = 0;
-            for (const CashBookEntry &e : day.entries) {
-                const int row = g.AddRow();
-                g.setCellLevel(row, 1, grid::LevelDetail);
-                g.setCellText(row, 1, numberText(++number));
-                g.setCellText(row, isInflow(e.group) ? colThu : colChi, e.soct);
-                g.setCellText(row, 5, e.kindText);
-                g.setCellText(row, 6, e.description);
-                for (const FeeAmount &fee : e.feeAmounts) {
-                    const int col = feeColumns[size_t(fee.item)];
-                    if (col >= m_firstFee && col <= m_lastFee && col > 0) {
-                        amount(row, col, fee.amount);
-                        if (col >= firstTotal && col < m_colTon)
-                            totals[size_t(col - firstTotal)] += fee.amount;
-                    }
-                }
-                const int groupCol = m_colHP + int(e.group);
-                amount(row, groupCol, e.amount);
-                if (groupCol >= firstTotal && groupCol < m_colTon)
-                    totals[size_t(groupCol - firstTotal)] += e.amount;
-                amount(row, m_colTon, e.balance);
-                balance = e.balance;
-            }
-            // The day's entries go once written (their texts stay with the cells): the book and the grid are not
-            // held whole side by side.
-            QList<CashBookEntry>().swap(day.entries);
-        }
-        const int closing = edge(s("Tồn cuối kỳ"), book.closing);
-        // Each column's total of the movements under the closing row (as grid::SumCol writes it).
-        for (int col = firstTotal; col < m_colTon; ++col) {
-            const double total = totals[size_t(col - firstTotal)];
-            g.setCellText(closing, col, core::generalNumber(total));
-            if (col >= firstFitted) {
-                least[size_t(col - firstFitted)] = std::min(least[size_t(col - firstFitted)], total);
-                greatest[size_t(col - firstFitted)] = std::max(greatest[size_t(col - firstFitted)], total);
-            }
-        }
-        g.setCellBackColor(closing, m_colTon, 65535);
-        g.setCellForeColor(closing, m_colTon, 255);
-    }
-    // The money columns and the balance widen to their longest amount as shown in bold; never narrower than
-    // designed. With digits of one width (as in the usual fonts) an amount's text is the wider the more digits it
-    // has, so the least and the greatest amount give the widest text; otherwise every amount is measured.
-    const QFontMetrics metrics(edgeFont);
+    // With digits of one width (as in the usual fonts) an amount's text is the wider the more digits it has, so the
+    // least and the greatest amount give the widest text; otherwise every amount is measured.
+    const QFontMetrics metrics(font);
     const int digit = metrics.horizontalAdvance(QLatin1Char('0'));
     bool evenDigits = true;
     for (char c = '1'; c <= '9'; ++c)
         evenDigits = evenDigits && metrics.horizontalAdvance(QLatin1Char(c)) == digit;
-    for (int col = firstFitted; col > 0 && col <= m_colTon; ++col) {
+    for (int col = m_colHP; col > 0 && col <= m_colTon; ++col) {
         int width = g.ColumnWidth(col);
         if (evenDigits) {
-            for (double v : {least[size_t(col - firstFitted)], greatest[size_t(col - firstFitted)]})
+            for (double v : {least[size_t(col - m_colHP)], greatest[size_t(col - m_colHP)]})
                 width = std::max(width, metrics.horizontalAdvance(core::formatNumber(v, kMoney)) + 12);
         } else {
             for (int row = 1; row <= g.Rows(); ++row) {
@@ -349,15 +426,6 @@ void NB_Soquy::fill(CashBook &book)
         }
         g.setColumnWidth(col, width);
     }
-    applyChecks();   // the fee columns and empty days shown or hidden with the fill, in one pass of the view
-    g.setRedraw(true);
-    // The row numbers beside their check boxes, the voucher numbers and kinds widen the same way; the
-    // descriptions (sentences at times) up to a width that leaves the amounts in sight.
-    widenToTexts({{1, 0},
-                  {column(QStringLiteral("soctthu")), 0},
-                  {column(QStringLiteral("soctchi")), 0},
-                  {column(QStringLiteral("loaiphieu")), 0},
-                  {column(QStringLiteral("diengiai")), kWidestDescription}});
 }
 
 void NB_Soquy::widenToTexts(const std::vector<std::pair<int, int>> &columns)

@@ -10,6 +10,7 @@
 #include "shell/ui/childwindow.h"
 
 class QCheckBox;
+class QFont;
 
 namespace grid {
 class Sheet;
@@ -19,7 +20,6 @@ class TxCombo;
 namespace stock_cash {
 
 class PeriodSelector;
-struct CashBook;
 
 // The cash book "Sổ quỹ tiền mặt": one shared window ("nb_quy"), read on "doc".
 class NB_Soquy final : public shell::ChildWindow
@@ -52,8 +52,9 @@ protected:
 private:
     void buildControls();
     void buildColumns();
-    // Lays the book into the grid, letting each day's entries go once written.
-    void fill(CashBook &book);
+    // Widens the money columns and the balance (from the tuition column on) to the widest of their amounts as shown
+    // in font, given the least and greatest amount written in each; never narrower than designed.
+    void widenAmounts(const std::vector<double> &least, const std::vector<double> &greatest, const QFont &font);
     // Widens each column (1-based, with the widest pixels it may take when above 0) to what its shown cells need,
     // check box, level indent and font included; a column is never made narrower.
     void widenToTexts(const std::vector<std::pair<int, int>> &columns);

@@ -69,6 +69,15 @@ struct ListRead
     std::function<bool(core::Database &)> run;   // false when the read failed
 };
 
+// Takes the cash book's rows and keeps none.
+struct NoCashBookRows final : stock_cash::CashBookSink
+{
+    void begin(const QList<stock_cash::FeeItem> &, double, qsizetype) override { }
+    void day(const QDate &, double, bool) override { }
+    void movement(const stock_cash::CashBookEntry &) override { }
+    void end(const stock_cash::CashBookTotals &) override { }
+};
+
 stock_cash::Period september()
 {
     stock_cash::Period p;
@@ -381,7 +390,8 @@ TEST_P(ListPlanTest, TheCashBookReadsItsReceiptLinesFromTheIndexAlone)
                                                             {QStringLiteral("sotien"), 1500000.0}})
                     .ok());
     const ListRead read {"cash book of a month", [](core::Database &db) {
-                             return stock_cash::LoadSoQuy(db, september(), QStringLiteral("0"), true).ok();
+                             NoCashBookRows rows;
+                             return stock_cash::LoadSoQuy(db, september(), QStringLiteral("0"), true, rows).ok();
                          }};
     QStringList lines;
     for (const QString &sql : selectsOf(db(), read)) {
@@ -396,6 +406,45 @@ TEST_P(ListPlanTest, TheCashBookReadsItsReceiptLinesFromTheIndexAlone)
         plan << q.value(3).toString();
     static const QRegularExpression covered(QStringLiteral("^SEARCH (?:TABLE )?c USING COVERING INDEX "));
     EXPECT_EQ(plan.filter(covered).size(), 1) << plan.join(QLatin1Char('\n')).toStdString();
+}
+
+// The cash book reads a period's receipts in its order (day, number) and the opening balance's sum from the index of
+// days and numbers alone on SQLite: no visit to the table per receipt and no sort of a day's receipts.
+TEST_P(ListPlanTest, TheCashBookReadsItsReceiptsInOrderFromTheIndexAlone)
+{
+    if (GetParam() != core::Engine::Sqlite)
+        GTEST_SKIP() << "PostgreSQL plans a small school's receipts by its statistics";
+    ASSERT_TRUE(db().insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("soct"), QStringLiteral("HP01/1")},
+                                                         {QStringLiteral("ngayCT"), QDate(2024, 9, 3)},
+                                                         {QStringLiteral("mahs"), studentAnh},
+                                                         {QStringLiteral("SoTien"), 1500000.0}})
+                    .ok());
+    const ListRead read {"cash book of a month", [](core::Database &db) {
+                             NoCashBookRows rows;
+                             return stock_cash::LoadSoQuy(db, september(), QStringLiteral("0"), false, rows).ok();
+                         }};
+    struct Case
+    {
+        const char *statement;   // a text only that read's statement holds
+        const char *search;      // the search its plan makes on udeHocPhi
+    };
+    const Case cases[] = {
+        {"ORDER BY h.ngayCT", "SEARCH h USING COVERING INDEX udeHocPhi_ngaysoct (ngayCT>? AND ngayCT<?)"},
+        {"COALESCE(SUM(sotien), 0) FROM udeHocPhi", "SEARCH udeHocPhi USING COVERING INDEX udeHocPhi_ngaysoct (ngayCT<?)"},
+    };
+    const QStringList selects = selectsOf(db(), read);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.statement);
+        const QStringList found = selects.filter(QString::fromLatin1(c.statement));
+        ASSERT_EQ(found.size(), 1) << selects.join(QLatin1Char('\n')).toStdString();
+        QSqlQuery q(QSqlDatabase::database(db().connectionName()));
+        ASSERT_TRUE(q.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + found.first()));
+        QStringList plan;
+        while (q.next())
+            plan << q.value(3).toString().remove(QStringLiteral("TABLE "));
+        EXPECT_TRUE(plan.contains(QString::fromLatin1(c.search))) << plan.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(plan.filter(QStringLiteral("TEMP B-TREE")).isEmpty()) << plan.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TAMIVO_INSTANTIATE_ENGINES(ListPlanTest);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
+
 #include "tests/fixtures/schooltest.h"
 
 using testing_support::u;
@@ -12,6 +14,57 @@ namespace school = testing_support::school;
 using namespace stock_cash;
 
 namespace {
+
+struct CashBookDay
+{
+    QDate date;
+    double balance = 0;   // the till at the day's start
+    bool hasMovements = false;
+    QList<CashBookEntry> entries;
+};
+
+// The book as its sink was handed it, with every call in the order it came.
+struct CashBook : CashBookSink
+{
+    QList<FeeItem> feeItems;
+    double opening = 0;
+    qsizetype rowsAhead = -1;
+    QList<CashBookDay> days;
+    CashBookTotals totals;
+    QStringList calls;   // "begin", "day dd/MM", "soct balance", "end"
+    int movements = 0;
+
+    void begin(const QList<FeeItem> &items, double openingBalance, qsizetype rows) override
+    {
+        feeItems = items;
+        opening = openingBalance;
+        rowsAhead = rows;
+        calls << QStringLiteral("begin %1").arg(openingBalance, 0, 'f', 0);
+    }
+    void day(const QDate &date, double balance, bool hasMovements) override
+    {
+        days.append(CashBookDay {date, balance, hasMovements, {}});
+        calls << QStringLiteral("day %1 %2%3")
+                     .arg(date.toString(QStringLiteral("dd/MM")))
+                     .arg(balance, 0, 'f', 0)
+                     .arg(hasMovements ? QStringLiteral(" +") : QString());
+    }
+    void movement(const CashBookEntry &entry) override
+    {
+        if (days.isEmpty()) {
+            ADD_FAILURE() << "a movement before its day";
+            return;
+        }
+        days.last().entries.append(entry);
+        ++movements;
+        calls << entry.soct + QLatin1Char(' ') + QString::number(entry.balance, 'f', 0);
+    }
+    void end(const CashBookTotals &t) override
+    {
+        totals = t;
+        calls << QStringLiteral("end %1").arg(t.closing, 0, 'f', 0);
+    }
+};
 
 class CashBookTest : public testing_support::SchoolTest
 {
@@ -74,9 +127,15 @@ protected:
     }
     CashBook load(const Period &period, const QString &form = QStringLiteral("0"), bool breakdown = true)
     {
-        auto book = LoadSoQuy(db(), period, form, breakdown);
-        EXPECT_TRUE(book.ok()) << (book.ok() ? "" : book.error().message.toStdString());
-        return book.ok() ? book.value() : CashBook {};
+        CashBook book;
+        auto totals = LoadSoQuy(db(), period, form, breakdown, book);
+        EXPECT_TRUE(totals.ok()) << (totals.ok() ? "" : totals.error().message.toStdString());
+        if (totals.ok()) {
+            EXPECT_DOUBLE_EQ(totals.value().closing, book.totals.closing);
+            EXPECT_EQ(book.calls.last(), QStringLiteral("end %1").arg(book.totals.closing, 0, 'f', 0));
+            EXPECT_GE(book.rowsAhead, book.days.size() + book.movements);
+        }
+        return book;
     }
 };
 
@@ -142,17 +201,57 @@ TEST_P(CashBookTest, ADayListsTuitionThenGoodsPaidSoldInternalReceiptsAndPayment
     EXPECT_FALSE(day[3].description.contains(QStringLiteral("; - ")));
 
     // The closing balance is the opening plus receipts minus payments, column by column.
-    const double *t = book.totals;
+    const double *t = book.totals.groups;
     EXPECT_DOUBLE_EQ(t[int(CashGroup::Tuition)], 700000);
     EXPECT_DOUBLE_EQ(t[int(CashGroup::GoodsPaid)], 250000);
     EXPECT_DOUBLE_EQ(t[int(CashGroup::GoodsSold)], 120000);
     EXPECT_DOUBLE_EQ(t[int(CashGroup::InternalIn)], 45000);
     EXPECT_DOUBLE_EQ(t[int(CashGroup::InternalOut)], 40000);
-    EXPECT_DOUBLE_EQ(book.closing, 1450000 + 700000 - 250000 + 120000 + 45000 - 40000);
-    EXPECT_DOUBLE_EQ(book.closing, book.days.last().entries.last().balance);
+    EXPECT_DOUBLE_EQ(book.totals.closing, 1450000 + 700000 - 250000 + 120000 + 45000 - 40000);
+    EXPECT_DOUBLE_EQ(book.totals.closing, book.days.last().entries.last().balance);
 
     // The next period opens with this closing balance.
-    EXPECT_DOUBLE_EQ(load(periodOfItem(3, 2025)).opening, book.closing);
+    EXPECT_DOUBLE_EQ(load(periodOfItem(3, 2025)).opening, book.totals.closing);
+}
+
+// The sink is handed the book in its order as it is read: the opening, every day of the period with the till at its
+// start (empty days too), each day's receipts by number before its vouchers, the balance running on across days,
+// and the closing last.
+TEST_P(CashBookTest, TheRowsComeToTheSinkInTheBooksOrderWithTheBalanceRunningAcrossDays)
+{
+    tuition("HP02/5", QDate(2025, 4, 1), 70000, "CK", {});
+    tuition("HP02/4", QDate(2025, 4, 1), 30000, "TM", {});
+    struct Case
+    {
+        const char *form;
+        std::vector<const char *> calls;
+    };
+    const Case cases[] = {
+        {"0",
+         {"begin 2020000", "day 30/03 2020000", "day 31/03 2020000 +", "KT01/4 2025000", "day 01/04 2025000 +",
+          "HP02/4 2055000", "HP02/5 2125000", "KC01/3 2124001", "day 02/04 2124001", "end 2124001"}},
+        // One payment form: the transfers leave the opening and the day.
+        {"TM",
+         {"begin 1420000", "day 30/03 1420000", "day 31/03 1420000 +", "KT01/4 1425000", "day 01/04 1425000 +",
+          "HP02/4 1455000", "KC01/3 1454001", "day 02/04 1454001", "end 1454001"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.form);
+        const CashBook book = load(periodOfRange(QDate(2025, 3, 30), QDate(2025, 4, 2)), QString::fromLatin1(c.form));
+        QStringList expected;
+        for (const char *call : c.calls)
+            expected << QString::fromLatin1(call);
+        EXPECT_EQ(book.calls, expected);
+    }
+    // A period that names no day (an item out of range) hands the opening and the closing alone, as the window shows.
+    EXPECT_EQ(load(periodOfItem(19, 2025)).calls, (QStringList {QStringLiteral("begin 0"), QStringLiteral("end 0")}));
+    // A month of days without one movement still hands every day, each with the opening till.
+    const CashBook quiet = load(periodOfItem(5, 2025));
+    ASSERT_EQ(quiet.days.size(), 30);
+    for (const CashBookDay &day : quiet.days) {
+        EXPECT_FALSE(day.hasMovements);
+        EXPECT_DOUBLE_EQ(day.balance, quiet.opening);
+    }
 }
 
 TEST_P(CashBookTest, TheFeeBreakdownCountsEveryLineAndAddsUpToTheTuition)
@@ -175,22 +274,23 @@ TEST_P(CashBookTest, TheFeeBreakdownCountsEveryLineAndAddsUpToTheTuition)
                                                        {QStringLiteral("TO02"), 100000}};
     EXPECT_EQ(amounts(book.days[2].entries[1]), twoMonths);
     EXPECT_EQ(amounts(book.days[2].entries[0]), (QList<std::pair<QString, double>> {{QStringLiteral("TO01"), 100000}}));
-    EXPECT_EQ(book.feeTotals, (QList<double> {600000, 100000, 0, 0}));
-    EXPECT_DOUBLE_EQ(book.feeTotals[0] + book.feeTotals[1], book.totals[int(CashGroup::Tuition)]);
+    EXPECT_EQ(book.totals.fees, (QList<double> {600000, 100000, 0, 0}));
+    EXPECT_DOUBLE_EQ(book.totals.fees[0] + book.totals.fees[1], book.totals.groups[int(CashGroup::Tuition)]);
 
     const CashBook plain = load(periodOfItem(2, 2025), QStringLiteral("0"), false);
     EXPECT_TRUE(plain.days[2].entries[1].feeAmounts.isEmpty());
-    EXPECT_DOUBLE_EQ(plain.closing, book.closing);
+    EXPECT_DOUBLE_EQ(plain.totals.closing, book.totals.closing);
+    EXPECT_EQ(plain.totals.fees, (QList<double> {0, 0, 0, 0}));
 }
 
 TEST_P(CashBookTest, APaymentFormFiltersTuitionInTheDaysAsInTheOpening)
 {
     const CashBook cash = load(periodOfItem(2, 2025), QStringLiteral("TM"));
     EXPECT_DOUBLE_EQ(cash.opening, 950000);
-    EXPECT_DOUBLE_EQ(cash.totals[int(CashGroup::Tuition)], 600000);
+    EXPECT_DOUBLE_EQ(cash.totals.groups[int(CashGroup::Tuition)], 600000);
     EXPECT_EQ(cash.days[2].entries.size(), 6);
     // Vouchers always count.
-    EXPECT_DOUBLE_EQ(cash.closing, 950000 + 600000 - 250000 + 120000 + 45000 - 40000);
+    EXPECT_DOUBLE_EQ(cash.totals.closing, 950000 + 600000 - 250000 + 120000 + 45000 - 40000);
 }
 
 TEST_P(CashBookTest, ARangeIncludesItsLastDayAndMatchesTheMonth)
@@ -199,12 +299,12 @@ TEST_P(CashBookTest, ARangeIncludesItsLastDayAndMatchesTheMonth)
     const CashBook month = load(periodOfItem(2, 2025));
     ASSERT_EQ(range.days.size(), month.days.size());
     EXPECT_EQ(range.days.last().entries.size(), 1);
-    EXPECT_DOUBLE_EQ(range.closing, month.closing);
+    EXPECT_DOUBLE_EQ(range.totals.closing, month.totals.closing);
 
     const CashBook empty = load(periodOfItem(0, 2024));
     EXPECT_EQ(empty.days.size(), 31);
     EXPECT_DOUBLE_EQ(empty.opening, 0);
-    EXPECT_DOUBLE_EQ(empty.closing, 0);
+    EXPECT_DOUBLE_EQ(empty.totals.closing, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CashBookTest, ::testing::ValuesIn(testing_support::testEngines()),

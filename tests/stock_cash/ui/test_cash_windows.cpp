@@ -765,7 +765,7 @@ TEST_P(CashWindows, ReadingTheCashBookAgainLetsItsRowsGoBeforeTheRead)
     ASSERT_EQ(books.size(), 1);
     NB_Soquy &book = *books.first();
     book.period().setPeriod(2, 2025);
-    // The rows the grid holds as each read of the receipts begins.
+    // The rows the grid holds as each read begins (the opening balance is its first sum).
     struct Watch
     {
         grid::Sheet *grid;
@@ -777,7 +777,7 @@ TEST_P(CashWindows, ReadingTheCashBookAgainLetsItsRowsGoBeforeTheRead)
         handle, SQLITE_TRACE_STMT,
         [](unsigned, void *context, void *, void *sql) {
             auto *w = static_cast<Watch *>(context);
-            if (std::strstr(static_cast<const char *>(sql), "FROM udeHocPhi h LEFT JOIN"))
+            if (std::strstr(static_cast<const char *>(sql), "COALESCE(SUM(sotien), 0) FROM udeHocPhi"))
                 w->rowsAtRead.push_back(w->grid->Rows());
             return 0;
         },
@@ -827,6 +827,121 @@ TEST_P(CashWindows, ReadingTheCashBookThreeTimesHoldsWhatTheFirstReadHeld)
     // Each read lets the last one's rows and texts go: the third holds what the first held, give or take a
     // twentieth of what a read holds.
     EXPECT_LT(std::abs(held[2] - held[0]), firstRead / 20) << held[0] << " " << held[2];
+}
+
+// Read again by its tool, the book shows the same rows, amounts and totals as the first read: every movement in its
+// day with the balance running on from the last, each column's total under the closing row. Ticking the empty days
+// and reading again shows them too, the rows otherwise as they were.
+TEST_P(CashWindows, ReadingTheCashBookAgainShowsTheSameRowsAndTotals)
+{
+    // The school's month (October 2024, the window's first period): receipts with fee lines on two days, one
+    // paying an item in two lines; vouchers of every group, one on a day without receipts.
+    const QDate day1(2024, 10, 2), day2(2024, 10, 7), day3(2024, 10, 15);
+    struct Receipt
+    {
+        const char *soct;
+        QDate day;
+        double amount;
+        std::vector<std::pair<const char *, double>> lines;
+    };
+    const Receipt receipts[] = {
+        {"HP01/12", day1, 2100000, {{"TO01", 1500000}, {"TO02", 600000}}},
+        {"HP01/3", day1, 900000, {{"TO01", 500000}, {"TO01", 400000}}},
+        {"HP01/7", day2, 31000, {{"TOAN", 31000}}},
+    };
+    for (const Receipt &r : receipts) {
+        auto id = env->db().insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("soct"), QString::fromLatin1(r.soct)},
+                                                               {QStringLiteral("ngayCT"), r.day},
+                                                               {QStringLiteral("mahs"), school::studentAnh},
+                                                               {QStringLiteral("SoTien"), r.amount}});
+        ASSERT_TRUE(id.ok());
+        for (const auto &[item, amount] : r.lines)
+            ASSERT_TRUE(env->db()
+                            .insert(QStringLiteral("udeChitietHP"),
+                                    {{QStringLiteral("idPhieu"), id.value()}, {QStringLiteral("ngayCT"), r.day},
+                                     {QStringLiteral("MaHS"), school::studentAnh},
+                                     {QStringLiteral("khoan"), QString::fromLatin1(item)},
+                                     {QStringLiteral("sotien"), amount}})
+                            .ok());
+    }
+    for (const auto &[soct, day, thu, link, amount] :
+         {std::tuple {"KC01/1", day1, 0, 5, 300000.0}, std::tuple {"KT01/1", day2, 1, 6, 45000.0},
+          std::tuple {"KT01/2", day2, 1, 0, 20000.0}, std::tuple {"KC01/2", day3, 0, 0, 50000.0}})
+        ASSERT_TRUE(env->db()
+                        .insert(QStringLiteral("kvPhieuThuChi"),
+                                {{QStringLiteral("soct"), QString::fromLatin1(soct)}, {QStringLiteral("Thu"), thu},
+                                 {QStringLiteral("idNX"), link}, {QStringLiteral("SoTien"), amount},
+                                 {QStringLiteral("ngayCT"), day}, {QStringLiteral("maKH"), school::staffTeacher},
+                                 {QStringLiteral("Khoan"), thu ? QStringLiteral("TH01") : QStringLiteral("CH01")},
+                                 {QStringLiteral("NhanVien"), school::staffCashier}})
+                        .ok());
+    command("nb_quy");
+    auto books = main->findChildren<NB_Soquy *>();
+    ASSERT_EQ(books.size(), 1);
+    NB_Soquy &book = *books.first();
+    ASSERT_EQ(book.period().GetKy().first, QDate(2024, 10, 1));
+    QTest::mouseClick(&book.feeColumnsBox(), Qt::LeftButton, Qt::NoModifier, QPoint(4, book.feeColumnsBox().height() / 2));
+    ASSERT_TRUE(book.feeColumnsBox().isChecked());
+    grid::Sheet &g = book.grid();
+    // Every row as shown: its cells' texts, whether it is shown, and its kind.
+    const auto rows = [&g] {
+        QStringList out;
+        for (int row = 1; row <= g.Rows(); ++row) {
+            QStringList cells;
+            for (int col = 1; col <= g.Columns(); ++col)
+                cells << g.CellText(row, col);
+            out << QStringLiteral("%1 %2 %3| ").arg(g.RowVisible(row)).arg(g.CellLevel(row, 1)).arg(g.RowData(row))
+                    + cells.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    ASSERT_TRUE(records_input::clickTool(book, QStringLiteral("doc")));
+    const QStringList first = rows();
+    // Opening, 31 days, seven movements, closing.
+    ASSERT_EQ(first.size(), 1 + 31 + 7 + 1);
+
+    // The movements in the book's order, each with its balance; every column's total under the closing row.
+    const int ton = book.column(QStringLiteral("ton"));
+    const int thu = book.column(QStringLiteral("soctthu"));
+    const int chi = book.column(QStringLiteral("soctchi"));
+    QStringList order;
+    double balance = g.CellValue(1, ton);
+    std::vector<double> sums(size_t(ton), 0.0);
+    for (int row = 2; row < g.Rows(); ++row) {
+        if (g.CellLevel(row, 1) == grid::LevelGroup) {
+            EXPECT_DOUBLE_EQ(g.CellValue(row, ton), balance) << g.CellText(row, 2).toStdString();
+            continue;
+        }
+        order << g.CellText(row, thu) + g.CellText(row, chi);
+        for (int col = 7; col < ton; ++col)
+            sums[size_t(col)] += g.CellValue(row, col);
+        const bool in = !g.CellText(row, thu).isEmpty();
+        const double moved = g.CellValue(row, book.column(QStringLiteral("tienHP"))) + g.CellValue(row, book.column(QStringLiteral("tienNhap")))
+            + g.CellValue(row, book.column(QStringLiteral("tienxuat"))) + g.CellValue(row, book.column(QStringLiteral("tienthu")))
+            + g.CellValue(row, book.column(QStringLiteral("tienchi")));
+        balance += in ? moved : -moved;
+        EXPECT_DOUBLE_EQ(g.CellValue(row, ton), balance) << order.last().toStdString();
+    }
+    EXPECT_EQ(order, (QStringList {QStringLiteral("HP01/12"), QStringLiteral("HP01/3"), QStringLiteral("KC01/1"),
+                                   QStringLiteral("HP01/7"), QStringLiteral("KT01/1"), QStringLiteral("KT01/2"),
+                                   QStringLiteral("KC01/2")}));
+    EXPECT_DOUBLE_EQ(g.CellValue(g.Rows(), ton), balance);
+    for (int col = 7; col < ton; ++col)
+        EXPECT_DOUBLE_EQ(g.CellValue(g.Rows(), col), sums[size_t(col)]) << g.ColumnKey(col).toStdString();
+    EXPECT_DOUBLE_EQ(g.CellValue(g.Rows(), book.column(QStringLiteral("TO01"))), 2400000);
+    EXPECT_DOUBLE_EQ(g.CellValue(g.Rows(), book.column(QStringLiteral("tienHP"))), 3031000);
+
+    ASSERT_TRUE(records_input::clickTool(book, QStringLiteral("doc")));
+    EXPECT_EQ(rows(), first);
+
+    // The empty days shown, read again: the same rows, each shown.
+    QTest::mouseClick(&book.emptyDaysBox(), Qt::LeftButton, Qt::NoModifier, QPoint(4, book.emptyDaysBox().height() / 2));
+    ASSERT_TRUE(book.emptyDaysBox().isChecked());
+    ASSERT_TRUE(records_input::clickTool(book, QStringLiteral("doc")));
+    QStringList shownAll = first;
+    for (QString &row : shownAll)
+        row.replace(0, 1, QStringLiteral("1"));
+    EXPECT_EQ(rows(), shownAll);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CashWindows, ::testing::ValuesIn(testing_support::testEngines()),
