@@ -1,5 +1,9 @@
 // Filling and sorting a grid at school scale: 20 000 rows of 20 columns. The fill runs beside its baseline, the
-// same texts filled into a bare table model.
+// same texts filled into a bare table model. Beside them, the heap a list of 100 000 rows x 16 cells holds.
+#include <malloc.h>
+
+#include <optional>
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -128,6 +132,45 @@ void BM_SheetSort(benchmark::State &state, int column, int sortType)
 BENCHMARK_CAPTURE(BM_SheetSort, VietnameseText, 3, grid::SortText)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SheetSort, Number, 7, grid::SortNumeric)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SheetSort, Date, 4, grid::SortDate)->Unit(benchmark::kMillisecond);
+
+// The heap a list of 100 000 rows x 16 cells holds, in MB: its texts given while the grid loads (each row's
+// texts in one block of its own) beside the same texts given outside a fill (each text its own string).
+void BM_SheetMemory(benchmark::State &state, bool loading)
+{
+    constexpr int MemoryRows = 100000;
+    constexpr int MemoryColumns = 16;
+    const QStringList &list = names();
+    double held = 0;
+    for (auto _ : state) {
+        const size_t before = mallinfo2().uordblks;
+        {
+            grid::SheetModel m;
+            for (int c = 1; c <= MemoryColumns; ++c)
+                m.AddColumn(QStringLiteral("c%1").arg(c), QString());
+            std::optional<grid::FillScope> scope;
+            if (loading)
+                scope.emplace(m);
+            else
+                m.setRedraw(false);
+            m.reserveRows(MemoryRows);
+            for (int r = 1; r <= MemoryRows; ++r) {
+                const int row = m.AddRow(-1, QString(), r);
+                m.setCellText(row, 1, QString::number(r));
+                m.setCellText(row, 2, QStringLiteral("A0123%1").arg(r, 7, 10, QLatin1Char('0')));
+                m.setCellText(row, 3, list.at((r * 7) % list.size()));
+                m.setCellText(row, 4, QStringLiteral("%1/%2/2026").arg(1 + r % 28).arg(1 + r % 12));
+                for (int c = 5; c <= MemoryColumns; ++c)
+                    m.setCellText(row, c, QString::number(((r * 37 + c * 101) % 5000) * 1000));
+            }
+            scope.reset();
+            held = double(mallinfo2().uordblks - before) / (1024.0 * 1024.0);
+            benchmark::DoNotOptimize(m.Rows());
+        }
+    }
+    state.counters["MB"] = held;
+}
+BENCHMARK_CAPTURE(BM_SheetMemory, EachTextItsOwn, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_SheetMemory, RowBlocks, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // What a list window does on a reload: fill, sort by name, total every amount column.
 void BM_SheetFillSortTotal(benchmark::State &state)

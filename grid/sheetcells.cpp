@@ -16,6 +16,11 @@ QString uniqueKey(const QString &text)
     return text.trimmed().toCaseFolded();
 }
 
+grid::CellText &textOf(Cell &cell)
+{
+    return cell.text;
+}
+
 } // namespace
 
 void SheetModel::markChanged(int row)
@@ -51,11 +56,87 @@ bool SheetModel::writeText(int row, int c, const QString &text, bool byUser)
                 ++column.uniqueValues[fresh];
         }
     }
-    cell(row, c)->text = text;
+    if (d->loading > 0 && !byUser)
+        storeText(row, c, text);
+    else
+        cell(row, c)->text = text;
     if (byUser || d->loading == 0)
         markChanged(row);
     touchCells(row, c, row, c);
     return true;
+}
+
+void SheetModel::storeText(int row, int c, const QString &text)
+{
+    const QString::DataPointer &given = text.data_ptr();
+    // Shared as given: literals, long texts and a string something else holds too (another cell, a list of names,
+    // an amount made once), which costs no characters of its own.
+    if (!given.d || given.size == 0 || given.size > RowTexts::LongText || given.d->isShared()
+        || (d->rowTexts.row == row && d->rowTexts.used + given.size + 1 > grid::CellText::MaxOffset)) {
+        cell(row, c)->text = text;
+        return;
+    }
+    RowTexts &t = d->rowTexts;
+    if (t.row != row)
+        sealRowTexts();
+    t.row = row;
+    if (t.seen.empty())
+        t.seen.resize(RowTexts::SeenSlots);
+    const quintptr source = reinterpret_cast<quintptr>(given.d);
+    RowTexts::Seen &seen = t.seen[((source >> 4) ^ (source >> 14)) & (RowTexts::SeenSlots - 1)];
+    if (seen.source == given.d && seen.row >= 1 && seen.row <= Rows()) {
+        // The copy made of this string before, where its cell still holds it.
+        const Cell *before = d->rows[size_t(seen.row - 1)].cellAt(seen.column);
+        if (before && before->text.view() == QStringView(text)) {
+            grid::CellText shared = before->text;
+            cell(row, c)->text = std::move(shared);
+            return;
+        }
+    }
+    const qsizetype size = given.size;
+    if (!t.block || t.used + size + 1 > t.block->allocatedCapacity()) {
+        // A fresh block, with the open row's texts moved into it.
+        const qsizetype room = std::max<qsizetype>({1024, 2 * (t.used + size + 1)});
+        grid::CellText::Data *fresh = grid::CellText::allocateBlock(room);
+        if (t.block) {
+            std::copy_n(grid::CellText::charsOf(t.block), t.used, grid::CellText::charsOf(fresh));
+            fresh->ref(); // held here besides the texts moved into it
+            std::vector<Cell> &cells = d->rows[size_t(row - 1)].cells;
+            grid::CellText::moveAll(cells.begin(), cells.end(), textOf, t.block, fresh);
+            if (!t.block->deref())
+                grid::CellText::Data::deallocate(t.block);
+        }
+        t.block = fresh; // the open row's texts keep their places in it
+    }
+    char16_t *at = grid::CellText::charsOf(t.block) + t.used;
+    std::copy_n(given.data(), size, at);
+    at[size] = 0;
+    cell(row, c)->text = grid::CellText::inBlock(t.block, t.used, size);
+    t.used += size + 1;
+    seen = { given.d, row, c };
+}
+
+// The open row's texts move to a block of their exact size; the block they leave is filled again by the next row
+// unless something still holds it.
+void SheetModel::sealRowTexts()
+{
+    RowTexts &t = d->rowTexts;
+    const int row = t.row;
+    t.row = 0;
+    if (!t.block || t.used == 0)
+        return;
+    if (row >= 1 && row <= Rows()) {
+        grid::CellText::Data *exact = grid::CellText::allocateBlock(t.used);
+        std::copy_n(grid::CellText::charsOf(t.block), t.used, grid::CellText::charsOf(exact));
+        std::vector<Cell> &cells = d->rows[size_t(row - 1)].cells;
+        grid::CellText::moveAll(cells.begin(), cells.end(), textOf, t.block, exact);
+    }
+    if (t.block->isShared()) {
+        if (!t.block->deref())
+            grid::CellText::Data::deallocate(t.block);
+        t.block = nullptr;
+    }
+    t.used = 0;
 }
 
 // ---- cells
@@ -106,7 +187,7 @@ bool SheetModel::setCellValue(int row, ColumnRef ref, double value)
         return target ? target->member : fallback;                                                                     \
     }
 
-SHEET_EXTRA_GET(QString, CellKey, key, QString())
+SHEET_EXTRA_GET(QString, CellKey, key.toString(), QString())
 SHEET_EXTRA_GET(int, CellData, data, 0)
 SHEET_EXTRA_GET(int, CellBackColor, backColor, -1)
 SHEET_EXTRA_GET(int, CellForeColor, foreColor, -1)
@@ -314,7 +395,7 @@ bool SheetModel::UserEdit(int row, ColumnRef ref, const QString &typed)
 
 SHEET_ROW_GET(bool, RowVisible, visible, false)
 SHEET_ROW_GET(bool, RowChecked, checked, false)
-SHEET_ROW_GET(QString, RowKey, key, QString())
+SHEET_ROW_GET(QString, RowKey, key.toString(), QString())
 SHEET_ROW_GET(qint64, RowData, data, 0)
 SHEET_ROW_GET(bool, RowChanged, changed, false)
 SHEET_ROW_GET(int, RowBackColor, backColor(), -1)

@@ -182,6 +182,10 @@ bool SheetModel::Loading() const
 void SheetModel::setLoading(bool on)
 {
     d->loading = std::max(0, d->loading + (on ? 1 : -1));
+    if (d->loading == 0 && (d->rowTexts.block || !d->rowTexts.seen.empty())) {
+        sealRowTexts();
+        d->rowTexts.drop();
+    }
 }
 
 FillScope::FillScope(SheetModel &model)
@@ -217,7 +221,9 @@ void SheetModel::Clear(bool withColumns)
         beginResetModel();
     else
         beginStructure();
-    d->rows.clear();
+    // The rows' room goes too: a list read again makes its room once more, and holds no more than it needs.
+    std::vector<Row>().swap(d->rows);
+    sealRowTexts();
     d->selected.clear();
     d->foldedCount = 0;
     for (Column &c : d->columns)
@@ -257,6 +263,8 @@ int SheetModel::AddRow(int position, const QString &key, qint64 recordId, bool v
         beginInsertRows(QModelIndex(), at - 1, at - 1);
     else
         beginStructure();
+    if (at <= d->rowTexts.row)
+        sealRowTexts();
     Row row;
     // The rows of a list are alike: a new row makes room for as many cells as the row before it holds, at once.
     if (count > 0)
@@ -318,6 +326,8 @@ bool SheetModel::RemoveRow(int row)
     else
         beginStructure();
     unindexRow(row);
+    if (row <= d->rowTexts.row)
+        sealRowTexts();
     if (d->rows[row - 1].folded)
         --d->foldedCount;
     d->rows.erase(d->rows.begin() + (row - 1));
@@ -349,6 +359,8 @@ int SheetModel::AddColumn(const QString &key, const QString &header, int headerA
     int width, bool visible, const QString &format, int sortType, int editType, int maxLength, bool unique)
 {
     const int count = Columns();
+    if (count >= Cell::MaxColumn)
+        return 0; // a cell keeps its column in 16 bits
     const int at = position >= 1 && position <= count ? position : count + 1;
     const bool signal = d->redraw;
     if (signal)
@@ -459,7 +471,7 @@ int SheetModel::FindRow(const QString &key, ColumnRef ref) const
     if (c == 0 && (ref.byKey() || ref.number() != 0))
         return 0;
     for (int r = 1; r <= Rows(); ++r) {
-        const QString value = c == 0 ? d->rows[r - 1].key : CellKey(r, c);
+        const QString value = c == 0 ? d->rows[r - 1].key.toString() : CellKey(r, c);
         if (value.compare(key, Qt::CaseInsensitive) == 0)
             return r;
     }

@@ -324,6 +324,8 @@ private:
     const CellExtra *extra(int row, int col) const; // null when the cell has none or is outside
     CellExtra *more(int row, int col);              // made on first use; null outside
     bool writeText(int row, int col, const QString &text, bool byUser);
+    void storeText(int row, int col, const QString &text);
+    void sealRowTexts();
     void markChanged(int row);
     void unindexRow(int row);
     void touchCells(int top, int left, int bottom, int right);

@@ -33,7 +33,7 @@ struct CellRare
 // What few cells carry beside their text.
 struct CellExtra
 {
-    QString key;
+    CellText key;
     int data = 0;
     int backColor = -1;
     int foreColor = -1;
@@ -50,13 +50,35 @@ struct CellExtra
     }
 };
 
-// A cell that holds a text: the text and its column (from 1). A row keeps only these, in column order, so that the
-// empty cells of a wide list cost nothing; the extras of the few cells that have any stand on their row too.
+// A cell that holds a text: the text and its column (from 1), which the text's spare bits hold (16 bytes a cell). A
+// row keeps only these, in column order, so that the empty cells of a wide list cost nothing; the extras of the few
+// cells that have any stand on their row too.
 struct Cell
 {
-    CellText text;
-    int column = 0;
+    static constexpr int MaxColumn = 0xFFFF;
+
+    explicit Cell(int column) { text.setTag(quint16(column)); }
+    Cell(const Cell &) = default;
+    Cell(Cell &&) noexcept = default;
+    Cell &operator=(const Cell &other)
+    {
+        if (this != &other)
+            text.moveWhole(CellText(other.text));
+        return *this;
+    }
+    Cell &operator=(Cell &&other) noexcept
+    {
+        text.moveWhole(std::move(other.text));
+        return *this;
+    }
+
+    int column() const { return text.tag(); }
+    void setColumn(int column) { text.setTag(quint16(column)); }
+
+    CellText text; // assigning it a text keeps the column
 };
+
+static_assert(sizeof(Cell) == 16);
 
 struct CellExtraAt
 {
@@ -81,15 +103,15 @@ struct Row
     Row &operator=(Row &&) noexcept = default;
 
     std::vector<Cell> cells; // the cells written, in column order
-    QString key;
+    CellText key;
     qint64 data = 0;
     std::unique_ptr<RowLooks> looks; // made when the row is first given a look
     int level = 0;
-    bool visible = true;
-    bool checked = false;
-    bool changed = false;
-    bool hasCheckBox = true;
-    bool folded = false;
+    bool visible : 1 = true;
+    bool checked : 1 = false;
+    bool changed : 1 = false;
+    bool hasCheckBox : 1 = true;
+    bool folded : 1 = false;
 
     int backColor() const { return looks ? looks->backColor : -1; }
     int foreColor() const { return looks ? looks->foreColor : -1; }
@@ -113,13 +135,13 @@ struct Row
     const Cell *cellAt(int column) const
     {
         const auto it = findCell(column);
-        return it != cells.end() && it->column == column ? &*it : nullptr;
+        return it != cells.end() && it->column() == column ? &*it : nullptr;
     }
     // The cell in column, made on first use. The reference holds until the row gains another cell.
     Cell &cellFor(int column)
     {
         auto it = cells.begin() + (findCell(column) - cells.cbegin());
-        if (it != cells.end() && it->column == column)
+        if (it != cells.end() && it->column() == column)
             return *it;
         if (cells.size() == cells.capacity()) {
             // Grown a few at a time: a row's cells are few and written once, doubling would leave half unused.
@@ -127,7 +149,7 @@ struct Row
             cells.reserve(cells.size() + std::max<size_t>(4, cells.size() / 2));
             it = cells.begin() + qsizetype(at);
         }
-        return *cells.insert(it, Cell {{}, column});
+        return *cells.insert(it, Cell(column));
     }
     // The extras of the cell in column (from 1); null when it has none.
     const CellExtra *extraAt(int column) const
@@ -150,8 +172,8 @@ struct Row
     void columnInserted(int at)
     {
         for (Cell &c : cells)
-            if (c.column >= at)
-                ++c.column;
+            if (c.column() >= at)
+                c.setColumn(c.column() + 1);
         if (looks)
             for (CellExtraAt &e : looks->extras)
                 if (e.column >= at)
@@ -160,10 +182,10 @@ struct Row
     // Column c removed: its extras go and those after it move one to the left.
     void columnRemoved(int c)
     {
-        std::erase_if(cells, [c](const Cell &e) { return e.column == c; });
+        std::erase_if(cells, [c](const Cell &e) { return e.column() == c; });
         for (Cell &e : cells)
-            if (e.column > c)
-                --e.column;
+            if (e.column() > c)
+                e.setColumn(e.column() - 1);
         if (!looks)
             return;
         std::erase_if(looks->extras, [c](const CellExtraAt &e) { return e.column == c; });
@@ -176,10 +198,10 @@ private:
     std::vector<Cell>::const_iterator findCell(int column) const
     {
         // Rows are written left to right: the last cell is the likeliest place.
-        if (cells.empty() || cells.back().column < column)
+        if (cells.empty() || cells.back().column() < column)
             return cells.cend();
         return std::lower_bound(cells.cbegin(), cells.cend(), column,
-                                [](const Cell &e, int c) { return e.column < c; });
+                                [](const Cell &e, int c) { return e.column() < c; });
     }
     // Only with looks.
     std::vector<CellExtraAt>::const_iterator findExtra(int column) const
@@ -189,6 +211,8 @@ private:
                                 [](const CellExtraAt &e, int c) { return e.column < c; });
     }
 };
+
+static_assert(sizeof(Row) == 64);
 
 struct Column
 {
@@ -223,6 +247,45 @@ struct HeaderCell
     QString text;
     int rowSpan = 1;
     int columnSpan = 1;
+};
+
+// The texts a row is given while the grid loads that nothing else holds (a value just read or formatted), copied
+// one after another into one block: when the fill moves on to another row, the row's texts move to a block of their
+// exact size, one allocation per row where each text would hold one of its own. The same string given again (a
+// name or an amount its caller keeps) shares the cell it was copied to. Long texts, literals and strings held
+// elsewhere too are shared as they are.
+struct RowTexts
+{
+    static constexpr qsizetype LongText = 256; // longer texts keep their own string
+    static constexpr size_t SeenSlots = 4096;  // a power of two
+
+    struct Seen
+    {
+        const void *source = nullptr; // the given string's data
+        int row = 0;                  // from 1
+        int column = 0;
+    };
+
+    RowTexts() = default;
+    RowTexts(const RowTexts &) = delete;
+    RowTexts &operator=(const RowTexts &) = delete;
+    ~RowTexts() { drop(); }
+
+    // Lets go of the block being filled and of what was seen.
+    void drop()
+    {
+        if (block && !block->deref())
+            CellText::Data::deallocate(block);
+        block = nullptr;
+        used = 0;
+        row = 0;
+        std::vector<Seen>().swap(seen);
+    }
+
+    CellText::Data *block = nullptr; // held once here; the open row's texts point into it
+    qsizetype used = 0;              // characters written, each text with its 0
+    int row = 0;                     // the open row, from 1; 0 none
+    std::vector<Seen> seen;          // by the given string's data, SeenSlots of them while loading
 };
 
 struct SheetData
@@ -278,6 +341,8 @@ struct SheetData
     int foldedCount = 0;
 
     std::function<int(const QString &, const QFont &)> measure;
+
+    RowTexts rowTexts; // declared last: let go of before the rows
 };
 
 // Width of a text without a screen to measure on.

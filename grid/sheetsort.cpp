@@ -164,7 +164,7 @@ void SheetModel::Sort(int firstRow, int lastRow)
                 m.numbers.push_back(dateNumber(text.toString()));
             } else if (type == SortCellKey) {
                 const CellExtra *own = d->rows[head].extraAt(key.column);
-                m.keys.push_back(own ? own->key : QString());
+                m.keys.push_back(own ? own->key.toString() : QString());
             } else {
                 m.texts.push_back(collator.sortKey(CellText(head + 1, key.column)));
             }
@@ -201,6 +201,7 @@ void SheetModel::Sort(int firstRow, int lastRow)
 
 void SheetModel::applyPermutation(const std::vector<int> &order)
 {
+    sealRowTexts();
     const bool signal = d->redraw;
     if (signal)
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);

@@ -78,3 +78,64 @@ TEST(CellText, SharesTheCharactersAndLetsThemGo)
     }
     EXPECT_TRUE(kept.isDetached());
 }
+
+TEST(CellText, LongTextsAndTextsFarIntoTheirDataComeBackWhole)
+{
+    constexpr qsizetype Far = qsizetype(1) << 24;
+    QString farIn(Far + 40, QLatin1Char('x'));
+    farIn.replace(Far + 10, 5, QStringLiteral("đóng"));
+    farIn.remove(0, Far + 2); // unshared: the text starts past the data's first 2^24 characters
+    ASSERT_GT(farIn.data_ptr().freeSpaceAtBegin(), CellText::MaxOffset);
+    QString atLimit(Far - 1, QChar(u'ỹ'));
+    QString beyond(Far + 3, QLatin1Char('b'));
+    beyond[Far + 2] = QLatin1Char('e');
+    struct Case
+    {
+        const char *what;
+        QString text;
+    };
+    const Case cases[] = {
+        {"just under the long size", QString(Far - 2, QLatin1Char('a'))},
+        {"at the long size", atLimit},
+        {"beyond it", beyond},
+        {"far into its data", farIn},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        CellText cell(c.text);
+        cell.setTag(321);
+        EXPECT_EQ(cell.size(), c.text.size());
+        EXPECT_TRUE(cell.view() == QStringView(c.text));
+        const QString back = cell.toString();
+        EXPECT_TRUE(back == c.text);
+        EXPECT_EQ(back.utf16()[back.size()], 0);
+        const CellText copy(cell);
+        EXPECT_EQ(copy.size(), c.text.size());
+        EXPECT_EQ(copy.tag(), 321);
+    }
+}
+
+TEST(CellText, TheSpareBitsStayWithTheHolderWhenATextIsAssigned)
+{
+    CellText a(ownString("một"));
+    a.setTag(7);
+    CellText b(ownString("hai"));
+    b.setTag(65535);
+
+    a = b; // the text, not the bits
+    EXPECT_EQ(a.toString(), QStringLiteral("hai"));
+    EXPECT_EQ(a.tag(), 7);
+    a = ownString("ba");
+    EXPECT_EQ(a.tag(), 7);
+    a = CellText(ownString("bốn"));
+    EXPECT_EQ(a.tag(), 7);
+    EXPECT_EQ(a.toString(), QStringLiteral("bốn"));
+
+    CellText moved(std::move(b)); // construction carries them
+    EXPECT_EQ(moved.tag(), 65535);
+    EXPECT_EQ(moved.toString(), QStringLiteral("hai"));
+    a.moveWhole(std::move(moved)); // and so does taking the whole
+    EXPECT_EQ(a.tag(), 65535);
+    EXPECT_EQ(a.toString(), QStringLiteral("hai"));
+    EXPECT_TRUE(moved.toString().isNull());
+}

@@ -1,6 +1,9 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QHash>
 #include <QSignalSpy>
 
 #include "grid/sheetmodel.h"
@@ -631,4 +634,233 @@ TEST(SheetWidths, AutoFitFindsTheWidestTextAmongManyRows)
         m.AutoFitColumn(1);
         EXPECT_EQ(m.ColumnWidth(1), c.width);
     }
+}
+
+// A fill keeps each row's short texts in one block of the row's own; every way of writing a list must still read
+// back what was written, while the grid loads and after.
+namespace {
+
+struct FillCase
+{
+    const char *name;
+    std::function<void(SheetModel &, QHash<QPair<int, int>, QString> &)> fill; // writes and records what it wrote
+};
+
+void put(SheetModel &m, QHash<QPair<int, int>, QString> &want, int row, int col, const QString &text)
+{
+    m.setCellText(row, col, text);
+    // A copy of the characters: the string given stays held by the grid alone.
+    want[{ row, col }] = text.isNull() ? QString() : QString(text.constData(), text.size());
+}
+
+void expectTexts(const SheetModel &m, const QHash<QPair<int, int>, QString> &want, const char *when)
+{
+    for (int r = 1; r <= m.Rows(); ++r)
+        for (int c = 1; c <= m.Columns(); ++c) {
+            const QString expected = want.value({ r, c });
+            const QString got = m.CellText(r, c);
+            EXPECT_EQ(got, expected) << when << " row " << r << " column " << c;
+            EXPECT_EQ(got.isNull(), expected.isNull()) << when << " row " << r << " column " << c;
+            if (!got.isNull()) {
+                EXPECT_EQ(got.utf16()[got.size()], 0) << when << " row " << r << " column " << c;
+            }
+        }
+}
+
+QString longText(int size)
+{
+    QString out;
+    for (int i = 0; i < size; ++i)
+        out += QChar(u'a' + i % 26);
+    return out;
+}
+
+} // namespace
+
+TEST(SheetStore, EveryWayOfFillingReadsBackWhatWasWritten)
+{
+    const QString shared = s("Nguyễn Văn An");
+    const std::vector<FillCase> cases = {
+        { "left to right",
+            [](SheetModel &m, auto &want) {
+                for (int r = 1; r <= 3; ++r) {
+                    m.AddRow();
+                    for (int c = 1; c <= 4; ++c)
+                        put(m, want, r, c, QString::number(r * 10 + c));
+                }
+            } },
+        { "right to left, one cell twice",
+            [](SheetModel &m, auto &want) {
+                m.AddRow();
+                for (int c = 4; c >= 1; --c)
+                    put(m, want, 1, c, QStringLiteral("x%1").arg(c));
+                put(m, want, 1, 3, s("Bình thay"));
+                m.AddRow();
+                put(m, want, 2, 2, s("một"));
+            } },
+        { "back to a row written before",
+            [](SheetModel &m, auto &want) {
+                m.AddRow();
+                m.AddRow();
+                put(m, want, 1, 1, s("đầu"));
+                put(m, want, 2, 1, s("hai"));
+                put(m, want, 1, 2, s("quay lại"));
+                put(m, want, 2, 4, s("cuối"));
+                put(m, want, 1, 1, s("đổi"));
+            } },
+        { "null and empty texts",
+            [](SheetModel &m, auto &want) {
+                m.AddRow();
+                m.setCellText(1, 1, QStringLiteral("")); // over a cell never written: no change, still null
+                put(m, want, 1, 2, s("có"));
+                QString emptied(8, u'x');
+                emptied.truncate(0); // empty, in a string of its own
+                put(m, want, 1, 2, emptied);
+                put(m, want, 1, 3, s("z"));
+                put(m, want, 1, 3, QString());
+            } },
+        { "long texts beside short ones",
+            [](SheetModel &m, auto &want) {
+                m.AddRow();
+                put(m, want, 1, 1, longText(255));
+                put(m, want, 1, 2, longText(256));
+                put(m, want, 1, 3, longText(257));
+                put(m, want, 1, 4, longText(100000));
+                m.AddRow();
+                for (int c = 1; c <= 4; ++c) // past the first block's room: the row moves to a larger one
+                    put(m, want, 2, c, longText(250 + c));
+            } },
+        { "one string given to many rows, then changed in place",
+            [shared](SheetModel &m, auto &want) {
+                QString name(shared.constData(), shared.size()); // held here only
+                for (int r = 1; r <= 3; ++r) {
+                    m.AddRow();
+                    put(m, want, r, 2, name);
+                }
+                name[0] = u'M'; // the same string's data (the grid copied it), other characters
+                m.AddRow();
+                put(m, want, 4, 2, name);
+                put(m, want, 4, 3, shared);
+            } },
+        { "numbers made and let go, one after another",
+            [](SheetModel &m, auto &want) {
+                for (int r = 1; r <= 50; ++r) {
+                    m.AddRow();
+                    put(m, want, r, 1, QString::number(r));
+                    put(m, want, r, 3, QString::number(r % 7));
+                }
+            } },
+        { "a row inserted above and one removed while filling",
+            [](SheetModel &m, auto &want) {
+                m.AddRow();
+                m.AddRow();
+                m.setCellText(1, 1, s("bỏ"));
+                m.setCellText(2, 1, s("giữ"));
+                m.setCellText(2, 2, s("mở"));
+                ASSERT_EQ(m.AddRow(1), 1); // rows 1, 2 become 2, 3
+                put(m, want, 1, 4, s("chèn"));
+                m.setCellText(3, 3, s("tiếp"));
+                ASSERT_TRUE(m.RemoveRow(2));
+                want[{ 2, 1 }] = s("giữ");
+                want[{ 2, 2 }] = s("mở");
+                want[{ 2, 3 }] = s("tiếp");
+            } },
+        { "sorted while filling",
+            [](SheetModel &m, auto &want) {
+                for (int r = 1; r <= 3; ++r) {
+                    m.AddRow();
+                    m.setCellText(r, 1, QString::number(4 - r));
+                }
+                m.setCellText(3, 2, s("một"));
+                m.setSortKeys(1, 1, Ascending, SortNumeric);
+                m.Sort();
+                m.setCellText(1, 3, s("sau"));
+                want[{ 1, 1 }] = s("1");
+                want[{ 1, 2 }] = s("một");
+                want[{ 1, 3 }] = s("sau");
+                want[{ 2, 1 }] = s("2");
+                want[{ 3, 1 }] = s("3");
+            } },
+    };
+    for (const FillCase &fillCase : cases) {
+        SCOPED_TRACE(fillCase.name);
+        SheetModel m;
+        addColumns(m, { "a", "b", "c", "d" });
+        QHash<QPair<int, int>, QString> want;
+        {
+            FillScope scope(m);
+            fillCase.fill(m, want);
+            expectTexts(m, want, "while loading");
+        }
+        expectTexts(m, want, "after loading");
+
+        // After the fill: a text replaced, a column inserted and one removed.
+        m.setCellText(1, 2, s("sửa"));
+        want[{ 1, 2 }] = s("sửa");
+        m.AddColumn(s("moi"), s("Mới"), HeaderCentre, AlignLeft, 2);
+        QHash<QPair<int, int>, QString> moved;
+        for (auto it = want.cbegin(); it != want.cend(); ++it)
+            moved[{ it.key().first, it.key().second >= 2 ? it.key().second + 1 : it.key().second }] = it.value();
+        expectTexts(m, moved, "column inserted");
+        ASSERT_TRUE(m.RemoveColumn(4));
+        QHash<QPair<int, int>, QString> removed;
+        for (auto it = moved.cbegin(); it != moved.cend(); ++it)
+            if (it.key().second != 4)
+                removed[{ it.key().first, it.key().second > 4 ? it.key().second - 1 : it.key().second }] = it.value();
+        expectTexts(m, removed, "column removed");
+    }
+}
+
+TEST(SheetStore, ARowsTextsShareOneBlockAndTheGivenStringsGo)
+{
+    SheetModel m;
+    addColumns(m, { "tt", "hoten", "lop", "ghichu" });
+    const QString name = s("Nguyễn Văn An");
+    const QString note = longText(300);
+    {
+        FillScope scope(m);
+        for (int r = 1; r <= 3; ++r) {
+            const int row = m.AddRow();
+            m.setCellText(row, 1, QString::number(r));
+            m.setCellText(row, 2, name);
+            m.setCellText(row, 3, s("10A"));
+            m.setCellText(row, 4, note);
+        }
+    }
+    const auto block = [&m](int row, int col) { return m.CellText(row, col).data_ptr().d; };
+    // Short texts: one block per row, the given name no longer held once copied; a long one is shared as given.
+    EXPECT_EQ(block(1, 1), block(1, 3));
+    EXPECT_NE(block(1, 1), block(2, 1));
+    EXPECT_TRUE(name.isDetached());
+    EXPECT_EQ(block(3, 4), note.data_ptr().d);
+    // A text taken from the grid and changed leaves the grid and its neighbours as they were.
+    QString taken = m.CellText(2, 1);
+    taken.append(s("xyz"));
+    taken[0] = u'Q';
+    EXPECT_EQ(m.CellText(2, 1), s("2"));
+    EXPECT_EQ(m.CellText(2, 2), name);
+    // Outside a fill a text is shared as given.
+    m.setCellText(1, 3, name);
+    EXPECT_FALSE(name.isDetached());
+}
+
+TEST(SheetStore, ClearAndReloadHoldTheSameTexts)
+{
+    SheetModel m;
+    addColumns(m, { "a", "b" });
+    for (int load = 0; load < 3; ++load) {
+        SCOPED_TRACE(load);
+        FillScope scope(m);
+        m.Clear(false);
+        m.reserveRows(1000);
+        for (int r = 1; r <= 1000; ++r) {
+            m.AddRow();
+            m.setCellText(r, 1, QString::number(r + load));
+            m.setCellText(r, 2, s("Tên %1").arg(r));
+        }
+        ASSERT_EQ(m.Rows(), 1000);
+        EXPECT_EQ(m.CellText(1000, 1), QString::number(1000 + load));
+    }
+    EXPECT_EQ(m.CellText(1, 1), s("3"));
+    EXPECT_EQ(m.CellText(999, 2), s("Tên 999"));
 }
