@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "grid/ui/sheet.h"
 
@@ -160,7 +161,13 @@ struct PaintCase
     std::function<void(Sheet &)> lay;
     std::function<void(Sheet &)> hand;   // clicks once shown; may be empty
     QSize size;
+    QString panelSheet;   // a style sheet over the grid, as the statistics window's white panel sets one
 };
+
+void PrintTo(const PaintCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class SheetPainting : public ::testing::TestWithParam<PaintCase>
 {
@@ -171,13 +178,19 @@ TEST_P(SheetPainting, CellsLookAsKept)
     if (QFontInfo(sheetFont()).family() != QStringLiteral("DejaVu Sans"))
         GTEST_SKIP() << "DejaVu Sans is not installed";
     const PaintCase &c = GetParam();
-    Sheet sheet;
+    QWidget panel;
+    auto *layout = new QVBoxLayout(&panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *grid = new Sheet(&panel);
+    layout->addWidget(grid);
+    Sheet &sheet = *grid;
+    panel.setStyleSheet(c.panelSheet);
     sheet.setFont(sheetFont());
-    sheet.resize(c.size);
+    panel.resize(c.size);
     c.lay(sheet);
-    sheet.show();
-    sheet.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    panel.show();
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
     if (c.hand)
         c.hand(sheet);
     QCoreApplication::sendPostedEvents();
@@ -206,7 +219,10 @@ INSTANTIATE_TEST_SUITE_P(Cells, SheetPainting,
     ::testing::Values(PaintCase {"texts", textsCase, {}, QSize(560, 230)},
         PaintCase {"texts_focused", textsCase, clickOneCell, QSize(560, 230)},
         PaintCase {"marks", marksCase, {}, QSize(420, 330)},
-        PaintCase {"selection", selectionCase, clickCells, QSize(330, 200)}),
+        PaintCase {"selection", selectionCase, clickCells, QSize(330, 200)},
+        PaintCase {"texts_white_panel", textsCase, {}, QSize(560, 230), QStringLiteral("background: white;")},
+        PaintCase {"selection_white_panel", selectionCase, clickCells, QSize(330, 200),
+            QStringLiteral("background: white;")}),
     [](const ::testing::TestParamInfo<PaintCase> &info) { return std::string(info.param.name); });
 
 } // namespace
