@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFontInfo>
 #include <QImage>
+#include <QPainter>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
@@ -142,6 +144,18 @@ void selectionCase(Sheet &sheet)
     sheet.setRowBackColor(4, kYellow);
 }
 
+// The first column frozen while the others are scrolled: the frozen view paints its cells with the same painter.
+void frozenCase(Sheet &sheet)
+{
+    textsCase(sheet);
+    sheet.setFrozenColumns(1);
+}
+
+void scrollPast(Sheet &sheet)
+{
+    sheet.view()->horizontalScrollBar()->setValue(sheet.view()->horizontalScrollBar()->maximum());
+}
+
 void clickCells(Sheet &sheet)
 {
     QWidget *viewport = sheet.view()->viewport();
@@ -194,7 +208,27 @@ TEST_P(SheetPainting, CellsLookAsKept)
     if (c.hand)
         c.hand(sheet);
     QCoreApplication::sendPostedEvents();
-    const QImage picture = sheet.view()->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    // The viewports of the grid's views side by side: the frozen columns' view, when shown, after the main one.
+    QList<QImage> parts;
+    int width = 0;
+    int height = 0;
+    for (QTableView *view : sheet.findChildren<QTableView *>()) {
+        if (!view->isVisible())
+            continue;
+        parts << view->viewport()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        width += parts.back().width();
+        height = std::max(height, parts.back().height());
+    }
+    QImage picture = parts.size() == 1 ? parts.front() : QImage(width, height, QImage::Format_ARGB32);
+    if (parts.size() > 1) {
+        picture.fill(Qt::black);
+        QPainter join(&picture);
+        int x = 0;
+        for (const QImage &part : parts) {
+            join.drawImage(x, 0, part);
+            x += part.width();
+        }
+    }
     const QString path = picturePath(QString::fromLatin1(c.name));
     if (qEnvironmentVariable("TAMIVO_WRITE_PICTURES") == QLatin1String("1")) {
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
@@ -220,6 +254,7 @@ INSTANTIATE_TEST_SUITE_P(Cells, SheetPainting,
         PaintCase {"texts_focused", textsCase, clickOneCell, QSize(560, 230)},
         PaintCase {"marks", marksCase, {}, QSize(420, 330)},
         PaintCase {"selection", selectionCase, clickCells, QSize(330, 200)},
+        PaintCase {"frozen", frozenCase, scrollPast, QSize(360, 230)},
         PaintCase {"texts_white_panel", textsCase, {}, QSize(560, 230), QStringLiteral("background: white;")},
         PaintCase {"selection_white_panel", selectionCase, clickCells, QSize(330, 200),
             QStringLiteral("background: white;")}),
