@@ -1,6 +1,6 @@
 #include "grid/sheetstats.h"
 
-#include <unordered_map>
+#include <cstring>
 
 #include "core/database.h"
 #include "core/numberformat.h"
@@ -18,35 +18,81 @@ int clampedTo(const SheetModel &source, int to)
     return std::min(to, source.Rows());
 }
 
-// The tally's text look-up: FNV-1a over the UTF-16 units and a plain comparison of the units, several times
-// cheaper per cell than QHash's keyed hash and Qt's general string comparison.
-struct TextHash
+// A column's tally: its distinct texts in order of first appearance with their counts, found through an open
+// table of (hash, place) pairs sized a power of two. The hash takes four UTF-16 units a step; the comparison
+// runs only when the hashes agree.
+class Tally
 {
-    size_t operator()(const QString &text) const noexcept
-    {
-        quint64 h = 14695981039346656037ull;
-        for (const QChar c : text) {
-            h ^= c.unicode();
-            h *= 1099511628211ull;
-        }
-        return size_t(h);
-    }
-};
+public:
+    explicit Tally(ValueTable &values) : m_values(values), m_cells(64) {}
 
-struct TextEqual
-{
-    bool operator()(const QString &a, const QString &b) const noexcept
+    void add(QString &&text)
     {
-        if (a.size() != b.size())
-            return false;
-        const QChar *x = a.constData();
-        const QChar *y = b.constData();
-        for (qsizetype i = 0; i < a.size(); ++i) {
-            if (x[i] != y[i])
-                return false;
+        const quint64 h = hashOf(text);
+        size_t mask = m_cells.size() - 1;
+        for (size_t i = size_t(h) & mask;; i = (i + 1) & mask) {
+            Cell &cell = m_cells[i];
+            if (cell.place < 0) {
+                cell = {h, int(m_values.size())};
+                m_values.push_back({std::move(text), 1});
+                if (m_values.size() * 2 > m_cells.size())
+                    grow();
+                return;
+            }
+            if (cell.hash == h && sameText(m_values[size_t(cell.place)].text, text)) {
+                m_values[size_t(cell.place)].count += 1;
+                return;
+            }
         }
-        return true;
     }
+
+private:
+    struct Cell
+    {
+        quint64 hash = 0;
+        int place = -1;
+    };
+
+    static quint64 hashOf(const QString &text)
+    {
+        const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+        const qsizetype n = text.size();
+        quint64 h = 0x9E3779B97F4A7C15ull ^ quint64(n);
+        qsizetype i = 0;
+        for (; i + 4 <= n; i += 4) {
+            quint64 word;
+            std::memcpy(&word, p + i, sizeof word);
+            h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+            h ^= h >> 29;
+        }
+        for (; i < n; ++i)
+            h = (h ^ p[i]) * 0xC4CEB9FE1A85EC53ull;
+        return h ^ (h >> 32);
+    }
+
+    static bool sameText(const QString &a, const QString &b)
+    {
+        return a.size() == b.size()
+            && std::memcmp(a.constData(), b.constData(), size_t(a.size()) * sizeof(QChar)) == 0;
+    }
+
+    void grow()
+    {
+        std::vector<Cell> cells(m_cells.size() * 2);
+        const size_t mask = cells.size() - 1;
+        for (const Cell &cell : m_cells) {
+            if (cell.place < 0)
+                continue;
+            size_t i = size_t(cell.hash) & mask;
+            while (cells[i].place >= 0)
+                i = (i + 1) & mask;
+            cells[i] = cell;
+        }
+        m_cells.swap(cells);
+    }
+
+    ValueTable &m_values;
+    std::vector<Cell> m_cells;
 };
 
 bool counted(const SheetModel &source, int row, const CountRange &range)
@@ -74,17 +120,23 @@ int DefaultToRow(const SheetModel &source)
 
 ValueTable CollectValues(const SheetModel &source, int column, const CountRange &range)
 {
-    ValueTable values;
-    std::unordered_map<QString, int, TextHash, TextEqual> slot;
+    return std::move(CollectValues(source, std::vector<int> {column}, range).front());
+}
+
+std::vector<ValueTable> CollectValues(const SheetModel &source, const std::vector<int> &columns,
+                                      const CountRange &range)
+{
+    std::vector<ValueTable> values(columns.size());
+    std::vector<Tally> tallies;
+    tallies.reserve(columns.size());
+    for (ValueTable &table : values)
+        tallies.emplace_back(table);
     const int to = clampedTo(source, range.to);
     for (int r = std::max(range.from, 1); r <= to; ++r) {
         if (!counted(source, r, range))
             continue;
-        QString text = source.CellText(r, column);
-        const auto [it, added] = slot.try_emplace(std::move(text), int(values.size()));
-        if (added)
-            values.push_back({it->first, 0});
-        values[size_t(it->second)].count += 1;
+        for (size_t i = 0; i < columns.size(); ++i)
+            tallies[i].add(source.CellText(r, columns[i]));
     }
     return values;
 }

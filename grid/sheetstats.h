@@ -48,6 +48,9 @@ int DefaultToRow(const SheetModel &source);
 // Every distinct CellText of the column over the counted rows, in order of first appearance, exact and
 // case-sensitive; an empty text is a value like any other. No cap on the number of values.
 ValueTable CollectValues(const SheetModel &source, int column, const CountRange &range);
+// The same for several columns, counted in one pass over the rows: a table per column, in the order given.
+std::vector<ValueTable> CollectValues(const SheetModel &source, const std::vector<int> &columns,
+                                      const CountRange &range);
 
 // Visible rows of the range (listed) and the archived among them (counted only with skipArchived).
 struct RangeTotals

@@ -154,9 +154,7 @@ void Sheet_TK::buildUi()
 
     connect(m_chooser, &Sheet::AfterEdit, this, &Sheet_TK::ColumnChosen);
     connect(m_skipArchived, &QCheckBox::clicked, this, [this] {
-        for (int r = 1; r <= m_chooser->Rows(); ++r)
-            if (m_chooser->CellText(r, ChChosen) == QLatin1String("1"))
-                countColumn(r);
+        countColumns(chosenRows());
         fitResult();
         VeBieuDo();
     });
@@ -309,9 +307,7 @@ void Sheet_TK::set_Customgrid(Sheet *grid)
     m_usedRows = 0;
     m_archivedRead = false;
 
-    for (int r = 1; r <= ch.Rows(); ++r)
-        if (ch.CellText(r, ChChosen) == QLatin1String("1"))
-            countColumn(r);
+    countColumns(chosenRows());
     fitResult();
     VeBieuDo();
 }
@@ -321,15 +317,33 @@ sheetstats::CountRange Sheet_TK::countRange() const
     return CountRange {m_from->value(), m_to->value(), m_skipArchived->isChecked(), m_archived};
 }
 
-void Sheet_TK::countColumn(int chooserRow)
+std::vector<int> Sheet_TK::chosenRows() const
+{
+    std::vector<int> rows;
+    const SheetModel &ch = m_chooser->model();
+    for (int r = 1; r <= ch.Rows(); ++r) {
+        if (ch.CellText(r, ChChosen) == QLatin1String("1"))
+            rows.push_back(r);
+    }
+    return rows;
+}
+
+void Sheet_TK::countColumns(const std::vector<int> &chooserRows)
 {
     if (!m_source)
         return;
     const SheetModel &source = m_source->model();
     const SheetModel &ch = m_chooser->model();
-    const QString key = ch.RowKey(chooserRow);
-    const int column = ch.CellText(chooserRow, ChTT).toInt();
-    if (column < 1 || column > source.Columns())
+    std::vector<int> rows;
+    std::vector<int> columns;
+    for (const int r : chooserRows) {
+        const int column = ch.CellText(r, ChTT).toInt();
+        if (column >= 1 && column <= source.Columns()) {
+            rows.push_back(r);
+            columns.push_back(column);
+        }
+    }
+    if (rows.empty())
         return;
     if (m_skipArchived->isChecked() && !m_archivedRead && m_db) {
         const auto archived = ArchivedStudents(*m_db);
@@ -341,23 +355,26 @@ void Sheet_TK::countColumn(int chooserRow)
     QProgressDialog progress(QStringLiteral("Thống kê lưới dữ liệu"), QString(), 0, 0, this);
     progress.setMinimumDuration(800);
     const CountRange range = countRange();
-    ValueTable values = CollectValues(source, column, range);
+    std::vector<ValueTable> values = CollectValues(source, columns, range);
     const RangeTotals totals = CountRows(source, range);
     const QString sentence = Sentence(totals, range.skipArchived);
     m_sentence->setText(sentence);
     m_result->setCaption(sentence);
-    if (ch.CellText(chooserRow, ChClassify) == QLatin1String("1") && m_db) {
-        const auto categories = Categories(*m_db, key);
-        if (categories.ok())
-            values = Classify(values, categories.value());
-    }
     QFont heading = m_result->model().Font();
     heading.setBold(true);
     const int base = range.skipArchived ? totals.base() : totals.listed;
-    // Only the rows the blocks wrote are emptied.
-    WriteBlock(m_result->model(), FindBlock(m_result->model(), key), key, ch.CellText(chooserRow, ChCaption), values,
-               base, heading, m_usedRows);
-    m_usedRows = std::max(m_usedRows, int(values.size()) + 1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QString key = ch.RowKey(rows[i]);
+        if (ch.CellText(rows[i], ChClassify) == QLatin1String("1") && m_db) {
+            const auto categories = Categories(*m_db, key);
+            if (categories.ok())
+                values[i] = Classify(values[i], categories.value());
+        }
+        // Only the rows the blocks wrote are emptied.
+        WriteBlock(m_result->model(), FindBlock(m_result->model(), key), key, ch.CellText(rows[i], ChCaption),
+                   values[i], base, heading, m_usedRows);
+        m_usedRows = std::max(m_usedRows, int(values[i].size()) + 1);
+    }
 }
 
 void Sheet_TK::fitResult()
@@ -408,13 +425,13 @@ void Sheet_TK::ColumnChosen(int row, int col)
     }
     if (col == ChChosen) {
         if (chosen) {
-            countColumn(row);
+            countColumns({row});
             fitResult();
         } else {
             RemoveBlock(m_result->model(), ch.RowKey(row), m_usedRows);
         }
     } else if (chosen) {
-        countColumn(row); // classified or not, the column's own block is counted again
+        countColumns({row}); // classified or not, the column's own block is counted again
         fitResult();
     }
     VeBieuDo();

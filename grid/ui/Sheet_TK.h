@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include <QPointer>
 #include <QWidget>
@@ -80,9 +81,10 @@ protected:
 
 private:
     void buildUi();
-    // Counts the column of the chooser row into its block; the result's columns are fitted after, once for all the
-    // columns counted together (fitResult).
-    void countColumn(int chooserRow);
+    // Counts the columns of the chooser rows, in one pass over the list, into their blocks; the result's columns
+    // are fitted after, once for all the columns counted together (fitResult).
+    void countColumns(const std::vector<int> &chooserRows);
+    std::vector<int> chosenRows() const;
     void fitResult();
     void saveLists();
     void setChartType(int type);

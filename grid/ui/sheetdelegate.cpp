@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpressionValidator>
+#include <QTextLayout>
 
 #include "core/numberformat.h"
 #include "core/ui/amountcell.h"
@@ -22,6 +23,56 @@ bool wholeAmountFormat(const QString &format)
 {
     static const QRegularExpression decimals(QStringLiteral("[.,][0#]{1,2}\\s*$"));
     return !format.trimmed().isEmpty() && !decimals.match(format).hasMatch();
+}
+
+// The roles a cell's painting reads, in one pass over the model.
+enum PaintRole : int
+{
+    PaintDisplay,
+    PaintFont,
+    PaintAlignment,
+    PaintFore,
+    PaintCheck,
+    PaintDecoration,
+    PaintBack,
+    PaintEditType,
+    PaintRowCheck,
+    PaintSubText,
+    PaintRoleCount
+};
+
+constexpr int kPaintRoles[PaintRoleCount] = {Qt::DisplayRole, Qt::FontRole, Qt::TextAlignmentRole,
+    Qt::ForegroundRole, Qt::CheckStateRole, Qt::DecorationRole, Qt::BackgroundRole, EditTypeRole, RowCheckRole,
+    SubTextRole};
+
+bool holds(const QVariant &value)
+{
+    return value.isValid() && !value.isNull();
+}
+
+bool commonStyle(const QStyle *style)
+{
+    const QByteArray name(style->metaObject()->className());
+    return name == "QFusionStyle" || name == "QWindowsStyle";
+}
+
+// Whether the style lays a cell out and draws its text as Qt's common style does: Fusion and Windows, or a style
+// sheet over one of them with no rule for the view's items ("::item", "::indicator"), which hands their drawing on.
+bool commonItemStyle(const QStyle *style, const QWidget *widget)
+{
+    if (commonStyle(style))
+        return true;
+    if (qstrcmp(style->metaObject()->className(), "QStyleSheetStyle") != 0 || !commonStyle(QApplication::style()))
+        return false;
+    const auto itemRules = [](const QString &sheet) { return sheet.contains(QLatin1String("::")); };
+    if (const auto *app = qobject_cast<const QApplication *>(QCoreApplication::instance());
+        app && itemRules(app->styleSheet()))
+        return false;
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (itemRules(w->styleSheet()))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -71,13 +122,134 @@ QSize SheetDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIn
     return size;
 }
 
+int SheetDelegate::plainTextMargin(const QStyle *style, const QWidget *widget) const
+{
+    if (m_style != style || m_styleWidget != widget) {
+        m_style = style;
+        m_styleWidget = widget;
+        m_styleMargin = commonItemStyle(style, widget)
+            ? style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1
+            : -1;
+    }
+    return m_styleMargin;
+}
+
+const QFont &SheetDelegate::resolvedFont(const QVariant &cellFont, const QFont &viewFont) const
+{
+    if (!holds(cellFont))
+        return viewFont;
+    const QFont font = qvariant_cast<QFont>(cellFont);
+    if (!m_fontKept || !(font == m_cellFont) || !(viewFont == m_viewFont)) {
+        m_cellFont = font;
+        m_viewFont = viewFont;
+        m_resolvedFont = font.resolve(viewFont);
+        m_fontKept = true;
+    }
+    return m_resolvedFont;
+}
+
+bool SheetDelegate::paintPlain(
+    QPainter *painter, const QStyleOptionViewItem &option, const QRect &rect, const QModelRoleData *roles) const
+{
+    constexpr QStyle::State drawnApart = QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_Editing
+        | QStyle::State_MouseOver;
+    if ((option.state & drawnApart) || option.direction != Qt::LeftToRight
+        || option.backgroundBrush.style() != Qt::NoBrush || (option.features & QStyleOptionViewItem::WrapText)
+        || !option.icon.isNull() || holds(roles[PaintCheck].data()) || holds(roles[PaintDecoration].data()))
+        return false;
+    const QVariant &display = roles[PaintDisplay].data();
+    if (holds(display) && display.metaType().id() != QMetaType::QString)
+        return false;
+    if (!roles[PaintSubText].data().toString().isEmpty())
+        return false;
+    const QVariant &background = roles[PaintBack].data();
+    if (holds(background)
+        && (background.metaType().id() != QMetaType::QColor || background.value<QColor>().alpha() != 255))
+        return false;
+    const QWidget *widget = option.widget;
+    const QStyle *style = widget ? widget->style() : QApplication::style();
+    const int margin = plainTextMargin(style, widget);
+    if (margin < 0)
+        return false;
+
+    // The background was filled by paint(); an empty cell has nothing more.
+    const QString text = holds(display) ? display.toString() : QString();
+    if (text.isEmpty())
+        return true;
+    if (text.contains(QLatin1Char('\n')) || text.contains(QChar(0x9c)))
+        return false;
+
+    const QFont &font = resolvedFont(roles[PaintFont].data(), option.font);
+    const QVariant &alignmentValue = roles[PaintAlignment].data();
+    const Qt::Alignment alignment
+        = holds(alignmentValue) ? Qt::Alignment(alignmentValue.toInt()) : option.displayAlignment;
+    const QRect textRect = rect.adjusted(margin, 0, -margin, 0);
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(Qt::LeftToRight);
+    textOption.setAlignment(QStyle::visualAlignment(Qt::LeftToRight, alignment));
+
+    QTextLayout layout(text, font);
+    layout.setTextOption(textOption);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
+        line.setLineWidth(textRect.width());
+        line.setPosition(QPointF(0, 0));
+    }
+    const bool oneLine = line.isValid() && !layout.createLine().isValid();
+    layout.endLayout();
+    if (!oneLine)
+        return false;
+    // The text is placed by the line's height, whole or elided; a line above the cell shows nothing.
+    const QRect placed
+        = QStyle::alignedRect(Qt::LayoutDirectionAuto, alignment, layout.boundingRect().size().toSize(), textRect);
+    if (line.height() + placed.top() <= textRect.top())
+        return false;
+
+    QPalette::ColorGroup group = (option.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(option.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    const QVariant &fore = roles[PaintFore].data();
+    const QColor pen
+        = fore.canConvert<QBrush>() ? qvariant_cast<QBrush>(fore).color() : option.palette.color(group, QPalette::Text);
+
+    painter->save();
+    painter->setClipRect(rect, Qt::IntersectClip);
+    painter->setPen(pen);
+    const QPointF at(textRect.x(), placed.top());
+    if (line.naturalTextWidth() > textRect.width()) {
+        const QString elided = QFontMetrics(font).elidedText(text, option.textElideMode, textRect.width());
+        QTextLayout shown(elided, font);
+        shown.setTextOption(textOption);
+        shown.beginLayout();
+        for (QTextLine part = shown.createLine(); part.isValid(); part = shown.createLine()) {
+            part.setLineWidth(textRect.width());
+            part.setPosition(QPointF(0, 0));
+        }
+        shown.endLayout();
+        shown.draw(painter, at);
+    } else {
+        layout.draw(painter, at);
+    }
+    painter->restore();
+    return true;
+}
+
 void SheetDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const QVariant background = index.data(Qt::BackgroundRole);
+    QModelRoleData roles[PaintRoleCount] = {QModelRoleData(kPaintRoles[0]), QModelRoleData(kPaintRoles[1]),
+        QModelRoleData(kPaintRoles[2]), QModelRoleData(kPaintRoles[3]), QModelRoleData(kPaintRoles[4]),
+        QModelRoleData(kPaintRoles[5]), QModelRoleData(kPaintRoles[6]), QModelRoleData(kPaintRoles[7]),
+        QModelRoleData(kPaintRoles[8]), QModelRoleData(kPaintRoles[9])};
+    index.multiData(QModelRoleDataSpan(roles, PaintRoleCount));
+
+    const QVariant &background = roles[PaintBack].data();
     if (background.canConvert<QColor>() && background.value<QColor>().isValid())
         painter->fillRect(option.rect, background.value<QColor>());
 
-    if (isCellCheck(index)) {
+    const bool rowCheck = roles[PaintRowCheck].data().isValid();
+    if (isCheckType(roles[PaintEditType].data().toInt()) && !rowCheck) {
         QStyleOptionViewItem item = option;
         initStyleOption(&item, index);
         item.features &= ~QStyleOptionViewItem::HasCheckIndicator;
@@ -95,9 +267,13 @@ void SheetDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     }
 
     const int shift = indent(index);
+    if (!rowCheck && paintPlain(painter, option, option.rect.adjusted(shift, 0, 0, 0), roles)) {
+        paintFold(painter, option, index);
+        return;
+    }
     QStyleOptionViewItem moved = option;
     moved.rect.setLeft(option.rect.left() + shift);
-    if (index.data(RowCheckRole).isValid()) {
+    if (rowCheck) {
         // The row's tick box, then its text (the row number) in the rest of the cell. The style would lay a
         // right-aligned text beside a tick box out at its rounded width and cut "10" away whole.
         QStyleOptionViewItem item = moved;
@@ -117,7 +293,11 @@ void SheetDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     } else {
         QStyledItemDelegate::paint(painter, moved, index);
     }
+    paintFold(painter, option, index);
+}
 
+void SheetDelegate::paintFold(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
     const QRect fold = foldRect(option, index);
     if (fold.isValid()) {
         painter->save();

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QFont>
+#include <QPointer>
 #include <QStyledItemDelegate>
+
+class QModelRoleData;
 
 namespace grid {
 
@@ -32,11 +36,30 @@ protected:
         const QModelIndex &index) override;
 
 private:
+    // A cell of one line of text, no box, icon or sub-text, neither selected nor focused, drawn as the style would
+    // draw it with a single text layout; false, having drawn nothing, when the cell is not such a cell.
+    bool paintPlain(
+        QPainter *painter, const QStyleOptionViewItem &option, const QRect &rect, const QModelRoleData *roles) const;
+    // The style's text margin when the style draws the widget's cells as Qt's common style does, otherwise -1;
+    // kept for the style and widget of the last cell.
+    int plainTextMargin(const QStyle *style, const QWidget *widget) const;
+    // The model's font for a cell completed from the view's font, kept for the next cell of the same fonts.
+    const QFont &resolvedFont(const QVariant &cellFont, const QFont &viewFont) const;
+
+    // The fold button of a row with details, over its first cell.
+    void paintFold(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     int indent(const QModelIndex &index) const;
     QRect foldRect(const QStyleOptionViewItem &option, const QModelIndex &index) const;
     bool isCellCheck(const QModelIndex &index) const;
 
     Sheet *m_sheet;
+    mutable QPointer<const QStyle> m_style;
+    mutable QPointer<const QWidget> m_styleWidget;
+    mutable int m_styleMargin = -1;
+    mutable QFont m_cellFont;
+    mutable QFont m_viewFont;
+    mutable QFont m_resolvedFont;
+    mutable bool m_fontKept = false;
 };
 
 } // namespace grid

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QHash>
+
 #include "core/database.h"
 #include "grid/sheetmodel.h"
 #include "grid/sheetstats.h"
@@ -79,6 +81,50 @@ TEST(SheetStats, MoreThanAHundredDistinctValuesAreCountedInFull)
     const ValueTable table = CollectValues(m, 1, wholeRange(m));
     ASSERT_EQ(table.size(), 150u);
     EXPECT_EQ(table.back(), (ValueCount {s("v149"), 2}));
+}
+
+// Columns counted together in one pass count as each counted alone, and as a plain tally of the texts: texts
+// that differ only in their last unit, inside a step of four units, in case or in length, empty and null texts,
+// and a column of thousands of values that outgrows the tally's first table.
+TEST(SheetStats, ColumnsCountedTogetherCountAsEachAlone)
+{
+    const QStringList near = {s("abcd"), s("abce"), s("abcdabcd"), s("abcdabce"), s("abcdXbcd"), s("ABCD"),
+        s("abc"), s("abcde"), QString(), s(""), s("Nguyễn Văn A"), s("Nguyễn Văn Á")};
+    SheetModel m;
+    addColumns(m, {"gan", "nhieu", "deu"});
+    constexpr int kRows = 6000;
+    for (int r = 1; r <= kRows; ++r) {
+        m.AddRow(-1, QStringLiteral("S%1").arg(r));
+        m.setCellText(r, 1, near[(r * 7) % near.size()]);
+        m.setCellText(r, 2, QStringLiteral("v%1").arg((r * 31) % 2500));
+        m.setCellText(r, 3, s("Nam"));
+        if (r % 13 == 0)
+            m.setRowVisible(r, false);
+    }
+    const CountRange range {2, kRows - 3, true, {s("S5"), s("S77")}};
+    const std::vector<ValueTable> together = CollectValues(m, std::vector<int> {3, 1, 2}, range);
+    ASSERT_EQ(together.size(), 3u);
+    const int order[] = {3, 1, 2};
+    for (size_t i = 0; i < 3; ++i) {
+        const int column = order[i];
+        SCOPED_TRACE(column);
+        ValueTable plain;
+        QHash<QString, size_t> place;
+        for (int r = range.from; r <= range.to; ++r) {
+            if (!m.RowVisible(r) || range.archived.contains(m.RowKey(r)))
+                continue;
+            const QString text = m.CellText(r, column);
+            if (!place.contains(text)) {
+                place.insert(text, plain.size());
+                plain.push_back({text, 0});
+            }
+            plain[place.value(text)].count += 1;
+        }
+        EXPECT_EQ(together[i], plain);
+        EXPECT_EQ(together[i], CollectValues(m, column, range));
+    }
+    EXPECT_EQ(together[1].size(), 11u);   // the null and the empty text are one value
+    EXPECT_EQ(together[2].size(), 2500u);
 }
 
 TEST(SheetStats, SentencesAndShares)

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,9 @@
 #include <QTemporaryDir>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -32,6 +36,8 @@
 #include "fees/thuhocphilist.h"
 #include "fees/ui/HP_udeThuHocPhi.h"
 #include "fees/ui/HP_udeThuHocPhi_TK.h"
+#include "grid/sheetstats.h"
+#include "grid/sheetstatsresult.h"
 #include "grid/ui/Sheet_TK.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
@@ -282,6 +288,107 @@ TEST_P(ListLooks, TheListStatisticsChartCountsInWholeNumbers)
     for (double v : ticks)
         EXPECT_EQ(v, std::round(v)) << "a tick at " << v;
     snap(QStringLiteral("listlooks_grid_statistics"), window);
+    closeByTitleBar(window);
+}
+
+// The grid's statistics of the receipt list with three columns ticked by clicks, then opened again: the saved
+// columns are counted together as the window opens, each block a plain count of its column over the list's rows
+// in the chooser's order, its shares of the rows listed; "Tách hồ sơ lưu" clicked counts every block again over
+// the same students.
+TEST_P(ListLooks, TheListStatisticsCountTheSavedColumnsTogether)
+{
+    grid::Sheet *stats = openReceiptStatistics();
+    ASSERT_NE(stats, nullptr);
+    const auto openStatistics = [stats]() -> grid::Sheet_TK * {
+        QMenu *menu = openGridMenu(stats, listcol::Lop);
+        if (!menu)
+            return nullptr;
+        clickMenuItem(menu, u("Thống kê lưới dữ liệu"));
+        grid::Sheet_TK *window = nullptr;
+        EXPECT_TRUE(waited("the statistics window", [&window] {
+            window = qobject_cast<grid::Sheet_TK *>(QApplication::activeWindow());
+            return window != nullptr;
+        }));
+        return window;
+    };
+    const int counted[] = {listcol::Lop, listcol::NoiSinh, listcol::HinhThuc};
+    grid::Sheet_TK *window = openStatistics();
+    ASSERT_NE(window, nullptr) << messageLog();
+    for (const int col : counted) {
+        grid::Sheet &chooser = window->chooser();
+        int row = 0;
+        for (int r = 1; r <= chooser.Rows() && row == 0; ++r)
+            if (chooser.RowKey(r).compare(stats->ColumnKey(col), Qt::CaseInsensitive) == 0)
+                row = r;
+        ASSERT_GT(row, 0) << "no chooser row for column " << col;
+        if (chooser.CellText(row, 3) != QLatin1String("1"))
+            clickCell(&chooser, row, 3);
+        ASSERT_TRUE(waited("the column ticked", [&chooser, row] { return chooser.CellText(row, 3) == u("1"); }));
+    }
+    closeByTitleBar(window);
+    ASSERT_TRUE(waited("the statistics closed", [] {
+        return qobject_cast<grid::Sheet_TK *>(QApplication::activeWindow()) == nullptr;
+    }));
+
+    window = openStatistics();
+    ASSERT_NE(window, nullptr) << messageLog();
+    const grid::SheetModel &list = stats->model();
+    const grid::SheetModel &result = window->result().model();
+    const int from = window->fromRow().value();
+    const int to = window->toRow().value();
+    int listed = 0;
+    for (int r = from; r <= to; ++r)
+        listed += list.RowVisible(r) ? 1 : 0;
+    ASSERT_GT(listed, 3);
+    EXPECT_EQ(window->sentence().text(), u("  Tổng số danh sách: %1; ").arg(listed));
+    for (int b = 0; b < 3; ++b) {
+        SCOPED_TRACE(b);
+        const int col = counted[b];
+        EXPECT_EQ(grid::sheetstats::BlockKey(result, b).compare(stats->ColumnKey(col), Qt::CaseInsensitive), 0);
+        QStringList order;
+        QHash<QString, int> counts;
+        for (int r = from; r <= to; ++r) {
+            if (!list.RowVisible(r))
+                continue;
+            const QString text = list.CellText(r, col);
+            if (!counts.contains(text))
+                order << text;
+            counts[text] += 1;
+        }
+        ASSERT_GE(result.Rows(), int(order.size()) + 1);
+        for (int i = 0; i < order.size(); ++i) {
+            const int row = i + 2;
+            EXPECT_EQ(result.CellText(row, grid::sheetstats::BlockColumn(b, 1)), order[i] + u("   "));
+            EXPECT_EQ(result.CellText(row, grid::sheetstats::BlockColumn(b, 2)), QString::number(counts[order[i]]));
+            EXPECT_EQ(result.CellText(row, grid::sheetstats::BlockColumn(b, 3)),
+                      grid::sheetstats::ShareText(counts[order[i]], listed));
+        }
+        if (result.Rows() > order.size() + 1)
+            EXPECT_TRUE(result.CellText(order.size() + 2, grid::sheetstats::BlockColumn(b, 1)).isEmpty());
+    }
+
+    // Every block counts the students kept, as many as the sentence says.
+    // A click on the box itself: the check box stretches across the chooser's width, past its caption.
+    QCheckBox &box = window->skipArchived();
+    const bool skipped = box.isChecked();
+    QStyleOptionButton boxOption;
+    boxOption.initFrom(&box);
+    const QRect indicator = box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &boxOption, &box);
+    QTest::mouseClick(&box, Qt::LeftButton, Qt::NoModifier, indicator.center());
+    ASSERT_TRUE(waited("the students kept counted", [window, skipped] {
+        return window->sentence().text().contains(u("Tổng số xét")) != skipped;
+    })) << messageLog();
+    if (!skipped) {
+        const QRegularExpression kept(QStringLiteral("Tổng số xét: (\\d+)"));
+        const QRegularExpressionMatch match = kept.match(window->sentence().text());
+        ASSERT_TRUE(match.hasMatch());
+        for (int b = 0; b < 3; ++b) {
+            int sum = 0;
+            for (int row = 2; row <= result.Rows(); ++row)
+                sum += result.CellText(row, grid::sheetstats::BlockColumn(b, 2)).toInt();
+            EXPECT_EQ(sum, match.captured(1).toInt()) << b;
+        }
+    }
     closeByTitleBar(window);
 }
 
