@@ -10,6 +10,7 @@
 #include "core/database.h"
 #include "core/utility.h"
 #include "fees/monthlist.h"
+#include "fees/serialread.h"
 
 namespace fees {
 
@@ -130,15 +131,9 @@ core::Result<QHash<QString, double>> oldDebtsOfNode(core::Database &db, const QS
     // (a major's old debt is a few thousand rows: starting the workers costs more than they share), so they run
     // without them, for their own transaction only.
     std::optional<core::Transaction> serial;
-    if (db.engine() == core::Engine::Postgres) {
-        serial.emplace(db);
-        if (!serial->started().ok())
-            return serial->started().error();
-        // A report read in one view: a report's time limit, not a save's.
-        if (core::Status longer = db.allowLongStatements(); !longer.ok())
-            return longer.error();
-        if (auto set = db.exec(QStringLiteral("SET LOCAL max_parallel_workers_per_gather = 0")); !set.ok())
-            return set.error();
+    if (core::Status begun = beginSerialRead(db, serial); !begun.ok())
+        return begun.error();
+    if (serial) {
         // The lines' read is estimated above the server's JIT threshold, and compiling it took longer than the
         // few hundred receipts it reads of a major.
         if (auto set = db.exec(QStringLiteral("SET LOCAL jit = off")); !set.ok())

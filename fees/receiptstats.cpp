@@ -9,6 +9,7 @@
 #include "core/coderange.h"
 #include "core/database.h"
 #include "fees/loadprogress.h"
+#include "fees/serialread.h"
 #include "fees/thuhocphilist.h"
 
 namespace fees {
@@ -302,16 +303,8 @@ core::Status LoadPhieu(core::Database &db, const ReceiptStatsFilter &filter, Rec
         // times as long as one process scanning them: this read runs without them, in a transaction of its own (the
         // pages below run outside one, where each page's rows go with its statement).
         std::optional<core::Transaction> serial;
-        if (db.engine() == core::Engine::Postgres) {
-            serial.emplace(db);
-            if (!serial->started().ok())
-                return serial->started().error();
-            // A list read in one view: a report's time limit, not a save's.
-            if (core::Status longer = db.allowLongStatements(); !longer.ok())
-                return longer.error();
-            if (auto set = db.exec(QStringLiteral("SET LOCAL max_parallel_workers_per_gather = 0")); !set.ok())
-                return set.error();
-        }
+        if (core::Status begun = beginSerialRead(db, serial); !begun.ok())
+            return begun.error();
         auto read = db.forEachRow(QStringLiteral("SELECT ") + book + QStringLiteral(", COUNT(*) FROM udeHocPhi h WHERE ")
                                       + sel.where + QStringLiteral(" GROUP BY ") + book + QStringLiteral(" ORDER BY ")
                                       + book,
