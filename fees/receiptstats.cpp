@@ -240,13 +240,17 @@ QStringList listKeys(const QString &list)
     return keys;
 }
 
+void addToTotals(ReceiptStatsTotals &totals, const ReceiptStatsRow &row)
+{
+    ++totals.receipts;
+    totals.amount += row.amount;
+}
+
 ReceiptStatsTotals totalsOf(const ReceiptStats &stats)
 {
     ReceiptStatsTotals totals;
-    for (const ReceiptStatsRow &row : stats.receipts) {
-        ++totals.receipts;
-        totals.amount += row.amount;
-    }
+    for (const ReceiptStatsRow &row : stats.receipts)
+        addToTotals(totals, row);
     return totals;
 }
 

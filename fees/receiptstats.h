@@ -128,6 +128,8 @@ struct ReceiptStats
 
 // The number of receipts and their amounts summed.
 ReceiptStatsTotals totalsOf(const ReceiptStats &stats);
+// Counts one receipt of a list into its totals, as totalsOf does: for whoever takes the receipts as they are read.
+void addToTotals(ReceiptStatsTotals &totals, const ReceiptStatsRow &row);
 // The receipts' amounts summed by book code, by cashier (as written), and by fee month (year * 100 + month).
 QMap<QString, double> amountsByBook(const ReceiptStats &stats);
 QMap<QString, double> amountsByCashier(const ReceiptStats &stats);

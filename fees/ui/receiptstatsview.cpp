@@ -186,8 +186,7 @@ void ReceiptStatsView::receipt(ReceiptStatsRow &&receipt)
 {
     grid::SheetModel &grid = m_grid;
     Texts &texts = *m_texts;
-    ++m_totals.receipts;
-    m_totals.amount += receipt.amount;
+    addToTotals(m_totals, receipt);
     const QString id = texts.own.number(receipt.id);
     const int row = grid.AddRow(-1, id);
     grid.setCellLevel(row, tkcol::TT, grid::LevelGroup);
