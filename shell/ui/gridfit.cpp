@@ -12,6 +12,16 @@
 
 namespace shell {
 
+bool digitsOfOneWidth(const QFontMetrics &metrics)
+{
+    const int digit = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (char c = '1'; c <= '9'; ++c) {
+        if (metrics.horizontalAdvance(QLatin1Char(c)) != digit)
+            return false;
+    }
+    return true;
+}
+
 void widenToContents(grid::Sheet &sheet, const QList<int> &columns, int widest)
 {
     auto *view = static_cast<QAbstractItemView *>(sheet.view());

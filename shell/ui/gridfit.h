@@ -2,6 +2,8 @@
 
 #include <QList>
 
+class QFontMetrics;
+
 namespace grid {
 class Sheet;
 }
@@ -13,6 +15,10 @@ namespace shell {
 void widenToContents(grid::Sheet &sheet, const QList<int> &columns, int widest = 0);
 // The same for one cell (a text just typed): its column is widened to what the cell needs, up to widest.
 void widenToCell(grid::Sheet &sheet, int row, int col, int widest = 0);
+
+// Whether the font's ten digits are of one width, as in the usual fonts: an amount's text is then the wider the
+// more characters it has, and only the longest of a column need be measured.
+bool digitsOfOneWidth(const QFontMetrics &metrics);
 
 // Raises the grid's one-row header so every shown caption, wrapped between words in its column, fits whole;
 // the header is never made lower than it is.

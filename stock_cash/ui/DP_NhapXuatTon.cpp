@@ -54,10 +54,7 @@ void widenFigures(grid::Sheet &sheet)
     option.textElideMode = view.textElideMode();
     option.showDecorationSelected = true;
     option.widget = &view;
-    const int digit = option.fontMetrics.horizontalAdvance(QLatin1Char('0'));
-    bool evenDigits = true;
-    for (char c = '1'; c <= '9'; ++c)
-        evenDigits = evenDigits && option.fontMetrics.horizontalAdvance(QLatin1Char(c)) == digit;
+    const bool evenDigits = shell::digitsOfOneWidth(option.fontMetrics);
     const int rows = model.rowCount();
     const int grid = view.showGrid() ? 1 : 0;   // the view counts its grid line into a column's need
     std::vector<QString> texts(size_t(std::max(0, rows)));

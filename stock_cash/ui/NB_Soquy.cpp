@@ -29,6 +29,7 @@
 #include "grid/ui/txcombo.h"
 #include "reportlib/clsReport.h"
 #include "shell/rights.h"
+#include "shell/ui/gridfit.h"
 #include "shell/ui/gridmenu.h"
 #include "stock_cash/cashbook.h"
 #include "stock_cash/ui/periodselector.h"
@@ -409,10 +410,7 @@ void NB_Soquy::widenAmounts(const std::vector<double> &least, const std::vector<
     // With digits of one width (as in the usual fonts) an amount's text is the wider the more digits it has, so the
     // least and the greatest amount give the widest text; otherwise every amount is measured.
     const QFontMetrics metrics(font);
-    const int digit = metrics.horizontalAdvance(QLatin1Char('0'));
-    bool evenDigits = true;
-    for (char c = '1'; c <= '9'; ++c)
-        evenDigits = evenDigits && metrics.horizontalAdvance(QLatin1Char(c)) == digit;
+    const bool evenDigits = shell::digitsOfOneWidth(metrics);
     for (int col = m_colHP; col > 0 && col <= m_colTon; ++col) {
         int width = g.ColumnWidth(col);
         if (evenDigits) {
