@@ -80,31 +80,39 @@ public:
         for (const Pair &p : pairs) {
             const double m = milliseconds(p.measured);
             const double b = milliseconds(p.baseline);
-            if (m < 0 && b < 0)
-                continue;
-            if (m < 0 || b < 0) {
-                const auto shown = [](double ms) {
-                    char text[32];
-                    std::snprintf(text, sizeof text, "%.3f ms", ms);
-                    return ms < 0 ? std::string("not measured") : std::string(text);
-                };
-                std::printf("%s %s%s, baseline %s %s%s, goal %.2f, met no\n", p.measured.c_str(), shown(m).c_str(),
-                            memoryText(p.measured).c_str(), p.baseline.c_str(), shown(b).c_str(),
-                            memoryText(p.baseline).c_str(), p.goal);
-                m_missed.push_back(p.measured);
-                continue;
-            }
-            const double ratio = b > 0 ? m / b : 0.0;
-            std::printf("%s %.3f ms%s, baseline %s %.3f ms%s, ratio %.2f", p.measured.c_str(), m,
-                        memoryText(p.measured).c_str(), p.baseline.c_str(), b, memoryText(p.baseline).c_str(), ratio);
-            if (p.goal > 0) {
-                const bool met = ratio <= p.goal;
-                std::printf(", goal %.2f, met %s", p.goal, met ? "yes" : "no");
-                if (!met)
-                    m_missed.push_back(p.measured);
-            }
-            std::printf("\n");
+            printPair(p, m, peakMegabytes(p.measured), b, peakMegabytes(p.baseline), b > 0 ? m / b : 0.0);
         }
+    }
+
+    // The line of one pair from figures measured elsewhere: each side's time in milliseconds and what it added to
+    // the memory at its peak in megabytes (negative: not measured), and the ratio judged against the goal, which
+    // worked out by the caller (the ratio of the medians, or the median of paired ratios).
+    void printPair(const Pair &p, double m, double mPeak, double b, double bPeak, double ratio)
+    {
+        if (m < 0 && b < 0)
+            return;
+        if (m < 0 || b < 0) {
+            const auto shown = [](double ms) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%.3f ms", ms);
+                return ms < 0 ? std::string("not measured") : std::string(text);
+            };
+            std::printf("%s %s%s, baseline %s %s%s, goal %.2f, met no\n", p.measured.c_str(), shown(m).c_str(),
+                        memoryText(mPeak).c_str(), p.baseline.c_str(), shown(b).c_str(), memoryText(bPeak).c_str(),
+                        p.goal);
+            m_missed.push_back(p.measured);
+            std::fflush(stdout);
+            return;
+        }
+        std::printf("%s %.3f ms%s, baseline %s %.3f ms%s, ratio %.2f", p.measured.c_str(), m,
+                    memoryText(mPeak).c_str(), p.baseline.c_str(), b, memoryText(bPeak).c_str(), ratio);
+        if (p.goal > 0) {
+            const bool met = ratio <= p.goal;
+            std::printf(", goal %.2f, met %s", p.goal, met ? "yes" : "no");
+            if (!met)
+                m_missed.push_back(p.measured);
+        }
+        std::printf("\n");
         std::fflush(stdout);
     }
 
@@ -161,10 +169,9 @@ public:
     static constexpr const char *kPeakCounter = "peak_MB";
 
 private:
-    // " (peak +45.1 MB)" after a time, or nothing when the benchmark did not measure its memory.
-    std::string memoryText(const std::string &name) const
+    // " (peak +45.1 MB)" after a time, or nothing when the memory was not measured.
+    static std::string memoryText(double mb)
     {
-        const double mb = peakMegabytes(name);
         if (mb < 0)
             return {};
         char text[48];

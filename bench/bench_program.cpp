@@ -15,11 +15,14 @@
 //   AnnualDebt     the annual debt sheet of every major in turn, the school year's twelve months ticked.
 // A save dialog is answered as a hand does (the name typed, Return); the time it waits for the hand is left out.
 //
-// Three processes: this one runs the benchmarks and reports; for each engine and size it starts a school process,
-// which builds the school (benchbase::heaviestSchool, TAMIVO_BENCH_STUDENTS students), starts the program once for
-// the upgrade's one-time steps and starts the measuring process over it (SQLite: a copy in a file beside this
-// program, as the program opens its database). The measuring process prints one line per step; each becomes a
-// benchmark here whose time is the step's CPU time. 20 000 students, and 100 000 as well when TAMIVO_BENCH_LARGE=1.
+// Three kinds of process: this one runs the benchmarks and reports; for each engine and size a school process builds
+// the school (benchbase::heaviestSchool, TAMIVO_BENCH_STUDENTS students), starts the program once for the upgrade's
+// one-time steps and keeps it (SQLite: a copy in a file beside this program, as the program opens its database);
+// then this one starts a measuring process over it in each round, TAMIVO_BENCH_ROUNDS rounds (3), the engines and
+// rounds interleaved. A measuring process prints one line per step; each step becomes a benchmark here whose time
+// is the median of its rounds' CPU times. 20 000 students, and 100 000 as well when TAMIVO_BENCH_LARGE=1.
+// The resident memory is split into the process's own pages and those of mapped files: SQLite reads its database
+// through a memory map, and the pages a step touches there count in the resident size.
 // Goals: the start under 500 ms CPU; each daily screen under 1 s CPU (5 s at 100 000, and within 5 x its time at
 // 20 000); the receipt statistics and the cash book grow memory by less than 80 MB, and the cash book holds after
 // its third load what it held after its first, within 10 MB; the export within 1.5 x the raw library and growing
@@ -34,12 +37,15 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include <malloc.h>
@@ -98,15 +104,30 @@ QString u(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
+// The resident memory at one moment, in megabytes: the total (VmRSS) and its parts, read together: the process's own
+// pages (RssAnon: heap, stacks) and the pages of mapped files and shared memory (RssFile + RssShmem: SQLite's
+// memory-mapped database as a step reads it, and the libraries' code as it is first run).
+struct Resident
+{
+    double total = -1;
+    double anon = -1;
+    double file = -1;
+};
+
 // What a step cost.
 struct Figures
 {
     double cpuMs = -1;
     double wallMs = -1;
-    double beforeMb = -1;
-    double peakMb = -1;
-    double afterMb = -1;
+    Resident before;
+    Resident peak;      // total: the kernel's peak mark; anon and file: their split at the highest total sampled
+    Resident after;
     qint64 rows = -1;   // the rows the window or file holds; -1 when the step has none
+
+    // What the step added at its peak, in total and in each part.
+    double grownMb() const { return peak.total - before.total; }
+    double grownAnonMb() const { return peak.anon - before.anon; }
+    double grownFileMb() const { return peak.file - before.file; }
 };
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -119,10 +140,21 @@ double processCpuMs()
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
-double residentMb(const char *field)
+double threadCpuMs()
 {
-    const long kb = benchbase::statusKilobytes(field);
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+double megabytes(long kb)
+{
     return kb < 0 ? -1.0 : double(kb) / 1024.0;
+}
+
+Resident resident(const benchbase::ResidentKilobytes &kb)
+{
+    return Resident {megabytes(kb.total), megabytes(kb.anon), megabytes(kb.mapped())};
 }
 
 // Sets the kernel's peak mark of the resident memory back to the resident size; false where the kernel refuses.
@@ -135,11 +167,20 @@ bool resetPeakMark()
     return std::fclose(f) == 0 && written;
 }
 
+// How often the sampler reads the resident memory.
+constexpr auto kSampleEvery = std::chrono::milliseconds(5);
+
 // Times one step: the process's CPU and wall time from start() to stop(), less what passed between pause() and
 // resume() (a dialog waiting for the hand), and the resident memory before (the freed heap handed back first), at
 // the peak and after (as the process holds it once deferred deletes have run: freed heap the allocator keeps
-// counts, as it does for the user). The peak is the kernel's mark, set back to the resident size at the start;
-// where the kernel does not allow that, the resident size sampled every few milliseconds.
+// counts, as it does for the user), each with its split into the process's own pages and mapped ones. The peak's
+// total is the kernel's mark, set back to the resident size at the start (where the kernel does not allow that,
+// the highest total sampled); the goals judge it, as before the split was added. The kernel keeps no mark per part,
+// so a thread samples the resident memory every few milliseconds and the peak's split is that of the highest total
+// it saw: its parts add up to that sample, not to the kernel's mark, which a spike shorter than the step can pass
+// and which the kernel raises only at certain moments (as memory is unmapped), not as pages come and go, so the
+// sample can pass it too. The sampler's own
+// CPU time is left out of the step's.
 class StepClock
 {
 public:
@@ -150,17 +191,21 @@ public:
         benchbase::settle();
         malloc_trim(0);
         m_figures = Figures {};
-        m_figures.beforeMb = residentMb("VmRSS");
-        if (!resetPeakMark()) {
-            m_sampledMb = m_figures.beforeMb;
-            m_sampling = true;
-            m_sampler = std::thread([this] {
-                while (m_sampling) {
-                    m_sampledMb = std::max(m_sampledMb.load(), residentMb("VmRSS"));
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                }
-            });
-        }
+        const benchbase::ResidentKilobytes now = benchbase::residentKilobytes();
+        m_figures.before = resident(now);
+        m_marked = resetPeakMark();
+        m_highest = now;
+        m_samplerCpuMs = 0;
+        m_sampling = true;
+        m_sampler = std::thread([this] {
+            while (m_sampling) {
+                const benchbase::ResidentKilobytes kb = benchbase::residentKilobytes();
+                if (kb.total > m_highest.total)
+                    m_highest = kb;
+                std::this_thread::sleep_for(kSampleEvery);
+            }
+            m_samplerCpuMs = threadCpuMs();
+        });
         m_pausedCpu = 0;
         m_pausedWall = 0;
         m_wall.start();
@@ -178,17 +223,19 @@ public:
     }
     Figures stop(qint64 rows)
     {
-        m_figures.cpuMs = processCpuMs() - m_cpu - m_pausedCpu;
+        const double cpu = processCpuMs() - m_cpu - m_pausedCpu;
         m_figures.wallMs = double(m_wall.nsecsElapsed()) / 1e6 - m_pausedWall;
-        if (m_sampler.joinable()) {
-            stopSampling();
-            m_figures.peakMb = std::max(m_sampledMb.load(), residentMb("VmRSS"));
-        } else {
-            m_figures.peakMb = residentMb("VmHWM");
-        }
+        const benchbase::ResidentKilobytes now = benchbase::residentKilobytes();
+        stopSampling();
+        m_figures.cpuMs = cpu - m_samplerCpuMs;
+        if (now.total > m_highest.total)
+            m_highest = now;
+        m_figures.peak = resident(m_highest);
+        if (m_marked)
+            m_figures.peak.total = megabytes(now.peak);
         m_figures.rows = rows;
         benchbase::settle();
-        m_figures.afterMb = residentMb("VmRSS");
+        m_figures.after = resident(benchbase::residentKilobytes());
         return m_figures;
     }
 
@@ -207,9 +254,11 @@ private:
     double m_pauseWall = 0;
     double m_pausedCpu = 0;
     double m_pausedWall = 0;
+    bool m_marked = false;
     std::thread m_sampler;
     std::atomic<bool> m_sampling {false};
-    std::atomic<double> m_sampledMb {0};
+    benchbase::ResidentKilobytes m_highest;   // written by the sampler until it is joined
+    double m_samplerCpuMs = 0;                // the sampler's CPU time, written as it ends
 };
 
 template<typename T>
@@ -388,8 +437,8 @@ qint64 writeRawPdf(const grid::SheetModel &m, const QString &path)
 }
 
 // The steps over one open database, each reported on stdout as "step <name> <cpu ms> <wall ms> <before MB>
-// <peak MB> <after MB> <rows>" or "failed <name> <why>", at once, so a step that crashes the process leaves the
-// steps before it.
+// <peak MB> <after MB> <rows> <before anon MB> <before file MB> <peak anon MB> <peak file MB> <after anon MB>
+// <after file MB>" or "failed <name> <why>", at once, so a step that crashes the process leaves the steps before it.
 class Measure
 {
 public:
@@ -413,8 +462,9 @@ public:
 private:
     void report(const char *name, const Figures &f)
     {
-        std::printf("step %s %.3f %.3f %.3f %.3f %.3f %lld\n", name, f.cpuMs, f.wallMs, f.beforeMb, f.peakMb,
-                    f.afterMb, f.rows);
+        std::printf("step %s %.3f %.3f %.3f %.3f %.3f %lld %.3f %.3f %.3f %.3f %.3f %.3f\n", name, f.cpuMs, f.wallMs,
+                    f.before.total, f.peak.total, f.after.total, f.rows, f.before.anon, f.before.file, f.peak.anon,
+                    f.peak.file, f.after.anon, f.after.file);
         std::fflush(stdout);
     }
 
@@ -685,8 +735,10 @@ int measure(const QString &engine, const QString &where)
     return 0;
 }
 
-// The school process: "--school sqlite|postgres", of TAMIVO_BENCH_STUDENTS students. Prints "school made in <s>"
-// and lets the measuring process print to the same output.
+// The school process: "--school sqlite|postgres", of TAMIVO_BENCH_STUDENTS students. Builds the school, starts the
+// program once over it for the upgrade's one-time steps, then prints "school made in <s>" and "school at <engine>
+// <where>": the arguments of a measuring process over it (SQLite: a copy in a file beside this program, as the
+// program opens its database). Keeps the school until its input ends, so every round measures the same one.
 int schoolProcess(const QString &engineName)
 {
     endWithParent();
@@ -703,42 +755,68 @@ int schoolProcess(const QString &engineName)
     }
     benchbase::settle();
     QTemporaryDir dir(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("program-school-XXXXXX")));
-    QStringList args {QStringLiteral("--measure"), engineName};
+    QString where;
     if (engine == core::Engine::Sqlite) {
-        const QString file = dir.filePath(QStringLiteral("Tamivo.db"));
+        where = dir.filePath(QStringLiteral("Tamivo.db"));
         if (!dir.isValid()
-            || !school.db->exec(QStringLiteral("VACUUM INTO :file"), {{QStringLiteral(":file"), file}}).ok())
+            || !school.db->exec(QStringLiteral("VACUUM INTO :file"), {{QStringLiteral(":file"), where}}).ok())
             return 4;
-        args << file;
     } else {
-        args << benchbase::schoolPlace(school.db->settings());
+        where = benchbase::schoolPlace(school.db->settings());
     }
     std::printf("school made in %.1f s\n", double(took.elapsed()) / 1e3);
+    std::printf("school at %s %s\n", engineName.toUtf8().constData(), where.toLocal8Bit().constData());
     std::fflush(stdout);
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QCoreApplication::applicationFilePath(), args);
-    const bool ended = child.waitForFinished(-1);
-    const int status = ended && child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 5;
+    char line[256];
+    while (std::fgets(line, sizeof line, stdin)) {
+    }
     benchbase::releaseDemoSchools();
-    return status;
+    return 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
-// This process: the benchmarks and the report
+// This process: the rounds, the benchmarks and the report
+//
+// For each size, a school process per engine makes its school; then each round starts a fresh measuring process
+// over it, the engines and the rounds interleaved (SQLite round 1, PostgreSQL round 1, SQLite round 2, ...), so a
+// slow moment of a shared machine falls on one round of one engine. Each step reports the median of its rounds,
+// each figure on its own (CPU, wall, the memory before, at peak and after, and their parts). The goals judge
+// medians: a step's time and what it added at its peak are the medians of the rounds' (the median growth, not the
+// median peak less the median start); the cash book's third load against its first is the median of the rounds'
+// differences, each within one process; the export and the print against their raw libraries are the median of
+// the rounds' ratios, each pairing a step with its raw run measured moments after it in the same process, so a
+// slow moment that falls on one round moves one ratio and the median leaves it out, where a ratio of medians could
+// pair a fast round's export with a slow round's raw write. The growth to 100 000 students compares the medians of
+// the two sizes, whose rounds run one size after the other.
+
+// The rounds unless TAMIVO_BENCH_ROUNDS says another number.
+constexpr int kRounds = 3;
+
+int roundsWanted()
+{
+    const int rounds = qEnvironmentVariableIntValue("TAMIVO_BENCH_ROUNDS");
+    return rounds > 0 ? rounds : kRounds;
+}
 
 // The steps in the order they run; the goal of each is in printFigures().
 const char *const kSteps[] = {"Start",     "Register",  "ReceiptStats", "ExcelExport", "RawXlsxConstantMemory",
                               "PdfPrint",  "RawQPainterPdf", "CashBook1", "CashBook2", "CashBook3", "AnnualDebt"};
 
-struct Run
+// One measuring process's figures.
+struct Round
 {
-    bool ran = false;
     std::map<std::string, Figures> steps;
     std::map<std::string, std::string> failed;
-    std::string why;           // why the run gave nothing, when it did not
+    std::string why;           // why the process ended early, when it did
+    double seconds = -1;
+};
+
+// A size and engine: its school and its rounds.
+struct Run
+{
+    std::vector<Round> rounds;
+    std::string why;           // why the school gave nothing, when it did not
     double schoolSeconds = -1;
-    double measureSeconds = -1;
 };
 
 std::vector<int> sizes()
@@ -768,68 +846,344 @@ std::map<std::pair<int, core::Engine>, Run> &runs()
     return all;
 }
 
-// The run of a size and engine, made the first time it is asked for.
-Run &runOf(int students, core::Engine engine)
+// The benchmark filter of the command line (or BENCHMARK_FILTER), as the library reads it: an extended regular
+// expression searched in the name, a leading '-' for the names it does not match.
+std::string &benchFilter()
 {
-    Run &r = runs()[{students, engine}];
-    if (r.ran)
-        return r;
-    r.ran = true;
-    QProcess school;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("TAMIVO_BENCH_STUDENTS"), QString::number(students));
-    school.setProcessEnvironment(env);
-    school.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    school.start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--school"), QString::fromStdString(engineText(engine))});
+    static std::string filter;
+    return filter;
+}
+
+void readFilter(int argc, char **argv)
+{
+    benchFilter() = qEnvironmentVariable("BENCHMARK_FILTER").toStdString();
+    const std::string flag = "--benchmark_filter=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], flag.c_str(), flag.size()) == 0)
+            benchFilter() = argv[i] + flag.size();
+    }
+}
+
+// Whether the command line asks for any step of a size and engine.
+bool wanted(int students, core::Engine engine)
+{
+    std::string spec = benchFilter();
+    const bool negative = !spec.empty() && spec.front() == '-';
+    if (negative)
+        spec.erase(0, 1);
+    if (spec.empty() || spec == "all")
+        spec = ".";
+    try {
+        const std::regex re(spec, std::regex::extended);
+        for (const char *step : kSteps) {
+            const std::string name = benchName(step, students, engine) + "/cpu/iterations:1/repeats:1/manual_time";
+            if (std::regex_search(name, re) != negative)
+                return true;
+        }
+        return false;
+    } catch (const std::regex_error &) {
+        return true;   // the library reports the bad expression
+    }
+}
+
+// Forwards a child's output to stderr, for whoever watches the run, and gathers it.
+QByteArray readAll(QProcess &child)
+{
     QByteArray out;
-    while (school.state() != QProcess::NotRunning || school.bytesAvailable() > 0) {
-        school.waitForReadyRead(1000);
-        const QByteArray more = school.readAllStandardOutput();
-        std::fputs(more.constData(), stderr);   // progress, for whoever watches the run
+    while (child.state() != QProcess::NotRunning || child.bytesAvailable() > 0) {
+        child.waitForReadyRead(1000);
+        const QByteArray more = child.readAllStandardOutput();
+        std::fputs(more.constData(), stderr);
         out += more;
     }
-    for (const QByteArray &line : out.split('\n')) {
-        const QList<QByteArray> w = line.trimmed().split(' ');
-        if (w.size() == 8 && w.at(0) == "step") {
-            Figures f;
-            f.cpuMs = w.at(2).toDouble();
-            f.wallMs = w.at(3).toDouble();
-            f.beforeMb = w.at(4).toDouble();
-            f.peakMb = w.at(5).toDouble();
-            f.afterMb = w.at(6).toDouble();
-            f.rows = w.at(7).toLongLong();
-            r.steps[w.at(1).toStdString()] = f;
-        } else if (w.size() >= 2 && w.at(0) == "failed") {
-            r.failed[w.at(1).toStdString()] = line.trimmed().mid(8 + w.at(1).size()).toStdString();
-        } else if (line.startsWith("school made in ")) {
-            r.schoolSeconds = line.mid(15).split(' ').value(0).toDouble();
-        } else if (line.startsWith("measured in ")) {
-            r.measureSeconds = line.mid(12).split(' ').value(0).toDouble();
+    return out;
+}
+
+// A school process, kept until the rounds over its school have run.
+class School
+{
+public:
+    School(int students, core::Engine engine)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TAMIVO_BENCH_STUDENTS"), QString::number(students));
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--school"), QString::fromStdString(engineText(engine))});
+        // Its lines until it says where the school is, or ends.
+        while (m_where.isEmpty()) {
+            if (!m_process.canReadLine()) {
+                if (m_process.state() == QProcess::NotRunning && m_process.bytesAvailable() == 0)
+                    break;
+                m_process.waitForReadyRead(1000);
+                continue;
+            }
+            const QByteArray line = m_process.readLine();
+            std::fputs(line.constData(), stderr);
+            if (line.startsWith("school made in "))
+                seconds = line.mid(15).split(' ').value(0).toDouble();
+            else if (line.startsWith("school at "))
+                m_where = QString::fromLocal8Bit(line.mid(10).trimmed());
+        }
+        if (m_where.isEmpty()) {
+            m_process.waitForFinished(-1);
+            why = "the school process ended with " + std::to_string(m_process.exitCode());
         }
     }
-    if (school.exitStatus() != QProcess::NormalExit || school.exitCode() != 0)
-        r.why = "the school process ended with " + std::to_string(school.exitCode());
-    return r;
+    ~School()
+    {
+        m_process.closeWriteChannel();
+        m_process.waitForFinished(-1);
+    }
+    School(const School &) = delete;
+    School &operator=(const School &) = delete;
+
+    bool ok() const { return !m_where.isEmpty(); }
+
+    // A fresh measuring process over the school.
+    Round measure() const
+    {
+        Round r;
+        const qsizetype space = m_where.indexOf(QLatin1Char(' '));
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--measure"), m_where.left(space), m_where.mid(space + 1)});
+        const QByteArray out = readAll(child);
+        for (const QByteArray &line : out.split('\n')) {
+            const QList<QByteArray> w = line.trimmed().split(' ');
+            if (w.size() == 14 && w.at(0) == "step") {
+                Figures f;
+                f.cpuMs = w.at(2).toDouble();
+                f.wallMs = w.at(3).toDouble();
+                f.before.total = w.at(4).toDouble();
+                f.peak.total = w.at(5).toDouble();
+                f.after.total = w.at(6).toDouble();
+                f.rows = w.at(7).toLongLong();
+                f.before.anon = w.at(8).toDouble();
+                f.before.file = w.at(9).toDouble();
+                f.peak.anon = w.at(10).toDouble();
+                f.peak.file = w.at(11).toDouble();
+                f.after.anon = w.at(12).toDouble();
+                f.after.file = w.at(13).toDouble();
+                r.steps[w.at(1).toStdString()] = f;
+            } else if (w.size() >= 2 && w.at(0) == "failed") {
+                r.failed[w.at(1).toStdString()] = line.trimmed().mid(8 + w.at(1).size()).toStdString();
+            } else if (line.startsWith("measured in ")) {
+                r.seconds = line.mid(12).split(' ').value(0).toDouble();
+            }
+        }
+        if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+            r.why = "the measuring process ended with " + std::to_string(child.exitCode());
+        return r;
+    }
+
+    double seconds = -1;
+    std::string why;
+
+private:
+    mutable QProcess m_process;
+    QString m_where;   // "<engine> <file or place>"
+};
+
+// Every wanted size and engine measured, in interleaved rounds; once, at the first benchmark.
+void measureAll()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const int rounds = roundsWanted();
+    for (int students : sizes()) {
+        std::vector<std::pair<core::Engine, std::unique_ptr<School>>> schools;
+        for (core::Engine engine : testing_support::testEngines()) {
+            if (!wanted(students, engine))
+                continue;
+            auto school = std::make_unique<School>(students, engine);
+            Run &run = runs()[{students, engine}];
+            run.schoolSeconds = school->seconds;
+            run.why = school->why;
+            if (school->ok())
+                schools.emplace_back(engine, std::move(school));
+        }
+        QElapsedTimer took;
+        took.start();
+        for (int round = 1; round <= rounds; ++round) {
+            for (const auto &[engine, school] : schools) {
+                std::fprintf(stderr, "round %d of %d, %d students, %s\n", round, rounds, students,
+                             testing_support::engineName(engine).c_str());
+                runs()[{students, engine}].rounds.push_back(school->measure());
+            }
+        }
+        if (!schools.empty())
+            std::printf("program rounds/%d: %d rounds of %zu engines measured in %.1f s\n", students, rounds,
+                        schools.size(), double(took.elapsed()) / 1e3);
+    }
+}
+
+// A step's figures over the rounds that measured it: the median of each, and the median of what the rounds added at
+// their peak.
+struct Medians
+{
+    int rounds = 0;            // the rounds that measured the step
+    Figures figures;
+    double grownMb = -1;
+    double grownAnonMb = -1;
+    double grownFileMb = -1;
+    std::string failed;        // why a round did not measure it, when one did not
+};
+
+Medians mediansOf(const Run &run, const std::string &step)
+{
+    Medians m;
+    std::vector<const Figures *> seen;
+    for (const Round &r : run.rounds) {
+        const auto it = r.steps.find(step);
+        if (it != r.steps.end()) {
+            seen.push_back(&it->second);
+        } else if (m.failed.empty()) {
+            const auto failed = r.failed.find(step);
+            m.failed = failed != r.failed.end() ? failed->second : r.why.empty() ? "not reached" : r.why;
+        }
+    }
+    m.rounds = int(seen.size());
+    if (seen.empty()) {
+        if (m.failed.empty())
+            m.failed = run.why.empty() ? "not reached" : run.why;
+        return m;
+    }
+    const auto of = [&seen](const std::function<double(const Figures &)> &value) {
+        std::vector<double> v;
+        for (const Figures *f : seen)
+            v.push_back(value(*f));
+        return benchbase::median(v);
+    };
+    Figures &f = m.figures;
+    f.cpuMs = of([](const Figures &x) { return x.cpuMs; });
+    f.wallMs = of([](const Figures &x) { return x.wallMs; });
+    f.before = {of([](const Figures &x) { return x.before.total; }), of([](const Figures &x) { return x.before.anon; }),
+                of([](const Figures &x) { return x.before.file; })};
+    f.peak = {of([](const Figures &x) { return x.peak.total; }), of([](const Figures &x) { return x.peak.anon; }),
+              of([](const Figures &x) { return x.peak.file; })};
+    f.after = {of([](const Figures &x) { return x.after.total; }), of([](const Figures &x) { return x.after.anon; }),
+               of([](const Figures &x) { return x.after.file; })};
+    f.rows = qint64(std::llround(of([](const Figures &x) { return double(x.rows); })));
+    m.grownMb = of([](const Figures &x) { return x.grownMb(); });
+    m.grownAnonMb = of([](const Figures &x) { return x.grownAnonMb(); });
+    m.grownFileMb = of([](const Figures &x) { return x.grownFileMb(); });
+    return m;
+}
+
+// A figure of two steps of one round, over the rounds that measured both: each round's value and their median.
+struct Paired
+{
+    std::vector<double> values;
+    double median = -1;
+};
+
+Paired pairedOf(const Run &run, const std::string &first, const std::string &second,
+                const std::function<std::optional<double>(const Figures &, const Figures &)> &value)
+{
+    Paired p;
+    for (const Round &r : run.rounds) {
+        const auto a = r.steps.find(first);
+        const auto b = r.steps.find(second);
+        if (a == r.steps.end() || b == r.steps.end())
+            continue;
+        if (const std::optional<double> v = value(a->second, b->second))
+            p.values.push_back(*v);
+    }
+    if (!p.values.empty())
+        p.median = benchbase::median(p.values);
+    return p;
+}
+
+std::string listed(const std::vector<double> &values)
+{
+    std::string out;
+    for (double v : values) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.2f", v);
+        out += (out.empty() ? "" : ", ") + std::string(text);
+    }
+    return out;
 }
 
 void BM_Program(benchmark::State &state, std::string step, int students, core::Engine engine)
 {
-    const Run &r = runOf(students, engine);
-    const auto it = r.steps.find(step);
-    if (it == r.steps.end()) {
-        const auto failed = r.failed.find(step);
-        const std::string why = failed != r.failed.end() ? failed->second : r.why.empty() ? "not reached" : r.why;
-        state.SkipWithError(why.c_str());
+    measureAll();
+    const Medians m = mediansOf(runs()[{students, engine}], step);
+    if (m.rounds == 0) {
+        state.SkipWithError(m.failed.c_str());
         return;
     }
-    const Figures &f = it->second;
+    const Figures &f = m.figures;
     for (auto _ : state)
         state.SetIterationTime(f.cpuMs / 1e3);
     state.counters["wall_ms"] = f.wallMs;
-    state.counters["peak_MB"] = f.peakMb - f.beforeMb;
+    state.counters["peak_MB"] = m.grownMb;
+    state.counters["anon_MB"] = m.grownAnonMb;
+    state.counters["file_MB"] = m.grownFileMb;
+    state.counters["rounds"] = m.rounds;
     if (f.rows >= 0)
         state.counters["rows"] = double(f.rows);
+}
+
+// "memory 210.3 -> peak 330.1 -> 260.2 MB (anon 150.2 -> 260.0 -> 200.1, file 60.1 -> 70.1 -> 60.1)"
+std::string memoryText(const Figures &f)
+{
+    char text[200];
+    std::snprintf(text, sizeof text, "memory %.1f -> peak %.1f -> %.1f MB (anon %.1f -> %.1f -> %.1f, file %.1f -> %.1f -> %.1f)",
+                  f.before.total, f.peak.total, f.after.total, f.before.anon, f.peak.anon, f.after.anon,
+                  f.before.file, f.peak.file, f.after.file);
+    return text;
+}
+
+std::string rowsText(qint64 rows)
+{
+    return rows >= 0 ? std::to_string(rows) : "-";
+}
+
+void printRun(const Run &r, const std::string &where)
+{
+    std::string seconds;
+    for (const Round &round : r.rounds) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", round.seconds);
+        seconds += (seconds.empty() ? "" : ", ") + std::string(text);
+    }
+    std::printf("program run%s: school made in %.1f s, %zu rounds measured in %s s%s%s\n", where.c_str(),
+                r.schoolSeconds, r.rounds.size(), seconds.empty() ? "-" : seconds.c_str(), r.why.empty() ? "" : ", ",
+                r.why.c_str());
+    // Each round's figures, for the log.
+    for (size_t i = 0; i < r.rounds.size(); ++i) {
+        const Round &round = r.rounds.at(i);
+        for (const char *step : kSteps) {
+            const auto it = round.steps.find(step);
+            if (it != round.steps.end()) {
+                const Figures &f = it->second;
+                std::printf("round %zu %s%s: cpu %.1f ms, wall %.1f ms, %s, rows %s\n", i + 1, step, where.c_str(),
+                            f.cpuMs, f.wallMs, memoryText(f).c_str(), rowsText(f.rows).c_str());
+            } else if (const auto failed = round.failed.find(step); failed != round.failed.end()) {
+                std::printf("round %zu %s%s: failed, %s\n", i + 1, step, where.c_str(), failed->second.c_str());
+            }
+        }
+        if (!round.why.empty())
+            std::printf("round %zu run%s: %s\n", i + 1, where.c_str(), round.why.c_str());
+    }
+    // Their medians: "program <step>/<students>/<engine>: cpu 812.0 ms, wall 1203.4 ms, memory 210.3 -> peak 330.1 ->
+    // 260.2 MB, rows 144436, grown +119.8 MB (anon +100.1, file +19.7), median of 3 rounds".
+    for (const char *step : kSteps) {
+        const Medians m = mediansOf(r, step);
+        if (m.rounds == 0)
+            continue;
+        const Figures &f = m.figures;
+        std::printf("program %s%s: cpu %.1f ms, wall %.1f ms, memory %.1f -> peak %.1f -> %.1f MB, rows %s, "
+                    "grown %+.1f MB (anon %+.1f, file %+.1f), median of %d rounds\n",
+                    step, where.c_str(), f.cpuMs, f.wallMs, f.before.total, f.peak.total, f.after.total,
+                    rowsText(f.rows).c_str(), m.grownMb, m.grownAnonMb, m.grownFileMb, m.rounds);
+    }
 }
 
 void printFigures(benchbase::BaselineReporter &reporter)
@@ -843,32 +1197,22 @@ void printFigures(benchbase::BaselineReporter &reporter)
                 continue;   // filtered out
             const Run &r = found->second;
             const std::string where = "/" + std::to_string(students) + "/" + testing_support::engineName(engine);
-            std::printf("program run%s: school made in %.1f s, measured in %.1f s%s%s\n", where.c_str(),
-                        r.schoolSeconds, r.measureSeconds, r.why.empty() ? "" : ", ", r.why.c_str());
-            for (const char *step : kSteps) {
-                const auto it = r.steps.find(step);
-                if (it == r.steps.end())
-                    continue;
-                const Figures &f = it->second;
-                std::printf("program %s%s: cpu %.1f ms, wall %.1f ms, memory %.1f -> peak %.1f -> %.1f MB, rows %s\n",
-                            step, where.c_str(), f.cpuMs, f.wallMs, f.beforeMb, f.peakMb, f.afterMb,
-                            f.rows >= 0 ? std::to_string(f.rows).c_str() : "-");
-            }
+            printRun(r, where);
             const auto cpu = [&](const std::string &step, double limit) {
                 const std::string name = benchName(step, students, engine) + "/cpu";
-                const auto it = r.steps.find(step);
-                if (it == r.steps.end())
-                    reporter.printUnmeasured(name, "not measured", limit, "ms");
+                const Medians m = mediansOf(r, step);
+                if (m.rounds == 0)
+                    reporter.printUnmeasured(name, m.failed, limit, "ms");
                 else
-                    reporter.printUnder(name, it->second.cpuMs, limit, "ms");
+                    reporter.printUnder(name, m.figures.cpuMs, limit, "ms");
             };
             const auto grown = [&](const std::string &step, double limit) {
                 const std::string name = benchName(step, students, engine) + "/memory";
-                const auto it = r.steps.find(step);
-                if (it == r.steps.end())
-                    reporter.printUnmeasured(name, "not measured", limit, "MB");
+                const Medians m = mediansOf(r, step);
+                if (m.rounds == 0)
+                    reporter.printUnmeasured(name, m.failed, limit, "MB");
                 else
-                    reporter.printUnder(name, it->second.peakMb - it->second.beforeMb, limit, "MB");
+                    reporter.printUnder(name, m.grownMb, limit, "MB");
             };
             cpu("Start", 500);
             for (const char *daily : {"Register", "ReceiptStats", "CashBook1", "CashBook2", "CashBook3", "AnnualDebt"})
@@ -877,28 +1221,50 @@ void printFigures(benchbase::BaselineReporter &reporter)
             grown("CashBook1", 80);
             grown("ExcelExport", 50);
             grown("PdfPrint", 200);
-            const auto first = r.steps.find("CashBook1");
-            const auto third = r.steps.find("CashBook3");
-            const std::string held = benchName("CashBook", students, engine) + "/third-load-held-over-first";
-            if (first != r.steps.end() && third != r.steps.end())
-                reporter.printUnder(held, std::abs(third->second.afterMb - first->second.afterMb), 10, "MB");
-            else
-                reporter.printUnmeasured(held, "not measured", 10, "MB");
-            // Each daily screen at this size against the first size, when both ran.
+            // The cash book's third load against its first, in each round's process.
+            const Paired held = pairedOf(r, "CashBook1", "CashBook3", [](const Figures &first, const Figures &third) {
+                return std::optional<double>(std::abs(third.after.total - first.after.total));
+            });
+            const std::string heldName = benchName("CashBook", students, engine) + "/third-load-held-over-first";
+            if (held.values.empty()) {
+                reporter.printUnmeasured(heldName, "not measured", 10, "MB");
+            } else {
+                std::printf("rounds %s: %s MB, median %.2f\n", heldName.c_str(), listed(held.values).c_str(),
+                            held.median);
+                reporter.printUnder(heldName, held.median, 10, "MB");
+            }
+            // The export and the print against their raw libraries: the median of the rounds' ratios.
+            for (const auto &[step, raw, goal] : {std::tuple<const char *, const char *, double> {"ExcelExport", "RawXlsxConstantMemory", 1.5},
+                                                  {"PdfPrint", "RawQPainterPdf", 1.3}}) {
+                const benchbase::Pair pair(benchName(step, students, engine) + "/cpu",
+                                           benchName(raw, students, engine) + "/cpu", goal);
+                const Paired ratio = pairedOf(r, step, raw, [](const Figures &program, const Figures &library) {
+                    return library.cpuMs > 0 ? std::optional<double>(program.cpuMs / library.cpuMs) : std::nullopt;
+                });
+                const Medians m = mediansOf(r, step);
+                const Medians b = mediansOf(r, raw);
+                if (!ratio.values.empty())
+                    std::printf("rounds %s: ratios %s, median %.2f\n", pair.measured.c_str(),
+                                listed(ratio.values).c_str(), ratio.median);
+                reporter.printPair(pair, m.rounds ? m.figures.cpuMs : -1.0, m.rounds ? m.grownMb : -1.0,
+                                   b.rounds ? b.figures.cpuMs : -1.0, b.rounds ? b.grownMb : -1.0,
+                                   ratio.values.empty() ? 0.0 : ratio.median);
+            }
+            // Each daily screen at this size against the first size, when both ran: their medians.
             if (students == all.front())
                 continue;
             const auto base = runs().find({all.front(), engine});
             if (base == runs().end())
                 continue;
             for (const char *daily : {"Start", "Register", "ReceiptStats", "CashBook1", "AnnualDebt"}) {
-                const auto small = base->second.steps.find(daily);
-                const auto big = r.steps.find(daily);
-                if (small == base->second.steps.end() || big == r.steps.end() || small->second.cpuMs <= 0)
+                const Medians small = mediansOf(base->second, daily);
+                const Medians big = mediansOf(r, daily);
+                if (small.rounds == 0 || big.rounds == 0 || small.figures.cpuMs <= 0)
                     continue;
-                const double ratio = big->second.cpuMs / small->second.cpuMs;
-                std::printf("growth %s/%s: %d %.1f ms CPU, %d %.1f ms CPU, ratio %.2f\n", daily,
-                            testing_support::engineName(engine).c_str(), all.front(), small->second.cpuMs, students,
-                            big->second.cpuMs, ratio);
+                const double ratio = big.figures.cpuMs / small.figures.cpuMs;
+                std::printf("growth %s/%s: %d %.1f ms CPU, %d %.1f ms CPU, ratio %.2f (medians)\n", daily,
+                            testing_support::engineName(engine).c_str(), all.front(), small.figures.cpuMs, students,
+                            big.figures.cpuMs, ratio);
                 if (std::string(daily) != "Start")
                     reporter.printUnder(benchName(daily, students, engine) + "/over-" + std::to_string(all.front()),
                                         ratio, 5, "x");
@@ -918,7 +1284,7 @@ int main(int argc, char **argv)
         return measure(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (argc == 3 && qstrcmp(argv[1], "--school") == 0)
         return schoolProcess(QString::fromLocal8Bit(argv[2]));
-    std::vector<benchbase::Pair> pairs;
+    readFilter(argc, argv);
     for (int students : sizes()) {
         for (core::Engine engine : testing_support::testEngines()) {
             for (const char *step : kSteps) {
@@ -929,11 +1295,8 @@ int main(int argc, char **argv)
                     ->Iterations(1)
                     ->Repetitions(1);
             }
-            pairs.emplace_back(benchName("ExcelExport", students, engine) + "/cpu",
-                               benchName("RawXlsxConstantMemory", students, engine) + "/cpu", 1.5);
-            pairs.emplace_back(benchName("PdfPrint", students, engine) + "/cpu",
-                               benchName("RawQPainterPdf", students, engine) + "/cpu", 1.3);
         }
     }
-    return benchbase::runWithBaselines(argc, argv, pairs, printFigures);
+    // The pairs print with the other goals, from the rounds (printFigures).
+    return benchbase::runWithBaselines(argc, argv, {}, printFigures);
 }
