@@ -84,14 +84,19 @@ fi
 end_phase screenshots
 
 # Each benchmark once, its log kept beside the summary; one that has not ended in BENCH_TIMEOUT seconds is
-# stopped and counted as failed. The 100,000-student growth step of bench_fees runs only
+# stopped and counted as failed. The whole-program measure runs TAMIVO_BENCH_ROUNDS rounds (3) of each engine and
+# has BENCH_PROGRAM_TIMEOUT seconds. The 100,000-student growth step of bench_fees runs only
 # when TAMIVO_BENCH_LARGE=1 is set.
 failed_benches=()
 bench_log=$TAMIVO_ARTIFACTS/benchmarks.log
 : >"$bench_log"
 for b in "$BUILD"/bench/tamivo_bench_*; do
     if [ -f "$b" ] && [ -x "$b" ]; then
-        timeout --kill-after=30 "${BENCH_TIMEOUT:-900}" "$b" --benchmark_min_time=0.05 2>&1 | tee -a "$bench_log" \
+        limit=${BENCH_TIMEOUT:-900}
+        if [ "$(basename "$b")" = tamivo_bench_program ]; then
+            limit=${BENCH_PROGRAM_TIMEOUT:-2700}
+        fi
+        timeout --kill-after=30 "$limit" "$b" --benchmark_min_time=0.05 2>&1 | tee -a "$bench_log" \
             || { status=1; failed_benches+=("$(basename "$b")"); }
     fi
 done
@@ -109,18 +114,25 @@ summary=$TAMIVO_ARTIFACTS/benchmarks.md
         -e 's/^(BM_[^ ]+) ([^,]+), baseline ([^ ]+) ([^,]+), goal ([0-9.]+), met no$/| \1 | \2 | \3 \4 | | \5 | no |/p' \
         "$bench_log" | sed -E 's/\| no \|$/| **NO: MISSED** |/'
     # Lines "program <step>/<students>/<engine>: cpu 812.0 ms, wall 1203.4 ms, memory 210.3 -> peak 330.1 -> 260.2 MB,
-    # rows 144436" and "program run/<students>/<engine>: school made in 95.2 s, measured in 120.3 s"
-    # (bench/bench_program.cpp): the whole program, each step from the click to the filled window.
+    # rows 144436, grown +119.8 MB (anon +100.1, file +19.7), median of 3 rounds", "program run/<students>/<engine>:
+    # school made in 95.2 s, 3 rounds measured in 120.3, 118.0, 121.5 s", "program rounds/<students>: 3 rounds of 2
+    # engines measured in 720.4 s" and "rounds <benchmark>: ratios 1.20, 1.31, 1.18, median 1.20"
+    # (bench/bench_program.cpp): the whole program, each step from the click to the filled window, medians of
+    # interleaved rounds; the growth at the peak split into the process's own pages (anon) and mapped files' (file).
     if grep -q '^program ' "$bench_log"; then
         echo
-        echo "The whole program, from the click to the filled window (process CPU, wall, resident memory):"
+        echo "The whole program, from the click to the filled window (process CPU, wall, resident memory; medians of"
+        echo "interleaved rounds):"
         echo
-        echo "| step | CPU | wall | memory before | peak | after | rows |"
-        echo "|---|---|---|---|---|---|---|"
-        sed -nE 's/^program ([^ :]+): cpu ([0-9.]+) ms, wall ([0-9.]+) ms, memory ([0-9.-]+) -> peak ([0-9.-]+) -> ([0-9.-]+) MB, rows (.*)$/| \1 | \2 ms | \3 ms | \4 MB | \5 MB | \6 MB | \7 |/p' \
+        echo "| step | CPU | wall | memory before | peak | after | rows | grown at peak | of it anon | of it file | rounds |"
+        echo "|---|---|---|---|---|---|---|---|---|---|---|"
+        sed -nE '/^program [^ :]+: cpu /{
+            s/^program ([^ :]+): cpu ([0-9.]+) ms, wall ([0-9.]+) ms, memory ([0-9.-]+) -> peak ([0-9.-]+) -> ([0-9.-]+) MB, rows ([^,]*), /| \1 | \2 ms | \3 ms | \4 MB | \5 MB | \6 MB | \7 | /
+            s/grown ([0-9.+-]+) MB \(anon ([0-9.+-]+), file ([0-9.+-]+)\), median of ([0-9]+) rounds$/\1 MB | \2 MB | \3 MB | \4 |/p
+        }' \
             "$bench_log"
         echo
-        sed -nE 's/^program run(.*)$/- run\1/p' "$bench_log"
+        sed -nE -e 's/^program (run|rounds)(.*)$/- \1\2/p' -e 's/^rounds (BM_.*)$/- \1/p' "$bench_log"
     fi
     # Lines "save pairs on <file system> at <folder>" (bench/bench_receipts.cpp): where the saves wrote.
     if grep -q '^save pairs on ' "$bench_log"; then
