@@ -914,8 +914,10 @@ public:
         // Its lines until it says where the school is, or ends.
         while (m_where.isEmpty()) {
             if (!m_process.canReadLine()) {
-                if (m_process.state() == QProcess::NotRunning && m_process.bytesAvailable() == 0)
+                if (m_process.state() == QProcess::NotRunning) {
+                    std::fputs(m_process.readAllStandardOutput().constData(), stderr);
                     break;
+                }
                 m_process.waitForReadyRead(1000);
                 continue;
             }

@@ -94,7 +94,7 @@ for b in "$BUILD"/bench/tamivo_bench_*; do
     if [ -f "$b" ] && [ -x "$b" ]; then
         limit=${BENCH_TIMEOUT:-900}
         if [ "$(basename "$b")" = tamivo_bench_program ]; then
-            limit=${BENCH_PROGRAM_TIMEOUT:-2700}
+            limit=${BENCH_PROGRAM_TIMEOUT:-1800}
         fi
         timeout --kill-after=30 "$limit" "$b" --benchmark_min_time=0.05 2>&1 | tee -a "$bench_log" \
             || { status=1; failed_benches+=("$(basename "$b")"); }
