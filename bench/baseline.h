@@ -85,8 +85,8 @@ public:
     }
 
     // The line of one pair from figures measured elsewhere: each side's time in milliseconds and what it added to
-    // the memory at its peak in megabytes (negative: not measured), and the ratio judged against the goal, which
-    // worked out by the caller (the ratio of the medians, or the median of paired ratios).
+    // the memory at its peak in megabytes (negative: not measured), and the ratio judged against the goal, as the
+    // caller works it out (the ratio of the medians, or the median of paired ratios).
     void printPair(const Pair &p, double m, double mPeak, double b, double bPeak, double ratio)
     {
         if (m < 0 && b < 0)

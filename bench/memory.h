@@ -35,8 +35,9 @@ inline long statusKilobytes(const char *field)
 
 // The resident memory as one read of /proc/self/status gives it, in kilobytes (-1 where a line is absent): the total
 // (VmRSS) and its parts, the process's own pages (RssAnon) and the pages of mapped files (RssFile: an SQLite
-// database read through its memory map counts here) and of shared memory (RssShmem), with the kernel's peak mark of
-// the total (VmHWM). Reads with no heap, so a sampling thread leaves the allocator as it is.
+// database read through its memory map counts here, as do the libraries' code pages) and of shared memory
+// (RssShmem), with the kernel's peak mark of the total (VmHWM). Reads with no heap, so a sampling thread leaves the
+// allocator as it is.
 struct ResidentKilobytes
 {
     long total = -1;
