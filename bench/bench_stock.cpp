@@ -161,9 +161,10 @@ void BM_StockBalance(benchmark::State &state, core::Engine engine)
 }
 
 // The same sums read by one plain query and shown as texts in a plain model: the lines before the year's end summed
-// per item first (the quantities and values before the year and within it of receipts, kind 2, and issues, kind 3,
-// their discounts and taxes), then joined to the catalogue's stock items (read by their key range) in the list's
-// Vietnamese order of names. Summing first passes over the lines once and joins a row per item, not a row per line.
+// by item and kind, before the year and within it, in plain sums (the index of items, kinds and days serves them in
+// its order), joined to the catalogue's stock items (read by their key range) in the list's Vietnamese order of
+// names, and put together per item as they come: the opening and closing quantities and values, the receipts' and
+// issues' sums, the average price and the gross profit, each cell the window shows.
 void BM_BareBalance(benchmark::State &state, core::Engine engine)
 {
     core::Database *db = school(engine);
@@ -172,24 +173,25 @@ void BM_BareBalance(benchmark::State &state, core::Engine engine)
         return;
     }
     const core::Params dates {{QStringLiteral(":a"), QDate(kYear, 1, 1)}, {QStringLiteral(":b"), QDate(kYear + 1, 1, 1)}};
-    const QString sql = QStringLiteral(
-        "SELECT t.ma, t.ten, t.tenE,"
-        " x.q0, x.v0, x.q2, x.v2, x.ck2, x.vat2, x.q3, x.von3, x.v3, x.ck3, x.vat3"
-        " FROM udeTieuthuc t INNER JOIN (SELECT mavt,"
-        " SUM(CASE WHEN ngayct >= :a THEN 0 WHEN loai = 2 THEN soluong ELSE -soluong END) AS q0,"
-        " SUM(CASE WHEN ngayct >= :a THEN 0 WHEN loai = 2 THEN soluong * dongia ELSE -GTVON END) AS v0,"
-        " SUM(CASE WHEN ngayct >= :a AND loai = 2 THEN soluong ELSE 0 END) AS q2,"
-        " SUM(CASE WHEN ngayct >= :a AND loai = 2 THEN soluong * dongia ELSE 0 END) AS v2,"
-        " SUM(CASE WHEN ngayct >= :a AND loai = 2 THEN GTCK ELSE 0 END) AS ck2,"
-        " SUM(CASE WHEN ngayct >= :a AND loai = 2 THEN GTVat ELSE 0 END) AS vat2,"
-        " SUM(CASE WHEN ngayct >= :a AND loai = 3 THEN soluong ELSE 0 END) AS q3,"
-        " SUM(CASE WHEN ngayct >= :a AND loai = 3 THEN GTVON ELSE 0 END) AS von3,"
-        " SUM(CASE WHEN ngayct >= :a AND loai = 3 THEN soluong * dongia ELSE 0 END) AS v3,"
-        " SUM(CASE WHEN ngayct >= :a AND loai = 3 THEN GTCK ELSE 0 END) AS ck3,"
-        " SUM(CASE WHEN ngayct >= :a AND loai = 3 THEN GTVat ELSE 0 END) AS vat3"
-        " FROM kvCT_NhapXuat WHERE ngayct < :b GROUP BY mavt) x ON x.mavt = t.ma"
-        " WHERE t.ma >= 'VU' AND t.ma < 'VV' AND substr(t.ma, 1, 2) = 'VU' ORDER BY t.ten")
+    // SQLite would read the year's side by the day index, a visit to the table a line and a sort: "+" keeps it off.
+    const QString day = engine == core::Engine::Sqlite ? QStringLiteral("+") : QString();
+    const QString sums = QStringLiteral("SUM(soluong) AS q, SUM(soluong * dongia) AS v, SUM(GTVON) AS von, SUM(GTCK) AS ck,"
+                                        " SUM(GTVat) AS vat");
+    const QString sql = QStringLiteral("SELECT t.ma, t.ten, t.tenE, s.loai, s.truoc, s.q, s.v, s.von, s.ck, s.vat"
+                                       " FROM udeTieuthuc t LEFT JOIN ("
+                                       "SELECT mavt, loai, 1 AS truoc, %1 FROM kvCT_NhapXuat WHERE %2ngayct < :a"
+                                       " GROUP BY mavt, loai UNION ALL"
+                                       " SELECT mavt, loai, 0, %1 FROM kvCT_NhapXuat WHERE %2ngayct >= :a AND %2ngayct < :b"
+                                       " GROUP BY mavt, loai) s ON s.mavt = t.ma"
+                                       " WHERE t.ma >= 'VU' AND t.ma < 'VV' AND substr(t.ma, 1, 2) = 'VU' ORDER BY t.ten")
+                            .arg(sums, day)
         + db->dialect().collateVi() + QStringLiteral(", t.ma");
+    struct Item
+    {
+        QString code, name, shortName;
+        double q0 = 0, v0 = 0, q2 = 0, v2 = 0, q3 = 0, von3 = 0, v3 = 0;
+    };
+    auto number = [](double v) { return QString::number(v, 'f', 0); };
     for (auto _ : state) {
         QSqlQuery r = benchbase::plainQuery(*db);
         if (!benchbase::plainRun(r, sql, dates)) {
@@ -198,10 +200,43 @@ void BM_BareBalance(benchmark::State &state, core::Engine engine)
         }
         benchbase::PlainModel model(18);
         model.beginFill(r.size());
-        constexpr int read = 14;   // code, name, short name and the eleven sums
-        while (r.next())
-            for (int c = 0; c < 18; ++c)
-                model.append(c < read ? r.value(c).toString() : QString());
+        int rows = 0;
+        Item item;
+        auto put = [&] {
+            const double q1 = item.q0 + item.q2 - item.q3;
+            const double v1 = item.v0 + item.v2 - item.von3;
+            const QString cells[] = {QString::number(++rows), item.name, item.shortName, number(item.q0), number(item.v0),
+                                     number(item.q2), number(item.v2), QString(), number(item.q3), number(item.von3),
+                                     number(item.v3), QString(), number(q1), number(v1),
+                                     q1 > 0 ? number(v1 / q1) : QString(), QString(), QString(), number(item.v3 - item.von3)};
+            for (const QString &cell : cells)
+                model.append(cell);
+        };
+        while (r.next()) {
+            const QString code = r.value(0).toString();
+            if (code != item.code) {
+                if (!item.code.isEmpty())
+                    put();
+                item = Item {code, r.value(1).toString(), r.value(2).toString()};
+            }
+            const int kind = r.value(3).toInt();
+            if (kind != 2 && kind != 3)
+                continue;
+            const double sign = kind == 2 ? 1 : -1;
+            if (r.value(4).toInt() == 1) {
+                item.q0 += sign * r.value(5).toDouble();
+                item.v0 += kind == 2 ? r.value(6).toDouble() : -r.value(7).toDouble();
+            } else if (kind == 2) {
+                item.q2 += r.value(5).toDouble();
+                item.v2 += r.value(6).toDouble();
+            } else {
+                item.q3 += r.value(5).toDouble();
+                item.von3 += r.value(7).toDouble();
+                item.v3 += r.value(6).toDouble();
+            }
+        }
+        if (!item.code.isEmpty())
+            put();
         model.endFill();
         benchmark::DoNotOptimize(model.rowCount());
     }

@@ -64,6 +64,7 @@ const std::vector<Migration> &allMigrations()
         {36, "debt sums of the server", &migrations::m036DebtSumsPg},
         {37, "receipt line amounts", &migrations::m037ReceiptLineAmounts},
         {38, "cash book order", &migrations::m038CashBookOrder},
+        {41, "stock balance sums", &migrations::m041StockBalanceSums},
     };
     return all;
 }

@@ -26,6 +26,7 @@ QStringList m035CashPersonName();
 QStringList m036DebtSumsPg();
 QStringList m037ReceiptLineAmounts();
 QStringList m038CashBookOrder();
+QStringList m041StockBalanceSums();
 QStringList m025CashVouchers();
 QStringList m024Stock();
 QStringList m020DebtView();

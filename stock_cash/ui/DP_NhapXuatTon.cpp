@@ -7,7 +7,6 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QSet>
 #include <QStyleOptionViewItem>
 #include <QTableView>
 
@@ -38,8 +37,9 @@ QPointer<DP_NhapXuatTon> g_window;
 // Widens the figure columns (4 to the last) to their widest text, never narrower than designed, as the view measures
 // a cell, while the grid's redraw is off: the widths reach the view together with the rows, so it lays the cells out
 // and paints them once. With digits of one width (as in the usual fonts) a figure's text is the wider the longer it
-// is: only the longest texts of a column and the total row are measured; otherwise every row.
-void widenFigures(grid::Sheet &sheet)
+// is: only the longest texts of a column and the total row are measured; otherwise every row. A text's width is
+// kept in widths, by column, row kind and text, for the later views of the window in the same font and style.
+void widenFigures(grid::Sheet &sheet, MeasuredWidths &widths)
 {
     grid::SheetModel &model = sheet.model();
     QTableView &view = *sheet.view();
@@ -54,6 +54,11 @@ void widenFigures(grid::Sheet &sheet)
     option.textElideMode = view.textElideMode();
     option.showDecorationSelected = true;
     option.widget = &view;
+    const QString fontKey = option.font.key() + view.style()->name();
+    if (widths.fontKey != fontKey || widths.byText.size() > 4096) {
+        widths.byText.clear();
+        widths.fontKey = fontKey;
+    }
     const bool evenDigits = shell::digitsOfOneWidth(option.fontMetrics);
     const int rows = model.rowCount();
     const int grid = view.showGrid() ? 1 : 0;   // the view counts its grid line into a column's need
@@ -69,17 +74,17 @@ void widenFigures(grid::Sheet &sheet)
             delegate = view.itemDelegate();
         // An empty cell needs less than any designed width; a text is measured once in the rows' font and once in
         // the total row's.
-        QSet<QString> measured[2];   // in the rows' font, in the total row's
         int needed = 0;
         for (int row = 0; row < rows; ++row) {
             const QString &text = texts[size_t(row)];
             const bool total = row == rows - 1;
             if (text.isEmpty() || (evenDigits && text.size() < longest && !total))
                 continue;
-            if (measured[total ? 1 : 0].contains(text))
-                continue;
-            measured[total ? 1 : 0].insert(text);
-            needed = std::max(needed, delegate->sizeHint(option, model.index(row, col - 1)).width() + grid);
+            const QString key = QString::number(col) + (total ? u'T' : u'R') + text;
+            auto known = widths.byText.constFind(key);
+            if (known == widths.byText.cend())
+                known = widths.byText.insert(key, delegate->sizeHint(option, model.index(row, col - 1)).width() + grid);
+            needed = std::max(needed, known.value());
         }
         if (needed > model.ColumnWidth(col))
             model.setColumnWidth(col, needed);
@@ -231,7 +236,7 @@ void DP_NhapXuatTon::LapBangCanDoi()
                                                       period.end.addDays(-1).toString(QStringLiteral("dd/MM/yyyy")))
                                            : period.text);
     shell::fitHeaderHeight(*m_grid);
-    widenFigures(*m_grid);
+    widenFigures(*m_grid, m_widths);
     model.setRedraw(true);
 }
 

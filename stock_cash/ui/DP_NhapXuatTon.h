@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QString>
 
 #include "shell/ui/childwindow.h"
 #include "stock_cash/stockbalance.h"
@@ -14,6 +16,13 @@ class SheetModel;
 namespace stock_cash {
 
 class PeriodSelector;
+
+// The widths the view measured for the figures' texts in one font and style, kept between views of the balance.
+struct MeasuredWidths
+{
+    QString fontKey;              // the font's key and the style's name
+    QHash<QString, int> byText;   // by column, row kind and text
+};
 
 // Fills a grid with the 18 columns of the stock balance and its rows, then the total row ("Cộng:"), which sums
 // every column but the average price. The grid's redraw is left as it was found.
@@ -45,6 +54,7 @@ protected:
 private:
     PeriodSelector *m_period = nullptr;
     grid::Sheet *m_grid = nullptr;
+    MeasuredWidths m_widths;
 };
 
 } // namespace stock_cash

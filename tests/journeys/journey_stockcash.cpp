@@ -9,12 +9,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -234,6 +238,25 @@ TEST_P(StockCash, GoodsInAndOutTypedSavedPrintedAndBalanced)
     EXPECT_EQ(balance->CellValue(row, 9), demoOut + 3);
     EXPECT_EQ(balance->CellValue(row, 13), demoLeft + 9);
     snap(QStringLiteral("stock_balance"));
+
+    // A click on a heading brings the grid menu; with its letters one size larger, the balance viewed again shows
+    // every figure whole.
+    QList<int> figures;
+    for (int col = 4; col <= balance->Columns(); ++col)
+        figures << col;
+    EXPECT_EQ(cutTexts(*balance, figures), "");
+    QHeaderView *heading = balance->view()->horizontalHeader();
+    QTest::mouseClick(heading->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(heading->sectionViewportPosition(4) + 5, heading->height() / 2));
+    QMenu *menu = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr; }))
+        << messageLog();
+    const int size = balance->Font().pointSize();
+    clickMenuItem(menu, u("Tăng cỡ chữ"));
+    ASSERT_TRUE(waitFor([&] { return balance->Font().pointSize() == size + 1; })) << messageLog();
+    clickFormTool(QStringLiteral("view"));
+    ASSERT_TRUE(waitFor([&] { return balance->FindRow(shirt) >= 1; })) << messageLog();
+    EXPECT_EQ(cutTexts(*balance, figures), "");
 }
 
 TEST_P(StockCash, CashAmountsTypedThreeWaysAndTheCashBookOfTheYear)

@@ -44,6 +44,7 @@
 #include "stock_cash/cashbook.h"
 #include "stock_cash/cashlist.h"
 #include "stock_cash/people.h"
+#include "stock_cash/stockbalance.h"
 #include "stock_cash/stocklist.h"
 #include "tests/fixtures/schooltest.h"
 
@@ -445,6 +446,28 @@ TEST_P(ListPlanTest, TheCashBookReadsItsReceiptsInOrderFromTheIndexAlone)
         EXPECT_TRUE(plan.contains(QString::fromLatin1(c.search))) << plan.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(plan.filter(QStringLiteral("TEMP B-TREE")).isEmpty()) << plan.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// The stock balance sums each item's lines by kind, before the period and inside it, from the index of items, kinds
+// and days alone on SQLite: no visit to the table per line and no sort of the lines for the sums.
+TEST_P(ListPlanTest, TheStockBalanceSumsItsLinesFromTheItemIndexAlone)
+{
+    if (GetParam() != core::Engine::Sqlite)
+        GTEST_SKIP() << "PostgreSQL plans a small school's lines by its statistics";
+    const ListRead read {"stock balance of a month",
+                         [](core::Database &db) { return stock_cash::LapBangCanDoi(db, september()).ok(); }};
+    const QStringList selects = selectsOf(db(), read).filter(QStringLiteral("FROM kvCT_NhapXuat"));
+    ASSERT_EQ(selects.size(), 1);
+    QSqlQuery q(QSqlDatabase::database(db().connectionName()));
+    ASSERT_TRUE(q.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + selects.first()));
+    QStringList plan;
+    while (q.next())
+        plan << q.value(3).toString().remove(QStringLiteral("TABLE "));
+    const QString text = plan.join(QLatin1Char('\n'));
+    EXPECT_EQ(plan.filter(QStringLiteral("kvCT_NhapXuat")).size(), 2) << text.toStdString();
+    EXPECT_EQ(plan.filter(QStringLiteral("SCAN kvCT_NhapXuat USING COVERING INDEX kvCT_NhapXuat_vtky")).size(), 2)
+        << text.toStdString();
+    EXPECT_TRUE(plan.filter(QStringLiteral("GROUP BY")).isEmpty()) << text.toStdString();
 }
 
 TAMIVO_INSTANTIATE_ENGINES(ListPlanTest);

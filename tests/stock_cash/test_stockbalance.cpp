@@ -256,6 +256,56 @@ TEST_P(StockBalanceEdges, SumsEachItemsLinesOnBothEdgesOfThePeriod)
     }
 }
 
+// The sums come by item, kind and side of the period's start and are put together per item: an item named like
+// another keeps its own row beside it, with each of its kinds on both sides summed in, and a line of an old kind
+// code makes its item moved without adding to a sum.
+TEST_P(StockBalanceEdges, PutsEachItemsSumsTogetherInOneRow)
+{
+    auto added = db().insert(QStringLiteral("udeTieuthuc"), {{QStringLiteral("ma"), QStringLiteral("VU06")},
+                                                             {QStringLiteral("ten"), u("Áo sơ mi")}});
+    ASSERT_TRUE(added.ok()) << added.error().message.toStdString();
+    save(voucher(kGoodsReceipt, QStringLiteral("N02/6"), QDate(2025, 2, 3), {line(QStringLiteral("VU06"), 8, 50000)}));
+    save(voucher(kGoodsIssue, QStringLiteral("X03/6"), QDate(2025, 3, 30), {line(QStringLiteral("VU06"), 2, 70000, 50000)}));
+    save(voucher(kGoodsReceipt, QStringLiteral("N04/6"), QDate(2025, 4, 2), {line(QStringLiteral("VU06"), 4, 55000)}));
+    save(voucher(kGoodsIssue, QStringLiteral("X04/6"), QDate(2025, 4, 29), {line(QStringLiteral("VU06"), 5, 70000, 52000)}));
+    run(QStringLiteral("INSERT INTO kvCT_NhapXuat (maphieu, mavt, soluong, dongia, loai, ngayct, soct)"
+                       " VALUES (0, 'VU03', 1, 50, 0, :d, 'OLD')"),
+        {{QStringLiteral(":d"), QDate(2025, 4, 10)}});
+    struct Expected
+    {
+        const char *code;
+        bool moves;
+        double openingQty, openingValue, receivedQty, receivedValue, issuedQty, issuedCost, sales, closingQty, closingValue;
+    };
+    const Expected expected[] = {
+        {"VU01", true, 10, 800000, 5, 430000, 3, 240000, 300000, 12, 990000},
+        {"VU06", true, 6, 300000, 4, 220000, 5, 260000, 350000, 5, 260000},
+        {"VU03", true, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"VU04", false, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"VU02", true, 0, 0, 4, 360000, 1, 90000, 120000, 3, 270000},
+        {"VU05", true, 2, 100000, 0, 0, 0, 0, 0, 2, 100000},
+    };
+    auto rows = stock_cash::LapBangCanDoi(db(), periodOfItem(3, 2025));
+    ASSERT_TRUE(rows.ok()) << rows.error().message.toStdString();
+    ASSERT_EQ(rows.value().size(), qsizetype(std::size(expected)));
+    for (qsizetype i = 0; i < rows.value().size(); ++i) {
+        const BalanceRow &row = rows.value().at(i);
+        const Expected &e = expected[i];
+        SCOPED_TRACE(e.code);
+        EXPECT_EQ(row.code, QString::fromLatin1(e.code));
+        EXPECT_EQ(row.hasMovement, e.moves);
+        EXPECT_EQ(row.openingQty, e.openingQty);
+        EXPECT_EQ(row.openingValue, e.openingValue);
+        EXPECT_EQ(row.receivedQty, e.receivedQty);
+        EXPECT_EQ(row.receivedValue, e.receivedValue);
+        EXPECT_EQ(row.issuedQty, e.issuedQty);
+        EXPECT_EQ(row.issuedCost, e.issuedCost);
+        EXPECT_EQ(row.sales, e.sales);
+        EXPECT_EQ(row.closingQty, e.closingQty);
+        EXPECT_EQ(row.closingValue, e.closingValue);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StockBalance, ::testing::ValuesIn(testing_support::testEngines()));
 INSTANTIATE_TEST_SUITE_P(Engines, StockBalanceEdges, ::testing::ValuesIn(testing_support::testEngines()));
 
