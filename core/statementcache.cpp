@@ -26,16 +26,17 @@ size_t StatementCache::KeyHash::operator()(const std::pair<QString, bool> &key) 
 
 namespace {
 
-// A statement whose columns the text fixes: "*" (but COUNT(*)) takes the columns a table has when it runs. A kept
-// statement with "*" would go on with the columns it was prepared for (SQLite's driver reads only those, and
-// PostgreSQL refuses a plan whose result changed), so it is prepared for each use.
+// A statement whose columns the text fixes: a "*" that stands for columns ("SELECT *", "t.*", ", *") takes the
+// columns a table has when it runs. A kept statement with one would go on with the columns it was prepared for
+// (SQLite's driver reads only those, and PostgreSQL refuses a plan whose result changed), so it is prepared for each
+// use. A "*" after an operand multiplies and COUNT(*) counts: those leave the columns fixed.
 bool columnsFixed(const QString &sql)
 {
-    static const QRegularExpression count(QStringLiteral("count\\s*\\(\\s*\\*\\s*\\)"),
-                                          QRegularExpression::CaseInsensitiveOption);
     if (!sql.contains(QLatin1Char('*')))
         return true;
-    return !QString(sql).remove(count).contains(QLatin1Char('*'));
+    static const QRegularExpression wildcard(QStringLiteral("(?:\\bSELECT|\\bDISTINCT|\\bALL|,|\\.)\\s*\\*"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    return !sql.contains(wildcard);
 }
 
 } // namespace

@@ -535,6 +535,40 @@ TEST(DatabasePostgres, BoundStatementIsPreparedOnceAndOutlivesAReconnect)
     EXPECT_EQ(prepared(), 1);
 }
 
+// A "*" that multiplies or counts leaves a statement's columns fixed, so it is kept; one that stands for a table's
+// columns is prepared for each use.
+TEST(DatabasePostgres, StatementsAreKeptUnlessAStarStandsForColumns)
+{
+    if (!testing_support::postgresAvailable())
+        GTEST_SKIP() << "no PostgreSQL server";
+    TestDatabase t(Engine::Postgres);
+    ASSERT_TRUE(t.ok());
+    core::Database &db = t.db();
+    const struct
+    {
+        const char *sql;
+        int kept;
+    } cases[] = {
+        {"SELECT Thang + 12 * Nam FROM udeConfig, (SELECT 1 AS Thang, 2 AS Nam) m WHERE VarName <> :n", 1},
+        {"SELECT COUNT(*)*2 FROM udeConfig WHERE VarName <> :n", 1},
+        {"SELECT c.* FROM udeConfig c WHERE VarName <> :n", 0},
+        {"SELECT * FROM udeConfig WHERE VarName <> :n", 0},
+        {"SELECT VarName, * FROM udeConfig WHERE VarName <> :n", 0},
+        {"SELECT DISTINCT * FROM udeConfig WHERE VarName <> :n", 0},
+    };
+    for (const auto &c : cases) {
+        const QString sql = QString::fromUtf8(c.sql);
+        ASSERT_TRUE(db.exec(QStringLiteral("DEALLOCATE ALL")).ok());
+        for (int i = 0; i < 2; ++i)
+            ASSERT_TRUE(db.query(sql, {{QStringLiteral(":n"), QString::number(i)}}).ok()) << c.sql;
+        const auto kept = db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement "
+                                                   "LIKE '%FROM udeConfig%VarName <>%' AND statement NOT LIKE "
+                                                   "'%pg_prepared_statements%'"));
+        ASSERT_TRUE(kept.ok());
+        EXPECT_EQ(kept.value().toInt(), c.kept) << c.sql;
+    }
+}
+
 TEST(DatabaseSqlite, FailedOpenIsReported)
 {
     core::Database db(QStringLiteral("badopen"));
