@@ -350,6 +350,7 @@ core::Status LoadPhieu(core::Database &db, const ReceiptStatsFilter &filter, Rec
             });
         if (!read.ok())
             return read.error();
+        students.shrink_to_fit(); // held while the receipts are laid out: a whole school's worth
     }
     const bool readLines = filter.details && filter.itemMode != ReceiptStatsFilter::Items::One;
     QHash<qint64, QList<ReceiptStatsLine>> byReceipt;
