@@ -209,8 +209,6 @@ void ReceiptStatsView::receipt(ReceiptStatsRow &&receipt)
         grid.setCellText(row, tkcol::NgaySinh, shown.born);
         grid.setCellText(row, tkcol::NoiSinh, student.place);
     }
-    grid.setCellKey(row, tkcol::TT, receipt.mahs);
-    grid.setCellKey(row, tkcol::MaSV, receipt.cashier);
     grid.setCellText(row, tkcol::SoCT, texts.own.add(receipt.soct));
     grid.setCellText(row, tkcol::NgayCT, texts.day(receipt.day));
     grid.setCellText(row, tkcol::Thang, texts.month(receipt.month, receipt.year));
@@ -218,6 +216,10 @@ void ReceiptStatsView::receipt(ReceiptStatsRow &&receipt)
     grid.setCellText(row, tkcol::SoTien, texts.amount(receipt.amount));
     grid.setCellText(row, tkcol::NhanVien, receipt.cashier);
     grid.setCellText(row, tkcol::GhiChu, receipt.note);
+    // The keys after the texts: a row's keys stand after its texts, so the texts written left to right each go to
+    // the end.
+    grid.setCellKey(row, tkcol::TT, receipt.mahs);
+    grid.setCellKey(row, tkcol::MaSV, receipt.cashier);
     if (receipt.lines.size() == 1)
         return;
     for (const ReceiptStatsLine &line : std::as_const(receipt.lines)) {
