@@ -158,6 +158,56 @@ QDate dayOf(const QVariant &value)
     }
 }
 
+// Student code -> place in the students: slots holding each code's hash beside its place, so that a look-up reads the
+// one student whose hash matches instead of comparing the codes of every slot it passes (a year's receipts look their
+// students up at random over the whole school). A code listed twice stands for its last place.
+class StudentIndex
+{
+public:
+    explicit StudentIndex(const std::vector<ReceiptStatsStudent> &students)
+        : m_students(students)
+    {
+        size_t room = 16;
+        while (room < 2 * students.size())
+            room *= 2;
+        m_slots.resize(room);
+        m_mask = room - 1;
+        for (size_t i = 0; i < students.size(); ++i) {
+            const QString &code = students[i].mahs;
+            const size_t hash = qHash(QStringView(code));
+            size_t at = hash & m_mask;
+            while (m_slots[at].tag != 0
+                   && !(m_slots[at].tag == tagOf(hash) && m_students[size_t(m_slots[at].index)].mahs == code))
+                at = (at + 1) & m_mask;
+            m_slots[at] = {tagOf(hash), int(i)};
+        }
+    }
+    // The student's place; -1 when none has the code.
+    int find(QStringView code) const
+    {
+        const size_t hash = qHash(code);
+        for (size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
+            const Slot &slot = m_slots[at];
+            if (slot.tag == 0)
+                return -1;
+            if (slot.tag == tagOf(hash) && m_students[size_t(slot.index)].mahs == code)
+                return slot.index;
+        }
+    }
+
+private:
+    struct Slot
+    {
+        quint32 tag = 0; // 0: empty
+        int index = -1;
+    };
+    static quint32 tagOf(size_t hash) { return quint32(hash >> 32) | 1u; }
+
+    const std::vector<ReceiptStatsStudent> &m_students;
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+};
+
 // The same text as one kept before, shared, or this one kept: a year's receipts repeat a few cashiers and books.
 const QString &kept(QSet<QString> &texts, const QString &text)
 {
@@ -350,6 +400,7 @@ core::Status LoadPhieu(core::Database &db, const ReceiptStatsFilter &filter, Rec
             });
         if (!read.ok())
             return read.error();
+        students.shrink_to_fit(); // held while the receipts are laid out: a whole school's worth
     }
     const bool readLines = filter.details && filter.itemMode != ReceiptStatsFilter::Items::One;
     QHash<qint64, QList<ReceiptStatsLine>> byReceipt;
@@ -379,14 +430,11 @@ core::Status LoadPhieu(core::Database &db, const ReceiptStatsFilter &filter, Rec
     // whole (a few hundred items), so that each receipt leaves the read named.
     Names classes(QStringLiteral("SELECT malop, tenlop FROM udeLop WHERE malop"));
     Names places(QStringLiteral("SELECT madp, TenDP FROM udeDiaPhuong WHERE madp"));
-    QHash<QString, int> studentAt;          // mahs -> place in students
     {
-        studentAt.reserve(qsizetype(students.size()));
         QSet<QString> placeCodes;
         QString wantedClass;
         for (size_t i = 0; i < students.size(); ++i) {
             const ReceiptStatsStudent &t = students[i];
-            studentAt.insert(t.mahs, int(i));
             if (QStringView(t.mahs).left(10) != wantedClass) {
                 wantedClass = t.mahs.left(10);
                 classes.want(wantedClass);
@@ -426,6 +474,7 @@ core::Status LoadPhieu(core::Database &db, const ReceiptStatsFilter &filter, Rec
             return read.error();
     }
 
+    const StudentIndex studentAt(students);
     sink.begin(receipts, lineCount, students);
     QSet<QString> texts;                    // cashiers and books, kept once each
     QString lastCashier, lastBook;
@@ -464,8 +513,7 @@ core::Status LoadPhieu(core::Database &db, const ReceiptStatsFilter &filter, Rec
                 row.id = r.value(RId).toLongLong();
                 const QString mahs = r.text(RMahs);
                 if (!student || student->mahs != mahs) {
-                    const auto known = studentAt.constFind(mahs);
-                    studentIndex = known == studentAt.constEnd() ? -1 : *known;
+                    studentIndex = studentAt.find(mahs);
                     student = studentIndex < 0 ? nullptr : &students[size_t(studentIndex)];
                 }
                 row.student = studentIndex;

@@ -187,13 +187,32 @@ bool SheetModel::setCellValue(int row, ColumnRef ref, double value)
         return target ? target->member : fallback;                                                                     \
     }
 
-SHEET_EXTRA_GET(QString, CellKey, key.toString(), QString())
 SHEET_EXTRA_GET(int, CellData, data, 0)
 SHEET_EXTRA_GET(int, CellBackColor, backColor, -1)
 SHEET_EXTRA_GET(int, CellForeColor, foreColor, -1)
 SHEET_EXTRA_GET(int, CellExtraIcon, extraIcon, 0)
 
 #undef SHEET_EXTRA_GET
+
+QString SheetModel::CellKey(int row, ColumnRef ref) const
+{
+    const int c = col(ref);
+    return valid(row, c) ? d->rows[row - 1].keyAt(c).toString() : QString();
+}
+
+void SheetModel::setCellKey(int row, ColumnRef ref, const QString &key)
+{
+    const int c = col(ref);
+    if (!valid(row, c))
+        return;
+    Row &r = d->rows[row - 1];
+    // An empty key reads as none: only a key given before is written over.
+    if (!key.isEmpty() || !r.keyAt(c).isEmpty())
+        r.keyFor(c) = key;
+    if (d->loading == 0)
+        markChanged(row);
+    touchCells(row, c, row, c);
+}
 
 #define SHEET_RARE_GET(Name, member)                                                                                   \
     QString SheetModel::Name(int row, ColumnRef ref) const                                                             \
@@ -222,7 +241,6 @@ SHEET_RARE_GET(CellExtraText, extraText)
         touchCells(row, c, row, c);                                                                                    \
     }
 
-SHEET_EXTRA_SET(const QString &, setCellKey, key, true)
 SHEET_EXTRA_SET(int, setCellData, data, true)
 SHEET_EXTRA_SET(const QString &, setCellCaption, rarer().caption, false)
 SHEET_EXTRA_SET(int, setCellBackColor, backColor, false)

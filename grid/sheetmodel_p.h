@@ -30,10 +30,9 @@ struct CellRare
     std::optional<QFont> font;
 };
 
-// What few cells carry beside their text.
+// What few cells carry beside their text and key.
 struct CellExtra
 {
-    CellText key;
     int data = 0;
     int backColor = -1;
     int foreColor = -1;
@@ -50,14 +49,16 @@ struct CellExtra
     }
 };
 
-// A cell that holds a text: the text and its column (from 1), which the text's spare bits hold (16 bytes a cell). A
-// row keeps only these, in column order, so that the empty cells of a wide list cost nothing; the extras of the few
-// cells that have any stand on their row too.
+// A cell that holds a text: the text and its tag, which the text's spare bits hold (16 bytes a cell): the column
+// (from 1), with KeyMark for a cell's key. A row keeps only these, in tag order (its texts by column, then its keys
+// by column), so that the empty cells of a wide list cost nothing and a key costs a cell, not the extras; the
+// extras of the few cells that have any stand on their row too.
 struct Cell
 {
-    static constexpr int MaxColumn = 0xFFFF;
+    static constexpr int MaxColumn = 0x7FFF;
+    static constexpr int KeyMark = 0x8000;
 
-    explicit Cell(int column) { text.setTag(quint16(column)); }
+    explicit Cell(int tag) { text.setTag(quint16(tag)); }
     Cell(const Cell &) = default;
     Cell(Cell &&) noexcept = default;
     Cell &operator=(const Cell &other)
@@ -72,10 +73,12 @@ struct Cell
         return *this;
     }
 
-    int column() const { return text.tag(); }
-    void setColumn(int column) { text.setTag(quint16(column)); }
+    int tag() const { return text.tag(); }
+    int column() const { return text.tag() & MaxColumn; }
+    bool isKey() const { return (text.tag() & KeyMark) != 0; }
+    void setColumn(int column) { text.setTag(quint16((text.tag() & KeyMark) | column)); }
 
-    CellText text; // assigning it a text keeps the column
+    CellText text; // assigning it a text keeps the tag
 };
 
 static_assert(sizeof(Cell) == 16);
@@ -102,7 +105,7 @@ struct Row
     Row(Row &&) noexcept = default;
     Row &operator=(Row &&) noexcept = default;
 
-    std::vector<Cell> cells; // the cells written, in column order
+    std::vector<Cell> cells; // the texts written, in column order, then the keys given, in column order
     CellText key;
     qint64 data = 0;
     std::unique_ptr<RowLooks> looks; // made when the row is first given a look
@@ -131,26 +134,19 @@ struct Row
         const Cell *at = cellAt(column);
         return at ? at->text : none;
     }
+    // The key of the cell in column (from 1); a null text when none was given.
+    const CellText &keyAt(int column) const
+    {
+        static const CellText none;
+        const Cell *at = tagged(column | Cell::KeyMark);
+        return at ? at->text : none;
+    }
     // The cell in column (from 1); null when none was written.
-    const Cell *cellAt(int column) const
-    {
-        const auto it = findCell(column);
-        return it != cells.end() && it->column() == column ? &*it : nullptr;
-    }
+    const Cell *cellAt(int column) const { return tagged(column); }
     // The cell in column, made on first use. The reference holds until the row gains another cell.
-    Cell &cellFor(int column)
-    {
-        auto it = cells.begin() + (findCell(column) - cells.cbegin());
-        if (it != cells.end() && it->column() == column)
-            return *it;
-        if (cells.size() == cells.capacity()) {
-            // Grown a few at a time: a row's cells are few and written once, doubling would leave half unused.
-            const size_t at = size_t(it - cells.begin());
-            cells.reserve(cells.size() + std::max<size_t>(4, cells.size() / 2));
-            it = cells.begin() + qsizetype(at);
-        }
-        return *cells.insert(it, Cell(column));
-    }
+    Cell &cellFor(int column) { return taggedFor(column); }
+    // The key of the cell in column, made on first use; the same holds.
+    CellText &keyFor(int column) { return taggedFor(column | Cell::KeyMark).text; }
     // The extras of the cell in column (from 1); null when it has none.
     const CellExtra *extraAt(int column) const
     {
@@ -168,7 +164,7 @@ struct Row
             it = extras.insert(it, CellExtraAt {column, {}});
         return it->extra;
     }
-    // A column inserted at `at` (from 1) moves the extras from there one to the right.
+    // A column inserted at `at` (from 1) moves the cells, keys and extras from there one to the right.
     void columnInserted(int at)
     {
         for (Cell &c : cells)
@@ -179,7 +175,7 @@ struct Row
                 if (e.column >= at)
                     ++e.column;
     }
-    // Column c removed: its extras go and those after it move one to the left.
+    // Column c removed: its cell, key and extras go and those after it move one to the left.
     void columnRemoved(int c)
     {
         std::erase_if(cells, [c](const Cell &e) { return e.column() == c; });
@@ -195,13 +191,30 @@ struct Row
     }
 
 private:
-    std::vector<Cell>::const_iterator findCell(int column) const
+    const Cell *tagged(int tag) const
+    {
+        const auto it = findCell(tag);
+        return it != cells.end() && it->tag() == tag ? &*it : nullptr;
+    }
+    Cell &taggedFor(int tag)
+    {
+        auto it = cells.begin() + (findCell(tag) - cells.cbegin());
+        if (it != cells.end() && it->tag() == tag)
+            return *it;
+        if (cells.size() == cells.capacity()) {
+            // Grown a few at a time: a row's cells are few and written once, doubling would leave half unused.
+            const size_t at = size_t(it - cells.begin());
+            cells.reserve(cells.size() + std::max<size_t>(4, cells.size() / 2));
+            it = cells.begin() + qsizetype(at);
+        }
+        return *cells.insert(it, Cell(tag));
+    }
+    std::vector<Cell>::const_iterator findCell(int tag) const
     {
         // Rows are written left to right: the last cell is the likeliest place.
-        if (cells.empty() || cells.back().column() < column)
+        if (cells.empty() || cells.back().tag() < tag)
             return cells.cend();
-        return std::lower_bound(cells.cbegin(), cells.cend(), column,
-                                [](const Cell &e, int c) { return e.column() < c; });
+        return std::lower_bound(cells.cbegin(), cells.cend(), tag, [](const Cell &e, int t) { return e.tag() < t; });
     }
     // Only with looks.
     std::vector<CellExtraAt>::const_iterator findExtra(int column) const

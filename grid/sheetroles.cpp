@@ -79,7 +79,7 @@ QVariant SheetModel::data(const QModelIndex &index, int role) const
         return core::isNumberText(text) ? QVariant(core::numberValue(text)) : QVariant(text);
     }
     case KeyRole:
-        return own ? own->key.toString() : QString();
+        return r.keyAt(c).toString();
     case ItemDataRole:
         return own ? own->data : 0;
     case LevelRole:

@@ -163,8 +163,7 @@ void SheetModel::Sort(int firstRow, int lastRow)
             } else if (type == SortDate) {
                 m.numbers.push_back(dateNumber(text.toString()));
             } else if (type == SortCellKey) {
-                const CellExtra *own = d->rows[head].extraAt(key.column);
-                m.keys.push_back(own ? own->key.toString() : QString());
+                m.keys.push_back(d->rows[head].keyAt(key.column).toString());
             } else {
                 m.texts.push_back(collator.sortKey(CellText(head + 1, key.column)));
             }

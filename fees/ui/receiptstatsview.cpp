@@ -97,10 +97,18 @@ private:
 // font.
 struct ReceiptStatsView::Texts
 {
+    // A student's texts of his own, held here too from his first receipt on, and his birth day's text: a text held
+    // twice is shared by the cells of his receipts, where one held by the student alone is copied into each row.
+    struct Shown
+    {
+        QString code;
+        QString name;
+        QString born;
+        bool made = false;
+    };
+    std::vector<Shown> shown;
     Cache<qint64> days;
     Cache<qint64> births;
-    std::vector<QString> bornOf;   // each student's birth day text, shared with the others of that day
-    std::vector<bool> bornMade;
     Cache<int> months;
     Cache<double> amounts;
     TextBlocks own;
@@ -108,14 +116,16 @@ struct ReceiptStatsView::Texts
     const QString none;
 
     const QString &day(const QDate &day) { return dayIn(days, day); }
-    const QString &born(const ReceiptStatsStudent &student, int index)
+    const Shown &student(const ReceiptStatsStudent &student, int index)
     {
-        QString &text = bornOf[size_t(index)];
-        if (!bornMade[size_t(index)]) {
-            text = dayIn(births, student.born);
-            bornMade[size_t(index)] = true;
+        Shown &own = shown[size_t(index)];
+        if (!own.made) {
+            own.code = student.masv.isEmpty() ? student.mahs : student.masv;
+            own.name = student.name;
+            own.born = dayIn(births, student.born);
+            own.made = true;
         }
-        return text;
+        return own;
     }
     const QString &dayIn(Cache<qint64> &texts, const QDate &day)
     {
@@ -172,11 +182,10 @@ void ReceiptStatsView::begin(int receipts, qsizetype lines, const std::vector<Re
     grid.Clear();
     grid.setRowCheckBoxes(true);
     grid.reserveRows(int(qMin<qsizetype>(qsizetype(receipts) + lines + 1, std::numeric_limits<int>::max())));
-    m_students = &students;
     m_totals = {};
     m_texts = std::make_unique<Texts>();
-    m_texts->bornOf.assign(students.size(), QString());
-    m_texts->bornMade.assign(students.size(), false);
+    m_texts->shown.resize(students.size());
+    m_students = &students;
     m_texts->italic = grid.Font();
     m_texts->italic.setItalic(true);
     m_begun = true;
@@ -193,14 +202,13 @@ void ReceiptStatsView::receipt(ReceiptStatsRow &&receipt)
     grid.setCellText(row, tkcol::TT, texts.own.number(m_totals.receipts));
     if (receipt.student >= 0) {
         const ReceiptStatsStudent &student = (*m_students)[size_t(receipt.student)];
-        grid.setCellText(row, tkcol::MaSV, student.masv.isEmpty() ? student.mahs : student.masv);
-        grid.setCellText(row, tkcol::HoTen, student.name);
+        const Texts::Shown &shown = texts.student(student, receipt.student);
+        grid.setCellText(row, tkcol::MaSV, shown.code);
+        grid.setCellText(row, tkcol::HoTen, shown.name);
         grid.setCellText(row, tkcol::Lop, student.className);
-        grid.setCellText(row, tkcol::NgaySinh, texts.born(student, receipt.student));
+        grid.setCellText(row, tkcol::NgaySinh, shown.born);
         grid.setCellText(row, tkcol::NoiSinh, student.place);
     }
-    grid.setCellKey(row, tkcol::TT, receipt.mahs);
-    grid.setCellKey(row, tkcol::MaSV, receipt.cashier);
     grid.setCellText(row, tkcol::SoCT, texts.own.add(receipt.soct));
     grid.setCellText(row, tkcol::NgayCT, texts.day(receipt.day));
     grid.setCellText(row, tkcol::Thang, texts.month(receipt.month, receipt.year));
@@ -208,6 +216,10 @@ void ReceiptStatsView::receipt(ReceiptStatsRow &&receipt)
     grid.setCellText(row, tkcol::SoTien, texts.amount(receipt.amount));
     grid.setCellText(row, tkcol::NhanVien, receipt.cashier);
     grid.setCellText(row, tkcol::GhiChu, receipt.note);
+    // The keys after the texts: a row's keys stand after its texts, so the texts written left to right each go to
+    // the end.
+    grid.setCellKey(row, tkcol::TT, receipt.mahs);
+    grid.setCellKey(row, tkcol::MaSV, receipt.cashier);
     if (receipt.lines.size() == 1)
         return;
     for (const ReceiptStatsLine &line : std::as_const(receipt.lines)) {

@@ -186,6 +186,45 @@ TEST_P(ReceiptStats, StudentsOnceForAllTheirReceiptsAndNoneWithoutARecord)
     }
 }
 
+// Over a school's worth of students, each receipt finds its own student: codes that differ in one character or by
+// case, listed in another order than their receipts, and a code one character shorter than a student's that has none.
+TEST_P(ReceiptStats, EveryReceiptFindsItsOwnStudentAmongMany)
+{
+    constexpr int students = 3000;
+    const QString prefix = u("ZZ90124X"); // a class of its own
+    run(u("INSERT INTO udeHosoSV (MaHS, HoTen) "
+          "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < :last) "
+          "SELECT :prefix || CAST(i AS VARCHAR(10)), 'HS ' || CAST(i AS VARCHAR(10)) FROM n"),
+        {{u(":prefix"), prefix}, {u(":last"), 1000 + students - 1}});
+    run(u("INSERT INTO udeHosoSV (MaHS, HoTen) VALUES (:code, 'HS chữ thường')"), {{u(":code"), QString(prefix.toLower() + u("1000"))}});
+    // Receipts in the opposite order of the students, one number per student, and one of a code without a record.
+    run(u("INSERT INTO udeHocPhi (mahs, Quyen, So, soct, dot, nam, SoTien, Thu) "
+          "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < :last) "
+          "SELECT :prefix || CAST(i AS VARCHAR(10)), 'QS', 5000 - i, 'QS', 1, 2032, 1, 1 FROM n"),
+        {{u(":prefix"), prefix}, {u(":last"), 1000 + students - 1}});
+    run(u("INSERT INTO udeHocPhi (mahs, Quyen, So, soct, dot, nam, SoTien, Thu) VALUES (:code, 'QS', 5001, 'QS', 1, 2032, 1, 1)"),
+        {{u(":code"), QString(prefix.toLower() + u("1000"))}});
+    run(u("INSERT INTO udeHocPhi (mahs, Quyen, So, soct, dot, nam, SoTien, Thu) VALUES (:code, 'QS', 5002, 'QS', 1, 2032, 1, 1)"),
+        {{u(":code"), QString(prefix + u("999"))}});
+    fees::ReceiptStatsFilter f;
+    f.year = 2032;
+    ASSERT_EQ(load(f).receipts, students + 2);
+    int found = 0;
+    for (size_t i = 0; i < stats.receipts.size(); ++i) {
+        const fees::ReceiptStatsRow &row = stats.receipts.at(i);
+        const fees::ReceiptStatsStudent *student = studentOf(int(i));
+        if (row.mahs == prefix + u("999")) {
+            EXPECT_EQ(student, nullptr);
+            continue;
+        }
+        ASSERT_NE(student, nullptr) << row.mahs.toStdString();
+        EXPECT_EQ(student->mahs, row.mahs);
+        EXPECT_EQ(student->name, row.mahs.startsWith(prefix) ? u("HS ") + row.mahs.mid(8) : u("HS chữ thường"));
+        ++found;
+    }
+    EXPECT_EQ(found, students + 1);
+}
+
 TEST_P(ReceiptStats, LinesFollowTheItemFilter)
 {
     using Items = fees::ReceiptStatsFilter::Items;

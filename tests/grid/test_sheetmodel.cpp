@@ -1,4 +1,5 @@
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -808,6 +809,70 @@ TEST(SheetStore, EveryWayOfFillingReadsBackWhatWasWritten)
             if (it.key().second != 4)
                 removed[{ it.key().first, it.key().second > 4 ? it.key().second - 1 : it.key().second }] = it.value();
         expectTexts(m, removed, "column removed");
+    }
+}
+
+// A row keeps its cells' keys among its texts: whatever order they are written in, while loading or not, a key never
+// reads as a text nor a text as a key, and both follow their column as columns come and go.
+TEST(SheetStore, KeysAndTextsOfARowNeverReadAsEachOther)
+{
+    struct Write
+    {
+        bool key;
+        int column;
+        const char *value;
+    };
+    const struct
+    {
+        const char *name;
+        std::vector<Write> writes;
+    } cases[] = {
+        { "keys first, then texts left to right", { { true, 1, "K01" }, { true, 2, "THU" }, { false, 1, "1" },
+                                                    { false, 2, "SV01" }, { false, 4, "ghi" } } },
+        { "texts, then keys, then a text before the keys", { { false, 3, "An" }, { false, 4, "ghi" }, { true, 4, "k4" },
+                                                             { true, 1, "k1" }, { false, 1, "1" } } },
+        { "a key and a text of one column, each twice", { { true, 2, "a" }, { false, 2, "b" }, { true, 2, "c" },
+                                                          { false, 2, "d" } } },
+        { "a key only, in the last column", { { true, 4, "cuối" } } },
+        { "an empty key over none, and over one", { { true, 1, "" }, { true, 3, "k3" }, { true, 3, "" },
+                                                    { false, 3, "Bình" } } },
+    };
+    for (const auto &fillCase : cases) {
+        for (const bool loading : { false, true }) {
+            SCOPED_TRACE(std::string(fillCase.name) + (loading ? ", loading" : ""));
+            SheetModel m;
+            addColumns(m, { "a", "b", "c", "d" });
+            QStringList texts(4), keys(4);
+            {
+                std::optional<FillScope> scope;
+                if (loading)
+                    scope.emplace(m);
+                m.AddRow();
+                for (const Write &w : fillCase.writes) {
+                    if (w.key)
+                        m.setCellKey(1, w.column, s(w.value));
+                    else
+                        m.setCellText(1, w.column, s(w.value));
+                    (w.key ? keys : texts)[w.column - 1] = s(w.value);
+                }
+            }
+            const auto expectRow = [&m](const QStringList &wantTexts, const QStringList &wantKeys, const char *when) {
+                for (int c = 1; c <= m.Columns(); ++c) {
+                    EXPECT_EQ(m.CellText(1, c), wantTexts.value(c - 1)) << when << " column " << c;
+                    EXPECT_EQ(m.CellKey(1, c), wantKeys.value(c - 1)) << when << " column " << c;
+                    EXPECT_EQ(m.data(m.index(0, c - 1), KeyRole).toString(), wantKeys.value(c - 1)) << when;
+                }
+            };
+            expectRow(texts, keys, "written");
+            m.AddColumn(s("moi"), s("Mới"), HeaderCentre, AlignLeft, 2);
+            texts.insert(1, QString());
+            keys.insert(1, QString());
+            expectRow(texts, keys, "column inserted");
+            ASSERT_TRUE(m.RemoveColumn(3));
+            texts.removeAt(2);
+            keys.removeAt(2);
+            expectRow(texts, keys, "column removed");
+        }
     }
 }
 

@@ -109,6 +109,49 @@ TEST(ReceiptStatsView, RunningNumberCountsPastSixteenBits)
     EXPECT_DOUBLE_EQ(grid.CellValue(32771, fees::tkcol::SoTien), 32770);
 }
 
+// A year's list holds each student's texts once, whatever the order of his receipts: the cells of all his receipts
+// share them (a copy in every row would cost a year's receipts over again).
+TEST(ReceiptStatsView, AStudentsTextsAreSharedByAllHisReceipts)
+{
+    namespace col = fees::tkcol;
+    constexpr int students = 5000;
+    fees::ReceiptStats stats;
+    for (int i = 0; i < students; ++i) {
+        const QString code = QStringLiteral("K%1").arg(i, 6, 10, QLatin1Char('0'));
+        stats.students.push_back({code, i % 2 ? QStringLiteral("SV%1").arg(i) : QString(),
+                                  QStringLiteral("Học sinh %1").arg(i), QDate(2006, 1, 1).addDays(i), u("Hà Nội"),
+                                  u("K24A")});
+    }
+    // Each student's two receipts far apart, as a year's books list them.
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < students; ++i) {
+            fees::ReceiptStatsRow row = receipt(round * students + i + 1, i, "", 100, {});
+            row.mahs = stats.students[size_t(i)].mahs;
+            stats.receipts.push_back(std::move(row));
+        }
+    }
+    grid::SheetModel grid;
+    fees::ReceiptStatsView view(grid);
+    view.SetupGridPhieu(15, u("Mã SV"));
+    view.show(std::move(stats));
+    ASSERT_EQ(grid.Rows(), 2 * students + 1);
+    int copied = 0;
+    for (int i = 0; i < students; ++i) {
+        const int first = i + 1;
+        const int second = students + i + 1;
+        for (const int c : {col::MaSV, col::HoTen, col::NgaySinh}) {
+            const QString a = grid.CellText(first, c);
+            const QString b = grid.CellText(second, c);
+            ASSERT_FALSE(a.isEmpty());
+            ASSERT_EQ(a, b);
+            copied += a.constData() != b.constData() ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(copied, 0);
+    EXPECT_EQ(grid.CellText(2, col::MaSV), u("SV1"));
+    EXPECT_EQ(grid.CellText(students + 1, col::MaSV), u("K000000"));
+}
+
 TEST(BookStatsView, GroupsNumberTheirBooksAndCarryTheirSums)
 {
     namespace col = fees::tkqcol;
