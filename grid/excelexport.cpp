@@ -604,6 +604,19 @@ core::Status GridToExcel(const SheetModel &g, const QString &fileName, const Exc
     return written;
 }
 
+std::function<void(int, int)> pacedProgress(std::function<void(int, int)> tell, std::function<qint64()> elapsedMs,
+                                            qint64 paceMs)
+{
+    return [tell = std::move(tell), elapsedMs = std::move(elapsedMs), paceMs, told = std::optional<qint64>()](
+               int done, int total) mutable {
+        const qint64 now = elapsedMs();
+        if (done < total && told && now - *told < paceMs)
+            return;
+        told = now;
+        tell(done, total);
+    };
+}
+
 QString excelFileProposal(const QDateTime &now)
 {
     return QStringLiteral("Book_") + now.toString(QStringLiteral("dd.MM.yyhh.mm.ss")) + QStringLiteral(".xlsx");

@@ -40,6 +40,12 @@ struct ExcelExportSettings
     std::function<void(int done, int total)> progress;
 };
 
+// The progress passed on at most once in paceMs by the elapsed time (milliseconds since any fixed moment), and
+// always its last step: a modal progress runs the event loop at each value it is given, and a few values a second
+// show it as well as hundreds do.
+std::function<void(int done, int total)> pacedProgress(std::function<void(int done, int total)> tell,
+                                                       std::function<qint64()> elapsedMs, qint64 paceMs = 100);
+
 // Spreadsheet column names: 1 "A" .. 26 "Z", 27 "AA" .. 702 "ZZ"; and back for letters of any length.
 QString ColumnLetter(int n);
 int ColumnNumber(const QString &letters);

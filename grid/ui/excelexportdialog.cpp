@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QProgressDialog>
 
 #include "core/clock.h"
@@ -40,10 +41,14 @@ QString ExportGridWithDialog(QWidget *owner, const SheetModel &grid, ExcelExport
     progress.setCancelButton(nullptr);
     progress.setMinimumDuration(500);
     progress.setWindowModality(Qt::WindowModal);
-    settings.progress = [&progress](int done, int total) {
-        progress.setMaximum(total);
-        progress.setValue(done);
-    };
+    QElapsedTimer running;
+    running.start();
+    settings.progress = pacedProgress(
+        [&progress](int done, int total) {
+            progress.setMaximum(total);
+            progress.setValue(done);
+        },
+        [&running] { return running.elapsed(); });
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const core::Status written = GridToExcel(grid, path, settings, true, true);
     QApplication::restoreOverrideCursor();

@@ -116,6 +116,7 @@ core::Status Report::print(QPrinter &printer, int fromPage, int toPage, const Pr
     bool stopped = false;
     const int first = range ? std::max(1, fromPage) : 1;
     const int last = range ? std::min(pageCount(), toPage) : pageCount();
+    PagePainter pagePainter;
     d->eachPage(
         [&](const LayoutPage &page, int) {
             if (progress && !progress(page.number - first + 1, last - first + 1)) {
@@ -125,7 +126,7 @@ core::Status Report::print(QPrinter &printer, int fromPage, int toPage, const Pr
             if (started)
                 printer.newPage();
             started = true;
-            paintPage(painter, page, scale);
+            pagePainter.paint(painter, page, scale);
             return true;
         },
         first, last);
@@ -160,6 +161,7 @@ core::Status Report::writePdf(const QString &path, const PrintProgress &progress
         QPainter painter;
         if (painter.begin(&writer)) {
             const double scale = writer.resolution() / kTwipsPerInch;
+            PagePainter pagePainter;
             d->eachPage([&](const LayoutPage &page, int pageCount) {
                 if (progress && !progress(page.number, pageCount)) {
                     stopped = true;
@@ -167,7 +169,7 @@ core::Status Report::writePdf(const QString &path, const PrintProgress &progress
                 }
                 if (page.number > 1)
                     writer.newPage();
-                paintPage(painter, page, scale);
+                pagePainter.paint(painter, page, scale);
                 return true;
             });
             painted = painter.end();

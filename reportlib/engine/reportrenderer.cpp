@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QLineF>
 #include <QPainter>
 
 #include "reportlib/engine/barcode.h"
@@ -47,18 +51,22 @@ void paintBorders(QPainter &painter, const ReportItem &item)
         return;
     painter.setPen(linePen(item));
     const QRectF r = item.rect;
+    QLineF lines[4];
+    int count = 0;
     if (item.borders.left)
-        painter.drawLine(r.topLeft(), r.bottomLeft());
+        lines[count++] = QLineF(r.topLeft(), r.bottomLeft());
     if (item.borders.top)
-        painter.drawLine(r.topLeft(), r.topRight());
+        lines[count++] = QLineF(r.topLeft(), r.topRight());
     if (item.borders.right)
-        painter.drawLine(r.topRight(), r.bottomRight());
+        lines[count++] = QLineF(r.topRight(), r.bottomRight());
     if (item.borders.bottom)
-        painter.drawLine(r.bottomLeft(), r.bottomRight());
+        lines[count++] = QLineF(r.bottomLeft(), r.bottomRight());
+    painter.drawLines(lines, count);
 }
 
-// A font of the page with what tells a one-line text that stays inside its cell: the advance of each character met
-// (a text's width, kerning aside) and the line's ascent and descent, all in the page's twips.
+// A font of the page with what tells whether a one-line text stays inside its cell: per character met, its advance
+// (a text's width, kerning aside) and how far its ink reaches above and below the baseline and past its advance,
+// all in the page's twips.
 struct TextFit
 {
     explicit TextFit(const QFont &f)
@@ -66,37 +74,66 @@ struct TextFit
         , metrics(f)
     {
     }
-    double advance(QChar c)
+    struct Glyph
     {
-        auto it = advances.constFind(c.unicode());
-        if (it == advances.constEnd())
-            it = advances.insert(c.unicode(), metrics.horizontalAdvance(c));
+        double advance = 0;
+        double above = 0;     // ink above the baseline
+        double below = 0;     // ink below the baseline
+        double overhang = 0;  // ink left of the pen's start or right of the advance, the larger
+        bool inFont = false;  // drawn from this font, not from a fallback font
+    };
+    const Glyph &glyph(QChar c)
+    {
+        auto it = glyphs.constFind(c.unicode());
+        if (it == glyphs.constEnd()) {
+            Glyph g;
+            g.inFont = metrics.inFont(c);
+            g.advance = metrics.horizontalAdvance(c);
+            const QRectF ink = metrics.boundingRect(c);
+            if (!ink.isEmpty()) {
+                g.above = -ink.top();
+                g.below = ink.bottom();
+                g.overhang = std::max(-ink.left(), ink.right() - g.advance);
+            }
+            it = glyphs.insert(c.unicode(), g);
+        }
         return *it;
     }
 
     QFont font;
     QFontMetricsF metrics;
-    QHash<char16_t, double> advances;
+    QHash<char16_t, Glyph> glyphs;
 };
 
-// Whether the text may reach outside its cell, so that only a clip keeps it in: a turned or multi-line text, one
-// wider than the cell's room, or a line whose marks (Vietnamese letters stack two above a capital) may pass the
-// cell's top or bottom. A text that surely stays inside is drawn without a clip: a clip per cell makes the PDF
-// save and restore its graphics state for every cell.
+// Whether the text may reach outside its cell, so that only a clip keeps it in: a turned, multi-line or underlined
+// text, one wider than the cell's room, a character drawn from another font or a combining mark, or a line whose
+// ink (Vietnamese letters stack two marks above a capital) comes near the cell's top or bottom. A text that surely
+// stays inside is drawn without a clip: a clip per cell makes the PDF save and restore its graphics state for
+// every cell.
 bool mayOverflow(const ReportItem &item, TextFit &fit)
 {
-    if (item.rotation == 90)
+    if (item.rotation == 90 || fit.font.underline() || fit.font.strikeOut())
         return true;
     const QRectF r = item.rect;
     const QRectF room = r.adjusted(kTextPadding, kTextPadding, -kTextPadding - item.insetRight, -kTextPadding);
     double width = 0;
+    double above = 0;
+    double below = 0;
+    double overhang = 0;
     for (QChar c : item.text) {
-        if (c.unicode() < 0x20 || c.isSurrogate())
+        if (c.unicode() < 0x20 || c.isSurrogate() || c.isMark())
             return true;
-        width += fit.advance(c);
+        const TextFit::Glyph &g = fit.glyph(c);
+        if (!g.inFont)
+            return true;
+        width += g.advance;
+        above = std::max(above, g.above);
+        below = std::max(below, g.below);
+        overhang = std::max(overhang, g.overhang);
     }
-    // Kerning and the last glyph's overhang stay inside the padding.
-    if (width > room.width())
+    // Kerning stays inside the padding; the first and last glyphs' overhang must too.
+    constexpr double kSlack = 2;
+    if (width > room.width() || overhang > kTextPadding - kSlack)
         return true;
     const double line = fit.metrics.ascent() + fit.metrics.descent();
     double top = room.top();
@@ -104,26 +141,51 @@ bool mayOverflow(const ReportItem &item, TextFit &fit)
         top = room.top() + (room.height() - line) / 2;
     else if (item.valign == VAlign::Bottom)
         top = room.bottom() - line;
-    const double size = fit.font.pixelSize();
-    return top - 0.4 * size < r.top() - 1 || top + line + 0.1 * size > r.bottom() + 1;
+    // Where the line's baseline lands may differ from this by the font's leading and a rounding.
+    const double baseline = top + fit.metrics.ascent();
+    const double drift = std::abs(fit.metrics.leading()) + 1 + kSlack;
+    return baseline - drift - above < r.top() || baseline + drift + below > r.bottom();
 }
 
-void paintText(QPainter &painter, const ReportItem &item, TextFit &fit)
+// The painter's font, set only when it changes: setting a font makes the painter resolve it again.
+class FontInUse
+{
+public:
+    explicit FontInUse(QPainter &painter)
+        : m_painter(painter)
+    {
+    }
+    void use(const TextFit &fit)
+    {
+        if (!m_font || !(*m_font == fit.font)) {
+            m_painter.setFont(fit.font);
+            m_font = fit.font;
+        }
+    }
+    // The painter's font was changed behind this.
+    void forget() { m_font.reset(); }
+
+private:
+    QPainter &m_painter;
+    std::optional<QFont> m_font;
+};
+
+// A cell's text and borders share one pen (a text takes only its colour), so that a run of cells alike changes
+// nothing in the painter between them.
+void paintText(QPainter &painter, const ReportItem &item, TextFit &fit, FontInUse &fonts)
 {
     if (item.text.isEmpty())
         return;
     const QRectF r = item.rect;
+    fonts.use(fit);
+    painter.setPen(linePen(item));
     if (!mayOverflow(item, fit)) {
-        painter.setFont(fit.font);
-        painter.setPen(item.foreColor);
         painter.drawText(r.adjusted(kTextPadding, kTextPadding, -kTextPadding - item.insetRight, -kTextPadding),
                          textFlags(item), item.text);
         return;
     }
     painter.save();
     painter.setClipRect(r.adjusted(-1, -1, 1, 1));
-    painter.setFont(fit.font);
-    painter.setPen(item.foreColor);
     if (item.rotation == 90) {
         painter.translate(r.left(), r.bottom());
         painter.rotate(-90);
@@ -148,23 +210,47 @@ void paintPicture(QPainter &painter, const ReportItem &item)
 
 } // namespace
 
-void paintPage(QPainter &painter, const LayoutPage &page, double unitsPerTwip)
+// The fonts met so far, each with what its texts measure: made once for all the pages a painter paints.
+struct PagePainter::Fonts
+{
+    std::vector<std::pair<ReportFont, std::unique_ptr<TextFit>>> held;
+    size_t last = 0;
+
+    TextFit &of(const ReportFont &wanted)
+    {
+        if (last < held.size() && held[last].first == wanted)
+            return *held[last].second;
+        for (size_t i = 0; i < held.size(); ++i) {
+            if (held[i].first == wanted) {
+                last = i;
+                return *held[i].second;
+            }
+        }
+        // A report holds a few fonts; a page of many more starts over rather than keep them all.
+        constexpr size_t kHeld = 32;
+        if (held.size() >= kHeld)
+            held.clear();
+        held.emplace_back(wanted, std::make_unique<TextFit>(qtFont(wanted)));
+        last = held.size() - 1;
+        return *held.back().second;
+    }
+};
+
+PagePainter::PagePainter()
+    : m_fonts(std::make_unique<Fonts>())
+{
+}
+
+PagePainter::~PagePainter() = default;
+
+void PagePainter::paint(QPainter &painter, const LayoutPage &page, double unitsPerTwip)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.scale(unitsPerTwip, unitsPerTwip);
-    // Cells down a list share their font: it is made once for a run of them.
-    const ReportFont *made = nullptr;
-    std::optional<TextFit> fit;
-    const auto fontOf = [&made, &fit](const ReportFont &wanted) -> TextFit & {
-        if (!made || !(*made == wanted)) {
-            fit.emplace(qtFont(wanted));
-            made = &wanted;
-        }
-        return *fit;
-    };
+    FontInUse fonts(painter);
     for (const PlacedItem &placed : page.items) {
         const ReportItem &item = placed.item;
         if (!item.visible)
@@ -189,17 +275,24 @@ void paintPage(QPainter &painter, const LayoutPage &page, double unitsPerTwip)
             break;
         case ItemKind::Barcode:
             paintBarcode(painter, item.rect, item.text, item.foreColor, item.symbology);
+            fonts.forget();
             break;
         case ItemKind::Label:
         case ItemKind::Field:
             if (item.backColor.isValid())
                 painter.fillRect(item.rect, item.backColor);
-            paintText(painter, item, fontOf(item.font));
+            if (!item.text.isEmpty())
+                paintText(painter, item, m_fonts->of(item.font), fonts);
             paintBorders(painter, item);
             break;
         }
     }
     painter.restore();
+}
+
+void paintPage(QPainter &painter, const LayoutPage &page, double unitsPerTwip)
+{
+    PagePainter().paint(painter, page, unitsPerTwip);
 }
 
 QPageLayout pageLayoutOf(const PageSetup &page)

@@ -1,6 +1,7 @@
 #include "reportlib/ui/udeRptPrev.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPrintDialog>
@@ -180,6 +181,7 @@ core::Status udeRptPrev::withProgress(const QString &title,
                                       const std::function<core::Status(const PrintProgress &)> &run)
 {
     std::unique_ptr<QProgressDialog> box;
+    QElapsedTimer told;
     const auto grouped = [](int n) { return core::formatNumber(n, QStringLiteral("### ### ##0")); };
     const PrintProgress progress = [&](int page, int pages) {
         if (!box && pages >= kLongPrintPages) {
@@ -196,8 +198,13 @@ core::Status udeRptPrev::withProgress(const QString &title,
         }
         if (!box)
             return true;
+        // A modal box takes the clicks when it is given a value, which runs the event loop: a few times a second, so
+        // the pages between are not held up by it, and the last page always.
+        constexpr qint64 kPaceMs = 100;
+        if (page < pages && told.isValid() && told.elapsed() < kPaceMs)
+            return !box->wasCanceled();
+        told.start();
         box->setLabelText(QStringLiteral("Đang in trang %1 / %2…").arg(grouped(page), grouped(pages)));
-        // A modal box takes the clicks here, between pages.
         box->setValue(page - 1);
         return !box->wasCanceled();
     };

@@ -639,3 +639,47 @@ TEST(ExcelExport, ConvertsWithLibreOfficeWhereInstalled)
 }
 
 } // namespace
+
+// The export's progress is passed on at most once in its pace, by the elapsed time, and its last step always: the
+// progress neither falls silent nor is left short of its end.
+TEST(ExcelExport, ProgressIsPacedAndAlwaysReachesItsEnd)
+{
+    struct Step
+    {
+        int done;
+        qint64 atMs;
+        bool told;
+    };
+    struct Case
+    {
+        const char *name;
+        int total;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"the first step goes", 10, {{1, 0, true}, {2, 10, false}, {3, 99, false}, {4, 100, true}}},
+        {"the pace counts from the last told", 10, {{1, 0, true}, {2, 150, true}, {3, 200, false}, {4, 250, true}}},
+        {"the last step goes however soon", 3, {{1, 0, true}, {2, 1, false}, {3, 2, true}}},
+        {"a clock that stands still", 4, {{1, 5, true}, {2, 5, false}, {3, 5, false}, {4, 5, true}}},
+        {"slow steps all go", 3, {{1, 0, true}, {2, 500, true}, {3, 1000, true}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        qint64 now = 0;
+        std::vector<int> told;
+        const auto paced = grid::pacedProgress(
+            [&told, &c](int done, int total) {
+                EXPECT_EQ(total, c.total);
+                told.push_back(done);
+            },
+            [&now] { return now; }, 100);
+        std::vector<int> expected;
+        for (const Step &step : c.steps) {
+            now = step.atMs;
+            paced(step.done, c.total);
+            if (step.told)
+                expected.push_back(step.done);
+        }
+        EXPECT_EQ(told, expected);
+    }
+}

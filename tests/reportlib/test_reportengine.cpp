@@ -700,3 +700,66 @@ TEST(ReportRenderer, ATextPrintsWhatItsCellClipsItTo)
         EXPECT_TRUE(drawn == clipped);
     }
 }
+
+// Cells printed one after another on a page, and pages one after another by one painter, each print as the cell
+// does alone: a font, colour, pen or clip of one cell carries over to none after it.
+TEST(ReportRenderer, EachCellOfARunPrintsAsItDoesAlone)
+{
+    struct Case
+    {
+        const char *text;
+        double points;
+        bool bold;
+        bool italic;
+        QColor color;
+        double lineWidth;
+        report::Borders borders;
+        double height;  // a cell too low for its text is clipped
+    };
+    const report::Borders all = report::Borders::all();
+    const report::Borders leftTop {true, true, false, false};
+    const Case cases[] = {
+        {"Nguyễn Thị Ánh", 10, false, false, Qt::black, 10, all, 300},
+        {"1 250 000", 14, true, false, Qt::red, 30, all, 400},
+        {"Trần Văn Bình", 8, false, true, Qt::blue, 10, leftTop, 300},
+        {"ẪẴ gjpqy quá thấp", 14, false, false, Qt::darkGreen, 20, all, 150},
+        {"Lê Minh Cường", 10, false, false, Qt::black, 10, {}, 300},
+        {"Tổng cộng", 10, true, false, Qt::black, 10, all, 300},
+        {"Phạm Thu Dung", 12, false, false, Qt::magenta, 10, all, 300},
+    };
+    const auto cell = [](const Case &c, double top) {
+        report::PlacedItem placed = listCell(QRectF(200, top, 3000, c.height), QString::fromUtf8(c.text),
+                                             report::HAlign::Left, report::VAlign::Middle, c.points);
+        placed.item.font.bold = c.bold;
+        placed.item.font.italic = c.italic;
+        placed.item.foreColor = c.color;
+        placed.item.lineWidth = c.lineWidth;
+        placed.item.borders = c.borders;
+        return placed;
+    };
+    // The first page lays the cells out in the order of the table, the second in the reverse order.
+    report::LayoutPage pages[2];
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        pages[0].items.push_back(cell(cases[i], 100 + 600 * double(i)));
+        pages[1].items.push_back(cell(cases[std::size(cases) - 1 - i], 100 + 600 * double(i)));
+    }
+    report::PagePainter pagePainter;
+    for (const report::LayoutPage &page : pages) {
+        QImage run(1200, 900, QImage::Format_RGB32);
+        run.fill(Qt::white);
+        {
+            QPainter painter(&run);
+            pagePainter.paint(painter, page, 0.1);
+        }
+        for (const report::PlacedItem &placed : page.items) {
+            SCOPED_TRACE(placed.item.text.toStdString());
+            report::LayoutPage alone;
+            alone.items.push_back(placed);
+            // The cell with its borders, at 10 twips a pixel.
+            const QRect area = QRectF(placed.item.rect.topLeft() / 10, placed.item.rect.size() / 10)
+                                   .toAlignedRect()
+                                   .adjusted(-3, -3, 3, 3);
+            EXPECT_TRUE(run.copy(area) == painted(alone).copy(area));
+        }
+    }
+}
