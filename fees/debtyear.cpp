@@ -24,8 +24,12 @@ QString s(const char *utf8)
 
 // The ticked months (month + 12 * year, ascending) as a condition an index can serve: per calendar year, its
 // months from the first ticked to the last. A month between them that is not ticked has no column of the read. The
-// bounds are bound by year, the same names for every read of one load.
-QString tickedMonthsSql(const QString &year, const QString &month, const std::vector<int> &months, core::Params &params)
+// bounds are bound by year, the same names for every read of one load. With boundYears, months of two or more years
+// are also bounded by their first and last year as a range of their own: an index led by the code and then the year
+// passes over the other years' rows of each student within the index, where the years' alternatives alone are
+// checked on every row of the code's range.
+QString tickedMonthsSql(const QString &year, const QString &month, const std::vector<int> &months, bool boundYears,
+                        core::Params &params)
 {
     std::map<int, std::pair<int, int>> spans;   // year -> first and last ticked month
     for (int m : months) {
@@ -46,7 +50,12 @@ QString tickedMonthsSql(const QString &year, const QString &month, const std::ve
         parts << QStringLiteral("(") + year + QStringLiteral(" = :yy") + at + QStringLiteral(" AND ") + month
                 + QStringLiteral(" BETWEEN :ya") + at + QStringLiteral(" AND :yb") + at + QLatin1Char(')');
     }
-    return QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    const QString alternatives = QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    if (!boundYears || spans.size() < 2)
+        return alternatives;
+    params.insert(QStringLiteral(":yfirst"), spans.begin()->first);
+    params.insert(QStringLiteral(":ylast"), spans.rbegin()->first);
+    return year + QStringLiteral(" BETWEEN :yfirst AND :ylast AND ") + alternatives;
 }
 
 } // namespace
@@ -223,7 +232,8 @@ core::Result<std::optional<AnnualDebt>> loadAnnualDebt(core::Database &db, const
         // Grouped in code order (PostgreSQL's Vietnamese order costs more and the groups are the same) and in the
         // order of the code index that serves the read, so no sort is needed; the node's range of codes picks the
         // index. On SQLite the years are kept off an index, as it has no statistics to weigh them by (by a year it
-        // reads the whole school's).
+        // reads the whole school's). PostgreSQL's code index holds the year next: the reads bound the years there
+        // (EXPLAIN ANALYZE on the heaviest day: the major's rows of other years were a third of its range).
         struct Read
         {
             QString table, code, month, year, amount, filter;
@@ -231,7 +241,7 @@ core::Result<std::optional<AnnualDebt>> loadAnnualDebt(core::Database &db, const
         const auto where = [&](const Read &t) -> QString {
             return QStringLiteral(" FROM ") + t.table + QStringLiteral(" WHERE ")
                 + core::codeRangeSql(dialect, t.code, u"node") + QStringLiteral(" AND ")
-                + tickedMonthsSql(dialect.offIndex(t.year), t.month, indexes, params) + t.filter;
+                + tickedMonthsSql(dialect.offIndex(t.year), t.month, indexes, !sqlite, params) + t.filter;
         };
         // One row per student and month: the month, then its sum.
         const auto monthly = [&](const Read &t, const QString &groups) -> QString {

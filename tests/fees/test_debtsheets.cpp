@@ -300,25 +300,29 @@ TEST_P(AnnualDebtTest, AMonthBetweenTickedOnesThatIsNotTickedCountsNowhere)
 }
 
 // The ticked months read across the turn of the calendar year and at the edges of the two rows of boxes; a month
-// next to a ticked one, or the same month of another year, counts nowhere.
+// next to a ticked one, or the same month of another year, counts nowhere. A student who entered in February of the
+// second year has rows of that year only: the months before are empty, the ticked ones after hold his amounts.
 TEST_P(AnnualDebtTest, TickedMonthsAcrossTheTurnOfTheYearAndAtItsEdges)
 {
     const QString anh = school::studentAnh;
+    const QString late = student(school::classRunning, "03");
     struct Month
     {
+        QString mahs;
         int month;
         int year;
         double due;
         double paid;
     } const months[] = {
-        {8, 2023, 1, 3},       {12, 2023, 10, 30},     {1, 2024, 100, 300},     {6, 2024, 1000, 3000},
-        {8, 2024, 1e4, 3e4},   {9, 2024, 1e5, 3e5},    {12, 2024, 1e6, 3e6},    {1, 2025, 2e6, 5e6},
-        {6, 2025, 2e7, 5e7},   {8, 2025, 2e8, 5e8},    {9, 2025, 2e9, 5e9},     {12, 2025, 4e9, 7e9},
-        {1, 2026, 4e10, 7e10},
+        {anh, 8, 2023, 1, 3},        {anh, 12, 2023, 10, 30},    {anh, 1, 2024, 100, 300},   {anh, 6, 2024, 1000, 3000},
+        {anh, 8, 2024, 1e4, 3e4},    {anh, 9, 2024, 1e5, 3e5},   {anh, 12, 2024, 1e6, 3e6},  {anh, 1, 2025, 2e6, 5e6},
+        {anh, 6, 2025, 2e7, 5e7},    {anh, 8, 2025, 2e8, 5e8},   {anh, 9, 2025, 2e9, 5e9},   {anh, 12, 2025, 4e9, 7e9},
+        {anh, 1, 2026, 4e10, 7e10},  {late, 2, 2025, 7, 11},     {late, 8, 2025, 70, 110},
+        {late, 12, 2025, 700, 1100}, {late, 1, 2026, 7000, 11000},
     };
     for (const Month &m : months) {
-        charge(anh, m.month, m.year, "TO01", m.due);
-        receipt(anh, m.month, m.year, m.paid);
+        charge(m.mahs, m.month, m.year, "TO01", m.due);
+        receipt(m.mahs, m.month, m.year, m.paid);
     }
     std::vector<int> schoolYear;
     for (int box = 8; box < 20; ++box)
@@ -332,6 +336,7 @@ TEST_P(AnnualDebtTest, TickedMonthsAcrossTheTurnOfTheYearAndAtItsEdges)
         {"the first box and the last", {0, 23}},
         {"December and the January after it", {11, 12}},
         {"the second row alone", {12, 13, 22, 23}},
+        {"the first row alone", {0, 7, 8, 11}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -339,25 +344,42 @@ TEST_P(AnnualDebtTest, TickedMonthsAcrossTheTurnOfTheYearAndAtItsEdges)
         for (int b : c.boxes)
             ticks[b] = true;
         load(school::classRunning, ticks);
-        double due = 0, paid = 0;
-        for (const Month &m : months) {
-            const QString key = QString::number(m.month) + QString::number(m.year);
-            bool shown = false;
-            for (int b : c.boxes)
-                shown = shown || (fees::boxMonth(b) == m.month && fees::boxYear(b, 2024) == m.year);
-            SCOPED_TRACE(key.toStdString());
-            bool isPaid = false;
-            EXPECT_EQ(monthOf(QStringLiteral("T") + key, isPaid) >= 0, shown);
-            if (!shown)
-                continue;
-            EXPECT_DOUBLE_EQ(cell(anh, QStringLiteral("T") + key), m.due);
-            EXPECT_DOUBLE_EQ(cell(anh, QStringLiteral("DT") + key), m.paid);
-            due += m.due;
-            paid += m.paid;
+        double allDue = 0, allPaid = 0;
+        for (const QString &mahs : {anh, late}) {
+            SCOPED_TRACE(mahs.toStdString());
+            double due = 0, paid = 0;
+            for (int b : c.boxes) {
+                const QString key = QString::number(fees::boxMonth(b)) + QString::number(fees::boxYear(b, 2024));
+                SCOPED_TRACE(key.toStdString());
+                bool isPaid = false;
+                EXPECT_GE(monthOf(QStringLiteral("T") + key, isPaid), 0);
+                const Month *held = nullptr;
+                for (const Month &m : months) {
+                    if (m.mahs == mahs && m.month == fees::boxMonth(b) && m.year == fees::boxYear(b, 2024))
+                        held = &m;
+                }
+                const fees::DebtAmount dueThen = held ? fees::DebtAmount(held->due) : fees::DebtAmount();
+                const fees::DebtAmount paidThen = held ? fees::DebtAmount(held->paid) : fees::DebtAmount();
+                EXPECT_EQ(amount(mahs, QStringLiteral("T") + key), dueThen);
+                EXPECT_EQ(amount(mahs, QStringLiteral("DT") + key), paidThen);
+                due += held ? held->due : 0;
+                paid += held ? held->paid : 0;
+            }
+            for (const Month &m : months) {
+                bool isPaid = false;
+                const QString key = QString::number(m.month) + QString::number(m.year);
+                bool shown = false;
+                for (int b : c.boxes)
+                    shown = shown || (fees::boxMonth(b) == m.month && fees::boxYear(b, 2024) == m.year);
+                EXPECT_EQ(monthOf(QStringLiteral("T") + key, isPaid) >= 0, shown) << key.toStdString();
+            }
+            EXPECT_DOUBLE_EQ(cell(mahs, QStringLiteral("sotien")), due);
+            EXPECT_DOUBLE_EQ(cell(mahs, QStringLiteral("danop")), paid);
+            allDue += due;
+            allPaid += paid;
         }
-        EXPECT_DOUBLE_EQ(cell(anh, QStringLiteral("sotien")), due);
-        EXPECT_DOUBLE_EQ(cell(anh, QStringLiteral("danop")), paid);
-        EXPECT_DOUBLE_EQ(total(QStringLiteral("conno")), due - paid);
+        EXPECT_DOUBLE_EQ(total(QStringLiteral("sotien")), allDue);
+        EXPECT_DOUBLE_EQ(total(QStringLiteral("conno")), allDue - allPaid);
     }
 }
 

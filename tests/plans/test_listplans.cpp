@@ -3,6 +3,7 @@
 // table fails; on PostgreSQL (EXPLAIN, sequential scans priced out) a sequential scan or an index scan without an
 // index condition on a large table fails.
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <QDate>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,6 +23,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -468,6 +473,74 @@ TEST_P(ListPlanTest, TheStockBalanceSumsItsLinesFromTheItemIndexAlone)
     EXPECT_EQ(plan.filter(QStringLiteral("SCAN kvCT_NhapXuat USING COVERING INDEX kvCT_NhapXuat_vtky")).size(), 2)
         << text.toStdString();
     EXPECT_TRUE(plan.filter(QStringLiteral("GROUP BY")).isEmpty()) << text.toStdString();
+}
+
+// What the process writes to its standard error while it lives: libpq's notices arrive there.
+class ErrorOutput
+{
+public:
+    ErrorOutput()
+    {
+        if (!m_file.open())
+            return;
+        std::fflush(stderr);
+        m_saved = dup(STDERR_FILENO);
+        dup2(m_file.handle(), STDERR_FILENO);
+    }
+    ~ErrorOutput() { restore(); }
+    QString text()
+    {
+        restore();
+        QFile read(m_file.fileName());
+        return read.open(QIODevice::ReadOnly) ? QString::fromUtf8(read.readAll()) : QString();
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+        m_saved = -1;
+    }
+    QTemporaryFile m_file;
+    int m_saved = -1;
+};
+
+// On PostgreSQL the annual debt's reads of a school year (months of two calendar years) bound the years by a range
+// the index condition holds: the rows of a student's other years are passed over within the index, not read and
+// filtered. The plans the reads ran with are taken from auto_explain.
+TEST_P(ListPlanTest, TheAnnualDebtBoundsItsYearsInTheIndexOnPostgres)
+{
+    if (GetParam() != core::Engine::Postgres)
+        GTEST_SKIP() << "SQLite keeps the years off its indexes";
+    for (const char *set : {"LOAD 'auto_explain'", "SET auto_explain.log_min_duration = 0",
+                            "SET auto_explain.log_level = 'notice'", "SET client_min_messages = 'notice'",
+                            "SET enable_seqscan = off"})
+        ASSERT_TRUE(db().exec(QString::fromLatin1(set)).ok()) << set;
+    fees::MonthBoxes boxes {};
+    for (int box = 8; box < 20; ++box)
+        boxes[box] = true;
+    fees::DebtSheetRequest r;
+    r.node = majorIT;
+    ErrorOutput notices;
+    const bool loaded = fees::loadAnnualDebt(db(), r, boxes, 2024).ok();
+    const QString plans = notices.text();
+    ASSERT_TRUE(db().exec(QStringLiteral("SET auto_explain.log_min_duration = -1")).ok());
+    ASSERT_TRUE(loaded);
+    static const QRegularExpression scan(
+        QStringLiteral(R"(Scan[^\n]* on (udehocphithang|udehocphi)\b[^\n]*\n\s*Index Cond: ([^\n]*))"));
+    int scans = 0;
+    for (auto m = scan.globalMatch(plans); m.hasNext();) {
+        const QRegularExpressionMatch found = m.next();
+        SCOPED_TRACE(found.captured(0).toStdString());
+        ++scans;
+        EXPECT_TRUE(found.captured(2).contains(QLatin1String("nam >= ")));
+        EXPECT_TRUE(found.captured(2).contains(QLatin1String("nam <= ")));
+    }
+    EXPECT_EQ(scans, 2) << plans.toStdString();
 }
 
 TAMIVO_INSTANTIATE_ENGINES(ListPlanTest);
