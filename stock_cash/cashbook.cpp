@@ -1,6 +1,7 @@
 #include "stock_cash/cashbook.h"
 
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 #include <QHash>
@@ -115,10 +116,20 @@ void addLine(QList<FeeAmount> &amounts, QList<double> &totals, int item, double 
 class FeeLines
 {
 public:
+    // receipts, lowest and highest: the period's receipts (of any form) and their least and greatest ID.
     core::Status read(core::Database &db, const DateCondition &inside, const QString &form,
-                      const core::Params &params, const QList<FeeItem> &items, qsizetype receipts)
+                      const core::Params &params, const QList<FeeItem> &items, qsizetype receipts, qint64 lowest,
+                      qint64 highest)
     {
-        m_first.reserve(receipts);
+        // The IDs follow the order receipts are entered in, much as their dates do: a period's receipts mostly take a
+        // span of IDs little wider than their count, where a slot per ID is a fraction of a hash of them.
+        const qint64 span = highest - lowest + 1;
+        if (receipts > 0 && span > 0 && span <= 4 * qint64(receipts) + 1024) {
+            m_lowest = lowest;
+            m_slots.assign(size_t(span), 0);
+        } else {
+            m_first.reserve(receipts);
+        }
         enum { Receipt, Item, Money };
         // Every line of an item counts: a receipt paying an item for two months shows both months' money. The
         // lines are summed as the receipt is handed, which spares the engine a grouping sort.
@@ -129,7 +140,7 @@ public:
                                        const int place = placeOf(items, r.text(Item));
                                        if (place < 0)
                                            return;
-                                       quint32 &first = m_first[r.value(Receipt).toLongLong()];
+                                       quint32 &first = firstOf(r.value(Receipt).toLongLong());
                                        m_lines.push_back(Line {r.value(Money).toDouble(), place, first});
                                        first = quint32(m_lines.size());
                                    });
@@ -142,7 +153,8 @@ public:
     void amountsOf(qint64 receipt, QList<FeeAmount> &amounts, QList<double> &totals) const
     {
         amounts.clear();
-        for (quint32 at = m_first.value(receipt, 0); at != 0; at = m_lines[at - 1].next)
+        const quint32 last = inSlots(receipt) ? m_slots[size_t(receipt - m_lowest)] : m_first.value(receipt, 0);
+        for (quint32 at = last; at != 0; at = m_lines[at - 1].next)
             addLine(amounts, totals, m_lines[at - 1].item, m_lines[at - 1].amount);
     }
 
@@ -153,8 +165,22 @@ private:
         int item;
         quint32 next;   // the receipt's line read before this one, from 1; 0 ends the chain
     };
-    QHash<qint64, quint32> m_first;   // a receipt's ID -> its last line read, from 1
-    std::vector<Line> m_lines;
+
+    bool inSlots(qint64 receipt) const
+    {
+        return receipt >= m_lowest && receipt - m_lowest < qint64(m_slots.size());
+    }
+    // A receipt's last line read, from 1: in its slot, or in the hash for the receipts of a wide span (and one
+    // entered since the period was counted).
+    quint32 &firstOf(qint64 receipt)
+    {
+        return inSlots(receipt) ? m_slots[size_t(receipt - m_lowest)] : m_first[receipt];
+    }
+
+    qint64 m_lowest = 0;
+    std::vector<quint32> m_slots;     // by ID from m_lowest
+    QHash<qint64, quint32> m_first;   // a receipt's ID -> its last line read
+    std::deque<Line> m_lines;         // grown without moving: a year's lines never stand twice
 };
 
 // The names of the students who paid in the period, by code, each read once: a student pays several times a year,
@@ -306,16 +332,17 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
         params.insert(QStringLiteral(":ht"), hinhThuc);
     }
     // The room the sink makes: every receipt of the period (of any form: the count reads the date index alone) and
-    // voucher, and the days.
+    // voucher, and the days; and the span of the receipts' IDs, where lines read apart wait for their receipt.
     const DateCondition vouchersInside = insideCondition(period, QStringLiteral("ngayCT"));
-    auto counted = db.query(QStringLiteral("SELECT (SELECT COUNT(*) FROM udeHocPhi h WHERE ") + inside.sql
-                                + QStringLiteral("), (SELECT COUNT(*) FROM kvPhieuThuChi WHERE ") + vouchersInside.sql
-                                + QStringLiteral(" AND Thu IN (0, 1))"),
+    auto counted = db.query(QStringLiteral("SELECT COUNT(*), MIN(h.ID), MAX(h.ID),"
+                                           " (SELECT COUNT(*) FROM kvPhieuThuChi WHERE ")
+                                + vouchersInside.sql + QStringLiteral(" AND Thu IN (0, 1)) FROM udeHocPhi h WHERE ")
+                                + inside.sql,
                             inside.params);
     if (!counted.ok())
         return counted.error();
     const qsizetype receipts = counted.value().value(0, 0).toLongLong();
-    const qsizetype movements = receipts + counted.value().value(0, 1).toLongLong();
+    const qsizetype movements = receipts + counted.value().value(0, 3).toLongLong();
     auto vouchers = readVouchers(db, period);
     if (!vouchers.ok())
         return vouchers.error();
@@ -326,7 +353,9 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
     const bool joined = breakdown && db.engine() == core::Engine::Sqlite;
     FeeLines lines;
     if (breakdown && !joined) {
-        const core::Status read = lines.read(db, inside, form, params, feeItems, receipts);
+        const core::Status read = lines.read(db, inside, form, params, feeItems, receipts,
+                                             counted.value().value(0, 1).toLongLong(),
+                                             counted.value().value(0, 2).toLongLong());
         if (!read.ok())
             return read.error();
     }

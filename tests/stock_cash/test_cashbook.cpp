@@ -98,12 +98,16 @@ protected:
         double amount;
         int dot;
     };
-    void tuition(const char *soct, const QDate &day, double amount, const char *form, const QList<Line> &lines)
+    // A receipt with its lines; given an ID above 0, it takes that ID.
+    void tuition(const char *soct, const QDate &day, double amount, const char *form, const QList<Line> &lines,
+                 qint64 givenId = 0)
     {
-        auto id = db().insert(QStringLiteral("udeHocPhi"),
-                              {{QStringLiteral("soct"), QString::fromLatin1(soct)}, {QStringLiteral("ngayCT"), day},
-                               {QStringLiteral("mahs"), school::studentAnh}, {QStringLiteral("SoTien"), amount},
-                               {QStringLiteral("hinhthuc"), QString::fromLatin1(form)}});
+        QVariantMap values {{QStringLiteral("soct"), QString::fromLatin1(soct)}, {QStringLiteral("ngayCT"), day},
+                            {QStringLiteral("mahs"), school::studentAnh}, {QStringLiteral("SoTien"), amount},
+                            {QStringLiteral("hinhthuc"), QString::fromLatin1(form)}};
+        if (givenId > 0)
+            values.insert(QStringLiteral("ID"), givenId);
+        auto id = db().insert(QStringLiteral("udeHocPhi"), values);
         ASSERT_TRUE(id.ok()) << id.error().message.toStdString();
         for (const Line &l : lines)
             insert(QStringLiteral("udeChitietHP"),
@@ -284,13 +288,15 @@ TEST_P(CashBookTest, TheFeeBreakdownCountsEveryLineAndAddsUpToTheTuition)
 }
 
 // A receipt's fee amounts are its own whatever its neighbours: receipts sharing a number, one with no line or with
-// lines of other items only between receipts with lines, and the day's last receipt, which no other follows.
+// lines of other items only between receipts with lines, the day's last receipt, which no other follows, and
+// receipts whose IDs lie far apart.
 TEST_P(CashBookTest, EachReceiptKeepsItsOwnFeeAmountsBesideItsNeighbours)
 {
     struct Receipt
     {
         const char *soct;
         QList<Line> lines;
+        qint64 id = 0;   // the next one when 0
     };
     struct Case
     {
@@ -312,13 +318,17 @@ TEST_P(CashBookTest, EachReceiptKeepsItsOwnFeeAmountsBesideItsNeighbours)
          {{"HP05/1", {{"TO03", 100000, 3}}}, {"HP05/2", {{"XX01", 100000, 3}}}},
          {"HP05/1 TO03=100000", "HP05/2"},
          {0, 0, 100000, 0}},
+        {"IDs far apart",
+         {{"HP05/1", {{"TO01", 100000, 3}}}, {"HP05/2", {{"TO02", 100000, 3}}, 900000}},
+         {"HP05/1 TO01=100000", "HP05/2 TO02=100000"},
+         {100000, 100000, 0, 0}},
     };
     QDate day(2025, 5, 5);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         day = day.addDays(1);
         for (const Receipt &r : c.receipts)
-            tuition(r.soct, day, 100000, "TM", r.lines);
+            tuition(r.soct, day, 100000, "TM", r.lines, r.id);
         const CashBook book = load(periodOfRange(day, day));
         ASSERT_EQ(book.days.size(), 1);
         QStringList amounts;
