@@ -1,6 +1,7 @@
 #include "stock_cash/cashbook.h"
 
 #include <algorithm>
+#include <deque>
 #include <vector>
 
 #include <QHash>
@@ -88,23 +89,47 @@ core::Result<std::vector<Voucher>> readVouchers(core::Database &db, const Period
     return out;
 }
 
+// The place of a fee item's code among the items, -1 for another code. The fee items are few: a code is found among
+// them faster than its hash is made.
+int placeOf(const QList<FeeItem> &items, const QString &code)
+{
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items.at(i).code == code)
+            return int(i);
+    }
+    return -1;
+}
+
+// Adds a line's money to its item on the receipt and to the item's total.
+void addLine(QList<FeeAmount> &amounts, QList<double> &totals, int item, double amount)
+{
+    totals[item] += amount;
+    auto known = std::find_if(amounts.begin(), amounts.end(), [&](const FeeAmount &a) { return a.item == item; });
+    if (known != amounts.end())
+        known->amount += amount;
+    else
+        amounts.append(FeeAmount {item, amount});
+}
+
 // The fee items' money on the period's receipts, as numbers by receipt: each receipt's lines are chained from its
 // first, a line per fee item line read (lines of other items are left out).
 class FeeLines
 {
 public:
+    // receipts, lowest and highest: the period's receipts (of any form) and their least and greatest ID.
     core::Status read(core::Database &db, const DateCondition &inside, const QString &form,
-                      const core::Params &params, const QList<FeeItem> &items, qsizetype receipts)
+                      const core::Params &params, const QList<FeeItem> &items, qsizetype receipts, qint64 lowest,
+                      qint64 highest)
     {
-        m_first.reserve(receipts);
-        // The fee items are few: a code is found among them faster than its hash is made.
-        const auto placeOf = [&items](const QString &code) {
-            for (qsizetype i = 0; i < items.size(); ++i) {
-                if (items.at(i).code == code)
-                    return int(i);
-            }
-            return -1;
-        };
+        // The IDs follow the order receipts are entered in, much as their dates do: a period's receipts mostly take a
+        // span of IDs little wider than their count, where a slot per ID is a fraction of a hash of them.
+        const qint64 span = highest - lowest + 1;
+        if (receipts > 0 && span > 0 && span <= 4 * qint64(receipts) + 1024) {
+            m_lowest = lowest;
+            m_slots.assign(size_t(span), 0);
+        } else {
+            m_first.reserve(receipts);
+        }
         enum { Receipt, Item, Money };
         // Every line of an item counts: a receipt paying an item for two months shows both months' money. The
         // lines are summed as the receipt is handed, which spares the engine a grouping sort.
@@ -112,10 +137,10 @@ public:
                                                   " JOIN udeHocPhi h ON h.ID = c.IDphieu WHERE ")
                                        + inside.sql + form,
                                    params, [&](const core::RowReader &r) {
-                                       const int place = placeOf(r.text(Item));
+                                       const int place = placeOf(items, r.text(Item));
                                        if (place < 0)
                                            return;
-                                       quint32 &first = m_first[r.value(Receipt).toLongLong()];
+                                       quint32 &first = firstOf(r.value(Receipt).toLongLong());
                                        m_lines.push_back(Line {r.value(Money).toDouble(), place, first});
                                        first = quint32(m_lines.size());
                                    });
@@ -128,16 +153,9 @@ public:
     void amountsOf(qint64 receipt, QList<FeeAmount> &amounts, QList<double> &totals) const
     {
         amounts.clear();
-        for (quint32 at = m_first.value(receipt, 0); at != 0; at = m_lines[at - 1].next) {
-            const Line &line = m_lines[at - 1];
-            totals[line.item] += line.amount;
-            auto known = std::find_if(amounts.begin(), amounts.end(),
-                                      [&](const FeeAmount &a) { return a.item == line.item; });
-            if (known != amounts.end())
-                known->amount += line.amount;
-            else
-                amounts.append(FeeAmount {line.item, line.amount});
-        }
+        const quint32 last = inSlots(receipt) ? m_slots[size_t(receipt - m_lowest)] : m_first.value(receipt, 0);
+        for (quint32 at = last; at != 0; at = m_lines[at - 1].next)
+            addLine(amounts, totals, m_lines[at - 1].item, m_lines[at - 1].amount);
     }
 
 private:
@@ -147,8 +165,22 @@ private:
         int item;
         quint32 next;   // the receipt's line read before this one, from 1; 0 ends the chain
     };
-    QHash<qint64, quint32> m_first;   // a receipt's ID -> its last line read, from 1
-    std::vector<Line> m_lines;
+
+    bool inSlots(qint64 receipt) const
+    {
+        return receipt >= m_lowest && receipt - m_lowest < qint64(m_slots.size());
+    }
+    // A receipt's last line read, from 1: in its slot, or in the hash for the receipts of a wide span (and one
+    // entered since the period was counted).
+    quint32 &firstOf(qint64 receipt)
+    {
+        return inSlots(receipt) ? m_slots[size_t(receipt - m_lowest)] : m_first[receipt];
+    }
+
+    qint64 m_lowest = 0;
+    std::vector<quint32> m_slots;     // by ID from m_lowest
+    QHash<qint64, quint32> m_first;   // a receipt's ID -> its last line read
+    std::deque<Line> m_lines;         // grown without moving: a year's lines never stand twice
 };
 
 // The names of the students who paid in the period, by code, each read once: a student pays several times a year,
@@ -300,22 +332,30 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
         params.insert(QStringLiteral(":ht"), hinhThuc);
     }
     // The room the sink makes: every receipt of the period (of any form: the count reads the date index alone) and
-    // voucher, and the days.
+    // voucher, and the days; and the span of the receipts' IDs, where lines read apart wait for their receipt.
     const DateCondition vouchersInside = insideCondition(period, QStringLiteral("ngayCT"));
-    auto counted = db.query(QStringLiteral("SELECT (SELECT COUNT(*) FROM udeHocPhi h WHERE ") + inside.sql
-                                + QStringLiteral("), (SELECT COUNT(*) FROM kvPhieuThuChi WHERE ") + vouchersInside.sql
-                                + QStringLiteral(" AND Thu IN (0, 1))"),
+    auto counted = db.query(QStringLiteral("SELECT COUNT(*), MIN(h.ID), MAX(h.ID),"
+                                           " (SELECT COUNT(*) FROM kvPhieuThuChi WHERE ")
+                                + vouchersInside.sql + QStringLiteral(" AND Thu IN (0, 1)) FROM udeHocPhi h WHERE ")
+                                + inside.sql,
                             inside.params);
     if (!counted.ok())
         return counted.error();
     const qsizetype receipts = counted.value().value(0, 0).toLongLong();
-    const qsizetype movements = receipts + counted.value().value(0, 1).toLongLong();
+    const qsizetype movements = receipts + counted.value().value(0, 3).toLongLong();
     auto vouchers = readVouchers(db, period);
     if (!vouchers.ok())
         return vouchers.error();
+    // SQLite steps a join row by row: the receipts come with their lines, and no line is kept. PostgreSQL's driver
+    // holds a whole answer, where each receipt's columns repeated on its every line would cost more than its lines
+    // read apart and kept by receipt until the receipt comes.
+    const bool breakdown = withFeeBreakdown && !feeItems.isEmpty();
+    const bool joined = breakdown && db.engine() == core::Engine::Sqlite;
     FeeLines lines;
-    if (withFeeBreakdown && !feeItems.isEmpty()) {
-        const core::Status read = lines.read(db, inside, form, params, feeItems, receipts);
+    if (breakdown && !joined) {
+        const core::Status read = lines.read(db, inside, form, params, feeItems, receipts,
+                                             counted.value().value(0, 1).toLongLong(),
+                                             counted.value().value(0, 2).toLongLong());
         if (!read.ok())
             return read.error();
     }
@@ -328,25 +368,50 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
     if (!payers.ok())
         return payers.error();
     const QHash<QString, QString> &names = payers.value();
-    enum { Id, Date, Soct, Amount, Code };
+    enum { Id, Date, Soct, Amount, Code, Item, Money };
     CashBookEntry entry;
     entry.group = CashGroup::Tuition;
     entry.kindText = QStringLiteral("Thu học phí");
     DateColumn dates;
-    // In the book's order from the index of dates and numbers, which holds every column read.
-    auto read = db.forEachRow(QStringLiteral("SELECT h.ID, h.ngayCT, h.soct, h.SoTien, h.mahs FROM udeHocPhi h WHERE ")
-                                  + inside.sql + form + QStringLiteral(" ORDER BY h.ngayCT, h.soct")
-                                  + db.dialect().collateBinary() + QStringLiteral(", h.ID"),
+    QDate date;
+    bool open = false;   // a receipt read and not handed yet: its lines may follow
+    // In the book's order from the index of dates and numbers, which holds every column read. Joined, a receipt
+    // comes once per line (once when it has none), its lines one after another as the number closes the order: it
+    // is handed when the next receipt begins.
+    const QString from = joined
+        ? QStringLiteral(", c.khoan, c.sotien FROM udeHocPhi h LEFT JOIN udeChitietHP c ON c.IDphieu = h.ID WHERE ")
+        : QStringLiteral(" FROM udeHocPhi h WHERE ");
+    auto read = db.forEachRow(QStringLiteral("SELECT h.ID, h.ngayCT, h.soct, h.SoTien, h.mahs") + from + inside.sql
+                                  + form + QStringLiteral(" ORDER BY h.ngayCT, h.soct") + db.dialect().collateBinary()
+                                  + QStringLiteral(", h.ID"),
                               params, [&](const core::RowReader &r) {
-                                  entry.id = r.value(Id).toLongLong();
-                                  entry.soct = r.text(Soct);
-                                  entry.description = names.value(r.text(Code));
-                                  entry.amount = r.value(Amount).toDouble();
-                                  lines.amountsOf(entry.id, entry.feeAmounts, totals.fees);
-                                  book.receipt(dates(r.value(Date)), entry);
+                                  const qint64 id = r.value(Id).toLongLong();
+                                  if (!open || id != entry.id) {
+                                      if (open)
+                                          book.receipt(date, entry);
+                                      open = true;
+                                      entry.id = id;
+                                      entry.soct = r.text(Soct);
+                                      entry.description = names.value(r.text(Code));
+                                      entry.amount = r.value(Amount).toDouble();
+                                      date = dates(r.value(Date));
+                                      if (!joined)
+                                          lines.amountsOf(id, entry.feeAmounts, totals.fees);
+                                      else
+                                          entry.feeAmounts.clear();
+                                  }
+                                  if (!joined)
+                                      return;
+                                  // Every line of an item counts (a receipt paying an item for two months shows both
+                                  // months' money); no line and lines of other items none.
+                                  const int place = placeOf(feeItems, r.text(Item));
+                                  if (place >= 0)
+                                      addLine(entry.feeAmounts, totals.fees, place, r.value(Money).toDouble());
                               });
     if (!read.ok())
         return read.error();
+    if (open)
+        book.receipt(date, entry);
     book.finish(period.end);
     sink.end(totals);
     return totals;

@@ -379,12 +379,13 @@ TEST_P(ListPlanTest, EveryMainListReadReachesLargeTablesThroughAnIndex)
     }
 }
 
-// The cash book reads its receipts' lines through the receipt index alone on SQLite: the item and amount are in it,
-// so a year's lines are no visit each to the table.
-TEST_P(ListPlanTest, TheCashBookReadsItsReceiptLinesFromTheIndexAlone)
+// The cash book reads its receipts with their lines in its order from the indexes alone on SQLite: the day, number,
+// amount and payer in the receipts' index, the item and amount in the lines', so a year's lines are no visit each to
+// a table and no sort.
+TEST_P(ListPlanTest, TheCashBookReadsItsReceiptsWithTheirLinesInOrderFromTheIndexesAlone)
 {
     if (GetParam() != core::Engine::Sqlite)
-        GTEST_SKIP() << "PostgreSQL hashes the period's receipts over the lines";
+        GTEST_SKIP() << "PostgreSQL reads the lines apart and hashes the period's receipts over them";
     const auto receipt = db().insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("soct"), QStringLiteral("HP01/1")},
                                                                    {QStringLiteral("ngayCT"), QDate(2024, 9, 3)},
                                                                    {QStringLiteral("mahs"), studentAnh},
@@ -401,7 +402,7 @@ TEST_P(ListPlanTest, TheCashBookReadsItsReceiptLinesFromTheIndexAlone)
                          }};
     QStringList lines;
     for (const QString &sql : selectsOf(db(), read)) {
-        if (sql.contains(QLatin1String("FROM udeChitietHP")))
+        if (sql.contains(QLatin1String("udeChitietHP")))
             lines << sql;
     }
     ASSERT_EQ(lines.size(), 1);
@@ -409,9 +410,13 @@ TEST_P(ListPlanTest, TheCashBookReadsItsReceiptLinesFromTheIndexAlone)
     ASSERT_TRUE(q.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + lines.first()));
     QStringList plan;
     while (q.next())
-        plan << q.value(3).toString();
-    static const QRegularExpression covered(QStringLiteral("^SEARCH (?:TABLE )?c USING COVERING INDEX "));
-    EXPECT_EQ(plan.filter(covered).size(), 1) << plan.join(QLatin1Char('\n')).toStdString();
+        plan << q.value(3).toString().remove(QStringLiteral("TABLE "));
+    const QString shown = plan.join(QLatin1Char('\n'));
+    const QString receipts = QStringLiteral("SEARCH h USING COVERING INDEX udeHocPhi_ngaysoct (ngayCT>? AND ngayCT<?)");
+    EXPECT_TRUE(plan.contains(receipts)) << shown.toStdString();
+    static const QRegularExpression covered(QStringLiteral("^SEARCH c USING COVERING INDEX "));
+    EXPECT_EQ(plan.filter(covered).size(), 1) << shown.toStdString();
+    EXPECT_TRUE(plan.filter(QStringLiteral("TEMP B-TREE")).isEmpty()) << shown.toStdString();
 }
 
 // The cash book reads a period's receipts in its order (day, number) and the opening balance's sum from the index of

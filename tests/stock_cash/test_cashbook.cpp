@@ -98,12 +98,16 @@ protected:
         double amount;
         int dot;
     };
-    void tuition(const char *soct, const QDate &day, double amount, const char *form, const QList<Line> &lines)
+    // A receipt with its lines; given an ID above 0, it takes that ID.
+    void tuition(const char *soct, const QDate &day, double amount, const char *form, const QList<Line> &lines,
+                 qint64 givenId = 0)
     {
-        auto id = db().insert(QStringLiteral("udeHocPhi"),
-                              {{QStringLiteral("soct"), QString::fromLatin1(soct)}, {QStringLiteral("ngayCT"), day},
-                               {QStringLiteral("mahs"), school::studentAnh}, {QStringLiteral("SoTien"), amount},
-                               {QStringLiteral("hinhthuc"), QString::fromLatin1(form)}});
+        QVariantMap values {{QStringLiteral("soct"), QString::fromLatin1(soct)}, {QStringLiteral("ngayCT"), day},
+                            {QStringLiteral("mahs"), school::studentAnh}, {QStringLiteral("SoTien"), amount},
+                            {QStringLiteral("hinhthuc"), QString::fromLatin1(form)}};
+        if (givenId > 0)
+            values.insert(QStringLiteral("ID"), givenId);
+        auto id = db().insert(QStringLiteral("udeHocPhi"), values);
         ASSERT_TRUE(id.ok()) << id.error().message.toStdString();
         for (const Line &l : lines)
             insert(QStringLiteral("udeChitietHP"),
@@ -281,6 +285,66 @@ TEST_P(CashBookTest, TheFeeBreakdownCountsEveryLineAndAddsUpToTheTuition)
     EXPECT_TRUE(plain.days[2].entries[1].feeAmounts.isEmpty());
     EXPECT_DOUBLE_EQ(plain.totals.closing, book.totals.closing);
     EXPECT_EQ(plain.totals.fees, (QList<double> {0, 0, 0, 0}));
+}
+
+// A receipt's fee amounts are its own whatever its neighbours: receipts sharing a number, one with no line or with
+// lines of other items only between receipts with lines, the day's last receipt, which no other follows, and
+// receipts whose IDs lie far apart.
+TEST_P(CashBookTest, EachReceiptKeepsItsOwnFeeAmountsBesideItsNeighbours)
+{
+    struct Receipt
+    {
+        const char *soct;
+        QList<Line> lines;
+        qint64 id = 0;   // the next one when 0
+    };
+    struct Case
+    {
+        const char *what;
+        std::vector<Receipt> receipts;       // entered in this order, each of 100 000
+        std::vector<const char *> amounts;   // per movement in the book's order: "soct TO01=… TO02=…"
+        QList<double> fees;                  // the items' totals
+    };
+    const Case cases[] = {
+        {"one number on two receipts",
+         {{"HP05/1", {{"TO01", 60000, 3}, {"TO02", 40000, 3}}}, {"HP05/1", {{"TO01", 100000, 4}}}},
+         {"HP05/1 TO01=60000 TO02=40000", "HP05/1 TO01=100000"},
+         {160000, 40000, 0, 0}},
+        {"a receipt without lines between two",
+         {{"HP05/1", {{"TO02", 100000, 3}}}, {"HP05/2", {}}, {"HP05/3", {{"TO01", 70000, 3}, {"TO01", 30000, 4}}}},
+         {"HP05/1 TO02=100000", "HP05/2", "HP05/3 TO01=100000"},
+         {100000, 100000, 0, 0}},
+        {"lines of other items only, last of the day",
+         {{"HP05/1", {{"TO03", 100000, 3}}}, {"HP05/2", {{"XX01", 100000, 3}}}},
+         {"HP05/1 TO03=100000", "HP05/2"},
+         {0, 0, 100000, 0}},
+        {"IDs far apart",
+         {{"HP05/1", {{"TO01", 100000, 3}}}, {"HP05/2", {{"TO02", 100000, 3}}, 900000}},
+         {"HP05/1 TO01=100000", "HP05/2 TO02=100000"},
+         {100000, 100000, 0, 0}},
+    };
+    QDate day(2025, 5, 5);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        day = day.addDays(1);
+        for (const Receipt &r : c.receipts)
+            tuition(r.soct, day, 100000, "TM", r.lines, r.id);
+        const CashBook book = load(periodOfRange(day, day));
+        ASSERT_EQ(book.days.size(), 1);
+        QStringList amounts;
+        for (const CashBookEntry &entry : book.days[0].entries) {
+            QStringList fees;
+            for (const FeeAmount &fee : entry.feeAmounts)
+                fees << QStringLiteral("%1=%2").arg(book.feeItems.at(fee.item).code).arg(fee.amount, 0, 'f', 0);
+            fees.sort();
+            amounts << (QStringList {entry.soct} + fees).join(QLatin1Char(' '));
+        }
+        QStringList expected;
+        for (const char *movement : c.amounts)
+            expected << QString::fromUtf8(movement);
+        EXPECT_EQ(amounts, expected);
+        EXPECT_EQ(book.totals.fees, c.fees);
+    }
 }
 
 TEST_P(CashBookTest, APaymentFormFiltersTuitionInTheDaysAsInTheOpening)
