@@ -8,7 +8,8 @@
 // In one book the fair baseline is four bare clients numbering their inserts under the same kind of lock. On
 // PostgreSQL the save and the bare insert also run over a link that holds every chunk 1 ms each way (a proxy on
 // loopback, in threads of its own), as a workstation on the school's network sees the server; the proxy counts the
-// round trips of each save. The bare client writes the lines in one multi-row insert, as the program's save does.
+// round trips of each save. The bare client writes the same rows as the program's save (every column, the draft's
+// key the window gives each new receipt among them), the lines in one multi-row insert as the save does.
 // The file system each engine's saves wrote to is printed: "save pairs on <type> at <folder>".
 // A save takes a few milliseconds: the saves and the bare inserts run in short repetitions, interleaved at random,
 // and each side's median is taken over all of its saves, so a moment of load weighs on both sides alike.
@@ -41,11 +42,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUuid>
 
 #include "bench/baseline.h"
 #include "bench/demoschools.h"
 #include "bench/heaviestday.h"
 #include "core/activitylog.h"
+#include "core/appinfo.h"
+#include "core/machine.h"
 #include "core/database.h"
 #include "core/schema.h"
 #include "fees/receiptsave.h"
@@ -394,6 +398,8 @@ fees::ReceiptDraft draftFor(const QString &mahs, qint64 so)
     d.book = fees::BookRange {kBook, 1, 1000000};
     d.so = so;
     d.proposed = true;
+    // The window keys every new draft: the save looks the key up and stores it.
+    d.draftKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
     for (int i = 1; i <= kLines; ++i)
         d.entry.lines << fees::ReceiptLine {QStringLiteral("TO0%1").arg(i), 100000.0 * i, kDay.month(), kDay.year(), QString()};
     d.shownTotal = fees::receiptTotal(d.entry);
@@ -446,14 +452,18 @@ public:
         // The receipt's lines in one statement, as the program writes them.
         QStringList lineRows;
         for (int i = 0; i < kLines; ++i)
-            lineRows << QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-        m_ok = m_header->prepare(QStringLiteral("INSERT INTO udeHocPhi (soct, ngayCT, mahs, hocky, Thu, NhanVien, hinhthuc,"
-                                                " SoTien, So, Quyen, dot, nam) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)")
+            lineRows << QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        // The same rows as the program's save: every column it writes.
+        m_ok = m_header->prepare(QStringLiteral("INSERT INTO udeHocPhi (soct, ngayCT, mahs, hocky, GhiChu, Thu, NhanVien,"
+                                                " CtuKem, hinhthuc, SoTien, So, Quyen, dot, nam, DraftKey)"
+                                                " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
                                  + returning)
             && m_line->prepare(QStringLiteral("INSERT INTO udeChitietHP (idPhieu, soct, ngayCT, MaHS, hocky, khoan, sotien,"
-                                              " miengiam, thu, nhanvien, so, quyen, dot, nam) VALUES ")
+                                              " miengiam, thu, GhiChu, CtuKem, nhanvien, hinhthuc, so, quyen, dot, nam,"
+                                              " BenhVien) VALUES ")
                                + lineRows.join(QLatin1Char(',')))
-            && m_log->prepare(QStringLiteral("INSERT INTO udeGiamSat (ngay, NoiDung, Nguoidung) VALUES (?,?,?)"));
+            && m_log->prepare(QStringLiteral("INSERT INTO udeGiamSat (ngay, NoiDung, Nguoidung, maytinh, IP)"
+                                             " VALUES (?,?,?,?,?)"));
         m_next = std::make_unique<QSqlQuery>(db);
         m_next->setForwardOnly(true);
         m_ok = m_ok
@@ -524,8 +534,8 @@ private:
         const QString soct = fees::receiptNumberText(bare, so);
         const QString cashier = QStringLiteral("THUNGAN");
         const fees::ReceiptEntry &e = d.entry;
-        const QVariantList header {soct, d.ngayct, e.mahs, e.thang + 12 * e.nam, 1, cashier, d.hinhthuc,
-                                   d.shownTotal, so, bare, e.thang, e.nam};
+        const QVariantList header {soct, d.ngayct, e.mahs, e.thang + 12 * e.nam, d.ghichu, 1, cashier, d.ctukem,
+                                   d.hinhthuc, d.shownTotal, so, bare, e.thang, e.nam, d.draftKey};
         for (int i = 0; i < header.size(); ++i)
             m_header->bindValue(i, header.at(i));
         if (!m_header->exec())
@@ -544,7 +554,8 @@ private:
         int at = 0;
         for (const fees::ReceiptLine &line : e.lines) {
             const QVariantList values {id, soct, d.ngayct, e.mahs, e.thang + 12 * e.nam, line.khoan, line.sotien, 0.0,
-                                       1, cashier, so, bare, line.dot, line.nam};
+                                       1, d.ghichu, d.ctukem, cashier, d.hinhthuc, so, bare, line.dot, line.nam,
+                                       line.benhvien};
             for (const QVariant &value : values)
                 m_line->bindValue(at++, value);
         }
@@ -553,11 +564,16 @@ private:
         m_log->bindValue(0, QString(kDay.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 10:00:00")));
         m_log->bindValue(1, QString(QStringLiteral("Lưu chứng từ:: ") + soct));
         m_log->bindValue(2, cashier);
+        m_log->bindValue(3, m_computer);
+        m_log->bindValue(4, m_ip);
         return m_log->exec();
     }
 
     QString m_name;
     QSqlDatabase m_db;
+    // What the program's log line says of the workstation.
+    const QString m_computer = core::GetTenMay() + QStringLiteral("/Ver: ") + core::AppVersion;
+    const QString m_ip = core::GetIPAddress();
     bool m_pg = false;
     bool m_ok = false;
     std::unique_ptr<QSqlQuery> m_begin, m_commit, m_header, m_line, m_log, m_next, m_lock;

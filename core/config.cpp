@@ -178,9 +178,16 @@ Result<QDateTime> GetServerDate(Database &db)
     auto r = db.scalar(QStringLiteral("SELECT ") + db.dialect().now());
     if (!r.ok())
         return r.error();
-    QDateTime t = r.value().toDateTime();
+    return serverDateOf(r.value());
+}
+
+QDateTime serverDateOf(const QVariant &serverNow)
+{
+    if (clockIsSet())
+        return now();
+    QDateTime t = serverNow.toDateTime();
     if (!t.isValid())
-        t = QDateTime::fromString(r.value().toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        t = QDateTime::fromString(serverNow.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!t.isValid())
         t = core::now();
     return t;

@@ -60,6 +60,8 @@ Result<int> DSetValue(Database &db, const QString &field, const QString &table, 
 
 // The server's current date and time (the program's clock while a test has set it, core/clock.h).
 Result<QDateTime> GetServerDate(Database &db);
+// The same from a value a statement read as the dialect's now() beside what else it read.
+QDateTime serverDateOf(const QVariant &serverNow);
 
 // True for a Boolean true and for the text "True" (any case) or "1".
 bool IsTrue(const QVariant &value);

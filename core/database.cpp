@@ -242,6 +242,19 @@ bool stalePlan(const QSqlError &e)
             && e.databaseText().contains(QStringLiteral("cached plan must not change result type")));
 }
 
+// The calls that take locks, in order, their values bound into params.
+QStringList lockCalls(const QList<AdvisoryLock> &locks, Params &params)
+{
+    QStringList calls;
+    for (const AdvisoryLock &lock : locks) {
+        const QString n = QString::number(calls.size());
+        params.insert(QStringLiteral(":lockkind") + n, lock.kind);
+        params.insert(QStringLiteral(":lockkey") + n, lock.key);
+        calls << QStringLiteral("pg_advisory_xact_lock(:lockkind%1, hashtext(:lockkey%1))").arg(n);
+    }
+    return calls;
+}
+
 // True for a statement that cannot change data: a plain SELECT naming no writing clause. Anything else may
 // have been carried out before the connection dropped, so it is never sent a second time.
 bool readsOnly(const QString &sql)
@@ -852,15 +865,24 @@ Result<qint64> Database::insert(const QString &table, const QVariantMap &values,
     return r.value().value(0, 0).toLongLong();
 }
 
-Status Database::begin()
+Status Database::begin(const QList<AdvisoryLock> &locks)
 {
     if (m_depth > 0) {
+        if (engine() == Engine::Postgres && !locks.isEmpty()) {
+            Params params;
+            const QString sql = QStringLiteral("SELECT ") + lockCalls(locks, params).join(QLatin1Char(','));
+            if (auto locked = query(sql, params); !locked.ok()) {
+                // The failed statement failed the whole transaction on the server.
+                m_rollbackOnly = true;
+                return locked.error();
+            }
+        }
         ++m_depth;
         return {};
     }
     if (Status st = ensureOpen(); !st.ok())
         return st;
-    Status started = startTransaction();
+    Status started = startTransaction(locks);
     if (!started.ok()) {
         // A dropped connection is reopened before the transaction starts, never inside it; one that did not
         // answer in time was let go, and the next call opens it again.
@@ -868,7 +890,7 @@ Status Database::begin()
             return started;
         if (Status st = reopen(); !st.ok())
             return st;
-        started = startTransaction();
+        started = startTransaction(locks);
         if (!started.ok())
             return started;
     }
@@ -906,11 +928,13 @@ void Database::announceChanges()
 }
 
 // The server's own limit for the session's statements, or for the open transaction's (local).
-Status Database::setStatementTimeout(int limitMs, bool local)
+Status Database::setStatementTimeout(int limitMs, bool local, const QList<AdvisoryLock> &locks)
 {
-    const QString sql = local ? QStringLiteral("SELECT set_config('statement_timeout', :ms, true)")
-                              : QStringLiteral("SELECT set_config('statement_timeout', :ms, false)");
-    const Params params {{QStringLiteral(":ms"), QString::number(limitMs)}};
+    QString sql = local ? QStringLiteral("SELECT set_config('statement_timeout', :ms, true)")
+                        : QStringLiteral("SELECT set_config('statement_timeout', :ms, false)");
+    Params params {{QStringLiteral(":ms"), QString::number(limitMs)}};
+    for (const QString &call : lockCalls(locks, params))
+        sql += QLatin1Char(',') + call;
     StatementWatch::Outcome outcome = StatementWatch::Outcome::Quiet;
     Status set = watched(
         m_limits.saveMs,
@@ -937,7 +961,7 @@ Status Database::allowLongStatements()
     return setStatementTimeout(m_limits.readMs, true);
 }
 
-Status Database::startTransaction()
+Status Database::startTransaction(const QList<AdvisoryLock> &locks)
 {
     if (engine() == Engine::Postgres) {
         // A transaction is a save: its statements get a save's time limit, on the server and in the watch. The
@@ -953,7 +977,9 @@ Status Database::startTransaction()
             }, &outcome))
             return outcome == StatementWatch::Outcome::Quiet ? failed : gaveUp(failed, outcome, m_limits.saveMs);
         m_transactionLimitMs = m_limits.saveMs;
-        Status limited = setStatementTimeout(m_limits.saveMs, true);
+        // The locks are taken in the same statement, after the limit is set: the server's limit for that one
+        // statement is still the one outside a transaction, and the watch, armed with a save's, stops a wait.
+        Status limited = setStatementTimeout(m_limits.saveMs, true, locks);
         if (!limited.ok() && isOpen())
             (void)watched(m_limits.saveMs, [&] { return QSqlDatabase::database(m_name, false).rollback(); });
         return limited;
@@ -1060,9 +1086,9 @@ void Database::rollback()
     transactionEnded();
 }
 
-Transaction::Transaction(Database &db)
+Transaction::Transaction(Database &db, const QList<AdvisoryLock> &locks)
     : m_db(db)
-    , m_started(db.begin())
+    , m_started(db.begin(locks))
 {
 }
 

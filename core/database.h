@@ -51,6 +51,14 @@ struct TimeLimits
     int graceMs = 1500;
 };
 
+// A lock of a transaction on PostgreSQL: pg_advisory_xact_lock(kind, hashtext(key)), held until it ends. The
+// kinds are the callers' own numbers (one per kind of thing locked).
+struct AdvisoryLock
+{
+    int kind = 0;
+    QString key;
+};
+
 // The text a failure carries when another connection held SQLite's write lock for longer than the busy wait.
 QString busyMessage();
 // The text a failure carries when the database cannot be reached.
@@ -178,8 +186,11 @@ public:
     Result<qint64> insert(const QString &table, const QVariantMap &values, const QString &idColumn = QStringLiteral("ID"));
 
     // Transactions nest: only the outermost begin/commit reaches the engine; a rollback at any depth
-    // rolls the whole transaction back and makes the outer commit fail.
-    Status begin();
+    // rolls the whole transaction back and makes the outer commit fail. On PostgreSQL the locks given are taken
+    // as the transaction begins, in the statement that sets its time limit (no round trip of their own), and held
+    // to its end; a nested begin takes them in a statement of their own. SQLite ignores them: its transactions
+    // hold the one write lock from their start.
+    Status begin(const QList<AdvisoryLock> &locks = {});
     Status commit();
     void rollback();
     bool inTransaction() const { return m_depth > 0; }
@@ -210,8 +221,8 @@ private:
     auto watched(int limitMs, F &&call, StatementWatch::Outcome *outcome = nullptr) -> decltype(call());
     int statementLimit() const;
     Error gaveUp(const Error &failure, StatementWatch::Outcome outcome, int limitMs);
-    Status setStatementTimeout(int limitMs, bool local);
-    Status startTransaction();
+    Status setStatementTimeout(int limitMs, bool local, const QList<AdvisoryLock> &locks = {});
+    Status startTransaction(const QList<AdvisoryLock> &locks);
     Status endTransaction(bool commit, StatementWatch::Outcome *outcome = nullptr);
     void transactionEnded();
     void announceChanges();
@@ -239,11 +250,12 @@ private:
     ChangeListener m_changeListener;
 };
 
-// Begins on construction; rolls back on destruction unless commit() succeeded.
+// Begins on construction (under the locks given, see Database::begin); rolls back on destruction unless commit()
+// succeeded.
 class Transaction
 {
 public:
-    explicit Transaction(Database &db);
+    explicit Transaction(Database &db, const QList<AdvisoryLock> &locks = {});
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

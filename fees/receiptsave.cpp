@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/activitylog.h"
+#include "core/config.h"
 #include "core/database.h"
 #include "core/textcheck.h"
 
@@ -14,6 +15,14 @@ core::Error refusal(ReceiptRefusal kind, const QString &message = {})
 {
     return core::Error {int(kind), message};
 }
+
+} // namespace
+
+namespace {
+
+// The kinds of the receipts' locks on a server: a book's number (lockBook's 52111), a student's receipts.
+constexpr int kBookLockKind = 52111;
+constexpr int kStudentLockKind = 52115;
 
 } // namespace
 
@@ -30,39 +39,38 @@ core::Status lockBook(core::Database &db, const QString &book)
 
 namespace {
 
-// The book's lock (lockBook), then the student's: two saves for one student take turns, so that the later one
-// sees the lines of the earlier. One round trip for both on a server, the book's taken first; on SQLite a
-// transaction is the one writer already.
-core::Status lockBookAndStudent(core::Database &db, const QString &book, const QString &mahs)
+// The book's lock (lockBook's), then the student's: two saves for one student take turns, so that the later one
+// sees the lines of the earlier. On a server the transaction takes both as it begins, with no round trip of their
+// own; on SQLite a transaction is the one writer already.
+QList<core::AdvisoryLock> bookAndStudentLocks(const QString &book, const QString &mahs)
 {
-    if (db.engine() != core::Engine::Postgres)
-        return lockBook(db, book);
-    auto locked = db.query(QStringLiteral("SELECT pg_advisory_xact_lock(52111, hashtext(:book)) AS book,"
-                                          " pg_advisory_xact_lock(52115, hashtext(:m)) AS student"),
-                           {{QStringLiteral(":book"), bookKey(book)}, {QStringLiteral(":m"), mahs}});
-    return locked.ok() ? core::Status() : core::Status(locked.error());
+    return {{kBookLockKind, bookKey(book)}, {kStudentLockKind, mahs}};
 }
 
 // What the save reads under the locks before it writes: the receipt stored under the draft's key (none for a draft
-// without one) and whether the draft's number is taken in its book, in one statement. So > 0 (numbers below 1
-// never get here) lets the book's partial unique index serve the count.
+// without one), whether the draft's number is taken in its book, and the server's time for the log line, in one
+// statement. So > 0 (numbers below 1 never get here) lets the book's partial unique index serve the count.
 struct Stored
 {
     std::optional<SavedReceipt> draft;
     bool numberTaken = false;
+    QDateTime serverTime;
 };
 core::Result<Stored> readStored(core::Database &db, const ReceiptDraft &draft, bool keyed)
 {
     auto r = db.query(QStringLiteral("SELECT d.ID, d.So, d.soct,"
                                      " (SELECT COUNT(*) FROM udeHocPhi WHERE COALESCE(Quyen, '') = :book AND So = :so"
-                                     " AND So > 0) AS taken"
-                                     " FROM (SELECT 1 AS one) x LEFT JOIN udeHocPhi d ON d.DraftKey = :k"),
+                                     " AND So > 0) AS taken, ")
+                          + db.dialect().now()
+                          + QStringLiteral(" AS servertime"
+                                           " FROM (SELECT 1 AS one) x LEFT JOIN udeHocPhi d ON d.DraftKey = :k"),
                       {{QStringLiteral(":k"), keyed ? QVariant(draft.draftKey) : QVariant(QMetaType::fromType<QString>())},
                        {QStringLiteral(":book"), bookKey(draft.book.book)}, {QStringLiteral(":so"), draft.so}});
     if (!r.ok())
         return r.error();
     Stored stored;
     const core::QueryResult &q = r.value();
+    stored.serverTime = core::serverDateOf(q.isEmpty() ? QVariant() : q.value(0, QStringLiteral("servertime")));
     if (q.isEmpty())
         return stored;
     stored.numberTaken = q.value(0, QStringLiteral("taken")).toLongLong() > 0;
@@ -304,17 +312,14 @@ core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log
     if (core::Status st = checkTexts(draft); !st.ok())
         return st.error();
 
-    // The log line's time is read before the transaction: the locks are held for the look-ups, the number and
-    // the writes alone.
-    const QString logTime = log ? log->lineTime() : QString();
     const bool keyed = draft.keptId == 0 && !draft.draftKey.isEmpty();
     const QList<ReceiptLine> lines = collectedLines(entry);
     auto saved = [&]() -> core::Result<SavedReceipt> {
-        core::Transaction tx(db);
+        core::Transaction tx(db, bookAndStudentLocks(draft.book.book, entry.mahs));
         if (!tx.started().ok())
             return tx.started().error();
-        core::Status st = lockBookAndStudent(db, draft.book.book, entry.mahs);
-        if (!st.ok())
+        core::Status st;
+        if (db.engine() != core::Engine::Postgres && !(st = lockBook(db, draft.book.book)).ok())
             return st.error();
         auto stored = readStored(db, draft, keyed);
         if (!stored.ok())
@@ -350,7 +355,7 @@ core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log
                                  + draft.masv + QStringLiteral(" - Họ tên: ") + draft.hoten + QStringLiteral(" - Số CT:")
                                  + receipt.soct + QStringLiteral(" - Ngày: ")
                                  + draft.ngayct.toString(QStringLiteral("dd/MM/yyyy")),
-                                 logTime);
+                                 core::ActivityLog::formatTime(stored.value().serverTime));
             if (!st.ok())
                 return st.error();
         }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include <netinet/in.h>
@@ -256,6 +257,69 @@ TEST_F(UnansweredTest, ServerStopsAStatementAtItsLimit)
     }
     EXPECT_TRUE(db.scalar(QStringLiteral("SELECT 1")).ok());
     EXPECT_EQ(db.reopenCount(), 0);
+}
+
+// A transaction begun under locks holds them until it ends, outermost or nested, with a save's limit on its
+// statements; a lock another connection holds is waited for no longer than a save's limit.
+TEST_F(UnansweredTest, ATransactionHoldsTheLocksItBeganUnderWithASavesLimit)
+{
+    core::Database &db = t->db();
+    db.setTimeLimits({1000, 60000, 1000});
+    core::Database other(QStringLiteral("other_locker"));
+    ASSERT_TRUE(other.open(t->settings()).ok());
+    const QList<core::AdvisoryLock> locks {{7101, QStringLiteral("HP01")}, {7102, QStringLiteral("HS0001")}};
+    const auto params = [](const core::AdvisoryLock &lock) {
+        return core::Params {{QStringLiteral(":k"), lock.kind}, {QStringLiteral(":v"), lock.key}};
+    };
+    // Whether the other connection finds the lock taken (a lock it gets it lets go at once).
+    const auto takenElsewhere = [&](const core::AdvisoryLock &lock) {
+        auto got = other.scalar(QStringLiteral("SELECT pg_try_advisory_lock(:k, hashtext(:v))"), params(lock));
+        EXPECT_TRUE(got.ok());
+        if (got.ok() && got.value().toBool())
+            EXPECT_TRUE(other.scalar(QStringLiteral("SELECT pg_advisory_unlock(:k, hashtext(:v))"), params(lock)).ok());
+        return got.ok() && !got.value().toBool();
+    };
+    for (const bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "nested" : "outermost");
+        {
+            std::optional<core::Transaction> outer;
+            if (nested) {
+                outer.emplace(db);
+                ASSERT_TRUE(outer->started().ok());
+            }
+            core::Transaction tx(db, locks);
+            ASSERT_TRUE(tx.started().ok()) << tx.started().error().detail.toStdString();
+            for (const core::AdvisoryLock &lock : locks)
+                EXPECT_TRUE(takenElsewhere(lock)) << lock.kind;
+            auto slow = db.query(QStringLiteral("SELECT pg_sleep(3)"));
+            EXPECT_FALSE(slow.ok());
+            if (!slow.ok())
+                EXPECT_EQ(slow.error().kind, core::ErrorKind::Timeout);
+        }
+        for (const core::AdvisoryLock &lock : locks)
+            EXPECT_FALSE(takenElsewhere(lock)) << lock.kind;
+
+        ASSERT_TRUE(other.scalar(QStringLiteral("SELECT pg_advisory_lock(:k, hashtext(:v))"), params(locks.at(1))).ok());
+        QElapsedTimer waited;
+        waited.start();
+        {
+            std::optional<core::Transaction> outer;
+            if (nested) {
+                outer.emplace(db);
+                ASSERT_TRUE(outer->started().ok());
+            }
+            core::Transaction tx(db, locks);
+            EXPECT_FALSE(tx.started().ok());
+            if (!tx.started().ok())
+                EXPECT_EQ(tx.started().error().kind, core::ErrorKind::Timeout);
+        }
+        EXPECT_LT(waited.elapsed(), 30000);
+        EXPECT_FALSE(db.inTransaction());
+        ASSERT_TRUE(other.scalar(QStringLiteral("SELECT pg_advisory_unlock(:k, hashtext(:v))"), params(locks.at(1))).ok());
+        // The book's lock taken before the wait went with the transaction.
+        EXPECT_FALSE(takenElsewhere(locks.at(0)));
+    }
+    EXPECT_TRUE(db.scalar(QStringLiteral("SELECT 1")).ok());
 }
 
 // A read handed row by row keeps the limits of a whole read: within it the rows come, past it the call fails as

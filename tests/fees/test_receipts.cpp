@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 
 #include <QDeadlineTimer>
@@ -8,6 +9,8 @@
 #include <QThread>
 
 #include "core/activitylog.h"
+#include "core/clock.h"
+#include "core/config.h"
 #include "core/database.h"
 #include "core/schema.h"
 #include "core/textcheck.h"
@@ -411,6 +414,46 @@ TEST_P(ReceiptsTest, ADraftSavedAgainReturnsTheStoredReceiptAndWritesNothing)
     ASSERT_TRUE(second.ok()) << second.error().message.toStdString();
     EXPECT_FALSE(second.value().alreadyStored);
     EXPECT_EQ(rows("udeHocPhi"), 2);
+}
+
+// The save's log line carries the time of the save: the program's clock while one is set, else the server's,
+// read under the save's locks with what the save looks up.
+TEST_P(ReceiptsTest, TheLogLineCarriesTheTimeOfTheSave)
+{
+    core::ActivityLog log(db());
+    log.setAccount(QStringLiteral("THUNGAN"));
+    const auto serverNow = [&] {
+        auto t = core::GetServerDate(db());
+        EXPECT_TRUE(t.ok());
+        return t.value();
+    };
+    const auto loggedAt = [&](const QString &soct) {
+        return QDateTime::fromString(text(QStringLiteral("SELECT ngay FROM udeGiamSat WHERE NoiDung LIKE :n"),
+                                          {{QStringLiteral(":n"), QString(QStringLiteral("%Số CT:") + soct + QLatin1Char('%'))}}),
+                                     QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    };
+    const QDateTime standing(QDate(2024, 10, 7), QTime(8, 15, 30));
+    for (const bool clockSet : {true, false}) {
+        SCOPED_TRACE(clockSet ? "clock set" : "server's clock");
+        fees::ReceiptDraft d = draft();
+        d.so = clockSet ? 1 : 2;
+        std::optional<core::ClockOverride> clock;
+        if (clockSet)
+            clock.emplace(standing, core::ClockMode::Stands);
+        // Whole seconds, as the line keeps them.
+        const QDateTime before = serverNow().addMSecs(-999);
+        auto saved = fees::Savehocphi(db(), &log, QStringLiteral("THUNGAN"), d);
+        ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
+        const QDateTime after = serverNow();
+        const QDateTime at = loggedAt(saved.value().soct);
+        ASSERT_TRUE(at.isValid());
+        if (clockSet) {
+            EXPECT_EQ(at, standing);
+        } else {
+            EXPECT_LE(before, at);
+            EXPECT_LE(at, after);
+        }
+    }
 }
 
 TEST_P(ReceiptsTest, ASaveWhoseCommitAnswerWasLostIsFoundWhenSavedAgain)
