@@ -132,18 +132,25 @@ public:
         }
         enum { Receipt, Item, Money };
         // Every line of an item counts: a receipt paying an item for two months shows both months' money. The
-        // lines are summed as the receipt is handed, which spares the engine a grouping sort.
-        auto lines = db.forEachRow(QStringLiteral("SELECT c.IDphieu, c.khoan, c.sotien FROM udeChitietHP c"
-                                                  " JOIN udeHocPhi h ON h.ID = c.IDphieu WHERE ")
-                                       + inside.sql + form,
-                                   params, [&](const core::RowReader &r) {
-                                       const int place = placeOf(items, r.text(Item));
-                                       if (place < 0)
-                                           return;
-                                       quint32 &first = firstOf(r.value(Receipt).toLongLong());
-                                       m_lines.push_back(Line {r.value(Money).toDouble(), place, first});
-                                       first = quint32(m_lines.size());
-                                   });
+        // lines are summed as the receipt is handed, which spares the engine a grouping sort. The lines of earlier
+        // receipts are passed over in the index of receipts (IDs only grow): a school's years before the period are
+        // not read.
+        QString sql = QStringLiteral("SELECT c.IDphieu, c.khoan, c.sotien FROM udeChitietHP c"
+                                     " JOIN udeHocPhi h ON h.ID = c.IDphieu WHERE ")
+            + inside.sql + form;
+        core::Params bounded = params;
+        if (receipts > 0) {
+            sql += QStringLiteral(" AND c.IDphieu >= :lowest");
+            bounded.insert(QStringLiteral(":lowest"), lowest);
+        }
+        auto lines = db.forEachRow(sql, bounded, [&](const core::RowReader &r) {
+            const int place = placeOf(items, r.text(Item));
+            if (place < 0)
+                return;
+            quint32 &first = firstOf(r.value(Receipt).toLongLong());
+            m_lines.push_back(Line {r.value(Money).toDouble(), place, first});
+            first = quint32(m_lines.size());
+        });
         if (!lines.ok())
             return lines.error();
         return {};
