@@ -65,6 +65,7 @@ const std::vector<Migration> &allMigrations()
         {37, "receipt line amounts", &migrations::m037ReceiptLineAmounts},
         {38, "cash book order", &migrations::m038CashBookOrder},
         {41, "stock balance sums", &migrations::m041StockBalanceSums},
+        {42, "cashier names", &migrations::m042CashierNames},
     };
     return all;
 }

@@ -322,8 +322,13 @@ ComboList FillComboTinhTrang()
 
 core::Result<ComboList> FillComboNhanVien(core::Database &db)
 {
-    auto r = db.query(QStringLiteral("SELECT NhanVien FROM udeHocPhi WHERE NhanVien IS NOT NULL AND NhanVien <> ''"
-                                     " GROUP BY NhanVien ORDER BY NhanVien"));
+    // Every cashier's name once, from the index of names: each next name is one search, not a read of every
+    // receipt.
+    auto r = db.query(QStringLiteral("SELECT v AS NhanVien FROM (WITH RECURSIVE n(v) AS"
+                                     " (SELECT MIN(NhanVien) FROM udeHocPhi WHERE NhanVien > ''"
+                                     " UNION ALL SELECT (SELECT MIN(NhanVien) FROM udeHocPhi WHERE NhanVien > n.v)"
+                                     " FROM n WHERE n.v IS NOT NULL) SELECT v FROM n) names"
+                                     " WHERE v IS NOT NULL ORDER BY v"));
     if (!r.ok())
         return r.error();
     ComboList list;

@@ -27,6 +27,7 @@ QStringList m036DebtSumsPg();
 QStringList m037ReceiptLineAmounts();
 QStringList m038CashBookOrder();
 QStringList m041StockBalanceSums();
+QStringList m042CashierNames();
 QStringList m025CashVouchers();
 QStringList m024Stock();
 QStringList m020DebtView();

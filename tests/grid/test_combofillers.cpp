@@ -285,10 +285,14 @@ TEST_P(ComboFillersTest, CashiersAndPrintLayouts)
 {
     run(QStringLiteral("DELETE FROM udeHocPhi"));
     run(QStringLiteral("INSERT INTO udeHocPhi (mahs, NhanVien) VALUES ('1', 'THUNGAN'), ('2', 'ADMIN'),"
-                       " ('3', 'THUNGAN'), ('4', NULL), ('5', '')"));
+                       " ('3', 'THUNGAN'), ('4', NULL), ('5', ''), ('6', 'THUNGAN2'), ('7', 'A'), ('8', 'THUNGAN2'),"
+                       " ('9', 'AB')"));
     auto cashiers = grid::FillComboNhanVien(db());
     ASSERT_TRUE(cashiers.ok());
-    EXPECT_EQ(keys(cashiers.value()), (QStringList {QString(), QStringLiteral("ADMIN"), QStringLiteral("THUNGAN")}));
+    // Each name once, in order, a name and the names it begins alike.
+    EXPECT_EQ(keys(cashiers.value()),
+              (QStringList {QString(), QStringLiteral("A"), QStringLiteral("AB"), QStringLiteral("ADMIN"),
+                            QStringLiteral("THUNGAN"), QStringLiteral("THUNGAN2")}));
 
     run(QStringLiteral("INSERT INTO udemauIn (id, tenthe, loai) VALUES (3, 'Hóa đơn A5', 2), (104, 'Thẻ', NULL), (109, 'Giấy báo', 9)"));
     auto invoices = grid::FillComboMauIn(db(), QStringLiteral("2"));

@@ -40,6 +40,7 @@
 #include "fees/hocphithang.h"
 #include "fees/nodestudents.h"
 #include "fees/receiptstats.h"
+#include "fees/thuhocphi.h"
 #include "fees/udeHocPhi.h"
 #include "payroll/paystats.h"
 #include "records/hosogv.h"
@@ -456,6 +457,26 @@ TEST_P(ListPlanTest, TheCashBookReadsItsReceiptsInOrderFromTheIndexAlone)
         EXPECT_TRUE(plan.contains(QString::fromLatin1(c.search))) << plan.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(plan.filter(QStringLiteral("TEMP B-TREE")).isEmpty()) << plan.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// The cashier list names each cashier from the index of names on SQLite: one search per name, never a read of every
+// receipt.
+TEST_P(ListPlanTest, TheCashierListSearchesTheIndexOfNames)
+{
+    if (GetParam() != core::Engine::Sqlite)
+        GTEST_SKIP() << "PostgreSQL plans a small school's receipts by its statistics";
+    const ListRead read {"cashiers", [](core::Database &db) { return fees::LoadNhanVien(db, QStringLiteral("ADMIN")).ok(); }};
+    const QStringList selects = selectsOf(db(), read).filter(QStringLiteral("NhanVien"));
+    ASSERT_EQ(selects.size(), 1);
+    QSqlQuery q(QSqlDatabase::database(db().connectionName()));
+    ASSERT_TRUE(q.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + selects.first()));
+    QStringList plan;
+    while (q.next())
+        plan << q.value(3).toString().remove(QStringLiteral("TABLE "));
+    const QString text = plan.join(QLatin1Char('\n'));
+    EXPECT_EQ(plan.filter(QStringLiteral("SEARCH udeHocPhi USING COVERING INDEX udeHocPhi_nhanvien (NhanVien>?)")).size(), 2)
+        << text.toStdString();
+    EXPECT_TRUE(plan.filter(QStringLiteral("SCAN udeHocPhi")).isEmpty()) << text.toStdString();
 }
 
 // The stock balance sums each item's lines by kind, before the period and inside it, from the index of items, kinds
