@@ -1,6 +1,7 @@
 #include "reportlib/ui/udeRptPrev.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
@@ -200,9 +201,13 @@ core::Status udeRptPrev::withProgress(const QString &title,
             return true;
         // A modal box takes the clicks when it is given a value, which runs the event loop: a few times a second, so
         // the pages between are not held up by it, and the last page always.
+        // Between updates the pending events still run, with nothing to repaint: a click on "Huỷ" stops the next
+        // page even in a print shorter than one update's pace.
         constexpr qint64 kPaceMs = 100;
-        if (page < pages && told.isValid() && told.elapsed() < kPaceMs)
+        if (page < pages && told.isValid() && told.elapsed() < kPaceMs) {
+            QCoreApplication::processEvents();
             return !box->wasCanceled();
+        }
         told.start();
         box->setLabelText(QStringLiteral("Đang in trang %1 / %2…").arg(grouped(page), grouped(pages)));
         box->setValue(page - 1);
