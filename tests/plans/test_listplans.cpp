@@ -263,6 +263,19 @@ QString tableOf(const QString &name, const QString &sql)
 const std::set<QString> kPeriodColumns = {QStringLiteral("nam"), QStringLiteral("thang"), QStringLiteral("dot"),
                                           QStringLiteral("loai"), QStringLiteral("thu"), QStringLiteral("ngayct")};
 
+// The steps of an SQLite statement's plan, without the word "TABLE" some versions print; a line saying so when the
+// statement cannot be explained.
+QStringList planOf(core::Database &db, const QString &sql)
+{
+    QSqlQuery q(QSqlDatabase::database(db.connectionName()));
+    if (!q.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + sql))
+        return {QStringLiteral("<cannot explain: ") + sql + QLatin1Char('>')};
+    QStringList plan;
+    while (q.next())
+        plan << q.value(3).toString().remove(QStringLiteral("TABLE "));
+    return plan;
+}
+
 // The large tables an SQLite statement reads whole, or (when the statement selects a node by its range of codes)
 // reads by the period alone.
 QStringList fullScans(core::Database &db, const QString &sql)
@@ -407,11 +420,7 @@ TEST_P(ListPlanTest, TheCashBookReadsItsReceiptsWithTheirLinesInOrderFromTheInde
             lines << sql;
     }
     ASSERT_EQ(lines.size(), 1);
-    QSqlQuery q(QSqlDatabase::database(db().connectionName()));
-    ASSERT_TRUE(q.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + lines.first()));
-    QStringList plan;
-    while (q.next())
-        plan << q.value(3).toString().remove(QStringLiteral("TABLE "));
+    const QStringList plan = planOf(db(), lines.first());
     const QString shown = plan.join(QLatin1Char('\n'));
     const QString receipts = QStringLiteral("SEARCH h USING COVERING INDEX udeHocPhi_ngaysoct (ngayCT>? AND ngayCT<?)");
     EXPECT_TRUE(plan.contains(receipts)) << shown.toStdString();
@@ -449,11 +458,7 @@ TEST_P(ListPlanTest, TheCashBookReadsItsReceiptsInOrderFromTheIndexAlone)
         SCOPED_TRACE(c.statement);
         const QStringList found = selects.filter(QString::fromLatin1(c.statement));
         ASSERT_EQ(found.size(), 1) << selects.join(QLatin1Char('\n')).toStdString();
-        QSqlQuery q(QSqlDatabase::database(db().connectionName()));
-        ASSERT_TRUE(q.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + found.first()));
-        QStringList plan;
-        while (q.next())
-            plan << q.value(3).toString().remove(QStringLiteral("TABLE "));
+        const QStringList plan = planOf(db(), found.first());
         EXPECT_TRUE(plan.contains(QString::fromLatin1(c.search))) << plan.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(plan.filter(QStringLiteral("TEMP B-TREE")).isEmpty()) << plan.join(QLatin1Char('\n')).toStdString();
     }
@@ -468,11 +473,7 @@ TEST_P(ListPlanTest, TheCashierListSearchesTheIndexOfNames)
     const ListRead read {"cashiers", [](core::Database &db) { return fees::LoadNhanVien(db, QStringLiteral("ADMIN")).ok(); }};
     const QStringList selects = selectsOf(db(), read).filter(QStringLiteral("NhanVien"));
     ASSERT_EQ(selects.size(), 1);
-    QSqlQuery q(QSqlDatabase::database(db().connectionName()));
-    ASSERT_TRUE(q.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + selects.first()));
-    QStringList plan;
-    while (q.next())
-        plan << q.value(3).toString().remove(QStringLiteral("TABLE "));
+    const QStringList plan = planOf(db(), selects.first());
     const QString text = plan.join(QLatin1Char('\n'));
     EXPECT_EQ(plan.filter(QStringLiteral("SEARCH udeHocPhi USING COVERING INDEX udeHocPhi_nhanvien (NhanVien>?)")).size(), 2)
         << text.toStdString();
@@ -489,11 +490,7 @@ TEST_P(ListPlanTest, TheStockBalanceSumsItsLinesFromTheItemIndexAlone)
                          [](core::Database &db) { return stock_cash::LapBangCanDoi(db, september()).ok(); }};
     const QStringList selects = selectsOf(db(), read).filter(QStringLiteral("FROM kvCT_NhapXuat"));
     ASSERT_EQ(selects.size(), 1);
-    QSqlQuery q(QSqlDatabase::database(db().connectionName()));
-    ASSERT_TRUE(q.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + selects.first()));
-    QStringList plan;
-    while (q.next())
-        plan << q.value(3).toString().remove(QStringLiteral("TABLE "));
+    const QStringList plan = planOf(db(), selects.first());
     const QString text = plan.join(QLatin1Char('\n'));
     EXPECT_EQ(plan.filter(QStringLiteral("kvCT_NhapXuat")).size(), 2) << text.toStdString();
     EXPECT_EQ(plan.filter(QStringLiteral("SCAN kvCT_NhapXuat USING COVERING INDEX kvCT_NhapXuat_vtky")).size(), 2)

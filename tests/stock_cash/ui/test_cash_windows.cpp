@@ -133,6 +133,18 @@ protected:
         d->amountBox().setText(QStringLiteral("1 000 005"));
         return d;
     }
+    // A cash voucher to the teacher, receipt (thu 1) or payment, tied to a stock voucher when link is not 0.
+    bool voucher(const char *soct, const QDate &day, int thu, int link, double amount)
+    {
+        return env->db()
+            .insert(QStringLiteral("kvPhieuThuChi"),
+                    {{QStringLiteral("soct"), QString::fromLatin1(soct)}, {QStringLiteral("Thu"), thu},
+                     {QStringLiteral("idNX"), link}, {QStringLiteral("SoTien"), amount}, {QStringLiteral("ngayCT"), day},
+                     {QStringLiteral("maKH"), school::staffTeacher},
+                     {QStringLiteral("Khoan"), thu ? QStringLiteral("TH01") : QStringLiteral("CH01")},
+                     {QStringLiteral("NhanVien"), school::staffCashier}})
+            .ok();
+    }
     qlonglong count(const QString &sql)
     {
         auto r = env->db().scalar(sql);
@@ -668,14 +680,7 @@ TEST_P(CashWindows, TheCashBookOfAMonth)
                     .ok());
     for (const auto &[soct, thu, link, amount] : {std::tuple {"KC01/1", 0, 5, 300000.0}, std::tuple {"KT01/1", 1, 0, 20000.0},
                                                   std::tuple {"KC01/2", 0, 0, 50000.0}})
-        ASSERT_TRUE(env->db()
-                        .insert(QStringLiteral("kvPhieuThuChi"),
-                                {{QStringLiteral("soct"), QString::fromLatin1(soct)}, {QStringLiteral("Thu"), thu},
-                                 {QStringLiteral("idNX"), link}, {QStringLiteral("SoTien"), amount},
-                                 {QStringLiteral("ngayCT"), QDate(2025, 3, 5)}, {QStringLiteral("maKH"), school::staffTeacher},
-                                 {QStringLiteral("Khoan"), thu ? QStringLiteral("TH01") : QStringLiteral("CH01")},
-                                 {QStringLiteral("NhanVien"), school::staffCashier}})
-                        .ok());
+        ASSERT_TRUE(voucher(soct, QDate(2025, 3, 5), thu, link, amount));
     command("nb_quy");
     auto books = main->findChildren<NB_Soquy *>();
     ASSERT_EQ(books.size(), 1);
@@ -867,14 +872,7 @@ TEST_P(CashWindows, ReadingTheCashBookAgainShowsTheSameRowsAndTotals)
     for (const auto &[soct, day, thu, link, amount] :
          {std::tuple {"KC01/1", day1, 0, 5, 300000.0}, std::tuple {"KT01/1", day2, 1, 6, 45000.0},
           std::tuple {"KT01/2", day2, 1, 0, 20000.0}, std::tuple {"KC01/2", day3, 0, 0, 50000.0}})
-        ASSERT_TRUE(env->db()
-                        .insert(QStringLiteral("kvPhieuThuChi"),
-                                {{QStringLiteral("soct"), QString::fromLatin1(soct)}, {QStringLiteral("Thu"), thu},
-                                 {QStringLiteral("idNX"), link}, {QStringLiteral("SoTien"), amount},
-                                 {QStringLiteral("ngayCT"), day}, {QStringLiteral("maKH"), school::staffTeacher},
-                                 {QStringLiteral("Khoan"), thu ? QStringLiteral("TH01") : QStringLiteral("CH01")},
-                                 {QStringLiteral("NhanVien"), school::staffCashier}})
-                        .ok());
+        ASSERT_TRUE(voucher(soct, day, thu, link, amount));
     command("nb_quy");
     auto books = main->findChildren<NB_Soquy *>();
     ASSERT_EQ(books.size(), 1);
