@@ -488,4 +488,20 @@ double Lookups::studentDebtBefore(const QString &studentCode, int month, int yea
     return r.ok() && !r.value().isEmpty() ? r.value().value(0, 0).toDouble() : 0;
 }
 
+Result<QStringList> cashierNames(Database &db)
+{
+    auto r = db.query(QStringLiteral("SELECT v AS NhanVien FROM (WITH RECURSIVE n(v) AS"
+                                     " (SELECT MIN(NhanVien) FROM udeHocPhi WHERE NhanVien > ''"
+                                     " UNION ALL SELECT (SELECT MIN(NhanVien) FROM udeHocPhi WHERE NhanVien > n.v)"
+                                     " FROM n WHERE n.v IS NOT NULL) SELECT v FROM n) names"
+                                     " WHERE v IS NOT NULL ORDER BY v"));
+    if (!r.ok())
+        return r.error();
+    QStringList names;
+    names.reserve(r.value().size());
+    for (int i = 0; i < r.value().size(); ++i)
+        names << r.value().text(i, 0);
+    return names;
+}
+
 } // namespace core

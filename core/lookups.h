@@ -140,4 +140,8 @@ QString dateCellText(const QVariant &value);
 // A value as the look-ups hand it on: Null as "", dates as dd/MM/yyyy, whole doubles without decimals.
 QString lookupText(const QVariant &value);
 
+// Every account that wrote a receipt, each once, in the database's order of names (NULL and empty left out). Each
+// next name is one search of the index of names, not a read of every receipt.
+Result<QStringList> cashierNames(Database &db);
+
 } // namespace core

@@ -1,5 +1,7 @@
 #include "fees/thuhocphi.h"
 
+#include <algorithm>
+
 #include "core/coderange.h"
 #include "core/database.h"
 #include "core/lookups.h"
@@ -122,22 +124,13 @@ core::Result<QList<CatalogueItem>> searchHospitals(core::Database &db, const QSt
 
 core::Result<QStringList> LoadNhanVien(core::Database &db, const QString &account)
 {
-    // Every cashier's name once, from the index of names: each next name is one search, not a read of every
-    // receipt.
-    auto r = db.query(QStringLiteral("SELECT v AS NhanVien FROM (WITH RECURSIVE n(v) AS"
-                                     " (SELECT MIN(NhanVien) FROM udeHocPhi WHERE NhanVien > ''"
-                                     " UNION ALL SELECT (SELECT MIN(NhanVien) FROM udeHocPhi WHERE NhanVien > n.v)"
-                                     " FROM n WHERE n.v IS NOT NULL) SELECT v FROM n) names"
-                                     " WHERE v IS NOT NULL ORDER BY v"));
-    if (!r.ok())
-        return r.error();
-    QStringList list;
-    bool hasOwn = false;
-    for (int i = 0; i < r.value().size(); ++i) {
-        const QString name = r.value().text(i, QStringLiteral("NhanVien"));
-        hasOwn = hasOwn || name.compare(account, Qt::CaseInsensitive) == 0;
-        list << name;
-    }
+    auto names = core::cashierNames(db);
+    if (!names.ok())
+        return names.error();
+    QStringList list = names.value();
+    const bool hasOwn = std::any_of(list.cbegin(), list.cend(), [&](const QString &name) {
+        return name.compare(account, Qt::CaseInsensitive) == 0;
+    });
     if (!hasOwn && !account.isEmpty())
         list << account;
     return list;

@@ -5,6 +5,7 @@
 
 #include "core/coderange.h"
 #include "core/database.h"
+#include "core/lookups.h"
 #include "core/numberformat.h"
 
 namespace grid {
@@ -322,21 +323,13 @@ ComboList FillComboTinhTrang()
 
 core::Result<ComboList> FillComboNhanVien(core::Database &db)
 {
-    // Every cashier's name once, from the index of names: each next name is one search, not a read of every
-    // receipt.
-    auto r = db.query(QStringLiteral("SELECT v AS NhanVien FROM (WITH RECURSIVE n(v) AS"
-                                     " (SELECT MIN(NhanVien) FROM udeHocPhi WHERE NhanVien > ''"
-                                     " UNION ALL SELECT (SELECT MIN(NhanVien) FROM udeHocPhi WHERE NhanVien > n.v)"
-                                     " FROM n WHERE n.v IS NOT NULL) SELECT v FROM n) names"
-                                     " WHERE v IS NOT NULL ORDER BY v"));
-    if (!r.ok())
-        return r.error();
+    auto names = core::cashierNames(db);
+    if (!names.ok())
+        return names.error();
     ComboList list;
     list.items << item({kAll}, QString());
-    for (int row = 0; row < r.value().size(); ++row) {
-        const QString name = r.value().text(row, QStringLiteral("NhanVien"));
+    for (const QString &name : names.value())
         list.items << item({name}, name);
-    }
     return list;
 }
 
