@@ -58,6 +58,35 @@ QString tickedMonthsSql(const QString &year, const QString &month, const std::ve
     return year + QStringLiteral(" BETWEEN :yfirst AND :ylast AND ") + alternatives;
 }
 
+// The ticked months one by one, per calendar year its months as a list: "((year = :ey0 AND month IN (:em0_0, ...))
+// OR ...)", months of two or more years also bounded by their first and last year as tickedMonthsSql bounds them.
+// PostgreSQL's index led by the year and month descends once per listed month and reads only the rows of the ticked
+// months of the node's codes, where the code index reads every month of each student's years.
+QString exactMonthsSql(const QString &year, const QString &month, const std::vector<int> &months, core::Params &params)
+{
+    std::map<int, QStringList> marks;   // year -> its months' marks
+    for (int m : months) {
+        const int y = (m - 1) / 12;
+        QStringList &inYear = marks[y];
+        const QString mark = QStringLiteral(":em") + QString::number(y) + QLatin1Char('_') + QString::number(inYear.size());
+        params.insert(mark, m - 12 * y);
+        inYear << mark;
+    }
+    QStringList parts;
+    for (const auto &[y, inYear] : marks) {
+        const QString mark = QStringLiteral(":ey") + QString::number(y);
+        params.insert(mark, y);
+        parts << QStringLiteral("(") + year + QStringLiteral(" = ") + mark + QStringLiteral(" AND ") + month
+                + QStringLiteral(" IN (") + inYear.join(QStringLiteral(", ")) + QStringLiteral("))");
+    }
+    const QString alternatives = QLatin1Char('(') + parts.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    if (marks.size() < 2)
+        return alternatives;
+    params.insert(QStringLiteral(":yfirst"), marks.begin()->first);
+    params.insert(QStringLiteral(":ylast"), marks.rbegin()->first);
+    return year + QStringLiteral(" BETWEEN :yfirst AND :ylast AND ") + alternatives;
+}
+
 } // namespace
 
 int boxMonth(int box)
@@ -171,11 +200,10 @@ core::Result<std::optional<AnnualDebt>> loadAnnualDebt(core::Database &db, const
     const size_t width = 2 * indexes.size();
     std::vector<double> sums(size_t(students.value().size()) * width, 0.0);
     std::vector<char> summed(sums.size(), 0);
-    QStringList marks, monthSums;
+    QStringList marks;
     for (size_t i = 0; i < indexes.size(); ++i) {
         marks << QStringLiteral(":m") + QString::number(i);
         params.insert(marks.last(), indexes[i]);
-        monthSums << QStringLiteral("SUM(CASE WHEN m = ") + marks.last() + QStringLiteral(" THEN s END)");
     }
     QHash<int, int> monthColumn;   // month + 12 * year -> place among the ticked months
     for (size_t i = 0; i < indexes.size(); ++i)
@@ -225,23 +253,31 @@ core::Result<std::optional<AnnualDebt>> loadAnnualDebt(core::Database &db, const
         const core::Dialect &dialect = db.dialect();
         const QString binary = dialect.collateBinary();
         // SQLite sums the charges by student and month, one sum a row, in the index's order: a sum for each month
-        // on every row cost it more than the longer read. PostgreSQL hands the longer read back slower: there each
-        // read sums by student and month first and then lays the few sums out one column a month. SQLite would sort
-        // the sums of a read in two steps again, so it lays the receipts out a column a month as it reads them.
+        // on every row cost it more than the longer read. SQLite would sort the sums of a read in two steps again, so
+        // it lays the receipts out a column a month as it reads them. PostgreSQL hands the longer read back slower:
+        // there each read sums every ticked month of a student in one pass, a filtered sum a month (summing by
+        // student and month first and then laying the sums out took it twice the time in two hashings).
         const bool sqlite = db.engine() == core::Engine::Sqlite;
-        // Grouped in code order (PostgreSQL's Vietnamese order costs more and the groups are the same) and in the
-        // order of the code index that serves the read, so no sort is needed; the node's range of codes picks the
-        // index. On SQLite the years are kept off an index, as it has no statistics to weigh them by (by a year it
-        // reads the whole school's). PostgreSQL's code index holds the year next: the reads bound the years there
-        // (EXPLAIN ANALYZE on the heaviest day: the major's rows of other years were a third of its range).
+        // Grouped in code order (PostgreSQL's Vietnamese order costs more and the groups are the same); the node's
+        // range of codes picks the index. On SQLite the years are kept off an index, as it has no statistics to weigh
+        // them by (by a year it reads the whole school's), and the code index serves both reads in their group
+        // order. PostgreSQL's receipts come from its code index alone, which holds the year next: the read bounds
+        // the years there (EXPLAIN ANALYZE on the heaviest day: the major's rows of other years were a third of its
+        // range). Its charges are read by the ticked months, through the index led by the year and month (EXPLAIN
+        // ANALYZE on the heaviest day, per major: 300 index pages and 55,000 rows, where the code index gave 1,165
+        // pages and 78,000 rows with the other months of the students' years; the school's charges outgrow the
+        // shared cache, so each of those pages was read from disk again for each major).
         struct Read
         {
             QString table, code, month, year, amount, filter;
+            bool exactMonths = false;
         };
         const auto where = [&](const Read &t) -> QString {
+            const QString months = t.exactMonths ? exactMonthsSql(t.year, t.month, indexes, params)
+                                                 : tickedMonthsSql(dialect.offIndex(t.year), t.month, indexes, !sqlite,
+                                                                   params);
             return QStringLiteral(" FROM ") + t.table + QStringLiteral(" WHERE ")
-                + core::codeRangeSql(dialect, t.code, u"node") + QStringLiteral(" AND ")
-                + tickedMonthsSql(dialect.offIndex(t.year), t.month, indexes, !sqlite, params) + t.filter;
+                + core::codeRangeSql(dialect, t.code, u"node") + QStringLiteral(" AND ") + months + t.filter;
         };
         // One row per student and month: the month, then its sum.
         const auto monthly = [&](const Read &t, const QString &groups) -> QString {
@@ -251,27 +287,34 @@ core::Result<std::optional<AnnualDebt>> loadAnnualDebt(core::Database &db, const
                 + QStringLiteral(", ") + groups;
         };
         // One row per student: the sum of each ticked month in turn.
-        const auto perStudent = [&](const Read &t, const QString &groups) -> QString {
-            if (!sqlite)
-                return QStringLiteral("SELECT mahs, ") + monthSums.join(QStringLiteral(", ")) + QStringLiteral(" FROM (")
-                    + monthly(t, groups) + QStringLiteral(") x GROUP BY mahs");
+        const auto perStudent = [&](const Read &t) -> QString {
             QStringList columns;
-            for (const QString &mark : std::as_const(marks))
-                columns << QStringLiteral("SUM(CASE WHEN ") + t.month + QStringLiteral(" + 12 * ") + t.year
-                        + QStringLiteral(" = ") + mark + QStringLiteral(" THEN ") + t.amount + QStringLiteral(" END)");
+            for (size_t i = 0; i < indexes.size(); ++i) {
+                if (sqlite) {
+                    columns << QStringLiteral("SUM(CASE WHEN ") + t.month + QStringLiteral(" + 12 * ") + t.year
+                            + QStringLiteral(" = ") + marks[int(i)] + QStringLiteral(" THEN ") + t.amount
+                            + QStringLiteral(" END)");
+                    continue;
+                }
+                const QString at = QString::number(i);
+                params.insert(QStringLiteral(":fy") + at, sheet.months[i].year);
+                params.insert(QStringLiteral(":fm") + at, sheet.months[i].month);
+                columns << QStringLiteral("SUM(") + t.amount + QStringLiteral(") FILTER (WHERE ") + t.year
+                        + QStringLiteral(" = :fy") + at + QStringLiteral(" AND ") + t.month + QStringLiteral(" = :fm")
+                        + at + QLatin1Char(')');
+            }
             return QStringLiteral("SELECT ") + t.code + binary + QStringLiteral(", ") + columns.join(QStringLiteral(", "))
                 + where(t) + QStringLiteral(" GROUP BY ") + t.code + binary;
         };
         const Read due {QStringLiteral("udeHocPhiThang"), QStringLiteral("MaHS"), QStringLiteral("Thang"),
-                        QStringLiteral("Nam"), QStringLiteral("COALESCE(SoTien, 0)"), QStringLiteral(" AND Loai <> 'GhiChu'")};
-        if (core::Status done = read(sqlite ? monthly(due, QStringLiteral("Thang, Nam"))
-                                            : perStudent(due, QStringLiteral("Nam, Thang")),
-                                     0, false, sqlite);
+                        QStringLiteral("Nam"), QStringLiteral("COALESCE(SoTien, 0)"), QStringLiteral(" AND Loai <> 'GhiChu'"),
+                        !sqlite};
+        if (core::Status done = read(sqlite ? monthly(due, QStringLiteral("Thang, Nam")) : perStudent(due), 0, false, sqlite);
             !done.ok())
             return done.error();
         const Read paid {QStringLiteral("udeHocPhi"), QStringLiteral("mahs"), QStringLiteral("dot"), QStringLiteral("nam"),
                          QStringLiteral("sotien"), QString()};
-        if (core::Status done = read(perStudent(paid, QStringLiteral("nam, dot")), 1, true, false); !done.ok())
+        if (core::Status done = read(perStudent(paid), 1, true, false); !done.ok())
             return done.error();
     }
 

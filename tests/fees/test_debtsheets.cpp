@@ -383,6 +383,49 @@ TEST_P(AnnualDebtTest, TickedMonthsAcrossTheTurnOfTheYearAndAtItsEdges)
     }
 }
 
+// The rows at the edges of the school year and of what a month shows, the school year ticked: the year's last month
+// counts and the months either side of the year do not; a note row counts nowhere even with an amount, a charge
+// without an amount shows its month as nothing owed; a month's receipts show where they sum above nothing.
+TEST_P(AnnualDebtTest, RowsAtTheEdgesOfTheYearAndOfAMonthShowAsTheirMonths)
+{
+    const QString anh = school::studentAnh;
+    charge(anh, 8, 2025, "TO01", 123);        // the year's last month
+    receipt(anh, 8, 2025, 23);
+    receipt(anh, 8, 2024, 999);               // the month before the year
+    charge(anh, 8, 2024, "TO01", 888);
+    charge(anh, 9, 2025, "TO01", 777);        // the month after it
+    receipt(anh, 9, 2025, 666);
+    charge(anh, 10, 2024, "GhiChu", 5000, "ghi chú");
+    insert(QStringLiteral("udeHocPhiThang"), {{QStringLiteral("MaHS"), anh}, {QStringLiteral("Thang"), 11},
+                                              {QStringLiteral("Nam"), 2024}, {QStringLiteral("Loai"), QStringLiteral("TO01")},
+                                              {QStringLiteral("SoTien"), QVariant()}});
+    receipt(anh, 12, 2024, 50);
+    receipt(anh, 12, 2024, -80);              // a refund above the month's payment
+    receipt(anh, 1, 2025, 100);
+    receipt(anh, 1, 2025, -40);
+    fees::MonthBoxes schoolYear {};
+    for (int box = 8; box < 20; ++box)
+        schoolYear[box] = true;
+    load(school::majorIT, schoolYear);
+    ASSERT_EQ(sheet.months.size(), 12u);
+    struct Case
+    {
+        const char *key;
+        fees::DebtAmount value;
+    } const cases[] = {
+        {"T82025", 123},           {"DT82025", 23},  {"T92024", std::nullopt}, {"DT92024", std::nullopt},
+        {"T102024", std::nullopt}, {"T112024", 0.0}, {"DT122024", std::nullopt}, {"DT12025", 60},
+        {"sotien", 123},           {"danop", 83},    {"conno", 40},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(amount(anh, QString::fromLatin1(c.key)), c.value);
+    }
+    EXPECT_DOUBLE_EQ(total(QStringLiteral("sotien")), 123);
+    EXPECT_DOUBLE_EQ(total(QStringLiteral("DT12025")), 60);
+    EXPECT_DOUBLE_EQ(total(QStringLiteral("DT122024")), 0);
+}
+
 TEST_P(AnnualDebtTest, NothingTickedLeavesOnlyTheTotals)
 {
     charge(school::studentAnh, 9, 2024, "TO01", 1000000);

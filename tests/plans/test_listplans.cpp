@@ -532,14 +532,24 @@ private:
     int m_saved = -1;
 };
 
-// On PostgreSQL the annual debt's reads of a school year (months of two calendar years) bound the years by a range
-// the index condition holds: the rows of a student's other years are passed over within the index, not read and
-// filtered. The plans the reads ran with are taken from auto_explain.
-TEST_P(ListPlanTest, TheAnnualDebtBoundsItsYearsInTheIndexOnPostgres)
+// On PostgreSQL the annual debt reads a school year's charges (months of two calendar years) by its ticked months,
+// listed in the index condition of an index led by the year and month (a bitmap scan names the index, not the
+// table): a major's charges of the other months of those years are not read. Its receipts bound the years in the
+// code index's condition: a student's other years are passed over within the index. Here four majors have a
+// school's worth of charges in both years, each month of each, so the planner weighs the reads as on a school's
+// heaviest day. The plans the reads ran with are taken from auto_explain.
+TEST_P(ListPlanTest, TheAnnualDebtReadsTheTickedMonthsThroughTheIndexOnPostgres)
 {
     if (GetParam() != core::Engine::Postgres)
         GTEST_SKIP() << "SQLite keeps the years off its indexes";
-    for (const char *set : {"LOAD 'auto_explain'", "SET auto_explain.log_min_duration = 0",
+    ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO udeHocPhiThang (MaHS, Thang, Nam, Loai, SoTien)"
+                                         " SELECT c || 'X' || n, m, y, 'TO0' || k, 100000"
+                                         " FROM unnest(ARRAY[:major, '10102', '10201', '10202']) c,"
+                                         " generate_series(1, 400) n, generate_series(1, 12) m,"
+                                         " generate_series(2024, 2025) y, generate_series(1, 3) k"),
+                          {{QStringLiteral(":major"), majorIT}})
+                    .ok());
+    for (const char *set : {"ANALYZE udeHocPhiThang", "LOAD 'auto_explain'", "SET auto_explain.log_min_duration = 0",
                             "SET auto_explain.log_level = 'notice'", "SET client_min_messages = 'notice'",
                             "SET enable_seqscan = off"})
         ASSERT_TRUE(db().exec(QString::fromLatin1(set)).ok()) << set;
@@ -554,16 +564,25 @@ TEST_P(ListPlanTest, TheAnnualDebtBoundsItsYearsInTheIndexOnPostgres)
     ASSERT_TRUE(db().exec(QStringLiteral("SET auto_explain.log_min_duration = -1")).ok());
     ASSERT_TRUE(loaded);
     static const QRegularExpression scan(
-        QStringLiteral(R"(Scan[^\n]* on (udehocphithang|udehocphi)\b[^\n]*\n\s*Index Cond: ([^\n]*))"));
-    int scans = 0;
+        QStringLiteral(R"(Scan[^\n]* on (udehocphithang|udehocphi)(?:_\w+)?\b[^\n]*\n\s*Index Cond: ([^\n]*))"));
+    std::map<QString, QStringList> conditions;   // table -> the index conditions of its scans
     for (auto m = scan.globalMatch(plans); m.hasNext();) {
         const QRegularExpressionMatch found = m.next();
-        SCOPED_TRACE(found.captured(0).toStdString());
-        ++scans;
-        EXPECT_TRUE(found.captured(2).contains(QLatin1String("nam >= ")));
-        EXPECT_TRUE(found.captured(2).contains(QLatin1String("nam <= ")));
+        conditions[found.captured(1)] << found.captured(2);
     }
-    EXPECT_EQ(scans, 2) << plans.toStdString();
+    // The charges: a scan per calendar year, its ticked months and the major's codes in the condition.
+    const QStringList charges = conditions[QStringLiteral("udehocphithang")];
+    ASSERT_EQ(charges.size(), 2) << plans.toStdString();
+    for (const QString &condition : charges) {
+        SCOPED_TRACE(condition.toStdString());
+        EXPECT_TRUE(condition.contains(QLatin1String("thang = ANY ('{9,10,11,12}'"))
+                    || condition.contains(QLatin1String("thang = ANY ('{1,2,3,4,5,6,7,8}'")));
+        EXPECT_TRUE(condition.contains(QLatin1String("(mahs)::text >= '10101'")));
+    }
+    const QStringList receipts = conditions[QStringLiteral("udehocphi")];
+    ASSERT_EQ(receipts.size(), 1) << plans.toStdString();
+    EXPECT_TRUE(receipts.first().contains(QLatin1String("nam >= ")) && receipts.first().contains(QLatin1String("nam <= ")))
+        << receipts.first().toStdString();
 }
 
 TAMIVO_INSTANTIATE_ENGINES(ListPlanTest);
