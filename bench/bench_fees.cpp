@@ -306,6 +306,9 @@ void BM_AnnualDebtOneMajor(benchmark::State &state, core::Engine engine)
 // where 18 000 came, in parallel with a sort). SQLite keeps no
 // statistics of the school (its query plan takes the years' index and reads the whole school's year for each
 // major), so there the years are kept off the index by a unary plus and the range of codes picks it.
+// PostgreSQL reads the charges by the months listed one by one, through the index led by the year and month, which
+// then holds only the major's rows of the school year's months (the code index holds the other months of its
+// students' years as well).
 void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
 {
     School &s = school(engine);
@@ -319,11 +322,15 @@ void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
     constexpr int amountColumns = 1 + 2 * months + 3;
     constexpr int columns = firstAmount + amountColumns + 1;
     const QString code = QStringLiteral("MaHS") + db.dialect().collateBinary();
-    const QString plus = db.engine() == core::Engine::Sqlite ? QStringLiteral("+") : QString();
+    const bool sqlite = db.engine() == core::Engine::Sqlite;
+    const QString plus = sqlite ? QStringLiteral("+") : QString();
     const QString dueSql = QStringLiteral("SELECT ") + code
         + QStringLiteral(", Thang, Nam, SUM(SoTien) FROM udeHocPhiThang WHERE ")
-        + QStringLiteral("((") + plus + QStringLiteral("Nam = :y1 AND Thang >= 9) OR (") + plus
-        + QStringLiteral("Nam = :y2 AND Thang < 9)) AND Loai <> 'GhiChu' AND ")
+        + QStringLiteral("((") + plus + QStringLiteral("Nam = :y1 AND Thang ")
+        + (sqlite ? QStringLiteral(">= 9") : QStringLiteral("IN (9, 10, 11, 12)")) + QStringLiteral(") OR (") + plus
+        + QStringLiteral("Nam = :y2 AND Thang ")
+        + (sqlite ? QStringLiteral("< 9") : QStringLiteral("IN (1, 2, 3, 4, 5, 6, 7, 8)"))
+        + QStringLiteral(")) AND Loai <> 'GhiChu' AND ")
         + core::codeRangeSql(db.dialect(), u"MaHS", u"node") + QStringLiteral(" GROUP BY ") + code
         + QStringLiteral(", Thang, Nam");
     const QString paidSql = QStringLiteral("SELECT ") + code
