@@ -299,16 +299,13 @@ void BM_AnnualDebtOneMajor(benchmark::State &state, core::Engine engine)
 // birth date, boarding, the due and paid amount of each of the twelve months (empty when the month has no row),
 // the student's due, paid and owed totals, an empty note; then the total row of every amount column. Amounts in
 // the general number form ("0" for zero); a month's column is its distance from September of the first year.
-// Each read hands back one sum per student and month of the major, grouped in the order of the code index that
-// serves it (no sort of its own): the limit of the engine. The months as two ranges, one per calendar year: so
-// PostgreSQL expects about the rows that come and aggregates them serially in memory (checked with EXPLAIN
-// ANALYZE on the heaviest day: a comparison of the year with the month's half was planned for 173 rows a worker
-// where 18 000 came, in parallel with a sort). SQLite keeps no
-// statistics of the school (its query plan takes the years' index and reads the whole school's year for each
-// major), so there the years are kept off the index by a unary plus and the range of codes picks it.
-// PostgreSQL reads the charges by the months listed one by one, through the index led by the year and month, which
-// then holds only the major's rows of the school year's months (the code index holds the other months of its
-// students' years as well).
+// On SQLite each read hands back one sum per student and month of the major, grouped in the order of the code index
+// that serves it (no sort of its own): the limit of the engine. SQLite keeps no statistics of the school (its query
+// plan takes the years' index and reads the whole school's year for each major), so there the years are kept off
+// the index by a unary plus and the range of codes picks it. PostgreSQL hands back one row per student, a filtered
+// sum per month (twelve times fewer rows to send), aggregated serially in memory; its charges are read by the months
+// listed one by one, through the index led by the year and month, which then holds only the major's rows of the
+// school year's months (the code index holds the other months of its students' years as well).
 void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
 {
     School &s = school(engine);
@@ -324,20 +321,32 @@ void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
     const QString code = QStringLiteral("MaHS") + db.dialect().collateBinary();
     const bool sqlite = db.engine() == core::Engine::Sqlite;
     const QString plus = sqlite ? QStringLiteral("+") : QString();
-    const QString dueSql = QStringLiteral("SELECT ") + code
-        + QStringLiteral(", Thang, Nam, SUM(SoTien) FROM udeHocPhiThang WHERE ")
-        + QStringLiteral("((") + plus + QStringLiteral("Nam = :y1 AND Thang ")
-        + (sqlite ? QStringLiteral(">= 9") : QStringLiteral("IN (9, 10, 11, 12)")) + QStringLiteral(") OR (") + plus
-        + QStringLiteral("Nam = :y2 AND Thang ")
-        + (sqlite ? QStringLiteral("< 9") : QStringLiteral("IN (1, 2, 3, 4, 5, 6, 7, 8)"))
-        + QStringLiteral(")) AND Loai <> 'GhiChu' AND ")
-        + core::codeRangeSql(db.dialect(), u"MaHS", u"node") + QStringLiteral(" GROUP BY ") + code
-        + QStringLiteral(", Thang, Nam");
-    const QString paidSql = QStringLiteral("SELECT ") + code
-        + QStringLiteral(", dot, nam, SUM(sotien) FROM udeHocPhi WHERE ((nam = :y1 AND dot >= 9) OR (nam = :y2 AND dot < 9))"
-                         " AND ")
-        + core::codeRangeSql(db.dialect(), u"mahs", u"node") + QStringLiteral(" GROUP BY ") + code
-        + QStringLiteral(", nam, dot HAVING SUM(sotien) > 0");
+    // SQLite: one sum per student and month, in the code index's order. PostgreSQL: one row per student, a filtered
+    // sum per month, the months listed one by one for the index led by the year and month.
+    const auto monthSums = [&](const QString &year, const QString &month, const QString &amount) {
+        QStringList sums;
+        for (int m = 0; m < months; ++m)
+            sums << QStringLiteral("SUM(%1) FILTER (WHERE %2 = %3 AND %4 = %5)")
+                        .arg(amount, year, QString::number(Year + (m + 8) / 12), month, QString::number((m + 8) % 12 + 1));
+        return sums.join(QStringLiteral(", "));
+    };
+    const QString dueSql = sqlite
+        ? QString(QStringLiteral("SELECT ") + code + QStringLiteral(", Thang, Nam, SUM(SoTien) FROM udeHocPhiThang WHERE ((")
+            + plus + QStringLiteral("Nam = :y1 AND Thang >= 9) OR (") + plus
+            + QStringLiteral("Nam = :y2 AND Thang < 9)) AND Loai <> 'GhiChu' AND ")
+            + core::codeRangeSql(db.dialect(), u"MaHS", u"node") + QStringLiteral(" GROUP BY ") + code
+            + QStringLiteral(", Thang, Nam"))
+        : QStringLiteral("SELECT ") + code + QStringLiteral(", ") + monthSums(QStringLiteral("Nam"), QStringLiteral("Thang"), QStringLiteral("SoTien"))
+            + QStringLiteral(" FROM udeHocPhiThang WHERE ((Nam = :y1 AND Thang IN (9, 10, 11, 12))"
+                             " OR (Nam = :y2 AND Thang IN (1, 2, 3, 4, 5, 6, 7, 8))) AND Loai <> 'GhiChu' AND ")
+            + core::codeRangeSql(db.dialect(), u"MaHS", u"node") + QStringLiteral(" GROUP BY ") + code;
+    const QString paidWhere = QStringLiteral(" FROM udeHocPhi WHERE ((nam = :y1 AND dot >= 9) OR (nam = :y2 AND dot < 9))"
+                                             " AND ")
+        + core::codeRangeSql(db.dialect(), u"mahs", u"node") + QStringLiteral(" GROUP BY ") + code;
+    const QString paidSql = sqlite
+        ? QString(QStringLiteral("SELECT ") + code + QStringLiteral(", dot, nam, SUM(sotien)") + paidWhere
+                  + QStringLiteral(", nam, dot HAVING SUM(sotien) > 0"))
+        : QStringLiteral("SELECT ") + code + QStringLiteral(", ") + monthSums(QStringLiteral("nam"), QStringLiteral("dot"), QStringLiteral("sotien")) + paidWhere;
     qint64 rows = 0;
     for (auto _ : state) {
         rows = 0;
@@ -364,9 +373,21 @@ void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
                     return false;
                 while (r.next()) {
                     const auto row = rowOf.constFind(r.value(0).toString());
-                    const int month = (r.value(2).toInt() - Year) * 12 + r.value(1).toInt() - 9;
-                    if (row != rowOf.constEnd() && month >= 0 && month < months)
-                        sums[size_t(*row) * 2 * months + size_t(2 * month + offset)] = r.value(3).toDouble();
+                    if (row == rowOf.constEnd())
+                        continue;
+                    double *sum = &sums[size_t(*row) * 2 * months + size_t(offset)];
+                    if (sqlite) {
+                        const int month = (r.value(2).toInt() - Year) * 12 + r.value(1).toInt() - 9;
+                        if (month >= 0 && month < months)
+                            sum[2 * month] = r.value(3).toDouble();
+                        continue;
+                    }
+                    // A month without rows sums to NULL; a month's payments show only when they sum above zero.
+                    for (int m = 0; m < months; ++m) {
+                        const QVariant v = r.value(1 + m);
+                        if (!v.isNull() && (offset == 0 || v.toDouble() > 0))
+                            sum[2 * m] = v.toDouble();
+                    }
                 }
                 return true;
             };
