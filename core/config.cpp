@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QDateTime>
 
+#include <algorithm>
+
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/inifile.h"
@@ -105,6 +107,35 @@ Status Config::SaveConfig(const QString &name, const QVariant &value, const QStr
 Result<QString> Config::GetConfigShared(const QString &name, const QString &defaultValue) const
 {
     return GetConfig(name, defaultValue, false, nullptr);
+}
+
+Result<QStringList> Config::GetConfigsShared(const QStringList &names) const
+{
+    QStringList values(names.size());
+    constexpr qsizetype kChunk = 200;   // names a read: well inside either engine's count of parameters
+    for (qsizetype from = 0; from < names.size(); from += kChunk) {
+        const qsizetype count = std::min(kChunk, names.size() - from);
+        QStringList rows;
+        Params params;
+        for (qsizetype i = 0; i < count; ++i) {
+            const QString mark = QStringLiteral(":k") + QString::number(i);
+            rows << QStringLiteral("(%1, %2)").arg(from + i).arg(mark);
+            params.insert(mark, names.at(from + i));
+        }
+        // Each name (column2 of the list, after its place) meets its row through the index of lower-cased names, as
+        // one GetConfig would.
+        auto r = m_db.forEachRow(QStringLiteral("SELECT k.column1, c.VarValue FROM (VALUES ")
+                                     + rows.join(QStringLiteral(", "))
+                                     + QStringLiteral(") k JOIN udeConfig c ON lower(c.VarName) = lower(k.column2)"),
+                                 params, [&](const RowReader &row) {
+                                     const qsizetype at = row.value(0).toLongLong();
+                                     if (at >= 0 && at < values.size())
+                                         values[at] = row.text(1);
+                                 });
+        if (!r.ok())
+            return r.error();
+    }
+    return values;
 }
 
 Status Config::SaveConfigShared(const QString &name, const QVariant &value, const QString &caption)

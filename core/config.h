@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include "core/databasefwd.h"
@@ -27,6 +28,9 @@ public:
 
     Result<QString> GetConfigShared(const QString &name, const QString &defaultValue) const;
     Status SaveConfigShared(const QString &name, const QVariant &value, const QString &caption = {});
+    // The shared values of the names in their order, an empty text for a name without a row: a few reads for many
+    // names (a window's column captions), where GetConfigShared is a read each.
+    Result<QStringList> GetConfigsShared(const QStringList &names) const;
 
     // GetConfig of "<section><key>"; when that gives the default, the settings file's value.
     Result<QString> GetSetting(const IniFile &ini, const QString &section, const QString &key,

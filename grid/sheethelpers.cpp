@@ -14,13 +14,15 @@ QString ColCaptionKey(const QString &windowName, const QString &gridName, const 
 core::Status LoadColCaption(SheetModel &grid, const core::Config &config, const QString &windowName)
 {
     grid.setHeaderBackColor(CaptionHeaderBackColor);
+    QStringList keys;
+    for (int c = 1; c <= grid.Columns(); ++c)
+        keys << ColCaptionKey(windowName, grid.Name(), grid.ColumnKey(c));
+    const auto captions = config.GetConfigsShared(keys);
+    if (!captions.ok())
+        return captions.error();
     for (int c = 1; c <= grid.Columns(); ++c) {
-        const auto caption
-            = config.GetConfigShared(ColCaptionKey(windowName, grid.Name(), grid.ColumnKey(c)), QString());
-        if (!caption.ok())
-            return caption.error();
-        if (!caption.value().isEmpty())
-            grid.setColumnHeader(c, caption.value());
+        if (!captions.value().at(c - 1).isEmpty())
+            grid.setColumnHeader(c, captions.value().at(c - 1));
     }
     return {};
 }

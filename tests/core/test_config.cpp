@@ -67,6 +67,33 @@ TEST_P(ConfigTest, KeysAreUniqueAndCaseInsensitive)
     EXPECT_FALSE(dup.ok());
 }
 
+TEST_P(ConfigTest, ManyNamesAreReadInTheirOrderAsOneByOne)
+{
+    core::Config c(db(), QStringLiteral("A010001"));
+    ASSERT_TRUE(c.SaveConfigShared(QStringLiteral("inGridA"), QStringLiteral("Tên"), QStringLiteral("chú thích")).ok());
+    ASSERT_TRUE(c.SaveConfigShared(QStringLiteral("ingridB'"), QStringLiteral("Số tiền")).ok());
+    ASSERT_TRUE(c.SaveConfigShared(QStringLiteral("ingridEmpty"), QString()).ok());
+    ASSERT_TRUE(c.SaveConfig(QStringLiteral("ingridMine"), QStringLiteral("riêng"), QString(), true).ok());
+    // Past one read's share of names: the later names keep their places.
+    QStringList names;
+    for (int i = 0; i < 450; ++i)
+        names << QStringLiteral("ingridN%1").arg(i);
+    for (int i : {0, 199, 200, 449})
+        ASSERT_TRUE(c.SaveConfigShared(names.at(i), QStringLiteral("cột %1").arg(i)).ok());
+    names << QStringLiteral("INGRIDA") << QStringLiteral("ingridb'") << QStringLiteral("ingridA") << QStringLiteral("ingridNone")
+          << QStringLiteral("ingridEmpty") << QStringLiteral("ingridMine") << QString();
+    const auto values = c.GetConfigsShared(names);
+    ASSERT_TRUE(values.ok()) << values.error().detail.toStdString();
+    ASSERT_EQ(values.value().size(), names.size());
+    for (qsizetype i = 0; i < names.size(); ++i)
+        EXPECT_EQ(values.value().at(i), c.GetConfigShared(names.at(i), QString()).value()) << names.at(i).toStdString();
+    EXPECT_EQ(values.value().at(200), QStringLiteral("cột 200"));
+    EXPECT_EQ(values.value().at(450), QStringLiteral("Tên"));
+    EXPECT_EQ(values.value().at(452), QStringLiteral("Tên"));
+    EXPECT_EQ(values.value().at(455), QString());   // a user's own row is not shared
+    EXPECT_TRUE(c.GetConfigsShared({}).value().isEmpty());
+}
+
 TEST_P(ConfigTest, SaveOverNullValueWrites)
 {
     ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO udeConfig (VarName, VarValue, VarCapTion) "
