@@ -292,8 +292,8 @@ TEST_P(CashBookTest, TheFeeBreakdownCountsEveryLineAndAddsUpToTheTuition)
 }
 
 // A receipt's fee amounts are its own whatever its neighbours: receipts sharing a number, one with no line or with
-// lines of other items only between receipts with lines, the day's last receipt, which no other follows, receipts
-// whose IDs lie far apart, and receipts between them of another day or payment form, whose lines are not the book's.
+// lines of other items only between receipts with lines, the day's last receipt, which no other follows, and
+// receipts whose IDs lie far apart.
 TEST_P(CashBookTest, EachReceiptKeepsItsOwnFeeAmountsBesideItsNeighbours)
 {
     struct Receipt
@@ -329,6 +329,7 @@ TEST_P(CashBookTest, EachReceiptKeepsItsOwnFeeAmountsBesideItsNeighbours)
          {{"HP05/1", {{"TO01", 100000, 3}}}, {"HP05/2", {{"TO02", 100000, 3}}, 900000}},
          {"HP05/1 TO01=100000", "HP05/2 TO02=100000"},
          {100000, 100000, 0, 0}},
+        // Receipts of another day or payment form among the book's: their lines are not the book's.
         {"a receipt of the next day between two",
          {{"HP05/1", {{"TO01", 100000, 3}}}, {"HP05/2", {{"TO01", 50000, 3}, {"TO02", 50000, 3}}, 0, 1},
           {"HP05/3", {{"TO02", 100000, 3}}}},
