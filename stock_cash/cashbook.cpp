@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include <QHash>
 #include <QSet>
 
 #include "core/database.h"
+#include "fees/serialread.h"
 
 namespace stock_cash {
 
@@ -132,16 +134,29 @@ public:
         }
         enum { Receipt, Item, Money };
         // Every line of an item counts: a receipt paying an item for two months shows both months' money. The
-        // lines are summed as the receipt is handed, which spares the engine a grouping sort. The lines of earlier
-        // receipts are passed over in the index of receipts (IDs only grow): a school's years before the period are
-        // not read.
-        QString sql = QStringLiteral("SELECT c.IDphieu, c.khoan, c.sotien FROM udeChitietHP c"
-                                     " JOIN udeHocPhi h ON h.ID = c.IDphieu WHERE ")
-            + inside.sql + form;
-        core::Params bounded = params;
-        if (receipts > 0) {
-            sql += QStringLiteral(" AND c.IDphieu >= :lowest");
+        // lines are summed as the receipt is handed, which spares the engine a grouping sort.
+        QString sql;
+        core::Params bounded;
+        if (!m_slots.empty() && form.isEmpty()) {
+            // Every line of the span's receipts, from the index of receipts alone: finding the period's receipts by
+            // date to join them cost the engine more than the lines. A line of a receipt in the span that is not the
+            // period's (one dated outside it) waits in its slot and is never asked for.
+            sql = QStringLiteral("SELECT c.IDphieu, c.khoan, c.sotien FROM udeChitietHP c"
+                                 " WHERE c.IDphieu BETWEEN :lowest AND :highest");
             bounded.insert(QStringLiteral(":lowest"), lowest);
+            bounded.insert(QStringLiteral(":highest"), highest);
+        } else {
+            // The period's receipts (of one form, or over a wide span) found by date: the lines of earlier receipts
+            // are passed over in the index of receipts (IDs only grow), so a school's years before the period are
+            // not read.
+            sql = QStringLiteral("SELECT c.IDphieu, c.khoan, c.sotien FROM udeChitietHP c"
+                                 " JOIN udeHocPhi h ON h.ID = c.IDphieu WHERE ")
+                + inside.sql + form;
+            bounded = params;
+            if (receipts > 0) {
+                sql += QStringLiteral(" AND c.IDphieu >= :lowest");
+                bounded.insert(QStringLiteral(":lowest"), lowest);
+            }
         }
         auto lines = db.forEachRow(sql, bounded, [&](const core::RowReader &r) {
             const int place = placeOf(items, r.text(Item));
@@ -192,15 +207,19 @@ private:
 
 // The names of the students who paid in the period, by code, each read once: a student pays several times a year,
 // and his receipts share the name's characters. A receipt's student looked up in the read itself was a search of
-// the student table per receipt.
+// the student table per receipt. With no fewer receipts than students (everyStudent), every student's name is read:
+// finding the period's payers among its receipts cost the engine more than the whole student table.
 core::Result<QHash<QString, QString>> readPayers(core::Database &db, const DateCondition &inside, const QString &form,
-                                                 const core::Params &params)
+                                                 const core::Params &params, bool everyStudent)
 {
     QHash<QString, QString> names;
-    auto read = db.forEachRow(QStringLiteral("SELECT s.MaHS, s.HoTen FROM udeHosoSV s WHERE s.MaHS IN"
-                                             " (SELECT h.mahs FROM udeHocPhi h WHERE ")
-                                  + inside.sql + form + QLatin1Char(')'),
-                              params, [&](const core::RowReader &r) { names.insert(r.text(0), r.text(1)); });
+    const auto keep = [&](const core::RowReader &r) { names.insert(r.text(0), r.text(1)); };
+    auto read = everyStudent
+        ? db.forEachRow(QStringLiteral("SELECT s.MaHS, s.HoTen FROM udeHosoSV s"), {}, keep)
+        : db.forEachRow(QStringLiteral("SELECT s.MaHS, s.HoTen FROM udeHosoSV s WHERE s.MaHS IN"
+                                       " (SELECT h.mahs FROM udeHocPhi h WHERE ")
+                            + inside.sql + form + QLatin1Char(')'),
+                        params, keep);
     if (!read.ok())
         return read.error();
     return names;
@@ -306,9 +325,19 @@ core::Result<double> GetTonDauKy(core::Database &db, const QDate &first, const Q
     }
     sql += QStringLiteral(") + (SELECT COALESCE(SUM(CASE WHEN Thu = 1 THEN SoTien ELSE -SoTien END), 0)"
                           " FROM kvPhieuThuChi WHERE ngayCT < :f AND Thu IN (0, 1))");
+    // Every earlier receipt of the school is summed, from the index of days, forms and amounts on PostgreSQL
+    // (migration 43). The server planned the sum with parallel workers, whose start on a busy server cost several
+    // times the one process's scan: it runs without them.
+    std::optional<core::Transaction> serial;
+    if (core::Status begun = fees::beginSerialRead(db, serial); !begun.ok())
+        return begun.error();
     auto sum = db.scalar(sql, params);
     if (!sum.ok())
         return sum.error();
+    if (serial) {
+        if (core::Status committed = serial->commit(); !committed.ok())
+            return committed.error();
+    }
     return sum.value().toDouble();
 }
 
@@ -339,15 +368,27 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
         params.insert(QStringLiteral(":ht"), hinhThuc);
     }
     // The room the sink makes: every receipt of the period (of any form: the count reads the date index alone) and
-    // voucher, and the days; and the span of the receipts' IDs, where lines read apart wait for their receipt.
+    // voucher, and the days; the span of the receipts' IDs, where lines read apart wait for their receipt; and the
+    // students, whose names are read whole when they are no more than the receipts. The server counted a year's
+    // receipts with parallel workers, slower on a busy server than one process: the count runs without them.
     const DateCondition vouchersInside = insideCondition(period, QStringLiteral("ngayCT"));
+    std::optional<core::Transaction> serial;
+    if (core::Status begun = fees::beginSerialRead(db, serial); !begun.ok())
+        return begun.error();
     auto counted = db.query(QStringLiteral("SELECT COUNT(*), MIN(h.ID), MAX(h.ID),"
                                            " (SELECT COUNT(*) FROM kvPhieuThuChi WHERE ")
-                                + vouchersInside.sql + QStringLiteral(" AND Thu IN (0, 1)) FROM udeHocPhi h WHERE ")
+                                + vouchersInside.sql
+                                + QStringLiteral(" AND Thu IN (0, 1)), (SELECT COUNT(*) FROM udeHosoSV)"
+                                                 " FROM udeHocPhi h WHERE ")
                                 + inside.sql,
                             inside.params);
     if (!counted.ok())
         return counted.error();
+    if (serial) {
+        if (core::Status committed = serial->commit(); !committed.ok())
+            return committed.error();
+        serial.reset();
+    }
     const qsizetype receipts = counted.value().value(0, 0).toLongLong();
     const qsizetype movements = receipts + counted.value().value(0, 3).toLongLong();
     auto vouchers = readVouchers(db, period);
@@ -371,7 +412,7 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
                period.first.daysTo(period.end) + movements);
     BookWriter book(sink, period, vouchers.value(), totals, opening.value());
     // The receipts come in the book's order, each into its row as it is read; nothing of them is kept here.
-    auto payers = readPayers(db, inside, form, params);
+    auto payers = readPayers(db, inside, form, params, receipts >= counted.value().value(0, 4).toLongLong());
     if (!payers.ok())
         return payers.error();
     const QHash<QString, QString> &names = payers.value();

@@ -585,6 +585,58 @@ TEST_P(ListPlanTest, TheAnnualDebtReadsTheTickedMonthsThroughTheIndexOnPostgres)
         << receipts.first().toStdString();
 }
 
+// On PostgreSQL the cash book sums the opening balance from the index of days, forms and amounts alone, and reads
+// the period's receipt lines by the span of the receipts' IDs from the receipt index alone, joined to no receipt.
+// The plans the reads ran with are taken from auto_explain.
+TEST_P(ListPlanTest, TheCashBookSumsItsOpeningAndReadsItsLinesFromIndexesAloneOnPostgres)
+{
+    if (GetParam() != core::Engine::Postgres)
+        GTEST_SKIP() << "SQLite reads the receipts joined to their lines";
+    const auto receipt = db().insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("soct"), QStringLiteral("HP01/1")},
+                                                                   {QStringLiteral("ngayCT"), QDate(2024, 9, 3)},
+                                                                   {QStringLiteral("mahs"), studentAnh},
+                                                                   {QStringLiteral("SoTien"), 1500000.0}});
+    ASSERT_TRUE(receipt.ok());
+    ASSERT_TRUE(db().insert(QStringLiteral("udeChitietHP"), {{QStringLiteral("IDphieu"), receipt.value()},
+                                                            {QStringLiteral("MaHS"), studentAnh},
+                                                            {QStringLiteral("khoan"), QStringLiteral("TO01")},
+                                                            {QStringLiteral("sotien"), 1500000.0}})
+                    .ok());
+    for (const char *set : {"LOAD 'auto_explain'", "SET auto_explain.log_min_duration = 0",
+                            "SET auto_explain.log_level = 'notice'", "SET client_min_messages = 'notice'",
+                            "SET enable_seqscan = off", "SET enable_bitmapscan = off"})
+        ASSERT_TRUE(db().exec(QString::fromLatin1(set)).ok()) << set;
+    ErrorOutput notices;
+    NoCashBookRows rows;
+    const bool loaded = stock_cash::LoadSoQuy(db(), september(), QStringLiteral("0"), true, rows).ok();
+    const QString plans = notices.text();
+    ASSERT_TRUE(db().exec(QStringLiteral("SET auto_explain.log_min_duration = -1")).ok());
+    ASSERT_TRUE(loaded);
+    struct Case
+    {
+        const char *scan;        // the index-only scan of the read
+        const char *condition;   // what its index condition holds
+    };
+    const Case cases[] = {
+        {"Index Only Scan using udehocphi_ngaytien on udehocphi", "(ngayct < '2024-09-01'::date)"},
+        {"Index Only Scan using udechitiethp_phieu on udechitiethp", "idphieu <= "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.scan);
+        const QRegularExpression scan(QRegularExpression::escape(QString::fromLatin1(c.scan))
+                                      + QStringLiteral(R"([^\n]*\n\s*Index Cond: ([^\n]*))"));
+        const QRegularExpressionMatch found = scan.match(plans);
+        EXPECT_TRUE(found.hasMatch()) << plans.toStdString();
+        EXPECT_TRUE(found.captured(1).contains(QLatin1String(c.condition))) << found.captured(0).toStdString();
+    }
+    // The lines' read joins no receipt.
+    static const QRegularExpression linesPlan(QStringLiteral(R"(FROM udeChitietHP c(.*?)(?:Query Text:|$))"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch lines = linesPlan.match(plans);
+    ASSERT_TRUE(lines.hasMatch()) << plans.toStdString();
+    EXPECT_FALSE(lines.captured(1).contains(QLatin1String("udehocphi"))) << lines.captured(0).toStdString();
+}
+
 TAMIVO_INSTANTIATE_ENGINES(ListPlanTest);
 
 } // namespace

@@ -100,10 +100,10 @@ protected:
     };
     // A receipt with its lines; given an ID above 0, it takes that ID.
     void tuition(const char *soct, const QDate &day, double amount, const char *form, const QList<Line> &lines,
-                 qint64 givenId = 0)
+                 qint64 givenId = 0, const QString &student = school::studentAnh)
     {
         QVariantMap values {{QStringLiteral("soct"), QString::fromLatin1(soct)}, {QStringLiteral("ngayCT"), day},
-                            {QStringLiteral("mahs"), school::studentAnh}, {QStringLiteral("SoTien"), amount},
+                            {QStringLiteral("mahs"), student}, {QStringLiteral("SoTien"), amount},
                             {QStringLiteral("hinhthuc"), QString::fromLatin1(form)}};
         if (givenId > 0)
             values.insert(QStringLiteral("ID"), givenId);
@@ -153,12 +153,16 @@ TEST_P(CashBookTest, OpeningBalanceCountsEverythingBeforeTheFirstDayOnce)
     };
     const Case cases[] = {
         {QDate(2025, 2, 1), "0", 0},
+        // A voucher of the first day is the period's.
+        {QDate(2025, 2, 10), "0", 0},
         {QDate(2025, 2, 11), "0", 200000},
         {QDate(2025, 3, 1), "0", 1450000},
         {QDate(2025, 3, 1), "", 1450000},
         // One payment form filters the tuition receipts only.
         {QDate(2025, 3, 1), "TM", 950000},
         {QDate(2025, 3, 1), "CK", 450000},
+        // A form no receipt was paid in: the vouchers alone.
+        {QDate(2025, 3, 1), "H9", -50000},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.first.toString().toStdString() + " " + c.form);
@@ -297,6 +301,8 @@ TEST_P(CashBookTest, EachReceiptKeepsItsOwnFeeAmountsBesideItsNeighbours)
         const char *soct;
         QList<Line> lines;
         qint64 id = 0;   // the next one when 0
+        int later = 0;   // days after the book's day
+        const char *form = "TM";
     };
     struct Case
     {
@@ -304,6 +310,7 @@ TEST_P(CashBookTest, EachReceiptKeepsItsOwnFeeAmountsBesideItsNeighbours)
         std::vector<Receipt> receipts;       // entered in this order, each of 100 000
         std::vector<const char *> amounts;   // per movement in the book's order: "soct TO01=… TO02=…"
         QList<double> fees;                  // the items' totals
+        const char *form = "0";              // the book's payment form
     };
     const Case cases[] = {
         {"one number on two receipts",
@@ -322,14 +329,33 @@ TEST_P(CashBookTest, EachReceiptKeepsItsOwnFeeAmountsBesideItsNeighbours)
          {{"HP05/1", {{"TO01", 100000, 3}}}, {"HP05/2", {{"TO02", 100000, 3}}, 900000}},
          {"HP05/1 TO01=100000", "HP05/2 TO02=100000"},
          {100000, 100000, 0, 0}},
+        // Receipts of another day or payment form among the book's: their lines are not the book's.
+        {"a receipt of the next day between two",
+         {{"HP05/1", {{"TO01", 100000, 3}}}, {"HP05/2", {{"TO01", 50000, 3}, {"TO02", 50000, 3}}, 0, 1},
+          {"HP05/3", {{"TO02", 100000, 3}}}},
+         {"HP05/1 TO01=100000", "HP05/3 TO02=100000"},
+         {100000, 100000, 0, 0}},
+        {"a receipt of the day before after two",
+         {{"HP05/1", {{"TO01", 100000, 3}}}, {"HP05/2", {{"TO02", 100000, 3}}}, {"HP05/0", {{"TO03", 100000, 3}}, 0, -1}},
+         {"HP05/1 TO01=100000", "HP05/2 TO02=100000"},
+         {100000, 100000, 0, 0}},
+        {"a transfer between two in cash, the book of cash",
+         {{"HP05/1", {{"TO01", 100000, 3}}}, {"HP05/2", {{"TO03", 100000, 3}}, 0, 0, "CK"}, {"HP05/3", {{"TO02", 100000, 3}}}},
+         {"HP05/1 TO01=100000", "HP05/3 TO02=100000"},
+         {100000, 100000, 0, 0},
+         "TM"},
+        {"a transfer between two in cash, the book of every form",
+         {{"HP05/1", {{"TO01", 100000, 3}}}, {"HP05/2", {{"TO03", 100000, 3}}, 0, 0, "CK"}, {"HP05/3", {{"TO02", 100000, 3}}}},
+         {"HP05/1 TO01=100000", "HP05/2 TO03=100000", "HP05/3 TO02=100000"},
+         {100000, 100000, 100000, 0}},
     };
     QDate day(2025, 5, 5);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        day = day.addDays(1);
+        day = day.addDays(3);
         for (const Receipt &r : c.receipts)
-            tuition(r.soct, day, 100000, "TM", r.lines, r.id);
-        const CashBook book = load(periodOfRange(day, day));
+            tuition(r.soct, day.addDays(r.later), 100000, r.form, r.lines, r.id);
+        const CashBook book = load(periodOfRange(day, day), QString::fromLatin1(c.form));
         ASSERT_EQ(book.days.size(), 1);
         QStringList amounts;
         for (const CashBookEntry &entry : book.days[0].entries) {
@@ -344,6 +370,42 @@ TEST_P(CashBookTest, EachReceiptKeepsItsOwnFeeAmountsBesideItsNeighbours)
             expected << QString::fromUtf8(movement);
         EXPECT_EQ(amounts, expected);
         EXPECT_EQ(book.totals.fees, c.fees);
+    }
+}
+
+// Each receipt names its student, whether the day holds fewer receipts than the school has students (the payers are
+// found among the receipts) or as many (every student's name is read); a code without a record names no one.
+TEST_P(CashBookTest, EachReceiptNamesItsStudentWhateverTheReceiptsOfThePeriod)
+{
+    const QString nobody = QStringLiteral("1010124A1199");
+    struct Case
+    {
+        const char *what;
+        int receipts;   // of the day, the students below in turn
+    };
+    const Case cases[] = {
+        {"fewer receipts than students", 3},
+        {"as many receipts as students", school::studentCount},
+        {"more receipts than students", school::studentCount + 4},
+    };
+    const QString payers[] = {school::studentAnh, school::studentArchived, nobody};
+    const QString names[] = {u("Nguyễn Thị Ánh"), u("Võ Thị Ơn"), QString()};
+    QDate day(2025, 6, 2);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        day = day.addDays(1);
+        for (int i = 0; i < c.receipts; ++i)
+            tuition(QStringLiteral("HP06/%1").arg(i + 10).toLatin1().constData(), day, 1000, "TM", {}, 0,
+                    payers[i % 3]);
+        const CashBook book = load(periodOfRange(day, day));
+        ASSERT_EQ(book.days.size(), 1);
+        const QList<CashBookEntry> &entries = book.days[0].entries;
+        ASSERT_EQ(entries.size(), c.receipts);
+        for (int i = 0; i < c.receipts; ++i) {
+            SCOPED_TRACE(entries[i].soct.toStdString());
+            const int payer = entries[i].soct.mid(5).toInt() - 10;
+            EXPECT_EQ(entries[i].description, names[payer % 3]);
+        }
     }
 }
 
