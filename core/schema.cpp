@@ -66,6 +66,7 @@ const std::vector<Migration> &allMigrations()
         {38, "cash book order", &migrations::m038CashBookOrder},
         {41, "stock balance sums", &migrations::m041StockBalanceSums},
         {42, "cashier names", &migrations::m042CashierNames},
+        {44, "receipt year list", &migrations::m044ReceiptYearList},
     };
     return all;
 }

@@ -28,6 +28,7 @@ QStringList m037ReceiptLineAmounts();
 QStringList m038CashBookOrder();
 QStringList m041StockBalanceSums();
 QStringList m042CashierNames();
+QStringList m044ReceiptYearList();
 QStringList m025CashVouchers();
 QStringList m024Stock();
 QStringList m020DebtView();
