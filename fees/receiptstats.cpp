@@ -528,8 +528,9 @@ core::Status LoadPhieu(core::Database &db, const ReceiptStatsFilter &filter, Rec
                 row.cashier = lastCashier;
                 row.soct = r.text(RSoct);
                 row.day = dayOf(r.value(RNgayCT));
-                row.month = r.value(RDot).toInt();
-                row.year = r.value(RNam).toInt();
+                // A month or year the filter names is every receipt's: its value is not taken from the driver.
+                row.month = filter.month > 0 ? filter.month : r.value(RDot).toInt();
+                row.year = filter.year != 0 ? filter.year : r.value(RNam).toInt();
                 if (const QString code = r.text(RHinhThuc); !formRead || code != formCode) {
                     formCode = code;
                     formName = forms.value(code);
@@ -537,7 +538,8 @@ core::Status LoadPhieu(core::Database &db, const ReceiptStatsFilter &filter, Rec
                 }
                 row.form = formName;
                 row.amount = r.value(RSoTien).toDouble();
-                row.note = r.text(RGhiChu);
+                if (!r.isNull(RGhiChu))   // most receipts have none
+                    row.note = r.text(RGhiChu);
                 if (readLines) {
                     if (const auto own = byReceipt.find(row.id); own != byReceipt.end())
                         row.lines = std::move(*own);
