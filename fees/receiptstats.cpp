@@ -49,7 +49,8 @@ Selection receiptSelection(const core::Dialect &dialect, const ReceiptStatsFilte
     if (f.year != 0) {
         // A node's receipts of a year are found by the node's codes; the year alone finds the whole school's year.
         const QString year = QStringLiteral("h.nam");
-        s.where += QStringLiteral(" AND ") + (f.unitCode.isEmpty() ? year : dialect.offIndex(year)) + QStringLiteral(" = :nam");
+        s.where += QStringLiteral(" AND ") + (f.unitCode.isEmpty() ? year : dialect.offIndex(year))
+            + QStringLiteral(" = :nam");
         s.params.insert(p(":nam"), f.year);
     }
     if (f.month > 0) {

@@ -11,8 +11,8 @@ namespace core::migrations {
 QStringList m044ReceiptYearList()
 {
     return {
-        QStringLiteral("@sqlite CREATE INDEX udeHocPhi_namquyen ON udeHocPhi (nam, Thu, Quyen, So, ID, mahs, soct, ngayCT,"
-                       " dot, SoTien, NhanVien, GhiChu, hinhthuc) WHERE Thu = 1"),
+        QStringLiteral("@sqlite CREATE INDEX udeHocPhi_namquyen ON udeHocPhi (nam, Thu, Quyen, So, ID, mahs, soct,"
+                       " ngayCT, dot, SoTien, NhanVien, GhiChu, hinhthuc) WHERE Thu = 1"),
         QStringLiteral("@pg CREATE INDEX udeHocPhi_namquyen ON udeHocPhi (nam, Quyen COLLATE \"C\") WHERE Thu = 1"),
     };
 }

@@ -109,7 +109,8 @@ TEST_P(ReceiptStats, EachFilterNarrowsTheList)
         {"year", with([](auto &f) { f.year = 2025; }), {u("Q2/1")}},
         {"year and month", with([](auto &f) { f.year = 2024; f.month = 10; }), {u("Q1/2")}},
         {"unit and year", with([](auto &f) { f.unitCode = school::unitEconomy; f.year = 2025; }), {u("Q2/1")}},
-        {"class and year", with([](auto &f) { f.unitCode = school::classRunning; f.year = 2024; }), {u("Q1/1"), u("Q1/2")}},
+        {"class and year", with([](auto &f) { f.unitCode = school::classRunning; f.year = 2024; }),
+         {u("Q1/1"), u("Q1/2")}},
         {"class and another year", with([](auto &f) { f.unitCode = school::classRunning; f.year = 2025; }), {}},
         {"month", with([](auto &f) { f.month = 9; }), {u("Q1/1"), u("Q2/1")}},
         {"dates", with([](auto &f) { f.from = QDate(2024, 10, 1); f.to = QDate(2024, 12, 31); }), {u("Q1/2")}},
@@ -166,7 +167,8 @@ TEST_P(ReceiptStats, ARowCarriesItsNoteMonthAndYearWhateverTheFilterNames)
         QVariant note;  // as stored
     } notes[] = {{0, u("Nộp thay em")}, {1, QVariant(QMetaType(QMetaType::QString))}, {2, u("")}};
     for (const auto &n : notes) {
-        ASSERT_TRUE(db().exec(u("UPDATE udeHocPhi SET GhiChu = :note WHERE ID = :id"), {{u(":note"), n.note}, {u(":id"), ids.at(n.receipt)}})
+        ASSERT_TRUE(db().exec(u("UPDATE udeHocPhi SET GhiChu = :note WHERE ID = :id"),
+                              {{u(":note"), n.note}, {u(":id"), ids.at(n.receipt)}})
                         .ok());
     }
     struct Row
@@ -184,7 +186,8 @@ TEST_P(ReceiptStats, ARowCarriesItsNoteMonthAndYearWhateverTheFilterNames)
         QList<Row> expected;
     };
     const QList<Case> cases {
-        {"every year", 0, 0, {{u("Q1/1"), u("Nộp thay em"), 9, 2024}, {u("Q1/2"), u(""), 10, 2024}, {u("Q2/1"), u(""), 9, 2025}}},
+        {"every year", 0, 0,
+         {{u("Q1/1"), u("Nộp thay em"), 9, 2024}, {u("Q1/2"), u(""), 10, 2024}, {u("Q2/1"), u(""), 9, 2025}}},
         {"a year", 2024, 0, {{u("Q1/1"), u("Nộp thay em"), 9, 2024}, {u("Q1/2"), u(""), 10, 2024}}},
         {"a month", 0, 9, {{u("Q1/1"), u("Nộp thay em"), 9, 2024}, {u("Q2/1"), u(""), 9, 2025}}},
         {"a year and month", 2025, 9, {{u("Q2/1"), u(""), 9, 2025}}},
