@@ -67,6 +67,7 @@ const std::vector<Migration> &allMigrations()
         {41, "stock balance sums", &migrations::m041StockBalanceSums},
         {42, "cashier names", &migrations::m042CashierNames},
         {43, "cash book reads", &migrations::m043CashBookReads},
+        {44, "receipt year list", &migrations::m044ReceiptYearList},
     };
     return all;
 }

@@ -47,7 +47,10 @@ Selection receiptSelection(const core::Dialect &dialect, const ReceiptStatsFilte
         core::bindCodeRange(s.params, u"unit", f.unitCode);
     }
     if (f.year != 0) {
-        s.where += QStringLiteral(" AND h.nam = :nam");
+        // A node's receipts of a year are found by the node's codes; the year alone finds the whole school's year.
+        const QString year = QStringLiteral("h.nam");
+        s.where += QStringLiteral(" AND ") + (f.unitCode.isEmpty() ? year : dialect.offIndex(year))
+            + QStringLiteral(" = :nam");
         s.params.insert(p(":nam"), f.year);
     }
     if (f.month > 0) {
@@ -526,8 +529,9 @@ core::Status LoadPhieu(core::Database &db, const ReceiptStatsFilter &filter, Rec
                 row.cashier = lastCashier;
                 row.soct = r.text(RSoct);
                 row.day = dayOf(r.value(RNgayCT));
-                row.month = r.value(RDot).toInt();
-                row.year = r.value(RNam).toInt();
+                // A month or year the filter names is every receipt's: its value is not taken from the driver.
+                row.month = filter.month > 0 ? filter.month : r.value(RDot).toInt();
+                row.year = filter.year != 0 ? filter.year : r.value(RNam).toInt();
                 if (const QString code = r.text(RHinhThuc); !formRead || code != formCode) {
                     formCode = code;
                     formName = forms.value(code);
@@ -535,7 +539,8 @@ core::Status LoadPhieu(core::Database &db, const ReceiptStatsFilter &filter, Rec
                 }
                 row.form = formName;
                 row.amount = r.value(RSoTien).toDouble();
-                row.note = r.text(RGhiChu);
+                if (!r.isNull(RGhiChu))   // most receipts have none
+                    row.note = r.text(RGhiChu);
                 if (readLines) {
                     if (const auto own = byReceipt.find(row.id); own != byReceipt.end())
                         row.lines = std::move(*own);

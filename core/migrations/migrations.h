@@ -29,6 +29,7 @@ QStringList m038CashBookOrder();
 QStringList m041StockBalanceSums();
 QStringList m042CashierNames();
 QStringList m043CashBookReads();
+QStringList m044ReceiptYearList();
 QStringList m025CashVouchers();
 QStringList m024Stock();
 QStringList m020DebtView();

@@ -107,6 +107,11 @@ TEST_P(ReceiptStats, EachFilterNarrowsTheList)
         {"unit", with([](auto &f) { f.unitCode = school::unitEconomy; }), {u("Q2/1")}},
         {"class", with([](auto &f) { f.unitCode = school::classRunning; }), {u("Q1/1"), u("Q1/2")}},
         {"year", with([](auto &f) { f.year = 2025; }), {u("Q2/1")}},
+        {"year and month", with([](auto &f) { f.year = 2024; f.month = 10; }), {u("Q1/2")}},
+        {"unit and year", with([](auto &f) { f.unitCode = school::unitEconomy; f.year = 2025; }), {u("Q2/1")}},
+        {"class and year", with([](auto &f) { f.unitCode = school::classRunning; f.year = 2024; }),
+         {u("Q1/1"), u("Q1/2")}},
+        {"class and another year", with([](auto &f) { f.unitCode = school::classRunning; f.year = 2025; }), {}},
         {"month", with([](auto &f) { f.month = 9; }), {u("Q1/1"), u("Q2/1")}},
         {"dates", with([](auto &f) { f.from = QDate(2024, 10, 1); f.to = QDate(2024, 12, 31); }), {u("Q1/2")}},
         {"one date only", with([](auto &f) { f.from = QDate(2024, 10, 1); }), {u("Q1/1"), u("Q1/2"), u("Q2/1")}},
@@ -150,6 +155,59 @@ TEST_P(ReceiptStats, ReceiptRowsCarryStudentCashierAndAmount)
     // The total: receipts only.
     EXPECT_DOUBLE_EQ(totals.amount, 1250000);
     EXPECT_EQ(totals.receipts, 2);
+}
+
+// Each receipt carries its own note (none when it has none, whether stored as nothing or as an empty text), and
+// the fee month and year it pays, whether the filter names them or not.
+TEST_P(ReceiptStats, ARowCarriesItsNoteMonthAndYearWhateverTheFilterNames)
+{
+    const struct
+    {
+        int receipt;    // in the fixture's order
+        QVariant note;  // as stored
+    } notes[] = {{0, u("Nộp thay em")}, {1, QVariant(QMetaType(QMetaType::QString))}, {2, u("")}};
+    for (const auto &n : notes) {
+        ASSERT_TRUE(db().exec(u("UPDATE udeHocPhi SET GhiChu = :note WHERE ID = :id"),
+                              {{u(":note"), n.note}, {u(":id"), ids.at(n.receipt)}})
+                        .ok());
+    }
+    struct Row
+    {
+        QString soct;
+        QString note;
+        int month;
+        int year;
+    };
+    struct Case
+    {
+        const char *name;
+        int year;
+        int month;
+        QList<Row> expected;
+    };
+    const QList<Case> cases {
+        {"every year", 0, 0,
+         {{u("Q1/1"), u("Nộp thay em"), 9, 2024}, {u("Q1/2"), u(""), 10, 2024}, {u("Q2/1"), u(""), 9, 2025}}},
+        {"a year", 2024, 0, {{u("Q1/1"), u("Nộp thay em"), 9, 2024}, {u("Q1/2"), u(""), 10, 2024}}},
+        {"a month", 0, 9, {{u("Q1/1"), u("Nộp thay em"), 9, 2024}, {u("Q2/1"), u(""), 9, 2025}}},
+        {"a year and month", 2025, 9, {{u("Q2/1"), u(""), 9, 2025}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fees::ReceiptStatsFilter f;
+        f.year = c.year;
+        f.month = c.month;
+        load(f);
+        ASSERT_EQ(stats.receipts.size(), size_t(c.expected.size()));
+        for (qsizetype i = 0; i < c.expected.size(); ++i) {
+            const fees::ReceiptStatsRow &row = stats.receipts.at(size_t(i));
+            const Row &want = c.expected.at(i);
+            EXPECT_EQ(row.soct, want.soct);
+            EXPECT_EQ(row.note, want.note) << row.soct.toStdString();
+            EXPECT_EQ(row.month, want.month) << row.soct.toStdString();
+            EXPECT_EQ(row.year, want.year) << row.soct.toStdString();
+        }
+    }
 }
 
 // The students are read apart from their receipts (those with a receipt listed, or for a long list every student

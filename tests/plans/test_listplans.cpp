@@ -345,9 +345,12 @@ QStringList unboundedScans(core::Database &pg, const QString &sqliteSql)
                                            " WHERE schemaname = current_schema()"));
     for (int i = 0; indexes.ok() && i < indexes.value().size(); ++i)
         tableOfIndex[indexes.value().value(i, 0).toString()] = indexes.value().value(i, 1).toString();
-    // The program's statement on PostgreSQL differs from SQLite's by its binary collation only.
+    // The program's statement on PostgreSQL differs from SQLite's by its binary collation and by the columns SQLite
+    // is kept off an index with (core::Dialect::offIndex: "+column").
     QString sql = sqliteSql;
     sql.replace(QStringLiteral(" COLLATE BINARY"), QStringLiteral(" COLLATE \"C\""));
+    static const QRegularExpression offIndex(QStringLiteral("([\\s(])\\+(?=\\w)"));
+    sql.replace(offIndex, QStringLiteral("\\1"));
     QSqlQuery q(QSqlDatabase::database(pg.connectionName()));
     if (!q.exec(QStringLiteral("EXPLAIN (FORMAT JSON) ") + sql) || !q.next())
         return {QStringLiteral("<cannot explain: ") + q.lastError().text() + QStringLiteral(" | ") + sql
@@ -478,6 +481,49 @@ TEST_P(ListPlanTest, TheCashierListSearchesTheIndexOfNames)
     EXPECT_EQ(plan.filter(QStringLiteral("SEARCH udeHocPhi USING COVERING INDEX udeHocPhi_nhanvien (NhanVien>?)")).size(), 2)
         << text.toStdString();
     EXPECT_TRUE(plan.filter(QStringLiteral("SCAN udeHocPhi")).isEmpty()) << text.toStdString();
+}
+
+// The receipt statistics of the whole school's year count the year's receipts by book and read them in the list's
+// order (book, number) from the index of paid receipts by year and book alone on SQLite: no visit to the table's
+// wide rows, no walk over the books of other years and no sort.
+TEST_P(ListPlanTest, TheYearsReceiptStatisticsReadTheIndexOfYearsAndBooksAlone)
+{
+    if (GetParam() != core::Engine::Sqlite)
+        GTEST_SKIP() << "PostgreSQL plans a small school's receipts by its statistics";
+    ASSERT_TRUE(db().insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("soct"), QStringLiteral("HP01/1")},
+                                                         {QStringLiteral("ngayCT"), QDate(2024, 9, 3)},
+                                                         {QStringLiteral("mahs"), studentAnh},
+                                                         {QStringLiteral("Thu"), 1},
+                                                         {QStringLiteral("Quyen"), QStringLiteral("HP01")},
+                                                         {QStringLiteral("So"), 1},
+                                                         {QStringLiteral("dot"), 9},
+                                                         {QStringLiteral("nam"), 2024},
+                                                         {QStringLiteral("SoTien"), 1500000.0}})
+                    .ok());
+    const ListRead read {"receipt statistics of the school's year", [](core::Database &db) {
+                             fees::ReceiptStatsFilter f;
+                             f.year = 2024;
+                             return fees::LoadPhieu(db, f, nullptr).ok();
+                         }};
+    struct Case
+    {
+        const char *statement;   // a text only that read's statement holds
+        const char *search;      // the search its plan makes on udeHocPhi
+    };
+    const Case cases[] = {
+        {"COUNT(*) FROM udeHocPhi", "SEARCH h USING COVERING INDEX udeHocPhi_namquyen (nam=? AND Thu=?)"},
+        {"SELECT h.ID, h.mahs", "SEARCH h USING COVERING INDEX udeHocPhi_namquyen (nam=? AND Thu=? AND Quyen=?)"},
+    };
+    const QStringList selects = selectsOf(db(), read);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.statement);
+        const QStringList found = selects.filter(QString::fromLatin1(c.statement));
+        ASSERT_EQ(found.size(), 1) << selects.join(QLatin1Char('\n')).toStdString();
+        const QStringList plan = planOf(db(), found.first());
+        const QString text = plan.join(QLatin1Char('\n'));
+        EXPECT_TRUE(plan.contains(QString::fromLatin1(c.search))) << text.toStdString();
+        EXPECT_TRUE(plan.filter(QStringLiteral("TEMP B-TREE")).isEmpty()) << text.toStdString();
+    }
 }
 
 // The stock balance sums each item's lines by kind, before the period and inside it, from the index of items, kinds
