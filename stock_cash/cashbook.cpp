@@ -382,13 +382,42 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
     DateColumn dates;
     QDate date;
     bool open = false;   // a receipt read and not handed yet: its lines may follow
+    // SQLite's driver makes each text column read into UTF-16 from the UTF-8 the file holds, row after row. Read as
+    // bytes, a text comes as it is stored and is decoded where it is used: once per receipt, where the joined lines
+    // repeat their receipt's texts, and an item's code is compared as it is stored.
+    const bool bytes = db.engine() == core::Engine::Sqlite;
+    const auto text = [bytes](const char *column) {
+        const QString name = QString::fromLatin1(column);
+        return bytes ? QStringLiteral("CAST(") + name + QStringLiteral(" AS BLOB)") : name;
+    };
+    const auto textOf = [](const QVariant &value) {
+        if (value.typeId() == QMetaType::QByteArray)
+            return QString::fromUtf8(value.toByteArray());
+        return value.isNull() ? QString() : value.toString();
+    };
+    QByteArray dateBytes;   // the last receipt's date as read, and its day
+    QDate dateOfBytes;
+    const auto dateOfRow = [&](const QVariant &value) {
+        if (value.typeId() != QMetaType::QByteArray)
+            return dates(value);
+        const QByteArray read = value.toByteArray();
+        if (read != dateBytes || dateBytes.isNull()) {
+            dateBytes = read;
+            dateOfBytes = dateOf(QVariant(QString::fromUtf8(read)));
+        }
+        return dateOfBytes;
+    };
+    std::vector<QByteArray> codes;   // the fee items' codes as stored
+    for (const FeeItem &item : feeItems)
+        codes.push_back(item.code.toUtf8());
     // In the book's order from the index of dates and numbers, which holds every column read. Joined, a receipt
     // comes once per line (once when it has none), its lines one after another as the number closes the order: it
     // is handed when the next receipt begins.
-    const QString from = joined
-        ? QStringLiteral(", c.khoan, c.sotien FROM udeHocPhi h LEFT JOIN udeChitietHP c ON c.IDphieu = h.ID WHERE ")
-        : QStringLiteral(" FROM udeHocPhi h WHERE ");
-    auto read = db.forEachRow(QStringLiteral("SELECT h.ID, h.ngayCT, h.soct, h.SoTien, h.mahs") + from + inside.sql
+    const QString from = joined ? QStringLiteral(", ") + text("c.khoan")
+            + QStringLiteral(", c.sotien FROM udeHocPhi h LEFT JOIN udeChitietHP c ON c.IDphieu = h.ID WHERE ")
+                                : QStringLiteral(" FROM udeHocPhi h WHERE ");
+    auto read = db.forEachRow(QStringLiteral("SELECT h.ID, ") + text("h.ngayCT") + QStringLiteral(", ")
+                                  + text("h.soct") + QStringLiteral(", h.SoTien, ") + text("h.mahs") + from + inside.sql
                                   + form + QStringLiteral(" ORDER BY h.ngayCT, h.soct") + db.dialect().collateBinary()
                                   + QStringLiteral(", h.ID"),
                               params, [&](const core::RowReader &r) {
@@ -398,10 +427,10 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
                                           book.receipt(date, entry);
                                       open = true;
                                       entry.id = id;
-                                      entry.soct = r.text(Soct);
-                                      entry.description = names.value(r.text(Code));
+                                      entry.soct = textOf(r.value(Soct));
+                                      entry.description = names.value(textOf(r.value(Code)));
                                       entry.amount = r.value(Amount).toDouble();
-                                      date = dates(r.value(Date));
+                                      date = dateOfRow(r.value(Date));
                                       if (!joined)
                                           lines.amountsOf(id, entry.feeAmounts, totals.fees);
                                       else
@@ -411,9 +440,13 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
                                       return;
                                   // Every line of an item counts (a receipt paying an item for two months shows both
                                   // months' money); no line and lines of other items none.
-                                  const int place = placeOf(feeItems, r.text(Item));
-                                  if (place >= 0)
-                                      addLine(entry.feeAmounts, totals.fees, place, r.value(Money).toDouble());
+                                  const QByteArray code = r.value(Item).toByteArray();
+                                  for (size_t place = 0; place < codes.size(); ++place) {
+                                      if (codes[place] == code) {
+                                          addLine(entry.feeAmounts, totals.fees, int(place), r.value(Money).toDouble());
+                                          break;
+                                      }
+                                  }
                               });
     if (!read.ok())
         return read.error();

@@ -288,8 +288,8 @@ TEST_P(CashBookTest, TheFeeBreakdownCountsEveryLineAndAddsUpToTheTuition)
 }
 
 // A receipt's fee amounts are its own whatever its neighbours: receipts sharing a number, one with no line or with
-// lines of other items only between receipts with lines, the day's last receipt, which no other follows, and
-// receipts whose IDs lie far apart.
+// lines of other items only between receipts with lines (a code matches an item's exactly, case included), the
+// day's last receipt, which no other follows, and receipts whose IDs lie far apart.
 TEST_P(CashBookTest, EachReceiptKeepsItsOwnFeeAmountsBesideItsNeighbours)
 {
     struct Receipt
@@ -318,6 +318,10 @@ TEST_P(CashBookTest, EachReceiptKeepsItsOwnFeeAmountsBesideItsNeighbours)
          {{"HP05/1", {{"TO03", 100000, 3}}}, {"HP05/2", {{"XX01", 100000, 3}}}},
          {"HP05/1 TO03=100000", "HP05/2"},
          {0, 0, 100000, 0}},
+        {"a line whose code differs from an item's in case only",
+         {{"HP05/1", {{"to01", 100000, 3}, {"TO02", 50000, 3}}}},
+         {"HP05/1 TO02=50000"},
+         {0, 50000, 0, 0}},
         {"IDs far apart",
          {{"HP05/1", {{"TO01", 100000, 3}}}, {"HP05/2", {{"TO02", 100000, 3}}, 900000}},
          {"HP05/1 TO01=100000", "HP05/2 TO02=100000"},
