@@ -206,6 +206,61 @@ core::Result<QHash<QString, QString>> readPayers(core::Database &db, const DateC
     return names;
 }
 
+// The fee items' money of a span of receipt IDs on SQLite, read in the order of the lines' index (receipt, item,
+// amount) from the span's first ID to its last: a receipt's lines lie together, and each receipt's first line is
+// kept by its ID. A period's receipts take a span of IDs little wider than their count, and the lines read so
+// cost no search per receipt, where a join searched the index once for each.
+class SpanLines
+{
+public:
+    core::Status read(core::Database &db, const std::vector<QByteArray> &codes, qint64 lowest, qint64 highest)
+    {
+        m_lowest = lowest;
+        m_first.assign(size_t(highest - lowest + 2), 0);
+        size_t filled = 0;   // the receipts whose first line is known
+        enum { Receipt, Item, Money };
+        auto lines = db.forEachRow(QStringLiteral("SELECT c.IDphieu, CAST(c.khoan AS BLOB), c.sotien FROM udeChitietHP c"
+                                                  " WHERE c.IDphieu BETWEEN :lowest AND :highest ORDER BY c.IDphieu"),
+                                   {{QStringLiteral(":lowest"), lowest}, {QStringLiteral(":highest"), highest}},
+                                   [&](const core::RowReader &r) {
+                                       const QByteArray code = r.value(Item).toByteArray();
+                                       int place = 0;
+                                       while (place < int(codes.size()) && codes[size_t(place)] != code)
+                                           ++place;
+                                       if (place == int(codes.size()))
+                                           return;
+                                       const size_t at = size_t(r.value(Receipt).toLongLong() - lowest);
+                                       for (; filled <= at; ++filled)
+                                           m_first[filled] = quint32(m_amounts.size());
+                                       m_amounts.push_back(r.value(Money).toDouble());
+                                       m_items.push_back(place);
+                                   });
+        if (!lines.ok())
+            return lines.error();
+        for (; filled < m_first.size(); ++filled)
+            m_first[filled] = quint32(m_amounts.size());
+        return {};
+    }
+
+    // Writes the receipt's fee amounts, one per item, into amounts, and adds them to the items' totals; none for a
+    // receipt outside the span.
+    void amountsOf(qint64 receipt, QList<FeeAmount> &amounts, QList<double> &totals) const
+    {
+        amounts.clear();
+        if (receipt < m_lowest || receipt - m_lowest + 1 >= qint64(m_first.size()))
+            return;
+        const size_t at = size_t(receipt - m_lowest);
+        for (quint32 line = m_first[at]; line < m_first[at + 1]; ++line)
+            addLine(amounts, totals, m_items[line], m_amounts[line]);
+    }
+
+private:
+    qint64 m_lowest = 0;
+    std::vector<quint32> m_first;   // by ID from m_lowest, and one past the last: the receipt's first line
+    std::vector<double> m_amounts;  // the lines in the index's order
+    std::vector<int> m_items;       // their items' places
+};
+
 // Hands the book to its sink in order: the days as the receipts reach them, each day's vouchers after its receipts,
 // the days without a movement between, and the running balance and totals as it goes.
 class BookWriter
@@ -357,9 +412,25 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
     // holds a whole answer, where each receipt's columns repeated on its every line would cost more than its lines
     // read apart and kept by receipt until the receipt comes.
     const bool breakdown = withFeeBreakdown && !feeItems.isEmpty();
-    const bool joined = breakdown && db.engine() == core::Engine::Sqlite;
+    const bool sqlite = db.engine() == core::Engine::Sqlite;
+    const qint64 lowest = counted.value().value(0, 1).toLongLong();
+    const qint64 highest = counted.value().value(0, 2).toLongLong();
+    // On SQLite the lines of a period whose receipts' IDs lie close are read by the span of IDs; those of receipts
+    // scattered over the IDs come joined to their receipts.
+    const bool spanned = breakdown && sqlite && receipts > 0 && highest >= lowest
+        && highest - lowest + 1 <= 2 * qint64(receipts) + 1024;
+    const bool joined = breakdown && sqlite && !spanned;
+    std::vector<QByteArray> codes;   // the fee items' codes as stored
+    for (const FeeItem &item : feeItems)
+        codes.push_back(item.code.toUtf8());
+    SpanLines span;
+    if (spanned) {
+        const core::Status read = span.read(db, codes, lowest, highest);
+        if (!read.ok())
+            return read.error();
+    }
     FeeLines lines;
-    if (breakdown && !joined) {
+    if (breakdown && !sqlite) {
         const core::Status read = lines.read(db, inside, form, params, feeItems, receipts,
                                              counted.value().value(0, 1).toLongLong(),
                                              counted.value().value(0, 2).toLongLong());
@@ -407,9 +478,6 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
         }
         return dateOfBytes;
     };
-    std::vector<QByteArray> codes;   // the fee items' codes as stored
-    for (const FeeItem &item : feeItems)
-        codes.push_back(item.code.toUtf8());
     // In the book's order from the index of dates and numbers, which holds every column read. Joined, a receipt
     // comes once per line (once when it has none), its lines one after another as the number closes the order: it
     // is handed when the next receipt begins.
@@ -431,7 +499,9 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
                                       entry.description = names.value(textOf(r.value(Code)));
                                       entry.amount = r.value(Amount).toDouble();
                                       date = dateOfRow(r.value(Date));
-                                      if (!joined)
+                                      if (spanned)
+                                          span.amountsOf(id, entry.feeAmounts, totals.fees);
+                                      else if (!joined)
                                           lines.amountsOf(id, entry.feeAmounts, totals.fees);
                                       else
                                           entry.feeAmounts.clear();
