@@ -224,16 +224,16 @@ public:
                                    {{QStringLiteral(":lowest"), lowest}, {QStringLiteral(":highest"), highest}},
                                    [&](const core::RowReader &r) {
                                        const QByteArray code = r.value(Item).toByteArray();
-                                       int place = 0;
-                                       while (place < int(codes.size()) && codes[size_t(place)] != code)
+                                       size_t place = 0;
+                                       while (place < codes.size() && codes[place] != code)
                                            ++place;
-                                       if (place == int(codes.size()))
+                                       if (place == codes.size())
                                            return;
                                        const size_t at = size_t(r.value(Receipt).toLongLong() - lowest);
                                        for (; filled <= at; ++filled)
                                            m_first[filled] = quint32(m_amounts.size());
                                        m_amounts.push_back(r.value(Money).toDouble());
-                                       m_items.push_back(place);
+                                       m_items.push_back(quint16(place));
                                    });
         if (!lines.ok())
             return lines.error();
@@ -256,9 +256,10 @@ public:
 
 private:
     qint64 m_lowest = 0;
+    // Grown without moving, as FeeLines: a year's lines never stand twice, nor in twice their room.
     std::vector<quint32> m_first;   // by ID from m_lowest, and one past the last: the receipt's first line
-    std::vector<double> m_amounts;  // the lines in the index's order
-    std::vector<int> m_items;       // their items' places
+    std::deque<double> m_amounts;   // the lines in the index's order
+    std::deque<quint16> m_items;    // their items' places
 };
 
 // Hands the book to its sink in order: the days as the receipts reach them, each day's vouchers after its receipts,
@@ -418,7 +419,7 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
     // On SQLite the lines of a period whose receipts' IDs lie close are read by the span of IDs; those of receipts
     // scattered over the IDs come joined to their receipts.
     const bool spanned = breakdown && sqlite && receipts > 0 && highest >= lowest
-        && highest - lowest + 1 <= 2 * qint64(receipts) + 1024;
+        && highest - lowest + 1 <= 2 * qint64(receipts) + 1024 && feeItems.size() <= 0xFFFF;
     const bool joined = breakdown && sqlite && !spanned;
     std::vector<QByteArray> codes;   // the fee items' codes as stored
     for (const FeeItem &item : feeItems)
