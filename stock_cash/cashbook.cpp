@@ -409,15 +409,14 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
     auto vouchers = readVouchers(db, period);
     if (!vouchers.ok())
         return vouchers.error();
-    // SQLite steps a join row by row: the receipts come with their lines, and no line is kept. PostgreSQL's driver
-    // holds a whole answer, where each receipt's columns repeated on its every line would cost more than its lines
-    // read apart and kept by receipt until the receipt comes.
+    // PostgreSQL's driver holds a whole answer, where each receipt's columns repeated on its every line would cost
+    // more than its lines read apart and kept by receipt until the receipt comes. On SQLite the lines of a period
+    // whose receipts' IDs lie close are read by the span of IDs, a few bytes a line kept until the receipts come;
+    // those of receipts scattered over the IDs come joined to their receipts, stepped row by row and not kept.
     const bool breakdown = withFeeBreakdown && !feeItems.isEmpty();
     const bool sqlite = db.engine() == core::Engine::Sqlite;
     const qint64 lowest = counted.value().value(0, 1).toLongLong();
     const qint64 highest = counted.value().value(0, 2).toLongLong();
-    // On SQLite the lines of a period whose receipts' IDs lie close are read by the span of IDs; those of receipts
-    // scattered over the IDs come joined to their receipts.
     const bool spanned = breakdown && sqlite && receipts > 0 && highest >= lowest
         && highest - lowest + 1 <= 2 * qint64(receipts) + 1024 && feeItems.size() <= 0xFFFF;
     const bool joined = breakdown && sqlite && !spanned;
@@ -457,10 +456,9 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
     // SQLite's driver makes each text column read into UTF-16 from the UTF-8 the file holds, row after row. Read as
     // bytes, a text comes as it is stored and is decoded where it is used: once per receipt, where the joined lines
     // repeat their receipt's texts, and an item's code is compared as it is stored.
-    const bool bytes = db.engine() == core::Engine::Sqlite;
-    const auto text = [bytes](const char *column) {
+    const auto text = [sqlite](const char *column) {
         const QString name = QString::fromLatin1(column);
-        return bytes ? QStringLiteral("CAST(") + name + QStringLiteral(" AS BLOB)") : name;
+        return sqlite ? QStringLiteral("CAST(") + name + QStringLiteral(" AS BLOB)") : name;
     };
     const auto textOf = [](const QVariant &value) {
         if (value.typeId() == QMetaType::QByteArray)
