@@ -225,6 +225,62 @@ core::Result<QHash<QString, QString>> readPayers(core::Database &db, const DateC
     return names;
 }
 
+// The fee items' money of a span of receipt IDs on SQLite, read in the order of the lines' index (receipt, item,
+// amount) from the span's first ID to its last: a receipt's lines lie together, and each receipt's first line is
+// kept by its ID. A period's receipts take a span of IDs little wider than their count, and the lines read so
+// cost no search per receipt, where a join searched the index once for each.
+class SpanLines
+{
+public:
+    core::Status read(core::Database &db, const std::vector<QByteArray> &codes, qint64 lowest, qint64 highest)
+    {
+        m_lowest = lowest;
+        m_first.assign(size_t(highest - lowest + 2), 0);
+        size_t filled = 0;   // the receipts whose first line is known
+        enum { Receipt, Item, Money };
+        auto lines = db.forEachRow(QStringLiteral("SELECT c.IDphieu, CAST(c.khoan AS BLOB), c.sotien FROM udeChitietHP c"
+                                                  " WHERE c.IDphieu BETWEEN :lowest AND :highest ORDER BY c.IDphieu"),
+                                   {{QStringLiteral(":lowest"), lowest}, {QStringLiteral(":highest"), highest}},
+                                   [&](const core::RowReader &r) {
+                                       const QByteArray code = r.value(Item).toByteArray();
+                                       size_t place = 0;
+                                       while (place < codes.size() && codes[place] != code)
+                                           ++place;
+                                       if (place == codes.size())
+                                           return;
+                                       const size_t at = size_t(r.value(Receipt).toLongLong() - lowest);
+                                       for (; filled <= at; ++filled)
+                                           m_first[filled] = quint32(m_amounts.size());
+                                       m_amounts.push_back(r.value(Money).toDouble());
+                                       m_items.push_back(quint16(place));
+                                   });
+        if (!lines.ok())
+            return lines.error();
+        for (; filled < m_first.size(); ++filled)
+            m_first[filled] = quint32(m_amounts.size());
+        return {};
+    }
+
+    // Writes the receipt's fee amounts, one per item, into amounts, and adds them to the items' totals; none for a
+    // receipt outside the span.
+    void amountsOf(qint64 receipt, QList<FeeAmount> &amounts, QList<double> &totals) const
+    {
+        amounts.clear();
+        if (receipt < m_lowest || receipt - m_lowest + 1 >= qint64(m_first.size()))
+            return;
+        const size_t at = size_t(receipt - m_lowest);
+        for (quint32 line = m_first[at]; line < m_first[at + 1]; ++line)
+            addLine(amounts, totals, m_items[line], m_amounts[line]);
+    }
+
+private:
+    qint64 m_lowest = 0;
+    // Grown without moving, as FeeLines: a year's lines never stand twice, nor in twice their room.
+    std::vector<quint32> m_first;   // by ID from m_lowest, and one past the last: the receipt's first line
+    std::deque<double> m_amounts;   // the lines in the index's order
+    std::deque<quint16> m_items;    // their items' places
+};
+
 // Hands the book to its sink in order: the days as the receipts reach them, each day's vouchers after its receipts,
 // the days without a movement between, and the running balance and totals as it goes.
 class BookWriter
@@ -394,13 +450,28 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
     auto vouchers = readVouchers(db, period);
     if (!vouchers.ok())
         return vouchers.error();
-    // SQLite steps a join row by row: the receipts come with their lines, and no line is kept. PostgreSQL's driver
-    // holds a whole answer, where each receipt's columns repeated on its every line would cost more than its lines
-    // read apart and kept by receipt until the receipt comes.
+    // PostgreSQL's driver holds a whole answer, where each receipt's columns repeated on its every line would cost
+    // more than its lines read apart and kept by receipt until the receipt comes. On SQLite the lines of a period
+    // whose receipts' IDs lie close are read by the span of IDs, a few bytes a line kept until the receipts come;
+    // those of receipts scattered over the IDs come joined to their receipts, stepped row by row and not kept.
     const bool breakdown = withFeeBreakdown && !feeItems.isEmpty();
-    const bool joined = breakdown && db.engine() == core::Engine::Sqlite;
+    const bool sqlite = db.engine() == core::Engine::Sqlite;
+    const qint64 lowest = counted.value().value(0, 1).toLongLong();
+    const qint64 highest = counted.value().value(0, 2).toLongLong();
+    const bool spanned = breakdown && sqlite && receipts > 0 && highest >= lowest
+        && highest - lowest + 1 <= 2 * qint64(receipts) + 1024 && feeItems.size() <= 0xFFFF;
+    const bool joined = breakdown && sqlite && !spanned;
+    std::vector<QByteArray> codes;   // the fee items' codes as stored
+    for (const FeeItem &item : feeItems)
+        codes.push_back(item.code.toUtf8());
+    SpanLines span;
+    if (spanned) {
+        const core::Status read = span.read(db, codes, lowest, highest);
+        if (!read.ok())
+            return read.error();
+    }
     FeeLines lines;
-    if (breakdown && !joined) {
+    if (breakdown && !sqlite) {
         const core::Status read = lines.read(db, inside, form, params, feeItems, receipts,
                                              counted.value().value(0, 1).toLongLong(),
                                              counted.value().value(0, 2).toLongLong());
@@ -423,13 +494,38 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
     DateColumn dates;
     QDate date;
     bool open = false;   // a receipt read and not handed yet: its lines may follow
+    // SQLite's driver makes each text column read into UTF-16 from the UTF-8 the file holds, row after row. Read as
+    // bytes, a text comes as it is stored and is decoded where it is used: once per receipt, where the joined lines
+    // repeat their receipt's texts, and an item's code is compared as it is stored.
+    const auto text = [sqlite](const char *column) {
+        const QString name = QString::fromLatin1(column);
+        return sqlite ? QStringLiteral("CAST(") + name + QStringLiteral(" AS BLOB)") : name;
+    };
+    const auto textOf = [](const QVariant &value) {
+        if (value.typeId() == QMetaType::QByteArray)
+            return QString::fromUtf8(value.toByteArray());
+        return value.isNull() ? QString() : value.toString();
+    };
+    QByteArray dateBytes;   // the last receipt's date as read, and its day
+    QDate dateOfBytes;
+    const auto dateOfRow = [&](const QVariant &value) {
+        if (value.typeId() != QMetaType::QByteArray)
+            return dates(value);
+        const QByteArray read = value.toByteArray();
+        if (read != dateBytes || dateBytes.isNull()) {
+            dateBytes = read;
+            dateOfBytes = dateOf(QVariant(QString::fromUtf8(read)));
+        }
+        return dateOfBytes;
+    };
     // In the book's order from the index of dates and numbers, which holds every column read. Joined, a receipt
     // comes once per line (once when it has none), its lines one after another as the number closes the order: it
     // is handed when the next receipt begins.
-    const QString from = joined
-        ? QStringLiteral(", c.khoan, c.sotien FROM udeHocPhi h LEFT JOIN udeChitietHP c ON c.IDphieu = h.ID WHERE ")
-        : QStringLiteral(" FROM udeHocPhi h WHERE ");
-    auto read = db.forEachRow(QStringLiteral("SELECT h.ID, h.ngayCT, h.soct, h.SoTien, h.mahs") + from + inside.sql
+    const QString from = joined ? QStringLiteral(", ") + text("c.khoan")
+            + QStringLiteral(", c.sotien FROM udeHocPhi h LEFT JOIN udeChitietHP c ON c.IDphieu = h.ID WHERE ")
+                                : QStringLiteral(" FROM udeHocPhi h WHERE ");
+    auto read = db.forEachRow(QStringLiteral("SELECT h.ID, ") + text("h.ngayCT") + QStringLiteral(", ")
+                                  + text("h.soct") + QStringLiteral(", h.SoTien, ") + text("h.mahs") + from + inside.sql
                                   + form + QStringLiteral(" ORDER BY h.ngayCT, h.soct") + db.dialect().collateBinary()
                                   + QStringLiteral(", h.ID"),
                               params, [&](const core::RowReader &r) {
@@ -439,11 +535,13 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
                                           book.receipt(date, entry);
                                       open = true;
                                       entry.id = id;
-                                      entry.soct = r.text(Soct);
-                                      entry.description = names.value(r.text(Code));
+                                      entry.soct = textOf(r.value(Soct));
+                                      entry.description = names.value(textOf(r.value(Code)));
                                       entry.amount = r.value(Amount).toDouble();
-                                      date = dates(r.value(Date));
-                                      if (!joined)
+                                      date = dateOfRow(r.value(Date));
+                                      if (spanned)
+                                          span.amountsOf(id, entry.feeAmounts, totals.fees);
+                                      else if (!joined)
                                           lines.amountsOf(id, entry.feeAmounts, totals.fees);
                                       else
                                           entry.feeAmounts.clear();
@@ -452,9 +550,13 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
                                       return;
                                   // Every line of an item counts (a receipt paying an item for two months shows both
                                   // months' money); no line and lines of other items none.
-                                  const int place = placeOf(feeItems, r.text(Item));
-                                  if (place >= 0)
-                                      addLine(entry.feeAmounts, totals.fees, place, r.value(Money).toDouble());
+                                  const QByteArray code = r.value(Item).toByteArray();
+                                  for (size_t place = 0; place < codes.size(); ++place) {
+                                      if (codes[place] == code) {
+                                          addLine(entry.feeAmounts, totals.fees, int(place), r.value(Money).toDouble());
+                                          break;
+                                      }
+                                  }
                               });
     if (!read.ok())
         return read.error();

@@ -63,6 +63,151 @@ const struct
     {"tienchi", "CHI Tiền nội bộ", 10460912, -1, CashGroup::InternalOut},
 };
 
+// The rows whose texts are measured to fit the columns, ranked as the book is laid: rows of one kind (the edges, the
+// days with and without movements, the movements) differ in a column only by their texts, so per kind and column
+// the few whose characters' advances sum the most stand for the rest.
+class WidthCandidates
+{
+public:
+    static constexpr size_t kMeasured = 8;   // rows of a kind measured by the view
+
+    struct Kind
+    {
+        int level;
+        int data;
+        bool edge;
+        std::vector<std::vector<std::pair<float, int>>> widest;   // per column: (advance sum, row), widest first
+    };
+
+    // columns: the fitted columns (1-based, 0 for one the grid lacks); font: the grid's.
+    WidthCandidates(std::vector<int> columns, const QFont &font)
+        : m_columns(std::move(columns))
+        , m_metrics(font)
+        , m_sums(m_columns.size(), 0.0f)
+    {
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            if (const int col = m_columns[i]; col > 0) {
+                if (size_t(col) >= m_slots.size())
+                    m_slots.resize(size_t(col) + 1, -1);
+                if (m_slots[size_t(col)] < 0)
+                    m_slots[size_t(col)] = int(i);
+            }
+        }
+    }
+
+    const std::vector<Kind> &kinds() const { return m_kinds; }
+
+    // A row begins: the one before it is ranked with the texts it was given.
+    void row(int row, int level, int data, bool edge)
+    {
+        commit();
+        m_row = row;
+        m_level = level;
+        m_data = data;
+        m_edge = edge;
+    }
+    // The text written into a column of the open row.
+    void text(int col, const QString &text)
+    {
+        if (col <= 0 || size_t(col) >= m_slots.size() || m_slots[size_t(col)] < 0)
+            return;
+        const float sum = advanceOf(text);
+        for (size_t i = size_t(m_slots[size_t(col)]); i < m_columns.size(); ++i) {
+            if (m_columns[i] == col)
+                m_sums[i] += sum;
+        }
+    }
+    // The open row ranked; the book is laid.
+    void commit()
+    {
+        if (m_row == 0)
+            return;
+        auto kind = std::find_if(m_kinds.begin(), m_kinds.end(), [&](const Kind &k) {
+            return k.level == m_level && k.data == m_data && k.edge == m_edge;
+        });
+        if (kind == m_kinds.end()) {
+            kind = m_kinds.insert(m_kinds.end(), Kind {m_level, m_data, m_edge, {}});
+            kind->widest.resize(m_columns.size());
+        }
+        for (size_t i = 0; i < m_columns.size(); ++i) {
+            const float sum = m_sums[i];
+            m_sums[i] = 0;
+            if (m_columns[i] == 0)
+                continue;
+            auto &widest = kind->widest[i];
+            if (widest.size() == kMeasured && sum <= widest.back().first)
+                continue;
+            if (widest.size() == kMeasured)
+                widest.pop_back();
+            widest.insert(std::upper_bound(widest.begin(), widest.end(), sum,
+                                           [](float v, const std::pair<float, int> &e) { return v > e.first; }),
+                          {sum, m_row});
+        }
+        m_row = 0;
+    }
+
+private:
+    // The advances unrounded: a narrow letter's rounding would add up over a long text.
+    float advanceOf(const QString &text)
+    {
+        float sum = 0;
+        for (QChar c : text) {
+            float &a = m_advances[c.unicode()];
+            if (a < 0)
+                a = float(std::max<qreal>(0, m_metrics.horizontalAdvance(c)));
+            sum += a;
+        }
+        return sum;
+    }
+
+    const std::vector<int> m_columns;
+    const QFontMetricsF m_metrics;
+    std::vector<float> m_advances = std::vector<float>(0x10000, -1);   // per UTF-16 unit, measured on first use
+    std::vector<int> m_slots;    // per grid column, its first place among the fitted ones, -1 for none
+    std::vector<float> m_sums;   // the open row's, per column
+    std::vector<Kind> m_kinds;
+    int m_row = 0;
+    int m_level = 0;
+    int m_data = 0;
+    bool m_edge = false;
+};
+
+// Widens each column (1-based in fitted, 0 for none, with the widest pixels it may take in columns when above 0)
+// to what its shown cells need, check box, level indent and font included, measuring the candidates of each kind of
+// row; a column is never made narrower.
+void widenToTexts(grid::Sheet &g, const std::vector<std::pair<int, int>> &columns, const std::vector<int> &fitted,
+                  const std::vector<WidthCandidates::Kind> &kinds)
+{
+    QTableView &view = *g.view();
+    // The view shows the model's rows through a proxy that leaves the hidden ones out.
+    const auto *proxy = qobject_cast<const QAbstractProxyModel *>(view.model());
+    const auto viewIndex = [&](int row, int col) {
+        const QModelIndex at = g.model().index(row - 1, col - 1);
+        return proxy ? proxy->mapFromSource(at) : at;
+    };
+    for (size_t i = 0; i < fitted.size(); ++i) {
+        const int col = fitted[i];
+        if (col == 0)
+            continue;
+        int hint = 0;
+        // A kind is shown or hidden whole (the days without movements), and a fresh book has no folded day.
+        for (const WidthCandidates::Kind &kind : kinds) {
+            for (const auto &[sum, row] : kind.widest[i]) {
+                if (g.RowShown(row))
+                    hint = std::max(hint, view.sizeHintForIndex(viewIndex(row, col)).width());
+            }
+        }
+        if (view.showGrid())
+            ++hint;
+        // The need counts the row box and fold button, which the sheet adds to the first column's width itself.
+        int needed = hint - (g.shownColumnWidth(col) - g.ColumnWidth(col));
+        if (columns[i].second > 0)
+            needed = std::min(needed, columns[i].second);
+        if (needed > g.ColumnWidth(col))
+            g.setColumnWidth(col, needed);
+    }
+}
+
 // Lays the book into the grid row by row as the read hands it: the opening row, each day with the till at its start
 // and its movements numbered within it, the closing row with the totals. Keeps the least and greatest amount written
 // in each money column and the balance, for their widths.
@@ -80,8 +225,9 @@ public:
     };
     static constexpr int kFirstTotal = 7;   // the first column totalled under the closing row
 
-    BookRows(grid::Sheet &grid, const Columns &columns, int dayBack, const QFont &edgeFont)
+    BookRows(grid::Sheet &grid, const Columns &columns, int dayBack, const QFont &edgeFont, WidthCandidates &fitting)
         : m_grid(grid)
+        , m_fitting(fitting)
         , m_columns(columns)
         , m_dayBack(dayBack)
         , m_edgeFont(edgeFont)
@@ -109,7 +255,8 @@ public:
     {
         grid::Sheet &g = m_grid;
         const int row = g.AddRow();
-        g.setCellText(row, 2, date.toString(QStringLiteral("dd/MM/yyyy")));
+        m_fitting.row(row, grid::LevelGroup, hasMovements ? 1 : 0, false);
+        text(row, 2, date.toString(QStringLiteral("dd/MM/yyyy")));
         g.setCellLevel(row, 1, grid::LevelGroup);
         g.setRowBackColor(row, m_dayBack);
         g.setCellBackColor(row, m_columns.ton, 65535);
@@ -123,11 +270,12 @@ public:
     {
         grid::Sheet &g = m_grid;
         const int row = g.AddRow();
+        m_fitting.row(row, grid::LevelDetail, 0, false);
         g.setCellLevel(row, 1, grid::LevelDetail);
-        g.setCellText(row, 1, numberText(++m_number));
-        g.setCellText(row, isInflow(e.group) ? m_columns.thu : m_columns.chi, e.soct);
-        g.setCellText(row, 5, e.kindText);
-        g.setCellText(row, 6, e.description);
+        text(row, 1, numberText(++m_number));
+        text(row, isInflow(e.group) ? m_columns.thu : m_columns.chi, e.soct);
+        text(row, 5, e.kindText);
+        text(row, 6, e.description);
         for (const FeeAmount &fee : e.feeAmounts) {
             if (const int col = m_feeColumns[size_t(fee.item)])
                 amount(row, col, fee.amount);
@@ -140,6 +288,7 @@ public:
     {
         grid::Sheet &g = m_grid;
         const int closing = edge(s("Tồn cuối kỳ"), totals.closing);
+        // The totals go into the amount columns only, which are fitted to their amounts.
         // Each column's total of the movements under the closing row (as grid::SumCol writes it).
         std::vector<double> columnTotals(size_t(std::max(0, m_columns.ton - kFirstTotal)), 0.0);
         const auto add = [&](int col, double total) {
@@ -154,18 +303,20 @@ public:
             add(m_columns.hp + group, totals.groups[group]);
         for (int col = kFirstTotal; col < m_columns.ton; ++col) {
             const double total = columnTotals[size_t(col - kFirstTotal)];
-            g.setCellText(closing, col, core::generalNumber(total));
+            text(closing, col, core::generalNumber(total));
             widen(col, total);
         }
         g.setCellBackColor(closing, m_columns.ton, 65535);
         g.setCellForeColor(closing, m_columns.ton, 255);
+        m_fitting.commit();
     }
 
 private:
     int edge(const QString &caption, double balance)
     {
         const int row = m_grid.AddRow();
-        m_grid.setCellText(row, 2, caption);
+        m_fitting.row(row, m_grid.CellLevel(row, 1), 0, true);
+        text(row, 2, caption);
         amount(row, m_columns.ton, balance);
         m_grid.setRowBackColor(row, kEdgeBack);
         m_grid.setRowFont(row, m_edgeFont);
@@ -175,10 +326,16 @@ private:
     void amount(int row, int col, double value)
     {
         if (col == m_columns.ton)
-            m_grid.setCellValue(row, col, value);
+            text(row, col, core::generalNumber(value));   // as setCellValue writes it
         else
-            m_grid.setCellText(row, col, amountText(value));
+            text(row, col, amountText(value));
         widen(col, value);
+    }
+
+    void text(int row, int col, const QString &text)
+    {
+        m_grid.setCellText(row, col, text);
+        m_fitting.text(col, text);
     }
 
     void widen(int col, double value)
@@ -209,6 +366,7 @@ private:
     }
 
     grid::Sheet &m_grid;
+    WidthCandidates &m_fitting;
     const Columns m_columns;
     const int m_dayBack;
     const QFont m_edgeFont;
@@ -366,7 +524,18 @@ void NB_Soquy::LoadSoQuy()
     columns.lastFee = m_lastFee;
     columns.hp = m_colHP;
     columns.ton = m_colTon;
-    BookRows rows(g, columns, host().appearance().SkinStartColor.toInt(), edgeFont);
+    // The row numbers beside their check boxes, the voucher numbers and kinds widen to their texts; the
+    // descriptions (sentences at times) up to a width that leaves the amounts in sight.
+    const std::vector<std::pair<int, int>> fitted {{1, 0},
+                                                   {column(QStringLiteral("soctthu")), 0},
+                                                   {column(QStringLiteral("soctchi")), 0},
+                                                   {column(QStringLiteral("loaiphieu")), 0},
+                                                   {column(QStringLiteral("diengiai")), kWidestDescription}};
+    std::vector<int> fittedColumns;
+    for (const auto &[col, limit] : fitted)
+        fittedColumns.push_back(col >= 1 && col <= g.Columns() ? col : 0);
+    WidthCandidates fitting(fittedColumns, g.Font());
+    BookRows rows(g, columns, host().appearance().SkinStartColor.toInt(), edgeFont, fitting);
     g.setRedraw(false);
     // The rows go into the grid as the driver reads them: the book is held once, by the grid.
     auto read = [&] {
@@ -389,13 +558,7 @@ void NB_Soquy::LoadSoQuy()
         core::ShowReadError(read.error().message, read.error().code);
         return;
     }
-    // The row numbers beside their check boxes, the voucher numbers and kinds widen the same way; the
-    // descriptions (sentences at times) up to a width that leaves the amounts in sight.
-    widenToTexts({{1, 0},
-                  {column(QStringLiteral("soctthu")), 0},
-                  {column(QStringLiteral("soctchi")), 0},
-                  {column(QStringLiteral("loaiphieu")), 0},
-                  {column(QStringLiteral("diengiai")), kWidestDescription}});
+    widenToTexts(g, fitted, fittedColumns, fitting.kinds());
 #if defined(__GLIBC__)
     // The last book's rows and this read's lists are let go by now. The allocator keeps the pages they freed, and
     // the next read, placed around the gaps, grows the heap past them: handed back, a year read again holds what
@@ -423,91 +586,6 @@ void NB_Soquy::widenAmounts(const std::vector<double> &least, const std::vector<
             }
         }
         g.setColumnWidth(col, width);
-    }
-}
-
-void NB_Soquy::widenToTexts(const std::vector<std::pair<int, int>> &columns)
-{
-    grid::Sheet &g = *m_grid;
-    QTableView &view = *g.view();
-    // The view shows the model's rows through a proxy that leaves the hidden ones out.
-    const auto *proxy = qobject_cast<const QAbstractProxyModel *>(view.model());
-    const auto viewIndex = [&](int row, int col) {
-        const QModelIndex at = g.model().index(row - 1, col - 1);
-        return proxy ? proxy->mapFromSource(at) : at;
-    };
-    constexpr size_t kMeasured = 8;   // rows of a kind measured by the view
-    // The rows of one kind (the edges, the days with and without movements, the movements) differ in a column
-    // only by their texts: ranked by the sum of their characters' advances, the widest few are measured.
-    struct Kind
-    {
-        int level;
-        int data;
-        bool edge;
-        std::vector<std::vector<std::pair<float, int>>> widest;   // per column: (advance sum, row), widest first
-    };
-    // The advances unrounded: a narrow letter's rounding would add up over a long text.
-    const QFontMetricsF metrics(g.Font());
-    std::vector<float> advances(0x10000, -1);   // per UTF-16 unit, measured on first use
-    const auto advanceOf = [&](const QString &text) {
-        float sum = 0;
-        for (QChar c : text) {
-            float &a = advances[c.unicode()];
-            if (a < 0)
-                a = float(std::max<qreal>(0, metrics.horizontalAdvance(c)));
-            sum += a;
-        }
-        return sum;
-    };
-    std::vector<int> fitted;   // the columns in the grid, in the order given
-    for (const auto &[col, limit] : columns)
-        fitted.push_back(col >= 1 && col <= g.Columns() ? col : 0);
-    const int rows = g.Rows();
-    std::vector<Kind> kinds;
-    // One pass over the rows, every column at once: each row is reached once.
-    for (int row = 1; row <= rows; ++row) {
-        if (!g.RowShown(row))
-            continue;
-        const int level = g.CellLevel(row, 1);
-        const int data = g.RowData(row);
-        const bool edge = row == 1 || row == rows;
-        auto kind = std::find_if(kinds.begin(), kinds.end(),
-                                 [&](const Kind &k) { return k.level == level && k.data == data && k.edge == edge; });
-        if (kind == kinds.end()) {
-            kind = kinds.insert(kinds.end(), Kind {level, data, edge, {}});
-            kind->widest.resize(fitted.size());
-        }
-        for (size_t i = 0; i < fitted.size(); ++i) {
-            if (fitted[i] == 0)
-                continue;
-            auto &widest = kind->widest[i];
-            const float sum = advanceOf(g.CellText(row, fitted[i]));
-            if (widest.size() == kMeasured && sum <= widest.back().first)
-                continue;
-            if (widest.size() == kMeasured)
-                widest.pop_back();
-            widest.insert(std::upper_bound(widest.begin(), widest.end(), sum,
-                                           [](float v, const std::pair<float, int> &e) { return v > e.first; }),
-                          {sum, row});
-        }
-    }
-    for (size_t i = 0; i < fitted.size(); ++i) {
-        const int col = fitted[i];
-        if (col == 0)
-            continue;
-        int hint = 0;
-        for (const Kind &kind : kinds) {
-            for (const auto &[sum, row] : kind.widest[i])
-                hint = std::max(hint, view.sizeHintForIndex(viewIndex(row, col)).width());
-        }
-        if (view.showGrid())
-            ++hint;
-        // The need counts the row box and fold button, which the sheet adds to the first column's width itself.
-        int needed = hint - (g.shownColumnWidth(col) - g.ColumnWidth(col));
-        if (columns[i].second > 0)
-            needed = std::min(needed, columns[i].second);
-        if (needed > g.ColumnWidth(col))
-            g.setColumnWidth(col, needed);
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <utility>
 #include <vector>
 
 #include <QList>
@@ -55,9 +54,6 @@ private:
     // Widens the money columns and the balance (from the tuition column on) to the widest of their amounts as shown
     // in font, given the least and greatest amount written in each; never narrower than designed.
     void widenAmounts(const std::vector<double> &least, const std::vector<double> &greatest, const QFont &font);
-    // Widens each column (1-based, with the widest pixels it may take when above 0) to what its shown cells need,
-    // check box, level indent and font included; a column is never made narrower.
-    void widenToTexts(const std::vector<std::pair<int, int>> &columns);
     void applyChecks();
 
     grid::Sheet *m_grid = nullptr;

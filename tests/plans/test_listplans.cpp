@@ -396,40 +396,62 @@ TEST_P(ListPlanTest, EveryMainListReadReachesLargeTablesThroughAnIndex)
     }
 }
 
-// The cash book reads its receipts with their lines in its order from the indexes alone on SQLite: the day, number,
-// amount and payer in the receipts' index, the item and amount in the lines', so a year's lines are no visit each to
-// a table and no sort.
+// The cash book reads its receipts' fee lines from the indexes alone on SQLite, with no sort: receipts whose IDs
+// lie close take their lines by the span of IDs in the lines' index; receipts scattered over the IDs come in their
+// order from the receipts' index (day, number, amount, payer) with their lines joined from the lines' index.
 TEST_P(ListPlanTest, TheCashBookReadsItsReceiptsWithTheirLinesInOrderFromTheIndexesAlone)
 {
     if (GetParam() != core::Engine::Sqlite)
         GTEST_SKIP() << "PostgreSQL reads the lines apart and hashes the period's receipts over them";
-    const auto receipt = db().insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("soct"), QStringLiteral("HP01/1")},
-                                                                   {QStringLiteral("ngayCT"), QDate(2024, 9, 3)},
-                                                                   {QStringLiteral("mahs"), studentAnh},
-                                                                   {QStringLiteral("SoTien"), 1500000.0}});
-    ASSERT_TRUE(receipt.ok());
-    ASSERT_TRUE(db().insert(QStringLiteral("udeChitietHP"), {{QStringLiteral("IDphieu"), receipt.value()},
-                                                            {QStringLiteral("MaHS"), studentAnh},
-                                                            {QStringLiteral("khoan"), QStringLiteral("TO01")},
-                                                            {QStringLiteral("sotien"), 1500000.0}})
-                    .ok());
-    const ListRead read {"cash book of a month", [](core::Database &db) {
-                             NoCashBookRows rows;
-                             return stock_cash::LoadSoQuy(db, september(), QStringLiteral("0"), true, rows).ok();
-                         }};
-    QStringList lines;
-    for (const QString &sql : selectsOf(db(), read)) {
-        if (sql.contains(QLatin1String("udeChitietHP")))
-            lines << sql;
+    struct Case
+    {
+        const char *what;
+        qint64 secondId;                       // the second receipt's ID, the next one when 0
+        std::vector<const char *> searches;    // the searches the lines' statement makes
+    };
+    const Case cases[] = {
+        {"receipts close together", 0,
+         {"SEARCH c USING COVERING INDEX udeChitietHP_phieu (idPhieu>? AND idPhieu<?)"}},
+        {"receipts far apart", 900000,
+         {"SEARCH h USING COVERING INDEX udeHocPhi_ngaysoct (ngayCT>? AND ngayCT<?)",
+          "SEARCH c USING COVERING INDEX udeChitietHP_phieu (idPhieu=?) LEFT-JOIN"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM udeChitietHP")).ok());
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM udeHocPhi")).ok());
+        for (int i = 0; i < 2; ++i) {
+            core::Params receipt {{QStringLiteral("soct"), QStringLiteral("HP01/%1").arg(i + 1)},
+                                  {QStringLiteral("ngayCT"), QDate(2024, 9, 3)},
+                                  {QStringLiteral("mahs"), studentAnh},
+                                  {QStringLiteral("SoTien"), 1500000.0}};
+            if (i == 1 && c.secondId > 0)
+                receipt.insert(QStringLiteral("ID"), c.secondId);
+            const auto id = db().insert(QStringLiteral("udeHocPhi"), receipt);
+            ASSERT_TRUE(id.ok());
+            ASSERT_TRUE(db().insert(QStringLiteral("udeChitietHP"), {{QStringLiteral("IDphieu"), id.value()},
+                                                                    {QStringLiteral("MaHS"), studentAnh},
+                                                                    {QStringLiteral("khoan"), QStringLiteral("TO01")},
+                                                                    {QStringLiteral("sotien"), 1500000.0}})
+                            .ok());
+        }
+        const ListRead read {"cash book of a month", [](core::Database &db) {
+                                 NoCashBookRows rows;
+                                 return stock_cash::LoadSoQuy(db, september(), QStringLiteral("0"), true, rows).ok();
+                             }};
+        QStringList lines;
+        for (const QString &sql : selectsOf(db(), read)) {
+            if (sql.contains(QLatin1String("udeChitietHP")))
+                lines << sql;
+        }
+        ASSERT_EQ(lines.size(), 1);
+        const QStringList plan = planOf(db(), lines.first());
+        const QString shown = plan.join(QLatin1Char('\n'));
+        for (const char *search : c.searches)
+            EXPECT_TRUE(plan.contains(QString::fromLatin1(search))) << search << "\n" << shown.toStdString();
+        EXPECT_EQ(plan.size(), qsizetype(c.searches.size())) << shown.toStdString();
+        EXPECT_TRUE(plan.filter(QStringLiteral("TEMP B-TREE")).isEmpty()) << shown.toStdString();
     }
-    ASSERT_EQ(lines.size(), 1);
-    const QStringList plan = planOf(db(), lines.first());
-    const QString shown = plan.join(QLatin1Char('\n'));
-    const QString receipts = QStringLiteral("SEARCH h USING COVERING INDEX udeHocPhi_ngaysoct (ngayCT>? AND ngayCT<?)");
-    EXPECT_TRUE(plan.contains(receipts)) << shown.toStdString();
-    static const QRegularExpression covered(QStringLiteral("^SEARCH c USING COVERING INDEX "));
-    EXPECT_EQ(plan.filter(covered).size(), 1) << shown.toStdString();
-    EXPECT_TRUE(plan.filter(QStringLiteral("TEMP B-TREE")).isEmpty()) << shown.toStdString();
 }
 
 // The cash book reads a period's receipts in its order (day, number) and the opening balance's sum from the index of

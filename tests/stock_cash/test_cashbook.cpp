@@ -292,8 +292,8 @@ TEST_P(CashBookTest, TheFeeBreakdownCountsEveryLineAndAddsUpToTheTuition)
 }
 
 // A receipt's fee amounts are its own whatever its neighbours: receipts sharing a number, one with no line or with
-// lines of other items only between receipts with lines, the day's last receipt, which no other follows, and
-// receipts whose IDs lie far apart.
+// lines of other items only between receipts with lines (a code matches an item's exactly, case included), the
+// day's last receipt, which no other follows, and receipts whose IDs lie far apart.
 TEST_P(CashBookTest, EachReceiptKeepsItsOwnFeeAmountsBesideItsNeighbours)
 {
     struct Receipt
@@ -325,6 +325,10 @@ TEST_P(CashBookTest, EachReceiptKeepsItsOwnFeeAmountsBesideItsNeighbours)
          {{"HP05/1", {{"TO03", 100000, 3}}}, {"HP05/2", {{"XX01", 100000, 3}}}},
          {"HP05/1 TO03=100000", "HP05/2"},
          {0, 0, 100000, 0}},
+        {"a line whose code differs from an item's in case only",
+         {{"HP05/1", {{"to01", 100000, 3}, {"TO02", 50000, 3}}}},
+         {"HP05/1 TO02=50000"},
+         {0, 50000, 0, 0}},
         {"IDs far apart",
          {{"HP05/1", {{"TO01", 100000, 3}}}, {"HP05/2", {{"TO02", 100000, 3}}, 900000}},
          {"HP05/1 TO01=100000", "HP05/2 TO02=100000"},
@@ -406,6 +410,47 @@ TEST_P(CashBookTest, EachReceiptNamesItsStudentWhateverTheReceiptsOfThePeriod)
             const int payer = entries[i].soct.mid(5).toInt() - 10;
             EXPECT_EQ(entries[i].description, names[payer % 3]);
         }
+    }
+}
+
+// The receipts entered between a period's receipts (of a day before it, of another payment form) keep their fee
+// lines to themselves: each receipt of the period shows its own lines, and the items' totals count the shown ones.
+TEST_P(CashBookTest, ReceiptsEnteredBetweenThePeriodsKeepTheirLinesOutOfIt)
+{
+    const QDate day(2025, 6, 10);
+    tuition("HP06/1", day, 100000, "TM", {{"TO01", 100000, 3}});
+    tuition("HP06/2", day.addDays(-1), 7, "TM", {{"TO01", 7, 3}});
+    tuition("HP06/3", day, 9, "CK", {{"TO02", 9, 3}});
+    tuition("HP06/4", day, 200000, "TM", {{"TO02", 150000, 3}, {"TO01", 50000, 3}});
+    tuition("HP06/5", day.addDays(1), 11, "TM", {{"TO03", 11, 3}});
+    const struct
+    {
+        const char *form;
+        std::vector<const char *> amounts;   // per receipt in the book's order: "soct TO01=… TO02=…"
+        QList<double> fees;
+    } cases[] = {
+        {"TM", {"HP06/1 TO01=100000", "HP06/4 TO01=50000 TO02=150000"}, {150000, 150000, 0, 0}},
+        {"0", {"HP06/1 TO01=100000", "HP06/3 TO02=9", "HP06/4 TO01=50000 TO02=150000"}, {150000, 150009, 0, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.form);
+        const CashBook book = load(periodOfRange(day, day), QString::fromLatin1(c.form));
+        ASSERT_EQ(book.days.size(), 1);
+        QStringList amounts;
+        for (const CashBookEntry &entry : book.days[0].entries) {
+            if (entry.group != CashGroup::Tuition)
+                continue;
+            QStringList fees;
+            for (const FeeAmount &fee : entry.feeAmounts)
+                fees << QStringLiteral("%1=%2").arg(book.feeItems.at(fee.item).code).arg(fee.amount, 0, 'f', 0);
+            fees.sort();
+            amounts << (QStringList {entry.soct} + fees).join(QLatin1Char(' '));
+        }
+        QStringList expected;
+        for (const char *movement : c.amounts)
+            expected << QString::fromUtf8(movement);
+        EXPECT_EQ(amounts, expected);
+        EXPECT_EQ(book.totals.fees, c.fees);
     }
 }
 

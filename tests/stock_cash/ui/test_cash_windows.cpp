@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <QAbstractProxyModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -25,6 +26,7 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QTemporaryDir>
+#include <QTableView>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -749,6 +751,81 @@ TEST_P(CashWindows, TheCashBookWidensItsTextColumnsToTheMovementsAfterHiddenDays
         for (const int col : {described, kind}) {
             const int needed = std::min(metrics.horizontalAdvance(g.CellText(row, col)), col == described ? 280 : 10000);
             EXPECT_LE(needed, g.ColumnWidth(col)) << row << ' ' << col << ' ' << g.CellText(row, col).toStdString();
+        }
+    }
+}
+
+// Each text column is as wide as its widest shown cell needs as the view draws it (check box, fold button and
+// indent included; the descriptions up to 280 pixels), whether the widest text is a receipt's, a voucher's on a
+// day without receipts, or the heading of a day, with the empty days hidden or shown. Many short movements come
+// before the wide ones, so a column fitted to the first rows of a kind falls short.
+TEST_P(CashWindows, TheCashBookFitsEveryTextColumnToItsWidestShownCell)
+{
+    const QDate day1(2025, 3, 4), day2(2025, 3, 20), quiet(2025, 3, 27);
+    {
+        core::Transaction tx(env->db());
+        for (int i = 0; i < 40; ++i)
+            ASSERT_TRUE(env->db()
+                            .insert(QStringLiteral("udeHocPhi"),
+                                    {{QStringLiteral("soct"), QStringLiteral("HP%1").arg(i)},
+                                     {QStringLiteral("ngayCT"), i < 20 ? day1 : day2},
+                                     {QStringLiteral("mahs"), school::studentAnh},
+                                     {QStringLiteral("SoTien"), 1000.0 + i}})
+                            .ok());
+        ASSERT_TRUE(env->db()
+                        .insert(QStringLiteral("udeHocPhi"),
+                                {{QStringLiteral("soct"), QStringLiteral("HP01/0000000099")},
+                                 {QStringLiteral("ngayCT"), day2},
+                                 {QStringLiteral("mahs"), school::studentAnh},
+                                 {QStringLiteral("SoTien"), 2000.0}})
+                        .ok());
+        ASSERT_TRUE(env->db()
+                        .insert(QStringLiteral("kvPhieuThuChi"),
+                                {{QStringLiteral("soct"), QStringLiteral("KC01/WWWWWWWWWW")}, {QStringLiteral("Thu"), 0},
+                                 {QStringLiteral("SoTien"), 10000.0}, {QStringLiteral("ngayCT"), quiet},
+                                 {QStringLiteral("maKH"), school::staffTeacher},
+                                 {QStringLiteral("diengiai"), u("Mua mực in, giấy và bìa hồ sơ cho văn phòng trường")},
+                                 {QStringLiteral("Khoan"), QStringLiteral("CH01")},
+                                 {QStringLiteral("NhanVien"), school::staffCashier}})
+                        .ok());
+        ASSERT_TRUE(tx.commit().ok());
+    }
+    command("nb_quy");
+    auto books = main->findChildren<NB_Soquy *>();
+    ASSERT_EQ(books.size(), 1);
+    NB_Soquy &book = *books.first();
+    book.period().setPeriod(2, 2025);
+    grid::Sheet &g = book.grid();
+    QTableView &view = *g.view();
+    const auto *proxy = qobject_cast<const QAbstractProxyModel *>(view.model());
+    const struct
+    {
+        const char *key;
+        int widest;   // pixels, 0 for none
+    } columns[] = {{"~1", 0}, {"soctthu", 0}, {"soctchi", 0}, {"loaiphieu", 0}, {"diengiai", 280}};
+    for (const bool emptyDays : {false, true}) {
+        SCOPED_TRACE(emptyDays ? "empty days shown" : "empty days hidden");
+        if (book.emptyDaysBox().isChecked() != emptyDays)
+            QTest::mouseClick(&book.emptyDaysBox(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(4, book.emptyDaysBox().height() / 2));
+        ASSERT_TRUE(records_input::clickTool(book, QStringLiteral("doc")));
+        ASSERT_EQ(g.Rows(), 1 + 31 + 42 + 1);
+        for (const auto &c : columns) {
+            const int col = book.column(QString::fromLatin1(c.key));
+            ASSERT_GT(col, 0) << c.key;
+            int shown = 0;
+            for (int row = 1; row <= g.Rows(); ++row) {
+                if (!g.RowShown(row))
+                    continue;
+                ++shown;
+                const QModelIndex at = proxy->mapFromSource(g.model().index(row - 1, col - 1));
+                int needed = view.sizeHintForIndex(at).width() + (view.showGrid() ? 1 : 0)
+                    - (g.shownColumnWidth(col) - g.ColumnWidth(col));
+                if (c.widest > 0)
+                    needed = std::min(needed, c.widest);
+                EXPECT_LE(needed, g.ColumnWidth(col)) << c.key << " row " << row << " " << g.CellText(row, col).toStdString();
+            }
+            EXPECT_EQ(shown, emptyDays ? g.Rows() : 1 + 3 + 42 + 1) << c.key;
         }
     }
 }
