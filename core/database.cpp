@@ -788,7 +788,14 @@ QVariant RowReader::value(int column) const
         return QVariant();
     QVariant v = m_query.value(column);
     if (m_postgres && v.typeId() == QMetaType::QString) {
+        if (m_result) {
+            keepLeadingMark(v, static_cast<const PGresult *>(m_result), m_query.at(), column);
+            return v;
+        }
         const auto [result, at] = postgresRow(m_query);
+        // A whole answer stands for the read's every row; a row read on its own is a result of its own.
+        if (result && PQntuples(result) != 1)
+            m_result = result;
         keepLeadingMark(v, result, at, column);
     }
     return v;

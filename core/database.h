@@ -133,6 +133,7 @@ private:
     QStringList m_columns;
     QHash<QString, int> m_index;
     bool m_postgres = false;
+    mutable const void *m_result = nullptr;   // PostgreSQL's whole answer, once found: the same for every row
 };
 
 // The program's one connection. Every value goes in as a bound parameter; table and column names come

@@ -67,6 +67,12 @@ TEST_P(DatabaseTest, HostileValuesAreStoredAsText)
     for (int row = 0; row < all.value().size(); ++row)
         read << all.value().text(row, 0);
     EXPECT_EQ(read, values);
+    // Row after row through the reader too: a mark is found on its own row of the answer, not on the first.
+    read.clear();
+    ASSERT_TRUE(db().forEachRow(QStringLiteral("SELECT ten, code FROM t_items ORDER BY ID"), {},
+                                [&](const core::RowReader &r) { read << r.text(0); })
+                    .ok());
+    EXPECT_EQ(read, values);
     auto none = db().query(QStringLiteral("SELECT * FROM t_items WHERE code = :c"),
                            {{QStringLiteral(":c"), QStringLiteral("' or 1=1--")}});
     ASSERT_TRUE(none.ok());
