@@ -3,7 +3,8 @@
 // the raw library in its constant-memory mode writing the same cells with the same formats. SQLite always,
 // PostgreSQL when the test server's settings are in the environment. Goals: within 1.5 x the raw writer, and the
 // export growing the process's memory by under 50 MB at its peak. The workbooks go to a folder beside the program,
-// on the disk the program uses, as the library's own temporary files do.
+// on the disk the program uses, as the library's own temporary files do. A generated list of the same shape at
+// 144 000 and 720 000 rows, against the raw writer as well, shows how the export grows with the rows.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QFont>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -262,6 +264,95 @@ void BM_RawXlsxConstantMemory(benchmark::State &state, core::Engine engine)
     state.counters["bytes"] = double(QFileInfo(file).size());
 }
 
+
+// A generated list of the receipt list's shape, for how the export grows with the rows beside the raw writer
+// without a school: a keyed row per receipt (the running number, the student's code and name, class, birth date
+// and place, voucher, date, month, an empty form, the amount as text, the cashier, an empty note), a hidden
+// column, and the bold total row.
+struct GeneratedList
+{
+    grid::SheetModel grid;
+    RawCells raw;
+};
+
+GeneratedList *generatedList(int rows)
+{
+    static std::map<int, std::unique_ptr<GeneratedList>> all;
+    auto &list = all[rows];
+    if (list)
+        return list.get();
+    list = std::make_unique<GeneratedList>();
+    grid::SheetModel &g = list->grid;
+    const char *const columns[][2] = {{"TT", "TT"},           {"MaSV", "Mã SV"},       {"HoTen", "Họ và tên"},
+                                      {"Lop", "Lớp"},         {"NgaySinh", "Ngày sinh"}, {"NoiSinh", "Nơi sinh"},
+                                      {"SoCT", "Số CT"},      {"NgayCT", "Ngày CT"},   {"Thang", "Tháng"},
+                                      {"HinhThuc", "Hình thức"}, {"SoTien", "Số tiền"}, {"NhanVien", "Nhân viên"},
+                                      {"GhiChu", "Ghi chú"},  {"An", "Ẩn"}};
+    for (const auto &[key, caption] : columns)
+        g.AddColumn(QString::fromLatin1(key), QString::fromUtf8(caption));
+    g.setColumnVisible(14, false);
+    const QString families[] = {QStringLiteral("Nguyễn Văn"), QStringLiteral("Trần Thị"), QStringLiteral("Lê Hoàng"),
+                                QStringLiteral("Phạm Thu")};
+    const QString given[] = {QStringLiteral("An"), QStringLiteral("Bình"), QStringLiteral("Yến"),
+                             QStringLiteral("Trường")};
+    {
+        grid::FillScope fill(g);
+        g.reserveRows(rows + 1);
+        for (int r = 1; r <= rows; ++r) {
+            g.AddRow(-1, QString::number(r));
+            const int student = r % 20000;
+            g.setCellText(r, 1, QString::number(r));
+            g.setCellText(r, 2, QString::number(2500000 + student));
+            g.setCellText(r, 3, families[student % 4] + QLatin1Char(' ') + given[(student / 4) % 4]);
+            g.setCellText(r, 4, QStringLiteral("Công nghệ thông tin K%1A").arg(20 + student % 6));
+            g.setCellText(r, 5, QStringLiteral("%1/04/2007").arg(student % 28 + 1, 2, 10, QLatin1Char('0')));
+            g.setCellText(r, 6, QStringLiteral("Đà Nẵng"));
+            g.setCellText(r, 7, QStringLiteral("HP25-0417/%1").arg(r));
+            g.setCellText(r, 8, QStringLiteral("%1/01/2026").arg(r % 28 + 1, 2, 10, QLatin1Char('0')));
+            g.setCellText(r, 9, QStringLiteral("%1/2026").arg(r % 12 + 1));
+            g.setCellText(r, 11, QString::number(1050000 + 1000 * (r % 7)));
+            g.setCellText(r, 12, QStringLiteral("THUNGAN%1").arg(r % 3 + 1));
+            g.setCellText(r, 14, QStringLiteral("ẩn"));
+        }
+        g.AddRow(-1, QString());
+        g.setCellText(rows + 1, 3, QStringLiteral("Tổng cộng"));
+        g.setSummary(true);
+        QFont bold = g.Font();
+        bold.setBold(true);
+        g.setRowFont(rows + 1, bold);
+    }
+    prepareRaw(g, list->raw);
+    return list.get();
+}
+
+void BM_ExcelExportGenerated(benchmark::State &state)
+{
+    GeneratedList *list = generatedList(int(state.range(0)));
+    const QString file = folder().filePath(QStringLiteral("generated.xlsx"));
+    for (auto _ : state) {
+        if (!exportList(list->grid, file)) {
+            state.SkipWithError("export failed");
+            return;
+        }
+    }
+    state.counters["rows"] = double(list->grid.Rows());
+    state.counters["bytes"] = double(QFileInfo(file).size());
+}
+
+void BM_RawXlsxGenerated(benchmark::State &state)
+{
+    GeneratedList *list = generatedList(int(state.range(0)));
+    const QString file = folder().filePath(QStringLiteral("generated-raw.xlsx"));
+    for (auto _ : state) {
+        if (!writeRaw(list->raw, file)) {
+            state.SkipWithError("raw write failed");
+            return;
+        }
+    }
+    state.counters["rows"] = double(list->grid.Rows());
+    state.counters["bytes"] = double(QFileInfo(file).size());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -279,7 +370,33 @@ int main(int argc, char **argv)
             ->Iterations(1);
         pairs.emplace_back("BM_ExcelExport" + suffix, "BM_RawXlsxConstantMemory" + suffix, 1.5);
     }
+    // The generated list at the receipt list's size and at five times it (a school of 100 000 students).
+    for (const int rows : {144000, 720000}) {
+        const std::string suffix = "/" + std::to_string(rows);
+        benchmark::RegisterBenchmark("BM_ExcelExportGenerated", BM_ExcelExportGenerated)
+            ->Arg(rows)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+        benchmark::RegisterBenchmark("BM_RawXlsxGenerated", BM_RawXlsxGenerated)
+            ->Arg(rows)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+        pairs.emplace_back("BM_ExcelExportGenerated" + suffix, "BM_RawXlsxGenerated" + suffix, 1.5);
+    }
     const int status = benchbase::runWithBaselines(argc, argv, pairs, [](benchbase::BaselineReporter &reporter) {
+        for (const int rows : {144000, 720000}) {
+            const std::string name = "BM_ExcelExportGenerated/" + std::to_string(rows);
+            if (reporter.milliseconds(name) < 0)
+                continue;
+            bool written = false;
+            const double grown = benchbase::peakGrowthMegabytes([&] {
+                written = exportList(generatedList(rows)->grid, folder().filePath(QStringLiteral("memory.xlsx")));
+            });
+            if (!written || grown < 0)
+                reporter.printUnmeasured(name + "/memory", written ? "memory not readable" : "export failed", 50, "MB");
+            else
+                reporter.printUnder(name + "/memory", grown, 50, "MB");
+        }
         for (core::Engine engine : testing_support::testEngines()) {
             const std::string name = "BM_ExcelExport/" + testing_support::engineName(engine);
             if (reporter.milliseconds(name) < 0)

@@ -414,35 +414,46 @@ void writeTable(const SheetModel &g, const ExcelExportSettings &settings, const 
         else
             kinds.push_back(isNumberColumn(g, col) ? Kind::Number : Kind::Value);
     }
-    // Each written column's style before a row's own (its whole-column style and the frame) and its colour; a
-    // "HOTEN" column's colour goes to its second written column.
+    // Each written column's style before a row's own: its whole-column style, the frame and its colour, which wins
+    // over the row's and the cell's (a "HOTEN" column's colour goes to its second written column).
     const int width = std::max(l.W, g.Columns());
     XlsStyle frame;
     frame.font = kTimes;
     if (withBorder)
         frame.border = true;
     std::vector<XlsStyle> base(static_cast<size_t>(width));
-    std::vector<int> columnFill(static_cast<size_t>(width), -1);
     for (int j = 1; j <= width; ++j) {
         if (const XlsStyle *style = sheet.columnStyle(j))
             base[size_t(j - 1)] = *style;
         if (j <= l.W)
             base[size_t(j - 1)].apply(frame);
     }
+    std::vector<char> columnFilled(static_cast<size_t>(width), 0);
     {
         int j = 0;
         for (const int col : l.columns) {
             ++j;
             if (g.ColumnKey(col).toUpper() == QLatin1String("HOTEN"))
                 ++j;
-            columnFill[size_t(j - 1)] = g.ColumnBackColor(col);
+            if (const int fill = g.ColumnBackColor(col); fill != -1) {
+                base[size_t(j - 1)].fill = fill;
+                columnFilled[size_t(j - 1)] = 1;
+            }
         }
     }
 
     // A name is split on a record's row alone: the total row and caption rows (no record key in a keyed list)
     // keep their text whole.
     const bool keyed = std::any_of(l.rows.cbegin(), l.rows.cend(), [&g](int k) { return !g.RowKey(k).isEmpty(); });
+    // The cells of a row, each in its column's style unless the row before gave it one of its own (restyled).
     std::vector<XlsCell> cells(static_cast<size_t>(width));
+    std::vector<char> restyled(static_cast<size_t>(width), 0);
+    for (int j = 1; j <= width; ++j)
+        cells[size_t(j - 1)].style = base[size_t(j - 1)];
+    auto restyle = [&cells, &restyled](int j) -> XlsStyle & {
+        restyled[size_t(j - 1)] = 1;
+        return cells[size_t(j - 1)].style;
+    };
     int row = l.R;
     for (const int k : l.rows) {
         ++row;
@@ -454,9 +465,12 @@ void writeTable(const SheetModel &g, const ExcelExportSettings &settings, const 
             XlsCell &c = cells[size_t(j - 1)];
             c.text.clear();
             c.number.reset();
-            c.style = base[size_t(j - 1)];
-            if (rowFill != -1 && j <= g.Columns())
-                c.style.fill = rowFill;
+            if (restyled[size_t(j - 1)]) {
+                c.style = base[size_t(j - 1)];
+                restyled[size_t(j - 1)] = 0;
+            }
+            if (rowFill != -1 && j <= g.Columns() && !columnFilled[size_t(j - 1)])
+                restyle(j).fill = rowFill;
         }
         auto setText = [&cells](int j, const QString &text) { cells[size_t(j - 1)].text = text; };
         int j = 0;
@@ -484,15 +498,10 @@ void writeTable(const SheetModel &g, const ExcelExportSettings &settings, const 
                 else
                     setText(j, text);
             }
-            XlsStyle &style = cells[size_t(j - 1)].style;
-            if (const int fill = g.CellBackColor(k, col); fill != -1)
-                style.fill = fill;
-            if (g.CellFont(k, col).bold())
-                style.bold = true;
-        }
-        for (int c = 1; c <= l.W; ++c) {
-            if (const int fill = columnFill[size_t(c - 1)]; fill != -1)
-                cells[size_t(c - 1)].style.fill = fill;
+            if (const int fill = g.CellBackColor(k, col); fill != -1 && !columnFilled[size_t(j - 1)])
+                restyle(j).fill = fill;
+            if (g.CellBold(k, col))
+                restyle(j).bold = true;
         }
         out.writeRow(row, cells.data(), count);
     }

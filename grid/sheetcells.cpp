@@ -263,6 +263,19 @@ QFont SheetModel::CellFont(int row, ColumnRef ref) const
     return r.font() ? *r.font() : ColumnFont(c);
 }
 
+bool SheetModel::CellBold(int row, ColumnRef ref) const
+{
+    const int c = col(ref);
+    if (!valid(row, c))
+        return d->font.bold();
+    const CellExtra *target = extra(row, c);
+    if (target && target->rare && target->rare->font)
+        return target->rare->font->bold();
+    if (const QFont *own = d->rows[row - 1].font())
+        return own->bold();
+    return d->columns[c - 1].font ? d->columns[c - 1].font->bold() : d->font.bold();
+}
+
 void SheetModel::setCellFont(int row, ColumnRef ref, const QFont &font)
 {
     const int c = col(ref);

@@ -134,6 +134,7 @@ public:
     QString CellCaption(int row, ColumnRef col) const; // a label shown when the cell has no text
     void setCellCaption(int row, ColumnRef col, const QString &caption);
     QFont CellFont(int row, ColumnRef col) const; // own font, else the row's, the column's, the grid's
+    bool CellBold(int row, ColumnRef col) const;  // CellFont(row, col).bold(), without a copy of the font
     void setCellFont(int row, ColumnRef col, const QFont &font);
     int CellBackColor(int row, ColumnRef col) const; // own colour only, -1 none
     void setCellBackColor(int row, ColumnRef col, int color);

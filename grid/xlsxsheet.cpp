@@ -264,7 +264,10 @@ class Utf8Texts
 public:
     const char *operator()(const QString &text)
     {
-        m_buffer.resize(size_t(m_encoder.requiredSpace(text.size())) + 1);
+        // The buffer only grows: a shorter text than the longest so far takes no resize.
+        const size_t needed = size_t(m_encoder.requiredSpace(text.size())) + 1;
+        if (m_buffer.size() < needed)
+            m_buffer.resize(std::max(needed, 2 * m_buffer.size()));
         char *end = m_encoder.appendToBuffer(m_buffer.data(), text);
         *end = '\0';
         return m_buffer.data();

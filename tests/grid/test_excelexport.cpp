@@ -451,6 +451,125 @@ TEST(ExcelExport, FailedWriteLeavesNothing)
 
 // A list of many rows, written row by row as it is read: every cell comes back from the file with its value, the
 // coloured and bold rows with their formats, and the footer after the last row.
+// A row's own colour and bold, from the cell, the row or the column, reach that row alone: the next row is back in
+// its columns' styles; the column's colour wins over every other on every row, and a bold grid font makes every
+// cell bold.
+TEST(ExcelExport, RowLooksDoNotReachTheNextRow)
+{
+    struct Case
+    {
+        const char *look;  // what the grid row is given
+        const char *fills;  // the fill of columns A..D, "-" none, "R" red, "G" green, "B" blue
+        const char *bolds;  // columns A..D bold, "1" or "0"
+    };
+    const Case cases[] = {
+        {"cell colour and bold on B", "-G-B", "0101"},
+        {"nothing", "---B", "0001"},
+        {"row colour", "RRRB", "0001"},
+        {"nothing", "---B", "0001"},
+        {"row font bold", "---B", "1111"},
+        {"cell colour on D, under the column's", "---B", "0001"},
+        {"nothing", "---B", "0001"},
+    };
+    for (const bool boldGrid : {false, true}) {
+        SCOPED_TRACE(boldGrid ? "bold grid font" : "plain grid font");
+        grid::SheetModel g;
+        if (boldGrid) {
+            QFont font = g.Font();
+            font.setBold(true);
+            g.setFont(font);
+        }
+        for (const char *key : {"A", "B", "C", "D"})
+            g.AddColumn(s(key), s(key));
+        QFont bold = g.Font();
+        bold.setBold(true);
+        g.setColumnFont(4, bold);
+        g.setColumnBackColor(4, Blue);
+        for (size_t i = 0; i < std::size(cases); ++i)
+            grid_testing::addRow(g, {"a", "b", "c", "d"});
+        g.setCellBackColor(1, 2, Green);
+        g.setCellFont(1, 2, bold);
+        g.setRowBackColor(3, Red);
+        g.setRowFont(5, bold);
+        g.setCellBackColor(6, 4, Green);
+        QTemporaryDir dir;
+        const auto wb = exportAndRead(g, defaults(), dir.filePath(s("looks.xlsx")));
+        int row = 8;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.look);
+            for (int col = 0; col < 4; ++col) {
+                const QString ref = QString(QChar(u'A' + col)) + QString::number(row);
+                const char fill = c.fills[col];
+                const QString expected = fill == 'R' ? s("FFFF0000") : fill == 'G' ? s("FF00FF00")
+                                         : fill == 'B'   ? s("FF0000FF")
+                                                         : QString();
+                EXPECT_EQ(wb.format(ref).fill, expected) << ref.toStdString();
+                EXPECT_EQ(wb.format(ref).font.bold, boldGrid || c.bolds[col] == '1') << ref.toStdString();
+                EXPECT_TRUE(wb.format(ref).border) << ref.toStdString();
+            }
+            ++row;
+        }
+    }
+}
+
+// The texts of a row go to the file whole, whatever the texts before them: a long Vietnamese text, then shorter
+// ones, empty cells between (left blank in the frame), numbers among texts in a number column.
+TEST(ExcelExport, TextsAfterLongerOnesAndEmptyCellsBetween)
+{
+    QString longText;
+    while (longText.size() < 20000)
+        longText += s("Trường Đại học Sư phạm Kỹ thuật — học phí kỳ Ⅱ ");
+    longText = longText.trimmed();  // no blank at either end, which the file would mark to be kept
+    struct Case
+    {
+        QString note;    // a text column
+        QString amount;  // a number column
+    };
+    const Case cases[] = {
+        {longText, s("1500000")}, {s("Ấn"), s("")},      {s(""), s("ba")},           {s("a"), s("-7")},
+        {s(""), s("")},           {longText.left(9999), s("1 913 000")}, {s("ờ"), s("12a")},
+    };
+    grid::SheetModel g;
+    g.AddColumn(s("GHICHU"), s("Ghi chú"));
+    g.AddColumn(s("SOTIEN"), s("Số tiền"));
+    g.setColumnType(2, grid::EditNumber);
+    g.AddColumn(s("TEN"), s("Tên"));
+    for (const Case &c : cases) {
+        const int row = g.AddRow(-1, QString());
+        g.setCellText(row, 1, c.note);
+        g.setCellText(row, 2, c.amount);
+        g.setCellText(row, 3, s("x"));
+    }
+    QTemporaryDir dir;
+    const auto wb = exportAndRead(g, defaults(), dir.filePath(s("texts.xlsx")));
+    int row = 8;
+    for (const Case &c : cases) {
+        const QString r = QString::number(row++);
+        SCOPED_TRACE(r.toStdString());
+        // A text column's text as it stands; a number column's number as a number.
+        auto check = [&wb](const QString &ref, const QString &text, bool numberColumn) {
+            SCOPED_TRACE(ref.toStdString());
+            const xlsxtest::Cell *cell = wb.cell(ref);
+            ASSERT_NE(cell, nullptr) << "an empty cell is still framed";
+            EXPECT_TRUE(wb.format(ref).border);
+            bool isNumber = false;
+            const double value = QString(text).remove(QLatin1Char(' ')).toDouble(&isNumber);
+            if (text.isEmpty()) {
+                EXPECT_TRUE(cell->text.isEmpty());
+            } else if (numberColumn && isNumber) {
+                EXPECT_EQ(cell->type, QString());
+                EXPECT_EQ(cell->text.toDouble(), value);
+            } else {
+                EXPECT_EQ(cell->type, s("s"));
+                EXPECT_EQ(cell->text, text);
+            }
+        };
+        check(s("A") + r, c.note, false);
+        check(s("B") + r, c.amount, true);
+        EXPECT_EQ(wb.text(s("C") + r), s("x"));
+    }
+}
+
 TEST(ExcelExport, LongListReadsBackWhole)
 {
     constexpr int Rows = 30000;
