@@ -317,8 +317,8 @@ QList<int> shownColumns(const grid::SheetModel &m)
 }
 
 // The raw library in constant_memory mode writing the list's cells: a caption row and each visible row of the
-// visible columns, framed, numbers as numbers, the full name as family and given name in two cells; four formats
-// shared by every cell. The rows' number, -1 when the workbook could not be written.
+// visible columns, framed (an empty cell as a framed blank, as the export frames it), numbers as numbers, the full
+// name as family and given name in two cells; four formats shared by every cell. The rows' number, -1 when the workbook could not be written.
 qint64 writeRawWorkbook(const grid::SheetModel &m, const QString &path, const QString &tmpdir)
 {
     QByteArray folder = tmpdir.toLocal8Bit();
@@ -369,6 +369,8 @@ qint64 writeRawWorkbook(const grid::SheetModel &m, const QString &path, const QS
                 worksheet_write_number(sheet, y, x, *number, amount);
             else if (!cell.isEmpty())
                 worksheet_write_string(sheet, y, x, cell.toUtf8().constData(), text);
+            else
+                worksheet_write_blank(sheet, y, x, text);   // framed, as the export writes an empty cell
             ++x;
         }
     }
