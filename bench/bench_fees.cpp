@@ -15,6 +15,7 @@
 // step are printed, and should grow about as the school does: the step from 20,000 to 100,000 within x6.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -68,8 +69,10 @@ void BM_ChargeSheetEveryMajor(benchmark::State &state, core::Engine engine)
         return;
     }
     qint64 rows = 0;
+    qint64 cells = 0;
     for (auto _ : state) {
         rows = 0;
+        cells = 0;
         // The items once, as the window reads them when it opens and as the baseline does.
         auto items = fees::loadChargeItems(*s.db);
         if (!items.ok()) {
@@ -94,23 +97,38 @@ void BM_ChargeSheetEveryMajor(benchmark::State &state, core::Engine engine)
             }
             view.layRows(sheet, request);
             rows += view.studentRows();
+            for (const fees::ChargeRow &row : sheet.rows)
+                cells += std::count_if(row.cells.begin(), row.cells.end(), [](const fees::ChargeCell &c) { return c.shown; });
         }
     }
     state.counters["students"] = double(rows);
+    state.counters["charges"] = double(cells);
 }
 
-// A node's open classes (KetThuc 0 or empty) by their codes, read by the range of the node's codes.
-QHash<QString, QString> openClasses(core::Database &db, const QString &node)
+// The read of a node's open classes (KetThuc 0 or empty) by the range of the node's codes.
+QString openClassesSql(const core::Dialect &dialect)
+{
+    return QStringLiteral("SELECT malop, tenlop FROM udeLop WHERE (ketthuc IS NULL OR ketthuc = 0) AND ")
+        + core::codeRangeSql(dialect, u"malop", u"node");
+}
+
+// A node's open classes by their codes, through q prepared with openClassesSql.
+QHash<QString, QString> openClasses(QSqlQuery &q, const QString &node)
 {
     QHash<QString, QString> names;
-    QSqlQuery q = benchbase::plainQuery(db);
-    if (benchbase::plainRun(q,
-                            QStringLiteral("SELECT malop, tenlop FROM udeLop WHERE (ketthuc IS NULL OR ketthuc = 0) AND ")
-                                + core::codeRangeSql(db.dialect(), u"malop", u"node"),
-                            core::codeRangeParams(u"node", node)))
+    if (benchbase::plainExec(q, core::codeRangeParams(u"node", node)))
         while (q.next())
             names.insert(q.value(0).toString(), q.value(1).toString());
     return names;
+}
+
+// The same with a statement of its own.
+QHash<QString, QString> openClasses(core::Database &db, const QString &node)
+{
+    QSqlQuery q = benchbase::plainQuery(db);
+    if (!q.prepare(openClassesSql(db.dialect())))
+        return {};
+    return openClasses(q, node);
 }
 
 using benchbase::Student;
@@ -126,7 +144,8 @@ QString amountText(double v)
 // Per major: the month's charges and notes of the major's codes in one read, the open classes and the students,
 // each by the range of the major's codes; one text per cell of the sheet's columns (number, class, name, birth
 // date, boarding, bus, an amount per fee item, the student's total, the note) and the total row. Every row read
-// is one the sheet shows: the limit of the engine.
+// is one the sheet shows: the limit of the engine. The three statements are prepared once and run for each major,
+// as the program keeps its statements (a statement prepared for each read costs PostgreSQL two round trips more).
 void BM_ChargeSheetBareSql(benchmark::State &state, core::Engine engine)
 {
     School &s = school(engine);
@@ -149,16 +168,26 @@ void BM_ChargeSheetBareSql(benchmark::State &state, core::Engine engine)
     const int columns = 6 + itemCount + 2;
     const QString chargesSql = QStringLiteral("SELECT MaHS, Loai, SoTien, GhiChu FROM udeHocPhiThang WHERE ")
         + core::codeRangeSql(db.dialect(), u"MaHS", u"node") + QStringLiteral(" AND Nam = :n AND Thang = :t");
+    QSqlQuery charges = benchbase::plainQuery(db);
+    QSqlQuery classRead = benchbase::plainQuery(db);
+    QSqlQuery studentRead = benchbase::plainQuery(db);
+    if (!charges.prepare(chargesSql) || !classRead.prepare(openClassesSql(db.dialect()))
+        || !studentRead.prepare(benchbase::studentsSql(db.dialect()))) {
+        state.SkipWithError("prepare");
+        return;
+    }
     qint64 rows = 0;
+    qint64 cells = 0;
     for (auto _ : state) {
         rows = 0;
+        cells = 0;
         for (const QString &major : std::as_const(s.majors)) {
-            QSqlQuery charges = benchbase::plainQuery(db);
-            const bool read = benchbase::plainRun(
-                charges, chargesSql,
+            // Each statement is read to its end before the next runs: PostgreSQL's driver reads one at a time.
+            const QHash<QString, QString> classes = openClasses(classRead, major);
+            const std::vector<Student> st = studentsOf(studentRead, major, &classes);
+            const bool read = benchbase::plainExec(
+                charges,
                 core::withCodeRange({{QStringLiteral(":t"), Month}, {QStringLiteral(":n"), MonthYear}}, u"node", major));
-            const QHash<QString, QString> classes = openClasses(db, major);
-            const std::vector<Student> st = studentsOf(db, major, &classes);
             if (!read || st.empty()) {
                 state.SkipWithError("query");
                 return;
@@ -183,6 +212,7 @@ void BM_ChargeSheetBareSql(benchmark::State &state, core::Engine engine)
                 if (col != itemColumn.constEnd()) {
                     amounts[size_t(*row) * size_t(itemCount) + size_t(*col)] = charges.value(2).toDouble();
                     charged[size_t(*row) * size_t(itemCount) + size_t(*col)] = 1;
+                    ++cells;
                 }
             }
             std::vector<double> totals(size_t(itemCount + 2), 0.0);   // bus, the items, the students' totals
@@ -218,6 +248,7 @@ void BM_ChargeSheetBareSql(benchmark::State &state, core::Engine engine)
         }
     }
     state.counters["students"] = double(rows);
+    state.counters["charges"] = double(cells);
 }
 
 // September of the first year to August of the second: boxes 8 to 19.

@@ -27,19 +27,20 @@ struct Student
     int stt = 0;
 };
 
-// The node's students (those of the given classes only, when a list of classes is given): read in plain SQL by the
-// range of their codes in code order, then put in the lists' order (class, place, code) in memory; a class is the code's
-// first ten characters, so only the places within a class move.
-inline std::vector<Student> studentsOf(core::Database &db, const QString &node,
-                                       const QHash<QString, QString> *classes = nullptr)
+// The read of a node's students by the range of their codes, in code order (the node's range bound as "node").
+inline QString studentsSql(const core::Dialect &dialect)
+{
+    return QStringLiteral("SELECT MaHS, masv, HoTen, NgaySinh, Noitru, ThueXe, stt FROM udeHosoSV WHERE ")
+        + core::codeRangeSql(dialect, u"MaHS", u"node") + QStringLiteral(" ORDER BY MaHS") + dialect.collateBinary();
+}
+
+// The node's students (those of the given classes only, when a list of classes is given) through q, prepared with
+// studentsSql: read in plain SQL by the range of their codes in code order, then put in the lists' order (class,
+// place, code) in memory; a class is the code's first ten characters, so only the places within a class move.
+inline std::vector<Student> studentsOf(QSqlQuery &q, const QString &node, const QHash<QString, QString> *classes = nullptr)
 {
     std::vector<Student> out;
-    QSqlQuery q = plainQuery(db);
-    if (!plainRun(q,
-                  QStringLiteral("SELECT MaHS, masv, HoTen, NgaySinh, Noitru, ThueXe, stt FROM udeHosoSV WHERE ")
-                      + core::codeRangeSql(db.dialect(), u"MaHS", u"node") + QStringLiteral(" ORDER BY MaHS")
-                      + db.dialect().collateBinary(),
-                  core::codeRangeParams(u"node", node)))
+    if (!plainExec(q, core::codeRangeParams(u"node", node)))
         return out;
     while (q.next()) {
         const QString mahs = q.value(0).toString();
@@ -53,6 +54,16 @@ inline std::vector<Student> studentsOf(core::Database &db, const QString &node,
         return byClass != 0 ? byClass < 0 : a.stt < b.stt;
     });
     return out;
+}
+
+// The same with a statement of its own.
+inline std::vector<Student> studentsOf(core::Database &db, const QString &node,
+                                       const QHash<QString, QString> *classes = nullptr)
+{
+    QSqlQuery q = plainQuery(db);
+    if (!q.prepare(studentsSql(db.dialect())))
+        return {};
+    return studentsOf(q, node, classes);
 }
 
 } // namespace benchbase

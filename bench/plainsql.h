@@ -35,17 +35,21 @@ inline QSqlQuery plainQuery(core::Database &db)
     return q;
 }
 
-// Prepares sql on q, binds the values by name and runs it; false when it fails. SQLite holds dates as ISO texts.
-inline bool plainRun(QSqlQuery &q, const QString &sql, const core::Params &params = {})
+// Binds the values by name to q, prepared before, and runs it; false when it fails. SQLite holds dates as ISO texts.
+inline bool plainExec(QSqlQuery &q, const core::Params &params = {})
 {
-    if (!q.prepare(sql))
-        return false;
     const bool sqlite = q.driver() && q.driver()->dbmsType() == QSqlDriver::SQLite;
     for (auto it = params.cbegin(); it != params.cend(); ++it) {
         const QVariant &v = it.value();
         q.bindValue(it.key(), sqlite && v.typeId() == QMetaType::QDate ? QVariant(v.toDate().toString(Qt::ISODate)) : v);
     }
     return q.exec();
+}
+
+// Prepares sql on q, binds the values by name and runs it; false when it fails.
+inline bool plainRun(QSqlQuery &q, const QString &sql, const core::Params &params = {})
+{
+    return q.prepare(sql) && plainExec(q, params);
 }
 
 // One value of a statement's first row; an invalid QVariant when it fails or has no row.

@@ -813,12 +813,12 @@ bool RowReader::isNull(int column) const
 }
 
 Result<int> Database::forEachRow(const QString &sql, const Params &params,
-                                 const std::function<void(const RowReader &)> &use)
+                                 const std::function<void(const RowReader &)> &use, Fetch fetch)
 {
-    // SQLite steps its statement row by row. PostgreSQL's driver, read forward only, asks the server for each row
-    // on its own; the whole result in one answer is read faster and holds the rows as the server's texts, far
-    // smaller than the values made of them.
-    const bool forwardOnly = engine() == Engine::Sqlite;
+    // SQLite steps its statement row by row. PostgreSQL's driver, read forward only, takes each row from the server
+    // on its own and holds the connection until the last; the whole result in one answer holds the rows as the
+    // server's texts, far smaller than the values made of them, and leaves the connection free for other reads.
+    const bool forwardOnly = engine() == Engine::Sqlite || fetch == Fetch::RowByRow;
     int handed = 0;
     return withRetry(sql, [&]() -> Result<int> {
         if (handed > 0)

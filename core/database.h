@@ -180,7 +180,13 @@ public:
     // failures, time limits and connection handling are those of query(), except that a read that fails after it
     // handed rows is never run again (the caller holds part of it): the failure is returned, and what use took
     // of it is the caller's to drop.
-    Result<int> forEachRow(const QString &sql, const Params &params, const std::function<void(const RowReader &)> &use);
+    // On PostgreSQL the answer comes whole by default (Fetch::Whole: the statement is prepared for the read and let
+    // go after it); Fetch::RowByRow reads it forward only, each row as the server sends it, with the statement kept
+    // (one round trip): no other statement may run on the connection until the read ends, so use runs none. SQLite
+    // always steps row by row.
+    enum class Fetch { Whole, RowByRow };
+    Result<int> forEachRow(const QString &sql, const Params &params, const std::function<void(const RowReader &)> &use,
+                           Fetch fetch = Fetch::Whole);
     Result<int> exec(const QString &sql, const Params &params = {});   // rows affected
     Result<QVariant> scalar(const QString &sql, const Params &params = {}); // null when no row
     // Inserts one row and returns the new identity value of idColumn.

@@ -147,25 +147,26 @@ core::Result<bool> loadChargeSheet(core::Database &db, const HPThangRequest &req
     const bool oneStudent = request.studentCode.size() == 12;
     const bool isClass = request.node.size() == 10;
     const size_t itemCount = sheet.items.size();
+    QList<NodeStudent> &list = students.value();
     std::vector<ChargeRow> rows;
-    rows.reserve(size_t(students.value().size()));
+    rows.reserve(size_t(list.size()));
     QHash<QString, int> rowOf;   // mahs (upper case) -> row
-    rowOf.reserve(students.value().size());
-    if (progress && !students.value().isEmpty())
-        progress->progressStart(int(students.value().size()), QString());
+    rowOf.reserve(list.size());
+    if (progress && !list.isEmpty())
+        progress->progressStart(int(list.size()), QString());
     int step = 0;
-    for (const NodeStudent &st : students.value()) {
+    for (NodeStudent &st : list) {
         if (progress)
-            progress->progressStep(++step, int(students.value().size()), st.tenlop);
+            progress->progressStep(++step, int(list.size()), st.tenlop);
         ChargeRow row;
-        row.student = st.mahs;
-        row.shownCode = isClass && !oneStudent ? st.masv : st.tenlop;
-        row.name = st.hoten;
+        row.student = std::move(st.mahs);
+        row.shownCode = isClass && !oneStudent ? std::move(st.masv) : std::move(st.tenlop);
+        row.name = std::move(st.hoten);
         row.born = st.ngaysinh;
         row.boarder = st.noitru;
         row.bus = st.thuexe;
         row.cells.resize(itemCount);
-        rowOf.insert(st.mahs.toUpper(), int(rows.size()));
+        rowOf.insert(row.student.toUpper(), int(rows.size()));
         rows.push_back(std::move(row));
     }
     if (progress)
@@ -180,7 +181,8 @@ core::Result<bool> loadChargeSheet(core::Database &db, const HPThangRequest &req
     auto charges = db.forEachRow(
         QStringLiteral("SELECT MaHS, Loai, SoTien, GhiChu, rowver FROM udeHocPhiThang WHERE ")
             + core::codeRangeSql(db.dialect(), u"MaHS", u"node") + QStringLiteral(" AND Nam = :n AND Thang = :t"),
-        nodeParams, [&](const core::RowReader &r) {
+        nodeParams,
+        [&](const core::RowReader &r) {
             const QString mahs = r.text(0).toUpper();
             const QString loai = r.text(1);
             const auto row = rowOf.constFind(mahs);
@@ -202,7 +204,8 @@ core::Result<bool> loadChargeSheet(core::Database &db, const HPThangRequest &req
             cell.amount = r.value(2).toDouble();
             cell.shown = true;
             cell.version = r.value(4).toLongLong();
-        });
+        },
+        core::Database::Fetch::RowByRow);
     if (!charges.ok())
         return charges.error();
 

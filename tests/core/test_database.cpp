@@ -309,35 +309,41 @@ TEST_P(DatabaseTest, RowsHandedOneByOneHoldWhatTheWholeReadHolds)
     auto whole = db().query(sql, from);
     ASSERT_TRUE(whole.ok());
     ASSERT_EQ(whole.value().size(), 3);
-    int seen = 0;
-    auto handed = db().forEachRow(sql, from, [&](const core::RowReader &row) {
-        SCOPED_TRACE(seen);
-        EXPECT_EQ(row.columnCount(), 4);
-        EXPECT_EQ(row.columnIndex(QStringLiteral("SOTIEN")), 2) << "any case";
-        EXPECT_EQ(row.columnIndex(QStringLiteral("missing")), -1);
-        for (int c = 0; c < 4; ++c) {
-            const QVariant v = whole.value().value(seen, c);
-            EXPECT_EQ(row.value(c), v) << c;
-            EXPECT_EQ(row.isNull(c), v.isNull()) << c;
-            EXPECT_EQ(row.text(c), whole.value().text(seen, c)) << c;
-        }
-        EXPECT_FALSE(row.value(4).isValid()) << "out of range";
-        EXPECT_TRUE(row.isNull(-1));
-        ++seen;
-    });
-    ASSERT_TRUE(handed.ok()) << handed.error().detail.toStdString();
-    EXPECT_EQ(handed.value(), 3);
-    EXPECT_EQ(seen, 3);
-    // The kept statement runs again with the next call's values.
-    QStringList codes;
-    auto again = db().forEachRow(sql, {{QStringLiteral(":from"), QStringLiteral("D")}},
-                                 [&](const core::RowReader &row) { codes << row.text(0); });
-    ASSERT_TRUE(again.ok());
-    EXPECT_EQ(codes, QStringList {QStringLiteral("D")});
-    auto none = db().forEachRow(sql, {{QStringLiteral(":from"), QStringLiteral("Z")}},
-                                [&](const core::RowReader &) { ADD_FAILURE() << "no row"; });
-    ASSERT_TRUE(none.ok());
-    EXPECT_EQ(none.value(), 0);
+    for (const auto fetch : {core::Database::Fetch::Whole, core::Database::Fetch::RowByRow}) {
+        SCOPED_TRACE(fetch == core::Database::Fetch::Whole ? "whole" : "row by row");
+        int seen = 0;
+        const auto check = [&](const core::RowReader &row) {
+            SCOPED_TRACE(seen);
+            EXPECT_EQ(row.columnCount(), 4);
+            EXPECT_EQ(row.columnIndex(QStringLiteral("SOTIEN")), 2) << "any case";
+            EXPECT_EQ(row.columnIndex(QStringLiteral("missing")), -1);
+            for (int c = 0; c < 4; ++c) {
+                const QVariant v = whole.value().value(seen, c);
+                EXPECT_EQ(row.value(c), v) << c;
+                EXPECT_EQ(row.isNull(c), v.isNull()) << c;
+                EXPECT_EQ(row.text(c), whole.value().text(seen, c)) << c;
+            }
+            EXPECT_FALSE(row.value(4).isValid()) << "out of range";
+            EXPECT_TRUE(row.isNull(-1));
+            ++seen;
+        };
+        auto handed = db().forEachRow(sql, from, check, fetch);
+        ASSERT_TRUE(handed.ok()) << handed.error().detail.toStdString();
+        EXPECT_EQ(handed.value(), 3);
+        EXPECT_EQ(seen, 3);
+        // The kept statement runs again with the next call's values.
+        QStringList codes;
+        auto again = db().forEachRow(sql, {{QStringLiteral(":from"), QStringLiteral("D")}},
+                                     [&](const core::RowReader &row) { codes << row.text(0); }, fetch);
+        ASSERT_TRUE(again.ok());
+        EXPECT_EQ(codes, QStringList {QStringLiteral("D")});
+        auto none = db().forEachRow(sql, {{QStringLiteral(":from"), QStringLiteral("Z")}},
+                                    [&](const core::RowReader &) { ADD_FAILURE() << "no row"; }, fetch);
+        ASSERT_TRUE(none.ok());
+        EXPECT_EQ(none.value(), 0);
+        // A read row by row ends with its last row: the connection serves the next statement.
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM t_items")).value().toInt(), 4);
+    }
 }
 
 // A read that fails, before its first row or on the way, reaches the caller as the whole read's failure does, and
@@ -354,19 +360,22 @@ TEST_P(DatabaseTest, RowsHandedOneByOneFailAsTheWholeReadFails)
         QStringLiteral("SELECT code, CASE WHEN code = 'C' THEN ") + third
             + QStringLiteral(" ELSE 1 END FROM t_items WHERE code <> :x ORDER BY code"),
     };
-    for (const QString &text : failing) {
-        SCOPED_TRACE(text.toStdString());
-        const core::Params params = text.contains(QLatin1String(":x")) ? core::Params {{QStringLiteral(":x"), QStringLiteral("Z")}}
-                                                                       : core::Params {};
-        auto whole = db().query(text, params);
-        ASSERT_FALSE(whole.ok());
-        int seen = 0;
-        auto handed = db().forEachRow(text, params, [&](const core::RowReader &) { ++seen; });
-        ASSERT_FALSE(handed.ok());
-        EXPECT_EQ(handed.error().kind, whole.error().kind);
-        EXPECT_EQ(handed.error().message, whole.error().message);
-        EXPECT_LE(seen, 2);
-        EXPECT_TRUE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM t_items")).ok());
+    for (const auto fetch : {core::Database::Fetch::Whole, core::Database::Fetch::RowByRow}) {
+        for (const QString &text : failing) {
+            SCOPED_TRACE(text.toStdString() + (fetch == core::Database::Fetch::Whole ? " whole" : " row by row"));
+            const core::Params params = text.contains(QLatin1String(":x"))
+                ? core::Params {{QStringLiteral(":x"), QStringLiteral("Z")}}
+                : core::Params {};
+            auto whole = db().query(text, params);
+            ASSERT_FALSE(whole.ok());
+            int seen = 0;
+            auto handed = db().forEachRow(text, params, [&](const core::RowReader &) { ++seen; }, fetch);
+            ASSERT_FALSE(handed.ok());
+            EXPECT_EQ(handed.error().kind, whole.error().kind);
+            EXPECT_EQ(handed.error().message, whole.error().message);
+            EXPECT_LE(seen, 2);
+            EXPECT_TRUE(db().scalar(QStringLiteral("SELECT COUNT(*) FROM t_items")).ok());
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/clock.h"
+#include "core/coderange.h"
 #include "core/database.h"
 #include "core/numberformat.h"
 #include "core/recordfilter.h"
@@ -126,6 +127,63 @@ TEST_P(ChargeSheet, MonthlyChargeIsTheAmountOnTheStudentsRow)
     fees::ChargeItem stranger;
     stranger.place = int(sheet.items.size()) + 3;
     EXPECT_EQ(fees::monthlyCharge(stranger, sheet.rows.front()), 0);
+}
+
+// The students come by class, place and code, as the engine orders them by their codes' characters (a code's
+// letters by case, a character beyond U+FFFF after U+FF21), a missing place where the engine puts it.
+TEST_P(ChargeSheet, StudentsComeByClassPlaceAndCodeAsTheEngineOrdersThem)
+{
+    const QString lower = QStringLiteral("1010124a11");
+    const QString wide = QStringLiteral("10101") + QChar(0xFF21) + QStringLiteral("AAAA");
+    const QString beyond = QStringLiteral("10101") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("AAAA");
+    for (const QString &cls : {lower, wide, beyond})
+        insert(QStringLiteral("udeLop"),
+               {{QStringLiteral("malop"), cls}, {QStringLiteral("tenlop"), cls}, {QStringLiteral("ketthuc"), 0}});
+    const struct
+    {
+        QString mahs;
+        QVariant stt;
+    } added[] = {
+        {student("06"), 2},            // the place of 02: the code decides
+        {student("07"), QVariant()},   // no place
+        {lower + QStringLiteral("01"), 2},
+        {lower + QStringLiteral("02"), 1},
+        {beyond + QStringLiteral("01"), 1},
+        {wide + QStringLiteral("01"), 1},
+    };
+    for (const auto &a : added)
+        insert(QStringLiteral("udeHosoSV"), {{QStringLiteral("MaHS"), a.mahs},
+                                             {QStringLiteral("HoTen"), a.mahs},
+                                             {QStringLiteral("stt"), a.stt},
+                                             {QStringLiteral("manganh"), school::majorIT}});
+    ASSERT_TRUE(load(school::majorIT));
+    QStringList loaded;
+    for (const fees::ChargeRow &r : sheet.rows)
+        loaded << r.student;
+
+    const core::Dialect &d = db().dialect();
+    auto ordered = db().query(
+        QStringLiteral("SELECT s.MaHS FROM udeHosoSV s INNER JOIN udeLop l ON l.malop = substr(s.MaHS, 1, 10)"
+                       " WHERE (l.ketthuc IS NULL OR l.ketthuc <> 1) AND ")
+            + core::codeRangeSql(d, u"s.MaHS", u"node") + QStringLiteral(" ORDER BY substr(s.MaHS, 1, 10)")
+            + d.collateBinary() + QStringLiteral(", s.stt, s.MaHS") + d.collateBinary(),
+        core::codeRangeParams(u"node", school::majorIT));
+    ASSERT_TRUE(ordered.ok()) << ordered.error().detail.toStdString();
+    QStringList engine;
+    for (int i = 0; i < ordered.value().size(); ++i)
+        engine << ordered.value().text(i, 0);
+    EXPECT_EQ(loaded, engine);
+
+    const bool nullsLast = db().engine() == core::Engine::Postgres;
+    const QStringList running = nullsLast
+        ? QStringList {student("01"), student("02"), student("06"), student("03"), student("04"), student("05"),
+                       student("07")}
+        : QStringList {student("07"), student("01"), student("02"), student("06"), student("03"), student("04"),
+                       student("05")};
+    const QStringList expected = running
+        + QStringList {school::classNullEnd + QStringLiteral("01"), lower + QStringLiteral("02"),
+                       lower + QStringLiteral("01"), wide + QStringLiteral("01"), beyond + QStringLiteral("01")};
+    EXPECT_EQ(loaded, expected);
 }
 
 TEST_P(ChargeSheet, StatusFilterOfTheRecordListsNarrowsTheStudents)
