@@ -4,7 +4,8 @@
 // PostgreSQL when the test server's settings are in the environment. Goals: within 1.5 x the raw writer, and the
 // export growing the process's memory by under 50 MB at its peak. The workbooks go to a folder beside the program,
 // on the disk the program uses, as the library's own temporary files do. A generated list of the same shape at
-// 144 000 and 720 000 rows, against the raw writer as well, shows how the export grows with the rows.
+// 144 000 rows, and at 720 000 as well when TAMIVO_BENCH_LARGE=1 is set, against the raw writer as well, shows how
+// the export grows with the rows.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -370,8 +371,12 @@ int main(int argc, char **argv)
             ->Iterations(1);
         pairs.emplace_back("BM_ExcelExport" + suffix, "BM_RawXlsxConstantMemory" + suffix, 1.5);
     }
-    // The generated list at the receipt list's size and at five times it (a school of 100 000 students).
-    for (const int rows : {144000, 720000}) {
+    // The generated list at the receipt list's size, and at five times it (a school of 100 000 students) in the large
+    // step.
+    std::vector<int> sizes {144000};
+    if (qEnvironmentVariableIntValue("TAMIVO_BENCH_LARGE") == 1)
+        sizes.push_back(720000);
+    for (const int rows : sizes) {
         const std::string suffix = "/" + std::to_string(rows);
         benchmark::RegisterBenchmark("BM_ExcelExportGenerated", BM_ExcelExportGenerated)
             ->Arg(rows)
@@ -383,8 +388,8 @@ int main(int argc, char **argv)
             ->Iterations(1);
         pairs.emplace_back("BM_ExcelExportGenerated" + suffix, "BM_RawXlsxGenerated" + suffix, 1.5);
     }
-    const int status = benchbase::runWithBaselines(argc, argv, pairs, [](benchbase::BaselineReporter &reporter) {
-        for (const int rows : {144000, 720000}) {
+    const int status = benchbase::runWithBaselines(argc, argv, pairs, [&sizes](benchbase::BaselineReporter &reporter) {
+        for (const int rows : sizes) {
             const std::string name = "BM_ExcelExportGenerated/" + std::to_string(rows);
             if (reporter.milliseconds(name) < 0)
                 continue;

@@ -595,8 +595,9 @@ void BM_BookStats(benchmark::State &state, core::Engine engine)
     state.counters["receipts"] = double(receipts);
 }
 
-// One grouped read of the year's receipts per cashier and book (count, first and last number, sum), the books'
-// names, years and first numbers, the staff's names, and, only when some book's numbers break (fewer receipts
+// One grouped read of the year's receipts per cashier and book (count, first and last number, paid sum: the
+// statistics count unpaid receipts' numbers too, so every receipt of the year is read, as the program reads it), the
+// books' names, years and first numbers, the staff's names, and, only when some book's numbers break (fewer receipts
 // than its span of numbers), one read of the numbers that follow a gap in those books; a group row per cashier
 // and a row per book, one text per cell, the missing numbers listed from the book's first number, and the total
 // row. The receipts are read once, grouped by the engine: nothing less gives the counts and sums.
@@ -610,8 +611,9 @@ void BM_BookStatsBareSql(benchmark::State &state, core::Engine engine)
         QSqlQuery books = benchbase::plainQuery(db);
         QSqlQuery staff = benchbase::plainQuery(db);
         if (!benchbase::plainRun(grouped,
-                                 QStringLiteral("SELECT h.NhanVien, h.Quyen, COUNT(*), MIN(h.So), MAX(h.So), SUM(h.SoTien)"
-                                                " FROM udeHocPhi h WHERE h.Thu = 1 AND h.nam = :nam AND h.NhanVien <> ''"
+                                 QStringLiteral("SELECT h.NhanVien, h.Quyen, COUNT(*), MIN(h.So), MAX(h.So),"
+                                                " SUM(CASE WHEN h.Thu = 1 THEN h.SoTien END)"
+                                                " FROM udeHocPhi h WHERE h.nam = :nam AND h.NhanVien <> ''"
                                                 " GROUP BY h.NhanVien, h.Quyen ORDER BY h.NhanVien, h.Quyen"),
                                  year)
             || !benchbase::plainRun(books, QStringLiteral("SELECT ma, ten, nam, SoBatdau FROM udeQuyenThu"))
