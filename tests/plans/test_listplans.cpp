@@ -321,6 +321,27 @@ QStringList selectsOf(core::Database &sqlite, const ListRead &read)
     return selects;
 }
 
+// A statement of a read, found by a text only it holds, and the search its plan makes.
+struct PlannedSearch
+{
+    const char *statement;
+    const char *search;
+};
+
+// Each case's one statement among the read's plans its search, with no sort of its own.
+void expectSearches(core::Database &db, const QStringList &selects, std::initializer_list<PlannedSearch> cases)
+{
+    for (const PlannedSearch &c : cases) {
+        SCOPED_TRACE(c.statement);
+        const QStringList found = selects.filter(QString::fromLatin1(c.statement));
+        ASSERT_EQ(found.size(), 1) << selects.join(QLatin1Char('\n')).toStdString();
+        const QStringList plan = planOf(db, found.first());
+        const QString text = plan.join(QLatin1Char('\n'));
+        EXPECT_TRUE(plan.contains(QString::fromLatin1(c.search))) << text.toStdString();
+        EXPECT_TRUE(plan.filter(QStringLiteral("TEMP B-TREE")).isEmpty()) << text.toStdString();
+    }
+}
+
 // PostgreSQL: every scan of a large table in a plan that is not bounded by an index condition.
 void walkPlan(const QJsonObject &node, const std::map<QString, QString> &tableOfIndex, QStringList &found)
 {
@@ -469,24 +490,10 @@ TEST_P(ListPlanTest, TheCashBookReadsItsReceiptsInOrderFromTheIndexAlone)
                              NoCashBookRows rows;
                              return stock_cash::LoadSoQuy(db, september(), QStringLiteral("0"), false, rows).ok();
                          }};
-    struct Case
-    {
-        const char *statement;   // a text only that read's statement holds
-        const char *search;      // the search its plan makes on udeHocPhi
-    };
-    const Case cases[] = {
-        {"ORDER BY h.ngayCT", "SEARCH h USING COVERING INDEX udeHocPhi_ngaysoct (ngayCT>? AND ngayCT<?)"},
-        {"COALESCE(SUM(sotien), 0) FROM udeHocPhi", "SEARCH udeHocPhi USING COVERING INDEX udeHocPhi_ngaysoct (ngayCT<?)"},
-    };
-    const QStringList selects = selectsOf(db(), read);
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.statement);
-        const QStringList found = selects.filter(QString::fromLatin1(c.statement));
-        ASSERT_EQ(found.size(), 1) << selects.join(QLatin1Char('\n')).toStdString();
-        const QStringList plan = planOf(db(), found.first());
-        EXPECT_TRUE(plan.contains(QString::fromLatin1(c.search))) << plan.join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(plan.filter(QStringLiteral("TEMP B-TREE")).isEmpty()) << plan.join(QLatin1Char('\n')).toStdString();
-    }
+    expectSearches(db(), selectsOf(db(), read),
+                   {{"ORDER BY h.ngayCT", "SEARCH h USING COVERING INDEX udeHocPhi_ngaysoct (ngayCT>? AND ngayCT<?)"},
+                    {"COALESCE(SUM(sotien), 0) FROM udeHocPhi",
+                     "SEARCH udeHocPhi USING COVERING INDEX udeHocPhi_ngaysoct (ngayCT<?)"}});
 }
 
 // The cashier list names each cashier from the index of names on SQLite: one search per name, never a read of every
@@ -527,25 +534,10 @@ TEST_P(ListPlanTest, TheYearsReceiptStatisticsReadTheIndexOfYearsAndBooksAlone)
                              f.year = 2024;
                              return fees::LoadPhieu(db, f, nullptr).ok();
                          }};
-    struct Case
-    {
-        const char *statement;   // a text only that read's statement holds
-        const char *search;      // the search its plan makes on udeHocPhi
-    };
-    const Case cases[] = {
-        {"COUNT(*) FROM udeHocPhi", "SEARCH h USING COVERING INDEX udeHocPhi_namquyen (nam=? AND Thu=?)"},
-        {"SELECT h.ID, h.mahs", "SEARCH h USING COVERING INDEX udeHocPhi_namquyen (nam=? AND Thu=? AND Quyen=?)"},
-    };
-    const QStringList selects = selectsOf(db(), read);
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.statement);
-        const QStringList found = selects.filter(QString::fromLatin1(c.statement));
-        ASSERT_EQ(found.size(), 1) << selects.join(QLatin1Char('\n')).toStdString();
-        const QStringList plan = planOf(db(), found.first());
-        const QString text = plan.join(QLatin1Char('\n'));
-        EXPECT_TRUE(plan.contains(QString::fromLatin1(c.search))) << text.toStdString();
-        EXPECT_TRUE(plan.filter(QStringLiteral("TEMP B-TREE")).isEmpty()) << text.toStdString();
-    }
+    expectSearches(db(), selectsOf(db(), read),
+                   {{"COUNT(*) FROM udeHocPhi", "SEARCH h USING COVERING INDEX udeHocPhi_namquyen (nam=? AND Thu=?)"},
+                    {"SELECT h.ID, h.mahs",
+                     "SEARCH h USING COVERING INDEX udeHocPhi_namquyen (nam=? AND Thu=? AND Quyen=?)"}});
 }
 
 // The stock balance sums each item's lines by kind, before the period and inside it, from the index of items, kinds
