@@ -66,6 +66,30 @@ struct CashBook : CashBookSink
     }
 };
 
+// The first day's receipts as "soct ITEM=amount ...", their items in code order.
+QStringList feeAmountsOfFirstDay(const CashBook &book)
+{
+    QStringList amounts;
+    for (const CashBookEntry &entry : book.days.value(0).entries) {
+        if (entry.group != CashGroup::Tuition)
+            continue;
+        QStringList fees;
+        for (const FeeAmount &fee : entry.feeAmounts)
+            fees << QStringLiteral("%1=%2").arg(book.feeItems.at(fee.item).code).arg(fee.amount, 0, 'f', 0);
+        fees.sort();
+        amounts << (QStringList {entry.soct} + fees).join(QLatin1Char(' '));
+    }
+    return amounts;
+}
+
+QStringList textsOf(const std::vector<const char *> &texts)
+{
+    QStringList out;
+    for (const char *text : texts)
+        out << QString::fromUtf8(text);
+    return out;
+}
+
 class CashBookTest : public testing_support::SchoolTest
 {
 protected:
@@ -361,18 +385,7 @@ TEST_P(CashBookTest, EachReceiptKeepsItsOwnFeeAmountsBesideItsNeighbours)
             tuition(r.soct, day.addDays(r.later), 100000, r.form, r.lines, r.id);
         const CashBook book = load(periodOfRange(day, day), QString::fromLatin1(c.form));
         ASSERT_EQ(book.days.size(), 1);
-        QStringList amounts;
-        for (const CashBookEntry &entry : book.days[0].entries) {
-            QStringList fees;
-            for (const FeeAmount &fee : entry.feeAmounts)
-                fees << QStringLiteral("%1=%2").arg(book.feeItems.at(fee.item).code).arg(fee.amount, 0, 'f', 0);
-            fees.sort();
-            amounts << (QStringList {entry.soct} + fees).join(QLatin1Char(' '));
-        }
-        QStringList expected;
-        for (const char *movement : c.amounts)
-            expected << QString::fromUtf8(movement);
-        EXPECT_EQ(amounts, expected);
+        EXPECT_EQ(feeAmountsOfFirstDay(book), textsOf(c.amounts));
         EXPECT_EQ(book.totals.fees, c.fees);
     }
 }
@@ -436,20 +449,7 @@ TEST_P(CashBookTest, ReceiptsEnteredBetweenThePeriodsKeepTheirLinesOutOfIt)
         SCOPED_TRACE(c.form);
         const CashBook book = load(periodOfRange(day, day), QString::fromLatin1(c.form));
         ASSERT_EQ(book.days.size(), 1);
-        QStringList amounts;
-        for (const CashBookEntry &entry : book.days[0].entries) {
-            if (entry.group != CashGroup::Tuition)
-                continue;
-            QStringList fees;
-            for (const FeeAmount &fee : entry.feeAmounts)
-                fees << QStringLiteral("%1=%2").arg(book.feeItems.at(fee.item).code).arg(fee.amount, 0, 'f', 0);
-            fees.sort();
-            amounts << (QStringList {entry.soct} + fees).join(QLatin1Char(' '));
-        }
-        QStringList expected;
-        for (const char *movement : c.amounts)
-            expected << QString::fromUtf8(movement);
-        EXPECT_EQ(amounts, expected);
+        EXPECT_EQ(feeAmountsOfFirstDay(book), textsOf(c.amounts));
         EXPECT_EQ(book.totals.fees, c.fees);
     }
 }
