@@ -229,6 +229,21 @@ bool writeRaw(const RawCells &raw, const QString &file)
     return workbook_close(book) == LXW_NO_ERROR;
 }
 
+// Writes the list's workbook to the file in every run; the list's rows and the file's size as counters.
+template<typename Write>
+void writeEachRun(benchmark::State &state, const grid::SheetModel &grid, const QString &name, Write write)
+{
+    const QString file = folder().filePath(name);
+    for (auto _ : state) {
+        if (!write(file)) {
+            state.SkipWithError("not written");
+            return;
+        }
+    }
+    state.counters["rows"] = double(grid.Rows());
+    state.counters["bytes"] = double(QFileInfo(file).size());
+}
+
 void BM_ExcelExport(benchmark::State &state, core::Engine engine)
 {
     ReceiptList *list = receiptList(engine);
@@ -236,15 +251,8 @@ void BM_ExcelExport(benchmark::State &state, core::Engine engine)
         state.SkipWithError("receipt list");
         return;
     }
-    const QString file = folder().filePath(QStringLiteral("export.xlsx"));
-    for (auto _ : state) {
-        if (!exportList(list->grid, file)) {
-            state.SkipWithError("export failed");
-            return;
-        }
-    }
-    state.counters["rows"] = double(list->grid.Rows());
-    state.counters["bytes"] = double(QFileInfo(file).size());
+    writeEachRun(state, list->grid, QStringLiteral("export.xlsx"),
+                 [list](const QString &file) { return exportList(list->grid, file); });
 }
 
 void BM_RawXlsxConstantMemory(benchmark::State &state, core::Engine engine)
@@ -254,17 +262,9 @@ void BM_RawXlsxConstantMemory(benchmark::State &state, core::Engine engine)
         state.SkipWithError("receipt list");
         return;
     }
-    const QString file = folder().filePath(QStringLiteral("raw.xlsx"));
-    for (auto _ : state) {
-        if (!writeRaw(list->raw, file)) {
-            state.SkipWithError("raw write failed");
-            return;
-        }
-    }
-    state.counters["rows"] = double(list->grid.Rows());
-    state.counters["bytes"] = double(QFileInfo(file).size());
+    writeEachRun(state, list->grid, QStringLiteral("raw.xlsx"),
+                 [list](const QString &file) { return writeRaw(list->raw, file); });
 }
-
 
 // A generated list of the receipt list's shape, for how the export grows with the rows beside the raw writer
 // without a school: a keyed row per receipt (the running number, the student's code and name, class, birth date
@@ -329,29 +329,15 @@ GeneratedList *generatedList(int rows)
 void BM_ExcelExportGenerated(benchmark::State &state)
 {
     GeneratedList *list = generatedList(int(state.range(0)));
-    const QString file = folder().filePath(QStringLiteral("generated.xlsx"));
-    for (auto _ : state) {
-        if (!exportList(list->grid, file)) {
-            state.SkipWithError("export failed");
-            return;
-        }
-    }
-    state.counters["rows"] = double(list->grid.Rows());
-    state.counters["bytes"] = double(QFileInfo(file).size());
+    writeEachRun(state, list->grid, QStringLiteral("generated.xlsx"),
+                 [list](const QString &file) { return exportList(list->grid, file); });
 }
 
 void BM_RawXlsxGenerated(benchmark::State &state)
 {
     GeneratedList *list = generatedList(int(state.range(0)));
-    const QString file = folder().filePath(QStringLiteral("generated-raw.xlsx"));
-    for (auto _ : state) {
-        if (!writeRaw(list->raw, file)) {
-            state.SkipWithError("raw write failed");
-            return;
-        }
-    }
-    state.counters["rows"] = double(list->grid.Rows());
-    state.counters["bytes"] = double(QFileInfo(file).size());
+    writeEachRun(state, list->grid, QStringLiteral("generated-raw.xlsx"),
+                 [list](const QString &file) { return writeRaw(list->raw, file); });
 }
 
 } // namespace
