@@ -163,6 +163,14 @@ protected:
         return nullptr;
     }
 
+    // The cash book opened by its command, the only one open; null otherwise.
+    NB_Soquy *cashBook()
+    {
+        command("nb_quy");
+        const auto books = main->findChildren<NB_Soquy *>();
+        return books.size() == 1 ? books.first() : nullptr;
+    }
+
     std::unique_ptr<ShellEnv> env;
     std::unique_ptr<shell::udeMain> main;
 };
@@ -609,13 +617,12 @@ TEST_P(CashWindows, APayerTypedByNameIsStoredAndShownOnTheVoucherListPrintAndCas
     lists.first()->LoadCT();
     ASSERT_GE(lists.first()->grid().Rows(), 1);
     EXPECT_EQ(lists.first()->grid().CellText(1, NB_ListThuChi::ColHoten), payee);
-    command("nb_quy");
-    auto books = main->findChildren<NB_Soquy *>();
-    ASSERT_EQ(books.size(), 1);
-    books.first()->period().setPeriod(2, 2025);
-    (void)books.first()->runCommand(QStringLiteral("doc"));
+    NB_Soquy *book = cashBook();
+    ASSERT_NE(book, nullptr);
+    book->period().setPeriod(2, 2025);
+    (void)book->runCommand(QStringLiteral("doc"));
     bool named = false;
-    const grid::Sheet &g = books.first()->grid();
+    const grid::Sheet &g = book->grid();
     for (int row = 1; row <= g.Rows() && !named; ++row)
         for (int col = 1; col <= g.Columns() && !named; ++col)
             named = g.CellText(row, col).startsWith(payee);
@@ -683,10 +690,9 @@ TEST_P(CashWindows, TheCashBookOfAMonth)
     for (const auto &[soct, thu, link, amount] : {std::tuple {"KC01/1", 0, 5, 300000.0}, std::tuple {"KT01/1", 1, 0, 20000.0},
                                                   std::tuple {"KC01/2", 0, 0, 50000.0}})
         ASSERT_TRUE(voucher(soct, QDate(2025, 3, 5), thu, link, amount));
-    command("nb_quy");
-    auto books = main->findChildren<NB_Soquy *>();
-    ASSERT_EQ(books.size(), 1);
-    NB_Soquy &book = *books.first();
+    NB_Soquy *opened = cashBook();
+    ASSERT_NE(opened, nullptr);
+    NB_Soquy &book = *opened;
     book.period().setPeriod(2, 2025);
     (void)book.runCommand(QStringLiteral("doc"));
     grid::Sheet &g = book.grid();
@@ -730,10 +736,9 @@ TEST_P(CashWindows, TheCashBookWidensItsTextColumnsToTheMovementsAfterHiddenDays
                                  {QStringLiteral("Khoan"), thu ? QStringLiteral("TH01") : QStringLiteral("CH01")},
                                  {QStringLiteral("NhanVien"), school::staffCashier}})
                         .ok());
-    command("nb_quy");
-    auto books = main->findChildren<NB_Soquy *>();
-    ASSERT_EQ(books.size(), 1);
-    NB_Soquy &book = *books.first();
+    NB_Soquy *opened = cashBook();
+    ASSERT_NE(opened, nullptr);
+    NB_Soquy &book = *opened;
     book.period().setPeriod(2, 2025);
     ASSERT_FALSE(book.emptyDaysBox().isChecked());
     (void)book.runCommand(QStringLiteral("doc"));
@@ -790,10 +795,9 @@ TEST_P(CashWindows, TheCashBookFitsEveryTextColumnToItsWidestShownCell)
                         .ok());
         ASSERT_TRUE(tx.commit().ok());
     }
-    command("nb_quy");
-    auto books = main->findChildren<NB_Soquy *>();
-    ASSERT_EQ(books.size(), 1);
-    NB_Soquy &book = *books.first();
+    NB_Soquy *opened = cashBook();
+    ASSERT_NE(opened, nullptr);
+    NB_Soquy &book = *opened;
     book.period().setPeriod(2, 2025);
     grid::Sheet &g = book.grid();
     QTableView &view = *g.view();
@@ -842,10 +846,9 @@ TEST_P(CashWindows, ReadingTheCashBookAgainLetsItsRowsGoBeforeTheRead)
                                                           {QStringLiteral("mahs"), school::studentAnh},
                                                           {QStringLiteral("SoTien"), 1500000.0}})
                     .ok());
-    command("nb_quy");
-    auto books = main->findChildren<NB_Soquy *>();
-    ASSERT_EQ(books.size(), 1);
-    NB_Soquy &book = *books.first();
+    NB_Soquy *opened = cashBook();
+    ASSERT_NE(opened, nullptr);
+    NB_Soquy &book = *opened;
     book.period().setPeriod(2, 2025);
     // The rows the grid holds as each read begins (the opening balance is its first sum).
     struct Watch
@@ -887,10 +890,9 @@ TEST_P(CashWindows, ReadingTheCashBookThreeTimesHoldsWhatTheFirstReadHeld)
         }
         ASSERT_TRUE(tx.commit().ok());
     }
-    command("nb_quy");
-    auto books = main->findChildren<NB_Soquy *>();
-    ASSERT_EQ(books.size(), 1);
-    NB_Soquy &book = *books.first();
+    NB_Soquy *opened = cashBook();
+    ASSERT_NE(opened, nullptr);
+    NB_Soquy &book = *opened;
     book.period().setPeriod(2, 2025);
     // The heap in use once a read is over and what it let go is gone.
     const auto heldNow = [] {
@@ -950,10 +952,9 @@ TEST_P(CashWindows, ReadingTheCashBookAgainShowsTheSameRowsAndTotals)
          {std::tuple {"KC01/1", day1, 0, 5, 300000.0}, std::tuple {"KT01/1", day2, 1, 6, 45000.0},
           std::tuple {"KT01/2", day2, 1, 0, 20000.0}, std::tuple {"KC01/2", day3, 0, 0, 50000.0}})
         ASSERT_TRUE(voucher(soct, day, thu, link, amount));
-    command("nb_quy");
-    auto books = main->findChildren<NB_Soquy *>();
-    ASSERT_EQ(books.size(), 1);
-    NB_Soquy &book = *books.first();
+    NB_Soquy *opened = cashBook();
+    ASSERT_NE(opened, nullptr);
+    NB_Soquy &book = *opened;
     ASSERT_EQ(book.period().GetKy().first, QDate(2024, 10, 1));
     QTest::mouseClick(&book.feeColumnsBox(), Qt::LeftButton, Qt::NoModifier, QPoint(4, book.feeColumnsBox().height() / 2));
     ASSERT_TRUE(book.feeColumnsBox().isChecked());
