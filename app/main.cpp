@@ -12,6 +12,7 @@
 #include "core/appinfo.h"
 #include "core/apppaths.h"
 #include "core/database.h"
+#include "core/hugepages.h"
 #include "core/inifile.h"
 #include "core/login.h"
 #include "core/messages.h"
@@ -77,6 +78,7 @@ void keepFilesPrivateWhenInstalled()
 
 int main(int argc, char *argv[])
 {
+    core::startWithHugePageHeap(argv);
     for (int i = 1; i + 1 < argc; ++i) {
         if (qstrcmp(argv[i], "--backup-agent") == 0) {
             QCoreApplication agentApp(argc, argv);

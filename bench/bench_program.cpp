@@ -75,6 +75,7 @@
 #include "bench/memory.h"
 #include "bench/programwindow.h"
 #include "core/database.h"
+#include "core/hugepages.h"
 #include "core/messages.h"
 #include "fees/receiptstats.h"
 #include "fees/ui/HP_Thang_Nam.h"
@@ -1281,6 +1282,7 @@ void printFigures(benchbase::BaselineReporter &reporter)
 
 int main(int argc, char **argv)
 {
+    core::startWithHugePageHeap(argv);   // as the program starts
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const core::ClockOverride clock = benchbase::standOnHeaviestDay();
