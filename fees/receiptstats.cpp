@@ -38,19 +38,22 @@ QString inList(const QString &column, const QStringList &codes, const QString &p
         + core::bindList(params, QLatin1Char(':') + prefix, codes) + QLatin1Char(')');
 }
 
-Selection receiptSelection(const core::Dialect &dialect, const ReceiptStatsFilter &f)
+// wholeRegister: the node's codes hold every student of the register (the tree's root).
+Selection receiptSelection(const core::Dialect &dialect, const ReceiptStatsFilter &f, bool wholeRegister)
 {
     Selection s;
     s.where = QStringLiteral("h.Thu = 1");
+    // A node's receipts of a year are found by the node's codes; the year alone finds the whole school's year, also
+    // where a node holds the whole school: its codes would visit the table for each of the year's receipts.
+    const bool byYear = f.year != 0 && (f.unitCode.isEmpty() || wholeRegister);
     if (!f.unitCode.isEmpty()) {
-        s.where += QStringLiteral(" AND ") + core::codeRangeSql(dialect, u"h.mahs", u"unit");
+        const QString code = QStringLiteral("h.mahs");
+        s.where += QStringLiteral(" AND ") + core::codeRangeSql(dialect, byYear ? dialect.offIndex(code) : code, u"unit");
         core::bindCodeRange(s.params, u"unit", f.unitCode);
     }
     if (f.year != 0) {
-        // A node's receipts of a year are found by the node's codes; the year alone finds the whole school's year.
         const QString year = QStringLiteral("h.nam");
-        s.where += QStringLiteral(" AND ") + (f.unitCode.isEmpty() ? year : dialect.offIndex(year))
-            + QStringLiteral(" = :nam");
+        s.where += QStringLiteral(" AND ") + (byYear ? year : dialect.offIndex(year)) + QStringLiteral(" = :nam");
         s.params.insert(p(":nam"), f.year);
     }
     if (f.month > 0) {
@@ -344,7 +347,20 @@ QMap<QString, double> amountsByItem(const ReceiptStats &stats)
 core::Status LoadPhieu(core::Database &db, const ReceiptStatsFilter &filter, ReceiptStatsSink &sink,
                        core::ProgressSink *progress)
 {
-    const Selection sel = receiptSelection(db.dialect(), filter);
+    bool wholeRegister = false;
+    if (!filter.unitCode.isEmpty() && db.dialect().engine() == core::Engine::Sqlite) {
+        // Two searches of the register's index of codes: no student before the node's first code or after its
+        // last. (SQLite alone chooses its index by the statement's text.)
+        const QString code = QStringLiteral("MaHS") + db.dialect().collateBinary();
+        auto holds = db.scalar(QStringLiteral("SELECT NOT EXISTS (SELECT 1 FROM udeHosoSV WHERE ") + code
+                                   + QStringLiteral(" < :unit_lo) AND NOT EXISTS (SELECT 1 FROM udeHosoSV WHERE ") + code
+                                   + QStringLiteral(" >= :unit_hi)"),
+                               core::codeRangeParams(u"unit", filter.unitCode));
+        if (!holds.ok())
+            return holds.error();
+        wholeRegister = holds.value().toBool();
+    }
+    const Selection sel = receiptSelection(db.dialect(), filter, wholeRegister);
     const QString book = QStringLiteral("h.Quyen") + db.dialect().collateBinary();
     // The books of the receipts in the list's order and how many receipts each holds; the receipts are read a few
     // books at a time below, so a year of the whole school never stands in the driver whole.

@@ -512,9 +512,10 @@ TEST_P(ListPlanTest, TheCashierListSearchesTheIndexOfNames)
     EXPECT_TRUE(plan.filter(QStringLiteral("SCAN udeHocPhi")).isEmpty()) << text.toStdString();
 }
 
-// The receipt statistics of the whole school's year count the year's receipts by book and read them in the list's
-// order (book, number) from the index of paid receipts by year and book alone on SQLite: no visit to the table's
-// wide rows, no walk over the books of other years and no sort.
+// The receipt statistics of the whole school's year, with no node or with the tree's root (whose code every student's
+// begins with), count the year's receipts by book and read them in the list's order (book, number) from the index of
+// paid receipts by year and book alone on SQLite: no visit to the table's wide rows, no walk over the books of other
+// years and no sort.
 TEST_P(ListPlanTest, TheYearsReceiptStatisticsReadTheIndexOfYearsAndBooksAlone)
 {
     if (GetParam() != core::Engine::Sqlite)
@@ -529,15 +530,19 @@ TEST_P(ListPlanTest, TheYearsReceiptStatisticsReadTheIndexOfYearsAndBooksAlone)
                                                          {QStringLiteral("nam"), 2024},
                                                          {QStringLiteral("SoTien"), 1500000.0}})
                     .ok());
-    const ListRead read {"receipt statistics of the school's year", [](core::Database &db) {
-                             fees::ReceiptStatsFilter f;
-                             f.year = 2024;
-                             return fees::LoadPhieu(db, f, nullptr).ok();
-                         }};
-    expectSearches(db(), selectsOf(db(), read),
-                   {{"COUNT(*) FROM udeHocPhi", "SEARCH h USING COVERING INDEX udeHocPhi_namquyen (nam=? AND Thu=?)"},
-                    {"SELECT h.ID, h.mahs",
-                     "SEARCH h USING COVERING INDEX udeHocPhi_namquyen (nam=? AND Thu=? AND Quyen=?)"}});
+    for (const QString unit : {QString(), QStringLiteral("1")}) {
+        SCOPED_TRACE(unit.toStdString());
+        const ListRead read {"receipt statistics of the school's year", [&unit](core::Database &db) {
+                                 fees::ReceiptStatsFilter f;
+                                 f.unitCode = unit;
+                                 f.year = 2024;
+                                 return fees::LoadPhieu(db, f, nullptr).ok();
+                             }};
+        expectSearches(db(), selectsOf(db(), read),
+                       {{"COUNT(*) FROM udeHocPhi", "SEARCH h USING COVERING INDEX udeHocPhi_namquyen (nam=? AND Thu=?)"},
+                        {"SELECT h.ID, h.mahs",
+                         "SEARCH h USING COVERING INDEX udeHocPhi_namquyen (nam=? AND Thu=? AND Quyen=?)"}});
+    }
 }
 
 // The stock balance sums each item's lines by kind, before the period and inside it, from the index of items, kinds
