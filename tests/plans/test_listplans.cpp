@@ -592,6 +592,22 @@ private:
     int m_saved = -1;
 };
 
+// On SQLite the student register reads a node's records in the order of the code index, with no sort of the
+// records: the window's order (class, stt, code) is laid by the read class by class.
+TEST_P(ListPlanTest, TheStudentRegisterReadsTheRecordsInCodeOrderWithoutSortingThemOnSqlite)
+{
+    if (GetParam() != core::Engine::Sqlite)
+        GTEST_SKIP() << "PostgreSQL orders the register in its statement";
+    const ListRead read {"student register of the school", [](core::Database &db) {
+                             core::Lookups lookups(db);
+                             return records::hososv::LoadHoSo(db, lookups, {}, QStringLiteral("1"), {},
+                                                              [](const records::hososv::StudentRow &) {})
+                                 .ok();
+                         }};
+    expectSearches(db(), selectsOf(db(), read),
+                   {{"FROM udeLop INNER JOIN udeHosoSV", "SEARCH udeHosoSV USING INDEX udeHosoSV_MaHS (MaHS>? AND MaHS<?)"}});
+}
+
 // On SQLite the annual debt reads a school year's charges a calendar year a read, each ticked month a search of the
 // index of years and months for the node's codes, from the index alone and in the order of its groups: a major's
 // charges of the students' other year are not read, and nothing is sorted.
