@@ -68,6 +68,7 @@ const std::vector<Migration> &allMigrations()
         {42, "cashier names", &migrations::m042CashierNames},
         {43, "cash book reads", &migrations::m043CashBookReads},
         {44, "receipt year list", &migrations::m044ReceiptYearList},
+        {47, "charges by month", &migrations::m047ChargesByMonth},
     };
     return all;
 }

@@ -259,11 +259,14 @@ core::Result<std::optional<AnnualDebt>> loadAnnualDebt(core::Database &db, const
         // student and month first and then laying the sums out took it twice the time in two hashings).
         const bool sqlite = db.engine() == core::Engine::Sqlite;
         // Grouped in code order (PostgreSQL's Vietnamese order costs more and the groups are the same); the node's
-        // range of codes picks the index. On SQLite the years are kept off an index, as it has no statistics to weigh
-        // them by (by a year it reads the whole school's), and the code index serves both reads in their group
-        // order. PostgreSQL's receipts come from its code index alone, which holds the year next: the read bounds
-        // the years there (EXPLAIN ANALYZE on the heaviest day: the major's rows of other years were a third of its
-        // range). Its charges are read by the ticked months, through the index led by the year and month (EXPLAIN
+        // range of codes picks the index. SQLite's receipts keep the years off an index, as it has no statistics to
+        // weigh them by (by a year it reads the whole school's): the code index serves the read in its group order.
+        // Its charges are read by the ticked months, a calendar year a read, each month a descent of the index led
+        // by the year and month to the node's codes (on the heaviest day of 100,000 students, a major's charges took
+        // half the time of the code index's read, which passed over the students' other year). PostgreSQL's
+        // receipts come from its code index alone, which holds the year next: the read bounds the years there
+        // (EXPLAIN ANALYZE on the heaviest day: the major's rows of other years were a third of its range). Its
+        // charges are read by the ticked months, through the index led by the year and month (EXPLAIN
         // ANALYZE on the heaviest day, per major: 300 index pages and 55,000 rows, where the code index gave 1,165
         // pages and 78,000 rows with the other months of the students' years; the school's charges outgrow the
         // shared cache, so each of those pages was read from disk again for each major).
@@ -272,18 +275,18 @@ core::Result<std::optional<AnnualDebt>> loadAnnualDebt(core::Database &db, const
             QString table, code, month, year, amount, filter;
             bool exactMonths = false;
         };
-        const auto where = [&](const Read &t) -> QString {
-            const QString months = t.exactMonths ? exactMonthsSql(t.year, t.month, indexes, params)
-                                                 : tickedMonthsSql(dialect.offIndex(t.year), t.month, indexes, !sqlite,
+        const auto where = [&](const Read &t, const std::vector<int> &months) -> QString {
+            const QString ticked = t.exactMonths ? exactMonthsSql(t.year, t.month, months, params)
+                                                 : tickedMonthsSql(dialect.offIndex(t.year), t.month, months, !sqlite,
                                                                    params);
             return QStringLiteral(" FROM ") + t.table + QStringLiteral(" WHERE ")
-                + core::codeRangeSql(dialect, t.code, u"node") + QStringLiteral(" AND ") + months + t.filter;
+                + core::codeRangeSql(dialect, t.code, u"node") + QStringLiteral(" AND ") + ticked + t.filter;
         };
         // One row per student and month: the month, then its sum.
-        const auto monthly = [&](const Read &t, const QString &groups) -> QString {
+        const auto monthly = [&](const Read &t, const std::vector<int> &months, const QString &groups) -> QString {
             return QStringLiteral("SELECT ") + t.code + binary + QStringLiteral(" AS mahs, ") + t.month
                 + QStringLiteral(" + 12 * ") + t.year + QStringLiteral(" AS m, SUM(") + t.amount
-                + QStringLiteral(") AS s") + where(t) + QStringLiteral(" GROUP BY ") + t.code + binary
+                + QStringLiteral(") AS s") + where(t, months) + QStringLiteral(" GROUP BY ") + t.code + binary
                 + QStringLiteral(", ") + groups;
         };
         // One row per student: the sum of each ticked month in turn.
@@ -304,14 +307,26 @@ core::Result<std::optional<AnnualDebt>> loadAnnualDebt(core::Database &db, const
                         + at + QLatin1Char(')');
             }
             return QStringLiteral("SELECT ") + t.code + binary + QStringLiteral(", ") + columns.join(QStringLiteral(", "))
-                + where(t) + QStringLiteral(" GROUP BY ") + t.code + binary;
+                + where(t, indexes) + QStringLiteral(" GROUP BY ") + t.code + binary;
         };
         const Read due {QStringLiteral("udeHocPhiThang"), QStringLiteral("MaHS"), QStringLiteral("Thang"),
                         QStringLiteral("Nam"), QStringLiteral("COALESCE(SoTien, 0)"), QStringLiteral(" AND Loai <> 'GhiChu'"),
-                        !sqlite};
-        if (core::Status done = read(sqlite ? monthly(due, QStringLiteral("Thang, Nam")) : perStudent(due), 0, false, sqlite);
-            !done.ok())
+                        true};
+        if (sqlite) {
+            // A read per calendar year: the index of the year and month, holding the kind and the amount, gives each
+            // ticked month's rows of the node's codes from its own entries in group order. Both years in one read
+            // made SQLite gather the two branches' rows and sort them again.
+            std::map<int, std::vector<int>> byYear;   // year -> its ticked months (month + 12 * year)
+            for (int m : indexes)
+                byYear[(m - 1) / 12].push_back(m);
+            for (const auto &[y, months] : byYear) {
+                if (core::Status done = read(monthly(due, months, QStringLiteral("Thang, Nam")), 0, false, true);
+                    !done.ok())
+                    return done.error();
+            }
+        } else if (core::Status done = read(perStudent(due), 0, false, false); !done.ok()) {
             return done.error();
+        }
         const Read paid {QStringLiteral("udeHocPhi"), QStringLiteral("mahs"), QStringLiteral("dot"), QStringLiteral("nam"),
                          QStringLiteral("sotien"), QString()};
         if (core::Status done = read(perStudent(paid), 1, true, false); !done.ok())

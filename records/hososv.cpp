@@ -1,5 +1,8 @@
 #include "records/hososv.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QDate>
 #include <QVariant>
 
@@ -153,7 +156,12 @@ core::RecordCondition registerQuery(const core::Dialect &dialect, const core::Re
         + status.sql
         + QStringLiteral(" COALESCE(udeLop.ketthuc, 0) <> 1 AND ")
         + core::codeRangeSql(dialect, u"udeHosoSV.MaHS", u"reg_group")
-        + QStringLiteral(" ORDER BY substr(udeHosoSV.MaHS, 1, 10), udeHosoSV.stt, udeHosoSV.MaHS");
+        // SQLite reads the codes in the order of their index, which keeps each class's students together in the
+        // order of the classes, and LoadHoSo orders each class by stt: sorting a whole school's records took it
+        // longer than reading them.
+        + (dialect.engine() == core::Engine::Sqlite
+               ? QStringLiteral(" ORDER BY udeHosoSV.MaHS")
+               : QStringLiteral(" ORDER BY substr(udeHosoSV.MaHS, 1, 10), udeHosoSV.stt, udeHosoSV.MaHS"));
     out.params = status.params;
     core::bindCodeRange(out.params, u"reg_group", groupCode);
     return out;
@@ -232,18 +240,72 @@ CellFill fillCell(const QString &columnKey, const QString &kind, const QVariant 
     return out;
 }
 
+namespace {
+
+// The rank of a value's kind in SQLite's order: NULL, numbers, texts, blobs.
+int sqliteKind(const QVariant &v)
+{
+    if (v.isNull())
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return 2;
+    case QMetaType::QByteArray:
+        return 3;
+    default:
+        return 1;
+    }
+}
+
+// Whether a comes before b in SQLite's ascending order of a column without a collation.
+bool sqliteBefore(const QVariant &a, const QVariant &b)
+{
+    const int ka = sqliteKind(a), kb = sqliteKind(b);
+    if (ka != kb)
+        return ka < kb;
+    switch (ka) {
+    case 1:
+        if (a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double)
+            return a.toDouble() < b.toDouble();
+        return a.toLongLong() < b.toLongLong();
+    case 2:
+        return a.toString().toUtf8() < b.toString().toUtf8();
+    case 3:
+        return a.toByteArray() < b.toByteArray();
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, const QList<RegisterColumn> &fields,
                            const QString &groupCode, const core::RecordCondition &status, const StudentSink &sink,
                            LoadedRows *loaded)
 {
     const core::RecordCondition sql = registerQuery(db.dialect(), status, groupCode);
     QList<int> sources;   // the record's field of each column, -1 when it has none
-    int idField = -1, codeField = -1, luuField = -1, classField = -1, discountField = -1;
+    int idField = -1, codeField = -1, luuField = -1, classField = -1, discountField = -1, sttField = -1;
     const core::StampColumns stampColumns = registerStampColumns();
 
     NameCache names(lookups);
-    StudentRow student;
-    student.cells.resize(fields.size());
+    // SQLite hands the students in code order (registerQuery): each class's rows wait in places reused from class
+    // to class and go to the sink by stt, then code, as the other engine orders them.
+    const bool byClass = db.engine() == core::Engine::Sqlite;
+    std::vector<StudentRow> waiting(1);
+    std::vector<QVariant> waitingStt;
+    std::vector<int> order;
+    int held = 0;
+    const auto handOver = [&] {
+        order.resize(size_t(held));
+        for (int i = 0; i < held; ++i)
+            order[size_t(i)] = i;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](int a, int b) { return sqliteBefore(waitingStt[size_t(a)], waitingStt[size_t(b)]); });
+        for (const int i : order)
+            sink(waiting[size_t(i)]);
+        held = 0;
+    };
     // Each student goes from the driver to the sink; the columns are found once, at the first row.
     auto read = db.forEachRow(sql.sql, sql.params, [&](const core::RowReader &r) {
         if (idField < 0) {
@@ -254,8 +316,17 @@ core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, const QLi
             luuField = r.columnIndex(QStringLiteral("luu"));
             classField = r.columnIndex(QStringLiteral("reg_tenlop"));
             discountField = r.columnIndex(QStringLiteral("reg_mg"));
+            sttField = r.columnIndex(QStringLiteral("stt"));
         }
-        student.code = r.text(codeField);
+        const QString code = r.text(codeField);
+        if (byClass && held > 0 && QStringView(code).left(10) != QStringView(waiting.front().code).left(10))
+            handOver();
+        if (size_t(held) == waiting.size())
+            waiting.emplace_back();
+        StudentRow &student = waiting[size_t(held)];
+        if (student.cells.size() != fields.size())
+            student.cells.resize(fields.size());
+        student.code = code;
         student.id = r.value(idField).toLongLong();
         if (loaded)
             loaded->insert(student.id, loadedRow(r, stampColumns));
@@ -267,8 +338,15 @@ core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, const QLi
                                         names);
         }
         student.discount = r.value(discountField).toInt() > 0;
-        sink(student);
+        if (!byClass)
+            return sink(student);
+        if (size_t(held) == waitingStt.size())
+            waitingStt.emplace_back();
+        waitingStt[size_t(held)] = sttField < 0 ? QVariant() : r.value(sttField);
+        ++held;
     });
+    if (read.ok() && held > 0)
+        handOver();
     if (!read.ok()) {
         if (loaded)
             loaded->clear();

@@ -30,6 +30,7 @@ QStringList m041StockBalanceSums();
 QStringList m042CashierNames();
 QStringList m043CashBookReads();
 QStringList m044ReceiptYearList();
+QStringList m047ChargesByMonth();
 QStringList m025CashVouchers();
 QStringList m024Stock();
 QStringList m020DebtView();

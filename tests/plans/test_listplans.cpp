@@ -597,6 +597,48 @@ private:
     int m_saved = -1;
 };
 
+// On SQLite the student register reads a node's records in the order of the code index, with no sort of the
+// records: the window's order (class, stt, code) is laid by the read class by class.
+TEST_P(ListPlanTest, TheStudentRegisterReadsTheRecordsInCodeOrderWithoutSortingThemOnSqlite)
+{
+    if (GetParam() != core::Engine::Sqlite)
+        GTEST_SKIP() << "PostgreSQL orders the register in its statement";
+    const ListRead read {"student register of the school", [](core::Database &db) {
+                             core::Lookups lookups(db);
+                             return records::hososv::LoadHoSo(db, lookups, {}, QStringLiteral("1"), {},
+                                                              [](const records::hososv::StudentRow &) {})
+                                 .ok();
+                         }};
+    expectSearches(db(), selectsOf(db(), read),
+                   {{"FROM udeLop INNER JOIN udeHosoSV", "SEARCH udeHosoSV USING INDEX udeHosoSV_MaHS (MaHS>? AND MaHS<?)"}});
+}
+
+// On SQLite the annual debt reads a school year's charges a calendar year a read, each ticked month a search of the
+// index of years and months for the node's codes, from the index alone and in the order of its groups: a major's
+// charges of the students' other year are not read, and nothing is sorted.
+TEST_P(ListPlanTest, TheAnnualDebtReadsEachCalendarYearsTickedMonthsFromTheMonthIndexAloneOnSqlite)
+{
+    if (GetParam() != core::Engine::Sqlite)
+        GTEST_SKIP() << "PostgreSQL reads the ticked months through its own plan";
+    const ListRead read {"annual debt of a major's school year", [](core::Database &db) {
+                             fees::MonthBoxes boxes {};
+                             for (int box = 8; box < 20; ++box)
+                                 boxes[box] = true;
+                             fees::DebtSheetRequest r;
+                             r.node = majorIT;
+                             return fees::loadAnnualDebt(db, r, boxes, 2024).ok();
+                         }};
+    const QStringList charges = selectsOf(db(), read).filter(QStringLiteral("FROM udeHocPhiThang"));
+    ASSERT_EQ(charges.size(), 2) << charges.join(QLatin1Char('\n')).toStdString();
+    for (const QString &sql : charges) {
+        SCOPED_TRACE(sql.toStdString());
+        const QStringList plan = planOf(db(), sql);
+        EXPECT_EQ(plan, QStringList {QStringLiteral("SEARCH udeHocPhiThang USING COVERING INDEX udeHocPhiThang_month"
+                                                    " (Nam=? AND Thang=? AND MaHS>? AND MaHS<?)")})
+            << plan.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 // On PostgreSQL the annual debt reads a school year's charges (months of two calendar years) by its ticked months,
 // listed in the index condition of an index led by the year and month (a bitmap scan names the index, not the
 // table): a major's charges of the other months of those years are not read. Its receipts bound the years in the
@@ -606,7 +648,7 @@ private:
 TEST_P(ListPlanTest, TheAnnualDebtReadsTheTickedMonthsThroughTheIndexOnPostgres)
 {
     if (GetParam() != core::Engine::Postgres)
-        GTEST_SKIP() << "SQLite keeps the years off its indexes";
+        GTEST_SKIP() << "SQLite reads a calendar year a statement, through its own plan";
     ASSERT_TRUE(db().exec(QStringLiteral("INSERT INTO udeHocPhiThang (MaHS, Thang, Nam, Loai, SoTien)"
                                          " SELECT c || 'X' || n, m, y, 'TO0' || k, 100000"
                                          " FROM unnest(ARRAY[:major, '10102', '10201', '10202']) c,"

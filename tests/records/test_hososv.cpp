@@ -246,6 +246,33 @@ TEST_P(RegisterTest, GroupsListRunningClassesAndTreatAMissingEndFlagAsRunning)
     EXPECT_EQ(load(school::classRunning, core::GetDieuKienHoSoSV(db().dialect(), active, QString())), 4);
 }
 
+TEST_P(RegisterTest, EachClassListsItsStudentsBySttThenCodeAndTheClassesInCodeOrder)
+{
+    // The running class's order numbers run against its codes (2, 1, 1, 0, 0): the ties go by code.
+    auto read = db().query(QStringLiteral("SELECT MaHS FROM udeHosoSV WHERE MaHS LIKE :c ORDER BY MaHS"),
+                           {{QStringLiteral(":c"), QVariant(school::classRunning + QStringLiteral("%"))}});
+    ASSERT_TRUE(read.ok());
+    QStringList codes;
+    for (int r = 0; r < read.value().size(); ++r)
+        codes << read.value().text(r, 0);
+    ASSERT_EQ(codes.size(), 5);
+    for (int i = 0; i < codes.size(); ++i)
+        run(QStringLiteral("UPDATE udeHosoSV SET stt = :s WHERE MaHS = :m"),
+            {{QStringLiteral(":s"), (codes.size() - 1 - i) / 2}, {QStringLiteral(":m"), codes.at(i)}});
+    ASSERT_EQ(load(school::majorIT), 6);
+    const QStringList expected {codes.at(3), codes.at(4), codes.at(1), codes.at(2), codes.at(0)};
+    QStringList shown;
+    for (int r = 1; r <= grid.Rows(); ++r) {
+        if (grid.RowKey(r).startsWith(school::classRunning))
+            shown << grid.RowKey(r);
+    }
+    EXPECT_EQ(shown, expected);
+    // The class's rows stand together, before the class whose code follows.
+    EXPECT_EQ(grid.RowKey(1), expected.first());
+    EXPECT_EQ(grid.RowKey(5), expected.last());
+    EXPECT_EQ(grid.RowKey(6).left(10), school::classNullEnd);
+}
+
 TEST_P(RegisterTest, PasswordsShowAMaskAndAreOnlyEverSetAsHashes)
 {
     insert(QStringLiteral("udeSysFields"), {{QStringLiteral("STT"), 30}, {QStringLiteral("Tab"), QStringLiteral("udehososv")},
