@@ -1,7 +1,8 @@
 // The stock balance of the calendar year of the school's heaviest day (bench/heaviestday.h) in its window
-// ("dp_nxt", opened in the assembled program and read by its tool: the sums, the grid of 18 columns, its caption,
-// layout, header and the widths fitted to the figures), against plain Qt SQL of the same sums and a plain model
-// fill; SQLite, and PostgreSQL when its test server is set. The demo school's own uniform stock is a few dozen
+// ("dp_nxt", opened in the assembled program and read by a click on its tool: the sums, the grid of 18 columns, its
+// caption, layout, header and the widths fitted to the figures, timed from the button's release to the laid-out
+// window, the paints that follow left out as the baseline paints nothing; the line the tool writes in the activity
+// log, as every tool does, counted in), against plain Qt SQL of the same sums and a plain model fill; SQLite, and PostgreSQL when its test server is set. The demo school's own uniform stock is a few dozen
 // vouchers a school year, too few to measure the balance by: some five hundred vouchers of January to August of
 // that year added here are what the balance sums, together with the demo's vouchers of both school years.
 #include <benchmark/benchmark.h>
@@ -108,12 +109,13 @@ struct BalanceWindow
             window->period().setPeriod(stock_cash::kWholeYearItem, kYear);
         benchbase::settle();
     }
-    // Reads as the tool "Xem cân đối" does; the rows of the balance, -1 when the window is not there.
-    int load()
+    // Reads as a click on the tool "Xem cân đối" does and returns the seconds of the load (clickTool's time),
+    // -1 when the window or its tool is not there; the paints follow untimed.
+    double load()
     {
-        if (!window || !program.clickTool(*window, QStringLiteral("view")))
-            return -1;
-        return window->grid().Rows();
+        const double seconds = window ? program.timeToolClick(*window, QStringLiteral("view")) : -1;
+        benchbase::settle();
+        return seconds;
     }
 
     benchbase::ProgramWindow program;
@@ -151,12 +153,12 @@ void BM_StockBalance(benchmark::State &state, core::Engine engine)
         return;
     }
     for (auto _ : state) {
-        const int rows = w->load();
-        if (rows < 2) {
+        const double seconds = w->load();
+        if (seconds < 0 || w->window->grid().Rows() < 2) {
             state.SkipWithError("balance");
             return;
         }
-        benchmark::DoNotOptimize(rows);
+        state.SetIterationTime(seconds);
     }
 }
 
@@ -254,6 +256,7 @@ int main(int argc, char **argv)
         const std::string name = testing_support::engineName(engine);
         benchmark::RegisterBenchmark(("BM_StockBalance/" + name).c_str(),
                                      benchbase::withMemory(BM_StockBalance), engine)
+            ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->MinTime(kMinTime)
             ->Repetitions(kRepetitions);
