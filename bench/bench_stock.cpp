@@ -165,8 +165,11 @@ void BM_StockBalance(benchmark::State &state, core::Engine engine)
 // The same sums read by one plain query and shown as texts in a plain model: the lines before the year's end summed
 // by item and kind, before the year and within it, in plain sums (the index of items, kinds and days serves them in
 // its order), joined to the catalogue's stock items (read by their key range) in the list's Vietnamese order of
-// names, and put together per item as they come: the opening and closing quantities and values, the receipts' and
-// issues' sums, the average price and the gross profit, each cell the window shows.
+// names (the items themselves, not their group "VU"), and put together per item as they come: the opening and
+// closing quantities and values, the receipts' and issues' sums, the average price and the gross profit, each cell
+// the window shows. Reading each item's lines through the index and summing both sides of the year at once, in one
+// pass with a CASE a sum, was slower on SQLite (the window's read 1.7 ms against 0.6 ms): each CASE reads the line's
+// day again.
 void BM_BareBalance(benchmark::State &state, core::Engine engine)
 {
     core::Database *db = school(engine);
@@ -185,7 +188,8 @@ void BM_BareBalance(benchmark::State &state, core::Engine engine)
                                        " GROUP BY mavt, loai UNION ALL"
                                        " SELECT mavt, loai, 0, %1 FROM kvCT_NhapXuat WHERE %2ngayct >= :a AND %2ngayct < :b"
                                        " GROUP BY mavt, loai) s ON s.mavt = t.ma"
-                                       " WHERE t.ma >= 'VU' AND t.ma < 'VV' AND substr(t.ma, 1, 2) = 'VU' ORDER BY t.ten")
+                                       " WHERE t.ma >= 'VU' AND t.ma < 'VV' AND substr(t.ma, 1, 2) = 'VU' AND length(t.ma) > 2"
+                                       " ORDER BY t.ten")
                             .arg(sums, day)
         + db->dialect().collateVi() + QStringLiteral(", t.ma");
     struct Item
