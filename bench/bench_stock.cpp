@@ -2,9 +2,10 @@
 // ("dp_nxt", opened in the assembled program and read by a click on its tool: the sums, the grid of 18 columns, its
 // caption, layout, header and the widths fitted to the figures, timed from the button's release to the laid-out
 // window, the paints that follow left out as the baseline paints nothing; the line the tool writes in the activity
-// log, as every tool does, counted in), against plain Qt SQL of the same sums and a plain model fill; SQLite, and PostgreSQL when its test server is set. The demo school's own uniform stock is a few dozen
-// vouchers a school year, too few to measure the balance by: some five hundred vouchers of January to August of
-// that year added here are what the balance sums, together with the demo's vouchers of both school years.
+// log, as every tool does, counted in), against plain Qt SQL of the same sums and a plain model fill; SQLite, and
+// PostgreSQL when its test server is set. The demo school's own uniform stock is a few dozen vouchers a school year,
+// too few to measure the balance by: some five hundred vouchers of January to August of that year added here are
+// what the balance sums, together with the demo's vouchers of both school years.
 #include <benchmark/benchmark.h>
 
 #include <map>
