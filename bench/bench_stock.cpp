@@ -1,9 +1,11 @@
 // The stock balance of the calendar year of the school's heaviest day (bench/heaviestday.h) in its window
-// ("dp_nxt", opened in the assembled program and read by its tool: the sums, the grid of 18 columns, its caption,
-// layout, header and the widths fitted to the figures), against plain Qt SQL of the same sums and a plain model
-// fill; SQLite, and PostgreSQL when its test server is set. The demo school's own uniform stock is a few dozen
-// vouchers a school year, too few to measure the balance by: some five hundred vouchers of January to August of
-// that year added here are what the balance sums, together with the demo's vouchers of both school years.
+// ("dp_nxt", opened in the assembled program and read by a click on its tool: the sums, the grid of 18 columns, its
+// caption, layout, header and the widths fitted to the figures, timed from the button's release to the laid-out
+// window, the paints that follow left out as the baseline paints nothing; the line the tool writes in the activity
+// log, as every tool does, counted in), against plain Qt SQL of the same sums and a plain model fill; SQLite, and
+// PostgreSQL when its test server is set. The demo school's own uniform stock is a few dozen vouchers a school year,
+// too few to measure the balance by: some five hundred vouchers of January to August of that year added here are
+// what the balance sums, together with the demo's vouchers of both school years.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -108,12 +110,13 @@ struct BalanceWindow
             window->period().setPeriod(stock_cash::kWholeYearItem, kYear);
         benchbase::settle();
     }
-    // Reads as the tool "Xem cân đối" does; the rows of the balance, -1 when the window is not there.
-    int load()
+    // Reads as a click on the tool "Xem cân đối" does and returns the seconds of the load (clickTool's time),
+    // -1 when the window or its tool is not there; the paints follow untimed.
+    double load()
     {
-        if (!window || !program.clickTool(*window, QStringLiteral("view")))
-            return -1;
-        return window->grid().Rows();
+        const double seconds = window ? program.timeToolClick(*window, QStringLiteral("view")) : -1;
+        benchbase::settle();
+        return seconds;
     }
 
     benchbase::ProgramWindow program;
@@ -151,20 +154,23 @@ void BM_StockBalance(benchmark::State &state, core::Engine engine)
         return;
     }
     for (auto _ : state) {
-        const int rows = w->load();
-        if (rows < 2) {
+        const double seconds = w->load();
+        if (seconds < 0 || w->window->grid().Rows() < 2) {
             state.SkipWithError("balance");
             return;
         }
-        benchmark::DoNotOptimize(rows);
+        state.SetIterationTime(seconds);
     }
 }
 
 // The same sums read by one plain query and shown as texts in a plain model: the lines before the year's end summed
 // by item and kind, before the year and within it, in plain sums (the index of items, kinds and days serves them in
 // its order), joined to the catalogue's stock items (read by their key range) in the list's Vietnamese order of
-// names, and put together per item as they come: the opening and closing quantities and values, the receipts' and
-// issues' sums, the average price and the gross profit, each cell the window shows.
+// names (the items themselves, not their group "VU"), and put together per item as they come: the opening and
+// closing quantities and values, the receipts' and issues' sums, the average price and the gross profit, each cell
+// the window shows. Reading each item's lines through the index and summing both sides of the year at once, in one
+// pass with a CASE a sum, was slower on SQLite (the window's read 1.7 ms against 0.6 ms): each CASE reads the line's
+// day again.
 void BM_BareBalance(benchmark::State &state, core::Engine engine)
 {
     core::Database *db = school(engine);
@@ -183,7 +189,8 @@ void BM_BareBalance(benchmark::State &state, core::Engine engine)
                                        " GROUP BY mavt, loai UNION ALL"
                                        " SELECT mavt, loai, 0, %1 FROM kvCT_NhapXuat WHERE %2ngayct >= :a AND %2ngayct < :b"
                                        " GROUP BY mavt, loai) s ON s.mavt = t.ma"
-                                       " WHERE t.ma >= 'VU' AND t.ma < 'VV' AND substr(t.ma, 1, 2) = 'VU' ORDER BY t.ten")
+                                       " WHERE t.ma >= 'VU' AND t.ma < 'VV' AND substr(t.ma, 1, 2) = 'VU' AND length(t.ma) > 2"
+                                       " ORDER BY t.ten")
                             .arg(sums, day)
         + db->dialect().collateVi() + QStringLiteral(", t.ma");
     struct Item
@@ -254,6 +261,7 @@ int main(int argc, char **argv)
         const std::string name = testing_support::engineName(engine);
         benchmark::RegisterBenchmark(("BM_StockBalance/" + name).c_str(),
                                      benchbase::withMemory(BM_StockBalance), engine)
+            ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->MinTime(kMinTime)
             ->Repetitions(kRepetitions);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -144,6 +145,33 @@ bool ProgramWindow::clickTool(shell::ChildWindow &form, const QString &command)
         return true;
     }
     return false;
+}
+
+double ProgramWindow::timeToolClick(shell::ChildWindow &form, const QString &command)
+{
+    QToolBar *bar = form.toolBar();
+    if (!bar)
+        return -1;
+    for (QAction *action : bar->actions()) {
+        QWidget *button = action->objectName() == command ? bar->widgetForAction(action) : nullptr;
+        if (!button || !button->isVisible())
+            continue;
+        const QPoint at = button->rect().center();
+        QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, at);
+        settle();
+        // Connected after the window's own handler, so it runs when the tool's run has ended.
+        qint64 ran = -1;
+        QElapsedTimer timer;
+        const QMetaObject::Connection done = QObject::connect(action, &QAction::triggered, action, [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            ran = timer.nsecsElapsed();
+        });
+        timer.start();
+        QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, at);
+        QObject::disconnect(done);
+        return ran < 0 ? -1 : double(ran) / 1e9;
+    }
+    return -1;
 }
 
 } // namespace benchbase

@@ -41,6 +41,11 @@ public:
     shell::ChildWindow *open(const QString &key);
     // Clicks the tool of the form's tool bar whose command key is command; false when the bar has no such button.
     bool clickTool(shell::ChildWindow &form, const QString &command);
+    // Clicks the tool as clickTool does and returns the seconds from the button's release to the end of the tool's
+    // run, the layouts it posted included: what the window's load takes. The button's repaint as it goes down, and
+    // the one Qt makes after the tool has run (which paints every part of the window the tool changed) are left out,
+    // as are the paints posted; settle() runs those afterwards. -1 when the bar has no such button.
+    double timeToolClick(shell::ChildWindow &form, const QString &command);
 
 private:
     struct Parts;

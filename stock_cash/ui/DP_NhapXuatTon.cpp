@@ -1,7 +1,7 @@
 #include "stock_cash/ui/DP_NhapXuatTon.h"
 
 #include <algorithm>
-#include <vector>
+#include <optional>
 
 #include <QAbstractItemDelegate>
 #include <QFontMetrics>
@@ -36,54 +36,55 @@ QPointer<DP_NhapXuatTon> g_window;
 
 // Widens the figure columns (4 to the last) to their widest text, never narrower than designed, as the view measures
 // a cell, while the grid's redraw is off: the widths reach the view together with the rows, so it lays the cells out
-// and paints them once. With digits of one width (as in the usual fonts) a figure's text is the wider the longer it
-// is: only the longest texts of a column and the total row are measured; otherwise every row. A text's width is
-// kept in widths, by column, row kind and text, for the later views of the window in the same font and style.
+// and paints them once. A cell's width is kept in widths by column, row kind (the total row has its own font) and
+// the value's stored text, which gives its shown text in the column's format, for the later views of the window in
+// the same font and style: a cell seen before is neither formatted nor measured again.
 void widenFigures(grid::Sheet &sheet, MeasuredWidths &widths)
 {
     grid::SheetModel &model = sheet.model();
     QTableView &view = *sheet.view();
-    QStyleOptionViewItem option;
-    option.initFrom(&view);
-    option.state &= ~(QStyle::State_MouseOver | QStyle::State_HasFocus);
     // The view takes the grid's font as the rows reach it.
-    option.font = model.Font().resolve(sheet.font());
-    option.fontMetrics = QFontMetrics(option.font);
-    const int icon = view.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &view);
-    option.decorationSize = view.iconSize().isValid() ? view.iconSize() : QSize(icon, icon);
-    option.textElideMode = view.textElideMode();
-    option.showDecorationSelected = true;
-    option.widget = &view;
-    const QString fontKey = option.font.key() + view.style()->name();
+    const QFont font = model.Font().resolve(sheet.font());
+    const QString fontKey = font.key() + view.style()->name();
     if (widths.fontKey != fontKey || widths.byText.size() > 4096) {
         widths.byText.clear();
         widths.fontKey = fontKey;
     }
-    const bool evenDigits = shell::digitsOfOneWidth(option.fontMetrics);
-    const int rows = model.rowCount();
-    const int grid = view.showGrid() ? 1 : 0;   // the view counts its grid line into a column's need
-    std::vector<QString> texts(size_t(std::max(0, rows)));
-    for (int col = 4; col <= model.Columns(); ++col) {
-        qsizetype longest = 0;
-        for (int row = 0; row < rows; ++row) {
-            texts[size_t(row)] = model.index(row, col - 1).data(Qt::DisplayRole).toString();
-            longest = std::max(longest, texts[size_t(row)].size());
+    std::optional<QStyleOptionViewItem> option;
+    auto measure = [&](int row, int col) {
+        if (!option) {
+            option.emplace();
+            option->initFrom(&view);
+            option->state &= ~(QStyle::State_MouseOver | QStyle::State_HasFocus);
+            option->font = font;
+            option->fontMetrics = QFontMetrics(font);
+            const int icon = view.style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &view);
+            option->decorationSize = view.iconSize().isValid() ? view.iconSize() : QSize(icon, icon);
+            option->textElideMode = view.textElideMode();
+            option->showDecorationSelected = true;
+            option->widget = &view;
         }
         QAbstractItemDelegate *delegate = view.itemDelegateForColumn(col - 1);
         if (!delegate)
             delegate = view.itemDelegate();
-        // An empty cell needs less than any designed width; a text is measured once in the rows' font and once in
-        // the total row's.
+        return delegate->sizeHint(*option, model.index(row, col - 1)).width();
+    };
+    const int rows = model.rowCount();
+    const int grid = view.showGrid() ? 1 : 0;   // the view counts its grid line into a column's need
+    QString key;
+    for (int col = 4; col <= model.Columns(); ++col) {
+        // An empty cell needs less than any designed width.
         int needed = 0;
         for (int row = 0; row < rows; ++row) {
-            const QString &text = texts[size_t(row)];
-            const bool total = row == rows - 1;
-            if (text.isEmpty() || (evenDigits && text.size() < longest && !total))
+            const QString stored = model.CellText(row + 1, col);
+            if (stored.isEmpty())
                 continue;
-            const QString key = QString::number(col) + (total ? u'T' : u'R') + text;
+            key = QString::number(col);
+            key += row == rows - 1 ? u'T' : u'R';
+            key += stored;
             auto known = widths.byText.constFind(key);
             if (known == widths.byText.cend())
-                known = widths.byText.insert(key, delegate->sizeHint(option, model.index(row, col - 1)).width() + grid);
+                known = widths.byText.insert(key, measure(row, col) + grid);
             needed = std::max(needed, known.value());
         }
         if (needed > model.ColumnWidth(col))
@@ -200,7 +201,7 @@ void DP_NhapXuatTon::onLoad()
     fillBalanceGrid(m_grid->model(), {});
     m_grid->RemoveRow(m_grid->Rows());
     m_grid->RefreshLayout();
-    shell::fitHeaderHeight(*m_grid);
+    fitHeader();
     m_period->InitKy();
     AddFormMenu(s("Cân đối hàng hóa"));
     shell::ToolSpec view;
@@ -235,9 +236,21 @@ void DP_NhapXuatTon::LapBangCanDoi()
                                                  .arg(period.first.toString(QStringLiteral("dd/MM/yyyy")),
                                                       period.end.addDays(-1).toString(QStringLiteral("dd/MM/yyyy")))
                                            : period.text);
-    shell::fitHeaderHeight(*m_grid);
+    fitHeader();
     widenFigures(*m_grid, m_widths);
     model.setRedraw(true);
+}
+
+void DP_NhapXuatTon::fitHeader()
+{
+    // Every fill sets the same captions and designed widths and keeps a taller header: the height fitted to them
+    // holds while the grid's font and the height stay as they were.
+    const QString fontKey = m_grid->Font().key();
+    if (fontKey == m_headerFont && m_grid->HeaderHeight() == m_headerHeight)
+        return;
+    shell::fitHeaderHeight(*m_grid);
+    m_headerFont = fontKey;
+    m_headerHeight = m_grid->HeaderHeight();
 }
 
 core::Status DP_NhapXuatTon::DoToolBar(const QString &vKey, bool, const QString &)

@@ -21,7 +21,7 @@ class PeriodSelector;
 struct MeasuredWidths
 {
     QString fontKey;              // the font's key and the style's name
-    QHash<QString, int> byText;   // by column, row kind and text
+    QHash<QString, int> byText;   // by column, row kind and stored text
 };
 
 // Fills a grid with the 18 columns of the stock balance and its rows, then the total row ("Cộng:"), which sums
@@ -52,9 +52,14 @@ protected:
     QString gridCaption() const override;
 
 private:
+    // Fits the header's height to the captions in the designed widths (shell::fitHeaderHeight).
+    void fitHeader();
+
     PeriodSelector *m_period = nullptr;
     grid::Sheet *m_grid = nullptr;
     MeasuredWidths m_widths;
+    QString m_headerFont;   // the grid font's key and the height the header was last fitted in
+    int m_headerHeight = -1;
 };
 
 } // namespace stock_cash
