@@ -10,6 +10,7 @@
 
 #include "bench/baseline.h"
 #include "core/database.h"
+#include "core/hugepages.h"
 #include "core/schema.h"
 #include "shell/backup.h"
 #include "tools/demoschool.h"
@@ -86,5 +87,6 @@ BENCHMARK(BM_BackupPlainCopyBaseline)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    core::startWithHugePageHeap(argv);   // as the program starts
     return benchbase::runWithBaselines(argc, argv, {{"BM_BackupDatabase", "BM_BackupPlainCopyBaseline"}});
 }

@@ -10,6 +10,7 @@
 #include "bench/baseline.h"
 #include "bench/demoschools.h"
 #include "core/database.h"
+#include "core/hugepages.h"
 #include "core/messages.h"
 #include "grid/sheetmodel.h"
 #include "grid/ui/sheet.h"
@@ -117,6 +118,7 @@ BENCHMARK(BM_BareQueryAndFill)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    core::startWithHugePageHeap(argv);   // as the program starts
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rc = benchbase::runWithBaselines(argc, argv, {{"BM_LoadClip", "BM_BareQueryAndFill"}});

@@ -15,6 +15,7 @@
 #include "bench/plainmodel.h"
 #include "core/coderange.h"
 #include "core/database.h"
+#include "core/hugepages.h"
 #include "core/lookups.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
@@ -246,6 +247,7 @@ BENCHMARK(BM_BareStudentsAndFill)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    core::startWithHugePageHeap(argv);   // as the program starts
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rc = benchbase::runWithBaselines(

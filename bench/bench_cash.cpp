@@ -31,6 +31,7 @@
 #include "bench/plainmodel.h"
 #include "bench/programwindow.h"
 #include "core/database.h"
+#include "core/hugepages.h"
 #include "grid/ui/sheet.h"
 #include "stock_cash/period.h"
 #include "stock_cash/ui/NB_Soquy.h"
@@ -369,6 +370,7 @@ void BM_BareQueryAndFill(benchmark::State &state, core::Engine engine)
 
 int main(int argc, char **argv)
 {
+    core::startWithHugePageHeap(argv);   // as the program starts
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const core::ClockOverride clock = benchbase::standOnHeaviestDay();

@@ -26,6 +26,7 @@
 #include "bench/baseline.h"
 #include "bench/heaviestday.h"
 #include "bench/memory.h"
+#include "core/hugepages.h"
 #include "core/numberformat.h"
 #include "core/strutil.h"
 #include "fees/receiptstats.h"
@@ -344,6 +345,7 @@ void BM_RawXlsxGenerated(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
+    core::startWithHugePageHeap(argv);   // as the program starts
     QCoreApplication app(argc, argv);
     const core::ClockOverride clock = benchbase::standOnHeaviestDay();
     std::vector<benchbase::Pair> pairs;

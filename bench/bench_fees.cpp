@@ -38,6 +38,7 @@
 #include "bench/plainsql.h"
 #include "core/coderange.h"
 #include "core/database.h"
+#include "core/hugepages.h"
 #include "fees/debtyear.h"
 #include "fees/ui/annualdebtview.h"
 #include "fees/hocphithang.h"
@@ -619,6 +620,7 @@ void printGrowth(benchbase::BaselineReporter &reporter)
 
 int main(int argc, char **argv)
 {
+    core::startWithHugePageHeap(argv);   // as the program starts
     QCoreApplication app(argc, argv);
     const core::ClockOverride clock = benchbase::standOnHeaviestDay();
     std::vector<benchbase::Pair> pairs;

@@ -39,6 +39,7 @@
 #include "core/clock.h"
 #include "core/coderange.h"
 #include "core/database.h"
+#include "core/hugepages.h"
 #include "fees/bhyt.h"
 #include "fees/bookstats.h"
 #include "fees/debtmonth.h"
@@ -964,6 +965,7 @@ void BM_InsuranceListBareSql(benchmark::State &state, core::Engine engine)
 
 int main(int argc, char **argv)
 {
+    core::startWithHugePageHeap(argv);   // as the program starts
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // The windows open on the school's heaviest day.

@@ -15,6 +15,7 @@
 #include "bench/plainmodel.h"
 #include "core/config.h"
 #include "core/database.h"
+#include "core/hugepages.h"
 #include "core/numberformat.h"
 #include "grid/sheetmodel.h"
 #include "grid/sheetstats.h"
@@ -162,6 +163,7 @@ BENCHMARK(BM_GridStatsPlain)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    core::startWithHugePageHeap(argv);   // as the program starts
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rc = benchbase::runWithBaselines(argc, argv, {{"BM_GridStatsWindow", "BM_GridStatsPlain", 2.0}});

@@ -13,6 +13,7 @@
 #include "bench/baseline.h"
 #include "core/database.h"
 #include "core/formulaset.h"
+#include "core/hugepages.h"
 #include "payroll/paysheet.h"
 #include "tests/support/testdb.h"
 
@@ -160,6 +161,7 @@ BENCHMARK(BM_PaySheetMuparserBaseline)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    core::startWithHugePageHeap(argv);   // as the program starts
     QCoreApplication app(argc, argv);
     return benchbase::runWithBaselines(argc, argv, {{"BM_PaySheetRecalculate", "BM_PaySheetMuparserBaseline", 10.0}});
 }

@@ -49,6 +49,7 @@
 #include "bench/heaviestday.h"
 #include "core/activitylog.h"
 #include "core/appinfo.h"
+#include "core/hugepages.h"
 #include "core/machine.h"
 #include "core/database.h"
 #include "core/schema.h"
@@ -797,6 +798,7 @@ bool printPair(const std::string &measured, double m, const std::string &baselin
 
 int main(int argc, char **argv)
 {
+    core::startWithHugePageHeap(argv);   // as the program starts
     QCoreApplication app(argc, argv);
     const core::ClockOverride clock = benchbase::standOnHeaviestDay();
     benchbase::InterleavedArgs args(argc, argv);

@@ -22,6 +22,7 @@
 #include "bench/plainsql.h"
 #include "bench/programwindow.h"
 #include "core/database.h"
+#include "core/hugepages.h"
 #include "core/recordfilter.h"
 #include "grid/ui/sheet.h"
 #include "records/hososv.h"
@@ -129,6 +130,7 @@ void BM_RegisterQueryBaseline(benchmark::State &state, core::Engine engine)
 
 int main(int argc, char **argv)
 {
+    core::startWithHugePageHeap(argv);   // as the program starts
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const core::ClockOverride clock = benchbase::standOnHeaviestDay();

@@ -23,6 +23,7 @@
 #include "bench/memory.h"
 #include "bench/programwindow.h"
 #include "core/apppaths.h"
+#include "core/hugepages.h"
 #include "fees/ui/HP_udeThuHocPhi_TK.h"
 #include "grid/sheetmodel.h"
 #include "grid/ui/sheet.h"
@@ -439,6 +440,7 @@ void BM_WideListPdf(benchmark::State &state)
 
 int main(int argc, char **argv)
 {
+    core::startWithHugePageHeap(argv);   // as the program starts
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

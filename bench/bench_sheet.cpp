@@ -11,6 +11,7 @@
 
 #include "bench/baseline.h"
 #include "bench/plainmodel.h"
+#include "core/hugepages.h"
 #include "grid/sheetmodel.h"
 
 namespace {
@@ -193,6 +194,7 @@ BENCHMARK(BM_SheetFillSortTotal)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
+    core::startWithHugePageHeap(argv);   // as the program starts
     QCoreApplication app(argc, argv);
     return benchbase::runWithBaselines(argc, argv, {{"BM_SheetFill", "BM_PlainModelFill"}});
 }

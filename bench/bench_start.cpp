@@ -25,6 +25,7 @@
 #include "bench/programwindow.h"
 #include "core/clock.h"
 #include "core/database.h"
+#include "core/hugepages.h"
 #include "tests/support/testdb.h"
 #include "tools/demoschool.h"
 
@@ -119,6 +120,7 @@ void BM_StartToMainWindow(benchmark::State &state, core::Engine engine, int stud
 
 int main(int argc, char **argv)
 {
+    core::startWithHugePageHeap(argv);   // as the program starts
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const core::ClockOverride clock = benchbase::standOnHeaviestDay();

@@ -22,6 +22,7 @@
 #include "bench/plainsql.h"
 #include "bench/programwindow.h"
 #include "core/database.h"
+#include "core/hugepages.h"
 #include "grid/sheetmodel.h"
 #include "stock_cash/period.h"
 #include "stock_cash/stockbalance.h"
@@ -252,6 +253,7 @@ void BM_BareBalance(benchmark::State &state, core::Engine engine)
 
 int main(int argc, char **argv)
 {
+    core::startWithHugePageHeap(argv);   // as the program starts
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
