@@ -371,7 +371,10 @@ core::Result<QList<FeeItem>> loadFeeItems(core::Database &db)
     return items;
 }
 
-core::Result<double> GetTonDauKy(core::Database &db, const QDate &first, const QString &hinhThuc)
+namespace {
+
+// The till before first (GetTonDauKy), read in the caller's transaction.
+core::Result<double> openingBalance(core::Database &db, const QDate &first, const QString &hinhThuc)
 {
     QString sql = QStringLiteral("SELECT (SELECT COALESCE(SUM(sotien), 0) FROM udeHocPhi WHERE ngayCT < :f");
     core::Params params {{QStringLiteral(":f"), first}};
@@ -382,19 +385,30 @@ core::Result<double> GetTonDauKy(core::Database &db, const QDate &first, const Q
     sql += QStringLiteral(") + (SELECT COALESCE(SUM(CASE WHEN Thu = 1 THEN SoTien ELSE -SoTien END), 0)"
                           " FROM kvPhieuThuChi WHERE ngayCT < :f AND Thu IN (0, 1))");
     // Every earlier receipt of the school is summed, from the index of days, forms and amounts on PostgreSQL
-    // (migration 43). The server planned the sum with parallel workers, whose start on a busy server cost several
-    // times the one process's scan: it runs without them.
+    // (migration 43).
+    auto sum = db.scalar(sql, params);
+    if (!sum.ok())
+        return sum.error();
+    return sum.value().toDouble();
+}
+
+} // namespace
+
+core::Result<double> GetTonDauKy(core::Database &db, const QDate &first, const QString &hinhThuc)
+{
+    // The server planned the sum with parallel workers, whose start on a busy server cost several times the one
+    // process's scan: it runs without them.
     std::optional<core::Transaction> serial;
     if (core::Status begun = fees::beginSerialRead(db, serial); !begun.ok())
         return begun.error();
-    auto sum = db.scalar(sql, params);
+    auto sum = openingBalance(db, first, hinhThuc);
     if (!sum.ok())
         return sum.error();
     if (serial) {
         if (core::Status committed = serial->commit(); !committed.ok())
             return committed.error();
     }
-    return sum.value().toDouble();
+    return sum.value();
 }
 
 core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period, const QString &hinhThuc,
@@ -407,12 +421,22 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
         sink.end(totals);
         return totals;
     }
+    // Every read of the book sees one moment of the data: a receipt another workstation saves meanwhile is in the
+    // count, the lines, the names and the receipts, or in none of them. The server counted and summed a year's
+    // receipts with parallel workers, slower on a busy server than one process: the reads run without them.
+    core::Transaction snapshot(db, core::Transaction::Read);
+    if (!snapshot.started().ok())
+        return snapshot.started().error();
+    if (db.engine() == core::Engine::Postgres) {
+        if (auto serial = db.exec(QStringLiteral("SET LOCAL max_parallel_workers_per_gather = 0")); !serial.ok())
+            return serial.error();
+    }
     auto items = loadFeeItems(db);
     if (!items.ok())
         return items.error();
     const QList<FeeItem> &feeItems = items.value();
     totals.fees.fill(0.0, feeItems.size());
-    auto opening = GetTonDauKy(db, period.first, hinhThuc);
+    auto opening = openingBalance(db, period.first, hinhThuc);
     if (!opening.ok())
         return opening.error();
 
@@ -425,12 +449,8 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
     }
     // The room the sink makes: every receipt of the period (of any form: the count reads the date index alone) and
     // voucher, and the days; the span of the receipts' IDs, where lines read apart wait for their receipt; and the
-    // students, whose names are read whole when they are no more than the receipts. The server counted a year's
-    // receipts with parallel workers, slower on a busy server than one process: the count runs without them.
+    // students, whose names are read whole when they are no more than the receipts.
     const DateCondition vouchersInside = insideCondition(period, QStringLiteral("ngayCT"));
-    std::optional<core::Transaction> serial;
-    if (core::Status begun = fees::beginSerialRead(db, serial); !begun.ok())
-        return begun.error();
     auto counted = db.query(QStringLiteral("SELECT COUNT(*), MIN(h.ID), MAX(h.ID),"
                                            " (SELECT COUNT(*) FROM kvPhieuThuChi WHERE ")
                                 + vouchersInside.sql
@@ -440,11 +460,6 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
                             inside.params);
     if (!counted.ok())
         return counted.error();
-    if (serial) {
-        if (core::Status committed = serial->commit(); !committed.ok())
-            return committed.error();
-        serial.reset();
-    }
     const qsizetype receipts = counted.value().value(0, 0).toLongLong();
     const qsizetype movements = receipts + counted.value().value(0, 3).toLongLong();
     auto vouchers = readVouchers(db, period);
@@ -560,6 +575,8 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
                               });
     if (!read.ok())
         return read.error();
+    if (core::Status ended = snapshot.commit(); !ended.ok())
+        return ended.error();
     if (open)
         book.receipt(date, entry);
     book.finish(period.end);
