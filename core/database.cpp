@@ -717,9 +717,10 @@ auto Database::withStatement(const QString &sql, const Params &params, bool forw
         }
         auto result = use(lease.query);
         // Rows not read forward only stay with the driver until the statement runs again: such a statement
-        // (a SELECT or RETURNING run by exec) is not kept.
+        // (a SELECT or RETURNING run by exec) is not kept. One that worked goes at once, its rows with it, even
+        // in a transaction: a read's whole answers would otherwise pile up until the transaction ends.
         const bool holdsRows = !forwardOnly && lease.query->isSelect();
-        m_statements->giveBack(lease, !result.ok() || holdsRows, retire);
+        m_statements->giveBack(lease, !result.ok() || holdsRows, retire && !result.ok());
         return result;
     }
 }
