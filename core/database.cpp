@@ -717,9 +717,10 @@ auto Database::withStatement(const QString &sql, const Params &params, bool forw
         }
         auto result = use(lease.query);
         // Rows not read forward only stay with the driver until the statement runs again: such a statement
-        // (a SELECT or RETURNING run by exec) is not kept.
+        // (a SELECT or RETURNING run by exec) is not kept. One that worked goes at once, its rows with it, even
+        // in a transaction: a read's whole answers would otherwise pile up until the transaction ends.
         const bool holdsRows = !forwardOnly && lease.query->isSelect();
-        m_statements->giveBack(lease, !result.ok() || holdsRows, retire);
+        m_statements->giveBack(lease, !result.ok() || holdsRows, retire && !result.ok());
         return result;
     }
 }
@@ -874,6 +875,16 @@ Result<qint64> Database::insert(const QString &table, const QVariantMap &values,
 
 Status Database::begin(const QList<AdvisoryLock> &locks)
 {
+    return beginTransaction(locks, false);
+}
+
+Status Database::beginRead()
+{
+    return beginTransaction({}, true);
+}
+
+Status Database::beginTransaction(const QList<AdvisoryLock> &locks, bool readOnly)
+{
     if (m_depth > 0) {
         if (engine() == Engine::Postgres && !locks.isEmpty()) {
             Params params;
@@ -889,7 +900,7 @@ Status Database::begin(const QList<AdvisoryLock> &locks)
     }
     if (Status st = ensureOpen(); !st.ok())
         return st;
-    Status started = startTransaction(locks);
+    Status started = startTransaction(locks, readOnly);
     if (!started.ok()) {
         // A dropped connection is reopened before the transaction starts, never inside it; one that did not
         // answer in time was let go, and the next call opens it again.
@@ -897,7 +908,7 @@ Status Database::begin(const QList<AdvisoryLock> &locks)
             return started;
         if (Status st = reopen(); !st.ok())
             return st;
-        started = startTransaction(locks);
+        started = startTransaction(locks, readOnly);
         if (!started.ok())
             return started;
     }
@@ -968,34 +979,44 @@ Status Database::allowLongStatements()
     return setStatementTimeout(m_limits.readMs, true);
 }
 
-Status Database::startTransaction(const QList<AdvisoryLock> &locks)
+Status Database::startTransaction(const QList<AdvisoryLock> &locks, bool readOnly)
 {
     if (engine() == Engine::Postgres) {
-        // A transaction is a save: its statements get a save's time limit, on the server and in the watch. The
-        // handle goes before a connection given up on is let go.
+        // A transaction is a save: its statements get a save's time limit, on the server and in the watch; a read
+        // gets a report's. The handle goes before a connection given up on is let go.
         StatementWatch::Outcome outcome = StatementWatch::Outcome::Quiet;
         Error failed;
         if (!watched(m_limits.saveMs, [&] {
                 QSqlDatabase db = QSqlDatabase::database(m_name, false);
+                if (readOnly) {
+                    // The snapshot's kind is set before the first statement of the transaction takes it.
+                    QSqlQuery q(db);
+                    if (q.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY")))
+                        return true;
+                    failed = toError(q.lastError(), engine());
+                    return false;
+                }
                 if (db.transaction())
                     return true;
                 failed = toError(db.lastError(), engine());
                 return false;
             }, &outcome))
             return outcome == StatementWatch::Outcome::Quiet ? failed : gaveUp(failed, outcome, m_limits.saveMs);
-        m_transactionLimitMs = m_limits.saveMs;
+        const int limitMs = readOnly ? m_limits.readMs : m_limits.saveMs;
+        m_transactionLimitMs = limitMs;
         // The locks are taken in the same statement, after the limit is set: the server's limit for that one
         // statement is still the one outside a transaction, and the watch, armed with a save's, stops a wait.
-        Status limited = setStatementTimeout(m_limits.saveMs, true, locks);
+        Status limited = setStatementTimeout(limitMs, true, locks);
         if (!limited.ok() && isOpen())
             (void)watched(m_limits.saveMs, [&] { return QSqlDatabase::database(m_name, false).rollback(); });
         return limited;
     }
     QSqlDatabase db = QSqlDatabase::database(m_name, false);
-    // SQLite: take the write lock at the start, waiting for another writer within the busy timeout. A deferred
-    // transaction that has read cannot wait for the lock later and would fail at its first write.
+    // SQLite: a write takes the write lock at the start, waiting for another writer within the busy timeout. A
+    // deferred transaction that has read cannot wait for the lock later and would fail at its first write; a read
+    // never asks for it, and holds the snapshot of its first statement to its end.
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+    if (!q.exec(readOnly ? QStringLiteral("BEGIN DEFERRED") : QStringLiteral("BEGIN IMMEDIATE")))
         return toError(q.lastError(), engine());
     return {};
 }
@@ -1096,6 +1117,12 @@ void Database::rollback()
 Transaction::Transaction(Database &db, const QList<AdvisoryLock> &locks)
     : m_db(db)
     , m_started(db.begin(locks))
+{
+}
+
+Transaction::Transaction(Database &db, ReadOnly)
+    : m_db(db)
+    , m_started(db.beginRead())
 {
 }
 

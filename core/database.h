@@ -198,6 +198,11 @@ public:
     // to its end; a nested begin takes them in a statement of their own. SQLite ignores them: its transactions
     // hold the one write lock from their start.
     Status begin(const QList<AdvisoryLock> &locks = {});
+    // Begins a read of one snapshot: every statement up to the commit (or rollback) sees the data as one moment
+    // left it, whatever other connections commit meanwhile, and writes nothing. SQLite: BEGIN DEFERRED (the file's
+    // read snapshot from the first statement; WAL keeps writers going). PostgreSQL: REPEATABLE READ, READ ONLY,
+    // with a report's time limit. Inside an open transaction it nests as begin() does.
+    Status beginRead();
     Status commit();
     void rollback();
     bool inTransaction() const { return m_depth > 0; }
@@ -229,7 +234,8 @@ private:
     int statementLimit() const;
     Error gaveUp(const Error &failure, StatementWatch::Outcome outcome, int limitMs);
     Status setStatementTimeout(int limitMs, bool local, const QList<AdvisoryLock> &locks = {});
-    Status startTransaction(const QList<AdvisoryLock> &locks);
+    Status beginTransaction(const QList<AdvisoryLock> &locks, bool readOnly);
+    Status startTransaction(const QList<AdvisoryLock> &locks, bool readOnly);
     Status endTransaction(bool commit, StatementWatch::Outcome *outcome = nullptr);
     void transactionEnded();
     void announceChanges();
@@ -263,6 +269,9 @@ class Transaction
 {
 public:
     explicit Transaction(Database &db, const QList<AdvisoryLock> &locks = {});
+    // A read of one snapshot (Database::beginRead).
+    enum ReadOnly { Read };
+    Transaction(Database &db, ReadOnly);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

@@ -205,24 +205,117 @@ private:
     std::deque<Line> m_lines;         // grown without moving: a year's lines never stand twice
 };
 
+// The payers' names by code, looked up once per receipt. A code of up to kInline bytes (a student's has 12) stands in
+// its slot beside the name, so a look-up reads one slot where a hash of strings went from bucket to node to key;
+// longer codes wait in a hash.
+class PayerNames
+{
+public:
+    // Room for count names without growing.
+    void reserve(qsizetype count) { grow(count); }
+
+    void insert(QByteArrayView code, const QString &name)
+    {
+        if (code.size() > kInline) {
+            m_long.insert(code.toByteArray(), name);
+            return;
+        }
+        if (2 * (m_used + 1) > qsizetype(m_slots.size()))
+            grow(m_used + 1);
+        Slot &slot = find(code);
+        if (slot.size == kEmpty) {
+            std::copy_n(code.data(), code.size(), slot.code);
+            slot.size = quint8(code.size());
+            ++m_used;
+        }
+        slot.name = name;
+    }
+
+    // The name of the code; a null text for a code without one.
+    QString value(QByteArrayView code) const
+    {
+        if (code.size() > kInline)
+            return m_long.value(code.toByteArray());
+        if (m_slots.empty())
+            return {};
+        return const_cast<PayerNames *>(this)->find(code).name;
+    }
+
+private:
+    static constexpr qsizetype kInline = 15;
+    static constexpr quint8 kEmpty = 0xFF;
+    struct Slot
+    {
+        char code[kInline];
+        quint8 size = kEmpty;
+        QString name;
+    };
+
+    // The code's slot, or the empty one where it goes. The table is never more than half full.
+    Slot &find(QByteArrayView code)
+    {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t at = qHash(code) & mask;; at = (at + 1) & mask) {
+            Slot &slot = m_slots[at];
+            if (slot.size == kEmpty
+                || (slot.size == code.size() && std::equal(code.begin(), code.end(), slot.code)))
+                return slot;
+        }
+    }
+
+    // At least twice count slots, a power of two; the names move over.
+    void grow(qsizetype count)
+    {
+        size_t size = 16;
+        while (size < size_t(2 * count))
+            size *= 2;
+        if (size <= m_slots.size())
+            return;
+        std::vector<Slot> old(size);
+        old.swap(m_slots);
+        for (Slot &slot : old) {
+            if (slot.size != kEmpty) {
+                Slot &to = find(QByteArrayView(slot.code, slot.size));
+                std::copy_n(slot.code, slot.size, to.code);
+                to.size = slot.size;
+                to.name = std::move(slot.name);
+            }
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    qsizetype m_used = 0;
+    QHash<QByteArray, QString> m_long;
+};
+
+// The code's bytes as stored: as read on SQLite (a text cast to bytes), in UTF-8 from a text.
+QByteArray bytesOf(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
+}
+
 // The names of the students who paid in the period, by code, each read once: a student pays several times a year,
 // and his receipts share the name's characters. A receipt's student looked up in the read itself was a search of
 // the student table per receipt. With no fewer receipts than students (everyStudent), every student's name is read:
-// finding the period's payers among its receipts cost the engine more than the whole student table.
-core::Result<QHash<QString, QString>> readPayers(core::Database &db, const DateCondition &inside, const QString &form,
-                                                 const core::Params &params, bool everyStudent)
+// finding the period's payers among its receipts cost the engine more than the whole student table. payers: as
+// many as may come.
+core::Status readPayers(core::Database &db, const DateCondition &inside, const QString &form,
+                        const core::Params &params, bool everyStudent, qsizetype payers, PayerNames &names)
 {
-    QHash<QString, QString> names;
-    const auto keep = [&](const core::RowReader &r) { names.insert(r.text(0), r.text(1)); };
+    names.reserve(payers);
+    const QString code = db.engine() == core::Engine::Sqlite ? QStringLiteral("CAST(s.MaHS AS BLOB)")
+                                                              : QStringLiteral("s.MaHS");
+    const auto keep = [&](const core::RowReader &r) { names.insert(bytesOf(r.value(0)), r.text(1)); };
     auto read = everyStudent
-        ? db.forEachRow(QStringLiteral("SELECT s.MaHS, s.HoTen FROM udeHosoSV s"), {}, keep)
-        : db.forEachRow(QStringLiteral("SELECT s.MaHS, s.HoTen FROM udeHosoSV s WHERE s.MaHS IN"
-                                       " (SELECT h.mahs FROM udeHocPhi h WHERE ")
+        ? db.forEachRow(QStringLiteral("SELECT ") + code + QStringLiteral(", s.HoTen FROM udeHosoSV s"), {}, keep)
+        : db.forEachRow(QStringLiteral("SELECT ") + code
+                            + QStringLiteral(", s.HoTen FROM udeHosoSV s WHERE s.MaHS IN"
+                                             " (SELECT h.mahs FROM udeHocPhi h WHERE ")
                             + inside.sql + form + QLatin1Char(')'),
                         params, keep);
     if (!read.ok())
         return read.error();
-    return names;
+    return {};
 }
 
 // The fee items' money of a span of receipt IDs on SQLite, read in the order of the lines' index (receipt, item,
@@ -371,7 +464,10 @@ core::Result<QList<FeeItem>> loadFeeItems(core::Database &db)
     return items;
 }
 
-core::Result<double> GetTonDauKy(core::Database &db, const QDate &first, const QString &hinhThuc)
+namespace {
+
+// The till before first (GetTonDauKy), read in the caller's transaction.
+core::Result<double> openingBalance(core::Database &db, const QDate &first, const QString &hinhThuc)
 {
     QString sql = QStringLiteral("SELECT (SELECT COALESCE(SUM(sotien), 0) FROM udeHocPhi WHERE ngayCT < :f");
     core::Params params {{QStringLiteral(":f"), first}};
@@ -382,19 +478,30 @@ core::Result<double> GetTonDauKy(core::Database &db, const QDate &first, const Q
     sql += QStringLiteral(") + (SELECT COALESCE(SUM(CASE WHEN Thu = 1 THEN SoTien ELSE -SoTien END), 0)"
                           " FROM kvPhieuThuChi WHERE ngayCT < :f AND Thu IN (0, 1))");
     // Every earlier receipt of the school is summed, from the index of days, forms and amounts on PostgreSQL
-    // (migration 43). The server planned the sum with parallel workers, whose start on a busy server cost several
-    // times the one process's scan: it runs without them.
+    // (migration 43).
+    auto sum = db.scalar(sql, params);
+    if (!sum.ok())
+        return sum.error();
+    return sum.value().toDouble();
+}
+
+} // namespace
+
+core::Result<double> GetTonDauKy(core::Database &db, const QDate &first, const QString &hinhThuc)
+{
+    // The server planned the sum with parallel workers, whose start on a busy server cost several times the one
+    // process's scan: it runs without them.
     std::optional<core::Transaction> serial;
     if (core::Status begun = fees::beginSerialRead(db, serial); !begun.ok())
         return begun.error();
-    auto sum = db.scalar(sql, params);
+    auto sum = openingBalance(db, first, hinhThuc);
     if (!sum.ok())
         return sum.error();
     if (serial) {
         if (core::Status committed = serial->commit(); !committed.ok())
             return committed.error();
     }
-    return sum.value().toDouble();
+    return sum.value();
 }
 
 core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period, const QString &hinhThuc,
@@ -407,12 +514,22 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
         sink.end(totals);
         return totals;
     }
+    // Every read of the book sees one moment of the data: a receipt another workstation saves meanwhile is in the
+    // count, the lines, the names and the receipts, or in none of them. The server counted and summed a year's
+    // receipts with parallel workers, slower on a busy server than one process: the reads run without them.
+    core::Transaction snapshot(db, core::Transaction::Read);
+    if (!snapshot.started().ok())
+        return snapshot.started().error();
+    if (db.engine() == core::Engine::Postgres) {
+        if (auto serial = db.exec(QStringLiteral("SET LOCAL max_parallel_workers_per_gather = 0")); !serial.ok())
+            return serial.error();
+    }
     auto items = loadFeeItems(db);
     if (!items.ok())
         return items.error();
     const QList<FeeItem> &feeItems = items.value();
     totals.fees.fill(0.0, feeItems.size());
-    auto opening = GetTonDauKy(db, period.first, hinhThuc);
+    auto opening = openingBalance(db, period.first, hinhThuc);
     if (!opening.ok())
         return opening.error();
 
@@ -425,12 +542,8 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
     }
     // The room the sink makes: every receipt of the period (of any form: the count reads the date index alone) and
     // voucher, and the days; the span of the receipts' IDs, where lines read apart wait for their receipt; and the
-    // students, whose names are read whole when they are no more than the receipts. The server counted a year's
-    // receipts with parallel workers, slower on a busy server than one process: the count runs without them.
+    // students, whose names are read whole when they are no more than the receipts.
     const DateCondition vouchersInside = insideCondition(period, QStringLiteral("ngayCT"));
-    std::optional<core::Transaction> serial;
-    if (core::Status begun = fees::beginSerialRead(db, serial); !begun.ok())
-        return begun.error();
     auto counted = db.query(QStringLiteral("SELECT COUNT(*), MIN(h.ID), MAX(h.ID),"
                                            " (SELECT COUNT(*) FROM kvPhieuThuChi WHERE ")
                                 + vouchersInside.sql
@@ -440,11 +553,6 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
                             inside.params);
     if (!counted.ok())
         return counted.error();
-    if (serial) {
-        if (core::Status committed = serial->commit(); !committed.ok())
-            return committed.error();
-        serial.reset();
-    }
     const qsizetype receipts = counted.value().value(0, 0).toLongLong();
     const qsizetype movements = receipts + counted.value().value(0, 3).toLongLong();
     auto vouchers = readVouchers(db, period);
@@ -483,10 +591,12 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
                period.first.daysTo(period.end) + movements);
     BookWriter book(sink, period, vouchers.value(), totals, opening.value());
     // The receipts come in the book's order, each into its row as it is read; nothing of them is kept here.
-    auto payers = readPayers(db, inside, form, params, receipts >= counted.value().value(0, 4).toLongLong());
-    if (!payers.ok())
-        return payers.error();
-    const QHash<QString, QString> &names = payers.value();
+    const qsizetype students = counted.value().value(0, 4).toLongLong();
+    PayerNames names;
+    if (const core::Status read = readPayers(db, inside, form, params, receipts >= students,
+                                             std::min(receipts, students), names);
+        !read.ok())
+        return read.error();
     enum { Id, Date, Soct, Amount, Code, Item, Money };
     CashBookEntry entry;
     entry.group = CashGroup::Tuition;
@@ -536,7 +646,7 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
                                       open = true;
                                       entry.id = id;
                                       entry.soct = textOf(r.value(Soct));
-                                      entry.description = names.value(textOf(r.value(Code)));
+                                      entry.description = names.value(bytesOf(r.value(Code)));
                                       entry.amount = r.value(Amount).toDouble();
                                       date = dateOfRow(r.value(Date));
                                       if (spanned)
@@ -560,6 +670,8 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
                               });
     if (!read.ok())
         return read.error();
+    if (core::Status ended = snapshot.commit(); !ended.ok())
+        return ended.error();
     if (open)
         book.receipt(date, entry);
     book.finish(period.end);

@@ -4,8 +4,13 @@
 #include "stock_cash/cashbook.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
+
+#include <QTemporaryDir>
 
 #include "tests/fixtures/schooltest.h"
 
@@ -66,21 +71,56 @@ struct CashBook : CashBookSink
     }
 };
 
-// The first day's receipts as "soct ITEM=amount ...", their items in code order.
-QStringList feeAmountsOfFirstDay(const CashBook &book)
+// The receipts of the days as "soct ITEM=amount ...", their items in code order.
+QStringList feeAmountsOf(const CashBook &book, const QList<CashBookDay> &days)
 {
     QStringList amounts;
-    for (const CashBookEntry &entry : book.days.value(0).entries) {
-        if (entry.group != CashGroup::Tuition)
-            continue;
-        QStringList fees;
-        for (const FeeAmount &fee : entry.feeAmounts)
-            fees << QStringLiteral("%1=%2").arg(book.feeItems.at(fee.item).code).arg(fee.amount, 0, 'f', 0);
-        fees.sort();
-        amounts << (QStringList {entry.soct} + fees).join(QLatin1Char(' '));
+    for (const CashBookDay &day : days) {
+        for (const CashBookEntry &entry : day.entries) {
+            if (entry.group != CashGroup::Tuition)
+                continue;
+            QStringList fees;
+            for (const FeeAmount &fee : entry.feeAmounts)
+                fees << QStringLiteral("%1=%2").arg(book.feeItems.at(fee.item).code).arg(fee.amount, 0, 'f', 0);
+            fees.sort();
+            amounts << (QStringList {entry.soct} + fees).join(QLatin1Char(' '));
+        }
     }
     return amounts;
 }
+
+QStringList feeAmountsOfFirstDay(const CashBook &book)
+{
+    return feeAmountsOf(book, book.days.mid(0, 1));
+}
+
+// A book whose sink runs a step once, at the call named (a prefix of CashBook::calls' text), before taking it.
+struct InterruptedBook : CashBook
+{
+    QString at;
+    std::function<void()> step;
+
+    void runAt(const QString &call)
+    {
+        if (step && call.startsWith(at))
+            std::exchange(step, nullptr)();
+    }
+    void begin(const QList<FeeItem> &items, double openingBalance, qsizetype rows) override
+    {
+        runAt(QStringLiteral("begin"));
+        CashBook::begin(items, openingBalance, rows);
+    }
+    void day(const QDate &date, double balance, bool hasMovements) override
+    {
+        runAt(QStringLiteral("day ") + date.toString(QStringLiteral("dd/MM")));
+        CashBook::day(date, balance, hasMovements);
+    }
+    void movement(const CashBookEntry &entry) override
+    {
+        runAt(entry.soct);
+        CashBook::movement(entry);
+    }
+};
 
 QStringList textsOf(const std::vector<const char *> &texts)
 {
@@ -451,6 +491,86 @@ TEST_P(CashBookTest, ReceiptsEnteredBetweenThePeriodsKeepTheirLinesOutOfIt)
         ASSERT_EQ(book.days.size(), 1);
         EXPECT_EQ(feeAmountsOfFirstDay(book), textsOf(c.amounts));
         EXPECT_EQ(book.totals.fees, c.fees);
+    }
+}
+
+// Another workstation saves a receipt of the period, with its fee lines, while the book is being read: between the
+// reads of the count, the lines and the names and that of the receipts, and amid the receipts. The book shows the
+// data of one moment, the one before the save, and the next load shows the receipt with its lines.
+TEST_P(CashBookTest, AReceiptSavedWhileTheBookIsReadIsWhollyOutOfItAndInTheNext)
+{
+    // Two connections to one database: the test's SQLite is a private in-memory one, copied to a file.
+    QTemporaryDir dir;
+    std::optional<core::Database> ownReader;
+    core::Database writer(QStringLiteral("cashbook_writer"));
+    core::ConnectionSettings settings = t->settings();
+    if (GetParam() == core::Engine::Sqlite) {
+        ASSERT_TRUE(dir.isValid());
+        settings.sqliteFile = dir.filePath(QStringLiteral("school.db"));
+        run(QStringLiteral("VACUUM INTO :f"), {{QStringLiteral(":f"), settings.sqliteFile}});
+        ownReader.emplace(QStringLiteral("cashbook_reader"));
+        ASSERT_TRUE(ownReader->open(settings).ok());
+    }
+    core::Database &reader = ownReader ? *ownReader : db();
+    ASSERT_TRUE(writer.open(settings).ok());
+
+    const Period march = periodOfItem(2, 2025);
+    const auto read = [&](CashBook &book) {
+        auto totals = LoadSoQuy(reader, march, QStringLiteral("0"), true, book);
+        EXPECT_TRUE(totals.ok()) << (totals.ok() ? "" : totals.error().message.toStdString());
+        EXPECT_FALSE(reader.inTransaction());
+    };
+    // A receipt of 3 March on one form and one of 31 March on the other, whose number comes before the day's.
+    int saved = 0;
+    const auto save = [&] {
+        core::Transaction tx(writer);
+        ASSERT_TRUE(tx.started().ok());
+        for (const auto &[soct, day, form] : {std::tuple {"HP09/%1", 3, "TM"}, std::tuple {"HP00/%1", 31, "CK"}}) {
+            ++saved;
+            const QString number = QString::fromLatin1(soct).arg(saved);
+            auto id = writer.insert(QStringLiteral("udeHocPhi"),
+                                    {{QStringLiteral("soct"), number}, {QStringLiteral("ngayCT"), QDate(2025, 3, day)},
+                                     {QStringLiteral("mahs"), school::studentAnh}, {QStringLiteral("SoTien"), 300000},
+                                     {QStringLiteral("hinhthuc"), QString::fromLatin1(form)}});
+            ASSERT_TRUE(id.ok()) << id.error().message.toStdString();
+            for (const auto &[khoan, amount] : {std::pair {"TO01", 200000}, std::pair {"TO02", 100000}}) {
+                auto line = writer.insert(QStringLiteral("udeChitietHP"),
+                                          {{QStringLiteral("idPhieu"), id.value()},
+                                           {QStringLiteral("ngayCT"), QDate(2025, 3, day)},
+                                           {QStringLiteral("MaHS"), school::studentAnh},
+                                           {QStringLiteral("khoan"), QString::fromLatin1(khoan)},
+                                           {QStringLiteral("sotien"), amount}, {QStringLiteral("dot"), 3},
+                                           {QStringLiteral("nam"), 2025}});
+                ASSERT_TRUE(line.ok()) << line.error().message.toStdString();
+            }
+        }
+        ASSERT_TRUE(tx.commit().ok());
+    };
+
+    const char *const moments[] = {"begin", "day 01/03", "day 03/03", "HP01/2", "day 31/03"};
+    for (const char *moment : moments) {
+        SCOPED_TRACE(moment);
+        CashBook before;
+        read(before);
+        InterruptedBook during;
+        during.at = QString::fromLatin1(moment);
+        during.step = save;
+        read(during);
+        EXPECT_FALSE(during.step) << "the save did not run";
+        EXPECT_EQ(during.calls, before.calls);
+        EXPECT_EQ(feeAmountsOf(during, during.days), feeAmountsOf(before, before.days));
+        EXPECT_EQ(during.totals.fees, before.totals.fees);
+        EXPECT_EQ(during.rowsAhead, before.rowsAhead);
+
+        CashBook after;
+        read(after);
+        const QStringList shown = feeAmountsOf(after, after.days);
+        for (int receipt = saved - 1; receipt <= saved; ++receipt) {
+            const QString number = (receipt % 2 ? QStringLiteral("HP09/") : QStringLiteral("HP00/")) + QString::number(receipt);
+            EXPECT_TRUE(shown.contains(number + QStringLiteral(" TO01=200000 TO02=100000"))) << number.toStdString();
+        }
+        EXPECT_DOUBLE_EQ(after.totals.fees[0], before.totals.fees[0] + 400000);
+        EXPECT_DOUBLE_EQ(after.totals.closing, before.totals.closing + 600000);
     }
 }
 
