@@ -24,9 +24,9 @@
 // The resident memory is split into the process's own pages and those of mapped files: SQLite reads its database
 // through a memory map, and the pages a step touches there count in the resident size.
 // Goals: the start under 500 ms CPU; each daily screen under 1 s CPU (5 s at 100 000, and within 5 x its time at
-// 20 000); the receipt statistics and the cash book grow memory by less than 80 MB at 20 000, and the cash book holds after
-// its third load what it held after its first, within 10 MB; the export within 1.5 x the raw library and growing
-// memory by less than 50 MB; the print within 1.3 x raw QPainter and growing memory by less than 200 MB.
+// 20 000); the receipt statistics and the cash book grow memory by less than 80 MB at 20 000, and the cash book
+// holds after its third load what it held after its first, within 10 MB; the export within 1.5 x the raw library
+// and growing memory by less than 50 MB; the print within 1.3 x raw QPainter and growing memory by less than 200 MB.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
