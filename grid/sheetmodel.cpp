@@ -3,10 +3,6 @@
 
 #include <algorithm>
 
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
-
 #include "core/formulaset.h"
 #include "grid/sheetmodel_p.h"
 
@@ -254,23 +250,8 @@ void SheetModel::Clear(bool withColumns)
 
 void SheetModel::reserveRows(int more)
 {
-    if (more <= 0)
-        return;
-    const bool fresh = d->rows.capacity() < d->rows.size() + size_t(more);
-    d->rows.reserve(d->rows.size() + size_t(more));
-#ifdef Q_OS_LINUX
-    // A large list's rows fill fresh memory from end to end: taken in huge pages, they fault once per 2 MB instead of
-    // once per 4 kB (the kernel's advice only; nothing changes where it is not taken).
-    constexpr size_t kHugePage = size_t(2) << 20;
-    const size_t bytes = d->rows.capacity() * sizeof(Row);
-    if (fresh && bytes >= 4 * kHugePage) {
-        const auto start = reinterpret_cast<quintptr>(d->rows.data());
-        const quintptr first = (start + kHugePage - 1) & ~quintptr(kHugePage - 1);
-        const quintptr end = (start + bytes) & ~quintptr(kHugePage - 1);
-        if (end > first)
-            madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
-    }
-#endif
+    if (more > 0)
+        d->rows.reserve(d->rows.size() + size_t(more));
 }
 
 int SheetModel::AddRow(int position, const QString &key, qint64 recordId, bool visible)
