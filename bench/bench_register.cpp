@@ -95,7 +95,8 @@ void BM_RegisterOpen(benchmark::State &state, core::Engine engine)
     state.counters["students"] = rows;
 }
 
-// The register's own statement for the whole school (every code), read in plain Qt SQL, each field as text.
+// The register's own statement for the whole school (every code, the shown columns), read in plain Qt SQL, each
+// field as text.
 void BM_RegisterQueryBaseline(benchmark::State &state, core::Engine engine)
 {
     benchbase::MajorsSchool &s = benchbase::heaviestSchool(engine);
@@ -104,7 +105,15 @@ void BM_RegisterQueryBaseline(benchmark::State &state, core::Engine engine)
         return;
     }
     core::Database &db = *s.db;
-    const core::RecordCondition sql = records::hososv::registerQuery(db.dialect(), {}, QString());
+    // The columns the window reads: those its layout shows.
+    const auto layout = records::hososv::registerLayout(db, {});
+    const auto columns = layout.ok() ? records::hososv::registerColumns(db, layout.value().fields)
+                                     : core::Result<QStringList>(layout.error());
+    if (!columns.ok()) {
+        state.SkipWithError("columns");
+        return;
+    }
+    const core::RecordCondition sql = records::hososv::registerQuery(db.dialect(), {}, QString(), columns.value());
     int rows = 0;
     for (auto _ : state) {
         QSqlQuery query = benchbase::plainQuery(db);

@@ -50,6 +50,24 @@ Result<bool> columnExists(Database &db, const QString &table, const QString &col
                names(table, column));
 }
 
+Result<QStringList> columnNames(Database &db, const QString &table)
+{
+    // The catalogue itself on PostgreSQL: its information schema takes milliseconds to answer.
+    auto rows = db.query(db.engine() == Engine::Sqlite
+                             ? QStringLiteral("SELECT name FROM pragma_table_info(:t) ORDER BY cid")
+                             : QStringLiteral("SELECT a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid"
+                                              " WHERE c.relnamespace = current_schema()::regnamespace"
+                                              " AND lower(c.relname) = lower(:t) AND c.relkind IN ('r', 'p')"
+                                              " AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"),
+                         names(table));
+    if (!rows.ok())
+        return rows.error();
+    QStringList out;
+    for (int i = 0; i < rows.value().size(); ++i)
+        out.append(rows.value().text(i, 0));
+    return out;
+}
+
 Result<int> columnLength(Database &db, const QString &table, const QString &column)
 {
     if (db.engine() == Engine::Sqlite) {

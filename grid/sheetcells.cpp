@@ -38,8 +38,12 @@ bool SheetModel::writeText(int row, int c, const QString &text, bool byUser)
             markChanged(row);
         return true;
     }
+    const bool loaded = d->loading > 0 && !byUser;
     Column &column = d->columns[c - 1];
-    if (column.unique) {
+    if (column.unique && loaded)
+        column.uniqueStale = true;
+    if (column.unique && !loaded) {
+        d->freshUnique(c);
         const QString fresh = uniqueKey(text);
         const QString old = uniqueKey(now.toString());
         if (fresh != old) {
@@ -56,7 +60,7 @@ bool SheetModel::writeText(int row, int c, const QString &text, bool byUser)
                 ++column.uniqueValues[fresh];
         }
     }
-    if (d->loading > 0 && !byUser)
+    if (loaded)
         storeText(row, c, text);
     else
         cell(row, c)->text = text;

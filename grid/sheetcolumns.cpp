@@ -170,12 +170,7 @@ void SheetModel::setColumnUnique(ColumnRef ref, bool unique)
     Column &column = d->columns[c - 1];
     column.unique = unique;
     column.uniqueValues.clear();
-    if (unique)
-        for (const Row &r : d->rows) {
-            const QString folded = r.textAt(c).toString().trimmed().toCaseFolded();
-            if (!folded.isEmpty())
-                ++column.uniqueValues[folded];
-        }
+    column.uniqueStale = unique;   // counted from the rows as they stand when next read
 }
 
 void SheetModel::setColumnMaxLength(ColumnRef ref, int length)

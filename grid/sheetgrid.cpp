@@ -235,20 +235,21 @@ void SheetModel::setTextMeasure(TextMeasure measure)
 
 void SheetModel::AutoFitColumn(ColumnRef ref, int lastRow)
 {
-    const int c = col(ref);
-    if (!c)
+    if (const int c = col(ref))
+        AutoFitColumns(c, c, lastRow);
+}
+
+void SheetModel::AutoFitColumns(int first, int last, int lastRow)
+{
+    first = std::max(first, 1);
+    last = std::min(last, Columns());
+    if (first > last)
         return;
-    int width = 0;
-    for (int hr = 1; hr <= d->headerRows; ++hr) {
-        const HeaderSpan span = HeaderSpanAt(hr, c);
-        if (span.columnSpan > 1)
-            continue;
-        for (const QString &line : HeaderText(hr, c).split(QLatin1Char('\n')))
-            width = std::max(width, d->measure(line, d->font));
-    }
     // A whole school's rows are not each measured: every shown text is ranked by the sum of its characters'
     // advances in its font (each character measured once per font), and the widest few by that sum are measured
-    // whole. Kerning moves a text's width from the sum by far less than the widest few stand apart.
+    // whole. Kerning moves a text's width from the sum by far less than the widest few stand apart. The rows are
+    // read once for all the columns, each row's cells together: a column at a time would walk a big list's rows
+    // once a column.
     constexpr size_t kMeasured = 16;
     constexpr char16_t kTabled = 0x2000;   // Latin and Vietnamese letters: advances in a table, the rest hashed
     struct Advances
@@ -267,7 +268,7 @@ void SheetModel::AutoFitColumn(ColumnRef ref, int lastRow)
         fonts.back()->font = font;
         return *fonts.back();
     };
-    const auto estimate = [&](const QString &text, Advances &a) {
+    const auto estimate = [&](QStringView text, Advances &a) {
         float sum = 0;
         for (const QChar ch : text) {
             const char16_t u = ch.unicode();
@@ -292,47 +293,71 @@ void SheetModel::AutoFitColumn(ColumnRef ref, int lastRow)
     };
     // The widest candidates so far, the narrowest of them first.
     const auto narrower = [](const Candidate &a, const Candidate &b) { return a.estimate > b.estimate; };
-    std::vector<Candidate> widest;
-    widest.reserve(kMeasured + 1);
-    const QFont columnFont = ColumnFont(c);
-    const QFont *lastFont = nullptr;
-    Advances *lastAdvances = nullptr;
-    const int last = lastRow > 0 ? std::min(lastRow, Rows()) : Rows();
-    for (int r = 1; r <= last; ++r) {
+    struct Fit
+    {
+        int width = 0;
+        std::vector<Candidate> widest;
+        QFont font;
+        const QFont *lastFont = nullptr;
+        Advances *lastAdvances = nullptr;
+    };
+    std::vector<Fit> fits(size_t(last - first + 1));
+    for (int c = first; c <= last; ++c) {
+        Fit &fit = fits[size_t(c - first)];
+        for (int hr = 1; hr <= d->headerRows; ++hr) {
+            const HeaderSpan span = HeaderSpanAt(hr, c);
+            if (span.columnSpan > 1)
+                continue;
+            for (const QString &line : HeaderText(hr, c).split(QLatin1Char('\n')))
+                fit.width = std::max(fit.width, d->measure(line, d->font));
+        }
+        fit.widest.reserve(kMeasured + 1);
+        fit.font = ColumnFont(c);
+    }
+    const int rows = lastRow > 0 ? std::min(lastRow, Rows()) : Rows();
+    for (int r = 1; r <= rows; ++r) {
         if (!RowShown(r))
             continue;
-        // An empty cell measures nothing: a list's empty rows cost no font look-up.
-        const QString text = displayText(r, c);
-        if (text.isEmpty())
-            continue;
         const Row &row = d->rows[r - 1];
-        const CellExtra *own = row.extraAt(c);
-        const QFont &font = own && own->rare && own->rare->font ? *own->rare->font
-            : row.font()                                        ? *row.font()
-                                                                : columnFont;
-        if (IsTotalRow(r)) {
-            QFont bold = font;
-            bold.setBold(true);
-            width = std::max(width, d->measure(text, bold));
-            continue;
-        }
-        if (&font != lastFont) {
-            lastFont = &font;
-            lastAdvances = &advancesOf(font);
-        }
-        const Candidate candidate {estimate(text, *lastAdvances), r, &font};
-        if (widest.size() == kMeasured && candidate.estimate <= widest.front().estimate)
-            continue;
-        widest.push_back(candidate);
-        std::push_heap(widest.begin(), widest.end(), narrower);
-        if (widest.size() > kMeasured) {
-            std::pop_heap(widest.begin(), widest.end(), narrower);
-            widest.pop_back();
+        const bool total = IsTotalRow(r);
+        for (int c = first; c <= last; ++c) {
+            Fit &fit = fits[size_t(c - first)];
+            // An empty cell measures nothing: a list's empty rows cost no font look-up.
+            const QString text = displayText(r, c);
+            if (text.isEmpty())
+                continue;
+            const CellExtra *own = row.extraAt(c);
+            const QFont &font = own && own->rare && own->rare->font ? *own->rare->font
+                : row.font()                                        ? *row.font()
+                                                                    : fit.font;
+            if (total) {
+                QFont bold = font;
+                bold.setBold(true);
+                fit.width = std::max(fit.width, d->measure(text, bold));
+                continue;
+            }
+            if (&font != fit.lastFont) {
+                fit.lastFont = &font;
+                fit.lastAdvances = &advancesOf(font);
+            }
+            const Candidate candidate {estimate(text, *fit.lastAdvances), r, &font};
+            std::vector<Candidate> &widest = fit.widest;
+            if (widest.size() == kMeasured && candidate.estimate <= widest.front().estimate)
+                continue;
+            widest.push_back(candidate);
+            std::push_heap(widest.begin(), widest.end(), narrower);
+            if (widest.size() > kMeasured) {
+                std::pop_heap(widest.begin(), widest.end(), narrower);
+                widest.pop_back();
+            }
         }
     }
-    for (const Candidate &candidate : widest)
-        width = std::max(width, d->measure(displayText(candidate.row, c), *candidate.font));
-    setColumnWidth(c, width + 8);
+    for (int c = first; c <= last; ++c) {
+        Fit &fit = fits[size_t(c - first)];
+        for (const Candidate &candidate : fit.widest)
+            fit.width = std::max(fit.width, d->measure(displayText(candidate.row, c), *candidate.font));
+        setColumnWidth(c, fit.width + 8);
+    }
 }
 
 QString SheetModel::ClipboardText() const

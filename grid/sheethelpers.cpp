@@ -59,8 +59,8 @@ void AutoSizeCols(SheetModel &grid, int margin, int lastRow)
 {
     const bool redraw = grid.Redraw();
     grid.setRedraw(false);
+    grid.AutoFitColumns(2, grid.Columns(), lastRow);
     for (int c = 2; c <= grid.Columns(); ++c) {
-        grid.AutoFitColumn(c, lastRow);
         grid.setColumnWidth(c, grid.ColumnWidth(c) + margin);
         if (grid.ColumnHeader(c).isEmpty())
             grid.setColumnWidth(c, 3);

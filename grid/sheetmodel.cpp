@@ -226,8 +226,10 @@ void SheetModel::Clear(bool withColumns)
     sealRowTexts();
     d->selected.clear();
     d->foldedCount = 0;
-    for (Column &c : d->columns)
+    for (Column &c : d->columns) {
         c.uniqueValues.clear();
+        c.uniqueStale = false;
+    }
     if (withColumns) {
         d->columns.clear();
         d->keyIndexValid = false;
@@ -305,7 +307,7 @@ void SheetModel::unindexRow(int row)
     Row &r = d->rows[row - 1];
     for (int c = 1; c <= Columns(); ++c) {
         Column &column = d->columns[c - 1];
-        if (!column.unique)
+        if (!column.unique || column.uniqueStale)   // counted from the rows left when next read
             continue;
         const QString folded = r.textAt(c).toString().trimmed().toCaseFolded();
         if (folded.isEmpty())

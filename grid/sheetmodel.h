@@ -287,6 +287,8 @@ public:
     // Fits the column to its header and the formatted texts of the shown rows (plus 8 pixels of padding); with
     // lastRow above 0 only rows up to it are measured (a caller that knows the rows below are empty).
     void AutoFitColumn(ColumnRef col, int lastRow = 0);
+    // AutoFitColumn of the columns first to last, their rows read once for all of them.
+    void AutoFitColumns(int first, int last, int lastRow = 0);
     // The width in pixels of a text in a font; the view installs one that measures with the screen's font.
     using TextMeasure = std::function<int(const QString &, const QFont &)>;
     void setTextMeasure(TextMeasure measure);

@@ -253,6 +253,8 @@ struct Column
     bool unique = false;
     std::optional<QFont> font;
     QHash<QString, int> uniqueValues; // folded value -> rows holding it (unique columns only)
+    // Written by a load: uniqueValues is counted again from the rows before it is next read (SheetData::freshUnique).
+    bool uniqueStale = false;
 };
 
 struct HeaderCell
@@ -305,6 +307,22 @@ struct SheetData
 {
     std::vector<Row> rows;
     std::vector<Column> columns;
+    // Counts the unique column c's values again when a load wrote it (a load writes what it reads: the counts serve
+    // the edits that follow, and a whole school's list is often only read).
+    Column &freshUnique(int c)
+    {
+        Column &column = columns[size_t(c - 1)];
+        if (column.uniqueStale) {
+            column.uniqueStale = false;
+            column.uniqueValues.clear();
+            for (const Row &r : rows) {
+                const QString folded = r.textAt(c).toString().trimmed().toCaseFolded();
+                if (!folded.isEmpty())
+                    ++column.uniqueValues[folded];
+            }
+        }
+        return column;
+    }
     mutable QHash<QString, int> keyIndex; // folded key -> column number
     mutable bool keyIndexValid = false;
 

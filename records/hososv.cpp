@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QDate>
+#include <QHash>
 #include <QVariant>
 
 #include "core/coderange.h"
@@ -12,6 +13,7 @@
 #include "core/dateutil.h"
 #include "core/lookups.h"
 #include "core/rightbits.h"
+#include "core/schemaprobe.h"
 #include "core/fieldkind.h"
 #include "records/fieldmetadata.h"
 #include "records/registerrows.h"
@@ -145,11 +147,36 @@ int fieldIndex(const QList<RegisterColumn> &fields, const QString &key)
     return -1;
 }
 
+core::Result<QStringList> registerColumns(core::Database &db, const QList<RegisterColumn> &fields)
+{
+    auto table = core::columnNames(db, QStringLiteral("udeHosoSV"));
+    if (!table.ok())
+        return table.error();
+    QHash<QString, QString> spelt;
+    for (const QString &name : std::as_const(table.value())) {
+        if (core::isPlainIdentifier(name))
+            spelt.insert(name.toUpper(), name);
+    }
+    const core::StampColumns stamps = registerStampColumns();
+    QStringList wanted {QStringLiteral("ID"), QStringLiteral("MaHS"), QStringLiteral("luu"), QStringLiteral("stt"),
+                        stamps.version, stamps.who, stamps.when};
+    for (const RegisterColumn &column : fields)
+        wanted.append(column.key);
+    QStringList out;
+    for (const QString &name : std::as_const(wanted)) {
+        const QString real = spelt.take(name.toUpper());
+        if (!real.isEmpty())
+            out.append(QStringLiteral("udeHosoSV.") + real);
+    }
+    return out;
+}
+
 core::RecordCondition registerQuery(const core::Dialect &dialect, const core::RecordCondition &status,
-                                    const QString &groupCode)
+                                    const QString &groupCode, const QStringList &columns)
 {
     core::RecordCondition out;
-    out.sql = QStringLiteral("SELECT udeHosoSV.*, udeLop.tenlop AS reg_tenlop,"
+    out.sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
+        + QStringLiteral(", udeLop.tenlop AS reg_tenlop,"
                              " (SELECT COUNT(*) FROM udemiengiam WHERE udemiengiam.mahs = udeHosoSV.MaHS) AS reg_mg"
                              " FROM udeLop INNER JOIN udeHosoSV ON udeLop.malop = substr(udeHosoSV.MaHS, 1, 10)"
                              " WHERE ")
@@ -283,7 +310,10 @@ core::Result<int> LoadHoSo(core::Database &db, core::Lookups &lookups, const QLi
                            const QString &groupCode, const core::RecordCondition &status, const StudentSink &sink,
                            LoadedRows *loaded)
 {
-    const core::RecordCondition sql = registerQuery(db.dialect(), status, groupCode);
+    auto columns = registerColumns(db, fields);
+    if (!columns.ok())
+        return columns.error();
+    const core::RecordCondition sql = registerQuery(db.dialect(), status, groupCode, columns.value());
     QList<int> sources;   // the record's field of each column, -1 when it has none
     int idField = -1, codeField = -1, luuField = -1, classField = -1, discountField = -1, sttField = -1;
     const core::StampColumns stampColumns = registerStampColumns();

@@ -75,11 +75,16 @@ int fieldIndex(const QList<RegisterColumn> &fields, const QString &key);
 bool isPasswordColumn(const QString &key);
 bool isAuditColumn(const QString &key); // NGUOITAO, NGUOISUA, NGAYTAO, NGAYSUA
 
-// The SQL of a group's students under the status condition: one statement that brings the class name and
-// whether the student has a discount group along with each record. Classes whose ketthuc is 1 are left out;
-// NULL counts as running.
+// The record's columns a load of fields reads: ID, MaHS, luu, stt, the stamp's and each field's that the table
+// has under a plain name, as select items in the table's own spelling. A whole school's records are read, so the
+// columns no cell shows are left in the table.
+core::Result<QStringList> registerColumns(core::Database &db, const QList<RegisterColumn> &fields);
+
+// The SQL of a group's students under the status condition: one statement that brings the columns (select items
+// of registerColumns), the class name and whether the student has a discount group. Classes whose ketthuc is 1
+// are left out; NULL counts as running.
 core::RecordCondition registerQuery(const core::Dialect &dialect, const core::RecordCondition &status,
-                                    const QString &groupCode);
+                                    const QString &groupCode, const QStringList &columns);
 
 // The cell of one column for a stored value, as the load writes it.
 struct CellFill

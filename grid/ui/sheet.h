@@ -223,6 +223,7 @@ public:
     TAMIVO_SHEET_FORWARD(LoadLayout)
     TAMIVO_SHEET_FORWARD(RefreshLayout)
     TAMIVO_SHEET_FORWARD(AutoFitColumn)
+    TAMIVO_SHEET_FORWARD(AutoFitColumns)
     TAMIVO_SHEET_FORWARD(ClipboardText)
 
 #undef TAMIVO_SHEET_FORWARD

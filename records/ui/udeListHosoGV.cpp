@@ -233,8 +233,7 @@ void udeListHosoGV::LoadHoSo()
         core::ShowError(loaded.error().message);
     // Without a saved layout the columns fit what they show.
     if (!m_hasLayout) {
-        for (int c = ColMa; c <= m_grid->Columns(); ++c)
-            m_grid->AutoFitColumn(c);
+        m_grid->AutoFitColumns(ColMa, m_grid->Columns());
     }
     m_changed = false;
 }

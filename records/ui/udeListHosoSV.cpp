@@ -286,8 +286,7 @@ void udeListHosoSV::LoadHoSo()
         core::ShowError(loaded.error().message);
     // Without a saved layout the columns fit what they show.
     if (!m_hasLayout) {
-        for (int c = ColMaHS; c <= m_grid->Columns(); ++c)
-            m_grid->AutoFitColumn(c);
+        m_grid->AutoFitColumns(ColMaHS, m_grid->Columns());
     }
     m_changed = false;
     auto found = core::Config(db, QString()).GetConfigShared(QStringLiteral("Mahstim"), QString());

@@ -171,8 +171,7 @@ void BasketPane::LoadClip()
         m_grid->setCellText(r, QStringLiteral("a4"), row.code);
     }
     numberRows(*m_grid);
-    for (int c = 1; c <= m_grid->Columns(); ++c)
-        m_grid->AutoFitColumn(c);
+    m_grid->AutoFitColumns(1, m_grid->Columns());
     m_grid->setRedraw(true);
     for (const QString &code : read.value().missing)
         core::ShowError(QStringLiteral("Không có mã học sinh: ") + code);

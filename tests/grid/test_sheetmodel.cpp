@@ -378,6 +378,43 @@ TEST(SheetUnique, RefusesAValueAnotherRowHolds)
     EXPECT_FALSE(m.setCellText(1, 2, s("A0101")));
 }
 
+// A load writes what it reads, a value twice included; the values count for the edits after it, rows removed
+// before the first edit included.
+TEST(SheetUnique, ALoadKeepsWhatItReadsAndTheEditsAfterItAreChecked)
+{
+    SheetModel m;
+    m.AddColumn(s("~tt"), s("TT"));
+    m.AddColumn(s("mahs"), s("Mã HS"), HeaderCentre, AlignLeft, -1, 60, true, QString(), SortText, EditText, 0, true);
+    QSignalSpy duplicates(&m, &SheetModel::DuplicateValue);
+    {
+        FillScope fill(m);
+        for (const char *code : {"A01", "a01 ", "A02", "A03"})
+            EXPECT_TRUE(m.setCellText(m.AddRow(), 2, QString::fromLatin1(code)));
+    }
+    EXPECT_EQ(m.CellText(2, 2), s("a01 "));
+    EXPECT_EQ(duplicates.count(), 0);
+
+    m.RemoveRow(3);   // A02 is free again
+    EXPECT_FALSE(m.setCellText(3, 2, s("A01")));
+    EXPECT_FALSE(m.UserEdit(3, 2, s("a01")));
+    EXPECT_EQ(duplicates.count(), 2);
+    EXPECT_TRUE(m.setCellText(3, 2, s("A02")));
+    // One of the two rows holding A01 gives it up: the other still holds it.
+    EXPECT_TRUE(m.setCellText(1, 2, s("A09")));
+    EXPECT_FALSE(m.setCellText(1, 2, s("A01")));
+    m.RemoveRow(2);
+    EXPECT_TRUE(m.setCellText(2, 2, s("A01")));
+
+    // A second load counts afresh.
+    m.Clear();
+    {
+        FillScope fill(m);
+        m.setCellText(m.AddRow(), 2, s("B01"));
+    }
+    EXPECT_TRUE(m.setCellText(m.AddRow(), 2, s("A01")));
+    EXPECT_FALSE(m.setCellText(m.AddRow(), 2, s("B01")));
+}
+
 TEST(SheetUnique, PriorityLoopFindsTheFirstFreeNumber)
 {
     // The column options window writes 1, 2, 3... into a unique column until the grid keeps one.
@@ -635,6 +672,40 @@ TEST(SheetWidths, AutoFitFindsTheWidestTextAmongManyRows)
         m.AutoFitColumn(1);
         EXPECT_EQ(m.ColumnWidth(1), c.width);
     }
+}
+
+// Columns fitted together, their rows read once for all, each get their own widest text, in the font of its row;
+// a column outside the range keeps its width.
+TEST(SheetWidths, AutoFitColumnsFitsEachColumnOfTheRangeOnItsOwn)
+{
+    const auto measure = [](const QString &text, const QFont &font) {
+        int width = 0;
+        for (const QChar c : text)
+            width += (c == QLatin1Char('W') ? 20 : 5) + (font.bold() ? 1 : 0);
+        return width;
+    };
+    SheetModel m;
+    m.setTextMeasure(measure);
+    for (const char *key : {"a", "b", "c", "d"})
+        m.AddColumn(QString::fromLatin1(key), s("T"), HeaderCentre, AlignLeft, -1, 33);
+    {
+        FillScope fill(m);
+        for (int r = 1; r <= 2000; ++r) {
+            const int row = m.AddRow();
+            m.setCellText(row, 1, r == 10 ? s("WWWW") : s("abc"));
+            m.setCellText(row, 2, r == 1500 ? s("abcdefghijklmnopqrstuvwxyz") : s("abcdefgh"));
+            m.setCellText(row, 3, r == 700 ? s("WW") : QString());
+            m.setCellText(row, 4, s("WWWWWWWWWW"));
+        }
+    }
+    QFont bold;
+    bold.setBold(true);
+    m.setRowFont(700, bold);
+    m.AutoFitColumns(1, 3);
+    EXPECT_EQ(m.ColumnWidth(1), 80 + 8);
+    EXPECT_EQ(m.ColumnWidth(2), 130 + 8);
+    EXPECT_EQ(m.ColumnWidth(3), 42 + 8);
+    EXPECT_EQ(m.ColumnWidth(4), 33);
 }
 
 // A fill keeps each row's short texts in one block of the row's own; every way of writing a list must still read

@@ -315,7 +315,9 @@ QStringList selectsOf(core::Database &sqlite, const ListRead &read)
     EXPECT_TRUE(read.run(sqlite));
     for (const QString &sql : trace.statements()) {
         const QString start = sql.trimmed().left(6);
-        if (start.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0)
+        // A read of SQLite's own catalogue has its own form on the other engine.
+        if (start.compare(QLatin1String("SELECT"), Qt::CaseInsensitive) == 0
+            && !sql.contains(QLatin1String("pragma_table_info(")))
             selects << sql;
     }
     return selects;
