@@ -750,6 +750,40 @@ TEST_P(RegisterTest, TheLoadHandsEachStudentAsValuesInListOrder)
     EXPECT_EQ(rows.at(3).cells.at(group).text, u("Con thương binh"));
 }
 
+// The load reads the record's columns the fields name: one the table gained later is shown, and a field the table
+// lacks or whose name is not a plain column name leaves its cells empty; the row's stamp is read with it.
+TEST_P(RegisterTest, TheLoadReadsTheColumnsOfTheFieldsAndTheStampAlone)
+{
+    RegisterLayout cols = setup();
+    ASSERT_TRUE(db().exec(QStringLiteral("ALTER TABLE udeHosoSV ADD COLUMN GhiChuRieng VARCHAR(50)")).ok());
+    const QDateTime edited(QDate(2026, 3, 2), QTime(9, 15));
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE udeHosoSV SET GhiChuRieng = :note, Ngaysua = :when WHERE MaHS = :code"),
+                          {{QStringLiteral(":note"), u("riêng")},
+                           {QStringLiteral(":when"), edited},
+                           {QStringLiteral(":code"), school::studentAnh}})
+                    .ok());
+    const int shown = int(cols.fields.size());
+    for (const char *key : {"ghichurieng", "KhongCoCot", "HoTen, MaSV"}) {
+        RegisterColumn column;
+        column.key = QString::fromLatin1(key);
+        column.kind = core::fieldkind::Text;
+        cols.fields.append(column);
+    }
+    QList<StudentRow> rows;
+    auto n = LoadHoSo(db(), *lookups, cols.fields, school::classRunning, {},
+                      [&rows](const StudentRow &row) { rows.append(row); }, &loaded);
+    ASSERT_TRUE(n.ok()) << n.error().message.toStdString();
+    ASSERT_EQ(rows.size(), 5);
+    const StudentRow &anh = rows.first();
+    ASSERT_EQ(anh.code, school::studentAnh);
+    EXPECT_EQ(anh.cells.at(shown).text, u("riêng"));
+    EXPECT_TRUE(anh.cells.at(shown + 1).text.isEmpty());
+    EXPECT_TRUE(anh.cells.at(shown + 2).text.isEmpty());
+    EXPECT_FALSE(anh.cells.at(fieldIndex(cols.fields, QStringLiteral("HoTen"))).text.isEmpty());
+    ASSERT_TRUE(loaded.contains(anh.id));
+    EXPECT_EQ(loaded.value(anh.id).stamp.when, edited);
+}
+
 // The save takes the edited rows as values and gives back what it wrote; the window's marks are its own.
 TEST_P(RegisterTest, SavingValuesWritesTheRowsAndGivesBackTheirCodesAndIds)
 {
