@@ -1,6 +1,7 @@
 #include "core/database.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 #include <QFile>
@@ -765,8 +766,9 @@ Result<QueryResult> Database::query(const QString &sql, const Params &params)
     });
 }
 
-RowReader::RowReader(QSqlQuery &query, bool postgres)
+RowReader::RowReader(QSqlQuery &query, bool postgres, sqlite3_stmt *statement)
     : m_query(query)
+    , m_statement(statement)
     , m_postgres(postgres)
 {
     const QSqlRecord rec = query.record();
@@ -787,6 +789,33 @@ QVariant RowReader::value(int column) const
 {
     if (column < 0 || column >= columnCount())
         return QVariant();
+    if (m_statement) {
+        // The value the driver makes of it: a null is a null text, a text is read as it is stored (UTF-8).
+        switch (sqlite3_column_type(m_statement, column)) {
+        case SQLITE_INTEGER:
+            return QVariant(qlonglong(sqlite3_column_int64(m_statement, column)));
+        case SQLITE_FLOAT:
+            return QVariant(sqlite3_column_double(m_statement, column));
+        case SQLITE_NULL:
+            return QVariant(QMetaType::fromType<QString>());
+        case SQLITE_BLOB:
+            return QByteArray(static_cast<const char *>(sqlite3_column_blob(m_statement, column)),
+                              sqlite3_column_bytes(m_statement, column));
+        default: {
+            // Qt's decoder drops byte-order marks at the start of a text; the stored text keeps them.
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+            qsizetype size = sqlite3_column_bytes(m_statement, column);
+            qsizetype marks = 0;
+            while (size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
+                ++marks;
+                text += 3;
+                size -= 3;
+            }
+            return marks == 0 ? QString::fromUtf8(text, size)
+                              : QString(marks, QChar(0xFEFF)) + QString::fromUtf8(text, size);
+        }
+        }
+    }
     QVariant v = m_query.value(column);
     if (m_postgres && v.typeId() == QMetaType::QString) {
         if (m_result) {
@@ -810,8 +839,23 @@ QString RowReader::text(int column) const
 
 bool RowReader::isNull(int column) const
 {
-    return column < 0 || column >= columnCount() || m_query.isNull(column);
+    if (column < 0 || column >= columnCount())
+        return true;
+    return m_statement ? sqlite3_column_type(m_statement, column) == SQLITE_NULL : m_query.isNull(column);
 }
+
+namespace {
+
+// The SQLite statement under a query the driver ran, null for another driver.
+sqlite3_stmt *sqliteStatement(const QSqlQuery &query)
+{
+    const QVariant handle = query.result() ? query.result()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt *const *>(handle.constData());
+}
+
+} // namespace
 
 Result<int> Database::forEachRow(const QString &sql, const Params &params,
                                  const std::function<void(const RowReader &)> &use, Fetch fetch)
@@ -825,6 +869,8 @@ Result<int> Database::forEachRow(const QString &sql, const Params &params,
         if (handed > 0)
             return Error {-1, connectionLostMessage(), ErrorKind::ConnectionLost};
         return withStatement(sql, params, forwardOnly, [&](QSqlQuery *statement) -> Result<int> {
+            if (sqlite3_stmt *stepped = engine() == Engine::Sqlite ? sqliteStatement(*statement) : nullptr)
+                return stepSqlite(*statement, stepped, use, handed);
             const RowReader row(*statement, engine() == Engine::Postgres);
             while (statement->next()) {
                 use(row);
@@ -835,6 +881,30 @@ Result<int> Database::forEachRow(const QString &sql, const Params &params,
             return handed;
         });
     });
+}
+
+// SQLite's driver copies each value of a row into a list of its own as it steps: the statement is stepped here, and
+// the row's values are taken from it as they are asked for. The driver's run stepped it to the first row, or to its
+// end (and reset it then); failures are told as the driver tells them.
+Result<int> Database::stepSqlite(QSqlQuery &query, sqlite3_stmt *statement,
+                                 const std::function<void(const RowReader &)> &use, int &handed)
+{
+    const RowReader row(query, false, statement);
+    int step = sqlite3_stmt_busy(statement) ? SQLITE_ROW : SQLITE_DONE;
+    while (step == SQLITE_ROW) {
+        use(row);
+        ++handed;
+        step = sqlite3_step(statement);
+    }
+    // The statement's read ends here, not when it next runs.
+    const int reset = sqlite3_reset(statement);
+    if (step == SQLITE_DONE)
+        return handed;
+    const int code = step == SQLITE_ERROR ? reset : step;
+    return toError(QSqlError(QStringLiteral("Unable to fetch row"),
+                             QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(statement))),
+                             QSqlError::ConnectionError, QString::number(code)),
+                   engine());
 }
 
 Result<int> Database::exec(const QString &sql, const Params &params)

@@ -19,6 +19,8 @@
 
 class QSqlQuery;
 
+struct sqlite3_stmt;
+
 namespace core {
 
 class StatementCache;
@@ -127,9 +129,10 @@ public:
 
 private:
     friend class Database;
-    RowReader(QSqlQuery &query, bool postgres);
+    RowReader(QSqlQuery &query, bool postgres, sqlite3_stmt *statement = nullptr);
 
     QSqlQuery &m_query;
+    sqlite3_stmt *m_statement = nullptr;   // SQLite's statement, stepped by the read: values come from its row
     QStringList m_columns;
     QHash<QString, int> m_index;
     bool m_postgres = false;
@@ -182,8 +185,9 @@ public:
     // of it is the caller's to drop.
     // On PostgreSQL the answer comes whole by default (Fetch::Whole: the statement is prepared for the read and let
     // go after it); Fetch::RowByRow reads it forward only, each row as the server sends it, with the statement kept
-    // (one round trip): no other statement may run on the connection until the read ends, so use runs none. SQLite
-    // always steps row by row.
+    // (one round trip): no other statement may run on the connection until the read ends, so use runs none. SQLite's
+    // statement is stepped row by row by the read itself, each value taken from the row when asked (the driver's own
+    // stepping would copy every value of every row).
     enum class Fetch { Whole, RowByRow };
     Result<int> forEachRow(const QString &sql, const Params &params, const std::function<void(const RowReader &)> &use,
                            Fetch fetch = Fetch::Whole);
@@ -229,6 +233,8 @@ private:
     auto withRetry(const QString &sql, F &&run) -> decltype(run());
     template<typename F>
     auto withStatement(const QString &sql, const Params &params, bool forwardOnly, F &&use) -> decltype(use(nullptr));
+    Result<int> stepSqlite(QSqlQuery &query, sqlite3_stmt *statement, const std::function<void(const RowReader &)> &use,
+                           int &handed);
     template<typename F>
     auto watched(int limitMs, F &&call, StatementWatch::Outcome *outcome = nullptr) -> decltype(call());
     int statementLimit() const;

@@ -304,7 +304,8 @@ TEST_P(DatabaseTest, RowsHandedOneByOneHoldWhatTheWholeReadHolds)
                                                             {QStringLiteral("ngay"), item.ngay}})
                         .ok());
     }
-    const QString sql = QStringLiteral("SELECT code, ten, sotien, ngay FROM t_items WHERE code >= :from ORDER BY code");
+    const QString sql = QStringLiteral("SELECT code, ten, sotien, ngay, length(code) AS n FROM t_items"
+                                       " WHERE code >= :from ORDER BY code");
     const core::Params from {{QStringLiteral(":from"), QStringLiteral("B")}};
     auto whole = db().query(sql, from);
     ASSERT_TRUE(whole.ok());
@@ -314,16 +315,17 @@ TEST_P(DatabaseTest, RowsHandedOneByOneHoldWhatTheWholeReadHolds)
         int seen = 0;
         const auto check = [&](const core::RowReader &row) {
             SCOPED_TRACE(seen);
-            EXPECT_EQ(row.columnCount(), 4);
+            EXPECT_EQ(row.columnCount(), 5);
             EXPECT_EQ(row.columnIndex(QStringLiteral("SOTIEN")), 2) << "any case";
             EXPECT_EQ(row.columnIndex(QStringLiteral("missing")), -1);
-            for (int c = 0; c < 4; ++c) {
+            for (int c = 0; c < 5; ++c) {
                 const QVariant v = whole.value().value(seen, c);
                 EXPECT_EQ(row.value(c), v) << c;
+                EXPECT_EQ(row.value(c).typeId(), v.typeId()) << c;
                 EXPECT_EQ(row.isNull(c), v.isNull()) << c;
                 EXPECT_EQ(row.text(c), whole.value().text(seen, c)) << c;
             }
-            EXPECT_FALSE(row.value(4).isValid()) << "out of range";
+            EXPECT_FALSE(row.value(5).isValid()) << "out of range";
             EXPECT_TRUE(row.isNull(-1));
             ++seen;
         };
