@@ -629,18 +629,24 @@ TEST(SheetWidths, AutoFitUsesTheMeasure)
     EXPECT_EQ(m.ColumnWidth(1), 13 * 7 + 8);
 }
 
+namespace {
+
+// "W" is four times as wide as any other letter; a bold text one pixel wider a letter.
+int wideW(const QString &text, const QFont &font)
+{
+    int width = 0;
+    for (const QChar c : text)
+        width += (c == QLatin1Char('W') ? 20 : 5) + (font.bold() ? 1 : 0);
+    return width;
+}
+
+} // namespace
+
 // A long list is fitted from the texts widest by their letters' advances: the widest text is found wherever it
 // stands, even where a text of more but narrower letters is longer, and hidden rows and the total row count as
 // before.
 TEST(SheetWidths, AutoFitFindsTheWidestTextAmongManyRows)
 {
-    // "W" is four times as wide as any other letter; a bold text one pixel wider a letter.
-    const auto measure = [](const QString &text, const QFont &font) {
-        int width = 0;
-        for (const QChar c : text)
-            width += (c == QLatin1Char('W') ? 20 : 5) + (font.bold() ? 1 : 0);
-        return width;
-    };
     struct Case
     {
         const char *name;
@@ -660,7 +666,7 @@ TEST(SheetWidths, AutoFitFindsTheWidestTextAmongManyRows)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SheetModel m;
-        m.setTextMeasure(measure);
+        m.setTextMeasure(wideW);
         m.AddColumn(s("ten"), s("T"));
         {
             FillScope fill(m);
@@ -678,14 +684,8 @@ TEST(SheetWidths, AutoFitFindsTheWidestTextAmongManyRows)
 // a column outside the range keeps its width.
 TEST(SheetWidths, AutoFitColumnsFitsEachColumnOfTheRangeOnItsOwn)
 {
-    const auto measure = [](const QString &text, const QFont &font) {
-        int width = 0;
-        for (const QChar c : text)
-            width += (c == QLatin1Char('W') ? 20 : 5) + (font.bold() ? 1 : 0);
-        return width;
-    };
     SheetModel m;
-    m.setTextMeasure(measure);
+    m.setTextMeasure(wideW);
     for (const char *key : {"a", "b", "c", "d"})
         m.AddColumn(QString::fromLatin1(key), s("T"), HeaderCentre, AlignLeft, -1, 33);
     {
