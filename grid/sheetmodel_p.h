@@ -309,19 +309,18 @@ struct SheetData
     std::vector<Column> columns;
     // Counts the unique column c's values again when a load wrote it (a load writes what it reads: the counts serve
     // the edits that follow, and a whole school's list is often only read).
-    Column &freshUnique(int c)
+    void freshUnique(int c)
     {
         Column &column = columns[size_t(c - 1)];
-        if (column.uniqueStale) {
-            column.uniqueStale = false;
-            column.uniqueValues.clear();
-            for (const Row &r : rows) {
-                const QString folded = r.textAt(c).toString().trimmed().toCaseFolded();
-                if (!folded.isEmpty())
-                    ++column.uniqueValues[folded];
-            }
+        if (!column.uniqueStale)
+            return;
+        column.uniqueStale = false;
+        column.uniqueValues.clear();
+        for (const Row &r : rows) {
+            const QString folded = r.textAt(c).toString().trimmed().toCaseFolded();
+            if (!folded.isEmpty())
+                ++column.uniqueValues[folded];
         }
-        return column;
     }
     mutable QHash<QString, int> keyIndex; // folded key -> column number
     mutable bool keyIndexValid = false;

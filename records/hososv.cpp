@@ -149,14 +149,10 @@ int fieldIndex(const QList<RegisterColumn> &fields, const QString &key)
 
 core::Result<QStringList> registerColumns(core::Database &db, const QList<RegisterColumn> &fields)
 {
-    auto table = core::columnNames(db, QStringLiteral("udeHosoSV"));
+    auto table = tableColumns(db, QStringLiteral("udeHosoSV"));
     if (!table.ok())
         return table.error();
-    QHash<QString, QString> spelt;
-    for (const QString &name : std::as_const(table.value())) {
-        if (core::isPlainIdentifier(name))
-            spelt.insert(name.toUpper(), name);
-    }
+    QHash<QString, QString> spelt = table.value();
     const core::StampColumns stamps = registerStampColumns();
     QStringList wanted {QStringLiteral("ID"), QStringLiteral("MaHS"), QStringLiteral("luu"), QStringLiteral("stt"),
                         stamps.version, stamps.who, stamps.when};
@@ -165,7 +161,7 @@ core::Result<QStringList> registerColumns(core::Database &db, const QList<Regist
     QStringList out;
     for (const QString &name : std::as_const(wanted)) {
         const QString real = spelt.take(name.toUpper());
-        if (!real.isEmpty())
+        if (core::isPlainIdentifier(real))
             out.append(QStringLiteral("udeHosoSV.") + real);
     }
     return out;

@@ -1,16 +1,17 @@
 #include "records/registerrows.h"
 
 #include "core/database.h"
+#include "core/schemaprobe.h"
 
 namespace records {
 
 core::Result<QHash<QString, QString>> tableColumns(core::Database &db, const QString &table)
 {
-    auto r = db.query(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table));
-    if (!r.ok())
-        return r.error();
+    auto names = core::columnNames(db, table);
+    if (!names.ok())
+        return names.error();
     QHash<QString, QString> out;
-    for (const QString &c : r.value().columns())
+    for (const QString &c : std::as_const(names.value()))
         out.insert(c.toUpper(), c);
     return out;
 }
