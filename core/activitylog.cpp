@@ -59,16 +59,22 @@ Status ActivityLog::GhiGiamSat(const QString &noiDung)
 
 Status ActivityLog::GhiGiamSat(const QString &noiDung, const QString &when)
 {
-    auto r = m_db.exec(QStringLiteral("INSERT INTO udeGiamSat (ngay, NoiDung, Nguoidung, maytinh, IP) "
-                                      "VALUES (:ngay, :noidung, :nguoidung, :maytinh, :ip)"),
-                       {{QStringLiteral(":ngay"), when},
-                        {QStringLiteral(":noidung"), noiDung},
-                        {QStringLiteral(":nguoidung"), m_account},
-                        {QStringLiteral(":maytinh"), computerText()},
-                        {QStringLiteral(":ip"), m_ip}});
-    if (!r.ok())
+    Params params;
+    const QString sql = lineInsert(params, noiDung, when);
+    if (auto r = m_db.exec(sql, params); !r.ok())
         return r.error();
     return {};
+}
+
+QString ActivityLog::lineInsert(Params &params, const QString &noiDung, const QString &when) const
+{
+    params.insert(QStringLiteral(":log_ngay"), when);
+    params.insert(QStringLiteral(":log_noidung"), noiDung);
+    params.insert(QStringLiteral(":log_nguoidung"), m_account);
+    params.insert(QStringLiteral(":log_maytinh"), computerText());
+    params.insert(QStringLiteral(":log_ip"), m_ip);
+    return QStringLiteral("INSERT INTO udeGiamSat (ngay, NoiDung, Nguoidung, maytinh, IP) "
+                          "VALUES (:log_ngay, :log_noidung, :log_nguoidung, :log_maytinh, :log_ip)");
 }
 
 } // namespace core

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include "core/databasefwd.h"
 #include "core/result.h"
 
 namespace core {
@@ -26,6 +27,10 @@ public:
     Status GhiGiamSat(const QString &noiDung);
     // The same with the time read before by lineTime(), e.g. ahead of a lock the line is written under.
     Status GhiGiamSat(const QString &noiDung, const QString &when);
+    // The insert of that line, its values bound into params under their own names: for a caller that sends it
+    // within a statement of its own on this log's connection (writesThrough).
+    QString lineInsert(Params &params, const QString &noiDung, const QString &when) const;
+    bool writesThrough(const Database &db) const { return &m_db == &db; }
     // A line's time: the server's, or the workstation's clock when the server gives none.
     QString lineTime();
     // The server's time as "dd/MM/yyyy HH:mm:ss"; the workstation's clock when the server gives none.

@@ -202,11 +202,24 @@ core::Params headerValues(const ReceiptDraft &draft, const QString &account, dou
             {QStringLiteral(":nam"), entry.nam}};
 }
 
+// The new receipt's row, by column.
+QVariantMap headerRow(const ReceiptDraft &draft, const QString &account, double sotien, qint64 so, const QString &soct)
+{
+    const core::Params values = headerValues(draft, account, sotien, so, soct);
+    QVariantMap row;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        row.insert(it.key().mid(1), it.value());
+    row.insert(QStringLiteral("Thu"), 1);
+    row.insert(QStringLiteral("DraftKey"),
+               draft.draftKey.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(draft.draftKey));
+    return row;
+}
+
 core::Result<qint64> writeHeader(core::Database &db, const ReceiptDraft &draft, const QString &account, double sotien,
                                  qint64 so, const QString &soct)
 {
-    core::Params values = headerValues(draft, account, sotien, so, soct);
     if (draft.keptId != 0) {
+        core::Params values = headerValues(draft, account, sotien, so, soct);
         values.insert(QStringLiteral(":id"), draft.keptId);
         auto rewritten = db.exec(QStringLiteral("UPDATE udeHocPhi SET soct = :soct, ngayCT = :ngayct, mahs = :mahs,"
                                                 " hocky = :hocky, Thu = 1, GhiChu = :ghichu, NhanVien = :nhanvien,"
@@ -225,18 +238,41 @@ core::Result<qint64> writeHeader(core::Database &db, const ReceiptDraft &draft, 
             return cleared.error();
         return draft.keptId;
     }
-    QVariantMap row;
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        row.insert(it.key().mid(1), it.value());
-    row.insert(QStringLiteral("Thu"), 1);
-    row.insert(QStringLiteral("DraftKey"),
-               draft.draftKey.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(draft.draftKey));
-    return db.insert(QStringLiteral("udeHocPhi"), row);
+    return db.insert(QStringLiteral("udeHocPhi"), headerRow(draft, account, sotien, so, soct));
+}
+
+// A new receipt written at the draft's number unless that number or the draft's key is stored already (the
+// book's unique index or the key's refuses it, and nothing is written): its ID and the server's time, or none.
+// Under the locks this is the common save's only read before it writes, so a server is asked once, not twice.
+struct Inserted
+{
+    qint64 id = 0;
+    QDateTime serverTime;
+};
+core::Result<std::optional<Inserted>> insertIfFree(core::Database &db, const ReceiptDraft &draft,
+                                                   const QString &account, double sotien, const QString &soct)
+{
+    const QVariantMap row = headerRow(draft, account, sotien, draft.so, soct);
+    core::Params params;
+    const QString marks = core::bindList(params, QStringLiteral(":h"), row.values());
+    auto r = db.query(QStringLiteral("INSERT INTO udeHocPhi (") + row.keys().join(QLatin1Char(','))
+                          + QStringLiteral(") VALUES (") + marks
+                          + QStringLiteral(") ON CONFLICT DO NOTHING RETURNING ID, ") + db.dialect().now()
+                          + QStringLiteral(" AS servertime"),
+                      params);
+    if (!r.ok())
+        return r.error();
+    if (r.value().isEmpty())
+        return std::optional<Inserted>();
+    return std::optional<Inserted>(Inserted {r.value().value(0, 0).toLongLong(),
+                                             core::serverDateOf(r.value().value(0, QStringLiteral("servertime")))});
 }
 
 // Every line in one statement: one round trip to a server, however many lines, while the book's lock is held.
+// A log line's insert given with its values (logParams) is sent within the same statement.
 core::Status writeLines(core::Database &db, const ReceiptDraft &draft, const QList<ReceiptLine> &lines,
-                        const QString &account, qint64 id, qint64 so, const QString &soct)
+                        const QString &account, qint64 id, qint64 so, const QString &soct,
+                        const QString &logInsert = {}, const core::Params &logParams = {})
 {
     const ReceiptEntry &entry = draft.entry;
     static const QStringList columns {QStringLiteral("idPhieu"), QStringLiteral("soct"), QStringLiteral("ngayCT"),
@@ -245,7 +281,7 @@ core::Status writeLines(core::Database &db, const ReceiptDraft &draft, const QLi
                                       QStringLiteral("GhiChu"), QStringLiteral("CtuKem"), QStringLiteral("nhanvien"),
                                       QStringLiteral("hinhthuc"), QStringLiteral("so"), QStringLiteral("quyen"),
                                       QStringLiteral("dot"), QStringLiteral("nam"), QStringLiteral("BenhVien")};
-    core::Params params;
+    core::Params params = logParams;
     QStringList rows;
     for (const ReceiptLine &line : lines) {
         const QVariantList values {id, soct, draft.ngayct, entry.mahs, entry.thang + 12 * entry.nam, line.khoan,
@@ -256,7 +292,9 @@ core::Status writeLines(core::Database &db, const ReceiptDraft &draft, const QLi
     }
     if (rows.isEmpty())
         return {};
-    auto added = db.exec(QStringLiteral("INSERT INTO udeChitietHP (") + columns.join(QLatin1Char(','))
+    const QString logged = logInsert.isEmpty() ? QString() : QStringLiteral("WITH logged AS (") + logInsert
+            + QStringLiteral(") ");
+    auto added = db.exec(logged + QStringLiteral("INSERT INTO udeChitietHP (") + columns.join(QLatin1Char(','))
                              + QStringLiteral(") VALUES ") + rows.join(QLatin1Char(',')),
                          params);
     return added.ok() ? core::Status() : core::Status(added.error());
@@ -321,42 +359,73 @@ core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log
         core::Status st;
         if (db.engine() != core::Engine::Postgres && !(st = lockBook(db, draft.book.book)).ok())
             return st.error();
-        auto stored = readStored(db, draft, keyed);
-        if (!stored.ok())
-            return stored.error();
-        if (stored.value().draft) {
-            // Its save's commit went unanswered and announced nothing: the lists hear of it now.
-            db.noteChange(core::ChangeKind::Receipt, stored.value().draft->id);
-            if (st = tx.commit(); !st.ok())
-                return st.error();
-            return *stored.value().draft;
-        }
-        auto paid = paidSinceQuestion(db, draft, lines);
-        if (!paid.ok())
-            return paid.error();
-        if (!paid.value().isEmpty() && paid.value() != draft.collectAgain)
-            return refusal(ReceiptRefusal::PaidSince, paid.value());
-        auto so = takeNumber(db, draft, stored.value().numberTaken);
-        if (!so.ok())
-            return so.error();
+        auto askPaidSince = [&]() -> core::Status {
+            auto paid = paidSinceQuestion(db, draft, lines);
+            if (!paid.ok())
+                return paid.error();
+            if (!paid.value().isEmpty() && paid.value() != draft.collectAgain)
+                return refusal(ReceiptRefusal::PaidSince, paid.value());
+            return {};
+        };
         SavedReceipt receipt;
-        receipt.so = so.value();
+        QDateTime serverTime;
+        // A new receipt is written at once where its number and key are free; otherwise the stored receipt of the
+        // draft, or the taken number, is read and the save goes on from it.
+        std::optional<Inserted> inserted;
+        if (draft.keptId == 0) {
+            auto tried = insertIfFree(db, draft, account, sotien, receiptNumberText(draft.book.book, draft.so));
+            if (!tried.ok())
+                return tried.error();
+            inserted = tried.value();
+        }
+        if (inserted) {
+            if (st = askPaidSince(); !st.ok())
+                return st.error();
+            receipt.id = inserted->id;
+            receipt.so = draft.so;
+            serverTime = inserted->serverTime;
+        } else {
+            auto stored = readStored(db, draft, keyed);
+            if (!stored.ok())
+                return stored.error();
+            if (stored.value().draft) {
+                // Its save's commit went unanswered and announced nothing: the lists hear of it now.
+                db.noteChange(core::ChangeKind::Receipt, stored.value().draft->id);
+                if (st = tx.commit(); !st.ok())
+                    return st.error();
+                return *stored.value().draft;
+            }
+            if (st = askPaidSince(); !st.ok())
+                return st.error();
+            auto so = takeNumber(db, draft, stored.value().numberTaken);
+            if (!so.ok())
+                return so.error();
+            receipt.so = so.value();
+            auto id = writeHeader(db, draft, account, sotien, receipt.so,
+                                  receiptNumberText(draft.book.book, receipt.so));
+            if (!id.ok())
+                return id.error();
+            receipt.id = id.value();
+            serverTime = stored.value().serverTime;
+        }
         receipt.soct = receiptNumberText(draft.book.book, receipt.so);
-        auto id = writeHeader(db, draft, account, sotien, receipt.so, receipt.soct);
-        if (!id.ok())
-            return id.error();
-        receipt.id = id.value();
-        st = writeLines(db, draft, lines, account, receipt.id, receipt.so, receipt.soct);
+        // The log line is written in the same transaction: one commit for the whole save. On a server it goes
+        // with the lines, in their statement.
+        QString logText;
+        if (log)
+            logText = QStringLiteral("Lưu chứng từ:: Mã HS: ") + entry.mahs + QStringLiteral(" - Mã SV: ") + draft.masv
+                + QStringLiteral(" - Họ tên: ") + draft.hoten + QStringLiteral(" - Số CT:") + receipt.soct
+                + QStringLiteral(" - Ngày: ") + draft.ngayct.toString(QStringLiteral("dd/MM/yyyy"));
+        const QString logTime = core::ActivityLog::formatTime(serverTime);
+        const bool logWithLines = log && !lines.isEmpty() && db.engine() == core::Engine::Postgres
+            && log->writesThrough(db);
+        core::Params logParams;
+        const QString logInsert = logWithLines ? log->lineInsert(logParams, logText, logTime) : QString();
+        st = writeLines(db, draft, lines, account, receipt.id, receipt.so, receipt.soct, logInsert, logParams);
         if (!st.ok())
             return st.error();
-        // The log line is written in the same transaction: one commit for the whole save.
-        if (log) {
-            st = log->GhiGiamSat(QStringLiteral("Lưu chứng từ:: Mã HS: ") + entry.mahs + QStringLiteral(" - Mã SV: ")
-                                 + draft.masv + QStringLiteral(" - Họ tên: ") + draft.hoten + QStringLiteral(" - Số CT:")
-                                 + receipt.soct + QStringLiteral(" - Ngày: ")
-                                 + draft.ngayct.toString(QStringLiteral("dd/MM/yyyy")),
-                                 core::ActivityLog::formatTime(stored.value().serverTime));
-            if (!st.ok())
+        if (log && !logWithLines) {
+            if (st = log->GhiGiamSat(logText, logTime); !st.ok())
                 return st.error();
         }
         db.noteChange(core::ChangeKind::Receipt, receipt.id);

@@ -134,10 +134,12 @@ summary=$TAMIVO_ARTIFACTS/benchmarks.md
         echo
         sed -nE -e 's/^program (run|rounds)(.*)$/- \1\2/p' -e 's/^rounds (BM_.*)$/- \1/p' "$bench_log"
     fi
-    # Lines "save pairs on <file system> at <folder>" (bench/bench_receipts.cpp): where the saves wrote.
+    # Lines "save pairs on <file system> at <folder>", "beside <benchmark>: ..." and "PostgreSQL over a link ..."
+    # (bench/bench_receipts.cpp): where the saves wrote, four cashiers beside one alone, round trips a save.
     if grep -q '^save pairs on ' "$bench_log"; then
         echo
-        sed -nE 's/^(save pairs on .*)$/- \1/p' "$bench_log"
+        sed -nE -e 's/^(save pairs on .*)$/- \1/p' -e 's/^(beside .*)$/- \1/p' -e 's/^(PostgreSQL over a link .*)$/- \1/p' \
+            "$bench_log"
     fi
     # Lines "growth <benchmark>: <students> <time> ms, ..." (bench/bench_fees.cpp).
     if grep -q '^growth ' "$bench_log"; then
