@@ -2,7 +2,8 @@
 // ("dp_nxt", opened in the assembled program and read by a click on its tool: the sums, the grid of 18 columns, its
 // caption, layout, header and the widths fitted to the figures, timed from the button's release to the laid-out
 // window, the paints that follow left out as the baseline paints nothing; the line the tool writes in the activity
-// log, as every tool does, counted in), against plain Qt SQL of the same sums and a plain model fill; SQLite, and
+// log, as every tool does, counted in), against plain Qt SQL of the same sums, a plain model fill and that log line
+// by a plain insert prepared once (a click must write it, whoever writes the program); SQLite, and
 // PostgreSQL when its test server is set. The demo school's own uniform stock is a few dozen vouchers a school year,
 // too few to measure the balance by: some five hundred vouchers of January to August of that year added here are
 // what the balance sums, together with the demo's vouchers of both school years.
@@ -21,8 +22,10 @@
 #include "bench/plainmodel.h"
 #include "bench/plainsql.h"
 #include "bench/programwindow.h"
+#include "core/appinfo.h"
 #include "core/database.h"
 #include "core/hugepages.h"
+#include "core/machine.h"
 #include "grid/sheetmodel.h"
 #include "stock_cash/period.h"
 #include "stock_cash/stockbalance.h"
@@ -200,7 +203,22 @@ void BM_BareBalance(benchmark::State &state, core::Engine engine)
         double q0 = 0, v0 = 0, q2 = 0, v2 = 0, q3 = 0, von3 = 0, v3 = 0;
     };
     auto number = [](double v) { return QString::number(v, 'f', 0); };
+    QSqlQuery log(QSqlDatabase::database(db->connectionName(), false));
+    if (!log.prepare(QStringLiteral("INSERT INTO udeGiamSat (ngay, NoiDung, Nguoidung, maytinh, IP) VALUES (?, ?, ?, ?, ?)"))) {
+        state.SkipWithError("log line");
+        return;
+    }
+    const QVariantList logLine {
+        QString(benchbase::heaviestDay().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 10:00:00")),
+        QStringLiteral("Cân đối nhập - xuất - tồn -> Xem cân đối: Cả năm"), QStringLiteral("ADMIN"),
+        QString(core::GetTenMay() + QStringLiteral("/Ver: ") + core::AppVersion), core::GetIPAddress()};
     for (auto _ : state) {
+        for (int i = 0; i < logLine.size(); ++i)
+            log.bindValue(i, logLine.at(i));
+        if (!log.exec()) {
+            state.SkipWithError("log line");
+            return;
+        }
         QSqlQuery r = benchbase::plainQuery(*db);
         if (!benchbase::plainRun(r, sql, dates)) {
             state.SkipWithError("bare query");

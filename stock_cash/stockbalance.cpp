@@ -39,47 +39,48 @@ core::Result<QList<BalanceRow>> LapBangCanDoi(core::Database &db, const Period &
                          " WHERE t.ma >= 'VU' AND t.ma < 'VV' AND substr(t.ma, 1, 2) = 'VU' AND length(t.ma) > 2"
                          " ORDER BY t.ten")
         + db.dialect().collateVi() + QStringLiteral(", t.ma");
-    auto r = db.query(sql, {{QStringLiteral(":first"), period.first}, {QStringLiteral(":end"), period.end}});
-    if (!r.ok())
-        return r.error();
-    const core::QueryResult &q = r.value();
     enum Column { Code, Name, ShortName, Kind, Before, Lines, Qty, Amount, Cost, Discount, Vat };
     QList<BalanceRow> rows;
-    for (int i = 0; i < q.size(); ++i) {
-        const QString code = q.text(i, Code);
-        if (rows.isEmpty() || rows.constLast().code != code) {
-            BalanceRow row;
-            row.code = code;
-            row.name = q.text(i, Name);
-            row.shortName = q.text(i, ShortName);
-            rows << row;
-        }
-        BalanceRow &row = rows.last();
-        auto d = [&](int column) { return q.value(i, column).toDouble(); };
-        if (d(Lines) <= 0)
-            continue;
-        row.hasMovement = true;
-        const int kind = q.value(i, Kind).toInt();
-        if (kind != 2 && kind != 3)
-            continue;
-        const bool receipt = kind == 2;
-        if (q.value(i, Before).toInt() == 1) {
-            // What came in less what went out: issues at their cost.
-            row.openingQty += receipt ? d(Qty) : -d(Qty);
-            row.openingValue += receipt ? d(Amount) : -d(Cost);
-        } else if (receipt) {
-            row.receivedQty += d(Qty);
-            row.receivedValue += d(Amount);
-            row.receiptDiscount += d(Discount);
-            row.receiptVat += d(Vat);
-        } else {
-            row.issuedQty += d(Qty);
-            row.issuedCost += d(Cost);
-            row.sales += d(Amount);
-            row.issueDiscount += d(Discount);
-            row.issueVat += d(Vat);
-        }
-    }
+    // Folded as the rows are read: nothing of the answer is kept.
+    auto read = db.forEachRow(
+        sql, {{QStringLiteral(":first"), period.first}, {QStringLiteral(":end"), period.end}},
+        [&](const core::RowReader &r) {
+            const QString code = r.text(Code);
+            if (rows.isEmpty() || rows.constLast().code != code) {
+                BalanceRow row;
+                row.code = code;
+                row.name = r.text(Name);
+                row.shortName = r.text(ShortName);
+                rows << row;
+            }
+            BalanceRow &row = rows.last();
+            auto d = [&](int column) { return r.value(column).toDouble(); };
+            if (d(Lines) <= 0)
+                return;
+            row.hasMovement = true;
+            const int kind = r.value(Kind).toInt();
+            if (kind != 2 && kind != 3)
+                return;
+            const bool receipt = kind == 2;
+            if (r.value(Before).toInt() == 1) {
+                // What came in less what went out: issues at their cost.
+                row.openingQty += receipt ? d(Qty) : -d(Qty);
+                row.openingValue += receipt ? d(Amount) : -d(Cost);
+            } else if (receipt) {
+                row.receivedQty += d(Qty);
+                row.receivedValue += d(Amount);
+                row.receiptDiscount += d(Discount);
+                row.receiptVat += d(Vat);
+            } else {
+                row.issuedQty += d(Qty);
+                row.issuedCost += d(Cost);
+                row.sales += d(Amount);
+                row.issueDiscount += d(Discount);
+                row.issueVat += d(Vat);
+            }
+        });
+    if (!read.ok())
+        return read.error();
     for (BalanceRow &row : rows) {
         row.closingQty = row.openingQty + row.receivedQty - row.issuedQty;
         row.closingValue = row.openingValue + row.receivedValue - row.issuedCost;
