@@ -758,18 +758,18 @@ void registerAll()
                     b->UseRealTime();
             }
         }
-        for (bool shared : {true, false})
-            benchmark::RegisterBenchmark(("BM_FourCashiers/" + name + (shared ? "/OneBook" : "/OwnBooks")).c_str(),
-                                         [engine, shared](benchmark::State &st) { fourCashiers(st, engine, shared, false); })
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(1)
-                ->Repetitions(kRepetitions);
-        for (bool shared : {true, false})
-            benchmark::RegisterBenchmark(("BM_FourBare/" + name + (shared ? "/OneBook" : "/OwnBooks")).c_str(),
-                                         [engine, shared](benchmark::State &st) { fourCashiers(st, engine, shared, true); })
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(1)
-                ->Repetitions(kRepetitions);
+        for (bool bare : {false, true}) {
+            for (bool shared : {true, false}) {
+                const std::string kind = bare ? "BM_FourBare/" : "BM_FourCashiers/";
+                benchmark::RegisterBenchmark((kind + name + (shared ? "/OneBook" : "/OwnBooks")).c_str(),
+                                             [engine, shared, bare](benchmark::State &st) {
+                                                 fourCashiers(st, engine, shared, bare);
+                                             })
+                    ->Unit(benchmark::kMillisecond)
+                    ->Iterations(1)
+                    ->Repetitions(kRepetitions);
+            }
+        }
     }
 }
 
