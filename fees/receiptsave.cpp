@@ -47,9 +47,9 @@ QList<core::AdvisoryLock> bookAndStudentLocks(const QString &book, const QString
     return {{kBookLockKind, bookKey(book)}, {kStudentLockKind, mahs}};
 }
 
-// What the save reads under the locks before it writes: the receipt stored under the draft's key (none for a draft
-// without one), whether the draft's number is taken in its book, and the server's time for the log line, in one
-// statement. So > 0 (numbers below 1 never get here) lets the book's partial unique index serve the count.
+// What the save reads under the locks when its receipt could not be inserted as it stood (insertIfFree), or before
+// it rewrites a kept one: the receipt stored under the draft's key (none for a draft without one), whether the
+// draft's number is taken in its book, and the server's time for the log line, in one statement. So > 0 (numbers below 1 never get here) lets the book's partial unique index serve the count.
 struct Stored
 {
     std::optional<SavedReceipt> draft;
@@ -243,7 +243,7 @@ core::Result<qint64> writeHeader(core::Database &db, const ReceiptDraft &draft, 
 
 // A new receipt written at the draft's number unless that number or the draft's key is stored already (the
 // book's unique index or the key's refuses it, and nothing is written): its ID and the server's time, or none.
-// Under the locks this is the common save's only read before it writes, so a server is asked once, not twice.
+// The common save so writes its header with no look-up before it: one round trip to a server, not two.
 struct Inserted
 {
     qint64 id = 0;
