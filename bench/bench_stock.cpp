@@ -40,11 +40,11 @@ namespace {
 const int kYear = benchbase::heaviestDay().year();
 constexpr int kReceiptsPerMonth = 3;
 constexpr int kIssuesPerMonth = 40;
-// A balance takes a few milliseconds, most of them the server's: each side runs in five short repetitions,
-// interleaved with the other side's at random, and counts their median, so a server that slows for a while
-// slows both sides alike.
-constexpr double kMinTime = 0.1;
-constexpr int kRepetitions = 5;
+// A balance takes a millisecond or two, most of them the engine's, and on a shared machine one run of a tenth of a
+// second differs from the next by a third: each side runs in fifteen short repetitions, interleaved with the other
+// side's at random, and counts their median, so a machine that slows for a while slows both sides alike.
+constexpr double kMinTime = 0.05;
+constexpr int kRepetitions = 15;
 
 // Deterministic vouchers of the year up to the heaviest day: each month a few receipts of every item and many small
 // issues.

@@ -41,7 +41,8 @@ core::Result<QList<BalanceRow>> LapBangCanDoi(core::Database &db, const Period &
         + db.dialect().collateVi() + QStringLiteral(", t.ma");
     enum Column { Code, Name, ShortName, Kind, Before, Lines, Qty, Amount, Cost, Discount, Vat };
     QList<BalanceRow> rows;
-    // Folded as the rows are read: nothing of the answer is kept.
+    // Folded as the rows are read: nothing of the answer is kept. Read row by row, the statement stays prepared
+    // between clicks: on PostgreSQL a balance is one round trip, where a whole answer prepared it each time.
     auto read = db.forEachRow(
         sql, {{QStringLiteral(":first"), period.first}, {QStringLiteral(":end"), period.end}},
         [&](const core::RowReader &r) {
@@ -78,7 +79,8 @@ core::Result<QList<BalanceRow>> LapBangCanDoi(core::Database &db, const Period &
                 row.issueDiscount += d(Discount);
                 row.issueVat += d(Vat);
             }
-        });
+        },
+        core::Database::Fetch::RowByRow);
     if (!read.ok())
         return read.error();
     for (BalanceRow &row : rows) {
