@@ -837,6 +837,24 @@ QString RowReader::text(int column) const
     return v.isNull() ? QString() : v.toString();
 }
 
+QByteArrayView RowReader::bytes(int column, QByteArray &holder) const
+{
+    if (column < 0 || column >= columnCount())
+        return {};
+    if (m_statement) {
+        const int type = sqlite3_column_type(m_statement, column);
+        if (type == SQLITE_NULL)
+            return {};
+        // The pointer first, then its size, as SQLite asks.
+        const void *data = type == SQLITE_BLOB ? sqlite3_column_blob(m_statement, column)
+                                               : sqlite3_column_text(m_statement, column);
+        return QByteArrayView(static_cast<const char *>(data), sqlite3_column_bytes(m_statement, column));
+    }
+    const QVariant v = value(column);
+    holder = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+    return holder;
+}
+
 bool RowReader::isNull(int column) const
 {
     if (column < 0 || column >= columnCount())

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include <QByteArrayView>
 #include <QElapsedTimer>
 #include <QHash>
 #include <QList>
@@ -126,6 +127,9 @@ public:
     QVariant value(int column) const;             // null QVariant out of range
     QString text(int column) const;               // null reads as ""
     bool isNull(int column) const;                // true out of range
+    // The column's bytes as stored, with no value made of them: on SQLite straight from the row (good until the next
+    // row; a number as its text), on another engine its text in UTF-8, kept in holder. Empty for a null.
+    QByteArrayView bytes(int column, QByteArray &holder) const;
 
 private:
     friend class Database;

@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include "core/database.h"
+#include "core/textpool.h"
 #include "fees/serialread.h"
 
 namespace stock_cash {
@@ -206,18 +207,19 @@ private:
 };
 
 // The payers' names by code, looked up once per receipt. A code of up to kInline bytes (a student's has 12) stands in
-// its slot beside the name, so a look-up reads one slot where a hash of strings went from bucket to node to key;
-// longer codes wait in a hash.
+// its slot with the place of its name in a pool of texts, so a look-up reads one slot where a hash of strings went
+// from bucket to node to key, and the name handed out shares the pool's block (a year's receipts, each a student's at
+// random, never touch a string's header of its own); longer codes wait in a hash.
 class PayerNames
 {
 public:
     // Room for count names without growing.
     void reserve(qsizetype count) { grow(count); }
 
-    void insert(QByteArrayView code, const QString &name)
+    void insert(QByteArrayView code, QStringView name)
     {
         if (code.size() > kInline) {
-            m_long.insert(code.toByteArray(), name);
+            m_long.insert(code.toByteArray(), name.toString());
             return;
         }
         if (2 * (m_used + 1) > qsizetype(m_slots.size()))
@@ -228,7 +230,15 @@ public:
             slot.size = quint8(code.size());
             ++m_used;
         }
-        slot.name = name;
+        core::TextPool::Place place;
+        if (!m_names.put(name, place)) {
+            slot.block = kOwnText;   // past the pool's room: kept on its own
+            m_long.insert(code.toByteArray(), name.toString());
+            return;
+        }
+        slot.block = place.block;
+        slot.offset = place.offset;
+        slot.length = place.length;
     }
 
     // The name of the code; a null text for a code without one.
@@ -238,18 +248,28 @@ public:
             return m_long.value(code.toByteArray());
         if (m_slots.empty())
             return {};
-        return const_cast<PayerNames *>(this)->find(code).name;
+        const Slot &slot = const_cast<PayerNames *>(this)->find(code);
+        if (slot.size == kEmpty)
+            return {};
+        if (slot.block == kOwnText)
+            return m_long.value(code.toByteArray());
+        return m_names.at(core::TextPool::Place {slot.offset, slot.length, slot.block});
     }
 
 private:
-    static constexpr qsizetype kInline = 15;
+    static constexpr qsizetype kInline = 14;
     static constexpr quint8 kEmpty = 0xFF;
+    static constexpr quint8 kOwnText = 0xFF;
+    static_assert(core::TextPool::kMaxBlocks <= kOwnText);
     struct Slot
     {
         char code[kInline];
         quint8 size = kEmpty;
-        QString name;
+        quint8 block = 0;   // the name's place in the pool
+        quint32 offset = 0;
+        quint32 length = 0;
     };
+    static_assert(sizeof(Slot) == 24);
 
     // The code's slot, or the empty one where it goes. The table is never more than half full.
     Slot &find(QByteArrayView code)
@@ -263,7 +283,7 @@ private:
         }
     }
 
-    // At least twice count slots, a power of two; the names move over.
+    // At least twice count slots, a power of two; the names' places move over.
     void grow(qsizetype count)
     {
         size_t size = 16;
@@ -273,26 +293,17 @@ private:
             return;
         std::vector<Slot> old(size);
         old.swap(m_slots);
-        for (Slot &slot : old) {
-            if (slot.size != kEmpty) {
-                Slot &to = find(QByteArrayView(slot.code, slot.size));
-                std::copy_n(slot.code, slot.size, to.code);
-                to.size = slot.size;
-                to.name = std::move(slot.name);
-            }
+        for (const Slot &slot : old) {
+            if (slot.size != kEmpty)
+                find(QByteArrayView(slot.code, slot.size)) = slot;
         }
     }
 
     std::vector<Slot> m_slots;
     qsizetype m_used = 0;
+    core::TextPool m_names;
     QHash<QByteArray, QString> m_long;
 };
-
-// The code's bytes as stored: as read on SQLite (a text cast to bytes), in UTF-8 from a text.
-QByteArray bytesOf(const QVariant &value)
-{
-    return value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
-}
 
 // The names of the students who paid in the period, by code, each read once: a student pays several times a year,
 // and his receipts share the name's characters. A receipt's student looked up in the read itself was a search of
@@ -305,7 +316,8 @@ core::Status readPayers(core::Database &db, const DateCondition &inside, const Q
     names.reserve(payers);
     const QString code = db.engine() == core::Engine::Sqlite ? QStringLiteral("CAST(s.MaHS AS BLOB)")
                                                               : QStringLiteral("s.MaHS");
-    const auto keep = [&](const core::RowReader &r) { names.insert(bytesOf(r.value(0)), r.text(1)); };
+    QByteArray held;
+    const auto keep = [&](const core::RowReader &r) { names.insert(r.bytes(0, held), r.text(1)); };
     auto read = everyStudent
         ? db.forEachRow(QStringLiteral("SELECT ") + code + QStringLiteral(", s.HoTen FROM udeHosoSV s"), {}, keep)
         : db.forEachRow(QStringLiteral("SELECT ") + code
@@ -330,14 +342,15 @@ public:
         m_lowest = lowest;
         m_first.assign(size_t(highest - lowest + 2), 0);
         size_t filled = 0;   // the receipts whose first line is known
+        QByteArray held;
         enum { Receipt, Item, Money };
         auto lines = db.forEachRow(QStringLiteral("SELECT c.IDphieu, CAST(c.khoan AS BLOB), c.sotien FROM udeChitietHP c"
                                                   " WHERE c.IDphieu BETWEEN :lowest AND :highest ORDER BY c.IDphieu"),
                                    {{QStringLiteral(":lowest"), lowest}, {QStringLiteral(":highest"), highest}},
                                    [&](const core::RowReader &r) {
-                                       const QByteArray code = r.value(Item).toByteArray();
+                                       const QByteArrayView code = r.bytes(Item, held);
                                        size_t place = 0;
-                                       while (place < codes.size() && codes[place] != code)
+                                       while (place < codes.size() && QByteArrayView(codes[place]) != code)
                                            ++place;
                                        if (place == codes.size())
                                            return;
@@ -611,19 +624,18 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
         const QString name = QString::fromLatin1(column);
         return sqlite ? QStringLiteral("CAST(") + name + QStringLiteral(" AS BLOB)") : name;
     };
-    const auto textOf = [](const QVariant &value) {
-        if (value.typeId() == QMetaType::QByteArray)
-            return QString::fromUtf8(value.toByteArray());
-        return value.isNull() ? QString() : value.toString();
+    QByteArray held;   // a column's bytes on PostgreSQL
+    const auto textAt = [&](const core::RowReader &r, int column) {
+        return sqlite ? QString::fromUtf8(r.bytes(column, held)) : r.text(column);
     };
-    QByteArray dateBytes;   // the last receipt's date as read, and its day
+    QByteArray dateBytes;   // the last receipt's date as read on SQLite, and its day
     QDate dateOfBytes;
-    const auto dateOfRow = [&](const QVariant &value) {
-        if (value.typeId() != QMetaType::QByteArray)
-            return dates(value);
-        const QByteArray read = value.toByteArray();
-        if (read != dateBytes || dateBytes.isNull()) {
-            dateBytes = read;
+    const auto dateAt = [&](const core::RowReader &r) {
+        if (!sqlite)
+            return dates(r.value(Date));
+        const QByteArrayView read = r.bytes(Date, held);
+        if (dateBytes.isNull() || read != QByteArrayView(dateBytes)) {
+            dateBytes = read.toByteArray();
             dateOfBytes = dateOf(QVariant(QString::fromUtf8(read)));
         }
         return dateOfBytes;
@@ -645,10 +657,10 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
                                           book.receipt(date, entry);
                                       open = true;
                                       entry.id = id;
-                                      entry.soct = textOf(r.value(Soct));
-                                      entry.description = names.value(bytesOf(r.value(Code)));
+                                      entry.soct = textAt(r, Soct);
+                                      entry.description = names.value(r.bytes(Code, held));
                                       entry.amount = r.value(Amount).toDouble();
-                                      date = dateOfRow(r.value(Date));
+                                      date = dateAt(r);
                                       if (spanned)
                                           span.amountsOf(id, entry.feeAmounts, totals.fees);
                                       else if (!joined)
@@ -660,9 +672,9 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
                                       return;
                                   // Every line of an item counts (a receipt paying an item for two months shows both
                                   // months' money); no line and lines of other items none.
-                                  const QByteArray code = r.value(Item).toByteArray();
+                                  const QByteArrayView code = r.bytes(Item, held);
                                   for (size_t place = 0; place < codes.size(); ++place) {
-                                      if (codes[place] == code) {
+                                      if (QByteArrayView(codes[place]) == code) {
                                           addLine(entry.feeAmounts, totals.fees, int(place), r.value(Money).toDouble());
                                           break;
                                       }

@@ -23,6 +23,7 @@
 #include "core/database.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
+#include "core/textpool.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/combofill.h"
 #include "grid/ui/sheet.h"
@@ -348,20 +349,20 @@ private:
     }
 
     // The movements' amounts repeat (a fee level, a voucher's usual sum): each distinct amount's text is made once
-    // and its cells share it. The balances are written as they come.
+    // and its cells share it, in the pool's block with the others. The balances are written as they come.
     const QString &amountText(double value)
     {
         auto it = m_amountTexts.find(value);
         if (it == m_amountTexts.end())
-            it = m_amountTexts.insert(value, core::generalNumber(value));
+            it = m_amountTexts.insert(value, m_texts.add(core::generalNumber(value)));
         return *it;
     }
 
-    // The movements' numbers within their day, shared by the days.
+    // The movements' numbers within their day, shared by the days as the amounts are.
     const QString &numberText(int number)
     {
         while (int(m_numbers.size()) < number)
-            m_numbers.push_back(QString::number(m_numbers.size() + 1));
+            m_numbers.push_back(m_texts.add(QString::number(m_numbers.size() + 1)));
         return m_numbers[size_t(number - 1)];
     }
 
@@ -373,6 +374,7 @@ private:
     std::vector<int> m_feeColumns;   // the column of each fee item of the book, 0 when it has none
     std::vector<double> m_least;
     std::vector<double> m_greatest;
+    core::TextPool m_texts;   // the repeated texts' characters
     QHash<double, QString> m_amountTexts;
     std::vector<QString> m_numbers;
     int m_number = 0;

@@ -325,6 +325,11 @@ TEST_P(DatabaseTest, RowsHandedOneByOneHoldWhatTheWholeReadHolds)
                 EXPECT_EQ(row.isNull(c), v.isNull()) << c;
                 EXPECT_EQ(row.text(c), whole.value().text(seen, c)) << c;
             }
+            // The code and the name as stored, in UTF-8; a null has none.
+            QByteArray held;
+            EXPECT_EQ(row.bytes(0, held).toByteArray(), whole.value().text(seen, 0).toUtf8());
+            EXPECT_EQ(row.bytes(1, held).toByteArray(), whole.value().text(seen, 1).toUtf8()) << "marks kept";
+            EXPECT_TRUE(row.bytes(5, held).isEmpty()) << "out of range";
             EXPECT_FALSE(row.value(5).isValid()) << "out of range";
             EXPECT_TRUE(row.isNull(-1));
             ++seen;

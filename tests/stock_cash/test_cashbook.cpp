@@ -431,29 +431,33 @@ TEST_P(CashBookTest, EachReceiptKeepsItsOwnFeeAmountsBesideItsNeighbours)
 }
 
 // Each receipt names its student, whether the day holds fewer receipts than the school has students (the payers are
-// found among the receipts) or as many (every student's name is read); a code without a record names no one.
+// found among the receipts) or as many (every student's name is read); a code without a record names no one, and a
+// code whose letters take more bytes than a student's usual twelve names its student too.
 TEST_P(CashBookTest, EachReceiptNamesItsStudentWhateverTheReceiptsOfThePeriod)
 {
     const QString nobody = QStringLiteral("1010124A1199");
+    const QString lettered = u("ĐẶNGĐỨC01Ơ02");
+    ASSERT_GT(lettered.toUtf8().size(), 16);
+    insert(QStringLiteral("udeHosoSV"), {{QStringLiteral("MaHS"), lettered}, {QStringLiteral("HoTen"), u("Đặng Đức")}});
     struct Case
     {
         const char *what;
         int receipts;   // of the day, the students below in turn
     };
     const Case cases[] = {
-        {"fewer receipts than students", 3},
-        {"as many receipts as students", school::studentCount},
-        {"more receipts than students", school::studentCount + 4},
+        {"fewer receipts than students", 4},
+        {"as many receipts as students", school::studentCount + 1},
+        {"more receipts than students", school::studentCount + 5},
     };
-    const QString payers[] = {school::studentAnh, school::studentArchived, nobody};
-    const QString names[] = {u("Nguyễn Thị Ánh"), u("Võ Thị Ơn"), QString()};
+    const QString payers[] = {school::studentAnh, school::studentArchived, nobody, lettered};
+    const QString names[] = {u("Nguyễn Thị Ánh"), u("Võ Thị Ơn"), QString(), u("Đặng Đức")};
     QDate day(2025, 6, 2);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         day = day.addDays(1);
         for (int i = 0; i < c.receipts; ++i)
             tuition(QStringLiteral("HP06/%1").arg(i + 10).toLatin1().constData(), day, 1000, "TM", {}, 0,
-                    payers[i % 3]);
+                    payers[i % 4]);
         const CashBook book = load(periodOfRange(day, day));
         ASSERT_EQ(book.days.size(), 1);
         const QList<CashBookEntry> &entries = book.days[0].entries;
@@ -461,7 +465,7 @@ TEST_P(CashBookTest, EachReceiptNamesItsStudentWhateverTheReceiptsOfThePeriod)
         for (int i = 0; i < c.receipts; ++i) {
             SCOPED_TRACE(entries[i].soct.toStdString());
             const int payer = entries[i].soct.mid(5).toInt() - 10;
-            EXPECT_EQ(entries[i].description, names[payer % 3]);
+            EXPECT_EQ(entries[i].description, names[payer % 4]);
         }
     }
 }
