@@ -209,41 +209,46 @@ core::Status writeReceipts(core::Database &db, const School &school, DemoSummary
         return books.add({bookCode[c], QString::fromUtf8("Quyển biên lai thu học phí %1").arg(bookCount), 1, kBookSize, year,
                           QStringLiteral("HP"), 0});
     };
+    // A month's receipts in the order its cashiers write them: day by day (a student pays on the day 3 + i % 20), so
+    // that the numbers of each book and the receipts' IDs follow their dates as in a school's books.
+    constexpr int kPayDays = 20;
     for (int n = 0; n < demoMonths(school.options); ++n) {
         const int month = demoMonth(n);
         const int year = demoYear(school.options, n);
-        for (int i = 0; i < school.students.size(); ++i) {
-            const Student &s = school.students[i];
-            const QDate date(year, month, 3 + (i % 20));
-            if (date > school.options.until)
-                continue;
-            const QList<Line> paid = paymentOf(school, s, n);
-            if (paid.isEmpty())
-                continue;
-            const int c = (i + n) % cashiers;
-            if (usedInBook[c] == kBookSize && !(st = openBook(c, year)).ok())
-                return st;
-            const int so = ++usedInBook[c];
-            const QString soct = bookCode[c] + QLatin1Char('/') + QString::number(so);
-            double total = 0;
-            for (const Line &l : paid)
-                total += l.amount;
-            ++id;
-            const QString cashier = school.cashiers[c];
-            const QString kind = i % 10 == 0 ? QStringLiteral("H102") : QStringLiteral("H101");
-            if (!(st = headers.add({id, soct, date, s.mahs, month + 12 * year, 1, cashier, kind, total, so, bookCode[c],
-                                    month, year, kTuition})).ok())
-                return st;
-            for (const Line &l : paid) {
-                const int lm = demoMonth(l.n);
-                const int ly = demoYear(school.options, l.n);
-                // An insurance payment names the hospital the student registers with.
-                const QVariant hospital = l.item == kInsurance ? QVariant(i % 3 == 0 ? QStringLiteral("BV02")
-                                                                                     : QStringLiteral("BV01"))
-                                                               : QVariant();
-                if (!(st = lines.add({id, soct, date, s.mahs, lm + 12 * ly, l.item, l.amount, 0.0, 1, cashier, kind, so,
-                                      bookCode[c], lm, ly, hospital})).ok())
+        for (int day = 0; day < kPayDays; ++day) {
+            for (int i = day; i < school.students.size(); i += kPayDays) {
+                const Student &s = school.students[i];
+                const QDate date(year, month, 3 + day);
+                if (date > school.options.until)
+                    continue;
+                const QList<Line> paid = paymentOf(school, s, n);
+                if (paid.isEmpty())
+                    continue;
+                const int c = (i + n) % cashiers;
+                if (usedInBook[c] == kBookSize && !(st = openBook(c, year)).ok())
                     return st;
+                const int so = ++usedInBook[c];
+                const QString soct = bookCode[c] + QLatin1Char('/') + QString::number(so);
+                double total = 0;
+                for (const Line &l : paid)
+                    total += l.amount;
+                ++id;
+                const QString cashier = school.cashiers[c];
+                const QString kind = i % 10 == 0 ? QStringLiteral("H102") : QStringLiteral("H101");
+                if (!(st = headers.add({id, soct, date, s.mahs, month + 12 * year, 1, cashier, kind, total, so,
+                                        bookCode[c], month, year, kTuition})).ok())
+                    return st;
+                for (const Line &l : paid) {
+                    const int lm = demoMonth(l.n);
+                    const int ly = demoYear(school.options, l.n);
+                    // An insurance payment names the hospital the student registers with.
+                    const QVariant hospital = l.item == kInsurance ? QVariant(i % 3 == 0 ? QStringLiteral("BV02")
+                                                                                         : QStringLiteral("BV01"))
+                                                                   : QVariant();
+                    if (!(st = lines.add({id, soct, date, s.mahs, lm + 12 * ly, l.item, l.amount, 0.0, 1, cashier, kind,
+                                          so, bookCode[c], lm, ly, hospital})).ok())
+                        return st;
+                }
             }
         }
     }
