@@ -43,13 +43,16 @@ struct RegisterWindow
         window = dynamic_cast<records::udeListHosoSV *>(program.open(QStringLiteral("ql_sv")));
         benchbase::settle();
     }
-    // Reads again as the tool "Đọc lại" does; the students listed, -1 when the window is not there.
-    int load()
+    // Reads again as a click on the tool "Đọc lại" does and returns the seconds from the button's release to the
+    // filled, laid-out window (timeToolClick), -1 when the window or its tool is not there; the paints follow untimed,
+    // as the baseline paints nothing.
+    double load()
     {
-        if (!window || !program.clickTool(*window, QStringLiteral("refresh")))
-            return -1;
-        return window->grid().Rows() - 1;
+        const double seconds = window ? program.timeToolClick(*window, QStringLiteral("refresh")) : -1;
+        benchbase::settle();
+        return seconds;
     }
+    int students() const { return window->grid().Rows() - 1; }
 
     benchbase::ProgramWindow program;
     records::udeListHosoSV *window = nullptr;
@@ -86,11 +89,13 @@ void BM_RegisterOpen(benchmark::State &state, core::Engine engine)
     }
     int rows = 0;
     for (auto _ : state) {
-        rows = w->load();
-        if (rows <= 0) {
+        const double seconds = w->load();
+        rows = w->students();
+        if (seconds < 0 || rows <= 0) {
             state.SkipWithError("load");
             return;
         }
+        state.SetIterationTime(seconds);
     }
     state.counters["students"] = rows;
 }
@@ -147,6 +152,7 @@ int main(int argc, char **argv)
     for (core::Engine engine : testing_support::testEngines()) {
         const std::string suffix = "/" + testing_support::engineName(engine);
         benchmark::RegisterBenchmark(("BM_RegisterOpen" + suffix).c_str(), benchbase::withMemory(BM_RegisterOpen), engine)
+            ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BM_RegisterQueryBaseline" + suffix).c_str(), benchbase::withMemory(BM_RegisterQueryBaseline), engine)
             ->Unit(benchmark::kMillisecond);
