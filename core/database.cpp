@@ -822,11 +822,16 @@ QVariant RowReader::value(int column) const
             keepLeadingMark(v, static_cast<const PGresult *>(m_result), m_query.at(), column);
             return v;
         }
-        const auto [result, at] = postgresRow(m_query);
-        // A whole answer stands for the read's every row; a row read on its own is a result of its own.
-        if (result && PQntuples(result) != 1)
-            m_result = result;
-        keepLeadingMark(v, result, at, column);
+        if (const int at = m_query.at(); at != m_rowAt) {
+            const auto [result, index] = postgresRow(m_query);
+            // A whole answer stands for the read's every row; a row read on its own is a result of its own.
+            if (result && PQntuples(result) != 1)
+                m_result = result;
+            m_rowResult = result;
+            m_rowIndex = index;
+            m_rowAt = at;
+        }
+        keepLeadingMark(v, static_cast<const PGresult *>(m_rowResult), m_rowIndex, column);
     }
     return v;
 }

@@ -141,6 +141,10 @@ private:
     QHash<QString, int> m_index;
     bool m_postgres = false;
     mutable const void *m_result = nullptr;   // PostgreSQL's whole answer, once found: the same for every row
+    // A row read on its own is an answer of its own: the one of the row read last (m_rowAt), found once a row.
+    mutable const void *m_rowResult = nullptr;
+    mutable int m_rowAt = -1;
+    mutable int m_rowIndex = 0;
 };
 
 // The program's one connection. Every value goes in as a bound parameter; table and column names come
