@@ -23,6 +23,9 @@ public:
         quint8 block = 0;
     };
     static constexpr size_t kMaxBlocks = 255;
+    // Characters of a block (256 kB): a year's names of a big school take a few blocks, a book's numbers and fee
+    // levels a corner of one, and a block below glibc's huge pages is resident only where it was written.
+    static constexpr qsizetype kBlockRoom = qsizetype(1) << 17;
 
     // Puts the text in the pool; false when the pool is full.
     bool put(QStringView text, Place &place)
@@ -30,7 +33,7 @@ public:
         if (m_blocks.empty() || m_used + text.size() > m_blocks.back().constAllocatedCapacity()) {
             if (m_blocks.size() == kMaxBlocks)
                 return false;
-            m_blocks.emplace_back(Data::allocate(std::max(kRoom, text.size())));
+            m_blocks.emplace_back(Data::allocate(std::max(kBlockRoom, text.size())));
             if (!m_blocks.back().d_ptr())
                 qBadAlloc();
             m_used = 0;
@@ -59,7 +62,6 @@ public:
 
 private:
     using Data = QTypedArrayData<char16_t>;
-    static constexpr qsizetype kRoom = qsizetype(1) << 20;   // characters of a block: 2 MB
 
     std::vector<QString::DataPointer> m_blocks;   // each holds its block; their own sizes stay 0
     qsizetype m_used = 0;                         // characters put in the last block
