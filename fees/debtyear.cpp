@@ -87,6 +87,44 @@ QString exactMonthsSql(const QString &year, const QString &month, const std::vec
     return year + QStringLiteral(" BETWEEN :yfirst AND :ylast AND ") + alternatives;
 }
 
+// The students' codes in the byte order of their UTF-8 text, each with its place among the students: a read's code
+// is found by a search of them as the driver holds it, with no text made of it. The reads hand a student's rows
+// together (or a month's students in code order), so the code found last is tried first.
+class CodeRows
+{
+public:
+    explicit CodeRows(const QList<NodeStudent> &students)
+    {
+        m_codes.reserve(size_t(students.size()));
+        for (int i = 0; i < students.size(); ++i)
+            m_codes.push_back({students[i].mahs.toUtf8(), i});
+        std::sort(m_codes.begin(), m_codes.end(),
+                  [](const Code &a, const Code &b) { return QByteArrayView(a.bytes) < QByteArrayView(b.bytes); });
+    }
+
+    // The place of the student of code; -1 for a code of no listed student.
+    int find(QByteArrayView code)
+    {
+        if (m_last < m_codes.size() && QByteArrayView(m_codes[m_last].bytes) == code)
+            return m_codes[m_last].row;
+        const auto at = std::lower_bound(m_codes.begin(), m_codes.end(), code,
+                                         [](const Code &c, QByteArrayView wanted) { return QByteArrayView(c.bytes) < wanted; });
+        if (at == m_codes.end() || QByteArrayView(at->bytes) != code)
+            return -1;
+        m_last = size_t(at - m_codes.begin());
+        return at->row;
+    }
+
+private:
+    struct Code
+    {
+        QByteArray bytes;
+        int row;
+    };
+    std::vector<Code> m_codes;
+    size_t m_last = 0;
+};
+
 } // namespace
 
 int boxMonth(int box)
@@ -191,36 +229,19 @@ core::Result<std::optional<AnnualDebt>> loadAnnualDebt(core::Database &db, const
     auto students = loadDebtStudents(db, request, false);
     if (!students.ok())
         return students.error();
-    QHash<QString, int> rowOf;   // mahs -> place among the students
-    rowOf.reserve(students.value().size());
-    for (const NodeStudent &st : students.value())
-        rowOf.insert(st.mahs, int(rowOf.size()));
-    // Each read gives one row per student with the sum of each ticked month in a column of its own (NULL for a
-    // month without rows), the amounts laid out per student as the columns go (due, paid, due, paid...).
+    CodeRows rowOf(students.value());
+    // Each read gives a student's sum of each ticked month, a row a month or a column a month (NULL for a month
+    // without rows), the amounts laid out per student as the columns go (due, paid, due, paid...).
     const size_t width = 2 * indexes.size();
     std::vector<double> sums(size_t(students.value().size()) * width, 0.0);
     std::vector<char> summed(sums.size(), 0);
-    QStringList marks;
-    for (size_t i = 0; i < indexes.size(); ++i) {
-        marks << QStringLiteral(":m") + QString::number(i);
-        params.insert(marks.last(), indexes[i]);
-    }
     QHash<int, int> monthColumn;   // month + 12 * year -> place among the ticked months
     for (size_t i = 0; i < indexes.size(); ++i)
         monthColumn.insert(indexes[i], int(i));
     // A paid month shows when its receipts sum above nothing.
-    // The rows go from the driver straight into the sums; a student's rows come together, so the row of the
-    // last code is kept.
+    // The rows go from the driver straight into the sums.
     const auto read = [&](const QString &sql, int offset, bool positiveOnly, bool byMonth) -> core::Status {
-        QString lastCode;
-        int lastRow = -1;
-        const auto rowOfCode = [&](const QString &code) {
-            if (code != lastCode) {
-                lastCode = code;
-                lastRow = rowOf.value(code, -1);
-            }
-            return lastRow;
-        };
+        QByteArray held;
         const auto put = [&](int row, size_t month, const QVariant &sum) {
             if (sum.isNull())
                 return;
@@ -232,7 +253,7 @@ core::Result<std::optional<AnnualDebt>> loadAnnualDebt(core::Database &db, const
             summed[at] = 1;
         };
         auto read = db.forEachRow(sql, params, [&](const core::RowReader &r) {
-            const int row = rowOfCode(r.text(0));
+            const int row = rowOf.find(r.bytes(0, held));
             if (row < 0)
                 return;
             if (byMonth) {
@@ -252,9 +273,9 @@ core::Result<std::optional<AnnualDebt>> loadAnnualDebt(core::Database &db, const
     if (!indexes.empty()) {
         const core::Dialect &dialect = db.dialect();
         const QString binary = dialect.collateBinary();
-        // SQLite sums the charges by student and month, one sum a row, in the index's order: a sum for each month
-        // on every row cost it more than the longer read. SQLite would sort the sums of a read in two steps again, so
-        // it lays the receipts out a column a month as it reads them. PostgreSQL hands the longer read back slower:
+        // SQLite sums the charges and the receipts by student and month, one sum a row, in the index's order: a sum
+        // for each month on every row cost it more than the longer read (a major's receipts of a school year on the
+        // heaviest day, 7.5 against 10 to 14 ms). PostgreSQL hands the longer read back slower:
         // there each read sums every ticked month of a student in one pass, a filtered sum a month (summing by
         // student and month first and then laying the sums out took it twice the time in two hashings).
         const bool sqlite = db.engine() == core::Engine::Sqlite;
@@ -289,16 +310,10 @@ core::Result<std::optional<AnnualDebt>> loadAnnualDebt(core::Database &db, const
                 + QStringLiteral(") AS s") + where(t, months) + QStringLiteral(" GROUP BY ") + t.code + binary
                 + QStringLiteral(", ") + groups;
         };
-        // One row per student: the sum of each ticked month in turn.
+        // One row per student: the sum of each ticked month in turn (PostgreSQL).
         const auto perStudent = [&](const Read &t) -> QString {
             QStringList columns;
             for (size_t i = 0; i < indexes.size(); ++i) {
-                if (sqlite) {
-                    columns << QStringLiteral("SUM(CASE WHEN ") + t.month + QStringLiteral(" + 12 * ") + t.year
-                            + QStringLiteral(" = ") + marks[int(i)] + QStringLiteral(" THEN ") + t.amount
-                            + QStringLiteral(" END)");
-                    continue;
-                }
                 const QString at = QString::number(i);
                 params.insert(QStringLiteral(":fy") + at, sheet.months[i].year);
                 params.insert(QStringLiteral(":fm") + at, sheet.months[i].month);
@@ -329,7 +344,8 @@ core::Result<std::optional<AnnualDebt>> loadAnnualDebt(core::Database &db, const
         }
         const Read paid {QStringLiteral("udeHocPhi"), QStringLiteral("mahs"), QStringLiteral("dot"), QStringLiteral("nam"),
                          QStringLiteral("sotien"), QString()};
-        if (core::Status done = read(perStudent(paid), 1, true, false); !done.ok())
+        const QString paidSql = sqlite ? monthly(paid, indexes, QStringLiteral("nam, dot")) : perStudent(paid);
+        if (core::Status done = read(paidSql, 1, true, sqlite); !done.ok())
             return done.error();
     }
 
