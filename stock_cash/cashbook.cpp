@@ -209,7 +209,8 @@ private:
 // The payers' names by code, looked up once per receipt. A code of up to kInline bytes (a student's has 12) stands in
 // its slot with the place of its name in a pool of texts, so a look-up reads one slot where a hash of strings went
 // from bucket to node to key, and the name handed out shares the pool's block (a year's receipts, each a student's at
-// random, never touch a string's header of its own); longer codes wait in a hash.
+// random, never touch a string's header of its own); longer codes wait in a hash. Each name has its place in the
+// order the names came (CashBookEntry::payer), so that what is made of a name once can be kept by it.
 class PayerNames
 {
 public:
@@ -219,7 +220,11 @@ public:
     void insert(QByteArrayView code, QStringView name)
     {
         if (code.size() > kInline) {
-            m_long.insert(code.toByteArray(), name.toString());
+            const QByteArray key = code.toByteArray();
+            if (const auto known = m_long.find(key); known != m_long.end())
+                known->name = name.toString();
+            else
+                m_long.insert(key, Own {name.toString(), m_count++});
             return;
         }
         if (2 * (m_used + 1) > qsizetype(m_slots.size()))
@@ -228,36 +233,40 @@ public:
         if (slot.size == kEmpty) {
             std::copy_n(code.data(), code.size(), slot.code);
             slot.size = quint8(code.size());
+            slot.ordinal = m_count++;
             ++m_used;
         }
         core::TextPool::Place place;
-        if (!m_names.put(name, place)) {
+        if (name.size() > kLongestPooled || !m_names.put(name, place)) {
             slot.block = kOwnText;   // past the pool's room: kept on its own
-            m_long.insert(code.toByteArray(), name.toString());
+            m_long.insert(code.toByteArray(), Own {name.toString(), slot.ordinal});
             return;
         }
         slot.block = place.block;
         slot.offset = place.offset;
-        slot.length = place.length;
+        slot.length = quint16(place.length);
     }
 
-    // The name of the code; a null text for a code without one.
-    QString value(QByteArrayView code) const
+    // The name of the code, and its place in payer; a null text and -1 for a code without one.
+    QString value(QByteArrayView code, int &payer) const
     {
+        payer = -1;
         if (code.size() > kInline)
-            return m_long.value(code.toByteArray());
+            return own(code, payer);
         if (m_slots.empty())
             return {};
         const Slot &slot = const_cast<PayerNames *>(this)->find(code);
         if (slot.size == kEmpty)
             return {};
         if (slot.block == kOwnText)
-            return m_long.value(code.toByteArray());
+            return own(code, payer);
+        payer = int(slot.ordinal);
         return m_names.at(core::TextPool::Place {slot.offset, slot.length, slot.block});
     }
 
 private:
-    static constexpr qsizetype kInline = 14;
+    static constexpr qsizetype kInline = 12;
+    static constexpr qsizetype kLongestPooled = 0xFFFF;
     static constexpr quint8 kEmpty = 0xFF;
     static constexpr quint8 kOwnText = 0xFF;
     static_assert(core::TextPool::kMaxBlocks <= kOwnText);
@@ -266,10 +275,25 @@ private:
         char code[kInline];
         quint8 size = kEmpty;
         quint8 block = 0;   // the name's place in the pool
+        quint16 length = 0;
         quint32 offset = 0;
-        quint32 length = 0;
+        quint32 ordinal = 0;
     };
     static_assert(sizeof(Slot) == 24);
+    struct Own
+    {
+        QString name;
+        quint32 ordinal;
+    };
+
+    QString own(QByteArrayView code, int &payer) const
+    {
+        const auto it = m_long.constFind(code.toByteArray());
+        if (it == m_long.constEnd())
+            return {};
+        payer = int(it->ordinal);
+        return it->name;
+    }
 
     // The code's slot, or the empty one where it goes. The table is never more than half full.
     Slot &find(QByteArrayView code)
@@ -301,8 +325,9 @@ private:
 
     std::vector<Slot> m_slots;
     qsizetype m_used = 0;
+    quint32 m_count = 0;   // the names inserted, each code once
     core::TextPool m_names;
-    QHash<QByteArray, QString> m_long;
+    QHash<QByteArray, Own> m_long;
 };
 
 // The names of the students who paid in the period, by code, each read once: a student pays several times a year,
@@ -658,7 +683,7 @@ core::Result<CashBookTotals> LoadSoQuy(core::Database &db, const Period &period,
                                       open = true;
                                       entry.id = id;
                                       entry.soct = textAt(r, Soct);
-                                      entry.description = names.value(r.bytes(Code, held));
+                                      entry.description = names.value(r.bytes(Code, held), entry.payer);
                                       entry.amount = r.value(Amount).toDouble();
                                       date = dateAt(r);
                                       if (spanned)

@@ -44,6 +44,8 @@ struct CashBookEntry
     QString soct;
     QString kindText;       // "Thu học phí" or the cash item's name
     QString description;    // the person's name, "; - " and the voucher's description when there is one
+    int payer = -1;         // a receipt's: its payer's place among the book's payers (the same for each of his), -1
+                            // when the description is no payer's name
     double amount = 0;
     QList<FeeAmount> feeAmounts;  // tuition only, with the breakdown: one per fee item the receipt pays
     double balance = 0;     // the till after this movement

@@ -107,12 +107,24 @@ public:
         m_data = data;
         m_edge = edge;
     }
-    // The text written into a column of the open row.
-    void text(int col, const QString &text)
+    // The text written into a column of the open row. A text with a key (0 and up, the same wherever the same
+    // text comes) has its advances summed once: a year's payers' names come again at random, and summing each
+    // again read its characters from far in memory.
+    void text(int col, const QString &text, int key = -1)
     {
         if (col <= 0 || size_t(col) >= m_slots.size() || m_slots[size_t(col)] < 0)
             return;
-        const float sum = advanceOf(text);
+        float sum = 0;
+        if (key < 0) {
+            sum = advanceOf(text);
+        } else {
+            if (size_t(key) >= m_keyed.size())
+                m_keyed.resize(size_t(key) + 1, -1.0f);
+            float &known = m_keyed[size_t(key)];
+            if (known < 0)
+                known = advanceOf(text);
+            sum = known;
+        }
         for (size_t i = size_t(m_slots[size_t(col)]); i < m_columns.size(); ++i) {
             if (m_columns[i] == col)
                 m_sums[i] += sum;
@@ -164,6 +176,7 @@ private:
     const std::vector<int> m_columns;
     const QFontMetricsF m_metrics;
     std::vector<float> m_advances = std::vector<float>(0x10000, -1);   // per UTF-16 unit, measured on first use
+    std::vector<float> m_keyed;  // per key of a text, its advance sum; -1 before its first use
     std::vector<int> m_slots;    // per grid column, its first place among the fitted ones, -1 for none
     std::vector<float> m_sums;   // the open row's, per column
     std::vector<Kind> m_kinds;
@@ -276,7 +289,7 @@ public:
         text(row, 1, numberText(++m_number));
         text(row, isInflow(e.group) ? m_columns.thu : m_columns.chi, e.soct);
         text(row, 5, e.kindText);
-        text(row, 6, e.description);
+        text(row, 6, e.description, e.payer);
         for (const FeeAmount &fee : e.feeAmounts) {
             if (const int col = m_feeColumns[size_t(fee.item)])
                 amount(row, col, fee.amount);
@@ -333,10 +346,10 @@ private:
         widen(col, value);
     }
 
-    void text(int row, int col, const QString &text)
+    void text(int row, int col, const QString &text, int key = -1)
     {
         m_grid.setCellText(row, col, text);
-        m_fitting.text(col, text);
+        m_fitting.text(col, text, key);
     }
 
     void widen(int col, double value)

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
+#include <set>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -462,11 +464,22 @@ TEST_P(CashBookTest, EachReceiptNamesItsStudentWhateverTheReceiptsOfThePeriod)
         ASSERT_EQ(book.days.size(), 1);
         const QList<CashBookEntry> &entries = book.days[0].entries;
         ASSERT_EQ(entries.size(), c.receipts);
+        std::map<int, int> placeOf;   // a payer of the list above -> his name's place among the book's payers
         for (int i = 0; i < c.receipts; ++i) {
             SCOPED_TRACE(entries[i].soct.toStdString());
-            const int payer = entries[i].soct.mid(5).toInt() - 10;
-            EXPECT_EQ(entries[i].description, names[payer % 4]);
+            const int payer = (entries[i].soct.mid(5).toInt() - 10) % 4;
+            EXPECT_EQ(entries[i].description, names[payer]);
+            if (names[payer].isNull()) {
+                EXPECT_EQ(entries[i].payer, -1);
+                continue;
+            }
+            EXPECT_GE(entries[i].payer, 0);
+            EXPECT_EQ(placeOf.try_emplace(payer, entries[i].payer).first->second, entries[i].payer);
         }
+        std::set<int> places;
+        for (const auto &[payer, place] : placeOf)
+            places.insert(place);
+        EXPECT_EQ(places.size(), placeOf.size()) << "two payers share a place";
     }
 }
 

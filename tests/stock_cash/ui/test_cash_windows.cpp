@@ -834,6 +834,51 @@ TEST_P(CashWindows, TheCashBookFitsEveryTextColumnToItsWidestShownCell)
     }
 }
 
+// Each payer's name is measured for him when the columns are fitted: a payer with a wider name, paying after many
+// receipts of a narrower one, still decides the description column's width.
+TEST_P(CashWindows, TheCashBookFitsTheDescriptionToTheWidestPayersName)
+{
+    const QDate day(2025, 3, 4);
+    const QString wide = school::classRunning + QStringLiteral("77");
+    const QString wideName = u("Tôn Nữ Hoàng Phương Thảo Nguyên");
+    {
+        core::Transaction tx(env->db());
+        ASSERT_TRUE(env->db()
+                        .insert(QStringLiteral("udeHosoSV"), {{QStringLiteral("MaHS"), wide}, {QStringLiteral("HoTen"), wideName}})
+                        .ok());
+        for (int i = 0; i < 22; ++i)
+            ASSERT_TRUE(env->db()
+                            .insert(QStringLiteral("udeHocPhi"),
+                                    {{QStringLiteral("soct"), QStringLiteral("HP%1").arg(i + 10)},
+                                     {QStringLiteral("ngayCT"), day},
+                                     {QStringLiteral("mahs"), i < 20 ? school::studentAnh : wide},
+                                     {QStringLiteral("SoTien"), 1000.0 + i}})
+                            .ok());
+        ASSERT_TRUE(tx.commit().ok());
+    }
+    NB_Soquy *opened = cashBook();
+    ASSERT_NE(opened, nullptr);
+    NB_Soquy &book = *opened;
+    book.period().setPeriod(2, 2025);
+    grid::Sheet &g = book.grid();
+    ASSERT_TRUE(records_input::clickTool(book, QStringLiteral("doc")));
+    const int col = book.column(QStringLiteral("diengiai"));
+    ASSERT_GT(col, 0);
+    QTableView &view = *g.view();
+    const auto *proxy = qobject_cast<const QAbstractProxyModel *>(view.model());
+    int rows = 0;
+    for (int row = 1; row <= g.Rows(); ++row) {
+        if (g.CellText(row, col) != wideName)
+            continue;
+        ++rows;
+        const QModelIndex at = proxy->mapFromSource(g.model().index(row - 1, col - 1));
+        const int needed = view.sizeHintForIndex(at).width() + (view.showGrid() ? 1 : 0)
+            - (g.shownColumnWidth(col) - g.ColumnWidth(col));
+        EXPECT_LE(needed, g.ColumnWidth(col)) << "row " << row;
+    }
+    EXPECT_EQ(rows, 2);
+}
+
 // Reading the book again lets the rows it shows go before the next read: a year's rows are never held twice, and
 // a third read holds what the first did.
 TEST_P(CashWindows, ReadingTheCashBookAgainLetsItsRowsGoBeforeTheRead)
