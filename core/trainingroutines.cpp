@@ -24,13 +24,25 @@ QSqlDatabase connectionOf(const Database &db)
 }
 
 // The table of that name as the driver lists it (with its schema where the driver adds one), case ignored;
-// "" when there is none.
-QString tableNamed(const Database &db, const QString &name)
+// "" when there is none. On PostgreSQL the driver lists the tables of every schema of the database ("schema.table",
+// a table of public bare), and a database may hold several schools: only the connection's own schema counts.
+QString tableNamed(Database &db, const QString &name)
 {
+    QString schema;
+    if (db.engine() == Engine::Postgres) {
+        auto current = db.scalar(QStringLiteral("SELECT current_schema()"));
+        if (!current.ok())
+            return {};
+        schema = current.value().toString();
+    }
     const QStringList tables = connectionOf(db).tables();
-    for (const QString &table : tables)
-        if (table.section(QLatin1Char('.'), -1).compare(name, Qt::CaseInsensitive) == 0)
+    for (const QString &table : tables) {
+        const qsizetype dot = table.lastIndexOf(QLatin1Char('.'));
+        if (!schema.isEmpty() && (dot < 0 ? QStringLiteral("public") : table.left(dot)) != schema)
+            continue;
+        if (table.mid(dot + 1).compare(name, Qt::CaseInsensitive) == 0)
             return table;
+    }
     return {};
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDateTime>
+
 #include "core/database.h"
 #include "core/rowguard.h"
 #include "core/trainingroutines.h"
@@ -118,6 +121,34 @@ TEST_P(TrainingRoutinesDb, ChangedCodesReachRealColumnsOnly)
                                            core::RowStamp {0, {}, {}}, QStringLiteral("2010001"));
     ASSERT_TRUE(written.ok()) << written.error().message.toStdString();
     EXPECT_FALSE(written.value());
+}
+
+// A PostgreSQL database may hold other schemas beside the connection's: their tables are neither found nor
+// rewritten, whatever the metadata names.
+TEST_P(TrainingRoutinesDb, TablesOfAnotherSchemaAreNotTheConnections)
+{
+    if (GetParam() != core::Engine::Postgres)
+        GTEST_SKIP() << "one schema to a SQLite file";
+    const QString other = QStringLiteral("tamivo_other_%1_%2")
+                              .arg(QCoreApplication::applicationPid())
+                              .arg(QDateTime::currentMSecsSinceEpoch() % 1000000);
+    exec(QStringLiteral("CREATE SCHEMA ") + other);
+    exec(QStringLiteral("CREATE TABLE ") + other + QStringLiteral(".onlyelsewhere (noisinh VARCHAR(10))"));
+    exec(QStringLiteral("INSERT INTO ") + other + QStringLiteral(".onlyelsewhere (noisinh) VALUES ('79')"));
+    exec(QStringLiteral("INSERT INTO udeSysFields (STT, Tab, TenField, Kieu) VALUES (2, 'onlyelsewhere', 'noisinh', 'TEST')"));
+    exec(QStringLiteral("INSERT INTO udeHosoSV (MaHS, noisinh) VALUES ('0100124A1101', '79')"));
+    exec(QStringLiteral("UPDATE udeSysFields SET Kieu = 'TEST' WHERE lower(Tab) = 'udehososv' AND lower(TenField) = 'noisinh'"));
+
+    EXPECT_FALSE(core::TableExists(db(), QStringLiteral("onlyelsewhere")));
+    EXPECT_TRUE(core::TableExists(db(), QStringLiteral("udeHosoSV")));
+    auto changed = core::CapNhatMaLienQuan(db(), QStringLiteral("TEST"), QStringLiteral("79"), QStringLiteral("80"));
+    EXPECT_TRUE(changed.ok()) << (changed.ok() ? std::string() : changed.error().message.toStdString());
+    if (changed.ok()) {
+        EXPECT_EQ(changed.value(), 1);
+    }
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT noisinh FROM ") + other + QStringLiteral(".onlyelsewhere")).value().toString(),
+              QStringLiteral("79"));
+    exec(QStringLiteral("DROP SCHEMA ") + other + QStringLiteral(" CASCADE"));
 }
 
 TEST_P(TrainingRoutinesDb, ChangedCodesLeaveEngineTablesAndEmptyFieldsAlone)
