@@ -89,7 +89,7 @@ QString exactMonthsSql(const QString &year, const QString &month, const std::vec
 
 // The students' codes in the byte order of their UTF-8 text, each with its place among the students: a read's code
 // is found by a search of them as the driver holds it, with no text made of it. The reads hand a student's rows
-// together (or a month's students in code order), so the code found last is tried first.
+// together, or a month's students in code order, so the code found last and the one after it are tried first.
 class CodeRows
 {
 public:
@@ -105,8 +105,12 @@ public:
     // The place of the student of code; -1 for a code of no listed student.
     int find(QByteArrayView code)
     {
-        if (m_last < m_codes.size() && QByteArrayView(m_codes[m_last].bytes) == code)
-            return m_codes[m_last].row;
+        for (size_t at = m_last; at < m_codes.size() && at <= m_last + 1; ++at) {
+            if (QByteArrayView(m_codes[at].bytes) == code) {
+                m_last = at;
+                return m_codes[at].row;
+            }
+        }
         const auto at = std::lower_bound(m_codes.begin(), m_codes.end(), code,
                                          [](const Code &c, QByteArrayView wanted) { return QByteArrayView(c.bytes) < wanted; });
         if (at == m_codes.end() || QByteArrayView(at->bytes) != code)
