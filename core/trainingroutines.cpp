@@ -23,26 +23,31 @@ QSqlDatabase connectionOf(const Database &db)
     return QSqlDatabase::database(db.connectionName(), false);
 }
 
-// The table of that name as the driver lists it (with its schema where the driver adds one), case ignored;
-// "" when there is none. On PostgreSQL the driver lists the tables of every schema of the database ("schema.table",
-// a table of public bare), and a database may hold several schools: only the connection's own schema counts.
-QString tableNamed(Database &db, const QString &name)
+// The tables of the connection's own schema as the driver lists them (with their schema where the driver adds one).
+// On PostgreSQL the driver lists the tables of every schema of the database ("schema.table", a table of public
+// bare), and a database may hold several schools.
+Result<QStringList> ownTables(Database &db)
 {
-    QString schema;
-    if (db.engine() == Engine::Postgres) {
-        auto current = db.scalar(QStringLiteral("SELECT current_schema()"));
-        if (!current.ok())
-            return {};
-        schema = current.value().toString();
-    }
-    const QStringList tables = connectionOf(db).tables();
-    for (const QString &table : tables) {
+    QStringList tables = connectionOf(db).tables();
+    if (db.engine() != Engine::Postgres)
+        return tables;
+    auto current = db.scalar(QStringLiteral("SELECT current_schema()"));
+    if (!current.ok())
+        return current.error();
+    const QString schema = current.value().toString();
+    tables.removeIf([&schema](const QString &table) {
         const qsizetype dot = table.lastIndexOf(QLatin1Char('.'));
-        if (!schema.isEmpty() && (dot < 0 ? QStringLiteral("public") : table.left(dot)) != schema)
-            continue;
-        if (table.mid(dot + 1).compare(name, Qt::CaseInsensitive) == 0)
+        return (dot < 0 ? QStringLiteral("public") : table.left(dot)) != schema;
+    });
+    return tables;
+}
+
+// The table of that name among tables, case ignored; "" when there is none.
+QString tableNamed(const QStringList &tables, const QString &name)
+{
+    for (const QString &table : tables)
+        if (table.section(QLatin1Char('.'), -1).compare(name, Qt::CaseInsensitive) == 0)
             return table;
-    }
     return {};
 }
 
@@ -59,7 +64,8 @@ bool hasColumn(const Database &db, const QString &table, const QString &column)
 
 bool TableExists(Database &db, const QString &name)
 {
-    return !tableNamed(db, name).isEmpty();
+    const auto tables = ownTables(db);
+    return tables.ok() && !tableNamed(tables.value(), name).isEmpty();
 }
 
 QString GetThuVN(const QDate &date)
@@ -201,12 +207,15 @@ Result<int> CapNhatMaLienQuan(Database &db, const QString &kind, const QString &
     Transaction tx(db);
     if (!tx.started().ok())
         return tx.started().error();
+    const auto tables = ownTables(db);
+    if (!tables.ok())
+        return tables.error();
     int changed = 0;
     for (int r = 0; r < fields.value().size(); ++r) {
         const QString table = fields.value().text(r, QStringLiteral("Tab"));
         const QString field = fields.value().text(r, QStringLiteral("TenField"));
         // Names from the metadata reach the statement only as real tables and columns.
-        const QString real = isIdentifier(table) && isIdentifier(field) ? tableNamed(db, table) : QString();
+        const QString real = isIdentifier(table) && isIdentifier(field) ? tableNamed(tables.value(), table) : QString();
         // The engine's own tables are never rewritten.
         if (real.isEmpty() || real.section(QLatin1Char('.'), -1).startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)
             || !hasColumn(db, real, field))
