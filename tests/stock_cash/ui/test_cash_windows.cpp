@@ -120,6 +120,14 @@ protected:
         main.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // A tuition receipt of the student on the day, stored as the receipt window stores one.
+    core::Result<qint64> tuition(const QString &soct, const QDate &day, const QString &mahs, double amount)
+    {
+        return env->db().insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("soct"), soct},
+                                                               {QStringLiteral("ngayCT"), day},
+                                                               {QStringLiteral("mahs"), mahs},
+                                                               {QStringLiteral("SoTien"), amount}});
+    }
     // A payment to the teacher, typed as the cashier would.
     NB_ThuChi *typedPayment()
     {
@@ -681,12 +689,7 @@ TEST_P(CashWindows, TheListOpensAndDeletesUnderTheCreatorRules)
 
 TEST_P(CashWindows, TheCashBookOfAMonth)
 {
-    ASSERT_TRUE(env->db()
-                    .insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("soct"), QStringLiteral("HP01/1")},
-                                                          {QStringLiteral("ngayCT"), QDate(2025, 3, 3)},
-                                                          {QStringLiteral("mahs"), school::studentAnh},
-                                                          {QStringLiteral("SoTien"), 1500000.0}})
-                    .ok());
+    ASSERT_TRUE(tuition(QStringLiteral("HP01/1"), QDate(2025, 3, 3), school::studentAnh, 1500000.0).ok());
     for (const auto &[soct, thu, link, amount] : {std::tuple {"KC01/1", 0, 5, 300000.0}, std::tuple {"KT01/1", 1, 0, 20000.0},
                                                   std::tuple {"KC01/2", 0, 0, 50000.0}})
         ASSERT_TRUE(voucher(soct, QDate(2025, 3, 5), thu, link, amount));
@@ -770,20 +773,8 @@ TEST_P(CashWindows, TheCashBookFitsEveryTextColumnToItsWidestShownCell)
     {
         core::Transaction tx(env->db());
         for (int i = 0; i < 40; ++i)
-            ASSERT_TRUE(env->db()
-                            .insert(QStringLiteral("udeHocPhi"),
-                                    {{QStringLiteral("soct"), QStringLiteral("HP%1").arg(i)},
-                                     {QStringLiteral("ngayCT"), i < 20 ? day1 : day2},
-                                     {QStringLiteral("mahs"), school::studentAnh},
-                                     {QStringLiteral("SoTien"), 1000.0 + i}})
-                            .ok());
-        ASSERT_TRUE(env->db()
-                        .insert(QStringLiteral("udeHocPhi"),
-                                {{QStringLiteral("soct"), QStringLiteral("HP01/0000000099")},
-                                 {QStringLiteral("ngayCT"), day2},
-                                 {QStringLiteral("mahs"), school::studentAnh},
-                                 {QStringLiteral("SoTien"), 2000.0}})
-                        .ok());
+            ASSERT_TRUE(tuition(QStringLiteral("HP%1").arg(i), i < 20 ? day1 : day2, school::studentAnh, 1000.0 + i).ok());
+        ASSERT_TRUE(tuition(QStringLiteral("HP01/0000000099"), day2, school::studentAnh, 2000.0).ok());
         ASSERT_TRUE(env->db()
                         .insert(QStringLiteral("kvPhieuThuChi"),
                                 {{QStringLiteral("soct"), QStringLiteral("KC01/WWWWWWWWWW")}, {QStringLiteral("Thu"), 0},
@@ -847,13 +838,7 @@ TEST_P(CashWindows, TheCashBookFitsTheDescriptionToTheWidestPayersName)
                         .insert(QStringLiteral("udeHosoSV"), {{QStringLiteral("MaHS"), wide}, {QStringLiteral("HoTen"), wideName}})
                         .ok());
         for (int i = 0; i < 22; ++i)
-            ASSERT_TRUE(env->db()
-                            .insert(QStringLiteral("udeHocPhi"),
-                                    {{QStringLiteral("soct"), QStringLiteral("HP%1").arg(i + 10)},
-                                     {QStringLiteral("ngayCT"), day},
-                                     {QStringLiteral("mahs"), i < 20 ? school::studentAnh : wide},
-                                     {QStringLiteral("SoTien"), 1000.0 + i}})
-                            .ok());
+            ASSERT_TRUE(tuition(QStringLiteral("HP%1").arg(i + 10), day, i < 20 ? school::studentAnh : wide, 1000.0 + i).ok());
         ASSERT_TRUE(tx.commit().ok());
     }
     NB_Soquy *opened = cashBook();
@@ -885,12 +870,7 @@ TEST_P(CashWindows, ReadingTheCashBookAgainLetsItsRowsGoBeforeTheRead)
 {
     if (GetParam() != core::Engine::Sqlite)
         GTEST_SKIP() << "the reads are watched through SQLite's statement trace";
-    ASSERT_TRUE(env->db()
-                    .insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("soct"), QStringLiteral("HP01/1")},
-                                                          {QStringLiteral("ngayCT"), QDate(2025, 3, 3)},
-                                                          {QStringLiteral("mahs"), school::studentAnh},
-                                                          {QStringLiteral("SoTien"), 1500000.0}})
-                    .ok());
+    ASSERT_TRUE(tuition(QStringLiteral("HP01/1"), QDate(2025, 3, 3), school::studentAnh, 1500000.0).ok());
     NB_Soquy *opened = cashBook();
     ASSERT_NE(opened, nullptr);
     NB_Soquy &book = *opened;
@@ -925,12 +905,8 @@ TEST_P(CashWindows, ReadingTheCashBookThreeTimesHoldsWhatTheFirstReadHeld)
     {
         core::Transaction tx(env->db());
         for (int i = 0; i < 3000; ++i) {
-            ASSERT_TRUE(env->db()
-                            .insert(QStringLiteral("udeHocPhi"),
-                                    {{QStringLiteral("soct"), QStringLiteral("HP%1/%2").arg(i % 31).arg(i)},
-                                     {QStringLiteral("ngayCT"), QDate(2025, 3, 1 + i % 31)},
-                                     {QStringLiteral("mahs"), school::studentAnh},
-                                     {QStringLiteral("SoTien"), 100000.0 + i}})
+            ASSERT_TRUE(tuition(QStringLiteral("HP%1/%2").arg(i % 31).arg(i), QDate(2025, 3, 1 + i % 31), school::studentAnh,
+                                100000.0 + i)
                             .ok());
         }
         ASSERT_TRUE(tx.commit().ok());
@@ -979,10 +955,7 @@ TEST_P(CashWindows, ReadingTheCashBookAgainShowsTheSameRowsAndTotals)
         {"HP01/7", day2, 31000, {{"TOAN", 31000}}},
     };
     for (const Receipt &r : receipts) {
-        auto id = env->db().insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("soct"), QString::fromLatin1(r.soct)},
-                                                               {QStringLiteral("ngayCT"), r.day},
-                                                               {QStringLiteral("mahs"), school::studentAnh},
-                                                               {QStringLiteral("SoTien"), r.amount}});
+        auto id = tuition(QString::fromLatin1(r.soct), r.day, school::studentAnh, r.amount);
         ASSERT_TRUE(id.ok());
         for (const auto &[item, amount] : r.lines)
             ASSERT_TRUE(env->db()
