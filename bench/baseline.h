@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/memory.h"
+#include "bench/processor.h"
 
 // Benchmarks that measure their baseline in the same run. Every benchmark runs in repetitions interleaved at
 // random with the other benchmarks' (runWithBaselines switches that on), so a machine that slows for a while slows
@@ -250,14 +251,18 @@ private:
     int m_count = 0;
 };
 
-// Runs the benchmarks chosen on the command line in interleaved repetitions and prints the pairs' ratios of
-// medians; then, when given, after() prints what else the benchmark reports (further goals through printUnder);
+// Runs the benchmarks chosen on the command line in interleaved repetitions, on the fastest processor, and prints
+// the pairs' ratios of medians; then, when given, after() prints what else the benchmark reports (further goals through printUnder);
 // last the line of goals missed. A missed goal does not fail the run: the machines are shared and noisy, and the
 // summary shows every miss.
 inline int runWithBaselines(int argc, char **argv, const std::vector<Pair> &pairs,
                             const std::function<void(BaselineReporter &)> &after = {})
 {
     InterleavedArgs args(argc, argv);
+    if (argc > 0) {
+        const char *slash = std::strrchr(argv[0], '/');
+        pinToFastestProcessor(slash ? slash + 1 : argv[0]);
+    }
     benchmark::Initialize(&args.argc(), args.argv());
     if (benchmark::ReportUnrecognizedArguments(args.argc(), args.argv()))
         return 1;

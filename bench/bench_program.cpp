@@ -715,6 +715,7 @@ void endWithParent()
 int measure(const QString &engine, const QString &where)
 {
     endWithParent();
+    benchbase::pinToFastestProcessor(QString(QStringLiteral("tamivo_bench_program --measure ") + engine).toLocal8Bit().constData());
     QElapsedTimer took;
     took.start();
     core::ConnectionSettings settings;

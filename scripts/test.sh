@@ -141,6 +141,14 @@ summary=$TAMIVO_ARTIFACTS/benchmarks.md
         sed -nE -e 's/^(save pairs on .*)$/- \1/p' -e 's/^(beside .*)$/- \1/p' -e 's/^(PostgreSQL over a link .*)$/- \1/p' \
             "$bench_log"
     fi
+    # Lines "processor <benchmark>: <cpu> of <count>, loop <ms> ms (slowest processor <ms> ms)" (bench/processor.h):
+    # the processor each benchmark process chose and stayed on.
+    if grep -q '^processor ' "$bench_log"; then
+        echo
+        echo "Each benchmark process runs on the processor that ran a fixed loop fastest at its start:"
+        echo
+        sed -nE 's/^processor (.*)$/- \1/p' "$bench_log"
+    fi
     # Lines "growth <benchmark>: <students> <time> ms, ..." (bench/bench_fees.cpp).
     if grep -q '^growth ' "$bench_log"; then
         echo
