@@ -8,6 +8,7 @@
 
 #include "core/coderange.h"
 #include "core/database.h"
+#include "core/textpool.h"
 #include "fees/loadprogress.h"
 #include "fees/serialread.h"
 #include "fees/thuhocphilist.h"
@@ -164,54 +165,72 @@ QDate dayOf(const QVariant &value)
     }
 }
 
-// Student code -> place in the students: slots holding each code's hash beside its place, so that a look-up reads the
-// one student whose hash matches instead of comparing the codes of every slot it passes (a year's receipts look their
-// students up at random over the whole school). A code listed twice stands for its last place.
+// Student code -> place in the students. A code of up to kInline bytes (a student's has 12) stands in its slot beside
+// the place, so that a receipt's code, as the driver holds it, finds its student in one slot (a year's receipts look
+// their students up at random over the whole school); longer codes wait in a hash. A code listed twice stands for
+// its last place.
 class StudentIndex
 {
 public:
-    explicit StudentIndex(const std::vector<ReceiptStatsStudent> &students)
-        : m_students(students)
+    StudentIndex() : m_slots(16) { }
+    void insert(QByteArrayView code, int index)
     {
-        size_t room = 16;
-        while (room < 2 * students.size())
-            room *= 2;
-        m_slots.resize(room);
-        m_mask = room - 1;
-        for (size_t i = 0; i < students.size(); ++i) {
-            const QString &code = students[i].mahs;
-            const size_t hash = qHash(QStringView(code));
-            size_t at = hash & m_mask;
-            while (m_slots[at].tag != 0
-                   && !(m_slots[at].tag == tagOf(hash) && m_students[size_t(m_slots[at].index)].mahs == code))
-                at = (at + 1) & m_mask;
-            m_slots[at] = {tagOf(hash), int(i)};
+        if (code.size() > kInline) {
+            m_long.insert(code.toByteArray(), index);
+            return;
         }
+        if (2 * (m_used + 1) > qsizetype(m_slots.size()))
+            grow();
+        Slot &slot = slotOf(code);
+        if (slot.size == kEmpty) {
+            std::copy_n(code.data(), code.size(), slot.code);
+            slot.size = quint8(code.size());
+            ++m_used;
+        }
+        slot.index = index;
     }
     // The student's place; -1 when none has the code.
-    int find(QStringView code) const
+    int find(QByteArrayView code) const
     {
-        const size_t hash = qHash(code);
-        for (size_t at = hash & m_mask;; at = (at + 1) & m_mask) {
-            const Slot &slot = m_slots[at];
-            if (slot.tag == 0)
-                return -1;
-            if (slot.tag == tagOf(hash) && m_students[size_t(slot.index)].mahs == code)
-                return slot.index;
-        }
+        if (code.size() > kInline)
+            return m_long.value(code.toByteArray(), -1);
+        const Slot &slot = const_cast<StudentIndex *>(this)->slotOf(code);
+        return slot.size == kEmpty ? -1 : slot.index;
     }
 
 private:
+    static constexpr qsizetype kInline = 12;
+    static constexpr quint8 kEmpty = 0xFF;
     struct Slot
     {
-        quint32 tag = 0; // 0: empty
+        char code[kInline];
+        quint8 size = kEmpty;
         int index = -1;
     };
-    static quint32 tagOf(size_t hash) { return quint32(hash >> 32) | 1u; }
 
-    const std::vector<ReceiptStatsStudent> &m_students;
+    // The code's slot, or the empty one where it goes. The table is never more than half full.
+    Slot &slotOf(QByteArrayView code)
+    {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t at = qHash(code) & mask;; at = (at + 1) & mask) {
+            Slot &slot = m_slots[at];
+            if (slot.size == kEmpty || (slot.size == code.size() && std::equal(code.begin(), code.end(), slot.code)))
+                return slot;
+        }
+    }
+    void grow()
+    {
+        std::vector<Slot> old(2 * m_slots.size());
+        old.swap(m_slots);
+        for (const Slot &slot : old) {
+            if (slot.size != kEmpty)
+                slotOf(QByteArrayView(slot.code, slot.size)) = slot;
+        }
+    }
+
     std::vector<Slot> m_slots;
-    size_t m_mask = 0;
+    qsizetype m_used = 0;
+    QHash<QByteArray, int> m_long;
 };
 
 // The same text as one kept before, shared, or this one kept: a year's receipts repeat a few cashiers and books.
@@ -402,7 +421,11 @@ core::Status LoadPhieu(core::Database &db, const ReceiptStatsFilter &filter, Rec
 
     // The students of the receipts, each once: of a few pages' worth, those with a receipt listed; of more, every
     // student of the node, which costs less than finding the listed receipts a second time. A student without a
-    // name stands as one without a record. Their texts go from the driver into the one copy each keeps.
+    // name stands as one without a record. The code, number and name of each lie in a pool of texts: the cells of
+    // a student's receipts share its blocks, and a year's receipts, each a student's at random, never touch a
+    // string's header of its own.
+    core::TextPool own;
+    StudentIndex studentAt;
     {
         QStringList where;
         if (!filter.unitCode.isEmpty())
@@ -414,8 +437,12 @@ core::Status LoadPhieu(core::Database &db, const ReceiptStatsFilter &filter, Rec
             QStringLiteral("SELECT sv.MaHS, sv.masv, sv.HoTen, sv.NgaySinh, sv.NoiSinh FROM udeHosoSV sv")
                 + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))),
             sel.params, [&](const core::RowReader &r) {
-                if (!r.isNull(2))
-                    students.push_back({r.text(0), r.text(1), r.text(2), dayOf(r.value(3)), r.text(4), {}});
+                if (r.isNull(2))
+                    return;
+                QByteArray holder;
+                studentAt.insert(r.bytes(0, holder), int(students.size()));
+                students.push_back({own.add(r.text(0)), own.add(r.text(1)), own.add(r.text(2)), dayOf(r.value(3)),
+                                    r.text(4), {}});
             });
         if (!read.ok())
             return read.error();
@@ -493,7 +520,6 @@ core::Status LoadPhieu(core::Database &db, const ReceiptStatsFilter &filter, Rec
             return read.error();
     }
 
-    const StudentIndex studentAt(students);
     sink.begin(receipts, lineCount, students);
     QSet<QString> texts;                    // cashiers and books, kept once each
     QString lastCashier, lastBook;
@@ -521,8 +547,7 @@ core::Status LoadPhieu(core::Database &db, const ReceiptStatsFilter &filter, Rec
                     + QLatin1Char(')');
         if (noBook)
             in << QStringLiteral("h.Quyen IS NULL");
-        const ReceiptStatsStudent *student = nullptr;
-        int studentIndex = -1;
+        QByteArray holder;
         auto page = db.forEachRow(
             kReceiptColumns + sel.where + QStringLiteral(" AND (") + in.join(QStringLiteral(" OR "))
                 + QStringLiteral(") ORDER BY ") + book + QStringLiteral(", h.So, h.ID"),
@@ -530,13 +555,9 @@ core::Status LoadPhieu(core::Database &db, const ReceiptStatsFilter &filter, Rec
                 bar.step();
                 ReceiptStatsRow row;
                 row.id = r.value(RId).toLongLong();
-                const QString mahs = r.text(RMahs);
-                if (!student || student->mahs != mahs) {
-                    studentIndex = studentAt.find(mahs);
-                    student = studentIndex < 0 ? nullptr : &students[size_t(studentIndex)];
-                }
-                row.student = studentIndex;
-                row.mahs = student ? student->mahs : mahs;
+                const QByteArrayView code = r.bytes(RMahs, holder);
+                row.student = studentAt.find(code);
+                row.mahs = row.student >= 0 ? students[size_t(row.student)].mahs : QString::fromUtf8(code);
                 if (const QString code = r.text(RBook); code != lastBook)
                     lastBook = kept(texts, code);
                 row.book = lastBook;

@@ -144,7 +144,8 @@ class ReceiptStatsSink
 public:
     virtual ~ReceiptStatsSink() = default;
     // Once, before any receipt (also when none follows): how many receipts and read lines follow, and the
-    // students the receipts point at, which stand until the read ends.
+    // students the receipts point at, which stand until the read ends. Their code, number and name share blocks of
+    // a pool of texts, so a cell that takes one holds no characters of its own.
     virtual void begin(int receipts, qsizetype lines, const std::vector<ReceiptStatsStudent> &students) = 0;
     // Each receipt in the list's order, with its lines; the row is the sink's to take apart.
     virtual void receipt(ReceiptStatsRow &&row) = 0;

@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include "core/numberformat.h"
+#include "core/textpool.h"
 #include "fees/receiptstats.h"
 #include "fees/ui/receiptlistview.h"
 #include "grid/sheetmodel.h"
@@ -97,57 +98,37 @@ private:
 // font.
 struct ReceiptStatsView::Texts
 {
-    // A student's texts of his own, held here too from his first receipt on, and his birth day's text: a text held
-    // twice is shared by the cells of his receipts, where one held by the student alone is copied into each row.
-    struct Shown
-    {
-        QString code;
-        QString name;
-        QString born;
-        bool made = false;
-    };
-    std::vector<Shown> shown;
     Cache<qint64> days;
     Cache<qint64> births;
     Cache<int> months;
     Cache<double> amounts;
+    core::TextPool made;   // the caches' texts, which the cells then share as they are
     TextBlocks own;
     QFont italic;
     const QString none;
 
     const QString &day(const QDate &day) { return dayIn(days, day); }
-    const Shown &student(const ReceiptStatsStudent &student, int index)
-    {
-        Shown &own = shown[size_t(index)];
-        if (!own.made) {
-            own.code = student.masv.isEmpty() ? student.mahs : student.masv;
-            own.name = student.name;
-            own.born = dayIn(births, student.born);
-            own.made = true;
-        }
-        return own;
-    }
     const QString &dayIn(Cache<qint64> &texts, const QDate &day)
     {
         if (!day.isValid())
             return none;
-        return texts(day.toJulianDay(), [&day] { return day.toString(QStringLiteral("dd/MM/yyyy")); });
+        return texts(day.toJulianDay(), [&] { return made.add(day.toString(QStringLiteral("dd/MM/yyyy"))); });
     }
     const QString &month(int month, int year)
     {
-        return months(year * 100 + month, [month, year] {
+        return months(year * 100 + month, [&] {
             QString text;
             if (month != 0)
                 text = QString::number(month);
             text += QLatin1Char('/');
             if (year != 0)
                 text += QString::number(year);
-            return text;
+            return made.add(text);
         });
     }
     const QString &amount(double value)
     {
-        return amounts(value, [value] { return core::generalNumber(value); });
+        return amounts(value, [&] { return made.add(core::generalNumber(value)); });
     }
 };
 
@@ -184,7 +165,6 @@ void ReceiptStatsView::begin(int receipts, qsizetype lines, const std::vector<Re
     grid.reserveRows(int(qMin<qsizetype>(qsizetype(receipts) + lines + 1, std::numeric_limits<int>::max())));
     m_totals = {};
     m_texts = std::make_unique<Texts>();
-    m_texts->shown.resize(students.size());
     m_students = &students;
     m_texts->italic = grid.Font();
     m_texts->italic.setItalic(true);
@@ -201,12 +181,12 @@ void ReceiptStatsView::receipt(ReceiptStatsRow &&receipt)
     grid.setCellLevel(row, tkcol::TT, grid::LevelGroup);
     grid.setCellText(row, tkcol::TT, texts.own.number(m_totals.receipts));
     if (receipt.student >= 0) {
+        // The student's texts come shared (LoadPhieu lays them in a pool), so each cell holds them as they are.
         const ReceiptStatsStudent &student = (*m_students)[size_t(receipt.student)];
-        const Texts::Shown &shown = texts.student(student, receipt.student);
-        grid.setCellText(row, tkcol::MaSV, shown.code);
-        grid.setCellText(row, tkcol::HoTen, shown.name);
+        grid.setCellText(row, tkcol::MaSV, student.masv.isEmpty() ? student.mahs : student.masv);
+        grid.setCellText(row, tkcol::HoTen, student.name);
         grid.setCellText(row, tkcol::Lop, student.className);
-        grid.setCellText(row, tkcol::NgaySinh, shown.born);
+        grid.setCellText(row, tkcol::NgaySinh, texts.dayIn(texts.births, student.born));
         grid.setCellText(row, tkcol::NoiSinh, student.place);
     }
     grid.setCellText(row, tkcol::SoCT, texts.own.add(receipt.soct));

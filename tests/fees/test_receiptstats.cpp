@@ -264,9 +264,14 @@ TEST_P(ReceiptStats, EveryReceiptFindsItsOwnStudentAmongMany)
         {{u(":code"), QString(prefix.toLower() + u("1000"))}});
     run(u("INSERT INTO udeHocPhi (mahs, Quyen, So, soct, dot, nam, SoTien, Thu) VALUES (:code, 'QS', 5002, 'QS', 1, 2032, 1, 1)"),
         {{u(":code"), QString(prefix + u("999"))}});
+    // A code of more than twelve bytes as stored (a letter of two).
+    const QString longCode = prefix + u("Đ100");
+    run(u("INSERT INTO udeHosoSV (MaHS, HoTen) VALUES (:code, 'HS mã dài')"), {{u(":code"), longCode}});
+    run(u("INSERT INTO udeHocPhi (mahs, Quyen, So, soct, dot, nam, SoTien, Thu) VALUES (:code, 'QS', 5003, 'QS', 1, 2032, 1, 1)"),
+        {{u(":code"), longCode}});
     fees::ReceiptStatsFilter f;
     f.year = 2032;
-    ASSERT_EQ(load(f).receipts, students + 2);
+    ASSERT_EQ(load(f).receipts, students + 3);
     int found = 0;
     for (size_t i = 0; i < stats.receipts.size(); ++i) {
         const fees::ReceiptStatsRow &row = stats.receipts.at(i);
@@ -277,10 +282,15 @@ TEST_P(ReceiptStats, EveryReceiptFindsItsOwnStudentAmongMany)
         }
         ASSERT_NE(student, nullptr) << row.mahs.toStdString();
         EXPECT_EQ(student->mahs, row.mahs);
-        EXPECT_EQ(student->name, row.mahs.startsWith(prefix) ? u("HS ") + row.mahs.mid(8) : u("HS chữ thường"));
+        if (row.mahs == longCode)
+            EXPECT_EQ(student->name, u("HS mã dài"));
+        else
+            EXPECT_EQ(student->name, row.mahs.startsWith(prefix) ? u("HS ") + row.mahs.mid(8) : u("HS chữ thường"));
+        // The cells of a student's receipts share his texts' characters.
+        EXPECT_FALSE(student->name.isDetached());
         ++found;
     }
-    EXPECT_EQ(found, students + 1);
+    EXPECT_EQ(found, students + 2);
 }
 
 TEST_P(ReceiptStats, LinesFollowTheItemFilter)

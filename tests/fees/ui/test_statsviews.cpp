@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/textpool.h"
 #include "fees/bookstats.h"
 #include "fees/receiptstats.h"
 #include "fees/ui/bookstatsview.h"
@@ -116,11 +117,13 @@ TEST(ReceiptStatsView, AStudentsTextsAreSharedByAllHisReceipts)
     namespace col = fees::tkcol;
     constexpr int students = 5000;
     fees::ReceiptStats stats;
+    // Their texts laid in a pool, as the load lays them.
+    core::TextPool pool;
     for (int i = 0; i < students; ++i) {
         const QString code = QStringLiteral("K%1").arg(i, 6, 10, QLatin1Char('0'));
-        stats.students.push_back({code, i % 2 ? QStringLiteral("SV%1").arg(i) : QString(),
-                                  QStringLiteral("Học sinh %1").arg(i), QDate(2006, 1, 1).addDays(i), u("Hà Nội"),
-                                  u("K24A")});
+        stats.students.push_back({pool.add(code), pool.add(i % 2 ? QStringLiteral("SV%1").arg(i) : QString()),
+                                  pool.add(QStringLiteral("Học sinh %1").arg(i)), QDate(2006, 1, 1).addDays(i),
+                                  u("Hà Nội"), u("K24A")});
     }
     // Each student's two receipts far apart, as a year's books list them.
     for (int round = 0; round < 2; ++round) {
