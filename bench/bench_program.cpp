@@ -782,16 +782,17 @@ int schoolProcess(const QString &engineName)
 // This process: the rounds, the benchmarks and the report
 //
 // For each size, a school process per engine makes its school; then each round starts a fresh measuring process
-// over it, the engines and the rounds interleaved (SQLite round 1, PostgreSQL round 1, SQLite round 2, ...), so a
-// slow moment of a shared machine falls on one round of one engine. Each step reports the median of its rounds,
+// over each, the sizes, engines and rounds interleaved (round 1 of 20 000 on SQLite, then on PostgreSQL, then
+// 100 000 on each, round 2 ...), so a slow moment of a shared machine falls on one round of one school. Each step reports the median of its rounds,
 // each figure on its own (CPU, wall, the memory before, at peak and after, and their parts). The goals judge
 // medians: a step's time and what it added at its peak are the medians of the rounds' (the median growth, not the
 // median peak less the median start); the cash book's third load against its first is the median of the rounds'
 // differences, each within one process; the export and the print against their raw libraries are the median of
 // the rounds' ratios, each pairing a step with its raw run measured moments after it in the same process, so a
 // slow moment that falls on one round moves one ratio and the median leaves it out, where a ratio of medians could
-// pair a fast round's export with a slow round's raw write. The growth to 100 000 students compares the medians of
-// the two sizes, whose rounds run one size after the other.
+// pair a fast round's export with a slow round's raw write. The growth to 100 000 students is the median of the
+// rounds' ratios too, each pairing a round of the big school with the same round of the small one, run moments
+// before it.
 
 // The rounds unless TAMIVO_BENCH_ROUNDS says another number.
 constexpr int kRounds = 3;
@@ -993,7 +994,9 @@ private:
     QString m_where;   // "<engine> <file or place>"
 };
 
-// Every wanted size and engine measured, in interleaved rounds; once, at the first benchmark.
+// Every wanted size and engine measured, in interleaved rounds; once, at the first benchmark. Every school is made
+// first; then each round measures every size and engine in turn, so the sizes compared for growth share the
+// machine's moments as the engines do.
 void measureAll()
 {
     static bool done = false;
@@ -1001,8 +1004,14 @@ void measureAll()
         return;
     done = true;
     const int rounds = roundsWanted();
+    struct Made
+    {
+        int students;
+        core::Engine engine;
+        std::unique_ptr<School> school;
+    };
+    std::vector<Made> schools;
     for (int students : sizes()) {
-        std::vector<std::pair<core::Engine, std::unique_ptr<School>>> schools;
         for (core::Engine engine : testing_support::testEngines()) {
             if (!wanted(students, engine))
                 continue;
@@ -1011,21 +1020,21 @@ void measureAll()
             run.schoolSeconds = school->seconds;
             run.why = school->why;
             if (school->ok())
-                schools.emplace_back(engine, std::move(school));
+                schools.push_back({students, engine, std::move(school)});
         }
-        QElapsedTimer took;
-        took.start();
-        for (int round = 1; round <= rounds; ++round) {
-            for (const auto &[engine, school] : schools) {
-                std::fprintf(stderr, "round %d of %d, %d students, %s\n", round, rounds, students,
-                             testing_support::engineName(engine).c_str());
-                runs()[{students, engine}].rounds.push_back(school->measure());
-            }
-        }
-        if (!schools.empty())
-            std::printf("program rounds/%d: %d rounds of %zu engines measured in %.1f s\n", students, rounds,
-                        schools.size(), double(took.elapsed()) / 1e3);
     }
+    QElapsedTimer took;
+    took.start();
+    for (int round = 1; round <= rounds; ++round) {
+        for (const Made &made : schools) {
+            std::fprintf(stderr, "round %d of %d, %d students, %s\n", round, rounds, made.students,
+                         testing_support::engineName(made.engine).c_str());
+            runs()[{made.students, made.engine}].rounds.push_back(made.school->measure());
+        }
+    }
+    if (!schools.empty())
+        std::printf("program rounds: %d rounds of %zu schools measured in %.1f s\n", rounds, schools.size(),
+                    double(took.elapsed()) / 1e3);
 }
 
 // A step's figures over the rounds that measured it: the median of each, and the median of what the rounds added at
@@ -1269,12 +1278,24 @@ void printFigures(benchbase::BaselineReporter &reporter)
             for (const char *daily : {"Start", "Register", "ReceiptStats", "CashBook1", "AnnualDebt"}) {
                 const Medians small = mediansOf(base->second, daily);
                 const Medians big = mediansOf(r, daily);
-                if (small.rounds == 0 || big.rounds == 0 || small.figures.cpuMs <= 0)
+                if (small.rounds == 0 || big.rounds == 0)
                     continue;
-                const double ratio = big.figures.cpuMs / small.figures.cpuMs;
-                std::printf("growth %s/%s: %d %.1f ms CPU, %d %.1f ms CPU, ratio %.2f (medians)\n", daily,
-                            testing_support::engineName(engine).c_str(), all.front(), small.figures.cpuMs, students,
-                            big.figures.cpuMs, ratio);
+                // Round i of the big school over round i of the small one.
+                std::vector<double> ratios;
+                const size_t n = std::min(base->second.rounds.size(), r.rounds.size());
+                for (size_t i = 0; i < n; ++i) {
+                    const auto a = base->second.rounds.at(i).steps.find(daily);
+                    const auto b = r.rounds.at(i).steps.find(daily);
+                    if (a != base->second.rounds.at(i).steps.end() && b != r.rounds.at(i).steps.end()
+                        && a->second.cpuMs > 0)
+                        ratios.push_back(b->second.cpuMs / a->second.cpuMs);
+                }
+                if (ratios.empty())
+                    continue;
+                const double ratio = benchbase::median(ratios);
+                std::printf("growth %s/%s: %d %.1f ms CPU, %d %.1f ms CPU (medians), rounds' ratios %s, median %.2f\n",
+                            daily, testing_support::engineName(engine).c_str(), all.front(), small.figures.cpuMs,
+                            students, big.figures.cpuMs, listed(ratios).c_str(), ratio);
                 if (std::string(daily) != "Start")
                     reporter.printUnder(benchName(daily, students, engine) + "/over-" + std::to_string(all.front()),
                                         ratio, 5, "x");
