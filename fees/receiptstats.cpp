@@ -7,6 +7,7 @@
 #include <QSet>
 
 #include "core/coderange.h"
+#include "core/codeslots.h"
 #include "core/database.h"
 #include "core/textpool.h"
 #include "fees/loadprogress.h"
@@ -165,71 +166,39 @@ QDate dayOf(const QVariant &value)
     }
 }
 
-// Student code -> place in the students. A code of up to kInline bytes (a student's has 12) stands in its slot beside
-// the place, so that a receipt's code, as the driver holds it, finds its student in one slot (a year's receipts look
-// their students up at random over the whole school); longer codes wait in a hash. A code listed twice stands for
-// its last place.
+// Student code -> place in the students: a receipt's code, as the driver holds it, finds its student in one slot;
+// longer codes wait in a hash. A code listed twice stands for its last place.
 class StudentIndex
 {
 public:
-    StudentIndex() : m_slots(16) { }
     void insert(QByteArrayView code, int index)
     {
-        if (code.size() > kInline) {
+        if (!Slots::fits(code)) {
             m_long.insert(code.toByteArray(), index);
             return;
         }
-        if (2 * (m_used + 1) > qsizetype(m_slots.size()))
-            grow();
-        Slot &slot = slotOf(code);
-        if (slot.size == kEmpty) {
-            std::copy_n(code.data(), code.size(), slot.code);
-            slot.size = quint8(code.size());
-            ++m_used;
-        }
-        slot.index = index;
+        bool made = false;
+        m_slots.take(code, made).index = index;
     }
     // The student's place; -1 when none has the code.
     int find(QByteArrayView code) const
     {
-        if (code.size() > kInline)
+        if (!Slots::fits(code))
             return m_long.value(code.toByteArray(), -1);
-        const Slot &slot = const_cast<StudentIndex *>(this)->slotOf(code);
-        return slot.size == kEmpty ? -1 : slot.index;
+        const Slot *slot = m_slots.find(code);
+        return slot ? slot->index : -1;
     }
 
 private:
-    static constexpr qsizetype kInline = 12;
-    static constexpr quint8 kEmpty = 0xFF;
     struct Slot
     {
-        char code[kInline];
-        quint8 size = kEmpty;
+        char code[core::kInlineCode];
+        quint8 size = core::kEmptyCode;
         int index = -1;
     };
+    using Slots = core::CodeSlots<Slot>;
 
-    // The code's slot, or the empty one where it goes. The table is never more than half full.
-    Slot &slotOf(QByteArrayView code)
-    {
-        const size_t mask = m_slots.size() - 1;
-        for (size_t at = qHash(code) & mask;; at = (at + 1) & mask) {
-            Slot &slot = m_slots[at];
-            if (slot.size == kEmpty || (slot.size == code.size() && std::equal(code.begin(), code.end(), slot.code)))
-                return slot;
-        }
-    }
-    void grow()
-    {
-        std::vector<Slot> old(2 * m_slots.size());
-        old.swap(m_slots);
-        for (const Slot &slot : old) {
-            if (slot.size != kEmpty)
-                slotOf(QByteArrayView(slot.code, slot.size)) = slot;
-        }
-    }
-
-    std::vector<Slot> m_slots;
-    qsizetype m_used = 0;
+    Slots m_slots;
     QHash<QByteArray, int> m_long;
 };
 

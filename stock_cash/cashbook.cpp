@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSet>
 
+#include "core/codeslots.h"
 #include "core/database.h"
 #include "core/textpool.h"
 #include "fees/serialread.h"
@@ -206,20 +207,19 @@ private:
     std::deque<Line> m_lines;         // grown without moving: a year's lines never stand twice
 };
 
-// The payers' names by code, looked up once per receipt. A code of up to kInline bytes (a student's has 12) stands in
-// its slot with the place of its name in a pool of texts, so a look-up reads one slot where a hash of strings went
-// from bucket to node to key, and the name handed out shares the pool's block (a year's receipts, each a student's at
-// random, never touch a string's header of its own); longer codes wait in a hash. Each name has its place in the
-// order the names came (CashBookEntry::payer), so that what is made of a name once can be kept by it.
+// The payers' names by code, looked up once per receipt. A code that fits stands in its slot (core::CodeSlots) with
+// the place of its name in a pool of texts, so the name handed out shares the pool's block (a year's receipts, each
+// a student's at random, never touch a string's header of its own); longer codes wait in a hash. Each name has its
+// place in the order the names came (CashBookEntry::payer), so that what is made of a name once can be kept by it.
 class PayerNames
 {
 public:
     // Room for count names without growing.
-    void reserve(qsizetype count) { grow(count); }
+    void reserve(qsizetype count) { m_slots.reserve(count); }
 
     void insert(QByteArrayView code, QStringView name)
     {
-        if (code.size() > kInline) {
+        if (!Slots::fits(code)) {
             const QByteArray key = code.toByteArray();
             if (const auto known = m_long.find(key); known != m_long.end())
                 known->name = name.toString();
@@ -227,15 +227,10 @@ public:
                 m_long.insert(key, Own {name.toString(), m_count++});
             return;
         }
-        if (2 * (m_used + 1) > qsizetype(m_slots.size()))
-            grow(m_used + 1);
-        Slot &slot = find(code);
-        if (slot.size == kEmpty) {
-            std::copy_n(code.data(), code.size(), slot.code);
-            slot.size = quint8(code.size());
+        bool made = false;
+        Slot &slot = m_slots.take(code, made);
+        if (made)
             slot.ordinal = m_count++;
-            ++m_used;
-        }
         core::TextPool::Place place;
         if (name.size() > kLongestPooled || !m_names.put(name, place)) {
             slot.block = kOwnText;   // past the pool's room: kept on its own
@@ -251,35 +246,32 @@ public:
     QString value(QByteArrayView code, int &payer) const
     {
         payer = -1;
-        if (code.size() > kInline)
+        if (!Slots::fits(code))
             return own(code, payer);
-        if (m_slots.empty())
+        const Slot *slot = m_slots.find(code);
+        if (!slot)
             return {};
-        const Slot &slot = const_cast<PayerNames *>(this)->find(code);
-        if (slot.size == kEmpty)
-            return {};
-        if (slot.block == kOwnText)
+        if (slot->block == kOwnText)
             return own(code, payer);
-        payer = int(slot.ordinal);
-        return m_names.at(core::TextPool::Place {slot.offset, slot.length, slot.block});
+        payer = int(slot->ordinal);
+        return m_names.at(core::TextPool::Place {slot->offset, slot->length, slot->block});
     }
 
 private:
-    static constexpr qsizetype kInline = 12;
     static constexpr qsizetype kLongestPooled = 0xFFFF;
-    static constexpr quint8 kEmpty = 0xFF;
     static constexpr quint8 kOwnText = 0xFF;
     static_assert(core::TextPool::kMaxBlocks <= kOwnText);
     struct Slot
     {
-        char code[kInline];
-        quint8 size = kEmpty;
+        char code[core::kInlineCode];
+        quint8 size = core::kEmptyCode;
         quint8 block = 0;   // the name's place in the pool
         quint16 length = 0;
         quint32 offset = 0;
         quint32 ordinal = 0;
     };
     static_assert(sizeof(Slot) == 24);
+    using Slots = core::CodeSlots<Slot>;
     struct Own
     {
         QString name;
@@ -295,36 +287,7 @@ private:
         return it->name;
     }
 
-    // The code's slot, or the empty one where it goes. The table is never more than half full.
-    Slot &find(QByteArrayView code)
-    {
-        const size_t mask = m_slots.size() - 1;
-        for (size_t at = qHash(code) & mask;; at = (at + 1) & mask) {
-            Slot &slot = m_slots[at];
-            if (slot.size == kEmpty
-                || (slot.size == code.size() && std::equal(code.begin(), code.end(), slot.code)))
-                return slot;
-        }
-    }
-
-    // At least twice count slots, a power of two; the names' places move over.
-    void grow(qsizetype count)
-    {
-        size_t size = 16;
-        while (size < size_t(2 * count))
-            size *= 2;
-        if (size <= m_slots.size())
-            return;
-        std::vector<Slot> old(size);
-        old.swap(m_slots);
-        for (const Slot &slot : old) {
-            if (slot.size != kEmpty)
-                find(QByteArrayView(slot.code, slot.size)) = slot;
-        }
-    }
-
-    std::vector<Slot> m_slots;
-    qsizetype m_used = 0;
+    Slots m_slots;
     quint32 m_count = 0;   // the names inserted, each code once
     core::TextPool m_names;
     QHash<QByteArray, Own> m_long;
