@@ -251,10 +251,10 @@ private:
     int m_count = 0;
 };
 
-// Runs the benchmarks chosen on the command line in interleaved repetitions, on the fastest processor, and prints
-// the pairs' ratios of medians; then, when given, after() prints what else the benchmark reports (further goals through printUnder);
-// last the line of goals missed. A missed goal does not fail the run: the machines are shared and noisy, and the
-// summary shows every miss.
+// Runs the benchmarks chosen on the command line in interleaved repetitions, on the fastest processor, and prints the
+// pairs' ratios of medians; then, when given, after() prints what else the benchmark reports (further goals through
+// printUnder); last the line of goals missed. A missed goal does not fail the run: the machines are shared and noisy,
+// and the summary shows every miss.
 inline int runWithBaselines(int argc, char **argv, const std::vector<Pair> &pairs,
                             const std::function<void(BaselineReporter &)> &after = {})
 {

@@ -715,7 +715,8 @@ void endWithParent()
 int measure(const QString &engine, const QString &where)
 {
     endWithParent();
-    benchbase::pinToFastestProcessor(QString(QStringLiteral("tamivo_bench_program --measure ") + engine).toLocal8Bit().constData());
+    const QByteArray name = QStringLiteral("tamivo_bench_program --measure %1").arg(engine).toLocal8Bit();
+    benchbase::pinToFastestProcessor(name.constData());
     QElapsedTimer took;
     took.start();
     core::ConnectionSettings settings;
@@ -781,18 +782,17 @@ int schoolProcess(const QString &engineName)
 // ---------------------------------------------------------------------------------------------------------------
 // This process: the rounds, the benchmarks and the report
 //
-// For each size, a school process per engine makes its school; then each round starts a fresh measuring process
-// over each, the sizes, engines and rounds interleaved (round 1 of 20 000 on SQLite, then on PostgreSQL, then
-// 100 000 on each, round 2 ...), so a slow moment of a shared machine falls on one round of one school. Each step reports the median of its rounds,
-// each figure on its own (CPU, wall, the memory before, at peak and after, and their parts). The goals judge
-// medians: a step's time and what it added at its peak are the medians of the rounds' (the median growth, not the
-// median peak less the median start); the cash book's third load against its first is the median of the rounds'
-// differences, each within one process; the export and the print against their raw libraries are the median of
-// the rounds' ratios, each pairing a step with its raw run measured moments after it in the same process, so a
-// slow moment that falls on one round moves one ratio and the median leaves it out, where a ratio of medians could
-// pair a fast round's export with a slow round's raw write. The growth to 100 000 students is the median of the
-// rounds' ratios too, each pairing a round of the big school with the same round of the small one, run moments
-// before it.
+// For each size, a school process per engine makes its school; then each round starts a fresh measuring process over
+// each, the sizes, engines and rounds interleaved (round 1 of 20 000 on SQLite, then on PostgreSQL, then 100 000 on
+// each, round 2 ...), so a slow moment of a shared machine falls on one round of one school. Each step reports the
+// median of its rounds, each figure on its own (CPU, wall, the memory before, at peak and after, and their parts). The
+// goals judge medians: a step's time and what it added at its peak are the medians of the rounds' (the median growth,
+// not the median peak less the median start); the cash book's third load against its first is the median of the rounds'
+// differences, each within one process; the export and the print against their raw libraries are the median of the
+// rounds' ratios, each pairing a step with its raw run measured moments after it in the same process, so a slow moment
+// that falls on one round moves one ratio and the median leaves it out, where a ratio of medians could pair a fast
+// round's export with a slow round's raw write. The growth to 100 000 students is the median of the rounds' ratios too,
+// each pairing a round of the big school with the same round of the small one, run moments before it.
 
 // The rounds unless TAMIVO_BENCH_ROUNDS says another number.
 constexpr int kRounds = 3;
@@ -1091,20 +1091,24 @@ Medians mediansOf(const Run &run, const std::string &step)
 }
 
 // A figure of two steps of one round, over the rounds that measured both: each round's value and their median.
+// The steps may be of two runs (a size against another): round i of one goes with round i of the other.
 struct Paired
 {
     std::vector<double> values;
     double median = -1;
 };
 
-Paired pairedOf(const Run &run, const std::string &first, const std::string &second,
+Paired pairedOf(const Run &firstRun, const std::string &first, const Run &secondRun, const std::string &second,
                 const std::function<std::optional<double>(const Figures &, const Figures &)> &value)
 {
     Paired p;
-    for (const Round &r : run.rounds) {
-        const auto a = r.steps.find(first);
-        const auto b = r.steps.find(second);
-        if (a == r.steps.end() || b == r.steps.end())
+    const size_t rounds = std::min(firstRun.rounds.size(), secondRun.rounds.size());
+    for (size_t i = 0; i < rounds; ++i) {
+        const Round &x = firstRun.rounds.at(i);
+        const Round &y = secondRun.rounds.at(i);
+        const auto a = x.steps.find(first);
+        const auto b = y.steps.find(second);
+        if (a == x.steps.end() || b == y.steps.end())
             continue;
         if (const std::optional<double> v = value(a->second, b->second))
             p.values.push_back(*v);
@@ -1112,6 +1116,12 @@ Paired pairedOf(const Run &run, const std::string &first, const std::string &sec
     if (!p.values.empty())
         p.median = benchbase::median(p.values);
     return p;
+}
+
+Paired pairedOf(const Run &run, const std::string &first, const std::string &second,
+                const std::function<std::optional<double>(const Figures &, const Figures &)> &value)
+{
+    return pairedOf(run, first, run, second, value);
 }
 
 std::string listed(const std::vector<double> &values)
@@ -1269,7 +1279,7 @@ void printFigures(benchbase::BaselineReporter &reporter)
                                    b.rounds ? b.figures.cpuMs : -1.0, b.rounds ? b.grownMb : -1.0,
                                    ratio.values.empty() ? 0.0 : ratio.median);
             }
-            // Each daily screen at this size against the first size, when both ran: their medians.
+            // Each daily screen at this size against the first size, when both ran: the median of the rounds' ratios.
             if (students == all.front())
                 continue;
             const auto base = runs().find({all.front(), engine});
@@ -1281,24 +1291,17 @@ void printFigures(benchbase::BaselineReporter &reporter)
                 if (small.rounds == 0 || big.rounds == 0)
                     continue;
                 // Round i of the big school over round i of the small one.
-                std::vector<double> ratios;
-                const size_t n = std::min(base->second.rounds.size(), r.rounds.size());
-                for (size_t i = 0; i < n; ++i) {
-                    const auto a = base->second.rounds.at(i).steps.find(daily);
-                    const auto b = r.rounds.at(i).steps.find(daily);
-                    if (a != base->second.rounds.at(i).steps.end() && b != r.rounds.at(i).steps.end()
-                        && a->second.cpuMs > 0)
-                        ratios.push_back(b->second.cpuMs / a->second.cpuMs);
-                }
-                if (ratios.empty())
+                const Paired ratio = pairedOf(base->second, daily, r, daily, [](const Figures &a, const Figures &b) {
+                    return a.cpuMs > 0 ? std::optional<double>(b.cpuMs / a.cpuMs) : std::nullopt;
+                });
+                if (ratio.values.empty())
                     continue;
-                const double ratio = benchbase::median(ratios);
                 std::printf("growth %s/%s: %d %.1f ms CPU, %d %.1f ms CPU (medians), rounds' ratios %s, median %.2f\n",
                             daily, testing_support::engineName(engine).c_str(), all.front(), small.figures.cpuMs,
-                            students, big.figures.cpuMs, listed(ratios).c_str(), ratio);
+                            students, big.figures.cpuMs, listed(ratio.values).c_str(), ratio.median);
                 if (std::string(daily) != "Start")
                     reporter.printUnder(benchName(daily, students, engine) + "/over-" + std::to_string(all.front()),
-                                        ratio, 5, "x");
+                                        ratio.median, 5, "x");
             }
         }
     }

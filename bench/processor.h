@@ -89,11 +89,12 @@ inline void pinToFastestProcessor(const char *name)
     }
     cpu_set_t chosen;
     CPU_ZERO(&chosen);
-    if (best >= 0)
+    if (best >= 0) {
         CPU_SET(best, &chosen);
-    else
+    } else {
         for (int cpu : cpus)
             CPU_SET(cpu, &chosen);
+    }
     sched_setaffinity(0, sizeof chosen, &chosen);
     if (best >= 0)
         std::printf("processor %s: %d of %zu, loop %.1f ms (slowest processor %.1f ms)\n", name, best, cpus.size(),
