@@ -111,29 +111,6 @@ public:
     }
     // The block whose characters the text shares; null for null, empty and raw texts.
     const void *block() const noexcept { return header(); }
-    // Moves the texts in `from` among [begin, end) (projection gives each element's text) to the same places of
-    // `to`, which holds the same characters there; the references move in one step each way instead of one per
-    // text. The caller gives up one reference to `to` (`to` goes when nothing else holds it) and holds one to
-    // `from`, which it keeps.
-    template<typename It, typename Projection>
-    static void moveAll(It begin, It end, Projection text, Data *from, Data *to)
-    {
-        int moved = 0;
-        for (It it = begin; it != end; ++it) {
-            CellText &t = text(*it);
-            if (t.m_word != 0 && t.header() == from) {
-                t.m_word = reinterpret_cast<quintptr>(to);
-                ++moved;
-            }
-        }
-        if (moved == 0) {
-            if (!to->deref())
-                Data::deallocate(to);
-            return;
-        }
-        to->ref_.fetchAndAddOrdered(moved - 1);
-        from->ref_.fetchAndSubOrdered(moved);
-    }
     static char16_t *charsOf(Data *block) { return start(block); }
     // A block with room for capacity characters (and a 0 after them), held once by the caller. Its characters are
     // reached through charsOf only: the allocator declares the pointer it returns beside the block unaliased, so

@@ -16,11 +16,6 @@ QString uniqueKey(const QString &text)
     return text.trimmed().toCaseFolded();
 }
 
-grid::CellText &textOf(Cell &cell)
-{
-    return cell.text;
-}
-
 } // namespace
 
 void SheetModel::markChanged(int row)
@@ -75,15 +70,11 @@ void SheetModel::storeText(int row, int c, const QString &text)
     const QString::DataPointer &given = text.data_ptr();
     // Shared as given: literals, long texts and a string something else holds too (another cell, a list of names,
     // an amount made once), which costs no characters of its own.
-    if (!given.d || given.size == 0 || given.size > RowTexts::LongText || given.d->isShared()
-        || (d->rowTexts.row == row && d->rowTexts.used + given.size + 1 > grid::CellText::MaxOffset)) {
+    if (!given.d || given.size == 0 || given.size > RowTexts::LongText || given.d->isShared()) {
         cell(row, c)->text = text;
         return;
     }
     RowTexts &t = d->rowTexts;
-    if (t.row != row)
-        sealRowTexts();
-    t.row = row;
     if (t.seen.empty())
         t.seen.resize(RowTexts::SeenSlots);
     const quintptr source = reinterpret_cast<quintptr>(given.d);
@@ -99,18 +90,14 @@ void SheetModel::storeText(int row, int c, const QString &text)
     }
     const qsizetype size = given.size;
     if (!t.block || t.used + size + 1 > t.block->allocatedCapacity()) {
-        // A fresh block, with the open row's texts moved into it.
-        const qsizetype room = std::max<qsizetype>({1024, 2 * (t.used + size + 1)});
-        grid::CellText::Data *fresh = grid::CellText::allocateBlock(room);
-        if (t.block) {
-            std::copy_n(grid::CellText::charsOf(t.block), t.used, grid::CellText::charsOf(fresh));
-            fresh->ref(); // held here besides the texts moved into it
-            std::vector<Cell> &cells = d->rows[size_t(row - 1)].cells;
-            grid::CellText::moveAll(cells.begin(), cells.end(), textOf, t.block, fresh);
-            if (!t.block->deref())
-                grid::CellText::Data::deallocate(t.block);
-        }
-        t.block = fresh; // the open row's texts keep their places in it
+        // A fresh block, twice the last up to the largest; the texts written into the last stay there, held by
+        // their cells.
+        const qsizetype room = t.block ? std::min(RowTexts::LargestBlock, 2 * t.block->allocatedCapacity())
+                                       : RowTexts::FirstBlock;
+        if (t.block && !t.block->deref())
+            grid::CellText::Data::deallocate(t.block);
+        t.block = grid::CellText::allocateBlock(room);
+        t.used = 0;
     }
     char16_t *at = grid::CellText::charsOf(t.block) + t.used;
     std::copy_n(given.data(), size, at);
@@ -118,29 +105,6 @@ void SheetModel::storeText(int row, int c, const QString &text)
     cell(row, c)->text = grid::CellText::inBlock(t.block, t.used, size);
     t.used += size + 1;
     seen = { given.d, row, c };
-}
-
-// The open row's texts move to a block of their exact size; the block they leave is filled again by the next row
-// unless something still holds it.
-void SheetModel::sealRowTexts()
-{
-    RowTexts &t = d->rowTexts;
-    const int row = t.row;
-    t.row = 0;
-    if (!t.block || t.used == 0)
-        return;
-    if (row >= 1 && row <= Rows()) {
-        grid::CellText::Data *exact = grid::CellText::allocateBlock(t.used);
-        std::copy_n(grid::CellText::charsOf(t.block), t.used, grid::CellText::charsOf(exact));
-        std::vector<Cell> &cells = d->rows[size_t(row - 1)].cells;
-        grid::CellText::moveAll(cells.begin(), cells.end(), textOf, t.block, exact);
-    }
-    if (t.block->isShared()) {
-        if (!t.block->deref())
-            grid::CellText::Data::deallocate(t.block);
-        t.block = nullptr;
-    }
-    t.used = 0;
 }
 
 // ---- cells

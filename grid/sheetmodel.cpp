@@ -182,10 +182,8 @@ bool SheetModel::Loading() const
 void SheetModel::setLoading(bool on)
 {
     d->loading = std::max(0, d->loading + (on ? 1 : -1));
-    if (d->loading == 0 && (d->rowTexts.block || !d->rowTexts.seen.empty())) {
-        sealRowTexts();
+    if (d->loading == 0 && (d->rowTexts.block || !d->rowTexts.seen.empty()))
         d->rowTexts.drop();
-    }
 }
 
 FillScope::FillScope(SheetModel &model)
@@ -223,7 +221,7 @@ void SheetModel::Clear(bool withColumns)
         beginStructure();
     // The rows' room goes too: a list read again makes its room once more, and holds no more than it needs.
     std::vector<Row>().swap(d->rows);
-    sealRowTexts();
+    d->rowTexts.rowsGone();
     d->selected.clear();
     d->foldedCount = 0;
     for (Column &c : d->columns) {
@@ -265,12 +263,17 @@ int SheetModel::AddRow(int position, const QString &key, qint64 recordId, bool v
         beginInsertRows(QModelIndex(), at - 1, at - 1);
     else
         beginStructure();
-    if (at <= d->rowTexts.row)
-        sealRowTexts();
     Row row;
     // The rows of a list are alike: a new row makes room for as many cells as the row before it holds, at once.
-    if (count > 0)
-        row.cells.reserve(d->rows[size_t(at >= 2 ? at - 2 : 0)].cells.size());
+    // A row added last ends the writing of the last one, as a load writes its rows in turn: the room that one made
+    // and did not fill goes, as a year's list would otherwise carry it in every row that holds fewer cells than the
+    // row before it.
+    if (count > 0) {
+        std::vector<Cell> &before = d->rows[size_t(at >= 2 ? at - 2 : 0)].cells;
+        if (at == count + 1 && before.capacity() - before.size() >= 2)
+            before.shrink_to_fit();
+        row.cells.reserve(before.size());
+    }
     row.key = key;
     row.data = recordId;
     row.visible = visible;
@@ -328,8 +331,6 @@ bool SheetModel::RemoveRow(int row)
     else
         beginStructure();
     unindexRow(row);
-    if (row <= d->rowTexts.row)
-        sealRowTexts();
     if (d->rows[row - 1].folded)
         --d->foldedCount;
     d->rows.erase(d->rows.begin() + (row - 1));

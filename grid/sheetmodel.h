@@ -328,7 +328,6 @@ private:
     CellExtra *more(int row, int col);              // made on first use; null outside
     bool writeText(int row, int col, const QString &text, bool byUser);
     void storeText(int row, int col, const QString &text);
-    void sealRowTexts();
     void markChanged(int row);
     void unindexRow(int row);
     void touchCells(int top, int left, int bottom, int right);

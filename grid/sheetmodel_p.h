@@ -264,15 +264,18 @@ struct HeaderCell
     int columnSpan = 1;
 };
 
-// The texts a row is given while the grid loads that nothing else holds (a value just read or formatted), copied
-// one after another into one block: when the fill moves on to another row, the row's texts move to a block of their
-// exact size, one allocation per row where each text would hold one of its own. The same string given again (a
-// name or an amount its caller keeps) shares the cell it was copied to. Long texts, literals and strings held
-// elsewhere too are shared as they are.
+// The texts the rows are given while the grid loads that nothing else holds (a value just read or formatted), copied
+// one after another into blocks the rows share: one allocation for hundreds of rows where each text would hold one
+// of its own, and each row's texts lie beside the row's before it. A block is held by the texts in it; the blocks
+// grow twice at a time to the largest, so a short list keeps a small one. The same string given again (a name or an
+// amount its caller keeps) shares the cell it was copied to. Long texts, literals and strings held elsewhere too
+// are shared as they are.
 struct RowTexts
 {
-    static constexpr qsizetype LongText = 256; // longer texts keep their own string
-    static constexpr size_t SeenSlots = 4096;  // a power of two
+    static constexpr qsizetype LongText = 256;          // longer texts keep their own string
+    static constexpr qsizetype FirstBlock = 1024;       // characters, each text with its 0
+    static constexpr qsizetype LargestBlock = 16 * 1024;
+    static constexpr size_t SeenSlots = 4096;           // a power of two
 
     struct Seen
     {
@@ -293,13 +296,17 @@ struct RowTexts
             CellText::Data::deallocate(block);
         block = nullptr;
         used = 0;
-        row = 0;
         std::vector<Seen>().swap(seen);
     }
+    // The rows are gone: a block no text holds any more is filled again from its start.
+    void rowsGone()
+    {
+        if (block && !block->isShared())
+            used = 0;
+    }
 
-    CellText::Data *block = nullptr; // held once here; the open row's texts point into it
+    CellText::Data *block = nullptr; // held once here besides its texts
     qsizetype used = 0;              // characters written, each text with its 0
-    int row = 0;                     // the open row, from 1; 0 none
     std::vector<Seen> seen;          // by the given string's data, SeenSlots of them while loading
 };
 

@@ -200,7 +200,6 @@ void SheetModel::Sort(int firstRow, int lastRow)
 
 void SheetModel::applyPermutation(const std::vector<int> &order)
 {
-    sealRowTexts();
     const bool signal = d->redraw;
     if (signal)
         emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);

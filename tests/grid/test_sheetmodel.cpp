@@ -708,8 +708,8 @@ TEST(SheetWidths, AutoFitColumnsFitsEachColumnOfTheRangeOnItsOwn)
     EXPECT_EQ(m.ColumnWidth(4), 33);
 }
 
-// A fill keeps each row's short texts in one block of the row's own; every way of writing a list must still read
-// back what was written, while the grid loads and after.
+// A fill keeps the rows' short texts in blocks they share; every way of writing a list must still read back what
+// was written, while the grid loads and after.
 namespace {
 
 struct FillCase
@@ -947,7 +947,7 @@ TEST(SheetStore, KeysAndTextsOfARowNeverReadAsEachOther)
     }
 }
 
-TEST(SheetStore, ARowsTextsShareOneBlockAndTheGivenStringsGo)
+TEST(SheetStore, TheRowsTextsShareBlocksAndTheGivenStringsGo)
 {
     SheetModel m;
     addColumns(m, { "tt", "hoten", "lop", "ghichu" });
@@ -964,9 +964,10 @@ TEST(SheetStore, ARowsTextsShareOneBlockAndTheGivenStringsGo)
         }
     }
     const auto block = [&m](int row, int col) { return m.CellText(row, col).data_ptr().d; };
-    // Short texts: one block per row, the given name no longer held once copied; a long one is shared as given.
+    // Short texts: the rows' in one block, the given name no longer held once copied; a long one is shared as
+    // given.
     EXPECT_EQ(block(1, 1), block(1, 3));
-    EXPECT_NE(block(1, 1), block(2, 1));
+    EXPECT_EQ(block(1, 1), block(3, 1));
     EXPECT_TRUE(name.isDetached());
     EXPECT_EQ(block(3, 4), note.data_ptr().d);
     // A text taken from the grid and changed leaves the grid and its neighbours as they were.
@@ -978,6 +979,45 @@ TEST(SheetStore, ARowsTextsShareOneBlockAndTheGivenStringsGo)
     // Outside a fill a text is shared as given.
     m.setCellText(1, 3, name);
     EXPECT_FALSE(name.isDetached());
+}
+
+// A year's list: its rows' texts take a block for hundreds of rows, each text where it was written, whatever the
+// block it fell in; the blocks go with the rows.
+TEST(SheetStore, ALongListsTextsTakeFewBlocks)
+{
+    SheetModel m;
+    addColumns(m, { "so", "ngay", "sotien" });
+    const int rows = 20000;
+    {
+        FillScope scope(m);
+        m.reserveRows(rows);
+        for (int r = 1; r <= rows; ++r) {
+            m.AddRow();
+            m.setCellText(r, 1, QStringLiteral("PT%1").arg(r, 6, 10, QLatin1Char('0')));
+            m.setCellText(r, 2, QStringLiteral("%1/08/2027").arg(r % 28 + 1, 2, 10, QLatin1Char('0')));
+            m.setCellText(r, 3, QString::number(r * 1000));
+        }
+    }
+    QSet<const void *> blocks;
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= 3; ++c)
+            blocks.insert(m.CellText(r, c).data_ptr().d);
+    }
+    // About 26 characters a row, 16,384 a block at most.
+    EXPECT_LT(blocks.size(), 50);
+    EXPECT_EQ(m.CellText(1, 1), s("PT000001"));
+    EXPECT_EQ(m.CellText(rows, 1), s("PT020000"));
+    EXPECT_EQ(m.CellText(12345, 2), s("26/08/2027"));
+    EXPECT_EQ(m.CellText(rows, 3), s("20000000"));
+    // A row removed and a row inserted among them leave the others' texts as written.
+    m.RemoveRow(2);
+    m.AddRow(3);
+    m.setCellText(3, 1, s("mới"));
+    EXPECT_EQ(m.CellText(2, 1), s("PT000003"));
+    EXPECT_EQ(m.CellText(3, 1), s("mới"));
+    EXPECT_EQ(m.CellText(4, 1), s("PT000004"));
+    m.Clear(false);
+    EXPECT_EQ(m.Rows(), 0);
 }
 
 TEST(SheetStore, ClearAndReloadHoldTheSameTexts)
