@@ -276,6 +276,8 @@ struct RowTexts
     static constexpr qsizetype FirstBlock = 1024;       // characters, each text with its 0
     static constexpr qsizetype LargestBlock = 16 * 1024;
     static constexpr size_t SeenSlots = 4096;           // a power of two
+    // Every text of a block starts where a cell's text can point (CellText keeps 24 bits of offset).
+    static_assert(2 * LargestBlock + LongText < CellText::MaxOffset);
 
     struct Seen
     {
