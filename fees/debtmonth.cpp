@@ -90,43 +90,6 @@ core::Result<QHash<QString, double>> oldDebtsOfNode(core::Database &db, const QS
     // the order of a code index, and the parts are added here: summed together over a union, SQLite sorted every
     // row of the node's parts.
     const core::Dialect &dialect = db.dialect();
-    struct Part
-    {
-        QString amount;
-        QString from;
-        core::Params params;
-        double sign;
-    };
-    std::vector<Part> parts;
-    if (!runs.empty()) {
-        core::Params chargeParams = range;
-        QStringList years;   // a run's months within each of its years
-        for (const auto &[first, last] : runs) {
-            const ListedMonth from = monthOfIndex(first);
-            const ListedMonth to = monthOfIndex(last);
-            for (int year = from.year; year <= to.year; ++year) {
-                years << QStringLiteral("(") + dialect.offIndex(QStringLiteral("Nam")) + QStringLiteral(" = ")
-                        + bind(chargeParams, year) + QStringLiteral(" AND Thang BETWEEN ")
-                        + bind(chargeParams, year == from.year ? from.month : 1) + QStringLiteral(" AND ")
-                        + bind(chargeParams, year == to.year ? to.month : 12) + QStringLiteral(")");
-            }
-        }
-        parts.push_back({QStringLiteral("SoTien"),
-                         QStringLiteral("udeHocPhiThang WHERE ") + core::codeRangeSql(dialect, u"MaHS", u"node")
-                             + QStringLiteral(" AND Loai <> 'GhiChu' AND (") + years.join(QStringLiteral(" OR ")) + QLatin1Char(')'),
-                         chargeParams, 1});
-    }
-    // Earlier: an earlier year, or the chosen year before the chosen month.
-    const QString receipts = QStringLiteral("udeHocPhi h WHERE ") + core::codeRangeSql(dialect, u"h.mahs", u"node")
-        + QStringLiteral(" AND (h.nam < :cy OR (h.nam = :cy AND h.dot < :cm))");
-    parts.push_back({QStringLiteral("h.SoTien"), receipts, receiptParams, -1});
-    // Each receipt's lines are looked up by its ID: joined instead, PostgreSQL hashed the receipts and read every
-    // line of the school to find theirs.
-    parts.push_back({QStringLiteral("(SELECT SUM(l.sotien) FROM udeChitietHP l WHERE l.idPhieu = h.ID)"),
-                     listedRuns.isEmpty() ? receipts
-                                          : receipts + QStringLiteral(" AND NOT (")
-                             + listedRuns.join(QStringLiteral(" OR ")) + QLatin1Char(')'),
-                     receiptParams, 1});
     // PostgreSQL plans these reads with parallel workers, and on a busy server they made them about twice as slow
     // (a major's old debt is a few thousand rows: starting the workers costs more than they share), so they run
     // without them, for their own transaction only.
@@ -140,12 +103,74 @@ core::Result<QHash<QString, double>> oldDebtsOfNode(core::Database &db, const QS
             return set.error();
     }
     QHash<QString, double> debts;
-    for (const Part &part : parts) {
-        auto sums = sumsByStudent(db, part.amount, part.from, part.params);
-        if (!sums.ok())
-            return sums.error();
-        for (auto sum = sums.value().constBegin(); sum != sums.value().constEnd(); ++sum)
-            debts[sum.key()] += part.sign * sum.value();
+    if (!runs.empty()) {
+        core::Params chargeParams = range;
+        QStringList years;   // a run's months within each of its years
+        for (const auto &[first, last] : runs) {
+            const ListedMonth from = monthOfIndex(first);
+            const ListedMonth to = monthOfIndex(last);
+            for (int year = from.year; year <= to.year; ++year) {
+                years << QStringLiteral("(") + dialect.offIndex(QStringLiteral("Nam")) + QStringLiteral(" = ")
+                        + bind(chargeParams, year) + QStringLiteral(" AND Thang BETWEEN ")
+                        + bind(chargeParams, year == from.year ? from.month : 1) + QStringLiteral(" AND ")
+                        + bind(chargeParams, year == to.year ? to.month : 12) + QStringLiteral(")");
+            }
+        }
+        auto charged = sumsByStudent(db, QStringLiteral("SoTien"),
+                                     QStringLiteral("udeHocPhiThang WHERE ") + core::codeRangeSql(dialect, u"MaHS", u"node")
+                                         + QStringLiteral(" AND Loai <> 'GhiChu' AND (") + years.join(QStringLiteral(" OR "))
+                                         + QLatin1Char(')'),
+                                     chargeParams);
+        if (!charged.ok())
+            return charged.error();
+        debts = std::move(charged.value());
+    }
+    // Earlier: an earlier year, or the chosen year before the chosen month.
+    const QString receipts = QStringLiteral("udeHocPhi h WHERE ") + core::codeRangeSql(dialect, u"h.mahs", u"node")
+        + QStringLiteral(" AND (h.nam < :cy OR (h.nam = :cy AND h.dot < :cm))");
+    const QString unlisted = listedRuns.isEmpty()
+        ? QString()
+        : QStringLiteral("NOT (") + listedRuns.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    // Every receipt of an earlier month, less, with the first and last year of those whose month the list leaves
+    // out. Those years bound the read of their lines by the code index: the months left out are found only by
+    // their month index, which PostgreSQL checks on each receipt's row, and it read every receipt of the node
+    // from the table to find none.
+    const QString code = QStringLiteral("h.mahs") + dialect.collateBinary();
+    QString receiptsRead = QStringLiteral("SELECT ") + code + QStringLiteral(", SUM(h.SoTien)");
+    if (!unlisted.isEmpty())
+        receiptsRead += QStringLiteral(", MIN(CASE WHEN ") + unlisted + QStringLiteral(" THEN h.nam END), MAX(CASE WHEN ")
+            + unlisted + QStringLiteral(" THEN h.nam END)");
+    receiptsRead += QStringLiteral(" FROM ") + receipts + QStringLiteral(" GROUP BY ") + code;
+    std::optional<std::pair<int, int>> unlistedYears;
+    auto paid = db.forEachRow(receiptsRead, receiptParams, [&](const core::RowReader &r) {
+        debts[r.text(0)] -= r.value(1).toDouble();
+        if (unlisted.isEmpty())
+            return;
+        const QVariant first = r.value(2);
+        if (first.isNull())
+            return;
+        const int from = first.toInt();
+        const int to = r.value(3).toInt();
+        unlistedYears = unlistedYears ? std::pair {std::min(unlistedYears->first, from), std::max(unlistedYears->second, to)}
+                                      : std::pair {from, to};
+    });
+    if (!paid.ok())
+        return paid.error();
+    // Each receipt's lines are looked up by its ID: joined instead, PostgreSQL hashed the receipts and read every
+    // line of the school to find theirs.
+    if (unlisted.isEmpty() || unlistedYears) {
+        QString from = receipts;
+        core::Params linesParams = receiptParams;
+        if (unlistedYears) {
+            from += QStringLiteral(" AND h.nam BETWEEN ") + bind(linesParams, unlistedYears->first) + QStringLiteral(" AND ")
+                + bind(linesParams, unlistedYears->second) + QStringLiteral(" AND ") + unlisted;
+        }
+        auto lines = sumsByStudent(db, QStringLiteral("(SELECT SUM(l.sotien) FROM udeChitietHP l WHERE l.idPhieu = h.ID)"),
+                                   from, linesParams);
+        if (!lines.ok())
+            return lines.error();
+        for (auto sum = lines.value().constBegin(); sum != lines.value().constEnd(); ++sum)
+            debts[sum.key()] += sum.value();
     }
     if (serial) {
         if (core::Status done = serial->commit(); !done.ok())
