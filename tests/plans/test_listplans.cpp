@@ -615,6 +615,61 @@ TEST_P(ListPlanTest, TheStudentRegisterReadsTheRecordsInCodeOrderWithoutSortingT
                    {{"FROM udeLop INNER JOIN udeHosoSV", "SEARCH udeHosoSV USING INDEX udeHosoSV_MaHS (MaHS>? AND MaHS<?)"}});
 }
 
+// A node's old debt reads the lines of its earlier receipts only for the months its list leaves out: none when it
+// leaves none out, and those of the years such receipts fall in when it does.
+TEST_P(ListPlanTest, TheOldDebtReadsLinesOnlyOfTheEarlierMonthsItsListLeavesOut)
+{
+    if (GetParam() != core::Engine::Sqlite)
+        GTEST_SKIP() << "the statements are the same on the other engine";
+    const auto receipt = db().insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("soct"), QStringLiteral("HP01/1")},
+                                                                   {QStringLiteral("ngayCT"), QDate(2024, 9, 3)},
+                                                                   {QStringLiteral("mahs"), studentAnh},
+                                                                   {QStringLiteral("dot"), 9},
+                                                                   {QStringLiteral("nam"), 2024},
+                                                                   {QStringLiteral("SoTien"), 1500000.0}});
+    ASSERT_TRUE(receipt.ok());
+    ASSERT_TRUE(db().insert(QStringLiteral("udeChitietHP"), {{QStringLiteral("IDphieu"), receipt.value()},
+                                                            {QStringLiteral("MaHS"), studentAnh},
+                                                            {QStringLiteral("khoan"), QStringLiteral("TO01")},
+                                                            {QStringLiteral("dot"), 9},
+                                                            {QStringLiteral("nam"), 2024},
+                                                            {QStringLiteral("sotien"), 1200000.0}})
+                    .ok());
+    struct Case
+    {
+        int month;
+        const char *list;
+        const char *linesRead;   // what the read of the lines holds; nullptr: no such read
+    };
+    const Case cases[] = {
+        {10, "92024,", nullptr},
+        {11, "92024,102024,", nullptr},
+        {11, "102024,", "h.nam BETWEEN 2024 AND 2024"},
+    };
+    fees::udeHocPhi one(db(), QString());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.list);
+        StatementTrace trace(db());
+        const auto debts = fees::oldDebtsOfNode(db(), classRunning, c.month, 2024, QString::fromLatin1(c.list));
+        ASSERT_TRUE(debts.ok());
+        QStringList linesReads;
+        for (const QString &sql : trace.statements()) {
+            if (sql.contains(QLatin1String("udeChitietHP"), Qt::CaseInsensitive))
+                linesReads << sql;
+        }
+        if (!c.linesRead) {
+            EXPECT_TRUE(linesReads.isEmpty()) << linesReads.join(QLatin1Char('\n')).toStdString();
+        } else {
+            ASSERT_EQ(linesReads.size(), 1);
+            EXPECT_TRUE(linesReads.first().contains(QLatin1String(c.linesRead))) << linesReads.first().toStdString();
+        }
+        // The same debt as the student's own reckoning.
+        const auto own = one.GetNoCu(studentAnh, c.month, 2024, QString::fromLatin1(c.list));
+        ASSERT_TRUE(own.ok());
+        EXPECT_DOUBLE_EQ(debts.value().value(studentAnh, 0.0), own.value());
+    }
+}
+
 // On SQLite the annual debt reads a school year's charges a calendar year a read, each ticked month a search of the
 // index of years and months for the node's codes, from the index alone and in the order of its groups: a major's
 // charges of the students' other year are not read, and nothing is sorted.
