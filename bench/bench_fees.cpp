@@ -9,10 +9,10 @@
 // One major: the annual debt sheet of the major with the most students, on its own (goal: under 1 s). The whole
 // school is every major in turn: the window lists a major or a class, never the school's root.
 //
-// Growth: every major's annual debt sheet and the whole school's receipt statistics of the year (into the
-// window's columns) on schools of 2,000 and 20,000 students on their heaviest day, and of 100,000 when TAMIVO_BENCH_LARGE=1 is set
+// Growth: every major's annual debt sheet, every major's debt balance of the month and the whole school's receipt
+// statistics of the year (into the window's columns) on schools of 2,000 and 20,000 students on their heaviest day, and of 100,000 when TAMIVO_BENCH_LARGE=1 is set
 // (that school alone takes minutes to build, so the test script leaves it out); the times and the ratio of each
-// step are printed, and should grow about as the school does: the step from 20,000 to 100,000 within x6.
+// step are printed, and should grow about as the school does: the step from 20,000 to 100,000 within x5.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -39,7 +39,10 @@
 #include "core/coderange.h"
 #include "core/database.h"
 #include "core/hugepages.h"
+#include "fees/debtmonth.h"
 #include "fees/debtyear.h"
+#include "fees/monthlist.h"
+#include "fees/ui/debtbalanceview.h"
 #include "fees/ui/annualdebtview.h"
 #include "fees/hocphithang.h"
 #include "fees/ui/chargesheetview.h"
@@ -537,6 +540,35 @@ void BM_AnnualDebtGrowth(benchmark::State &state, core::Engine engine, int stude
     }
 }
 
+// Every major's debt balance of the heaviest day's month, with every month of the school's time before it listed,
+// each filled into the window's grid.
+void BM_DebtBalanceGrowth(benchmark::State &state, core::Engine engine, int students)
+{
+    SizedSchool *s = schoolOfSize(engine, students);
+    if (!s) {
+        state.SkipWithError("demo school");
+        return;
+    }
+    QList<fees::ListedMonth> months;
+    for (int m = benchbase::kHeaviestFirstYear * 12 + 9; m < MonthYear * 12 + Month; ++m)
+        months.append({(m - 1) % 12 + 1, (m - 1) / 12});
+    const QString list = fees::monthListText(months);
+    for (auto _ : state) {
+        for (const QString &major : std::as_const(s->majors)) {
+            grid::SheetModel grid;
+            fees::DebtSheetRequest request;
+            request.node = major;
+            request.nodeName = major;
+            auto loaded = fees::loadDebtBalance(*s->db, request, Month, MonthYear, list);
+            if (!loaded.ok() || !loaded.value()) {
+                state.SkipWithError("load");
+                return;
+            }
+            fees::DebtBalanceView(grid).show(*loaded.value(), true);
+        }
+    }
+}
+
 // The receipt statistics of the whole school (the root node) for the school year's second calendar year, the one of
 // the heaviest day.
 void BM_ReceiptStatsGrowth(benchmark::State &state, core::Engine engine, int students)
@@ -566,17 +598,20 @@ void registerGrowth(core::Engine engine)
         benchmark::RegisterBenchmark(("BM_ReceiptStatsGrowth/" + name + "/" + std::to_string(students)).c_str(),
                                      BM_ReceiptStatsGrowth, engine, students)
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_DebtBalanceGrowth/" + name + "/" + std::to_string(students)).c_str(),
+                                     BM_DebtBalanceGrowth, engine, students)
+            ->Unit(benchmark::kMillisecond);
     }
 }
 
 // "growth <benchmark>: 2000 12.3 ms, 20000 130.1 ms (x10.58 for x10.0 students), ..."; then the goals: every
 // major's annual debt sheets and the largest major's under a second, and the step from 20,000 to 100,000 students
-// within x6.
+// within x5.
 void printGrowth(benchbase::BaselineReporter &reporter)
 {
     for (core::Engine engine : testing_support::testEngines()) {
         const std::string name = testing_support::engineName(engine);
-        for (const char *bench : {"BM_AnnualDebtGrowth", "BM_ReceiptStatsGrowth"}) {
+        for (const char *bench : {"BM_AnnualDebtGrowth", "BM_ReceiptStatsGrowth", "BM_DebtBalanceGrowth"}) {
             std::string line;
             double previous = -1;
             int previousStudents = 0;
@@ -606,12 +641,12 @@ void printGrowth(benchbase::BaselineReporter &reporter)
                             1000, "ms");
         reporter.printUnder("BM_AnnualDebtOneMajor/" + name, reporter.milliseconds("BM_AnnualDebtOneMajor/" + name),
                             1000, "ms");
-        for (const char *bench : {"BM_AnnualDebtGrowth", "BM_ReceiptStatsGrowth"}) {
+        for (const char *bench : {"BM_AnnualDebtGrowth", "BM_ReceiptStatsGrowth", "BM_DebtBalanceGrowth"}) {
             const std::string step = std::string(bench) + "/" + name + "/";
             const double from = reporter.milliseconds(step + "20000");
             const double to = reporter.milliseconds(step + "100000");
             if (from > 0 && to > 0)
-                reporter.printUnder(step + "100000", to / from, 6, "times");
+                reporter.printUnder(step + "100000", to / from, 5, "times");
         }
     }
 }
