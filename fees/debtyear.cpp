@@ -12,6 +12,7 @@
 #include "core/database.h"
 #include "core/utility.h"
 #include "fees/monthlist.h"
+#include "fees/serialread.h"
 
 namespace fees {
 
@@ -274,6 +275,18 @@ core::Result<std::optional<AnnualDebt>> loadAnnualDebt(core::Database &db, const
             return read.error();
         return {};
     };
+    // PostgreSQL reads without parallel workers, as the other lists do, and sums in memory: with the server's
+    // default sort memory (4 MB) it sorted a major's charges of the school year on disk once they outgrew it (the
+    // heaviest day of 100,000 students, 274,000 rows a major: 428 ms, where summing them in a hash took 212 to 283).
+    std::optional<core::Transaction> serial;
+    if (!indexes.empty()) {
+        if (core::Status begun = beginSerialRead(db, serial); !begun.ok())
+            return begun.error();
+        if (serial) {
+            if (auto set = db.exec(QStringLiteral("SET LOCAL work_mem = '32MB'")); !set.ok())
+                return set.error();
+        }
+    }
     if (!indexes.empty()) {
         const core::Dialect &dialect = db.dialect();
         const QString binary = dialect.collateBinary();
@@ -350,6 +363,10 @@ core::Result<std::optional<AnnualDebt>> loadAnnualDebt(core::Database &db, const
                          QStringLiteral("sotien"), QString()};
         const QString paidSql = sqlite ? monthly(paid, indexes, QStringLiteral("nam, dot")) : perStudent(paid);
         if (core::Status done = read(paidSql, 1, true, sqlite); !done.ok())
+            return done.error();
+    }
+    if (serial) {
+        if (core::Status done = serial->commit(); !done.ok())
             return done.error();
     }
 

@@ -493,4 +493,38 @@ TEST_P(AnnualDebtTest, AMajorsTotalsAreItsClassesTotals)
     EXPECT_DOUBLE_EQ(classes.boarders, major.boarders);
 }
 
+// The annual debt reads without parallel workers and with room to sum in memory for its own transaction only: the
+// connection's settings are as they were after it, read alone or inside a longer transaction, and the figures are
+// the same.
+TEST_P(AnnualDebtTest, TheReadLeavesTheConnectionsSettingsAsTheyWere)
+{
+    if (db().engine() != core::Engine::Postgres)
+        GTEST_SKIP() << "PostgreSQL settings";
+    const QString anh = school::studentAnh;
+    charge(anh, 9, 2024, "TO01", 1000000);
+    receipt(anh, 10, 2024, 800000);
+    const auto settings = [this] {
+        QString shown;
+        for (const char *setting : {"max_parallel_workers_per_gather", "work_mem"}) {
+            auto value = db().scalar(u("SELECT current_setting(:s)"), {{u(":s"), QString::fromLatin1(setting)}});
+            EXPECT_TRUE(value.ok()) << value.error().message.toStdString();
+            shown += (value.ok() ? value.value().toString() : QString()) + QLatin1Char('/');
+        }
+        return shown;
+    };
+    const QString before = settings();
+    ASSERT_FALSE(before.startsWith(u("0/")));
+    load(school::classRunning);
+    const double owed = cell(anh, u("conno"));
+    EXPECT_DOUBLE_EQ(owed, 200000);
+    EXPECT_EQ(settings(), before);
+    {
+        core::Transaction outer(db());
+        load(school::classRunning);
+        EXPECT_DOUBLE_EQ(cell(anh, u("conno")), owed);
+        ASSERT_TRUE(outer.commit().ok());
+    }
+    EXPECT_EQ(settings(), before);
+}
+
 TAMIVO_INSTANTIATE_ENGINES(AnnualDebtTest);
