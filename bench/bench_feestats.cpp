@@ -611,14 +611,14 @@ void BM_BookStatsBareSql(benchmark::State &state, core::Engine engine)
         QSqlQuery grouped = benchbase::plainQuery(db);
         QSqlQuery books = benchbase::plainQuery(db);
         QSqlQuery staff = benchbase::plainQuery(db);
+        // Each read runs when the one before it was read to its end: PostgreSQL's driver, reading forward only,
+        // drops the rows of a read still open when the next one runs.
         if (!benchbase::plainRun(grouped,
                                  QStringLiteral("SELECT h.NhanVien, h.Quyen, COUNT(*), MIN(h.So), MAX(h.So),"
                                                 " SUM(CASE WHEN h.Thu = 1 THEN h.SoTien END)"
                                                 " FROM udeHocPhi h WHERE h.nam = :nam AND h.NhanVien <> ''"
                                                 " GROUP BY h.NhanVien, h.Quyen ORDER BY h.NhanVien, h.Quyen"),
-                                 year)
-            || !benchbase::plainRun(books, QStringLiteral("SELECT ma, ten, nam, SoBatdau FROM udeQuyenThu"))
-            || !benchbase::plainRun(staff, QStringLiteral("SELECT upper(Account), HoTen FROM udeHosoGV WHERE Account <> ''"))) {
+                                 year)) {
             state.SkipWithError("query");
             return;
         }
@@ -627,9 +627,17 @@ void BM_BookStatsBareSql(benchmark::State &state, core::Engine engine)
         while (grouped.next())
             groups.append({grouped.value(0), grouped.value(1), grouped.value(2), grouped.value(3), grouped.value(4),
                            grouped.value(5)});
+        if (!benchbase::plainRun(books, QStringLiteral("SELECT ma, ten, nam, SoBatdau FROM udeQuyenThu"))) {
+            state.SkipWithError("query");
+            return;
+        }
         QHash<QString, QVariantList> bookOf;
         while (books.next())
             bookOf.insert(books.value(0).toString(), {books.value(0), books.value(1), books.value(2), books.value(3)});
+        if (!benchbase::plainRun(staff, QStringLiteral("SELECT upper(Account), HoTen FROM udeHosoGV WHERE Account <> ''"))) {
+            state.SkipWithError("query");
+            return;
+        }
         QHash<QString, QString> nameOf;
         while (staff.next())
             nameOf.insert(staff.value(0).toString(), staff.value(1).toString());
@@ -915,12 +923,14 @@ void BM_InsuranceListBareSql(benchmark::State &state, core::Engine engine)
             state.SkipWithError("items");
             return;
         }
-        const QHash<QString, QString> names = namesOf(db, QStringLiteral("SELECT ma, ten FROM udeTieuthuc"));
-        const QHash<QString, QString> classes = namesOf(db, QStringLiteral("SELECT malop, tenlop FROM udeLop"));
-        core::Params params {{QStringLiteral(":from"), kFrom}, {QStringLiteral(":to"), kTo}};
+        // The items are read to their end before the next read runs: PostgreSQL's driver, reading forward only,
+        // drops the rows of a read still open when the next one runs.
         QVariantList codes;
         while (items.next())
             codes << items.value(0);
+        const QHash<QString, QString> names = namesOf(db, QStringLiteral("SELECT ma, ten FROM udeTieuthuc"));
+        const QHash<QString, QString> classes = namesOf(db, QStringLiteral("SELECT malop, tenlop FROM udeLop"));
+        core::Params params {{QStringLiteral(":from"), kFrom}, {QStringLiteral(":to"), kTo}};
         const QString marks = core::bindList(params, QStringLiteral(":i"), codes);
         QSqlQuery r = benchbase::plainQuery(db);
         const bool read = benchbase::plainRun(r, QStringLiteral("SELECT c.NgayCT, c.Khoan, c.MaHS, s.masv, s.Hoten, s.Ngaysinh, s.Gioitinh,"
