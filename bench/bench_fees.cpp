@@ -41,7 +41,6 @@
 #include "core/hugepages.h"
 #include "fees/debtmonth.h"
 #include "fees/debtyear.h"
-#include "fees/monthlist.h"
 #include "fees/ui/debtbalanceview.h"
 #include "fees/ui/annualdebtview.h"
 #include "fees/hocphithang.h"
@@ -549,10 +548,7 @@ void BM_DebtBalanceGrowth(benchmark::State &state, core::Engine engine, int stud
         state.SkipWithError("demo school");
         return;
     }
-    QList<fees::ListedMonth> months;
-    for (int m = benchbase::kHeaviestFirstYear * 12 + 9; m < MonthYear * 12 + Month; ++m)
-        months.append({(m - 1) % 12 + 1, (m - 1) / 12});
-    const QString list = fees::monthListText(months);
+    const QString list = benchbase::heaviestEarlierMonths();
     for (auto _ : state) {
         for (const QString &major : std::as_const(s->majors)) {
             grid::SheetModel grid;

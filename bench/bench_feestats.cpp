@@ -65,8 +65,6 @@ namespace {
 // The heaviest day's month and calendar year: the month of the balances and the year of the receipt lists.
 const int Month = benchbase::heaviestDay().month();
 const int Year = benchbase::heaviestDay().year();
-// The months of the school's time before the chosen one: September of its first year on.
-constexpr int kFirstMonth = benchbase::kHeaviestFirstYear * 12 + 9;
 
 using School = benchbase::MajorsSchool;
 
@@ -83,16 +81,6 @@ QString money(double v)
 QString dmy(const QVariant &v)
 {
     return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-}
-
-// The month list of the balance: every month of the school's time before the chosen one, so the debt the first
-// school year left counts as old debt.
-QString earlierMonths()
-{
-    QList<fees::ListedMonth> months;
-    for (int m = kFirstMonth; m < Year * 12 + Month; ++m)
-        months.append({(m - 1) % 12 + 1, (m - 1) / 12});
-    return fees::monthListText(months);
 }
 
 #define SCHOOL_OR_SKIP                                                                                          \
@@ -154,7 +142,7 @@ using benchbase::studentsOf;
 void BM_DebtBalanceEveryMajor(benchmark::State &state, core::Engine engine)
 {
     SCHOOL_OR_SKIP
-    const QString list = earlierMonths();
+    const QString list = benchbase::heaviestEarlierMonths();
     qint64 rows = 0;
     for (auto _ : state) {
         rows = 0;

@@ -7,6 +7,7 @@
 
 #include "bench/demoschools.h"
 #include "core/clock.h"
+#include "fees/monthlist.h"
 #include "tools/demoschool.h"
 
 // The school on its heaviest day: the last day of its second school year, when every month of that year holds its
@@ -55,6 +56,17 @@ inline int benchStudents()
 inline MajorsSchool &heaviestSchool(core::Engine engine)
 {
     return schoolWithMajors(engine, heaviestOptions(benchStudents()));
+}
+
+// The month list of a debt balance on the heaviest day's month: every month of the school's time before it, from
+// September of its first year, so the debt the first school year left counts as old debt.
+inline QString heaviestEarlierMonths()
+{
+    QList<fees::ListedMonth> months;
+    const QDate day = heaviestDay();
+    for (int m = kHeaviestFirstYear * 12 + 9; m < day.year() * 12 + day.month(); ++m)
+        months.append({(m - 1) % 12 + 1, (m - 1) / 12});
+    return fees::monthListText(months);
 }
 
 } // namespace benchbase
