@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include <QDate>
 
 #include "tests/fixtures/schooltest.h"
@@ -17,6 +19,18 @@ protected:
         if (note)
             row.insert(QStringLiteral("GhiChu"), QString::fromUtf8(note));
         insert(QStringLiteral("udeHocPhiThang"), row);
+    }
+    // The connection's values of the named PostgreSQL settings, each followed by '/'.
+    QString serverSettings(std::initializer_list<const char *> names)
+    {
+        QString shown;
+        for (const char *name : names) {
+            auto value = db().scalar(QStringLiteral("SELECT current_setting(:s)"),
+                                     {{QStringLiteral(":s"), QString::fromLatin1(name)}});
+            EXPECT_TRUE(value.ok()) << value.error().message.toStdString();
+            shown += (value.ok() ? value.value().toString() : QString()) + QLatin1Char('/');
+        }
+        return shown;
     }
     // A receipt of the month dot/nam without lines.
     void receipt(const QString &mahs, int dot, int nam, double amount)

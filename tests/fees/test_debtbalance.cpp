@@ -217,15 +217,7 @@ TEST_P(DebtBalanceTest, TheOldDebtReadLeavesTheConnectionsSettingsAsTheyWere)
     if (db().engine() != core::Engine::Postgres)
         GTEST_SKIP() << "a PostgreSQL setting";
     anhsMonths();
-    const auto workers = [this] {
-        QString shown;
-        for (const char *setting : {"max_parallel_workers_per_gather", "jit"}) {
-            auto value = db().scalar(u("SELECT current_setting(:s)"), {{u(":s"), QString::fromLatin1(setting)}});
-            EXPECT_TRUE(value.ok()) << value.error().message.toStdString();
-            shown += (value.ok() ? value.value().toString() : QString()) + QLatin1Char('/');
-        }
-        return shown;
-    };
+    const auto workers = [this] { return serverSettings({"max_parallel_workers_per_gather", "jit"}); };
     const QString before = workers();
     ASSERT_FALSE(before.startsWith(u("0/")));
     auto alone = fees::oldDebtsOfNode(db(), school::classRunning, 10, 2024, QStringLiteral("92024,"));

@@ -503,15 +503,7 @@ TEST_P(AnnualDebtTest, TheReadLeavesTheConnectionsSettingsAsTheyWere)
     const QString anh = school::studentAnh;
     charge(anh, 9, 2024, "TO01", 1000000);
     receipt(anh, 10, 2024, 800000);
-    const auto settings = [this] {
-        QString shown;
-        for (const char *setting : {"max_parallel_workers_per_gather", "work_mem"}) {
-            auto value = db().scalar(u("SELECT current_setting(:s)"), {{u(":s"), QString::fromLatin1(setting)}});
-            EXPECT_TRUE(value.ok()) << value.error().message.toStdString();
-            shown += (value.ok() ? value.value().toString() : QString()) + QLatin1Char('/');
-        }
-        return shown;
-    };
+    const auto settings = [this] { return serverSettings({"max_parallel_workers_per_gather", "work_mem"}); };
     const QString before = settings();
     ASSERT_FALSE(before.startsWith(u("0/")));
     load(school::classRunning);

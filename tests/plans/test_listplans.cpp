@@ -221,6 +221,25 @@ const std::vector<ListRead> &listReads()
     return reads;
 }
 
+// A receipt of studentAnh dated 3 September 2024 for that month, with one line of the item TO01.
+bool septemberReceipt(core::Database &db, double amount, double lineAmount)
+{
+    const auto receipt = db.insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("soct"), QStringLiteral("HP01/1")},
+                                                                 {QStringLiteral("ngayCT"), QDate(2024, 9, 3)},
+                                                                 {QStringLiteral("mahs"), studentAnh},
+                                                                 {QStringLiteral("dot"), 9},
+                                                                 {QStringLiteral("nam"), 2024},
+                                                                 {QStringLiteral("SoTien"), amount}});
+    return receipt.ok()
+        && db.insert(QStringLiteral("udeChitietHP"), {{QStringLiteral("IDphieu"), receipt.value()},
+                                                      {QStringLiteral("MaHS"), studentAnh},
+                                                      {QStringLiteral("khoan"), QStringLiteral("TO01")},
+                                                      {QStringLiteral("dot"), 9},
+                                                      {QStringLiteral("nam"), 2024},
+                                                      {QStringLiteral("sotien"), lineAmount}})
+               .ok();
+}
+
 // Every statement run on an SQLite connection, with its values in place.
 class StatementTrace
 {
@@ -621,20 +640,7 @@ TEST_P(ListPlanTest, TheOldDebtReadsLinesOnlyOfTheEarlierMonthsItsListLeavesOut)
 {
     if (GetParam() != core::Engine::Sqlite)
         GTEST_SKIP() << "the statements are the same on the other engine";
-    const auto receipt = db().insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("soct"), QStringLiteral("HP01/1")},
-                                                                   {QStringLiteral("ngayCT"), QDate(2024, 9, 3)},
-                                                                   {QStringLiteral("mahs"), studentAnh},
-                                                                   {QStringLiteral("dot"), 9},
-                                                                   {QStringLiteral("nam"), 2024},
-                                                                   {QStringLiteral("SoTien"), 1500000.0}});
-    ASSERT_TRUE(receipt.ok());
-    ASSERT_TRUE(db().insert(QStringLiteral("udeChitietHP"), {{QStringLiteral("IDphieu"), receipt.value()},
-                                                            {QStringLiteral("MaHS"), studentAnh},
-                                                            {QStringLiteral("khoan"), QStringLiteral("TO01")},
-                                                            {QStringLiteral("dot"), 9},
-                                                            {QStringLiteral("nam"), 2024},
-                                                            {QStringLiteral("sotien"), 1200000.0}})
-                    .ok());
+    ASSERT_TRUE(septemberReceipt(db(), 1500000.0, 1200000.0));
     struct Case
     {
         int month;
@@ -756,16 +762,7 @@ TEST_P(ListPlanTest, TheCashBookSumsItsOpeningAndReadsItsLinesFromIndexesAloneOn
 {
     if (GetParam() != core::Engine::Postgres)
         GTEST_SKIP() << "SQLite reads the receipts joined to their lines";
-    const auto receipt = db().insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("soct"), QStringLiteral("HP01/1")},
-                                                                   {QStringLiteral("ngayCT"), QDate(2024, 9, 3)},
-                                                                   {QStringLiteral("mahs"), studentAnh},
-                                                                   {QStringLiteral("SoTien"), 1500000.0}});
-    ASSERT_TRUE(receipt.ok());
-    ASSERT_TRUE(db().insert(QStringLiteral("udeChitietHP"), {{QStringLiteral("IDphieu"), receipt.value()},
-                                                            {QStringLiteral("MaHS"), studentAnh},
-                                                            {QStringLiteral("khoan"), QStringLiteral("TO01")},
-                                                            {QStringLiteral("sotien"), 1500000.0}})
-                    .ok());
+    ASSERT_TRUE(septemberReceipt(db(), 1500000.0, 1500000.0));
     for (const char *set : {"LOAD 'auto_explain'", "SET auto_explain.log_min_duration = 0",
                             "SET auto_explain.log_level = 'notice'", "SET client_min_messages = 'notice'",
                             "SET enable_seqscan = off", "SET enable_bitmapscan = off"})
