@@ -9,17 +9,14 @@
 // One major: the annual debt sheet of the major with the most students, on its own (goal: under 1 s). The whole
 // school is every major in turn: the window lists a major or a class, never the school's root.
 //
-// Growth: every major's annual debt sheet, every major's debt balance of the month and the whole school's receipt
-// statistics of the year (into the window's columns) on schools of 2,000 and 20,000 students on their heaviest day, and of 100,000 when TAMIVO_BENCH_LARGE=1 is set
-// (that school alone takes minutes to build, so the test script leaves it out); the times and the ratio of each
-// step are printed, and should grow about as the school does: the step from 20,000 to 100,000 within x5.
+// Growth: every major's annual debt sheet and its baseline on schools of 2,000, 20,000 and (TAMIVO_BENCH_LARGE=1)
+// 100,000 students on their heaviest day (bench/growth.h).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -32,6 +29,7 @@
 
 #include "bench/baseline.h"
 #include "bench/demoschools.h"
+#include "bench/growth.h"
 #include "bench/heaviestday.h"
 #include "bench/nodestudents.h"
 #include "bench/plainmodel.h"
@@ -39,13 +37,10 @@
 #include "core/coderange.h"
 #include "core/database.h"
 #include "core/hugepages.h"
-#include "fees/debtmonth.h"
 #include "fees/debtyear.h"
-#include "fees/ui/debtbalanceview.h"
 #include "fees/ui/annualdebtview.h"
 #include "fees/hocphithang.h"
 #include "fees/ui/chargesheetview.h"
-#include "fees/receiptstats.h"
 #include "grid/sheetmodel.h"
 #include "tests/support/testdb.h"
 #include "tools/demoschool.h"
@@ -340,13 +335,8 @@ void BM_AnnualDebtOneMajor(benchmark::State &state, core::Engine engine)
 // sum per month (twelve times fewer rows to send), aggregated serially in memory; its charges are read by the months
 // listed one by one, through the index led by the year and month, which then holds only the major's rows of the
 // school year's months (the code index holds the other months of its students' years as well).
-void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
+void annualDebtBare(benchmark::State &state, School &s)
 {
-    School &s = school(engine);
-    if (!s.ok) {
-        state.SkipWithError("demo school");
-        return;
-    }
     core::Database &db = *s.db;
     constexpr int months = 12;
     constexpr int firstAmount = 4;   // boarding, then the month pairs and the three totals
@@ -472,58 +462,18 @@ void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
     state.counters["students"] = double(rows);
 }
 
-// The growth steps: students of each school.
-std::vector<int> growthSteps()
+void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
 {
-    std::vector<int> steps {2000, 20000};
-    if (qEnvironmentVariableIntValue("TAMIVO_BENCH_LARGE") == 1)
-        steps.push_back(100000);
-    return steps;
-}
-
-// A school of the given size and its majors, built once per engine and size (the 20,000-student one is the
-// benchmarks' own school when that is its size).
-struct SizedSchool
-{
-    std::unique_ptr<benchbase::BenchSchool> owned;
-    core::Database *db = nullptr;
-    QStringList majors;
-};
-
-// The schools of the growth steps; main() closes them while the application still stands.
-std::map<std::pair<core::Engine, int>, SizedSchool> &sizedSchools()
-{
-    static std::map<std::pair<core::Engine, int>, SizedSchool> all;
-    return all;
-}
-
-SizedSchool *schoolOfSize(core::Engine engine, int students)
-{
-    auto [it, fresh] = sizedSchools().try_emplace({engine, students});
-    SizedSchool &s = it->second;
-    if (!fresh)
-        return s.db ? &s : nullptr;
-    School &main = school(engine);
-    if (main.ok && main.students == students) {
-        s.db = main.db;
-        s.majors = main.majors;
-        return &s;
-    }
-    s.owned = benchbase::BenchSchool::open(engine, benchbase::heaviestOptions(students), benchbase::buildTimedSchool);
-    if (!s.owned)
-        return nullptr;
-    auto majors = s.owned->db().query(QStringLiteral("SELECT manganh FROM udeNganh ORDER BY manganh"));
-    if (!majors.ok())
-        return nullptr;
-    for (const QVariantList &row : majors.value().rows())
-        s.majors << row.at(0).toString();
-    s.db = &s.owned->db();
-    return &s;
+    School &s = school(engine);
+    if (s.ok)
+        annualDebtBare(state, s);
+    else
+        state.SkipWithError("demo school");
 }
 
 void BM_AnnualDebtGrowth(benchmark::State &state, core::Engine engine, int students)
 {
-    SizedSchool *s = schoolOfSize(engine, students);
+    School *s = benchbase::growthSchool(engine, students);
     if (!s) {
         state.SkipWithError("demo school");
         return;
@@ -539,112 +489,12 @@ void BM_AnnualDebtGrowth(benchmark::State &state, core::Engine engine, int stude
     }
 }
 
-// Every major's debt balance of the heaviest day's month, with every month of the school's time before it listed,
-// each filled into the window's grid.
-void BM_DebtBalanceGrowth(benchmark::State &state, core::Engine engine, int students)
+void BM_AnnualDebtGrowthBareSql(benchmark::State &state, core::Engine engine, int students)
 {
-    SizedSchool *s = schoolOfSize(engine, students);
-    if (!s) {
+    if (School *s = benchbase::growthSchool(engine, students))
+        annualDebtBare(state, *s);
+    else
         state.SkipWithError("demo school");
-        return;
-    }
-    const QString list = benchbase::heaviestEarlierMonths();
-    for (auto _ : state) {
-        for (const QString &major : std::as_const(s->majors)) {
-            grid::SheetModel grid;
-            fees::DebtSheetRequest request;
-            request.node = major;
-            request.nodeName = major;
-            auto loaded = fees::loadDebtBalance(*s->db, request, Month, MonthYear, list);
-            if (!loaded.ok() || !loaded.value()) {
-                state.SkipWithError("load");
-                return;
-            }
-            fees::DebtBalanceView(grid).show(*loaded.value(), true);
-        }
-    }
-}
-
-// The receipt statistics of the whole school (the root node) for the school year's second calendar year, the one of
-// the heaviest day.
-void BM_ReceiptStatsGrowth(benchmark::State &state, core::Engine engine, int students)
-{
-    SizedSchool *s = schoolOfSize(engine, students);
-    if (!s) {
-        state.SkipWithError("demo school");
-        return;
-    }
-    fees::ReceiptStatsFilter filter;
-    filter.year = MonthYear;
-    for (auto _ : state) {
-        if (!fees::LoadPhieu(*s->db, filter, nullptr).ok()) {
-            state.SkipWithError("load");
-            return;
-        }
-    }
-}
-
-void registerGrowth(core::Engine engine)
-{
-    const std::string name = testing_support::engineName(engine);
-    for (int students : growthSteps()) {
-        benchmark::RegisterBenchmark(("BM_AnnualDebtGrowth/" + name + "/" + std::to_string(students)).c_str(),
-                                     BM_AnnualDebtGrowth, engine, students)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BM_ReceiptStatsGrowth/" + name + "/" + std::to_string(students)).c_str(),
-                                     BM_ReceiptStatsGrowth, engine, students)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BM_DebtBalanceGrowth/" + name + "/" + std::to_string(students)).c_str(),
-                                     BM_DebtBalanceGrowth, engine, students)
-            ->Unit(benchmark::kMillisecond);
-    }
-}
-
-// "growth <benchmark>: 2000 12.3 ms, 20000 130.1 ms (x10.58 for x10.0 students), ..."; then the goals: every
-// major's annual debt sheets and the largest major's under a second, and the step from 20,000 to 100,000 students
-// within x5.
-void printGrowth(benchbase::BaselineReporter &reporter)
-{
-    for (core::Engine engine : testing_support::testEngines()) {
-        const std::string name = testing_support::engineName(engine);
-        for (const char *bench : {"BM_AnnualDebtGrowth", "BM_ReceiptStatsGrowth", "BM_DebtBalanceGrowth"}) {
-            std::string line;
-            double previous = -1;
-            int previousStudents = 0;
-            for (int students : growthSteps()) {
-                const std::string key = std::string(bench) + "/" + name + "/" + std::to_string(students);
-                const double ms = reporter.milliseconds(key);
-                if (ms < 0)
-                    continue;
-                char step[160];
-                if (previous > 0)
-                    std::snprintf(step, sizeof step, ", %d %.1f ms (x%.2f for x%.1f students)", students, ms,
-                                  ms / previous, double(students) / previousStudents);
-                else
-                    std::snprintf(step, sizeof step, "%d %.1f ms", students, ms);
-                line += step;
-                previous = ms;
-                previousStudents = students;
-            }
-            if (!line.empty())
-                std::printf("growth %s/%s: %s\n", bench, name.c_str(), line.c_str());
-        }
-    }
-    std::fflush(stdout);
-    for (core::Engine engine : testing_support::testEngines()) {
-        const std::string name = testing_support::engineName(engine);
-        reporter.printUnder("BM_AnnualDebtEveryMajor/" + name, reporter.milliseconds("BM_AnnualDebtEveryMajor/" + name),
-                            1000, "ms");
-        reporter.printUnder("BM_AnnualDebtOneMajor/" + name, reporter.milliseconds("BM_AnnualDebtOneMajor/" + name),
-                            1000, "ms");
-        for (const char *bench : {"BM_AnnualDebtGrowth", "BM_ReceiptStatsGrowth", "BM_DebtBalanceGrowth"}) {
-            const std::string step = std::string(bench) + "/" + name + "/";
-            const double from = reporter.milliseconds(step + "20000");
-            const double to = reporter.milliseconds(step + "100000");
-            if (from > 0 && to > 0)
-                reporter.printUnder(step + "100000", to / from, 5, "times");
-        }
-    }
 }
 
 } // namespace
@@ -666,12 +516,22 @@ int main(int argc, char **argv)
         add("BM_AnnualDebtEveryMajor", BM_AnnualDebtEveryMajor);
         add("BM_AnnualDebtBareSql", BM_AnnualDebtBareSql);
         add("BM_AnnualDebtOneMajor", BM_AnnualDebtOneMajor);
-        registerGrowth(engine);
+        benchbase::registerGrowth(engine, "BM_AnnualDebtGrowth", BM_AnnualDebtGrowth);
+        benchbase::registerGrowth(engine, "BM_AnnualDebtGrowthBareSql", BM_AnnualDebtGrowthBareSql);
         pairs.emplace_back("BM_ChargeSheetEveryMajor/" + name, "BM_ChargeSheetBareSql/" + name, 1.5);
         pairs.emplace_back("BM_AnnualDebtEveryMajor/" + name, "BM_AnnualDebtBareSql/" + name, 1.5);
     }
-    const int status = benchbase::runWithBaselines(argc, argv, pairs, printGrowth);
-    sizedSchools().clear();
+    const int status = benchbase::runWithBaselines(argc, argv, pairs, [](benchbase::BaselineReporter &reporter) {
+        for (core::Engine engine : testing_support::testEngines()) {
+            const std::string name = testing_support::engineName(engine);
+            reporter.printUnder("BM_AnnualDebtEveryMajor/" + name, reporter.milliseconds("BM_AnnualDebtEveryMajor/" + name),
+                                1000, "ms");
+            reporter.printUnder("BM_AnnualDebtOneMajor/" + name, reporter.milliseconds("BM_AnnualDebtOneMajor/" + name),
+                                1000, "ms");
+        }
+        benchbase::printGrowth(reporter, {{"BM_AnnualDebtGrowth", "BM_AnnualDebtGrowthBareSql"}});
+    });
+    benchbase::releaseGrowthSchools();
     benchbase::releaseDemoSchools();
     return status;
 }

@@ -7,6 +7,9 @@
 // PostgreSQL when the test server's settings are in the environment. Each goal: within 1.5 x its baseline; the
 // receipt statistics also under a second in the window, growing the memory of a program of its own by under 80 MB
 // at its first load and holding after its third load what it held after its first, within 10 MB.
+//
+// Growth: every major's debt balance and the whole school's receipt statistics of the year, each beside its baseline,
+// on schools of 2,000, 20,000 and (TAMIVO_BENCH_LARGE=1) 100,000 students on their heaviest day (bench/growth.h).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -30,6 +33,7 @@
 
 #include "bench/baseline.h"
 #include "bench/demoschools.h"
+#include "bench/growth.h"
 #include "bench/heaviestday.h"
 #include "bench/nodestudents.h"
 #include "bench/memory.h"
@@ -139,9 +143,9 @@ struct SerialOnPostgres
 using benchbase::Student;
 using benchbase::studentsOf;
 
-void BM_DebtBalanceEveryMajor(benchmark::State &state, core::Engine engine)
+void debtBalance(benchmark::State &state, School &s)
 {
-    SCHOOL_OR_SKIP
+    core::Database &db = *s.db;
     const QString list = benchbase::heaviestEarlierMonths();
     qint64 rows = 0;
     for (auto _ : state) {
@@ -163,6 +167,23 @@ void BM_DebtBalanceEveryMajor(benchmark::State &state, core::Engine engine)
     state.counters["rows"] = double(rows);
 }
 
+void BM_DebtBalanceEveryMajor(benchmark::State &state, core::Engine engine)
+{
+    School &s = school(engine);
+    if (s.ok)
+        debtBalance(state, s);
+    else
+        state.SkipWithError("demo school");
+}
+
+void BM_DebtBalanceGrowth(benchmark::State &state, core::Engine engine, int students)
+{
+    if (School *s = benchbase::growthSchool(engine, students))
+        debtBalance(state, *s);
+    else
+        state.SkipWithError("demo school");
+}
+
 // Per major, each read by the range of the major's codes, which the code indexes serve: the month's charges and
 // notes; the month's receipts summed per student; the old debt as the balance counts it (the listed months'
 // charges, less every receipt of an earlier month, plus the lines of the earlier receipts of months the list
@@ -174,9 +195,9 @@ void BM_DebtBalanceEveryMajor(benchmark::State &state, core::Engine engine)
 // old debt. One text per cell, the
 // totals summed here. Sums are grouped in code order (PostgreSQL's Vietnamese order costs more, the groups are
 // the same). Nothing is read twice and no read takes rows outside the major: the limit of the engine.
-void BM_DebtBalanceBareSql(benchmark::State &state, core::Engine engine)
+void debtBalanceBare(benchmark::State &state, School &s)
 {
-    SCHOOL_OR_SKIP
+    core::Database &db = *s.db;
     const SerialOnPostgres serial(db);
     QSqlQuery items = benchbase::plainQuery(db);
     if (!benchbase::plainRun(items, QStringLiteral("SELECT ma FROM udeTieuthuc WHERE ma >= 'TO' AND ma < 'TP'"
@@ -304,6 +325,23 @@ void BM_DebtBalanceBareSql(benchmark::State &state, core::Engine engine)
         }
     }
     state.counters["rows"] = double(rows);
+}
+
+void BM_DebtBalanceBareSql(benchmark::State &state, core::Engine engine)
+{
+    School &s = school(engine);
+    if (s.ok)
+        debtBalanceBare(state, s);
+    else
+        state.SkipWithError("demo school");
+}
+
+void BM_DebtBalanceGrowthBareSql(benchmark::State &state, core::Engine engine, int students)
+{
+    if (School *s = benchbase::growthSchool(engine, students))
+        debtBalanceBare(state, *s);
+    else
+        state.SkipWithError("demo school");
 }
 
 // The window of the receipt statistics in the assembled program, on the whole school (the tree's root) and the
@@ -460,6 +498,31 @@ void BM_ReceiptStatsWindow(benchmark::State &state, core::Engine engine)
     state.counters["rows"] = double(rows);
 }
 
+// The growth step of the receipt statistics: the whole school's year read as the window reads it, from the driver
+// into its columns (without the window's fitting, which its own pair measures).
+void BM_ReceiptStatsGrowth(benchmark::State &state, core::Engine engine, int students)
+{
+    School *s = benchbase::growthSchool(engine, students);
+    if (!s) {
+        state.SkipWithError("demo school");
+        return;
+    }
+    fees::ReceiptStatsFilter filter;
+    filter.year = Year;
+    grid::SheetModel grid;
+    fees::ReceiptStatsView(grid).SetupGridPhieu(0xFF, QStringLiteral("Mã SV"));
+    for (auto _ : state) {
+        fees::ReceiptStatsView view(grid);
+        view.clear();
+        if (!fees::LoadPhieu(*s->db, filter, view).ok()) {
+            state.SkipWithError("load");
+            return;
+        }
+        view.finish();
+    }
+    state.counters["rows"] = double(grid.Rows() - 1);
+}
+
 // The year's receipts (Thu = 1, by nam, of the books listed) in the list's order (book in code order, number) in
 // one read, and the
 // students read whole in another: each student's texts come once, not again with each of his receipts (with the
@@ -467,9 +530,9 @@ void BM_ReceiptStatsWindow(benchmark::State &state, core::Engine engine)
 // and place names from their small tables, read whole and looked up here; one text per cell of the sixteen columns
 // and the total row. The sort by book and number is the list's own; the rest is one pass over the year's
 // receipts and one over the students, the least an engine can do for them.
-void BM_ReceiptStatsBareSql(benchmark::State &state, core::Engine engine)
+void receiptStatsBare(benchmark::State &state, School &s)
 {
-    SCHOOL_OR_SKIP
+    core::Database &db = *s.db;
     qint64 rows = 0;
     struct StudentTexts
     {
@@ -561,6 +624,23 @@ void BM_ReceiptStatsBareSql(benchmark::State &state, core::Engine engine)
         rows = model.rowCount() - 1;
     }
     state.counters["rows"] = double(rows);
+}
+
+void BM_ReceiptStatsBareSql(benchmark::State &state, core::Engine engine)
+{
+    School &s = school(engine);
+    if (s.ok)
+        receiptStatsBare(state, s);
+    else
+        state.SkipWithError("demo school");
+}
+
+void BM_ReceiptStatsGrowthBareSql(benchmark::State &state, core::Engine engine, int students)
+{
+    if (School *s = benchbase::growthSchool(engine, students))
+        receiptStatsBare(state, *s);
+    else
+        state.SkipWithError("demo school");
 }
 
 void BM_BookStats(benchmark::State &state, core::Engine engine)
@@ -992,6 +1072,10 @@ int main(int argc, char **argv)
             benchmark::RegisterBenchmark((b.baseline + suffix).c_str(), benchbase::withMemory(b.bare), engine)->Unit(benchmark::kMillisecond);
             pairs.emplace_back(b.measured + suffix, b.baseline + suffix, 1.5);
         }
+        benchbase::registerGrowth(engine, "BM_DebtBalanceGrowth", BM_DebtBalanceGrowth);
+        benchbase::registerGrowth(engine, "BM_DebtBalanceGrowthBareSql", BM_DebtBalanceGrowthBareSql);
+        benchbase::registerGrowth(engine, "BM_ReceiptStatsGrowth", BM_ReceiptStatsGrowth);
+        benchbase::registerGrowth(engine, "BM_ReceiptStatsGrowthBareSql", BM_ReceiptStatsGrowthBareSql);
     }
     const int status = benchbase::runWithBaselines(argc, argv, pairs, [](benchbase::BaselineReporter &reporter) {
         for (core::Engine engine : testing_support::testEngines()) {
@@ -1010,9 +1094,12 @@ int main(int argc, char **argv)
                 reporter.printUnmeasured(name + "/third-load-held-over-first", why, 10, "MB");
             }
         }
+        benchbase::printGrowth(reporter, {{"BM_DebtBalanceGrowth", "BM_DebtBalanceGrowthBareSql"},
+                                          {"BM_ReceiptStatsGrowth", "BM_ReceiptStatsGrowthBareSql"}});
     });
     receiptWindows().clear();
     insuranceWindows().clear();
+    benchbase::releaseGrowthSchools();
     benchbase::releaseDemoSchools();
     return status;
 }

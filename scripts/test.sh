@@ -85,7 +85,7 @@ end_phase screenshots
 
 # Each benchmark once, its log kept beside the summary; one that has not ended in BENCH_TIMEOUT seconds is
 # stopped and counted as failed. The whole-program measure runs TAMIVO_BENCH_ROUNDS rounds (3) of each engine and
-# has BENCH_PROGRAM_TIMEOUT seconds. The 100,000-student growth step of bench_fees runs only
+# has BENCH_PROGRAM_TIMEOUT seconds. The 100,000-student growth steps (bench/growth.h) run only
 # when TAMIVO_BENCH_LARGE=1 is set.
 failed_benches=()
 bench_log=$TAMIVO_ARTIFACTS/benchmarks.log
@@ -149,7 +149,7 @@ summary=$TAMIVO_ARTIFACTS/benchmarks.md
         echo
         sed -nE 's/^processor (.*)$/- \1/p' "$bench_log"
     fi
-    # Lines "growth <benchmark>: <students> <time> ms, ..." (bench/bench_fees.cpp).
+    # Lines "growth <benchmark>: <students> <time> ms, ..." and "growth step ..." (bench/growth.h).
     if grep -q '^growth ' "$bench_log"; then
         echo
         echo "Growth with the school's size:"
