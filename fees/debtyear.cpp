@@ -286,8 +286,6 @@ core::Result<std::optional<AnnualDebt>> loadAnnualDebt(core::Database &db, const
             if (auto set = db.exec(QStringLiteral("SET LOCAL work_mem = '32MB'")); !set.ok())
                 return set.error();
         }
-    }
-    if (!indexes.empty()) {
         const core::Dialect &dialect = db.dialect();
         const QString binary = dialect.collateBinary();
         // SQLite sums the charges and the receipts by student and month, one sum a row, in the index's order: a sum
