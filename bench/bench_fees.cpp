@@ -334,10 +334,13 @@ void BM_AnnualDebtOneMajor(benchmark::State &state, core::Engine engine)
 // the index by a unary plus and the range of codes picks it. PostgreSQL hands back one row per student, a filtered
 // sum per month (twelve times fewer rows to send), aggregated serially in memory; its charges are read by the months
 // listed one by one, through the index led by the year and month, which then holds only the major's rows of the
-// school year's months (the code index holds the other months of its students' years as well).
+// school year's months (the code index holds the other months of its students' years as well). It reads as the
+// program does there: without parallel workers and with 32 MB to sum in (a major's school year at 100,000 students
+// sorted on disk in the server's default 4 MB).
 void annualDebtBare(benchmark::State &state, School &s)
 {
     core::Database &db = *s.db;
+    const benchbase::ServerSettingsOnPostgres serial(db, QStringLiteral("32MB"));
     constexpr int months = 12;
     constexpr int firstAmount = 4;   // boarding, then the month pairs and the three totals
     constexpr int amountColumns = 1 + 2 * months + 3;

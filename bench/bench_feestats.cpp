@@ -119,27 +119,6 @@ QHash<QString, QString> namesOf(core::Database &db, const QString &sql)
     return names;
 }
 
-// PostgreSQL runs a baseline without parallel workers where the program turns them off for its own read (the old
-// debt of a node, fees/debtmonth.cpp): set for the connection while the baseline runs.
-struct SerialOnPostgres
-{
-    explicit SerialOnPostgres(core::Database &db)
-        : m_db(db)
-    {
-        if (m_db.engine() == core::Engine::Postgres)
-            benchbase::plainScalar(m_db, QStringLiteral("SELECT set_config('max_parallel_workers_per_gather', '0', false)"));
-    }
-    ~SerialOnPostgres()
-    {
-        if (m_db.engine() == core::Engine::Postgres)
-            benchbase::plainScalar(m_db, QStringLiteral("SELECT set_config('max_parallel_workers_per_gather', :v, false)"),
-                                   {{QStringLiteral(":v"), m_before}});
-    }
-    core::Database &m_db;
-    QString m_before = benchbase::plainScalar(m_db, QStringLiteral("SELECT current_setting('max_parallel_workers_per_gather')"))
-                           .toString();
-};
-
 using benchbase::Student;
 using benchbase::studentsOf;
 
@@ -198,7 +177,7 @@ void BM_DebtBalanceGrowth(benchmark::State &state, core::Engine engine, int stud
 void debtBalanceBare(benchmark::State &state, School &s)
 {
     core::Database &db = *s.db;
-    const SerialOnPostgres serial(db);
+    const benchbase::ServerSettingsOnPostgres serial(db);
     QSqlQuery items = benchbase::plainQuery(db);
     if (!benchbase::plainRun(items, QStringLiteral("SELECT ma FROM udeTieuthuc WHERE ma >= 'TO' AND ma < 'TP'"
                                                    " AND length(ma) > 2 ORDER BY stt, ten")

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -58,5 +61,44 @@ inline QVariant plainScalar(core::Database &db, const QString &sql, const core::
     QSqlQuery q = plainQuery(db);
     return plainRun(q, sql, params) && q.next() ? q.value(0) : QVariant();
 }
+
+// A baseline's settings on PostgreSQL where the program reads with its own (fees/serialread.h): no parallel workers
+// and, when given, the sort and hash memory of the program's read, set for the connection while the object stands.
+class ServerSettingsOnPostgres
+{
+public:
+    explicit ServerSettingsOnPostgres(core::Database &db, const QString &workMem = {})
+        : m_db(db)
+    {
+        if (m_db.engine() != core::Engine::Postgres)
+            return;
+        keep(QStringLiteral("max_parallel_workers_per_gather"), QStringLiteral("0"));
+        if (!workMem.isEmpty())
+            keep(QStringLiteral("work_mem"), workMem);
+    }
+    ~ServerSettingsOnPostgres()
+    {
+        for (const auto &[name, before] : m_before)
+            set(name, before);
+    }
+    ServerSettingsOnPostgres(const ServerSettingsOnPostgres &) = delete;
+    ServerSettingsOnPostgres &operator=(const ServerSettingsOnPostgres &) = delete;
+
+private:
+    void keep(const QString &name, const QString &value)
+    {
+        m_before.emplace_back(name, plainScalar(m_db, QStringLiteral("SELECT current_setting(:n)"), {{QStringLiteral(":n"), name}})
+                                        .toString());
+        set(name, value);
+    }
+    void set(const QString &name, const QString &value)
+    {
+        plainScalar(m_db, QStringLiteral("SELECT set_config(:n, :v, false)"),
+                    {{QStringLiteral(":n"), name}, {QStringLiteral(":v"), value}});
+    }
+
+    core::Database &m_db;
+    std::vector<std::pair<QString, QString>> m_before;
+};
 
 } // namespace benchbase
