@@ -37,8 +37,19 @@ core::Result<QList<BhytRow>> LoadBHYT(core::Database &db, const QDate &from, con
     if (codes.isEmpty())
         return QList<BhytRow>();
     const QString marks = core::bindList(params, QStringLiteral(":item"), codes);
-    // The class name comes with the line: a look-up per class costs a round trip each on a server.
-    auto rows = db.query(
+    core::Lookups lookups(db);
+    const bool number = lookups.showStudentNumber();
+    // The items' names before the lines: a handful, and the lines' read then holds the connection to itself.
+    QHash<QString, QString> itemNames;
+    for (const QVariant &code : std::as_const(codes))
+        itemNames.insert(code.toString(), lookups.GetTenTieuThuc(code.toString()));
+    if (core::Status looked = lookups.takeFailure(); !looked.ok())
+        return looked.error();
+    QList<BhytRow> out;
+    enum Col { NgayCT, Khoan, MaHS, Masv, Hoten, Ngaysinh, Gioitinh, DiaChi, CMND, BenhVien, TenBV, TenLop };
+    // The class name comes with the line: a look-up per class costs a round trip each on a server. Each line goes
+    // from the driver into its row as the server sends it, with no copy of the answer's values between.
+    auto read = db.forEachRow(
         QStringLiteral("SELECT udeChitietHP.NgayCT, udeChitietHP.Khoan, udeChitietHP.MaHS, udeHoSoSV.masv, "
                        "udeHoSoSV.Hoten, udeHoSoSV.Ngaysinh, udeHoSoSV.Gioitinh, udeHoSoSV.DiaChi, udeHoSoSV.CMND, "
                        "udeChitietHP.BenhVien, udeTieuthuc.Ten, udeLop.TenLop "
@@ -49,39 +60,25 @@ core::Result<QList<BhytRow>> LoadBHYT(core::Database &db, const QDate &from, con
             + unitPart + QStringLiteral("AND udeChitietHP.Khoan IN (") + marks
             + QStringLiteral(") ORDER BY udeHoSoSV.tenViet") + db.dialect().collateBinary()
             + QStringLiteral(", udeChitietHP.NgayCT, udeChitietHP.ID"),
-        params);
-    if (!rows.ok())
-        return rows.error();
-    core::Lookups lookups(db);
-    const bool number = lookups.showStudentNumber();
-    QHash<QString, QString> itemNames;
-    QList<BhytRow> out;
-    const core::QueryResult &r = rows.value();
-    enum Col { NgayCT, Khoan, MaHS, Masv, Hoten, Ngaysinh, Gioitinh, DiaChi, CMND, BenhVien, TenBV, TenLop };
-    out.reserve(r.size());
-    for (int i = 0; i < r.size(); ++i) {
-        BhytRow row;
-        row.mahs = r.value(i, MaHS).toString();
-        row.shownCode = number ? r.value(i, Masv).toString() : row.mahs;
-        row.lop = r.value(i, TenLop).toString();
-        row.hoten = r.value(i, Hoten).toString();
-        row.ngayCT = core::dateCellText(r.value(i, NgayCT));
-        const QString item = r.value(i, Khoan).toString();
-        auto itemName = itemNames.constFind(item);
-        if (itemName == itemNames.constEnd())
-            itemName = itemNames.insert(item, lookups.GetTenTieuThuc(item));
-        row.lydothu = *itemName;
-        row.ngaysinh = core::dateCellText(r.value(i, Ngaysinh));
-        const QVariant sex = r.value(i, Gioitinh);
-        row.nu = sex.isNull() || sex.toInt() == 0 ? QStringLiteral("x") : QString();
-        row.diaChi = r.value(i, DiaChi).toString();
-        row.benhvien = r.value(i, BenhVien).toString().mid(2);
-        row.tenBenhVien = r.value(i, TenBV).toString();
-        row.cmnd = r.value(i, CMND).toString();
-        out.append(std::move(row));
-    }
-    if (core::Status looked = lookups.takeFailure(); !looked.ok())
-        return looked.error();
+        params, [&](const core::RowReader &r) {
+            BhytRow row;
+            row.mahs = r.text(MaHS);
+            row.shownCode = number ? r.text(Masv) : row.mahs;
+            row.lop = r.text(TenLop);
+            row.hoten = r.text(Hoten);
+            row.ngayCT = core::dateCellText(r.value(NgayCT));
+            row.lydothu = itemNames.value(r.text(Khoan));
+            row.ngaysinh = core::dateCellText(r.value(Ngaysinh));
+            row.nu = r.isNull(Gioitinh) || r.value(Gioitinh).toInt() == 0 ? QStringLiteral("x") : QString();
+            row.diaChi = r.text(DiaChi);
+            row.benhvien = r.text(BenhVien).mid(2);
+            row.tenBenhVien = r.text(TenBV);
+            row.cmnd = r.text(CMND);
+            out.append(std::move(row));
+        },
+        core::Database::Fetch::RowByRow);
+    if (!read.ok())
+        return read.error();
     return out;
 }
 
