@@ -465,15 +465,6 @@ void annualDebtBare(benchmark::State &state, School &s)
     state.counters["students"] = double(rows);
 }
 
-void BM_AnnualDebtBareSql(benchmark::State &state, core::Engine engine)
-{
-    School &s = school(engine);
-    if (s.ok)
-        annualDebtBare(state, s);
-    else
-        state.SkipWithError("demo school");
-}
-
 void BM_AnnualDebtGrowth(benchmark::State &state, core::Engine engine, int students)
 {
     School *s = benchbase::growthSchool(engine, students);
@@ -490,14 +481,6 @@ void BM_AnnualDebtGrowth(benchmark::State &state, core::Engine engine, int stude
             }
         }
     }
-}
-
-void BM_AnnualDebtGrowthBareSql(benchmark::State &state, core::Engine engine, int students)
-{
-    if (School *s = benchbase::growthSchool(engine, students))
-        annualDebtBare(state, *s);
-    else
-        state.SkipWithError("demo school");
 }
 
 } // namespace
@@ -517,10 +500,10 @@ int main(int argc, char **argv)
         add("BM_ChargeSheetEveryMajor", BM_ChargeSheetEveryMajor);
         add("BM_ChargeSheetBareSql", BM_ChargeSheetBareSql);
         add("BM_AnnualDebtEveryMajor", BM_AnnualDebtEveryMajor);
-        add("BM_AnnualDebtBareSql", BM_AnnualDebtBareSql);
+        add("BM_AnnualDebtBareSql", benchbase::onHeaviestSchool<annualDebtBare>);
         add("BM_AnnualDebtOneMajor", BM_AnnualDebtOneMajor);
         benchbase::registerGrowth(engine, "BM_AnnualDebtGrowth", BM_AnnualDebtGrowth);
-        benchbase::registerGrowth(engine, "BM_AnnualDebtGrowthBareSql", BM_AnnualDebtGrowthBareSql);
+        benchbase::registerGrowth(engine, "BM_AnnualDebtGrowthBareSql", benchbase::onGrowthSchool<annualDebtBare>);
         pairs.emplace_back("BM_ChargeSheetEveryMajor/" + name, "BM_ChargeSheetBareSql/" + name, 1.5);
         pairs.emplace_back("BM_AnnualDebtEveryMajor/" + name, "BM_AnnualDebtBareSql/" + name, 1.5);
     }

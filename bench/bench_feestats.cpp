@@ -146,23 +146,6 @@ void debtBalance(benchmark::State &state, School &s)
     state.counters["rows"] = double(rows);
 }
 
-void BM_DebtBalanceEveryMajor(benchmark::State &state, core::Engine engine)
-{
-    School &s = school(engine);
-    if (s.ok)
-        debtBalance(state, s);
-    else
-        state.SkipWithError("demo school");
-}
-
-void BM_DebtBalanceGrowth(benchmark::State &state, core::Engine engine, int students)
-{
-    if (School *s = benchbase::growthSchool(engine, students))
-        debtBalance(state, *s);
-    else
-        state.SkipWithError("demo school");
-}
-
 // Per major, each read by the range of the major's codes, which the code indexes serve: the month's charges and
 // notes; the month's receipts summed per student; the old debt as the balance counts it (the listed months'
 // charges, less every receipt of an earlier month, plus the lines of the earlier receipts of months the list
@@ -304,23 +287,6 @@ void debtBalanceBare(benchmark::State &state, School &s)
         }
     }
     state.counters["rows"] = double(rows);
-}
-
-void BM_DebtBalanceBareSql(benchmark::State &state, core::Engine engine)
-{
-    School &s = school(engine);
-    if (s.ok)
-        debtBalanceBare(state, s);
-    else
-        state.SkipWithError("demo school");
-}
-
-void BM_DebtBalanceGrowthBareSql(benchmark::State &state, core::Engine engine, int students)
-{
-    if (School *s = benchbase::growthSchool(engine, students))
-        debtBalanceBare(state, *s);
-    else
-        state.SkipWithError("demo school");
 }
 
 // The window of the receipt statistics in the assembled program, on the whole school (the tree's root) and the
@@ -603,23 +569,6 @@ void receiptStatsBare(benchmark::State &state, School &s)
         rows = model.rowCount() - 1;
     }
     state.counters["rows"] = double(rows);
-}
-
-void BM_ReceiptStatsBareSql(benchmark::State &state, core::Engine engine)
-{
-    School &s = school(engine);
-    if (s.ok)
-        receiptStatsBare(state, s);
-    else
-        state.SkipWithError("demo school");
-}
-
-void BM_ReceiptStatsGrowthBareSql(benchmark::State &state, core::Engine engine, int students)
-{
-    if (School *s = benchbase::growthSchool(engine, students))
-        receiptStatsBare(state, *s);
-    else
-        state.SkipWithError("demo school");
 }
 
 void BM_BookStats(benchmark::State &state, core::Engine engine)
@@ -1037,8 +986,9 @@ int main(int argc, char **argv)
         void (*bare)(benchmark::State &, core::Engine);
     };
     const Bench benches[] = {
-        {"BM_DebtBalanceEveryMajor", BM_DebtBalanceEveryMajor, "BM_DebtBalanceBareSql", BM_DebtBalanceBareSql},
-        {"BM_ReceiptStatsWindow", BM_ReceiptStatsWindow, "BM_ReceiptStatsBareSql", BM_ReceiptStatsBareSql},
+        {"BM_DebtBalanceEveryMajor", benchbase::onHeaviestSchool<debtBalance>, "BM_DebtBalanceBareSql",
+         benchbase::onHeaviestSchool<debtBalanceBare>},
+        {"BM_ReceiptStatsWindow", BM_ReceiptStatsWindow, "BM_ReceiptStatsBareSql", benchbase::onHeaviestSchool<receiptStatsBare>},
         {"BM_BookStats", BM_BookStats, "BM_BookStatsBareSql", BM_BookStatsBareSql},
         {"BM_FeeStatsWindow", BM_FeeStatsWindow, "BM_FeeStatsBareSql", BM_FeeStatsBareSql},
         {"BM_InsuranceList", BM_InsuranceList, "BM_InsuranceListBareSql", BM_InsuranceListBareSql},
@@ -1051,10 +1001,10 @@ int main(int argc, char **argv)
             benchmark::RegisterBenchmark((b.baseline + suffix).c_str(), benchbase::withMemory(b.bare), engine)->Unit(benchmark::kMillisecond);
             pairs.emplace_back(b.measured + suffix, b.baseline + suffix, 1.5);
         }
-        benchbase::registerGrowth(engine, "BM_DebtBalanceGrowth", BM_DebtBalanceGrowth);
-        benchbase::registerGrowth(engine, "BM_DebtBalanceGrowthBareSql", BM_DebtBalanceGrowthBareSql);
+        benchbase::registerGrowth(engine, "BM_DebtBalanceGrowth", benchbase::onGrowthSchool<debtBalance>);
+        benchbase::registerGrowth(engine, "BM_DebtBalanceGrowthBareSql", benchbase::onGrowthSchool<debtBalanceBare>);
         benchbase::registerGrowth(engine, "BM_ReceiptStatsGrowth", BM_ReceiptStatsGrowth);
-        benchbase::registerGrowth(engine, "BM_ReceiptStatsGrowthBareSql", BM_ReceiptStatsGrowthBareSql);
+        benchbase::registerGrowth(engine, "BM_ReceiptStatsGrowthBareSql", benchbase::onGrowthSchool<receiptStatsBare>);
     }
     const int status = benchbase::runWithBaselines(argc, argv, pairs, [](benchbase::BaselineReporter &reporter) {
         for (core::Engine engine : testing_support::testEngines()) {

@@ -73,6 +73,26 @@ inline MajorsSchool *growthSchool(core::Engine engine, int students)
     return &g.school;
 }
 
+// A benchmark that runs body on the engine's school of the heaviest day (heaviestSchool), and one that runs it on a
+// growth step's school of its size; each skips when its school could not be made.
+template<void (*body)(benchmark::State &, MajorsSchool &)>
+void onHeaviestSchool(benchmark::State &state, core::Engine engine)
+{
+    if (MajorsSchool &s = heaviestSchool(engine); s.ok)
+        body(state, s);
+    else
+        state.SkipWithError("demo school");
+}
+
+template<void (*body)(benchmark::State &, MajorsSchool &)>
+void onGrowthSchool(benchmark::State &state, core::Engine engine, int students)
+{
+    if (MajorsSchool *s = growthSchool(engine, students))
+        body(state, *s);
+    else
+        state.SkipWithError("demo school");
+}
+
 // Closes the growth steps' schools; main() calls it while the application still stands.
 inline void releaseGrowthSchools()
 {
