@@ -17,7 +17,8 @@ QString s(const char *utf8)
 
 } // namespace
 
-core::Result<QList<BhytRow>> LoadBHYT(core::Database &db, const QDate &from, const QDate &to, const QString &unitCode)
+core::Status LoadBHYT(core::Database &db, const QDate &from, const QDate &to, const QString &unitCode,
+                      const std::function<void(BhytRow &&)> &row)
 {
     core::Params params {{QStringLiteral(":from"), from}, {QStringLiteral(":to"), to}};
     QString unitPart;
@@ -35,7 +36,7 @@ core::Result<QList<BhytRow>> LoadBHYT(core::Database &db, const QDate &from, con
     for (const QVariantList &row : items.value().rows())
         codes << row.at(0);
     if (codes.isEmpty())
-        return QList<BhytRow>();
+        return {};
     const QString marks = core::bindList(params, QStringLiteral(":item"), codes);
     core::Lookups lookups(db);
     const bool number = lookups.showStudentNumber();
@@ -45,7 +46,6 @@ core::Result<QList<BhytRow>> LoadBHYT(core::Database &db, const QDate &from, con
         itemNames.insert(code.toString(), lookups.GetTenTieuThuc(code.toString()));
     if (core::Status looked = lookups.takeFailure(); !looked.ok())
         return looked.error();
-    QList<BhytRow> out;
     enum Col { NgayCT, Khoan, MaHS, Masv, Hoten, Ngaysinh, Gioitinh, DiaChi, CMND, BenhVien, TenBV, TenLop };
     // The class name comes with the line: a look-up per class costs a round trip each on a server. Each line goes
     // from the driver into its row as the server sends it, with no copy of the answer's values between.
@@ -61,23 +61,32 @@ core::Result<QList<BhytRow>> LoadBHYT(core::Database &db, const QDate &from, con
             + QStringLiteral(") ORDER BY udeHoSoSV.tenViet") + db.dialect().collateBinary()
             + QStringLiteral(", udeChitietHP.NgayCT, udeChitietHP.ID"),
         params, [&](const core::RowReader &r) {
-            BhytRow row;
-            row.mahs = r.text(MaHS);
-            row.shownCode = number ? r.text(Masv) : row.mahs;
-            row.lop = r.text(TenLop);
-            row.hoten = r.text(Hoten);
-            row.ngayCT = core::dateCellText(r.value(NgayCT));
-            row.lydothu = itemNames.value(r.text(Khoan));
-            row.ngaysinh = core::dateCellText(r.value(Ngaysinh));
-            row.nu = r.isNull(Gioitinh) || r.value(Gioitinh).toInt() == 0 ? QStringLiteral("x") : QString();
-            row.diaChi = r.text(DiaChi);
-            row.benhvien = r.text(BenhVien).mid(2);
-            row.tenBenhVien = r.text(TenBV);
-            row.cmnd = r.text(CMND);
-            out.append(std::move(row));
+            BhytRow line;
+            line.mahs = r.text(MaHS);
+            line.shownCode = number ? r.text(Masv) : line.mahs;
+            line.lop = r.text(TenLop);
+            line.hoten = r.text(Hoten);
+            line.ngayCT = core::dateCellText(r.value(NgayCT));
+            line.lydothu = itemNames.value(r.text(Khoan));
+            line.ngaysinh = core::dateCellText(r.value(Ngaysinh));
+            line.nu = r.isNull(Gioitinh) || r.value(Gioitinh).toInt() == 0 ? QStringLiteral("x") : QString();
+            line.diaChi = r.text(DiaChi);
+            line.benhvien = r.text(BenhVien).mid(2);
+            line.tenBenhVien = r.text(TenBV);
+            line.cmnd = r.text(CMND);
+            row(std::move(line));
         },
         core::Database::Fetch::RowByRow);
     if (!read.ok())
+        return read.error();
+    return {};
+}
+
+core::Result<QList<BhytRow>> LoadBHYT(core::Database &db, const QDate &from, const QDate &to, const QString &unitCode)
+{
+    QList<BhytRow> out;
+    if (core::Status read = LoadBHYT(db, from, to, unitCode, [&out](BhytRow &&row) { out.append(std::move(row)); });
+        !read.ok())
         return read.error();
     return out;
 }

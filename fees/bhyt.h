@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -33,6 +35,11 @@ struct BhytRow
 
 // The payment lines dated from..to (both included) of the students whose code begins with unitCode, whose
 // item is an insurance item; ordered by tenViet.
+// Each row goes to row as the driver reads it, so that no list of the rows stands beside the one who lays them out;
+// a failed read gives the error after the rows read before it.
+core::Status LoadBHYT(core::Database &db, const QDate &from, const QDate &to, const QString &unitCode,
+                      const std::function<void(BhytRow &&)> &row);
+// The same read kept whole: a failed read gives the error and no rows.
 core::Result<QList<BhytRow>> LoadBHYT(core::Database &db, const QDate &from, const QDate &to, const QString &unitCode);
 
 // "Từ ngày <from> đến ngày <to>" (dd/MM/yyyy).

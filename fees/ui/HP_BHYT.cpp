@@ -124,12 +124,20 @@ void HP_BHYT::LoadBHYT()
 {
     QString code;
     unit(code);
-    auto rows = bhyt::LoadBHYT(host().database(), m_from->date(), m_to->date(), code);
-    if (!rows.ok()) {
-        core::ShowError(rows.error().message);
+    core::Status read;
+    {
+        // The lines go from the driver into the grid as they are read; a failed read leaves the list empty.
+        bhyt::BhytView view(m_grid->model());
+        view.begin();
+        read = bhyt::LoadBHYT(host().database(), m_from->date(), m_to->date(), code,
+                              [&view](bhyt::BhytRow &&row) { view.add(row); });
+        if (!read.ok())
+            view.begin();
+    }
+    if (!read.ok()) {
+        core::ShowReadError(read.error());
         return;
     }
-    bhyt::BhytView(m_grid->model()).show(rows.value());
     m_grid->setCaptionText(bhyt::captionOf(m_from->date(), m_to->date()));
     m_grid->RefreshLayout();
 }

@@ -14,6 +14,13 @@ QString s(const char *utf8)
 
 } // namespace
 
+BhytView::BhytView(grid::SheetModel &grid)
+    : m_grid(grid)
+{
+}
+
+BhytView::~BhytView() = default;
+
 void BhytView::setUp(bool copyRight)
 {
     grid::SheetModel &grid = m_grid;
@@ -55,28 +62,43 @@ void BhytView::setUp(bool copyRight)
     grid.setRedraw(redraw);
 }
 
-void BhytView::show(const QList<BhytRow> &rows)
+void BhytView::begin()
+{
+    m_fill.reset();
+    m_fill = std::make_unique<grid::FillScope>(m_grid);
+    m_grid.Clear();
+}
+
+void BhytView::add(const BhytRow &b)
 {
     grid::SheetModel &grid = m_grid;
-    grid::FillScope fill(grid);
-    grid.Clear();
-    for (int i = 0; i < rows.size(); ++i) {
-        const BhytRow &b = rows.at(i);
-        const int row = grid.AddRow(-1, b.mahs);
-        grid.setCellText(row, ColTT, QString::number(row));
-        grid.setCellText(row, ColMa, b.shownCode);
-        grid.setCellText(row, ColLop, b.lop);
-        grid.setCellText(row, ColHoten, b.hoten);
-        grid.setCellText(row, ColNgayCT, b.ngayCT);
-        grid.setCellText(row, ColLyDo, b.lydothu);
-        grid.setCellText(row, ColNgaySinh, b.ngaysinh);
-        grid.setCellText(row, ColNu, b.nu);
-        grid.setCellText(row, ColDiaChi, b.diaChi);
-        grid.setCellText(row, ColBenhVien, b.benhvien);
-        grid.setCellText(row, ColTenBV, b.tenBenhVien);
-        grid.setCellText(row, ColCMND, b.cmnd);
-        grid.setRowChanged(row, false);
-    }
+    const int row = grid.AddRow(-1, b.mahs);
+    grid.setCellText(row, ColTT, QString::number(row));
+    grid.setCellText(row, ColMa, b.shownCode);
+    grid.setCellText(row, ColLop, b.lop);
+    grid.setCellText(row, ColHoten, b.hoten);
+    grid.setCellText(row, ColNgayCT, b.ngayCT);
+    grid.setCellText(row, ColLyDo, b.lydothu);
+    grid.setCellText(row, ColNgaySinh, b.ngaysinh);
+    grid.setCellText(row, ColNu, b.nu);
+    grid.setCellText(row, ColDiaChi, b.diaChi);
+    grid.setCellText(row, ColBenhVien, b.benhvien);
+    grid.setCellText(row, ColTenBV, b.tenBenhVien);
+    grid.setCellText(row, ColCMND, b.cmnd);
+    grid.setRowChanged(row, false);
+}
+
+void BhytView::finish()
+{
+    m_fill.reset();
+}
+
+void BhytView::show(const QList<BhytRow> &rows)
+{
+    begin();
+    for (const BhytRow &row : rows)
+        add(row);
+    finish();
 }
 
 } // namespace fees::bhyt

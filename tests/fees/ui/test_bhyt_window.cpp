@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "shell/ui/orgtree.h"
 #include "shell/ui/udeMain.h"
 #include "tests/fixtures/school.h"
+#include "tests/records/ui/inputs.h"
 #include "tests/shell/ui/shelltestenv.h"
 
 using namespace shell_ui_test;
@@ -172,6 +174,43 @@ TEST_P(InsuranceListWindow, TheUnitAndTheBasketTools)
     ASSERT_TRUE(w->runCommand(QStringLiteral("clipselall")).ok());
     EXPECT_EQ(s.basket, QStringList({kDieu, kKhoi}));
     EXPECT_TRUE(s.env.messages().shown().isEmpty());
+}
+
+// By hand: the dates typed into their boxes and confirmed with Return, the list read by a click on its tool. A read
+// that fails leaves the list empty, not the lines of the read before under the new dates, and says why.
+TEST_P(InsuranceListWindow, TypedDatesAndAClickOnTheToolListTheLinesAndAFailedReadEmptiesTheList)
+{
+    InsuranceList s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    ASSERT_TRUE(s.ok);
+    HP_BHYT *w = s.open(QString());
+    ASSERT_NE(w, nullptr);
+    grid::Sheet &g = w->grid();
+    const auto type = [](grid::DateBox &box, const QString &text) {
+        QTest::mouseClick(&box, Qt::LeftButton);
+        QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&box, text);
+        QTest::keyClick(&box, Qt::Key_Return);
+    };
+    type(w->fromBox(), QStringLiteral("10/01/2025"));
+    type(w->toBox(), QStringLiteral("21/01/2025"));
+    ASSERT_EQ(w->fromBox().date(), QDate(2025, 1, 10));
+    ASSERT_EQ(w->toBox().date(), QDate(2025, 1, 21));
+    ASSERT_TRUE(records_input::clickTool(*w, QStringLiteral("open")));
+    ASSERT_TRUE(records_input::waitFor([&] { return g.Rows() == 3; }));
+    EXPECT_EQ(s.codes(g), QStringList({school::studentAnh, kBinh, kDieu}));
+    EXPECT_EQ(g.CellText(3, bhyt::ColTT), QStringLiteral("3"));
+    EXPECT_EQ(g.CaptionText(), u("Từ ngày 10/01/2025 đến ngày 21/01/2025"));
+    EXPECT_TRUE(s.env.messages().shown().isEmpty());
+
+    // The lines' read fails (the classes it joins are gone).
+    ASSERT_TRUE(s.env.db().exec(QStringLiteral("ALTER TABLE udeLop RENAME TO udeLop_gone")).ok());
+    type(w->fromBox(), QStringLiteral("09/01/2025"));
+    ASSERT_TRUE(records_input::clickTool(*w, QStringLiteral("open")));
+    ASSERT_TRUE(records_input::waitFor([&] { return !s.env.messages().shown().isEmpty(); }));
+    EXPECT_EQ(g.Rows(), 0);
+    EXPECT_TRUE(s.env.messages().lastText().startsWith(u("Không"))) << s.env.messages().lastText().toStdString();
+    ASSERT_TRUE(s.env.db().exec(QStringLiteral("ALTER TABLE udeLop_gone RENAME TO udeLop")).ok());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, InsuranceListWindow, ::testing::ValuesIn(testing_support::testEngines()),
