@@ -272,13 +272,9 @@ int loadAnnualDebt(core::Database &db, const QString &major, const fees::MonthBo
     return grid.Rows() - 1;
 }
 
-void BM_AnnualDebtEveryMajor(benchmark::State &state, core::Engine engine)
+// Every major's annual debt sheet in turn.
+void annualDebtEveryMajor(benchmark::State &state, School &s)
 {
-    School &s = school(engine);
-    if (!s.ok) {
-        state.SkipWithError("demo school");
-        return;
-    }
     const fees::MonthBoxes boxes = schoolYearBoxes();
     qint64 rows = 0;
     for (auto _ : state) {
@@ -465,24 +461,6 @@ void annualDebtBare(benchmark::State &state, School &s)
     state.counters["students"] = double(rows);
 }
 
-void BM_AnnualDebtGrowth(benchmark::State &state, core::Engine engine, int students)
-{
-    School *s = benchbase::growthSchool(engine, students);
-    if (!s) {
-        state.SkipWithError("demo school");
-        return;
-    }
-    const fees::MonthBoxes boxes = schoolYearBoxes();
-    for (auto _ : state) {
-        for (const QString &major : std::as_const(s->majors)) {
-            if (loadAnnualDebt(*s->db, major, boxes) < 0) {
-                state.SkipWithError("load");
-                return;
-            }
-        }
-    }
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -499,10 +477,10 @@ int main(int argc, char **argv)
         };
         add("BM_ChargeSheetEveryMajor", BM_ChargeSheetEveryMajor);
         add("BM_ChargeSheetBareSql", BM_ChargeSheetBareSql);
-        add("BM_AnnualDebtEveryMajor", BM_AnnualDebtEveryMajor);
+        add("BM_AnnualDebtEveryMajor", benchbase::onHeaviestSchool<annualDebtEveryMajor>);
         add("BM_AnnualDebtBareSql", benchbase::onHeaviestSchool<annualDebtBare>);
         add("BM_AnnualDebtOneMajor", BM_AnnualDebtOneMajor);
-        benchbase::registerGrowth(engine, "BM_AnnualDebtGrowth", BM_AnnualDebtGrowth);
+        benchbase::registerGrowth(engine, "BM_AnnualDebtGrowth", benchbase::onGrowthSchool<annualDebtEveryMajor>);
         benchbase::registerGrowth(engine, "BM_AnnualDebtGrowthBareSql", benchbase::onGrowthSchool<annualDebtBare>);
         pairs.emplace_back("BM_ChargeSheetEveryMajor/" + name, "BM_ChargeSheetBareSql/" + name, 1.5);
         pairs.emplace_back("BM_AnnualDebtEveryMajor/" + name, "BM_AnnualDebtBareSql/" + name, 1.5);

@@ -70,6 +70,17 @@ struct MajorsSchool
     bool ok = false;
 };
 
+// The school's majors' codes in code order; false when they could not be read.
+inline bool readMajors(core::Database &db, QStringList &majors)
+{
+    auto read = db.query(QStringLiteral("SELECT manganh FROM udeNganh ORDER BY manganh"));
+    if (!read.ok())
+        return false;
+    for (const QVariantList &row : read.value().rows())
+        majors << row.at(0).toString();
+    return true;
+}
+
 // The engine's demo school (see demoSchool) with its majors, made from options once per engine and process.
 inline MajorsSchool &schoolWithMajors(core::Engine engine, const demo::DemoOptions &options)
 {
@@ -82,12 +93,7 @@ inline MajorsSchool &schoolWithMajors(core::Engine engine, const demo::DemoOptio
     s.db = demoSchool(engine, options);
     if (!s.db)
         return s;
-    auto majors = s.db->query(QStringLiteral("SELECT manganh FROM udeNganh ORDER BY manganh"));
-    if (!majors.ok())
-        return s;
-    for (const QVariantList &row : majors.value().rows())
-        s.majors << row.at(0).toString();
-    s.ok = true;
+    s.ok = readMajors(*s.db, s.majors);
     return s;
 }
 

@@ -62,11 +62,8 @@ inline MajorsSchool *growthSchool(core::Engine engine, int students)
     g.owned = BenchSchool::open(engine, heaviestOptions(students), buildTimedSchool);
     if (!g.owned)
         return nullptr;
-    auto majors = g.owned->db().query(QStringLiteral("SELECT manganh FROM udeNganh ORDER BY manganh"));
-    if (!majors.ok())
+    if (!readMajors(g.owned->db(), g.school.majors))
         return nullptr;
-    for (const QVariantList &row : majors.value().rows())
-        g.school.majors << row.at(0).toString();
     g.school.db = &g.owned->db();
     g.school.students = students;
     g.school.ok = true;
