@@ -309,6 +309,18 @@ QString failureMessage(ErrorKind kind, int code)
         .arg(programLogPath());
 }
 
+QString lockWaitNotice()
+{
+    return QStringLiteral("Một máy khác đang lưu trong cùng sổ hoặc cùng tháng; máy này đang chờ máy đó lưu xong rồi "
+                          "sẽ lưu tiếp…");
+}
+
+QString lockWaitMessage()
+{
+    return QStringLiteral("Một máy khác đang lưu trong cùng sổ hoặc cùng tháng và chưa xong, nên việc vừa làm chưa thực "
+                          "hiện được. Dữ liệu trên màn hình vẫn giữ nguyên; xin lưu lại sau ít phút.");
+}
+
 QString connectionLostMessage()
 {
     return QStringLiteral("Mất kết nối tới cơ sở dữ liệu, nên việc vừa làm chưa thực hiện được. Dữ liệu trên màn "
@@ -505,17 +517,30 @@ Status Database::open(const ConnectionSettings &settings)
             q.exec(QStringLiteral("PRAGMA mmap_size = %1").arg(sqliteMapBytes(QFileInfo(settings.sqliteFile).size())));
         }
     } else {
+        bool answered = true;
         {
-            QSqlQuery q(QSqlDatabase::database(m_name, false));
-            q.exec(QStringLiteral("SET client_min_messages = warning"));
-            // A kept statement is planned for its values at each run, as a statement prepared afresh is: the
-            // server's generic plan after a few runs may not suit every value.
-            q.exec(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
             const QVariant handle = QSqlDatabase::database(m_name, false).driver()->handle();
             if (qstrcmp(handle.typeName(), "pg_conn*") == 0 || qstrcmp(handle.typeName(), "PGconn*") == 0)
                 m_pgconn = *static_cast<PGconn *const *>(handle.constData());
+            QSqlQuery q(QSqlDatabase::database(m_name, false));
+            // A kept statement is planned for its values at each run, as a statement prepared afresh is: the
+            // server's generic plan after a few runs may not suit every value. Watched as every statement is: a
+            // server that took the connection and then stopped answering is given up on.
+            StatementWatch::Outcome outcome = StatementWatch::Outcome::Quiet;
+            const bool set = watched(m_limits.saveMs, [&] {
+                return q.exec(QStringLiteral("SET client_min_messages = warning; SET plan_cache_mode = force_custom_plan"));
+            }, &outcome);
+            answered = set || outcome == StatementWatch::Outcome::Quiet;
         }
-        if (Status limited = setStatementTimeout(m_limits.readMs, false); !limited.ok()) {
+        if (!answered) {
+            logLine(QStringLiteral("database"), QStringLiteral("no answer from the server after it took the connection"));
+            dropConnection();
+            m_failedOpen.start();
+            return Error {-1, failureMessage(ErrorKind::Timeout), ErrorKind::Timeout};
+        }
+        // The server's own limit outside a transaction is the longest a read may take; the watch gives up on a read
+        // at the limit of its kind.
+        if (Status limited = setStatementTimeout(m_limits.longMs, false); !limited.ok()) {
             dropConnection();
             return limited;
         }
@@ -629,7 +654,7 @@ auto Database::watched(int limitMs, F &&call, StatementWatch::Outcome *outcome) 
 
 int Database::statementLimit() const
 {
-    return inTransaction() ? m_transactionLimitMs : m_limits.readMs;
+    return inTransaction() ? m_transactionLimitMs : readLimit();
 }
 
 // A call the watch stepped in on fails as Timeout. A cut connection is let go now (outside a transaction), so
@@ -971,6 +996,17 @@ Status Database::begin(const QList<AdvisoryLock> &locks)
     return beginTransaction(locks, false);
 }
 
+Status Database::lock(const QList<AdvisoryLock> &locks)
+{
+    // Outside a transaction a lock would end with its own statement.
+    if (m_depth <= 0 || engine() != Engine::Postgres || locks.isEmpty())
+        return {};
+    Status locked = takeLocks(locks, {}, {});
+    if (!locked.ok())
+        m_rollbackOnly = true;   // the failed statement failed the whole transaction on the server
+    return locked;
+}
+
 Status Database::beginRead()
 {
     return beginTransaction({}, true);
@@ -980,9 +1016,7 @@ Status Database::beginTransaction(const QList<AdvisoryLock> &locks, bool readOnl
 {
     if (m_depth > 0) {
         if (engine() == Engine::Postgres && !locks.isEmpty()) {
-            Params params;
-            const QString sql = QStringLiteral("SELECT ") + lockCalls(locks, params).join(QLatin1Char(','));
-            if (auto locked = query(sql, params); !locked.ok()) {
+            if (Status locked = takeLocks(locks, {}, {}); !locked.ok()) {
                 // The failed statement failed the whole transaction on the server.
                 m_rollbackOnly = true;
                 return locked.error();
@@ -1041,11 +1075,12 @@ void Database::announceChanges()
 // The server's own limit for the session's statements, or for the open transaction's (local).
 Status Database::setStatementTimeout(int limitMs, bool local, const QList<AdvisoryLock> &locks)
 {
-    QString sql = local ? QStringLiteral("SELECT set_config('statement_timeout', :ms, true)")
-                        : QStringLiteral("SELECT set_config('statement_timeout', :ms, false)");
+    const QString call = local ? QStringLiteral("set_config('statement_timeout', :ms, true)")
+                               : QStringLiteral("set_config('statement_timeout', :ms, false)");
     Params params {{QStringLiteral(":ms"), QString::number(limitMs)}};
-    for (const QString &call : lockCalls(locks, params))
-        sql += QLatin1Char(',') + call;
+    if (!locks.isEmpty())
+        return takeLocks(locks, call, params);
+    const QString sql = QStringLiteral("SELECT ") + call;
     StatementWatch::Outcome outcome = StatementWatch::Outcome::Quiet;
     Status set = watched(
         m_limits.saveMs,
@@ -1055,21 +1090,80 @@ Status Database::setStatementTimeout(int limitMs, bool local, const QList<Adviso
     return gaveUp(set.error(), outcome, m_limits.saveMs);
 }
 
+// The locks of the transaction being begun (after first, the calls that lead its first statement) or of the open
+// one: each is tried in that statement, no wait. When another connection holds one, the listener is told and the
+// wait for those goes in a statement of its own, bounded by the lock wait's limit rather than a save's; a wait
+// that ends there fails with lockWaitMessage().
+Status Database::takeLocks(const QList<AdvisoryLock> &locks, QString first, Params params)
+{
+    const auto run = [this](const QString &sql, const Params &values, int limitMs,
+                            const std::function<void(QSqlQuery &)> &read) -> Status {
+        StatementWatch::Outcome outcome = StatementWatch::Outcome::Quiet;
+        Status done = watched(limitMs, [&] {
+            return withStatement(sql, values, true, [&](QSqlQuery *q) -> Status {
+                if (read)
+                    read(*q);
+                return {};
+            });
+        }, &outcome);
+        if (!done.ok() && outcome == StatementWatch::Outcome::Quiet && inTransaction()
+            && done.error().kind == ErrorKind::ConnectionLost)
+            m_lostInTransaction = true;
+        return done.ok() || outcome == StatementWatch::Outcome::Quiet ? done : Status(gaveUp(done.error(), outcome, limitMs));
+    };
+    QStringList tries = lockCalls(locks, params);
+    for (QString &call : tries)
+        call.replace(QStringLiteral("pg_advisory_xact_lock("), QStringLiteral("pg_try_advisory_xact_lock("));
+    const int offset = first.isEmpty() ? 0 : 1;
+    QList<AdvisoryLock> held;
+    Status tried = run(QStringLiteral("SELECT ") + (first.isEmpty() ? QString() : first + QLatin1Char(','))
+                           + tries.join(QLatin1Char(',')),
+                       params, m_limits.saveMs, [&](QSqlQuery &q) {
+                           if (!q.next())
+                               return;
+                           for (int i = 0; i < locks.size(); ++i)
+                               if (!q.value(offset + i).toBool())
+                                   held << locks.at(i);
+                       });
+    if (!tried.ok() || held.isEmpty())
+        return tried;
+    logLine(QStringLiteral("database"), QStringLiteral("waiting for a lock another connection holds"));
+    if (m_lockWaitListener)
+        m_lockWaitListener(true);
+    Status waited = run(QStringLiteral("SELECT set_config('statement_timeout', :ms, true)"),
+                        {{QStringLiteral(":ms"), QString::number(m_limits.lockWaitMs)}}, m_limits.saveMs, {});
+    if (waited.ok()) {
+        Params values {{QStringLiteral(":back"),
+                        QString::number(m_transactionLimitMs > 0 ? m_transactionLimitMs : m_limits.saveMs)}};
+        const QString calls = lockCalls(held, values).join(QLatin1Char(','));
+        waited = run(QStringLiteral("SELECT ") + calls + QStringLiteral(", set_config('statement_timeout', :back, true)"),
+                     values, m_limits.lockWaitMs, {});
+    }
+    if (m_lockWaitListener)
+        m_lockWaitListener(false);
+    if (!waited.ok() && waited.error().kind == ErrorKind::Timeout) {
+        Error e = waited.error();
+        e.message = lockWaitMessage();
+        return e;
+    }
+    return waited;
+}
+
 void Database::setTimeLimits(const TimeLimits &limits)
 {
     m_limits = limits;
     if (m_pgconn && isOpen() && !inTransaction())
-        (void)setStatementTimeout(m_limits.readMs, false);
+        (void)setStatementTimeout(m_limits.longMs, false);
 }
 
 Status Database::allowLongStatements()
 {
     if (!inTransaction())
         return Error {-1, QStringLiteral("Không có giao dịch nào đang mở để ghi.")};
-    if (engine() != Engine::Postgres || m_transactionLimitMs == m_limits.readMs)
+    if (engine() != Engine::Postgres || m_transactionLimitMs == m_limits.longMs)
         return {};
-    m_transactionLimitMs = m_limits.readMs;
-    return setStatementTimeout(m_limits.readMs, true);
+    m_transactionLimitMs = m_limits.longMs;
+    return setStatementTimeout(m_limits.longMs, true);
 }
 
 Status Database::startTransaction(const QList<AdvisoryLock> &locks, bool readOnly)
@@ -1095,10 +1189,10 @@ Status Database::startTransaction(const QList<AdvisoryLock> &locks, bool readOnl
                 return false;
             }, &outcome))
             return outcome == StatementWatch::Outcome::Quiet ? failed : gaveUp(failed, outcome, m_limits.saveMs);
-        const int limitMs = readOnly ? m_limits.readMs : m_limits.saveMs;
+        const int limitMs = readOnly ? readLimit() : m_limits.saveMs;
         m_transactionLimitMs = limitMs;
-        // The locks are taken in the same statement, after the limit is set: the server's limit for that one
-        // statement is still the one outside a transaction, and the watch, armed with a save's, stops a wait.
+        // The locks are tried in the same statement, after the limit is set; one another connection holds is waited
+        // for apart, within the lock wait's limit (takeLocks).
         Status limited = setStatementTimeout(limitMs, true, locks);
         if (!limited.ok() && isOpen())
             (void)watched(m_limits.saveMs, [&] { return QSqlDatabase::database(m_name, false).rollback(); });

@@ -43,15 +43,20 @@ struct ConnectionSettings
     QString describe() const;   // "server / database" without the password
 };
 
-// How long a statement may run on PostgreSQL before the program gives up on it: those of a transaction (a save)
-// and those outside one (lists and reports). The server stops a statement at its limit itself; a server that does
-// not answer at all gets a cancel graceMs after the limit, and its connection is cut graceMs after that
-// (core/statementwatch.h).
+// How long a statement may run on PostgreSQL before the program gives up on it: those of a transaction (a save),
+// a read the user waits on (a list, a look-up, a proposed number, the log-in), and, while a LongReads lives, a read
+// the user started knowingly that may run long on a big school (a year's list of every major, an export, a
+// backup), a migration or a bulk load (longMs). A save that finds another workstation's lock waits for it up to
+// lockWaitMs, told so meanwhile (Database::setLockWaitListener). The server stops a save's statement at its limit
+// itself; a statement that runs past its limit gets a cancel graceMs after it, and its connection is cut graceMs
+// after that when the server does not answer at all (core/statementwatch.h).
 struct TimeLimits
 {
     int saveMs = 15000;
-    int readMs = 180000;
+    int readMs = 15000;
     int graceMs = 1500;
+    int longMs = 180000;
+    int lockWaitMs = 60000;
 };
 
 // A lock of a transaction on PostgreSQL: pg_advisory_xact_lock(kind, hashtext(key)), held until it ends. The
@@ -64,6 +69,9 @@ struct AdvisoryLock
 
 // The text a failure carries when another connection held SQLite's write lock for longer than the busy wait.
 QString busyMessage();
+// What a save waiting for another workstation's lock is told while it waits, and when it gave up waiting.
+QString lockWaitNotice();
+QString lockWaitMessage();
 // The text a failure carries when the database cannot be reached.
 QString connectionLostMessage();
 // The one Vietnamese sentence the user reads for a database failure of that kind: what happened and what to
@@ -215,6 +223,8 @@ public:
     // read snapshot from the first statement; WAL keeps writers going). PostgreSQL: REPEATABLE READ, READ ONLY,
     // with a report's time limit. Inside an open transaction it nests as begin() does.
     Status beginRead();
+    // Takes locks in the open transaction as begin() does, held to its end (nothing on SQLite or outside one).
+    Status lock(const QList<AdvisoryLock> &locks);
     Status commit();
     void rollback();
     bool inTransaction() const { return m_depth > 0; }
@@ -235,6 +245,9 @@ public:
     // The open transaction's statements may run as long as a report's (a report read in one view, a migration, a
     // bulk load) instead of a save's.
     Status allowLongStatements();
+    // Told true when a save begins to wait for a lock another connection holds, false when the wait ends.
+    void setLockWaitListener(std::function<void(bool waiting)> listener) { m_lockWaitListener = std::move(listener); }
+    const std::function<void(bool waiting)> &lockWaitListener() const { return m_lockWaitListener; }
 
 private:
     template<typename F>
@@ -248,6 +261,8 @@ private:
     int statementLimit() const;
     Error gaveUp(const Error &failure, StatementWatch::Outcome outcome, int limitMs);
     Status setStatementTimeout(int limitMs, bool local, const QList<AdvisoryLock> &locks = {});
+    Status takeLocks(const QList<AdvisoryLock> &locks, QString first, Params params);
+    int readLimit() const { return m_longReads > 0 ? m_limits.longMs : m_limits.readMs; }
     Status beginTransaction(const QList<AdvisoryLock> &locks, bool readOnly);
     Status startTransaction(const QList<AdvisoryLock> &locks, bool readOnly);
     Status endTransaction(bool commit, StatementWatch::Outcome *outcome = nullptr);
@@ -270,11 +285,28 @@ private:
     std::unique_ptr<StatementCache> m_statements;
     TimeLimits m_limits;
     int m_transactionLimitMs = 0;
+    int m_longReads = 0;                // LongReads alive
+    std::function<void(bool)> m_lockWaitListener;
+    friend class LongReads;
     bool m_lostInTransaction = false;   // the connection failed during the open transaction: its end is known
     pg_conn *m_pgconn = nullptr;        // the driver's connection, for the watch
     StatementWatch m_watch;
     Changes m_changes;                  // noted by the open transaction
     ChangeListener m_changeListener;
+};
+
+// While it lives, the connection's reads have the long limit (TimeLimits::longMs): a read the user started knowingly
+// and that may run long on a big school.
+class LongReads
+{
+public:
+    explicit LongReads(Database &db) : m_db(db) { ++m_db.m_longReads; }
+    ~LongReads() { --m_db.m_longReads; }
+    LongReads(const LongReads &) = delete;
+    LongReads &operator=(const LongReads &) = delete;
+
+private:
+    Database &m_db;
 };
 
 // Begins on construction (under the locks given, see Database::begin); rolls back on destruction unless commit()

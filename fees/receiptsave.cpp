@@ -29,9 +29,7 @@ constexpr int kStudentLockKind = 52115;
 core::Status lockBook(core::Database &db, const QString &book)
 {
     if (db.engine() == core::Engine::Postgres) {
-        auto locked = db.query(QStringLiteral("SELECT pg_advisory_xact_lock(52111, hashtext(:book))"),
-                               {{QStringLiteral(":book"), bookKey(book)}});
-        return locked.ok() ? core::Status() : core::Status(locked.error());
+        return db.lock({{kBookLockKind, bookKey(book)}});
     }
     auto touched = db.exec(QStringLiteral("UPDATE udeHocPhi SET ID = ID WHERE 0 = 1"));
     return touched.ok() ? core::Status() : core::Status(touched.error());

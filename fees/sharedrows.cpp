@@ -97,11 +97,8 @@ core::Status lockRows(core::Database &db, const QString &name)
     // SQLite: the transaction began as the one writer already.
     if (db.engine() != core::Engine::Postgres)
         return {};
-    auto locked = db.query(QStringLiteral("SELECT pg_advisory_xact_lock(52112, hashtext(:name))"),
-                           {{QStringLiteral(":name"), name}});
-    if (!locked.ok())
-        return locked.error();
-    return {};
+    // A wait for another workstation's posting is told and bounded as a lock wait.
+    return db.lock({{52112, name}});
 }
 
 } // namespace fees

@@ -42,9 +42,7 @@ core::Status lockPayMonth(core::Database &db, int thang, int nam)
 {
     if (db.engine() != core::Engine::Postgres)
         return {};
-    auto locked = db.query(QStringLiteral("SELECT pg_advisory_xact_lock(52113, :m)"),
-                           {{QStringLiteral(":m"), nam * 100 + thang}});
-    return locked.ok() ? core::Status() : core::Status(locked.error());
+    return db.lock({{52113, QString::number(nam * 100 + thang)}});
 }
 
 // The kind of the pay sheet's saves in udeDraftSave.

@@ -230,6 +230,8 @@ void HP_TKquyen::LoadTKQuyen(bool byBook)
 {
     m_readByBook = byBook;
     const BookStatsFilter f = filter();
+    // A list the user asked for over a whole node may take a report's time on a big school.
+    const core::LongReads longRead(host().database());
     auto loaded = fees::LoadTKQuyen(host().database(), f, byBook, progress());
     BookStatsView(m_grid->model()).show(loaded.ok() ? loaded.value() : BookStats {}, dateRangeCaption(f.from, f.to));
     if (!loaded.ok())

@@ -210,6 +210,8 @@ void HP_Thang_Nam::LoadCongNoNam()
     for (int i = 0; i < 24; ++i)
         boxes[i] = m_boxes.at(i)->isChecked();
     const DebtSheetRequest asked = request();
+    // A list the user asked for over a whole node may take a report's time on a big school.
+    const core::LongReads longRead(host().database());
     auto loaded = loadAnnualDebt(host().database(), asked, boxes, year, progress());
     if (!loaded.ok()) {
         core::ShowError(loaded.error().message);

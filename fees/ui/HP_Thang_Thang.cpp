@@ -133,6 +133,8 @@ void HP_Thang_Thang::LoadCanDoi()
         return;
     }
     const DebtSheetRequest asked = request();
+    // A list the user asked for over a whole node may take a report's time on a big school.
+    const core::LongReads longRead(host().database());
     auto loaded = loadDebtBalance(host().database(), asked, month(), year(), list.value(), progress());
     if (!loaded.ok()) {
         core::ShowError(loaded.error().message);

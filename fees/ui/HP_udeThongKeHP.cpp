@@ -167,6 +167,8 @@ void HP_udeThongKeHP::LoadThongKe()
             m_grid->setColumnWidth(c, widths[size_t(c - 1)]);
     }
     (void)grid::LoadColCaption(m_grid->model(), core::Config(host().database(), QString()), kFormName);
+    // A list the user asked for over a whole node may take a report's time on a big school.
+    const core::LongReads longRead(host().database());
     auto loaded = fees::loadFeeStats(host().database(), month, year, progress());
     view.show(loaded.ok() ? loaded.value() : QList<FeeStatsRow>());
     // A name or amount column narrower than its widest text widens to it, so no name or amount shows cut.

@@ -394,6 +394,8 @@ void HP_udeThuHocPhi_TK::LoadPhieu()
         // year of receipts stands in memory once, in the grid.
         ReceiptStatsView view(m_grid->model());
         view.clear();
+        // A list the user asked for over a whole node may take a report's time on a big school.
+        const core::LongReads longRead(host().database());
         const core::Status loaded = fees::LoadPhieu(host().database(), f, view, progress());
         if (loaded.ok()) {
             view.finish();

@@ -86,6 +86,19 @@ udeMain::udeMain(MainContext context, QWidget *parent)
     connect(m_ribbon, &SimpleRibbon::itemClicked, this, &udeMain::onRibbonClicked);
     m_ctx.router.setHost(this);
     m_changes.listenTo(m_ctx.db);
+    // A save waiting for another workstation's lock says so in the status bar while it waits: the bar is painted
+    // at once, as the save holds the event loop until the wait ends.
+    m_ctx.db.setLockWaitListener([this, before = QString()](bool waiting) mutable {
+        if (waiting) {
+            before = m_status->text();
+            m_status->setText(core::lockWaitNotice());
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        } else {
+            m_status->setText(before);
+            QApplication::restoreOverrideCursor();
+        }
+        m_status->repaint();
+    });
     // A class saved or deleted in any window: the tree reads its nodes again where the user left it.
     connect(&m_changes, &SavedChanges::changed, this, [this](ChangeKind kind, qint64) {
         if (kind != ChangeKind::Class)
@@ -113,6 +126,7 @@ udeMain::udeMain(MainContext context, QWidget *parent)
 udeMain::~udeMain()
 {
     disconnect(m_gridGone);  // the child windows and their grids go after the bar
+    m_ctx.db.setLockWaitListener({});
     if (m_ctx.utility)
         m_ctx.utility->setProgressSink(nullptr);
     m_ctx.router.setHost(nullptr);

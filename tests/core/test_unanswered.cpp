@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -222,8 +223,11 @@ TEST_F(UnansweredTest, ServerThatStopsAnsweringIsGivenUpOn)
 // The server itself stops a statement at the limit of its kind, and the connection stays.
 TEST_F(UnansweredTest, ServerStopsAStatementAtItsLimit)
 {
+    // A read the user waits on has a save's limit, unless the user started it knowingly.
+    EXPECT_EQ(core::TimeLimits {}.readMs, core::TimeLimits {}.saveMs);
+    EXPECT_GE(core::TimeLimits {}.longMs, 120000);
     core::Database &db = t->db();
-    db.setTimeLimits({1000, 4000, 1000});
+    db.setTimeLimits({1000, 4000, 1000, 9000});
     struct Case
     {
         const char *name;
@@ -235,17 +239,23 @@ TEST_F(UnansweredTest, ServerStopsAStatementAtItsLimit)
     const Case cases[] {
         {"a read within the read limit", false, false, "SELECT pg_sleep(2)", true},
         {"a read past it", false, false, "SELECT pg_sleep(8)", false},
+        {"a long read past the read limit", false, true, "SELECT pg_sleep(6)", true},
+        {"a long read past the long limit", false, true, "SELECT pg_sleep(14)", false},
         {"a save's statement past the save limit", true, false, "SELECT pg_sleep(2)", false},
         {"a long transaction's statement within the read limit", true, true, "SELECT pg_sleep(2)", true},
+        {"a long read's snapshot past the read limit", true, true, "SELECT pg_sleep(6)", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        std::optional<core::LongReads> longRead;
+        if (!c.inTransaction && c.longStatements)
+            longRead.emplace(db);
         std::optional<core::Transaction> tx;
         if (c.inTransaction) {
             tx.emplace(db);
             ASSERT_TRUE(tx->started().ok());
         }
-        if (c.longStatements) {
+        if (c.inTransaction && c.longStatements) {
             ASSERT_TRUE(db.allowLongStatements().ok());
         }
         auto r = db.query(QString::fromLatin1(c.sql));
@@ -260,11 +270,14 @@ TEST_F(UnansweredTest, ServerStopsAStatementAtItsLimit)
 }
 
 // A transaction begun under locks holds them until it ends, outermost or nested, with a save's limit on its
-// statements; a lock another connection holds is waited for no longer than a save's limit.
+// statements; a lock another connection holds is waited for up to the lock wait's own limit, told to the
+// listener, and given up on with its sentence.
 TEST_F(UnansweredTest, ATransactionHoldsTheLocksItBeganUnderWithASavesLimit)
 {
     core::Database &db = t->db();
-    db.setTimeLimits({1000, 60000, 1000});
+    db.setTimeLimits({1000, 60000, 1000, 180000, 3000});
+    QList<bool> told;
+    db.setLockWaitListener([&](bool waiting) { told << waiting; });
     core::Database other(QStringLiteral("other_locker"));
     ASSERT_TRUE(other.open(t->settings()).ok());
     const QList<core::AdvisoryLock> locks {{7101, QStringLiteral("HP01")}, {7102, QStringLiteral("HS0001")}};
@@ -301,24 +314,73 @@ TEST_F(UnansweredTest, ATransactionHoldsTheLocksItBeganUnderWithASavesLimit)
 
         ASSERT_TRUE(other.scalar(QStringLiteral("SELECT pg_advisory_lock(:k, hashtext(:v))"), params(locks.at(1))).ok());
         QElapsedTimer waited;
-        waited.start();
+        told.clear();
         {
             std::optional<core::Transaction> outer;
             if (nested) {
                 outer.emplace(db);
                 ASSERT_TRUE(outer->started().ok());
             }
+            waited.start();
             core::Transaction tx(db, locks);
             EXPECT_FALSE(tx.started().ok());
-            if (!tx.started().ok())
+            if (!tx.started().ok()) {
                 EXPECT_EQ(tx.started().error().kind, core::ErrorKind::Timeout);
+                EXPECT_EQ(tx.started().error().message, core::lockWaitMessage());
+            }
+            // Longer than a save's limit, within the lock wait's.
+            EXPECT_GT(waited.elapsed(), 2900);
+            EXPECT_LT(waited.elapsed(), 15000);
         }
-        EXPECT_LT(waited.elapsed(), 30000);
+        EXPECT_EQ(told, (QList<bool> {true, false}));
         EXPECT_FALSE(db.inTransaction());
         ASSERT_TRUE(other.scalar(QStringLiteral("SELECT pg_advisory_unlock(:k, hashtext(:v))"), params(locks.at(1))).ok());
         // The book's lock taken before the wait went with the transaction.
         EXPECT_FALSE(takenElsewhere(locks.at(0)));
     }
+    EXPECT_TRUE(db.scalar(QStringLiteral("SELECT 1")).ok());
+}
+
+// A lock another connection holds for longer than a save's statement may run is waited for, told, and the
+// transaction goes on once it is let go, its statements again under a save's limit.
+TEST_F(UnansweredTest, ALockHeldPastTheSaveLimitIsWaitedForAndTheSaveLimitHoldsAfter)
+{
+    core::Database &db = t->db();
+    db.setTimeLimits({1000, 60000, 500, 180000, 20000});
+    QList<bool> told;
+    db.setLockWaitListener([&](bool waiting) { told << waiting; });
+    const core::AdvisoryLock lock {7103, QStringLiteral("HP02")};
+    std::atomic<bool> held {false};
+    std::thread holder([&, settings = t->settings()] {
+        core::Database other(QStringLiteral("past_limit_holder"));
+        if (!other.open(settings).ok())
+            return;
+        core::Transaction tx(other, {lock});
+        held = tx.started().ok();
+        // Held until this test's transaction waits for it, and 2.5 s more.
+        QElapsedTimer since;
+        while (held && !(since.isValid() && since.elapsed() > 2500)) {
+            auto waiting = other.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory'"
+                                                       " AND NOT granted"));
+            if (!since.isValid() && waiting.ok() && waiting.value().toInt() > 0)
+                since.start();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    ASSERT_TRUE(waitUntil([&] { return held.load(); }));
+    QElapsedTimer waited;
+    waited.start();
+    {
+        core::Transaction tx(db, {lock});
+        EXPECT_TRUE(tx.started().ok()) << tx.started().error().message.toStdString();
+        EXPECT_GT(waited.elapsed(), 2500);
+        EXPECT_EQ(told, (QList<bool> {true, false}));
+        auto slow = db.query(QStringLiteral("SELECT pg_sleep(3)"));
+        EXPECT_FALSE(slow.ok());
+        if (!slow.ok())
+            EXPECT_EQ(slow.error().kind, core::ErrorKind::Timeout);
+    }
+    holder.join();
     EXPECT_TRUE(db.scalar(QStringLiteral("SELECT 1")).ok());
 }
 

@@ -4,6 +4,9 @@
 // whose save was stored although the cashier was not told so: saving it again shows the stored number and
 // stores nothing more.
 
+#include <atomic>
+#include <thread>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -18,9 +21,11 @@
 #include "core/passwords.h"
 #include "core/serversettings.h"
 #include "core/strutil.h"
+#include "fees/receiptnumber.h"
 #include "fees/receiptsave.h"
 #include "fees/thuhocphi.h"
 #include "fees/thuhocphilist.h"
+#include "fees/ui/HP_Thang.h"
 #include "fees/ui/HP_udeQuyenThu.h"
 #include "fees/ui/HP_udeThuHocPhi.h"
 #include "fees/ui/receiptentryview.h"
@@ -43,6 +48,57 @@ QString u(const char *utf8)
     return QString::fromUtf8(utf8);
 }
 
+// Another workstation's save that holds the book's lock on the server, on a connection and thread of its own: it
+// lets the lock go holdMs after a save elsewhere begins to wait for it (-1: only when released).
+class BookLockHolder
+{
+public:
+    BookLockHolder(const core::ConnectionSettings &settings, int holdMs)
+        : m_thread([this, settings, holdMs] { run(settings, holdMs); })
+    {
+    }
+    ~BookLockHolder()
+    {
+        release();
+        m_thread.join();
+    }
+    void release() { m_release = true; }
+    bool held() const { return m_held; }
+    bool waitedFor() const { return m_waitedFor; }
+    bool done() const { return m_done; }
+
+private:
+    void run(const core::ConnectionSettings &settings, int holdMs)
+    {
+        {
+            core::Database db(QStringLiteral("book_lock_holder"));
+            if (db.open(settings).ok()) {
+                core::Transaction tx(db);
+                if (tx.started().ok() && fees::lockBook(db, kBook).ok()) {
+                    m_held = true;
+                    QElapsedTimer since;
+                    while (!m_release && !(holdMs >= 0 && since.isValid() && since.elapsed() > holdMs)) {
+                        auto waiting = db.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks"
+                                                                " WHERE locktype = 'advisory' AND NOT granted"));
+                        if (!m_waitedFor && waiting.ok() && waiting.value().toInt() > 0) {
+                            m_waitedFor = true;
+                            since.start();
+                        }
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    }
+                }
+            }
+        }
+        m_done = true;
+    }
+
+    std::atomic<bool> m_release {false};
+    std::atomic<bool> m_held {false};
+    std::atomic<bool> m_waitedFor {false};
+    std::atomic<bool> m_done {false};
+    std::thread m_thread;
+};
+
 class ReceiptCounters : public JourneyTest
 {
 protected:
@@ -57,7 +113,7 @@ protected:
                                {QStringLiteral("nam"), year()}, {QStringLiteral("loai"), QStringLiteral("HP")},
                                {QStringLiteral("isDay"), 0}})
                         .ok());
-        prepareAccount(kCashier, kPassword, {QStringLiteral("ql_hocphi")});
+        prepareAccount(kCashier, kPassword, {QStringLiteral("ql_hocphi"), QStringLiteral("ql_thang")});
     }
 
     // Logs the cashier in on a second workstation that reaches the server through the relay, and works there.
@@ -408,6 +464,129 @@ TEST_P(ReceiptCounters, AServerThatStopsAnsweringIsToldWithinTheSaveLimitAndTheF
     EXPECT_EQ(receiptsOf(a), 1);
     EXPECT_EQ(linesOf(a), items);
     EXPECT_EQ(w->itemGrid().Rows(), 0);
+}
+
+// Another workstation saves in the same book for longer than a save's statement may run: the cashier's F2 waits for
+// it, told so in the status bar, and stores the receipt once it is done; a wait longer than the lock wait's own
+// limit is given up on with its sentence, the form kept, and the next F2 stores the receipt once.
+TEST_P(ReceiptCounters, ASaveWaitingForAnotherDesksBookIsToldAndStoredOnceAfter)
+{
+    if (GetParam() != core::Engine::Postgres)
+        GTEST_SKIP() << "an SQLite file has one writer at a time, waited for within its busy time";
+    const QStringList students = unpaid();
+    ASSERT_GE(students.size(), 2);
+    fees::HP_udeThuHocPhi *w = openCounter();
+    ASSERT_NE(w, nullptr) << messageLog();
+    core::Database &desk = mainWindow().database();
+    // A save's statement may run 2 s; a lock is waited for 8 s.
+    desk.setTimeLimits({2000, 2000, 500, 180000, 8000});
+    QStringList told;
+    const auto shows = desk.lockWaitListener();
+    desk.setLockWaitListener([&](bool waiting) {
+        shows(waiting);
+        told << mainWindow().statusLabel()->text();
+    });
+    const core::ConnectionSettings server = db().settings();
+
+    struct Case
+    {
+        const char *name;
+        int holdMs;        // after the save begins to wait; -1: until released
+        bool storedFirst;  // the first F2 stores the receipt
+    };
+    const Case cases[] {{"a wait past the save's limit", 4000, true}, {"a wait past the lock wait's limit", -1, false}};
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.name);
+        const QString student = students.at(i);
+        loadAndTickAll(w, student);
+        const int items = w->itemGrid().Rows();
+        const QString amount = w->amountBox().text();
+        messages().clear();
+        told.clear();
+        auto holder = std::make_unique<BookLockHolder>(server, c.holdMs);
+        ASSERT_TRUE(waited("the other desk's lock", [&] { return holder->held() || holder->done(); }));
+        ASSERT_TRUE(holder->held());
+        QElapsedTimer took;
+        took.start();
+        const auto refusal = c.storedFirst ? std::shared_ptr<bool>() : answerBox(core::lockWaitMessage(), u("Đồng ý"));
+        pressSave(w);
+        const qint64 ms = took.elapsed();
+        EXPECT_TRUE(holder->waitedFor());
+        ASSERT_EQ(told.size(), 2);
+        EXPECT_EQ(told.first(), core::lockWaitNotice());
+        EXPECT_NE(told.last(), core::lockWaitNotice());
+        if (c.storedFirst) {
+            EXPECT_GT(ms, 4000);
+            EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+            EXPECT_EQ(receiptsOf(student), 1);
+            EXPECT_EQ(linesOf(student), items);
+            continue;
+        }
+        // Told within the lock wait's limit, the form kept, nothing stored.
+        ASSERT_TRUE(boxAnswered(refusal));
+        EXPECT_GT(ms, 7000);
+        EXPECT_LT(ms, 20000);
+        EXPECT_EQ(messages().lastText(), core::lockWaitMessage());
+        EXPECT_EQ(w->studentCode(), student);
+        EXPECT_EQ(w->amountBox().text(), amount);
+        EXPECT_EQ(receiptsOf(student), 0);
+        // The other desk done, F2 stores the receipt once.
+        holder.reset();
+        messages().clear();
+        pressSave(w);
+        EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+        EXPECT_EQ(receiptsOf(student), 1);
+        EXPECT_EQ(linesOf(student), items);
+    }
+}
+
+// A list read outside a save on a server that stops answering ("Đọc dữ liệu" of the month's charges) is told
+// within a read's limit with the timeout's sentence, and the sheet keeps the rows it showed; with the server back
+// the same tool reads it.
+TEST_P(ReceiptCounters, AListReadOnAServerThatStopsAnsweringIsToldWithinTheReadLimit)
+{
+    if (GetParam() != core::Engine::Postgres)
+        GTEST_SKIP() << "only a server can stop answering";
+    testing_support::CutRelay relay;
+    useRelayedWorkstation(relay);
+    ASSERT_FALSE(HasFatalFailure());
+    clickNode(QStringLiteral("lo") + scalar(QStringLiteral("SELECT MIN(malop) FROM udeLop")).toString());
+    clickRibbon(QStringLiteral("ql_thang"));
+    ASSERT_TRUE(waited("the month's charges", [this] { return activeFormAs<fees::HP_Thang>() != nullptr; }))
+        << messageLog();
+    auto *charges = activeFormAs<fees::HP_Thang>();
+    ASSERT_TRUE(pickComboText(&charges->yearCombo(), QString::number(year())));
+    ASSERT_TRUE(pickComboText(&charges->monthCombo(), QString::number(month())));
+    clickFormTool(QStringLiteral("refresh"));
+    grid::Sheet *sheet = charges->findChild<grid::Sheet *>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(waited("the class's students", [sheet] { return sheet->Rows() > 3; })) << messageLog();
+    const int rows = sheet->Rows();
+    const QString firstName = sheet->CellText(2, 2);
+
+    messages().clear();
+    relay.pause(90000);
+    QElapsedTimer took;
+    took.start();
+    const auto told = answerBox(QString(), u("Đồng ý"));
+    clickFormTool(QStringLiteral("refresh"));
+    ASSERT_TRUE(boxAnswered(told)) << messageLog();
+    // A read's limit is a save's (15 s), then a cancel and a cut: well before the pause ends.
+    EXPECT_LT(took.elapsed(), 40000);
+    EXPECT_EQ(messages().lastText(), core::failureMessage(core::ErrorKind::Timeout)) << messageLog();
+    EXPECT_EQ(sheet->Rows(), rows);
+    EXPECT_EQ(sheet->CellText(2, 2), firstName);
+
+    relay.resume();
+    EXPECT_TRUE(waited("the list read again", [&] {
+        messages().clear();
+        const auto again = answerBox(QString(), u("Đồng ý"));
+        clickFormTool(QStringLiteral("refresh"));
+        messages().withdraw(again);
+        return messages().shown().isEmpty();
+    })) << messageLog();
+    EXPECT_EQ(sheet->Rows(), rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReceiptCounters, ::testing::ValuesIn(testing_support::testEngines()),
