@@ -26,6 +26,16 @@ QString keyCondition(const RowKey &key, Params &params)
     return parts.join(QStringLiteral(" AND "));
 }
 
+// The time a stamp is written with: the server's on PostgreSQL, so that workstations whose clocks differ write and
+// tell one time; the program's clock on SQLite (the file has no clock of its own) and while a test has set it.
+QString stampTime(Database &db, Params &params, const QString &mark)
+{
+    if (db.engine() == Engine::Postgres && !clockIsSet())
+        return db.dialect().now();
+    params.insert(mark, now());
+    return mark;
+}
+
 } // namespace
 
 QString stampSelect(const QString &alias, const StampColumns &columns)
@@ -58,9 +68,9 @@ Result<bool> updateIfUnchanged(Database &db, const QString &table, const RowKey 
         params.insert(mark, it.value());
     }
     sets << columns.version + QStringLiteral(" = ") + columns.version + QStringLiteral(" + 1")
-         << columns.who + QStringLiteral(" = :by") << columns.when + QStringLiteral(" = :at");
+         << columns.who + QStringLiteral(" = :by")
+         << columns.when + QStringLiteral(" = ") + stampTime(db, params, QStringLiteral(":at"));
     params.insert(QStringLiteral(":by"), by);
-    params.insert(QStringLiteral(":at"), now());
     params.insert(QStringLiteral(":ver"), read.version);
     const QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
         + QStringLiteral(" WHERE ") + keyCondition(key, params) + QStringLiteral(" AND ") + columns.version
@@ -112,7 +122,8 @@ Result<bool> insertIfAbsent(Database &db, const QString &table, const RowKey &ke
     const qint64 start = addedVersion();
     row.insert(columns.version, start);
     row.insert(columns.who, by);
-    row.insert(columns.when, now());
+    for (auto it = row.begin(); it != row.end();)
+        it = it.key().compare(columns.when, Qt::CaseInsensitive) == 0 ? row.erase(it) : std::next(it);
     QStringList names;
     QStringList marks;
     Params params;
@@ -122,6 +133,8 @@ Result<bool> insertIfAbsent(Database &db, const QString &table, const RowKey &ke
         marks << QStringLiteral(":c") + QString::number(i);
         params.insert(marks.last(), it.value());
     }
+    names << columns.when;
+    marks << stampTime(db, params, QStringLiteral(":at"));
     auto n = db.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(QLatin1Char(','))
                          + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
                      params);

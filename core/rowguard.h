@@ -49,7 +49,8 @@ QString stampSelect(const QString &alias = {}, const StampColumns &columns = {})
 RowStamp stampOf(const QueryResult &rows, int row, const StampColumns &columns = {});
 
 // Sets values in the row of key while its version is still read.version, counts the write and stamps it with
-// `by` and the clock. False when the row changed or went since it was read.
+// `by` and the time (the server's on PostgreSQL, the program's clock on SQLite or while a test set it). False when
+// the row changed or went since it was read.
 Result<bool> updateIfUnchanged(Database &db, const QString &table, const RowKey &key, const QVariantMap &values,
                                const RowStamp &read, const QString &by, const StampColumns &columns = {});
 // Deletes the row of key while its version is still read.version; false when it changed since (a row already

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/rowguard.h"
@@ -79,6 +81,56 @@ TEST_P(RowGuardTest, TheFirstSaveOfTwoReadersWinsAndTheSecondIsToldWhoAndWhen)
     ASSERT_TRUE(again.ok());
     EXPECT_TRUE(again.value());
     EXPECT_EQ(name(QStringLiteral("TO01")), u("Học phí chính"));
+}
+
+// Two workstations whose clocks differ tell one time: on a server the stamp of a save, updated or added, is the
+// server's time, and the refusal names it. This desk's clock runs in a time zone hours away from the server's.
+TEST_P(RowGuardTest, AStampOnAServerIsTheServersTime)
+{
+    if (GetParam() != Engine::Postgres)
+        GTEST_SKIP() << "the file has no clock of its own";
+    // The desks' own clocks, not the tests' standing one.
+    const core::ClockOverride machineClock {QDateTime()};
+    const QByteArray zoneBefore = qgetenv("TZ");
+    struct Restore
+    {
+        QByteArray zone;
+        ~Restore() { zone.isNull() ? qunsetenv("TZ") : qputenv("TZ", zone); }
+    } restore {zoneBefore};
+    const auto serverNow = [&] {
+        return db().scalar(QStringLiteral("SELECT LOCALTIMESTAMP(0)")).value().toDateTime();
+    };
+    const QDateTime server = serverNow();
+    ASSERT_TRUE(server.isValid());
+    // The zone 13 hours off the server's local time: whatever that is, this desk's clock is then far from it.
+    for (const char *zone : {"Pacific/Kiritimati", "Pacific/Pago_Pago"}) {
+        qputenv("TZ", zone);
+        if (std::abs(core::now().secsTo(server)) > 3 * 3600)
+            break;
+    }
+    ASSERT_GT(std::abs(core::now().secsTo(server)), 3 * 3600);
+    const auto nearServer = [&](const QDateTime &when, const QDateTime &before) {
+        return when.isValid() && before.secsTo(when) >= -2 && when.secsTo(serverNow()) >= -2;
+    };
+
+    const QDateTime beforeUpdate = serverNow();
+    const RowStamp a = read(QStringLiteral("TO01"));
+    auto written = core::updateIfUnchanged(db(), QStringLiteral("udeTieuthuc"), key(QStringLiteral("TO01")),
+                                           {{QStringLiteral("ten"), u("Học phí kỳ 1")}}, a, QStringLiteral("2010002"));
+    ASSERT_TRUE(written.ok() && written.value());
+    const RowStamp updated = read(QStringLiteral("TO01"));
+    EXPECT_TRUE(nearServer(updated.when, beforeUpdate)) << updated.when.toString().toStdString();
+    const core::Error refusal = core::changedSince(db(), u("Khoản Học phí"), updated);
+    EXPECT_TRUE(refusal.message.contains(QStringLiteral(" lúc ") + updated.when.toString(QStringLiteral("HH:mm:ss dd/MM/yyyy"))))
+        << refusal.message.toStdString();
+
+    const QDateTime beforeInsert = serverNow();
+    auto added = core::insertIfAbsent(db(), QStringLiteral("udeTieuthuc"), key(QStringLiteral("TO02")),
+                                      {{QStringLiteral("ten"), u("Bảo hiểm")}, {QStringLiteral("ngaysua"), core::now()}},
+                                      QStringLiteral("2010002"));
+    ASSERT_TRUE(added.ok() && added.value());
+    EXPECT_TRUE(nearServer(read(QStringLiteral("TO02")).when, beforeInsert))
+        << read(QStringLiteral("TO02")).when.toString().toStdString();
 }
 
 TEST_P(RowGuardTest, InsertsOnlyWhereNothingIsAndDeletesOnlyWhatWasRead)
