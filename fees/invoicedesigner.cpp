@@ -84,6 +84,7 @@ void InvoiceDesigner::KhoiTaoTrang()
     m_heightText = mmText(kInvoiceDefaultHeightMm);
     m_selected = -1;
     m_mathe = 0;
+    m_name.clear();
     m_read = InvoiceLayout {};
 }
 
@@ -100,6 +101,7 @@ core::Status InvoiceDesigner::LoadMau(qint64 id)
     const InvoiceLayout &layout = *loaded.value();
     m_mathe = id;
     m_read = layout;
+    m_name = layout.tenthe;
     if (layout.rongMm > 0 && layout.daiMm > 0) {
         m_widthText = mmText(layout.rongMm);
         m_heightText = mmText(layout.daiMm);
@@ -130,6 +132,7 @@ core::Status InvoiceDesigner::SaveMau()
         return {};
     InvoiceLayout layout;
     layout.id = m_mathe;
+    layout.tenthe = m_name;
     layout.rongMm = core::numberValue(m_widthText);
     layout.daiMm = core::numberValue(m_heightText);
     layout.anhnen = invoicePictureStored(m_folder, m_pagePicture);
@@ -160,6 +163,7 @@ core::Status InvoiceDesigner::SaveMau()
     if (core::Status committed = tx.commit(); !committed.ok())
         return committed;
     m_read = written;
+    m_name = written.tenthe;
     return {};
 }
 

@@ -88,6 +88,9 @@ public:
     const QString &heightText() const { return m_heightText; }
     qint64 currentId() const { return m_mathe; }
     bool layoutShown() const { return m_mathe > 0; }
+    // The name of the layout shown, as the layout box shows it; the save stores a changed one.
+    const QString &name() const { return m_name; }
+    void setName(const QString &name) { m_name = name; }
     // The page picture of the layout shown (an absolute path, "" for none) and what it stores as anhnen.
     const QString &pagePicture() const { return m_pagePicture; }
     void setPagePicture(const QString &file) { m_pagePicture = file; }
@@ -107,6 +110,7 @@ private:
     QString m_templateImage;
     bool m_inNgang = false;
     qint64 m_mathe = 0;
+    QString m_name;
     InvoiceLayout m_read; // the layout shown as stored: what a save compares with and its rows' stamps
     int m_selected = -1;
 };

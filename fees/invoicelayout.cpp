@@ -195,10 +195,19 @@ core::Status saveInvoiceLayout(core::Database &db, const InvoiceLayout &layout, 
     if (!tx.started().ok())
         return tx.started();
     InvoiceLayout after = read;
-    const QVariantMap page {{QStringLiteral("rong"), clampInvoicePageMm(layout.rongMm)},
+    // An empty name keeps the stored one; a new one is checked as the add checks it.
+    const QString name = layout.tenthe.trimmed().isEmpty() ? read.tenthe : layout.tenthe.trimmed();
+    if (name != read.tenthe) {
+        if (core::Status st = core::CheckInputText(name, core::TextField {QString::fromUtf8("Mẫu in"), kInvoiceNameLength});
+            !st.ok())
+            return st;
+    }
+    const QVariantMap page {{QStringLiteral("tenthe"), name},
+                            {QStringLiteral("rong"), clampInvoicePageMm(layout.rongMm)},
                             {QStringLiteral("dai"), clampInvoicePageMm(layout.daiMm)},
                             {QStringLiteral("anhnen"), layout.anhnen}};
-    const QVariantMap pageRead {{QStringLiteral("rong"), clampInvoicePageMm(read.rongMm)},
+    const QVariantMap pageRead {{QStringLiteral("tenthe"), read.tenthe},
+                                {QStringLiteral("rong"), clampInvoicePageMm(read.rongMm)},
                                 {QStringLiteral("dai"), clampInvoicePageMm(read.daiMm)},
                                 {QStringLiteral("anhnen"), read.anhnen}};
     if (!sameValues(page, pageRead)) {
@@ -211,6 +220,7 @@ core::Status saveInvoiceLayout(core::Database &db, const InvoiceLayout &layout, 
         after.rongMm = page.value(QStringLiteral("rong")).toDouble();
         after.daiMm = page.value(QStringLiteral("dai")).toDouble();
         after.anhnen = layout.anhnen;
+        after.tenthe = name;
         after.pageStamp = core::RowStamp {read.pageStamp.version + 1, by, now};
     }
     for (int field = 0; field < kInvoiceFieldCount; ++field) {

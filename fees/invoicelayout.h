@@ -110,7 +110,8 @@ core::Result<std::optional<InvoiceLayout>> loadInvoiceLayout(core::Database &db,
 core::Result<qint64> addInvoiceLayout(core::Database &db, const QString &name);
 
 // Writes what differs from `read` (the layout as it was loaded, with its stamps), all in one transaction: the
-// page (rong, dai, anhnen) and each field of layout.fields that is set, updating the field's row or adding it.
+// page (its name tenthe, rong, dai, anhnen; an empty name keeps the stored one, a name the input check refuses
+// writes nothing and gives the check's message) and each field of layout.fields that is set, updating the field's row or adding it.
 // A row is written only while it is as read, stamped with `by`; one changed, deleted or (for a field without a
 // row) added since makes the whole save fail with the refusal (kind Changed, naming the layout and the field,
 // who and when), nothing written. On success `read` becomes what was written, with the new stamps. Boxes are

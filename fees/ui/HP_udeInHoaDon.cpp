@@ -115,6 +115,10 @@ void HP_udeInHoaDon::buildControls()
     m_layouts = new QComboBox(top);
     m_layouts->setObjectName(QStringLiteral("bmCombo1"));
     m_layouts->setMinimumWidth(180);
+    // The shown layout's name is typed over in the box and stored by "Lưu"; typing adds no item.
+    m_layouts->setEditable(true);
+    m_layouts->setInsertPolicy(QComboBox::NoInsert);
+    m_layouts->lineEdit()->setMaxLength(kInvoiceNameLength);
     bar->addWidget(m_layouts);
     const struct
     {
@@ -365,12 +369,16 @@ void HP_udeInHoaDon::Cmd_Click(int index)
         refresh();
         return;
     case 2:
+        if (m_designer->layoutShown())
+            m_designer->setName(m_layouts->currentText());
         if (core::Status saved = m_designer->SaveMau(); !saved.ok()) {
             core::ShowError(saved.error().message);
             // Refused because the layout changed since it was read: the page stays as arranged unless the user
             // reads it again.
             if (saved.error().kind == core::ErrorKind::Changed && core::AskYesNo(core::reloadQuestion()))
                 chooseLayout(m_designer->currentId());
+        } else if (const int shown = m_layouts->findData(m_designer->currentId()); shown >= 0) {
+            m_layouts->setItemText(shown, m_designer->name());
         }
         return;
     case 5:

@@ -190,6 +190,58 @@ TEST_P(InvoiceLayoutDesks, TheLaterSaveOfOneLayoutIsRefusedAndDifferentFieldsAre
     EXPECT_EQ(stored("select nguoisua from Udechitietin where mathe = :id and indexs = 11"), school::staffCashier);
 }
 
+// A name typed over the shown one in the layout box is stored by "Lưu" with the page, and the box lists it; a
+// desk that read the layout before is refused as for any other change of the page.
+TEST_P(InvoiceLayoutDesks, ANameTypedInTheLayoutBoxIsStoredBySave)
+{
+    SharedSchool office(GetParam());
+    ASSERT_TRUE(office.ok());
+    const qint64 layout = storeLayout(office.db());
+    ASSERT_GT(layout, 0);
+    Desk a(office, QStringLiteral("ADMIN"), school::staffAdmin);
+    Desk b(office, QStringLiteral("THUNGAN"), school::staffCashier);
+    ASSERT_TRUE(a.ok() && b.ok());
+    fees::HP_udeInHoaDon *da = open(a);
+    fees::HP_udeInHoaDon *db = open(b);
+    ASSERT_TRUE(da && db);
+    core::MessageRecorder &messages = office.messages();
+    const auto storedName = [&] {
+        return office.scalarText(QStringLiteral("select tenthe from udemauIn where id = :id"),
+                                 {{QStringLiteral(":id"), layout}});
+    };
+
+    ASSERT_TRUE(a.activate());
+    QComboBox *box = da->layoutBox();
+    ASSERT_TRUE(box->isEditable());
+    QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+    QTest::keyClick(box->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box->lineEdit(), u("Hóa đơn đỏ A5"));
+    QTest::mouseClick(da->button(2), Qt::LeftButton);
+    ASSERT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
+    EXPECT_EQ(storedName(), u("Hóa đơn đỏ A5"));
+    EXPECT_EQ(box->count(), 1);
+    EXPECT_EQ(box->itemText(0), u("Hóa đơn đỏ A5"));
+    // Saved again unchanged, nothing more is written.
+    const QString version = office.scalarText(QStringLiteral("select rowver from udemauIn where id = :id"),
+                                              {{QStringLiteral(":id"), layout}});
+    QTest::mouseClick(da->button(2), Qt::LeftButton);
+    EXPECT_EQ(office.scalarText(QStringLiteral("select rowver from udemauIn where id = :id"),
+                                {{QStringLiteral(":id"), layout}}),
+              version);
+
+    // B read the old name: its rename is refused and the stored name stays A's.
+    ASSERT_TRUE(b.activate());
+    QTest::mouseClick(db->layoutBox()->lineEdit(), Qt::LeftButton);
+    QTest::keyClick(db->layoutBox()->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(db->layoutBox()->lineEdit(), u("Mẫu B"));
+    messages.answerNext(false);
+    QTest::mouseClick(db->button(2), Qt::LeftButton);
+    ASSERT_EQ(messages.shown().size(), 2);
+    EXPECT_EQ(messages.shown().at(1).text, core::reloadQuestion());
+    EXPECT_EQ(storedName(), u("Hóa đơn đỏ A5"));
+    EXPECT_EQ(db->layoutBox()->currentText(), u("Mẫu B"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, InvoiceLayoutDesks, ::testing::ValuesIn(testing_support::testEngines()),
                          [](const auto &info) { return testing_support::engineName(info.param); });
 
