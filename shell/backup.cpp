@@ -24,6 +24,23 @@ core::Error failure(const QString &message)
     return core::Error {-1, message};
 }
 
+// A failure whose words come from another program or library: the user reads the sentence, the words go to the
+// program's log and the detail.
+core::Error loggedFailure(const QString &message, const QString &why, core::ErrorKind kind = core::ErrorKind::Other)
+{
+    core::logLine(QStringLiteral("backup"), why);
+    return core::Error {-1, message + QStringLiteral(" Chi tiết đã ghi vào nhật ký của chương trình (%1).")
+                                          .arg(core::programLogPath()),
+                        kind, why};
+}
+
+// What SQLite may leave beside a copy it could not finish: its journal.
+void removeCopy(const QString &path)
+{
+    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
 // A copy that SQLite could not write: what the user reads for its code; SQLite's own words go to the program's log.
 core::Error copyFailure(sqlite3 *dest, int rc, const QString &target)
 {
@@ -78,6 +95,8 @@ core::Status copySqlite(core::Database &db, const QString &target, const BackupO
         sqlite3_close(dest);
         return e;
     }
+    // The copy is a new file no one reads until it is complete: it needs no journal, which a full disk would leave.
+    sqlite3_exec(dest, "PRAGMA journal_mode = OFF", nullptr, nullptr, nullptr);
     sqlite3_backup *copy = sqlite3_backup_init(dest, "main", source, "main");
     if (!copy) {
         const core::Error e = copyFailure(dest, sqlite3_errcode(dest), target);
@@ -104,6 +123,11 @@ core::Status copySqlite(core::Database &db, const QString &target, const BackupO
         lastRemaining = remaining;
         if (options.tick)
             options.tick();
+        if (options.stopped && options.stopped()) {
+            sqlite3_backup_finish(copy);
+            sqlite3_close(dest);
+            return failure(backupStoppedMessage());
+        }
     }
     const int finished = sqlite3_backup_finish(copy);
     if (rc != SQLITE_DONE || finished != SQLITE_OK) {
@@ -166,13 +190,24 @@ QString passwordFileFor(const core::ConnectionSettings &s)
 
 } // namespace
 
+namespace {
+const QString kDumpRefused = QStringLiteral("Máy chủ dữ liệu không cho sao lưu cơ sở dữ liệu này (tên cơ sở dữ liệu, tên "
+                                            "đăng nhập hoặc mật khẩu không dùng được để sao lưu, hoặc máy chủ không trả "
+                                            "lời), nên chưa sao lưu được.");
+} // namespace
+
 core::Status PgDump(const core::ConnectionSettings &s, const QString &target, const BackupOptions &options)
 {
+    // A line break cannot stand in the password file's line nor reach the server as a name.
+    for (const QString *field : {&s.server, &s.database, &s.user, &s.password})
+        if (field->contains(QLatin1Char('\n')) || field->contains(QLatin1Char('\r')))
+            return loggedFailure(kDumpRefused, QStringLiteral("pg_dump not run: a line break in the connection settings"));
     // The password reaches pg_dump through a password file readable by this user alone, never as an argument; it
     // holds the password for this one server, port, database and account.
     QTemporaryFile passFile(QDir::temp().filePath(QStringLiteral("tamivo-pgpass.XXXXXX")));
     if (!passFile.open())
-        return failure(QStringLiteral("Không tạo được tệp tạm (%1)").arg(passFile.errorString()));
+        return loggedFailure(QStringLiteral("Không tạo được tệp tạm để sao lưu, nên chưa sao lưu được."),
+                             QDir::tempPath() + QStringLiteral(": ") + passFile.errorString());
     passFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     passFile.write(passwordFileFor(s).toUtf8());
     passFile.flush();
@@ -196,18 +231,24 @@ core::Status PgDump(const core::ConnectionSettings &s, const QString &target, co
     dump.setProcessChannelMode(QProcess::SeparateChannels);
     dump.start(options.pgDumpProgram, args);
     if (!dump.waitForStarted(10000))
-        return failure(QStringLiteral("Không chạy được %1 (%2)").arg(options.pgDumpProgram, dump.errorString()));
+        return loggedFailure(QStringLiteral("Không chạy được chương trình sao lưu của máy chủ (%1), nên chưa sao lưu "
+                                            "được. Xin báo người quản trị cài đặt lại chương trình.")
+                                 .arg(QFileInfo(options.pgDumpProgram).fileName()),
+                             options.pgDumpProgram + QStringLiteral(": ") + dump.errorString());
     while (!dump.waitForFinished(100)) {
         if (dump.state() == QProcess::NotRunning)
             break;
         if (options.tick)
             options.tick();
+        if (options.stopped && options.stopped()) {
+            dump.kill();
+            dump.waitForFinished(10000);
+            return failure(backupStoppedMessage());
+        }
     }
     if (dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
-        QString why = QString::fromLocal8Bit(dump.readAllStandardError()).trimmed();
-        if (why.isEmpty())
-            why = QStringLiteral("%1 kết thúc với mã %2").arg(options.pgDumpProgram).arg(dump.exitCode());
-        return failure(why);
+        const QString said = QString::fromLocal8Bit(dump.readAllStandardError()).trimmed();
+        return loggedFailure(kDumpRefused, QStringLiteral("%1 exit %2: %3").arg(options.pgDumpProgram).arg(dump.exitCode()).arg(said));
     }
     return {};
 }
@@ -225,6 +266,11 @@ core::Status putInPlace(const QString &from, const QString &to)
 }
 
 } // namespace
+
+QString backupStoppedMessage()
+{
+    return QStringLiteral("Đã dừng sao lưu theo yêu cầu; không có tệp sao lưu nào được ghi.");
+}
 
 QString BackupDatabaseName(const core::ConnectionSettings &settings)
 {
@@ -245,6 +291,11 @@ QString BackupStem(const QString &databaseName, const QDateTime &when)
     return databaseName + QLatin1Char('_') + when.toString(QStringLiteral("dd.MM.yyyy_HH.mm.ss"));
 }
 
+namespace {
+const QString kZipFailed = QStringLiteral("Không nén được bản sao lưu: ổ đĩa nơi ghi đã đầy hoặc không ghi được. Xin giải "
+                                          "phóng chỗ trống (hoặc chọn thư mục khác) rồi sao lưu lại.");
+} // namespace
+
 core::Status ZipFile(const QString &archivePath, const QString &filePath, const QString &entryName)
 {
     int error = 0;
@@ -254,7 +305,7 @@ core::Status ZipFile(const QString &archivePath, const QString &filePath, const 
         zip_error_init_with_code(&ze, error);
         const QString why = QString::fromUtf8(zip_error_strerror(&ze));
         zip_error_fini(&ze);
-        return failure(QStringLiteral("Không nén được (%1)").arg(why));
+        return loggedFailure(kZipFailed, archivePath + QStringLiteral(": ") + why, core::ErrorKind::DiskFull);
     }
     zip_source_t *source = zip_source_file(archive, QFile::encodeName(filePath).constData(), 0, -1);
     if (!source || zip_file_add(archive, entryName.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
@@ -262,13 +313,13 @@ core::Status ZipFile(const QString &archivePath, const QString &filePath, const 
         if (source)
             zip_source_free(source);
         zip_discard(archive);
-        return failure(QStringLiteral("Không nén được (%1)").arg(why));
+        return loggedFailure(kZipFailed, archivePath + QStringLiteral(": ") + why, core::ErrorKind::DiskFull);
     }
     if (zip_close(archive) != 0) {
         const QString why = QString::fromUtf8(zip_strerror(archive));
         zip_discard(archive);
         QFile::remove(archivePath);
-        return failure(QStringLiteral("Không nén được (%1)").arg(why));
+        return loggedFailure(kZipFailed, archivePath + QStringLiteral(": ") + why, core::ErrorKind::DiskFull);
     }
     return {};
 }
@@ -294,7 +345,7 @@ core::Result<QString> BackupDatabase(core::Database &db, const QString &folder, 
     const core::Status made = db.engine() == core::Engine::Sqlite ? copySqlite(db, copyPath, options)
                                                                  : PgDump(db.settings(), copyPath, options);
     if (!made.ok()) {
-        QFile::remove(copyPath);
+        removeCopy(copyPath);
         return made.error();
     }
 
@@ -303,7 +354,7 @@ core::Result<QString> BackupDatabase(core::Database &db, const QString &folder, 
         const QString finalPath = dir.filePath(bakName);
         const core::Status placed = putInPlace(copyPath, finalPath);
         if (!placed.ok()) {
-            QFile::remove(copyPath);
+            removeCopy(copyPath);
             return placed.error();
         }
         return finalPath;

@@ -25,7 +25,11 @@ struct BackupOptions
     QString pgDumpProgram = QStringLiteral("pg_dump");
     int pagesPerStep = 256;                      // SQLite: pages copied between two ticks
     std::function<void()> tick;                  // called while the copy runs (progress, pending events)
+    std::function<bool()> stopped;               // asked after each tick: true stops the copy, leaving no file
 };
+
+// The failure of a backup the user stopped.
+QString backupStoppedMessage();
 
 // Copies the whole open database into folder as "<stem>.bak", or packed as "<stem>.zip" holding the one
 // entry "<stem>.bak". SQLite: the online backup API on the open handle; PostgreSQL: "pg_dump -Fc" with the

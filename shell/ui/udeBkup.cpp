@@ -29,17 +29,21 @@ constexpr int kRightEdit = 2;
 
 core::Result<QString> BackupWithProgress(core::Database &db, const QString &folder, bool pack, QWidget *parent)
 {
-    QProgressDialog progress(QStringLiteral("Đang sao lưu dữ liệu..."), QString(), 0, 0, parent);
+    QProgressDialog progress(QStringLiteral("Đang sao lưu dữ liệu..."), QStringLiteral("Hủy"), 0, 0, parent);
+    progress.setObjectName(QStringLiteral("backupProgress"));
     progress.setWindowTitle(QStringLiteral("Sao lưu dữ liệu"));
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
-    progress.setCancelButton(nullptr);
     progress.show();
     QCoreApplication::processEvents();
     BackupOptions options;
-    options.tick = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    // The box is modal: a click reaches its "Hủy" alone, which stops the copy and leaves no file.
+    options.tick = [] { QCoreApplication::processEvents(); };
+    options.stopped = [&progress] { return progress.wasCanceled(); };
     auto made = BackupDatabase(db, folder, pack, options);
     progress.close();
+    if (!made.ok() && made.error().message == backupStoppedMessage())
+        return made.error();
     if (!made.ok())
         return core::Error {made.error().code, QStringLiteral("Không sao lưu được CSDL\n") + made.error().message};
     return made;

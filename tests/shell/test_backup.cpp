@@ -278,16 +278,123 @@ TEST_P(BackupTest, AFullDiskIsToldAndLeavesNothing)
 {
     if (GetParam() != Engine::Sqlite)
         GTEST_SKIP() << "pg_dump writes the file itself";
+    // Room for nothing, for the copy's first pages, for a part of the copy; packed or not.
+    struct Case
     {
-        const testing_support::FileSizeLimit full(1);
-        auto made = BackupDatabase(db(), out, false, BackupOptions {});
-        ASSERT_FALSE(made.ok());
-        EXPECT_EQ(made.error().kind, core::ErrorKind::DiskFull);
-        EXPECT_TRUE(made.error().message.startsWith(QString::fromUtf8("Ổ đĩa nơi ghi bản sao lưu đã đầy")))
-            << made.error().message.toStdString();
+        rlim_t room;
+        bool pack;
+        const char *says;
+    };
+    const Case cases[] {
+        {1, false, "Ổ đĩa nơi ghi bản sao lưu đã đầy"},
+        {4096, false, "Ổ đĩa nơi ghi bản sao lưu đã đầy"},
+        {64 * 1024, false, "Ổ đĩa nơi ghi bản sao lưu đã đầy"},
+        {4096, true, "Ổ đĩa nơi ghi bản sao lưu đã đầy"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.room << (c.pack ? " packed" : ""));
+        {
+            const testing_support::FileSizeLimit full(c.room);
+            auto made = BackupDatabase(db(), out, c.pack, BackupOptions {});
+            ASSERT_FALSE(made.ok());
+            EXPECT_EQ(made.error().kind, core::ErrorKind::DiskFull);
+            EXPECT_TRUE(made.error().message.startsWith(QString::fromUtf8(c.says))) << made.error().message.toStdString();
+        }
+        EXPECT_TRUE(outFiles().isEmpty()) << outFiles().join(QLatin1Char(' ')).toStdString();
     }
-    EXPECT_TRUE(outFiles().isEmpty()) << outFiles().join(QLatin1Char(' ')).toStdString();
+    // A copy whose packing meets the full disk leaves nothing either.
+    {
+        auto copy = BackupDatabase(db(), dir.path(), false, BackupOptions {});
+        ASSERT_TRUE(copy.ok());
+        const qint64 size = QFileInfo(copy.value()).size();
+        {
+            const testing_support::FileSizeLimit full(rlim_t(size + 1024));
+            auto made = BackupDatabase(db(), out, true, BackupOptions {});
+            if (!made.ok()) {
+                EXPECT_EQ(made.error().kind, core::ErrorKind::DiskFull);
+                EXPECT_TRUE(made.error().message.startsWith(QString::fromUtf8("Không nén được bản sao lưu")))
+                    << made.error().message.toStdString();
+            }
+        }
+        const QStringList left = outFiles();
+        EXPECT_LE(left.size(), 1) << left.join(QLatin1Char(' ')).toStdString();
+        for (const QString &f : left) {
+            EXPECT_TRUE(f.endsWith(QStringLiteral(".zip")) && !f.startsWith(QLatin1Char('.'))) << f.toStdString();
+            QFile::remove(QDir(out).filePath(f));
+        }
+    }
     EXPECT_TRUE(BackupDatabase(db(), out, false, BackupOptions {}).ok());
+}
+
+// A backup stopped while it runs ("Hủy" of its progress box) says so and leaves no file, packed or not.
+TEST_P(BackupTest, AStoppedBackupLeavesNothing)
+{
+    // The server's tool as a slow one, writing its file and then taking its time.
+    const QString slow = dir.filePath(QStringLiteral("pg_dump_slow"));
+    {
+        QFile f(slow);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n"
+                "for a in \"$@\"; do case \"$a\" in --file=*) echo part > \"${a#--file=}\";; esac; done\n"
+                "exec sleep 60\n");
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    for (bool pack : {false, true}) {
+        SCOPED_TRACE(pack ? "packed" : "plain");
+        int ticks = 0;
+        BackupOptions options;
+        options.pagesPerStep = 1;
+        options.pgDumpProgram = slow;
+        options.tick = [&] { ++ticks; };
+        options.stopped = [&] { return ticks >= 2; };
+        auto made = BackupDatabase(db(), out, pack, options);
+        ASSERT_FALSE(made.ok());
+        EXPECT_EQ(made.error().message, backupStoppedMessage());
+        EXPECT_EQ(ticks, 2);
+        EXPECT_TRUE(outFiles().isEmpty()) << outFiles().join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+// A dump the server's tool refuses (a database whose name or password the tool cannot take, a server that goes)
+// is told in Vietnamese, its own words kept in the log and the detail, and nothing is left in the folder.
+TEST_P(BackupTest, ARefusedServerDumpIsToldInVietnameseAndLeavesNothing)
+{
+    if (GetParam() != Engine::Postgres)
+        GTEST_SKIP() << "an SQLite file is copied by the program itself";
+    const QString refusing = dir.filePath(QStringLiteral("pg_dump_refusing"));
+    {
+        QFile f(refusing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n"
+                "for a in \"$@\"; do case \"$a\" in --file=*) echo part > \"${a#--file=}\";; esac; done\n"
+                "echo 'pg_dump: error: connection to server failed: FATAL:  database \"ab\" does not exist' >&2\n"
+                "exit 1\n");
+        f.close();
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const QString vietnamese = QString::fromUtf8("Máy chủ dữ liệu không cho sao lưu cơ sở dữ liệu này");
+    for (bool pack : {false, true}) {
+        SCOPED_TRACE(pack ? "packed" : "plain");
+        BackupOptions options;
+        options.pgDumpProgram = refusing;
+        auto made = BackupDatabase(db(), out, pack, options);
+        ASSERT_FALSE(made.ok());
+        EXPECT_TRUE(made.error().message.startsWith(vietnamese)) << made.error().message.toStdString();
+        EXPECT_FALSE(made.error().message.contains(QStringLiteral("does not exist")));
+        EXPECT_TRUE(made.error().detail.contains(QStringLiteral("does not exist")));
+        EXPECT_TRUE(outFiles().isEmpty()) << outFiles().join(QLatin1Char(' ')).toStdString();
+    }
+    // The real tool, given a database name and a password with a line break in them.
+    for (const char *field : {"database", "password"}) {
+        SCOPED_TRACE(field);
+        core::ConnectionSettings s = db().settings();
+        (QLatin1String(field) == QLatin1String("database") ? s.database : s.password) += QStringLiteral("\nx");
+        const core::Status dumped = PgDump(s, QDir(out).filePath(QStringLiteral("x.bak")));
+        ASSERT_FALSE(dumped.ok());
+        EXPECT_TRUE(dumped.error().message.startsWith(vietnamese)) << dumped.error().message.toStdString();
+        QFile::remove(QDir(out).filePath(QStringLiteral("x.bak")));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, BackupTest, ::testing::ValuesIn(testing_support::testEngines()),
