@@ -395,7 +395,8 @@ void udeMain::setLeftPaneShown(bool shown)
 
 int udeMain::leastLeftWidth() const
 {
-    return qMax(200, m_left->minimumSizeHint().width());
+    // Below this a node's caption shows a few letters ("Côn…"): the width of a pane squeezed, not chosen.
+    return 150;
 }
 
 void udeMain::resizeEvent(QResizeEvent *event)
