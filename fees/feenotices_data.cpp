@@ -70,8 +70,8 @@ core::Result<MonthAmounts> amountsByCode(core::Database &db, const QString &sql,
 // The old debt of every listed student before month/year, by the rule of udeHocPhi::GetNoCu: the listed months
 // before the chosen one, each once, due minus paid; less the old debt collected on receipts of earlier months
 // the list leaves out.
-core::Result<QHash<QString, double>> oldDebts(core::Database &db, const QString &staffCode,
-                                              const QStringList &codes, int month, int year)
+core::Result<QHash<QString, double>> oldDebts(core::Database &db, const QString &list, const QStringList &codes,
+                                              int month, int year)
 {
     // The students' rows of v_Phainop and V_Danop, read from their tables by the code index.
     auto due = amountsByCode(db,
@@ -87,13 +87,10 @@ core::Result<QHash<QString, double>> oldDebts(core::Database &db, const QString 
                               codes);
     if (!paid.ok())
         return paid.error();
-    auto list = core::Config(db, staffCode).GetConfig(monthListKey(), QString(), true);
-    if (!list.ok())
-        return list.error();
     QHash<QString, double> out;
-    if (list.value().isEmpty())
+    if (list.isEmpty())
         return out;
-    auto months = parseMonthList(list.value());
+    auto months = parseMonthList(list);
     if (!months.ok())
         return months.error();
     auto collected = amountsByCode(
@@ -243,9 +240,15 @@ core::Result<QList<FeeNotice>> loadFeeNotices(core::Database &db, const QString 
     if (!read.ok())
         return read.error();
 
-    auto debts = oldDebts(db, staffCode, distinct, month, year);
+    auto monthList = core::Config(db, staffCode).GetConfig(monthListKey(), QString(), true);
+    if (!monthList.ok())
+        return monthList.error();
+    auto debts = oldDebts(db, monthList.value(), distinct, month, year);
     if (!debts.ok())
         return debts.error();
+    auto debtMonths = debtMonthsText(monthList.value(), month, year);
+    if (!debtMonths.ok())
+        return debtMonths.error();
 
     const int bands = int((list.size() + 1) / 2);
     if (progress)
@@ -279,6 +282,7 @@ core::Result<QList<FeeNotice>> loadFeeNotices(core::Database &db, const QString 
             }
             n.monthTotal += amount;
         }
+        n.debtMonths = debtMonths.value();
         n.priorDebt = debts.value().value(code, 0.0);
         n.priorDebtText = amountText(n.priorDebt);
         n.monthTotalText = amountText(n.monthTotal);

@@ -39,6 +39,7 @@ struct FeeNotice
     QStringList footer;   // tbao_cuoi1 … tbao_cuoi4, always four entries
     QList<NoticeLine> lines;  // at most kNoticeLines
     double monthTotal = 0;    // every charged item, those without a line included
+    QString debtMonths;       // the months the prior debt counts (debtMonthsText), its line above the items
     double priorDebt = 0;     // GetNoCu before the notice's month
     QString priorDebtText;    // "### ### ###"
     QString monthTotalText;

@@ -1,5 +1,7 @@
 #include "fees/monthlist.h"
 
+#include <algorithm>
+
 #include <QStringList>
 
 namespace fees {
@@ -55,6 +57,63 @@ QString monthListText(const QList<ListedMonth> &months)
     for (const ListedMonth &m : months)
         out += QString::number(m.month) + QString::number(m.year) + QLatin1Char(',');
     return out;
+}
+
+QList<ListedMonth> debtMonthsBefore(const QList<ListedMonth> &months, int month, int year)
+{
+    const int chosen = month + 12 * year;
+    QList<ListedMonth> out;
+    for (const ListedMonth &m : months) {
+        if (m.month < 1 || m.month > 12 || m.index() >= chosen)
+            continue;
+        if (std::none_of(out.cbegin(), out.cend(), [&m](const ListedMonth &o) { return o.index() == m.index(); }))
+            out << m;
+    }
+    std::sort(out.begin(), out.end(), [](const ListedMonth &a, const ListedMonth &b) { return a.index() < b.index(); });
+    return out;
+}
+
+namespace {
+
+const QString kNoMonths = QString::fromUtf8("Chưa chọn tháng tính công nợ");
+
+QString monthText(const ListedMonth &m)
+{
+    return QStringLiteral("%1/%2").arg(m.month).arg(m.year);
+}
+
+} // namespace
+
+core::Result<QString> debtMonthsText(const QString &list, int month, int year)
+{
+    auto months = parseMonthList(list);
+    if (!months.ok())
+        return months.error();
+    const bool named = std::any_of(months.value().cbegin(), months.value().cend(),
+                                   [](const ListedMonth &m) { return m.month >= 1 && m.month <= 12; });
+    if (!named)
+        return kNoMonths;
+    const QList<ListedMonth> counted = debtMonthsBefore(months.value(), month, year);
+    if (counted.isEmpty())
+        return QString(kNoMonths + QString::fromUtf8(" trước ") + monthText(ListedMonth {month, year}));
+    QStringList runs;
+    for (qsizetype first = 0; first < counted.size();) {
+        qsizetype last = first;
+        while (last + 1 < counted.size() && counted.at(last + 1).index() == counted.at(last).index() + 1)
+            ++last;
+        QString run = monthText(counted.at(first));
+        if (last > first)
+            run += QString::fromUtf8(" – ") + monthText(counted.at(last));
+        runs << run;
+        first = last + 1;
+    }
+    const bool one = counted.size() == 1;
+    return QString(QString::fromUtf8(one ? "Nợ cũ tháng " : "Nợ cũ các tháng ") + runs.join(QStringLiteral(", ")));
+}
+
+bool noDebtMonths(const QString &text)
+{
+    return text.startsWith(kNoMonths);
 }
 
 } // namespace fees

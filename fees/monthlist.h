@@ -30,4 +30,17 @@ core::Result<QList<ListedMonth>> parseMonthList(const QString &list);
 // The list text of months, each item followed by ",".
 QString monthListText(const QList<ListedMonth> &months);
 
+// The months of the list whose balance counts as old debt before month/year: real months (1 to 12) before it,
+// each once, in calendar order.
+QList<ListedMonth> debtMonthsBefore(const QList<ListedMonth> &months, int month, int year);
+
+// What the old debt before month/year counts under the list, as the debt windows and the notices say it:
+// "Chưa chọn tháng tính công nợ" when the list names no month, "Chưa chọn tháng tính công nợ trước 9/2026" when
+// it names none before the month, else "Nợ cũ các tháng 9/2026 – 11/2026, 1/2027" (consecutive months as one
+// run; "Nợ cũ tháng 9/2026" for one month). A list that does not parse is the parse's error.
+core::Result<QString> debtMonthsText(const QString &list, int month, int year);
+
+// Whether a text of debtMonthsText says that no month counts.
+bool noDebtMonths(const QString &text);
+
 } // namespace fees

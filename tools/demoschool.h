@@ -61,6 +61,11 @@ struct DemoSummary
 // (old debt only). Cashiers' accounts have no usable password until the administrator sets one.
 core::Result<DemoSummary> buildDemoSchool(core::Database &db, const DemoOptions &options);
 
+// The month list (danhsachThang) each finance account gets (THUNGAN1, THUNGAN2, KETOAN and ADMIN): the months
+// from the start of the school year to the month before options.until, within the school's time; empty when
+// until falls in the school's first month. Without it the fee windows count no old debt.
+QString financeMonthList(const DemoOptions &options);
+
 // The month and year of the n-th month of the school's time (0..11 its first school year, 12..23 its second, ...).
 int demoMonth(int n);
 int demoYear(const DemoOptions &options, int n);

@@ -1,6 +1,8 @@
 #include <QDate>
 
+#include "core/config.h"
 #include "core/database.h"
+#include "fees/monthlist.h"
 #include "fees/schooldays.h"
 #include "tools/batchinsert.h"
 #include "tools/demoschool_p.h"
@@ -273,6 +275,26 @@ core::Status writeReceipts(core::Database &db, const School &school, DemoSummary
     return {};
 }
 
+// The finance accounts' month lists of old debt, the administrator's among them.
+core::Status writeMonthLists(core::Database &db, const School &school)
+{
+    const QString list = financeMonthList(school.options);
+    if (list.isEmpty())
+        return {};
+    QStringList staff = school.staff.mid(0, school.cashiers.size());
+    auto admin = db.scalar(QStringLiteral("SELECT mahs FROM udeHosoGV WHERE upper(account) = 'ADMIN'"));
+    if (!admin.ok())
+        return admin.error();
+    if (!admin.value().toString().isEmpty())
+        staff << admin.value().toString();
+    for (const QString &code : staff) {
+        core::Status st = core::Config(db, code).SaveConfig(fees::monthListKey(), list, QString(), true);
+        if (!st.ok())
+            return st;
+    }
+    return {};
+}
+
 } // namespace
 
 core::Status writeFees(core::Database &db, School &school, Random &random, DemoSummary &summary)
@@ -284,7 +306,28 @@ core::Status writeFees(core::Database &db, School &school, Random &random, DemoS
         st = writeChargesAndServices(db, school, random, summary);
     if (st.ok())
         st = writeReceipts(db, school, summary);
+    if (st.ok())
+        st = writeMonthLists(db, school);
     return st;
 }
 
 } // namespace demo::detail
+
+namespace demo {
+
+QString financeMonthList(const DemoOptions &options)
+{
+    // The months before until's, of the school year of the last of them (the list of "Công nợ năm" holds one
+    // school year's months).
+    const int untilIndex = options.until.month() + 12 * options.until.year();
+    int last = -1;
+    for (int n = 0; n < demoMonths(options); ++n)
+        if (demoMonth(n) + 12 * demoYear(options, n) < untilIndex)
+            last = n;
+    QList<fees::ListedMonth> months;
+    for (int n = last < 0 ? 0 : last / 12 * 12; n <= last; ++n)
+        months << fees::ListedMonth {demoMonth(n), demoYear(options, n)};
+    return fees::monthListText(months);
+}
+
+} // namespace demo

@@ -32,6 +32,7 @@
 #include "shell/rights.h"
 #include "shell/savedchanges.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/gridfit.h"
 #include "shell/ui/unitselection.h"
 
 namespace fees {
@@ -316,6 +317,9 @@ void HP_Thang::load(const QString &studentCode)
         return;
     }
     m_view->layRows(m_sheet, request);
+    // Codes and birth dates show whole whatever the font and the saved layout; the names keep their width.
+    grid::SheetModel &model = m_grid->model();
+    shell::widenToContents(*m_grid, {model.ColumnIndex(QStringLiteral("mahs")), model.ColumnIndex(QStringLiteral("ngaysinh"))});
     m_loaded = request;
     m_shownStudent = studentCode.size() == 12 ? studentCode : QString();
     m_soNgay->setText(QString::number(m_sheet.schoolDays));

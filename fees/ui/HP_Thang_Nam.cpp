@@ -30,6 +30,23 @@ QString s(const char *utf8)
 const QString kFormName = QStringLiteral("HP_Thang_Nam");
 const QString kYearContext = QStringLiteral("namhocphi");
 
+// A year label takes the width of a year while it is empty too, so the month boxes beside it stay where they
+// are once the year is chosen.
+class YearLabel final : public QLabel
+{
+public:
+    explicit YearLabel(QWidget *parent)
+        : QLabel(parent)
+    {
+    }
+    QSize minimumSizeHint() const override
+    {
+        const QSize text = QLabel::minimumSizeHint();
+        return {qMax(text.width(), fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 2 * margin()), text.height()};
+    }
+    QSize sizeHint() const override { return minimumSizeHint().expandedTo(QLabel::sizeHint()); }
+};
+
 const DebtWindow::Tool kTools[] = {
     {"refresh", "Đọc dữ liệu", "Đọc dữ liệu", 67, 0, true, false, true},
     {"chitiet", "Chi tiết khoản thu cá nhân", nullptr, 118, 0, true, false, false},
@@ -76,9 +93,9 @@ void HP_Thang_Nam::buildControls()
     title->setToolTip(s("Không nên thay đổi từ lúc in phiếu báo đến khi thu học phí.\nNếu thay đổi công nợ khi thu sẽ "
                         "khác khi in"));
     months->addWidget(title, 0, 0, 1, 13);
-    m_lN1 = new QLabel(this);
+    m_lN1 = new YearLabel(this);
     m_lN1->setObjectName(QStringLiteral("lN1"));
-    m_lN2 = new QLabel(this);
+    m_lN2 = new YearLabel(this);
     m_lN2->setObjectName(QStringLiteral("lN2"));
     months->addWidget(m_lN1, 1, 0);
     months->addWidget(m_lN2, 2, 0);

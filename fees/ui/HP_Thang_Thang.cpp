@@ -75,6 +75,13 @@ void HP_Thang_Thang::buildControls()
     makeSheet();
     bar->addWidget(m_filter);
     formLayout()->addLayout(bar);
+    // Which months the old debt ("Nợ trước") counts: the user's month list, chosen in "Công nợ năm".
+    m_debtMonths = new QLabel(this);
+    m_debtMonths->setObjectName(QStringLiteral("lblThangNo"));
+    m_debtMonths->setWordWrap(true);
+    m_debtMonths->setToolTip(s("Các tháng tính nợ cũ được chọn trong \"Công nợ năm\" (riêng cho từng người dùng)."));
+    m_debtMonths->hide();
+    formLayout()->addWidget(m_debtMonths);
     formLayout()->addWidget(m_grid, 1);
 
     connect(m_year, &grid::TxCombo::changed, this, [this] { onComboChanged(m_year, QStringLiteral("namhocphi")); });
@@ -132,6 +139,7 @@ void HP_Thang_Thang::LoadCanDoi()
         core::ShowError(list.error().message);
         return;
     }
+    showDebtMonths(list.value());
     const DebtSheetRequest asked = request();
     // A list the user asked for over a whole node may take a report's time on a big school.
     const core::LongReads longRead(host().database());
@@ -147,6 +155,19 @@ void HP_Thang_Thang::LoadCanDoi()
     }
     m_sheet->show(*loaded.value(), m_detail->isChecked());
     layOutLoaded();
+}
+
+void HP_Thang_Thang::showDebtMonths(const QString &list)
+{
+    auto text = debtMonthsText(list, month(), year());
+    if (!text.ok()) {
+        m_debtMonths->hide();
+        return;
+    }
+    m_debtMonths->setText(text.value());
+    m_debtMonths->setStyleSheet(noDebtMonths(text.value()) ? QStringLiteral("QLabel { color: #c00000; font-weight: bold; }")
+                                                           : QString());
+    m_debtMonths->show();
 }
 
 bool HP_Thang_Thang::noticeMonth(const QString &, int &year, int &month)

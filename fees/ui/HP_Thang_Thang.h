@@ -5,6 +5,7 @@
 #include "fees/ui/debtwindow.h"
 
 class QCheckBox;
+class QLabel;
 
 namespace grid {
 class TxCombo;
@@ -34,6 +35,7 @@ public:
 
     grid::TxCombo &monthCombo() const { return *m_month; }
     QCheckBox &detailBox() const { return *m_detail; }
+    QLabel &debtMonthsLabel() const { return *m_debtMonths; }
 
 protected:
     void onLoad() override;
@@ -46,10 +48,13 @@ private:
     void onComboChanged(grid::TxCombo *combo, const QString &context);
     int year() const;
     int month() const;
+    // Says which months of the list the old debt counts for the chosen month.
+    void showDebtMonths(const QString &list);
 
     std::unique_ptr<DebtBalanceView> m_sheet;
     grid::TxCombo *m_month = nullptr;
     QCheckBox *m_detail = nullptr;
+    QLabel *m_debtMonths = nullptr;
 };
 
 } // namespace fees

@@ -4,9 +4,11 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -60,6 +62,27 @@ int buttonNeeds(int button)
     }
 }
 
+// The size the window asks for where the screen has room.
+constexpr QSize kWantedSize(1160, 520);
+
+// The window at its wanted size, no larger than the free area of its owner's screen, centred over the owner and
+// moved wholly inside that area (frame included).
+void placeOver(QWidget &window, const QWidget *owner)
+{
+    const QScreen *screen = owner ? owner->screen() : window.screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize frame = (window.frameGeometry().size() - window.geometry().size()).expandedTo(QSize(0, 0));
+    const QSize size = kWantedSize.boundedTo(area.size() - frame).expandedTo(window.minimumSizeHint());
+    window.resize(size);
+    const QPoint centre = owner ? owner->frameGeometry().center() : area.center();
+    const QSize outer = size + frame;
+    const int x = qBound(area.left(), centre.x() - outer.width() / 2, qMax(area.left(), area.right() + 1 - outer.width()));
+    const int y = qBound(area.top(), centre.y() - outer.height() / 2, qMax(area.top(), area.bottom() + 1 - outer.height()));
+    window.move(x, y);
+}
+
 } // namespace
 
 HP_udeMucHP::HP_udeMucHP(shell::FormHost &host, QWidget *owner)
@@ -70,7 +93,7 @@ HP_udeMucHP::HP_udeMucHP(shell::FormHost &host, QWidget *owner)
     setWindowTitle(s("Định mức học phí"));
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
-    resize(1160, 520);
+    resize(kWantedSize);
 }
 
 HP_udeMucHP::~HP_udeMucHP() = default;
@@ -90,8 +113,7 @@ HP_udeMucHP *HP_udeMucHP::open(shell::FormHost &host, QWidget *owner, const QStr
         window->loadWindow();
         if (auto *mainServices = host.mainWindowServices())
             mainServices->ApplySkin(window);
-        if (owner)
-            window->move(owner->geometry().center() - window->rect().center());
+        placeOver(*window, owner);
     }
     s_instance = window;
     window->setVMasv(vMasv);
@@ -465,6 +487,15 @@ void HP_udeMucHP::onEditorClosed()
     m_grid->setCellText(m_prefill->row, m_prefill->col, m_prefill->before);
     m_grid->setLoading(false);
     m_prefill.reset();
+}
+
+void HP_udeMucHP::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void HP_udeMucHP::closeEvent(QCloseEvent *event)

@@ -82,6 +82,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Escape closes the window (asking to save first), unless a cell's editor took it.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildControls();

@@ -1,5 +1,6 @@
 #include "fees/ui/feenoticedesign.h"
 
+#include "fees/monthlist.h"
 #include "reportlib/engine/report.h"
 #include "reportlib/engine/textmeasurer.h"
 
@@ -23,12 +24,12 @@ constexpr double kRightShift = 5625;
 constexpr double kLeft = 45;
 constexpr double kWidth = 5310;
 // Item table: columns item, debt, month's fee, note; its heading from kHeadingTop, rows from kFirstLine,
-// kLineHeight apart.
+// kLineHeight apart: the old debt's line, then the item lines, down to the totals.
 constexpr double kColX[] = {45, 2475, 3330, 4230, 5220};
 constexpr double kHeadingTop = 1710;
 constexpr double kFirstLine = 2010;
-constexpr double kLineHeight = 219;
 constexpr double kTotalTop = 6390;
+constexpr double kLineHeight = (kTotalTop - kFirstLine) / (kNoticeLines + 1);
 constexpr double kTotalHeight = 255;
 // A text too wide for its box is printed smaller, down to this size, rather than cut.
 constexpr double kSmallestFont = 6;
@@ -45,6 +46,7 @@ struct HalfNames
     const char *classLabel;
     const char *monthLabel;
     const char *heading[4];
+    const char *debt[2];  // the old debt's months and amount
     const char *line[4];  // prefixes of item, debt, month's fee and days, numbered 1…20
     const char *total[4];
     const char *closing;
@@ -54,11 +56,11 @@ struct HalfNames
 
 const HalfNames kLeftNames {{"Label10", "Label11", "Label12"}, "Barcode1", "tt", "HOTEN1", "LOP1", "lThang",
                             "Label13", "Label14", {"Label15", "Label16", "Label17", "Label18"},
-                            {"K", "N", "H", "G"}, {"F2", "F3", "F4", "F5"}, "lblCuoi", "lCuoi",
+                            {"NoCu", "SoNoCu"}, {"K", "N", "H", "G"}, {"F2", "F3", "F4", "F5"}, "lblCuoi", "lCuoi",
                             {"TK1", "TK2", "TK3"}};
 const HalfNames kRightNames {{"Label40", "Label41", "Label42"}, "Barcode2", "tt1", "HOTEN2", "LOP2", "lThang2",
                              "Label43", "Label44", {"Label45", "Label46", "Label47", "Label48"},
-                             {"X", "Y", "Z", "C"}, {"S2", "S3", "S4", "S5"}, "lblcuoi1", "lCuoi2",
+                             {"NoCu1", "SoNoCu1"}, {"X", "Y", "Z", "C"}, {"S2", "S3", "S4", "S5"}, "lblcuoi1", "lCuoi2",
                              {"TK12", "TK22", "TK32"}};
 
 class HalfBuilder
@@ -143,12 +145,22 @@ void addNotice(Section &band, const FeeNotice &notice, const HalfNames &names, d
         head.borders = report::Borders::all();
         head.backColor = QColor(235, 235, 235);
     }
+    // The old debt first: which months it counts (or that none are chosen) and its amount.
+    b.text(n(names.debt[0]), kColX[0], kFirstLine, kColX[1] - kColX[0], kLineHeight, notice.debtMonths, 8, false)
+        .borders.left = true;
+    ReportItem &debt = b.text(n(names.debt[1]), kColX[1], kFirstLine, kColX[2] - kColX[1], kLineHeight,
+                              noDebtMonths(notice.debtMonths) ? QString() : notice.priorDebtText, 8, false, HAlign::Right);
+    debt.borders.left = true;
+    debt.borders.right = true;
+    for (int c = 2; c < 4; ++c)
+        b.text(n(names.debt[0]) + QString::number(c), kColX[c], kFirstLine, kColX[c + 1] - kColX[c], kLineHeight,
+               QString()).borders.right = true;
     for (int line = 1; line <= kNoticeLines; ++line) {
         const NoticeLine shown = line <= notice.lines.size() ? notice.lines.at(line - 1) : NoticeLine();
         const QString values[4] = {shown.item, QString(), shown.amount, shown.days};
         const HAlign aligns[4] = {HAlign::Left, HAlign::Right, HAlign::Right, HAlign::Center};
         for (int c = 0; c < 4; ++c) {
-            ReportItem &cell = b.text(numbered(names.line[c], line), kColX[c], kFirstLine + (line - 1) * kLineHeight,
+            ReportItem &cell = b.text(numbered(names.line[c], line), kColX[c], kFirstLine + line * kLineHeight,
                                       kColX[c + 1] - kColX[c], kLineHeight, values[c], 8, false, aligns[c]);
             cell.borders.left = true;
             cell.borders.right = true;

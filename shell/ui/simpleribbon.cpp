@@ -66,6 +66,34 @@ QString stripAccessKey(QString text)
     return text;
 }
 
+// A ribbon button as wide as its caption's widest line in the font it has now: a font given later by the skin
+// or a style sheet widens it, rather than leaving its caption cut.
+class RibbonButton final : public QToolButton
+{
+public:
+    explicit RibbonButton(QWidget *parent)
+        : QToolButton(parent)
+    {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    }
+    QSize sizeHint() const override
+    {
+        int width = 0;
+        for (const QString &line : text().split(QLatin1Char('\n')))
+            width = qMax(width, fontMetrics().horizontalAdvance(line));
+        return {qMax(52, width + 12), QToolButton::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QToolButton::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            updateGeometry();
+    }
+};
+
 } // namespace
 
 SimpleRibbon::SimpleRibbon(QWidget *parent)
@@ -144,7 +172,7 @@ QWidget *SimpleRibbon::buildPage(const MenuFile &file, int tab)
             const MenuItem *item = file.find(key);
             if (!item || item->isSeparator() || m_items.contains(key))
                 continue;
-            auto *button = new QToolButton(box);
+            auto *button = new RibbonButton(box);
             button->setObjectName(key);
             button->setAutoRaise(true);
             button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -154,11 +182,6 @@ QWidget *SimpleRibbon::buildPage(const MenuFile &file, int tab)
             const QString text = twoLines(caption);
             button->setText(text);
             button->setToolTip(item->tip.isEmpty() ? caption : item->tip);
-            int width = 0;
-            for (const QString &line : text.split(QLatin1Char('\n')))
-                width = qMax(width, button->fontMetrics().horizontalAdvance(line));
-            button->setFixedWidth(qMax(52, width + 12));
-            button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
             connect(button, &QToolButton::clicked, this, [this, key] { emit itemClicked(key, 0); });
             buttons->addWidget(button);
             m_items.insert(key, button);

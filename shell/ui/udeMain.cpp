@@ -388,20 +388,29 @@ void udeMain::setLeftPaneShown(bool shown)
 {
     if (shown == leftPaneShown())
         return;
-    if (!shown)
-        m_leftWidth = m_left->width() > 0 && m_left->isVisible() ? m_left->width() : m_leftWidth;
+    if (!shown && m_left->isVisible() && m_left->width() >= leastLeftWidth())
+        m_leftWidth = m_left->width();
     m_left->setVisible(shown);
     if (shown) {
+        // Back at its remembered width, leaving the client area at least as much.
         QList<int> sizes = m_split->sizes();
         const int total = sizes.value(0) + sizes.value(1);
-        sizes[0] = m_leftWidth;
-        sizes[1] = qMax(1, total - m_leftWidth);
+        const int width = total > 0 ? qBound(leastLeftWidth(), m_leftWidth, qMax(leastLeftWidth(), total / 2))
+                                    : qMax(leastLeftWidth(), m_leftWidth);
+        sizes[0] = width;
+        sizes[1] = qMax(1, total - width);
         m_split->setSizes(sizes);
     }
     if (QAction *panel = m_bar->tool(QStringLiteral("help_panel"))) {
         const QSignalBlocker quiet(panel);
         panel->setChecked(!shown);
     }
+}
+
+int udeMain::leastLeftWidth() const
+{
+    // Below this a node's caption shows a few letters ("Côn…"): the width of a pane squeezed, not chosen.
+    return 150;
 }
 
 void udeMain::resizeEvent(QResizeEvent *event)

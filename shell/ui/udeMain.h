@@ -96,6 +96,8 @@ public:
     void setMdiTabMode(bool on);
     bool leftPaneShown() const;
     void setLeftPaneShown(bool shown);
+    // The narrowest tree pane whose nodes read whole enough to be used; a narrower width is not remembered.
+    int leastLeftWidth() const;
     QString lastPopupKey() const { return m_lastPopup; }
     // The window whose window-list tool was last right-clicked (0 for none).
     int listWindowId() const { return m_listWindowId; }
@@ -232,6 +234,7 @@ private:
     QString m_reminderNote;
     int m_nextWindowId = 1;
     int m_listWindowId = 0;
+    // The tree's width to show it at: the last one it was used at, never a collapsed one.
     int m_leftWidth = 285;
     bool m_tabMode = false;
     bool m_firstActivation = true;

@@ -41,7 +41,9 @@ void udeMain::SavePosition(bool save)
         const QRect normal = normalGeometry();
         const QRect g = (isMaximized() || isMinimized()) && normal.isValid() ? normal : geometry();
         const int state = isMinimized() ? 1 : (isMaximized() ? 2 : 0);
-        const int leftWidth = leftPaneShown() && m_left->isVisible() ? m_left->width() : m_leftWidth;
+        const int leftWidth = leftPaneShown() && m_left->isVisible() && m_left->width() >= leastLeftWidth()
+            ? m_left->width()
+            : m_leftWidth;
         const QList<QPair<QString, QString>> values {
             {QStringLiteral("top"), QString::number(toTwips(g.y()))},
             {QStringLiteral("left"), QString::number(toTwips(g.x()))},
@@ -83,7 +85,8 @@ void udeMain::SavePosition(bool save)
         }
     }
     const int pleft = toPixels(leadingNumber(m_ini.read(kPosition, QStringLiteral("pleft"), QStringLiteral("4275"))));
-    if (pleft > 0)
+    // A collapsed width saved by an older run is not restored.
+    if (pleft >= leastLeftWidth())
         m_leftWidth = pleft;
     setLeftPaneShown(leadingNumber(m_ini.read(kPosition, QStringLiteral("leftpan"), QStringLiteral("1"))) == 0);
     m_right->setVisible(leadingNumber(m_ini.read(kPosition, QStringLiteral("Rightpan"), QStringLiteral("1"))) == 0);

@@ -46,6 +46,34 @@ TEST(MonthList, ListKeepsOrderAndTheTrailingEmptyItem)
     EXPECT_EQ(fees::monthListText({{10, 2024}, {9, 2024}}), QStringLiteral("102024,92024,"));
 }
 
+TEST(MonthList, WhatTheOldDebtCountsIsSaidForTheChosenMonth)
+{
+    const struct
+    {
+        const char *list;
+        int month;
+        int year;
+        const char *said;
+    } cases[] = {
+        {"", 11, 2026, "Chưa chọn tháng tính công nợ"},
+        {",", 11, 2026, "Chưa chọn tháng tính công nợ"},
+        {"92026,102026,", 11, 2026, "Nợ cũ các tháng 9/2026 – 10/2026"},
+        {"92026,102026,", 10, 2026, "Nợ cũ tháng 9/2026"},
+        {"92026,102026,", 9, 2026, "Chưa chọn tháng tính công nợ trước 9/2026"},
+        // Out of order, repeated and with a gap: calendar order, each month once, runs across the new year.
+        {"12027,112026,92026,122026,112026,", 3, 2027, "Nợ cũ các tháng 9/2026, 11/2026 – 1/2027"},
+        {"92026,102026,112026,", 9, 2027, "Nợ cũ các tháng 9/2026 – 11/2026"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " " + std::to_string(c.month));
+        auto said = fees::debtMonthsText(QString::fromLatin1(c.list), c.month, c.year);
+        ASSERT_TRUE(said.ok());
+        EXPECT_EQ(said.value(), QString::fromUtf8(c.said));
+        EXPECT_EQ(fees::noDebtMonths(said.value()), QString::fromUtf8(c.said).startsWith(QString::fromUtf8("Chưa")));
+    }
+    EXPECT_FALSE(fees::debtMonthsText(QStringLiteral("92026,x2026,"), 11, 2026).ok());
+}
+
 TEST(BookNumbers, MissingNumbersLeadThenGaps)
 {
     const struct

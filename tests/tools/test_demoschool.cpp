@@ -279,6 +279,32 @@ TEST(DemoSchoolYear, TheMonthsOfASchoolOfTwoYears)
     EXPECT_EQ(demo::demoMonths(demo::DemoOptions()), 12);
 }
 
+TEST(DemoSchoolYear, FinanceAccountsCountTheSchoolYearUpToLastMonth)
+{
+    const struct
+    {
+        int firstYear;
+        int years;
+        QDate until;
+        const char *list;
+    } cases[] = {
+        {2026, 1, QDate(2026, 11, 18), "92026,102026,"},
+        {2026, 1, QDate(2026, 9, 30), ""},                     // the first month: nothing before it
+        {2026, 1, QDate(2027, 2, 1), "92026,102026,112026,122026,12027,"},
+        {2026, 1, QDate(2027, 12, 1), "92026,102026,112026,122026,12027,22027,32027,42027,52027,62027,72027,82027,"},
+        {2024, 2, QDate(2025, 10, 5), "92025,"},               // the second year's: one school year only
+        {2024, 2, QDate(2025, 9, 5), "92024,102024,112024,122024,12025,22025,32025,42025,52025,62025,72025,82025,"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.until.toString(Qt::ISODate).toStdString());
+        demo::DemoOptions options;
+        options.firstYear = c.firstYear;
+        options.years = c.years;
+        options.until = c.until;
+        EXPECT_EQ(demo::financeMonthList(options), QString::fromLatin1(c.list));
+    }
+}
+
 // A school that has worked two school years, September 2024 to 31 August 2026: its cohorts of 2025 and 2024 (the
 // 2024 one since its first year).
 class DemoSchoolTwoYears : public DemoSchool
@@ -530,6 +556,42 @@ TEST_P(DemoSchoolMidYear, GroupStudentsHaveTheirDiscountInEveryTermBegunAndItIsP
         EXPECT_EQ(group, QString::fromLatin1(g.group));
         EXPECT_DOUBLE_EQ(amount.value(), student.value().value(0, 1).toDouble() * g.share);
     }
+}
+
+TEST_P(DemoSchoolMidYear, EveryFinanceAccountCountsTheOldDebtOfTheYearSoFar)
+{
+    // The administrator's account is made by the first start, not here: its list is the journeys' to show.
+    for (const char *account : {"THUNGAN1", "THUNGAN2", "KETOAN"}) {
+        SCOPED_TRACE(account);
+        const QString staff = db().scalar(QStringLiteral("SELECT mahs FROM udeHosoGV WHERE upper(account) = :a"),
+                                          {{QStringLiteral(":a"), QString::fromLatin1(account)}})
+                                  .valueOr(QVariant())
+                                  .toString();
+        ASSERT_FALSE(staff.isEmpty());
+        auto list = core::Config(db(), staff).GetConfig(fees::monthListKey(), QString(), true);
+        ASSERT_TRUE(list.ok());
+        EXPECT_EQ(list.value(), QStringLiteral("92025,102025,112025,"));
+    }
+    // A teacher's list stays empty, and so does the shared row.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM udeConfig WHERE VarName LIKE '%danhsachThang'"), 3);
+    // A student who paid nothing since September owes those months before December.
+    auto owing = db().scalar(QStringLiteral("SELECT MIN(s.MaHS) FROM udeHosoSV s WHERE NOT EXISTS"
+                                            " (SELECT 1 FROM udeHocPhi h WHERE h.mahs = s.MaHS)"));
+    ASSERT_TRUE(owing.ok());
+    const QString mahs = owing.value().toString();
+    ASSERT_FALSE(mahs.isEmpty());
+    const double charged = db().scalar(QStringLiteral("SELECT SUM(SoTien) FROM udeHocPhiThang WHERE MaHS = :m"
+                                                      " AND Loai <> 'GhiChu' AND Nam = 2025 AND Thang >= 9 AND Thang <= 11"),
+                                       {{QStringLiteral(":m"), mahs}})
+                               .valueOr(QVariant())
+                               .toDouble();
+    EXPECT_GT(charged, 0);
+    const QString cashier = db().scalar(QStringLiteral("SELECT mahs FROM udeHosoGV WHERE account = 'THUNGAN1'"))
+                                .valueOr(QVariant())
+                                .toString();
+    auto debt = fees::udeHocPhi(db(), cashier).GetNoCu(mahs, 12, 2025);
+    ASSERT_TRUE(debt.ok());
+    EXPECT_NEAR(debt.value(), charged, 0.001);
 }
 
 TEST_P(DemoSchoolMidYear, TheSchoolIsNamedAndItsStaffHaveExampleAddresses)

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -224,9 +225,12 @@ TEST_P(FeeNoticePdfTest, ItemLinesDaysAndTotalsAsPrinted)
     for (const char *text : {"Khoản thu", "HP còn nợ", "HP tháng", "Ghi chú", "Lớp:", "CNTT K24A",
                              "TRƯỜNG TRUNG CẤP KỸ THUẬT VÀ NGHIỆP", "VỤ SÀI GÒN", "Add: 12 Lê Lợi", "Tel: 028 3822 1234"})
         EXPECT_TRUE(anh.contains(u(text))) << text;
-    // Bình owes August: prior debt, month total and the grand total.
-    EXPECT_EQ(lineWith(notice(path, 1, 0, 1).split(QLatin1Char('\n')), u("Tổng cộng:")),
-              u("Tổng cộng: 400 000 1 500 000 1 900 000"));
+    // Bình owes August: the line of old debt names the month above the items, then the prior debt, month total
+    // and the grand total.
+    const QStringList binh = notice(path, 1, 0, 1).split(QLatin1Char('\n'));
+    EXPECT_EQ(lineWith(binh, u("Nợ cũ")), u("Nợ cũ tháng 8/2024 400 000"));
+    EXPECT_LT(binh.indexOf(QRegularExpression(u("^.*Nợ cũ.*$"))), binh.indexOf(QRegularExpression(u("^.*1\\.Học phí.*$"))));
+    EXPECT_EQ(lineWith(binh, u("Tổng cộng:")), u("Tổng cộng: 400 000 1 500 000 1 900 000"));
     // Đức overpaid August: a negative prior debt fills the grand total.
     EXPECT_EQ(lineWith(notice(path, 1, 1, 0).split(QLatin1Char('\n')), u("Tổng cộng:")),
               u("Tổng cộng: -250 000 600 000 350 000"));
