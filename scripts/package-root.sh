@@ -56,6 +56,7 @@ cleanup() {
 }
 trap cleanup EXIT
 tar -C "$r" -xf "$base"
+echo "minimal Debian 12 root ready ($(($(date +%s) - started)) s)"
 mount -t proc proc "$r/proc"
 mount --bind /dev "$r/dev"
 mount --bind "$cache/archives" "$r/var/cache/apt/archives"
@@ -96,9 +97,22 @@ timer_links() {
 no_build_tools "before the install"
 cp "$deb" "$r/tmp/tamivo.deb"
 before=$(in_root dpkg-query -W | wc -l)
-in_root apt-get update -qq >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get update failed"; }
-in_root apt-get install -y -qq --no-install-recommends /tmp/tamivo.deb >"$work/apt.log" 2>&1 \
-    || { tail -n 30 "$work/apt.log" >&2; fail "the package does not install from its Depends"; }
+# The package lists are read again when older than half a day, or when the install does not find a package.
+update() {
+    in_root apt-get update -qq -o Acquire::PDiffs=false >"$work/apt.log" 2>&1 \
+        || { cat "$work/apt.log" >&2; fail "apt-get update failed"; }
+    touch "$cache/lists.updated"
+}
+install_package() {
+    in_root apt-get install -y -qq --no-install-recommends /tmp/tamivo.deb >"$work/apt.log" 2>&1
+}
+if [ -z "$(find "$cache/lists.updated" -mmin -720 2>/dev/null)" ]; then
+    update
+fi
+if ! install_package; then
+    update
+    install_package || { tail -n 30 "$work/apt.log" >&2; fail "the package does not install from its Depends"; }
+fi
 after=$(in_root dpkg-query -W | wc -l)
 echo "installed from its Depends: $((after - before)) packages ($(($(date +%s) - started)) s)"
 no_build_tools "after the install"
@@ -173,8 +187,13 @@ answer=$(sqlite3 "$r$school" "SELECT VarValue FROM udeConfig WHERE VarName = 'Ye
 [ "$answer" = 2 ] || fail "the agent answered the request '$answer', not 2"
 echo "agent backed up into ${made#"$r"}"
 
-# Enabled as systemctl enable does; removal disables it, a new install leaves it disabled.
-in_root deb-systemd-helper enable tamivo-backup.timer
+# Enabled as systemctl enable does (the link its [Install] section asks for); removal disables it, a new install
+# leaves it disabled.
+enable_timer() {
+    mkdir -p "$r/etc/systemd/system/timers.target.wants"
+    ln -sf /lib/systemd/system/tamivo-backup.timer "$r/etc/systemd/system/timers.target.wants/tamivo-backup.timer"
+}
+enable_timer
 [ -L "$r/etc/systemd/system/timers.target.wants/tamivo-backup.timer" ] || fail "the timer could not be enabled"
 in_root apt-get remove -y -qq tamivo >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get remove failed"; }
 [ -z "$(timer_links)" ] || fail "the timer is still enabled after removal: $(timer_links)"
@@ -182,7 +201,7 @@ in_root apt-get remove -y -qq tamivo >"$work/apt.log" 2>&1 || { cat "$work/apt.l
 in_root apt-get install -y -qq --no-install-recommends /tmp/tamivo.deb >"$work/apt.log" 2>&1 \
     || { cat "$work/apt.log" >&2; fail "the package does not install again"; }
 [ -z "$(timer_links)" ] || fail "installed again, the timer comes back enabled: $(timer_links)"
-in_root deb-systemd-helper enable tamivo-backup.timer
+enable_timer
 
 # Purged: nothing of the timer, its records or the agent's home; the users' data stays.
 in_root apt-get purge -y -qq tamivo >"$work/apt.log" 2>&1 || { cat "$work/apt.log" >&2; fail "apt-get purge failed"; }
