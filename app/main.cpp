@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QIcon>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -28,6 +29,7 @@
 #include "core/ui/vietnamese.h"
 #include "core/utility.h"
 #include "reportlib/loginhandover.h"
+#include "shell/agentsettings.h"
 #include "shell/backupagent.h"
 #include "shell/ui/udeMain.h"
 
@@ -38,32 +40,77 @@ void showStartupError(const core::Error &e, const QString &routine)
     core::ShowErrorInfo(routine, e.message, e.code);
 }
 
-// "--backup-agent <folder>": one round of the server's backup agent, run by a timer; no window, no log-in.
-int runBackupAgent(const QString &folder)
+// One line to the journal (the agent's standard error).
+void agentSays(const QString &text)
 {
-    core::IniFile ini(core::settingsFilePath());
-    core::PasswordCipher cipher;
-    core::ServerSettings server;
-    if (core::Status st = core::loadServerSettings(ini, cipher, core::programFolder(), &server); !st.ok()) {
-        qCritical("%s", qPrintable(st.error().message));
+    qCritical("%s", qPrintable(text));
+}
+
+// "--backup-agent <folder> [--connection <file>]": one round of the server's backup agent, run by a timer; no
+// window, no log-in. The connection comes from the file the package installs for the agent, or without one from
+// the settings of the account that runs it.
+int runBackupAgent(const QString &folder, const QString &connectionFile)
+{
+    core::ConnectionSettings connection;
+    if (!connectionFile.isEmpty()) {
+        auto read = shell::ReadAgentConnection(connectionFile);
+        if (!read.ok()) {
+            agentSays(read.error().message);
+            return 2;
+        }
+        connection = read.value();
+    } else {
+        core::IniFile ini(core::settingsFilePath());
+        core::PasswordCipher cipher;
+        core::ServerSettings server;
+        if (core::Status st = core::loadServerSettings(ini, cipher, core::programFolder(), &server); !st.ok()) {
+            agentSays(st.error().message);
+            return 2;
+        }
+        if (!core::CheckServerInfo(server)) {
+            agentSays(QStringLiteral("Bộ sao lưu chưa được thiết lập: %1 không ghi cơ sở dữ liệu nào.").arg(ini.path()));
+            return 2;
+        }
+        connection = server.connection;
+    }
+    if (core::Status st = shell::CheckAgentFolder(folder); !st.ok()) {
+        agentSays(st.error().message);
         return 2;
     }
     core::Database db(QStringLiteral("backupagent"));
-    if (core::Status st = db.open(server.connection); !st.ok()) {
-        qCritical("%s", qPrintable(st.error().message));
+    if (core::Status st = db.open(connection); !st.ok()) {
+        agentSays(QStringLiteral("Bộ sao lưu không kết nối được cơ sở dữ liệu %1: %2")
+                      .arg(connection.describe(), st.error().message));
+        return 2;
+    }
+    if (core::Status st = shell::CheckAgentDatabase(db, connectionFile.isEmpty() ? core::settingsFilePath()
+                                                                                  : connectionFile);
+        !st.ok()) {
+        agentSays(st.error().message);
         return 2;
     }
     shell::BackupAgent agent(db, folder);
     auto ran = agent.runOnce();
     if (!ran.ok()) {
-        qCritical("%s", qPrintable(ran.error().message));
+        agentSays(ran.error().message);
         return 2;
     }
     if (!agent.lastError().isEmpty()) {
-        qCritical("%s", qPrintable(agent.lastError()));
+        agentSays(agent.lastError());
         return 1;
     }
+    if (ran.value())
+        agentSays(QStringLiteral("Đã sao lưu dữ liệu vào %1.").arg(folder));
     return 0;
+}
+
+// The icon of the desktop entry (Icon=tamivo) in the sizes the package installs.
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/tamivo-%1.png").arg(size), QSize(size, size));
+    return icon;
 }
 
 // An installed program keeps what it writes (database, settings, layouts, log) to its user: folders 0700,
@@ -79,18 +126,32 @@ void keepFilesPrivateWhenInstalled()
 int main(int argc, char *argv[])
 {
     core::startWithHugePageHeap(argv);
-    for (int i = 1; i + 1 < argc; ++i) {
+    QString agentFolder;
+    QString agentConnection;
+    bool agent = false;
+    // A folder left empty (an unset variable in the timer's unit) still runs the agent, which says what is missing.
+    for (int i = 1; i < argc; ++i) {
+        const bool valued = i + 1 < argc;
         if (qstrcmp(argv[i], "--backup-agent") == 0) {
-            QCoreApplication agentApp(argc, argv);
-            keepFilesPrivateWhenInstalled();
-            return runBackupAgent(QString::fromLocal8Bit(argv[i + 1]));
+            agent = true;
+            agentFolder = valued ? QString::fromLocal8Bit(argv[++i]) : QString();
+        } else if (qstrcmp(argv[i], "--connection") == 0 && valued) {
+            agentConnection = QString::fromLocal8Bit(argv[++i]);
         }
     }
+    if (agent) {
+        QCoreApplication agentApp(argc, argv);
+        keepFilesPrivateWhenInstalled();
+        return runBackupAgent(agentFolder, agentConnection);
+    }
     QApplication app(argc, argv);
+    // The name is the windows' class on X11 ("Tamivo"), which the desktop entry names as its StartupWMClass.
     QApplication::setApplicationName(core::ProductCode);
     QApplication::setApplicationVersion(core::AppVersion);
-    // The desktop entry the package installs: the desktop shows its name and icon for the program's windows.
+    // The desktop entry the package installs (Wayland's app id): the desktop shows its name and icon for the
+    // program's windows; the windows carry the same icon themselves.
     QGuiApplication::setDesktopFileName(QStringLiteral("vn.tamivo.Tamivo"));
+    QApplication::setWindowIcon(programIcon());
     keepFilesPrivateWhenInstalled();
     core::useVietnamese();
 

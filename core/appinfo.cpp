@@ -2,6 +2,9 @@
 
 namespace core {
 
+// TAMIVO_VERSION is given to this file alone by the build, from the project's version.
+const QString AppVersion = QStringLiteral(TAMIVO_VERSION);
+
 namespace {
 QString &title()
 {

@@ -6,7 +6,8 @@ namespace core {
 
 // Program identity.
 inline const QString ProductCode = QStringLiteral("Tamivo");
-inline const QString AppVersion = QStringLiteral("5.1");
+// The project's version (CMakeLists.txt), which the package, its AppStream release and its changelog carry too.
+extern const QString AppVersion;
 
 // The title starts in capitals and becomes the normal form at the end of the start form's load.
 QString AppTitle();

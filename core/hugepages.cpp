@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include <unistd.h>
 
@@ -19,14 +21,13 @@ void startWithHugePageHeap(char **argv)
     const std::string before = given ? given : "";
     const std::string wanted = (before.empty() ? std::string() : before + ':') + kTunable + "=1";
     // The file's own path, not /proc/self/exe, so that the process keeps its name.
-    char self[4096];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0 || size_t(length) >= sizeof self - 1)
+    std::error_code error;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    if (error || self.empty())
         return;
-    self[length] = '\0';
     if (setenv(kVariable, wanted.c_str(), 1) != 0)
         return;
-    execv(self, argv);
+    execv(self.c_str(), argv);
     // Not restarted: the processes this one starts get the environment it was given.
     if (given)
         setenv(kVariable, before.c_str(), 1);

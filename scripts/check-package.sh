@@ -1,11 +1,21 @@
 #!/usr/bin/env bash
-# Checks a built package (scripts/package.sh): its control data, lintian (no errors), its desktop entry and
-# AppStream file; then extracts it into a scratch root, starts the extracted program offscreen on a fresh
-# user's folders until its log-in window is shown, and checks that the user's data and settings went to the
-# user's folders (0700, files 0600) and that nothing was written into the program's own folders. The scratch
-# root is removed at the end.
+# Checks a built package (scripts/package.sh):
+#  1. its control data; lintian --pedantic with no errors and no hardening tags; its desktop entry, AppStream file
+#     and man page;
+#  2. extracted into a scratch root: the program started offscreen on a fresh user's folders until its log-in
+#     window is shown (data and settings in the user's folders, 0700, files 0600; nothing written into the
+#     program's own folders), and on a private X server, where its window's class and icon match the desktop entry;
+#  3. as root: installed from its Depends alone into a minimal Debian 12 root made from Debian's packages (made
+#     once per machine and kept in PACKAGE_ROOT_CACHE, /var/cache/tamivo-package by default, with the downloaded
+#     packages), where no build tools are present: the timer installed disabled, the backup agent's account and
+#     connection file, the program started as an ordinary user to its log-in window, the backup agent run once as
+#     its account (first not set up, then on that user's database), then removed (the timer disabled) and purged
+#     (nothing of the timer left, the user's data kept). systemd does not run in the root: the maintainer scripts'
+#     effect on the unit's links and records is checked instead. Without root this part is skipped, and says so.
+# Scratch folders are removed at the end.
 #   check-package.sh <package.deb>
 set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
 deb=$(realpath "$1")
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tamivo-package-XXXXXX")
 pid=""
@@ -19,23 +29,31 @@ fail() {
     exit 1
 }
 
+# --- 1. The package's data -----------------------------------------------------------------------------------------
 dpkg-deb --info "$deb"
-if command -v lintian >/dev/null; then
-    # Errors fail the check; warnings are shown.
-    lintian --fail-on error --tag-display-limit 0 "$deb"
-else
-    fail "lintian is not installed (scripts/install-deps.sh installs it)"
+command -v lintian >/dev/null || fail "lintian is not installed (scripts/install-deps.sh installs it)"
+# Errors fail the check, and so does any hardening tag at any level; the rest is shown.
+lintian --pedantic --display-info --fail-on error --tag-display-limit 0 "$deb" | tee "$scratch/lintian.txt"
+if grep -E '^[EWIP]: [^ ]+: hardening-' "$scratch/lintian.txt"; then
+    fail "lintian finds the program or its libraries built without Debian's hardening flags"
 fi
 
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
-if command -v desktop-file-validate >/dev/null; then
-    desktop-file-validate "$root"/usr/share/applications/*.desktop
-fi
-if command -v appstreamcli >/dev/null; then
-    appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml
-fi
+desktop-file-validate "$root"/usr/share/applications/*.desktop
+appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml
+version=$(dpkg-deb --field "$deb" Version)
+grep -q "<release version=\"${version%%-*}\"" "$root"/usr/share/metainfo/*.metainfo.xml \
+    || fail "the AppStream file has no release ${version%%-*}"
+zcat "$root/usr/share/doc/tamivo/changelog.Debian.gz" | head -n1 | grep -qF "tamivo ($version)" \
+    || fail "the changelog's newest entry is not $version"
+[ -x "$root/usr/libexec/tamivo/tamivo-install-update" ] || fail "no privileged update step in the package"
+[ -f "$root/lib/systemd/system/tamivo-backup.timer" ] || fail "no backup timer"
+grep -q '^User=tamivo-backup$' "$root/lib/systemd/system/tamivo-backup.service" \
+    || fail "the backup agent does not run as its own account"
+zcat "$root/usr/share/man/man1/tamivo.1.gz" | grep -q 'backup' || fail "the man page does not describe --backup-agent"
 
+# --- 2. The extracted program ------------------------------------------------------------------------------------
 # A fresh user: the program finds its libraries through its run path and its data in the root it came in.
 home=$scratch/home
 mkdir -p "$home"
@@ -79,4 +97,16 @@ for folder in "$data" "$config"; do
 done
 written=$(find "$root" -newer "$scratch/before")
 [ -z "$written" ] || fail "written into the program's folders: $written"
+
+# On X11 its window is tied to the desktop entry; the program writes into its own scratch home there.
+(unset TAMIVO_HOME LD_LIBRARY_PATH; bash "$here/tests/package/window-class.sh" "$root/usr/bin/tamivo" \
+    "$root/usr/share/applications/vn.tamivo.Tamivo.desktop" "$root/usr/share/icons/hicolor")
+
+# --- 3. Installed in a minimal Debian 12 ---------------------------------------------------------------------------
+if [ "$(id -u)" -ne 0 ]; then
+    echo "check-package: SKIPPED the install into a Debian 12 root: it needs root"
+    echo "package checked (not installed): $(basename "$deb")"
+    exit 0
+fi
+bash "$here/scripts/package-root.sh" "$deb"
 echo "package checked: $(basename "$deb")"

@@ -12,4 +12,4 @@ $SUDO apt-get install -y -qq --no-install-recommends \
     libsqlite3-dev libpq-dev libxlsxwriter-dev libcurl4-openssl-dev libmuparser-dev libsodium-dev libicu-dev \
     libzint-dev libzip-dev postgresql xvfb xauth x11-apps xdotool imagemagick poppler-utils unzip \
     sqlite3 faketime fontconfig fonts-dejavu-core fonts-noto-core fonts-liberation2 zbar-tools \
-    lintian desktop-file-utils appstream >/dev/null
+    lintian desktop-file-utils appstream debootstrap x11-utils >/dev/null

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the Debian package tamivo_<version>_amd64.deb: installs what is needed, builds the program in
+# Builds the Debian package tamivo_<version>-<revision>_amd64.deb: installs what is needed, builds the program in
 # build-package (tests and benchmarks left out) and packs it there. PACKAGE_BUILD_DIR names another build folder,
 # which is packed as it is configured (the test command packs its own). Prints the package's path last.
 # Works as root, or as a user with sudo rights (sudo is asked for the packages only).
@@ -16,9 +16,9 @@ if [ ! -f "$BUILD/CMakeCache.txt" ]; then
         -DTAMIVO_BUILD_BENCH=OFF >/dev/null
 fi
 cmake --build "$BUILD" -j "$(nproc)" --target tamivo tamivo_package_docs
-version=$(sed -nE 's/^CMAKE_PROJECT_VERSION:STATIC=(.*)$/\1/p' "$BUILD/CMakeCache.txt")
-package=$BUILD/tamivo_${version}_$(dpkg --print-architecture).deb
-rm -f "$package"
+rm -f "$BUILD"/tamivo_*.deb
 (cd "$BUILD" && cpack -G DEB >"$BUILD/cpack.log" 2>&1) || { cat "$BUILD/cpack.log" >&2; exit 1; }
-[ -f "$package" ] || { echo "package.sh: $package was not made" >&2; cat "$BUILD/cpack.log" >&2; exit 1; }
+# The name cpack gives it: tamivo_<project version>-<package revision>_<architecture>.deb.
+package=$(sed -nE 's/^CPack: - package: (.*\.deb) generated\.$/\1/p' "$BUILD/cpack.log" | tail -n1)
+[ -f "$package" ] || { echo "package.sh: no package was made" >&2; cat "$BUILD/cpack.log" >&2; exit 1; }
 echo "$package"

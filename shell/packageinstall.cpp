@@ -2,7 +2,9 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include "core/programlog.h"
 
@@ -13,27 +15,21 @@ bool isDebianPackage(const QString &file)
     return file.endsWith(QStringLiteral(".deb"), Qt::CaseInsensitive);
 }
 
-QList<PackageInstaller> packageInstallers(const QString &package,
+QString findInstallProgram(const QString &name)
+{
+    if (name == kUpdateHelperName)
+        return QFileInfo(kUpdateHelperPath).isExecutable() ? kUpdateHelperPath : QString();
+    return QStandardPaths::findExecutable(name);
+}
+
+QList<PackageInstaller> packageInstallers(const QString &package, const QString &sha256,
                                           const std::function<QString(const QString &)> &findProgram)
 {
-    QList<PackageInstaller> found;
     const QString pkexec = findProgram(QStringLiteral("pkexec"));
-    const QString aptGet = findProgram(QStringLiteral("apt-get"));
-    if (!pkexec.isEmpty() && !aptGet.isEmpty()) {
-        // No terminal answers apt's questions: yes to the install, and a settings file the administrator
-        // changed (the backup timer's) is kept.
-        found.append({pkexec,
-                      {aptGet, QStringLiteral("install"), QStringLiteral("-y"), QStringLiteral("-o"),
-                       QStringLiteral("Dpkg::Options::=--force-confdef"), QStringLiteral("-o"),
-                       QStringLiteral("Dpkg::Options::=--force-confold"), package},
-                      true});
-    }
-    for (const char *desktop : {"gnome-software", "plasma-discover"}) {
-        const QString program = findProgram(QString::fromLatin1(desktop));
-        if (!program.isEmpty())
-            found.append({program, {QStringLiteral("--local-filename"), package}, false});
-    }
-    return found;
+    const QString helper = findProgram(kUpdateHelperName);
+    if (pkexec.isEmpty() || helper.isEmpty())
+        return {};
+    return {{pkexec, {helper, package, sha256}, true}};
 }
 
 int runPackageInstaller(const PackageInstaller &installer)
@@ -64,14 +60,16 @@ int runPackageInstaller(const PackageInstaller &installer)
     return status;
 }
 
-QString manualInstallText(const QString &package)
+QString manualInstallText(const QString &package, const QString &sha256, const QString &helper)
 {
     const QString file = QDir::toNativeSeparators(package);
+    const QString command = helper.isEmpty()
+        ? QStringLiteral("sha256sum %1\n(phải ra %2), rồi chạy lệnh\nsudo apt install %1").arg(file, sha256)
+        : QStringLiteral("sudo %1 %2 %3").arg(helper, file, sha256);
     return QStringLiteral("Máy này không có chương trình cài đặt gói để tự cài bản nâng cấp.\n"
                           "Bộ cài đặt đã tải về và kiểm tra mã SHA-256 nằm tại:\n%1\n"
-                          "Để cài đặt: đóng Tamivo, mở cửa sổ dòng lệnh (Terminal) và chạy lệnh\n"
-                          "sudo apt install %1")
-        .arg(file);
+                          "Để cài đặt: đóng Tamivo, mở cửa sổ dòng lệnh (Terminal) và chạy lệnh\n%2")
+        .arg(file, command);
 }
 
 } // namespace shell

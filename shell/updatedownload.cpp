@@ -241,32 +241,38 @@ core::Result<QString> PrepareUpdate(const QString &path, const QString &sha256, 
 
 namespace {
 
-core::Status installPackage(const QString &package, const UpdateHooks &hooks)
+core::Status installPackage(const QString &package, const QString &sha256, const UpdateHooks &hooks)
 {
-    const auto find = hooks.findProgram ? hooks.findProgram
-                                        : [](const QString &name) { return QStandardPaths::findExecutable(name); };
+    const auto find = hooks.findProgram ? hooks.findProgram : &findInstallProgram;
     const auto run = hooks.runInstaller ? hooks.runInstaller : &runPackageInstaller;
-    for (const PackageInstaller &step : packageInstallers(package, find)) {
+    const QString sum = NormalizeSha256(sha256);
+    for (const PackageInstaller &step : packageInstallers(package, sum, find)) {
         const int status = run(step);
         if (status == 0) {
             if (hooks.quit)
                 hooks.quit();
             return {};
         }
-        if (step.waits && status == kInstallRefused)
-            return core::Error {-1, updatetext::NotInstalled};
         core::logLine(QStringLiteral("update"), step.program + QStringLiteral(" did not install ") + package
                                                     + QStringLiteral(": ") + QString::number(status));
+        if (status == kInstallRefused)
+            return core::Error {-1, updatetext::NotInstalled};
+        if (status == kInstallChanged || status == kInstallNotOurs) {
+            // What lies there now is not what was checked: it is not kept for the user either.
+            QFile::remove(package);
+            QDir().rmdir(QFileInfo(package).path());
+            return core::Error {-1, status == kInstallChanged ? updatetext::Changed : updatetext::NotOurs};
+        }
     }
-    return core::Error {-1, manualInstallText(package)};
+    return core::Error {-1, manualInstallText(package, sum, find(kUpdateHelperName))};
 }
 
 } // namespace
 
-core::Status StartUpdate(const QString &installer, const UpdateHooks &hooks)
+core::Status StartUpdate(const QString &installer, const QString &sha256, const UpdateHooks &hooks)
 {
     if (isDebianPackage(installer))
-        return installPackage(installer, hooks);
+        return installPackage(installer, sha256, hooks);
     QFile::setPermissions(installer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     if (!hooks.launch || !hooks.launch(installer))
         return core::Error {-1, updatetext::Failed};

@@ -25,6 +25,8 @@ inline const QString LogFailed = QStringLiteral("File Download Failed!");
 inline const QString LogEnding = QStringLiteral("Ending Download(s)...");
 inline const QString LogSumMismatch = QStringLiteral("SHA-256 Mismatch!");
 inline const QString NotInstalled = QStringLiteral("Chưa cài đặt bản nâng cấp: người quản trị chưa đồng ý cài đặt.");
+inline const QString Changed = QStringLiteral("Không cài đặt bản nâng cấp: bộ cài đặt đã bị thay đổi sau khi kiểm tra mã SHA-256.");
+inline const QString NotOurs = QStringLiteral("Không cài đặt bản nâng cấp: bộ cài đặt không phải gói của Tamivo.");
 } // namespace updatetext
 
 // The download object's error text for a libcurl result (and the HTTP status when the server refused).
@@ -60,8 +62,8 @@ private:
 struct PackageInstaller;
 
 // What the Update button needs from the program: the log, a window to show progress, how to start an
-// installer program (detached), how to find and run the system's package installers (empty: the machine's
-// own, QStandardPaths::findExecutable and runPackageInstaller) and how to end the program.
+// installer program (detached), how to find and run the system's package installer (empty: the machine's
+// own, findInstallProgram and runPackageInstaller) and how to end the program.
 struct UpdateHooks
 {
     std::function<void(const QString &)> log;
@@ -78,12 +80,13 @@ struct UpdateHooks
 // published SHA-256; gives the installer's path, or an error whose message is the box to show (Busy, NoPath,
 // NoFile, NoSum, Failed; a failed copy is removed with its folder).
 core::Result<QString> PrepareUpdate(const QString &path, const QString &sha256, const UpdateHooks &hooks);
-// Then, answered Yes. A Debian package goes to the system's installers in turn (packageInstallers) until one
-// takes it, and the program ends; the administrator's refusal at pkexec stops there (NotInstalled), and
-// when none takes it the error is manualInstallText, the checked file kept for the user to install. Any
-// other installer is made executable and started, and the program ends; an error (Failed) when it cannot
-// be started.
-core::Status StartUpdate(const QString &installer, const UpdateHooks &hooks);
+// Then, answered Yes, with the SHA-256 the file was checked against. A Debian package goes with that sum to the
+// privileged step (packageInstallers), which installs it only when the bytes it copied as root still have that sum,
+// and the program ends. The administrator's refusal gives NotInstalled; a file changed since the check gives
+// Changed and a package not Tamivo's NotOurs, the file removed; with no installer, or when apt-get fails, the error
+// is manualInstallText, the checked file kept for the user to install. Any other installer is made executable
+// and started, and the program ends; an error (Failed) when it cannot be started.
+core::Status StartUpdate(const QString &installer, const QString &sha256, const UpdateHooks &hooks);
 
 // True while an update is fetching (a second one is refused).
 bool UpdateRunning();

@@ -207,7 +207,7 @@ void frmthongbao::update()
     if (!installer.ok()) {
         core::ShowError(installer.error().message);
     } else if (core::AskYesNo(updatetext::Question)) {
-        const core::Status launched = StartUpdate(installer.value(), hooks);
+        const core::Status launched = StartUpdate(installer.value(), sum, hooks);
         if (!launched.ok())
             core::ShowError(launched.error().message);
         started = launched.ok();

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -167,7 +168,7 @@ TEST_F(UpdateTest, RightSumPreparesTheCheckedCopyWhichStartsOnlyWhenStarted)
         EXPECT_EQ(logged.last(), updatetext::LogEnding);
         EXPECT_TRUE(launched.isEmpty());
         if (yes)
-            EXPECT_TRUE(StartUpdate(installer.value(), hooks).ok());
+            EXPECT_TRUE(StartUpdate(installer.value(), sha(body), hooks).ok());
         else
             QDir(QFileInfo(installer.value()).path()).removeRecursively();
     }
@@ -240,17 +241,18 @@ TEST_F(UpdateTest, AFilePathIsCopiedAndCheckedBeforeItRuns)
     const core::Result<QString> copy = PrepareUpdate(installer, sha(body), hooks);
     ASSERT_TRUE(copy.ok()) << copy.error().message.toStdString();
     EXPECT_TRUE(launched.isEmpty());
-    EXPECT_TRUE(StartUpdate(copy.value(), hooks).ok());
+    EXPECT_TRUE(StartUpdate(copy.value(), sha(body), hooks).ok());
     ASSERT_EQ(launched.size(), 1);
     EXPECT_NE(launched.first(), installer);
     EXPECT_EQ(QFileInfo(launched.first()).fileName(), QStringLiteral("setup.run"));
     QDir(QFileInfo(launched.first()).path()).removeRecursively();
 }
 
-// A checked Debian package is never started as a program: it goes to the system's installers in turn, and the
-// first that takes it ends the program; the administrator's refusal stops there; with none, the user is told
-// where the checked file is and how to install it.
-TEST_F(UpdateTest, APackageGoesToTheSystemsInstallerWithTheAdministratorsConsent)
+// A checked Debian package is never started as a program: it goes with its checked sum to the privileged step
+// through pkexec, and the program ends when that installs it; the administrator's refusal, a changed file and a
+// package not Tamivo's stop there; with no installer, or when apt-get fails, the user is told where the checked
+// file is and how to install it.
+TEST_F(UpdateTest, APackageGoesToThePrivilegedStepWithItsCheckedSum)
 {
     QTemporaryDir share;
     ASSERT_TRUE(share.isValid());
@@ -265,20 +267,23 @@ TEST_F(UpdateTest, APackageGoesToTheSystemsInstallerWithTheAdministratorsConsent
     {
         const char *name;
         QStringList present;   // programs found on the machine
-        QList<int> statuses;   // what the installers run answer, in turn
-        QStringList ran;       // the installers run
+        int status;            // what the privileged step answers
+        bool ran;              // the step was run
         QString message;       // "" when the update went on
+        bool kept;             // the checked file stays where it was
     };
-    const QStringList all {QStringLiteral("pkexec"), QStringLiteral("apt-get"), QStringLiteral("gnome-software")};
+    const QString pkexec = QStringLiteral("pkexec");
+    const QString helper = kUpdateHelperName;
+    const QStringList all {pkexec, helper, QStringLiteral("apt-get")};
     const Case cases[] = {
-        {"pkexec installs", all, {0}, {QStringLiteral("pkexec")}, QString()},
-        {"the administrator refuses", all, {kInstallRefused}, {QStringLiteral("pkexec")}, updatetext::NotInstalled},
-        {"no polkit agent: the desktop's installer", all, {127, 0},
-         {QStringLiteral("pkexec"), QStringLiteral("gnome-software")}, QString()},
-        {"pkexec without apt-get: KDE's installer", {QStringLiteral("pkexec"), QStringLiteral("plasma-discover")}, {0},
-         {QStringLiteral("plasma-discover")}, QString()},
-        {"none takes it", all, {100, -1}, {QStringLiteral("pkexec"), QStringLiteral("gnome-software")}, manual},
-        {"no installer on the machine", {}, {}, {}, manual},
+        {"installed", all, 0, true, QString(), true},
+        {"the administrator refuses", all, kInstallRefused, true, updatetext::NotInstalled, true},
+        {"the file changed after the check", all, kInstallChanged, true, updatetext::Changed, false},
+        {"not Tamivo's package", all, kInstallNotOurs, true, updatetext::NotOurs, false},
+        {"apt-get fails", all, 100, true, manual, true},
+        {"no polkit agent", all, 127, true, manual, true},
+        {"no helper installed", {pkexec, QStringLiteral("apt-get")}, 0, false, manual, true},
+        {"no pkexec", {helper, QStringLiteral("apt-get")}, 0, false, manual, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -289,39 +294,154 @@ TEST_F(UpdateTest, APackageGoesToTheSystemsInstallerWithTheAdministratorsConsent
         };
         hooks.runInstaller = [&ran, &c](const PackageInstaller &installer) {
             ran.append(installer);
-            return ran.size() <= c.statuses.size() ? c.statuses.at(ran.size() - 1) : -1;
+            return c.status;
         };
-        const core::Result<QString> copy = PrepareUpdate(published, sha(body), hooks);
+        const core::Result<QString> copy = PrepareUpdate(published, sha(body).toUpper(), hooks);
         ASSERT_TRUE(copy.ok()) << copy.error().message.toStdString();
-        const core::Status started = StartUpdate(copy.value(), hooks);
+        const core::Status started = StartUpdate(copy.value(), sha(body).toUpper(), hooks);
 
-        QStringList names;
-        for (const PackageInstaller &installer : ran) {
-            names << QFileInfo(installer.program).fileName();
-            EXPECT_EQ(installer.arguments.last(), copy.value());   // the checked copy, not the published file
-        }
-        EXPECT_EQ(names, c.ran);
-        if (!ran.isEmpty() && names.first() == QStringLiteral("pkexec")) {
+        ASSERT_EQ(ran.size(), c.ran ? 1 : 0);
+        if (c.ran) {
+            EXPECT_EQ(ran.first().program, QStringLiteral("/usr/bin/pkexec"));
             EXPECT_TRUE(ran.first().waits);
-            EXPECT_EQ(ran.first().arguments.mid(0, 3),
-                      (QStringList {QStringLiteral("/usr/bin/apt-get"), QStringLiteral("install"), QStringLiteral("-y")}));
+            // The checked copy, not the published file, and the sum it was checked against.
+            EXPECT_EQ(ran.first().arguments,
+                      (QStringList {QStringLiteral("/usr/bin/") + helper, copy.value(), sha(body)}));
         }
         EXPECT_TRUE(launched.isEmpty());
         EXPECT_EQ(quits, c.message.isEmpty() ? 1 : 0);
+        EXPECT_EQ(QFile::exists(copy.value()), c.kept);
         if (c.message.isEmpty()) {
             EXPECT_TRUE(started.ok());
         } else {
             ASSERT_FALSE(started.ok());
             if (c.message == manual) {
-                EXPECT_TRUE(started.error().message.contains(copy.value())) << started.error().message.toStdString();
-                EXPECT_TRUE(started.error().message.contains(QStringLiteral("sudo apt install ") + copy.value()));
-                EXPECT_TRUE(QFile::exists(copy.value()));   // kept for the user to install
+                const QString told = started.error().message;
+                EXPECT_TRUE(told.contains(copy.value())) << told.toStdString();
+                const QString command = c.present.contains(helper)
+                    ? QStringLiteral("sudo /usr/bin/%1 %2 %3").arg(helper, copy.value(), sha(body))
+                    : QStringLiteral("sudo apt install ") + copy.value();
+                EXPECT_TRUE(told.contains(command)) << told.toStdString();
+                EXPECT_EQ(told.contains(sha(body)), true);
             } else {
                 EXPECT_EQ(started.error().message, c.message);
             }
         }
         QDir(QFileInfo(copy.value()).path()).removeRecursively();
     }
+}
+
+namespace {
+
+// A Debian package of the given name holding one file, built by dpkg-deb; its bytes.
+QByteArray debianPackage(const QString &folder, const QString &name)
+{
+    const QString root = folder + QStringLiteral("/root-") + name;
+    QDir().mkpath(root + QStringLiteral("/DEBIAN"));
+    QDir().mkpath(root + QStringLiteral("/usr/share/doc/") + name);
+    QFile control(root + QStringLiteral("/DEBIAN/control"));
+    if (!control.open(QIODevice::WriteOnly))
+        return {};
+    control.write("Package: " + name.toLatin1() + "\nVersion: 5.2\nArchitecture: all\n"
+                  "Maintainer: Tamivo <hotro@tamivo.vn>\nDescription: test package\n");
+    control.close();
+    const QString out = folder + QLatin1Char('/') + name + QStringLiteral(".deb");
+    QProcess build;
+    build.start(QStringLiteral("dpkg-deb"), {QStringLiteral("--root-owner-group"), QStringLiteral("--build"), root, out});
+    if (!build.waitForFinished(-1) || build.exitCode() != 0)
+        return {};
+    QFile deb(out);
+    return deb.open(QIODevice::ReadOnly) ? deb.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes, QFile::Permissions permissions = {})
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+    f.close();
+    if (permissions)
+        f.setPermissions(permissions);
+}
+
+} // namespace
+
+// The package's privileged step run for real: pkexec stands aside (it runs its command as it is), and apt-get
+// records the file it was given. Whatever replaces the user's checked file once the check is done (the moment
+// the administrator is asked) is refused; only the bytes that were checked reach apt-get.
+TEST_F(UpdateTest, ThePrivilegedStepInstallsOnlyTheBytesThatWereChecked)
+{
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const QByteArray ours = debianPackage(work.path(), QStringLiteral("tamivo"));
+    const QByteArray other = debianPackage(work.path(), QStringLiteral("tamivo-other"));
+    ASSERT_FALSE(ours.isEmpty());
+    ASSERT_FALSE(other.isEmpty());
+
+    const QString bin = work.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const auto exe = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    writeFile(bin + QStringLiteral("/pkexec"), "#!/bin/sh\nexec \"$@\"\n", exe);
+    // apt-get keeps the SHA-256 of the package it was handed and where it lay.
+    const QString received = work.filePath(QStringLiteral("received"));
+    writeFile(bin + QStringLiteral("/apt-get"),
+              "#!/bin/sh\nfor last; do :; done\n{ sha256sum \"$last\" | cut -d' ' -f1; echo \"$last\"; } > '"
+                  + received.toUtf8() + "'\n",
+              exe);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ':' + path);
+    hooks.findProgram = [&bin](const QString &name) {
+        if (name == kUpdateHelperName)
+            return QStringLiteral(TAMIVO_SOURCE_DIR "/packaging/tamivo-install-update");
+        return name == QStringLiteral("pkexec") ? bin + QStringLiteral("/pkexec") : QString();
+    };
+
+    const QString published = work.filePath(QStringLiteral("tamivo_5.2_amd64.deb"));
+    struct Case
+    {
+        const char *name;
+        QByteArray publishedBytes;
+        QByteArray swappedIn;   // written over the checked copy once the check is done; empty: untouched
+        QString message;        // "" when installed
+    };
+    const Case cases[] = {
+        {"untouched", ours, {}, QString()},
+        {"swapped for another package", ours, other, updatetext::Changed},
+        {"swapped for a changed byte", ours, ours.left(ours.size() - 1) + 'x', updatetext::Changed},
+        {"a checked package not Tamivo's", other, {}, updatetext::NotOurs},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        quits = 0;
+        QFile::remove(received);
+        writeFile(published, c.publishedBytes);
+        hooks.runInstaller = [&c](const PackageInstaller &step) {
+            if (!c.swappedIn.isEmpty())
+                writeFile(step.arguments.at(1), c.swappedIn);
+            return runPackageInstaller(step);
+        };
+        const QString sum = sha(c.publishedBytes);
+        const core::Result<QString> copy = PrepareUpdate(published, sum, hooks);
+        ASSERT_TRUE(copy.ok()) << copy.error().message.toStdString();
+        const core::Status started = StartUpdate(copy.value(), sum, hooks);
+
+        QFile got(received);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(started.ok()) << started.error().message.toStdString();
+            EXPECT_EQ(quits, 1);
+            ASSERT_TRUE(got.open(QIODevice::ReadOnly));
+            const QList<QByteArray> lines = got.readAll().split('\n');
+            EXPECT_EQ(QString::fromLatin1(lines.at(0)), sum);
+            EXPECT_NE(QString::fromLocal8Bit(lines.at(1)), copy.value());   // root's own copy
+        } else {
+            ASSERT_FALSE(started.ok());
+            EXPECT_EQ(started.error().message, c.message);
+            EXPECT_EQ(quits, 0);
+            EXPECT_FALSE(got.exists());   // apt-get never ran
+        }
+        QDir(QFileInfo(copy.value()).path()).removeRecursively();
+    }
+    qputenv("PATH", path);
 }
 
 TEST_F(UpdateTest, CancelRemovesThePartialFileAndASecondUpdateIsRefused)

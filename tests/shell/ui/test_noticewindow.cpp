@@ -194,12 +194,13 @@ TEST_F(NoticeWindowTest, UpdateHandsThePackageToTheSystemsInstallerOrSaysHowToIn
         });
         w.setPackageInstallers(
             [hasInstaller](const QString &name) {
-                return hasInstaller && (name == QStringLiteral("pkexec") || name == QStringLiteral("apt-get"))
+                return hasInstaller && (name == QStringLiteral("pkexec") || name == kUpdateHelperName)
                     ? QStringLiteral("/usr/bin/") + name
                     : QString();
             },
-            [&installed](const PackageInstaller &installer) {
-                installed << installer.arguments.last();
+            [&installed, &sum](const PackageInstaller &installer) {
+                installed << installer.arguments.at(1);
+                EXPECT_EQ(installer.arguments.at(2), sum);   // the privileged step checks its copy against it
                 return 0;
             });
         w.setQuit([&quits] { ++quits; });
