@@ -5,7 +5,8 @@
 # A group is a suite, split by engine where its cases are named per engine, so `ctest -E /Postgres` starts no
 # process of PostgreSQL cases. Its test is the program itself with the group's filter: a failed case, a crash or
 # a hang fails it, and gtest's output names the cases. Each group writes its gtest XML (TAMIVO_TEST_RESULTS), from
-# which scripts/test.sh counts the cases. A group whose every case skipped is reported as skipped.
+# which scripts/test.sh counts the cases. A group whose every case skipped, or that found no case (PostgreSQL's
+# cases in a run without the server's variables), is reported as skipped.
 #
 # Set by the caller: TAMIVO_TEST_EXE, TAMIVO_TEST_TARGET, TAMIVO_TEST_RESULTS, TAMIVO_TEST_TIMEOUT (seconds a
 # group may take), TAMIVO_TEST_CMAKE, TAMIVO_TEST_LIST (the script to write).
@@ -17,8 +18,11 @@ set(script "")
 if(NOT EXISTS "${TAMIVO_TEST_EXE}")
     string(APPEND script "add_test(\"${TAMIVO_TEST_TARGET}_NOT_BUILT\" \"${TAMIVO_TEST_EXE}\")\n")
 else()
+    # The cases of every engine are listed whatever server the build sees (a program lists its PostgreSQL cases
+    # when the server's variable is set): a run without a server finds none of them and its group shows as skipped.
     execute_process(
-        COMMAND "${TAMIVO_TEST_CMAKE}" -E env QT_QPA_PLATFORM=offscreen "${TAMIVO_TEST_EXE}" --gtest_list_tests
+        COMMAND "${TAMIVO_TEST_CMAKE}" -E env QT_QPA_PLATFORM=offscreen TAMIVO_PG_HOST=listing
+                "${TAMIVO_TEST_EXE}" --gtest_list_tests
         OUTPUT_VARIABLE listing
         ERROR_VARIABLE listing_errors
         RESULT_VARIABLE listing_result
@@ -63,12 +67,12 @@ else()
             set(run_${key} "${TAMIVO_TEST_TARGET}:${group}")
             set(xml "${TAMIVO_TEST_RESULTS}/${group_id}.xml")
             set(run "${TAMIVO_TEST_TARGET}:${group}")
-            # The summary ends with the skipped cases alone when none passed and none failed.
+            # The summary ends with the skipped cases alone, or with none, when none passed and none failed.
             string(APPEND script
                 "add_test(\"${run}\" \"${TAMIVO_TEST_EXE}\" \"--gtest_filter=${filter}\" \"--gtest_output=xml:${xml}\")\n"
                 "set_tests_properties(\"${run}\" PROPERTIES ENVIRONMENT \"QT_QPA_PLATFORM=offscreen\""
                 " TIMEOUT \"${TAMIVO_TEST_TIMEOUT}\""
-                " SKIP_REGULAR_EXPRESSION \"\\\\[  PASSED  \\\\] 0 tests\\\\.\\n(\\\\[  SKIPPED \\\\][^\\n]*\\n)+\$\")\n")
+                " SKIP_REGULAR_EXPRESSION \"\\\\[  PASSED  \\\\] 0 tests\\\\.\\n(\\\\[  SKIPPED \\\\][^\\n]*\\n)*\$\")\n")
         endif()
     endforeach()
     # Longer groups start first when ctest runs several at once and has no times of an earlier run: a group costs
