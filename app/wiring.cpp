@@ -69,7 +69,7 @@ shell::MainContext mainContext(Services &s)
     context.reportDateLine = [report](const QString &line) { report->set_CuoiBC(line); };
     context.reportLogo = [report](const QString &path) { report->set_GetLoGo(path); };
     core::Database *db = &s.db;
-    context.upgrade = [db] { runUpgrade(*db); };
+    context.upgrade = [db, utility = &s.utility] { runUpgrade(*db, utility); };
     context.backup = [db](const QString &folder) -> core::Status {
         auto made = shell::BackupWithProgress(*db, folder, false, nullptr);
         if (!made.ok())
@@ -157,10 +157,22 @@ const QStringList &notReadyKeys()
     return keys;
 }
 
-void runUpgrade(core::Database &db)
+void runUpgrade(core::Database &db, core::UtilityObject *utility)
 {
     shell::UpgradeSteps steps(db);
     steps.setSortKey([](const QString &name) { return core::TenVietKey(name); });
+    if (utility) {
+        steps.setProgress([utility](int done, int total) {
+            if (total <= 0)
+                return;
+            if (done == 0)
+                utility->ProgressStart(total);
+            else
+                utility->ProgressStep();
+            if (done >= total)
+                utility->ProgressEnd();
+        });
+    }
     const shell::UpgradeSteps::Outcome outcome = steps.UpdateCSDL();
     if (!outcome.ok())
         core::ShowErrorInfo(QStringLiteral("UpdateCSDL"), outcome.errorText(), outcome.errors.first().code);

@@ -52,8 +52,9 @@ const QStringList &notReadyKeys();
 // Keys of the windows that no menu or dispatch key opens; the wiring installs a handler for each.
 const QStringList &unlistedWindowKeys();
 
-// UpdateCSDL with the register's own sort key for tenViet.
-void runUpgrade(core::Database &db);
+// UpdateCSDL with the register's own sort key for tenViet; a long step shows its progress on the utility's bar
+// (the main window's, once it is built) when one is given.
+void runUpgrade(core::Database &db, core::UtilityObject *utility = nullptr);
 
 // Builds the main window for the user of services.state and wires it: the hooks of the window (upgrade, report
 // library, look) and every subsystem's command keys and the program's own. The one place that does so: main()

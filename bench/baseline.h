@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -25,6 +27,21 @@ namespace benchbase {
 
 // Repetitions of each benchmark unless the command line asks for another number.
 constexpr int kRepetitions = 5;
+// Repetitions at most when the run is brief (TAMIVO_BENCH_BRIEF=1: scripts/bench.sh --brief, what the test
+// command runs): each pair still runs interleaved, in fewer repetitions.
+constexpr int kBriefRepetitions = 3;
+
+inline bool brief()
+{
+    const char *value = std::getenv("TAMIVO_BENCH_BRIEF");
+    return value && std::strcmp(value, "1") == 0;
+}
+
+// The repetitions a benchmark that asks for `full` runs.
+inline int repetitions(int full)
+{
+    return brief() ? std::min(full, kBriefRepetitions) : full;
+}
 
 // A measured benchmark, its baseline and the largest ratio the program may take (0: none set).
 struct Pair
@@ -63,6 +80,7 @@ public:
             if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
                 const double ms = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
                 m_samples[plainName(run.benchmark_name())].push_back(ms);
+                m_iterations[plainName(run.benchmark_name())].push_back(double(run.iterations));
                 const auto peak = run.counters.find(kPeakCounter);
                 if (peak != run.counters.end())
                     m_memory[plainName(run.benchmark_name())].push_back(peak->second.value);
@@ -76,13 +94,45 @@ public:
     // the memory where the benchmark measured it. A pair of which one side ran
     // and the other did not (it failed or was skipped) misses its goal: "<measured> 12.3 ms, baseline <name> not
     // measured, goal 1.50, met no". A pair of which neither ran (an engine not set up) prints nothing.
+    // A pair whose measured side ran one iteration a repetition against the baseline's hundreds (one slow moment
+    // made the library stop at one) is not compared: "<measured> 12.3 ms (one iteration against 312), baseline
+    // <name> 0.1 ms, goal 1.50, met no".
     void printRatios(const std::vector<Pair> &pairs)
     {
         for (const Pair &p : pairs) {
             const double m = milliseconds(p.measured);
             const double b = milliseconds(p.baseline);
+            if (lopsided(p)) {
+                std::printf("%s %.3f ms (one iteration against %.0f), baseline %s %.3f ms, goal %.2f, met no\n",
+                            p.measured.c_str(), m, iterations(p.baseline), p.baseline.c_str(), b, p.goal);
+                m_missed.push_back(p.measured);
+                std::fflush(stdout);
+                continue;
+            }
             printPair(p, m, peakMegabytes(p.measured), b, peakMegabytes(p.baseline), b > 0 ? m / b : 0.0);
         }
+    }
+
+    // The median iterations of a benchmark's repetitions; negative when it did not run.
+    double iterations(const std::string &name) const
+    {
+        const auto it = m_iterations.find(name);
+        return it == m_iterations.end() ? -1.0 : median(it->second);
+    }
+
+    // Whether the pair's measured side ran one iteration a repetition and its baseline a hundred or more.
+    bool lopsided(const Pair &p) const
+    {
+        const double m = iterations(p.measured);
+        return m >= 0 && m <= 1 && iterations(p.baseline) >= kManyIterations;
+    }
+
+    // Drops what was measured of a benchmark, before it runs again.
+    void forget(const std::string &name)
+    {
+        m_samples.erase(name);
+        m_memory.erase(name);
+        m_iterations.erase(name);
     }
 
     // The line of one pair from figures measured elsewhere: each side's time in milliseconds and what it added to
@@ -197,10 +247,38 @@ private:
         return out;
     }
 
+    static constexpr double kManyIterations = 100;
+
     std::map<std::string, std::vector<double>> m_samples;
     std::map<std::string, std::vector<double>> m_memory;
+    std::map<std::string, std::vector<double>> m_iterations;
     std::vector<std::string> m_missed;
 };
+
+// The pairs whose measured side ran one iteration against the baseline's hundreds, run again, both sides
+// interleaved, at most twice; the expression names their benchmarks whole.
+inline void rerunLopsided(BaselineReporter &reporter, const std::vector<Pair> &pairs)
+{
+    for (int again = 0; again < 2; ++again) {
+        std::string spec;
+        for (const Pair &p : pairs) {
+            if (!reporter.lopsided(p))
+                continue;
+            for (const std::string *name : {&p.measured, &p.baseline}) {
+                std::string quoted;
+                for (char ch : *name)
+                    quoted += std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '/' ? std::string(1, ch)
+                                                                                                   : std::string("\\") + ch;
+                spec += (spec.empty() ? "" : "|") + quoted;
+                reporter.forget(*name);
+            }
+        }
+        if (spec.empty())
+            return;
+        std::printf("run again, one iteration against hundreds: %s\n", spec.c_str());
+        benchmark::RunSpecifiedBenchmarks(&reporter, "^(" + spec + ")(/|$)");
+    }
+}
 
 // A benchmark function that also reports, per repetition, what the repetition added to the process's memory at its
 // peak (bench/memory.h), for the pairs to print beside the times: register it as
@@ -229,7 +307,7 @@ public:
             repetitions = repetitions || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
         m_added.push_back("--benchmark_enable_random_interleaving=true");
         if (!repetitions)
-            m_added.push_back("--benchmark_repetitions=" + std::to_string(kRepetitions));
+            m_added.push_back("--benchmark_repetitions=" + std::to_string(benchbase::repetitions(kRepetitions)));
         if (argc > 0)
             m_args.push_back(argv[0]);
         for (std::string &flag : m_added)
@@ -268,6 +346,7 @@ inline int runWithBaselines(int argc, char **argv, const std::vector<Pair> &pair
         return 1;
     BaselineReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    rerunLopsided(reporter, pairs);
     reporter.printRatios(pairs);
     if (after)
         after(reporter);

@@ -3,13 +3,10 @@
 // change), with cash vouchers of the calendar year up to that day added here), the calendar year of that day
 // (January to August) read by its tool with the fee columns shown: the opening balance, the tuition receipts with their fee
 // breakdown and the cash vouchers grouped by day, the running balance, the column totals and the widths fitted to
-// the texts and amounts; against plain Qt SQL of the same rows filled into a plain model of texts with every cell
-// the window shows.
+// the texts and amounts; against the same rows read at the engine's limit (bench/enginerows.h).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -19,16 +16,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
-#include <QHash>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTest>
 
 #include "bench/baseline.h"
 #include "bench/demoschools.h"
+#include "bench/enginerows.h"
 #include "bench/heaviestday.h"
-#include "bench/plainmodel.h"
+#include "bench/plainsql.h"
 #include "bench/programwindow.h"
 #include "core/database.h"
 #include "core/hugepages.h"
@@ -149,221 +143,60 @@ void BM_CashBookYear(benchmark::State &state, core::Engine engine)
     state.counters["rows"] = rows;
 }
 
-// A statement of the baseline in plain Qt SQL on the program's connection: prepared, its values bound, read
-// forward only; false when it fails.
-bool run(QSqlQuery &q, const QString &sql, const std::vector<std::pair<QString, QVariant>> &values)
-{
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        return false;
-    for (const auto &[name, value] : values)
-        q.bindValue(name, value);
-    return q.exec();
-}
-
-// The same rows from plain Qt SQL, each read by the index of its dates (udeHocPhi_ngaysoct, kvPhieuThuChi's ngayCT;
-// the fee lines joined to their receipts by key): the fee items (the columns); the opening balance; the year's
-// cash vouchers with their items' and persons' names by day, group (goods paid, goods sold, internal receipts,
-// internal payments) and number; the fee lines, summed per receipt and item; the names of the year's payers, each
-// once; the year's receipts by day and number (code order) from the index that holds them in that order. Each day
-// takes its receipts, then its vouchers; one text per cell the window shows (the opening row, each day's date and
-// balance, each movement's number, voucher number, kind, text, fee amounts, amount in its group's column and
-// balance; the closing row with the total of every amount column). Every row read is one the book shows, each
-// value taken once by its place: the limit of the engine.
-void BM_BareQueryAndFill(benchmark::State &state, core::Engine engine)
+// The same rows at the engine's limit (bench/enginerows.h), each read by the index of its dates
+// (udeHocPhi_ngaysoct, kvPhieuThuChi's ngayCT; the fee lines joined to their receipts by key): the fee items (the
+// columns); the opening balance; the year's cash vouchers with their items' and persons' names by day, group (goods
+// paid, goods sold, internal receipts, internal payments) and number; the fee lines of the year's receipts; the
+// names of the year's payers, each once; the year's receipts by day and number (code order) from the index that
+// holds them in that order. Every value is kept as the engine gives it; no text is made.
+void BM_EngineLimit(benchmark::State &state, core::Engine engine)
 {
     Fixture &f = fixture(engine);
     if (!f.ok) {
         state.SkipWithError("no demo school");
         return;
     }
-    const QDate first(kYear, 1, 1);
-    const QDate end(kYear + 1, 1, 1);
-    // SQLite keeps dates as ISO texts.
-    const auto date = [engine](const QDate &d) {
-        return engine == core::Engine::Sqlite ? QVariant(d.toString(Qt::ISODate)) : QVariant(d);
+    const QVariant first = QDate(kYear, 1, 1);
+    const QVariant end = QDate(kYear + 1, 1, 1);
+    const std::string receiptOrder = engine == core::Engine::Sqlite ? "h.soct" : "h.soct COLLATE \"C\"";
+    const std::vector<std::pair<std::string, std::vector<QVariant>>> statements {
+        {"SELECT ma FROM udeTieuthuc WHERE ma LIKE 'TO%' AND length(ma) > 2 ORDER BY stt, ten", {}},
+        {"SELECT (SELECT COALESCE(SUM(sotien), 0) FROM udeHocPhi WHERE ngayCT < ?)"
+         " + (SELECT COALESCE(SUM(CASE WHEN Thu = 1 THEN SoTien ELSE -SoTien END), 0)"
+         " FROM kvPhieuThuChi WHERE ngayCT < ? AND Thu IN (0, 1))",
+         {first, first}},
+        {"SELECT CASE WHEN v.idNX > 0 THEN 1 + v.Thu ELSE 4 - v.Thu END AS nhom, v.ngayCT,"
+         " v.soct, v.SoTien, t.ten, COALESCE(s.HoTen, g.HoTen), v.diengiai FROM kvPhieuThuChi v"
+         " LEFT JOIN udeTieuthuc t ON t.ma = v.Khoan"
+         " LEFT JOIN udeHosoSV s ON s.MaHS = v.maKH AND length(v.maKH) = 12"
+         " LEFT JOIN udeHosoGV g ON g.mahs = v.maKH AND length(v.maKH) <> 12"
+         " WHERE v.ngayCT >= ? AND v.ngayCT < ? AND v.Thu IN (0, 1) ORDER BY v.ngayCT, 1, v.soct",
+         {first, end}},
+        {"SELECT c.IDphieu, c.khoan, c.sotien FROM udeChitietHP c JOIN udeHocPhi h ON h.ID = c.IDphieu"
+         " WHERE h.ngayCT >= ? AND h.ngayCT < ?",
+         {first, end}},
+        {"SELECT s.MaHS, s.HoTen FROM udeHosoSV s WHERE s.MaHS IN"
+         " (SELECT h.mahs FROM udeHocPhi h WHERE h.ngayCT >= ? AND h.ngayCT < ?)",
+         {first, end}},
+        {"SELECT h.ID, h.ngayCT, h.soct, h.SoTien, h.mahs FROM udeHocPhi h WHERE h.ngayCT >= ? AND h.ngayCT < ?"
+         " ORDER BY h.ngayCT, " + receiptOrder + ", h.ID",
+         {first, end}},
     };
-    const std::vector<std::pair<QString, QVariant>> range {{QStringLiteral(":a"), date(first)},
-                                                           {QStringLiteral(":b"), date(end)}};
-    const std::vector<std::pair<QString, QVariant>> before {{QStringLiteral(":a"), date(first)}};
-    constexpr int groups = 5;
-    const int firstAmount = 6;   // number, day, receipt number, voucher number, kind, text
-    const QString tuition = QStringLiteral("Thu học phí");
-    const QSqlDatabase connection = QSqlDatabase::database(f.db->connectionName(), false);
-    constexpr double none = std::numeric_limits<double>::quiet_NaN();
-    struct Receipt
-    {
-        qint64 day = 0;   // Julian day
-        QString soct;
-        qint64 id = 0;
-        double amount = 0;
-        QString name;
-    };
-    struct Voucher
-    {
-        QDate day;
-        int group = 0;
-        QString soct;
-        double amount = 0;
-        QString kind;
-        QString text;
-    };
-    int rows = 0;
+    const benchbase::ServerSettingsOnPostgres serial(*f.db);
+    std::vector<benchbase::EngineRows> kept(statements.size());
+    qint64 rows = 0;
     for (auto _ : state) {
-        QSqlQuery q(connection);
-        if (!run(q, QStringLiteral("SELECT ma FROM udeTieuthuc WHERE ma LIKE 'TO%' AND length(ma) > 2 ORDER BY stt, ten"), {})) {
-            state.SkipWithError("fee items");
-            return;
-        }
-        QHash<QString, int> feeColumn;   // fee item -> place among the fee columns
-        while (q.next())
-            feeColumn.insert(q.value(0).toString(), int(feeColumn.size()));
-        const int fees = int(feeColumn.size());
-        const int columns = firstAmount + fees + groups + 1;
-
-        if (!run(q, QStringLiteral("SELECT (SELECT COALESCE(SUM(sotien), 0) FROM udeHocPhi WHERE ngayCT < :a)"
-                                   " + (SELECT COALESCE(SUM(CASE WHEN Thu = 1 THEN SoTien ELSE -SoTien END), 0)"
-                                   " FROM kvPhieuThuChi WHERE ngayCT < :a AND Thu IN (0, 1))"),
-                 before)
-            || !q.next()) {
-            state.SkipWithError("opening");
-            return;
-        }
-        double balance = q.value(0).toDouble();
-
-        if (!run(q, QStringLiteral("SELECT CASE WHEN v.idNX > 0 THEN 1 + v.Thu ELSE 4 - v.Thu END AS nhom, v.ngayCT,"
-                                   " v.soct, v.SoTien, t.ten, COALESCE(s.HoTen, g.HoTen), v.diengiai FROM kvPhieuThuChi v"
-                                   " LEFT JOIN udeTieuthuc t ON t.ma = v.Khoan"
-                                   " LEFT JOIN udeHosoSV s ON s.MaHS = v.maKH AND length(v.maKH) = 12"
-                                   " LEFT JOIN udeHosoGV g ON g.mahs = v.maKH AND length(v.maKH) <> 12"
-                                   " WHERE v.ngayCT >= :a AND v.ngayCT < :b AND v.Thu IN (0, 1) ORDER BY v.ngayCT, 1, v.soct"),
-                 range)) {
-            state.SkipWithError("vouchers");
-            return;
-        }
-        std::vector<Voucher> vouchers;
-        while (q.next()) {
-            const QString note = q.value(6).toString();
-            const QString person = q.value(5).toString();
-            vouchers.push_back({q.value(1).toDate(), q.value(0).toInt(), q.value(2).toString(), q.value(3).toDouble(),
-                                q.value(4).toString(), note.isEmpty() ? person : person + QStringLiteral("; - ") + note});
-        }
-
-        if (!run(q, QStringLiteral("SELECT c.IDphieu, c.khoan, c.sotien FROM udeChitietHP c"
-                                   " JOIN udeHocPhi h ON h.ID = c.IDphieu"
-                                   " WHERE h.ngayCT >= :a AND h.ngayCT < :b"),
-                 range)) {
-            state.SkipWithError("fee lines");
-            return;
-        }
-        QHash<qint64, std::vector<double>> feeAmounts;   // receipt -> its amount per fee column (NaN: none)
-        while (q.next()) {
-            const auto col = feeColumn.constFind(q.value(1).toString());
-            if (col == feeColumn.constEnd())
-                continue;
-            std::vector<double> &amounts = feeAmounts[q.value(0).toLongLong()];
-            if (amounts.empty())
-                amounts.assign(size_t(fees), none);
-            double &a = amounts[size_t(*col)];
-            a = (std::isnan(a) ? 0 : a) + q.value(2).toDouble();
-        }
-
-        if (!run(q, QStringLiteral("SELECT s.MaHS, s.HoTen FROM udeHosoSV s WHERE s.MaHS IN"
-                                   " (SELECT h.mahs FROM udeHocPhi h WHERE h.ngayCT >= :a AND h.ngayCT < :b)"),
-                 range)) {
-            state.SkipWithError("payers");
-            return;
-        }
-        QHash<QString, QString> names;
-        while (q.next())
-            names.insert(q.value(0).toString(), q.value(1).toString());
-        if (!run(q, QStringLiteral("SELECT h.ID, h.ngayCT, h.soct, h.SoTien, h.mahs FROM udeHocPhi h"
-                                   " WHERE h.ngayCT >= :a AND h.ngayCT < :b ORDER BY h.ngayCT, h.soct")
-                        + (engine == core::Engine::Sqlite ? QString() : QStringLiteral(" COLLATE \"C\""))
-                        + QStringLiteral(", h.ID"),
-                 range)) {
-            state.SkipWithError("receipts");
-            return;
-        }
-        std::vector<Receipt> receipts;
-        receipts.reserve(size_t(feeAmounts.size()));
-        while (q.next())
-            receipts.push_back({q.value(1).toDate().toJulianDay(), q.value(2).toString(), q.value(0).toLongLong(),
-                                q.value(3).toDouble(), names.value(q.value(4).toString())});
-        if (q.lastError().isValid()) {
-            state.SkipWithError("receipts");
-            return;
-        }
-        std::vector<double> totals(size_t(fees + groups), 0.0);
-        benchbase::PlainModel model(columns);
-        model.beginFill(int(receipts.size() + vouchers.size() + first.daysTo(end)) + 2);
-        const auto edge = [&](const QString &caption) {
-            model.append(QString());
-            model.append(caption);
-            for (int c = 2; c < columns - 1; ++c)
-                model.append(QString());
-            model.append(QString::number(balance, 'f', 0));
-        };
-        edge(QStringLiteral("Tồn đầu kỳ"));
-        // One movement's row: its number, its voucher number in the receipts' or the payments' column, kind, text,
-        // the fee amounts, the amount in its group's column, the balance.
-        const auto movement = [&](int number, bool inflow, const QString &soct, const QString &kind,
-                                  const QString &text, const std::vector<double> *amounts, int group, double amount) {
-            model.append(QString::number(number));
-            model.append(QString());
-            model.append(inflow ? soct : QString());
-            model.append(inflow ? QString() : soct);
-            model.append(kind);
-            model.append(text);
-            for (int c = 0; c < fees; ++c) {
-                const double a = amounts ? (*amounts)[size_t(c)] : none;
-                if (std::isnan(a)) {
-                    model.append(QString());
-                    continue;
-                }
-                model.append(QString::number(a, 'f', 0));
-                totals[size_t(c)] += a;
+        rows = 0;
+        for (size_t i = 0; i < statements.size(); ++i) {
+            if (!benchbase::engineRead(*f.db, statements[i].first, statements[i].second, kept[i])) {
+                state.SkipWithError("engine read");
+                return;
             }
-            for (int g = 0; g < groups; ++g)
-                model.append(g == group ? QString::number(amount, 'f', 0) : QString());
-            totals[size_t(fees + group)] += amount;
-            model.append(QString::number(balance, 'f', 0));
-        };
-        size_t nextReceipt = 0;
-        size_t nextVoucher = 0;
-        for (QDate day = first; day < end; day = day.addDays(1)) {
-            model.append(QString());
-            model.append(day.toString(QStringLiteral("dd/MM/yyyy")));
-            for (int c = 2; c < columns - 1; ++c)
-                model.append(QString());
-            model.append(QString::number(balance, 'f', 0));
-            int number = 0;
-            for (; nextReceipt < receipts.size() && receipts[nextReceipt].day == day.toJulianDay(); ++nextReceipt) {
-                const Receipt &r = receipts[nextReceipt];
-                balance += r.amount;
-                const auto amounts = feeAmounts.constFind(r.id);
-                movement(++number, true, r.soct, tuition, r.name, amounts == feeAmounts.constEnd() ? nullptr : &*amounts,
-                         0, r.amount);
-            }
-            for (; nextVoucher < vouchers.size() && vouchers[nextVoucher].day == day; ++nextVoucher) {
-                const Voucher &v = vouchers[nextVoucher];
-                const bool inflow = v.group == 2 || v.group == 3;
-                balance += inflow ? v.amount : -v.amount;
-                movement(++number, inflow, v.soct, v.kind, v.text, nullptr, v.group, v.amount);
-            }
+            rows += kept[i].rows();
         }
-        model.append(QString());
-        model.append(QStringLiteral("Tồn cuối kỳ"));
-        for (int c = 2; c < firstAmount; ++c)
-            model.append(QString());
-        for (double total : totals)
-            model.append(QString::number(total, 'f', 0));
-        model.append(QString::number(balance, 'f', 0));
-        model.endFill();
-        rows = model.rowCount();
-        benchmark::DoNotOptimize(rows);
+        benchmark::DoNotOptimize(kept.data());
     }
-    state.counters["rows"] = rows;
+    state.counters["rows"] = double(rows);
 }
 
 } // namespace
@@ -379,9 +212,9 @@ int main(int argc, char **argv)
         const std::string suffix = "/" + testing_support::engineName(engine);
         benchmark::RegisterBenchmark(("BM_CashBookYear" + suffix).c_str(), benchbase::withMemory(BM_CashBookYear), engine)
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BM_BareQueryAndFill" + suffix).c_str(), benchbase::withMemory(BM_BareQueryAndFill), engine)
+        benchmark::RegisterBenchmark(("BM_EngineLimit" + suffix).c_str(), benchbase::withMemory(BM_EngineLimit), engine)
             ->Unit(benchmark::kMillisecond);
-        pairs.emplace_back("BM_CashBookYear" + suffix, "BM_BareQueryAndFill" + suffix, 1.5);
+        pairs.emplace_back("BM_CashBookYear" + suffix, "BM_EngineLimit" + suffix, 1.5);
     }
     const int result = benchbase::runWithBaselines(argc, argv, pairs);
     cashBookWindows().clear();

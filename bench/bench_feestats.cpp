@@ -32,6 +32,7 @@
 #include <QTest>
 
 #include "bench/baseline.h"
+#include "bench/enginerows.h"
 #include "bench/demoschools.h"
 #include "bench/growth.h"
 #include "bench/heaviestday.h"
@@ -571,6 +572,43 @@ void receiptStatsBare(benchmark::State &state, School &s)
     state.counters["rows"] = double(rows);
 }
 
+// The same rows at the engine's limit (bench/enginerows.h): the class, payment form and place names, the students
+// read whole, the books, then the year's receipts of the books listed in the list's order (book in code order,
+// number) from the index of book, year and number; every value kept as the engine gives it, no text made.
+void receiptStatsEngine(benchmark::State &state, School &s)
+{
+    core::Database &db = *s.db;
+    const std::string binary = db.dialect().collateBinary().toStdString();
+    benchbase::EngineRows classes, forms, places, students, books, receipts;
+    qint64 rows = 0;
+    for (auto _ : state) {
+        bool read = benchbase::engineRead(db, "SELECT malop, tenlop FROM udeLop", {}, classes)
+            && benchbase::engineRead(db, "SELECT ma, ten FROM udeTieuthuc", {}, forms)
+            && benchbase::engineRead(db, "SELECT madp, TenDP FROM udeDiaPhuong", {}, places)
+            && benchbase::engineRead(db, "SELECT MaHS, masv, HoTen, NgaySinh, NoiSinh FROM udeHosoSV", {}, students)
+            && benchbase::engineRead(db, "SELECT ma FROM udeQuyenThu", {}, books);
+        std::vector<QVariant> values {Year};
+        std::string marks;
+        for (int b = 0; read && b < books.rows(); ++b) {
+            values.emplace_back(QString::fromUtf8(books.text(b, 0).data(), qsizetype(books.text(b, 0).size())));
+            marks += b ? ", ?" : "?";
+        }
+        read = read
+            && benchbase::engineRead(db,
+                                     "SELECT h.ID, h.mahs, h.soct, h.ngayCT, h.dot, h.nam, h.SoTien, h.NhanVien,"
+                                     " h.GhiChu, h.hinhthuc FROM udeHocPhi h WHERE h.Thu = 1 AND h.nam = ? AND h.Quyen IN ("
+                                         + marks + ") ORDER BY h.Quyen" + binary + ", h.So, h.ID",
+                                     values, receipts);
+        if (!read) {
+            state.SkipWithError("engine read");
+            return;
+        }
+        rows = receipts.rows();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = double(rows);
+}
+
 void BM_BookStats(benchmark::State &state, core::Engine engine)
 {
     SCHOOL_OR_SKIP
@@ -988,7 +1026,8 @@ int main(int argc, char **argv)
     const Bench benches[] = {
         {"BM_DebtBalanceEveryMajor", benchbase::onHeaviestSchool<debtBalance>, "BM_DebtBalanceBareSql",
          benchbase::onHeaviestSchool<debtBalanceBare>},
-        {"BM_ReceiptStatsWindow", BM_ReceiptStatsWindow, "BM_ReceiptStatsBareSql", benchbase::onHeaviestSchool<receiptStatsBare>},
+        {"BM_ReceiptStatsWindow", BM_ReceiptStatsWindow, "BM_ReceiptStatsEngineLimit",
+         benchbase::onHeaviestSchool<receiptStatsEngine>},
         {"BM_BookStats", BM_BookStats, "BM_BookStatsBareSql", BM_BookStatsBareSql},
         {"BM_FeeStatsWindow", BM_FeeStatsWindow, "BM_FeeStatsBareSql", BM_FeeStatsBareSql},
         {"BM_InsuranceList", BM_InsuranceList, "BM_InsuranceListBareSql", BM_InsuranceListBareSql},

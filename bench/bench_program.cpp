@@ -2,22 +2,24 @@
 // offscreen, in a process of its own, each window opened by its ribbon item and loaded by its tool, each step timed
 // from the click to the filled window in the process's CPU time and in wall time, with the resident memory before
 // (freed heap handed back first), at its peak and after. The steps, in order:
+//   FirstStart     the first start over the school's file (the upgrade's one-time steps and the main window), in
+//                  the school's process, once a school: it counts in the first round;
 //   Start          the main window built and shown, the administrator logged in;
 //   Register       the student register of the whole school (the tree's root);
 //   ReceiptStats   the receipt statistics of the whole school's calendar year;
 //   ExcelExport    that list exported from the grid menu, against RawXlsxConstantMemory: libxlsxwriter in its
 //                  constant_memory mode writing the same cells (captions, visible rows and columns, the name in
 //                  two cells, numbers as numbers) with shared formats;
-//   PdfPrint       the list printed and saved as PDF from the preview, on a slice of the year (the receipts of
-//                  one fee month: the whole year takes minutes), against RawQPainterPdf: QPainter into QPdfWriter
-//                  writing the same cells in a framed table, page after page;
+//   PdfPrintYear   the year's list printed and saved as PDF from the preview, against RawQPainterPdfYear:
+//                  QPainter into QPdfWriter writing the same cells in a framed table, page after page;
+//   PdfPrint       the same on a slice of the year (the receipts of one fee month), against RawQPainterPdf;
 //   CashBook1..3   the cash book of the calendar year with its fee columns, loaded three times;
 //   AnnualDebt     the annual debt sheet of every major in turn, the school year's twelve months ticked.
 // A save dialog is answered as a hand does (the name typed, Return); the time it waits for the hand is left out.
 //
 // Three kinds of process: this one runs the benchmarks and reports; for each engine and size a school process builds
-// the school (benchbase::heaviestSchool, TAMIVO_BENCH_STUDENTS students), starts the program once for the upgrade's
-// one-time steps and keeps it (SQLite: a copy in a file beside this program, as the program opens its database);
+// the school (benchbase::heaviestSchool, TAMIVO_BENCH_STUDENTS students: on SQLite the school's file, copied byte for
+// byte from the cache), measures the program's first start over it (the upgrade's one-time steps) and keeps it;
 // then this one starts a measuring process over it in each round, TAMIVO_BENCH_ROUNDS rounds (3), the engines and
 // rounds interleaved. A measuring process prints one line per step; each step becomes a benchmark here whose time
 // is the median of its rounds' CPU times. 20 000 students, and 100 000 as well when TAMIVO_BENCH_LARGE=1.
@@ -26,7 +28,8 @@
 // Goals: the start under 500 ms CPU; each daily screen under 1 s CPU (5 s at 100 000, and within 5 x its time at
 // 20 000); the receipt statistics and the cash book grow memory by less than 80 MB at 20 000, and the cash book
 // holds after its third load what it held after its first, within 10 MB; the export within 1.5 x the raw library
-// and growing memory by less than 50 MB; the print within 1.3 x raw QPainter and growing memory by less than 200 MB.
+// and growing memory by less than 50 MB; each print within 1.3 x raw QPainter and growing memory by less than 200 MB;
+// the first start under 500 ms CPU as well.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -439,6 +442,15 @@ qint64 writeRawPdf(const grid::SheetModel &m, const QString &path)
     return p.end() ? pages : -1;
 }
 
+// One step's figures on stdout, at once, so a step that crashes the process leaves the steps before it.
+void printStep(const char *name, const Figures &f)
+{
+    std::printf("step %s %.3f %.3f %.3f %.3f %.3f %lld %.3f %.3f %.3f %.3f %.3f %.3f\n", name, f.cpuMs, f.wallMs,
+                f.before.total, f.peak.total, f.after.total, f.rows, f.before.anon, f.before.file, f.peak.anon,
+                f.peak.file, f.after.anon, f.after.file);
+    std::fflush(stdout);
+}
+
 // The steps over one open database, each reported on stdout as "step <name> <cpu ms> <wall ms> <before MB>
 // <peak MB> <after MB> <rows> <before anon MB> <before file MB> <peak anon MB> <peak file MB> <after anon MB>
 // <after file MB>" or "failed <name> <why>", at once, so a step that crashes the process leaves the steps before it.
@@ -463,13 +475,7 @@ public:
     }
 
 private:
-    void report(const char *name, const Figures &f)
-    {
-        std::printf("step %s %.3f %.3f %.3f %.3f %.3f %lld %.3f %.3f %.3f %.3f %.3f %.3f\n", name, f.cpuMs, f.wallMs,
-                    f.before.total, f.peak.total, f.after.total, f.rows, f.before.anon, f.before.file, f.peak.anon,
-                    f.peak.file, f.after.anon, f.after.file);
-        std::fflush(stdout);
-    }
+    void report(const char *name, const Figures &f) { printStep(name, f); }
 
     // A step whose window did not fill: says why, with the messages the program showed on the way.
     bool fail(const char *name, const QString &why)
@@ -545,6 +551,7 @@ private:
         if (!loadList("ReceiptStats", *form, sheet))
             return;
         excelExport(sheet);
+        pdfPrint(main, *form, sheet, "PdfPrintYear", "RawQPainterPdfYear");
 
         // The printed slice: the receipts of one fee month of the year.
         setChecked(&form->monthBox(), true);
@@ -553,7 +560,7 @@ private:
         if (!m_program->clickTool(*form, QStringLiteral("Doc1"))
             || !benchbase::hand::waitUntil([&sheet] { return sheet.Rows() > 1; }, kPatienceMs))
             return (void)fail("PdfPrint", QStringLiteral("the month's list stayed empty"));
-        pdfPrint(main, *form, sheet);
+        pdfPrint(main, *form, sheet, "PdfPrint", "RawQPainterPdf");
         closeActiveWindow(main);
     }
 
@@ -593,10 +600,11 @@ private:
         report("RawXlsxConstantMemory", r);
     }
 
-    void pdfPrint(shell::udeMain &main, shell::ChildWindow &form, grid::Sheet &sheet)
+    void pdfPrint(shell::udeMain &main, shell::ChildWindow &form, grid::Sheet &sheet, const char *name,
+                  const char *rawName)
     {
         using namespace benchbase::hand;
-        const QString file = m_files + QStringLiteral("/phieuthu.pdf");
+        const QString file = m_files + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".pdf");
         m_clock.start();
         const QPointer<QTimer> dialog =
             whenSaveDialog(file, [this] { m_clock.pause(); }, [this] { m_clock.resume(); }, kPatienceMs);
@@ -621,19 +629,19 @@ private:
         const Figures f = m_clock.stop(sheet.Rows());
         delete dialog.data();
         if (!written)
-            return (void)fail("PdfPrint", clicked ? QStringLiteral("no PDF written") : QStringLiteral("no tool"));
-        reportIfQuiet("PdfPrint", f);
+            return (void)fail(name, clicked ? QStringLiteral("no PDF written") : QStringLiteral("no tool"));
+        reportIfQuiet(name, f);
         // The preview goes; the list is in front again.
         if (activeForm<shell::ChildWindow>(main) != &form)
             closeActiveWindow(main);
 
-        const QString raw = m_files + QStringLiteral("/raw.pdf");
+        const QString raw = m_files + QLatin1Char('/') + QLatin1String(rawName) + QStringLiteral(".pdf");
         m_clock.start();
         const qint64 pages = writeRawPdf(sheet.model(), raw);
         const Figures r = m_clock.stop(sheet.Rows());
         if (pages < 0)
-            return (void)fail("RawQPainterPdf", QStringLiteral("not written"));
-        report("RawQPainterPdf", r);
+            return (void)fail(rawName, QStringLiteral("not written"));
+        report(rawName, r);
     }
 
     void cashBook(shell::udeMain &main)
@@ -753,23 +761,38 @@ int schoolProcess(const QString &engineName)
     benchbase::MajorsSchool &school = benchbase::heaviestSchool(engine);
     if (!school.ok)
         return 2;
+    std::printf("school made in %.1f s\n", double(took.elapsed()) / 1e3);
+    // The first start over the school's file: the upgrade's one-time steps with the main window's build.
     {
-        const benchbase::ProgramWindow first(*school.db);   // the upgrade's one-time steps
-        if (!first.ok())
+        StepClock clock;
+        clock.start();
+        std::unique_ptr<benchbase::ProgramWindow> first = std::make_unique<benchbase::ProgramWindow>(*school.db);
+        const bool shown = first->ok()
+            && benchbase::hand::waitUntil([&first] { return first->main().isVisible(); }, kPatienceMs);
+        const Figures f = clock.stop(-1);
+        if (!shown)
             return 3;
+        if (first->messages().shown().isEmpty())
+            printStep("FirstStart", f);
+        else
+            std::printf("failed FirstStart the program showed a message\n");
+        first.reset();
     }
     benchbase::settle();
     QTemporaryDir dir(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("program-school-XXXXXX")));
     QString where;
     if (engine == core::Engine::Sqlite) {
-        where = dir.filePath(QStringLiteral("Tamivo.db"));
-        if (!dir.isValid()
-            || !school.db->exec(QStringLiteral("VACUUM INTO :file"), {{QStringLiteral(":file"), where}}).ok())
-            return 4;
+        // The school's own file, as the first start left it; a school in memory goes to a file of its own.
+        where = school.db->settings().sqliteFile;
+        if (where == QLatin1String(":memory:")) {
+            where = dir.filePath(QStringLiteral("Tamivo.db"));
+            if (!dir.isValid()
+                || !school.db->exec(QStringLiteral("VACUUM INTO :file"), {{QStringLiteral(":file"), where}}).ok())
+                return 4;
+        }
     } else {
         where = benchbase::schoolPlace(school.db->settings());
     }
-    std::printf("school made in %.1f s\n", double(took.elapsed()) / 1e3);
     std::printf("school at %s %s\n", engineName.toUtf8().constData(), where.toLocal8Bit().constData());
     std::fflush(stdout);
     char line[256];
@@ -804,8 +827,9 @@ int roundsWanted()
 }
 
 // The steps in the order they run; the goal of each is in printFigures().
-const char *const kSteps[] = {"Start",     "Register",  "ReceiptStats", "ExcelExport", "RawXlsxConstantMemory",
-                              "PdfPrint",  "RawQPainterPdf", "CashBook1", "CashBook2", "CashBook3", "AnnualDebt"};
+const char *const kSteps[] = {"FirstStart", "Start", "Register", "ReceiptStats", "ExcelExport", "RawXlsxConstantMemory",
+                              "PdfPrintYear", "RawQPainterPdfYear", "PdfPrint", "RawQPainterPdf", "CashBook1",
+                              "CashBook2", "CashBook3", "AnnualDebt"};
 
 // One measuring process's figures.
 struct Round
@@ -891,6 +915,34 @@ bool wanted(int students, core::Engine engine)
     }
 }
 
+// A line "step ..." or "failed ..." of a child, kept in r; false for any other line.
+bool readStep(const QByteArray &line, Round &r)
+{
+    const QList<QByteArray> w = line.trimmed().split(' ');
+    if (w.size() == 14 && w.at(0) == "step") {
+        Figures f;
+        f.cpuMs = w.at(2).toDouble();
+        f.wallMs = w.at(3).toDouble();
+        f.before.total = w.at(4).toDouble();
+        f.peak.total = w.at(5).toDouble();
+        f.after.total = w.at(6).toDouble();
+        f.rows = w.at(7).toLongLong();
+        f.before.anon = w.at(8).toDouble();
+        f.before.file = w.at(9).toDouble();
+        f.peak.anon = w.at(10).toDouble();
+        f.peak.file = w.at(11).toDouble();
+        f.after.anon = w.at(12).toDouble();
+        f.after.file = w.at(13).toDouble();
+        r.steps[w.at(1).toStdString()] = f;
+        return true;
+    }
+    if (w.size() >= 2 && w.at(0) == "failed") {
+        r.failed[w.at(1).toStdString()] = line.trimmed().mid(8 + w.at(1).size()).toStdString();
+        return true;
+    }
+    return false;
+}
+
 // Forwards a child's output to stderr, for whoever watches the run, and gathers it.
 QByteArray readAll(QProcess &child)
 {
@@ -928,6 +980,8 @@ public:
             }
             const QByteArray line = m_process.readLine();
             std::fputs(line.constData(), stderr);
+            if (readStep(line, first))
+                continue;
             if (line.startsWith("school made in "))
                 seconds = line.mid(15).split(' ').value(0).toDouble();
             else if (line.startsWith("school at "))
@@ -959,27 +1013,8 @@ public:
                     {QStringLiteral("--measure"), m_where.left(space), m_where.mid(space + 1)});
         const QByteArray out = readAll(child);
         for (const QByteArray &line : out.split('\n')) {
-            const QList<QByteArray> w = line.trimmed().split(' ');
-            if (w.size() == 14 && w.at(0) == "step") {
-                Figures f;
-                f.cpuMs = w.at(2).toDouble();
-                f.wallMs = w.at(3).toDouble();
-                f.before.total = w.at(4).toDouble();
-                f.peak.total = w.at(5).toDouble();
-                f.after.total = w.at(6).toDouble();
-                f.rows = w.at(7).toLongLong();
-                f.before.anon = w.at(8).toDouble();
-                f.before.file = w.at(9).toDouble();
-                f.peak.anon = w.at(10).toDouble();
-                f.peak.file = w.at(11).toDouble();
-                f.after.anon = w.at(12).toDouble();
-                f.after.file = w.at(13).toDouble();
-                r.steps[w.at(1).toStdString()] = f;
-            } else if (w.size() >= 2 && w.at(0) == "failed") {
-                r.failed[w.at(1).toStdString()] = line.trimmed().mid(8 + w.at(1).size()).toStdString();
-            } else if (line.startsWith("measured in ")) {
+            if (!readStep(line, r) && line.startsWith("measured in "))
                 r.seconds = line.mid(12).split(' ').value(0).toDouble();
-            }
         }
         if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
             r.why = "the measuring process ended with " + std::to_string(child.exitCode());
@@ -988,6 +1023,7 @@ public:
 
     double seconds = -1;
     std::string why;
+    Round first;   // the first start over the school, measured by its process
 
 private:
     mutable QProcess m_process;
@@ -1029,7 +1065,13 @@ void measureAll()
         for (const Made &made : schools) {
             std::fprintf(stderr, "round %d of %d, %d students, %s\n", round, rounds, made.students,
                          testing_support::engineName(made.engine).c_str());
-            runs()[{made.students, made.engine}].rounds.push_back(made.school->measure());
+            Round measured = made.school->measure();
+            // The first start happens once a school: it counts in the first round.
+            if (round == 1) {
+                measured.steps.insert(made.school->first.steps.begin(), made.school->first.steps.end());
+                measured.failed.insert(made.school->first.failed.begin(), made.school->first.failed.end());
+            }
+            runs()[{made.students, made.engine}].rounds.push_back(measured);
         }
     }
     if (!schools.empty())
@@ -1240,6 +1282,7 @@ void printFigures(benchbase::BaselineReporter &reporter)
                     reporter.printUnder(name, m.grownMb, limit, "MB");
             };
             cpu("Start", 500);
+            cpu("FirstStart", 500);
             for (const char *daily : {"Register", "ReceiptStats", "CashBook1", "CashBook2", "CashBook3", "AnnualDebt"})
                 cpu(daily, large ? 5000 : 1000);
             // The daily screens' memory goal is the 20 000-student school's; a list that holds five times the rows
@@ -1250,6 +1293,7 @@ void printFigures(benchbase::BaselineReporter &reporter)
             }
             grown("ExcelExport", 50);
             grown("PdfPrint", 200);
+            grown("PdfPrintYear", 200);
             // The cash book's third load against its first, in each round's process.
             const Paired held = pairedOf(r, "CashBook1", "CashBook3", [](const Figures &first, const Figures &third) {
                 return std::optional<double>(std::abs(third.after.total - first.after.total));
@@ -1264,7 +1308,8 @@ void printFigures(benchbase::BaselineReporter &reporter)
             }
             // The export and the print against their raw libraries: the median of the rounds' ratios.
             for (const auto &[step, raw, goal] : {std::tuple<const char *, const char *, double> {"ExcelExport", "RawXlsxConstantMemory", 1.5},
-                                                  {"PdfPrint", "RawQPainterPdf", 1.3}}) {
+                                                  {"PdfPrint", "RawQPainterPdf", 1.3},
+                                                  {"PdfPrintYear", "RawQPainterPdfYear", 1.3}}) {
                 const benchbase::Pair pair(benchName(step, students, engine) + "/cpu",
                                            benchName(raw, students, engine) + "/cpu", goal);
                 const Paired ratio = pairedOf(r, step, raw, [](const Figures &program, const Figures &library) {

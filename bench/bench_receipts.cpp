@@ -752,7 +752,7 @@ void registerAll()
                 ("BM_BareInsert/" + shown).c_str(),
                 [engine, overLink](benchmark::State &st) { run(st, engine, false, overLink); });
             for (auto *b : {save, bare}) {
-                b->Unit(benchmark::kMicrosecond)->MinTime(kMinTime)->Repetitions(kRepetitions);
+                b->Unit(benchmark::kMicrosecond)->MinTime(kMinTime)->Repetitions(benchbase::repetitions(kRepetitions));
                 // Over the link a save waits far longer than it works: its minimum time is counted on the clock.
                 if (overLink)
                     b->UseRealTime();
@@ -767,7 +767,7 @@ void registerAll()
                                              })
                     ->Unit(benchmark::kMillisecond)
                     ->Iterations(1)
-                    ->Repetitions(kRepetitions);
+                    ->Repetitions(benchbase::repetitions(kRepetitions));
             }
         }
     }

@@ -1,9 +1,8 @@
 // The whole school's student register in its window ("ql_sv" on the tree's root, opened in the assembled program over
 // the demo school on its heaviest day, bench/heaviestday.h; 20 000 students by default, TAMIVO_BENCH_STUDENTS to
 // change) read by its tool: the column set-up, the one query of the students, the grid fill and the columns fitted
-// to what they show. It runs beside its baseline: the same query of the same students in plain Qt SQL
-// (bench/plainsql.h), every field filled as text into a bare model. SQLite always, PostgreSQL when the test
-// server's settings are in the environment.
+// to what they show. It runs beside its baseline: the same query of the same students at the engine's limit
+// (bench/enginerows.h). SQLite always, PostgreSQL when the test server's settings are in the environment.
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -12,14 +11,11 @@
 #include <vector>
 
 #include <QApplication>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 #include "bench/baseline.h"
 #include "bench/demoschools.h"
+#include "bench/enginerows.h"
 #include "bench/heaviestday.h"
-#include "bench/plainmodel.h"
-#include "bench/plainsql.h"
 #include "bench/programwindow.h"
 #include "core/database.h"
 #include "core/hugepages.h"
@@ -100,9 +96,9 @@ void BM_RegisterOpen(benchmark::State &state, core::Engine engine)
     state.counters["students"] = rows;
 }
 
-// The register's own statement for the whole school (every code, the shown columns), read in plain Qt SQL, each
-// field as text.
-void BM_RegisterQueryBaseline(benchmark::State &state, core::Engine engine)
+// The register's own statement for the whole school (every code, the shown columns) at the engine's limit
+// (bench/enginerows.h): every value kept as the engine gives it, no text made.
+void BM_RegisterEngineLimit(benchmark::State &state, core::Engine engine)
 {
     benchbase::MajorsSchool &s = benchbase::heaviestSchool(engine);
     if (!s.ok) {
@@ -119,22 +115,14 @@ void BM_RegisterQueryBaseline(benchmark::State &state, core::Engine engine)
         return;
     }
     const core::RecordCondition sql = records::hososv::registerQuery(db.dialect(), {}, QString(), columns.value());
+    benchbase::EngineRows kept;
     int rows = 0;
     for (auto _ : state) {
-        QSqlQuery query = benchbase::plainQuery(db);
-        if (!benchbase::plainRun(query, sql.sql, sql.params)) {
+        if (!benchbase::engineReadNamed(db, sql.sql, sql.params, kept)) {
             state.SkipWithError("query");
             return;
         }
-        const int fields = query.record().count();
-        benchbase::PlainModel model(fields);
-        model.beginFill(query.size());
-        while (query.next()) {
-            for (int f = 0; f < fields; ++f)
-                model.append(query.value(f).toString());
-        }
-        model.endFill();
-        rows = model.rowCount();
+        rows = kept.rows();
         benchmark::DoNotOptimize(rows);
     }
     state.counters["students"] = rows;
@@ -154,9 +142,9 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(("BM_RegisterOpen" + suffix).c_str(), benchbase::withMemory(BM_RegisterOpen), engine)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("BM_RegisterQueryBaseline" + suffix).c_str(), benchbase::withMemory(BM_RegisterQueryBaseline), engine)
+        benchmark::RegisterBenchmark(("BM_RegisterEngineLimit" + suffix).c_str(), benchbase::withMemory(BM_RegisterEngineLimit), engine)
             ->Unit(benchmark::kMillisecond);
-        pairs.emplace_back("BM_RegisterOpen" + suffix, "BM_RegisterQueryBaseline" + suffix, 1.5);
+        pairs.emplace_back("BM_RegisterOpen" + suffix, "BM_RegisterEngineLimit" + suffix, 1.5);
     }
     const int status = benchbase::runWithBaselines(argc, argv, pairs);
     registerWindows().clear();

@@ -284,12 +284,12 @@ int main(int argc, char **argv)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->MinTime(kMinTime)
-            ->Repetitions(kRepetitions);
+            ->Repetitions(benchbase::repetitions(kRepetitions));
         benchmark::RegisterBenchmark(("BM_BareBalance/" + name).c_str(),
                                      benchbase::withMemory(BM_BareBalance), engine)
             ->Unit(benchmark::kMillisecond)
             ->MinTime(kMinTime)
-            ->Repetitions(kRepetitions);
+            ->Repetitions(benchbase::repetitions(kRepetitions));
         pairs.emplace_back("BM_StockBalance/" + name, "BM_BareBalance/" + name, 1.5);
     }
     const int rc = benchbase::runWithBaselines(argc, argv, pairs);

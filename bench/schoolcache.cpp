@@ -42,7 +42,7 @@ QString cacheFolder()
 // The options' part of a cached school's name, with the version of how the cache makes it.
 QString optionsKey(const demo::DemoOptions &o)
 {
-    constexpr int kCacheVersion = 2;
+    constexpr int kCacheVersion = 3;   // 3: built in a file
     const QString text = QStringLiteral("%1|%2|%3|%4|%5|%6")
                              .arg(kCacheVersion)
                              .arg(o.students)
@@ -85,8 +85,43 @@ void say(const demo::DemoOptions &o, const char *engine, const char *what, const
                  o.years, engine, what, double(timer.elapsed()) / 1000.0);
 }
 
-bool sqliteSchool(std::unique_ptr<testing_support::TestDatabase> &keep, const demo::DemoOptions &options,
-                  BenchSchool::Build build)
+// The private copies of the cached file that processes no longer running left behind.
+void dropLeftoverFiles(const QDir &folder)
+{
+    static const QRegularExpression name(QStringLiteral("^school-[0-9a-f]+-[0-9a-f]+-(\\d+)\\.db(-wal|-shm|-journal)?$"));
+    for (const QString &file : folder.entryList({QStringLiteral("school-*-*-*.db*")}, QDir::Files)) {
+        const auto m = name.match(file);
+        if (m.hasMatch() && !QFileInfo::exists(QStringLiteral("/proc/") + m.captured(1)))
+            QFile::remove(folder.filePath(file));
+    }
+}
+
+// Opens a private copy of the cached school's file, byte for byte, as the program opens its database: the school's
+// own file with its pages where the generator left them, not a compacted or in-memory copy. TAMIVO_BENCH_IN_MEMORY=1
+// loads it into a private in-memory database instead.
+bool openFileCopy(std::unique_ptr<core::Database> &own, QString &copy, const QString &file)
+{
+    const QFileInfo cached(file);
+    copy = cached.dir().filePath(cached.completeBaseName()
+                                 + QStringLiteral("-%1.db").arg(QCoreApplication::applicationPid()));
+    QFile::remove(copy);
+    if (!QFile::copy(file, copy))
+        return false;
+    core::ConnectionSettings settings;
+    settings.engine = core::Engine::Sqlite;
+    settings.sqliteFile = copy;
+    static int opened = 0;
+    own = std::make_unique<core::Database>(QStringLiteral("bench_school_file_%1").arg(++opened));
+    return own->open(settings).ok();
+}
+
+bool inMemory()
+{
+    return qEnvironmentVariableIntValue("TAMIVO_BENCH_IN_MEMORY") == 1;
+}
+
+bool sqliteSchool(std::unique_ptr<testing_support::TestDatabase> &keep, std::unique_ptr<core::Database> &own,
+                  QString &copy, const demo::DemoOptions &options, BenchSchool::Build build)
 {
     const QString stamp = schoolStamp();
     if (stamp.isEmpty() || !QDir().mkpath(cacheFolder())) {
@@ -100,9 +135,19 @@ bool sqliteSchool(std::unique_ptr<testing_support::TestDatabase> &keep, const de
     lock.setStaleLockTime(0);
     if (!lock.lock())
         return false;
+    dropLeftoverFiles(folder);
     QElapsedTimer timer;
     timer.start();
     if (QFileInfo::exists(file)) {
+        if (!inMemory()) {
+            if (openFileCopy(own, copy, file)) {
+                say(options, "SQLite", "copied from the cache", timer);
+                return true;
+            }
+            own.reset();
+            QFile::remove(copy);
+            copy.clear();
+        }
         keep = std::make_unique<testing_support::TestDatabase>(core::Engine::Sqlite, false);
         if (keep->ok() && loadSqliteFile(keep->db(), file)) {
             say(options, "SQLite", "loaded from the cache", timer);
@@ -110,19 +155,40 @@ bool sqliteSchool(std::unique_ptr<testing_support::TestDatabase> &keep, const de
         }
         QFile::remove(file);   // unreadable: built anew below
     }
-    keep = std::make_unique<testing_support::TestDatabase>(core::Engine::Sqlite);
-    if (!keep->ok() || !build(keep->db(), options))
-        return false;
-    // Files of older stamps go; the new one is written aside and renamed into place.
+    // Files of older stamps go.
     for (const QString &old : folder.entryList({QStringLiteral("school-*.db")}, QDir::Files))
         if (!old.startsWith(QStringLiteral("school-%1-").arg(stamp)))
             QFile::remove(folder.filePath(old));
+    // Built in a file as a school's file grows, its pages where the generator's writes leave them, aside; then
+    // renamed into place.
     const QString part = file + QStringLiteral(".part");
-    QFile::remove(part);
-    if (keep->db().exec(QStringLiteral("VACUUM INTO :file"), {{QStringLiteral(":file"), part}}).ok())
-        QFile::rename(part, file);
-    QFile::remove(part);
-    return true;
+    const auto removePart = [&part] {
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+            QFile::remove(part + suffix);
+    };
+    removePart();
+    bool built = false;
+    {
+        core::ConnectionSettings settings;
+        settings.engine = core::Engine::Sqlite;
+        settings.sqliteFile = part;
+        core::Database fresh(QStringLiteral("bench_school_build_file"));
+        built = fresh.open(settings).ok() && core::applyMigrations(fresh).ok() && build(fresh, options);
+        fresh.close();
+    }
+    built = built && QFile::rename(part, file);
+    removePart();
+    if (!built)
+        return false;
+    say(options, "SQLite", "built in a file", timer);
+    if (!inMemory() && openFileCopy(own, copy, file))
+        return true;
+    own.reset();
+    if (!copy.isEmpty())
+        QFile::remove(copy);
+    copy.clear();
+    keep = std::make_unique<testing_support::TestDatabase>(core::Engine::Sqlite, false);
+    return keep->ok() && loadSqliteFile(keep->db(), file);
 }
 
 // A connection to one database of the test server, no schema.
@@ -183,6 +249,11 @@ BenchSchool::~BenchSchool()
     if (m_own)
         m_own->close();
     m_test.reset();
+    if (!m_file.isEmpty()) {
+        m_own.reset();
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+            QFile::remove(m_file + suffix);
+    }
     if (!m_copy.isEmpty()) {
         core::Database admin(QStringLiteral("bench_school_drop"));
         if (openServer(admin, {}))
@@ -194,10 +265,15 @@ std::unique_ptr<BenchSchool> BenchSchool::open(core::Engine engine, const demo::
 {
     std::unique_ptr<BenchSchool> school(new BenchSchool);
     if (engine == core::Engine::Sqlite) {
-        if (!sqliteSchool(school->m_test, options, build))
+        if (!sqliteSchool(school->m_test, school->m_own, school->m_file, options, build))
             return nullptr;
-        school->m_db = &school->m_test->db();
-        school->m_settings = school->m_test->settings();
+        if (school->m_own) {
+            school->m_db = school->m_own.get();
+            school->m_settings = school->m_own->settings();
+        } else {
+            school->m_db = &school->m_test->db();
+            school->m_settings = school->m_test->settings();
+        }
         return school;
     }
 

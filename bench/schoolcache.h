@@ -13,8 +13,8 @@ class TestDatabase;
 
 // The benchmarks' demo schools, built once for every benchmark program of a build. A school of given options is
 // generated on first use and kept in the build's cache (bench-cache/, or TAMIVO_BENCH_CACHE): on SQLite as a file
-// that later programs load into their private in-memory database, on PostgreSQL as a template database that
-// later programs copy. A cached school is named by the stamp of the generator and the schema it was built with
+// that later programs copy byte for byte and open as the program opens its database (TAMIVO_BENCH_IN_MEMORY=1: load
+// into a private in-memory database), on PostgreSQL as a template database that later programs copy. A cached school is named by the stamp of the generator and the schema it was built with
 // (the build writes it, bench/schoolstamp.cmake) and by its options; a new stamp builds anew and drops the old.
 namespace benchbase {
 
@@ -36,10 +36,11 @@ private:
     BenchSchool() = default;
 
     std::unique_ptr<testing_support::TestDatabase> m_test;   // SQLite: the private in-memory database
-    std::unique_ptr<core::Database> m_own;                   // PostgreSQL: the connection to the copy
+    std::unique_ptr<core::Database> m_own;                   // the connection to the copy (a file on SQLite)
     core::Database *m_db = nullptr;
     core::ConnectionSettings m_settings;
     QString m_copy;                                          // PostgreSQL: the copy's database, dropped at the end
+    QString m_file;                                          // SQLite: the copy's file, removed at the end
 };
 
 // Where a PostgreSQL school lies, as one argument for a child process ("<database>/<schema>"), and back.

@@ -69,6 +69,7 @@ const std::vector<Migration> &allMigrations()
         {43, "cash book reads", &migrations::m043CashBookReads},
         {44, "receipt year list", &migrations::m044ReceiptYearList},
         {47, "charges by month", &migrations::m047ChargesByMonth},
+        {48, "cash by month", &migrations::m048CashByMonth},
     };
     return all;
 }

@@ -3,9 +3,9 @@
 # scripts/check-package.sh), and runs every test on SQLite and on a throw-away PostgreSQL,
 # then the benchmarks and the screenshots. Artifacts (screenshots, PDFs, benchmarks.md) go to build/artifacts.
 # Builds the configuration that ships (RelWithDebInfo). Works as root, or as a user with sudo rights.
-# Each benchmark runs once; the benchmarks' pairs (program, baseline, ratio, goal) are gathered into
-# build/artifacts/benchmarks.md and printed before the tests' summary, with the time of each phase and the ten
-# slowest tests. The test runner's summary closes the output.
+# Each benchmark pair runs briefly (scripts/bench.sh --brief); the pairs (program, baseline, ratio, goal) are gathered
+# into build/artifacts/benchmarks.md and printed before the tests' summary, with the time of each phase, the cases
+# counted and the ten slowest test groups. The test runner's summary closes the output.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$(pwd)
@@ -83,97 +83,27 @@ if [ -x scripts/screenshots.sh ]; then
 fi
 end_phase screenshots
 
-# Each benchmark once, its log kept beside the summary; one that has not ended in BENCH_TIMEOUT seconds is
-# stopped and counted as failed. The whole-program measure runs TAMIVO_BENCH_ROUNDS rounds (3) of each engine and
-# has BENCH_PROGRAM_TIMEOUT seconds. The 100,000-student growth steps (bench/growth.h) run only
-# when TAMIVO_BENCH_LARGE=1 is set.
-failed_benches=()
-bench_log=$TAMIVO_ARTIFACTS/benchmarks.log
-: >"$bench_log"
-for b in "$BUILD"/bench/tamivo_bench_*; do
-    if [ -f "$b" ] && [ -x "$b" ]; then
-        limit=${BENCH_TIMEOUT:-900}
-        if [ "$(basename "$b")" = tamivo_bench_program ]; then
-            limit=${BENCH_PROGRAM_TIMEOUT:-1800}
-        fi
-        timeout --kill-after=30 "$limit" "$b" --benchmark_min_time=0.05 2>&1 | tee -a "$bench_log" \
-            || { status=1; failed_benches+=("$(basename "$b")"); }
-    fi
-done
-# Lines "<benchmark> 12.3 ms[ (peak +45.1 MB)], baseline <name> 4.1 ms[ (peak +10.2 MB)], ratio 3.00[, goal 1.50,
-# met no]" (the memory a repetition added at its peak, beside its time) and
-# "<benchmark> 812.0 ms, goal under 1000 ms, met yes" and, when one side did not run, "<benchmark> 12.3 ms,
-# baseline <name> not measured, goal 1.50, met no" (bench/baseline.h): medians of interleaved repetitions.
-# A missed goal is marked in its row and named again in the summary's last line; it does not fail the run.
+# Each benchmark program, each pair briefly (scripts/bench.sh runs them in full, and the 100,000-student steps, on
+# demand); the pairs are gathered into build/artifacts/benchmarks.md.
 summary=$TAMIVO_ARTIFACTS/benchmarks.md
-{
-    echo "| benchmark | program | baseline | ratio | goal | met |"
-    echo "|---|---|---|---|---|---|"
-    sed -nE -e 's/^(BM_[^ ]+) ([0-9.]+ ms[^,]*), baseline ([^ ]+) ([0-9.]+ ms[^,]*), ratio ([0-9.]+)(, goal ([0-9.]+), met ([a-z]+))?$/| \1 | \2 | \3 \4 | \5 | \7 | \8 |/p' \
-        -e 's/^(BM_[^ ]+) ([0-9.]+) ([A-Za-z]+), goal (under [0-9.]+ [A-Za-z]+), met ([a-z]+)$/| \1 | \2 \3 | | | \4 | \5 |/p' \
-        -e 's/^(BM_[^ ]+) ([^,]+), baseline ([^ ]+) ([^,]+), goal ([0-9.]+), met no$/| \1 | \2 | \3 \4 | | \5 | no |/p' \
-        "$bench_log" | sed -E 's/\| no \|$/| **NO: MISSED** |/'
-    # Lines "program <step>/<students>/<engine>: cpu 812.0 ms, wall 1203.4 ms, memory 210.3 -> peak 330.1 -> 260.2 MB,
-    # rows 144436, grown +119.8 MB (anon +100.1, file +19.7), median of 3 rounds", "program run/<students>/<engine>:
-    # school made in 95.2 s, 3 rounds measured in 120.3, 118.0, 121.5 s", "program rounds/<students>: 3 rounds of 2
-    # engines measured in 720.4 s" and "rounds <benchmark>: ratios 1.20, 1.31, 1.18, median 1.20"
-    # (bench/bench_program.cpp): the whole program, each step from the click to the filled window, medians of
-    # interleaved rounds; the growth at the peak split into the process's own pages (anon) and mapped files' (file).
-    if grep -q '^program ' "$bench_log"; then
-        echo
-        echo "The whole program, from the click to the filled window (process CPU, wall, resident memory; medians of"
-        echo "interleaved rounds):"
-        echo
-        echo "| step | CPU | wall | memory before | peak | after | rows | grown at peak | of it anon | of it file | rounds |"
-        echo "|---|---|---|---|---|---|---|---|---|---|---|"
-        sed -nE '/^program [^ :]+: cpu /{
-            s/^program ([^ :]+): cpu ([0-9.]+) ms, wall ([0-9.]+) ms, memory ([0-9.-]+) -> peak ([0-9.-]+) -> ([0-9.-]+) MB, rows ([^,]*), /| \1 | \2 ms | \3 ms | \4 MB | \5 MB | \6 MB | \7 | /
-            s/grown ([0-9.+-]+) MB \(anon ([0-9.+-]+), file ([0-9.+-]+)\), median of ([0-9]+) rounds$/\1 MB | \2 MB | \3 MB | \4 |/p
-        }' \
-            "$bench_log"
-        echo
-        sed -nE -e 's/^program (run|rounds)(.*)$/- \1\2/p' -e 's/^rounds (BM_.*)$/- \1/p' "$bench_log"
-    fi
-    # Lines "save pairs on <file system> at <folder>", "beside <benchmark>: ..." and "PostgreSQL over a link ..."
-    # (bench/bench_receipts.cpp): where the saves wrote, four cashiers beside one alone, round trips a save.
-    if grep -q '^save pairs on ' "$bench_log"; then
-        echo
-        sed -nE -e 's/^(save pairs on .*)$/- \1/p' -e 's/^(beside .*)$/- \1/p' -e 's/^(PostgreSQL over a link .*)$/- \1/p' \
-            "$bench_log"
-    fi
-    # Lines "processor <benchmark>: <cpu> of <count>, loop <ms> ms (slowest processor <ms> ms)" (bench/processor.h):
-    # the processor each benchmark process chose and stayed on.
-    if grep -q '^processor ' "$bench_log"; then
-        echo
-        echo "Each benchmark process runs on the processor that ran a fixed loop fastest at its start:"
-        echo
-        sed -nE 's/^processor (.*)$/- \1/p' "$bench_log"
-    fi
-    # Lines "growth <benchmark>: <students> <time> ms, ..." and "growth step ..." (bench/growth.h).
-    if grep -q '^growth ' "$bench_log"; then
-        echo
-        echo "Growth with the school's size:"
-        echo
-        sed -nE 's/^growth (.*)$/- \1/p' "$bench_log"
-    fi
-    echo
-    missed=$(sed -nE -e 's/^(BM_[^ ]+) .*, goal (under [0-9.]+ [A-Za-z]+), met no$/\1 (\2)/p' \
-        -e 's/^(BM_[^ ]+) .*, met no$/\1/p' "$bench_log" | paste -sd, - | sed 's/,/, /g')
-    if [ -n "$missed" ]; then
-        echo "**Goals missed: $missed**"
-    else
-        echo "Goals missed: none"
-    fi
-} >"$summary"
+bash scripts/bench.sh --brief || status=1
+mapfile -t failed_benches <"$TAMIVO_ARTIFACTS/benchmarks-failed.txt"
 end_phase benchmarks
 check_server "after the benchmarks"
 
 # A test that has not ended in TEST_TIMEOUT seconds (a window left waiting on a question, say) is stopped
 # and fails, so one stuck test cannot hold the whole run.
 ctest_log=$TAMIVO_ARTIFACTS/ctest.log
+cases_mark=$TAMIVO_ARTIFACTS/cases.mark
+touch "$cases_mark"
 (cd "$BUILD" && ctest --output-on-failure -j "$(nproc)" --timeout "${TEST_TIMEOUT:-300}") >"$ctest_log" 2>&1 \
     || status=$?
 end_phase tests
+# Each ctest test runs a group of cases; the cases are counted from the gtest XML each group wrote.
+cases=$(find "$BUILD/tests" -path '*_results/*.xml' -newer "$cases_mark" -exec cat {} + 2>/dev/null | awk '
+    /<testcase / { run++; open = 1; if (/result="skipped"/) { skipped++; open = 0 } }
+    /<failure/ { if (open) { failed++; open = 0 } }
+    END { printf "%d run: %d passed, %d skipped, %d failed", run, run - skipped - failed, skipped, failed }')
 check_server "after the tests"
 
 # The SQLite suite once more with the machine's clock at 1 September of next year, 00:00:30: a new school year
@@ -201,7 +131,9 @@ if [ ${#failed_benches[@]} -gt 0 ]; then
     echo "benchmarks that failed: ${failed_benches[*]}"
 fi
 echo
-echo "Ten slowest tests:"
+echo "Cases: $cases"
+echo
+echo "Ten slowest test groups:"
 # Sorted into a file first: a pipe that head leaves early would end this script (pipefail, errexit).
 sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec$/\2 \1/p' "$ctest_log" \
     | sort -rn >"$TAMIVO_ARTIFACTS/test-times.txt" || true

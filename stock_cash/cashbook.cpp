@@ -467,19 +467,26 @@ core::Result<QList<FeeItem>> loadFeeItems(core::Database &db)
 
 namespace {
 
-// The till before first (GetTonDauKy), read in the caller's transaction.
+// The till before first (GetTonDauKy), read in the caller's transaction: the months before first's month as the
+// triggers keep them summed (udeQuyThang, migration 48), then the days of first's month before first from the
+// movements, by the index of days: a read of a month at most, however many years the school keeps.
 core::Result<double> openingBalance(core::Database &db, const QDate &first, const QString &hinhThuc)
 {
-    QString sql = QStringLiteral("SELECT (SELECT COALESCE(SUM(sotien), 0) FROM udeHocPhi WHERE ngayCT < :f");
-    core::Params params {{QStringLiteral(":f"), first}};
-    if (singleForm(hinhThuc)) {
-        sql += QStringLiteral(" AND HinhThuc = :ht");
+    const QDate monthStart(first.year(), first.month(), 1);
+    core::Params params {{QStringLiteral(":f"), first},
+                         {QStringLiteral(":m"), monthStart},
+                         {QStringLiteral(":thang"), first.year() * 12 + first.month()}};
+    QString sql = QStringLiteral("SELECT (SELECT COALESCE(SUM(SoTien), 0) FROM udeQuyThang WHERE ThangNam < :thang");
+    const bool oneForm = singleForm(hinhThuc);
+    if (oneForm) {
+        sql += QStringLiteral(" AND (Nguon = 1 OR HinhThuc = :ht)");
         params.insert(QStringLiteral(":ht"), hinhThuc);
     }
+    sql += QStringLiteral(") + (SELECT COALESCE(SUM(sotien), 0) FROM udeHocPhi WHERE ngayCT >= :m AND ngayCT < :f");
+    if (oneForm)
+        sql += QStringLiteral(" AND HinhThuc = :ht");
     sql += QStringLiteral(") + (SELECT COALESCE(SUM(CASE WHEN Thu = 1 THEN SoTien ELSE -SoTien END), 0)"
-                          " FROM kvPhieuThuChi WHERE ngayCT < :f AND Thu IN (0, 1))");
-    // Every earlier receipt of the school is summed, from the index of days, forms and amounts on PostgreSQL
-    // (migration 43).
+                          " FROM kvPhieuThuChi WHERE ngayCT >= :m AND ngayCT < :f AND Thu IN (0, 1))");
     auto sum = db.scalar(sql, params);
     if (!sum.ok())
         return sum.error();

@@ -31,6 +31,7 @@ QStringList m042CashierNames();
 QStringList m043CashBookReads();
 QStringList m044ReceiptYearList();
 QStringList m047ChargesByMonth();
+QStringList m048CashByMonth();
 QStringList m025CashVouchers();
 QStringList m024Stock();
 QStringList m020DebtView();

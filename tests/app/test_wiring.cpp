@@ -10,8 +10,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QProgressBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
@@ -195,6 +198,24 @@ protected:
     }
 
     core::Database &db() { return m_testDb->db(); }
+    qlonglong count(const QString &sql)
+    {
+        auto r = db().scalar(sql);
+        EXPECT_TRUE(r.ok()) << (r.ok() ? std::string() : r.error().message.toStdString());
+        return r.ok() ? r.value().toLongLong() : -1;
+    }
+    // A figure that moves with every row the program writes: SQLite counts them on the connection; on PostgreSQL
+    // every written row carries the id of the transaction that wrote it, in the tables the upgrade writes.
+    qlonglong writes()
+    {
+        if (GetParam() == core::Engine::Sqlite)
+            return count(QStringLiteral("SELECT total_changes()"));
+        QString sql = QStringLiteral("SELECT 0");
+        for (const char *table : {"udeHosoSV", "udeConfig", "udeSysFields", "udeTieuthuc", "udeHocPhiThang"})
+            sql += QStringLiteral(" + (SELECT COUNT(*) + COALESCE(SUM(xmin::text::bigint), 0) FROM %1)")
+                       .arg(QLatin1String(table));
+        return count(sql);
+    }
 
 
     std::unique_ptr<TestDatabase> m_testDb;
@@ -456,6 +477,50 @@ TEST_P(AssembledProgram, ASavedLookReachesTheRibbonAndLaterWindows)
     EXPECT_EQ(main.appearance().SkinColorStyle, 12);
     EXPECT_EQ(main.ribbon()->colorStyle(), 4);
     EXPECT_EQ(m_program->state.appearance.SkinColorStyle, 12);
+}
+
+// The tree bar's refresh runs a one-time step left undone, its progress on the main window's bar; run again with
+// every step done, it writes nothing.
+TEST_P(AssembledProgram, RefreshRunsAStepLeftUndoneWithItsProgressAndAgainWritesNothing)
+{
+    shell::udeMain &main = build();
+    const qlonglong students = count(QStringLiteral("SELECT COUNT(*) FROM udeHosoSV"));
+    ASSERT_GT(students, 0);
+    // The names' sort step left undone, and the names' keys lost.
+    const QString sortStep = QStringLiteral("UPDATE_28.9.17");
+    core::Config shared(db(), QString());
+    ASSERT_TRUE(shared.SaveConfigShared(sortStep, QStringLiteral("0")).ok());
+    ASSERT_TRUE(db().exec(QStringLiteral("UPDATE udeHosoSV SET tenViet = NULL")).ok());
+
+    auto *bar = main.findChild<QProgressBar *>(QStringLiteral("Progress"));
+    auto *refresh = main.findChild<QToolButton *>(QStringLiteral("bmButton1"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(refresh, nullptr);
+    QList<int> values;
+    int maximum = 0;
+    bool shownWhileMoving = true;
+    QObject::connect(bar, &QProgressBar::valueChanged, bar, [&](int value) {
+        values << value;
+        maximum = bar->maximum();
+        if (value > 0)   // set to 0 as it starts, then shown
+            shownWhileMoving = shownWhileMoving && bar->isVisible();
+    });
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    ASSERT_FALSE(values.isEmpty());
+    EXPECT_EQ(values.last(), students);
+    EXPECT_EQ(maximum, students);
+    EXPECT_TRUE(shownWhileMoving);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHosoSV WHERE tenViet IS NULL OR tenViet = ''")), 0);
+    EXPECT_EQ(shared.GetConfigShared(sortStep, QStringLiteral("0")).value(), QStringLiteral("1"));
+
+    // Again, with every step done: not a row written, no progress.
+    values.clear();
+    const qlonglong before = writes();
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    EXPECT_EQ(writes(), before);
+    EXPECT_TRUE(values.isEmpty());
+    EXPECT_TRUE(m_messages.shown().isEmpty());
 }
 
 TEST_P(AssembledProgram, ReminderNoteIsTheUsersOwn)

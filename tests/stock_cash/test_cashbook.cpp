@@ -238,6 +238,57 @@ TEST_P(CashBookTest, OpeningBalanceCountsEverythingBeforeTheFirstDayOnce)
     }
 }
 
+// The opening balance reads earlier months from their sums: receipts and vouchers written, moved, changed and
+// deleted in earlier months and years, and a save rolled back, leave it equal to the sum of every movement before
+// the first day, for every payment form.
+TEST_P(CashBookTest, OpeningBalanceFollowsMovementsWrittenChangedAndDeletedInEarlierMonths)
+{
+    tuition("HP00/1", QDate(2023, 9, 5), 300000, "TM", {});
+    tuition("HP00/2", QDate(2024, 1, 31), 200000, "CK", {});
+    insert(QStringLiteral("udeHocPhi"), {{QStringLiteral("soct"), QStringLiteral("HP00/3")},
+                                         {QStringLiteral("ngayCT"), QDate(2024, 3, 1)},
+                                         {QStringLiteral("mahs"), school::studentAnh},
+                                         {QStringLiteral("SoTien"), 40000.0}});   // no payment form
+    voucher("KT00/1", QDate(2024, 6, 15), 1, 70000, QVariant(0));
+    voucher("KC00/1", QDate(2024, 12, 31), 0, 20000, QVariant(0));
+    run(QStringLiteral("UPDATE kvPhieuThuChi SET Thu = 2 WHERE soct = 'KC00/1'"));   // neither in nor out
+    // Moved to an earlier year, changed amount and form, deleted, turned from in to out.
+    run(QStringLiteral("UPDATE udeHocPhi SET ngayCT = :d WHERE soct = 'HP01/1'"), {{QStringLiteral(":d"), QDate(2024, 11, 30)}});
+    run(QStringLiteral("UPDATE udeHocPhi SET SoTien = 650000 WHERE soct = 'HP01/3'"));
+    run(QStringLiteral("UPDATE udeHocPhi SET hinhthuc = 'TM' WHERE soct = 'HP00/2'"));
+    run(QStringLiteral("DELETE FROM kvPhieuThuChi WHERE soct = 'KC01/9'"));
+    run(QStringLiteral("UPDATE kvPhieuThuChi SET Thu = 0 WHERE soct = 'KT00/1'"));
+    {
+        // A save that does not commit counts nowhere.
+        core::Transaction lost(db());
+        ASSERT_TRUE(lost.started().ok());
+        tuition("HP00/9", QDate(2024, 2, 2), 5000000, "TM", {});
+    }
+
+    // Every movement before the first day, summed row by row.
+    const auto summed = [this](const QDate &first, const QString &form) {
+        const bool oneForm = !form.isEmpty() && form != QLatin1String("0");
+        auto r = db().scalar(QStringLiteral("SELECT (SELECT COALESCE(SUM(sotien), 0) FROM udeHocPhi WHERE ngayCT < :f")
+                                 + (oneForm ? QStringLiteral(" AND hinhthuc = :ht") : QString())
+                                 + QStringLiteral(") + (SELECT COALESCE(SUM(CASE WHEN Thu = 1 THEN SoTien ELSE -SoTien END), 0)"
+                                                  " FROM kvPhieuThuChi WHERE ngayCT < :f AND Thu IN (0, 1))"),
+                             {{QStringLiteral(":f"), first}, {QStringLiteral(":ht"), form}});
+        EXPECT_TRUE(r.ok());
+        return r.ok() ? r.value().toDouble() : -1.0;
+    };
+    const QDate firsts[] = {QDate(2023, 9, 5),  QDate(2023, 9, 6),  QDate(2024, 2, 1),  QDate(2024, 3, 1),
+                            QDate(2024, 12, 31), QDate(2025, 1, 1), QDate(2025, 2, 15), QDate(2025, 3, 1),
+                            QDate(2025, 3, 4),  QDate(2025, 4, 2)};
+    for (const QDate &first : firsts) {
+        for (const char *form : {"0", "TM", "CK", "H9"}) {
+            SCOPED_TRACE(first.toString(Qt::ISODate).toStdString() + " " + form);
+            auto opening = GetTonDauKy(db(), first, QString::fromLatin1(form));
+            ASSERT_TRUE(opening.ok()) << opening.error().message.toStdString();
+            EXPECT_DOUBLE_EQ(opening.value(), summed(first, QString::fromLatin1(form)));
+        }
+    }
+}
+
 TEST_P(CashBookTest, ADayListsTuitionThenGoodsPaidSoldInternalReceiptsAndPaymentsWithTheRunningBalance)
 {
     const CashBook book = load(periodOfItem(2, 2025));
