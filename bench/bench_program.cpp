@@ -11,7 +11,8 @@
 //                  constant_memory mode writing the same cells (captions, visible rows and columns, the name in
 //                  two cells, numbers as numbers) with shared formats;
 //   PdfPrintYear   the year's list printed and saved as PDF from the preview, against RawQPainterPdfYear:
-//                  QPainter into QPdfWriter writing the same cells in a framed table, page after page;
+//                  QPainter into QPdfWriter writing the same cells in a framed table, page after page (in a full
+//                  run; a brief one, TAMIVO_BENCH_BRIEF=1, leaves it out: each side takes minutes);
 //   PdfPrint       the same on a slice of the year (the receipts of one fee month), against RawQPainterPdf;
 //   CashBook1..3   the cash book of the calendar year with its fee columns, loaded three times;
 //   AnnualDebt     the annual debt sheet of every major in turn, the school year's twelve months ticked.
@@ -551,7 +552,9 @@ private:
         if (!loadList("ReceiptStats", *form, sheet))
             return;
         excelExport(sheet);
-        pdfPrint(main, *form, sheet, "PdfPrintYear", "RawQPainterPdfYear");
+        // The year's print takes minutes on each side: a full run prints it, a brief one the month alone.
+        if (!benchbase::brief())
+            pdfPrint(main, *form, sheet, "PdfPrintYear", "RawQPainterPdfYear");
 
         // The printed slice: the receipts of one fee month of the year.
         setChecked(&form->monthBox(), true);
@@ -1293,7 +1296,8 @@ void printFigures(benchbase::BaselineReporter &reporter)
             }
             grown("ExcelExport", 50);
             grown("PdfPrint", 200);
-            grown("PdfPrintYear", 200);
+            if (!benchbase::brief())
+                grown("PdfPrintYear", 200);
             // The cash book's third load against its first, in each round's process.
             const Paired held = pairedOf(r, "CashBook1", "CashBook3", [](const Figures &first, const Figures &third) {
                 return std::optional<double>(std::abs(third.after.total - first.after.total));
@@ -1310,6 +1314,8 @@ void printFigures(benchbase::BaselineReporter &reporter)
             for (const auto &[step, raw, goal] : {std::tuple<const char *, const char *, double> {"ExcelExport", "RawXlsxConstantMemory", 1.5},
                                                   {"PdfPrint", "RawQPainterPdf", 1.3},
                                                   {"PdfPrintYear", "RawQPainterPdfYear", 1.3}}) {
+                if (benchbase::brief() && std::string(step) == "PdfPrintYear")
+                    continue;
                 const benchbase::Pair pair(benchName(step, students, engine) + "/cpu",
                                            benchName(raw, students, engine) + "/cpu", goal);
                 const Paired ratio = pairedOf(r, step, raw, [](const Figures &program, const Figures &library) {
@@ -1368,6 +1374,8 @@ int main(int argc, char **argv)
     for (int students : sizes()) {
         for (core::Engine engine : testing_support::testEngines()) {
             for (const char *step : kSteps) {
+                if (benchbase::brief() && std::strstr(step, "Year") != nullptr)
+                    continue;   // the year's print: a full run's alone
                 benchmark::RegisterBenchmark((benchName(step, students, engine) + "/cpu").c_str(), BM_Program,
                                              std::string(step), students, engine)
                     ->UseManualTime()
