@@ -108,3 +108,8 @@ fi
 if [ -x "$(dirname "$0")/shots/basket.sh" ]; then
     bash "$(dirname "$0")/shots/basket.sh" "$BUILD" || echo "screenshots: basket pane failed" >&2
 fi
+
+# Every window of a cashier's, an accountant's and an administrator's day on a 1024 × 768 and a 1600 × 1000 screen.
+if [ -x "$(dirname "$0")/shots/fit.sh" ]; then
+    bash "$(dirname "$0")/shots/fit.sh" "$BUILD" || echo "screenshots: window fit pictures failed" >&2
+fi

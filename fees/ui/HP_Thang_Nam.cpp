@@ -108,16 +108,16 @@ void HP_Thang_Nam::buildControls()
     }
     top->addLayout(months);
 
-    auto *views = new QVBoxLayout;
+    // The view boxes under the year, so that the month boxes have the width of a small screen's window.
     m_showDue = new QCheckBox(s(" Xem Phải nộp"), this);
     m_showDue->setObjectName(QStringLiteral("bmCheck1"));
     m_showDue->setChecked(true);
     m_showPaid = new QCheckBox(s(" Xem Đã nộp"), this);
     m_showPaid->setObjectName(QStringLiteral("bmCheck2"));
     m_showPaid->setChecked(true);
-    views->addWidget(m_showDue);
-    views->addWidget(m_showPaid);
-    top->addLayout(views);
+    yearBox->addWidget(m_showDue);
+    yearBox->addWidget(m_showPaid);
+    yearBox->addStretch(1);
     top->addStretch(1);
     formLayout()->addLayout(top);
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -73,7 +74,12 @@ void placeOver(QWidget &window, const QWidget *owner)
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    const QSize frame = (window.frameGeometry().size() - window.geometry().size()).expandedTo(QSize(0, 0));
+    // Before it is first shown a window has no frame yet: a title bar and borders are counted all the same.
+    QSize frame = (window.frameGeometry().size() - window.geometry().size()).expandedTo(QSize(0, 0));
+    if (frame.isNull()) {
+        const int border = 2 * qMax(4, window.style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+        frame = QSize(border, border + qMax(24, window.style()->pixelMetric(QStyle::PM_TitleBarHeight)));
+    }
     const QSize size = kWantedSize.boundedTo(area.size() - frame).expandedTo(window.minimumSizeHint());
     window.resize(size);
     const QPoint centre = owner ? owner->frameGeometry().center() : area.center();

@@ -1,0 +1,313 @@
+// The windows of a cashier's, an accountant's and an administrator's day at the sizes of a small and of a large
+// screen: the main window at 1024 × 768 and at 1600 × 1000, each window opened from its ribbon item over a class
+// of the tree. A child window lies inside the client area, a window of its own inside the screen and the main
+// window; no widget lies over a label beside it, and labels, buttons, tick boxes and the ribbon's captions show
+// their texts whole. Each is pictured at both sizes (journey_fit_<size>_<item>.png).
+
+#include <algorithm>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStyle>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "shell/ui/mainbackground.h"
+#include "shell/ui/orgtree.h"
+#include "shell/ui/simpleribbon.h"
+#include "shell/ui/udeMain.h"
+#include "tests/journeys/journey.h"
+#include "tests/support/testdb.h"
+
+namespace journey {
+namespace {
+
+QString plain(QString text)
+{
+    text.remove(QLatin1Char('&'));
+    return text;
+}
+
+// Whether the widget is part of what scrolls in a view (cells, editors, a scrolled page): those scroll, not fit.
+bool scrolled(const QWidget *w, const QWidget *window)
+{
+    for (const QWidget *p = w->parentWidget(); p && p != window; p = p->parentWidget()) {
+        if (const auto *area = qobject_cast<const QAbstractScrollArea *>(p->parentWidget()); area && area->viewport() == p)
+            return true;
+    }
+    return false;
+}
+
+// The widest line of a text in the widget's font.
+int textWidth(const QWidget *w, const QString &text)
+{
+    int widest = 0;
+    for (const QString &line : plain(text).split(QLatin1Char('\n')))
+        widest = std::max(widest, w->fontMetrics().horizontalAdvance(line));
+    return widest;
+}
+
+// What a hand sees wrong with the window inside area (global coordinates): its place, a widget over a label
+// beside it, and texts cut; "" when nothing.
+std::string misfits(QWidget *window, const QRect &area)
+{
+    QStringList found;
+    const QRect place(window->mapToGlobal(QPoint(0, 0)), window->size());
+    if (!area.contains(place))
+        found << QStringLiteral("lies at %1,%2 %3x%4 outside %5,%6 %7x%8")
+                     .arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height())
+                     .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
+    const auto name = [](const QWidget *w) {
+        return QStringLiteral("%1 '%2'").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
+    };
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        if (!w->isVisible() || w->window() != window->window() || scrolled(w, window))
+            continue;
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            if (!label->text().isEmpty() && !label->wordWrap() && label->pixmap().isNull()
+                && label->textFormat() != Qt::RichText && label->width() < label->minimumSizeHint().width())
+                found << QStringLiteral("label cut: \"%1\" (%2 of %3 px)")
+                             .arg(label->text()).arg(label->width()).arg(label->minimumSizeHint().width());
+            if (QWidget *parent = label->parentWidget(); parent && !label->text().isEmpty()) {
+                for (QObject *o : parent->children()) {
+                    auto *sibling = qobject_cast<QWidget *>(o);
+                    if (!sibling || sibling == label || !sibling->isVisible() || sibling->isWindow())
+                        continue;
+                    if (sibling->geometry().intersects(label->geometry()))
+                        found << QStringLiteral("%1 over the label \"%2\"").arg(name(sibling), label->text());
+                }
+            }
+        } else if (auto *box = qobject_cast<QCheckBox *>(w); box && !box->text().isEmpty()) {
+            if (box->width() < box->sizeHint().width())
+                found << QStringLiteral("tick box cut: \"%1\"").arg(box->text());
+        } else if (auto *radio = qobject_cast<QRadioButton *>(w); radio && !radio->text().isEmpty()) {
+            if (radio->width() < radio->sizeHint().width())
+                found << QStringLiteral("option cut: \"%1\"").arg(radio->text());
+        } else if (auto *button = qobject_cast<QPushButton *>(w); button && !button->text().isEmpty()) {
+            const int room = button->width() - (button->icon().isNull() ? 0 : button->iconSize().width() + 4) - 4;
+            if (room < textWidth(button, button->text()))
+                found << QStringLiteral("button cut: \"%1\"").arg(plain(button->text()));
+        } else if (auto *tool = qobject_cast<QToolButton *>(w); tool && !tool->text().isEmpty()
+                   && tool->toolButtonStyle() == Qt::ToolButtonTextUnderIcon) {
+            if (tool->width() - 4 < textWidth(tool, tool->text()))
+                found << QStringLiteral("tool cut: \"%1\"").arg(plain(tool->text()).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        }
+    }
+    found.removeDuplicates();
+    return found.join(QStringLiteral("; ")).toStdString();
+}
+
+enum class Opens
+{
+    Child,   // a child window of the client area
+    Window,  // a window of its own beside the main window
+};
+
+struct Item
+{
+    const char *key;
+    Opens opens;
+};
+
+class WindowFit : public JourneyTest
+{
+protected:
+    void SetUp() override
+    {
+        if (GetParam() != core::Engine::Sqlite)
+            GTEST_SKIP() << "where a window lies and what it shows do not depend on the engine";
+        JourneyTest::SetUp();
+    }
+
+    // The main window as a screen of that size shows it, at the screen's corner.
+    void sizeTo(const QSize &size)
+    {
+        mainWindow().showNormal();
+        settle();
+        ASSERT_TRUE(waited("the window's size", [&] {
+            if (mainWindow().size() != size)
+                mainWindow().resize(size);
+            if (mainWindow().pos() != QPoint(0, 0))
+                mainWindow().move(0, 0);
+            return mainWindow().size() == size && mainWindow().pos() == QPoint(0, 0);
+        })) << mainWindow().width() << "x" << mainWindow().height();
+        settle();
+    }
+    // What a window of its own must lie inside: the screen's free area, and the main window that fills the
+    // screen of that size.
+    QRect screenArea()
+    {
+        QRect area = mainWindow().frameGeometry();
+        if (const QScreen *screen = mainWindow().screen())
+            area &= screen->availableGeometry();
+        return area;
+    }
+
+    // The tree shown by its shortcut, as a hand does, when it is hidden.
+    void showTree()
+    {
+        auto *pane = mainWindow().findChild<QWidget *>(QStringLiteral("pLeft"));
+        ASSERT_NE(pane, nullptr);
+        if (!pane->isVisible())
+            key(&mainWindow(), Qt::Key_T, Qt::ControlModifier);
+        ASSERT_TRUE(waited("the tree", [pane] { return pane->isVisible(); }));
+    }
+
+    // A picture of the screen: the main window and the windows over it, where they lie.
+    void snapScreen(const QString &name)
+    {
+        const QString folder = qEnvironmentVariable("TAMIVO_ARTIFACTS");
+        if (folder.isEmpty())
+            return;
+        QImage screen(mainWindow().size(), QImage::Format_RGB32);
+        screen.fill(Qt::black);
+        QPainter painter(&screen);
+        painter.drawPixmap(0, 0, mainWindow().grab());
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w == &mainWindow() || !w->isVisible() || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup)
+                continue;
+            painter.drawPixmap(w->mapToGlobal(QPoint(0, 0)) - mainWindow().mapToGlobal(QPoint(0, 0)), w->grab());
+        }
+        painter.end();
+        EXPECT_TRUE(screen.save(folder + QStringLiteral("/journey_fit_") + name + QStringLiteral(".png")));
+    }
+
+    // The main window's own parts: the ribbon's page with its captions whole, the tree at a width its nodes read.
+    void checkMainWindow(const QString &size)
+    {
+        SCOPED_TRACE("main window");
+        EXPECT_EQ(misfits(mainWindow().ribbon(), QRect(mainWindow().mapToGlobal(QPoint(0, 0)), mainWindow().size())), "");
+        auto *pane = mainWindow().findChild<QWidget *>(QStringLiteral("pLeft"));
+        EXPECT_GE(pane->width(), 200) << "the tree is too narrow to read its nodes";
+        snapScreen(size + QStringLiteral("_main"));
+    }
+
+    // Opens every item over the class, checks the window it opens and closes it again.
+    void openEach(const QList<Item> &items)
+    {
+        const QString cls = scalar(QStringLiteral("SELECT MIN(malop) FROM udeLop")).toString();
+        for (const QSize size : {QSize(1024, 768), QSize(1600, 1000)}) {
+            const QString sizeName = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            SCOPED_TRACE(sizeName.toStdString());
+            sizeTo(size);
+            if (HasFatalFailure())
+                return;
+            showTree();
+            clickNode(QStringLiteral("lo") + cls);
+            checkMainWindow(sizeName);
+            for (const Item &item : items) {
+                SCOPED_TRACE(item.key);
+                open(item, sizeName);
+                if (HasFatalFailure())
+                    return;
+            }
+        }
+    }
+
+    void open(const Item &item, const QString &sizeName)
+    {
+        const QString key = QString::fromLatin1(item.key);
+        QList<QWidget *> before;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                before << w;
+        QMdiSubWindow *was = activeSubWindow();
+        clickRibbon(key);
+        if (item.opens == Opens::Child) {
+            ASSERT_TRUE(waited("the child window", [this, was] { return activeSubWindow() && activeSubWindow() != was; }))
+                << messageLog();
+            settle();
+            QMdiSubWindow *sub = activeSubWindow();
+            const QRect client(mainWindow().mdiArea()->viewport()->mapToGlobal(QPoint(0, 0)),
+                               mainWindow().mdiArea()->viewport()->size());
+            EXPECT_EQ(misfits(sub, client), "") << messageLog();
+            snapScreen(sizeName + QLatin1Char('_') + key);
+            closeAllWindows();
+            return;
+        }
+        QPointer<QWidget> window;
+        ASSERT_TRUE(waited("the window", [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && !before.contains(w) && w->windowType() != Qt::ToolTip && w->windowType() != Qt::Popup)
+                    window = w;
+            return !window.isNull();
+        })) << messageLog();
+        settle();
+        EXPECT_EQ(misfits(window, screenArea()), "") << messageLog();
+        snapScreen(sizeName + QLatin1Char('_') + key);
+        // Escape closes it, as it closes a dialog: the key goes where the window's focus is.
+        window->activateWindow();
+        ASSERT_TRUE(waited("the window to be active", [window] { return QApplication::activeWindow() == window; }));
+        QTest::keyClick(keyTarget(), Qt::Key_Escape);
+        settle();
+        EXPECT_TRUE(waited("the window to close on Escape", [window] { return !window || !window->isVisible(); }));
+        if (window && window->isVisible())
+            closeByTitleBar(window);
+    }
+};
+
+TEST_P(WindowFit, TheCashiersWindowsFitSmallAndLargeScreens)
+{
+    openEach({{"ql_phieu", Opens::Child}, {"ql_so", Opens::Child}, {"nb_thu", Opens::Child}, {"nb_chi", Opens::Child}});
+}
+
+TEST_P(WindowFit, TheAccountantsWindowsFitSmallAndLargeScreens)
+{
+    openEach({{"ql_thang", Opens::Child}, {"ql_thang_thang", Opens::Child}, {"ql_thang_nam", Opens::Child},
+              {"rep_TKHP", Opens::Child}, {"sys_hocphi", Opens::Window}, {"ql_xe", Opens::Child},
+              {"ql_an", Opens::Child}, {"ql_dplop", Opens::Child}, {"dp_nxt", Opens::Child}, {"dp_ke", Opens::Child},
+              {"luong_thang", Opens::Child}, {"luong_congthuc", Opens::Child}, {"luong_tk", Opens::Child}});
+}
+
+TEST_P(WindowFit, TheAdministratorsWindowsFitSmallAndLargeScreens)
+{
+    openEach({{"sys_gs", Opens::Child}, {"ql_sv", Opens::Child}, {"ql_canbo", Opens::Child}});
+}
+
+// "Ẩn/Hiện" (Ctrl+T) hides and shows the tree: it comes back at the width it had, one at which its nodes read,
+// and so it starts again after the program is ended and started anew.
+TEST_P(WindowFit, TheTreeComesBackReadableAfterHidingAndAfterARestart)
+{
+    sizeTo(QSize(1024, 768));
+    ASSERT_FALSE(HasFatalFailure());
+    showTree();
+    auto *pane = mainWindow().findChild<QWidget *>(QStringLiteral("pLeft"));
+    const int width = pane->width();
+    EXPECT_GE(width, 200);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        key(&mainWindow(), Qt::Key_T, Qt::ControlModifier);
+        ASSERT_TRUE(waited("the tree hidden", [pane] { return !pane->isVisible(); }));
+        key(&mainWindow(), Qt::Key_T, Qt::ControlModifier);
+        ASSERT_TRUE(waited("the tree shown", [pane] { return pane->isVisible(); }));
+        EXPECT_EQ(pane->width(), width);
+    }
+    snapScreen(QStringLiteral("1024x768_tree_again"));
+
+    clickRibbon(QStringLiteral("sys_exit"));
+    ASSERT_TRUE(waited("the program to end", [this] { return !mainWindow().isVisible(); })) << messageLog();
+    useWorkstation(addWorkstation(QStringLiteral("ADMIN"), kAdminPassword));
+    auto *again = mainWindow().findChild<QWidget *>(QStringLiteral("pLeft"));
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(waited("the tree after the restart", [again] { return again->isVisible(); }));
+    EXPECT_GE(again->width(), 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, WindowFit, ::testing::ValuesIn(testing_support::testEngines()),
+                         [](const auto &info) { return testing_support::engineName(info.param); });
+
+} // namespace
+} // namespace journey
