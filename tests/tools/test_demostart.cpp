@@ -19,13 +19,13 @@ namespace {
 
 using testing_support::TestDatabase;
 
-struct Run
+struct DemoRun
 {
     int exitCode = -1;
     QString said;
 };
 
-Run runDemo(const QStringList &args, const QProcessEnvironment &env)
+DemoRun runDemo(const QStringList &args, const QProcessEnvironment &env)
 {
     QProcess demo;
     demo.setProcessEnvironment(env);
@@ -70,7 +70,7 @@ TEST(DemoStart, AServerGetsTheSchoolAndTheFolderNamesIt)
             ASSERT_TRUE(core::saveServerSettings(ini, core::PasswordCipher(), settingsFolder, written).ok());
             args << QStringLiteral("--server=") + ini.path();
         }
-        const Run made = runDemo(args, env);
+        const DemoRun made = runDemo(args, env);
         ASSERT_EQ(made.exitCode, 0) << made.said.toStdString();
 
         // The folder's settings name the server's database, and the school stands there.
@@ -89,7 +89,7 @@ TEST(DemoStart, AServerGetsTheSchoolAndTheFolderNamesIt)
 
         // A second start on the same database is refused and names no folder.
         const QString again = folder + QStringLiteral("-again");
-        const Run refused = runDemo({again, QStringLiteral("60"), args.last()}, env);
+        const DemoRun refused = runDemo({again, QStringLiteral("60"), args.last()}, env);
         EXPECT_EQ(refused.exitCode, 1) << refused.said.toStdString();
         EXPECT_TRUE(refused.said.contains(QStringLiteral("already holds a school"))) << refused.said.toStdString();
         EXPECT_FALSE(QFileInfo::exists(QDir(again).filePath(QStringLiteral("Tamivo.ini"))));

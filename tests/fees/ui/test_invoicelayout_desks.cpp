@@ -64,6 +64,13 @@ void typeSide(QLineEdit *box, const QString &text)
     QTest::keyClick(box, Qt::Key_Return);
 }
 
+// Text typed key by key, Vietnamese letters as a keyboard's input method hands them over.
+void typeText(QWidget *target, const QString &text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
 // A click on the field's box selects it; a click on "Không in" then marks it not printed, or printed again.
 void toggleNotPrinted(fees::HP_udeInHoaDon &d, int field)
 {
@@ -215,7 +222,7 @@ TEST_P(InvoiceLayoutDesks, ANameTypedInTheLayoutBoxIsStoredBySave)
     ASSERT_TRUE(box->isEditable());
     QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
     QTest::keyClick(box->lineEdit(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(box->lineEdit(), u("Hóa đơn đỏ A5"));
+    typeText(box->lineEdit(), u("Hóa đơn đỏ A5"));
     QTest::mouseClick(da->button(2), Qt::LeftButton);
     ASSERT_TRUE(messages.shown().isEmpty()) << messages.lastText().toStdString();
     EXPECT_EQ(storedName(), u("Hóa đơn đỏ A5"));
@@ -233,7 +240,7 @@ TEST_P(InvoiceLayoutDesks, ANameTypedInTheLayoutBoxIsStoredBySave)
     ASSERT_TRUE(b.activate());
     QTest::mouseClick(db->layoutBox()->lineEdit(), Qt::LeftButton);
     QTest::keyClick(db->layoutBox()->lineEdit(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(db->layoutBox()->lineEdit(), u("Mẫu B"));
+    typeText(db->layoutBox()->lineEdit(), u("Mẫu B"));
     messages.answerNext(false);
     QTest::mouseClick(db->button(2), Qt::LeftButton);
     ASSERT_EQ(messages.shown().size(), 2);
