@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 
+#include "core/draftcheck.h"
 #include "core/result.h"
 #include "core/rowguard.h"
 #include "fees/receiptnumber.h"
@@ -33,6 +34,7 @@ QString cashItemKind(int kind);
 
 inline const QString kCashSection = QStringLiteral("thuchikhac");
 inline const QString kBookFullText = QStringLiteral("Sổ đã đầy");
+inline const QString kCashAmountFormat = QStringLiteral("### ### ###");
 
 // The book in use for the kind: [thuchikhac] Dau_soct<k>, HocPhiSobatdau<k>, HocPhiSoCT<k>.
 fees::BookRange readCashBook(const core::IniFile &ini, int kind);
@@ -93,6 +95,9 @@ struct CashSaveResult
     // An earlier save of the same draft was stored (its answer was lost): nothing was written, and id, number and
     // stamp are the stored voucher's.
     bool storedBefore = false;
+    // With storedBefore: what the stored voucher holds otherwise than the form. Empty: it holds what the form holds.
+    core::DraftDifferences differences {};
+    bool storedDiffers() const { return storedBefore && !differences.isEmpty(); }
     bool saved() const { return refusal.isEmpty(); }
 };
 
@@ -100,13 +105,17 @@ struct CashSaveResult
 QString movedNumberText(const QString &book, qint64 taken, qint64 number);
 // What the cashier reads when a save finds its draft stored by an earlier save: the voucher's number.
 QString storedBeforeText(int kind, const QString &book, qint64 number);
+// "Phiếu thu KC01/7", "Phiếu chi 12": the voucher as the user names it.
+QString cashVoucherName(int kind, const QString &book, qint64 number);
 
 // LuuThuChi: checks (the texts against their columns too), then writes the voucher in one transaction as
 // staffCode's, the book locked as receipts lock it while the number is decided. A number used by another
 // voucher of the book is refused, except a new voucher's proposed number, which moves on to the highest
 // number of the book + 1 (within the range; taken says so). A draft whose key a voucher already carries (an earlier
 // save of it was stored, though its answer was lost) is not stored again: the result is that voucher
-// (storedBefore), and nothing is written. Only the voucher's creator saves changes to it, and
+// (storedBefore) with what it holds otherwise than the form
+// (differences), and nothing is written; the window saves the form's difference as a change of that voucher (its
+// id and stamp) under a new key. Only the voucher's creator saves changes to it, and
 // only while the voucher is as form.read says: one changed or deleted since it was loaded is not written, and
 // the error (ErrorKind::Changed) names the voucher, who changed it and when. A refusal writes nothing; a
 // database failure comes back as the error and writes nothing either. A save writes its log line ("luu phieu

@@ -11,6 +11,7 @@
 #include "core/activitylog.h"
 #include "core/clock.h"
 #include "core/database.h"
+#include "core/draftcheck.h"
 #include "core/identity.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
@@ -525,6 +526,37 @@ bool DP_HangNhap::LuuCT()
             core::ShowErrorInfo(QStringLiteral("luuCT ") + saved.error().message, saved.error().message, saved.error().code);
         }
         return false;
+    }
+    if (v.storedDiffers()) {
+        // An earlier save of this draft was stored though its answer was lost, and the form was changed since: the
+        // user chooses between the stored voucher and the form.
+        auto stored = loadStockVoucher(host().database(), v.storedDraftId);
+        if (!stored.ok()) {
+            core::ShowReadError(stored.error());
+            return false;
+        }
+        const QString question = core::draftDifferenceQuestion(stockVoucherName(m_kind, stored.value().number),
+                                                               v.differences);
+        m_draftKey = newDraftKey();
+        if (!core::AskYesNo(question)) {
+            m_changed = false;
+            MaPhieu(v.storedDraftId);
+            return false;
+        }
+        // The form's difference becomes a change of the stored voucher, under its stamps and a key of its own.
+        StockVoucher change = formVoucher();
+        rebaseOnStored(change, stored.value());
+        m_id = change.id;
+        m_stored = change.stored;
+        m_removed = change.removedLineIds;
+        m_proposed = false;
+        m_number->setText(change.number);
+        int i = 0;
+        for (int row = 1; row < totalRow(); ++row) {
+            if (!m_grid->CellText(row, ColTen).isEmpty() && i < change.lines.size())
+                m_grid->setRowData(row, change.lines.at(i++).id);
+        }
+        return LuuCT();
     }
     if (v.storedBefore) {
         // An earlier save of this draft was stored though its answer was lost: the window shows that voucher.

@@ -18,6 +18,7 @@
 #include "core/clock.h"
 #include "core/config.h"
 #include "core/database.h"
+#include "core/draftcheck.h"
 #include "core/identity.h"
 #include "core/inifile.h"
 #include "core/lookups.h"
@@ -500,6 +501,29 @@ bool NB_ThuChi::LuuThuChi()
     }
     if (!saved.value().saved()) {
         core::ShowError(saved.value().refusal);
+        return false;
+    }
+    if (saved.value().storedDiffers()) {
+        // An earlier save of this draft was stored though its answer was lost, and the form was changed since: the
+        // user chooses between the stored voucher and the form.
+        const QString stored = cashVoucherName(m_kind, form.book, saved.value().number);
+        m_id = saved.value().id;
+        m_proposed = false;
+        m_draftKey = newDraftKey();
+        if (core::AskYesNo(core::draftDifferenceQuestion(stored, saved.value().differences))) {
+            // The form's difference becomes a change of the stored voucher, under its stamp and a key of its own.
+            m_stamp = saved.value().stamp;
+            m_creator = m_host.currentUser().staffCode;
+            if (form.proposed) {
+                const bool filling = m_filling;
+                m_filling = true;
+                m_number->setText(QString::number(saved.value().number));
+                m_filling = filling;
+            }
+            return LuuThuChi();
+        }
+        reloadVoucher();
+        saveNote();
         return false;
     }
     if (saved.value().storedBefore) {
