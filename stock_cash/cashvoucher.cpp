@@ -28,9 +28,9 @@ qint64 wholeNumber(const QString &text)
     return qint64(std::nearbyint(core::LeadingNumber(text)));
 }
 
-QString kindSuffix(int kind)
+QString kindSuffix(CashKind kind)
 {
-    return QString::number(kind);
+    return QString::number(kindNumber(kind));
 }
 
 // The number box holds a positive whole number the number column can store, and nothing else.
@@ -43,17 +43,17 @@ bool isVoucherNumber(const QString &text, qint64 &number)
 
 } // namespace
 
-QString cashItemKind(int kind)
+QString cashItemKind(CashKind kind)
 {
     return kind == kCashReceiptKind ? QStringLiteral("TH") : QStringLiteral("CH");
 }
 
-QString personLabel(int kind)
+QString personLabel(CashKind kind)
 {
     return kind == kCashReceiptKind ? QStringLiteral("Nhận của:") : QStringLiteral("Chi cho:");
 }
 
-fees::BookRange readCashBook(const core::IniFile &ini, int kind)
+fees::BookRange readCashBook(const core::IniFile &ini, CashKind kind)
 {
     fees::BookRange range;
     const QString k = kindSuffix(kind);
@@ -80,7 +80,7 @@ core::Result<fees::NumberProposal> GetsoCTuMax(core::Database &db, const fees::B
     return fees::proposeNumber(range, top.value(), currentBox);
 }
 
-core::Status rememberProposed(core::IniFile &ini, const QString &book, int kind, const QString &number)
+core::Status rememberProposed(core::IniFile &ini, const QString &book, CashKind kind, const QString &number)
 {
     return ini.save(kCashSection + book, QStringLiteral("Sau_soct") + kindSuffix(kind), number);
 }
@@ -156,7 +156,7 @@ core::Result<CashSaveResult> takeCashNumber(core::Database &db, const CashVouche
     return result;
 }
 
-QString voucherName(int kind, const QString &soct)
+QString voucherName(CashKind kind, const QString &soct)
 {
     return (kind == kCashPaymentKind ? QStringLiteral("Phiếu chi ") : QStringLiteral("Phiếu thu ")) + soct;
 }
@@ -246,14 +246,14 @@ QString movedNumberText(const QString &book, qint64 taken, qint64 number)
         + numberInBook(book, number) + QLatin1Char('.');
 }
 
-QString storedBeforeText(int kind, const QString &book, qint64 number)
+QString storedBeforeText(CashKind kind, const QString &book, qint64 number)
 {
     return (kind == kCashPaymentKind ? QStringLiteral("Phiếu chi") : QStringLiteral("Phiếu thu"))
         + QStringLiteral(" này đã được lưu với số ") + numberInBook(book, number)
         + QStringLiteral(" ở lần lưu trước, nên không lưu thêm lần nữa.");
 }
 
-QString cashVoucherName(int kind, const QString &book, qint64 number)
+QString cashVoucherName(CashKind kind, const QString &book, qint64 number)
 {
     return voucherName(kind, numberInBook(book, number));
 }
@@ -439,8 +439,8 @@ core::Result<CashDeleteOutcome> deleteCashVoucher(core::Database &db, qint64 id,
     if (!isCreator(r.text(0, QStringLiteral("NhanVien")), staffCode))
         return CashDeleteOutcome::NotCreator;
     // Deleted only as it was read: the creator's change on another workstation is not removed unseen.
-    const QString what = voucherName(r.value(0, QStringLiteral("Thu")).toInt() == 1 ? kCashReceiptKind : kCashPaymentKind,
-                                     r.text(0, QStringLiteral("soct")));
+    const CashKind kind = cashKindOfThu(r.value(0, QStringLiteral("Thu")).toInt());
+    const QString what = voucherName(kind, r.text(0, QStringLiteral("soct")));
     auto deleted = core::deleteIfUnchanged(db, QStringLiteral("kvPhieuThuChi"), {{QStringLiteral("ID"), id}}, read);
     if (!deleted.ok())
         return deleted.error();
@@ -455,7 +455,6 @@ core::Result<CashDeleteOutcome> deleteCashVoucher(core::Database &db, qint64 id,
         if (core::Status logged = log->GhiGiamSat(QStringLiteral("xoa chung tu thu chi")); !logged.ok())
             return logged.error();
     }
-    const int kind = r.value(0, QStringLiteral("Thu")).toInt() == 1 ? kCashReceiptKind : kCashPaymentKind;
     db.noteChange(voucherChange(kind), id);
     if (core::Status committed = tx.commit(); !committed.ok())
         return committed.error();

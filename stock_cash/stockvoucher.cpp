@@ -40,7 +40,7 @@ core::Params lineParams(const StockVoucher &v, const StockLine &line, int positi
         {QStringLiteral(":dongia"), line.unitPrice},
         {QStringLiteral(":ghichu"), line.note},
         {QStringLiteral(":tt"), position},
-        {QStringLiteral(":loai"), v.kind},
+        {QStringLiteral(":loai"), loaiOf(v.kind)},
         {QStringLiteral(":ngayct"), v.date},
         {QStringLiteral(":makh"), v.partnerCode},
         {QStringLiteral(":gtvon"), core::lineCost(line.quantity, line.unitCost)},
@@ -49,7 +49,7 @@ core::Params lineParams(const StockVoucher &v, const StockLine &line, int positi
     };
 }
 
-core::Status deleteRows(core::Database &db, qint64 id, int kind, LinkedCashAction cash)
+core::Status deleteRows(core::Database &db, qint64 id, GoodsKind kind, LinkedCashAction cash)
 {
     const core::Params p {{QStringLiteral(":id"), id}};
     const QString cashSql = cash == LinkedCashAction::Delete
@@ -62,7 +62,7 @@ core::Status deleteRows(core::Database &db, qint64 id, int kind, LinkedCashActio
             return r.error();
         // The cash vouchers that went with it or lost their link.
         if (sql == cashSql && r.value() > 0)
-            db.noteChange(voucherChange(kind == kGoodsReceipt ? 1 : 0));
+            db.noteChange(voucherChange(cashKindFor(kind)));
     }
     db.noteChange(voucherChange(kind), id);
     return {};
@@ -71,7 +71,7 @@ core::Status deleteRows(core::Database &db, qint64 id, int kind, LinkedCashActio
 const QString kHeaders = QStringLiteral("kvPhieuNhapXuat");
 const QString kLines = QStringLiteral("kvCT_NhapXuat");
 
-QString voucherName(int kind, const QString &number)
+QString voucherName(GoodsKind kind, const QString &number)
 {
     return (kind == kGoodsIssue ? s("Phiếu xuất kho ") : s("Phiếu nhập kho ")) + number;
 }
@@ -142,7 +142,7 @@ core::Status writeVoucher(core::Database &db, StockVoucher &v, const QString &st
     QVariantMap header {
         {QStringLiteral("soct"), v.number},          {QStringLiteral("ngayCT"), v.date},
         {QStringLiteral("diengiai"), v.description}, {QStringLiteral("NhanVien"), staffCode},
-        {QStringLiteral("MaKh"), v.partnerCode},     {QStringLiteral("loai"), v.kind},
+        {QStringLiteral("MaKh"), v.partnerCode},     {QStringLiteral("loai"), loaiOf(v.kind)},
     };
     if (!v.draftKey.isEmpty())
         header.insert(QStringLiteral("DraftKey"), v.draftKey);
@@ -353,13 +353,13 @@ QString movedStockNumberText(const QString &taken, const QString &number)
         + number + QLatin1Char('.');
 }
 
-QString storedStockBeforeText(int kind, const QString &number)
+QString storedStockBeforeText(GoodsKind kind, const QString &number)
 {
     return (kind == kGoodsIssue ? s("Phiếu xuất kho") : s("Phiếu nhập kho")) + s(" này đã được lưu với số ") + number
         + s(" ở lần lưu trước, nên không lưu thêm lần nữa.");
 }
 
-QString stockVoucherName(int kind, const QString &number)
+QString stockVoucherName(GoodsKind kind, const QString &number)
 {
     return voucherName(kind, number);
 }
@@ -391,14 +391,14 @@ void rebaseOnStored(StockVoucher &form, const StockVoucher &stored)
     form.removedLineIds = free;
 }
 
-core::ChangeKind voucherChange(int kind)
+core::ChangeKind voucherChange(CashKind kind)
 {
-    switch (kind) {
-    case 1: return core::ChangeKind::CashPayment;
-    case kGoodsReceipt: return core::ChangeKind::GoodsReceipt;
-    case kGoodsIssue: return core::ChangeKind::GoodsIssue;
-    default: return core::ChangeKind::CashReceipt;
-    }
+    return kind == CashKind::Payment ? core::ChangeKind::CashPayment : core::ChangeKind::CashReceipt;
+}
+
+core::ChangeKind voucherChange(GoodsKind kind)
+{
+    return kind == GoodsKind::Issue ? core::ChangeKind::GoodsIssue : core::ChangeKind::GoodsReceipt;
 }
 
 double StockVoucher::total() const
@@ -511,7 +511,7 @@ core::Result<StockVoucher> loadStockVoucher(core::Database &db, qint64 id)
     v.date = h.value(0, QStringLiteral("ngayCT")).toDate();
     v.description = h.text(0, QStringLiteral("diengiai"));
     v.partnerCode = h.text(0, QStringLiteral("MaKh"));
-    v.kind = h.value(0, QStringLiteral("loai")).toInt();
+    v.kind = goodsKindOfLoai(h.value(0, QStringLiteral("loai")).toInt());
     v.stored.stamp = core::stampOf(h, 0);
     v.stored.number = v.number;
     v.stored.date = v.date;
@@ -592,7 +592,7 @@ core::Status deleteStockVoucher(core::Database &db, qint64 id, const core::RowSt
         const core::RowStamp now = core::stampOf(head.value(), 0);
         if (now.version != read.version)
             return core::changedSince(db,
-                                      voucherName(head.value().value(0, QStringLiteral("loai")).toInt(),
+                                      voucherName(goodsKindOfLoai(head.value().value(0, QStringLiteral("loai")).toInt()),
                                                   head.value().text(0, QStringLiteral("soct"))),
                                       now, core::Refused::Delete);
     }
@@ -605,7 +605,9 @@ core::Status deleteStockVoucher(core::Database &db, qint64 id, const core::RowSt
                 return linked.stamps.value(r.value(i, QStringLiteral("ID")).toLongLong()).version;
             },
             [](const core::QueryResult &r, int i) -> QString {
-                QString what = r.value(i, QStringLiteral("Thu")).toInt() == 1 ? s("Phiếu thu ") : s("Phiếu chi ");
+                QString what = cashKindOfThu(r.value(i, QStringLiteral("Thu")).toInt()) == CashKind::Receipt
+                    ? s("Phiếu thu ")
+                    : s("Phiếu chi ");
                 what += r.text(i, QStringLiteral("soct"));
                 return what;
             });
@@ -617,9 +619,10 @@ core::Status deleteStockVoucher(core::Database &db, qint64 id, const core::RowSt
                 return logged;
         }
     }
-    const int kind = head.value().isEmpty() ? kGoodsReceipt : head.value().value(0, QStringLiteral("loai")).toInt();
+    const GoodsKind kind = head.value().isEmpty() ? GoodsKind::Receipt
+                                                  : goodsKindOfLoai(head.value().value(0, QStringLiteral("loai")).toInt());
     if (cash == LinkedCashAction::Delete)
-        db.noteChange(voucherChange(kind == kGoodsReceipt ? 1 : 0));
+        db.noteChange(voucherChange(cashKindFor(kind)));
     if (core::Status done = deleteRows(db, id, kind, LinkedCashAction::Unlink); !done.ok())
         return done;
     return tx.commit();

@@ -11,6 +11,7 @@
 #include "core/result.h"
 #include "core/rowguard.h"
 #include "core/stockcost.h"
+#include "stock_cash/voucherkinds.h"
 
 namespace core {
 class ActivityLog;
@@ -18,13 +19,9 @@ class ActivityLog;
 
 namespace stock_cash {
 
-// Kinds of stock vouchers (kvPhieuNhapXuat.loai).
-inline constexpr int kGoodsReceipt = 2;
-inline constexpr int kGoodsIssue = 3;
-
-// The change a save or delete of a voucher of kind notes: 0 cash receipt, 1 cash payment, 2 goods receipt, 3
-// goods issue.
-core::ChangeKind voucherChange(int kind);
+// The change a save or delete of a voucher of the kind notes.
+core::ChangeKind voucherChange(CashKind kind);
+core::ChangeKind voucherChange(GoodsKind kind);
 
 // Error code of a save refused by its checks (the message is the text to show); database errors keep theirs.
 inline constexpr int kStockCheckFailed = -1001;
@@ -57,14 +54,14 @@ struct StoredVoucher
     QString number;
     QDate date;
     QString partnerCode;
-    int kind = 0;
+    GoodsKind kind = GoodsKind::Receipt;
     QList<StockLine> lines;
 };
 
 struct StockVoucher
 {
     qint64 id = 0;          // kvPhieuNhapXuat.ID, 0 for a voucher never saved
-    int kind = kGoodsReceipt;
+    GoodsKind kind = GoodsKind::Receipt;
     QString number;
     QDate date;
     QString description;
@@ -101,9 +98,9 @@ void rebaseOnStored(StockVoucher &form, const StockVoucher &stored);
 // What the user reads when the proposed number was taken meanwhile: both numbers.
 QString movedStockNumberText(const QString &taken, const QString &number);
 // What the user reads when a save finds its draft stored by an earlier save: the voucher's number.
-QString storedStockBeforeText(int kind, const QString &number);
+QString storedStockBeforeText(GoodsKind kind, const QString &number);
 // "Phiếu nhập kho NK03/001", "Phiếu xuất kho …": the voucher as the user names it.
-QString stockVoucherName(int kind, const QString &number);
+QString stockVoucherName(GoodsKind kind, const QString &number);
 
 // LuuCT. Checks in order, each refusing with kStockCheckFailed and its text: no line "Chưa có hàng hóa, không lưu
 // được"; no number "Thiếu số chứng từ nhập kho"; a number with a character no column holds; a number used by

@@ -72,7 +72,7 @@ DP_HangNhap::DP_HangNhap(shell::FormHost &host)
 
 DP_HangNhap::~DP_HangNhap() = default;
 
-DP_HangNhap *DP_HangNhap::open(shell::FormHost &host, const shell::CommandContext &context, int kind, qint64 id)
+DP_HangNhap *DP_HangNhap::open(shell::FormHost &host, const shell::CommandContext &context, GoodsKind kind, qint64 id)
 {
     auto *form = new DP_HangNhap(host);
     form->m_context = context;
@@ -169,9 +169,9 @@ void DP_HangNhap::buildControls()
     });
 }
 
-void DP_HangNhap::setKind(int kind)
+void DP_HangNhap::setKind(GoodsKind kind)
 {
-    m_kind = kind == kGoodsIssue ? kGoodsIssue : kGoodsReceipt;
+    m_kind = kind;
 }
 
 void DP_HangNhap::onLoad()
@@ -193,7 +193,7 @@ void DP_HangNhap::addTools()
         {"moveup", "Chuyển lên trên", "Chuyển dòng hàng lên trên", 0, false, 0},
         {"movedown", "Chuyển xuống dưới", "Chuyển dòng hàng xuống dưới", 0, false, 0},
     };
-    AddFormMenu(QStringLiteral("phieunhap%1").arg(m_kind));
+    AddFormMenu(QStringLiteral("phieunhap%1").arg(loaiOf(m_kind)));
     for (const Tool &t : tools) {
         shell::ToolSpec spec;
         spec.command = QString::fromLatin1(t.command);
@@ -620,8 +620,8 @@ void DP_HangNhap::handOverToCash()
         return;
     }
     // The cash voucher is written under the cash command's rights.
-    const int cashKind = m_kind == kGoodsReceipt ? 1 : 0;
-    const QString cashKey = cashKind == 1 ? QStringLiteral("nb_chi") : QStringLiteral("nb_thu");
+    const CashKind cashKind = cashKindFor(m_kind);
+    const QString cashKey = cashKind == CashKind::Payment ? QStringLiteral("nb_chi") : QStringLiteral("nb_thu");
     auto cashRights = host().rights().rightsFor(cashKey);
     if (!cashRights.ok() || !shell::toolAllowed(cashRights.value(), shell::RightBit::Edit, host().currentUser().isAdmin)) {
         core::ShowKhongCoQuyen();

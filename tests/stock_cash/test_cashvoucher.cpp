@@ -40,7 +40,7 @@ protected:
                 {QStringLiteral("Quyen"), book}, {QStringLiteral("Thu"), thu}, {QStringLiteral("SoTien"), 1000.0},
                 {QStringLiteral("ngayCT"), QDate(2025, 3, 3)}, {QStringLiteral("NhanVien"), creator}});
     }
-    CashVoucherForm form(int kind = kCashReceiptKind)
+    CashVoucherForm form(CashKind kind = kCashReceiptKind)
     {
         CashVoucherForm f;
         f.kind = kind;
@@ -513,8 +513,8 @@ TEST_P(CashVouchers, ASaveWhoseLogLineCannotBeWrittenWritesNothing)
     ASSERT_TRUE(shell_test::addFailingTrigger(db(), QStringLiteral("udeGiamSat"), QStringLiteral("INSERT"),
                                               QStringLiteral("NEW.NoiDung LIKE 'luu phieu%'"))
                     .ok());
-    for (int kind : {kCashReceiptKind, kCashPaymentKind}) {
-        SCOPED_TRACE(kind);
+    for (CashKind kind : {kCashReceiptKind, kCashPaymentKind}) {
+        SCOPED_TRACE(kindNumber(kind));
         EXPECT_FALSE(LuuThuChi(db(), form(kind), school::staffCashier, &log).ok());
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), 0);
     }
@@ -575,7 +575,7 @@ TEST_P(CashVouchers, AVoucherForAStockVoucherNeedsNoItem)
 
 TEST_P(CashVouchers, TheListFiltersByKindPeriodItemCreatorAndPerson)
 {
-    auto add = [&](const char *number, int kind, const QDate &day, const char *item, const QString &person,
+    auto add = [&](const char *number, CashKind kind, const QDate &day, const char *item, const QString &person,
                    const QString &creator, qint64 link = 0) {
         CashVoucherForm f = form(kind);
         f.number = QString::fromLatin1(number);
@@ -585,11 +585,11 @@ TEST_P(CashVouchers, TheListFiltersByKindPeriodItemCreatorAndPerson)
         f.stockVoucherId = link;
         ASSERT_TRUE(save(f, creator).saved());
     };
-    add("1", 0, QDate(2025, 3, 31), "TH01", school::studentAnh, school::staffCashier);
-    add("2", 0, QDate(2025, 3, 1), "", school::staffTeacher, school::staffCashier, 7);
-    add("3", 0, QDate(2025, 4, 1), "TH01", school::studentAnh, school::staffCashier);
-    add("4", 1, QDate(2025, 3, 2), "CH01", school::studentAnh, school::staffCashier);
-    add("5", 0, QDate(2025, 3, 9), "TH01", school::staffTeacher, school::staffTeacher);
+    add("1", kCashReceiptKind, QDate(2025, 3, 31), "TH01", school::studentAnh, school::staffCashier);
+    add("2", kCashReceiptKind, QDate(2025, 3, 1), "", school::staffTeacher, school::staffCashier, 7);
+    add("3", kCashReceiptKind, QDate(2025, 4, 1), "TH01", school::studentAnh, school::staffCashier);
+    add("4", kCashPaymentKind, QDate(2025, 3, 2), "CH01", school::studentAnh, school::staffCashier);
+    add("5", kCashReceiptKind, QDate(2025, 3, 9), "TH01", school::staffTeacher, school::staffTeacher);
 
     CashListFilter filter;
     filter.period = periodOfItem(2, 2025);

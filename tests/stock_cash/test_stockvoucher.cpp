@@ -592,7 +592,7 @@ TEST_P(StockConcurrency, EverySaveGetsItsOwnNumber)
                 return;
             }
             for (int i = 0; i < attempts; ++i) {
-                const int kind = i % 2 ? kGoodsIssue : kGoodsReceipt;
+                const stock_cash::GoodsKind kind = i % 2 ? kGoodsIssue : kGoodsReceipt;
                 QString prefix;
                 auto number = stock_cash::GetSoCT(db, kind == kGoodsIssue ? stock_cash::VoucherKind::GoodsIssue
                                                                           : stock_cash::VoucherKind::GoodsReceipt,

@@ -231,7 +231,7 @@ TEST_P(CashWindows, TheBookButtonRunsTheFeeSidesChooserThroughTheRouter)
     ASSERT_NE(bookButton, nullptr);
     QTest::mouseClick(bookButton, Qt::LeftButton);
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked.first().argument, stock_cash::kCashPaymentKind);
+    EXPECT_EQ(asked.first().argument, stock_cash::kindNumber(stock_cash::kCashPaymentKind));
     EXPECT_EQ(core::IniFile(env->iniPath()).read(stock_cash::kCashSection, QStringLiteral("LoaiThu1")),
               QStringLiteral("1"));
     EXPECT_TRUE(env->messages().shown().isEmpty()) << env->messages().lastText().toStdString();

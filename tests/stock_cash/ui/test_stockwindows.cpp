@@ -81,7 +81,7 @@ public:
         QList<Form *> all = main->findChildren<Form *>();
         return all.isEmpty() ? nullptr : all.last();
     }
-    qint64 saveVoucher(int kind, const QString &number, const QDate &day, QList<std::tuple<const char *, double, double>> lines)
+    qint64 saveVoucher(GoodsKind kind, const QString &number, const QDate &day, QList<std::tuple<const char *, double, double>> lines)
     {
         StockVoucher v;
         v.kind = kind;
