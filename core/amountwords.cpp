@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include "core/money.h"
+
 namespace core {
 
 namespace {
@@ -80,7 +82,7 @@ QString AmountInWords(double amount, bool withUnit)
 {
     if (!std::isfinite(amount))
         return {};
-    const double rounded = std::round(amount);
+    const double rounded = roundHalfEven(amount);
     // Beyond the exact range of a double the last digits mean nothing; such amounts do not occur.
     if (std::fabs(rounded) >= 9.0e15)
         return {};

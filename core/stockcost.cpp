@@ -1,16 +1,8 @@
 #include "core/stockcost.h"
 
-#include <cmath>
-
 #include "core/database.h"
 
 namespace core {
-
-double roundHalfEven(double value)
-{
-    // The default rounding mode rounds halves to even.
-    return std::nearbyint(value);
-}
 
 core::Result<QHash<QString, double>> averageReceiptPrices(Database &db)
 {

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QString>
 
+#include "core/money.h"
 #include "core/result.h"
 
 namespace core {
@@ -11,9 +12,6 @@ class Database;
 
 // Cost of uniform stock: every stock line's GTVON holds the line's total cost, quantity × the item's average
 // receipt price, in whole money.
-
-// Rounds to the nearest whole number, halves to even (2.5 → 2, 3.5 → 4).
-double roundHalfEven(double value);
 
 // Average receipt price per item code (v_GiaBinhQuan); items never received are absent.
 core::Result<QHash<QString, double>> averageReceiptPrices(Database &db);

@@ -9,6 +9,7 @@
 #include "core/displayoptions.h"
 #include "core/inifile.h"
 #include "core/lookups.h"
+#include "core/money.h"
 #include "core/numberformat.h"
 #include "core/strutil.h"
 #include "core/vntext.h"
@@ -161,7 +162,7 @@ core::Result<HoaDonPrint> vIDPhieu(core::Database &db, const HoaDonOptions &opti
             for (int i = 0; i < l.size(); ++i)
                 amount += l.value(i, QStringLiteral("sotien")).toDouble();
         }
-        amount = std::round(amount);
+        amount = core::roundHalfEven(amount);
         f[LyDo].value = reasonText(l, core::lookupText(h.value(0, QStringLiteral("hocky"))), options.thuHocPhiTheoKy);
         f[SoTien].value = core::formatNumber(amount, QStringLiteral("### ### ### ###"));
         f[BangChu].value = core::AmountInWords(amount, true);

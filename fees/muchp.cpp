@@ -7,6 +7,7 @@
 
 #include "core/config.h"
 #include "core/database.h"
+#include "core/money.h"
 #include "core/utility.h"
 #include "fees/sharedrows.h"
 
@@ -191,8 +192,8 @@ core::Status Loaddata(core::Database &db, LevelSheet &sheet, const QString &node
         item.name = r.text(i, QStringLiteral("ten"));
         item.tenE = r.text(i, QStringLiteral("tenE")).trimmed();
         item.dailyMeal = item.code.compare(QLatin1String("TOAN"), Qt::CaseInsensitive) == 0;
-        // The default amount is a whole number of đồng: halves go to the even neighbour.
-        item.defaultAmount = double(qint64(std::nearbyint(r.value(i, QStringLiteral("trongso")).toDouble())));
+        // The default amount is a whole number of đồng.
+        item.defaultAmount = core::roundHalfEven(r.value(i, QStringLiteral("trongso")).toDouble());
         sheet.loaded.setItemName(item.code, item.name);
         sheet.items.push_back(std::move(item));
     }

@@ -1,7 +1,7 @@
 #include "payroll/incometax.h"
 
 #include "core/database.h"
-#include "core/stockcost.h"
+#include "core/money.h"
 
 namespace payroll {
 

@@ -265,6 +265,9 @@ core::Result<bool> LuongThang::LoadLuongThang(const PaySheetRequest &request, co
     m_faults.clear();
     m_stored = std::move(stored.value());
     m_start.clear();
+    m_attempted.clear();
+    m_differences.clear();
+    m_storedAtDraft.clear();
     for (int row = 0; row < int(m_sheet.rows.size()); ++row)
         rememberRow(row);
     if (core::Status looked = lookups.takeFailure(); !looked.ok())

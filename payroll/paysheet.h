@@ -4,10 +4,12 @@
 #include <vector>
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include "core/databasefwd.h"
+#include "core/draftcheck.h"
 #include "core/result.h"
 #include "core/rowguard.h"
 #include "payroll/incometax.h"
@@ -165,6 +167,14 @@ public:
     core::Status SaveLuongThang(core::ProgressSink *progress = nullptr, const QString &draftKey = {});
     // Whether the last SaveLuongThang found its draft stored before and wrote nothing.
     bool savedBefore() const { return m_savedBefore; }
+    // With savedBefore(): the cells typed in this draft (in any of its saves) that the month as stored holds
+    // otherwise than the sheet, by staff member and item; empty when it holds what the sheet holds.
+    const core::DraftDifferences &storedDifferences() const { return m_differences; }
+    // After a save that found its draft stored with differences: the sheet becomes a change of the month as that
+    // save read it. The cells of the changed rows typed in this draft keep the typing, the others take the stored
+    // amounts, and the stored amounts and stamps are what the next save is checked against: SaveLuongThang under a
+    // new key stores the sheet's difference, refused like any save when a cell changed since.
+    void takeStoredAsLoaded();
     // ChuyenThangTruoc: the loaded staff's rows of the month are replaced by the month before's (January takes
     // December of the year before) under the loaded template; a replaced row counts on its write count, so a
     // sheet loaded before notices. One transaction; the caller reloads.
@@ -228,6 +238,12 @@ private:
         QString note;
     };
     QHash<QString, StartRow> m_start; // upper(mahs): the row as loaded or last saved
+    QSet<QString> m_attempted;        // cellKey of every cell typed in a save of the current draft
+    StoredCells m_storedAtDraft;      // the month as a save that found its draft stored read it
+    core::DraftDifferences m_differences;
+    // Adds the cells the user typed (amounts and notes of the changed rows) to m_attempted.
+    void noteAttempt();
+    core::DraftDifferences draftDifferences(const StoredCells &now) const;
 };
 
 } // namespace payroll

@@ -7,6 +7,7 @@
 #include "core/config.h"
 #include "core/coderange.h"
 #include "core/database.h"
+#include "core/money.h"
 #include "core/numberformat.h"
 #include "core/lookups.h"
 #include "core/rowguard.h"
@@ -214,9 +215,89 @@ core::Status LuongThang::saveRow(int row, const StoredCells &now)
     return {};
 }
 
+void LuongThang::noteAttempt()
+{
+    for (const PayRow &r : m_sheet.rows) {
+        if (!r.changed)
+            continue;
+        const StartRow start = m_start.value(r.mahs.toUpper());
+        for (size_t c = 0; c < m_sheet.items.size(); ++c) {
+            const double before = c < start.values.size() ? start.values[c] : 0.0;
+            if (!m_sheet.isComputed(int(c)) && r.amount(int(c)) != before)
+                m_attempted.insert(cellKey(r.mahs, m_sheet.items[c].code));
+        }
+        if (r.note != start.note)
+            m_attempted.insert(cellKey(r.mahs, payNoteKey()));
+    }
+}
+
+core::DraftDifferences LuongThang::draftDifferences(const StoredCells &now) const
+{
+    core::DraftDifferences differences;
+    for (const PayRow &r : m_sheet.rows) {
+        const QString who = r.hoTen.trimmed().isEmpty() ? r.mahs : r.hoTen.trimmed();
+        for (size_t c = 0; c < m_sheet.items.size(); ++c) {
+            const QString key = cellKey(r.mahs, m_sheet.items[c].code);
+            if (!m_attempted.contains(key))
+                continue;
+            const StoredCell stored = now.value(key);
+            const double storedAmount = stored.hasAmount ? stored.amount : 0.0;
+            if (!core::sameMoney(storedAmount, r.amount(int(c))))
+                differences.append({who + QStringLiteral(", ") + m_sheet.items[c].caption,
+                                    core::formatNumber(storedAmount, payCashFormat()),
+                                    core::formatNumber(r.amount(int(c)), payCashFormat())});
+        }
+        const QString noteKey = cellKey(r.mahs, payNoteKey());
+        if (m_attempted.contains(noteKey))
+            core::noteDifference(differences, who + s(", Ghi chú"), now.value(noteKey).note, r.note);
+    }
+    return differences;
+}
+
+void LuongThang::takeStoredAsLoaded()
+{
+    if (m_differences.isEmpty())
+        return;
+    for (int row = 0; row < int(m_sheet.rows.size()); ++row) {
+        PayRow &r = m_sheet.rows[size_t(row)];
+        if (!r.changed)
+            continue;
+        StartRow &start = m_start[r.mahs.toUpper()];
+        start.values.assign(m_sheet.items.size(), 0.0);
+        for (size_t c = 0; c <= m_sheet.items.size(); ++c) {
+            const bool note = c == m_sheet.items.size();
+            const QString key = cellKey(r.mahs, note ? payNoteKey() : m_sheet.items[c].code);
+            const auto found = m_storedAtDraft.constFind(key);
+            const bool stored = found != m_storedAtDraft.constEnd();
+            if (stored)
+                m_stored.insert(key, found.value());
+            else
+                m_stored.remove(key);
+            const bool typed = m_attempted.contains(key);
+            if (note) {
+                start.note = stored ? found.value().note : QString();
+                if (!typed)
+                    r.note = start.note;
+                continue;
+            }
+            const std::optional<double> amount =
+                stored && found.value().hasAmount ? std::optional<double>(found.value().amount) : std::nullopt;
+            start.values[c] = amount.value_or(0.0);
+            if (!typed && !m_sheet.isComputed(int(c)))
+                r.amounts[c] = amount;
+        }
+        compute(row, true, false);
+    }
+    totals();
+    m_attempted.clear();
+    m_differences.clear();
+    m_storedAtDraft.clear();
+}
+
 core::Status LuongThang::SaveLuongThang(core::ProgressSink *progress, const QString &draftKey)
 {
     m_savedBefore = false;
+    m_differences.clear();
     if (!m_sheet.loaded || m_sheet.rows.empty())
         return {};
     // A column that cannot be computed holds stale amounts: they are not stored as this month's.
@@ -229,6 +310,8 @@ core::Status LuongThang::SaveLuongThang(core::ProgressSink *progress, const QStr
         if (m_sheet.rows[size_t(row)].changed)
             if (core::Status typed = core::CheckInputText(m_sheet.rows[size_t(row)].note, noteField, row + 1); !typed.ok())
                 return typed;
+    if (!draftKey.isEmpty())
+        noteAttempt();
     core::Transaction tx(m_db);
     if (!tx.started().ok())
         return tx.started();
@@ -240,7 +323,15 @@ core::Status LuongThang::SaveLuongThang(core::ProgressSink *progress, const QStr
         if (!stored.ok())
             return stored.error();
         if (stored.value()) {
+            // Nothing is written: the month holds the draft's earlier save, and what it holds otherwise than the
+            // sheet's typing is for the user to choose.
+            auto now = readStored(m_unit, m_thang, m_nam);
+            if (!now.ok())
+                return now.error();
             m_savedBefore = true;
+            m_differences = draftDifferences(now.value());
+            if (!m_differences.isEmpty())
+                m_storedAtDraft = std::move(now.value());
             return {};
         }
     }
@@ -287,6 +378,7 @@ core::Status LuongThang::SaveLuongThang(core::ProgressSink *progress, const QStr
     m_db.noteChange(core::ChangeKind::PaySheet);
     if (core::Status done = tx.commit(); !done.ok())
         return done;
+    m_attempted.clear();
 
     // The saved rows hold what is stored (another user's amounts of the row included) and take its stamps; the
     // other rows keep the stamps of their load.

@@ -8,6 +8,7 @@
 #include "core/result.h"
 #include "core/rowguard.h"
 #include "stock_cash/period.h"
+#include "stock_cash/voucherkinds.h"
 
 namespace core {
 class Database;
@@ -18,7 +19,7 @@ namespace stock_cash {
 
 struct CashListFilter
 {
-    int kind = 0;           // 0 receipts, 1 payments
+    CashKind kind = CashKind::Receipt;
     Period period;
     QString itemKey;        // empty: every item, none included
     QString staffKey;       // the creator's staff code; empty: everybody

@@ -5,9 +5,11 @@
 #include "core/activitylog.h"
 #include "core/clock.h"
 #include "core/database.h"
+#include "core/draftcheck.h"
 #include "core/inifile.h"
 #include "core/lookups.h"
 #include "core/messages.h"
+#include "core/money.h"
 #include "core/numberformat.h"
 #include "core/strutil.h"
 #include "core/textcheck.h"
@@ -26,9 +28,9 @@ qint64 wholeNumber(const QString &text)
     return qint64(std::nearbyint(core::LeadingNumber(text)));
 }
 
-QString kindSuffix(int kind)
+QString kindSuffix(CashKind kind)
 {
-    return QString::number(kind);
+    return QString::number(kindNumber(kind));
 }
 
 // The number box holds a positive whole number the number column can store, and nothing else.
@@ -41,17 +43,17 @@ bool isVoucherNumber(const QString &text, qint64 &number)
 
 } // namespace
 
-QString cashItemKind(int kind)
+QString cashItemKind(CashKind kind)
 {
     return kind == kCashReceiptKind ? QStringLiteral("TH") : QStringLiteral("CH");
 }
 
-QString personLabel(int kind)
+QString personLabel(CashKind kind)
 {
     return kind == kCashReceiptKind ? QStringLiteral("Nhận của:") : QStringLiteral("Chi cho:");
 }
 
-fees::BookRange readCashBook(const core::IniFile &ini, int kind)
+fees::BookRange readCashBook(const core::IniFile &ini, CashKind kind)
 {
     fees::BookRange range;
     const QString k = kindSuffix(kind);
@@ -78,7 +80,7 @@ core::Result<fees::NumberProposal> GetsoCTuMax(core::Database &db, const fees::B
     return fees::proposeNumber(range, top.value(), currentBox);
 }
 
-core::Status rememberProposed(core::IniFile &ini, const QString &book, int kind, const QString &number)
+core::Status rememberProposed(core::IniFile &ini, const QString &book, CashKind kind, const QString &number)
 {
     return ini.save(kCashSection + book, QStringLiteral("Sau_soct") + kindSuffix(kind), number);
 }
@@ -154,7 +156,7 @@ core::Result<CashSaveResult> takeCashNumber(core::Database &db, const CashVouche
     return result;
 }
 
-QString voucherName(int kind, const QString &soct)
+QString voucherName(CashKind kind, const QString &soct)
 {
     return (kind == kCashPaymentKind ? QStringLiteral("Phiếu chi ") : QStringLiteral("Phiếu thu ")) + soct;
 }
@@ -164,15 +166,61 @@ QString numberInBook(const QString &book, qint64 number)
     return book.isEmpty() ? QString::number(number) : book + QLatin1Char('/') + QString::number(number);
 }
 
-// The voucher an earlier save of the draft stored, when there is one; read with the book locked, so that a save of
-// the draft still under way on the server is over first.
-core::Result<std::optional<CashSaveResult>> storedDraft(core::Database &db, const QString &draftKey)
+// What the stored voucher holds otherwise than the form, in the texts the dialog shows. The number counts only when
+// typed by hand: a proposed one may have moved on when the voucher was stored.
+core::Result<core::DraftDifferences> cashDifferences(core::Database &db, const core::QueryResult &r,
+                                                     const CashVoucherForm &form)
 {
-    if (draftKey.isEmpty())
+    core::DraftDifferences differences;
+    const QString book = r.text(0, QStringLiteral("Quyen"));
+    if (!form.proposed || fees::bookKey(form.book) != book)
+        core::noteDifference(differences, QStringLiteral("Số chứng từ"),
+                             numberInBook(book, r.value(0, QStringLiteral("So")).toLongLong()),
+                             numberInBook(fees::bookKey(form.book), form.number.trimmed().toLongLong()));
+    core::noteDifference(differences, QStringLiteral("Ngày"), dateOf(r.value(0, QStringLiteral("ngayCT"))).toString(QStringLiteral("dd/MM/yyyy")),
+                         form.date.toString(QStringLiteral("dd/MM/yyyy")));
+    const QString storedKey = r.text(0, QStringLiteral("maKH"));
+    QString storedPerson = r.text(0, QStringLiteral("TenKH"));
+    if (!storedKey.isEmpty()) {
+        auto name = personName(db, storedKey);
+        if (!name.ok())
+            return name.error();
+        storedPerson = name.value();
+    }
+    if (storedKey != form.personKey || (storedKey.isEmpty() && storedPerson != form.personText.trimmed()))
+        differences.append({personLabel(form.kind).chopped(1), storedPerson, form.personText.trimmed()});
+    core::noteDifference(differences, QStringLiteral("Đại diện"), r.text(0, QStringLiteral("nguoi")), form.representative);
+    core::noteDifference(differences, QStringLiteral("Ghi chú"), r.text(0, QStringLiteral("diengiai")), form.description);
+    const QString storedItem = r.text(0, QStringLiteral("Khoan"));
+    if (storedItem != form.itemKey) {
+        core::Lookups lookups(db);
+        const QString storedName = lookups.GetTenTieuThuc(storedItem);
+        const QString formName = lookups.GetTenTieuThuc(form.itemKey);
+        if (core::Status looked = lookups.takeFailure(); !looked.ok())
+            return looked.error();
+        differences.append({kReasonLabel.chopped(1), storedName.isEmpty() ? storedItem : storedName,
+                            formName.isEmpty() ? form.itemKey : formName});
+    }
+    const double storedAmount = r.value(0, QStringLiteral("SoTien")).toDouble();
+    const double formAmount = core::readAmount(form.amountText).value;
+    if (!core::sameMoney(storedAmount, formAmount))
+        differences.append({QStringLiteral("Số tiền"), core::formatNumber(storedAmount, kCashAmountFormat),
+                            core::formatNumber(formAmount, kCashAmountFormat)});
+    if (r.value(0, QStringLiteral("idNX")).toLongLong() != form.stockVoucherId)
+        differences.append({QStringLiteral("Phiếu kho"), QString::number(r.value(0, QStringLiteral("idNX")).toLongLong()),
+                            QString::number(form.stockVoucherId)});
+    return differences;
+}
+
+// The voucher an earlier save of the draft stored, when there is one, and what it holds otherwise than the form;
+// read with the book locked, so that a save of the draft still under way on the server is over first.
+core::Result<std::optional<CashSaveResult>> storedDraft(core::Database &db, const CashVoucherForm &form)
+{
+    if (form.draftKey.isEmpty())
         return std::optional<CashSaveResult>();
-    auto rows = db.query(QStringLiteral("SELECT ID, So, ") + core::stampSelect()
-                             + QStringLiteral(" FROM kvPhieuThuChi WHERE DraftKey = :key"),
-                         {{QStringLiteral(":key"), draftKey}});
+    auto rows = db.query(QStringLiteral("SELECT ID, So, Quyen, ngayCT, maKH, TenKH, nguoi, diengiai, Khoan, SoTien, idNX, ")
+                             + core::stampSelect() + QStringLiteral(" FROM kvPhieuThuChi WHERE DraftKey = :key"),
+                         {{QStringLiteral(":key"), form.draftKey}});
     if (!rows.ok())
         return rows.error();
     if (rows.value().isEmpty())
@@ -182,6 +230,10 @@ core::Result<std::optional<CashSaveResult>> storedDraft(core::Database &db, cons
     found.number = rows.value().value(0, QStringLiteral("So")).toLongLong();
     found.stamp = core::stampOf(rows.value(), 0);
     found.storedBefore = true;
+    auto differences = cashDifferences(db, rows.value(), form);
+    if (!differences.ok())
+        return differences.error();
+    found.differences = differences.value();
     return std::optional<CashSaveResult>(found);
 }
 
@@ -194,11 +246,16 @@ QString movedNumberText(const QString &book, qint64 taken, qint64 number)
         + numberInBook(book, number) + QLatin1Char('.');
 }
 
-QString storedBeforeText(int kind, const QString &book, qint64 number)
+QString storedBeforeText(CashKind kind, const QString &book, qint64 number)
 {
     return (kind == kCashPaymentKind ? QStringLiteral("Phiếu chi") : QStringLiteral("Phiếu thu"))
         + QStringLiteral(" này đã được lưu với số ") + numberInBook(book, number)
         + QStringLiteral(" ở lần lưu trước, nên không lưu thêm lần nữa.");
+}
+
+QString cashVoucherName(CashKind kind, const QString &book, qint64 number)
+{
+    return voucherName(kind, numberInBook(book, number));
 }
 
 bool isCreator(const QString &creator, const QString &staffCode)
@@ -237,11 +294,12 @@ core::Result<CashSaveResult> LuuThuChi(core::Database &db, const CashVoucherForm
     }
     if (core::Status locked = fees::lockBook(db, form.book); !locked.ok())
         return locked.error();
-    auto stored = storedDraft(db, form.draftKey);
+    auto stored = storedDraft(db, form);
     if (!stored.ok())
         return stored.error();
     if (stored.value()) {
-        // Its save's commit went unanswered and announced nothing: the lists hear of it now.
+        // Its save's commit went unanswered and announced nothing: the lists hear of it now. A stored voucher that
+        // differs from the form is not written either: the user chooses.
         db.noteChange(voucherChange(form.kind), stored.value()->id);
         if (auto done = tx.commit(); !done.ok())
             return done.error();
@@ -381,8 +439,8 @@ core::Result<CashDeleteOutcome> deleteCashVoucher(core::Database &db, qint64 id,
     if (!isCreator(r.text(0, QStringLiteral("NhanVien")), staffCode))
         return CashDeleteOutcome::NotCreator;
     // Deleted only as it was read: the creator's change on another workstation is not removed unseen.
-    const QString what = voucherName(r.value(0, QStringLiteral("Thu")).toInt() == 1 ? kCashReceiptKind : kCashPaymentKind,
-                                     r.text(0, QStringLiteral("soct")));
+    const CashKind kind = cashKindOfThu(r.value(0, QStringLiteral("Thu")).toInt());
+    const QString what = voucherName(kind, r.text(0, QStringLiteral("soct")));
     auto deleted = core::deleteIfUnchanged(db, QStringLiteral("kvPhieuThuChi"), {{QStringLiteral("ID"), id}}, read);
     if (!deleted.ok())
         return deleted.error();
@@ -397,7 +455,6 @@ core::Result<CashDeleteOutcome> deleteCashVoucher(core::Database &db, qint64 id,
         if (core::Status logged = log->GhiGiamSat(QStringLiteral("xoa chung tu thu chi")); !logged.ok())
             return logged.error();
     }
-    const int kind = r.value(0, QStringLiteral("Thu")).toInt() == 1 ? kCashReceiptKind : kCashPaymentKind;
     db.noteChange(voucherChange(kind), id);
     if (core::Status committed = tx.commit(); !committed.ok())
         return committed.error();

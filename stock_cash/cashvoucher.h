@@ -5,9 +5,11 @@
 #include <QDate>
 #include <QString>
 
+#include "core/draftcheck.h"
 #include "core/result.h"
 #include "core/rowguard.h"
 #include "fees/receiptnumber.h"
+#include "stock_cash/voucherkinds.h"
 
 namespace core {
 class ActivityLog;
@@ -16,38 +18,29 @@ class IniFile;
 } // namespace core
 
 // Cash vouchers (kvPhieuThuChi): receipts and payments numbered in receipt books, their loading, saving and
-// deleting. The dialog, the list and the print number the kind 0 for receipts and 1 for payments; the table
-// stores Thu = 1 for receipts and 0 for payments.
+// deleting.
 namespace stock_cash {
-
-constexpr int kCashReceiptKind = 0;
-constexpr int kCashPaymentKind = 1;
-
-// Thu of the table for a kind: 1 for receipts (kind 0), 0 for payments.
-inline int thuOfKind(int kind)
-{
-    return kind == kCashReceiptKind ? 1 : 0;
-}
 // "TH" for receipts, "CH" for payments: the catalogue kind of the cash items.
-QString cashItemKind(int kind);
+QString cashItemKind(CashKind kind);
 
 inline const QString kCashSection = QStringLiteral("thuchikhac");
 inline const QString kBookFullText = QStringLiteral("Sổ đã đầy");
+inline const QString kCashAmountFormat = QStringLiteral("### ### ###");
 
 // The book in use for the kind: [thuchikhac] Dau_soct<k>, HocPhiSobatdau<k>, HocPhiSoCT<k>.
-fees::BookRange readCashBook(const core::IniFile &ini, int kind);
+fees::BookRange readCashBook(const core::IniFile &ini, CashKind kind);
 // The highest number saved in the book (vouchers without a book for an empty code); 0 when none.
 core::Result<qint64> highestCashNumber(core::Database &db, const QString &book);
 // GetsoCTuMax: the number to propose for the kind's book; currentBox is the number the box holds now.
 core::Result<fees::NumberProposal> GetsoCTuMax(core::Database &db, const fees::BookRange &range, qint64 currentBox);
 // ["thuchikhac<book>"] Sau_soct<k>: the number last proposed in the book.
-core::Status rememberProposed(core::IniFile &ini, const QString &book, int kind, const QString &number);
+core::Status rememberProposed(core::IniFile &ini, const QString &book, CashKind kind, const QString &number);
 
 // The voucher as the dialog holds it: texts as typed, keys of the chosen items.
 struct CashVoucherForm
 {
     qint64 id = 0;          // 0 for a new voucher
-    int kind = kCashReceiptKind;
+    CashKind kind = CashKind::Receipt;
     QString book;
     QString number;         // the number box's text
     QDate date;             // invalid when the date box holds no date
@@ -77,7 +70,7 @@ inline const QString kBadDate = QStringLiteral("Sai giá trị ngày tháng");
 inline const QString kNumberTaken = QStringLiteral("Số chứng từ đã tồn tại");
 
 // "Nhận của:" for receipts, "Chi cho:" for payments; the reason label "Lý do thu:" for both.
-QString personLabel(int kind);
+QString personLabel(CashKind kind);
 inline const QString kReasonLabel = QStringLiteral("Lý do thu:");
 
 // The checks of the save before anything is read: the first refusal's text, or empty.
@@ -93,20 +86,27 @@ struct CashSaveResult
     // An earlier save of the same draft was stored (its answer was lost): nothing was written, and id, number and
     // stamp are the stored voucher's.
     bool storedBefore = false;
+    // With storedBefore: what the stored voucher holds otherwise than the form. Empty: it holds what the form holds.
+    core::DraftDifferences differences {};
+    bool storedDiffers() const { return storedBefore && !differences.isEmpty(); }
     bool saved() const { return refusal.isEmpty(); }
 };
 
 // What the cashier reads when the proposed number was taken meanwhile: both numbers of the book.
 QString movedNumberText(const QString &book, qint64 taken, qint64 number);
 // What the cashier reads when a save finds its draft stored by an earlier save: the voucher's number.
-QString storedBeforeText(int kind, const QString &book, qint64 number);
+QString storedBeforeText(CashKind kind, const QString &book, qint64 number);
+// "Phiếu thu KC01/7", "Phiếu chi 12": the voucher as the user names it.
+QString cashVoucherName(CashKind kind, const QString &book, qint64 number);
 
 // LuuThuChi: checks (the texts against their columns too), then writes the voucher in one transaction as
 // staffCode's, the book locked as receipts lock it while the number is decided. A number used by another
 // voucher of the book is refused, except a new voucher's proposed number, which moves on to the highest
 // number of the book + 1 (within the range; taken says so). A draft whose key a voucher already carries (an earlier
 // save of it was stored, though its answer was lost) is not stored again: the result is that voucher
-// (storedBefore), and nothing is written. Only the voucher's creator saves changes to it, and
+// (storedBefore) with what it holds otherwise than the form
+// (differences), and nothing is written; the window saves the form's difference as a change of that voucher (its
+// id and stamp) under a new key. Only the voucher's creator saves changes to it, and
 // only while the voucher is as form.read says: one changed or deleted since it was loaded is not written, and
 // the error (ErrorKind::Changed) names the voucher, who changed it and when. A refusal writes nothing; a
 // database failure comes back as the error and writes nothing either. A save writes its log line ("luu phieu

@@ -1,6 +1,8 @@
 #include "stock_cash/stockbalance.h"
 
 #include "core/database.h"
+#include "stock_cash/voucherkinds.h"
+
 namespace stock_cash {
 
 namespace {
@@ -60,9 +62,9 @@ core::Result<QList<BalanceRow>> LapBangCanDoi(core::Database &db, const Period &
                 return;
             row.hasMovement = true;
             const int kind = r.value(Kind).toInt();
-            if (kind != 2 && kind != 3)
+            if (kind != loaiOf(GoodsKind::Receipt) && kind != loaiOf(GoodsKind::Issue))
                 return;
-            const bool receipt = kind == 2;
+            const bool receipt = kind == loaiOf(GoodsKind::Receipt);
             if (r.value(Before).toInt() == 1) {
                 // What came in less what went out: issues at their cost.
                 row.openingQty += receipt ? d(Qty) : -d(Qty);

@@ -5,12 +5,12 @@
 
 namespace stock_cash {
 
-core::Result<QList<ListedVoucher>> loadStockVoucherList(core::Database &db, int kind, const Period &period,
+core::Result<QList<ListedVoucher>> loadStockVoucherList(core::Database &db, GoodsKind kind, const Period &period,
                                                         const QString &author, const QString &partner)
 {
     const DateCondition inside = insideCondition(period, QStringLiteral("h.NgayCT"));
     core::Params params = inside.params;
-    params.insert(QStringLiteral(":loai"), kind);
+    params.insert(QStringLiteral(":loai"), loaiOf(kind));
     QString filters;
     if (!author.isEmpty()) {
         filters += QStringLiteral(" AND h.NhanVien = :nv");

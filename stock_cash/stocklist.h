@@ -8,6 +8,7 @@
 #include "core/result.h"
 #include "core/rowguard.h"
 #include "stock_cash/period.h"
+#include "stock_cash/voucherkinds.h"
 
 namespace stock_cash {
 
@@ -32,7 +33,7 @@ struct ListedVoucher
 
 // The vouchers of the kind in the period with lines (by date, then number); filters by author and partner when
 // given.
-core::Result<QList<ListedVoucher>> loadStockVoucherList(core::Database &db, int kind, const Period &period,
+core::Result<QList<ListedVoucher>> loadStockVoucherList(core::Database &db, GoodsKind kind, const Period &period,
                                                         const QString &author = {}, const QString &partner = {});
 
 } // namespace stock_cash

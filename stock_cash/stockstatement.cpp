@@ -27,7 +27,7 @@ core::Result<QList<StatementLine>> LoadBangKe(core::Database &db, const QString 
         line.shortName = q.text(i, QStringLiteral("tenE"));
         line.quantity = q.value(i, QStringLiteral("soluong")).toDouble();
         line.unitPrice = q.value(i, QStringLiteral("dongia")).toDouble();
-        line.receipt = q.value(i, QStringLiteral("loai")).toInt() == kGoodsReceipt;
+        line.receipt = q.value(i, QStringLiteral("loai")).toInt() == loaiOf(kGoodsReceipt);
         line.note = q.text(i, QStringLiteral("ghichu"));
         lines << line;
     }

@@ -1,11 +1,16 @@
 #include "stock_cash/stockvoucher.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include <QSet>
 
 #include "core/activitylog.h"
 #include "core/clock.h"
 #include "core/coderange.h"
 #include "core/database.h"
+#include "core/money.h"
+#include "core/numberformat.h"
 #include "core/textcheck.h"
 #include "fees/dichvuthang.h"
 #include "stock_cash/numbering.h"
@@ -35,7 +40,7 @@ core::Params lineParams(const StockVoucher &v, const StockLine &line, int positi
         {QStringLiteral(":dongia"), line.unitPrice},
         {QStringLiteral(":ghichu"), line.note},
         {QStringLiteral(":tt"), position},
-        {QStringLiteral(":loai"), v.kind},
+        {QStringLiteral(":loai"), loaiOf(v.kind)},
         {QStringLiteral(":ngayct"), v.date},
         {QStringLiteral(":makh"), v.partnerCode},
         {QStringLiteral(":gtvon"), core::lineCost(line.quantity, line.unitCost)},
@@ -44,7 +49,7 @@ core::Params lineParams(const StockVoucher &v, const StockLine &line, int positi
     };
 }
 
-core::Status deleteRows(core::Database &db, qint64 id, int kind, LinkedCashAction cash)
+core::Status deleteRows(core::Database &db, qint64 id, GoodsKind kind, LinkedCashAction cash)
 {
     const core::Params p {{QStringLiteral(":id"), id}};
     const QString cashSql = cash == LinkedCashAction::Delete
@@ -57,7 +62,7 @@ core::Status deleteRows(core::Database &db, qint64 id, int kind, LinkedCashActio
             return r.error();
         // The cash vouchers that went with it or lost their link.
         if (sql == cashSql && r.value() > 0)
-            db.noteChange(voucherChange(kind == kGoodsReceipt ? 1 : 0));
+            db.noteChange(voucherChange(cashKindFor(kind)));
     }
     db.noteChange(voucherChange(kind), id);
     return {};
@@ -66,7 +71,7 @@ core::Status deleteRows(core::Database &db, qint64 id, int kind, LinkedCashActio
 const QString kHeaders = QStringLiteral("kvPhieuNhapXuat");
 const QString kLines = QStringLiteral("kvCT_NhapXuat");
 
-QString voucherName(int kind, const QString &number)
+QString voucherName(GoodsKind kind, const QString &number)
 {
     return (kind == kGoodsIssue ? s("Phiếu xuất kho ") : s("Phiếu nhập kho ")) + number;
 }
@@ -137,7 +142,7 @@ core::Status writeVoucher(core::Database &db, StockVoucher &v, const QString &st
     QVariantMap header {
         {QStringLiteral("soct"), v.number},          {QStringLiteral("ngayCT"), v.date},
         {QStringLiteral("diengiai"), v.description}, {QStringLiteral("NhanVien"), staffCode},
-        {QStringLiteral("MaKh"), v.partnerCode},     {QStringLiteral("loai"), v.kind},
+        {QStringLiteral("MaKh"), v.partnerCode},     {QStringLiteral("loai"), loaiOf(v.kind)},
     };
     if (!v.draftKey.isEmpty())
         header.insert(QStringLiteral("DraftKey"), v.draftKey);
@@ -244,18 +249,79 @@ core::Result<qint64> storedDraft(core::Database &db, const QString &draftKey)
     return id.value().isNull() ? qint64(0) : id.value().toLongLong();
 }
 
-// The voucher becomes the one an earlier save of its draft stored.
+QString lineText(const StockLine &line)
+{
+    QString text = line.itemName.isEmpty() ? line.itemCode : line.itemName;
+    text += QStringLiteral(" ") + core::generalNumber(line.quantity) + QStringLiteral(" x ")
+        + core::formatNumber(line.unitPrice, kStockAmountFormat);
+    if (!line.note.isEmpty())
+        text += QStringLiteral(" (") + line.note + QLatin1Char(')');
+    return text;
+}
+
+bool sameLine(const StockLine &a, const StockLine &b)
+{
+    return a.itemCode.compare(b.itemCode, Qt::CaseInsensitive) == 0 && a.quantity == b.quantity
+        && core::sameMoney(a.unitPrice, b.unitPrice) && a.note == b.note;
+}
+
+// What the stored voucher holds otherwise than the form, line by line in their order.
+core::DraftDifferences stockDifferences(const StockVoucher &stored, const StockVoucher &form)
+{
+    core::DraftDifferences differences;
+    // A proposed number may have moved on when the voucher was stored.
+    if (!form.proposed)
+        core::noteDifference(differences, s("Số chứng từ"), stored.number, form.number);
+    const QString dateFormat = QStringLiteral("dd/MM/yyyy");
+    core::noteDifference(differences, s("Ngày"), stored.date.toString(dateFormat), form.date.toString(dateFormat));
+    core::noteDifference(differences, s("Đối tác"), stored.partnerCode, form.partnerCode);
+    core::noteDifference(differences, s("Ghi chú"), stored.description, form.description);
+    // Lines are named as the catalogue names them where the stored voucher knows the item.
+    QHash<QString, QString> names;
+    for (const StockLine &line : stored.lines)
+        names.insert(line.itemCode.toUpper(), line.itemName);
+    const StockVoucher rebased = [&] {
+        StockVoucher v = form;
+        rebaseOnStored(v, stored);
+        for (StockLine &line : v.lines)
+            line.itemName = names.value(line.itemCode.toUpper(), line.itemName);
+        return v;
+    }();
+    for (qsizetype i = 0; i < std::max(rebased.lines.size(), stored.lines.size()); ++i) {
+        const bool inStored = i < stored.lines.size();
+        const bool inForm = i < rebased.lines.size();
+        if (inStored && inForm && sameLine(stored.lines.at(i), rebased.lines.at(i)))
+            continue;
+        differences.append({s("Dòng %1").arg(i + 1), inStored ? lineText(stored.lines.at(i)) : s("(không có)"),
+                            inForm ? lineText(rebased.lines.at(i)) : s("(không có)")});
+    }
+    if (!core::sameMoney(stored.total(), form.total()))
+        differences.append({s("Tổng tiền"), core::formatNumber(stored.total(), kStockAmountFormat),
+                            core::formatNumber(form.total(), kStockAmountFormat)});
+    return differences;
+}
+
+// An earlier save of the voucher's draft stored the voucher id: when it holds what the form holds, the voucher
+// becomes it (storedBefore); otherwise the voucher is left as typed with what differs (storedBefore, differences).
 core::Status takeStored(core::Database &db, StockVoucher &voucher, qint64 id)
 {
     auto loaded = loadStockVoucher(db, id);
     if (!loaded.ok())
         return loaded.error();
+    // Its save's commit went unanswered and announced nothing: the lists hear of it now.
+    db.noteChange(voucherChange(loaded.value().kind), id);
+    core::DraftDifferences differences = stockDifferences(loaded.value(), voucher);
+    if (!differences.isEmpty()) {
+        voucher.storedBefore = true;
+        voucher.storedDraftId = id;
+        voucher.differences = std::move(differences);
+        return {};
+    }
     const QString key = voucher.draftKey;
     voucher = loaded.value();
     voucher.draftKey = key;
     voucher.storedBefore = true;
-    // Its save's commit went unanswered and announced nothing: the lists hear of it now.
-    db.noteChange(voucherChange(voucher.kind), id);
+    voucher.storedDraftId = id;
     return {};
 }
 
@@ -287,20 +353,52 @@ QString movedStockNumberText(const QString &taken, const QString &number)
         + number + QLatin1Char('.');
 }
 
-QString storedStockBeforeText(int kind, const QString &number)
+QString storedStockBeforeText(GoodsKind kind, const QString &number)
 {
     return (kind == kGoodsIssue ? s("Phiếu xuất kho") : s("Phiếu nhập kho")) + s(" này đã được lưu với số ") + number
         + s(" ở lần lưu trước, nên không lưu thêm lần nữa.");
 }
 
-core::ChangeKind voucherChange(int kind)
+QString stockVoucherName(GoodsKind kind, const QString &number)
 {
-    switch (kind) {
-    case 1: return core::ChangeKind::CashPayment;
-    case kGoodsReceipt: return core::ChangeKind::GoodsReceipt;
-    case kGoodsIssue: return core::ChangeKind::GoodsIssue;
-    default: return core::ChangeKind::CashReceipt;
+    return voucherName(kind, number);
+}
+
+void rebaseOnStored(StockVoucher &form, const StockVoucher &stored)
+{
+    if (form.proposed)
+        form.number = stored.number;
+    form.id = stored.id;
+    form.proposed = false;
+    form.stored = stored.stored;
+    // Lines keep their stored rows by id; the lines added since the form was read take the rows the lost save
+    // added, in their order; stored rows no line takes go.
+    QList<qint64> free;
+    QSet<qint64> taken;
+    for (const StockLine &line : std::as_const(form.lines))
+        taken.insert(line.id);
+    for (const StockLine &line : stored.lines)
+        if (!taken.contains(line.id))
+            free << line.id;
+    QSet<qint64> storedIds;
+    for (const StockLine &line : stored.lines)
+        storedIds.insert(line.id);
+    for (StockLine &line : form.lines) {
+        if (line.id > 0 && storedIds.contains(line.id))
+            continue;
+        line.id = free.isEmpty() ? 0 : free.takeFirst();
     }
+    form.removedLineIds = free;
+}
+
+core::ChangeKind voucherChange(CashKind kind)
+{
+    return kind == CashKind::Payment ? core::ChangeKind::CashPayment : core::ChangeKind::CashReceipt;
+}
+
+core::ChangeKind voucherChange(GoodsKind kind)
+{
+    return kind == GoodsKind::Issue ? core::ChangeKind::GoodsIssue : core::ChangeKind::GoodsReceipt;
 }
 
 double StockVoucher::total() const
@@ -341,6 +439,8 @@ core::Status LuuCT(core::Database &db, StockVoucher &voucher, const QString &sta
     }
     voucher.takenNumber.clear();
     voucher.storedBefore = false;
+    voucher.storedDraftId = 0;
+    voucher.differences.clear();
     // Before the number is checked: the stored voucher of the draft holds it.
     auto stored = storedDraft(db, voucher.draftKey);
     if (!stored.ok())
@@ -411,7 +511,7 @@ core::Result<StockVoucher> loadStockVoucher(core::Database &db, qint64 id)
     v.date = h.value(0, QStringLiteral("ngayCT")).toDate();
     v.description = h.text(0, QStringLiteral("diengiai"));
     v.partnerCode = h.text(0, QStringLiteral("MaKh"));
-    v.kind = h.value(0, QStringLiteral("loai")).toInt();
+    v.kind = goodsKindOfLoai(h.value(0, QStringLiteral("loai")).toInt());
     v.stored.stamp = core::stampOf(h, 0);
     v.stored.number = v.number;
     v.stored.date = v.date;
@@ -492,7 +592,7 @@ core::Status deleteStockVoucher(core::Database &db, qint64 id, const core::RowSt
         const core::RowStamp now = core::stampOf(head.value(), 0);
         if (now.version != read.version)
             return core::changedSince(db,
-                                      voucherName(head.value().value(0, QStringLiteral("loai")).toInt(),
+                                      voucherName(goodsKindOfLoai(head.value().value(0, QStringLiteral("loai")).toInt()),
                                                   head.value().text(0, QStringLiteral("soct"))),
                                       now, core::Refused::Delete);
     }
@@ -505,7 +605,9 @@ core::Status deleteStockVoucher(core::Database &db, qint64 id, const core::RowSt
                 return linked.stamps.value(r.value(i, QStringLiteral("ID")).toLongLong()).version;
             },
             [](const core::QueryResult &r, int i) -> QString {
-                QString what = r.value(i, QStringLiteral("Thu")).toInt() == 1 ? s("Phiếu thu ") : s("Phiếu chi ");
+                QString what = cashKindOfThu(r.value(i, QStringLiteral("Thu")).toInt()) == CashKind::Receipt
+                    ? s("Phiếu thu ")
+                    : s("Phiếu chi ");
                 what += r.text(i, QStringLiteral("soct"));
                 return what;
             });
@@ -517,9 +619,10 @@ core::Status deleteStockVoucher(core::Database &db, qint64 id, const core::RowSt
                 return logged;
         }
     }
-    const int kind = head.value().isEmpty() ? kGoodsReceipt : head.value().value(0, QStringLiteral("loai")).toInt();
+    const GoodsKind kind = head.value().isEmpty() ? GoodsKind::Receipt
+                                                  : goodsKindOfLoai(head.value().value(0, QStringLiteral("loai")).toInt());
     if (cash == LinkedCashAction::Delete)
-        db.noteChange(voucherChange(kind == kGoodsReceipt ? 1 : 0));
+        db.noteChange(voucherChange(cashKindFor(kind)));
     if (core::Status done = deleteRows(db, id, kind, LinkedCashAction::Unlink); !done.ok())
         return done;
     return tx.commit();

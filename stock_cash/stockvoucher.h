@@ -7,9 +7,11 @@
 
 #include "core/changes.h"
 #include "core/databasefwd.h"
+#include "core/draftcheck.h"
 #include "core/result.h"
 #include "core/rowguard.h"
 #include "core/stockcost.h"
+#include "stock_cash/voucherkinds.h"
 
 namespace core {
 class ActivityLog;
@@ -17,13 +19,9 @@ class ActivityLog;
 
 namespace stock_cash {
 
-// Kinds of stock vouchers (kvPhieuNhapXuat.loai).
-inline constexpr int kGoodsReceipt = 2;
-inline constexpr int kGoodsIssue = 3;
-
-// The change a save or delete of a voucher of kind notes: 0 cash receipt, 1 cash payment, 2 goods receipt, 3
-// goods issue.
-core::ChangeKind voucherChange(int kind);
+// The change a save or delete of a voucher of the kind notes.
+core::ChangeKind voucherChange(CashKind kind);
+core::ChangeKind voucherChange(GoodsKind kind);
 
 // Error code of a save refused by its checks (the message is the text to show); database errors keep theirs.
 inline constexpr int kStockCheckFailed = -1001;
@@ -56,14 +54,14 @@ struct StoredVoucher
     QString number;
     QDate date;
     QString partnerCode;
-    int kind = 0;
+    GoodsKind kind = GoodsKind::Receipt;
     QList<StockLine> lines;
 };
 
 struct StockVoucher
 {
     qint64 id = 0;          // kvPhieuNhapXuat.ID, 0 for a voucher never saved
-    int kind = kGoodsReceipt;
+    GoodsKind kind = GoodsKind::Receipt;
     QString number;
     QDate date;
     QString description;
@@ -82,13 +80,27 @@ struct StockVoucher
     // earlier save of the draft was found stored, nothing written and the voucher read as stored.
     QString takenNumber;
     bool storedBefore = false;
+    // With storedBefore: the stored voucher's id, and what it holds otherwise than the voucher (lines compared in
+    // their order); when something differs nothing was written and the voucher is left as it was.
+    qint64 storedDraftId = 0;
+    core::DraftDifferences differences;
+    bool storedDiffers() const { return storedBefore && !differences.isEmpty(); }
     double total() const;
 };
+
+inline const QString kStockAmountFormat = QStringLiteral("### ### ###");
+
+// The form becomes a change of stored, the voucher an earlier save of its draft stored: its id, number (a
+// proposed one), stamps and line rows (lines keep their rows by id, lines added since take the rows that save
+// added in their order, rows no line takes are removed). Saved by LuuCT, it stores the form's difference.
+void rebaseOnStored(StockVoucher &form, const StockVoucher &stored);
 
 // What the user reads when the proposed number was taken meanwhile: both numbers.
 QString movedStockNumberText(const QString &taken, const QString &number);
 // What the user reads when a save finds its draft stored by an earlier save: the voucher's number.
-QString storedStockBeforeText(int kind, const QString &number);
+QString storedStockBeforeText(GoodsKind kind, const QString &number);
+// "Phiếu nhập kho NK03/001", "Phiếu xuất kho …": the voucher as the user names it.
+QString stockVoucherName(GoodsKind kind, const QString &number);
 
 // LuuCT. Checks in order, each refusing with kStockCheckFailed and its text: no line "Chưa có hàng hóa, không lưu
 // được"; no number "Thiếu số chứng từ nhập kho"; a number with a character no column holds; a number used by
@@ -100,8 +112,9 @@ QString storedStockBeforeText(int kind, const QString &number);
 // else the save fails with ErrorKind::Changed naming the voucher, who changed it and when. On success the
 // voucher carries its number, its id, its lines' ids and what is stored; on any failure it is left as it was and
 // nothing is written. A draft whose key a stored voucher carries (an earlier save of it was stored, though its
-// answer was lost) is not stored again: nothing is written, the voucher becomes the stored one as
-// loadStockVoucher reads it, and storedBefore says so. A saved voucher whose lines were all removed is deleted instead (see deleteStockVoucher, its
+// answer was lost) is not stored again: nothing is written; when the stored voucher holds what the
+// voucher holds, the voucher becomes the stored one as loadStockVoucher reads it, and storedBefore says so; when
+// it holds anything else, the voucher is left as it was and differences says what (see rebaseOnStored). A saved voucher whose lines were all removed is deleted instead (see deleteStockVoucher, its
 // cash voucher kept and unlinked); voucher.id is then 0. staffCode becomes NhanVien. With a log, logLine is
 // written in the save's transaction: a save whose line cannot be written is not done.
 core::Status LuuCT(core::Database &db, StockVoucher &voucher, const QString &staffCode,

@@ -53,7 +53,7 @@ struct StockLine
 struct StockDoc
 {
     QDate date;
-    int kind = kGoodsReceipt;
+    stock_cash::GoodsKind kind = kGoodsReceipt;
     QString partner;       // a student's code, or none
     QString description;
     QList<StockLine> lines;
@@ -259,11 +259,11 @@ core::Status writeStock(core::Database &db, const QList<StockDoc> &docs, const Q
     qint64 lineId = firstLineId;
     core::Status st;
     for (const StockDoc &d : docs) {
-        if (!(st = headers.add({d.id, d.number, d.date, d.description, staff, d.partner, d.kind})).ok())
+        if (!(st = headers.add({d.id, d.number, d.date, d.description, staff, d.partner, stock_cash::loaiOf(d.kind)})).ok())
             return st;
         int position = 0;
         for (const StockLine &l : d.lines)
-            if (!(st = lines.add({++lineId, d.id, l.item, l.quantity, l.price, QString(), ++position, d.kind, d.date,
+            if (!(st = lines.add({++lineId, d.id, l.item, l.quantity, l.price, QString(), ++position, stock_cash::loaiOf(d.kind), d.date,
                                   d.partner, core::lineCost(l.quantity, l.unitCost), l.unitCost, d.number})).ok())
                 return st;
     }
@@ -311,7 +311,7 @@ core::Status writeCash(core::Database &db, QList<CashDoc> &docs, const QString &
                 return st;
         }
         const qint64 so = ++book.used;
-        const int kind = d.receipt ? stock_cash::kCashReceiptKind : stock_cash::kCashPaymentKind;
+        const stock_cash::CashKind kind = d.receipt ? stock_cash::kCashReceiptKind : stock_cash::kCashPaymentKind;
         if (!(st = rows.add({++id, QString(book.code + QLatin1Char('/') + QString::number(so)), so, book.code, d.date,
                              d.person, d.representative.isNull() ? QStringLiteral("") : d.representative, d.description, d.amount, staff, stock_cash::thuOfKind(kind),
                              d.item, d.stockId})).ok())

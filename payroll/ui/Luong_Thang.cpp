@@ -14,6 +14,7 @@
 #include "core/config.h"
 #include "core/database.h"
 #include "core/displayoptions.h"
+#include "core/draftcheck.h"
 #include "core/identity.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
@@ -358,7 +359,25 @@ core::Status Luong_Thang::DoToolBar(const QString &vKey, bool, const QString &)
         if (saved.ok())
             m_view->showAmounts(sheet.sheet());
         showFailure(saved);
-        if (saved.ok() && sheet.savedBefore()) {
+        if (saved.ok() && sheet.savedBefore() && !sheet.storedDifferences().isEmpty()) {
+            // An earlier save of this draft was stored though its answer was lost, and cells were typed since: the
+            // user chooses between the month as stored and the typing.
+            m_draftKey = newDraftKey();
+            const QString month = s("Lương tháng %1/%2").arg(sheet.loadedMonth()).arg(sheet.loadedYear());
+            if (!core::AskYesNo(core::draftDifferenceQuestion(month, sheet.storedDifferences()))) {
+                load(m_loadedStaff);
+                return {};
+            }
+            // The typing becomes a change of the month as stored, saved under its stamps and a key of its own.
+            sheet.takeStoredAsLoaded();
+            const core::Status again = sheet.SaveLuongThang(progress(), m_draftKey);
+            m_view->showAmounts(sheet.sheet());
+            showFailure(again);
+            if (again.ok())
+                m_draftKey = newDraftKey();
+            else if (again.error().kind == core::ErrorKind::Changed && core::AskYesNo(core::reloadQuestion()))
+                load(m_loadedStaff);
+        } else if (saved.ok() && sheet.savedBefore()) {
             // An earlier save of this draft was stored though its answer was lost: the month as stored.
             core::ShowInfo(payStoredBeforeText(sheet.loadedMonth(), sheet.loadedYear()));
             load(m_loadedStaff);

@@ -11,6 +11,7 @@
 #include "core/activitylog.h"
 #include "core/clock.h"
 #include "core/database.h"
+#include "core/draftcheck.h"
 #include "core/identity.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
@@ -71,7 +72,7 @@ DP_HangNhap::DP_HangNhap(shell::FormHost &host)
 
 DP_HangNhap::~DP_HangNhap() = default;
 
-DP_HangNhap *DP_HangNhap::open(shell::FormHost &host, const shell::CommandContext &context, int kind, qint64 id)
+DP_HangNhap *DP_HangNhap::open(shell::FormHost &host, const shell::CommandContext &context, GoodsKind kind, qint64 id)
 {
     auto *form = new DP_HangNhap(host);
     form->m_context = context;
@@ -168,9 +169,9 @@ void DP_HangNhap::buildControls()
     });
 }
 
-void DP_HangNhap::setKind(int kind)
+void DP_HangNhap::setKind(GoodsKind kind)
 {
-    m_kind = kind == kGoodsIssue ? kGoodsIssue : kGoodsReceipt;
+    m_kind = kind;
 }
 
 void DP_HangNhap::onLoad()
@@ -192,7 +193,7 @@ void DP_HangNhap::addTools()
         {"moveup", "Chuyển lên trên", "Chuyển dòng hàng lên trên", 0, false, 0},
         {"movedown", "Chuyển xuống dưới", "Chuyển dòng hàng xuống dưới", 0, false, 0},
     };
-    AddFormMenu(QStringLiteral("phieunhap%1").arg(m_kind));
+    AddFormMenu(QStringLiteral("phieunhap%1").arg(loaiOf(m_kind)));
     for (const Tool &t : tools) {
         shell::ToolSpec spec;
         spec.command = QString::fromLatin1(t.command);
@@ -526,6 +527,37 @@ bool DP_HangNhap::LuuCT()
         }
         return false;
     }
+    if (v.storedDiffers()) {
+        // An earlier save of this draft was stored though its answer was lost, and the form was changed since: the
+        // user chooses between the stored voucher and the form.
+        auto stored = loadStockVoucher(host().database(), v.storedDraftId);
+        if (!stored.ok()) {
+            core::ShowReadError(stored.error());
+            return false;
+        }
+        const QString question = core::draftDifferenceQuestion(stockVoucherName(m_kind, stored.value().number),
+                                                               v.differences);
+        m_draftKey = newDraftKey();
+        if (!core::AskYesNo(question)) {
+            m_changed = false;
+            MaPhieu(v.storedDraftId);
+            return false;
+        }
+        // The form's difference becomes a change of the stored voucher, under its stamps and a key of its own.
+        StockVoucher change = formVoucher();
+        rebaseOnStored(change, stored.value());
+        m_id = change.id;
+        m_stored = change.stored;
+        m_removed = change.removedLineIds;
+        m_proposed = false;
+        m_number->setText(change.number);
+        int i = 0;
+        for (int row = 1; row < totalRow(); ++row) {
+            if (!m_grid->CellText(row, ColTen).isEmpty() && i < change.lines.size())
+                m_grid->setRowData(row, change.lines.at(i++).id);
+        }
+        return LuuCT();
+    }
     if (v.storedBefore) {
         // An earlier save of this draft was stored though its answer was lost: the window shows that voucher.
         m_changed = false;
@@ -588,8 +620,8 @@ void DP_HangNhap::handOverToCash()
         return;
     }
     // The cash voucher is written under the cash command's rights.
-    const int cashKind = m_kind == kGoodsReceipt ? 1 : 0;
-    const QString cashKey = cashKind == 1 ? QStringLiteral("nb_chi") : QStringLiteral("nb_thu");
+    const CashKind cashKind = cashKindFor(m_kind);
+    const QString cashKey = cashKind == CashKind::Payment ? QStringLiteral("nb_chi") : QStringLiteral("nb_thu");
     auto cashRights = host().rights().rightsFor(cashKey);
     if (!cashRights.ok() || !shell::toolAllowed(cashRights.value(), shell::RightBit::Edit, host().currentUser().isAdmin)) {
         core::ShowKhongCoQuyen();

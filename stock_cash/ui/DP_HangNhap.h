@@ -38,10 +38,10 @@ public:
     explicit DP_HangNhap(shell::FormHost &host);
     ~DP_HangNhap() override;
 
-    // A new window of the kind (2 receipts, 3 issues) showing voucher id (0: a new voucher).
-    static DP_HangNhap *open(shell::FormHost &host, const shell::CommandContext &context, int kind, qint64 id);
+    // A new window of the kind showing voucher id (0: a new voucher).
+    static DP_HangNhap *open(shell::FormHost &host, const shell::CommandContext &context, GoodsKind kind, qint64 id);
 
-    void setKind(int kind);
+    void setKind(GoodsKind kind);
     // MaPhieu: asks to save pending changes, then shows voucher id or starts a new one (0).
     void MaPhieu(qint64 id);
     qint64 voucherId() const { return m_id; }
@@ -89,7 +89,7 @@ private:
     void handOverToCash();
     StockVoucher formVoucher() const;
 
-    int m_kind = kGoodsReceipt;
+    GoodsKind m_kind = GoodsKind::Receipt;
     qint64 m_id = 0;
     bool m_changed = false;
     bool m_proposed = false;  // the number box holds the proposal, untouched

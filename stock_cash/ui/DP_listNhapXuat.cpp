@@ -92,7 +92,7 @@ DP_listNhapXuat::~DP_listNhapXuat() = default;
 
 void DP_listNhapXuat::open(shell::FormHost &host, QPointer<DP_listNhapXuat> &slot, const shell::CommandContext &context)
 {
-    const int kind = context.key == QStringLiteral("dp_xuat") ? kGoodsIssue : kGoodsReceipt;
+    const GoodsKind kind = context.key == QStringLiteral("dp_xuat") ? kGoodsIssue : kGoodsReceipt;
     if (slot) {
         slot->activate();
         return;
@@ -107,9 +107,9 @@ void DP_listNhapXuat::open(shell::FormHost &host, QPointer<DP_listNhapXuat> &slo
     form->ChildWindow::open(context, form->windowTitle());
 }
 
-void DP_listNhapXuat::LoaiChungTu(int kind)
+void DP_listNhapXuat::LoaiChungTu(GoodsKind kind)
 {
-    m_kind = kind == kGoodsIssue ? kGoodsIssue : kGoodsReceipt;
+    m_kind = kind;
     setTag(QLatin1String(m_kind == kGoodsIssue ? kTagGoodsIssues : kTagGoodsReceipts));
     setWindowTitle(m_kind == kGoodsIssue ? s("Danh sách phiếu xuất kho") : s("Danh sách phiếu nhập kho"));
     m_lblCap->setText((m_kind == kGoodsIssue ? s("phiếu xuất kho") : s("phiếu nhập kho")).toUpper());

@@ -5,6 +5,7 @@
 
 #include "core/rowguard.h"
 #include "shell/ui/childwindow.h"
+#include "stock_cash/voucherkinds.h"
 
 class QLabel;
 
@@ -45,7 +46,7 @@ public:
     // per kind).
     static void open(shell::FormHost &host, QPointer<DP_listNhapXuat> &slot, const shell::CommandContext &context);
 
-    void LoaiChungTu(int kind);
+    void LoaiChungTu(GoodsKind kind);
     Q_INVOKABLE void LoadCT();
     // XoaCT: deletes the voucher of the row (author only), after the questions.
     void XoaCT(int row);
@@ -67,7 +68,7 @@ private:
     void LoadNhanVien();
     bool isAuthor(int row);
 
-    int m_kind = 2;
+    GoodsKind m_kind = GoodsKind::Receipt;
     bool m_firstActivation = true;
     shell::CommandContext m_context;
     PeriodSelector *m_period = nullptr;

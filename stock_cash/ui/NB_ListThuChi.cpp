@@ -52,7 +52,7 @@ NB_ListThuChi::NB_ListThuChi(shell::FormHost &host, QWidget *mainWindow)
 NB_ListThuChi::~NB_ListThuChi() = default;
 
 NB_ListThuChi *NB_ListThuChi::openList(shell::FormHost &host, QWidget *mainWindow, const shell::CommandContext &context,
-                                   int kind)
+                                   CashKind kind)
 {
     auto *list = new NB_ListThuChi(host, mainWindow);
     list->m_kind = kind;
@@ -141,9 +141,9 @@ QString NB_ListThuChi::gridCaption() const
     return m_grid->Caption();
 }
 
-void NB_ListThuChi::setLoaiChungTu(int kind)
+void NB_ListThuChi::setLoaiChungTu(CashKind kind)
 {
-    m_kind = kind == kCashPaymentKind ? kCashPaymentKind : kCashReceiptKind;
+    m_kind = kind;
     const bool payment = m_kind == kCashPaymentKind;
     setTag(QLatin1String(payment ? kTagCashPayments : kTagCashReceipts));
     setWindowTitle(payment ? s("Danh sách phiếu chi") : s("Danh sách phiếu thu"));

@@ -5,6 +5,7 @@
 
 #include "core/rowguard.h"
 #include "shell/ui/childwindow.h"
+#include "stock_cash/voucherkinds.h"
 
 class QLabel;
 
@@ -17,7 +18,7 @@ namespace stock_cash {
 
 class PeriodSelector;
 
-// The list of cash receipts (kind 0, tag "LISTTHU") or payments (kind 1, tag "LISTCHI") over a period, with
+// The list of cash receipts (tag "LISTTHU") or payments (tag "LISTCHI") over a period, with
 // the filters of cash item, creator and person. "nb_thu" and "nb_chi" each open a new one.
 class NB_ListThuChi final : public shell::ChildWindow
 {
@@ -31,11 +32,11 @@ public:
     ~NB_ListThuChi() override;
 
     static NB_ListThuChi *openList(shell::FormHost &host, QWidget *mainWindow, const shell::CommandContext &context,
-                               int kind);
+                               CashKind kind);
 
     // LoaiChungTu: the kind, its tag and caption, the item filter, and a first load.
-    void setLoaiChungTu(int kind);
-    int kind() const { return m_kind; }
+    void setLoaiChungTu(CashKind kind);
+    CashKind kind() const { return m_kind; }
     // LoadCT: the list for the current filters (RefreshList calls it after a save).
     Q_INVOKABLE void LoadCT();
     // Runs a command as the tool bar does (rights checked).
@@ -65,7 +66,7 @@ private:
     void sumAmounts();
 
     QWidget *m_mainWindow;
-    int m_kind = 0;
+    CashKind m_kind = CashKind::Receipt;
     grid::Sheet *m_grid = nullptr;
     QLabel *m_lblCap = nullptr;
     PeriodSelector *m_period = nullptr;

@@ -18,10 +18,12 @@
 #include "core/clock.h"
 #include "core/config.h"
 #include "core/database.h"
+#include "core/draftcheck.h"
 #include "core/identity.h"
 #include "core/inifile.h"
 #include "core/lookups.h"
 #include "core/messages.h"
+#include "core/money.h"
 #include "core/numberformat.h"
 #include "core/rowguard.h"
 #include "core/strutil.h"
@@ -53,9 +55,9 @@ QString s(const char *utf8)
 const QString kAmountFormat = QStringLiteral("### ### ###");
 const QString kFormName = QStringLiteral("NB_ThuChi");
 
-QString noteKey(int kind)
+QString noteKey(CashKind kind)
 {
-    return QStringLiteral("GhiNhoHP_thuchi") + QString::number(kind);
+    return QStringLiteral("GhiNhoHP_thuchi") + QString::number(kindNumber(kind));
 }
 
 QString newDraftKey()
@@ -83,12 +85,12 @@ NB_ThuChi::NB_ThuChi(shell::FormHost &host, QWidget *owner)
 
 NB_ThuChi::~NB_ThuChi() = default;
 
-QString NB_ThuChi::commandKey(int kind)
+QString NB_ThuChi::commandKey(CashKind kind)
 {
     return kind == kCashPaymentKind ? QStringLiteral("nb_chi") : QStringLiteral("nb_thu");
 }
 
-NB_ThuChi *NB_ThuChi::openVoucher(shell::FormHost &host, QWidget *owner, qint64 id, int kind)
+NB_ThuChi *NB_ThuChi::openVoucher(shell::FormHost &host, QWidget *owner, qint64 id, CashKind kind)
 {
     auto *dialog = new NB_ThuChi(host, owner);
     if (!dialog->SetupPhieu(id, kind)) {
@@ -215,7 +217,7 @@ void NB_ThuChi::buildControls()
     connect(m_cboKhach, &grid::TxCombo::changed, this, &NB_ThuChi::markChanged);
     connect(m_cboLydo, &grid::TxCombo::changed, this, [this] {
         if (m_amount->text().trimmed().isEmpty() && m_cboLydo->ListIndex() >= 0)
-            m_amount->setText(core::formatNumber(std::nearbyint(double(m_cboLydo->SelectedData())), kAmountFormat));
+            m_amount->setText(core::formatNumber(core::roundHalfEven(double(m_cboLydo->SelectedData())), kAmountFormat));
     });
     connect(m_amount, &QLineEdit::editingFinished, this, &NB_ThuChi::showAmount);
     // A number typed over the proposal is the user's own: it is refused when in use, never moved on.
@@ -227,10 +229,11 @@ void NB_ThuChi::buildControls()
         (void)config.SaveConfigShared(kFormName + QStringLiteral("bmCheck1"), on ? QStringLiteral("1") : QStringLiteral("0"));
     });
     connect(bookButton, &QToolButton::clicked, this, [this] {
-        (void)ini().save(kCashSection, QStringLiteral("LoaiThu") + QString::number(m_kind), QString::number(m_kind));
+        (void)ini().save(kCashSection, QStringLiteral("LoaiThu") + QString::number(kindNumber(m_kind)),
+                         QString::number(kindNumber(m_kind)));
         shell::CommandContext chooser;
         chooser.key = fees::quyenthu::kChooseBookKey;
-        chooser.argument = m_kind;
+        chooser.argument = kindNumber(m_kind);
         core::ShowNotices(m_host.router().runWindowKey(chooser).notices);
         // The book chosen is this workstation's book in use from now on: "Quyển" shows it at once.
         fillChosenBook();
@@ -248,7 +251,7 @@ bool NB_ThuChi::canSave() const
     return m_buttons[Save]->isEnabled();
 }
 
-bool NB_ThuChi::SetupPhieu(qint64 id, int kind)
+bool NB_ThuChi::SetupPhieu(qint64 id, CashKind kind)
 {
     auto rights = m_host.rights().rightsFor(commandKey(kind));
     if (!rights.ok()) {
@@ -264,7 +267,7 @@ bool NB_ThuChi::SetupPhieu(qint64 id, int kind)
     m_filling = true;
     ClearForm();
     m_id = id > 0 ? id : 0;
-    m_kind = kind == kCashPaymentKind ? kCashPaymentKind : kCashReceiptKind;
+    m_kind = kind;
     const bool payment = m_kind == kCashPaymentKind;
     m_bmCaptionF1->setText(payment ? s("Phiếu chi tiền mặt") : s("Phiếu thu tiền mặt"));
     m_bmCaptionF1->setProperty("captionStyle", payment ? 13 : 10);
@@ -500,6 +503,29 @@ bool NB_ThuChi::LuuThuChi()
     }
     if (!saved.value().saved()) {
         core::ShowError(saved.value().refusal);
+        return false;
+    }
+    if (saved.value().storedDiffers()) {
+        // An earlier save of this draft was stored though its answer was lost, and the form was changed since: the
+        // user chooses between the stored voucher and the form.
+        const QString stored = cashVoucherName(m_kind, form.book, saved.value().number);
+        m_id = saved.value().id;
+        m_proposed = false;
+        m_draftKey = newDraftKey();
+        if (core::AskYesNo(core::draftDifferenceQuestion(stored, saved.value().differences))) {
+            // The form's difference becomes a change of the stored voucher, under its stamp and a key of its own.
+            m_stamp = saved.value().stamp;
+            m_creator = m_host.currentUser().staffCode;
+            if (form.proposed) {
+                const bool filling = m_filling;
+                m_filling = true;
+                m_number->setText(QString::number(saved.value().number));
+                m_filling = filling;
+            }
+            return LuuThuChi();
+        }
+        reloadVoucher();
+        saveNote();
         return false;
     }
     if (saved.value().storedBefore) {

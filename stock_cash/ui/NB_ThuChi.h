@@ -6,6 +6,7 @@
 
 #include "core/rowguard.h"
 #include "fees/receiptnumber.h"
+#include "stock_cash/voucherkinds.h"
 
 class QCheckBox;
 class QLabel;
@@ -27,7 +28,7 @@ class FormHost;
 
 namespace stock_cash {
 
-// The cash voucher dialog "Thu - Chi": one receipt (kind 0) or payment (kind 1) numbered in a receipt book.
+// The cash voucher dialog "Thu - Chi": one receipt or payment numbered in a receipt book.
 // Modeless over its owner; several may be open. It checks the rights of "nb_thu" / "nb_chi" itself: a new
 // voucher needs bit 2, reading a saved one any right; only the creator with bit 2 saves, and only a user with
 // bit 2 changes the shared bottom note.
@@ -44,13 +45,13 @@ public:
     ~NB_ThuChi() override;
 
     // A new dialog for the voucher (0 for a new one) shown modeless over owner; nullptr when refused.
-    static NB_ThuChi *openVoucher(shell::FormHost &host, QWidget *owner, qint64 id, int kind);
+    static NB_ThuChi *openVoucher(shell::FormHost &host, QWidget *owner, qint64 id, CashKind kind);
     // The command key whose rights the kind needs: "nb_thu" or "nb_chi".
-    static QString commandKey(int kind);
+    static QString commandKey(CashKind kind);
 
     // SetupPhieu: prepares a new voucher (id <= 0) or loads one. False when the rights refuse it (the
     // refusal was shown) or the voucher could not be read.
-    bool SetupPhieu(qint64 id, int kind);
+    bool SetupPhieu(qint64 id, CashKind kind);
     // InitThuChi: prefills from a stock voucher (after SetupPhieu).
     void InitThuChi(qint64 stockVoucherId, const QDate &date, const QString &description, double amount,
                     const QString &note, const QString &personCode);
@@ -62,7 +63,7 @@ public:
     void Cmd_Click(int index);
 
     qint64 voucherId() const { return m_id; }
-    int kind() const { return m_kind; }
+    CashKind kind() const { return m_kind; }
     bool isChanged() const { return m_changed; }
     bool canSave() const;
     bool closed() const { return m_closed; }
@@ -111,7 +112,7 @@ private:
 
     shell::FormHost &m_host;
     qint64 m_id = 0;
-    int m_kind = 0;
+    CashKind m_kind = CashKind::Receipt;
     qint64 m_stockVoucherId = 0;
     int m_rights = 0;
     QString m_creator;

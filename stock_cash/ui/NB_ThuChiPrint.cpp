@@ -181,7 +181,7 @@ core::Result<CashPrintData> InitMauIn(core::Database &db, const core::IniFile &i
     data.input = input;
     data.settings = settings.value();
     core::Config config(db, QString());
-    auto note = config.GetConfigShared(QStringLiteral("GhiNhoHP_thuchi") + QString::number(input.kind), QString());
+    auto note = config.GetConfigShared(QStringLiteral("GhiNhoHP_thuchi") + QString::number(kindNumber(input.kind)), QString());
     if (!note.ok())
         return note.error();
     data.settings.ghiNho = note.value();

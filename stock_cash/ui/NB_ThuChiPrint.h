@@ -9,6 +9,7 @@
 #include "core/result.h"
 #include "fees/receiptprint.h"
 #include "reportlib/engine/reportdefinition.h"
+#include "stock_cash/voucherkinds.h"
 
 class QPrinter;
 
@@ -39,7 +40,7 @@ struct CashPrintInput
     QString itemText;       // the cash item as the dialog shows it
     double amount = 0;
     QString description;
-    int kind = 0;           // 0 receipt, 1 payment
+    CashKind kind = CashKind::Receipt;
     QDate date;
 };
 

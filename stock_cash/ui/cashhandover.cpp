@@ -4,7 +4,7 @@
 
 namespace stock_cash {
 
-void openCashVoucherForStock(shell::FormHost &host, QWidget *owner, qint64 linkedCashId, int cashKind,
+void openCashVoucherForStock(shell::FormHost &host, QWidget *owner, qint64 linkedCashId, CashKind cashKind,
                              const CashHandover &handover)
 {
     // The dialog checks the cash command's rights itself and refuses when they are missing.

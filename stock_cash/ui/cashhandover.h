@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+#include "stock_cash/voucherkinds.h"
+
 class QWidget;
 
 namespace shell {
@@ -23,9 +25,9 @@ struct CashHandover
 };
 
 // Opens the cash voucher dialog for a stock voucher (SetupPhieu then InitThuChi), modeless, owned by owner:
-// cashKind 1 (payment) for goods received, 0 (receipt) for goods issued; linkedCashId is the cash voucher
+// cashKind a payment for goods received, a receipt for goods issued (cashKindFor); linkedCashId is the cash voucher
 // whose idNX is the stock voucher, 0 for a new one.
-void openCashVoucherForStock(shell::FormHost &host, QWidget *owner, qint64 linkedCashId, int cashKind,
+void openCashVoucherForStock(shell::FormHost &host, QWidget *owner, qint64 linkedCashId, CashKind cashKind,
                              const CashHandover &handover);
 
 } // namespace stock_cash

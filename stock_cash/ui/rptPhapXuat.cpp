@@ -52,7 +52,7 @@ ReportItem rule(double left, double top, double width)
 
 } // namespace
 
-core::Result<std::unique_ptr<report::Report>> rptPhapXuat(core::Database &db, qint64 id, int kind,
+core::Result<std::unique_ptr<report::Report>> rptPhapXuat(core::Database &db, qint64 id, GoodsKind kind,
                                                           const QString &preparerName)
 {
     auto org = core::loadOrgIdentity(db);
@@ -140,7 +140,7 @@ core::Result<std::unique_ptr<report::Report>> rptPhapXuat(core::Database &db, qi
     return std::make_unique<report::Report>(std::move(def));
 }
 
-void showStockVoucherPreview(shell::FormHost &host, qint64 id, int kind, const QString &number)
+void showStockVoucherPreview(shell::FormHost &host, qint64 id, GoodsKind kind, const QString &number)
 {
     core::Lookups lookups(host.database());
     const QString preparedBy = lookups.GetHoTenGV(host.currentUser().staffCode);

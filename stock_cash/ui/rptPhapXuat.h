@@ -7,6 +7,7 @@
 #include "core/databasefwd.h"
 #include "core/result.h"
 #include "reportlib/engine/report.h"
+#include "stock_cash/voucherkinds.h"
 
 namespace shell {
 class FormHost;
@@ -16,11 +17,11 @@ namespace stock_cash {
 
 // The stock voucher on an A5 page: letterhead, "PHIẾU NHẬP"/"PHIẾU XUẤT", number, content, partner, the lines
 // with their total, the date line and the signers. A voucher that does not exist prints the frame only.
-core::Result<std::unique_ptr<report::Report>> rptPhapXuat(core::Database &db, qint64 id, int kind,
+core::Result<std::unique_ptr<report::Report>> rptPhapXuat(core::Database &db, qint64 id, GoodsKind kind,
                                                           const QString &preparerName);
 
 // The preview titled "In phiếu: <number>".
-void showStockVoucherPreview(shell::FormHost &host, qint64 id, int kind, const QString &number);
+void showStockVoucherPreview(shell::FormHost &host, qint64 id, GoodsKind kind, const QString &number);
 
 // The item labels on A4: "DANH SÁCH MÃ HÀNG", one row per stock item (by name) with a Code 128 barcode of its
 // code, its name, short name and sale price.

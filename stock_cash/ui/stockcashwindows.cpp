@@ -17,8 +17,8 @@ namespace stock_cash {
 
 void registerStockCashWindows(shell::CommandRegistry &registry, shell::FormHost &host)
 {
-    for (const auto &[key, kind] : {std::pair {"nb_thu", 0}, std::pair {"nb_chi", 1}}) {
-        const int cashKind = kind;
+    for (const auto &[key, kind] : {std::pair {"nb_thu", CashKind::Receipt}, std::pair {"nb_chi", CashKind::Payment}}) {
+        const CashKind cashKind = kind;
         registry.add(QString::fromLatin1(key),
                      [&host, cashKind](const shell::CommandContext &context) -> core::Status {
                          NB_ListThuChi::openList(host, shell::hostWindowOf(host), context, cashKind);

@@ -650,6 +650,59 @@ TEST_P(PaySheet, ADraftSavedAgainAfterItsAnswerWasLostIsStoredOnce)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeDraftSave")), 2);
 }
 
+// Cells typed after the draft's first save was stored unheard: the save again writes nothing and names each typed
+// cell the month holds otherwise; taken as a change of the month as stored, the sheet keeps its typing, takes
+// another desk's cell of the same row, and the next save stores the typing over both.
+TEST_P(PaySheet, ACellTypedAfterTheLostAnswerIsNamedAndSavedAsAChangeOfTheStoredMonth)
+{
+    amount(kAdmin, 3, 2025, "LL11", 5000000);
+    sheet->setUser(kAdmin);
+    ASSERT_TRUE(load());
+    type(rowOf(kAdmin), "LL11", 7000000);
+    OtherSheet lost(db(), kAdmin);
+    ASSERT_TRUE(lost.load());
+    lost.type(kAdmin, "LL11", 7000000);
+    ASSERT_TRUE(lost.sheet.SaveLuongThang(nullptr, QStringLiteral("draft-1")).ok());
+    // Another desk changes a cell of the same row this sheet left alone.
+    OtherSheet other(db(), kCashier);
+    ASSERT_TRUE(other.load());
+    other.type(kAdmin, "LL12", 1500000);
+    ASSERT_TRUE(other.sheet.SaveLuongThang().ok());
+
+    type(rowOf(kCashier), "LL11", 6000000);
+    type(rowOf(kAdmin), "LL11", 7200000);
+    const QString writes = QStringLiteral("SELECT COUNT(*) * 1000 + SUM(rowver) FROM kvLuongThang");
+    const qlonglong before = count(writes);
+    ASSERT_TRUE(sheet->SaveLuongThang(nullptr, QStringLiteral("draft-1")).ok());
+    EXPECT_TRUE(sheet->savedBefore());
+    EXPECT_EQ(count(writes), before);
+    const QString caption = value().items[size_t(item("LL11"))].caption;
+    const auto nameOf = [this](const QString &mahs) { return value().rows[size_t(rowOf(mahs))].hoTen.trimmed(); };
+    const core::DraftDifferences &differences = sheet->storedDifferences();
+    ASSERT_EQ(differences.size(), 2);
+    EXPECT_EQ(differences[0].what, nameOf(kAdmin) + QStringLiteral(", ") + caption);
+    EXPECT_EQ(differences[0].stored, QStringLiteral("7 000 000"));
+    EXPECT_EQ(differences[0].form, QStringLiteral("7 200 000"));
+    EXPECT_EQ(differences[1].what, nameOf(kCashier) + QStringLiteral(", ") + caption);
+    EXPECT_EQ(differences[1].form, QStringLiteral("6 000 000"));
+
+    sheet->takeStoredAsLoaded();
+    EXPECT_EQ(shown(rowOf(kAdmin), "LL12"), Amount(1500000));
+    EXPECT_EQ(shown(rowOf(kAdmin), "LL11"), Amount(7200000));
+    EXPECT_EQ(shown(rowOf(kAdmin), "LL13"), Amount(8700000));
+    ASSERT_TRUE(sheet->SaveLuongThang(nullptr, QStringLiteral("draft-2")).ok());
+    EXPECT_FALSE(sheet->savedBefore());
+    EXPECT_DOUBLE_EQ(stored(kAdmin, 3, 2025, "LL11"), 7200000);
+    EXPECT_DOUBLE_EQ(stored(kAdmin, 3, 2025, "LL12"), 1500000);
+    EXPECT_DOUBLE_EQ(stored(kAdmin, 3, 2025, "LL13"), 8700000);
+    EXPECT_DOUBLE_EQ(stored(kCashier, 3, 2025, "LL11"), 6000000);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeDraftSave")), 2);
+    // Saved again under the new key, its answer lost too: the same typing, nothing differs.
+    ASSERT_TRUE(sheet->SaveLuongThang(nullptr, QStringLiteral("draft-2")).ok());
+    EXPECT_TRUE(sheet->savedBefore());
+    EXPECT_TRUE(sheet->storedDifferences().isEmpty());
+}
+
 TEST_P(PaySheet, TheCarryOverCountsOnTheRowsItReplacesSoASheetLoadedBeforeNotices)
 {
     amount(kAdmin, 2, 2025, "LL11", 9000000);

@@ -212,7 +212,7 @@ const std::vector<ListRead> &listReads()
              return stock_cash::loadCashList(db, f).ok();
          }},
         {"stock vouchers of a month",
-         [](core::Database &db) { return stock_cash::loadStockVoucherList(db, 3, september()).ok(); }},
+         [](core::Database &db) { return stock_cash::loadStockVoucherList(db, stock_cash::kGoodsIssue, september()).ok(); }},
         {"partner people of a major",
          [](core::Database &db) { return stock_cash::loadPartnerPeople(db, majorIT).ok(); }},
         {"yearly pay of a unit",

@@ -65,7 +65,7 @@ protected:
         l.note = note;
         return l;
     }
-    static stock_cash::StockVoucher voucher(int kind, const QString &number, const QDate &date,
+    static stock_cash::StockVoucher voucher(stock_cash::GoodsKind kind, const QString &number, const QDate &date,
                                             QList<stock_cash::StockLine> lines)
     {
         stock_cash::StockVoucher v;

@@ -40,7 +40,7 @@ protected:
                 {QStringLiteral("Quyen"), book}, {QStringLiteral("Thu"), thu}, {QStringLiteral("SoTien"), 1000.0},
                 {QStringLiteral("ngayCT"), QDate(2025, 3, 3)}, {QStringLiteral("NhanVien"), creator}});
     }
-    CashVoucherForm form(int kind = kCashReceiptKind)
+    CashVoucherForm form(CashKind kind = kCashReceiptKind)
     {
         CashVoucherForm f;
         f.kind = kind;
@@ -355,6 +355,70 @@ TEST_P(CashVouchers, ADraftSavedAgainAfterItsAnswerWasLostIsStoredOnce)
               u("Phiếu thu này đã được lưu với số 4 ở lần lưu trước, nên không lưu thêm lần nữa."));
 }
 
+// A draft changed after its first save was stored unheard: the save again writes nothing and says what the stored
+// voucher holds beside what the form holds; the form's difference is then saved as a change of that voucher.
+TEST_P(CashVouchers, ADraftChangedAfterItsLostAnswerWritesNothingAndSaysWhatDiffers)
+{
+    const struct
+    {
+        const char *name;
+        void (*edit)(CashVoucherForm &);
+        const char *what;
+        const char *stored;
+        const char *typed;
+    } cases[] = {
+        {"the amount", [](CashVoucherForm &f) { f.amountText = QStringLiteral("1.600.000"); }, "Số tiền", "1 500 000",
+         "1 600 000"},
+        {"the payer typed by name", [](CashVoucherForm &f) { f.personKey.clear(); f.personText = QStringLiteral("Ba Lan"); },
+         "Nhận của", "Nguyễn Thị Ánh", "Ba Lan"},
+        {"the date", [](CashVoucherForm &f) { f.date = QDate(2025, 3, 6); }, "Ngày", "05/03/2025", "06/03/2025"},
+        {"the representative", [](CashVoucherForm &f) { f.representative = QStringLiteral("Ong Nam"); }, "Đại diện", "",
+         "Ong Nam"},
+        {"a typed number", [](CashVoucherForm &f) { f.number = QStringLiteral("9"); }, "Số chứng từ", "KH01/1", "KH01/9"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM kvPhieuThuChi")).ok());
+        CashVoucherForm f = form();
+        f.draftKey = QStringLiteral("changed-%1").arg(++n);
+        const CashSaveResult first = save(f);
+        ASSERT_TRUE(first.saved());
+        c.edit(f);
+        const CashSaveResult again = save(f);
+        ASSERT_TRUE(again.saved()) << again.refusal.toStdString();
+        EXPECT_TRUE(again.storedDiffers());
+        EXPECT_EQ(again.id, first.id);
+        ASSERT_EQ(again.differences.size(), 1);
+        EXPECT_EQ(again.differences.first().what, u(c.what));
+        EXPECT_EQ(again.differences.first().stored, u(c.stored));
+        EXPECT_EQ(again.differences.first().form, u(c.typed));
+        EXPECT_EQ(stampOf(first.id).version, first.stamp.version);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), 1);
+
+        // Saved as a change of the stored voucher, under its stamp and a key of its own.
+        f.id = again.id;
+        f.read = again.stamp;
+        f.draftKey = QStringLiteral("change-%1").arg(n);
+        const CashSaveResult changed = save(f);
+        ASSERT_TRUE(changed.saved()) << changed.refusal.toStdString();
+        EXPECT_FALSE(changed.storedBefore);
+        EXPECT_EQ(changed.id, first.id);
+        auto stored = LoadThuChi(db(), first.id);
+        ASSERT_TRUE(stored.ok() && stored.value());
+        EXPECT_EQ(stored.value()->amount, core::readAmount(f.amountText).value);
+        EXPECT_EQ(stored.value()->personName, f.personText);
+        EXPECT_EQ(stored.value()->date, f.date);
+        EXPECT_EQ(stored.value()->number, f.number);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), 1);
+        // The same change saved again, its answer lost too: nothing differs, nothing written.
+        const CashSaveResult same = save(f);
+        EXPECT_TRUE(same.storedBefore);
+        EXPECT_FALSE(same.storedDiffers());
+        EXPECT_EQ(stampOf(first.id).version, changed.stamp.version);
+    }
+}
+
 TEST_P(CashVouchers, AVoucherChangedOrDeletedSinceItWasLoadedIsNotWritten)
 {
     const core::ClockOverride clock(QDateTime(QDate(2025, 3, 6), QTime(14, 2, 9)), core::ClockMode::Stands);
@@ -449,8 +513,8 @@ TEST_P(CashVouchers, ASaveWhoseLogLineCannotBeWrittenWritesNothing)
     ASSERT_TRUE(shell_test::addFailingTrigger(db(), QStringLiteral("udeGiamSat"), QStringLiteral("INSERT"),
                                               QStringLiteral("NEW.NoiDung LIKE 'luu phieu%'"))
                     .ok());
-    for (int kind : {kCashReceiptKind, kCashPaymentKind}) {
-        SCOPED_TRACE(kind);
+    for (CashKind kind : {kCashReceiptKind, kCashPaymentKind}) {
+        SCOPED_TRACE(kindNumber(kind));
         EXPECT_FALSE(LuuThuChi(db(), form(kind), school::staffCashier, &log).ok());
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), 0);
     }
@@ -511,7 +575,7 @@ TEST_P(CashVouchers, AVoucherForAStockVoucherNeedsNoItem)
 
 TEST_P(CashVouchers, TheListFiltersByKindPeriodItemCreatorAndPerson)
 {
-    auto add = [&](const char *number, int kind, const QDate &day, const char *item, const QString &person,
+    auto add = [&](const char *number, CashKind kind, const QDate &day, const char *item, const QString &person,
                    const QString &creator, qint64 link = 0) {
         CashVoucherForm f = form(kind);
         f.number = QString::fromLatin1(number);
@@ -521,11 +585,11 @@ TEST_P(CashVouchers, TheListFiltersByKindPeriodItemCreatorAndPerson)
         f.stockVoucherId = link;
         ASSERT_TRUE(save(f, creator).saved());
     };
-    add("1", 0, QDate(2025, 3, 31), "TH01", school::studentAnh, school::staffCashier);
-    add("2", 0, QDate(2025, 3, 1), "", school::staffTeacher, school::staffCashier, 7);
-    add("3", 0, QDate(2025, 4, 1), "TH01", school::studentAnh, school::staffCashier);
-    add("4", 1, QDate(2025, 3, 2), "CH01", school::studentAnh, school::staffCashier);
-    add("5", 0, QDate(2025, 3, 9), "TH01", school::staffTeacher, school::staffTeacher);
+    add("1", kCashReceiptKind, QDate(2025, 3, 31), "TH01", school::studentAnh, school::staffCashier);
+    add("2", kCashReceiptKind, QDate(2025, 3, 1), "", school::staffTeacher, school::staffCashier, 7);
+    add("3", kCashReceiptKind, QDate(2025, 4, 1), "TH01", school::studentAnh, school::staffCashier);
+    add("4", kCashPaymentKind, QDate(2025, 3, 2), "CH01", school::studentAnh, school::staffCashier);
+    add("5", kCashReceiptKind, QDate(2025, 3, 9), "TH01", school::staffTeacher, school::staffTeacher);
 
     CashListFilter filter;
     filter.period = periodOfItem(2, 2025);

@@ -241,6 +241,78 @@ TEST_P(StockVoucherSave, ADraftSavedAgainAfterItsAnswerWasLostIsStoredOnce)
               u("Phiếu xuất kho này đã được lưu với số X03/7 ở lần lưu trước, nên không lưu thêm lần nữa."));
 }
 
+// A draft changed after its first save was stored unheard: the save again writes nothing and says, line by line,
+// what the stored voucher holds beside the form; rebased on the stored voucher, the form's difference is saved as a
+// change of it, and the voucher then holds exactly the form's lines, once.
+TEST_P(StockVoucherSave, ADraftChangedAfterItsLostAnswerWritesNothingAndItsDifferenceIsSavedAsAChange)
+{
+    const struct
+    {
+        const char *name;
+        void (*edit)(StockVoucher &);
+        const char *what;
+        const char *stored;
+        const char *typed;
+    } cases[] = {
+        {"a line added", [](StockVoucher &v) { v.lines << line(QStringLiteral("VU02"), 2, 90000); }, "Dòng 3",
+         "(không có)", "Quần âu 2 x 90 000"},
+        {"a quantity typed", [](StockVoucher &v) { v.lines[0].quantity = 5; }, "Dòng 1", "Áo sơ mi 3 x 80 000",
+         "Áo sơ mi 5 x 80 000"},
+        {"a line removed", [](StockVoucher &v) { v.lines.removeLast(); }, "Dòng 2", "Quần âu 1 x 90 000",
+         "(không có)"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM kvCT_NhapXuat")).ok());
+        ASSERT_TRUE(db().exec(QStringLiteral("DELETE FROM kvPhieuNhapXuat")).ok());
+        StockVoucher form = voucher(kGoodsReceipt, QStringLiteral("N03/1"), QDate(2025, 3, 3),
+                                    {line(QStringLiteral("VU01"), 3, 80000), line(QStringLiteral("VU02"), 1, 90000)});
+        form.proposed = true;
+        form.draftKey = QStringLiteral("changed-%1").arg(++n);
+        StockVoucher first = form;
+        ASSERT_TRUE(stock_cash::LuuCT(db(), first, school::staffCashier).ok());
+        const qint64 version = headStamp(first.id).version;
+
+        c.edit(form);
+        StockVoucher again = form;
+        const core::Status saved = stock_cash::LuuCT(db(), again, school::staffCashier);
+        ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
+        EXPECT_TRUE(again.storedDiffers());
+        EXPECT_EQ(again.storedDraftId, first.id);
+        EXPECT_EQ(again.id, 0);
+        EXPECT_EQ(again.lines.size(), form.lines.size());
+        ASSERT_GE(again.differences.size(), 1);
+        EXPECT_EQ(again.differences.first().what, u(c.what));
+        EXPECT_EQ(again.differences.first().stored, u(c.stored));
+        EXPECT_EQ(again.differences.first().form, u(c.typed));
+        EXPECT_EQ(again.differences.last().what, u("Tổng tiền"));
+        EXPECT_EQ(headStamp(first.id).version, version);
+        EXPECT_EQ(headers(), 1);
+        EXPECT_EQ(lines(), 2);
+
+        auto stored = stock_cash::loadStockVoucher(db(), first.id);
+        ASSERT_TRUE(stored.ok());
+        StockVoucher change = form;
+        stock_cash::rebaseOnStored(change, stored.value());
+        change.draftKey = QStringLiteral("change-%1").arg(n);
+        const core::Status changed = stock_cash::LuuCT(db(), change, school::staffCashier);
+        ASSERT_TRUE(changed.ok()) << changed.error().message.toStdString();
+        EXPECT_FALSE(change.storedBefore);
+        EXPECT_EQ(change.id, first.id);
+        EXPECT_EQ(headers(), 1);
+        auto now = stock_cash::loadStockVoucher(db(), first.id);
+        ASSERT_TRUE(now.ok());
+        EXPECT_EQ(now.value().number, QStringLiteral("N03/1"));
+        ASSERT_EQ(now.value().lines.size(), form.lines.size());
+        for (qsizetype i = 0; i < form.lines.size(); ++i) {
+            EXPECT_EQ(now.value().lines.at(i).itemCode, form.lines.at(i).itemCode);
+            EXPECT_EQ(now.value().lines.at(i).quantity, form.lines.at(i).quantity);
+        }
+        EXPECT_DOUBLE_EQ(now.value().total(), form.total());
+    }
+}
+
 TEST_P(StockVoucherSave, TextsAndNumbersAreCheckedBeforeAnythingIsWritten)
 {
     struct Case
@@ -520,7 +592,7 @@ TEST_P(StockConcurrency, EverySaveGetsItsOwnNumber)
                 return;
             }
             for (int i = 0; i < attempts; ++i) {
-                const int kind = i % 2 ? kGoodsIssue : kGoodsReceipt;
+                const stock_cash::GoodsKind kind = i % 2 ? kGoodsIssue : kGoodsReceipt;
                 QString prefix;
                 auto number = stock_cash::GetSoCT(db, kind == kGoodsIssue ? stock_cash::VoucherKind::GoodsIssue
                                                                           : stock_cash::VoucherKind::GoodsReceipt,

@@ -203,6 +203,91 @@ TEST_P(PaySheetWindow, ASheetWhoseCommitAnswerTheNetworkCutIsStoredOnceWhenSaved
     ASSERT_TRUE(s.env.db().open(direct).ok());
 }
 
+// A cell typed after the user was told the connection went during a save that was stored: the save again asks,
+// showing the stored amount beside the typed one, and stores what the user chose, once. On PostgreSQL the relay
+// drops the answer to the first save's COMMIT; SQLite answers every COMMIT, so there the first save is a sheet's
+// save of the same typing under the window's key.
+TEST_P(PaySheetWindow, ACellTypedAfterALostAnswerIsAskedAboutAndStoredAsChosen)
+{
+    const struct
+    {
+        const char *name;
+        bool saveForm;
+        double stored;
+        const char *shown;
+    } cases[] = {
+        {"the typed cell saved into the stored month", true, 6000000, "6000000"},
+        {"the stored month kept and shown", false, -1, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PayrollWindows s(GetParam());
+        ASSERT_TRUE(s.env.ok());
+        std::unique_ptr<testing_support::CutRelay> relay;
+        const core::ConnectionSettings direct = s.env.db().settings();
+        if (GetParam() == core::Engine::Postgres) {
+            relay = std::make_unique<testing_support::CutRelay>();
+            ASSERT_TRUE(relay->ok());
+            s.env.db().close();
+            ASSERT_TRUE(s.env.db().open(relay->route(direct)).ok());
+        }
+        Luong_Thang *w = typedByHand(s);
+        ASSERT_NE(w, nullptr);
+        const QString key = w->draftKey();
+        if (relay) {
+            relay->cutNextCommit();
+            ASSERT_TRUE(records_input::clickTool(*w, QStringLiteral("save")));
+            ASSERT_TRUE(relay->waitForCut(30000));
+            EXPECT_TRUE(s.env.messages().lastText().startsWith(u("Mất kết nối tới cơ sở dữ liệu")));
+        } else {
+            payroll::LuongThang lost(s.env.db());
+            lost.setUser(s.env.user().staffCode);
+            payroll::PaySheetRequest request;
+            request.unit = QStringLiteral("201");
+            request.thang = 3;
+            request.nam = kYear;
+            request.editable = true;
+            ASSERT_TRUE(lost.useTemplate(QStringLiteral("LM01")).ok() && lost.LoadLuongThang(request).valueOr(false));
+            for (const auto &t : kTyping)
+                ASSERT_TRUE(lost.setAmount(lost.sheet().rowOf(t.mahs), lost.sheet().itemOf(QString::fromLatin1(t.item)),
+                                           core::numberValue(QString::fromLatin1(t.typed))));
+            ASSERT_TRUE(lost.SaveLuongThang(nullptr, key).ok());
+        }
+        ASSERT_DOUBLE_EQ(s.stored(kAdmin, 3, kYear, QStringLiteral("LL11")), 7000000);
+
+        grid::Sheet &g = w->grid();
+        records_input::typeIntoCell(g, g.FindRow(kCashier), col(w, "LL11"), QStringLiteral("6000000"));
+        s.env.messages().clear();
+        s.env.messages().answerNext(c.saveForm);
+        ASSERT_TRUE(records_input::clickTool(*w, QStringLiteral("save")));
+
+        const auto &shown = s.env.messages().shown();
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.first().style, core::MessageStyle::YesNo);
+        EXPECT_TRUE(shown.first().text.startsWith(u("Lương tháng 3/%1 đã được lưu ở lần lưu trước").arg(kYear)))
+            << shown.first().text.toStdString();
+        EXPECT_TRUE(shown.first().text.contains(u(", đang nhập 6 000 000"))) << shown.first().text.toStdString();
+        EXPECT_FALSE(shown.first().text.contains(QStringLiteral("7 000 000"))) << shown.first().text.toStdString();
+        for (const auto &m : shown)
+            EXPECT_FALSE(m.text.contains(u("nên không lưu thêm"))) << m.text.toStdString();
+        EXPECT_DOUBLE_EQ(s.stored(kCashier, 3, kYear, QStringLiteral("LL11")), c.stored);
+        EXPECT_DOUBLE_EQ(s.stored(kAdmin, 3, kYear, QStringLiteral("LL11")), 7000000);
+        EXPECT_DOUBLE_EQ(s.stored(kCashier, 3, kYear, QStringLiteral("LL12")), 200);
+        auto keys = s.env.db().scalar(QStringLiteral("SELECT COUNT(*) FROM udeDraftSave WHERE DraftKey = :k"),
+                                      {{QStringLiteral(":k"), key}});
+        EXPECT_EQ(keys.ok() ? keys.value().toInt() : -1, 1);
+        EXPECT_EQ(g.CellText(g.FindRow(kCashier), col(w, "LL11")), QString::fromLatin1(c.shown));
+        EXPECT_FALSE(g.RowChanged(g.FindRow(kCashier)));
+        EXPECT_FALSE(g.RowChanged(g.FindRow(kAdmin)));
+        EXPECT_NE(w->draftKey(), key);
+        s.main.reset();
+        if (relay) {
+            s.env.db().close();
+            ASSERT_TRUE(s.env.db().open(direct).ok());
+        }
+    }
+}
+
 // A formula typed and saved in the template editor beside the open sheet shows in the sheet, read again by
 // nobody's hand.
 TEST_P(PaySheetWindow, ATemplateSavedInItsEditorIsReadAgainByTheOpenSheet)

@@ -79,7 +79,7 @@ protected:
         host.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    NB_ListThuChi *openList(int kind)
+    NB_ListThuChi *openList(stock_cash::CashKind kind)
     {
         shell::CommandContext context;
         context.key = kind == stock_cash::kCashPaymentKind ? QStringLiteral("nb_chi") : QStringLiteral("nb_thu");

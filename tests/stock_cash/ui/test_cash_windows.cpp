@@ -231,7 +231,7 @@ TEST_P(CashWindows, TheBookButtonRunsTheFeeSidesChooserThroughTheRouter)
     ASSERT_NE(bookButton, nullptr);
     QTest::mouseClick(bookButton, Qt::LeftButton);
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked.first().argument, stock_cash::kCashPaymentKind);
+    EXPECT_EQ(asked.first().argument, stock_cash::kindNumber(stock_cash::kCashPaymentKind));
     EXPECT_EQ(core::IniFile(env->iniPath()).read(stock_cash::kCashSection, QStringLiteral("LoaiThu1")),
               QStringLiteral("1"));
     EXPECT_TRUE(env->messages().shown().isEmpty()) << env->messages().lastText().toStdString();
@@ -445,6 +445,92 @@ TEST_P(CashWindows, AVoucherWhoseCommitAnswerTheNetworkCutIsStoredOnceWhenSavedA
     main.reset();
     env->db().close();
     ASSERT_TRUE(env->db().open(direct).ok());
+}
+
+// A payment's amount changed after the cashier was told the connection went during its save, which was stored: the
+// save again asks, showing the stored amount beside the typed one, and stores what the cashier chose, once. On
+// PostgreSQL the relay drops the answer to the first save's COMMIT; SQLite answers every COMMIT, so there the
+// first save is a save of the same form under the dialog's key.
+TEST_P(CashWindows, AnAmountChangedAfterALostAnswerIsAskedAboutAndStoredAsChosen)
+{
+    const struct
+    {
+        const char *name;
+        bool saveForm;
+        double stored;
+        const char *shown;
+    } cases[] = {
+        {"the typed amount saved into the stored voucher", true, 2000000, "2 000 000"},
+        {"the stored voucher kept and shown", false, 1500000, "1 500 000"},
+    };
+    const core::ConnectionSettings direct = env->db().settings();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(env->db().exec(QStringLiteral("DELETE FROM kvPhieuThuChi")).ok());
+        std::unique_ptr<testing_support::CutRelay> relay;
+        if (GetParam() == core::Engine::Postgres) {
+            relay = std::make_unique<testing_support::CutRelay>();
+            ASSERT_TRUE(relay->ok());
+            env->db().close();
+            ASSERT_TRUE(env->db().open(relay->route(direct)).ok());
+        }
+        NB_ThuChi *d = typedByHand(*main);
+        ASSERT_NE(d, nullptr);
+        const QString key = d->draftKey();
+        if (relay) {
+            relay->cutNextCommit();
+            QTest::mouseClick(d->button(NB_ThuChi::Save), Qt::LeftButton);
+            ASSERT_TRUE(relay->waitForCut(30000));
+            EXPECT_TRUE(env->messages().lastText().startsWith(u("Mất kết nối tới cơ sở dữ liệu")));
+        } else {
+            stock_cash::CashVoucherForm lost;
+            lost.kind = stock_cash::kCashPaymentKind;
+            lost.book = d->bookBox().text();
+            lost.number = d->numberBox().text();
+            lost.proposed = true;
+            lost.range = {lost.book, 1, 50};
+            lost.date = d->dateBox().date();
+            lost.personText = d->personCombo().currentText();
+            lost.representative = d->representativeBox().text();
+            lost.itemKey = d->itemCombo().SelectedKey();
+            lost.amountText = d->amountBox().text();
+            lost.draftKey = key;
+            auto stored = stock_cash::LuuThuChi(env->db(), lost, school::staffCashier);
+            ASSERT_TRUE(stored.ok() && stored.value().saved());
+        }
+        ASSERT_EQ(d->voucherId(), 0);
+        ASSERT_EQ(count(QStringLiteral("SELECT SoTien FROM kvPhieuThuChi")), 1500000);
+
+        QTest::mouseClick(&d->amountBox(), Qt::LeftButton);
+        QTest::keyClick(&d->amountBox(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&d->amountBox(), QStringLiteral("2000000"));
+        env->messages().clear();
+        env->messages().answerNext(c.saveForm);
+        QTest::mouseClick(d->button(NB_ThuChi::Save), Qt::LeftButton);
+
+        const auto &shown = env->messages().shown();
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.first().style, core::MessageStyle::YesNo);
+        EXPECT_TRUE(shown.first().text.startsWith(u("Phiếu chi KC01/1 đã được lưu ở lần lưu trước, nhưng khác")))
+            << shown.first().text.toStdString();
+        EXPECT_TRUE(shown.first().text.contains(u("Số tiền: đã lưu 1 500 000, đang nhập 2 000 000")))
+            << shown.first().text.toStdString();
+        for (const auto &m : shown)
+            EXPECT_FALSE(m.text.contains(u("nên không lưu thêm"))) << m.text.toStdString();
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi")), 1);
+        EXPECT_EQ(count(QStringLiteral("SELECT SoTien FROM kvPhieuThuChi")), qlonglong(c.stored));
+        EXPECT_EQ(count(QStringLiteral("SELECT So FROM kvPhieuThuChi")), 1);
+        EXPECT_EQ(d->voucherId(), count(QStringLiteral("SELECT ID FROM kvPhieuThuChi")));
+        EXPECT_EQ(d->amountBox().text(), QString::fromUtf8(c.shown));
+        EXPECT_FALSE(d->isChanged());
+        EXPECT_NE(d->draftKey(), key);
+        QTest::mouseClick(d->button(NB_ThuChi::Close), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (relay) {
+            env->db().close();
+            ASSERT_TRUE(env->db().open(direct).ok());
+        }
+    }
 }
 
 TEST(CashVoucherForm, TheLowerHalfSitsAtTheDesignPlacesAndNoTwoTextsOverlap)

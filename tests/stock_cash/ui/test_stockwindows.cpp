@@ -81,7 +81,7 @@ public:
         QList<Form *> all = main->findChildren<Form *>();
         return all.isEmpty() ? nullptr : all.last();
     }
-    qint64 saveVoucher(int kind, const QString &number, const QDate &day, QList<std::tuple<const char *, double, double>> lines)
+    qint64 saveVoucher(GoodsKind kind, const QString &number, const QDate &day, QList<std::tuple<const char *, double, double>> lines)
     {
         StockVoucher v;
         v.kind = kind;
@@ -559,6 +559,102 @@ TEST_P(StockWindows, AVoucherWhoseCommitAnswerTheNetworkCutIsStoredOnceWhenSaved
     s.main.reset();
     s.env.db().close();
     ASSERT_TRUE(s.env.db().open(direct).ok());
+}
+
+// A line added after the user was told the connection went during a save that was stored: the save again asks,
+// showing the stored lines beside the form's, and stores what the user chose, once. On PostgreSQL the relay drops
+// the answer to the first save's COMMIT; SQLite answers every COMMIT, so there the first save is a save of the
+// same form under the window's key.
+TEST_P(StockWindows, ALineAddedAfterALostAnswerIsAskedAboutAndStoredAsChosen)
+{
+    const struct
+    {
+        const char *name;
+        bool saveForm;
+        int lines;
+    } cases[] = {
+        {"the added line saved into the stored voucher", true, 2},
+        {"the stored voucher kept and shown", false, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Stock s(GetParam());
+        ASSERT_TRUE(s.env.ok());
+        std::unique_ptr<testing_support::CutRelay> relay;
+        const core::ConnectionSettings direct = s.env.db().settings();
+        if (GetParam() == core::Engine::Postgres) {
+            relay = std::make_unique<testing_support::CutRelay>();
+            ASSERT_TRUE(relay->ok());
+            s.env.db().close();
+            ASSERT_TRUE(s.env.db().open(relay->route(direct)).ok());
+        }
+        s.main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(s.main.get()));
+        DP_HangNhap *w = DP_HangNhap::open(*s.main, s.context(QStringLiteral("dp_nhap")), kGoodsReceipt, 0);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(pickItem(*w, QStringLiteral("VU01")));
+        records_input::typeIntoCell(w->grid(), 1, DP_HangNhap::ColSoLuong, QStringLiteral("3"));
+        const QString proposed = w->numberField().text();
+        const QString key = w->draftKey();
+        if (relay) {
+            relay->cutNextCommit();
+            ASSERT_TRUE(records_input::clickTool(*w, QStringLiteral("save")));
+            ASSERT_TRUE(relay->waitForCut(30000));
+            EXPECT_TRUE(s.env.messages().lastText().startsWith(u("Mất kết nối tới cơ sở dữ liệu")));
+        } else {
+            StockVoucher lost;
+            lost.kind = kGoodsReceipt;
+            lost.number = proposed;
+            lost.proposed = true;
+            lost.date = w->dateField().date();
+            StockLine line;
+            line.itemCode = w->grid().RowKey(1);
+            line.quantity = w->grid().CellValue(1, DP_HangNhap::ColSoLuong);
+            line.unitPrice = w->grid().CellValue(1, DP_HangNhap::ColDonGia);
+            line.unitCost = w->grid().CellData(1, DP_HangNhap::ColTT);
+            lost.lines << line;
+            lost.draftKey = key;
+            ASSERT_TRUE(LuuCT(s.env.db(), lost, s.env.user().staffCode).ok());
+        }
+        ASSERT_EQ(w->voucherId(), 0);
+        ASSERT_EQ(s.rows(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat")), 1);
+
+        ASSERT_TRUE(pickItem(*w, QStringLiteral("VU02")));
+        records_input::typeIntoCell(w->grid(), 2, DP_HangNhap::ColSoLuong, QStringLiteral("2"));
+        const double formTotal = w->grid().CellValue(w->grid().Rows(), DP_HangNhap::ColTien);
+        s.env.messages().clear();
+        s.env.messages().answerNext(c.saveForm);
+        ASSERT_TRUE(records_input::clickTool(*w, QStringLiteral("save")));
+
+        const auto &shown = s.env.messages().shown();
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.first().style, core::MessageStyle::YesNo);
+        EXPECT_TRUE(shown.first().text.startsWith(u("Phiếu nhập kho %1 đã được lưu ở lần lưu trước").arg(proposed)))
+            << shown.first().text.toStdString();
+        EXPECT_TRUE(shown.first().text.contains(u("Dòng 2: đã lưu (không có), đang nhập Quần âu 2 x ")))
+            << shown.first().text.toStdString();
+        for (const auto &m : shown)
+            EXPECT_FALSE(m.text.contains(u("nên không lưu thêm"))) << m.text.toStdString();
+        EXPECT_EQ(s.rows(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat")), 1);
+        EXPECT_EQ(s.rows(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat")), c.lines);
+        auto total = s.env.db().scalar(QStringLiteral("SELECT SUM(soluong * dongia) FROM kvCT_NhapXuat"));
+        ASSERT_TRUE(total.ok());
+        // What is stored is what the window shows once the save is over.
+        EXPECT_DOUBLE_EQ(total.value().toDouble(), w->grid().CellValue(w->grid().Rows(), DP_HangNhap::ColTien));
+        if (c.saveForm) {
+            EXPECT_DOUBLE_EQ(total.value().toDouble(), formTotal);
+        }
+        EXPECT_EQ(w->grid().Rows(), c.lines + 1);
+        EXPECT_EQ(w->voucherId(), s.rows(QStringLiteral("SELECT ID FROM kvPhieuNhapXuat")));
+        EXPECT_EQ(w->numberField().text(), proposed);
+        EXPECT_FALSE(w->isChanged());
+        EXPECT_NE(w->draftKey(), key);
+        s.main.reset();
+        if (relay) {
+            s.env.db().close();
+            ASSERT_TRUE(s.env.db().open(direct).ok());
+        }
+    }
 }
 
 TEST_P(StockWindows, ANumberAnotherDeskSavedMeanwhileIsToldWithBothNumbers)
