@@ -36,6 +36,7 @@ const TableKinds kTableKinds[] = {
     {"kivThueXeThang", {K::Service}},
     {"kivDongPhucThang", {K::Service}},
     {"kvPhieuThuChi", {K::CashReceipt, K::CashPayment}},
+    {"udeQuyThang", {K::Receipt, K::CashReceipt, K::CashPayment}},   // the cash book's month sums of both
     {"kvPhieuNhapXuat", {K::GoodsReceipt, K::GoodsIssue}},
     {"kvCT_NhapXuat", {K::GoodsReceipt, K::GoodsIssue}},
     {"kvLuongThang", {K::PaySheet}},
