@@ -13,7 +13,7 @@ enum class ChangeKind
     Receipt,        // a fee receipt (udeHocPhi, udeChitietHP)
     ReceiptBook,    // a receipt book (udeQuyenThu)
     Student,        // a student's record (udeHosoSV)
-    Class,          // a class of the tree (udeLop)
+    Class,          // a node of the tree: a class, major or unit (udeLop, udeNganh, udeDonvi)
     Staff,          // a staff member's record (udeHosoGV)
     FeeLevel,       // a fee level of a term or month (udeMucHP)
     Charge,         // a student's month charges (udeHocPhiThang)
@@ -24,7 +24,7 @@ enum class ChangeKind
     GoodsIssue,     // a goods issue voucher (kvPhieuNhapXuat, loai 3)
     PaySheet,       // a month's pay (kvLuongThang)
     PayTemplate,    // a pay template and its items (kvCachTinhLuong)
-    Catalogue,      // a catalogue item (udeTieuthuc)
+    Catalogue,      // a catalogue item or look-up row (udeTieuthuc, places, partners, rooms, courses)
 };
 
 // One saved or deleted record: its kind and ID (0 when the change touched several records).

@@ -20,6 +20,7 @@
 
 #include "core/programlog.h"
 #include "core/statementcache.h"
+#include "core/tablechanges.h"
 
 namespace core {
 
@@ -264,6 +265,26 @@ bool readsOnly(const QString &sql)
     static const QRegularExpression writes(QStringLiteral("\\b(insert|update|delete|merge|into|nextval|setval)\\b"),
                                            QRegularExpression::CaseInsensitiveOption);
     return select.match(sql).hasMatch() && !writes.match(sql).hasMatch();
+}
+
+// What a statement that ran wrote, noted on db by the kinds of its tables (core/tablechanges.h). A write of rows
+// the driver counts as none wrote nothing (SQLite's write lock taken by an UPDATE of no row).
+void noteWrites(Database &db, const QString &sql, const QSqlQuery &statement)
+{
+    const WriteKind kind = writeKindOf(sql);
+    if (kind == WriteKind::None || (kind == WriteKind::Rows && !statement.isSelect() && statement.numRowsAffected() == 0))
+        return;
+    // The kinds each statement text writes, worked out once; texts built for a number of values are many, so the
+    // kept ones start again past a few thousand.
+    thread_local QHash<QString, QList<ChangeKind>> known;
+    auto found = known.constFind(sql);
+    if (found == known.cend()) {
+        if (known.size() >= 4096)
+            known.clear();
+        found = known.insert(sql, changeKindsWrittenBy(sql));
+    }
+    for (ChangeKind written : *found)
+        db.noteChange(written);
 }
 
 } // namespace
@@ -697,6 +718,7 @@ auto Database::withStatement(const QString &sql, const Params &params, bool forw
         q.setForwardOnly(forwardOnly);
         if (!q.exec(sql))
             return toError(q.lastError(), engine());
+        noteWrites(*this, sql, q);
         return use(&q);
     }
     // A failed statement is let go after the transaction: a failed PostgreSQL transaction refuses its deallocation.
@@ -716,6 +738,7 @@ auto Database::withStatement(const QString &sql, const Params &params, bool forw
                 continue;
             return toError(failure, engine());
         }
+        noteWrites(*this, sql, *lease.query);
         auto result = use(lease.query);
         // Rows not read forward only stay with the driver until the statement runs again: such a statement
         // (a SELECT or RETURNING run by exec) is not kept. One that worked goes at once, its rows with it, even

@@ -219,9 +219,9 @@ public:
     void rollback();
     bool inTransaction() const { return m_depth > 0; }
 
-    // Notes a record of kind the caller saved or deleted (id 0 when several). Inside a transaction the notes wait
-    // for the outermost commit, which hands them, each once, to the listener after it succeeded; a rollback, a
-    // failed commit or one whose outcome is unknown hands nothing. Outside one the listener has it at once.
+    // Notes a record of kind the caller saved (id 0 when several); each statement that wrote a table notes its kinds
+    // itself (core/tablechanges.h). In a transaction the notes wait for the outermost commit, which hands them, each
+    // once, to the listener after it succeeded; a rollback or a failed or unknown commit hands nothing; else at once.
     void noteChange(ChangeKind kind, qint64 id = 0);
     // The one listener told the committed changes (the main window's, which announces them); empty for none.
     void setChangeListener(ChangeListener listener);

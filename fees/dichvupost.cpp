@@ -183,8 +183,6 @@ core::Status postOnce(core::Database &db, const ServiceSheet &sheet, const Posti
                 return line.error();
         }
     }
-    db.noteChange(core::ChangeKind::Charge);
-    db.noteChange(core::ChangeKind::GoodsIssue);
     if (core::Status committed = tx.commit(); !committed.ok())
         return committed;
     posted = after;

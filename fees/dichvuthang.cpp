@@ -267,7 +267,6 @@ core::Status writeSheetCells(core::Database &db, const QString &table, int thang
                 if (core::Status logged = logLine.log->GhiGiamSat(logLine.text); !logged.ok())
                     return logged;
             }
-            db.noteChange(core::ChangeKind::Service);
             if (core::Status committed = tx.commit(); !committed.ok())
                 return committed;
         }
@@ -374,7 +373,6 @@ core::Status XoaDichVuThang(core::Database &db, const QString &kind, const QStri
                                  sheet);
     if (!gone.ok())
         return gone.error();
-    db.noteChange(core::ChangeKind::Service);
     return tx.commit();
 }
 

@@ -366,7 +366,6 @@ core::Status saveChargeSheet(core::Database &db, ChargeSheet &sheet, double scho
                 QStringLiteral("DELETE FROM udeHocPhiThang WHERE Loai = :l AND (GhiChu = '' OR GhiChu IS NULL)"), note);
             if (!empty.ok())
                 return empty.error();
-            db.noteChange(core::ChangeKind::Charge);
             if (core::Status done = tx.commit(); !done.ok())
                 return done;
         }

@@ -96,10 +96,8 @@ core::Status carryOver(core::Database &db, const ChargeSheet &sheet, const QStri
                               {QStringLiteral("Loai"), carried.at(i)}},
                              {{QStringLiteral("SoTien"), amounts.at(i)}, {QStringLiteral("GhiChu"), QVariant()}}, by);
     }
-    if (outcome.ok()) {
-        db.noteChange(core::ChangeKind::Charge);
+    if (outcome.ok())
         outcome = tx.commit();
-    }
     if (progress)
         progress->progressEnd();
     return outcome;
@@ -155,7 +153,6 @@ core::Status deleteChargeMonth(core::Database &db, const ChargeSheet &sheet)
         });
     if (!deleted.ok())
         return deleted.error();
-    db.noteChange(core::ChangeKind::Charge);
     return tx.commit();
 }
 

@@ -315,10 +315,8 @@ core::Status Savedata(core::Database &db, const LevelSheet &sheet, const QString
             return mode;
         if (core::Status written = writeLevels(db, sheet, node, nam, by, progress, changed); !written.ok())
             return written;
-        if (!changed) {
-            db.noteChange(core::ChangeKind::FeeLevel);
+        if (!changed)
             return transaction.commit();
-        }
     }
     return refusalOf(db, *changed);
 }
@@ -390,7 +388,6 @@ core::Result<PasteOutcome> Copydata(core::Database &db, const QString &target, i
         if (!put.ok())
             return put.error();
     }
-    db.noteChange(core::ChangeKind::FeeLevel);
     core::Status committed = transaction.commit();
     if (!committed.ok())
         return committed.error();

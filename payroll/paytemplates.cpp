@@ -192,7 +192,6 @@ core::Result<QList<TemplateRow>> SaveBangLuongCT(core::Database &db, const QStri
         after.stamp = core::stampOf(now.value(), 0);
         stored << after;
     }
-    db.noteChange(core::ChangeKind::PayTemplate);
     if (const core::Status committed = tx.commit(); !committed.ok())
         return committed.error();
     return stored;
@@ -207,7 +206,6 @@ core::Status deleteTemplateItem(core::Database &db, const QString &maBL, const T
         return gone.error();
     if (!gone.value())
         return changedRefusal(db, maBL, read.maCot, idKey(read.id));
-    db.noteChange(core::ChangeKind::PayTemplate);
     return {};
 }
 
@@ -235,7 +233,6 @@ core::Result<bool> XoaCongThucTinhluong(core::Database &db, const QString &maBL,
         });
     if (!gone.ok())
         return gone.error();
-    db.noteChange(core::ChangeKind::PayTemplate);
     return true;
 }
 
@@ -258,7 +255,6 @@ core::Result<bool> pasteTemplate(core::Database &db, const QString &source, cons
                           {{QStringLiteral(":t"), target}, {QStringLiteral(":s"), source}});
     if (!copied.ok())
         return copied.error();
-    db.noteChange(core::ChangeKind::PayTemplate);
     if (const core::Status committed = tx.commit(); !committed.ok())
         return committed.error();
     return true;

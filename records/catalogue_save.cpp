@@ -225,7 +225,6 @@ core::Result<SaveOutcome> savedata(core::Database &db, QList<Item> &items, const
         }
         written << Written {i, newId, core::RowStamp {id != 0 ? read.version + 1 : added, by, now}};
     }
-    db.noteChange(core::ChangeKind::Catalogue);
     if (core::Status st = tx.commit(); !st.ok())
         return st.error();
     // Record IDs and stamps only after the commit, so that a failed save leaves the items as they were.
@@ -317,7 +316,6 @@ DeleteOutcome deleteTicked(core::Database &db, const QList<Item> &items, const Q
         }
         ++out.deleted;
     }
-    db.noteChange(core::ChangeKind::Catalogue);
     if (core::Status committed = tx.commit(); !committed.ok())
         return failed(committed.error());
     return out;

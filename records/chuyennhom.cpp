@@ -61,7 +61,6 @@ GroupMove ChuyenNhomHoSo(core::Database &db, const QStringList &codes, const QSt
             return failed(written.error());
         ++out.moved;
     }
-    db.noteChange(core::ChangeKind::Student);
     if (const core::Status committed = tx.commit(); !committed.ok())
         return failed(committed.error());
     return out;

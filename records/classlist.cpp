@@ -279,7 +279,6 @@ core::Result<QList<SavedClass>> SaveLopList(core::Database &db, const QList<Clas
         stored.insert(code);
         saved << SavedClass {code, c.name, c.finished, added};
     }
-    db.noteChange(core::ChangeKind::Class);
     if (core::Status st = tx.commit(); !st.ok())
         return st.error();
     return saved;
@@ -331,9 +330,6 @@ core::Result<DeleteOutcome> XoaLop(core::Database &db, core::ActivityLog *log, c
                 return st.error();
         }
     }
-    db.noteChange(core::ChangeKind::Class);
-    if (!codes.isEmpty())
-        db.noteChange(core::ChangeKind::Student);
     if (core::Status st = tx.commit(); !st.ok())
         return st.error();
     return DeleteOutcome {true, {}};

@@ -334,7 +334,6 @@ SaveOutcome SaveHoso(core::Database &db, const RegisterLayout &layout, const QLi
             return stop(p.row, written.error().message);
         stamps.append({p.row, core::RowStamp {read.version + 1, by, now}});
     }
-    db.noteChange(core::ChangeKind::Staff);
     if (const core::Status committed = tx.commit(); !committed.ok())
         return stop(0, committed.error().message);
     for (qsizetype i = 0; i < plan.size(); ++i) {
@@ -403,7 +402,6 @@ core::Result<Deletion> XoaHoSoGV(core::Database &db, const QString &mahs, const 
     if (auto r = db.exec(QStringLiteral("DELETE FROM udeRights WHERE mahs = :t"), {{QStringLiteral(":t"), timetableCode(mahs)}});
         !r.ok())
         return r.error();
-    db.noteChange(core::ChangeKind::Staff);
     if (const core::Status committed = tx.commit(); !committed.ok())
         return committed.error();
     return Deletion {DeleteResult::Deleted, {}};
@@ -421,7 +419,6 @@ core::Result<QList<Deletion>> XoaHoSoGV(core::Database &db, const QList<QPair<QS
             return done.error();
         out << done.value();
     }
-    db.noteChange(core::ChangeKind::Staff);
     if (const core::Status committed = tx.commit(); !committed.ok())
         return committed.error();
     return out;
@@ -469,7 +466,6 @@ core::Result<int> ChuyenBoPhan(core::Database &db, const QStringList &shown, con
             return r.error();
         ++moved;
     }
-    db.noteChange(core::ChangeKind::Staff);
     if (const core::Status committed = tx.commit(); !committed.ok())
         return committed.error();
     return moved;

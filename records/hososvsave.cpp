@@ -359,7 +359,6 @@ SaveOutcome SaveHoso(core::Database &db, core::Lookups &lookups, const QList<Reg
         written.append({p.row, p.code, readId, core::RowStamp {read.version + 1, context.staffCode, now}});
     }
     if (failedRow == 0) {
-        db.noteChange(core::ChangeKind::Student);
         const core::Status committed = tx.commit();
         if (!committed.ok()) {
             failedRow = plan.first().row;

@@ -121,7 +121,6 @@ core::Result<DeleteOutcome> StudentRecords::XoaHoSoSV(const QString &mahs, const
     if (core::Status st = log(QStringLiteral("Xóa hồ sơ học viên: ") + mahs + QStringLiteral(" - ") + studentName);
         !st.ok())
         return st.error();
-    m_db.noteChange(core::ChangeKind::Student);
     if (core::Status st = tx.commit(); !st.ok())
         return st.error();
     return DeleteOutcome {true, {}};
@@ -140,7 +139,6 @@ core::Result<QStringList> StudentRecords::XoaHoSoSV(const QList<QPair<QString, c
         if (!done.value().deleted)
             refusals << done.value().refusal;
     }
-    m_db.noteChange(core::ChangeKind::Student);
     if (core::Status st = tx.commit(); !st.ok())
         return st.error();
     return refusals;
@@ -167,7 +165,6 @@ core::Status StudentRecords::DoiMaHoSo(const QString &oldCode, const QString &ne
     }
     if (core::Status st = log(QStringLiteral("Chuyển lớp: ") + oldCode + QStringLiteral(" -> ") + newCode); !st.ok())
         return st;
-    m_db.noteChange(core::ChangeKind::Student);
     if (core::Status st = tx.commit(); !st.ok())
         return st;
     ++count;

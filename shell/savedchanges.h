@@ -14,11 +14,11 @@ namespace shell {
 
 using ChangeKind = core::ChangeKind;
 
-// The changes one program's database connection committed, announced to its windows. The rules note each
-// saved or deleted record on their transaction (core::Database::noteChange); the host's SavedChanges listens to
-// its connection and, once the outermost commit succeeded, emits changed(kind, id) for each, from the event loop
-// after the save returned. A rollback announces nothing. A list or sheet connects to changed() and reads itself
-// again when the kind is one it shows. It reaches no other workstation.
+// The changes one program's database connection committed, announced to its windows: the kinds of the tables its
+// statements wrote (core/tablechanges.h) and the (kind, id) a save noted (core::Database::noteChange). The host's
+// SavedChanges listens to its connection and, once the outermost commit succeeded, emits changed(kind, id) for
+// each, from the event loop after the save returned. A rollback announces nothing. A list or sheet connects to
+// changed() and reads itself again when the kind is one it shows. It reaches no other workstation.
 class SavedChanges final : public QObject
 {
     Q_OBJECT

@@ -244,7 +244,6 @@ core::Status deleteClassSalesMonth(core::Database &db, const QString &nodeCode, 
                                        sheet);
     if (!gone.ok())
         return gone.error();
-    db.noteChange(core::ChangeKind::Service);
     return tx.commit();
 }
 
@@ -290,8 +289,6 @@ core::Status postClassSales(core::Database &db, const fees::ServiceSheet &sheet,
                 return issued;
         }
         if (!changed) {
-            db.noteChange(core::ChangeKind::Charge);
-            db.noteChange(core::ChangeKind::GoodsIssue);
             if (const core::Status committed = tx.commit(); !committed.ok())
                 return committed;
         }

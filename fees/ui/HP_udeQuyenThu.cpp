@@ -348,6 +348,8 @@ void HP_udeQuyenThu::Cmd_Click(int index)
 
 void HP_udeQuyenThu::LoadQuyen()
 {
+    // The read marks the books it finds full: what it writes is the window's own, and does not read it again.
+    const shell::SavedChanges::Saving reading(m_host.savedChanges(), this);
     auto books = qt::LoadQuyen(m_host.database(), year(), kind(), m_hideFull->isChecked());
     if (!books.ok()) {
         core::ShowErrorInfo(QStringLiteral("LoadQuyen"), books.error().message, books.error().code);

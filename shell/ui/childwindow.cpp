@@ -170,10 +170,14 @@ void ChildWindow::reloadOnChanges(QList<core::ChangeKind> kinds, std::function<v
                 *pending = true;
                 QMetaObject::invokeMethod(
                     this,
-                    [this, reload, pending] {
+                    [this, &changes, reload, pending] {
                         *pending = false;
-                        if (!m_closed)
-                            reload();
+                        if (m_closed)
+                            return;
+                        // What the reading writes (a layout, a sheet's missing rows) is the window's own: it does not
+                        // read the window again.
+                        const SavedChanges::Saving reading(changes, this);
+                        reload();
                     },
                     Qt::QueuedConnection);
             });

@@ -1,9 +1,12 @@
+#include <set>
+
 #include <QDateTime>
 #include <QMap>
 
 #include "core/clock.h"
 
 #include "core/activitylog.h"
+#include "core/database.h"
 #include "core/rowguard.h"
 #include "records/codemakers.h"
 #include "records/loadedrows.h"
@@ -181,11 +184,21 @@ TEST_P(StudentRecordsTest, ARenameChangesEveryTableOrNone)
     StudentRecords students(db(), log.get(), school::staffCashier);
     int moved = 3;
     const QDateTime at(QDate(2024, 10, 7), QTime(10, 15, 0));
+    std::set<core::ChangeKind> heard;
+    db().setChangeListener([&heard](const core::Changes &changes) {
+        for (const core::Change &c : changes)
+            heard.insert(c.kind);
+    });
     {
         const core::ClockOverride clock(at, core::ClockMode::Stands);
         ASSERT_TRUE(students.DoiMaHoSo(kSecond, newCode, moved).ok());
     }
     EXPECT_EQ(moved, 4);
+    // Every open list of what moved hears of it: receipts, charges, services and vouchers, not only the student.
+    using K = core::ChangeKind;
+    EXPECT_EQ(heard, (std::set<K> {K::Student, K::Receipt, K::Charge, K::Service, K::CashReceipt, K::CashPayment,
+                               K::GoodsReceipt, K::GoodsIssue}));
+    heard.clear();
     for (const auto &[table, n] : rowsOf(newCode).asKeyValueRange())
         EXPECT_EQ(n, 1) << table.toStdString();
     for (const auto &[table, n] : rowsOf(kSecond).asKeyValueRange())
@@ -223,6 +236,8 @@ TEST_P(StudentRecordsTest, ARenameChangesEveryTableOrNone)
     // Never to an empty code.
     EXPECT_FALSE(students.DoiMaHoSo(newCode, QStringLiteral(" "), moved).ok());
     EXPECT_EQ(rowsOf(newCode).value(QStringLiteral("udeHosoSV")), 1);
+    EXPECT_TRUE(heard.empty()) << "a rename undone was announced";
+    db().setChangeListener({});
 }
 
 TEST_P(StudentRecordsTest, MovingTheBasketIntoAClass)

@@ -195,6 +195,9 @@ TEST_P(ReceiptBooksWindow, BooksAreTypedSavedAndMarked)
     ASSERT_TRUE(s.env.db().exec(QStringLiteral("UPDATE udeQuyenThu SET soPhieu = 5 WHERE ma = 'HP01'")).ok());
     for (int n : {1, 2, 5})
         s.receipt(QStringLiteral("HP01"), n);
+    // The rows written here are announced as another window's would be, and read again before the list is viewed.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
     w->hideFull()->setChecked(false);
     w->Cmd_Click(HP_udeQuyenThu::View);
     const int used = rowOf(*w, QStringLiteral("HP01"));
@@ -257,8 +260,11 @@ TEST_P(ReceiptBooksWindow, ItsOwnSaveAndDeleteDoNotReadTheListAgain)
     ASSERT_TRUE(drained());
     const int loads = w->loads();
 
-    // "Lưu" writes the books listed, and the save is announced.
+    // "Lưu" writes the books listed, and the save is announced. The row it writes back was changed behind the list's
+    // back, as on another workstation: nobody is told of that.
+    s.env.db().setChangeListener({});
     ASSERT_TRUE(s.env.db().exec(QStringLiteral("UPDATE udeQuyenThu SET ten = 'x' WHERE ma = 'HP01'")).ok());
+    s.main->savedChanges().listenTo(s.env.db());
     QTest::mouseClick(w->button(HP_udeQuyenThu::Save), Qt::LeftButton);
     ASSERT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM udeQuyenThu WHERE ma = 'HP01' AND ten <> 'x'")), 1);
     ASSERT_TRUE(drained());

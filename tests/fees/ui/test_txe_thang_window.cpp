@@ -429,7 +429,9 @@ TEST_P(ServicesWindow, ServicesTypedInAnotherSheetAreReadAgainOwnWritesAreNot)
     grid::Sheet &mg = mine->grid();
     grid::Sheet &tg = theirs->grid();
     ASSERT_GT(mg.FindRow(binh), 0);
-    // A quantity stored behind both sheets' backs, announced by nobody: only a sheet that reads again shows it.
+    // A quantity stored behind both sheets' backs, announced by nobody (another workstation's write): only a sheet
+    // that reads again shows it.
+    s.env.db().setChangeListener({});
     ASSERT_TRUE(s.env.db()
                     .insert(QStringLiteral("kivThueXeThang"), {{QStringLiteral("MaHS"), duc},
                                                                {QStringLiteral("Thang"), 9},
@@ -437,6 +439,7 @@ TEST_P(ServicesWindow, ServicesTypedInAnotherSheetAreReadAgainOwnWritesAreNot)
                                                                {QStringLiteral("Loai"), QStringLiteral("AN01")},
                                                                {QStringLiteral("SoLuong"), 7.0}})
                     .ok());
+    s.main->savedChanges().listenTo(s.env.db());
 
     // Typed in my sheet: the other one reads the month again and shows it, with the quantity stored meanwhile.
     ASSERT_NO_FATAL_FAILURE(typeQuantity(*mine, mg.FindRow(binh), ColFirstItem, QStringLiteral("20")));

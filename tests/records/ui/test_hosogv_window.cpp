@@ -367,6 +367,8 @@ TEST_P(StaffRegisterWindow, ADeletedRowStaysOutOfSavesAndARefusedSaveKeepsTheWin
     const QString leaver = QStringLiteral("2010003");
     ASSERT_TRUE(s.env.db().insert(QStringLiteral("udeHosoGV"), {{QStringLiteral("mahs"), leaver}, {QStringLiteral("HoTen"), u("Người Đi")},
                                                                 {QStringLiteral("stt"), 3}}).ok());
+    // The row written before the window opens is announced before it opens, as another window's save would be.
+    QCoreApplication::sendPostedEvents();
     udeListHosoGV *w = s.open("ql_canbo", school::unitFinance, u("Phòng Tài vụ"));
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(s.main.get()));
