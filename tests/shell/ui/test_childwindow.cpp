@@ -385,6 +385,46 @@ TEST_P(ChildWindowTest, CloseFormClosesTheActiveWindowFromTheMenuAndTheKeyboard)
     EXPECT_EQ(s.env.logLines(QStringLiteral("Danh sách mẫu -> Đóng cửa sổ")), 2);
 }
 
+// A list whose reading writes rows of what it lists (a sheet adding its month's missing rows) reads itself once for
+// a change saved elsewhere, not again and again for what its own reading wrote.
+class ReadingForm final : public shell::ChildWindow
+{
+public:
+    explicit ReadingForm(shell::FormHost &host)
+        : ChildWindow(host, QStringLiteral("reading"))
+    {
+        reloadOnChanges({core::ChangeKind::Student}, [this] {
+            ++reloads;
+            (void)this->host().database().exec(QStringLiteral("UPDATE udeHosoSV SET HoTen = HoTen"));
+        });
+    }
+
+    int reloads = 0;
+    static inline QPointer<ReadingForm> single;
+
+protected:
+    core::Status DoToolBar(const QString &, bool, const QString &) override { return {}; }
+};
+
+TEST_P(ChildWindowTest, WhatAListsReadingWritesDoesNotReadItAgain)
+{
+    Session s(GetParam(), false);
+    ASSERT_TRUE(s.env.ok());
+    shell::CommandContext context;
+    context.key = QStringLiteral("reading");
+    context.rights = 15;
+    shell::ChildWindow::showSingle(ReadingForm::single, context, QString(), [&s] { return new ReadingForm(*s.main); });
+    ASSERT_TRUE(ReadingForm::single);
+    ASSERT_TRUE(s.env.db().exec(QStringLiteral("UPDATE udeHosoSV SET HoTen = HoTen")).ok());
+    for (int round = 0; round < 20 && ReadingForm::single->reloads == 0; ++round)
+        QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(ReadingForm::single->reloads, 1);
+    // What the reading wrote is announced, and the window does not read itself for it.
+    for (int round = 0; round < 20; ++round)
+        QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(ReadingForm::single->reloads, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ChildWindowTest, ::testing::ValuesIn(testing_support::testEngines()),
                          [](const auto &info) { return testing_support::engineName(info.param); });
 
