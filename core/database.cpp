@@ -272,7 +272,8 @@ bool readsOnly(const QString &sql)
 void noteWrites(Database &db, const QString &sql, const QSqlQuery &statement)
 {
     const WriteKind kind = writeKindOf(sql);
-    if (kind == WriteKind::None || (kind == WriteKind::Rows && !statement.isSelect() && statement.numRowsAffected() == 0))
+    if (kind == WriteKind::None
+        || (kind == WriteKind::Rows && !statement.isSelect() && statement.numRowsAffected() == 0))
         return;
     // The kinds each statement text writes, worked out once; texts built for a number of values are many, so the
     // kept ones start again past a few thousand.

@@ -104,7 +104,8 @@ TEST_P(TableChangesTest, EveryTableOfTheSchemaHasItsKindsOrIsNamedAsListedByNone
         const QList<ChangeKind> kinds = core::changeKindsOf(table);
         EXPECT_FALSE(kinds.isEmpty()) << table.toStdString();
         reached.insert(kinds.begin(), kinds.end());
-        EXPECT_TRUE(tables.contains(table.toLower())) << "the map names a table the schema lacks: " << table.toStdString();
+        EXPECT_TRUE(tables.contains(table.toLower()))
+            << "the map names a table the schema lacks: " << table.toStdString();
     }
     QSet<QString> unlisted;
     for (const QString &table : core::tablesWithoutListeners()) {
@@ -137,7 +138,9 @@ TEST_P(TableChangesTest, TheTablesATransactionWroteAreAnnouncedByTheirKinds)
         auto done = db().exec(sql, params);
         ASSERT_TRUE(done.ok()) << done.error().detail.toStdString();
     };
-    const auto p = [](const char *name, const QVariant &value) { return core::Params {{QString::fromLatin1(name), value}}; };
+    const auto p = [](const char *name, const QVariant &value) {
+        return core::Params {{QString::fromLatin1(name), value}};
+    };
     const QString addStudent = QStringLiteral("INSERT INTO udeHosoSV (MaHS, HoTen) VALUES (:m, 'A')");
     const QString moveStudent = QStringLiteral("UPDATE udeHosoSV SET MaHS = :new WHERE MaHS = :old");
     const QString moveCharges = QStringLiteral("UPDATE udeHocPhiThang SET MaHS = :new WHERE MaHS = :old");
@@ -208,7 +211,8 @@ TEST_P(TableChangesTest, TheTablesATransactionWroteAreAnnouncedByTheirKinds)
         {"inserted through the write API naming its table",
          [&] {
              core::Transaction tx(db());
-             ASSERT_TRUE(db().insert(QStringLiteral("udeQuyenThu"), {{QStringLiteral("ma"), QStringLiteral("Q1")}}).ok());
+             const QVariantMap book {{QStringLiteral("ma"), QStringLiteral("Q1")}};
+             ASSERT_TRUE(db().insert(QStringLiteral("udeQuyenThu"), book).ok());
              ASSERT_TRUE(tx.commit().ok());
          },
          {{Change {ChangeKind::ReceiptBook, 0}}}},

@@ -112,15 +112,17 @@ protected:
         ASSERT_TRUE(item.ok());
         auto issue = db.insert(QStringLiteral("kvPhieuNhapXuat"),
                                {{QStringLiteral("soct"), QStringLiteral("XK-CM01")}, {QStringLiteral("ngayCT"), today},
-                                {QStringLiteral("diengiai"), u("Bán đồng phục")}, {QStringLiteral("NhanVien"), QString()},
-                                {QStringLiteral("MaKh"), m_student}, {QStringLiteral("loai"), 3}});
+                                {QStringLiteral("diengiai"), u("Bán đồng phục")},
+                                {QStringLiteral("NhanVien"), QString()}, {QStringLiteral("MaKh"), m_student},
+                                {QStringLiteral("loai"), 3}});
         ASSERT_TRUE(issue.ok());
         m_issue = issue.value();
         ASSERT_TRUE(db.insert(QStringLiteral("kvCT_NhapXuat"),
                               {{QStringLiteral("maphieu"), m_issue}, {QStringLiteral("mavt"), item.value()},
                                {QStringLiteral("soluong"), 1}, {QStringLiteral("dongia"), 150000},
-                               {QStringLiteral("tt"), 1}, {QStringLiteral("loai"), 3}, {QStringLiteral("ngayct"), today},
-                               {QStringLiteral("MaKh"), m_student}, {QStringLiteral("soct"), QStringLiteral("XK-CM01")}})
+                               {QStringLiteral("tt"), 1}, {QStringLiteral("loai"), 3},
+                               {QStringLiteral("ngayct"), today}, {QStringLiteral("MaKh"), m_student},
+                               {QStringLiteral("soct"), QStringLiteral("XK-CM01")}})
                         .ok());
         auto cash = db.insert(QStringLiteral("kvPhieuThuChi"),
                               {{QStringLiteral("soct"), QStringLiteral("PT-CM01")}, {QStringLiteral("ngayCT"), today},
@@ -169,17 +171,19 @@ TEST_P(CodeMove, AStudentMovedInTheRegisterShowsUnderHisNewCodeInTheOtherOpenWin
     clickFormTool(QStringLiteral("Doc1"));
     grid::Sheet *receiptList = activeSheet();
     ASSERT_NE(receiptList, nullptr);
-    ASSERT_TRUE(waited("the student's receipt", [&] { return rowHolding(*receiptList, fees::listcol::SoCT, m_receipt) > 0; }))
-        << messageLog();
     const auto receiptRow = [&] { return rowHolding(*receiptList, fees::listcol::SoCT, m_receipt); };
+    ASSERT_TRUE(waited("the student's receipt", [&] { return receiptRow() > 0; })) << messageLog();
     ASSERT_EQ(receiptList->CellKey(receiptRow(), fees::listcol::TT), m_student);
     ASSERT_EQ(receiptList->CellText(receiptRow(), fees::listcol::Lop), m_fromName);
 
     // October's debt sheet of the class he goes to (a sheet reads a class or a major), without him yet.
     auto *debts = openOver<fees::HP_Thang_Thang>(QStringLiteral("lo") + m_to, QStringLiteral("ql_thang_thang"));
     ASSERT_NE(debts, nullptr);
-    ASSERT_TRUE(pickComboText(debts->findChild<grid::TxCombo *>(QStringLiteral("cboNam")), QString::number(schoolYear())));
-    ASSERT_TRUE(pickComboText(debts->findChild<grid::TxCombo *>(QStringLiteral("cboThang")), QStringLiteral("10")));
+    const auto combo = [debts](const char *name) {
+        return debts->findChild<grid::TxCombo *>(QString::fromLatin1(name));
+    };
+    ASSERT_TRUE(pickComboText(combo("cboNam"), QString::number(schoolYear())));
+    ASSERT_TRUE(pickComboText(combo("cboThang"), QStringLiteral("10")));
     clickFormTool(QStringLiteral("refresh"));
     grid::Sheet *debtSheet = &debts->grid();
     ASSERT_TRUE(waited("the class's debts", [&] { return debtSheet->Rows() > 2; })) << messageLog();
@@ -243,7 +247,8 @@ TEST_P(CodeMove, AStudentMovedInTheRegisterShowsUnderHisNewCodeInTheOtherOpenWin
     })) << messageLog();
     EXPECT_TRUE(waited("the cash receipt under the new class", [&] {
         const int row = rowOf(*cashList, m_cash);
-        return row > 0 && cashList->RowKey(row) == newCode && cashList->CellText(row, NB_ListThuChi::ColLop) == m_toName;
+        return row > 0 && cashList->RowKey(row) == newCode
+            && cashList->CellText(row, NB_ListThuChi::ColLop) == m_toName;
     })) << messageLog();
     EXPECT_TRUE(waited("the student gone from his old class's register",
                        [&] { return rowKeyed(*fromSheet, m_student) == 0; }));
