@@ -6,7 +6,9 @@
 #include <QSysInfo>
 
 #include "core/activitylog.h"
+#include "core/apppaths.h"
 #include "core/database.h"
+#include "core/inifile.h"
 #include "core/lookups.h"
 #include "core/messages.h"
 #include "core/recordfilter.h"
@@ -227,6 +229,11 @@ const QStringList &unlistedWindowKeys()
 core::Result<std::unique_ptr<shell::udeMain>> buildMainWindow(Services &s)
 {
     s.log.setAccount(s.state.user.account);
+    // A workstation's first start shows the organisation tree, which chooses the unit every list reads; a tree
+    // hidden with "Ẩn/Hiện" stays hidden from then on.
+    core::IniFile settings(core::settingsFilePath());
+    if (settings.read(QStringLiteral("Position"), QStringLiteral("leftpan")).isEmpty())
+        (void)settings.save(QStringLiteral("Position"), QStringLiteral("leftpan"), QStringLiteral("0"));
     auto main = std::make_unique<shell::udeMain>(mainContext(s));
     shell::udeMain *window = main.get();
 

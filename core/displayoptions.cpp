@@ -89,7 +89,7 @@ Result<DisplayOptions> LoadOptions(const IniFile &ini, Database &db)
     DisplayOptions o;
     SetFontFromText(o.font1, ini.read(section, QStringLiteral("font1"), QStringLiteral("Arial,9,0,0")));
     SetFontFromText(o.font2, ini.read(section, QStringLiteral("font2"), QStringLiteral("Arial,9,1,0")));
-    SetFontFromText(o.font3, ini.read(section, QStringLiteral("font3"), QStringLiteral("Times New Roman,10,0,0")));
+    SetFontFromText(o.font3, ini.read(section, QStringLiteral("font3"), QStringLiteral("Arial,10,0,0")));
 
     const Config config(db, QString());
     const auto ma58 = config.GetConfig(QStringLiteral("ma58"), QStringLiteral("0"));

@@ -628,7 +628,7 @@ std::function<void(int, int)> pacedProgress(std::function<void(int, int)> tell, 
 
 QString excelFileProposal(const QDateTime &now)
 {
-    return QStringLiteral("Book_") + now.toString(QStringLiteral("dd.MM.yyhh.mm.ss")) + QStringLiteral(".xlsx");
+    return QStringLiteral("Book_") + now.toString(QStringLiteral("dd.MM.yy_hh.mm.ss")) + QStringLiteral(".xlsx");
 }
 
 } // namespace grid

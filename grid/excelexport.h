@@ -72,7 +72,7 @@ void WriteTitleLine(XlsSheet &sheet, int colFrom, int rowFrom, int colTo, int ro
 core::Status GridToExcel(const SheetModel &grid, const QString &fileName, const ExcelExportSettings &settings,
                          bool withHeader = true, bool withBorder = true);
 
-// The proposed file name: "Book_dd.MM.yyhh.mm.ss.xlsx".
+// The proposed file name: "Book_dd.MM.yy_hh.mm.ss.xlsx".
 QString excelFileProposal(const QDateTime &now);
 
 } // namespace grid

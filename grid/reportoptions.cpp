@@ -224,6 +224,7 @@ ReportLayoutOptions parseLayoutOptions(const QByteArray &bytes)
     }
     // Written for the record only: never read back.
     options.nameColumnWidth = defaults.nameColumnWidth;
+    options.paperChosen = values.contains(QStringLiteral("Giay_loai"));
     return options;
 }
 

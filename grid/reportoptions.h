@@ -74,6 +74,7 @@ struct ReportLayoutOptions
     FontSpec verticalHeaderFont {QStringLiteral("VNI-Ariston"), 12, true, false, false};
     QString nameColumnWidth = QStringLiteral("700");  // per-user setting OptionsTen; written as layRep_RowTen
     bool leftAlignedInfo = false;                     // shared setting inthongtincanhtrai is "1"
+    bool paperChosen = false;                         // the file names the paper: a print keeps it as given
 };
 
 // Which writer writes the file: the options dialog writes 51 keys, the print-template window 47 (without

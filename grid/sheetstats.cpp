@@ -158,10 +158,11 @@ RangeTotals CountRows(const SheetModel &source, const CountRange &range)
 QString Sentence(const RangeTotals &totals, bool skipArchived)
 {
     if (!skipArchived)
-        return QStringLiteral("  Tổng số danh sách: %1; ").arg(totals.listed);
-    QString text = QStringLiteral("  Tổng số danh sách: %1; Tổng số xét: %2").arg(totals.listed).arg(totals.base());
+        return QStringLiteral("  Tổng số danh sách: %1; ").arg(core::moneyText(totals.listed));
+    QString text = QStringLiteral("  Tổng số danh sách: %1; Tổng số xét: %2")
+                       .arg(core::moneyText(totals.listed), core::moneyText(totals.base()));
     if (totals.archived > 0)
-        text += QStringLiteral("; Chuyển hồ sơ lưu: %1").arg(totals.archived);
+        text += QStringLiteral("; Chuyển hồ sơ lưu: %1").arg(core::moneyText(totals.archived));
     return text;
 }
 
@@ -169,7 +170,9 @@ QString ShareText(double count, int base)
 {
     if (count <= 0 || base <= 0)
         return {};
-    return core::formatNumber(count * 100.0 / base, QStringLiteral("#0.00")) + QStringLiteral("% ");
+    // Written as Vietnamese writes a fraction: a comma before the decimals ("50,00%").
+    return core::formatNumber(count * 100.0 / base, QStringLiteral("#0.00")).replace(QLatin1Char('.'), QLatin1Char(','))
+        + QStringLiteral("% ");
 }
 
 core::Result<QSet<QString>> ArchivedStudents(core::Database &db)

@@ -65,7 +65,7 @@ RangeTotals CountRows(const SheetModel &source, const CountRange &range);
 // "; Chuyển hồ sơ lưu: C" when C > 0.
 QString Sentence(const RangeTotals &totals, bool skipArchived);
 
-// The share "#0.00% " of count over base; empty for a count of 0 or a base of 0.
+// The share "#0,00% " of count over base (a comma before the decimals); empty for a count of 0 or a base of 0.
 QString ShareText(double count, int base);
 
 // Codes of the archived students (luu set), read by one statement.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/numberformat.h"
 #include "grid/sheetmodel.h"
 
 namespace grid::sheetstats {
@@ -106,7 +107,7 @@ void WriteBlock(SheetModel &result, int block, const QString &key, const QString
     int row = 2;
     for (const ValueCount &value : values) {
         result.setCellText(row, ten, value.text + kGap);
-        result.setCellText(row, sl, QString::number(value.count, 'g', 15));
+        result.setCellText(row, sl, core::moneyText(value.count));
         result.setCellText(row, pt, ShareText(value.count, base));
         ++row;
     }

@@ -82,6 +82,9 @@ private:
     QString printedText(int printed, int column) const;
     double givenNameWidth(const QString &given, const ReportFont &font, QHash<QString, double> &cache) const;
     void fitColumnWidths();
+    // Turns a portrait page the layout left to the program landscape when only that holds every column's text
+    // on one line (widths in twips, per column).
+    void turnPageForOneLine(const std::vector<double> &oneLine, double note);
     void buildDetailRows();
     void applyNationalTitle();
     void fitLetterheadToPaper();

@@ -318,6 +318,27 @@ std::vector<double> rptTemplate::wrappedWidths(int column) const
     return widest;
 }
 
+void rptTemplate::turnPageForOneLine(const std::vector<double> &oneLine, double note)
+{
+    // A portrait page of no paper the layout chose turns landscape when its width would wrap texts that the
+    // landscape page prints on one line each.
+    const QString &code = m_options.Giay_loai;
+    const QString turned = code == QLatin1String("90") ? QStringLiteral("91")
+        : code == QLatin1String("80")                  ? QStringLiteral("81")
+                                                       : QString();
+    if (!m_options.layRep_VuaTrang || m_options.paperChosen || turned.isEmpty() || m_def.page.landscape)
+        return;
+    double need = note;
+    for (size_t c = 0; c < oneLine.size(); ++c)
+        need += m_grid.columns[c].visible ? oneLine[c] : 0;
+    PageSetup landscape = m_def.page;
+    if (need <= m_pw || !applyPaperCode(landscape, turned) || need > landscape.printWidth())
+        return;
+    m_def.page = landscape;
+    m_options.Giay_loai = turned;
+    m_pw = landscape.printWidth();
+}
+
 void rptTemplate::fitColumnWidths()
 {
     const grid::ReportLayoutOptions &o = m_options;
@@ -359,6 +380,7 @@ void rptTemplate::fitColumnWidths()
     }
     const double note = o.Rep_GhiChu ? o.Rep_GhiChuRong * kTwipsPerPixel : 0;
     wanted += note;
+    turnPageForOneLine(floor, note);
 
     if (!o.layRep_VuaTrang) {
         // The paper becomes exactly as wide as the table plus the margins; the print width is the table's.

@@ -54,13 +54,13 @@ struct Voucher
 core::Result<std::vector<Voucher>> readVouchers(core::Database &db, const Period &period)
 {
     const DateCondition inside = insideCondition(period, QStringLiteral("v.ngayCT"));
-    enum { Id, Date, Soct, Person, TypedName, Note, Amount, Thu, Stock, Item, StudentName, StaffName };
+    enum { Id, Date, Soct, Person, TypedName, Representative, Note, Amount, Thu, Stock, Item, StudentName, StaffName };
     std::vector<Voucher> out;
     QSet<QString> shared;   // the items' and people's names, repeated from voucher to voucher
     DateColumn dates;
     const QString binary = db.dialect().collateBinary();
     auto vouchers = db.forEachRow(
-        QStringLiteral("SELECT v.ID, v.ngayCT, v.soct, v.maKH, v.TenKH, v.diengiai, v.SoTien,"
+        QStringLiteral("SELECT v.ID, v.ngayCT, v.soct, v.maKH, v.TenKH, v.nguoi, v.diengiai, v.SoTien,"
                        " v.Thu, v.idNX, t.ten AS tenkhoan, s.HoTen AS tensv, g.HoTen AS tengv"
                        " FROM kvPhieuThuChi v"
                        " LEFT JOIN udeTieuthuc t ON t.ma = v.Khoan"
@@ -82,9 +82,14 @@ core::Result<std::vector<Voucher>> readVouchers(core::Database &db, const Period
             d.entry.soct = r.text(Soct);
             d.entry.kindText = *shared.insert(r.text(Item));
             const QString code = r.text(Person);
-            const QString name = code.isEmpty() ? r.text(TypedName) : r.text(code.size() == 12 ? StudentName : StaffName);
+            QString name = code.isEmpty() ? r.text(TypedName) : r.text(code.size() == 12 ? StudentName : StaffName);
+            // A voucher of no listed person names whoever came for it.
+            if (name.trimmed().isEmpty())
+                name = r.text(Representative).trimmed();
             const QString note = r.text(Note);
-            d.entry.description = note.isEmpty() ? *shared.insert(name) : name + QStringLiteral("; - ") + note;
+            d.entry.description = note.isEmpty() ? *shared.insert(name)
+                : name.isEmpty()               ? note
+                                               : name + QStringLiteral("; - ") + note;
             d.entry.amount = r.value(Amount).toDouble();
             out.push_back(std::move(d));
         });

@@ -43,7 +43,8 @@ struct CashBookEntry
     CashGroup group = CashGroup::Tuition;
     QString soct;
     QString kindText;       // "Thu học phí" or the cash item's name
-    QString description;    // the person's name, "; - " and the voucher's description when there is one
+    QString description;    // the person's name (else the representative), "; - " and the voucher's description when
+                            // there is one; the description alone when nobody is named
     int payer = -1;         // a receipt's: its payer's place among the book's payers (the same for each of his), -1
                             // when the description is no payer's name
     double amount = 0;

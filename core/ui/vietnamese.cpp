@@ -1,12 +1,16 @@
 #include "core/ui/vietnamese.h"
 
+#include <algorithm>
+
 #include <QApplication>
+#include <QDateTime>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QStyle>
 #include <QTranslator>
 #include <QTreeView>
 
@@ -17,6 +21,14 @@ namespace {
 // The columns of Qt's file model that it writes in the machine's locale (QLocale::system()), whatever the
 // program's own: sizes and dates, written again in the program's locale.
 enum FileColumn : int { NameColumn = 0, SizeColumn = 1, TypeColumn = 2, DateColumn = 3 };
+
+// What a date and time of the file list takes, "28/12/2026 23:59" in the program's locale, with the cell's margins.
+int dateColumnWidth(const QTreeView &view)
+{
+    const QString widest = QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 59)), QLocale::ShortFormat);
+    const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    return view.fontMetrics().horizontalAdvance(widest) + 2 * margin + view.fontMetrics().averageCharWidth() * 2;
+}
 
 class FileDialogTexts final : public QIdentityProxyModel
 {
@@ -58,8 +70,12 @@ protected:
                 for (QTreeView *view : dialog->findChildren<QTreeView *>()) {
                     QHeaderView *header = view->header();
                     for (int i = 0; i < header->count(); ++i) {
-                        if (header->sectionSize(i) < header->sectionSizeHint(i))
-                            header->resizeSection(i, header->sectionSizeHint(i));
+                        int wanted = header->sectionSizeHint(i);
+                        // The date column holds a date and a time of the program's form: room for the widest.
+                        if (i == DateColumn)
+                            wanted = std::max(wanted, dateColumnWidth(*view));
+                        if (header->sectionSize(i) < wanted)
+                            header->resizeSection(i, wanted);
                     }
                 }
             }

@@ -29,6 +29,7 @@
 #include "grid/ui/txcombo.h"
 #include "shell/rights.h"
 #include "shell/savedchanges.h"
+#include "shell/ui/gridfit.h"
 #include "shell/ui/formhost.h"
 #include "shell/ui/sheetplace.h"
 #include "shell/ui/unitselection.h"
@@ -302,6 +303,8 @@ void TXe_Thang::LoadDichVuThang(const QString &mahs)
     m_refusedEdit = false;
     m_loadedMonth = args.thang;
     m_loadedYear = args.nam;
+    // Codes and birth dates show whole whatever widths the layout kept.
+    shell::widenToContents(*m_grid, {ColMa, ColNgaySinh});
     m_grid->RefreshLayout();
 }
 

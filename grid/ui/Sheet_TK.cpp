@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -99,6 +100,17 @@ Sheet_TK::Sheet_TK(QWidget *parent) : QWidget(parent, Qt::Window)
 }
 
 Sheet_TK::~Sheet_TK() = default;
+
+void Sheet_TK::keyPressEvent(QKeyEvent *event)
+{
+    // It comes here from the grids, boxes and buttons, which leave Escape to their window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 QString Sheet_TK::statisticsPicturePath()
 {

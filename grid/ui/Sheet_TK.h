@@ -78,6 +78,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Escape closes the window, as "Xong" does.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildUi();

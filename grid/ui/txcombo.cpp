@@ -101,6 +101,8 @@ TxCombo::TxCombo(QWidget *parent)
     m_view->setUniformRowHeights(true);
     m_view->header()->setStretchLastSection(false);
     m_view->header()->setSectionsMovable(false);
+    // No heading until a header format gives captions: the bare header would show its section numbers.
+    m_view->header()->setVisible(false);
     m_view->setItemDelegate(new TxComboDelegate(this));
     setModel(m_model);
     setView(m_view);

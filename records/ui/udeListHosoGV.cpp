@@ -10,7 +10,6 @@
 #include "core/lookups.h"
 #include "core/messages.h"
 #include "core/rowguard.h"
-#include "core/vntext.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/celleditors.h"
 #include "grid/ui/combofill.h"
@@ -79,7 +78,7 @@ udeListHosoGV *udeListHosoGV::open(shell::FormHost &host, const StaffWindowHooks
     form->setFormRights(context.rights, host.currentUser().isAdmin);
     form->setBoPhanten(context.unitName);
     form->setBoPhanma(context.unitCode);
-    form->ChildWindow::open(context, s("Danh sách giảng viên: ") + core::KhongDau(context.unitName));
+    form->ChildWindow::open(context, s("Danh sách giảng viên: ") + context.unitName);
     return form;
 }
 

@@ -17,7 +17,6 @@
 #include "core/messages.h"
 #include "core/rowguard.h"
 #include "core/strutil.h"
-#include "core/vntext.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/celleditors.h"
 #include "grid/ui/combofill.h"
@@ -101,7 +100,7 @@ udeListHosoSV *udeListHosoSV::open(shell::FormHost &host, const StudentWindowHoo
     form->setFormRights(context.rights, host.currentUser().isAdmin);
     form->setBoPhanten(context.unitName);
     form->setBoPhanma(context.unitCode);
-    form->ChildWindow::open(context, s("Danh sách sinh viên: ") + core::KhongDau(context.unitName));
+    form->ChildWindow::open(context, s("Danh sách sinh viên: ") + context.unitName);
     return form;
 }
 

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -11,6 +12,7 @@
 #include "core/identity.h"
 #include "core/messages.h"
 #include "core/rowguard.h"
+#include "core/ui/windowplace.h"
 #include "grid/sheethelpers.h"
 #include "grid/ui/celleditors.h"
 #include "grid/ui/sheet.h"
@@ -96,6 +98,9 @@ udeTieuThuc *udeTieuThuc::open(shell::FormHost &host, QWidget *owner, const shel
     if (auto *mainServices = host.mainWindowServices())
         mainServices->ApplySkin(window);
     window->show();
+    // Over the main window's client area, once the window has its size.
+    auto *area = owner ? owner->findChild<QMdiArea *>() : nullptr;
+    core::centreOver(window, area ? static_cast<QWidget *>(area) : owner);
     return window;
 }
 

@@ -17,10 +17,12 @@
 #include "core/clock.h"
 #include "core/database.h"
 #include "core/messages.h"
+#include "core/ui/windowplace.h"
 #include "shell/commandregistry.h"
 #include "shell/notices.h"
 #include "shell/packageinstall.h"
 #include "shell/ui/frmDnLoad.h"
+#include "shell/ui/mainbackground.h"
 #include "shell/ui/udeMain.h"
 #include "shell/updatedownload.h"
 
@@ -226,12 +228,16 @@ void registerNoticeWindow(CommandRegistry &registry, udeMain &main)
     udeMain *host = &main;
     auto window = std::make_shared<QPointer<frmthongbao>>();
     registry.add(QStringLiteral("thongbao"), [host, window](const CommandContext &) -> core::Status {
-        if (!*window) {
+        const bool opening = !*window;
+        if (opening) {
             *window = new frmthongbao(host->database(), host->activityLog(), host->currentUser(), host);
             (*window)->setAttribute(Qt::WA_DeleteOnClose);
             (*window)->Load();
         }
         (*window)->show();
+        // Over the client area, once the window has its size.
+        if (opening)
+            core::centreOver(*window, host->mdiArea());
         (*window)->raise();
         (*window)->activateWindow();
         return {};

@@ -8,6 +8,7 @@
 #include "core/database.h"
 #include "core/lookups.h"
 #include "core/messages.h"
+#include "core/numberformat.h"
 #include "grid/ui/sheet.h"
 #include "shell/panels.h"
 #include "shell/ui/basketpane.h"
@@ -122,21 +123,21 @@ void RightPane::LoadThongKe()
     int studying = 0;
     int archived = 0;
     for (const MajorCount &m : majors.value()) {
-        addRow(g, grid::LevelDetail, -1, {m.majorName, QString::number(m.studying), QString::number(m.archived)});
+        addRow(g, grid::LevelDetail, -1, {m.majorName, core::moneyText(m.studying), core::moneyText(m.archived)});
         studying += m.studying;
         archived += m.archived;
     }
     boldRow(g, addRow(g, grid::LevelDetail, kTotalBack,
-                      {QStringLiteral("Tổng:"), QString::number(studying), QString::number(archived)}));
+                      {QStringLiteral("Tổng:"), core::moneyText(studying), core::moneyText(archived)}));
 
     addRow(g, grid::LevelGroup, kGroupBack, {QStringLiteral("Hồ sơ"), QStringLiteral("giảng viên")});
     int staff = 0;
     int n = 0;
     for (const UnitCount &u : units.value()) {
-        addRow(g, grid::LevelDetail, -1, {QString::number(++n), u.unitName, QString::number(u.count)});
+        addRow(g, grid::LevelDetail, -1, {QString::number(++n), u.unitName, core::moneyText(u.count)});
         staff += u.count;
     }
-    boldRow(g, addRow(g, grid::LevelDetail, kTotalBack, {QStringLiteral("Tổng:"), QString(), QString::number(staff)}));
+    boldRow(g, addRow(g, grid::LevelDetail, kTotalBack, {QStringLiteral("Tổng:"), QString(), core::moneyText(staff)}));
     g.AutoFitColumn(3);
     g.AutoFitColumn(2);
     fitFirstColumn(g);
@@ -157,9 +158,9 @@ void RightPane::LoadThongKeUser()
     }
     const QFont small(QStringLiteral("Arial"), 7);
     addRow(g, grid::LevelGroup, kGroupBack,
-           {QStringLiteral("Tổng số "), QStringLiteral("Người dùng:"), QString::number(panel.value().users)});
+           {QStringLiteral("Tổng số "), QStringLiteral("Người dùng:"), core::moneyText(panel.value().users)});
     for (const UserPanel::Scope &s : panel.value().scopes)
-        addRow(g, grid::LevelDetail, -1, {s.label1, s.label2, QString::number(s.count)});
+        addRow(g, grid::LevelDetail, -1, {s.label1, s.label2, core::moneyText(s.count)});
     addRow(g, grid::LevelGroup, kGroupBack, {QString(), QStringLiteral("Online"), QStringLiteral("Login")});
     for (const UserPanel::Online &o : panel.value().online) {
         const int r = addRow(g, grid::LevelDetail, -1, {o.account, o.name, o.loginTime});

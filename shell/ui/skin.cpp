@@ -20,12 +20,9 @@ constexpr int kRowHeight = 22;
 
 void firstPass(QWidget *control)
 {
+    // A grid keeps its own font: each grid draws in the one face of every list, whenever it was skinned.
     if (auto *table = qobject_cast<QTableView *>(control)) {
         table->verticalHeader()->setDefaultSectionSize(kRowHeight);
-        QFont font = table->font();
-        font.setFamily(QStringLiteral("Times New Roman"));
-        font.setStyleHint(QFont::Serif);
-        table->setFont(font);
     } else if (auto *combo = qobject_cast<QComboBox *>(control)) {
         if (combo->view())
             combo->view()->setMinimumHeight(qMax(combo->view()->minimumHeight(), kRowHeight));

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 
 #include "core/appearance.h"
@@ -46,6 +47,13 @@ sysGV::sysGV(FormHost &host, UnitSource unitOfKind0, QWidget *rightsOwner, QStri
     , m_grid(new grid::Sheet(this))
 {
     setWindowTitle(QStringLiteral("Quản trị người dùng"));
+    // The list shows one unit's accounts, the one chosen in the organisation tree: the window says so.
+    auto *hint = new QLabel(QStringLiteral("Danh sách tài khoản của đơn vị đang chọn trên cây tổ chức; chọn đơn vị "
+                                           "khác trên cây rồi bấm \"Dữ liệu\" để xem tài khoản của đơn vị đó."),
+                            this);
+    hint->setObjectName(QStringLiteral("lblHuongDan"));
+    hint->setWordWrap(true);
+    formLayout()->addWidget(hint);
     formLayout()->addWidget(m_grid);
 }
 
@@ -258,10 +266,25 @@ void sysGV::askPassword(int row)
     auto *field = new QLineEdit(&box);
     field->setEchoMode(QLineEdit::Password);
     field->setMaxLength(kPasswordLength);
+    field->setObjectName(QStringLiteral("txtMatKhau"));
+    auto *repeat = new QLineEdit(&box);
+    repeat->setEchoMode(QLineEdit::Password);
+    repeat->setMaxLength(kPasswordLength);
+    repeat->setObjectName(QStringLiteral("txtNhapLai"));
     form->addRow(m_grid->ColumnHeader(ColPassword), field);
+    form->addRow(QStringLiteral("Nhập lại:"), repeat);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
     form->addRow(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    // The password is typed twice: two different texts are refused and the second is typed again.
+    connect(buttons, &QDialogButtonBox::accepted, &box, [&box, field, repeat] {
+        if (field->text() != repeat->text()) {
+            core::ShowError(QStringLiteral("Mật khẩu nhập lại không khớp, hãy gõ lại."));
+            repeat->clear();
+            repeat->setFocus();
+            return;
+        }
+        box.accept();
+    });
     connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
     if (box.exec() == QDialog::Accepted)
         setRowPassword(row, field->text());

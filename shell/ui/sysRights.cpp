@@ -13,6 +13,7 @@
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "shell/menufile.h"
+#include "shell/ui/savekey.h"
 #include "shell/ui/skin.h"
 
 namespace shell {
@@ -66,7 +67,8 @@ sysRights::sysRights(core::Database &db, const core::CurrentUser &user, core::Ac
         });
         return b;
     };
-    button(QStringLiteral("&Lưu"), [this] { (void)saveRights(); });
+    QPushButton *save = button(QStringLiteral("&Lưu"), [this] { (void)saveRights(); });
+    answerSaveKey(this, save);
     button(QStringLiteral("Chọn tất"), [this] { tickAll(true); });
     button(QStringLiteral("Xóa tất"), [this] { tickAll(false); });
     button(QStringLiteral("Xem tất"), [this] { showAll(); });

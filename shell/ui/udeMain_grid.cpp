@@ -11,6 +11,7 @@
 #include "core/appinfo.h"
 #include "core/messages.h"
 #include "core/displayoptions.h"
+#include "core/ui/windowplace.h"
 #include "grid/excellookups.h"
 #include "grid/mauinluoi.h"
 #include "grid/sheethelpers.h"
@@ -214,6 +215,7 @@ core::Status udeMain::runGridCommand(const QString &key, grid::Sheet &sheet)
         stats->set_vFName(m_gridMenu.windowName());
         stats->set_Customgrid(&sheet);
         stats->show();
+        core::centreOver(stats, m_mdi);
     } else if (key == QLatin1String("g_print")) {
         const ListPrint print = listPrintOf(g);
         const auto shown = ShowReport(print.rptKey, &g, print.texts, print.coSum, false);

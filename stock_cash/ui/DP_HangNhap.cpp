@@ -22,6 +22,7 @@
 #include "grid/ui/txcombo.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/captionfit.h"
 #include "shell/ui/gridfit.h"
 #include "shell/ui/unitselection.h"
 #include "stock_cash/cashvoucher.h"
@@ -396,6 +397,7 @@ void DP_HangNhap::LoadPhieu()
     m_grid->setRedraw(true);
     addTotalRow();
     shell::widenToContents(*m_grid, {ColSoLuong, ColDonGia, ColTien});
+    shell::widenCaptionsIntoRoom(*m_grid);
 }
 
 void DP_HangNhap::LoadHang()

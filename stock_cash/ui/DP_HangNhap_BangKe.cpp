@@ -8,6 +8,7 @@
 #include "grid/sheethelpers.h"
 #include "grid/ui/sheet.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/captionfit.h"
 #include "shell/ui/gridfit.h"
 #include "stock_cash/stockstatement.h"
 #include "stock_cash/stockvoucher.h"
@@ -115,7 +116,9 @@ void DP_HangNhap_BangKe::setupGrid()
             m_grid->setColumnBackColor(col, c.back);
     }
     m_grid->setLayoutName(QStringLiteral("phieunhapbk"));
-    m_grid->setCaptionText(s("Danh mục hàng nhập kho"));
+    // The statement holds receipts and issues alike: its caption and printed title name the statement.
+    m_grid->setCaptionText(s("Bảng kê nhập xuất"));
+    m_grid->setReportTitle(s("Bảng kê nhập xuất"));
     m_grid->setHeaderHeight(32);
     m_grid->setAutoNumber(true);
     m_grid->setSummary(true);
@@ -160,8 +163,12 @@ void DP_HangNhap_BangKe::LoadBangKe(const QString &itemCode)
         m_grid->setCellText(row, 10, l.note);
     }
     addTotalRow();
+    const int item = m_items->FindRow(itemCode);
+    const QString name = item >= 1 ? m_items->CellText(item, 2).trimmed() : QString();
+    m_grid->setCaptionText(name.isEmpty() ? s("Bảng kê nhập xuất") : s("Bảng kê nhập xuất: ") + name);
     m_grid->setRedraw(true);
     shell::widenToContents(*m_grid, {2, 6, 7, 8, 9});
+    shell::widenCaptionsIntoRoom(*m_grid);
 }
 
 core::Status DP_HangNhap_BangKe::DoToolBar(const QString &vKey, bool, const QString &)

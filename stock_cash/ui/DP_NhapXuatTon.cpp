@@ -16,6 +16,7 @@
 #include "grid/ui/sheet.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/captionfit.h"
 #include "shell/ui/gridfit.h"
 #include "stock_cash/ui/periodselector.h"
 
@@ -236,6 +237,8 @@ void DP_NhapXuatTon::LapBangCanDoi()
                                                  .arg(period.first.toString(QStringLiteral("dd/MM/yyyy")),
                                                       period.end.addDays(-1).toString(QStringLiteral("dd/MM/yyyy")))
                                            : period.text);
+    // Captions wrapped in designed widths take the room the window has to spare, then the header fits them.
+    shell::widenCaptionsIntoRoom(*m_grid);
     fitHeader();
     widenFigures(*m_grid, m_widths);
     model.setRedraw(true);

@@ -136,8 +136,8 @@ TEST_P(DisplayOptionsDbTest, DefaultsWithoutAnySetting)
     EXPECT_EQ(o.value().font1, (FontSpec {QStringLiteral("Arial"), 9, false, false}));
     EXPECT_EQ(o.value().font2, (FontSpec {QStringLiteral("Arial"), 9, true, false}));
     EXPECT_EQ(o.value().fontItalic, (FontSpec {QStringLiteral("Arial"), 9, false, true}));
-    // The default text of font 3 is size 10.
-    EXPECT_EQ(o.value().font3, (FontSpec {QStringLiteral("Times New Roman"), 10, false, false}));
+    // The default text of font 3 is size 10, in the face of the grids and the bold nodes.
+    EXPECT_EQ(o.value().font3, (FontSpec {QStringLiteral("Arial"), 10, false, false}));
     EXPECT_FALSE(o.value().ma58);
     EXPECT_EQ(o.value().thuHocPhiTheoKy, 1);
     EXPECT_FALSE(o.value().nhapDiaChiCoDinh);

@@ -720,7 +720,7 @@ TEST(ExcelExport, WithoutHeadingAndNames)
     EXPECT_EQ(grid::ColumnLetter(702), s("ZZ"));
     EXPECT_EQ(grid::ColumnNumber(s("J")), 10);
     EXPECT_EQ(grid::excelFileProposal(QDateTime(QDate(2024, 9, 5), QTime(14, 3, 7))),
-              s("Book_05.09.2414.03.07.xlsx"));
+              s("Book_05.09.24_14.03.07.xlsx"));
 
     ClassList list;
     grid::ExcelExportSettings settings = defaults();

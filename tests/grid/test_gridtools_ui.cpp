@@ -134,7 +134,7 @@ TEST_P(GridToolsTest, StatisticsOfALongListHoldOnlyTheRowsTheirBlocksWrite)
     const SheetModel &result = w.result().model();
     EXPECT_EQ(sheetstats::BlockKey(result, 0), s("GIOITINH"));
     EXPECT_EQ(result.Rows(), 3);   // the heading, "Nam" and "Nữ"
-    EXPECT_EQ(result.CellText(3, sheetstats::BlockColumn(0, 2)), s("1500"));
+    EXPECT_EQ(result.CellText(3, sheetstats::BlockColumn(0, 2)), s("1 500"));
 
     // A second column of four values grows the result to its rows; the first block keeps its own.
     tick(w, 2, 3, true);

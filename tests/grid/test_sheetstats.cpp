@@ -140,6 +140,7 @@ TEST(SheetStats, SentencesAndShares)
         {40, 0, true, "  Tổng số danh sách: 40; Tổng số xét: 40"},
         {40, 0, false, "  Tổng số danh sách: 40; "},
         {0, 0, false, "  Tổng số danh sách: 0; "},
+        {6301, 1200, true, "  Tổng số danh sách: 6 301; Tổng số xét: 5 101; Chuyển hồ sơ lưu: 1 200"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Sentence({c.listed, c.archived}, c.skip), s(c.sentence));
@@ -150,8 +151,8 @@ TEST(SheetStats, SentencesAndShares)
         int base;
         const char *text;
     };
-    for (const Share &c : {Share {19, 38, "50.00% "}, Share {1, 3, "33.33% "}, Share {2, 3, "66.67% "},
-                           Share {38, 38, "100.00% "}, Share {0, 38, ""}, Share {3, 0, ""}})
+    for (const Share &c : {Share {19, 38, "50,00% "}, Share {1, 3, "33,33% "}, Share {2, 3, "66,67% "},
+                           Share {38, 38, "100,00% "}, Share {0, 38, ""}, Share {3, 0, ""}})
         EXPECT_EQ(ShareText(c.count, c.base), s(c.text)) << c.count << "/" << c.base;
 }
 
@@ -232,7 +233,7 @@ TEST(SheetStatsResult, BlockRowsHeadingSharesAndChart)
     EXPECT_EQ(result.Rows(), 4); // grown to hold the heading and three values
     EXPECT_EQ(column(result, 2), (QStringList {s("Giới tính   "), s("Nam   "), s("Nữ   "), s("?   ")}));
     EXPECT_EQ(column(result, 3), (QStringList {s("SL"), s("3"), s("1"), s("0")}));
-    EXPECT_EQ(column(result, 4), (QStringList {s("Tỷ lệ"), s("75.00% "), s("25.00% "), QString()}));
+    EXPECT_EQ(column(result, 4), (QStringList {s("Tỷ lệ"), s("75,00% "), s("25,00% "), QString()}));
     EXPECT_EQ(UsedRows(result), 4);
 
     // A recount with fewer values empties the rows it no longer uses.

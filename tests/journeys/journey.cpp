@@ -1,6 +1,7 @@
 #include "tests/journeys/journey.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <QAbstractButton>
 #include <QAbstractItemDelegate>
@@ -20,6 +21,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -690,8 +692,11 @@ std::string cutListTexts(QComboBox *combo)
     QStringList wrong;
     if (tree && tree->header()->isVisible()) {
         bool captions = false;
-        for (int c = 0; c < model->columnCount(); ++c)
-            captions = captions || !model->headerData(c, Qt::Horizontal).toString().isEmpty();
+        // A section without a caption of its own shows its number, which names nothing.
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QString caption = model->headerData(c, Qt::Horizontal).toString();
+            captions = captions || (!caption.isEmpty() && caption != QString::number(c + 1));
+        }
         if (!captions)
             wrong << QStringLiteral("a heading without captions");
     }
@@ -713,6 +718,29 @@ std::string cutListTexts(QComboBox *combo)
     waitFor([view] { return !view->isVisible(); });
     settle();
     return wrong.join(QStringLiteral("; ")).toStdString();
+}
+
+std::string centredOver(const QWidget *window, const QWidget *area)
+{
+    const QRect frame = window->frameGeometry();
+    const QPoint centre = QRect(area->mapToGlobal(QPoint(0, 0)), area->size()).center();
+    const QRect screen = area->screen()->availableGeometry();
+    // On one axis: centred, unless centring would cross the screen's edge, where it lies against that edge.
+    const auto placed = [](int start, int length, int centre, int first, int last) {
+        const int ideal = centre - length / 2;
+        if (ideal < first)
+            return start == first;
+        if (ideal + length - 1 > last)
+            return length > last - first + 1 ? start == first : start + length - 1 == last;
+        return std::abs(start + length / 2 - centre) <= 2;
+    };
+    if (placed(frame.left(), frame.width(), centre.x(), screen.left(), screen.right())
+        && placed(frame.top(), frame.height(), centre.y(), screen.top(), screen.bottom()))
+        return "";
+    return QStringLiteral("window at %1,%2 %3x%4, area centred at %5,%6, screen %7x%8")
+        .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+        .arg(centre.x()).arg(centre.y()).arg(screen.width()).arg(screen.height())
+        .toStdString();
 }
 
 QStringList workbookTexts(const QString &file)

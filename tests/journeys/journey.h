@@ -147,6 +147,11 @@ std::string cutTexts(grid::Sheet &sheet, const QList<int> &columns, int widest =
 // pop-up is closed with Escape.
 std::string cutListTexts(QComboBox *combo);
 
+// Whether the window stands centred over the area, as near as its screen lets it: on each axis its centre is the
+// area's (within two pixels), or, where that would cross the screen's edge, it lies against that edge (a window
+// longer than the screen, against its start). "" when it does, else where it stands.
+std::string centredOver(const QWidget *window, const QWidget *area);
+
 // ---- Files the program writes
 // Every cell text of a workbook's first sheet; empty when the file cannot be read as a workbook.
 QStringList workbookTexts(const QString &file);

@@ -169,6 +169,12 @@ TEST_P(HandTools, TheUserListAndTheReceiptWindowSayWhatToDoNext)
     grid::Sheet *users = activeSheet();
     ASSERT_NE(users, nullptr);
     EXPECT_TRUE(users->emptyText().contains(u("Dữ liệu"))) << users->emptyText().toStdString();
+    // Above the list, whatever it holds: the tree chooses whose accounts it lists.
+    auto *hint = activeForm()->findChild<QLabel *>(QStringLiteral("lblHuongDan"));
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_TRUE(hint->text().contains(u("cây tổ chức")) && hint->text().contains(u("Dữ liệu")))
+        << hint->text().toStdString();
     clickNode(QStringLiteral("gv201"));
     clickFormTool(u("Dữ liệu"));
     EXPECT_TRUE(waited("the finance office's accounts", [users] { return users->Rows() >= 3; })) << messageLog();

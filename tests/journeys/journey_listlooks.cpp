@@ -5,6 +5,7 @@
 // its total row's caption in one cell; the file dialog shows its column captions whole.
 
 #include <cmath>
+#include <cstdlib>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,6 +42,7 @@
 #include "grid/ui/Sheet_TK.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
+#include "shell/ui/mainbackground.h"
 #include "shell/ui/udeMain.h"
 #include "tests/journeys/journey.h"
 #include "tests/support/testdb.h"
@@ -291,6 +293,26 @@ TEST_P(ListLooks, TheListStatisticsChartCountsInWholeNumbers)
     closeByTitleBar(window);
 }
 
+// The grid's statistics open centred over the client area, and Escape closes them from the list of columns.
+TEST_P(ListLooks, TheListStatisticsOpenOverTheClientAreaAndCloseWithEscape)
+{
+    grid::Sheet *stats = openReceiptStatistics();
+    ASSERT_NE(stats, nullptr);
+    QMenu *menu = openGridMenu(stats, listcol::Lop);
+    ASSERT_NE(menu, nullptr);
+    clickMenuItem(menu, u("Thống kê lưới dữ liệu"));
+    QPointer<grid::Sheet_TK> window;
+    ASSERT_TRUE(waited("the statistics window", [&window] {
+        window = qobject_cast<grid::Sheet_TK *>(QApplication::activeWindow());
+        return window != nullptr;
+    })) << messageLog();
+    EXPECT_EQ(centredOver(window, mainWindow().mdiArea()), "");
+
+    clickCell(&window->chooser(), 1, 2);
+    key(keyTarget(), Qt::Key_Escape);
+    EXPECT_TRUE(waited("the statistics closed", [&window] { return !window || !window->isVisible(); }));
+}
+
 // The grid's statistics of the receipt list with three columns ticked by clicks, then opened again: the saved
 // columns are counted together as the window opens, each block a plain count of its column over the list's rows
 // in the chooser's order, its shares of the rows listed; "Tách hồ sơ lưu" clicked counts every block again over
@@ -340,7 +362,7 @@ TEST_P(ListLooks, TheListStatisticsCountTheSavedColumnsTogether)
     for (int r = from; r <= to; ++r)
         listed += list.RowVisible(r) ? 1 : 0;
     ASSERT_GT(listed, 3);
-    EXPECT_EQ(window->sentence().text(), u("  Tổng số danh sách: %1; ").arg(listed));
+    EXPECT_EQ(window->sentence().text(), u("  Tổng số danh sách: %1; ").arg(core::moneyText(listed)));
     for (int b = 0; b < 3; ++b) {
         SCOPED_TRACE(b);
         const int col = counted[b];
@@ -359,7 +381,7 @@ TEST_P(ListLooks, TheListStatisticsCountTheSavedColumnsTogether)
         for (int i = 0; i < order.size(); ++i) {
             const int row = i + 2;
             EXPECT_EQ(result.CellText(row, grid::sheetstats::BlockColumn(b, 1)), order[i] + u("   "));
-            EXPECT_EQ(result.CellText(row, grid::sheetstats::BlockColumn(b, 2)), QString::number(counts[order[i]]));
+            EXPECT_EQ(result.CellText(row, grid::sheetstats::BlockColumn(b, 2)), core::moneyText(counts[order[i]]));
             EXPECT_EQ(result.CellText(row, grid::sheetstats::BlockColumn(b, 3)),
                       grid::sheetstats::ShareText(counts[order[i]], listed));
         }

@@ -234,6 +234,31 @@ TEST_P(PrintedLists, TheReceiptListGivesItsClassNamesRoomBeforeItsCodesAndAmount
 
     const QString pdf = savePdf(QStringLiteral("receipt_list.pdf"));
     snapPdf(pdf, QStringLiteral("printedlists_receipt_list_page1"));
+    // The page turns to hold them: each class name, place and family name of the first receipts stands whole on
+    // its line of the first page.
+    QProcess firstPage;
+    firstPage.start(pdftotext(), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                  QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    firstPage.waitForFinished(60000);
+    const QString printed = QString::fromUtf8(firstPage.readAllStandardOutput());
+    int checked = 0;
+    for (int row = 1; row <= list->Rows() && checked < 24; ++row) {
+        if (!rows.count(row - 1))
+            continue;
+        QStringList texts {list->CellText(row, tkcol::Lop).simplified(), list->CellText(row, tkcol::NoiSinh).simplified()};
+        QStringList words = list->CellText(row, tkcol::HoTen).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() > 1) {
+            words.removeLast();   // the given name prints in a box of its own
+            texts << words.join(QLatin1Char(' '));
+        }
+        for (const QString &text : texts) {
+            if (text.isEmpty() || text == u("Tổng cộng"))
+                continue;
+            ++checked;
+            EXPECT_TRUE(holdsWhole(printed, text)) << text.toStdString() << " is not whole on one line";
+        }
+    }
+    EXPECT_GT(checked, 10);
     const QString folder = qEnvironmentVariable("TAMIVO_ARTIFACTS");
     if (!folder.isEmpty() && GetParam() == core::Engine::Sqlite) {
         const QString kept = QDir(folder).filePath(QStringLiteral("journey_printedlists_receipt_list.pdf"));

@@ -20,6 +20,8 @@
 #include "records/ui/catalogueview.h"
 #include "records/ui/udeTieuThuc.h"
 #include "shell/ui/childwindow.h"
+#include "shell/ui/sysGV.h"
+#include "shell/ui/sysRights.h"
 #include "shell/ui/udeMain.h"
 #include "stock_cash/ui/DP_HangNhap.h"
 #include "stock_cash/ui/DP_listNhapXuat.h"
@@ -193,6 +195,13 @@ TEST_P(SaveKey, EveryWindowThatSavesAnswersCtrlS)
     QPointer<stock_cash::DP_HangNhap> entry;
     QPointer<stock_cash::NB_ThuChi> cash;
     QPointer<records::udeTieuThuc> catalogueWindow;
+    QPointer<shell::sysRights> rightsEditor;
+    int scope = -1;
+    int rightsBefore = 0;
+    const auto cashierRights = [this] {
+        return count(QStringLiteral("SELECT COUNT(*) FROM udeRights r JOIN udeHosoGV g ON g.mahs = r.mahs"
+                                    " WHERE g.account = 'THUNGAN1'"));
+    };
     const Window windows[] = {
         {"the pay sheet",
          [&] {
@@ -256,6 +265,34 @@ TEST_P(SaveKey, EveryWindowThatSavesAnswersCtrlS)
          [&] {
              clickButton(catalogueWindow, u("Xong"));
              EXPECT_TRUE(waited("the catalogue closed", [&] { return !catalogueWindow || !catalogueWindow->isVisible(); }));
+         }},
+        {"the rights editor",
+         [&] {
+             clickNode(QStringLiteral("gv201"));
+             ASSERT_NE(openWindow<shell::sysGV>("sys_user"), nullptr);
+             grid::Sheet *users = activeSheet();
+             int row = 0;
+             for (int r = 1; r <= users->Rows() && row == 0; ++r)
+                 row = users->CellText(r, 5) == QLatin1String("THUNGAN1") ? r : 0;
+             ASSERT_GT(row, 0);
+             clickCell(users, row, 5);
+             clickFormTool(QStringLiteral("sysaccount"));
+             rightsEditor = shownWindow<shell::sysRights>("the rights editor");
+             ASSERT_NE(rightsEditor, nullptr);
+             auto *units = rightsEditor->findChild<grid::TxCombo *>(QStringLiteral("cboDonvi"));
+             ASSERT_TRUE(units && units->count() > 1);
+             pickComboRow(units, 1);
+             scope = units->ItemData(1);
+             clickButton(rightsEditor, u("Chọn tất"));
+             rightsBefore = cashierRights();
+         },
+         [&] {
+             return cashierRights() > rightsBefore
+                 && scalar(QStringLiteral("SELECT accountRight FROM udeHosoGV WHERE account = 'THUNGAN1'")).toInt() == scope;
+         },
+         [&] {
+             closeByTitleBar(rightsEditor);
+             closeActiveWindow();
          }},
     };
     for (const Window &window : windows) {

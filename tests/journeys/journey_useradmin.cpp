@@ -86,15 +86,28 @@ TEST_P(UserAdminJourney, APasswordGivenInTheListIsSavedAndOpensTheLogIn)
     ASSERT_GT(row, 0);
     ASSERT_EQ(users->CellText(row, kColPassword), QStringLiteral("*****")) << "the demo's account is locked";
 
-    // The new password, typed into the masked box the double click opens, and OK.
+    // The new password, typed twice into the masked boxes the double click opens, and OK: a second text that
+    // differs is refused and typed again.
     const QString password = QStringLiteral("Thu@Ngan26");
-    auto typed = whenModal([password](QWidget *box) {
-        auto *field = box->findChild<QLineEdit *>();
+    auto typed = whenModal([this, password](QWidget *box) {
+        auto *field = box->findChild<QLineEdit *>(QStringLiteral("txtMatKhau"));
+        auto *repeat = box->findChild<QLineEdit *>(QStringLiteral("txtNhapLai"));
         auto *buttons = box->findChild<QDialogButtonBox *>();
-        ASSERT_TRUE(field && buttons);
+        ASSERT_TRUE(field && repeat && buttons);
         EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(repeat->echoMode(), QLineEdit::Password);
         click(field);
         type(field, password);
+        click(repeat);
+        type(repeat, QStringLiteral("Thu@Ngan62"));
+        const auto refused
+            = answerBox(QString::fromUtf8("Mật khẩu nhập lại không khớp, hãy gõ lại."), QString::fromUtf8("Đồng ý"));
+        click(buttons->button(QDialogButtonBox::Ok));
+        EXPECT_TRUE(boxAnswered(refused));
+        EXPECT_TRUE(box->isVisible()) << "the box closed on two different texts";
+        EXPECT_TRUE(repeat->text().isEmpty());
+        click(repeat);
+        type(repeat, password);
         click(buttons->button(QDialogButtonBox::Ok));
     });
     doubleClickCell(users, row, kColPassword);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include <QHash>
 #include <QTemporaryDir>
 
 #include "tests/fixtures/schooltest.h"
@@ -337,6 +338,42 @@ TEST_P(CashBookTest, ADayListsTuitionThenGoodsPaidSoldInternalReceiptsAndPayment
 
     // The next period opens with this closing balance.
     EXPECT_DOUBLE_EQ(load(periodOfItem(3, 2025)).opening, book.totals.closing);
+}
+
+// A voucher's line names its payer, else the representative who came for it, then its description; one that
+// names nobody reads its description alone.
+TEST_P(CashBookTest, AVoucherNamesItsPayerElseItsRepresentativeBeforeItsDescription)
+{
+    struct Case
+    {
+        const char *soct;
+        QString person, typed, representative, note;
+        QString description;
+    };
+    const QString teacher
+        = text(QStringLiteral("SELECT HoTen FROM udeHosoGV WHERE mahs = :m"), {{QStringLiteral(":m"), school::staffTeacher}});
+    ASSERT_FALSE(teacher.isEmpty());
+    const Case cases[] = {
+        {"KT05/1", school::staffTeacher, {}, u("Lê Văn Bình"), u("Sửa chữa"), teacher + u("; - Sửa chữa")},
+        {"KT05/2", {}, u("Công ty Hoa Mai"), u("Lê Văn Bình"), u("Sửa chữa"), u("Công ty Hoa Mai; - Sửa chữa")},
+        {"KT05/3", {}, {}, u("Lê Văn Bình"), u("Sửa chữa máy in"), u("Lê Văn Bình; - Sửa chữa máy in")},
+        {"KT05/4", {}, {}, {}, u("Sửa chữa máy in"), u("Sửa chữa máy in")},
+        {"KT05/5", {}, {}, u("Lê Văn Bình"), {}, u("Lê Văn Bình")},
+    };
+    for (const Case &c : cases)
+        insert(QStringLiteral("kvPhieuThuChi"),
+               {{QStringLiteral("soct"), QString::fromLatin1(c.soct)}, {QStringLiteral("ngayCT"), QDate(2025, 3, 20)},
+                {QStringLiteral("Thu"), 1}, {QStringLiteral("SoTien"), 1000}, {QStringLiteral("maKH"), c.person},
+                {QStringLiteral("TenKH"), c.typed}, {QStringLiteral("nguoi"), c.representative},
+                {QStringLiteral("Khoan"), QStringLiteral("TH01")}, {QStringLiteral("diengiai"), c.note},
+                {QStringLiteral("idNX"), 0}});
+    const CashBook book = load(periodOfItem(2, 2025));
+    QHash<QString, QString> described;
+    for (const CashBookDay &day : book.days)
+        for (const CashBookEntry &entry : day.entries)
+            described.insert(entry.soct, entry.description);
+    for (const Case &c : cases)
+        EXPECT_EQ(described.value(QString::fromLatin1(c.soct)), c.description) << c.soct;
 }
 
 // The sink is handed the book in its order as it is read: the opening, every day of the period with the till at its

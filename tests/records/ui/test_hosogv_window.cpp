@@ -126,7 +126,7 @@ TEST_P(StaffRegisterWindow, OpensTheUnitAndKeepsSavedCodesFixed)
     ASSERT_TRUE(s.env.ok());
     udeListHosoGV *w = s.open("ql_canbo", school::unitFinance, u("Phòng Tài vụ"));
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->windowTitle(), u("Danh sách giảng viên: Phong Tai vu"));
+    EXPECT_EQ(w->windowTitle(), u("Danh sách giảng viên: Phòng Tài vụ"));
     grid::Sheet &g = w->grid();
     EXPECT_EQ(g.CaptionText(), u("Phòng Tài vụ"));
     ASSERT_EQ(g.Rows(), 2);

@@ -123,7 +123,7 @@ TEST_P(StudentRegisterWindow, AClassOpensWithItsStudentsColoursAndTools)
     ASSERT_TRUE(s.env.ok());
     udeListHosoSV *w = s.open(school::classRunning, u("Lớp CNTT 24A"));
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->windowTitle(), u("Danh sách sinh viên: Lop CNTT 24A"));
+    EXPECT_EQ(w->windowTitle(), u("Danh sách sinh viên: Lớp CNTT 24A"));
     grid::Sheet &g = w->grid();
     EXPECT_EQ(g.CaptionText(), u("Lớp: Lớp CNTT 24A"));
     ASSERT_EQ(g.Rows(), 5);
