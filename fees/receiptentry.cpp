@@ -5,7 +5,9 @@
 #include <QHash>
 
 #include "core/database.h"
+#include "core/numberformat.h"
 #include "core/stockcost.h"
+#include "fees/monthlist.h"
 #include "fees/udeHocPhi.h"
 
 namespace fees {
@@ -20,6 +22,69 @@ QDate storedDay(const QVariant &value)
 double oldDebtStillDue(double debt, double collected)
 {
     return debt - std::clamp(collected, std::min(debt, 0.0), std::max(debt, 0.0));
+}
+
+QList<DebtMonth> debtMonthsStillDue(const OldDebtByMonth &debt, double collectedThisMonth)
+{
+    double taken = debt.collectedUnlisted + collectedThisMonth;
+    for (const OldDebtByMonth::Month &m : debt.months) {
+        if (m.balance < 0)
+            taken -= m.balance;
+    }
+    QList<DebtMonth> months;
+    for (const OldDebtByMonth::Month &m : debt.months) {
+        if (m.balance <= 0)
+            continue;
+        const double left = m.balance - std::clamp(taken, 0.0, m.balance);
+        taken -= m.balance - left;
+        if (wholeDong(left) > 0)
+            months.append({m.month.month, m.month.year, wholeDong(left)});
+    }
+    return months;
+}
+
+QString debtMonthsText(const QList<DebtMonth> &months)
+{
+    QString text;
+    for (int i = 0; i < months.size(); ++i) {
+        const bool yearEnds = i + 1 == months.size() || months.at(i + 1).nam != months.at(i).nam;
+        text += QString::number(months.at(i).thang);
+        if (yearEnds)
+            text += QLatin1Char('/') + QString::number(months.at(i).nam);
+        if (i + 1 < months.size())
+            text += QStringLiteral(", ");
+    }
+    return text;
+}
+
+OldDebtShown oldDebtShown(const ReceiptEntry &entry)
+{
+    QList<DebtMonth> counted;
+    if (auto months = parseMonthList(entry.monthList); months.ok()) {
+        for (const ListedMonth &m : months.value()) {
+            const bool seen = std::any_of(counted.cbegin(), counted.cend(), [&m](const DebtMonth &c) {
+                return c.thang + 12 * c.nam == m.index();
+            });
+            if (m.month >= 1 && m.month <= 12 && m.index() < entry.thang + 12 * entry.nam && !seen)
+                counted.append({m.month, m.year, 0});
+        }
+    }
+    std::sort(counted.begin(), counted.end(),
+              [](const DebtMonth &a, const DebtMonth &b) { return a.thang + 12 * a.nam < b.thang + 12 * b.nam; });
+    OldDebtShown shown;
+    if (counted.isEmpty()) {
+        shown.text = QStringLiteral("Chưa chọn tháng tính công nợ");
+        shown.tip = QStringLiteral("Chọn các tháng tính công nợ ở \"Công nợ năm\"");
+        return shown;
+    }
+    const double debt = wholeDong(entry.oldDebt);
+    shown.text = core::moneyText(debt);
+    if (debt > 0 && !entry.debtMonths.isEmpty())
+        shown.text += QStringLiteral(" (tháng ") + debtMonthsText(entry.debtMonths) + QLatin1Char(')');
+    else if (debt == 0)
+        shown.text += QStringLiteral(" (tính các tháng ") + debtMonthsText(counted) + QLatin1Char(')');
+    shown.tip = QStringLiteral("Tính công nợ các tháng ") + debtMonthsText(counted);
+    return shown;
 }
 
 double wholeDong(double amount)
@@ -119,16 +184,37 @@ core::Result<QList<ReceiptLine>> LoadKhoanThang(core::Database &db, const QStrin
     return lines;
 }
 
+core::Result<OldDebtDue> oldDebtDue(core::Database &db, const QString &monthList, const QString &mahs, int thang,
+                                    int nam, qint64 exceptReceipt)
+{
+    udeHocPhi fee(db, QString());
+    auto debt = fee.GetNoCuTheoThang(mahs, thang, nam, monthList);
+    if (!debt.ok())
+        return debt.error();
+    auto collected = fee.GetNoCuDaThu(mahs, thang, nam, exceptReceipt);
+    if (!collected.ok())
+        return collected.error();
+    // Old debt already collected on this month's receipts is not collected twice.
+    OldDebtDue due;
+    due.amount = oldDebtStillDue(debt.value().total(), collected.value());
+    due.months = debtMonthsStillDue(debt.value(), collected.value());
+    return due;
+}
+
 core::Result<ReceiptEntry> loadReceiptEntry(core::Database &db, const QString &staffCode, const QString &mahs,
                                             int thang, int nam, qint64 keptId, bool tickAll)
 {
     udeHocPhi fee(db, staffCode);
-    auto debt = fee.GetNoCu(mahs, thang, nam);
-    if (!debt.ok())
-        return debt.error();
-    auto collected = fee.GetNoCuDaThu(mahs, thang, nam, keptId);
-    if (!collected.ok())
-        return collected.error();
+    auto list = fee.monthList();
+    if (!list.ok())
+        return list.error();
+    // The receipts stored after this read are the ones the save asks about.
+    auto seen = db.scalar(QStringLiteral("SELECT MAX(ID) FROM udeHocPhi WHERE mahs = :m"), {{QStringLiteral(":m"), mahs}});
+    if (!seen.ok())
+        return seen.error();
+    auto due = oldDebtDue(db, list.value(), mahs, thang, nam, keptId);
+    if (!due.ok())
+        return due.error();
     auto lines = LoadKhoanThang(db, mahs, thang, nam, tickAll);
     if (!lines.ok())
         return lines.error();
@@ -136,8 +222,10 @@ core::Result<ReceiptEntry> loadReceiptEntry(core::Database &db, const QString &s
     entry.mahs = mahs;
     entry.thang = thang;
     entry.nam = nam;
-    // Old debt already collected on this month's receipts is not collected twice.
-    entry.oldDebt = oldDebtStillDue(debt.value(), collected.value());
+    entry.oldDebt = due.value().amount;
+    entry.debtMonths = due.value().months;
+    entry.monthList = list.value();
+    entry.seenUpTo = seen.value().toLongLong();
     entry.lines = lines.value();
     return entry;
 }

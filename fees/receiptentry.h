@@ -27,6 +27,14 @@ struct ReceiptLine
     QString benhvienTen;      // the hospital's name
 };
 
+// A month whose old debt is still due, and how much of it.
+struct DebtMonth
+{
+    int thang = 0;
+    int nam = 0;
+    double amount = 0;
+};
+
 // What the cashier collects from one student for one month: built by loadReceiptEntry, ticked and edited in
 // the receipt window, and saved by Savehocphi, which computes its total again.
 struct ReceiptEntry
@@ -35,6 +43,9 @@ struct ReceiptEntry
     int thang = 0;
     int nam = 0;
     double oldDebt = 0;        // the old debt still due (oldDebtStillDue), collected whole
+    QList<DebtMonth> debtMonths;   // the months that old debt is for, oldest first
+    QString monthList;         // the month list (danhsachThang) the old debt was counted over
+    qint64 seenUpTo = 0;       // the student's last receipt (ID) when loaded: later ones were stored since
     QList<ReceiptLine> lines;  // the month's charges, in catalogue order
     double extra = 0;          // a further amount typed by the cashier
     double discount = 0;       // the discount amount
@@ -44,6 +55,24 @@ struct ReceiptEntry
 // old debt its receipts already collected (GetNoCuDaThu), the collected part taken only as far as the debt
 // goes, so that neither a debt nor a credit changes its sign by it.
 double oldDebtStillDue(double debt, double collected);
+
+struct OldDebtByMonth;
+
+// The months the old debt still due is for: the listed months' debts, the old debt collected on receipts of
+// unlisted months and of the chosen month (collectedThisMonth) and the credits taken from the oldest first.
+QList<DebtMonth> debtMonthsStillDue(const OldDebtByMonth &debt, double collectedThisMonth);
+
+// The months as a reader names them, years once: "9, 10, 11/2026", "12/2025, 1/2026".
+QString debtMonthsText(const QList<DebtMonth> &months);
+
+// What the receipt window shows beside "Nợ cũ:": the old debt still due with the months it is for, or that the
+// user's month list counts no month before the receipt's; the tip names the months counted.
+struct OldDebtShown
+{
+    QString text;
+    QString tip;
+};
+OldDebtShown oldDebtShown(const ReceiptEntry &entry);
 
 // A stored day as the engines hand it back: a date on PostgreSQL, an ISO text on SQLite (with or without a
 // time); null when there is none.
@@ -79,8 +108,18 @@ core::Result<QList<ReceiptLine>> LoadKhoanThang(core::Database &db, const QStrin
                                                 bool tickAll);
 
 // The entry of a student's month: the old debt still due (GetNoCu over the month list of staffCode, less the
-// old debt the month's receipts other than keptId collected) and the month's charges.
+// old debt the month's receipts other than keptId collected) with its months, and the month's charges.
 core::Result<ReceiptEntry> loadReceiptEntry(core::Database &db, const QString &staffCode, const QString &mahs,
                                             int thang, int nam, qint64 keptId, bool tickAll);
+
+// The old debt still due of the student's month over monthList, as loadReceiptEntry counts it, leaving out the
+// receipt exceptReceipt (the kept one, or the one being saved), with its months.
+struct OldDebtDue
+{
+    double amount = 0;
+    QList<DebtMonth> months;
+};
+core::Result<OldDebtDue> oldDebtDue(core::Database &db, const QString &monthList, const QString &mahs, int thang,
+                                    int nam, qint64 exceptReceipt);
 
 } // namespace fees

@@ -9,6 +9,8 @@
 #include "core/inifile.h"
 #include "core/lookups.h"
 #include "core/numberformat.h"
+#include "fees/receiptentry.h"
+#include "fees/udeHocPhi.h"
 
 namespace fees {
 
@@ -26,7 +28,7 @@ QString itemAmount(double value)
     return core::formatNumber(value, kItemFormat);
 }
 
-double wholeDong(double value)
+double roundedDong(double value)
 {
     return std::round(value);
 }
@@ -132,10 +134,39 @@ core::Result<ReceiptPrintSettings> loadReceiptPrintSettings(core::Database &db, 
     settings.schoolName = org.schoolName().toUpper();
     core::Lookups lookups(db);
     settings.preparedBy = lookups.GetHoTenGV(staffCode);
+    auto months = udeHocPhi(db, staffCode).monthList();
+    if (!months.ok())
+        return months.error();
+    settings.monthList = months.value();
     if (core::Status looked = lookups.takeFailure(); !looked.ok())
         return looked.error();
     return settings;
 }
+
+namespace {
+
+// "Nợ cũ tháng 9, 10/2026": the oldest months of the debt due beside the receipt that its old debt covers;
+// "Nợ cũ" alone when the month list counts none.
+core::Result<QString> oldDebtNamed(core::Database &db, const QString &monthList, const ReceiptPrintData &data,
+                                   double oldDebt)
+{
+    auto due = oldDebtDue(db, monthList, data.mahs, data.dot, data.nam, data.id);
+    if (!due.ok())
+        return due.error();
+    QList<DebtMonth> covered;
+    double left = oldDebt;
+    for (const DebtMonth &m : due.value().months) {
+        if (left <= 0)
+            break;
+        covered << m;
+        left -= m.amount;
+    }
+    if (covered.isEmpty())
+        return s("Nợ cũ");
+    return QString(s("Nợ cũ tháng ") + debtMonthsText(covered));
+}
+
+} // namespace
 
 core::Result<ReceiptPrintData> loadReceiptPrint(core::Database &db, ReceiptDesign design, qint64 id,
                                                 const QString &khoan, const ReceiptPrintSettings &settings)
@@ -163,7 +194,7 @@ core::Result<ReceiptPrintData> loadReceiptPrint(core::Database &db, ReceiptDesig
                                                         : QString::number(h.value(0, QStringLiteral("so")).toLongLong());
     data.dot = h.value(0, QStringLiteral("dot")).toInt();
     data.nam = h.value(0, QStringLiteral("nam")).toInt();
-    const double headerAmount = wholeDong(h.value(0, QStringLiteral("sotien")).toDouble());
+    const double headerAmount = roundedDong(h.value(0, QStringLiteral("sotien")).toDouble());
 
     const bool oneItem = !khoan.isEmpty();
     core::Params params {{QStringLiteral("id"), id}};
@@ -186,7 +217,7 @@ core::Result<ReceiptPrintData> loadReceiptPrint(core::Database &db, ReceiptDesig
     double linesTotal = 0;
     QStringList names;
     for (int i = 0; i < l.size(); ++i) {
-        const double value = wholeDong(l.value(i, QStringLiteral("sotien")).toDouble());
+        const double value = roundedDong(l.value(i, QStringLiteral("sotien")).toDouble());
         QString name = l.text(i, QStringLiteral("ten"));
         if (name.isEmpty())
             name = l.text(i, QStringLiteral("khoan"));
@@ -209,8 +240,16 @@ core::Result<ReceiptPrintData> loadReceiptPrint(core::Database &db, ReceiptDesig
         }
     } else {
         data.reason = settings.lydoThuThem;
-        if (data.reason.isEmpty())
+        if (data.reason.isEmpty()) {
+            const double oldDebt = oneItem ? 0.0 : headerAmount - linesTotal;
+            if (oldDebt > 0) {
+                auto named = oldDebtNamed(db, settings.monthList, data, oldDebt);
+                if (!named.ok())
+                    return named.error();
+                names << (names.isEmpty() ? named.value() : named.value().toLower());
+            }
             data.reason = names.join(QStringLiteral(", "));
+        }
     }
     data.amountWords = core::AmountInWords(data.amount, true);
     if (auto student = readStudent(db, data); !student.ok())

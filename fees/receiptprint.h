@@ -53,6 +53,7 @@ struct ReceiptPrintSettings
     bool inlogo = false;
     QString logoPath;
     QString preparedBy;   // the printing user's name ("Người lập")
+    QString monthList;    // the printing user's month list (danhsachThang): which months old debt is for
 };
 
 // One receipt as a design prints it. The amount is in whole đồng; the figure and the words both come from it.
@@ -85,7 +86,8 @@ core::Result<ReceiptPrintSettings> loadReceiptPrintSettings(core::Database &db, 
                                                             const core::OrgIdentity &org, const QString &staffCode);
 
 // Loads receipt id for the design, restricted to the lines of item khoan when it is not empty. A one-item
-// print states that item's amount. A receipt that does not exist is an Error with code kReceiptNotFound.
+// print states that item's amount. A receipt that collects old debt says which months it is for in its reason
+// (the oldest months of the debt due beside it, over the settings' month list). A receipt that does not exist is an Error with code kReceiptNotFound.
 core::Result<ReceiptPrintData> loadReceiptPrint(core::Database &db, ReceiptDesign design, qint64 id,
                                                 const QString &khoan, const ReceiptPrintSettings &settings);
 

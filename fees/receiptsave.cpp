@@ -1,10 +1,13 @@
 #include "fees/receiptsave.h"
 
+#include <algorithm>
 #include <optional>
+#include <tuple>
 
 #include "core/activitylog.h"
 #include "core/config.h"
 #include "core/database.h"
+#include "core/numberformat.h"
 #include "core/textcheck.h"
 
 namespace fees {
@@ -100,12 +103,25 @@ core::Result<std::optional<SavedReceipt>> storedDraft(core::Database &db, const 
     return std::optional<SavedReceipt>(stored);
 }
 
-// The question about the items the form showed unpaid that receipt lines stored since have paid (other than
-// the kept receipt's own); "" when none has been.
-core::Result<QString> paidSinceQuestion(core::Database &db, const ReceiptDraft &draft,
-                                        const QList<ReceiptLine> &lines)
+// Who made a receipt line or header (column `account` of alias `a`): the staff person's name, else the account.
+QString makerName(const QString &column)
 {
-    core::Params params {{QStringLiteral(":m"), draft.entry.mahs}, {QStringLiteral(":kept"), draft.keptId}};
+    return QStringLiteral("COALESCE((SELECT MIN(g.HoTen) FROM udeHosoGV g WHERE upper(g.account) = upper(")
+        + column + QStringLiteral(") AND g.HoTen <> ''), ") + column + QLatin1Char(')');
+}
+
+QString paidOnText(const QString &soct, const QString &who, const QVariant &day)
+{
+    return QStringLiteral("phiếu ") + soct + QStringLiteral(" do ") + who + QStringLiteral(" lập ngày ")
+        + storedDay(day).toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char('.');
+}
+
+// The items the form showed unpaid that receipt lines stored since have paid (other than those of the receipt
+// except, kept or being written), one line each; none when none has been.
+core::Result<QStringList> itemsPaidSince(core::Database &db, const ReceiptDraft &draft, const QList<ReceiptLine> &lines,
+                                         qint64 except)
+{
+    core::Params params {{QStringLiteral(":m"), draft.entry.mahs}, {QStringLiteral(":kept"), except}};
     QStringList items;
     for (const ReceiptLine &line : lines) {
         if (!line.unpaidWhenLoaded)
@@ -117,28 +133,128 @@ core::Result<QString> paidSinceQuestion(core::Database &db, const ReceiptDraft &
         params.insert(QStringLiteral(":n") + n, line.nam);
     }
     if (items.isEmpty())
-        return QString();
-    auto r = db.query(QStringLiteral("SELECT l.khoan, l.dot, l.nam, l.soct, l.nhanvien, l.ngayCT,"
-                                     " (SELECT MIN(t.ten) FROM udeTieuthuc t WHERE t.ma = l.khoan) AS ten"
-                                     " FROM udeChitietHP l WHERE l.MaHS = :m"
-                                     " AND (l.idPhieu IS NULL OR l.idPhieu <> :kept) AND (")
+        return QStringList();
+    auto r = db.query(QStringLiteral("SELECT l.khoan, l.dot, l.nam, l.soct, l.ngayCT, ") + makerName(QStringLiteral("l.nhanvien"))
+                          + QStringLiteral(" AS nguoi, (SELECT MIN(t.ten) FROM udeTieuthuc t WHERE t.ma = l.khoan) AS ten"
+                                           " FROM udeChitietHP l WHERE l.MaHS = :m"
+                                           " AND (l.idPhieu IS NULL OR l.idPhieu <> :kept) AND (")
                           + items.join(QStringLiteral(" OR ")) + QStringLiteral(") ORDER BY l.ID"),
                       params);
     if (!r.ok())
         return r.error();
     const core::QueryResult &q = r.value();
-    if (q.isEmpty())
-        return QString();
-    QString question = QStringLiteral("Trong lúc lập phiếu này, khoản đánh dấu chưa thu đã được thu ở phiếu khác:");
+    QStringList paid;
     for (int i = 0; i < q.size(); ++i) {
         const QString name = q.text(i, QStringLiteral("ten"));
-        question += QStringLiteral("\n- ") + (name.isEmpty() ? q.text(i, QStringLiteral("khoan")) : name)
-            + QStringLiteral(" tháng ") + q.text(i, QStringLiteral("dot")) + QLatin1Char('/')
-            + q.text(i, QStringLiteral("nam")) + QStringLiteral(": phiếu ") + q.text(i, QStringLiteral("soct"))
-            + QStringLiteral(" do ") + q.text(i, QStringLiteral("nhanvien")) + QStringLiteral(" lập ngày ")
-            + q.value(i, QStringLiteral("ngayCT")).toDate().toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char('.');
+        paid << (name.isEmpty() ? q.text(i, QStringLiteral("khoan")) : name) + QStringLiteral(" tháng ")
+                + q.text(i, QStringLiteral("dot")) + QLatin1Char('/') + q.text(i, QStringLiteral("nam")) + QStringLiteral(": ")
+                + paidOnText(q.text(i, QStringLiteral("soct")), q.text(i, QStringLiteral("nguoi")),
+                             q.value(i, QStringLiteral("ngayCT")));
     }
+    return paid;
+}
+
+// The old debt the form shows beyond what the student owes now (derived again over the entry's month list,
+// leaving out the receipt except), with the receipts of the student stored since the form read it; none when
+// the form's old debt is still owed.
+core::Result<QStringList> oldDebtPaidSince(core::Database &db, const ReceiptDraft &draft, qint64 except)
+{
+    const ReceiptEntry &entry = draft.entry;
+    const double shown = wholeDong(entry.oldDebt);
+    if (shown <= 0)
+        return QStringList();
+    auto due = oldDebtDue(db, entry.monthList, entry.mahs, entry.thang, entry.nam, except);
+    if (!due.ok())
+        return due.error();
+    const double now = wholeDong(due.value().amount);
+    if (now >= shown)
+        return QStringList();
+    const QString months = debtMonthsText(entry.debtMonths);
+    QStringList paid {QStringLiteral("Nợ cũ") + (months.isEmpty() ? QString() : QStringLiteral(" tháng ") + months)
+                      + QStringLiteral(" trên phiếu là ") + core::moneyText(shown) + QStringLiteral(", nay chỉ còn ")
+                      + core::moneyText(std::max(now, 0.0)) + QLatin1Char('.')};
+    auto r = db.query(QStringLiteral("SELECT h.soct, h.ngayCT, ") + makerName(QStringLiteral("h.NhanVien"))
+                          + QStringLiteral(" AS nguoi FROM udeHocPhi h WHERE h.mahs = :m AND h.ID > :seen"
+                                           " AND h.ID <> :except ORDER BY h.ID"),
+                      {{QStringLiteral(":m"), entry.mahs}, {QStringLiteral(":seen"), entry.seenUpTo},
+                       {QStringLiteral(":except"), except}});
+    if (!r.ok())
+        return r.error();
+    for (int i = 0; i < r.value().size(); ++i)
+        paid << QStringLiteral("Đã thu ở ") + paidOnText(r.value().text(i, QStringLiteral("soct")),
+                                                       r.value().text(i, QStringLiteral("nguoi")),
+                                                       r.value().value(i, QStringLiteral("ngayCT")));
+    return paid;
+}
+
+// The question about what the form showed unpaid and was collected since (items and old debt); "" when nothing.
+core::Result<QString> paidSinceQuestion(core::Database &db, const ReceiptDraft &draft, const QList<ReceiptLine> &lines,
+                                        qint64 except)
+{
+    auto items = itemsPaidSince(db, draft, lines, except);
+    if (!items.ok())
+        return items.error();
+    auto debt = oldDebtPaidSince(db, draft, except);
+    if (!debt.ok())
+        return debt.error();
+    if (items.value().isEmpty() && debt.value().isEmpty())
+        return QString();
+    QString question = QStringLiteral("Trong lúc lập phiếu này, khoản đánh dấu chưa thu đã được thu ở phiếu khác:");
+    for (const QString &line : items.value() + debt.value())
+        question += QStringLiteral("\n- ") + line;
     return QString(question + QStringLiteral("\nBạn có muốn thu lại không?"));
+}
+
+// The money of the receipt id as stored.
+core::Result<ReceiptContent> storedContent(core::Database &db, qint64 id)
+{
+    auto header = db.query(QStringLiteral("SELECT mahs, dot, nam, SoTien FROM udeHocPhi WHERE ID = :id"),
+                           {{QStringLiteral(":id"), id}});
+    if (!header.ok())
+        return header.error();
+    ReceiptContent content;
+    if (header.value().isEmpty())
+        return content;
+    content.mahs = header.value().text(0, QStringLiteral("mahs"));
+    content.thang = header.value().value(0, QStringLiteral("dot")).toInt();
+    content.nam = header.value().value(0, QStringLiteral("nam")).toInt();
+    content.sotien = header.value().value(0, QStringLiteral("SoTien")).toDouble();
+    auto lines = db.query(QStringLiteral("SELECT l.khoan, l.sotien, l.dot, l.nam, l.BenhVien,"
+                                         " (SELECT MIN(t.ten) FROM udeTieuthuc t WHERE t.ma = l.khoan) AS ten"
+                                         " FROM udeChitietHP l WHERE l.idPhieu = :id ORDER BY l.ID"),
+                          {{QStringLiteral(":id"), id}});
+    if (!lines.ok())
+        return lines.error();
+    const core::QueryResult &q = lines.value();
+    for (int i = 0; i < q.size(); ++i) {
+        ReceiptLine line;
+        line.khoan = q.text(i, QStringLiteral("khoan"));
+        line.ten = q.text(i, QStringLiteral("ten"));
+        line.sotien = q.value(i, QStringLiteral("sotien")).toDouble();
+        line.dot = q.value(i, QStringLiteral("dot")).toInt();
+        line.nam = q.value(i, QStringLiteral("nam")).toInt();
+        line.benhvien = q.text(i, QStringLiteral("BenhVien"));
+        content.lines.append(line);
+    }
+    return content;
+}
+
+ReceiptContent draftContent(const ReceiptDraft &draft, const QList<ReceiptLine> &lines, double sotien)
+{
+    return {draft.entry.mahs, draft.entry.thang, draft.entry.nam, sotien, lines};
+}
+
+// The receipt stored under the draft's key, its money and the draft's beside it.
+core::Result<SavedReceipt> comparedWithDraft(core::Database &db, SavedReceipt found, const ReceiptDraft &draft,
+                                             const QList<ReceiptLine> &lines, double sotien)
+{
+    auto content = storedContent(db, found.id);
+    if (!content.ok())
+        return content.error();
+    found.stored = content.value();
+    found.formContent = draftContent(draft, lines, sotien);
+    found.differs = !sameContent(found.stored, found.formContent);
+    return found;
 }
 
 // The number the receipt gets, decided under the book's lock: the draft's unless taken is set.
@@ -317,6 +433,97 @@ QString alreadyStoredText(const QString &soct)
         + QStringLiteral(" (lần lưu trước đã xong dù chương trình chưa nhận được trả lời), nên không lưu thêm.");
 }
 
+double ReceiptContent::beyondLines() const
+{
+    double sum = 0;
+    for (const ReceiptLine &line : lines)
+        sum += line.sotien;
+    return sotien - sum;
+}
+
+bool sameContent(const ReceiptContent &a, const ReceiptContent &b)
+{
+    if (a.mahs != b.mahs || a.thang != b.thang || a.nam != b.nam || wholeDong(a.sotien) != wholeDong(b.sotien)
+        || a.lines.size() != b.lines.size())
+        return false;
+    auto key = [](const ReceiptLine &l) {
+        return std::make_tuple(l.khoan.toUpper(), l.dot, l.nam, wholeDong(l.sotien), l.benhvien.toUpper());
+    };
+    QList<decltype(key(a.lines.first()))> x, y;
+    for (const ReceiptLine &l : a.lines)
+        x << key(l);
+    for (const ReceiptLine &l : b.lines)
+        y << key(l);
+    std::sort(x.begin(), x.end());
+    std::sort(y.begin(), y.end());
+    return x == y;
+}
+
+QString contentText(const ReceiptContent &content)
+{
+    QStringList parts;
+    for (const ReceiptLine &line : content.lines)
+        parts << (line.ten.isEmpty() ? line.khoan : line.ten) + QLatin1Char(' ') + core::moneyText(line.sotien);
+    const double beyond = wholeDong(content.beyondLines());
+    if (beyond != 0 || parts.isEmpty())
+        parts << QStringLiteral("nợ cũ ") + core::moneyText(beyond);
+    return core::moneyText(content.sotien) + QStringLiteral(" đ: ") + parts.join(QStringLiteral(", "));
+}
+
+QString storedDiffersQuestion(const SavedReceipt &found)
+{
+    return QStringLiteral("Phiếu thu này đã được lưu với số ") + found.soct
+        + QStringLiteral(" (lần lưu trước đã xong dù chương trình chưa nhận được trả lời), nhưng khác với phiếu đang lập:"
+                         "\n- Đã lưu: ")
+        + contentText(found.stored) + QStringLiteral("\n- Đang lập: ") + contentText(found.formContent)
+        + QStringLiteral("\nChọn \"Có\" để lưu những khoản phiếu đã lưu chưa thu thành phiếu mới với số mới;"
+                         " chọn \"Không\" để giữ phiếu đã lưu như trên.");
+}
+
+ReceiptEntry entryOfStored(const ReceiptEntry &loaded, const ReceiptContent &stored)
+{
+    ReceiptEntry entry = loaded;
+    entry.extra = 0;
+    entry.discount = 0;
+    for (ReceiptLine &line : entry.lines) {
+        line.ticked = false;
+        for (const ReceiptLine &kept : stored.lines) {
+            if (kept.khoan.compare(line.khoan, Qt::CaseInsensitive) == 0 && kept.dot == line.dot && kept.nam == line.nam) {
+                line.ticked = true;
+                line.sotien = kept.sotien;
+                line.benhvien = kept.benhvien;
+            }
+        }
+    }
+    entry.oldDebt = wholeDong(stored.beyondLines());
+    return entry;
+}
+
+ReceiptEntry differenceEntry(const ReceiptEntry &reloaded, const ReceiptEntry &form, const ReceiptContent &stored)
+{
+    ReceiptEntry entry = reloaded;
+    entry.extra = 0;
+    entry.discount = 0;
+    for (ReceiptLine &line : entry.lines) {
+        line.ticked = false;
+        if (isPaidItem(line))
+            continue;
+        for (const ReceiptLine &typed : form.lines) {
+            if (typed.ticked && typed.khoan.compare(line.khoan, Qt::CaseInsensitive) == 0 && typed.dot == line.dot
+                && typed.nam == line.nam) {
+                line.ticked = true;
+                line.sotien = typed.sotien;
+                line.benhvien = typed.benhvien;
+                line.benhvienTen = typed.benhvienTen;
+            }
+        }
+    }
+    const double formBeyond = wholeDong(form.oldDebt) + wholeDong(form.extra) - wholeDong(form.discount);
+    const double more = std::max(0.0, formBeyond - wholeDong(stored.beyondLines()));
+    entry.oldDebt = std::min(more, std::max(0.0, wholeDong(reloaded.oldDebt)));
+    return entry;
+}
+
 QString numberMovedText(const QString &book, qint64 proposed, qint64 stored)
 {
     return QStringLiteral("Số chứng từ ") + receiptNumberText(book, proposed)
@@ -357,8 +564,8 @@ core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log
         core::Status st;
         if (db.engine() != core::Engine::Postgres && !(st = lockBook(db, draft.book.book)).ok())
             return st.error();
-        auto askPaidSince = [&]() -> core::Status {
-            auto paid = paidSinceQuestion(db, draft, lines);
+        auto askPaidSince = [&](qint64 except) -> core::Status {
+            auto paid = paidSinceQuestion(db, draft, lines, except);
             if (!paid.ok())
                 return paid.error();
             if (!paid.value().isEmpty() && paid.value() != draft.collectAgain)
@@ -377,7 +584,7 @@ core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log
             inserted = tried.value();
         }
         if (inserted) {
-            if (st = askPaidSince(); !st.ok())
+            if (st = askPaidSince(inserted->id); !st.ok())
                 return st.error();
             receipt.id = inserted->id;
             receipt.so = draft.so;
@@ -387,13 +594,17 @@ core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log
             if (!stored.ok())
                 return stored.error();
             if (stored.value().draft) {
-                // Its save's commit went unanswered and announced nothing: the lists hear of it now.
-                db.noteChange(core::ChangeKind::Receipt, stored.value().draft->id);
+                // Its save's commit went unanswered and announced nothing: the lists hear of it now. Nothing is
+                // written, whatever it holds.
+                auto found = comparedWithDraft(db, *stored.value().draft, draft, lines, sotien);
+                if (!found.ok())
+                    return found.error();
+                db.noteChange(core::ChangeKind::Receipt, found.value().id);
                 if (st = tx.commit(); !st.ok())
                     return st.error();
-                return *stored.value().draft;
+                return found;
             }
-            if (st = askPaidSince(); !st.ok())
+            if (st = askPaidSince(draft.keptId); !st.ok())
                 return st.error();
             auto so = takeNumber(db, draft, stored.value().numberTaken);
             if (!so.ok())
@@ -437,7 +648,7 @@ core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log
     if (!saved.ok() && saved.error().kind == core::ErrorKind::Unique && keyed) {
         auto stored = storedDraft(db, draft.draftKey);
         if (stored.ok() && stored.value())
-            return *stored.value();
+            return comparedWithDraft(db, *stored.value(), draft, lines, sotien);
     }
     return saved;
 }

@@ -49,9 +49,28 @@ enum class ReceiptRefusal
     NumberTaken,      // "Số chứng từ <soct> đã tồn tại."
     NotCreator,       // the kept receipt belongs to another account
     NegativeAmount,   // "Số tiền nộp không được âm"   (amount box)
-    PaidSince,        // an item shown unpaid was paid since the load: the message is the question to ask
+    PaidSince,        // an item or old debt shown unpaid was paid since the load: the message is the question
     TotalMismatch,    // the total shown is not what the entry's old debt, items and discount make
 };
+
+// What a receipt holds of money: its student and month, the amount and the lines.
+struct ReceiptContent
+{
+    QString mahs;
+    int thang = 0;
+    int nam = 0;
+    double sotien = 0;
+    QList<ReceiptLine> lines;   // khoan, ten, sotien, dot, nam, benhvien
+
+    // The amount beyond the lines: the old debt collected, with the further amount less the discount.
+    double beyondLines() const;
+};
+
+// Whether two contents collect the same money: student, month, amount and lines (in any order).
+bool sameContent(const ReceiptContent &a, const ReceiptContent &b);
+
+// "1 050 000 đ: Học phí 1 000 000, Phí gửi xe 50 000, nợ cũ 0" as the cashier reads a content.
+QString contentText(const ReceiptContent &content);
 
 struct SavedReceipt
 {
@@ -59,7 +78,25 @@ struct SavedReceipt
     qint64 so = 0;
     QString soct;
     bool alreadyStored = false;   // the draft's key was stored before: nothing was written now
+    // alreadyStored: what the stored receipt holds; when it is not what the draft holds, differs is set and
+    // formContent is the draft's (nothing was written: the window lets the cashier choose).
+    ReceiptContent stored;
+    ReceiptContent formContent;
+    bool differs = false;
 };
+
+// What the cashier is asked when the receipt stored under the draft's key holds other money than the form:
+// both, and the choice ("Có" saves what the stored one has not collected as a new receipt, "Không" keeps it).
+QString storedDiffersQuestion(const SavedReceipt &found);
+
+// The entry of the stored receipt as the form shows it: its lines ticked at their amounts, the rest unticked,
+// its amount beyond the lines as old debt. loaded is the student's month read with the stored receipt kept.
+ReceiptEntry entryOfStored(const ReceiptEntry &loaded, const ReceiptContent &stored);
+
+// What the form holds beyond the stored receipt, on the month read again after it (reloaded): the form's ticks
+// and amounts on the lines still unpaid, and the amount beyond the lines the form had over the stored one, as
+// old debt at most what is still due. Nothing to collect gives a total of 0.
+ReceiptEntry differenceEntry(const ReceiptEntry &reloaded, const ReceiptEntry &form, const ReceiptContent &stored);
 
 // "<book>/<number>", from the checked number.
 QString receiptNumberText(const QString &book, qint64 so);
@@ -78,9 +115,11 @@ QString alreadyStoredText(const QString &soct);
 // Savehocphi: computes the amount collected from the entry (receiptTotal) and refuses a draft whose shown total
 // differs; checks (the typed texts against their columns first), then in one transaction under the book's
 // and the student's locks: a new receipt whose draft key is stored already comes back as that receipt with
-// nothing written; an item the form showed unpaid that a receipt line stored since paid refuses the save with
-// the question (PaidSince) unless draft.collectAgain is that same question; then it takes the number (a
-// proposed number taken meanwhile moves on to the next free one; a typed one in use is refused), writes the
+// nothing written (differs set when it holds other money than the draft); an item the form showed unpaid that a
+// receipt line stored since paid, or old debt beyond what the student owes now (derived again over the entry's
+// month list), refuses the save with the question (PaidSince, naming the receipts, the staff person by name
+// and the day) unless draft.collectAgain is that same question; then it takes the number (a proposed number
+// taken meanwhile moves on to the next free one; a typed one in use is refused), writes the
 // header with the computed amount and the draft key, and the entry's collected lines (a rewrite replaces the kept
 // receipt's lines, its creator only) and the log line, and commits. On any failure nothing is written.
 // Refusals come back as an Error whose code is a ReceiptRefusal, or core::kErrorBadInput for a typed text the

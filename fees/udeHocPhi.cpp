@@ -1,5 +1,7 @@
 #include "fees/udeHocPhi.h"
 
+#include <algorithm>
+
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -76,7 +78,23 @@ core::Result<double> udeHocPhi::GetNoCu(const QString &mahs, int thang, int nam)
     return GetNoCu(mahs, thang, nam, list.value());
 }
 
+double OldDebtByMonth::total() const
+{
+    double debt = 0;
+    for (const Month &m : months)
+        debt += m.balance;
+    return debt - collectedUnlisted;
+}
+
 core::Result<double> udeHocPhi::GetNoCu(const QString &mahs, int thang, int nam, const QString &list)
+{
+    auto byMonth = GetNoCuTheoThang(mahs, thang, nam, list);
+    if (!byMonth.ok())
+        return byMonth.error();
+    return byMonth.value().total();
+}
+
+core::Result<OldDebtByMonth> udeHocPhi::GetNoCuTheoThang(const QString &mahs, int thang, int nam, const QString &list)
 {
     // The student's rows of v_Phainop and V_Danop, read from their tables by the code index.
     auto due = amountsByMonth(m_db,
@@ -91,8 +109,9 @@ core::Result<double> udeHocPhi::GetNoCu(const QString &mahs, int thang, int nam,
                                mahs, p("ThangNam"), p("Danop"));
     if (!paid.ok())
         return paid.error();
+    OldDebtByMonth debt;
     if (list.isEmpty())
-        return 0.0;
+        return debt;
     auto months = parseMonthList(list);
     if (!months.ok())
         return months.error();
@@ -105,18 +124,20 @@ core::Result<double> udeHocPhi::GetNoCu(const QString &mahs, int thang, int nam,
         return collected.error();
     const int chosen = thang + 12 * nam;
     QSet<int> listed;
-    double debt = 0;
     for (const ListedMonth &m : months.value()) {
         if (m.index() >= chosen || listed.contains(m.index()))
             continue;
         listed.insert(m.index());
-        debt += due.value().value(m.index(), 0.0);
-        debt -= paid.value().value(m.index(), 0.0);
+        debt.months.append({m, due.value().value(m.index(), 0.0) - paid.value().value(m.index(), 0.0)});
     }
+    std::sort(debt.months.begin(), debt.months.end(),
+              [](const OldDebtByMonth::Month &a, const OldDebtByMonth::Month &b) {
+                  return a.month.index() < b.month.index();
+              });
     // A listed month's receipts count in its balance above; those of a month the list leaves out would not.
     for (auto it = collected.value().cbegin(); it != collected.value().cend(); ++it) {
         if (it.key() < chosen && !listed.contains(it.key()))
-            debt -= it.value();
+            debt.collectedUnlisted += it.value();
     }
     return debt;
 }

@@ -12,12 +12,29 @@
 
 #include "core/databasefwd.h"
 #include "core/result.h"
+#include "fees/monthlist.h"
 
 namespace core {
 class Database;
 }
 
 namespace fees {
+
+// GetNoCu month by month: each listed month before the chosen one (each once, oldest first) with its balance
+// (due - paid), and the old debt collected on receipts of earlier months the list leaves out.
+struct OldDebtByMonth
+{
+    struct Month
+    {
+        ListedMonth month;
+        double balance = 0;
+    };
+    QList<Month> months;
+    double collectedUnlisted = 0;
+
+    // GetNoCu: the balances less the old debt collected in unlisted months.
+    double total() const;
+};
 
 // Which levels of udeMucHP price a student's discount: the code's training system (its 10th character), its
 // cohort's year (20 + its 6th and 7th) and the nodes whose levels apply, the class (10 characters) before the
@@ -98,6 +115,10 @@ public:
     core::Result<double> GetNoCu(const QString &mahs, int thang, int nam);
     // The same over a month list given here.
     core::Result<double> GetNoCu(const QString &mahs, int thang, int nam, const QString &monthList);
+    // The same, month by month.
+    core::Result<OldDebtByMonth> GetNoCuTheoThang(const QString &mahs, int thang, int nam, const QString &monthList);
+    // The user's month list danhsachThang.
+    core::Result<QString> monthList();
 
     // The old debt already collected by the student's receipts of month/year (dot, nam of the header): the
     // sum over those receipts of their amount beyond the sum of their lines (negative when a credit was used).
@@ -124,7 +145,6 @@ public:
     core::Result<MonthCondition> GetDieuKienThang(int thang, int nam, bool withChosen);
 
 private:
-    core::Result<QString> monthList();
     core::Result<double> levelOf(const QString &key, int hocKy, int heDaoTao, int khoa, const QString &doiTuong);
 
     core::Database &m_db;

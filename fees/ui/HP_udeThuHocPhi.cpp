@@ -31,6 +31,7 @@
 #include "fees/thuhocphi.h"
 #include "fees/thuhocphilist.h"
 #include "fees/ui/HP_udeQuyenThu.h"
+#include "fees/ui/HP_udeThuHocPhi_p.h"
 #include "fees/ui/receiptentryview.h"
 #include "fees/ui/receiptlistview.h"
 #include "grid/sheethelpers.h"
@@ -109,7 +110,6 @@ HP_udeThuHocPhi::HP_udeThuHocPhi(shell::FormHost &host, FeeWindowHooks hooks)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(s("Lập Phiếu thu"));
     buildControls();
-    newDraft();
 }
 
 HP_udeThuHocPhi::~HP_udeThuHocPhi() = default;
@@ -126,35 +126,28 @@ QWidget *HP_udeThuHocPhi::buildFilterStrip()
 {
     auto *strip = new QFrame(this);
     strip->setObjectName(QStringLiteral("bmFrame2"));
-    auto *row = new QHBoxLayout(strip);
-    row->setContentsMargins(2, 2, 2, 2);
-    row->addWidget(new QLabel(s("Ngày:"), strip));
+    m_stripGrid = new QGridLayout(strip);
+    m_stripGrid->setContentsMargins(2, 2, 2, 2);
     m_ngay = new grid::DateBox(strip);
     m_ngay->setObjectName(QStringLiteral("bmNgay1"));
-    row->addWidget(m_ngay);
     connect(m_ngay, &grid::DateBox::refused, this,
             [](const QString &text) { core::ShowError(QString::fromUtf8(grid::kNoSuchDate) + text); });
-    row->addWidget(new QLabel(s("Nhân viên:"), strip));
     m_cboNhanVien = new grid::TxCombo(strip);
     m_cboNhanVien->setObjectName(QStringLiteral("cboNhanVien"));
-    row->addWidget(m_cboNhanVien);
-    row->addWidget(new QLabel(s("Khoản thu:"), strip));
     m_cboLoai = new grid::TxCombo(strip);
     m_cboLoai->setObjectName(QStringLiteral("cboLoai"));
     m_cboLoai->setMinimumWidth(140);
-    row->addWidget(m_cboLoai);
-    row->addWidget(new QLabel(s("Hình thức:"), strip));
     m_cboHinhThuc = new grid::TxCombo(strip);
     m_cboHinhThuc->setObjectName(QStringLiteral("CbohinhThuc"));
-    row->addWidget(m_cboHinhThuc);
-    row->addWidget(new QLabel(s("Tháng:"), strip));
     m_cboThang = new grid::TxCombo(strip);
     m_cboThang->setObjectName(QStringLiteral("CboThang"));
-    row->addWidget(m_cboThang);
     m_cboNam = new grid::TxCombo(strip);
     m_cboNam->setObjectName(QStringLiteral("cboNam"));
-    row->addWidget(m_cboNam);
-    row->addStretch(1);
+    m_stripCells = {labelledCell(strip, s("Ngày:"), {m_ngay}), labelledCell(strip, s("Nhân viên:"), {m_cboNhanVien}),
+                    labelledCell(strip, s("Khoản thu:"), {m_cboLoai}),
+                    labelledCell(strip, s("Hình thức:"), {m_cboHinhThuc}),
+                    labelledCell(strip, s("Tháng:"), {m_cboThang, m_cboNam})};
+    placeCells(*m_stripGrid, m_stripCells, int(m_stripCells.size()), false);
     return strip;
 }
 
@@ -176,8 +169,10 @@ QWidget *HP_udeThuHocPhi::buildEntryPanel()
     m_panel = new QFrame(this);
     m_panel->setObjectName(QStringLiteral("bmFrame1"));
     m_panel->setFrameShape(QFrame::StyledPanel);
-    auto *outer = new QHBoxLayout(m_panel);
-    auto *left = new QGridLayout;
+    m_panelGrid = new QGridLayout(m_panel);
+    m_leftPart = new QWidget(m_panel);
+    auto *left = new QGridLayout(m_leftPart);
+    left->setContentsMargins(0, 0, 0, 0);
     int r = 0;
     left->addWidget(new QLabel(s("Học sinh:"), m_panel), r, 0);
     m_cboSV = new grid::TxCombo(m_panel);
@@ -198,7 +193,7 @@ QWidget *HP_udeThuHocPhi::buildEntryPanel()
         *l.label = valueLabel(m_panel, l.name);
         left->addWidget(*l.label, r++, 1);
     }
-    m_lblNo = new QLabel(s("Nợ củ:"), m_panel);
+    m_lblNo = new QLabel(s("Nợ cũ:"), m_panel);
     m_lblNo->setObjectName(QStringLiteral("lblNo"));
     left->addWidget(m_lblNo, r, 0);
     m_lblNo1 = new QPushButton(m_panel);
@@ -231,9 +226,11 @@ QWidget *HP_udeThuHocPhi::buildEntryPanel()
     connect(m_txtDau, &QLineEdit::textChanged, this,
             [this](const QString &book) { m_lblNoBook->setVisible(book.trimmed().isEmpty()); });
     left->addLayout(number, r++, 1);
-    outer->addLayout(left);
+    left->setRowStretch(r, 1);
 
-    auto *middle = new QVBoxLayout;
+    m_middlePart = new QWidget(m_panel);
+    auto *middle = new QVBoxLayout(m_middlePart);
+    middle->setContentsMargins(0, 0, 0, 0);
     m_gridK = new grid::Sheet(m_panel);
     m_gridK->setObjectName(QStringLiteral("GridK"));
     m_gridK->setName(QStringLiteral("GridK"));
@@ -248,6 +245,7 @@ QWidget *HP_udeThuHocPhi::buildEntryPanel()
     m_btnAll->setObjectName(QStringLiteral("bmButton2"));
     m_btnAll->setToolTip(s("Chọn/Bỏ chọn tất cả các khoản thu khác"));
     sums->addWidget(m_btnAll);
+    sums->addStretch(1);
     sums->addWidget(new QLabel(s("HP tháng:"), m_panel));
     m_txtThuKhac = lineEdit(m_panel, "txtThuKhac", 110);
     m_txtThuKhac->setReadOnly(true);
@@ -267,35 +265,38 @@ QWidget *HP_udeThuHocPhi::buildEntryPanel()
     for (QLineEdit *hidden : {m_txtTien, m_txtMG, m_txtGiam})
         hidden->hide();
     middle->addLayout(sums);
-    outer->addLayout(middle, 1);
 
-    auto *right = new QGridLayout;
-    r = 0;
+    m_rightPart = new QWidget(m_panel);
+    m_rightGrid = new QGridLayout(m_rightPart);
+    m_rightGrid->setContentsMargins(0, 0, 0, 0);
     const struct
     {
         const char *caption;
         QLineEdit **edit;
         const char *name;
     } texts[] = {{"Ghi chú:", &m_txtGhiChu, "txtghiChu"}, {"CTừ theo:", &m_txtChungTu, "txtChungtu"},
-                 {"Ly do thu:", &m_txtLyDo, "txtLyDo"}, {"Ghi nhớ:", &m_txtGhiNho, "txtghiNho"}};
+                 {"Lý do thu:", &m_txtLyDo, "txtLyDo"}, {"Ghi nhớ:", &m_txtGhiNho, "txtghiNho"}};
     for (const auto &t : texts) {
-        right->addWidget(new QLabel(s(t.caption), m_panel), r, 0);
-        *t.edit = lineEdit(m_panel, t.name);
-        right->addWidget(*t.edit, r++, 1);
+        *t.edit = lineEdit(m_rightPart, t.name);
+        m_rightCells << labelledCell(m_rightPart, s(t.caption), {*t.edit});
     }
-    right->addWidget(new QLabel(s("Mẫu phiếu:"), m_panel), r, 0);
-    m_cboMau = new grid::TxCombo(m_panel);
+    m_cboMau = new grid::TxCombo(m_rightPart);
     m_cboMau->setObjectName(QStringLiteral("CboMau"));
-    right->addWidget(m_cboMau, r++, 1);
-    m_chkPrint = new QCheckBox(s("In phiếu ngay sau khi lưu"), m_panel);
+    m_rightCells << labelledCell(m_rightPart, s("Mẫu phiếu:"), {m_cboMau});
+    m_chkPrint = new QCheckBox(s("In phiếu ngay sau khi lưu"), m_rightPart);
     m_chkPrint->setObjectName(QStringLiteral("bmCheck1"));
-    m_chkLoadHP = new QCheckBox(s("Lấy học phí trong kỳ theo định mức"), m_panel);
+    m_chkLoadHP = new QCheckBox(s("Lấy học phí trong kỳ theo định mức"), m_rightPart);
     m_chkLoadHP->setObjectName(QStringLiteral("bmCheck2"));
-    m_chkAll = new QCheckBox(s("Luôn chọn tất cả khi tạo mới phiếu"), m_panel);
+    m_chkAll = new QCheckBox(s("Luôn chọn tất cả khi tạo mới phiếu"), m_rightPart);
     m_chkAll->setObjectName(QStringLiteral("bmCheck3"));
     for (QCheckBox *box : {m_chkPrint, m_chkLoadHP, m_chkAll})
-        right->addWidget(box, r++, 0, 1, 2);
-    outer->addLayout(right);
+        m_rightCells << box;
+    alignCaptions(m_rightCells);
+    placeCells(*m_rightGrid, m_rightCells, 1, true);
+    m_panelGrid->addWidget(m_leftPart, 0, 0);
+    m_panelGrid->addWidget(m_middlePart, 0, 1);
+    m_panelGrid->addWidget(m_rightPart, 0, 2);
+    m_panelGrid->setColumnStretch(1, 1);
     return m_panel;
 }
 
@@ -338,8 +339,8 @@ void HP_udeThuHocPhi::buildControls()
         connect(typed, &QLineEdit::returnPressed, this, &HP_udeThuHocPhi::onHospitalEnter);
     connect(m_cbo, &grid::TxCombo::changed, this, &HP_udeThuHocPhi::onHospitalPicked);
     connect(m_btnAll, &QPushButton::clicked, this, [this] {
-        toggleAllItems(m_entry);
-        ReceiptEntryView(m_gridK->model()).showTicks(m_entry);
+        m_receipt.toggleAll();
+        ReceiptEntryView(m_gridK->model()).showTicks(m_receipt.entry());
         recompute();
     });
     connect(m_grid, &grid::Sheet::CellClick, this, [this](int, int) { m_printFromList = true; });

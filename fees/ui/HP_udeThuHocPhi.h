@@ -3,13 +3,14 @@
 #include <QPointer>
 #include <QString>
 
-#include "fees/receiptentry.h"
+#include "fees/receiptdocument.h"
 #include "fees/thuhocphilist.h"
 #include "fees/ui/feeswindows.h"
 #include "shell/ui/childwindow.h"
 
 class QCheckBox;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -27,6 +28,7 @@ class TxCombo;
 namespace fees {
 
 struct BookRange;
+struct SavedReceipt;
 
 // The cashier's receipt window "Lập Phiếu thu": a student's charges of the month and old debt in the entry
 // panel, saved as one numbered receipt; below it the receipts of the day. One instance.
@@ -60,14 +62,14 @@ public:
     void recompute();
 
     const QString &studentCode() const { return m_mahs; }
-    qint64 keptId() const { return m_keptId; }
+    qint64 keptId() const { return m_receipt.keptId(); }
     // The key of the receipt being typed: made when a receipt is begun or other items are loaded, kept while
     // a save of it is tried again.
-    const QString &draftKey() const { return m_draftKey; }
-    double oldDebt() const { return m_entry.oldDebt; }
+    const QString &draftKey() const { return m_receipt.draftKey(); }
+    double oldDebt() const { return m_receipt.entry().oldDebt; }
     double amountCollected() const;
     // What the cashier is collecting: the student's month as loaded, with his ticks and edits.
-    const ReceiptEntry &entry() const { return m_entry; }
+    const ReceiptEntry &entry() const { return m_receipt.entry(); }
 
     grid::Sheet &itemGrid() const { return *m_gridK; }
     grid::Sheet &receiptList() const { return *m_grid; }
@@ -94,11 +96,15 @@ protected:
     core::Status DoToolBar(const QString &vKey, bool bCheck, const QString &btnCap) override;
     QString gridCaption() const override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildControls();
     QWidget *buildFilterStrip();
     QWidget *buildEntryPanel();
+    // Lays the filter strip and the entry panel out for the window's width: as many boxes a row as fit, the
+    // panel's notes and options beside the items when there is room, else below them in two columns.
+    void arrangeForWidth(int width);
     void fitBookBox();
     void addTools();
     void fillCombos();
@@ -119,7 +125,11 @@ private:
     void onHospitalEnter();
     void onHospitalPicked();
     void proposeNumber();
-    void newDraft();
+    // The receipt stored under the draft's key holds other money than the form: the cashier keeps it (the form
+    // shows it) or saves what it has not collected as a new receipt. True when a receipt was saved now.
+    bool chooseStoredOrDifference(const SavedReceipt &found);
+    // The stored receipt in the form, kept: its lines ticked, its number.
+    void showStored(const SavedReceipt &found);
     // The button of the book box: the chooser of tuition books, then a new proposal.
     void chooseBook();
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -132,18 +142,26 @@ private:
 
     FeeWindowHooks m_hooks;
 
-    // Entry state: the student, the entry of the month/year his charges were loaded for (none: month 0) with
-    // the total it showed, the kept receipt, and the receipts listed below.
+    // Entry state: the student, the receipt being made (its money, key and kept receipt), and the receipts
+    // listed below.
     QString m_mahs;
-    ReceiptEntry m_entry;
-    double m_shownTotal = 0;
-    qint64 m_keptId = 0;
+    ReceiptDocument m_receipt;
     QList<ListedReceipt> m_listed;
-    QString m_draftKey;
-    QString m_draftOf;   // the student and month whose items the draft holds
     bool m_saved = true;
     bool m_printFromList = false;
     bool m_numberProposed = false;
+
+    // The arrangement arrangeForWidth changes: the filter strip's cells, the panel's three parts and the cells of
+    // its notes and options.
+    QGridLayout *m_stripGrid = nullptr;
+    QList<QWidget *> m_stripCells;
+    QGridLayout *m_panelGrid = nullptr;
+    QWidget *m_leftPart = nullptr;
+    QWidget *m_middlePart = nullptr;
+    QWidget *m_rightPart = nullptr;
+    QGridLayout *m_rightGrid = nullptr;
+    QList<QWidget *> m_rightCells;
+    bool m_notesBelow = false;
 
     grid::DateBox *m_ngay = nullptr;
     grid::TxCombo *m_cboNhanVien = nullptr;

@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QUuid>
 
 #include "core/activitylog.h"
 #include "core/config.h"
@@ -287,64 +286,52 @@ void HP_udeThuHocPhi::GetThongTin(const QString &mahs)
     m_txtGiam->clear();
     m_txtMG->clear();
 
-    const core::Config config(db, host().currentUser().staffCode);
-    auto months = config.GetConfig(QStringLiteral("danhsachThang"), QString(), true);
-    m_lblNo1->setToolTip(months.ok() ? months.value() : QString());
-    const int thang = month();
-    const int nam = year();
-    auto loaded = loadReceiptEntry(db, host().currentUser().staffCode, mahs, thang, nam, m_keptId,
-                                   m_chkAll->isChecked());
-    if (!loaded.ok())
+    if (core::Status loaded = m_receipt.load(db, host().currentUser().staffCode, mahs, month(), year(),
+                                             m_chkAll->isChecked());
+        !loaded.ok())
         return fail(loaded.error());
-    m_entry = loaded.value();
-    ReceiptEntryView(m_gridK->model()).show(m_entry);
+    ReceiptEntryView(m_gridK->model()).show(m_receipt.entry());
     // A paid item says when ("Đã thu: <date>"), whole.
     shell::widenToContents(*m_gridK, {itemcol::Name, itemcol::Amount, itemcol::Hospital});
     m_mahs = mahs;
-    // Other items are another receipt; the same read again is the same draft.
-    const QString draftOf = mahs + QLatin1Char('/') + QString::number(thang) + QLatin1Char('/') + QString::number(nam);
-    if (draftOf != m_draftOf) {
-        newDraft();
-        m_draftOf = draftOf;
-    }
     recompute();
 }
 
 void HP_udeThuHocPhi::recompute()
 {
-    m_txtThuKhac->setText(core::moneyText(itemsTotal(m_entry)));
-    if (m_entry.thang == 0) {
-        m_shownTotal = 0;
+    m_txtThuKhac->setText(core::moneyText(m_receipt.itemsTotal()));
+    if (!m_receipt.loaded()) {
         m_txtTThu->clear();
         return;
     }
-    const double debt = m_entry.oldDebt;
-    m_lblNo1->setText(QStringLiteral("   ") + core::formatNumber(debt, QStringLiteral("### ### ### ###")));
-    m_lblNo->setVisible(debt != 0);
-    m_lblNo1->setVisible(debt != 0);
+    // The old debt and the months it is for, or that no month is counted: shown whatever the debt.
+    const OldDebtShown debt = m_receipt.oldDebtShown();
+    m_lblNo1->setText(debt.text);
+    m_lblNo1->setToolTip(debt.tip);
+    m_lblNo->show();
+    m_lblNo1->show();
     // The further amount and the discount as typed; the total is the rules' own, and the save computes it again.
-    m_entry.extra = core::LeadingNumber(m_txtTien->text());
-    m_entry.discount = core::LeadingNumber(m_txtMG->text());
-    m_shownTotal = receiptTotal(m_entry);
-    m_txtTThu->setText(core::moneyText(m_shownTotal));
+    m_receipt.setExtra(core::LeadingNumber(m_txtTien->text()));
+    m_receipt.setDiscount(core::LeadingNumber(m_txtMG->text()));
+    m_txtTThu->setText(core::moneyText(m_receipt.total()));
 }
 
 void HP_udeThuHocPhi::showEntry()
 {
-    ReceiptEntryView(m_gridK->model()).show(m_entry);
+    ReceiptEntryView(m_gridK->model()).show(m_receipt.entry());
     recompute();
 }
 
 void HP_udeThuHocPhi::onItemEdited(int row, int col)
 {
-    ReceiptEntryView(m_gridK->model()).takeEdit(m_entry, row, col);
+    ReceiptEntryView(m_gridK->model()).takeEdit(m_receipt, row, col);
     recompute();
 }
 
 void HP_udeThuHocPhi::onItemEditorRequest(int row, int col)
 {
     if (col != itemcol::Hospital
-        || !hospitalChooserOpens(m_entry, ReceiptEntryView(m_gridK->model()).lineOf(m_entry, row)))
+        || !m_receipt.hospitalChooserOpens(ReceiptEntryView(m_gridK->model()).lineOf(m_receipt.entry(), row)))
         return;
     grid::ShowCboInCell(*m_gridK, row, col, *m_cbo, grid::CellMatch::Key);
 }
@@ -373,9 +360,9 @@ void HP_udeThuHocPhi::onHospitalPicked()
     const int row = m_gridK->Row();
     const int index = m_cbo->ListIndex();
     ReceiptEntryView view(m_gridK->model());
-    if (row < 1 || index < 0 || !hospitalChooserOpens(m_entry, view.lineOf(m_entry, row)))
+    if (row < 1 || index < 0 || !m_receipt.hospitalChooserOpens(view.lineOf(m_receipt.entry(), row)))
         return;
-    view.setHospital(m_entry, row, m_cbo->ItemKey(index), m_cbo->ItemColumnText(index, 0));
+    view.setHospital(m_receipt, row, m_cbo->ItemKey(index), m_cbo->ItemColumnText(index, 0));
     m_gridK->RefreshCell(row, itemcol::Hospital);
     m_cbo->hide();
     m_gridK->setFocus();
@@ -404,12 +391,6 @@ void HP_udeThuHocPhi::proposeNumber()
     m_numberProposed = proposal.value().ok;
 }
 
-void HP_udeThuHocPhi::newDraft()
-{
-    m_draftKey = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    m_draftOf.clear();
-}
-
 void HP_udeThuHocPhi::TaoMoi()
 {
     if (m_cboThang->ListIndex() < 0) {
@@ -419,8 +400,7 @@ void HP_udeThuHocPhi::TaoMoi()
     m_panel->show();
     proposeNumber();
     m_cboSV->setEnabled(true);
-    m_keptId = 0;
-    newDraft();
+    m_receipt.begin();
     {
         const QSignalBlocker quiet(m_cboSV);
         m_cboSV->setListIndex(-1);
@@ -432,6 +412,8 @@ void HP_udeThuHocPhi::TaoMoi()
     if (auto *mainServices = host().mainWindowServices())
         mainServices->HideAnh();
     showStudentHint();
+    // The next receipt begins with the student's code.
+    m_cboSV->setFocus();
 }
 
 void HP_udeThuHocPhi::showStudentHint()
@@ -458,8 +440,7 @@ void HP_udeThuHocPhi::clearEntry()
     clearStudentLabels();
     // No items and no amount of the previous student stay behind.
     m_gridK->Clear();
-    m_entry = ReceiptEntry();
-    m_shownTotal = 0;
+    m_receipt.clear();
 }
 
 bool HP_udeThuHocPhi::Savehocphi()
@@ -469,41 +450,38 @@ bool HP_udeThuHocPhi::Savehocphi()
         return false;
     if (m_cboSV->currentText().trimmed().isEmpty())
         return false;
-    if (m_mahs.isEmpty() || m_entry.thang == 0) {
+    if (m_mahs.isEmpty() || !m_receipt.loaded()) {
         core::ShowError(s("Không tìm thấy học viên này"));
         m_cboSV->setFocus();
         return false;
     }
     core::Database &db = host().database();
-    ReceiptDraft draft;
-    draft.keptId = m_keptId;
-    draft.entry = m_entry;
-    draft.shownTotal = m_shownTotal;
-    draft.hoten = m_cboSV->currentText();
+    ReceiptHeader header;
+    header.hoten = m_cboSV->currentText();
     core::Lookups lookups(db);
-    draft.masv = lookups.GetMaSV(m_mahs);
+    header.masv = lookups.GetMaSV(m_mahs);
     if (core::Status looked = lookups.takeFailure(); !looked.ok()) {
         core::ShowReadError(looked.error());
         return false;
     }
-    draft.ngayct = m_ngay->date();
-    draft.ghichu = m_txtGhiChu->text();
-    draft.ctukem = m_txtChungTu->text();
-    draft.hinhthuc = m_cboHinhThuc->SelectedKey();
-    draft.book = book();
-    draft.so = wholeNumber(m_txtSau->text());
-    draft.proposed = m_numberProposed;
-    draft.draftKey = m_draftKey;
-    auto saved = fees::Savehocphi(db, &host().activityLog(), host().currentUser().account, draft);
-    // An item shown unpaid was paid on another receipt since: collected again only when the cashier says so,
-    // else the items are read again. Another question (paid meanwhile once more) is asked in its turn.
+    header.ngayct = m_ngay->date();
+    header.ghichu = m_txtGhiChu->text();
+    header.ctukem = m_txtChungTu->text();
+    header.hinhthuc = m_cboHinhThuc->SelectedKey();
+    header.book = book();
+    header.so = wholeNumber(m_txtSau->text());
+    header.proposed = m_numberProposed;
+    const QString &account = host().currentUser().account;
+    auto saved = m_receipt.save(db, &host().activityLog(), account, header, amountCollected());
+    // An item or old debt shown unpaid was collected on another receipt since: collected again only when the
+    // cashier says so, else the entry is read again. Another question (paid meanwhile once more) is asked in its
+    // turn.
     while (!saved.ok() && saved.error().code == int(ReceiptRefusal::PaidSince)) {
         if (!core::AskYesNo(saved.error().message)) {
             GetThongTin(m_mahs);
             return false;
         }
-        draft.collectAgain = saved.error().message;
-        saved = fees::Savehocphi(db, &host().activityLog(), host().currentUser().account, draft);
+        saved = m_receipt.save(db, &host().activityLog(), account, header, amountCollected(), saved.error().message);
     }
     if (!saved.ok()) {
         const core::Error &e = saved.error();
@@ -538,15 +516,55 @@ bool HP_udeThuHocPhi::Savehocphi()
         }
         return false;
     }
-    m_keptId = saved.value().id;
+    if (saved.value().differs)
+        return chooseStoredOrDifference(saved.value());
     m_txtSau->setText(QString::number(saved.value().so));
     m_saved = true;
     // The form moves on to the next receipt next: the cashier learns the number this one got first.
     if (saved.value().alreadyStored)
         core::ShowInfo(alreadyStoredText(saved.value().soct));
-    else if (saved.value().so != draft.so)
-        core::ShowInfo(numberMovedText(draft.book.book, draft.so, saved.value().so));
+    else if (saved.value().so != header.so)
+        core::ShowInfo(numberMovedText(header.book.book, header.so, saved.value().so));
     return true;
+}
+
+bool HP_udeThuHocPhi::chooseStoredOrDifference(const SavedReceipt &found)
+{
+    if (!core::AskYesNo(storedDiffersQuestion(found))) {
+        showStored(found);
+        return false;
+    }
+    // What the stored receipt has not collected, on a new receipt with a key and a number of its own.
+    auto difference = m_receipt.takeDifference(host().database(), host().currentUser().staffCode, found);
+    if (!difference.ok()) {
+        core::ShowError(difference.error().message);
+        return false;
+    }
+    if (!difference.value()) {
+        core::ShowInfo(s("Phiếu thu số ") + found.soct
+                       + s(" đã lưu đã thu mọi khoản của phiếu đang lập, nên không còn gì để lưu thêm."));
+        showStored(found);
+        return false;
+    }
+    proposeNumber();
+    m_txtTien->clear();
+    m_txtMG->clear();
+    showEntry();
+    return Savehocphi();
+}
+
+void HP_udeThuHocPhi::showStored(const SavedReceipt &found)
+{
+    if (core::Status kept = m_receipt.keepStored(host().database(), host().currentUser().staffCode, found); !kept.ok()) {
+        core::ShowError(kept.error().message);
+        return;
+    }
+    m_txtSau->setText(QString::number(found.so));
+    m_saved = true;
+    m_txtTien->clear();
+    m_txtMG->clear();
+    showEntry();
+    LoadCT(QString(), 10);
 }
 
 void HP_udeThuHocPhi::LoadCT(const QString &mahs, int limit)
@@ -624,7 +642,7 @@ void HP_udeThuHocPhi::InPhieu()
     if (request.rowInList)
         request.rowId = list.RowKey(row).toLongLong();
     request.saved = m_saved;
-    request.keptId = m_keptId;
+    request.keptId = m_receipt.keptId();
     const PrintDecision decision = decidePrint(request);
     switch (decision.kind) {
     case PrintDecision::Kind::Nothing:

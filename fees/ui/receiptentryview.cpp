@@ -1,5 +1,7 @@
 #include "fees/ui/receiptentryview.h"
 
+#include "fees/receiptdocument.h"
+
 #include "grid/sheetmodel.h"
 #include "grid/sheettypes.h"
 
@@ -88,34 +90,34 @@ int ReceiptEntryView::lineOf(const ReceiptEntry &entry, int row) const
     return index >= 0 && index < entry.lines.size() ? int(index) : -1;
 }
 
-bool ReceiptEntryView::takeEdit(ReceiptEntry &entry, int row, int col)
+bool ReceiptEntryView::takeEdit(ReceiptDocument &receipt, int row, int col)
 {
-    const int index = lineOf(entry, row);
+    const int index = lineOf(receipt.entry(), row);
     if (index < 0)
         return false;
-    ReceiptLine &line = entry.lines[index];
     if (col == itemcol::Tick) {
-        line.ticked = m_grid.CellText(row, itemcol::Tick) == QLatin1String("1");
-        m_grid.setCellData(row, itemcol::Tick, line.ticked ? 1 : 0);
+        const bool ticked = m_grid.CellText(row, itemcol::Tick) == QLatin1String("1");
+        receipt.tick(index, ticked);
+        m_grid.setCellData(row, itemcol::Tick, ticked ? 1 : 0);
         return true;
     }
     if (col == itemcol::Amount) {
         const double typed = m_grid.CellValue(row, itemcol::Amount);
-        line.sotien = wholeDong(typed);
-        if (line.sotien != typed)
-            m_grid.setCellValue(row, itemcol::Amount, line.sotien);
+        receipt.setAmount(index, typed);
+        const double kept = receipt.entry().lines.at(index).sotien;
+        if (kept != typed)
+            m_grid.setCellValue(row, itemcol::Amount, kept);
         return true;
     }
     return false;
 }
 
-void ReceiptEntryView::setHospital(ReceiptEntry &entry, int row, const QString &code, const QString &name)
+void ReceiptEntryView::setHospital(ReceiptDocument &receipt, int row, const QString &code, const QString &name)
 {
-    const int index = lineOf(entry, row);
+    const int index = lineOf(receipt.entry(), row);
     if (index < 0)
         return;
-    entry.lines[index].benhvien = code;
-    entry.lines[index].benhvienTen = name;
+    receipt.setHospital(index, code, name);
     m_grid.setCellText(row, itemcol::Hospital, name);
     m_grid.setCellKey(row, itemcol::Hospital, code);
 }

@@ -8,6 +8,8 @@ class SheetModel;
 
 namespace fees {
 
+class ReceiptDocument;
+
 // The receipt entry's item grid GridK: one row per line of the entry, keyed by the fee item code, the line's
 // index in the row's data.
 namespace itemcol {
@@ -31,11 +33,11 @@ public:
     void showTicks(const ReceiptEntry &entry);
     // The line index of a row; -1 for a row that shows none.
     int lineOf(const ReceiptEntry &entry, int row) const;
-    // The cell the cashier edited into its line: the tick, or the amount in whole đồng (shown so). False when
-    // the cell holds nothing of the entry.
-    bool takeEdit(ReceiptEntry &entry, int row, int col);
-    // The hospital chosen on a row into its line and its cell.
-    void setHospital(ReceiptEntry &entry, int row, const QString &code, const QString &name);
+    // The cell the cashier edited into the receipt's line: the tick, or the amount in whole đồng (shown so).
+    // False when the cell holds nothing of the receipt.
+    bool takeEdit(ReceiptDocument &receipt, int row, int col);
+    // The hospital chosen on a row into the receipt's line and its cell.
+    void setHospital(ReceiptDocument &receipt, int row, const QString &code, const QString &name);
 
 private:
     void showTick(int row, bool ticked);

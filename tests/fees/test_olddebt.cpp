@@ -53,8 +53,9 @@ protected:
         EXPECT_TRUE(before.ok() && collected.ok());
         return before.ok() && collected.ok() ? before.value() - collected.value() : -1;
     }
-    // A receipt of that month collecting oldDebt beside the month's own charge.
-    fees::SavedReceipt collect(int month, double oldDebt, bool withCharge = true)
+    // A receipt of that month collecting oldDebt beside the month's own charge; knowingly: more old debt than is
+    // owed, the cashier having answered "Có" to the question about it.
+    fees::SavedReceipt collect(int month, double oldDebt, bool withCharge = true, bool knowingly = false)
     {
         fees::ReceiptDraft d;
         d.entry.mahs = school::studentAnh;
@@ -69,8 +70,16 @@ protected:
         if (withCharge)
             d.entry.lines = {{item, fee, month, 2024, QString()}};
         d.entry.oldDebt = oldDebt;
+        // The old debt counted over the cashier's month list, as the window loads it.
+        d.entry.monthList = core::Config(db(), school::staffCashier)
+                                .GetConfig(QStringLiteral("danhsachThang"), QString(), true)
+                                .value();
         d.shownTotal = oldDebt + (withCharge ? fee : 0);
         auto saved = fees::Savehocphi(db(), nullptr, QStringLiteral("THUNGAN"), d);
+        if (knowingly && !saved.ok() && saved.error().code == int(fees::ReceiptRefusal::PaidSince)) {
+            d.collectAgain = saved.error().message;
+            saved = fees::Savehocphi(db(), nullptr, QStringLiteral("THUNGAN"), d);
+        }
         EXPECT_TRUE(saved.ok()) << saved.error().message.toStdString();
         return saved.ok() ? saved.value() : fees::SavedReceipt {};
     }
@@ -110,8 +119,8 @@ TEST_P(OldDebtTest, AMonthListedTwiceCountsOnce)
 TEST_P(OldDebtTest, ACreditUsedIsNotUsedAgain)
 {
     setMonthList("92024,");
-    // September overpaid by 200 000: a credit.
-    collect(9, 200000);
+    // September overpaid by 200 000 (asked, as nothing is owed before it): a credit.
+    collect(9, 200000, true, true);
     EXPECT_EQ(toCollect(10), -200000.0);
     // October's receipt uses the credit: it collects the charge less 200 000.
     collect(10, -200000);
@@ -248,7 +257,7 @@ TEST_P(ExactDeletionTest, SaveThenDeleteLeavesEveryFigureAsItWas)
     for (const auto &step : steps) {
         SCOPED_TRACE(step.name);
         const Figures before = figures();
-        const fees::SavedReceipt saved = collect(step.month, step.oldDebt, step.withCharge);
+        const fees::SavedReceipt saved = collect(step.month, step.oldDebt, step.withCharge, true);
         ASSERT_GT(saved.id, 0);
         EXPECT_FALSE(figures() == before);
         deleteReceipt(saved.id);
@@ -259,7 +268,7 @@ TEST_P(ExactDeletionTest, SaveThenDeleteLeavesEveryFigureAsItWas)
         EXPECT_EQ(after.books, before.books);
         EXPECT_EQ(after.flags, before.flags);
         // Keep it for the next step, so that each step starts from more receipts.
-        collect(step.month, step.oldDebt, step.withCharge);
+        collect(step.month, step.oldDebt, step.withCharge, true);
     }
 }
 

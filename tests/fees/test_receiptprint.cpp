@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "core/database.h"
 #include "fees/receiptdispatch.h"
 #include "fees/receiptprint.h"
@@ -144,6 +146,38 @@ TEST_P(ReceiptPrintTest, ReasonAndAmountOfTheFixedForms)
     }
     settings.lydoThuThem = u("Thu học phí học kỳ II");
     EXPECT_EQ(load(ReceiptDesign::Form01TT, id).reason, u("Thu học phí học kỳ II"));
+}
+
+// A receipt that collects old debt beside the month's items names the months of the debt it covers, the oldest
+// first, over the printing user's month list.
+TEST_P(ReceiptPrintTest, AReceiptCollectingOldDebtSaysWhichMonthsItIsFor)
+{
+    for (const auto &[month, year, amount] : {std::tuple {12, 2023, 500000.0}, {1, 2024, 600000.0}, {2, 2024, 700000.0}})
+        insert(QStringLiteral("udeHocPhiThang"), {{QStringLiteral("MaHS"), school::studentAnh}, {QStringLiteral("Thang"), month},
+                                                 {QStringLiteral("Nam"), year}, {QStringLiteral("Loai"), QStringLiteral("TO01")},
+                                                 {QStringLiteral("SoTien"), amount}});
+    const struct
+    {
+        const char *name;
+        const char *list;
+        double oldDebt;
+        const char *reason;
+    } cases[] = {
+        {"the oldest month", "122023,12024,22024,", 300000, "Học phí, nợ cũ tháng 12/2023"},
+        {"two months across the year", "122023,12024,22024,", 1100000, "Học phí, nợ cũ tháng 12/2023, 1/2024"},
+        {"all three", "122023,12024,22024,", 1800000, "Học phí, nợ cũ tháng 12/2023, 1, 2/2024"},
+        {"no month counted", "", 1800000, "Học phí, nợ cũ"},
+        {"no old debt", "122023,12024,22024,", 0, "Học phí"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        run(QStringLiteral("DELETE FROM udeChitietHP"));
+        run(QStringLiteral("DELETE FROM udeHocPhi"));
+        settings.monthList = QString::fromLatin1(c.list);
+        const qint64 id = receipt(1500000 + c.oldDebt, {{"TO01", 1500000, 3}});
+        for (ReceiptDesign design : {ReceiptDesign::Form01TT, ReceiptDesign::FormC30})
+            EXPECT_EQ(load(design, id).reason, u(c.reason));
+    }
 }
 
 TEST_P(ReceiptPrintTest, MissingReceiptIsRefused)

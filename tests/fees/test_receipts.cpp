@@ -14,6 +14,8 @@
 #include "core/database.h"
 #include "core/schema.h"
 #include "core/textcheck.h"
+#include "fees/receiptdocument.h"
+#include "fees/receiptentry.h"
 #include "fees/receiptnumber.h"
 #include "fees/receiptsave.h"
 #include "tests/fixtures/school.h"
@@ -90,6 +92,16 @@ protected:
     core::Result<fees::SavedReceipt> save(const fees::ReceiptDraft &d, const QString &account = QStringLiteral("THUNGAN"))
     {
         return fees::Savehocphi(db(), nullptr, account, d);
+    }
+    // A save whose paid-since question (old debt the fixture does not owe) is answered "Có".
+    core::Result<fees::SavedReceipt> saveKnowingly(fees::ReceiptDraft d)
+    {
+        auto r = save(d);
+        if (!r.ok() && r.error().code == int(ReceiptRefusal::PaidSince)) {
+            d.collectAgain = r.error().message;
+            r = save(d);
+        }
+        return r;
     }
     qlonglong rows(const char *table) { return count(QStringLiteral("SELECT COUNT(*) FROM ") + QString::fromLatin1(table)); }
 };
@@ -237,7 +249,7 @@ TEST_P(ReceiptsTest, SaveWritesHeaderAndTheTickedLinesWithAmounts)
     debt.entry.lines.clear();
     debt.entry.oldDebt = 200000;
     debt.shownTotal = 200000;
-    auto onlyDebt = save(debt);
+    auto onlyDebt = saveKnowingly(debt);
     ASSERT_TRUE(onlyDebt.ok());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeChitietHP WHERE idPhieu = :id"), {{QStringLiteral(":id"), onlyDebt.value().id}}), 0);
 }
@@ -250,7 +262,7 @@ TEST_P(ReceiptsTest, TheStoredAmountIsWhatTheEntryMakes)
     d.entry.extra = 50000;
     d.entry.discount = 100000;
     d.shownTotal = 2050000;
-    auto r = save(d);
+    auto r = saveKnowingly(d);
     ASSERT_TRUE(r.ok()) << r.error().message.toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT SoTien FROM udeHocPhi")), 2050000);
     EXPECT_EQ(count(QStringLiteral("SELECT SUM(sotien) FROM udeChitietHP")), 1850000);
@@ -507,7 +519,7 @@ TEST_P(ReceiptsTest, AnItemPaidSinceTheFormLoadedItStopsTheSaveWithAQuestionNami
     auto paid = save(other, QStringLiteral("BICH"));
     ASSERT_TRUE(paid.ok()) << paid.error().message.toStdString();
     const QString question = u("Trong lúc lập phiếu này, khoản đánh dấu chưa thu đã được thu ở phiếu khác:\n"
-                               "- Học phí tháng 10/2024: phiếu HP02/1 do BICH lập ngày 07/10/2024.\n"
+                               "- Học phí tháng 10/2024: phiếu HP02/1 do Trần Thị Bích lập ngày 07/10/2024.\n"
                                "Bạn có muốn thu lại không?");
 
     fees::ReceiptDraft mine = draft();
@@ -581,6 +593,313 @@ TEST_P(ReceiptsTest, AnItemPaidSinceTheFormLoadedItStopsTheSaveWithAQuestionNami
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeChitietHP WHERE idPhieu = :id"),
                     {{QStringLiteral(":id"), again.value().id}}),
               2);
+}
+
+// The receipt as a document: loaded, ticked, saved; a copy of it as it stood before a save whose answer was
+// lost, edited and saved again, finds the stored receipt holding other money and stores nothing; kept, it shows
+// the stored receipt; its difference is a new draft that collects only what the stored receipt did not.
+TEST_P(ReceiptsTest, TheReceiptDocumentSavedAgainAfterALostAnswerKeepsOrAddsOnlyWhatIsNotStored)
+{
+    for (const auto &[item, amount] : {std::pair {"TO01", 1500000.0}, {"TO02", 600000.0}})
+        insert(QStringLiteral("udeHocPhiThang"), {{QStringLiteral("MaHS"), school::studentAnh}, {QStringLiteral("Thang"), 10},
+                                                 {QStringLiteral("Nam"), 2024}, {QStringLiteral("Loai"), QString::fromLatin1(item)},
+                                                 {QStringLiteral("SoTien"), amount}});
+    fees::ReceiptHeader header;
+    header.hoten = u("Nguyễn Thị Ánh");
+    header.ngayct = QDate(2024, 10, 7);
+    header.book = BookRange {QStringLiteral("HP01"), 1, 50};
+    header.so = 1;
+    header.proposed = true;
+    const struct
+    {
+        const char *name;
+        bool firstTicked;     // the second item ticked when the lost save was sent
+        bool secondAfter;     // ... and when saved again
+        bool keep;            // "Không": the stored receipt kept
+        double shown;         // what the document shows at the end
+        int receipts;
+        double stored;        // the student's receipts' sum
+    } cases[] = {
+        {"an item ticked after, its difference saved", false, true, false, 600000, 2, 2100000},
+        {"an item ticked after, the stored receipt kept", false, true, true, 1500000, 1, 1500000},
+        {"an item unticked after, the stored receipt kept", true, false, true, 2100000, 1, 2100000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        run(QStringLiteral("DELETE FROM udeChitietHP"));
+        run(QStringLiteral("DELETE FROM udeHocPhi"));
+        fees::ReceiptDocument receipt;
+        ASSERT_TRUE(receipt.load(db(), school::staffCashier, school::studentAnh, 10, 2024, true).ok());
+        ASSERT_EQ(receipt.entry().lines.size(), 2);
+        ASSERT_EQ(receipt.total(), 2100000);
+        receipt.tick(1, c.firstTicked);
+        // The save is stored; its answer is lost: the window goes on with the document as it was.
+        const fees::ReceiptDocument unanswered = receipt;
+        ASSERT_TRUE(receipt.save(db(), nullptr, QStringLiteral("THUNGAN"), header, receipt.total()).ok());
+        fees::ReceiptDocument form = unanswered;
+        form.tick(1, c.secondAfter);
+        auto found = form.save(db(), nullptr, QStringLiteral("THUNGAN"), header, form.total());
+        ASSERT_TRUE(found.ok()) << found.error().message.toStdString();
+        EXPECT_TRUE(found.value().differs);
+        EXPECT_EQ(form.keptId(), 0);
+        EXPECT_EQ(rows("udeHocPhi"), 1);
+        if (c.keep) {
+            ASSERT_TRUE(form.keepStored(db(), school::staffCashier, found.value()).ok());
+            EXPECT_EQ(form.keptId(), found.value().id);
+        } else {
+            auto more = form.takeDifference(db(), school::staffCashier, found.value());
+            ASSERT_TRUE(more.ok() && more.value());
+            EXPECT_NE(form.draftKey(), unanswered.draftKey());
+            fees::ReceiptHeader next = header;
+            next.so = 2;
+            auto saved = form.save(db(), nullptr, QStringLiteral("THUNGAN"), next, form.total());
+            ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
+            EXPECT_FALSE(saved.value().alreadyStored);
+        }
+        EXPECT_EQ(form.total(), c.shown);
+        EXPECT_EQ(rows("udeHocPhi"), c.receipts);
+        EXPECT_EQ(count(QStringLiteral("SELECT SUM(SoTien) FROM udeHocPhi")), c.stored);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM (SELECT khoan FROM udeChitietHP GROUP BY khoan"
+                                       " HAVING COUNT(*) > 1) x")),
+                  0);
+    }
+    // The form unticked an item the stored receipt holds: nothing is left for a new receipt.
+    run(QStringLiteral("DELETE FROM udeChitietHP"));
+    run(QStringLiteral("DELETE FROM udeHocPhi"));
+    fees::ReceiptDocument receipt;
+    ASSERT_TRUE(receipt.load(db(), school::staffCashier, school::studentAnh, 10, 2024, true).ok());
+    const fees::ReceiptDocument unanswered = receipt;
+    ASSERT_TRUE(receipt.save(db(), nullptr, QStringLiteral("THUNGAN"), header, receipt.total()).ok());
+    fees::ReceiptDocument form = unanswered;
+    form.tick(0, false);
+    auto found = form.save(db(), nullptr, QStringLiteral("THUNGAN"), header, form.total());
+    ASSERT_TRUE(found.ok() && found.value().differs);
+    auto more = form.takeDifference(db(), school::staffCashier, found.value());
+    ASSERT_TRUE(more.ok());
+    EXPECT_FALSE(more.value());
+    EXPECT_EQ(form.total(), 600000);
+}
+
+// A draft saved again under its key after other ticks or amounts stores nothing: it finds the stored receipt,
+// says it holds other money and shows both; the same money again is the stored receipt as before.
+TEST_P(ReceiptsTest, ADraftSavedAgainWithOtherMoneyStoresNothingAndShowsBoth)
+{
+    fees::ReceiptDraft stored = draft();
+    stored.draftKey = QStringLiteral("3f0c6e21-7b84-4d59-a1e2-9c5d8b0f4a37");
+    stored.entry.lines[0].ten = u("Học phí");
+    stored.entry.lines[2].ten = u("Đồng phục");
+    ASSERT_TRUE(save(stored).ok());
+    const struct
+    {
+        const char *name;
+        void (*change)(fees::ReceiptDraft &);
+        bool differs;
+        const char *form;
+    } cases[] = {
+        {"the same money, another number", [](fees::ReceiptDraft &d) { d.so = 2; }, false, ""},
+        {"the lines in another order", [](fees::ReceiptDraft &d) { std::swap(d.entry.lines[0], d.entry.lines[2]); },
+         false, ""},
+        {"an item ticked after the message",
+         [](fees::ReceiptDraft &d) {
+             d.entry.lines.append({QStringLiteral("TO05"), 50000, 10, 2024, QString()});
+             d.entry.lines.last().ten = u("Phí gửi xe");
+             d.shownTotal = 1900000;
+         },
+         true, "1 900 000 đ: Học phí 1 500 000, Đồng phục 350 000, Phí gửi xe 50 000"},
+        {"an item unticked after the message",
+         [](fees::ReceiptDraft &d) {
+             d.entry.lines[2].ticked = false;
+             d.shownTotal = 1500000;
+         },
+         true, "1 500 000 đ: Học phí 1 500 000"},
+        {"an amount typed over",
+         [](fees::ReceiptDraft &d) {
+             d.entry.lines[0].sotien = 1400000;
+             d.shownTotal = 1750000;
+         },
+         true, "1 750 000 đ: Học phí 1 400 000, Đồng phục 350 000"},
+        {"another hospital", [](fees::ReceiptDraft &d) { d.entry.lines[2].benhvien = QStringLiteral("BV02"); }, true,
+         "1 850 000 đ: Học phí 1 500 000, Đồng phục 350 000"},
+        {"old debt beside the items",
+         [](fees::ReceiptDraft &d) {
+             d.entry.oldDebt = 100000;
+             d.shownTotal = 1950000;
+         },
+         true, "1 950 000 đ: Học phí 1 500 000, Đồng phục 350 000, nợ cũ 100 000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fees::ReceiptDraft d = stored;
+        c.change(d);
+        auto again = save(d);
+        ASSERT_TRUE(again.ok()) << again.error().message.toStdString();
+        EXPECT_TRUE(again.value().alreadyStored);
+        EXPECT_EQ(again.value().differs, c.differs);
+        EXPECT_EQ(again.value().soct, QStringLiteral("HP01/1"));
+        EXPECT_EQ(rows("udeHocPhi"), 1);
+        EXPECT_EQ(rows("udeChitietHP"), 2);
+        EXPECT_EQ(count(QStringLiteral("SELECT SoTien FROM udeHocPhi")), 1850000);
+        if (!c.differs)
+            continue;
+        EXPECT_EQ(fees::storedDiffersQuestion(again.value()),
+                  u("Phiếu thu này đã được lưu với số HP01/1 (lần lưu trước đã xong dù chương trình chưa nhận được trả "
+                    "lời), nhưng khác với phiếu đang lập:\n- Đã lưu: 1 850 000 đ: Học phí 1 500 000, Đồng phục 350 000\n"
+                    "- Đang lập: ")
+                      + u(c.form)
+                      + u("\nChọn \"Có\" để lưu những khoản phiếu đã lưu chưa thu thành phiếu mới với số mới; chọn "
+                          "\"Không\" để giữ phiếu đã lưu như trên."));
+    }
+}
+
+// What the form held beyond the stored receipt: the ticked items it did not collect and the old debt it left,
+// at most what is still due; the stored receipt as the form shows it.
+TEST(ReceiptDifference, TheFormsItemsNotCollectedAndTheStoredReceiptAsShown)
+{
+    auto line = [](const char *khoan, double amount, bool ticked, bool unpaid) {
+        fees::ReceiptLine l {QString::fromLatin1(khoan), amount, 10, 2024, QString()};
+        l.ticked = ticked;
+        l.unpaidWhenLoaded = unpaid;
+        return l;
+    };
+    fees::ReceiptContent stored {school::studentAnh, 10, 2024, 1300000, {line("TO01", 1000000, true, true)}};
+    fees::ReceiptEntry form;
+    form.thang = 10;
+    form.nam = 2024;
+    form.oldDebt = 500000;
+    form.lines = {line("TO01", 1000000, true, true), line("TO05", 50000, true, true), line("TO06", 70000, false, true)};
+    const struct
+    {
+        const char *name;
+        double dueNow;           // the old debt still due, read again after the stored receipt
+        bool toFivePaidSince;    // TO05 collected meanwhile on another receipt
+        double total;
+    } cases[] = {
+        {"the item ticked after and the old debt the stored one left", 200000, false, 50000 + 200000},
+        {"old debt due now below the form's rest", 100000, false, 50000 + 100000},
+        {"the item paid meanwhile elsewhere", 0, true, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fees::ReceiptEntry reloaded = form;
+        reloaded.oldDebt = c.dueNow;
+        for (fees::ReceiptLine &l : reloaded.lines) {
+            l.ticked = false;
+            l.unpaidWhenLoaded = l.khoan != QLatin1String("TO01") && !(c.toFivePaidSince && l.khoan == QLatin1String("TO05"));
+        }
+        const fees::ReceiptEntry diff = fees::differenceEntry(reloaded, form, stored);
+        EXPECT_EQ(fees::receiptTotal(diff), c.total);
+        EXPECT_FALSE(diff.lines[0].ticked);
+        EXPECT_FALSE(diff.lines[2].ticked);
+    }
+    const fees::ReceiptEntry shown = fees::entryOfStored(form, stored);
+    EXPECT_EQ(fees::receiptTotal(shown), 1300000);
+    EXPECT_EQ(fees::collectedLines(shown).size(), 1);
+}
+
+// Two forms read one student's old debt; the first saves it; the second is asked, naming that receipt, the
+// staff person who made it and the day, and stores nothing until the cashier says "Có". A debt partly collected
+// meanwhile is asked about too; old debt still owed is collected without a question.
+TEST_P(ReceiptsTest, OldDebtCollectedSinceTheFormReadItIsAskedAndNotCollectedTwiceUnasked)
+{
+    insert(QStringLiteral("udeHocPhiThang"), {{QStringLiteral("MaHS"), school::studentAnh}, {QStringLiteral("Thang"), 9},
+                                             {QStringLiteral("Nam"), 2024}, {QStringLiteral("Loai"), QStringLiteral("TO01")},
+                                             {QStringLiteral("SoTien"), 1000000}});
+    ASSERT_TRUE(core::Config(db(), school::staffCashier)
+                    .SaveConfig(QStringLiteral("danhsachThang"), QStringLiteral("92024,"), {}, true)
+                    .ok());
+    auto read = [&] {
+        auto loaded = fees::loadReceiptEntry(db(), school::staffCashier, school::studentAnh, 10, 2024, 0, false);
+        EXPECT_TRUE(loaded.ok());
+        return loaded.ok() ? loaded.value() : fees::ReceiptEntry();
+    };
+    auto debtDraft = [&](const fees::ReceiptEntry &entry, double oldDebt) {
+        fees::ReceiptDraft d = draft();
+        d.entry = entry;
+        d.entry.oldDebt = oldDebt;
+        d.shownTotal = fees::receiptTotal(d.entry);
+        auto top = fees::highestNumber(db(), d.book.book);
+        d.so = (top.ok() ? top.value() : 0) + 1;
+        return d;
+    };
+    const struct
+    {
+        const char *name;
+        double collectedFirst;
+        const char *left;   // empty: no question
+    } cases[] = {
+        {"collected whole by the other desk", 1000000, "0"},
+        {"collected in part", 400000, "600 000"},
+        {"nothing collected meanwhile", 0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        run(QStringLiteral("DELETE FROM udeHocPhi"));
+        const fees::ReceiptEntry mine = read();
+        ASSERT_EQ(mine.oldDebt, 1000000);
+        ASSERT_EQ(fees::debtMonthsText(mine.debtMonths), QStringLiteral("9/2024"));
+        if (c.collectedFirst > 0) {
+            fees::ReceiptDraft other = debtDraft(read(), c.collectedFirst);
+            other.book = BookRange {QStringLiteral("HP02"), 1, 50};
+            auto r = save(other, QStringLiteral("BICH"));
+            ASSERT_TRUE(r.ok()) << r.error().message.toStdString();
+        }
+        const qlonglong before = rows("udeHocPhi");
+        fees::ReceiptDraft d = debtDraft(mine, mine.oldDebt);
+        auto r = save(d);
+        if (QString::fromUtf8(c.left).isEmpty()) {
+            ASSERT_TRUE(r.ok()) << r.error().message.toStdString();
+            EXPECT_EQ(rows("udeHocPhi"), before + 1);
+            continue;
+        }
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.error().code, int(ReceiptRefusal::PaidSince));
+        EXPECT_EQ(r.error().message,
+                  u("Trong lúc lập phiếu này, khoản đánh dấu chưa thu đã được thu ở phiếu khác:\n"
+                    "- Nợ cũ tháng 9/2024 trên phiếu là 1 000 000, nay chỉ còn ")
+                      + u(c.left)
+                      + u(".\n- Đã thu ở phiếu HP02/1 do Trần Thị Bích lập ngày 07/10/2024.\nBạn có muốn thu lại không?"));
+        EXPECT_EQ(rows("udeHocPhi"), before);
+        // "Có" collects it knowingly.
+        d.collectAgain = r.error().message;
+        auto yes = save(d);
+        ASSERT_TRUE(yes.ok()) << yes.error().message.toStdString();
+        EXPECT_EQ(rows("udeHocPhi"), before + 1);
+    }
+}
+
+// The receipt window's old-debt line: the amount with its months, the months counted when nothing is owed, and
+// that no month is counted when the month list names none before the receipt's month.
+TEST(ReceiptOldDebtShown, SaysTheMonthsOrThatNoneIsCounted)
+{
+    const struct
+    {
+        const char *name;
+        const char *list;
+        double debt;
+        QList<fees::DebtMonth> months;
+        const char *text;
+        const char *tip;
+    } cases[] = {
+        {"no list", "", 0, {}, "Chưa chọn tháng tính công nợ", "Chọn các tháng tính công nợ ở \"Công nợ năm\""},
+        {"only later months", "112024,", 0, {}, "Chưa chọn tháng tính công nợ",
+         "Chọn các tháng tính công nợ ở \"Công nợ năm\""},
+        {"debt of two years", "122023,92024,12024,", 1500000, {{12, 2023, 500000}, {1, 2024, 1000000}},
+         "1 500 000 (tháng 12/2023, 1/2024)", "Tính công nợ các tháng 12/2023, 1, 9/2024"},
+        {"nothing owed", "92024,82024,", 0, {}, "0 (tính các tháng 8, 9/2024)", "Tính công nợ các tháng 8, 9/2024"},
+        {"a credit", "92024,", -200000, {}, "-200 000", "Tính công nợ các tháng 9/2024"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        fees::ReceiptEntry entry;
+        entry.thang = 10;
+        entry.nam = 2024;
+        entry.monthList = QString::fromLatin1(c.list);
+        entry.oldDebt = c.debt;
+        entry.debtMonths = c.months;
+        const fees::OldDebtShown shown = fees::oldDebtShown(entry);
+        EXPECT_EQ(shown.text, u(c.text));
+        EXPECT_EQ(shown.tip, u(c.tip));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReceiptsTest, ::testing::ValuesIn(testing_support::testEngines()),

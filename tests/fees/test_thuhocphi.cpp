@@ -297,7 +297,16 @@ TEST_P(ThuHocPhiTest, SavedReceiptGetsLinesOfTickedRowsOnlyAndMarksThemPaid)
     d.ngayct = QDate(2024, 10, 8);
     d.so = 1;
     d.proposed = true;
-    auto saved = fees::Savehocphi(db(), nullptr, QStringLiteral("THUNGAN"), d);
+    // The old debt typed here is more than the fixture owes: collected knowingly ("Có" to the question).
+    auto knowingly = [this](fees::ReceiptDraft draft) {
+        auto r = fees::Savehocphi(db(), nullptr, QStringLiteral("THUNGAN"), draft);
+        if (!r.ok() && r.error().code == int(fees::ReceiptRefusal::PaidSince)) {
+            draft.collectAgain = r.error().message;
+            r = fees::Savehocphi(db(), nullptr, QStringLiteral("THUNGAN"), draft);
+        }
+        return r;
+    };
+    auto saved = knowingly(d);
     ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeChitietHP")), 1);
     EXPECT_EQ(text(QStringLiteral("SELECT khoan || '/' || BenhVien || '/' || dot || '/' || nam FROM udeChitietHP")),
@@ -311,7 +320,7 @@ TEST_P(ThuHocPhiTest, SavedReceiptGetsLinesOfTickedRowsOnlyAndMarksThemPaid)
     d.entry.oldDebt = 250000;
     d.shownTotal = fees::receiptTotal(d.entry);
     d.so = 2;
-    ASSERT_TRUE(fees::Savehocphi(db(), nullptr, QStringLiteral("THUNGAN"), d).ok());
+    ASSERT_TRUE(knowingly(d).ok());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeChitietHP")), 1);
     EXPECT_EQ(fees::udeHocPhi(db(), QString()).GetNoCuDaThu(school::studentAnh, 10, 2024).value(), 650000);
     // Other months and students collected nothing.

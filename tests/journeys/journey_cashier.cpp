@@ -272,7 +272,7 @@ TEST_P(Cashier, ReceiptsOfADayFoundSavedPrintedDeletedAndCounted)
     doubleClickCell(items, 1, fees::itemcol::Amount);
     typeInCell(items, 1, fees::itemcol::Amount, QStringLiteral("123456"));
     EXPECT_EQ(items->CellValue(1, fees::itemcol::Amount), 123456);
-    const double shownDebtB = core::numberValue(w->oldDebtButton().text());
+    const double shownDebtB = core::numberValue(w->oldDebtButton().text().section(QStringLiteral(" ("), 0, 0));
     const double collectedB = shownDebtB + 123456;
     EXPECT_EQ(w->amountBox().text(), core::moneyText(collectedB));
     press(Qt::Key_F2);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fees/receiptdocument.h"
 #include "fees/receiptentry.h"
 #include "fees/thuhocphilist.h"
 #include "fees/ui/receiptentryview.h"
@@ -54,8 +55,8 @@ TEST(ReceiptEntryView, ShowsTheLinesAndTakesTheCashiersEditsBack)
     grid::SheetModel grid;
     fees::ReceiptEntryView view(grid);
     view.setup();
-    fees::ReceiptEntry entry = octoberEntry();
-    view.show(entry);
+    fees::ReceiptDocument receipt(octoberEntry());
+    view.show(receipt.entry());
     ASSERT_EQ(grid.Rows(), 2);
     EXPECT_EQ(grid.RowKey(1), QStringLiteral("TO01"));
     EXPECT_EQ(grid.CellText(1, fees::itemcol::Name), u("Học phí"));
@@ -89,23 +90,23 @@ TEST(ReceiptEntryView, ShowsTheLinesAndTakesTheCashiersEditsBack)
     for (const auto &e : edits) {
         SCOPED_TRACE(e.name);
         ASSERT_TRUE(grid.UserEdit(e.row, e.col, QString::fromUtf8(e.text)));
-        EXPECT_TRUE(view.takeEdit(entry, e.row, e.col));
-        EXPECT_EQ(entry.lines[e.line].ticked, e.ticked);
-        EXPECT_EQ(entry.lines[e.line].sotien, e.amount);
-        EXPECT_EQ(grid.CellValue(e.row, fees::itemcol::Amount), entry.lines[e.line].sotien);
+        EXPECT_TRUE(view.takeEdit(receipt, e.row, e.col));
+        EXPECT_EQ(receipt.entry().lines[e.line].ticked, e.ticked);
+        EXPECT_EQ(receipt.entry().lines[e.line].sotien, e.amount);
+        EXPECT_EQ(grid.CellValue(e.row, fees::itemcol::Amount), receipt.entry().lines[e.line].sotien);
     }
-    EXPECT_EQ(fees::itemsTotal(entry), 600000);
-    EXPECT_FALSE(view.takeEdit(entry, 3, fees::itemcol::Tick));
-    EXPECT_FALSE(view.takeEdit(entry, 1, fees::itemcol::Name));
+    EXPECT_EQ(receipt.itemsTotal(), 600000);
+    EXPECT_FALSE(view.takeEdit(receipt, 3, fees::itemcol::Tick));
+    EXPECT_FALSE(view.takeEdit(receipt, 1, fees::itemcol::Name));
 
-    view.setHospital(entry, 2, QStringLiteral("BV01"), u("Bệnh viện A"));
-    EXPECT_EQ(entry.lines[0].benhvien, QStringLiteral("BV01"));
+    view.setHospital(receipt, 2, QStringLiteral("BV01"), u("Bệnh viện A"));
+    EXPECT_EQ(receipt.entry().lines[0].benhvien, QStringLiteral("BV01"));
     EXPECT_EQ(grid.CellKey(2, fees::itemcol::Hospital), QStringLiteral("BV01"));
 
     // Select all ticks the unpaid tuition and leaves the paid line as the cashier ticked it; again, both go off.
     for (const char *ticks : {"11", "00"}) {
-        fees::toggleAllItems(entry);
-        view.showTicks(entry);
+        receipt.toggleAll();
+        view.showTicks(receipt.entry());
         EXPECT_EQ(grid.CellText(1, fees::itemcol::Tick) + grid.CellText(2, fees::itemcol::Tick),
                   QString::fromLatin1(ticks));
         EXPECT_EQ(grid.CellData(2, fees::itemcol::Tick), ticks[1] == '1' ? 1 : 0);

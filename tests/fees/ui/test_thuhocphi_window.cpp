@@ -156,6 +156,7 @@ TEST_P(ReceiptWindowTest, AmountCollectedFollowsLoadTicksEditsSelectAllAndNewRec
     EXPECT_EQ(w->nameLabel().text(), u(": Nguyễn Thị Ánh"));
     EXPECT_EQ(w->oldDebt(), 500000);
     EXPECT_FALSE(w->oldDebtButton().isHidden());
+    EXPECT_EQ(w->oldDebtButton().text(), u("500 000 (tháng 9/2024)"));
     EXPECT_EQ(w->amountCollected(), 2600000);
 
     const struct
@@ -178,7 +179,9 @@ TEST_P(ReceiptWindowTest, AmountCollectedFollowsLoadTicksEditsSelectAllAndNewRec
     // Another student: his own items, no debt; the amount is not the previous student's.
     r.pick(*w, student("02"));
     EXPECT_EQ(w->oldDebt(), 0);
-    EXPECT_TRUE(w->oldDebtButton().isHidden());
+    // No debt: the months counted are still named.
+    EXPECT_FALSE(w->oldDebtButton().isHidden());
+    EXPECT_EQ(w->oldDebtButton().text(), u("0 (tính các tháng 9/2024)"));
     EXPECT_EQ(w->amountCollected(), 900000);
 
     // A student without a record: the previous labels go.
