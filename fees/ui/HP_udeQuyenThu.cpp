@@ -28,6 +28,7 @@
 #include "shell/rights.h"
 #include "shell/savedchanges.h"
 #include "shell/ui/formhost.h"
+#include "shell/ui/gridfit.h"
 #include "shell/ui/savekey.h"
 #include "shell/ui/sheetplace.h"
 
@@ -268,6 +269,8 @@ void HP_udeQuyenThu::loadWindow()
         m_buttons[i]->setEnabled(allowed(buttonNeeds(i)));
     m_grid->setEditable(shell::gridEditable(m_rights));
     m_grid->setEnableCopy(shell::gridCopyable(m_rights));
+    // Two lines of the grid's own face: the header grows to hold the longer captions whole.
+    shell::fitHeaderHeight(*m_grid);
 
     const int current = core::today().year();
     m_years->Clear();
