@@ -193,7 +193,7 @@ QWidget *HP_udeThuHocPhi::buildEntryPanel()
         *l.label = valueLabel(m_panel, l.name);
         left->addWidget(*l.label, r++, 1);
     }
-    m_lblNo = new QLabel(s("Nợ cũ:"), m_panel);
+    m_lblNo = new QLabel(s("Nợ củ:"), m_panel);
     m_lblNo->setObjectName(QStringLiteral("lblNo"));
     left->addWidget(m_lblNo, r, 0);
     m_lblNo1 = new QPushButton(m_panel);
@@ -275,7 +275,7 @@ QWidget *HP_udeThuHocPhi::buildEntryPanel()
         QLineEdit **edit;
         const char *name;
     } texts[] = {{"Ghi chú:", &m_txtGhiChu, "txtghiChu"}, {"CTừ theo:", &m_txtChungTu, "txtChungtu"},
-                 {"Lý do thu:", &m_txtLyDo, "txtLyDo"}, {"Ghi nhớ:", &m_txtGhiNho, "txtghiNho"}};
+                 {"Ly do thu:", &m_txtLyDo, "txtLyDo"}, {"Ghi nhớ:", &m_txtGhiNho, "txtghiNho"}};
     for (const auto &t : texts) {
         *t.edit = lineEdit(m_rightPart, t.name);
         m_rightCells << labelledCell(m_rightPart, s(t.caption), {*t.edit});
