@@ -319,6 +319,7 @@ void HP_udeThuHocPhi::recompute()
 void HP_udeThuHocPhi::showEntry()
 {
     ReceiptEntryView(m_gridK->model()).show(m_receipt.entry());
+    shell::widenToContents(*m_gridK, {itemcol::Name, itemcol::Amount, itemcol::Hospital});
     recompute();
 }
 

@@ -5,19 +5,28 @@
 // stores nothing more.
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <thread>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTableView>
 #include <QToolButton>
 
 #include "core/apppaths.h"
 #include "core/clock.h"
+#include "core/config.h"
 #include "core/database.h"
 #include "core/inifile.h"
+#include "core/numberformat.h"
 #include "core/passwords.h"
 #include "core/serversettings.h"
 #include "core/strutil.h"
@@ -222,6 +231,103 @@ protected:
         return count(QStringLiteral("SELECT COUNT(*) FROM udeChitietHP WHERE MaHS = :m AND dot = :t AND nam = :n"),
                      {{QStringLiteral(":m"), student}, {QStringLiteral(":t"), month()}, {QStringLiteral(":n"), year()}});
     }
+    // The staff person an account belongs to, by name, as the paid-since question names him.
+    QString personOf(const QString &account)
+    {
+        const QString name = scalar(QStringLiteral("SELECT MIN(HoTen) FROM udeHosoGV WHERE upper(account) = :a"
+                                                   " AND HoTen <> ''"),
+                                    {{QStringLiteral(":a"), account.toUpper()}})
+                                 .toString();
+        EXPECT_FALSE(name.isEmpty()) << account.toStdString();
+        return name;
+    }
+    // Ticks or unticks the item row's box with the keyboard: the cell clicked, then the space bar.
+    void toggleItem(fees::HP_udeThuHocPhi *w, int row)
+    {
+        const QString before = w->itemGrid().CellText(row, fees::itemcol::Tick);
+        // The item's name first, so that the click on the tick cell goes to a cell not current, as the first does.
+        clickCell(&w->itemGrid(), row, fees::itemcol::Name);
+        clickCell(&w->itemGrid(), row, fees::itemcol::Tick);
+        key(w->itemGrid().view(), Qt::Key_Space);
+        EXPECT_NE(w->itemGrid().CellText(row, fees::itemcol::Tick), before) << row;
+    }
+    // Students unpaid this month with at least two items.
+    QStringList unpaidWithItems(int items)
+    {
+        QStringList list;
+        for (const QString &student : unpaid()) {
+            if (count(QStringLiteral("SELECT COUNT(*) FROM udeHocPhiThang WHERE MaHS = :m AND Thang = :t AND Nam = :n"
+                                     " AND SoTien <> 0"),
+                      {{QStringLiteral(":m"), student}, {QStringLiteral(":t"), month()}, {QStringLiteral(":n"), year()}})
+                >= items)
+                list << student;
+        }
+        return list;
+    }
+    // The receipt the form holds stored under its draft key as a save whose answer was lost leaves it: on a
+    // server through the relay that drops the COMMIT's answer (the cashier is told the outcome is not known),
+    // on SQLite written beside the form.
+    void storeWithoutAnswer(fees::HP_udeThuHocPhi *w, testing_support::CutRelay *relay, const QString &student)
+    {
+        if (relay) {
+            messages().clear();
+            relay->cutNextCommit();
+            const auto told = answerBox(QString(), u("Đồng ý"));
+            pressSave(w);
+            ASSERT_TRUE(boxAnswered(told));
+            EXPECT_TRUE(relay->waitForCut(5000));
+            const QString said = messages().lastText();
+            EXPECT_TRUE(said == core::failureMessage(core::ErrorKind::OutcomeUnknown)
+                        || said == core::connectionLostMessage())
+                << said.toStdString();
+            // The connection back: the day's list read again (F11) without a box.
+            EXPECT_TRUE(waited("the connection back", [&] {
+                messages().clear();
+                const auto again = answerBox(QString(), u("Đồng ý"));
+                press(w, Qt::Key_F11);
+                messages().withdraw(again);
+                return messages().shown().isEmpty();
+            })) << messageLog();
+            return;
+        }
+        const qint64 so = w->numberBox().text().toLongLong();
+        const QString soct = kBook + QLatin1Char('/') + QString::number(so);
+        auto header = db().insert(QStringLiteral("udeHocPhi"),
+                                  {{QStringLiteral("soct"), soct}, {QStringLiteral("ngayCT"), core::today()},
+                                   {QStringLiteral("mahs"), student}, {QStringLiteral("hocky"), month() + 12 * year()},
+                                   {QStringLiteral("Thu"), 1}, {QStringLiteral("NhanVien"), kCashier},
+                                   {QStringLiteral("SoTien"), core::numberValue(w->amountBox().text())},
+                                   {QStringLiteral("So"), so}, {QStringLiteral("Quyen"), kBook},
+                                   {QStringLiteral("dot"), month()}, {QStringLiteral("nam"), year()},
+                                   {QStringLiteral("DraftKey"), w->draftKey()}});
+        ASSERT_TRUE(header.ok()) << header.error().message.toStdString();
+        const grid::Sheet &items = w->itemGrid();
+        for (int row = 1; row <= items.Rows(); ++row) {
+            if (items.CellText(row, fees::itemcol::Tick) != QLatin1String("1"))
+                continue;
+            ASSERT_TRUE(db().insert(QStringLiteral("udeChitietHP"),
+                                    {{QStringLiteral("idPhieu"), header.value()}, {QStringLiteral("soct"), soct},
+                                     {QStringLiteral("ngayCT"), core::today()}, {QStringLiteral("MaHS"), student},
+                                     {QStringLiteral("khoan"), items.RowKey(row)},
+                                     {QStringLiteral("sotien"), items.CellValue(row, fees::itemcol::Amount)},
+                                     {QStringLiteral("thu"), 1}, {QStringLiteral("so"), so},
+                                     {QStringLiteral("quyen"), kBook}, {QStringLiteral("nhanvien"), kCashier},
+                                     {QStringLiteral("dot"), month()}, {QStringLiteral("nam"), year()}})
+                            .ok());
+        }
+    }
+    double collectedFrom(const QString &student)
+    {
+        return scalar(QStringLiteral("SELECT SUM(SoTien) FROM udeHocPhi WHERE mahs = :m AND dot = :t AND nam = :n"),
+                      {{QStringLiteral(":m"), student}, {QStringLiteral(":t"), month()}, {QStringLiteral(":n"), year()}})
+            .toDouble();
+    }
+    int itemsStoredTwice(const QString &student)
+    {
+        return count(QStringLiteral("SELECT COUNT(*) FROM (SELECT khoan FROM udeChitietHP WHERE MaHS = :m AND dot = :t"
+                                    " AND nam = :n GROUP BY khoan HAVING COUNT(*) > 1) x"),
+                     {{QStringLiteral(":m"), student}, {QStringLiteral(":t"), month()}, {QStringLiteral(":n"), year()}});
+    }
     QString soctOf(const QString &student)
     {
         return scalar(QStringLiteral("SELECT MIN(soct) FROM udeHocPhi WHERE mahs = :m AND dot = :t AND nam = :n"),
@@ -267,7 +373,7 @@ TEST_P(ReceiptCounters, TheSecondCashierOfOneMonthIsAskedBeforeCollectingItAgain
     ASSERT_TRUE(boxAnswered(asked));
     ASSERT_EQ(messages().shown().size(), 1) << messageLog();
     const QString question = messages().lastText();
-    EXPECT_TRUE(question.contains(u("phiếu ") + paidBy + u(" do ADMIN lập ngày ")
+    EXPECT_TRUE(question.contains(u("phiếu ") + paidBy + u(" do ") + personOf(QStringLiteral("ADMIN")) + u(" lập ngày ")
                                   + core::today().toString(QStringLiteral("dd/MM/yyyy"))))
         << question.toStdString();
     EXPECT_TRUE(question.endsWith(u("Bạn có muốn thu lại không?"))) << question.toStdString();
@@ -305,7 +411,7 @@ TEST_P(ReceiptCounters, TheSecondCashierOfOneMonthIsAskedBeforeCollectingItAgain
     ASSERT_TRUE(boxAnswered(asked));
     ASSERT_TRUE(boxAnswered(moved));
     ASSERT_EQ(messages().shown().size(), 2) << messageLog();
-    EXPECT_TRUE(messages().shown().first().text.contains(u("phiếu ") + soctOf(b) + u(" do ") + kCashier
+    EXPECT_TRUE(messages().shown().first().text.contains(u("phiếu ") + soctOf(b) + u(" do ") + personOf(kCashier)
                                                          + u(" lập ngày ")))
         << messageLog();
     EXPECT_EQ(receiptsOf(b), 2);
@@ -332,7 +438,7 @@ TEST_P(ReceiptCounters, AReceiptStoredWithoutTheCashierBeingToldIsShownWhenSaved
                               {{QStringLiteral("soct"), soct}, {QStringLiteral("ngayCT"), core::today()},
                                {QStringLiteral("mahs"), a}, {QStringLiteral("hocky"), month() + 12 * year()},
                                {QStringLiteral("Thu"), 1}, {QStringLiteral("NhanVien"), QStringLiteral("ADMIN")},
-                               {QStringLiteral("SoTien"), core::LeadingNumber(w->amountBox().text())},
+                               {QStringLiteral("SoTien"), core::numberValue(w->amountBox().text())},
                                {QStringLiteral("So"), 1}, {QStringLiteral("Quyen"), kBook},
                                {QStringLiteral("dot"), month()}, {QStringLiteral("nam"), year()},
                                {QStringLiteral("DraftKey"), w->draftKey()}});
@@ -587,6 +693,242 @@ TEST_P(ReceiptCounters, AListReadOnAServerThatStopsAnsweringIsToldWithinTheReadL
         return messages().shown().isEmpty();
     })) << messageLog();
     EXPECT_EQ(sheet->Rows(), rows);
+// After a save whose outcome the cashier was not told, an item ticked or unticked and F2 again: the stored
+// receipt is shown beside the form and the cashier chooses. "Có" stores what the stored receipt did not collect
+// as a receipt of its own; "Không" keeps the stored receipt and the form shows it. What is stored is what the
+// cashier last saw and accepted, and no item is stored twice.
+TEST_P(ReceiptCounters, AnItemTickedOrUntickedAfterAnUnknownOutcomeIsShownBesideTheStoredReceipt)
+{
+    const QStringList students = unpaidWithItems(2);
+    ASSERT_GE(students.size(), 2) << "the demo school leaves too few students with two items unpaid this month";
+    std::unique_ptr<testing_support::CutRelay> relay;
+    if (GetParam() == core::Engine::Postgres) {
+        relay = std::make_unique<testing_support::CutRelay>();
+        useRelayedWorkstation(*relay);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    fees::HP_udeThuHocPhi *w = openCounter();
+    ASSERT_NE(w, nullptr) << messageLog();
+    const struct
+    {
+        const char *name;
+        bool tickAfter;        // the last item left out at first, ticked after; else the first unticked after
+        const char *answer;
+    } cases[] = {
+        {"an item ticked after the message, the rest saved as a new receipt", true, "Có"},
+        {"an item unticked after the message, the stored receipt kept", false, "Không"},
+    };
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const auto &c = cases[i];
+        SCOPED_TRACE(c.name);
+        const QString student = students.at(i);
+        loadAndTickAll(w, student);
+        ASSERT_FALSE(HasFatalFailure());
+        const int items = w->itemGrid().Rows();
+        if (c.tickAfter)
+            toggleItem(w, items);
+        const double storedAmount = core::numberValue(w->amountBox().text());
+        storeWithoutAnswer(w, relay.get(), student);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_EQ(receiptsOf(student), 1);
+        ASSERT_EQ(w->studentCode(), student);
+
+        toggleItem(w, c.tickAfter ? items : 1);
+        const double seen = core::numberValue(w->amountBox().text());
+        ASSERT_NE(seen, storedAmount);
+        messages().clear();
+        const auto asked = answerBox(QString(), u(c.answer));
+        pressSave(w);
+        ASSERT_TRUE(boxAnswered(asked));
+        const QString question = messages().shown().isEmpty() ? QString() : messages().shown().first().text;
+        EXPECT_TRUE(question.contains(u("\n- Đã lưu: ") + core::moneyText(storedAmount) + u(" đ: ")))
+            << question.toStdString();
+        EXPECT_TRUE(question.contains(u("\n- Đang lập: ") + core::moneyText(seen) + u(" đ: "))) << question.toStdString();
+        EXPECT_FALSE(question.contains(u("nên không lưu thêm"))) << question.toStdString();
+        EXPECT_EQ(itemsStoredTwice(student), 0);
+        if (c.tickAfter) {
+            // Both receipts hold what the form showed, each item once; the form moves on.
+            EXPECT_TRUE(waited("the difference stored", [&] { return receiptsOf(student) == 2; })) << messageLog();
+            EXPECT_EQ(collectedFrom(student), seen);
+            EXPECT_EQ(linesOf(student), items);
+            EXPECT_EQ(w->itemGrid().Rows(), 0);
+        } else {
+            // The stored receipt stands and the form shows it.
+            EXPECT_EQ(receiptsOf(student), 1);
+            EXPECT_EQ(collectedFrom(student), storedAmount);
+            EXPECT_EQ(w->amountBox().text(), core::moneyText(storedAmount));
+            EXPECT_EQ(w->keptId(), scalar(QStringLiteral("SELECT ID FROM udeHocPhi WHERE mahs = :m"),
+                                          {{QStringLiteral(":m"), student}}).toLongLong());
+            snap(QStringLiteral("receiptcounters_stored_kept"));
+            press(w, Qt::Key_F6);
+        }
+        EXPECT_EQ(messages().shown().size(), 1) << messageLog();
+    }
+}
+
+// Two desks load one student's old debt; the first collects it; the second's F2 is asked, naming the months, the
+// receipt, the staff person and the day; "Không" stores nothing and shows the debt as it now stands.
+TEST_P(ReceiptCounters, TheSecondDeskCollectingOneStudentsOldDebtIsAskedAndNoStoresNothing)
+{
+    const QDate before = core::today().addMonths(-1);
+    // A student with charges last month and no receipt for that month, and charges this month.
+    const QString student
+        = scalar(QStringLiteral("SELECT MIN(c.MaHS) FROM udeHocPhiThang c JOIN udeHosoSV s ON s.MaHS = c.MaHS"
+                                " WHERE c.Thang = :pt AND c.Nam = :pn AND c.SoTien > 0 AND length(s.HoTen) > 0"
+                                " AND NOT EXISTS (SELECT 1 FROM udeHocPhi h WHERE h.mahs = c.MaHS"
+                                " AND h.dot = :pt AND h.nam = :pn)"
+                                " AND EXISTS (SELECT 1 FROM udeHocPhiThang m WHERE m.MaHS = c.MaHS AND m.Thang = :t"
+                                " AND m.Nam = :n AND m.SoTien <> 0)"),
+                 {{QStringLiteral(":pt"), before.month()}, {QStringLiteral(":pn"), before.year()},
+                  {QStringLiteral(":t"), month()}, {QStringLiteral(":n"), year()}})
+              .toString();
+    ASSERT_FALSE(student.isEmpty()) << "nobody left last month unpaid";
+    // Both cashiers count last month's debt.
+    for (const QString &account : {QStringLiteral("ADMIN"), kCashier}) {
+        const QString staff = scalar(QStringLiteral("SELECT mahs FROM udeHosoGV WHERE upper(account) = :a"),
+                                     {{QStringLiteral(":a"), account}})
+                                  .toString();
+        ASSERT_TRUE(core::Config(db(), staff)
+                        .SaveConfig(QStringLiteral("danhsachThang"),
+                                    QString(QString::number(before.month()) + QString::number(before.year()) + QLatin1Char(',')),
+                                    {}, true)
+                        .ok());
+    }
+    const int other = addWorkstation(kCashier, kPassword);
+    ASSERT_FALSE(HasFatalFailure());
+    useWorkstation(0);
+    fees::HP_udeThuHocPhi *first = openCounter();
+    ASSERT_NE(first, nullptr) << messageLog();
+    useWorkstation(other);
+    fees::HP_udeThuHocPhi *second = openCounter();
+    ASSERT_NE(second, nullptr) << messageLog();
+
+    const QString months = u("tháng ") + QString::number(before.month()) + QLatin1Char('/') + QString::number(before.year());
+    double debt = 0;
+    for (const int desk : {0, other}) {
+        useWorkstation(desk);
+        fees::HP_udeThuHocPhi *w = desk == 0 ? first : second;
+        QLineEdit *typed = w->studentBox().lineEdit();
+        retype(typed, student);
+        key(typed, Qt::Key_Return);
+        ASSERT_EQ(w->studentCode(), student) << messageLog();
+        debt = w->oldDebt();
+        ASSERT_GT(debt, 0);
+        EXPECT_EQ(w->oldDebtButton().text(), core::moneyText(debt) + u(" (") + months + u(")"));
+    }
+    useWorkstation(0);
+    messages().clear();
+    const double firstAmount = core::numberValue(first->amountBox().text());
+    pressSave(first);
+    EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+    ASSERT_EQ(receiptsOf(student), 1);
+    const QString soct = soctOf(student);
+
+    useWorkstation(other);
+    messages().clear();
+    const auto asked = answerBox(QString(), u("Không"));
+    pressSave(second);
+    ASSERT_TRUE(boxAnswered(asked));
+    const QString question = messages().shown().isEmpty() ? QString() : messages().shown().first().text;
+    EXPECT_TRUE(question.contains(u("- Nợ cũ ") + months + u(" trên phiếu là ") + core::moneyText(debt)
+                                  + u(", nay chỉ còn 0.")))
+        << question.toStdString();
+    EXPECT_TRUE(question.contains(u("Đã thu ở phiếu ") + soct + u(" do ") + personOf(QStringLiteral("ADMIN"))
+                                  + u(" lập ngày ") + core::today().toString(QStringLiteral("dd/MM/yyyy"))))
+        << question.toStdString();
+    EXPECT_EQ(receiptsOf(student), 1);
+    EXPECT_EQ(collectedFrom(student), firstAmount);
+    // The form read again: the debt collected is gone from it.
+    EXPECT_EQ(second->oldDebt(), 0);
+    EXPECT_TRUE(second->oldDebtButton().text().startsWith(u("0 (tính các ") + months)) << second->oldDebtButton().text().toStdString();
+}
+
+// "Thêm" and F6 begin a receipt with the keyboard in the student box: a code typed at once loads the student.
+TEST_P(ReceiptCounters, ThemAndF6PutTheKeyboardInTheStudentBox)
+{
+    const QStringList students = unpaid();
+    ASSERT_GE(students.size(), 3);
+    fees::HP_udeThuHocPhi *w = openCounter();
+    ASSERT_NE(w, nullptr) << messageLog();
+    loadAndTickAll(w, students.at(0));
+    const struct
+    {
+        const char *name;
+        std::function<void()> begin;
+    } ways[] = {
+        {"F6", [&] { key(keyTarget(), Qt::Key_F6); }},
+        {"the tool", [&] { clickFormTool(QStringLiteral("moi")); }},
+    };
+    for (int i = 0; i < int(std::size(ways)); ++i) {
+        SCOPED_TRACE(ways[i].name);
+        // The keyboard elsewhere in the window: the note box.
+        QLineEdit *note = w->findChild<QLineEdit *>(QStringLiteral("txtghiChu"));
+        ASSERT_NE(note, nullptr);
+        click(note);
+        ASSERT_TRUE(waited("the note box focused", [note] { return note->hasFocus(); }));
+        ways[i].begin();
+        EXPECT_TRUE(waited("the student box focused", [w] { return w->studentBox().lineEdit()->hasFocus(); }))
+            << windowState();
+        const QString next = students.at(i + 1);
+        type(keyTarget(), next);
+        key(keyTarget(), Qt::Key_Return);
+        EXPECT_EQ(w->studentCode(), next) << messageLog();
+        EXPECT_TRUE(note->text().isEmpty());
+    }
+}
+
+// The receipt window beside the tree at a large and a small screen's size, a student loaded: every caption, box,
+// button and grid shows inside the window's area, none over another.
+TEST_P(ReceiptCounters, TheReceiptWindowFitsBesideTheTreeAtBothSizes)
+{
+    const QStringList students = unpaid();
+    ASSERT_FALSE(students.isEmpty());
+    fees::HP_udeThuHocPhi *w = openCounter();
+    ASSERT_NE(w, nullptr) << messageLog();
+    loadAndTickAll(w, students.first());
+    QMdiSubWindow *frame = activeSubWindow();
+    ASSERT_NE(frame, nullptr);
+    QMdiArea *area = frame->mdiArea();
+    ASSERT_NE(area, nullptr);
+    mainWindow().showNormal();
+    for (const QSize size : {QSize(1600, 1000), QSize(1024, 768)}) {
+        SCOPED_TRACE(size.width());
+        ASSERT_TRUE(waited("the window's size", [&] {
+            if (mainWindow().size() != size)
+                mainWindow().resize(size);
+            return mainWindow().size() == size;
+        }));
+        settle();
+        // The controls a hand reads and uses, not the parts inside them.
+        QList<QWidget *> controls;
+        for (QWidget *c : w->findChildren<QWidget *>()) {
+            const bool control = qobject_cast<QLabel *>(c) || qobject_cast<QLineEdit *>(c)
+                || qobject_cast<QComboBox *>(c) || qobject_cast<QAbstractButton *>(c) || qobject_cast<grid::Sheet *>(c);
+            bool inner = false;
+            for (QWidget *p = c->parentWidget(); p && p != w; p = p->parentWidget())
+                inner = inner || qobject_cast<QComboBox *>(p) || qobject_cast<grid::Sheet *>(p) || qobject_cast<QLineEdit *>(p)
+                    || qobject_cast<QAbstractButton *>(p);
+            if (control && !inner && c->isVisibleTo(w) && c->width() > 0)
+                controls << c;
+        }
+        ASSERT_GT(controls.size(), 20);
+        const QRect shown = area->viewport()->rect();
+        auto where = [&](QWidget *c) { return QRect(c->mapTo(area->viewport(), QPoint(0, 0)), c->size()); };
+        for (QWidget *c : controls) {
+            EXPECT_TRUE(shown.contains(where(c)) || where(c).top() >= shown.bottom() || qobject_cast<grid::Sheet *>(c))
+                << c->metaObject()->className() << " " << c->objectName().toStdString() << " at "
+                << where(c).x() << "," << where(c).y() << " " << c->width() << "x" << c->height() << " beyond "
+                << shown.width() << "x" << shown.height();
+            EXPECT_LE(where(c).right(), shown.right()) << c->objectName().toStdString();
+        }
+        for (int i = 0; i < controls.size(); ++i)
+            for (int j = i + 1; j < controls.size(); ++j)
+                EXPECT_FALSE(where(controls.at(i)).intersects(where(controls.at(j))))
+                    << controls.at(i)->metaObject()->className() << " " << controls.at(i)->objectName().toStdString()
+                    << " over " << controls.at(j)->metaObject()->className() << " "
+                    << controls.at(j)->objectName().toStdString();
+        snap(QStringLiteral("receipt_entry_%1x%2").arg(size.width()).arg(size.height()));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReceiptCounters, ::testing::ValuesIn(testing_support::testEngines()),
