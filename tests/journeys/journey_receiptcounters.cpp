@@ -693,6 +693,8 @@ TEST_P(ReceiptCounters, AListReadOnAServerThatStopsAnsweringIsToldWithinTheReadL
         return messages().shown().isEmpty();
     })) << messageLog();
     EXPECT_EQ(sheet->Rows(), rows);
+}
+
 // After a save whose outcome the cashier was not told, an item ticked or unticked and F2 again: the stored
 // receipt is shown beside the form and the cashier chooses. "Có" stores what the stored receipt did not collect
 // as a receipt of its own; "Không" keeps the stored receipt and the form shows it. What is stored is what the
