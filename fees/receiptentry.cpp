@@ -24,14 +24,14 @@ double oldDebtStillDue(double debt, double collected)
     return debt - std::clamp(collected, std::min(debt, 0.0), std::max(debt, 0.0));
 }
 
-QList<DebtMonth> debtMonthsStillDue(const OldDebtByMonth &debt, double collectedThisMonth)
+QList<DueMonth> debtMonthsStillDue(const OldDebtByMonth &debt, double collectedThisMonth)
 {
     double taken = debt.collectedUnlisted + collectedThisMonth;
     for (const OldDebtByMonth::Month &m : debt.months) {
         if (m.balance < 0)
             taken -= m.balance;
     }
-    QList<DebtMonth> months;
+    QList<DueMonth> months;
     for (const OldDebtByMonth::Month &m : debt.months) {
         if (m.balance <= 0)
             continue;
@@ -43,7 +43,7 @@ QList<DebtMonth> debtMonthsStillDue(const OldDebtByMonth &debt, double collected
     return months;
 }
 
-QString debtMonthsText(const QList<DebtMonth> &months)
+QString debtMonthsText(const QList<DueMonth> &months)
 {
     QString text;
     for (int i = 0; i < months.size(); ++i) {
@@ -59,10 +59,10 @@ QString debtMonthsText(const QList<DebtMonth> &months)
 
 OldDebtShown oldDebtShown(const ReceiptEntry &entry)
 {
-    QList<DebtMonth> counted;
+    QList<DueMonth> counted;
     if (auto months = parseMonthList(entry.monthList); months.ok()) {
         for (const ListedMonth &m : months.value()) {
-            const bool seen = std::any_of(counted.cbegin(), counted.cend(), [&m](const DebtMonth &c) {
+            const bool seen = std::any_of(counted.cbegin(), counted.cend(), [&m](const DueMonth &c) {
                 return c.thang + 12 * c.nam == m.index();
             });
             if (m.month >= 1 && m.month <= 12 && m.index() < entry.thang + 12 * entry.nam && !seen)
@@ -70,7 +70,7 @@ OldDebtShown oldDebtShown(const ReceiptEntry &entry)
         }
     }
     std::sort(counted.begin(), counted.end(),
-              [](const DebtMonth &a, const DebtMonth &b) { return a.thang + 12 * a.nam < b.thang + 12 * b.nam; });
+              [](const DueMonth &a, const DueMonth &b) { return a.thang + 12 * a.nam < b.thang + 12 * b.nam; });
     OldDebtShown shown;
     if (counted.isEmpty()) {
         shown.text = QStringLiteral("Chưa chọn tháng tính công nợ");

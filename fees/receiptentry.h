@@ -28,7 +28,7 @@ struct ReceiptLine
 };
 
 // A month whose old debt is still due, and how much of it.
-struct DebtMonth
+struct DueMonth
 {
     int thang = 0;
     int nam = 0;
@@ -43,7 +43,7 @@ struct ReceiptEntry
     int thang = 0;
     int nam = 0;
     double oldDebt = 0;        // the old debt still due (oldDebtStillDue), collected whole
-    QList<DebtMonth> debtMonths;   // the months that old debt is for, oldest first
+    QList<DueMonth> debtMonths;   // the months that old debt is for, oldest first
     QString monthList;         // the month list (danhsachThang) the old debt was counted over
     qint64 seenUpTo = 0;       // the student's last receipt (ID) when loaded: later ones were stored since
     QList<ReceiptLine> lines;  // the month's charges, in catalogue order
@@ -60,10 +60,10 @@ struct OldDebtByMonth;
 
 // The months the old debt still due is for: the listed months' debts, the old debt collected on receipts of
 // unlisted months and of the chosen month (collectedThisMonth) and the credits taken from the oldest first.
-QList<DebtMonth> debtMonthsStillDue(const OldDebtByMonth &debt, double collectedThisMonth);
+QList<DueMonth> debtMonthsStillDue(const OldDebtByMonth &debt, double collectedThisMonth);
 
 // The months as a reader names them, years once: "9, 10, 11/2026", "12/2025, 1/2026".
-QString debtMonthsText(const QList<DebtMonth> &months);
+QString debtMonthsText(const QList<DueMonth> &months);
 
 // What the receipt window shows beside "Nợ cũ:": the old debt still due with the months it is for, or that the
 // user's month list counts no month before the receipt's; the tip names the months counted.
@@ -117,7 +117,7 @@ core::Result<ReceiptEntry> loadReceiptEntry(core::Database &db, const QString &s
 struct OldDebtDue
 {
     double amount = 0;
-    QList<DebtMonth> months;
+    QList<DueMonth> months;
 };
 core::Result<OldDebtDue> oldDebtDue(core::Database &db, const QString &monthList, const QString &mahs, int thang,
                                     int nam, qint64 exceptReceipt);

@@ -153,9 +153,9 @@ core::Result<QString> oldDebtNamed(core::Database &db, const QString &monthList,
     auto due = oldDebtDue(db, monthList, data.mahs, data.dot, data.nam, data.id);
     if (!due.ok())
         return due.error();
-    QList<DebtMonth> covered;
+    QList<DueMonth> covered;
     double left = oldDebt;
-    for (const DebtMonth &m : due.value().months) {
+    for (const DueMonth &m : due.value().months) {
         if (left <= 0)
             break;
         covered << m;

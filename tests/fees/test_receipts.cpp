@@ -876,7 +876,7 @@ TEST(ReceiptOldDebtShown, SaysTheMonthsOrThatNoneIsCounted)
         const char *name;
         const char *list;
         double debt;
-        QList<fees::DebtMonth> months;
+        QList<fees::DueMonth> months;
         const char *text;
         const char *tip;
     } cases[] = {
