@@ -1138,16 +1138,18 @@ Status Database::takeLocks(const QList<AdvisoryLock> &locks, QString first, Para
     QStringList tries = lockCalls(locks, params);
     for (QString &call : tries)
         call.replace(QStringLiteral("pg_advisory_xact_lock("), QStringLiteral("pg_try_advisory_xact_lock("));
+    // The locks are tried in their order and the first one refused stops the tries: a desk never holds a later
+    // lock while it waits for an earlier one, so two desks cannot wait for each other.
+    QString taken = QString::number(tries.size());
+    for (qsizetype i = tries.size() - 1; i >= 0; --i)
+        taken = QStringLiteral("CASE WHEN ") + tries.at(i) + QStringLiteral(" THEN ") + taken + QStringLiteral(" ELSE ")
+            + QString::number(i) + QStringLiteral(" END");
     const int offset = first.isEmpty() ? 0 : 1;
     QList<AdvisoryLock> held;
-    Status tried = run(QStringLiteral("SELECT ") + (first.isEmpty() ? QString() : first + QLatin1Char(','))
-                           + tries.join(QLatin1Char(',')),
+    Status tried = run(QStringLiteral("SELECT ") + (first.isEmpty() ? QString() : first + QLatin1Char(',')) + taken,
                        params, m_limits.saveMs, [&](QSqlQuery &q) {
-                           if (!q.next())
-                               return;
-                           for (int i = 0; i < locks.size(); ++i)
-                               if (!q.value(offset + i).toBool())
-                                   held << locks.at(i);
+                           if (q.next())
+                               held = locks.mid(q.value(offset).toInt());
                        });
     if (!tried.ok() || held.isEmpty())
         return tried;

@@ -261,7 +261,11 @@ QByteArray serializeLayoutOptions(const ReportLayoutOptions &options, LayoutWrit
                     values.insert(name, fontToJson(value));
                 } else if constexpr (std::is_same_v<T, QString>) {
                     const QString fallback = key.textDefault ? QString::fromLatin1(key.textDefault) : defaults.*member;
-                    const bool leaveOut = key.omitWhenEmpty ? value.isEmpty() : value == fallback;
+                    // The paper is always written: a saved layout keeps the paper it was saved with, where a
+                    // list with no layout of its own may turn its page to print each text on one line.
+                    const bool leaveOut = key.omitWhenEmpty             ? value.isEmpty()
+                        : name == QLatin1String("Giay_loai") ? false
+                                                             : value == fallback;
                     if (!leaveOut)
                         values.insert(name, value);
                 } else {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <optional>
+#include <mutex>
 #include <thread>
 
 #include <QDeadlineTimer>
@@ -949,6 +950,8 @@ TEST_P(ReceiptConcurrency, EveryNumberOnceAndTheBookFillsExactly)
     std::atomic<int> savedCount {0};
     std::atomic<int> fullCount {0};
     std::atomic<int> otherErrors {0};
+    std::mutex errorsMutex;
+    QStringList errors;
     std::vector<std::thread> threads;
     for (int w = 0; w < workers; ++w) {
         threads.emplace_back([&, w] {
@@ -983,8 +986,11 @@ TEST_P(ReceiptConcurrency, EveryNumberOnceAndTheBookFillsExactly)
                     ++savedCount;
                 else if (r.error().code == int(ReceiptRefusal::NumberRange))
                     ++fullCount;
-                else
+                else {
                     ++otherErrors;
+                    const std::lock_guard<std::mutex> lock(errorsMutex);
+                    errors << r.error().message;
+                }
             }
             db.close();
         });
@@ -994,7 +1000,7 @@ TEST_P(ReceiptConcurrency, EveryNumberOnceAndTheBookFillsExactly)
 
     core::Database check(QStringLiteral("conc_check"));
     ASSERT_TRUE(check.open(settings).ok());
-    EXPECT_EQ(otherErrors.load(), 0);
+    EXPECT_EQ(otherErrors.load(), 0) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(savedCount.load(), bookSize);
     EXPECT_EQ(fullCount.load(), workers * attempts - bookSize);
     auto numbers = check.query(QStringLiteral("SELECT So FROM udeHocPhi ORDER BY So"));

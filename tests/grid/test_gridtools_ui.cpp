@@ -87,7 +87,7 @@ TEST_P(GridToolsTest, StatisticsBlocksSixthTickAndSavedLists)
         tick(w, row, 3, true);
     EXPECT_EQ(sheetstats::BlockKey(w.result().model(), 1), s("GIOITINH"));
     EXPECT_EQ(w.result().model().CellText(2, sheetstats::BlockColumn(1, 1)), s("Nam   "));
-    EXPECT_EQ(w.result().model().CellText(2, sheetstats::BlockColumn(1, 3)), s("33.33% "));
+    EXPECT_EQ(w.result().model().CellText(2, sheetstats::BlockColumn(1, 3)), s("33,33% "));
     EXPECT_EQ(w.sentence().text(), s("  Tổng số danh sách: 6; "));
 
     // The sixth tick is refused and the saved list holds the five that stay.

@@ -514,7 +514,9 @@ TEST_P(ListPlanTest, TheCashBookReadsItsReceiptsInOrderFromTheIndexAlone)
     expectSearches(db(), selectsOf(db(), read),
                    {{"ORDER BY h.ngayCT", "SEARCH h USING COVERING INDEX udeHocPhi_ngaysoct (ngayCT>? AND ngayCT<?)"},
                     {"COALESCE(SUM(sotien), 0) FROM udeHocPhi",
-                     "SEARCH udeHocPhi USING COVERING INDEX udeHocPhi_ngaysoct (ngayCT<?)"}});
+                     "SEARCH udeHocPhi USING COVERING INDEX udeHocPhi_ngaysoct (ngayCT>? AND ngayCT<?)"},
+                    {"COALESCE(SUM(sotien), 0) FROM udeHocPhi",
+                     "SEARCH udeQuyThang USING INDEX sqlite_autoindex_udeQuyThang_1 (ThangNam<?)"}});
 }
 
 // The cashier list names each cashier from the index of names on SQLite: one search per name, never a read of every

@@ -98,10 +98,10 @@ TEST(ReportOptionsFile, WritersLeaveOutDefaults)
 {
     const ReportLayoutOptions defaults;
     QJsonObject stored = storedOptions(defaults, LayoutWriter::Dialog);
-    // Fonts are always written; the name-column width differs from its default of 850.
+    // Fonts and the paper are always written; the name-column width differs from its default of 850.
     EXPECT_EQ(stored.keys(), (QStringList {QStringLiteral("Font_CuoiBC"), QStringLiteral("Font_Tieude"),
                                            QStringLiteral("Font_noidung"), QStringLiteral("Font_tenBC"),
-                                           QStringLiteral("Rep_NguoiLap1"), QStringLiteral("Rep_TruongKhoa1"),
+                                           QStringLiteral("Giay_loai"), QStringLiteral("Rep_NguoiLap1"), QStringLiteral("Rep_TruongKhoa1"),
                                            QStringLiteral("Rep_TruongPhong1"), QStringLiteral("layRep_RowTen")}));
     EXPECT_EQ(stored.value(QStringLiteral("layRep_RowTen")).toString(), QStringLiteral("700"));
 
