@@ -3,10 +3,10 @@
 # just those), so packing a build folder with its tests does not build the tests.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 set_target_properties(tamivo PROPERTIES INSTALL_RPATH "${TAMIVO_BIN_RPATH}")
-set_target_properties(core grid TamivoRpt PROPERTIES INSTALL_RPATH "$ORIGIN")
+set_target_properties(core grid TamivoRpt ${TAMIVO_PROGRAM_LIBRARIES} PROPERTIES INSTALL_RPATH "$ORIGIN")
 
 install(TARGETS tamivo RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS core grid TamivoRpt LIBRARY DESTINATION ${TAMIVO_INSTALL_PRIVATE_LIBDIR} NAMELINK_SKIP)
+install(TARGETS core grid TamivoRpt ${TAMIVO_PROGRAM_LIBRARIES} LIBRARY DESTINATION ${TAMIVO_INSTALL_PRIVATE_LIBDIR} NAMELINK_SKIP)
 install(FILES resources/TAMIVO.bmm DESTINATION ${TAMIVO_INSTALL_DATADIR})
 install(FILES packaging/vn.tamivo.Tamivo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # The icon in the sizes a desktop asks for, and scalable.
