@@ -106,6 +106,8 @@ core::Result<SavedReceipt> ReceiptDocument::save(core::Database &db, core::Activ
     auto saved = Savehocphi(db, log, account, draft);
     if (saved.ok() && !saved.value().differs)
         m_keptId = saved.value().id;
+    if (saved.ok() && saved.value().debtMonths)
+        m_entry.debtMonths = *saved.value().debtMonths;
     return saved;
 }
 

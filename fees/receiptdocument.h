@@ -62,6 +62,10 @@ public:
     bool loaded() const { return m_entry.thang != 0; }
     double total() const { return receiptTotal(m_entry); }
     double itemsTotal() const { return fees::itemsTotal(m_entry); }
+    // The months of old debt the receipt collects, oldest first: as the load found them still due, and as the
+    // last save that wrote the receipt derived them again under the student's lock.
+    const QList<DueMonth> &debtMonths() const { return m_entry.debtMonths; }
+    // The old debt with the months above, as the window shows it.
     OldDebtShown oldDebtShown() const { return fees::oldDebtShown(m_entry); }
     qint64 keptId() const { return m_keptId; }
     const QString &draftKey() const { return m_draftKey; }
@@ -70,7 +74,8 @@ public:
     // Savehocphi of this document with the header, the total shown to the cashier and the paid-since question he
     // answered "Có" (if any). A receipt stored now is kept (its number the header's next rewrite); one found
     // under the key is kept too unless it holds other money (differs): then nothing changes here and the window
-    // lets the cashier choose keepStored or takeDifference.
+    // lets the cashier choose keepStored or takeDifference. A receipt written takes the months of old debt the save
+    // derived.
     core::Result<SavedReceipt> save(core::Database &db, core::ActivityLog *log, const QString &account,
                                     const ReceiptHeader &header, double shownTotal,
                                     const QString &collectAgain = QString());

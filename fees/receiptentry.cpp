@@ -43,6 +43,19 @@ QList<DueMonth> debtMonthsStillDue(const OldDebtByMonth &debt, double collectedT
     return months;
 }
 
+QList<DueMonth> debtMonthsCollected(const QList<DueMonth> &due, double oldDebt)
+{
+    QList<DueMonth> covered;
+    double left = oldDebt;
+    for (const DueMonth &m : due) {
+        if (left <= 0)
+            break;
+        covered << m;
+        left -= m.amount;
+    }
+    return covered;
+}
+
 QString debtMonthsText(const QList<DueMonth> &months)
 {
     QString text;

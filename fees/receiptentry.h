@@ -62,6 +62,10 @@ struct OldDebtByMonth;
 // unlisted months and of the chosen month (collectedThisMonth) and the credits taken from the oldest first.
 QList<DueMonth> debtMonthsStillDue(const OldDebtByMonth &debt, double collectedThisMonth);
 
+// The months of the debt due (oldest first) that an old debt collected covers: the oldest ones, each taken while
+// some of the amount is left.
+QList<DueMonth> debtMonthsCollected(const QList<DueMonth> &due, double oldDebt);
+
 // The months as a reader names them, years once: "9, 10, 11/2026", "12/2025, 1/2026".
 QString debtMonthsText(const QList<DueMonth> &months);
 

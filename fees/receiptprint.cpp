@@ -153,14 +153,7 @@ core::Result<QString> oldDebtNamed(core::Database &db, const QString &monthList,
     auto due = oldDebtDue(db, monthList, data.mahs, data.dot, data.nam, data.id);
     if (!due.ok())
         return due.error();
-    QList<DueMonth> covered;
-    double left = oldDebt;
-    for (const DueMonth &m : due.value().months) {
-        if (left <= 0)
-            break;
-        covered << m;
-        left -= m.amount;
-    }
+    const QList<DueMonth> covered = debtMonthsCollected(due.value().months, oldDebt);
     if (covered.isEmpty())
         return s("Nợ cũ");
     return QString(s("Nợ cũ tháng ") + debtMonthsText(covered));

@@ -156,16 +156,19 @@ core::Result<QStringList> itemsPaidSince(core::Database &db, const ReceiptDraft 
 
 // The old debt the form shows beyond what the student owes now (derived again over the entry's month list,
 // leaving out the receipt except), with the receipts of the student stored since the form read it; none when
-// the form's old debt is still owed.
-core::Result<QStringList> oldDebtPaidSince(core::Database &db, const ReceiptDraft &draft, qint64 except)
+// the form's old debt is still owed. collected takes the months the form's old debt covers as derived now.
+core::Result<QStringList> oldDebtPaidSince(core::Database &db, const ReceiptDraft &draft, qint64 except,
+                                           QList<DueMonth> &collected)
 {
     const ReceiptEntry &entry = draft.entry;
     const double shown = wholeDong(entry.oldDebt);
+    collected.clear();
     if (shown <= 0)
         return QStringList();
     auto due = oldDebtDue(db, entry.monthList, entry.mahs, entry.thang, entry.nam, except);
     if (!due.ok())
         return due.error();
+    collected = debtMonthsCollected(due.value().months, shown);
     const double now = wholeDong(due.value().amount);
     if (now >= shown)
         return QStringList();
@@ -188,13 +191,14 @@ core::Result<QStringList> oldDebtPaidSince(core::Database &db, const ReceiptDraf
 }
 
 // The question about what the form showed unpaid and was collected since (items and old debt); "" when nothing.
+// debtMonths takes the months of old debt the form collects as derived now.
 core::Result<QString> paidSinceQuestion(core::Database &db, const ReceiptDraft &draft, const QList<ReceiptLine> &lines,
-                                        qint64 except)
+                                        qint64 except, QList<DueMonth> &debtMonths)
 {
     auto items = itemsPaidSince(db, draft, lines, except);
     if (!items.ok())
         return items.error();
-    auto debt = oldDebtPaidSince(db, draft, except);
+    auto debt = oldDebtPaidSince(db, draft, except, debtMonths);
     if (!debt.ok())
         return debt.error();
     if (items.value().isEmpty() && debt.value().isEmpty())
@@ -564,8 +568,9 @@ core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log
         core::Status st;
         if (db.engine() != core::Engine::Postgres && !(st = lockBook(db, draft.book.book)).ok())
             return st.error();
+        QList<DueMonth> debtMonths;
         auto askPaidSince = [&](qint64 except) -> core::Status {
-            auto paid = paidSinceQuestion(db, draft, lines, except);
+            auto paid = paidSinceQuestion(db, draft, lines, except, debtMonths);
             if (!paid.ok())
                 return paid.error();
             if (!paid.value().isEmpty() && paid.value() != draft.collectAgain)
@@ -618,6 +623,7 @@ core::Result<SavedReceipt> Savehocphi(core::Database &db, core::ActivityLog *log
             serverTime = stored.value().serverTime;
         }
         receipt.soct = receiptNumberText(draft.book.book, receipt.so);
+        receipt.debtMonths = debtMonths;
         // The log line is written in the same transaction: one commit for the whole save. On a server it goes
         // with the lines, in their statement.
         QString logText;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -83,6 +85,9 @@ struct SavedReceipt
     ReceiptContent stored;
     ReceiptContent formContent;
     bool differs = false;
+    // A receipt written now: the months of old debt it collects (debtMonthsCollected), derived again under the
+    // student's lock over the entry's month list; none collected when it holds no old debt.
+    std::optional<QList<DueMonth>> debtMonths;
 };
 
 // What the cashier is asked when the receipt stored under the draft's key holds other money than the form:

@@ -161,7 +161,7 @@ public:
     // amounts and empty notes go. An amount the user changed that was changed since the load refuses the whole
     // save (ErrorKind::Changed, naming the staff member, the item, who and when). On failure nothing stays
     // written and the sheet stays as typed; on success the saved rows hold what is stored and take its stamps.
-    // A draft key (the window's, made once per draft) is stored with the save in udeDraftSave; a save whose key
+    // A draft key (PayMonthDocument's, made once per draft) is stored with the save in udeDraftSave; a save whose key
     // is stored already (an earlier save of the draft was stored, though its answer was lost) writes nothing,
     // leaves the sheet as it is and succeeds with savedBefore() true: the caller reads the month again.
     core::Status SaveLuongThang(core::ProgressSink *progress = nullptr, const QString &draftKey = {});

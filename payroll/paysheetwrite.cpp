@@ -375,7 +375,6 @@ core::Status LuongThang::SaveLuongThang(core::ProgressSink *progress, const QStr
         if (!kept.ok())
             return kept.error();
     }
-    m_db.noteChange(core::ChangeKind::PaySheet);
     if (core::Status done = tx.commit(); !done.ok())
         return done;
     m_attempted.clear();
@@ -478,7 +477,6 @@ core::Status LuongThang::ChuyenThangTruoc(core::ProgressSink *progress)
                 return added.error();
         }
     }
-    m_db.noteChange(core::ChangeKind::PaySheet);
     return tx.commit();
 }
 
@@ -520,7 +518,6 @@ core::Status LuongThang::XoaLuongThang()
         });
     if (!gone.ok())
         return gone.error();
-    m_db.noteChange(core::ChangeKind::PaySheet);
     if (core::Status committed = tx.commit(); !committed.ok())
         return committed;
     m_stored.clear();

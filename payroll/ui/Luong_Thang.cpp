@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QUuid>
 
 #include "core/apppaths.h"
 #include "core/clock.h"
@@ -27,6 +26,7 @@
 #include "grid/ui/sheet.h"
 #include "grid/ui/tmClipImport.h"
 #include "grid/ui/txcombo.h"
+#include "payroll/paymonthdocument.h"
 #include "payroll/paysheet.h"
 #include "payroll/paystats.h"
 #include "payroll/ui/payrollwindows.h"
@@ -50,11 +50,6 @@ QString s(const char *utf8)
 const QString kFormName = QStringLiteral("Luong_Thang");
 constexpr int kWidestText = 280; // pixels a name, post, account or bank column grows to at most
 
-QString newDraftKey()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
 struct Tool
 {
     const char *command;
@@ -75,6 +70,11 @@ const Tool kTools[] = {
     {"excel", "Cập nhật dữ liệu từ Windows Clipboard", nullptr, shell::RightBit::Edit, false},
 };
 
+core::Status statusOf(const core::Result<PayMonthSaved> &saved)
+{
+    return saved.ok() ? core::Status {} : core::Status(saved.error());
+}
+
 } // namespace
 
 Luong_Thang::Luong_Thang(shell::FormHost &host, const shell::CommandContext &context)
@@ -84,22 +84,27 @@ Luong_Thang::Luong_Thang(shell::FormHost &host, const shell::CommandContext &con
 {
     setWindowTitle(s("Bảng lương tháng"));
     buildControls();
-    m_sheet = std::make_unique<LuongThang>(host.database());
+    m_document = std::make_unique<PayMonthDocument>(host.database());
     m_view = std::make_unique<PaySheetView>(m_grid->model());
-    m_sheet->setUser(host.currentUser().staffCode);
+    m_document->setUser(host.currentUser().staffCode);
     // Pay, a template or staff changed in another window: the month is read again in place, with its
     // template's columns. Pay typed and not saved stays; its save refuses what changed since.
     reloadOnChanges({core::ChangeKind::PaySheet, core::ChangeKind::PayTemplate, core::ChangeKind::Staff}, [this] {
-        if (!m_sheet->isLoaded() || hasUnsavedPay())
+        if (!m_document->isLoaded() || hasUnsavedPay())
             return;
         shell::readAgainInPlace(*m_grid, [this] {
             setupGrid();
-            load(m_loadedStaff);
+            load(m_document->loadedStaff());
         });
     });
 }
 
 Luong_Thang::~Luong_Thang() = default;
+
+const QString &Luong_Thang::draftKey() const
+{
+    return m_document->draftKey();
+}
 
 Luong_Thang *Luong_Thang::openSingle(shell::FormHost &host, const shell::CommandContext &context)
 {
@@ -182,7 +187,7 @@ void Luong_Thang::buildControls()
             core::validateAmountCell(text, cancel);
     });
     connect(m_grid, &grid::Sheet::AfterEdit, this, [this](int row, int col) {
-        m_view->takeEdit(*m_sheet, row, col);
+        m_view->takeEdit(*m_document, row, col);
         reportFaults();
     });
 }
@@ -231,35 +236,29 @@ void Luong_Thang::fillCombos()
 
 bool Luong_Thang::hasUnsavedPay() const
 {
-    return m_sheet->sheet().hasChanges() || m_view->hasMarkedRows();
+    return m_document->hasChanges() || m_view->hasMarkedRows();
 }
 
 void Luong_Thang::setupGrid()
 {
-    const core::Status built = m_sheet->useTemplate(m_template->SelectedKey());
-    m_view->layColumns(m_sheet->sheet());
+    const core::Status built = m_document->useTemplate(m_template->SelectedKey());
+    m_view->layColumns(m_document->sheet());
     showFailure(built);
-    if (built.ok() && !m_sheet->columnFaults().empty())
-        core::ShowError(m_sheet->columnFaultsText());
+    if (built.ok() && !m_document->columnFaults().empty())
+        core::ShowError(m_document->columnFaultsText());
     (void)m_grid->LoadLayout(core::programFolder() + m_grid->LayoutName() + QStringLiteral(".bml"));
     m_grid->setHeaderHeight(50);
     m_grid->RefreshLayout();
 }
 
-
-
-
-
-
-
 void Luong_Thang::reportFaults()
 {
-    const std::vector<FormulaFault> &faults = m_sheet->faults();
+    const std::vector<FormulaFault> &faults = m_document->faults();
     if (faults.empty())
         return;
     const FormulaFault &f = faults.front();
     core::ShowError(s("Công thức cột %1 chia cho 0 ở dòng %2 (%3 ô không tính được)")
-                        .arg(m_sheet->sheet().items[size_t(f.item)].caption)
+                        .arg(m_document->sheet().items[size_t(f.item)].caption)
                         .arg(f.row + 1)
                         .arg(faults.size()));
 }
@@ -275,19 +274,16 @@ void Luong_Thang::load(const QString &staffCode)
     request.nam = year();
     request.editable = mayEdit();
     request.copyable = shell::toolAllowed(formRights(), shell::RightBit::Print, formIsAdmin());
-    m_draftKey = newDraftKey();
-    auto loaded = m_sheet->LoadLuongThang(request, progress());
-    if (loaded.ok() && loaded.value())
-        m_loadedStaff = request.staffCode;
+    auto loaded = m_document->load(request, progress());
     if (loaded.ok())
-        loaded.value() ? m_view->layRows(m_sheet->sheet()) : m_view->showCaption(m_sheet->sheet());
+        loaded.value() ? m_view->layRows(m_document->sheet()) : m_view->showCaption(m_document->sheet());
     if (!loaded.ok()) {
         core::ShowError(loaded.error().message);
         return;
     }
     if (loaded.value()) {
         const QSignalBlocker quiet(m_lock);
-        m_lock->setChecked(m_sheet->locked());
+        m_lock->setChecked(m_document->locked());
         onGroupChanged();
         // Names, posts, accounts and banks show whole, up to a limit.
         QList<int> texts;
@@ -330,7 +326,7 @@ void Luong_Thang::onLockClicked(bool checked)
 
 void Luong_Thang::fillStaffBox()
 {
-    QString unit = m_sheet->isLoaded() ? m_sheet->loadedUnit() : m_openingCode;
+    QString unit = m_document->isLoaded() ? m_document->loadedUnit() : m_openingCode;
     auto staff = activeStaff(host().database(), unit);
     if (!staff.ok()) {
         core::ShowError(staff.error().message);
@@ -343,86 +339,79 @@ void Luong_Thang::fillStaffBox()
     m_staff->setListIndex(-1);
 }
 
-
 core::Status Luong_Thang::DoToolBar(const QString &vKey, bool, const QString &)
 {
     if (!periodChosen())
         return {};
     // What the sheet writes is its own: it shows it already.
     const shell::SavedChanges::Saving saving(host().savedChanges(), this);
-    LuongThang &sheet = *m_sheet;
+    PayMonthDocument &document = *m_document;
     if (vKey == QLatin1String("refresh")) {
         load();
     } else if (vKey == QLatin1String("save")) {
-        m_view->takeMarkedRows(sheet);
-        const core::Status saved = sheet.SaveLuongThang(progress(), m_draftKey);
+        m_view->takeMarkedRows(document);
+        const auto saved = document.save(progress());
         if (saved.ok())
-            m_view->showAmounts(sheet.sheet());
-        showFailure(saved);
-        if (saved.ok() && sheet.savedBefore() && !sheet.storedDifferences().isEmpty()) {
+            m_view->showAmounts(document.sheet());
+        showFailure(statusOf(saved));
+        if (saved.ok() && saved.value().differs()) {
             // An earlier save of this draft was stored though its answer was lost, and cells were typed since: the
             // user chooses between the month as stored and the typing.
-            m_draftKey = newDraftKey();
-            const QString month = s("Lương tháng %1/%2").arg(sheet.loadedMonth()).arg(sheet.loadedYear());
-            if (!core::AskYesNo(core::draftDifferenceQuestion(month, sheet.storedDifferences()))) {
-                load(m_loadedStaff);
+            const QString month = s("Lương tháng %1/%2").arg(document.loadedMonth()).arg(document.loadedYear());
+            if (!core::AskYesNo(core::draftDifferenceQuestion(month, saved.value().differences))) {
+                load(document.loadedStaff());
                 return {};
             }
             // The typing becomes a change of the month as stored, saved under its stamps and a key of its own.
-            sheet.takeStoredAsLoaded();
-            const core::Status again = sheet.SaveLuongThang(progress(), m_draftKey);
-            m_view->showAmounts(sheet.sheet());
-            showFailure(again);
-            if (again.ok())
-                m_draftKey = newDraftKey();
-            else if (again.error().kind == core::ErrorKind::Changed && core::AskYesNo(core::reloadQuestion()))
-                load(m_loadedStaff);
-        } else if (saved.ok() && sheet.savedBefore()) {
+            const auto again = document.takeDifference(progress());
+            m_view->showAmounts(document.sheet());
+            showFailure(statusOf(again));
+            if (!again.ok() && again.error().kind == core::ErrorKind::Changed && core::AskYesNo(core::reloadQuestion()))
+                load(document.loadedStaff());
+        } else if (saved.ok() && saved.value().storedBefore) {
             // An earlier save of this draft was stored though its answer was lost: the month as stored.
-            core::ShowInfo(payStoredBeforeText(sheet.loadedMonth(), sheet.loadedYear()));
-            load(m_loadedStaff);
-        } else if (saved.ok()) {
-            m_draftKey = newDraftKey();
+            core::ShowInfo(payStoredBeforeText(document.loadedMonth(), document.loadedYear()));
+            load(document.loadedStaff());
         }
         // Changed on another workstation: what was typed stays until the user asks for the stored rows.
         if (!saved.ok() && saved.error().kind == core::ErrorKind::Changed && core::AskYesNo(core::reloadQuestion()))
-            load(m_loadedStaff);
+            load(document.loadedStaff());
     } else if (vKey == QLatin1String("update")) {
-        if (!sheet.isLoaded())
+        if (!document.isLoaded())
             load();
-        if (const core::Status open = sheet.refuseWrite(); !open.ok()) {
+        if (const core::Status open = document.refuseWrite(); !open.ok()) {
             showFailure(open);
             return {};
         }
         int prevThang = 0;
         int prevNam = 0;
-        LuongThang::previousMonth(sheet.loadedMonth(), sheet.loadedYear(), prevThang, prevNam);
+        LuongThang::previousMonth(document.loadedMonth(), document.loadedYear(), prevThang, prevNam);
         if (!core::AskYesNo(s("Chắc chắn chuyển lương từ tháng %1/%2 sang tháng %3/%4")
                                 .arg(prevThang)
                                 .arg(prevNam)
-                                .arg(sheet.loadedMonth())
-                                .arg(sheet.loadedYear())))
+                                .arg(document.loadedMonth())
+                                .arg(document.loadedYear())))
             return {};
-        const core::Status carried = sheet.ChuyenThangTruoc(progress());
+        const core::Status carried = document.carryOver(progress());
         showFailure(carried);
         load();
     } else if (vKey == QLatin1String("tinhlai")) {
-        m_view->takeMarkedRows(sheet);
-        showFailure(sheet.TinhLai());
-        m_view->showAmounts(sheet.sheet());
+        m_view->takeMarkedRows(document);
+        showFailure(document.recompute());
+        m_view->showAmounts(document.sheet());
         reportFaults();
     } else if (vKey == QLatin1String("copy")) {
-        m_view->takeMarkedRows(sheet);
-        showFailure(sheet.CopyDown(m_view->rowOf(m_grid->Row()), m_view->itemOf(m_grid->Col())));
-        m_view->showAmounts(sheet.sheet());
+        m_view->takeMarkedRows(document);
+        showFailure(document.copyDown(m_view->rowOf(m_grid->Row()), m_view->itemOf(m_grid->Col())));
+        m_view->showAmounts(document.sheet());
         reportFaults();
     } else if (vKey == QLatin1String("del1")) {
-        m_view->takeMarkedRows(sheet);
-        showFailure(sheet.XoaCot(m_view->itemOf(m_grid->Col())));
-        m_view->showAmounts(sheet.sheet());
+        m_view->takeMarkedRows(document);
+        showFailure(document.clearItem(m_view->itemOf(m_grid->Col())));
+        m_view->showAmounts(document.sheet());
         reportFaults();
     } else if (vKey == QLatin1String("del")) {
-        if (!sheet.isLoaded())
+        if (!document.isLoaded())
             return {};
         if (m_lock->isChecked()) {
             core::ShowError(s("Lương tháng này đã khóa. Không thể xóa được"));
@@ -430,17 +419,17 @@ core::Status Luong_Thang::DoToolBar(const QString &vKey, bool, const QString &)
         }
         if (!core::AskYesNo(s("Chắc chắn xoá lương tháng này?")))
             return {};
-        const core::Status deleted = sheet.XoaLuongThang();
+        const core::Status deleted = document.deleteMonth();
         showFailure(deleted);
         // Changed on another workstation: nothing was deleted, and the sheet stays as read until the user asks.
         if (!deleted.ok() && deleted.error().kind == core::ErrorKind::Changed) {
             if (core::AskYesNo(core::reloadQuestion()))
-                load(m_loadedStaff);
+                load(document.loadedStaff());
             return {};
         }
         load();
     } else if (vKey == QLatin1String("excel")) {
-        const core::Status open = sheet.isLoaded() ? sheet.refuseWrite() : core::Status {};
+        const core::Status open = document.isLoaded() ? document.refuseWrite() : core::Status {};
         if (!open.ok())
             showFailure(open);
         else if (m_grid->Editable())

@@ -17,11 +17,12 @@ class TxCombo;
 
 namespace payroll {
 
-class LuongThang;
+class PayMonthDocument;
 class PaySheetView;
 
 // The monthly pay sheet: one row per active staff member of the tree's unit, one column per item of the
-// chosen pay formula template, for the chosen month and year.
+// chosen pay formula template, for the chosen month and year. The grid shows a PayMonthDocument and hands it
+// each typed cell; the document loads, computes and saves the month.
 class Luong_Thang final : public shell::MonthSheetWindow
 {
     Q_OBJECT
@@ -36,10 +37,10 @@ public:
     // LoadLuongThang for the tree's unit; a staff code of seven characters loads that staff member alone.
     void load(const QString &staffCode = {});
 
-    LuongThang &sheet() const { return *m_sheet; }
+    PayMonthDocument &document() const { return *m_document; }
     PaySheetView &view() const { return *m_view; }
-    // The key of the draft on screen: made anew by each load and save, kept by a save that failed.
-    const QString &draftKey() const { return m_draftKey; }
+    // The document's draft key: made anew by each load and save, kept by a save that failed.
+    const QString &draftKey() const;
     grid::TxCombo &templateCombo() const { return *m_template; }
     grid::TxCombo &groupCombo() const { return *m_group; }
     grid::TxCombo &staffBox() const { return *m_staff; }
@@ -64,9 +65,7 @@ private:
 
     QString m_openingCode;
     QString m_openingName;
-    QString m_loadedStaff; // the staff code of the last load, empty for the whole unit
-    QString m_draftKey;
-    std::unique_ptr<LuongThang> m_sheet;
+    std::unique_ptr<PayMonthDocument> m_document;
     std::unique_ptr<PaySheetView> m_view;
     grid::TxCombo *m_template = nullptr;
     grid::TxCombo *m_group = nullptr;

@@ -221,19 +221,20 @@ int PaySheetView::itemOf(int col) const
     return col >= m_cols.firstItem && col <= m_cols.lastItem ? col - m_cols.firstItem : -1;
 }
 
-bool PaySheetView::takeEdit(LuongThang &sheet, int gridRow, int col)
+bool PaySheetView::takeEdit(PayMonthDocument &document, int gridRow, int col)
 {
     const int row = rowOf(gridRow);
-    if (row < 0 || !sheet.isLoaded() || row >= int(sheet.sheet().rows.size()))
+    if (row < 0 || !document.isLoaded() || row >= int(document.sheet().rows.size()))
         return false;
     bool taken = false;
     if (col == m_cols.note) {
-        taken = sheet.setNote(row, m_grid.CellText(gridRow, col));
+        taken = document.setNote(row, m_grid.CellText(gridRow, col));
     } else if (const int item = itemOf(col); item >= 0) {
         const QString text = m_grid.CellText(gridRow, col).trimmed();
-        taken = sheet.setAmount(row, item, text.isEmpty() ? std::nullopt : std::optional<double>(core::numberValue(text)));
+        taken = document.setAmount(row, item,
+                                   text.isEmpty() ? std::nullopt : std::optional<double>(core::numberValue(text)));
     }
-    showAmounts(sheet.sheet());
+    showAmounts(document.sheet());
     return taken;
 }
 
@@ -245,9 +246,10 @@ bool PaySheetView::hasMarkedRows() const
     return false;
 }
 
-void PaySheetView::takeMarkedRows(LuongThang &sheet)
+void PaySheetView::takeMarkedRows(PayMonthDocument &document)
 {
-    if (!sheet.isLoaded() || m_rows != int(sheet.sheet().rows.size()))
+    const PaySheet &sheet = document.sheet();
+    if (!document.isLoaded() || m_rows != int(sheet.rows.size()))
         return;
     for (int i = 0; i < m_rows; ++i) {
         const int row = gridRow(i);
@@ -255,17 +257,17 @@ void PaySheetView::takeMarkedRows(LuongThang &sheet)
             continue;
         for (int c = m_cols.firstItem; c <= m_cols.lastItem; ++c) {
             const int item = c - m_cols.firstItem;
-            if (sheet.sheet().isComputed(item))
+            if (sheet.isComputed(item))
                 continue;
             const QString text = m_grid.CellText(row, c).trimmed();
             const std::optional<double> typed =
                 text.isEmpty() ? std::nullopt : std::optional<double>(core::numberValue(text));
-            if (typed != sheet.sheet().rows[size_t(i)].amounts[size_t(item)])
-                sheet.setAmount(i, item, typed);
+            if (typed != sheet.rows[size_t(i)].amounts[size_t(item)])
+                document.setAmount(i, item, typed);
         }
-        sheet.setNote(i, m_grid.CellText(row, m_cols.note));
+        document.setNote(i, m_grid.CellText(row, m_cols.note));
     }
-    showAmounts(sheet.sheet());
+    showAmounts(sheet);
 }
 
 } // namespace payroll

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "payroll/paymonthdocument.h"
 #include "payroll/paysheet.h"
 
 namespace grid {
@@ -49,12 +50,12 @@ public:
     // The sheet's item of a grid column, -1 outside the item columns.
     int itemOf(int col) const;
 
-    // A cell the user committed: a typed amount or the note handed to the sheet, the row shown again. False
-    // when the cell is none of them (the sheet's value is shown back).
-    bool takeEdit(LuongThang &sheet, int gridRow, int col);
-    // The staff rows the grid marks changed though the sheet has not taken them (a paste from the clipboard):
-    // their typed amounts and notes handed to the sheet.
-    void takeMarkedRows(LuongThang &sheet);
+    // A cell the user committed: a typed amount or the note handed to the document, the document shown again.
+    // False when the cell is none of them (the document's value is shown back).
+    bool takeEdit(PayMonthDocument &document, int gridRow, int col);
+    // The staff rows the grid marks changed though the document has not taken them (a paste from the clipboard):
+    // their typed amounts and notes handed to the document.
+    void takeMarkedRows(PayMonthDocument &document);
     // A staff row the grid marks changed.
     bool hasMarkedRows() const;
 

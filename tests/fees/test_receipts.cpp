@@ -868,6 +868,54 @@ TEST_P(ReceiptsTest, OldDebtCollectedSinceTheFormReadItIsAskedAndNotCollectedTwi
     }
 }
 
+// The receipt carries the months of old debt it collects: as loaded, and as its save derives them again under the
+// student's lock, so a month charged since the load is named with the debt it now covers first.
+TEST_P(ReceiptsTest, TheReceiptDocumentNamesTheMonthsOfOldDebtItCollectsAsTheSaveDerivesThem)
+{
+    const auto charge = [this](int thang, double amount) {
+        insert(QStringLiteral("udeHocPhiThang"), {{QStringLiteral("MaHS"), school::studentAnh}, {QStringLiteral("Thang"), thang},
+                                                 {QStringLiteral("Nam"), 2024}, {QStringLiteral("Loai"), QStringLiteral("TO01")},
+                                                 {QStringLiteral("SoTien"), amount}});
+    };
+    charge(9, 1000000);
+    ASSERT_TRUE(core::Config(db(), school::staffCashier)
+                    .SaveConfig(QStringLiteral("danhsachThang"), QStringLiteral("82024,92024,"), {}, true)
+                    .ok());
+    fees::ReceiptHeader header;
+    header.hoten = u("Nguyễn Thị Ánh");
+    header.ngayct = QDate(2024, 10, 7);
+    header.book = BookRange {QStringLiteral("HP01"), 1, 50};
+    header.so = 1;
+    header.proposed = true;
+    const struct
+    {
+        const char *name;
+        double chargedSince;   // August's charge added after the load, 0 none
+        const char *saved;     // the months named after the save
+    } cases[] = {
+        {"nothing charged since", 0, "9/2024"},
+        {"an older month charged since", 500000, "8, 9/2024"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        run(QStringLiteral("DELETE FROM udeChitietHP"));
+        run(QStringLiteral("DELETE FROM udeHocPhi"));
+        run(QStringLiteral("DELETE FROM udeHocPhiThang WHERE Thang = 8"));
+        fees::ReceiptDocument receipt;
+        ASSERT_TRUE(receipt.load(db(), school::staffCashier, school::studentAnh, 10, 2024, true).ok());
+        EXPECT_EQ(fees::debtMonthsText(receipt.debtMonths()), QStringLiteral("9/2024"));
+        EXPECT_EQ(receipt.oldDebtShown().text, u("1 000 000 (tháng 9/2024)"));
+        if (c.chargedSince > 0)
+            charge(8, c.chargedSince);
+        auto saved = receipt.save(db(), nullptr, QStringLiteral("THUNGAN"), header, receipt.total());
+        ASSERT_TRUE(saved.ok()) << saved.error().message.toStdString();
+        ASSERT_TRUE(saved.value().debtMonths.has_value());
+        EXPECT_EQ(fees::debtMonthsText(*saved.value().debtMonths), QString::fromLatin1(c.saved));
+        EXPECT_EQ(fees::debtMonthsText(receipt.debtMonths()), QString::fromLatin1(c.saved));
+        EXPECT_EQ(count(QStringLiteral("SELECT SUM(SoTien) FROM udeHocPhi")), 1000000);
+    }
+}
+
 // The receipt window's old-debt line: the amount with its months, the months counted when nothing is owed, and
 // that no month is counted when the month list names none before the receipt's month.
 TEST(ReceiptOldDebtShown, SaysTheMonthsOrThatNoneIsCounted)

@@ -8,6 +8,7 @@
 #include "core/database.h"
 #include "grid/sheetmodel.h"
 #include "grid/sheettypes.h"
+#include "payroll/paymonthdocument.h"
 #include "payroll/paysheet.h"
 #include "payroll/ui/paysheetview.h"
 #include "tests/payroll/ui/payrollwindowtest.h"
@@ -26,7 +27,7 @@ protected:
     {
         s = std::make_unique<PayrollWindows>(GetParam());
         ASSERT_TRUE(s->env.ok());
-        sheet = std::make_unique<payroll::LuongThang>(s->env.db());
+        sheet = std::make_unique<payroll::PayMonthDocument>(s->env.db());
         view = std::make_unique<payroll::PaySheetView>(grid);
     }
     bool load(const char *maBL = "LM01")
@@ -40,7 +41,7 @@ protected:
         r.thang = 3;
         r.nam = 2025;
         r.editable = true;
-        if (!sheet->LoadLuongThang(r).valueOr(false))
+        if (!sheet->load(r).valueOr(false))
             return false;
         view->layRows(sheet->sheet());
         return true;
@@ -54,7 +55,7 @@ protected:
 
     std::unique_ptr<PayrollWindows> s;
     grid::SheetModel grid;
-    std::unique_ptr<payroll::LuongThang> sheet;
+    std::unique_ptr<payroll::PayMonthDocument> sheet;
     std::unique_ptr<payroll::PaySheetView> view;
 };
 
@@ -97,7 +98,7 @@ TEST_P(PaySheetViewTest, ColumnsGuideRowStaffRowsAndTotalRow)
 }
 
 // A cell typed (handed over when committed) or pasted (marked, handed over before the sheet computes or saves)
-// reaches the sheet's value; the computed cells, the totals and the row's mark follow.
+// reaches the document; the computed cells, the totals and the row's mark follow.
 TEST_P(PaySheetViewTest, ATypedOrPastedCellReachesTheSheet)
 {
     const struct
