@@ -1,6 +1,6 @@
 // The money documents' test program. Started as
 //     tamivo_money_tests --money-writer <kind> <Sqlite|Postgres> <file or schema> <writer>
-// it is the writer the tests kill: it opens the database, prints "open", then saves documents of the kind one
+// it is the writer the tests kill: it opens the database, prints "open <server process>", then saves documents of the kind one
 // after another and prints "saved <number>" after each commit, until it is killed.
 
 #include <cstdio>
@@ -45,7 +45,10 @@ int runWriter(const QStringList &args)
         std::fprintf(stderr, "open: %s\n", qPrintable(opened.error().message));
         return 1;
     }
-    std::printf("open\n");
+    // The server's process of the connection, by which the test sees the writer inside a transaction.
+    const qlonglong backend =
+        settings.engine == core::Engine::Postgres ? db.scalar(QStringLiteral("SELECT pg_backend_pid()")).value().toLongLong() : 0;
+    std::printf("open %lld\n", backend);
     std::fflush(stdout);
     // Bounded, so that a writer nobody kills ends.
     for (int serial = 0; serial < 5000; ++serial) {

@@ -345,10 +345,13 @@ qlonglong payStored(core::Database &)
 const std::vector<Kind> &kinds()
 {
     static const std::vector<Kind> all {
-        {"Receipt", saveReceipt, receiptsStored, receiptFaults},
-        {"CashVoucher", saveCash, cashStored, cashFaults},
-        {"StockVoucher", saveStock, stockStored, stockFaults},
-        {"PayMonth", savePayMonth, payStored, payFaults},
+        {"Receipt", saveReceipt, receiptsStored,
+         "SELECT (SELECT COUNT(*) FROM udeHocPhi) + (SELECT COUNT(*) FROM udeChitietHP)", receiptFaults},
+        {"CashVoucher", saveCash, cashStored, "SELECT COUNT(*) FROM kvPhieuThuChi", cashFaults},
+        {"StockVoucher", saveStock, stockStored,
+         "SELECT (SELECT COUNT(*) FROM kvPhieuNhapXuat) + (SELECT COUNT(*) FROM kvCT_NhapXuat)", stockFaults},
+        {"PayMonth", savePayMonth, payStored, "SELECT COUNT(*) + COALESCE(SUM(SoTien), 0) FROM kvLuongThang",
+         payFaults},
     };
     return all;
 }

@@ -35,6 +35,8 @@ struct Kind
     Attempt (*save)(core::Database &db, int writer, int serial, int bookSize);
     // Documents stored; -1 for the pay month, which every save writes again.
     qlonglong (*stored)(core::Database &db);
+    // A figure of the kind's tables that every committed write changes.
+    const char *writtenSql;
     // What is wrong with what is stored: a number given twice, a gap in a book or a month's numbers, a document
     // without all its lines or whose total is not their sum, a line without its document, a pay month not
     // written whole by one save.

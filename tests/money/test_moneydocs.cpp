@@ -13,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,20 @@ struct SharedDatabase
 std::string faultsText(const QStringList &faults)
 {
     return faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// Whether the writer is inside a save's transaction now: its server process has a transaction open, or (SQLite)
+// the write lock, which a transaction takes as it begins, is held.
+bool writerInTransaction(core::Database &probe, qlonglong backend)
+{
+    if (probe.engine() == core::Engine::Postgres) {
+        auto open = probe.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = :pid"
+                                                " AND xact_start IS NOT NULL"),
+                                 {{QStringLiteral(":pid"), backend}});
+        return open.ok() && open.value().toInt() > 0;
+    }
+    core::Transaction tx(probe);
+    return !tx.started().ok();
 }
 
 class MoneyFourWriters : public ::testing::TestWithParam<core::Engine>
@@ -132,7 +147,8 @@ TEST_P(MoneyFourWriters, EveryKindAtOnce)
         EXPECT_TRUE(errors.isEmpty()) << faultsText(errors);
         core::Database check(QStringLiteral("money_check"));
         ASSERT_TRUE(check.open(shared.settings).ok());
-        EXPECT_EQ(kind.faults(check), QStringList()) << faultsText(kind.faults(check));
+        const QStringList faults = kind.faults(check);
+        EXPECT_TRUE(faults.isEmpty()) << faultsText(faults);
         if (c.bookSize > 0) {
             EXPECT_EQ(saved.load(), c.bookSize);
             EXPECT_EQ(full.load(), total - c.bookSize);
@@ -154,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, MoneyFourWriters, ::testing::ValuesIn(testing_
                          [](const auto &info) { return testing_support::engineName(info.param); });
 
 // A writer process saving documents one after another is killed with SIGKILL: as it opened, and after a few
-// saves. The database then opens, holds every document whole and its numbers without a gap, and the next save
+// saves either inside the next one's transaction or as soon as another connection sees its next commit. The database then opens, holds every document whole and its numbers without a gap, and the next save
 // takes the number after the last stored: a number the killed transaction took is not kept.
 class MoneyKilledWriter : public ::testing::TestWithParam<core::Engine>
 {
@@ -162,36 +178,62 @@ class MoneyKilledWriter : public ::testing::TestWithParam<core::Engine>
 
 TEST_P(MoneyKilledWriter, EveryKindStaysWhole)
 {
-    const int savesBeforeKill[] = {0, 2, 5};
+    enum class Then
+    {
+        Now,
+        InSave,       // until the writer is inside a save's transaction
+        AfterWrite,   // until another connection sees the writer's next commit
+    };
+    const struct
+    {
+        int saves;   // saves the writer reports before the kill
+        Then then;
+    } moments[] = {{0, Then::Now}, {1, Then::InSave}, {2, Then::AfterWrite}, {4, Then::InSave}, {5, Then::AfterWrite}};
+    const char *thenText[] = {"", ", inside the next", ", once the next commit is seen"};
     for (const Kind &kind : money_test::kinds()) {
         SCOPED_TRACE(kind.name);
         SharedDatabase shared;
         ASSERT_TRUE(shared.open(GetParam()));
-        for (int round = 0; round < int(std::size(savesBeforeKill)); ++round) {
-            const int target = savesBeforeKill[round];
-            SCOPED_TRACE(::testing::Message() << "killed after " << target << " saves");
+        // The probe of a writer's transaction never waits for its lock.
+        core::ConnectionSettings probeSettings = shared.settings;
+        probeSettings.busyTimeoutMs = 0;
+        core::Database probe(QStringLiteral("money_probe"));
+        ASSERT_TRUE(probe.open(probeSettings).ok());
+        for (int round = 0; round < int(std::size(moments)); ++round) {
+            const auto &moment = moments[round];
+            SCOPED_TRACE(::testing::Message() << "killed after " << moment.saves << " saves" << thenText[int(moment.then)]);
             QProcess writer;
             writer.start(QCoreApplication::applicationFilePath(),
                          {QStringLiteral("--money-writer"), QString::fromLatin1(kind.name),
                           QString::fromStdString(testing_support::engineName(GetParam())), shared.place(),
                           QString::number(round)});
             ASSERT_TRUE(writer.waitForStarted(60000)) << writer.errorString().toStdString();
-            bool opened = false;
+            qlonglong backend = -1;
             int saves = 0;
             const QDeadlineTimer deadline(180000);
-            while (!(opened && saves >= target) && !deadline.hasExpired()) {
+            while (!(backend >= 0 && saves >= moment.saves) && !deadline.hasExpired()) {
                 if (writer.canReadLine()) {
                     const QByteArray line = writer.readLine().trimmed();
-                    opened = opened || line == "open";
+                    if (line.startsWith("open "))
+                        backend = line.mid(5).toLongLong();
                     saves += line.startsWith("saved ") ? 1 : 0;
                 } else if (!writer.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))
                            && writer.state() == QProcess::NotRunning) {
                     break;
                 }
             }
+            const QVariant written = probe.scalar(QString::fromLatin1(kind.writtenSql)).value();
+            bool reached = moment.then == Then::Now;
+            while (!reached && backend >= 0 && !deadline.hasExpired() && writer.state() == QProcess::Running) {
+                reached = moment.then == Then::InSave
+                    ? writerInTransaction(probe, backend)
+                    : probe.scalar(QString::fromLatin1(kind.writtenSql)).value() != written;
+                if (!reached)
+                    QThread::yieldCurrentThread();
+            }
             writer.kill();
             writer.waitForFinished(60000);
-            ASSERT_TRUE(opened && saves >= target)
+            ASSERT_TRUE(backend >= 0 && saves >= moment.saves && reached)
                 << "the writer ended first: " << writer.readAllStandardError().toStdString();
             EXPECT_EQ(writer.exitStatus(), QProcess::CrashExit) << writer.readAllStandardError().toStdString();
 
@@ -202,18 +244,21 @@ TEST_P(MoneyKilledWriter, EveryKindStaysWhole)
                 EXPECT_EQ(check.scalar(QStringLiteral("PRAGMA integrity_check")).value().toString(),
                           QStringLiteral("ok"));
             }
-            EXPECT_EQ(kind.faults(check), QStringList()) << faultsText(kind.faults(check));
+            QStringList faults = kind.faults(check);
+            EXPECT_TRUE(faults.isEmpty()) << faultsText(faults);
             const qlonglong before = kind.stored(check);
-            EXPECT_TRUE(before < 0 || before >= target);
+            EXPECT_TRUE(before < 0 || before >= moment.saves);
             // The next workstation's save goes through once the killed one is gone, under the next number.
             const Attempt next = kind.save(check, 9, round, 100000);
             EXPECT_EQ(next.outcome, Outcome::Saved) << next.message.toStdString();
-            EXPECT_EQ(kind.faults(check), QStringList()) << faultsText(kind.faults(check));
+            faults = kind.faults(check);
+            EXPECT_TRUE(faults.isEmpty()) << faultsText(faults);
             if (before >= 0) {
                 EXPECT_EQ(kind.stored(check), before + 1);
             }
             check.close();
         }
+        probe.close();
     }
 }
 
