@@ -170,8 +170,10 @@ INSTANTIATE_TEST_SUITE_P(Engines, MoneyFourWriters, ::testing::ValuesIn(testing_
                          [](const auto &info) { return testing_support::engineName(info.param); });
 
 // A writer process saving documents one after another is killed with SIGKILL: as it opened, and after a few
-// saves either inside the next one's transaction or as soon as another connection sees its next commit. The database then opens, holds every document whole and its numbers without a gap, and the next save
-// takes the number after the last stored: a number the killed transaction took is not kept.
+// saves either inside the next one's transaction or as soon as another connection sees its next commit (a save
+// of two commits is caught between them). The database then opens, holds every document whole and its numbers
+// without a gap, and the next save takes the number after the last stored: a number the killed transaction took
+// is not kept, and its locks went with it.
 class MoneyKilledWriter : public ::testing::TestWithParam<core::Engine>
 {
 };
