@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <optional>
-#include <mutex>
 #include <thread>
 
 #include <QDeadlineTimer>
@@ -954,8 +952,8 @@ TEST(ReceiptOldDebtShown, SaysTheMonthsOrThatNoneIsCounted)
 INSTANTIATE_TEST_SUITE_P(Engines, ReceiptsTest, ::testing::ValuesIn(testing_support::testEngines()),
                          [](const auto &info) { return testing_support::engineName(info.param); });
 
-// Several workstations save into one book at once: every number from the first exactly once, no receipt
-// without its lines, and a book smaller than the attempts fills exactly.
+// Several workstations save one student's month at once. (Their numbers in one book, and a writer killed
+// mid-save, are tamivo_money_tests' MoneyFourWriters and MoneyKilledWriter.)
 class ReceiptConcurrency : public ::testing::TestWithParam<Engine>
 {
 };
@@ -985,85 +983,6 @@ struct SharedDatabase
     std::unique_ptr<testing_support::TestDatabase> pg;
     core::Database setup;
 };
-
-TEST_P(ReceiptConcurrency, EveryNumberOnceAndTheBookFillsExactly)
-{
-    SharedDatabase shared(QStringLiteral("conc_setup"));
-    ASSERT_TRUE(shared.open(GetParam()));
-    const core::ConnectionSettings &settings = shared.settings;
-    core::Database &setup = shared.setup;
-    constexpr int workers = 4;
-    constexpr int attempts = 12;
-    constexpr int bookSize = 40;   // fewer than workers * attempts
-    std::atomic<int> savedCount {0};
-    std::atomic<int> fullCount {0};
-    std::atomic<int> otherErrors {0};
-    std::mutex errorsMutex;
-    QStringList errors;
-    std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w) {
-        threads.emplace_back([&, w] {
-            core::Database db(QStringLiteral("conc_%1").arg(w));
-            if (!db.open(settings).ok()) {
-                ++otherErrors;
-                return;
-            }
-            for (int i = 0; i < attempts; ++i) {
-                fees::ReceiptDraft d;
-                d.entry.mahs = school::studentAnh;
-                d.hoten = QStringLiteral("A");
-                d.ngayct = QDate(2024, 10, 1);
-                d.entry.thang = 10;
-                d.entry.nam = 2024;
-                d.shownTotal = 300;
-                d.book = BookRange {QStringLiteral("HP01"), 1, bookSize};
-                d.entry.lines = {{QStringLiteral("TO01"), 100, 10, 2024, {}}, {QStringLiteral("TO02"), 200, 10, 2024, {}}};
-                auto proposal = fees::GetsoCTuMax(db, d.book, 0);
-                if (!proposal.ok()) {
-                    ++otherErrors;
-                    continue;
-                }
-                d.so = proposal.value().boxText.toLongLong();
-                d.proposed = true;
-                if (d.so == 0) {
-                    ++fullCount;
-                    continue;
-                }
-                auto r = fees::Savehocphi(db, nullptr, QStringLiteral("THUNGAN"), d);
-                if (r.ok())
-                    ++savedCount;
-                else if (r.error().code == int(ReceiptRefusal::NumberRange))
-                    ++fullCount;
-                else {
-                    ++otherErrors;
-                    const std::lock_guard<std::mutex> lock(errorsMutex);
-                    errors << r.error().message;
-                }
-            }
-            db.close();
-        });
-    }
-    for (auto &t : threads)
-        t.join();
-
-    core::Database check(QStringLiteral("conc_check"));
-    ASSERT_TRUE(check.open(settings).ok());
-    EXPECT_EQ(otherErrors.load(), 0) << errors.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(savedCount.load(), bookSize);
-    EXPECT_EQ(fullCount.load(), workers * attempts - bookSize);
-    auto numbers = check.query(QStringLiteral("SELECT So FROM udeHocPhi ORDER BY So"));
-    ASSERT_TRUE(numbers.ok());
-    ASSERT_EQ(numbers.value().size(), bookSize);
-    for (int i = 0; i < bookSize; ++i)
-        EXPECT_EQ(numbers.value().value(i, 0).toInt(), i + 1);
-    EXPECT_EQ(check.scalar(QStringLiteral("SELECT COUNT(*) FROM udeHocPhi h WHERE (SELECT COUNT(*) FROM udeChitietHP c"
-                                          " WHERE c.idPhieu = h.ID) <> 2"))
-                  .value()
-                  .toInt(),
-              0);
-    check.close();
-    setup.close();
-}
 
 TEST_P(ReceiptConcurrency, OneMonthSavedFromSeveralConnectionsAtOnceIsOneReceipt)
 {

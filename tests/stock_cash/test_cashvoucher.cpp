@@ -1,8 +1,6 @@
 // Cash vouchers: numbering in a receipt book, the save's checks in their order, renumbering and authorship,
 // deleting, and the list with its filters.
 
-#include <atomic>
-#include <thread>
 
 #include <QTemporaryDir>
 
@@ -636,81 +634,6 @@ TEST_P(CashVouchers, TheListFiltersByKindPeriodItemCreatorAndPerson)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CashVouchers, ::testing::ValuesIn(testing_support::testEngines()),
-                         [](const auto &info) { return testing_support::engineName(info.param); });
-
-// Cashiers on several workstations save into one book at once: every number of the book exactly once.
-class CashConcurrency : public ::testing::TestWithParam<core::Engine>
-{
-};
-
-TEST_P(CashConcurrency, EveryNumberOnceAndTheBookFillsExactly)
-{
-    stock_test::SharedDatabase shared;
-    ASSERT_TRUE(shared.open(GetParam()));
-    const core::ConnectionSettings settings = shared.settings;
-    constexpr int workers = 4;
-    constexpr int attempts = 15;
-    constexpr int bookSize = 50;   // fewer than workers * attempts
-    std::atomic<int> savedCount {0};
-    std::atomic<int> fullCount {0};
-    std::atomic<int> otherErrors {0};
-    std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w) {
-        threads.emplace_back([&, w] {
-            core::Database db(QStringLiteral("cash_conc_%1").arg(w));
-            if (!db.open(settings).ok()) {
-                ++otherErrors;
-                return;
-            }
-            // The empty book, the default, numbers as any other.
-            const fees::BookRange range {QString(), 1, bookSize};
-            for (int i = 0; i < attempts; ++i) {
-                auto proposal = stock_cash::GetsoCTuMax(db, range, 0);
-                if (!proposal.ok()) {
-                    ++otherErrors;
-                    continue;
-                }
-                CashVoucherForm f;
-                f.kind = i % 2 ? kCashPaymentKind : kCashReceiptKind;
-                f.number = proposal.value().boxText;
-                f.proposed = true;
-                f.range = range;
-                f.date = QDate(2025, 3, 5);
-                f.personKey = school::studentAnh;
-                f.personText = QStringLiteral("A");
-                f.itemKey = QStringLiteral("TH01");
-                f.amountText = QStringLiteral("1.500.000");
-                auto r = LuuThuChi(db, f, school::staffCashier);
-                if (!r.ok())
-                    ++otherErrors;
-                else if (r.value().saved())
-                    ++savedCount;
-                else if (r.value().refusal == kBookFullText)
-                    ++fullCount;
-                else
-                    ++otherErrors;
-            }
-            db.close();
-        });
-    }
-    for (auto &t : threads)
-        t.join();
-
-    core::Database check(QStringLiteral("cash_conc_check"));
-    ASSERT_TRUE(check.open(settings).ok());
-    EXPECT_EQ(otherErrors.load(), 0);
-    EXPECT_EQ(savedCount.load(), bookSize);
-    EXPECT_EQ(fullCount.load(), workers * attempts - bookSize);
-    auto numbers = check.query(QStringLiteral("SELECT So FROM kvPhieuThuChi ORDER BY So"));
-    ASSERT_TRUE(numbers.ok());
-    ASSERT_EQ(numbers.value().size(), bookSize);
-    for (int i = 0; i < bookSize; ++i)
-        EXPECT_EQ(numbers.value().value(i, 0).toInt(), i + 1);
-    EXPECT_EQ(check.scalar(QStringLiteral("SELECT COUNT(*) FROM kvPhieuThuChi WHERE SoTien <> 1500000")).value().toInt(), 0);
-    check.close();
-}
-
-INSTANTIATE_TEST_SUITE_P(Engines, CashConcurrency, ::testing::ValuesIn(testing_support::testEngines()),
                          [](const auto &info) { return testing_support::engineName(info.param); });
 
 } // namespace

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <functional>
 #include <iterator>
-#include <thread>
 
 #include <QTemporaryDir>
 
@@ -568,65 +566,12 @@ TEST_P(StockVoucherSave, TheStaffChoiceListsStockVoucherCreatorsThenTheCurrentUs
 
 INSTANTIATE_TEST_SUITE_P(Engines, StockVoucherSave, ::testing::ValuesIn(testing_support::testEngines()));
 
-// Storekeepers on several workstations save vouchers of one month at once, each with the number proposed when
-// the window opened: every save succeeds, under numbers given once each.
+// Storekeepers on several workstations save vouchers of one month, each with the number proposed when the
+// window opened. (Four saving at once, and a writer killed mid-save, are tamivo_money_tests' MoneyFourWriters and
+// MoneyKilledWriter.)
 class StockConcurrency : public ::testing::TestWithParam<core::Engine>
 {
 };
-
-TEST_P(StockConcurrency, EverySaveGetsItsOwnNumber)
-{
-    stock_test::SharedDatabase shared;
-    ASSERT_TRUE(shared.open(GetParam()));
-    const core::ConnectionSettings settings = shared.settings;
-    constexpr int workers = 4;
-    constexpr int attempts = 15;
-    std::atomic<int> savedCount {0};
-    std::atomic<int> failures {0};
-    std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w) {
-        threads.emplace_back([&, w] {
-            core::Database db(QStringLiteral("stock_conc_%1").arg(w));
-            if (!db.open(settings).ok()) {
-                ++failures;
-                return;
-            }
-            for (int i = 0; i < attempts; ++i) {
-                const stock_cash::GoodsKind kind = i % 2 ? kGoodsIssue : kGoodsReceipt;
-                QString prefix;
-                auto number = stock_cash::GetSoCT(db, kind == kGoodsIssue ? stock_cash::VoucherKind::GoodsIssue
-                                                                          : stock_cash::VoucherKind::GoodsReceipt,
-                                                  3, prefix);
-                if (!number.ok()) {
-                    ++failures;
-                    continue;
-                }
-                StockVoucher v;
-                v.kind = kind;
-                v.number = number.value();
-                v.date = QDate(2025, 3, 2);
-                v.lines = {{0, QStringLiteral("VU01"), {}, {}, 1, 1000, 1000, {}}};
-                v.proposed = true;
-                if (stock_cash::LuuCT(db, v, school::staffCashier).ok())
-                    ++savedCount;
-                else
-                    ++failures;
-            }
-            db.close();
-        });
-    }
-    for (auto &t : threads)
-        t.join();
-
-    core::Database check(QStringLiteral("stock_conc_check"));
-    ASSERT_TRUE(check.open(settings).ok());
-    EXPECT_EQ(failures.load(), 0);
-    EXPECT_EQ(savedCount.load(), workers * attempts);
-    EXPECT_EQ(check.scalar(QStringLiteral("SELECT COUNT(DISTINCT soct) FROM kvPhieuNhapXuat")).value().toInt(),
-              workers * attempts);
-    EXPECT_EQ(check.scalar(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat")).value().toInt(), workers * attempts);
-    check.close();
-}
 
 TEST_P(StockConcurrency, AProposedNumberAnotherWorkstationTookIsToldWithBothNumbers)
 {
