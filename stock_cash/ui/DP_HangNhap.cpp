@@ -66,7 +66,13 @@ DP_HangNhap::DP_HangNhap(shell::FormHost &host)
     buildControls();
 }
 
-DP_HangNhap::~DP_HangNhap() = default;
+DP_HangNhap::~DP_HangNhap()
+{
+    // The boxes and the grid outlive the document while the window goes: they tell it nothing more.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
+    disconnect(&m_grid->model(), nullptr, this, nullptr);
+}
 
 DP_HangNhap *DP_HangNhap::open(shell::FormHost &host, const shell::CommandContext &context, GoodsKind kind, qint64 id)
 {

@@ -77,7 +77,12 @@ NB_ThuChi::NB_ThuChi(shell::FormHost &host, QWidget *owner)
     m_bmCheck1->setChecked(direct.ok() && core::LeadingNumber(direct.value()) > 0);
 }
 
-NB_ThuChi::~NB_ThuChi() = default;
+NB_ThuChi::~NB_ThuChi()
+{
+    // The boxes and the grid outlive the document while the window goes: they tell it nothing more.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
+}
 
 QString NB_ThuChi::commandKey(CashKind kind)
 {
