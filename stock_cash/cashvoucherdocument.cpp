@@ -152,10 +152,14 @@ core::Result<CashSaveResult> CashVoucherDocument::save(core::Database &db, const
     if (!saved.ok() || !saved.value().saved() || saved.value().storedDiffers())
         return saved;
     const CashSaveResult &r = saved.value();
+    if (r.storedBefore) {
+        // The stored voucher holds what the document holds: the document is it, as a load reads it.
+        if (auto loaded = load(db, r.id); !loaded.ok())
+            return loaded.error();
+        return saved;
+    }
     m_form.id = r.id;
     m_form.proposed = false;
-    if (r.storedBefore)
-        return saved;
     m_form.read = r.stamp;
     // A proposal taken meanwhile moved on: the number is the one saved.
     m_form.number = QString::number(r.number);

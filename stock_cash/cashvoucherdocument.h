@@ -74,9 +74,9 @@ public:
     const QString &creatorName() const { return m_creatorName; }
 
     // LuuThuChi of the document as staffCode's. Saved: the document keeps the id, stamp and number stored, its
-    // creator is staffCode and it takes a new key. An earlier save of the draft found stored: with the same
-    // voucher the document takes its id (the dialog shows it as stored); with another (storedDiffers) nothing
-    // changes here and the user chooses keepStored or takeDifference. A refusal or failure changes nothing.
+    // creator is staffCode and it takes a new key. An earlier save of the draft found stored: holding what the
+    // document holds, the document becomes it as loaded; holding anything else (storedDiffers), nothing changes
+    // here and the user chooses keepStored or takeDifference. A refusal or failure changes nothing.
     core::Result<CashSaveResult> save(core::Database &db, const QString &staffCode, core::ActivityLog *log = nullptr);
     // The stored voucher of the draft kept: the document loads it.
     core::Result<bool> keepStored(core::Database &db, const CashSaveResult &found);

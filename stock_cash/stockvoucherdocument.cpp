@@ -41,14 +41,11 @@ void StockVoucherDocument::begin(core::Database &db, GoodsKind kind)
 
 core::Result<bool> StockVoucherDocument::load(core::Database &db, qint64 id)
 {
-    const GoodsKind kind = m_voucher.kind;
     auto loaded = loadStockVoucher(db, id);
-    if (!loaded.ok()) {
-        clear(kind);
+    if (!loaded.ok())
         return loaded.error();
-    }
     if (loaded.value().id == 0) {
-        clear(kind);
+        clear(m_voucher.kind);
         return false;
     }
     m_voucher = loaded.value();
@@ -162,8 +159,14 @@ core::Result<StockVoucher> StockVoucherDocument::save(core::Database &db, const 
     StockVoucher v = voucher();
     if (core::Status saved = LuuCT(db, v, staffCode, log, logLine); !saved.ok())
         return saved.error();
-    if (v.storedBefore)
+    if (v.storedDiffers())
         return v;
+    if (v.storedBefore) {
+        // The stored voucher holds what the document holds: the document is it, as a load reads it.
+        if (auto loaded = load(db, v.id); !loaded.ok())
+            return loaded.error();
+        return v;
+    }
     if (v.id == 0) {
         // The last line went: the voucher went with it.
         clear(m_voucher.kind);

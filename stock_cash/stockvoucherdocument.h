@@ -32,7 +32,7 @@ public:
     // when it cannot be read.
     void begin(core::Database &db, GoodsKind kind);
     // The voucher as stored now and the cash voucher made for it, under a new key; false when no voucher has the
-    // id (the document is then cleared). On a failure the document is cleared too.
+    // id (the document is then cleared). On a failure the document is as before.
     core::Result<bool> load(core::Database &db, qint64 id);
 
     // The header's edits, as the boxes hold them.
@@ -71,9 +71,9 @@ public:
 
     // LuuCT of the document as staffCode's, logLine written with it; the voucher as LuuCT left it. Saved: the
     // document keeps the id, number, stamps and line rows stored and takes a new key; a voucher whose lines all
-    // went was deleted and the document is cleared. An earlier save of the draft found stored (storedBefore):
-    // nothing changes here; the window shows the stored voucher, or with another voucher (storedDiffers) the user
-    // chooses: the stored one loaded, or takeDifference. A refusal or failure changes nothing.
+    // went was deleted and the document is cleared. An earlier save of the draft found stored: holding what the
+    // document holds, the document becomes it as loaded; holding anything else (storedDiffers), nothing changes
+    // here and the user chooses: the stored one loaded, or takeDifference. A refusal or failure changes nothing.
     core::Result<StockVoucher> save(core::Database &db, const QString &staffCode, core::ActivityLog *log = nullptr,
                                     const QString &logLine = {});
     // The document's difference becomes a change of stored, the voucher its draft's earlier save stored

@@ -342,20 +342,27 @@ void DP_HangNhap::MaPhieu(qint64 id)
         m_doc.begin(db, m_doc.kind());
     } else {
         auto read = m_doc.load(db, id);
-        if (!read.ok())
+        if (!read.ok()) {
             core::ShowErrorInfo(QStringLiteral("maphieu"), read.error().message, read.error().code);
-        else if (!read.value())
+            m_doc.clear(m_doc.kind());
+        } else if (!read.value()) {
             core::ShowErrorInfo(QStringLiteral("maphieu"), s("Không tìm thấy chứng từ"), 0);
+        }
         loaded = read.ok() && read.value();
     }
+    showVoucher(loaded);
+    LoadHang();
+    m_changed = false;
+}
+
+void DP_HangNhap::showVoucher(bool loaded)
+{
     showDocument(loaded);
     m_cashLabel->clear();
     if (m_doc.cash().id > 0)
         m_cashLabel->setText((m_doc.kind() == kGoodsReceipt ? s("Đã CHI: ") : s("Đã THU: ")).toUpper()
                              + core::formatNumber(m_doc.cash().amount, kMoney));
     setTitle();
-    LoadHang();
-    m_changed = false;
 }
 
 void DP_HangNhap::showDocument(bool loaded)
@@ -555,8 +562,8 @@ bool DP_HangNhap::LuuCT()
     }
     if (v.storedBefore) {
         // An earlier save of this draft was stored though its answer was lost: the window shows that voucher.
+        showVoucher(true);
         m_changed = false;
-        MaPhieu(v.id);
         core::ShowInfo(storedStockBeforeText(kind, v.number));
         return true;
     }

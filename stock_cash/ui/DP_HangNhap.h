@@ -79,6 +79,8 @@ private:
     void SetupGrid();
     // The document in the boxes and the grid; loaded widens the columns to what it shows.
     void showDocument(bool loaded);
+    // The document with its cash voucher and title.
+    void showVoucher(bool loaded);
     void showRowIds();
     void LoadHang();
     void addTotalRow();

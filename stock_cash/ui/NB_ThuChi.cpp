@@ -381,13 +381,22 @@ bool NB_ThuChi::LoadThuChi(qint64 id)
         m_buttons[Save]->setEnabled(false);
         return true;
     }
+    showLoaded();
+    return true;
+}
+
+void NB_ThuChi::showLoaded()
+{
+    const bool filling = m_filling;
+    m_filling = true;
+    showSaved(true);
     showDocument();
     m_bmLabel1->setText(m_doc.creatorName());
     // Another user's voucher is read-only, whatever opened it.
     m_buttons[Save]->setEnabled(isCreator(m_doc.creator(), m_host.currentUser().staffCode)
                                 && (m_rights & shell::RightBit::Edit));
+    m_filling = filling;
     m_changed = false;
-    return true;
 }
 
 bool NB_ThuChi::GetsoCTuMax()
@@ -555,7 +564,7 @@ bool NB_ThuChi::LuuThuChi()
     }
     if (result.storedBefore) {
         // An earlier save of this draft was stored though its answer was lost: the dialog shows that voucher.
-        reloadVoucher(result.id);
+        showLoaded();
         saveNote();
         core::ShowInfo(storedBeforeText(kind, book, result.number));
         return true;

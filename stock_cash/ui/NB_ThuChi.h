@@ -91,6 +91,8 @@ private:
     void buildControls();
     void ClearForm();
     bool LoadThuChi(qint64 id);
+    // The loaded document shown as saved, its creator and whether the user may save it.
+    void showLoaded();
     // The document in the boxes (the person box holds its person alone).
     void showDocument();
     void showNumber();

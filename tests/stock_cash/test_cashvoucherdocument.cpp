@@ -153,8 +153,10 @@ TEST_P(CashVoucherDocuments, ADraftSavedAgainStoresNothingTwiceAndReportsWhatCha
         EXPECT_EQ(vouchers(), 1);
         EXPECT_EQ(count(QStringLiteral("SELECT SoTien FROM kvPhieuThuChi")), 1500000);
         if (!c.changeAmount) {
+            // The document is the stored voucher, under a key of its own.
             EXPECT_FALSE(again.storedDiffers());
-            EXPECT_EQ(doc.id(), first.id);
+            EXPECT_NE(doc.draftKey(), key);
+            expectSame(reloaded(first.id), doc);
             continue;
         }
         ASSERT_TRUE(again.storedDiffers());

@@ -211,8 +211,11 @@ TEST_P(StockVoucherDocuments, ADraftSavedAgainStoresNothingTwiceAndReportsWhatCh
         EXPECT_EQ(rows(), 3);
         EXPECT_EQ(count(QStringLiteral("SELECT MAX(soluong) FROM kvCT_NhapXuat")), 10);
         if (!c.changeLine) {
+            // The document is the stored voucher, under a key of its own.
             EXPECT_FALSE(again.value().storedDiffers());
             EXPECT_EQ(again.value().id, lost.id());
+            EXPECT_NE(doc.draftKey(), key);
+            expectSame(reloaded(lost.id()), doc);
             continue;
         }
         ASSERT_TRUE(again.value().storedDiffers());
