@@ -57,12 +57,8 @@ core::Status deleteRows(core::Database &db, qint64 id, GoodsKind kind, LinkedCas
         : QStringLiteral("UPDATE kvPhieuThuChi SET idNX = 0, rowver = rowver + 1 WHERE idNX = :id");
     for (const QString &sql : {cashSql, QStringLiteral("DELETE FROM kvCT_NhapXuat WHERE maphieu = :id"),
                                QStringLiteral("DELETE FROM kvPhieuNhapXuat WHERE ID = :id")}) {
-        auto r = db.exec(sql, p);
-        if (!r.ok())
+        if (auto r = db.exec(sql, p); !r.ok())
             return r.error();
-        // The cash vouchers that went with it or lost their link.
-        if (sql == cashSql && r.value() > 0)
-            db.noteChange(voucherChange(cashKindFor(kind)));
     }
     db.noteChange(voucherChange(kind), id);
     return {};
@@ -621,8 +617,6 @@ core::Status deleteStockVoucher(core::Database &db, qint64 id, const core::RowSt
     }
     const GoodsKind kind = head.value().isEmpty() ? GoodsKind::Receipt
                                                   : goodsKindOfLoai(head.value().value(0, QStringLiteral("loai")).toInt());
-    if (cash == LinkedCashAction::Delete)
-        db.noteChange(voucherChange(cashKindFor(kind)));
     if (core::Status done = deleteRows(db, id, kind, LinkedCashAction::Unlink); !done.ok())
         return done;
     return tx.commit();

@@ -6,7 +6,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
-#include <QUuid>
 
 #include "core/activitylog.h"
 #include "core/clock.h"
@@ -18,6 +17,7 @@
 #include "core/rowguard.h"
 #include "core/ui/amountcell.h"
 #include "grid/sheethelpers.h"
+#include "grid/sheetmodel.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
 #include "shell/rights.h"
@@ -46,11 +46,6 @@ constexpr int kShaded = 16575460;
 constexpr int kAboveCost = 14724056;
 constexpr int kTotalBack = 16507857;
 
-QString newDraftKey()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
 struct Tool
 {
     const char *command;
@@ -71,7 +66,13 @@ DP_HangNhap::DP_HangNhap(shell::FormHost &host)
     buildControls();
 }
 
-DP_HangNhap::~DP_HangNhap() = default;
+DP_HangNhap::~DP_HangNhap()
+{
+    // The boxes and the grid outlive the document while the window goes: they tell it nothing more.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
+    disconnect(&m_grid->model(), nullptr, this, nullptr);
+}
 
 DP_HangNhap *DP_HangNhap::open(shell::FormHost &host, const shell::CommandContext &context, GoodsKind kind, qint64 id)
 {
@@ -155,7 +156,31 @@ void DP_HangNhap::buildControls()
         if (!cancel && text.isEmpty())
             text = QStringLiteral("0");
     });
-    connect(m_number, &QLineEdit::textEdited, this, [this] { m_proposed = false; });
+    // Each box hands its edits to the document; while they show the document they hand nothing.
+    connect(m_number, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!m_filling)
+            m_doc.setNumber(text);
+    });
+    connect(m_number, &QLineEdit::textEdited, this, [this] { m_doc.dropProposal(); });
+    connect(m_date, &QDateEdit::dateChanged, this, [this](const QDate &date) {
+        if (!m_filling)
+            m_doc.setDate(date);
+    });
+    connect(m_note, &QLineEdit::textChanged, this, [this](const QString &text) {
+        if (!m_filling)
+            m_doc.setDescription(text);
+    });
+    connect(m_partner, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_filling)
+            m_doc.setPartner(m_partner->ListIndex() >= 0 ? m_partner->SelectedKey() : QString());
+    });
+    connect(&m_grid->model(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {
+                if (m_filling)
+                    return;
+                for (int row = topLeft.row() + 1; row <= bottomRight.row() + 1; ++row)
+                    takeLine(row);
+            });
     connect(m_grid, &grid::Sheet::AfterEdit, this, [this](int row, int) {
         recompute(row);
         m_changed = true;
@@ -172,7 +197,7 @@ void DP_HangNhap::buildControls()
 
 void DP_HangNhap::setKind(GoodsKind kind)
 {
-    m_kind = kind;
+    m_doc.clear(kind);
 }
 
 void DP_HangNhap::onLoad()
@@ -187,14 +212,14 @@ void DP_HangNhap::addTools()
     const Tool tools[] = {
         {"new", "Thêm chứng từ mới", nullptr, Qt::Key_N, false, shell::RightBit::Edit},
         {"save", "Lưu chứng từ", nullptr, Qt::Key_S, true, shell::RightBit::Edit},
-        {"thuchi", m_kind == kGoodsReceipt ? "Lập phiếu chi tiền mặt" : "Lập phiếu Thu tiền mặt", nullptr, 0, true,
+        {"thuchi", m_doc.kind() == kGoodsReceipt ? "Lập phiếu chi tiền mặt" : "Lập phiếu Thu tiền mặt", nullptr, 0, true,
          shell::RightBit::Edit},
         {"del", "Xóa dòng hàng", nullptr, Qt::Key_D, true, shell::RightBit::Delete},
         {"inphieu", "In phiếu", nullptr, 0, true, shell::RightBit::Print},
         {"moveup", "Chuyển lên trên", "Chuyển dòng hàng lên trên", 0, false, 0},
         {"movedown", "Chuyển xuống dưới", "Chuyển dòng hàng xuống dưới", 0, false, 0},
     };
-    AddFormMenu(QStringLiteral("phieunhap%1").arg(loaiOf(m_kind)));
+    AddFormMenu(QStringLiteral("phieunhap%1").arg(loaiOf(m_doc.kind())));
     for (const Tool &t : tools) {
         shell::ToolSpec spec;
         spec.command = QString::fromLatin1(t.command);
@@ -290,11 +315,11 @@ void DP_HangNhap::recompute(int row)
 
 void DP_HangNhap::setTitle()
 {
-    m_title->setText((m_kind == kGoodsReceipt ? s("Phiếu nhập kho") : s("Phiếu xuất kho")).toUpper());
-    if (m_id <= 0)
-        setWindowTitle(m_kind == kGoodsReceipt ? s("Phiếu nhập mới (*)") : s("Phiếu xuất mới (*)"));
+    m_title->setText((m_doc.kind() == kGoodsReceipt ? s("Phiếu nhập kho") : s("Phiếu xuất kho")).toUpper());
+    if (m_doc.id() <= 0)
+        setWindowTitle(m_doc.kind() == kGoodsReceipt ? s("Phiếu nhập mới (*)") : s("Phiếu xuất mới (*)"));
     else
-        setWindowTitle((m_kind == kGoodsReceipt ? s("Phiếu nhập : ") : s("Phiếu xuất : ")) + m_number->text());
+        setWindowTitle((m_doc.kind() == kGoodsReceipt ? s("Phiếu nhập : ") : s("Phiếu xuất : ")) + m_number->text());
 }
 
 bool DP_HangNhap::askToSave()
@@ -306,85 +331,61 @@ bool DP_HangNhap::askToSave()
     return LuuCT();
 }
 
-void DP_HangNhap::ClearForm()
-{
-    m_number->clear();
-    m_note->clear();
-    m_date->setDate(core::today());
-    m_grid->setRedraw(false);
-    while (m_grid->Rows() > 0)
-        m_grid->RemoveRow(m_grid->Rows());
-    addTotalRow();
-    m_grid->setRedraw(true);
-    m_removed.clear();
-    m_stored = {};
-}
-
 void DP_HangNhap::MaPhieu(qint64 id)
 {
     // A failed save keeps the voucher and the user's edits on screen.
     if (!askToSave())
         return;
     core::Database &db = host().database();
-    m_id = id;
-    m_proposed = false;
-    m_draftKey = newDraftKey();
-    ClearForm();
-    m_cashLabel->clear();
-    m_cash = {};
-    if (m_id <= 0) {
-        m_id = 0;
-        QString prefix;
-        auto number = GetSoCT(db, m_kind == kGoodsReceipt ? VoucherKind::GoodsReceipt : VoucherKind::GoodsIssue,
-                              m_date->date().month(), prefix);
-        if (number.ok())
-            m_number->setText(number.value());
-        m_proposed = number.ok();
+    bool loaded = false;
+    if (id <= 0) {
+        m_doc.begin(db, m_doc.kind());
     } else {
-        LoadPhieu();
-        auto cash = linkedCashVoucher(db, m_id);
-        if (cash.ok() && cash.value().id > 0) {
-            m_cash = cash.value();
-            m_cashLabel->setText((m_kind == kGoodsReceipt ? s("Đã CHI: ") : s("Đã THU: ")).toUpper()
-                                 + core::formatNumber(m_cash.amount, kMoney));
+        auto read = m_doc.load(db, id);
+        if (!read.ok()) {
+            core::ShowErrorInfo(QStringLiteral("maphieu"), read.error().message, read.error().code);
+            m_doc.clear(m_doc.kind());
+        } else if (!read.value()) {
+            core::ShowErrorInfo(QStringLiteral("maphieu"), s("Không tìm thấy chứng từ"), 0);
         }
+        loaded = read.ok() && read.value();
     }
-    setTitle();
+    showVoucher(loaded);
     LoadHang();
     m_changed = false;
 }
 
-void DP_HangNhap::LoadPhieu()
+void DP_HangNhap::showVoucher(bool loaded)
 {
-    core::Database &db = host().database();
-    auto loaded = loadStockVoucher(db, m_id);
-    if (!loaded.ok()) {
-        core::ShowErrorInfo(QStringLiteral("maphieu"), loaded.error().message, loaded.error().code);
-        return;
-    }
-    const StockVoucher &v = loaded.value();
-    if (v.id == 0) {
-        core::ShowErrorInfo(QStringLiteral("maphieu"), s("Không tìm thấy chứng từ"), 0);
-        m_id = 0;
-        return;
-    }
-    m_stored = v.stored;
-    m_number->setText(v.number);
-    m_date->setDate(v.date);
-    m_note->setText(v.description);
-    if (!v.partnerCode.isEmpty()) {
-        if (m_partner->SelectByKey(v.partnerCode, false) < 0) {
-            auto partner = personName(db, v.partnerCode);
-            if (!partner.ok())
-                core::ShowReadError(partner.error());
-            m_partner->AddItem(partner.valueOr(QString()), v.partnerCode);
-            m_partner->setListIndex(m_partner->NewIndex());
-        }
+    showDocument(loaded);
+    m_cashLabel->clear();
+    if (m_doc.cash().id > 0)
+        m_cashLabel->setText((m_doc.kind() == kGoodsReceipt ? s("Đã CHI: ") : s("Đã THU: ")).toUpper()
+                             + core::formatNumber(m_doc.cash().amount, kMoney));
+    setTitle();
+}
+
+void DP_HangNhap::showDocument(bool loaded)
+{
+    const bool filling = m_filling;
+    m_filling = true;
+    m_number->setText(m_doc.number());
+    m_date->setDate(m_doc.date());
+    m_note->setText(m_doc.description());
+    const QString partner = m_doc.partnerCode();
+    if (partner.isEmpty()) {
+        m_partner->setListIndex(-1);
+    } else if (m_partner->SelectByKey(partner, false) < 0) {
+        auto name = personName(host().database(), partner);
+        if (!name.ok())
+            core::ShowReadError(name.error());
+        m_partner->AddItem(name.valueOr(QString()), partner);
+        m_partner->setListIndex(m_partner->NewIndex());
     }
     m_grid->setRedraw(false);
     while (m_grid->Rows() > 0)
         m_grid->RemoveRow(m_grid->Rows());
-    for (const StockLine &line : v.lines) {
+    for (const StockLine &line : m_doc.lines()) {
         const int row = m_grid->AddRow(-1, line.itemCode, line.id);
         m_grid->setCellData(row, ColTT, int(roundHalfEven(line.unitCost)));
         m_grid->setCellText(row, ColTen, line.itemName);
@@ -396,8 +397,31 @@ void DP_HangNhap::LoadPhieu()
     }
     m_grid->setRedraw(true);
     addTotalRow();
-    shell::widenToContents(*m_grid, {ColSoLuong, ColDonGia, ColTien});
-    shell::widenCaptionsIntoRoom(*m_grid);
+    if (loaded) {
+        shell::widenToContents(*m_grid, {ColSoLuong, ColDonGia, ColTien});
+        shell::widenCaptionsIntoRoom(*m_grid);
+    }
+    m_filling = filling;
+}
+
+void DP_HangNhap::showRowIds()
+{
+    const bool filling = m_filling;
+    m_filling = true;
+    m_number->setText(m_doc.number());
+    const QList<StockLine> &lines = m_doc.lines();
+    for (int row = 1; row < totalRow() && row <= lines.size(); ++row)
+        m_grid->setRowData(row, lines.at(row - 1).id);
+    m_filling = filling;
+}
+
+void DP_HangNhap::takeLine(int row)
+{
+    if (row < 1 || row >= totalRow())
+        return;
+    m_doc.setQuantity(row - 1, m_grid->CellValue(row, ColSoLuong));
+    m_doc.setPrice(row - 1, m_grid->CellValue(row, ColDonGia));
+    m_doc.setNote(row - 1, m_grid->CellText(row, ColGhiChu));
 }
 
 void DP_HangNhap::LoadHang()
@@ -413,7 +437,7 @@ void DP_HangNhap::LoadHang()
     m_picker->Clear(false);
     for (const StockItem &item : items.value()) {
         const int row = m_picker->AddRow(-1, item.code, 0);
-        const double price = m_kind == kGoodsReceipt ? item.purchasePrice : item.salePrice.toDouble();
+        const double price = m_doc.kind() == kGoodsReceipt ? item.purchasePrice : item.salePrice.toDouble();
         m_picker->setCellText(row, 2, item.shortName);
         m_picker->setCellText(row, 3, item.name);
         m_picker->setCellValue(row, 4, price);
@@ -432,13 +456,23 @@ void DP_HangNhap::addItem(const QString &itemCode)
     const int from = m_picker->FindRow(itemCode);
     if (from < 1)
         return;
+    StockLine line;
+    line.itemCode = itemCode;
+    line.itemName = m_picker->CellText(from, 3);
+    line.shortName = m_picker->CellText(from, 2);
+    line.quantity = 1;
+    line.unitPrice = m_picker->CellValue(from, 4);
+    line.unitCost = m_picker->CellData(from, 1);
+    m_doc.addLine(line);
+    m_filling = true;
     const int row = m_grid->AddRow(totalRow(), itemCode, 0);
-    m_grid->setCellData(row, ColTT, m_picker->CellData(from, 1));
-    m_grid->setCellText(row, ColTen, m_picker->CellText(from, 3));
-    m_grid->setCellText(row, ColTenE, m_picker->CellText(from, 2));
+    m_grid->setCellData(row, ColTT, int(line.unitCost));
+    m_grid->setCellText(row, ColTen, line.itemName);
+    m_grid->setCellText(row, ColTenE, line.shortName);
     m_grid->setCellText(row, ColSoLuong, QStringLiteral("1"));
-    m_grid->setCellValue(row, ColDonGia, m_picker->CellValue(from, 4));
+    m_grid->setCellValue(row, ColDonGia, line.unitPrice);
     recompute(row);
+    m_filling = false;
     m_changed = true;
 }
 
@@ -448,11 +482,11 @@ bool DP_HangNhap::XoaDong(int row)
         return false;
     if (!core::AskYesNo(s("Chắc chắn xóa dòng hàng '%1-%2'?").arg(m_grid->CellText(row, ColTen), m_grid->CellText(row, ColTenE))))
         return false;
-    const qint64 id = m_grid->RowData(row);
-    if (id > 0)
-        m_removed << id;
+    m_doc.removeLine(row - 1);
+    m_filling = true;
     m_grid->RemoveRow(row);
     recompute(0);
+    m_filling = false;
     m_changed = true;
     return true;
 }
@@ -462,7 +496,9 @@ void DP_HangNhap::moveLine(int row, int delta)
     const int other = row + delta;
     if (row < 1 || row >= totalRow() || other < 1 || other >= totalRow())
         return;
+    m_doc.moveLine(row - 1, delta);
     // Re-insert the row's content at the other place: keys, data, texts and item data move together.
+    m_filling = true;
     const QString key = m_grid->RowKey(row);
     const qint64 data = m_grid->RowData(row);
     QStringList texts;
@@ -474,117 +510,70 @@ void DP_HangNhap::moveLine(int row, int delta)
     for (int c = 2; c <= m_grid->Columns(); ++c)
         m_grid->setCellText(placed, c, texts.at(c - 1));
     m_grid->setCellData(placed, ColTT, cost);
+    m_filling = false;
     m_changed = true;
-}
-
-StockVoucher DP_HangNhap::formVoucher() const
-{
-    StockVoucher v;
-    v.id = m_id;
-    v.kind = m_kind;
-    v.number = m_number->text().trimmed();
-    v.date = m_date->date();
-    v.description = m_note->text();
-    v.partnerCode = m_partner->ListIndex() >= 0 ? m_partner->SelectedKey() : QString();
-    v.removedLineIds = m_removed;
-    v.proposed = m_proposed && m_id == 0;
-    v.stored = m_stored;
-    v.draftKey = m_draftKey;
-    for (int row = 1; row < totalRow(); ++row) {
-        if (m_grid->CellText(row, ColTen).isEmpty())
-            continue;
-        StockLine line;
-        line.id = m_grid->RowData(row);
-        line.itemCode = m_grid->RowKey(row);
-        line.itemName = m_grid->CellText(row, ColTen);
-        line.quantity = m_grid->CellValue(row, ColSoLuong);
-        line.unitPrice = m_grid->CellValue(row, ColDonGia);
-        line.unitCost = m_grid->CellData(row, ColTT);
-        line.note = m_grid->CellText(row, ColGhiChu);
-        v.lines << line;
-    }
-    return v;
 }
 
 bool DP_HangNhap::LuuCT()
 {
-    StockVoucher v = formVoucher();
-    const core::Status saved = stock_cash::LuuCT(host().database(), v, host().currentUser().staffCode,
-                                                 &host().activityLog(), QStringLiteral("luu ") + windowTitle());
+    core::Database &db = host().database();
+    const GoodsKind kind = m_doc.kind();
+    auto saved = m_doc.save(db, host().currentUser().staffCode, &host().activityLog(),
+                            QStringLiteral("luu ") + windowTitle());
     if (!saved.ok()) {
-        if (saved.error().kind == core::ErrorKind::Changed) {
+        const core::Error &error = saved.error();
+        if (error.kind == core::ErrorKind::Changed) {
             // Changed on another workstation: what was typed stays until the user asks for the stored voucher.
-            core::ShowError(saved.error().message);
+            core::ShowError(error.message);
             if (core::AskYesNo(core::reloadQuestion())) {
                 m_changed = false;
-                MaPhieu(m_id);
+                MaPhieu(m_doc.id());
             }
-        } else if (saved.error().code == kStockCheckFailed) {
-            core::ShowInfo(saved.error().message);
-        } else if (saved.error().kind != core::ErrorKind::Other) {
+        } else if (error.code == kStockCheckFailed) {
+            core::ShowInfo(error.message);
+        } else if (error.kind != core::ErrorKind::Other) {
             // The database's own sentence says what happened and what to do: said once.
-            core::ShowErrorInfo(QStringLiteral("luuCT"), saved.error().message, saved.error().code);
+            core::ShowErrorInfo(QStringLiteral("luuCT"), error.message, error.code);
         } else {
-            core::ShowErrorInfo(QStringLiteral("luuCT ") + saved.error().message, saved.error().message, saved.error().code);
+            core::ShowErrorInfo(QStringLiteral("luuCT ") + error.message, error.message, error.code);
         }
         return false;
     }
+    const StockVoucher &v = saved.value();
     if (v.storedDiffers()) {
         // An earlier save of this draft was stored though its answer was lost, and the form was changed since: the
         // user chooses between the stored voucher and the form.
-        auto stored = loadStockVoucher(host().database(), v.storedDraftId);
+        auto stored = loadStockVoucher(db, v.storedDraftId);
         if (!stored.ok()) {
             core::ShowReadError(stored.error());
             return false;
         }
-        const QString question = core::draftDifferenceQuestion(stockVoucherName(m_kind, stored.value().number),
+        const QString question = core::draftDifferenceQuestion(stockVoucherName(kind, stored.value().number),
                                                                v.differences);
-        m_draftKey = newDraftKey();
         if (!core::AskYesNo(question)) {
             m_changed = false;
             MaPhieu(v.storedDraftId);
             return false;
         }
         // The form's difference becomes a change of the stored voucher, under its stamps and a key of its own.
-        StockVoucher change = formVoucher();
-        rebaseOnStored(change, stored.value());
-        m_id = change.id;
-        m_stored = change.stored;
-        m_removed = change.removedLineIds;
-        m_proposed = false;
-        m_number->setText(change.number);
-        int i = 0;
-        for (int row = 1; row < totalRow(); ++row) {
-            if (!m_grid->CellText(row, ColTen).isEmpty() && i < change.lines.size())
-                m_grid->setRowData(row, change.lines.at(i++).id);
-        }
+        m_doc.takeDifference(stored.value());
+        showRowIds();
         return LuuCT();
     }
     if (v.storedBefore) {
         // An earlier save of this draft was stored though its answer was lost: the window shows that voucher.
+        showVoucher(true);
         m_changed = false;
-        MaPhieu(v.id);
-        core::ShowInfo(storedStockBeforeText(m_kind, v.number));
+        core::ShowInfo(storedStockBeforeText(kind, v.number));
         return true;
     }
-    m_removed.clear();
-    m_id = v.id;
-    m_stored = v.stored;
-    m_proposed = false;
-    // A proposal taken meanwhile moved on: the box shows the number saved.
-    m_number->setText(v.number);
-    if (m_id == 0) {
-        // The last line went: the voucher went with it.
-        ClearForm();
-    } else {
-        int i = 0;
-        for (int row = 1; row < totalRow(); ++row) {
-            if (!m_grid->CellText(row, ColTen).isEmpty() && i < v.lines.size())
-                m_grid->setRowData(row, v.lines.at(i++).id);
-        }
-    }
+    // A proposal taken meanwhile moved on: the box shows the number saved. The last line gone, the voucher went
+    // with it.
+    if (m_doc.id() == 0)
+        showDocument(false);
+    else
+        showRowIds();
     m_changed = false;
-    m_draftKey = newDraftKey();
     setTitle();
     // Said once the window shows the voucher as saved.
     if (!v.takenNumber.isEmpty())
@@ -612,7 +601,7 @@ void DP_HangNhap::printVoucher()
         askToSave();
         return;
     }
-    showStockVoucherPreview(host(), m_id, m_kind, m_number->text());
+    showStockVoucherPreview(host(), m_doc.id(), m_doc.kind(), m_doc.number());
 }
 
 void DP_HangNhap::handOverToCash()
@@ -622,7 +611,7 @@ void DP_HangNhap::handOverToCash()
         return;
     }
     // The cash voucher is written under the cash command's rights.
-    const CashKind cashKind = cashKindFor(m_kind);
+    const CashKind cashKind = cashKindFor(m_doc.kind());
     const QString cashKey = cashKind == CashKind::Payment ? QStringLiteral("nb_chi") : QStringLiteral("nb_thu");
     auto cashRights = host().rights().rightsFor(cashKey);
     if (!cashRights.ok() || !shell::toolAllowed(cashRights.value(), shell::RightBit::Edit, host().currentUser().isAdmin)) {
@@ -630,18 +619,18 @@ void DP_HangNhap::handOverToCash()
         return;
     }
     qint64 linked = 0;
-    if (m_id > 0) {
-        auto cash = linkedCashVoucher(host().database(), m_id);
+    if (m_doc.id() > 0) {
+        auto cash = linkedCashVoucher(host().database(), m_doc.id());
         if (cash.ok())
             linked = cash.value().id;
     }
     CashHandover handover;
-    handover.stockVoucherId = m_id;
-    handover.date = m_date->date();
-    handover.description = (m_kind == kGoodsReceipt ? s("Chi tiền ") : s("Thu tiền ")) + windowTitle();
-    handover.amount = m_grid->CellValue(totalRow(), ColTien);
-    handover.note = m_note->text();
-    handover.personCode = m_partner->ListIndex() >= 0 ? m_partner->SelectedKey() : QString();
+    handover.stockVoucherId = m_doc.id();
+    handover.date = m_doc.date();
+    handover.description = (m_doc.kind() == kGoodsReceipt ? s("Chi tiền ") : s("Thu tiền ")) + windowTitle();
+    handover.amount = m_doc.total();
+    handover.note = m_doc.description();
+    handover.personCode = m_doc.partnerCode();
     openCashVoucherForStock(host(), window(), linked, cashKind, handover);
 }
 

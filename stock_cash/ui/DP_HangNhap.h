@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "shell/ui/childwindow.h"
-#include "stock_cash/stockvoucher.h"
+#include "stock_cash/stockvoucherdocument.h"
 
 class QDateEdit;
 class QLabel;
@@ -44,11 +44,11 @@ public:
     void setKind(GoodsKind kind);
     // MaPhieu: asks to save pending changes, then shows voucher id or starts a new one (0).
     void MaPhieu(qint64 id);
-    qint64 voucherId() const { return m_id; }
+    qint64 voucherId() const { return m_doc.id(); }
     bool isChanged() const { return m_changed; }
     // The key of the draft on screen: made anew for a new or loaded voucher and after each save, kept by a save
     // that failed.
-    const QString &draftKey() const { return m_draftKey; }
+    const QString &draftKey() const { return m_doc.draftKey(); }
 
     // Adds the picker's item as a line (quantity 1 at the picker's price).
     void addItem(const QString &itemCode);
@@ -77,8 +77,11 @@ private:
     void buildControls();
     void addTools();
     void SetupGrid();
-    void ClearForm();
-    void LoadPhieu();
+    // The document in the boxes and the grid; loaded widens the columns to what it shows.
+    void showDocument(bool loaded);
+    // The document with its cash voucher and title.
+    void showVoucher(bool loaded);
+    void showRowIds();
     void LoadHang();
     void addTotalRow();
     void recompute(int row);
@@ -87,16 +90,12 @@ private:
     void setTitle();
     void printVoucher();
     void handOverToCash();
-    StockVoucher formVoucher() const;
+    // The grid's row as the line of the document it shows.
+    void takeLine(int row);
 
-    GoodsKind m_kind = GoodsKind::Receipt;
-    qint64 m_id = 0;
+    StockVoucherDocument m_doc;
     bool m_changed = false;
-    bool m_proposed = false;  // the number box holds the proposal, untouched
-    QList<qint64> m_removed;
-    StoredVoucher m_stored;   // the voucher as loaded or last saved
-    QString m_draftKey;
-    LinkedCash m_cash;
+    bool m_filling = false;   // the boxes and the grid show the document: their changes are not edits
     shell::CommandContext m_context;
 
     QLabel *m_title = nullptr;

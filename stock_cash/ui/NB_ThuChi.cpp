@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
-#include <QUuid>
 
 #include "core/activitylog.h"
 #include "core/clock.h"
@@ -60,11 +59,6 @@ QString noteKey(CashKind kind)
     return QStringLiteral("GhiNhoHP_thuchi") + QString::number(kindNumber(kind));
 }
 
-QString newDraftKey()
-{
-    return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
-
 } // namespace
 
 NB_ThuChi::NB_ThuChi(shell::FormHost &host, QWidget *owner)
@@ -83,7 +77,12 @@ NB_ThuChi::NB_ThuChi(shell::FormHost &host, QWidget *owner)
     m_bmCheck1->setChecked(direct.ok() && core::LeadingNumber(direct.value()) > 0);
 }
 
-NB_ThuChi::~NB_ThuChi() = default;
+NB_ThuChi::~NB_ThuChi()
+{
+    // The boxes and the grid outlive the document while the window goes: they tell it nothing more.
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
+}
 
 QString NB_ThuChi::commandKey(CashKind kind)
 {
@@ -215,25 +214,53 @@ void NB_ThuChi::buildControls()
     connect(m_date, &grid::DateBox::dateChanged, this, &NB_ThuChi::markChanged);
     connect(m_cboKhach, &QComboBox::editTextChanged, this, &NB_ThuChi::markChanged);
     connect(m_cboKhach, &grid::TxCombo::changed, this, &NB_ThuChi::markChanged);
+    // Each box hands its edits to the document; while the boxes show the document they hand nothing.
+    const auto bind = [this](QLineEdit *edit, void (CashVoucherDocument::*set)(const QString &)) {
+        connect(edit, &QLineEdit::textChanged, this, [this, set](const QString &text) {
+            if (!m_filling)
+                (m_doc.*set)(text);
+        });
+    };
+    bind(m_txtDau, &CashVoucherDocument::setBook);
+    bind(m_number, &CashVoucherDocument::setNumber);
+    bind(m_nguoi, &CashVoucherDocument::setRepresentative);
+    bind(m_diengiai, &CashVoucherDocument::setDescription);
+    bind(m_amount, &CashVoucherDocument::setAmountText);
+    // The date box holds its date once typed and confirmed, or set.
+    connect(m_date, &QLineEdit::textChanged, this, [this] {
+        if (!m_filling)
+            m_doc.setDate(m_date->date());
+    });
+    connect(m_date, &grid::DateBox::dateChanged, this, [this](const QDate &date) {
+        if (!m_filling)
+            m_doc.setDate(date);
+    });
+    connect(m_cboKhach, &QComboBox::editTextChanged, this, &NB_ThuChi::takePerson);
+    connect(m_cboKhach, &QComboBox::currentIndexChanged, this, &NB_ThuChi::takePerson);
+    connect(m_cboLydo, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_filling)
+            m_doc.setItem(pickedItem());
+    });
     connect(m_cboLydo, &grid::TxCombo::changed, this, [this] {
         if (m_amount->text().trimmed().isEmpty() && m_cboLydo->ListIndex() >= 0)
             m_amount->setText(core::formatNumber(core::roundHalfEven(double(m_cboLydo->SelectedData())), kAmountFormat));
     });
     connect(m_amount, &QLineEdit::editingFinished, this, &NB_ThuChi::showAmount);
     // A number typed over the proposal is the user's own: it is refused when in use, never moved on.
-    connect(m_number, &QLineEdit::textEdited, this, [this] { m_proposed = false; });
-    connect(m_txtDau, &QLineEdit::textEdited, this, [this] { m_proposed = false; });
+    connect(m_number, &QLineEdit::textEdited, this, [this] { m_doc.dropProposal(); });
+    connect(m_txtDau, &QLineEdit::textEdited, this, [this] { m_doc.dropProposal(); });
     connect(m_txtDau, &QLineEdit::editingFinished, this, &NB_ThuChi::proposeForBook);
     connect(m_bmCheck1, &QCheckBox::clicked, this, [this](bool on) {
         core::Config config(m_host.database(), m_host.currentUser().staffCode);
         (void)config.SaveConfigShared(kFormName + QStringLiteral("bmCheck1"), on ? QStringLiteral("1") : QStringLiteral("0"));
     });
     connect(bookButton, &QToolButton::clicked, this, [this] {
-        (void)ini().save(kCashSection, QStringLiteral("LoaiThu") + QString::number(kindNumber(m_kind)),
-                         QString::number(kindNumber(m_kind)));
+        const CashKind kind = m_doc.kind();
+        (void)ini().save(kCashSection, QStringLiteral("LoaiThu") + QString::number(kindNumber(kind)),
+                         QString::number(kindNumber(kind)));
         shell::CommandContext chooser;
         chooser.key = fees::quyenthu::kChooseBookKey;
-        chooser.argument = kindNumber(m_kind);
+        chooser.argument = kindNumber(kind);
         core::ShowNotices(m_host.router().runWindowKey(chooser).notices);
         // The book chosen is this workstation's book in use from now on: "Quyển" shows it at once.
         fillChosenBook();
@@ -265,27 +292,26 @@ bool NB_ThuChi::SetupPhieu(qint64 id, CashKind kind)
         return false;
     }
     m_filling = true;
-    ClearForm();
-    m_id = id > 0 ? id : 0;
-    m_kind = kind;
-    const bool payment = m_kind == kCashPaymentKind;
+    m_doc.begin(kind, m_host.currentUser().staffCode);
+    const bool payment = kind == kCashPaymentKind;
     m_bmCaptionF1->setText(payment ? s("Phiếu chi tiền mặt") : s("Phiếu thu tiền mặt"));
     m_bmCaptionF1->setProperty("captionStyle", payment ? 13 : 10);
     m_lblCap->setText(payment ? s("Phiếu chi").toUpper() : s("PHIẾU THU"));
-    m_personLabel->setText(personLabel(m_kind));
-    grid::FillComboTieuThucTrongSo(*m_cboLydo, m_host.database(), cashItemKind(m_kind), false);
+    m_personLabel->setText(personLabel(kind));
+    grid::FillComboTieuThucTrongSo(*m_cboLydo, m_host.database(), cashItemKind(kind), false);
     m_cboLydo->setListIndex(m_cboLydo->ListCount() > 0 ? 0 : -1);
+    m_doc.setItem(pickedItem());
+    ClearForm();
     bool ok = true;
-    if (m_id == 0) {
-        m_creator = m_host.currentUser().staffCode;
+    if (id <= 0) {
         GetsoCTuMax();
         rememberNumber();
         m_buttons[Save]->setEnabled(true);
     } else {
-        ok = LoadThuChi();
+        ok = LoadThuChi(id);
     }
     core::Config config(m_host.database(), m_host.currentUser().staffCode);
-    m_note->setText(config.GetConfigShared(noteKey(m_kind), QString()).valueOr(QString()));
+    m_note->setText(config.GetConfigShared(noteKey(kind), QString()).valueOr(QString()));
     // The shared note is everybody's: only a user who may update vouchers changes it.
     m_note->setReadOnly(!(m_rights & shell::RightBit::Edit));
     m_filling = false;
@@ -295,23 +321,45 @@ bool NB_ThuChi::SetupPhieu(qint64 id, CashKind kind)
 
 void NB_ThuChi::ClearForm()
 {
+    // The document was begun: the boxes show it, the creator the user.
     const bool filling = m_filling;
     m_filling = true;
-    for (QLineEdit *edit : {m_number, m_nguoi, m_diengiai, m_amount})
-        edit->clear();
-    m_cboKhach->Clear();
-    m_cboKhach->setEditText(QString());
+    showDocument();
     core::Lookups lookups(m_host.database());
     m_bmLabel1->setText(lookups.GetHoTenGV(m_host.currentUser().staffCode));
     if (core::Status looked = lookups.takeFailure(); !looked.ok())
         core::ShowReadError(looked.error());
-    m_date->setDate(core::today());
-    m_stockVoucherId = 0;
-    m_id = 0;
-    m_stamp = {};
-    m_proposed = false;
-    m_draftKey = newDraftKey();
     showSaved(false);
+    m_filling = filling;
+}
+
+void NB_ThuChi::showDocument()
+{
+    const bool filling = m_filling;
+    m_filling = true;
+    m_txtDau->setText(m_doc.book());
+    m_number->setText(m_doc.number());
+    m_date->setDate(m_doc.date());
+    m_cboKhach->Clear();
+    if (m_doc.personKey().isEmpty() && m_doc.personText().isEmpty()) {
+        m_cboKhach->setEditText(QString());
+    } else {
+        m_cboKhach->AddItem(m_doc.personText(), m_doc.personKey());
+        m_cboKhach->setListIndex(0);
+    }
+    m_nguoi->setText(m_doc.representative());
+    m_cboLydo->SelectByKey(m_doc.itemKey());
+    m_diengiai->setText(m_doc.description());
+    m_amount->setText(m_doc.amountText());
+    m_filling = filling;
+}
+
+void NB_ThuChi::showNumber()
+{
+    const bool filling = m_filling;
+    m_filling = true;
+    m_txtDau->setText(m_doc.book());
+    m_number->setText(m_doc.number());
     m_filling = filling;
 }
 
@@ -321,10 +369,10 @@ void NB_ThuChi::showSaved(bool saved)
     m_image2->setVisible(saved);
 }
 
-bool NB_ThuChi::LoadThuChi()
+bool NB_ThuChi::LoadThuChi(qint64 id)
 {
     showSaved(true);
-    auto loaded = stock_cash::LoadThuChi(m_host.database(), m_id);
+    auto loaded = m_doc.load(m_host.database(), id);
     if (!loaded.ok()) {
         core::ShowErrorInfo(QStringLiteral("LoadThuChi"), loaded.error().message, loaded.error().code);
         return false;
@@ -333,53 +381,48 @@ bool NB_ThuChi::LoadThuChi()
         m_buttons[Save]->setEnabled(false);
         return true;
     }
-    const CashVoucher &v = *loaded.value();
-    m_cboLydo->SelectByKey(v.itemKey);
-    m_cboKhach->Clear();
-    m_cboKhach->AddItem(v.personName, v.personKey);
-    m_cboKhach->setListIndex(0);
-    m_nguoi->setText(v.representative);
-    m_amount->setText(core::formatNumber(v.amount, kAmountFormat));
-    m_number->setText(v.number);
-    m_txtDau->setText(v.book);
-    m_date->setDate(v.date);
-    m_diengiai->setText(v.description);
-    m_stockVoucherId = v.stockVoucherId;
-    m_creator = v.creator;
-    m_stamp = v.stamp;
-    m_draftKey = newDraftKey();
-    m_bmLabel1->setText(v.creatorName);
-    // Another user's voucher is read-only, whatever opened it.
-    m_buttons[Save]->setEnabled(isCreator(v.creator, m_host.currentUser().staffCode)
-                                && (m_rights & shell::RightBit::Edit));
-    m_changed = false;
+    showLoaded();
     return true;
+}
+
+void NB_ThuChi::showLoaded()
+{
+    const bool filling = m_filling;
+    m_filling = true;
+    showSaved(true);
+    showDocument();
+    m_bmLabel1->setText(m_doc.creatorName());
+    // Another user's voucher is read-only, whatever opened it.
+    m_buttons[Save]->setEnabled(isCreator(m_doc.creator(), m_host.currentUser().staffCode)
+                                && (m_rights & shell::RightBit::Edit));
+    m_filling = filling;
+    m_changed = false;
 }
 
 bool NB_ThuChi::GetsoCTuMax()
 {
-    const fees::BookRange range = readCashBook(ini(), m_kind);
-    m_txtDau->setText(range.book);
-    auto proposal = stock_cash::GetsoCTuMax(m_host.database(), range, qint64(core::LeadingNumber(m_number->text())));
+    const fees::BookRange range = readCashBook(ini(), m_doc.kind());
+    m_doc.setBook(range.book);
+    showNumber();
+    auto proposal = stock_cash::GetsoCTuMax(m_host.database(), range, qint64(core::LeadingNumber(m_doc.number())));
     if (!proposal.ok()) {
         core::ShowErrorInfo(QStringLiteral("GetsoCTuMax"), proposal.error().message, proposal.error().code);
         return false;
     }
     if (!proposal.value().info.isEmpty())
         core::ShowInfo(proposal.value().info);
-    m_number->setText(proposal.value().boxText);
-    m_proposed = proposal.value().ok;
-    m_range = range;
+    m_doc.propose(range, proposal.value());
+    showNumber();
     return proposal.value().ok;
 }
 
 void NB_ThuChi::proposeForBook()
 {
     // A book typed over the settings' one gets its own next number; the settings give its range when they name it.
-    const QString book = m_txtDau->text().trimmed();
-    if (m_id != 0 || book == m_range.book || !core::CheckInputText(book, {QStringLiteral("Quyển"), 50}).ok())
+    const QString book = m_doc.book().trimmed();
+    if (m_doc.id() != 0 || book == m_doc.range().book || !core::CheckInputText(book, {QStringLiteral("Quyển"), 50}).ok())
         return;
-    const fees::BookRange fromSettings = readCashBook(ini(), m_kind);
+    const fees::BookRange fromSettings = readCashBook(ini(), m_doc.kind());
     const fees::BookRange range = book == fromSettings.book ? fromSettings : fees::BookRange {book, 0, 0};
     auto proposal = stock_cash::GetsoCTuMax(m_host.database(), range, 0);
     if (!proposal.ok()) {
@@ -388,48 +431,53 @@ void NB_ThuChi::proposeForBook()
     }
     if (!proposal.value().info.isEmpty())
         core::ShowInfo(proposal.value().info);
-    m_number->setText(proposal.value().boxText);
-    m_proposed = proposal.value().ok;
-    m_range = range;
+    m_doc.propose(range, proposal.value());
+    showNumber();
     rememberNumber();
 }
 
 void NB_ThuChi::showAmount()
 {
     // The amount as the save reads it; a text that is no amount stays as typed for the save to refuse.
-    const core::AmountText amount = core::readAmount(m_amount->text());
-    if (!amount.ok || m_amount->text().trimmed().isEmpty())
+    m_doc.tidyAmount();
+    if (m_amount->text() == m_doc.amountText())
         return;
     const bool filling = m_filling;
     m_filling = true;
-    m_amount->setText(core::formatNumber(amount.value, kAmountFormat));
+    m_amount->setText(m_doc.amountText());
     m_filling = filling;
 }
 
 void NB_ThuChi::rememberNumber()
 {
-    (void)rememberProposed(ini(), m_txtDau->text(), m_kind, m_number->text());
+    (void)rememberProposed(ini(), m_doc.book(), m_doc.kind(), m_doc.number());
 }
 
 void NB_ThuChi::InitThuChi(qint64 stockVoucherId, const QDate &date, const QString &description, double amount,
                            const QString &note, const QString &personCode)
 {
     Q_UNUSED(note)
-    m_date->setDate(date);
-    m_diengiai->setText(description);
-    m_amount->setText(core::formatNumber(amount, kAmountFormat));
+    auto person = personName(m_host.database(), personCode);
+    if (!person.ok())
+        core::ShowReadError(person.error());
+    m_doc.linkStockVoucher(stockVoucherId);
+    m_doc.setDate(date);
+    m_doc.setDescription(description);
+    m_doc.setAmount(amount);
+    m_doc.setPerson(personCode, person.valueOr(QString()));
+    m_filling = true;
+    m_date->setDate(m_doc.date());
+    m_diengiai->setText(m_doc.description());
+    m_amount->setText(m_doc.amountText());
     {
         const QSignalBlocker quiet(m_cboLydo);
         m_cboLydo->setListIndex(-1);
         m_cboLydo->setEditText(QString());
     }
     m_cboKhach->Clear();
-    auto person = personName(m_host.database(), personCode);
-    if (!person.ok())
-        core::ShowReadError(person.error());
-    m_cboKhach->AddItem(person.valueOr(QString()), personCode);
+    m_cboKhach->AddItem(m_doc.personText(), m_doc.personKey());
     m_cboKhach->setListIndex(0);
-    m_stockVoucherId = stockVoucherId;
+    m_filling = false;
     m_changed = true;
 }
 
@@ -440,6 +488,17 @@ QString NB_ThuChi::pickedPerson() const
     if (picked < 0 || m_cboKhach->ItemColumnText(picked, 0).trimmed() != m_cboKhach->currentText().trimmed())
         return {};
     return m_cboKhach->SelectedKey();
+}
+
+QString NB_ThuChi::pickedItem() const
+{
+    return m_cboLydo->ListIndex() >= 0 ? m_cboLydo->SelectedKey() : QString();
+}
+
+void NB_ThuChi::takePerson()
+{
+    if (!m_filling)
+        m_doc.setPerson(pickedPerson(), m_cboKhach->currentText());
 }
 
 void NB_ThuChi::markChanged()
@@ -453,7 +512,7 @@ bool NB_ThuChi::saveNote()
     if (!(m_rights & shell::RightBit::Edit))
         return true;
     core::Config config(m_host.database(), m_host.currentUser().staffCode);
-    const core::Status saved = config.SaveConfigShared(noteKey(m_kind), m_note->text());
+    const core::Status saved = config.SaveConfigShared(noteKey(m_doc.kind()), m_note->text());
     if (!saved.ok())
         core::ShowErrorInfo(QStringLiteral("GhiNhoHP_thuchi"), saved.error().message, saved.error().code);
     return saved.ok();
@@ -469,99 +528,62 @@ bool NB_ThuChi::LuuThuChi()
         core::ShowError(st.error().message);
         return false;
     }
-    CashVoucherForm form;
-    form.id = m_id;
-    form.kind = m_kind;
-    form.book = m_txtDau->text().trimmed();
-    form.number = m_number->text();
-    form.date = m_date->date();
-    form.personKey = pickedPerson();
-    form.personText = m_cboKhach->currentText();
-    form.representative = m_nguoi->text();
-    form.description = m_diengiai->text();
-    form.itemKey = m_cboLydo->ListIndex() >= 0 ? m_cboLydo->SelectedKey() : QString();
-    form.amountText = m_amount->text();
-    form.stockVoucherId = m_stockVoucherId;
-    form.proposed = m_proposed && m_id == 0;
-    if (form.proposed)
-        form.range = m_range;
-    form.read = m_stamp;
-    form.draftKey = m_draftKey;
+    const CashKind kind = m_doc.kind();
+    const QString book = m_doc.book().trimmed();
     showAmount();
-    auto saved = stock_cash::LuuThuChi(m_host.database(), form, m_host.currentUser().staffCode,
-                                       &m_host.activityLog());
+    auto saved = m_doc.save(m_host.database(), m_host.currentUser().staffCode, &m_host.activityLog());
     if (!saved.ok() && saved.error().kind == core::ErrorKind::Changed) {
         // Changed on another workstation: what was typed stays until the user asks for the stored voucher.
         core::ShowError(saved.error().message);
         if (core::AskYesNo(core::reloadQuestion()))
-            reloadVoucher();
+            reloadVoucher(m_doc.id());
         return false;
     }
     if (!saved.ok()) {
         core::ShowErrorInfo(QStringLiteral("LuuThuChi"), saved.error().message, saved.error().code);
         return false;
     }
-    if (!saved.value().saved()) {
-        core::ShowError(saved.value().refusal);
+    const CashSaveResult &result = saved.value();
+    if (!result.saved()) {
+        core::ShowError(result.refusal);
         return false;
     }
-    if (saved.value().storedDiffers()) {
+    if (result.storedDiffers()) {
         // An earlier save of this draft was stored though its answer was lost, and the form was changed since: the
         // user chooses between the stored voucher and the form.
-        const QString stored = cashVoucherName(m_kind, form.book, saved.value().number);
-        m_id = saved.value().id;
-        m_proposed = false;
-        m_draftKey = newDraftKey();
-        if (core::AskYesNo(core::draftDifferenceQuestion(stored, saved.value().differences))) {
+        const QString stored = cashVoucherName(kind, book, result.number);
+        if (core::AskYesNo(core::draftDifferenceQuestion(stored, result.differences))) {
             // The form's difference becomes a change of the stored voucher, under its stamp and a key of its own.
-            m_stamp = saved.value().stamp;
-            m_creator = m_host.currentUser().staffCode;
-            if (form.proposed) {
-                const bool filling = m_filling;
-                m_filling = true;
-                m_number->setText(QString::number(saved.value().number));
-                m_filling = filling;
-            }
+            m_doc.takeDifference(result, m_host.currentUser().staffCode);
+            showNumber();
             return LuuThuChi();
         }
-        reloadVoucher();
+        reloadVoucher(result.id);
         saveNote();
         return false;
     }
-    if (saved.value().storedBefore) {
+    if (result.storedBefore) {
         // An earlier save of this draft was stored though its answer was lost: the dialog shows that voucher.
-        m_id = saved.value().id;
-        m_proposed = false;
-        reloadVoucher();
+        showLoaded();
         saveNote();
-        core::ShowInfo(storedBeforeText(m_kind, form.book, saved.value().number));
+        core::ShowInfo(storedBeforeText(kind, book, result.number));
         return true;
     }
-    m_id = saved.value().id;
-    m_stamp = saved.value().stamp;
-    m_proposed = false;
-    {
-        // A proposal taken meanwhile moved on: the box shows the number saved.
-        const bool filling = m_filling;
-        m_filling = true;
-        m_number->setText(QString::number(saved.value().number));
-        m_filling = filling;
-    }
-    m_creator = m_host.currentUser().staffCode;
-    m_draftKey = newDraftKey();
+    // A proposal taken meanwhile moved on: the box shows the number saved.
+    showNumber();
     m_changed = false;
     showSaved(true);
     saveNote();
     // Said before the dialog can move on to the next voucher.
-    if (saved.value().taken != 0)
-        core::ShowInfo(movedNumberText(form.book, saved.value().taken, saved.value().number));
+    if (result.taken != 0)
+        core::ShowInfo(movedNumberText(book, result.taken, result.number));
     return true;
 }
 
-void NB_ThuChi::reloadVoucher()
+void NB_ThuChi::reloadVoucher(qint64 id)
 {
     m_filling = true;
-    LoadThuChi();
+    LoadThuChi(id);
     m_filling = false;
     m_changed = false;
 }
@@ -569,10 +591,10 @@ void NB_ThuChi::reloadVoucher()
 void NB_ThuChi::newVoucher()
 {
     m_filling = true;
+    m_doc.begin(m_doc.kind(), m_host.currentUser().staffCode);
     ClearForm();
     GetsoCTuMax();
     rememberNumber();
-    m_creator = m_host.currentUser().staffCode;
     m_buttons[Save]->setEnabled(bool(m_rights & shell::RightBit::Edit));
     m_filling = false;
     m_changed = false;
@@ -580,23 +602,23 @@ void NB_ThuChi::newVoucher()
 
 void NB_ThuChi::printVoucher()
 {
-    if (m_id == 0 || m_changed) {
+    if (m_doc.id() == 0 || m_changed) {
         core::ShowError(s("Phải lưu chứng từ trước khi in"));
         return;
     }
     saveNote();
     CashPrintInput input;
-    input.id = m_id;
-    input.personCode = pickedPerson();
-    input.personName = m_cboKhach->currentText().trimmed();
-    input.representative = m_nguoi->text();
-    input.book = m_txtDau->text();
-    input.number = m_number->text();
+    input.id = m_doc.id();
+    input.personCode = m_doc.personKey();
+    input.personName = m_doc.personText().trimmed();
+    input.representative = m_doc.representative();
+    input.book = m_doc.book();
+    input.number = m_doc.number();
     input.itemText = m_cboLydo->ListIndex() >= 0 ? m_cboLydo->ItemColumnText(m_cboLydo->ListIndex(), 0) : QString();
-    input.amount = core::readAmount(m_amount->text()).value;
-    input.description = m_diengiai->text();
-    input.kind = m_kind;
-    input.date = m_date->date();
+    input.amount = m_doc.amount();
+    input.description = m_doc.description();
+    input.kind = m_doc.kind();
+    input.date = m_doc.date();
     auto data = InitMauIn(m_host.database(), ini(), input);
     if (!data.ok()) {
         core::ShowError(data.error().message);
@@ -624,6 +646,7 @@ void NB_ThuChi::closeDialog()
 void NB_ThuChi::fillPeople()
 {
     FillComboKhach(*m_cboKhach, m_host.database(), m_host.selectedUnit().code);
+    takePerson();
 }
 
 void NB_ThuChi::Cmd_Click(int index)
@@ -670,7 +693,7 @@ void NB_ThuChi::closeEvent(QCloseEvent *event)
 
 void NB_ThuChi::fillChosenBook()
 {
-    if (m_id != 0)
+    if (m_doc.id() != 0)
         return;
     const bool was = m_changed;
     m_filling = true;

@@ -4,9 +4,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "core/rowguard.h"
-#include "fees/receiptnumber.h"
-#include "stock_cash/voucherkinds.h"
+#include "stock_cash/cashvoucherdocument.h"
 
 class QCheckBox;
 class QLabel;
@@ -62,14 +60,14 @@ public:
     // A button's click (Cmd(index)).
     void Cmd_Click(int index);
 
-    qint64 voucherId() const { return m_id; }
-    CashKind kind() const { return m_kind; }
+    qint64 voucherId() const { return m_doc.id(); }
+    CashKind kind() const { return m_doc.kind(); }
     bool isChanged() const { return m_changed; }
     bool canSave() const;
     bool closed() const { return m_closed; }
     // The key of the draft on screen: made anew for a new or loaded voucher and after each save, kept by a save
     // that failed.
-    const QString &draftKey() const { return m_draftKey; }
+    const QString &draftKey() const { return m_doc.draftKey(); }
 
     QLabel &titleLabel() const { return *m_lblCap; }
     QLineEdit &bookBox() const { return *m_txtDau; }
@@ -92,12 +90,17 @@ protected:
 private:
     void buildControls();
     void ClearForm();
-    bool LoadThuChi();
+    bool LoadThuChi(qint64 id);
+    // The loaded document shown as saved, its creator and whether the user may save it.
+    void showLoaded();
+    // The document in the boxes (the person box holds its person alone).
+    void showDocument();
+    void showNumber();
     void rememberNumber();
     // After the book chooser: the workstation's book in use and its next number, on a new voucher.
     void fillChosenBook();
     void proposeForBook();
-    void reloadVoucher();
+    void reloadVoucher(qint64 id);
     void showAmount();
     void newVoucher();
     bool saveNote();
@@ -107,22 +110,17 @@ private:
     void markChanged();
     // The code of the person picked in the person box; empty when none is picked or a name was typed over it.
     QString pickedPerson() const;
+    QString pickedItem() const;
+    void takePerson();
     void showSaved(bool saved);
     core::IniFile &ini();
 
     shell::FormHost &m_host;
-    qint64 m_id = 0;
-    CashKind m_kind = CashKind::Receipt;
-    qint64 m_stockVoucherId = 0;
+    CashVoucherDocument m_doc;
     int m_rights = 0;
-    QString m_creator;
     bool m_changed = false;
     bool m_closed = false;
-    bool m_filling = false;
-    bool m_proposed = false;  // the number box holds the proposal, untouched
-    fees::BookRange m_range;  // the book the proposal was made in
-    core::RowStamp m_stamp;   // the saved voucher's stamp as loaded or last saved
-    QString m_draftKey;
+    bool m_filling = false;   // the boxes show the document: their changes are not edits
 
     QLabel *m_bmCaptionF1 = nullptr;
     QLabel *m_lblCap = nullptr;
