@@ -318,6 +318,59 @@ TEST(SourceRules, UpdatesOfSharedRowsCountTheWrite)
     EXPECT_TRUE(hits.isEmpty()) << "count the write (rowver = rowver + 1, core::countedWrite):" << listed(hits);
 }
 
+// The state of a money document a window shows, as a window's member: its stamp, draft key, stored copy,
+// removed lines, book range or id. The document of the rules holds these; the window holds the document.
+const QRegularExpression &documentStateMember()
+{
+    static const QRegularExpression member(QStringLiteral(
+        "^\\s*(?:[\\w:<>]+\\s+)+m_(?:id|draftKey|stamp|stamps|stored|removed|range|kind|stockVoucherId|creator|cash)\\s*[=;{]"
+        "|^\\s*(?:core::)?(?:RowStamp|StoredVoucher|LinkedCash|ReceiptEntry|LuongThang)\\b[^(]*\\bm_\\w+\\s*[=;{]"));
+    return member;
+}
+
+// The windows of the money documents (receipt, cash voucher, stock voucher, pay month) keep no state of the
+// document among their members.
+TEST(SourceRules, MoneyWindowsKeepNoDocumentStateOfTheirOwn)
+{
+    const QStringList windows {QStringLiteral("fees/ui/HP_udeThuHocPhi.h"), QStringLiteral("stock_cash/ui/NB_ThuChi.h"),
+                               QStringLiteral("stock_cash/ui/DP_HangNhap.h"), QStringLiteral("payroll/ui/Luong_Thang.h")};
+    QList<Hit> hits;
+    for (const QString &relative : windows) {
+        QFile file(kRoot + QLatin1Char('/') + relative);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << relative.toStdString();
+        int number = 0;
+        while (!file.atEnd()) {
+            const QString line = QString::fromUtf8(file.readLine());
+            ++number;
+            if (documentStateMember().match(line).hasMatch())
+                hits.append({relative, number, line.trimmed()});
+        }
+    }
+    EXPECT_TRUE(hits.isEmpty()) << "keep it in the document the window shows:" << listed(hits);
+}
+
+TEST(SourceRules, DocumentStateKeptByAWindowIsCaught)
+{
+    const QStringList caught {
+        QStringLiteral("    qint64 m_id = 0;"),
+        QStringLiteral("    core::RowStamp m_stamp;   // as loaded"),
+        QStringLiteral("    QString m_draftKey;"),
+        QStringLiteral("    StoredVoucher m_stored;"),
+        QStringLiteral("    QList<qint64> m_removed;"),
+        QStringLiteral("    fees::BookRange m_range;"),
+    };
+    const QStringList passed {
+        QStringLiteral("    ReceiptDocument m_receipt;"),
+        QStringLiteral("    std::unique_ptr<PayMonthDocument> m_document;"),
+        QStringLiteral("    qint64 voucherId() const { return m_doc.id(); }"),
+        QStringLiteral("    QLineEdit *m_number = nullptr;"),
+    };
+    for (const QString &line : caught)
+        EXPECT_TRUE(documentStateMember().match(line).hasMatch()) << line.toStdString();
+    for (const QString &line : passed)
+        EXPECT_FALSE(documentStateMember().match(line).hasMatch()) << line.toStdString();
+}
+
 } // namespace
 
 // Only the windows show a box or ask: the rules hand back what there is to say and the question to ask, so that
