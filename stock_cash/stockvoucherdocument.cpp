@@ -131,6 +131,25 @@ bool StockVoucherDocument::moveLine(int index, int delta)
     return true;
 }
 
+bool StockVoucherDocument::orderLines(const QList<int> &order)
+{
+    const qsizetype count = m_voucher.lines.size();
+    if (order.size() != count)
+        return false;
+    QList<bool> named(count, false);
+    for (int index : order) {
+        if (index < 0 || index >= count || named[index])
+            return false;
+        named[index] = true;
+    }
+    QList<StockLine> lines;
+    lines.reserve(count);
+    for (int index : order)
+        lines << m_voucher.lines.at(index);
+    m_voucher.lines = std::move(lines);
+    return true;
+}
+
 StockVoucher StockVoucherDocument::voucher() const
 {
     StockVoucher v = m_voucher;

@@ -51,6 +51,9 @@ public:
     bool removeLine(int index);
     // The line goes delta places up (negative) or down, within the lines.
     bool moveLine(int index, int delta);
+    // The lines in a new order: order names each line's index as it was, once each; otherwise nothing changes and
+    // false is returned.
+    bool orderLines(const QList<int> &order);
 
     qint64 id() const { return m_voucher.id; }
     GoodsKind kind() const { return m_voucher.kind; }

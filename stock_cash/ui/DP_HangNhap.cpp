@@ -1,5 +1,7 @@
 #include "stock_cash/ui/DP_HangNhap.h"
 
+#include <algorithm>
+
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -173,6 +175,31 @@ void DP_HangNhap::buildControls()
     connect(m_partner, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_filling)
             m_doc.setPartner(m_partner->ListIndex() >= 0 ? m_partner->SelectedKey() : QString());
+    });
+    // A sort from the grid menu orders the document's lines as the rows now stand, and the grid shows them again
+    // with the total row last.
+    connect(&m_grid->model(), &QAbstractItemModel::layoutAboutToBeChanged, this, [this] {
+        m_sortedLines.clear();
+        if (m_filling)
+            return;
+        for (int line = 0; line < m_doc.lines().size(); ++line)
+            m_sortedLines << QPersistentModelIndex(m_grid->model().index(line, 0));
+    });
+    connect(&m_grid->model(), &QAbstractItemModel::layoutChanged, this, [this] {
+        if (m_sortedLines.isEmpty())
+            return;
+        QList<std::pair<int, int>> rowOfLine;
+        for (int line = 0; line < m_sortedLines.size(); ++line)
+            rowOfLine << std::pair {m_sortedLines.at(line).row(), line};
+        m_sortedLines.clear();
+        std::sort(rowOfLine.begin(), rowOfLine.end());
+        QList<int> order;
+        for (const auto &[row, line] : rowOfLine)
+            order << line;
+        if (m_doc.orderLines(order)) {
+            showDocument(false);
+            m_changed = true;
+        }
     });
     connect(&m_grid->model(), &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &topLeft, const QModelIndex &bottomRight) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPersistentModelIndex>
 #include <QString>
 
 #include "shell/ui/childwindow.h"
@@ -96,6 +98,8 @@ private:
     StockVoucherDocument m_doc;
     bool m_changed = false;
     bool m_filling = false;   // the boxes and the grid show the document: their changes are not edits
+    // While the grid sorts its rows (the grid menu): each line's row as it was, followed to where it goes.
+    QList<QPersistentModelIndex> m_sortedLines;
     shell::CommandContext m_context;
 
     QLabel *m_title = nullptr;

@@ -120,6 +120,9 @@ void clickCell(grid::Sheet *sheet, int row, int col, Qt::KeyboardModifiers modif
 void doubleClickCell(grid::Sheet *sheet, int row, int col);
 // The right button over a cell: press and release, and the context-menu event a window system sends with them.
 void rightClickCell(grid::Sheet *sheet, int row, int col);
+// A click on a column's header and then on an item of the grid menu that opens; before the item's click,
+// beforeItem may get ready for what the item opens.
+void gridMenu(grid::Sheet *sheet, int col, const QString &item, const std::function<void()> &beforeItem = {});
 // Goes to the cell (a click unless it is current), opens its editor with F2 when none opened, types the text
 // over the cell's (Unicode letters as an input method sends them) and presses Return.
 void typeInCell(grid::Sheet *sheet, int row, int col, const QString &text);

@@ -85,32 +85,6 @@ void clickRowTick(grid::Sheet *sheet, int row)
     settle();
 }
 
-// A click on a column's header and then on an item of the grid menu that opens; before the item's click,
-// beforeItem may get ready for what the item opens.
-void gridMenu(grid::Sheet *sheet, int col, const QString &item, const std::function<void()> &beforeItem = {})
-{
-    // The header as the user sees it, its scroll bar dragged to the column: a frozen column's header lies over
-    // the scrolling one.
-    QHeaderView *header = sheet->view()->horizontalHeader();
-    QScrollBar *across = sheet->view()->horizontalScrollBar();
-    scrollUntil(across, [header, col] {
-        const int left = header->sectionViewportPosition(col - 1);
-        return left >= 0 && left + header->sectionSize(col - 1) <= header->viewport()->width();
-    });
-    const int x = header->sectionViewportPosition(col - 1) + header->sectionSize(col - 1) / 2;
-    const QPoint spot = header->viewport()->mapTo(sheet, QPoint(x, header->height() / 2));
-    QWidget *target = sheet->childAt(spot);
-    ASSERT_NE(target, nullptr);
-    auto ran = whenModal([item, beforeItem](QWidget *popup) {
-        if (beforeItem)
-            beforeItem();
-        clickMenuItem(qobject_cast<QMenu *>(popup), item);
-    });
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(sheet, spot));
-    ASSERT_TRUE(waitFor([ran] { return *ran; })) << "no grid menu for " << item.toStdString();
-    settle();
-}
-
 QToolButton *toolButton(shell::ChildWindow *form, const QString &command)
 {
     for (QAction *a : form->toolBar()->actions()) {

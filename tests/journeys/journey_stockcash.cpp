@@ -259,6 +259,40 @@ TEST_P(StockCash, GoodsInAndOutTypedSavedPrintedAndBalanced)
     EXPECT_EQ(cutTexts(*balance, figures), "");
 }
 
+// Lines sorted from the grid menu stay the lines they show: a quantity typed after the sort is stored on the item
+// its row names, and the total row stays last.
+TEST_P(StockCash, LinesSortedFromTheGridMenuKeepTheirOwnQuantities)
+{
+    DP_HangNhap *entry = newStockVoucher("dp_nhap");
+    ASSERT_NE(entry, nullptr) << messageLog();
+    ASSERT_GE(entry->picker().Rows(), 2);
+    typeLine(*entry, 1, QStringLiteral("10"), QStringLiteral("85.000"));
+    typeLine(*entry, 2, QStringLiteral("20"), QStringLiteral("40.000"));
+    grid::Sheet &lines = entry->grid();
+    const QString firstBefore = lines.RowKey(1);
+    const QString secondBefore = lines.RowKey(2);
+    ASSERT_NE(firstBefore, secondBefore);
+
+    // Sorted by quantity, largest first: the second line comes up.
+    gridMenu(&lines, DP_HangNhap::ColSoLuong, u("Sắp xếp giảm dần"));
+    ASSERT_TRUE(waitFor([&] { return lines.RowKey(1) == secondBefore; })) << messageLog();
+    EXPECT_EQ(lines.RowKey(2), firstBefore);
+    EXPECT_EQ(lines.CellText(lines.Rows(), DP_HangNhap::ColTen), u("Tổng cộng"));
+    EXPECT_EQ(lines.CellValue(1, DP_HangNhap::ColSoLuong), 20);
+
+    typeInCell(&lines, 1, DP_HangNhap::ColSoLuong, QStringLiteral("7"));
+    clickFormTool(QStringLiteral("save"));
+    ASSERT_TRUE(waitFor([&] { return entry->voucherId() > 0; })) << messageLog();
+    const auto quantity = [&](const QString &item) {
+        return scalar(QStringLiteral("SELECT soluong FROM kvCT_NhapXuat WHERE maphieu = :id AND mavt = :m"),
+                      {{QStringLiteral(":id"), entry->voucherId()}, {QStringLiteral(":m"), item}})
+            .toDouble();
+    };
+    EXPECT_EQ(quantity(secondBefore), 7);
+    EXPECT_EQ(quantity(firstBefore), 10);
+    EXPECT_EQ(lines.CellValue(lines.Rows(), DP_HangNhap::ColTien), 7 * 40000 + 10 * 85000);
+}
+
 TEST_P(StockCash, CashAmountsTypedThreeWaysAndTheCashBookOfTheYear)
 {
     clickRibbon(QStringLiteral("nb_thu"));
