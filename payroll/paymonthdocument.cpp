@@ -43,6 +43,11 @@ bool PayMonthDocument::setNote(int row, const QString &note)
     return m_rules.setNote(row, note);
 }
 
+bool PayMonthDocument::orderRows(const std::vector<int> &order)
+{
+    return m_rules.orderRows(order);
+}
+
 core::Status PayMonthDocument::recompute()
 {
     return m_rules.TinhLai();

@@ -66,6 +66,8 @@ public:
     // A computed item or a place outside the sheet is refused (false, nothing changed).
     bool setAmount(int row, int item, std::optional<double> amount);
     bool setNote(int row, const QString &note);
+    // The staff rows in the order a sort of the grid left them (LuongThang::orderRows).
+    bool orderRows(const std::vector<int> &order);
     // The tax and the formulas of every row again ("tinhlai").
     core::Status recompute();
     // The row's amount of the item down to every following row ("copy").

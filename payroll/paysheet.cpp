@@ -390,6 +390,28 @@ bool LuongThang::setAmount(int row, int item, std::optional<double> amount)
     return true;
 }
 
+bool LuongThang::orderRows(const std::vector<int> &order)
+{
+    const size_t count = m_sheet.rows.size();
+    if (order.size() != count)
+        return false;
+    std::vector<int> newIndex(count, -1);
+    for (size_t i = 0; i < count; ++i) {
+        const int old = order[i];
+        if (old < 0 || size_t(old) >= count || newIndex[size_t(old)] >= 0)
+            return false;
+        newIndex[size_t(old)] = int(i);
+    }
+    std::vector<PayRow> rows;
+    rows.reserve(count);
+    for (int old : order)
+        rows.push_back(std::move(m_sheet.rows[size_t(old)]));
+    m_sheet.rows = std::move(rows);
+    for (FormulaFault &fault : m_faults)
+        fault.row = newIndex[size_t(fault.row)];
+    return true;
+}
+
 bool LuongThang::setNote(int row, const QString &note)
 {
     if (!m_sheet.loaded || row < 0 || row >= int(m_sheet.rows.size()))

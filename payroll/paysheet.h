@@ -145,6 +145,9 @@ public:
     bool setAmount(int row, int item, std::optional<double> amount);
     // The row's note as typed; the row is marked changed when it differs.
     bool setNote(int row, const QString &note);
+    // The rows in a new order: order names each row's index as it was, once each; otherwise nothing changes and
+    // false is returned.
+    bool orderRows(const std::vector<int> &order);
     // Faults met by the last computation (setAmount, TinhLai, CopyDown, XoaCot).
     const std::vector<FormulaFault> &faults() const { return m_faults; }
     // Formula items of the template that cannot be computed at all (see PayFormulas::faults; a fault's column is

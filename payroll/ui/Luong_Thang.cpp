@@ -1,5 +1,7 @@
 #include "payroll/ui/Luong_Thang.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QDate>
 #include <QGroupBox>
@@ -189,6 +191,30 @@ void Luong_Thang::buildControls()
     connect(m_grid, &grid::Sheet::AfterEdit, this, [this](int row, int col) {
         m_view->takeEdit(*m_document, row, col);
         reportFaults();
+    });
+    // A sort from the grid menu orders the document's staff rows as the grid now shows them, and the sheet is laid
+    // again from the document: the guide row first, the total row last, every amount on its own staff member.
+    connect(&m_grid->model(), &QAbstractItemModel::layoutAboutToBeChanged, this, [this] {
+        m_sortedRows.clear();
+        if (!m_document->isLoaded())
+            return;
+        m_view->takeMarkedRows(*m_document);
+        for (int row = 0; row < int(m_document->sheet().rows.size()); ++row)
+            m_sortedRows << QPersistentModelIndex(m_grid->model().index(PaySheetView::gridRow(row) - 1, 0));
+    });
+    connect(&m_grid->model(), &QAbstractItemModel::layoutChanged, this, [this] {
+        if (m_sortedRows.isEmpty())
+            return;
+        std::vector<std::pair<int, int>> gridRowOf;
+        for (int row = 0; row < m_sortedRows.size(); ++row)
+            gridRowOf.emplace_back(m_sortedRows.at(row).row(), row);
+        m_sortedRows.clear();
+        std::sort(gridRowOf.begin(), gridRowOf.end());
+        std::vector<int> order;
+        for (const auto &[gridRow, row] : gridRowOf)
+            order.push_back(row);
+        if (m_document->orderRows(order))
+            m_view->layRows(m_document->sheet());
     });
 }
 

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include <QHash>
+#include <QList>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QString>
 
@@ -67,6 +69,8 @@ private:
     QString m_openingName;
     std::unique_ptr<PayMonthDocument> m_document;
     std::unique_ptr<PaySheetView> m_view;
+    // While the grid sorts its rows (the grid menu): each staff row as it was, followed to where it goes.
+    QList<QPersistentModelIndex> m_sortedRows;
     grid::TxCombo *m_template = nullptr;
     grid::TxCombo *m_group = nullptr;
     grid::TxCombo *m_staff = nullptr;

@@ -121,6 +121,54 @@ TEST_P(PayTools, AnAmountCopiedDownAndAColumnEmptiedAreComputedAndSaved)
         EXPECT_FALSE(sheet->RowChanged(row)) << row;
 }
 
+// Staff rows sorted from the grid menu keep their own amounts: an amount typed after the sort is stored for the
+// staff member its row names, the guide row stays first and the total row last.
+TEST_P(PayTools, StaffRowsSortedFromTheGridMenuKeepTheirOwnAmounts)
+{
+    clickNode(QStringLiteral("gv201"));
+    clickRibbon(QStringLiteral("luong_thang"));
+    ASSERT_TRUE(waitFor([this] { return activeFormAs<payroll::Luong_Thang>() != nullptr; })) << messageLog();
+    auto *month = activeFormAs<payroll::Luong_Thang>();
+    ASSERT_TRUE(pickComboText(month->findChild<grid::TxCombo *>(QStringLiteral("cboCongthuc")), u("Lương cơ hưu")));
+    messages().clear();
+    clickFormTool(QStringLiteral("refresh"));
+    EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+    grid::Sheet *sheet = month->findChild<grid::Sheet *>(QStringLiteral("Grid"));
+    ASSERT_NE(sheet, nullptr);
+    const int first = 2;
+    const int last = sheet->Rows() - 1;
+    ASSERT_GE(last, first + 1) << "the finance office needs two staff members";
+    const int basic = sheet->ColumnIndex(QStringLiteral("LL01"));
+    const int net = sheet->ColumnIndex(QStringLiteral("LL03"));
+    ASSERT_TRUE(basic > 0 && net > 0);
+    const QString topBefore = sheet->RowKey(first);
+    const QString bottomBefore = sheet->RowKey(last);
+    showCell(sheet, first, basic);
+    typeInCell(sheet, first, basic, QStringLiteral("5000000"));
+
+    // By staff code, last first: the bottom row comes to the top, the guide and total rows stay where they were.
+    const QString guide = sheet->CellText(1, basic);
+    const auto renumber = answerBox(u("Cập nhật lại STT tăng dần tại cột đầu tiên?"), u("Không"));
+    gridMenu(sheet, 2, u("Sắp xếp giảm dần"));
+    EXPECT_TRUE(boxAnswered(renumber));
+    ASSERT_TRUE(waitFor([&] { return sheet->RowKey(first) == bottomBefore; })) << messageLog();
+    EXPECT_EQ(sheet->RowKey(last), topBefore);
+    EXPECT_EQ(sheet->CellText(1, basic), guide);
+    EXPECT_EQ(sheet->CellText(sheet->Rows(), 3), u("Tổng cộng"));
+    EXPECT_EQ(sheet->CellText(last, basic), QStringLiteral("5000000"));
+
+    showCell(sheet, first, basic);
+    typeInCell(sheet, first, basic, QStringLiteral("7000000"));
+    EXPECT_EQ(sheet->CellText(first, net), QStringLiteral("7000000"));
+    EXPECT_EQ(sheet->CellText(sheet->Rows(), basic), QStringLiteral("12000000"));
+    messages().clear();
+    clickFormTool(QStringLiteral("save"));
+    EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+    EXPECT_DOUBLE_EQ(stored(bottomBefore, "LL01"), 7000000);
+    EXPECT_DOUBLE_EQ(stored(topBefore, "LL01"), 5000000);
+    EXPECT_DOUBLE_EQ(stored(topBefore, "LL03"), 5000000);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, PayTools, ::testing::ValuesIn(testing_support::testEngines()),
                          [](const auto &info) { return testing_support::engineName(info.param); });
 
