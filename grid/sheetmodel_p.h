@@ -131,6 +131,8 @@ public:
             b.size -= gone;
             for (int t = s; t < b.top; ++t)
                 b.end[t] -= gone;
+            if (b.size == 0)
+                fit(b); // the block's last cells went: so does its room
         }
         m_free.push_back(slot);
     }

@@ -893,6 +893,21 @@ TEST(SheetStore, EveryWayOfFillingReadsBackWhatWasWritten)
                         if (!rows[r - 1][c - 1].isNull())
                             want[{ r, c }] = rows[r - 1][c - 1];
             } },
+        { "every row of a long list removed one by one, then rows written again",
+            [](SheetModel &m, auto &want) {
+                for (int r = 1; r <= 40; ++r) {
+                    m.AddRow();
+                    m.setCellText(r, 1 + r % 4, QString::number(r));
+                    m.setCellKey(r, 4, QStringLiteral("k%1").arg(r));
+                }
+                while (m.Rows() > 0)
+                    ASSERT_TRUE(m.RemoveRow(m.Rows() > 1 ? 2 : 1));
+                for (int r = 1; r <= 20; ++r) {
+                    m.AddRow();
+                    put(m, want, r, 4 - r % 4, QStringLiteral("lại %1").arg(r));
+                    ASSERT_TRUE(m.CellKey(r, 4).isEmpty());
+                }
+            } },
         { "a long list sorted, then written again",
             [](SheetModel &m, auto &want) {
                 for (int r = 1; r <= 40; ++r) {
