@@ -58,7 +58,7 @@ bool SheetModel::writeText(int row, int c, const QString &text, bool byUser)
     if (loaded)
         storeText(row, c, text);
     else
-        cell(row, c)->text = text;
+        d->cellFor(row, c).text = text;
     if (byUser || d->loading == 0)
         markChanged(row);
     touchCells(row, c, row, c);
@@ -71,7 +71,7 @@ void SheetModel::storeText(int row, int c, const QString &text)
     // Shared as given: literals, long texts and a string something else holds too (another cell, a list of names,
     // an amount made once), which costs no characters of its own.
     if (!given.d || given.size == 0 || given.size > RowTexts::LongText || given.d->isShared()) {
-        cell(row, c)->text = text;
+        d->cellFor(row, c).text = text;
         return;
     }
     RowTexts &t = d->rowTexts;
@@ -84,7 +84,7 @@ void SheetModel::storeText(int row, int c, const QString &text)
         const Cell *before = d->cells.find(d->rows[size_t(seen.row - 1)].slot, seen.column);
         if (before && before->text.view() == QStringView(text)) {
             grid::CellText shared = before->text;
-            cell(row, c)->text = std::move(shared);
+            d->cellFor(row, c).text = std::move(shared);
             return;
         }
     }
@@ -102,7 +102,7 @@ void SheetModel::storeText(int row, int c, const QString &text)
     char16_t *at = grid::CellText::charsOf(t.block) + t.used;
     std::copy_n(given.data(), size, at);
     at[size] = 0;
-    cell(row, c)->text = grid::CellText::inBlock(t.block, t.used, size);
+    d->cellFor(row, c).text = grid::CellText::inBlock(t.block, t.used, size);
     t.used += size + 1;
     seen = { given.d, row, c };
 }

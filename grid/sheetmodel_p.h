@@ -480,6 +480,8 @@ struct SheetData
         const Cell *at = cells.find(r.slot, column);
         return at ? at->text : noText;
     }
+    // The cell of row and column (both from 1 and in range), made on first use.
+    Cell &cellFor(int row, int column) { return cells.make(rows[size_t(row - 1)].slot, column); }
     // The key of the row's cell in column (from 1); a null text when none was given.
     const CellText &keyAt(const Row &r, int column) const
     {
