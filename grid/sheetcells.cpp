@@ -27,7 +27,7 @@ bool SheetModel::writeText(int row, int c, const QString &text, bool byUser)
 {
     if (!valid(row, c))
         return false;
-    const grid::CellText &now = d->rows[row - 1].textAt(c);
+    const grid::CellText &now = d->textAt(d->rows[row - 1], c);
     if (now.view() == text) {
         if (byUser)
             markChanged(row);
@@ -58,7 +58,7 @@ bool SheetModel::writeText(int row, int c, const QString &text, bool byUser)
     if (loaded)
         storeText(row, c, text);
     else
-        cell(row, c)->text = text;
+        d->cellFor(row, c).text = text;
     if (byUser || d->loading == 0)
         markChanged(row);
     touchCells(row, c, row, c);
@@ -71,7 +71,7 @@ void SheetModel::storeText(int row, int c, const QString &text)
     // Shared as given: literals, long texts and a string something else holds too (another cell, a list of names,
     // an amount made once), which costs no characters of its own.
     if (!given.d || given.size == 0 || given.size > RowTexts::LongText || given.d->isShared()) {
-        cell(row, c)->text = text;
+        d->cellFor(row, c).text = text;
         return;
     }
     RowTexts &t = d->rowTexts;
@@ -81,10 +81,10 @@ void SheetModel::storeText(int row, int c, const QString &text)
     RowTexts::Seen &seen = t.seen[((source >> 4) ^ (source >> 14)) & (RowTexts::SeenSlots - 1)];
     if (seen.source == given.d && seen.row >= 1 && seen.row <= Rows()) {
         // The copy made of this string before, where its cell still holds it.
-        const Cell *before = d->rows[size_t(seen.row - 1)].cellAt(seen.column);
+        const Cell *before = d->cells.find(d->rows[size_t(seen.row - 1)].slot, seen.column);
         if (before && before->text.view() == QStringView(text)) {
             grid::CellText shared = before->text;
-            cell(row, c)->text = std::move(shared);
+            d->cellFor(row, c).text = std::move(shared);
             return;
         }
     }
@@ -102,7 +102,7 @@ void SheetModel::storeText(int row, int c, const QString &text)
     char16_t *at = grid::CellText::charsOf(t.block) + t.used;
     std::copy_n(given.data(), size, at);
     at[size] = 0;
-    cell(row, c)->text = grid::CellText::inBlock(t.block, t.used, size);
+    d->cellFor(row, c).text = grid::CellText::inBlock(t.block, t.used, size);
     t.used += size + 1;
     seen = { given.d, row, c };
 }
@@ -120,7 +120,7 @@ QString SheetModel::CellText(int row, ColumnRef ref) const
         const int number = d->autoNumbers[row - 1];
         return number > 0 ? QString::number(number) : QString();
     }
-    return d->rows[row - 1].textAt(c).toString();
+    return d->textAt(d->rows[row - 1], c).toString();
 }
 
 qsizetype SheetModel::CellTextLength(int row, ColumnRef ref) const
@@ -130,7 +130,7 @@ qsizetype SheetModel::CellTextLength(int row, ColumnRef ref) const
         return 0;
     if (c == 1 && d->autoNumber && !IsTotalRow(row))
         return CellText(row, ref).size();
-    return d->rows[row - 1].textAt(c).size();
+    return d->textAt(d->rows[row - 1], c).size();
 }
 
 bool SheetModel::setCellText(int row, ColumnRef ref, const QString &text)
@@ -165,7 +165,7 @@ SHEET_EXTRA_GET(int, CellExtraIcon, extraIcon, 0)
 QString SheetModel::CellKey(int row, ColumnRef ref) const
 {
     const int c = col(ref);
-    return valid(row, c) ? d->rows[row - 1].keyAt(c).toString() : QString();
+    return valid(row, c) ? d->keyAt(d->rows[row - 1], c).toString() : QString();
 }
 
 void SheetModel::setCellKey(int row, ColumnRef ref, const QString &key)
@@ -173,10 +173,10 @@ void SheetModel::setCellKey(int row, ColumnRef ref, const QString &key)
     const int c = col(ref);
     if (!valid(row, c))
         return;
-    Row &r = d->rows[row - 1];
+    const Row &r = d->rows[row - 1];
     // An empty key reads as none: only a key given before is written over.
-    if (!key.isEmpty() || !r.keyAt(c).isEmpty())
-        r.keyFor(c) = key;
+    if (!key.isEmpty() || !d->keyAt(r, c).isEmpty())
+        d->cells.make(r.slot, c | Cell::KeyMark).text = key;
     if (d->loading == 0)
         markChanged(row);
     touchCells(row, c, row, c);
@@ -289,7 +289,7 @@ QString SheetModel::displayText(int row, int c) const
 {
     if (c == 1 && d->autoNumber && !IsTotalRow(row))
         return CellText(row, 1);
-    const grid::CellText &own = d->rows[row - 1].textAt(c);
+    const grid::CellText &own = d->textAt(d->rows[row - 1], c);
     if (own.isEmpty()) {
         const CellExtra *more = extra(row, c);
         return more && more->rare ? more->rare->caption : QString();

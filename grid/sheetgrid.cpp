@@ -387,7 +387,7 @@ QString SheetModel::ClipboardText() const
             continue;
         line.clear();
         for (int c : columns) {
-            const QString text = d->rows[r - 1].textAt(c).toString();
+            const QString text = d->textAt(d->rows[r - 1], c).toString();
             // Numbers go out unformatted so that a spreadsheet reads them as numbers.
             line << clean(core::isNumberText(text) && !(d->autoNumber && c == 1) ? text : displayText(r, c));
         }

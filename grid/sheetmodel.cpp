@@ -34,12 +34,12 @@ bool SheetModel::valid(int row, int column) const
 
 Cell *SheetModel::cell(int row, int column)
 {
-    return valid(row, column) ? &d->rows[row - 1].cellFor(column) : nullptr;
+    return valid(row, column) ? &d->cells.make(d->rows[row - 1].slot, column) : nullptr;
 }
 
 const Cell *SheetModel::cell(int row, int column) const
 {
-    return valid(row, column) ? d->rows[row - 1].cellAt(column) : nullptr;
+    return valid(row, column) ? d->cells.find(d->rows[row - 1].slot, column) : nullptr;
 }
 
 const CellExtra *SheetModel::extra(int row, int column) const
@@ -182,8 +182,12 @@ bool SheetModel::Loading() const
 void SheetModel::setLoading(bool on)
 {
     d->loading = std::max(0, d->loading + (on ? 1 : -1));
-    if (d->loading == 0 && (d->rowTexts.block || !d->rowTexts.seen.empty()))
+    if (d->loading > 0)
+        return;
+    if (d->rowTexts.block || !d->rowTexts.seen.empty())
         d->rowTexts.drop();
+    // A load's blocks give back the room their last rows did not fill.
+    d->cells.trim();
 }
 
 FillScope::FillScope(SheetModel &model)
@@ -221,6 +225,7 @@ void SheetModel::Clear(bool withColumns)
         beginStructure();
     // The rows' room goes too: a list read again makes its room once more, and holds no more than it needs.
     std::vector<Row>().swap(d->rows);
+    d->cells.clear();
     d->rowTexts.rowsGone();
     d->selected.clear();
     d->foldedCount = 0;
@@ -250,8 +255,10 @@ void SheetModel::Clear(bool withColumns)
 
 void SheetModel::reserveRows(int more)
 {
-    if (more > 0)
+    if (more > 0) {
         d->rows.reserve(d->rows.size() + size_t(more));
+        d->cells.reserve(more);
+    }
 }
 
 int SheetModel::AddRow(int position, const QString &key, qint64 recordId, bool visible)
@@ -264,16 +271,7 @@ int SheetModel::AddRow(int position, const QString &key, qint64 recordId, bool v
     else
         beginStructure();
     Row row;
-    // The rows of a list are alike: a new row makes room for as many cells as the row before it holds, at once.
-    // A row added last ends the writing of the last one, as a load writes its rows in turn: the room that one made
-    // and did not fill goes, as a year's list would otherwise carry it in every row that holds fewer cells than the
-    // row before it.
-    if (count > 0) {
-        std::vector<Cell> &before = d->rows[size_t(at >= 2 ? at - 2 : 0)].cells;
-        if (at == count + 1 && before.capacity() - before.size() >= 2)
-            before.shrink_to_fit();
-        row.cells.reserve(before.size());
-    }
+    row.slot = d->cells.take();
     row.key = key;
     row.data = recordId;
     row.visible = visible;
@@ -312,7 +310,7 @@ void SheetModel::unindexRow(int row)
         Column &column = d->columns[c - 1];
         if (!column.unique || column.uniqueStale)   // counted from the rows left when next read
             continue;
-        const QString folded = r.textAt(c).toString().trimmed().toCaseFolded();
+        const QString folded = d->textAt(r, c).toString().trimmed().toCaseFolded();
         if (folded.isEmpty())
             continue;
         auto it = column.uniqueValues.find(folded);
@@ -333,6 +331,7 @@ bool SheetModel::RemoveRow(int row)
     unindexRow(row);
     if (d->rows[row - 1].folded)
         --d->foldedCount;
+    d->cells.give(d->rows[row - 1].slot);
     d->rows.erase(d->rows.begin() + (row - 1));
     if (!d->selected.isEmpty()) {
         QSet<quint64> moved;
@@ -387,6 +386,7 @@ int SheetModel::AddColumn(const QString &key, const QString &header, int headerA
             ++c.position;
     column.position = at;
     d->columns.insert(d->columns.begin() + (at - 1), std::move(column));
+    d->cells.columnInserted(at);
     for (Row &r : d->rows)
         r.columnInserted(at);
     if (at <= count) {
@@ -434,6 +434,7 @@ bool SheetModel::RemoveColumn(ColumnRef ref)
     for (Column &column : d->columns)
         if (column.position > position)
             --column.position;
+    d->cells.columnRemoved(c);
     for (Row &r : d->rows)
         r.columnRemoved(c);
     QHash<quint64, HeaderCell> header;

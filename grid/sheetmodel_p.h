@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -50,9 +52,9 @@ struct CellExtra
 };
 
 // A cell that holds a text: the text and its tag, which the text's spare bits hold (16 bytes a cell): the column
-// (from 1), with KeyMark for a cell's key. A row keeps only these, in tag order (its texts by column, then its keys
-// by column), so that the empty cells of a wide list cost nothing and a key costs a cell, not the extras; the
-// extras of the few cells that have any stand on their row too.
+// (from 1), with KeyMark for a cell's key. A row's cells stand in tag order (its texts by column, then its keys by
+// column) in the block of its slot (CellStore), so that the empty cells of a wide list cost nothing and a key costs a
+// cell, not the extras; the extras of the few cells that have any stand on their row.
 struct Cell
 {
     static constexpr int MaxColumn = 0x7FFF;
@@ -83,6 +85,212 @@ struct Cell
 
 static_assert(sizeof(Cell) == 16);
 
+inline const CellText noText;
+
+// The cells of every row, kept by slot: a row takes a slot when it is added and gives it back when it goes, and keeps
+// it while rows are inserted, moved or sorted around it. The slots stand in blocks of Slots, each block's cells in one
+// array (by slot, then by tag), so a list's rows share an allocation per block instead of one each, and a row added
+// last and written left to right appends to its block. A block's first array is as large as the block before it
+// holds (the rows of a list are alike); the block before then gives back the room it did not fill.
+//
+// A cell's text is its data pointer and bits (CellText): cells move by their bytes when a block's array grows or
+// shifts.
+class CellStore
+{
+public:
+    static constexpr int Slots = 16;
+
+    CellStore() = default;
+    CellStore(const CellStore &) = delete;
+    CellStore &operator=(const CellStore &) = delete;
+    ~CellStore() { clear(); }
+
+    // A slot without cells for a new row.
+    int take()
+    {
+        if (!m_free.empty()) {
+            const int slot = m_free.back();
+            m_free.pop_back();
+            return slot;
+        }
+        if (m_next % Slots == 0)
+            m_blocks.push_back(Block {});
+        return m_next++;
+    }
+    // The row of the slot is gone: its cells go, and the slot is taken again before a new one.
+    void give(int slot)
+    {
+        Block &b = m_blocks[size_t(slot / Slots)];
+        const int s = slot % Slots;
+        const quint32 first = begin(b, s), last = end(b, s);
+        if (first < last) {
+            for (quint32 i = first; i < last; ++i)
+                b.cells[i].~Cell();
+            relocate(b.cells + first, b.cells + last, b.size - last);
+            const quint32 gone = last - first;
+            b.size -= gone;
+            for (int t = s; t < b.top; ++t)
+                b.end[t] -= gone;
+            if (b.size == 0)
+                fit(b); // the block's last cells went: so does its room
+        }
+        m_free.push_back(slot);
+    }
+    // Every cell and slot goes.
+    void clear()
+    {
+        for (Block &b : m_blocks) {
+            for (quint32 i = 0; i < b.size; ++i)
+                b.cells[i].~Cell();
+            std::free(b.cells);
+        }
+        std::vector<Block>().swap(m_blocks);
+        std::vector<int>().swap(m_free);
+        m_next = 0;
+    }
+    // Room for the blocks of `more` rows beyond those held.
+    void reserve(int more)
+    {
+        if (more > int(m_free.size()))
+            m_blocks.reserve(size_t(m_next + more - int(m_free.size()) + Slots - 1) / Slots);
+    }
+    // Gives back what the blocks hold and do not fill.
+    void trim()
+    {
+        for (Block &b : m_blocks)
+            fit(b);
+    }
+
+    // The cell of the tag in the slot; null when none was written.
+    const Cell *find(int slot, int tag) const
+    {
+        const Block &b = m_blocks[size_t(slot / Slots)];
+        const int s = slot % Slots;
+        const quint32 at = position(b, s, tag);
+        return at < end(b, s) && b.cells[at].tag() == tag ? &b.cells[at] : nullptr;
+    }
+    // The cell of the tag in the slot, made on first use. The reference holds until the store gains another cell.
+    Cell &make(int slot, int tag)
+    {
+        const size_t index = size_t(slot / Slots);
+        Block &b = m_blocks[index];
+        const int s = slot % Slots;
+        const quint32 at = position(b, s, tag);
+        if (at < end(b, s) && b.cells[at].tag() == tag)
+            return b.cells[at];
+        if (b.size == b.capacity)
+            grow(index);
+        relocate(b.cells + at + 1, b.cells + at, b.size - at);
+        new (b.cells + at) Cell(tag);
+        for (; b.top <= s; ++b.top)
+            b.end[b.top] = b.size;
+        ++b.size;
+        for (int t = s; t < b.top; ++t)
+            ++b.end[t];
+        return b.cells[at];
+    }
+
+    // A column inserted at `at` (from 1) moves the cells and keys from there one to the right.
+    void columnInserted(int at)
+    {
+        for (Block &b : m_blocks)
+            for (quint32 i = 0; i < b.size; ++i)
+                if (b.cells[i].column() >= at)
+                    b.cells[i].setColumn(b.cells[i].column() + 1);
+    }
+    // Column c removed: its cells and keys go and those after it move one to the left.
+    void columnRemoved(int c)
+    {
+        for (Block &b : m_blocks) {
+            quint32 kept = 0, i = 0;
+            for (int s = 0; s < b.top; ++s) {
+                for (; i < b.end[s]; ++i) {
+                    Cell &e = b.cells[i];
+                    if (e.column() == c) {
+                        e.~Cell();
+                        continue;
+                    }
+                    if (e.column() > c)
+                        e.setColumn(e.column() - 1);
+                    if (kept != i)
+                        relocate(b.cells + kept, b.cells + i, 1);
+                    ++kept;
+                }
+                b.end[s] = kept;
+            }
+            b.size = kept;
+        }
+    }
+
+private:
+    struct Block
+    {
+        Cell *cells = nullptr; // by slot, then by tag
+        quint32 size = 0;
+        quint32 capacity = 0;
+        int top = 0;             // the slots from top on hold no cells
+        quint32 end[Slots] = {}; // one past the last cell of each slot below top
+    };
+
+    static quint32 begin(const Block &b, int s) { return s == 0 ? 0 : s <= b.top ? b.end[s - 1] : b.size; }
+    static quint32 end(const Block &b, int s) { return s < b.top ? b.end[s] : b.size; }
+    // Where the tag's cell stands in the slot, or would be put.
+    static quint32 position(const Block &b, int s, int tag)
+    {
+        const quint32 first = begin(b, s), last = end(b, s);
+        // Rows are written left to right: past the slot's last cell is the likeliest place.
+        if (first == last || b.cells[last - 1].tag() < tag)
+            return last;
+        return quint32(std::lower_bound(b.cells + first, b.cells + last, tag,
+                           [](const Cell &e, int t) { return e.tag() < t; })
+            - b.cells);
+    }
+    static void relocate(Cell *to, Cell *from, quint32 count)
+    {
+        if (count > 0)
+            std::memmove(static_cast<void *>(to), static_cast<const void *>(from), count * sizeof(Cell));
+    }
+    static void resize(Block &b, quint32 capacity)
+    {
+        void *cells = std::realloc(static_cast<void *>(b.cells), capacity * sizeof(Cell));
+        if (!cells)
+            qBadAlloc();
+        b.cells = static_cast<Cell *>(cells);
+        b.capacity = capacity;
+    }
+    static void fit(Block &b)
+    {
+        if (b.capacity - b.size < 2)
+            return;
+        if (b.size == 0) {
+            std::free(b.cells);
+            b.cells = nullptr;
+            b.capacity = 0;
+            return;
+        }
+        resize(b, b.size);
+    }
+    void grow(size_t index)
+    {
+        Block &b = m_blocks[index];
+        if (b.capacity > 0) {
+            resize(b, b.capacity + std::max<quint32>(8, b.capacity / 2));
+            return;
+        }
+        quint32 room = 8;
+        if (index > 0) {
+            Block &before = m_blocks[index - 1];
+            fit(before);
+            room = std::max(room, before.size);
+        }
+        resize(b, room);
+    }
+
+    std::vector<Block> m_blocks;
+    std::vector<int> m_free; // slots given back
+    int m_next = 0;          // slots taken from the blocks' end
+};
+
 struct CellExtraAt
 {
     int column = 0; // from 1
@@ -105,11 +313,11 @@ struct Row
     Row(Row &&) noexcept = default;
     Row &operator=(Row &&) noexcept = default;
 
-    std::vector<Cell> cells; // the texts written, in column order, then the keys given, in column order
     CellText key;
     qint64 data = 0;
     std::unique_ptr<RowLooks> looks; // made when the row is first given a look
     int level = 0;
+    int slot = 0; // of its cells in the CellStore
     bool visible : 1 = true;
     bool checked : 1 = false;
     bool changed : 1 = false;
@@ -127,26 +335,6 @@ struct Row
         return *looks;
     }
 
-    // The text of the cell in column (from 1); a null text when none was written.
-    const CellText &textAt(int column) const
-    {
-        static const CellText none;
-        const Cell *at = cellAt(column);
-        return at ? at->text : none;
-    }
-    // The key of the cell in column (from 1); a null text when none was given.
-    const CellText &keyAt(int column) const
-    {
-        static const CellText none;
-        const Cell *at = tagged(column | Cell::KeyMark);
-        return at ? at->text : none;
-    }
-    // The cell in column (from 1); null when none was written.
-    const Cell *cellAt(int column) const { return tagged(column); }
-    // The cell in column, made on first use. The reference holds until the row gains another cell.
-    Cell &cellFor(int column) { return taggedFor(column); }
-    // The key of the cell in column, made on first use; the same holds.
-    CellText &keyFor(int column) { return taggedFor(column | Cell::KeyMark).text; }
     // The extras of the cell in column (from 1); null when it has none.
     const CellExtra *extraAt(int column) const
     {
@@ -164,24 +352,17 @@ struct Row
             it = extras.insert(it, CellExtraAt {column, {}});
         return it->extra;
     }
-    // A column inserted at `at` (from 1) moves the cells, keys and extras from there one to the right.
+    // A column inserted at `at` (from 1) moves the extras from there one to the right.
     void columnInserted(int at)
     {
-        for (Cell &c : cells)
-            if (c.column() >= at)
-                c.setColumn(c.column() + 1);
         if (looks)
             for (CellExtraAt &e : looks->extras)
                 if (e.column >= at)
                     ++e.column;
     }
-    // Column c removed: its cell, key and extras go and those after it move one to the left.
+    // Column c removed: its extras go and those after it move one to the left.
     void columnRemoved(int c)
     {
-        std::erase_if(cells, [c](const Cell &e) { return e.column() == c; });
-        for (Cell &e : cells)
-            if (e.column() > c)
-                e.setColumn(e.column() - 1);
         if (!looks)
             return;
         std::erase_if(looks->extras, [c](const CellExtraAt &e) { return e.column == c; });
@@ -191,31 +372,6 @@ struct Row
     }
 
 private:
-    const Cell *tagged(int tag) const
-    {
-        const auto it = findCell(tag);
-        return it != cells.end() && it->tag() == tag ? &*it : nullptr;
-    }
-    Cell &taggedFor(int tag)
-    {
-        auto it = cells.begin() + (findCell(tag) - cells.cbegin());
-        if (it != cells.end() && it->tag() == tag)
-            return *it;
-        if (cells.size() == cells.capacity()) {
-            // Grown a few at a time: a row's cells are few and written once, doubling would leave half unused.
-            const size_t at = size_t(it - cells.begin());
-            cells.reserve(cells.size() + std::max<size_t>(4, cells.size() / 2));
-            it = cells.begin() + qsizetype(at);
-        }
-        return *cells.insert(it, Cell(tag));
-    }
-    std::vector<Cell>::const_iterator findCell(int tag) const
-    {
-        // Rows are written left to right: the last cell is the likeliest place.
-        if (cells.empty() || cells.back().tag() < tag)
-            return cells.cend();
-        return std::lower_bound(cells.cbegin(), cells.cend(), tag, [](const Cell &e, int t) { return e.tag() < t; });
-    }
     // Only with looks.
     std::vector<CellExtraAt>::const_iterator findExtra(int column) const
     {
@@ -225,7 +381,7 @@ private:
     }
 };
 
-static_assert(sizeof(Row) == 64);
+static_assert(sizeof(Row) == 48);
 
 struct Column
 {
@@ -316,6 +472,23 @@ struct SheetData
 {
     std::vector<Row> rows;
     std::vector<Column> columns;
+    CellStore cells; // by the rows' slots
+
+    // The text of the row's cell in column (from 1); a null text when none was written.
+    const CellText &textAt(const Row &r, int column) const
+    {
+        const Cell *at = cells.find(r.slot, column);
+        return at ? at->text : noText;
+    }
+    // The cell of row and column (both from 1 and in range), made on first use.
+    Cell &cellFor(int row, int column) { return cells.make(rows[size_t(row - 1)].slot, column); }
+    // The key of the row's cell in column (from 1); a null text when none was given.
+    const CellText &keyAt(const Row &r, int column) const
+    {
+        const Cell *at = cells.find(r.slot, column | Cell::KeyMark);
+        return at ? at->text : noText;
+    }
+
     // Counts the unique column c's values again when a load wrote it (a load writes what it reads: the counts serve
     // the edits that follow, and a whole school's list is often only read).
     void freshUnique(int c)
@@ -326,7 +499,7 @@ struct SheetData
         column.uniqueStale = false;
         column.uniqueValues.clear();
         for (const Row &r : rows) {
-            const QString folded = r.textAt(c).toString().trimmed().toCaseFolded();
+            const QString folded = textAt(r, c).toString().trimmed().toCaseFolded();
             if (!folded.isEmpty())
                 ++column.uniqueValues[folded];
         }

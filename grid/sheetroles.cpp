@@ -43,7 +43,7 @@ QVariant SheetModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || !valid(row, c))
         return QVariant();
     const Row &r = d->rows[row - 1];
-    const grid::CellText &written = r.textAt(c);
+    const grid::CellText &written = d->textAt(r, c);
     const CellExtra *own = r.extraAt(c);
     const Column &column = d->columns[c - 1];
     const bool rowCheck = c == 1 && d->rowCheckBoxes && r.hasCheckBox && !IsTotalRow(row);
@@ -79,7 +79,7 @@ QVariant SheetModel::data(const QModelIndex &index, int role) const
         return core::isNumberText(text) ? QVariant(core::numberValue(text)) : QVariant(text);
     }
     case KeyRole:
-        return r.keyAt(c).toString();
+        return d->keyAt(r, c).toString();
     case ItemDataRole:
         return own ? own->data : 0;
     case LevelRole:

@@ -156,14 +156,14 @@ void SheetModel::Sort(int firstRow, int lastRow)
             : type == SortCellKey                        ? KeyKind::CodeUnits
                                                          : KeyKind::Collated;
         for (int head : heads) {
-            const grid::CellText &text = d->rows[head].textAt(key.column);
+            const grid::CellText &text = d->textAt(d->rows[head], key.column);
             if (type == SortNumeric) {
                 const QString shown = CellText(head + 1, key.column);
                 m.numbers.push_back(shown.trimmed().isEmpty() ? Lowest : core::numberValue(shown));
             } else if (type == SortDate) {
                 m.numbers.push_back(dateNumber(text.toString()));
             } else if (type == SortCellKey) {
-                m.keys.push_back(d->rows[head].keyAt(key.column).toString());
+                m.keys.push_back(d->keyAt(d->rows[head], key.column).toString());
             } else {
                 m.texts.push_back(collator.sortKey(CellText(head + 1, key.column)));
             }

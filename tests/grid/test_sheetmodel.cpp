@@ -853,6 +853,78 @@ TEST(SheetStore, EveryWayOfFillingReadsBackWhatWasWritten)
                 want[{ 2, 1 }] = s("2");
                 want[{ 3, 1 }] = s("3");
             } },
+        { "forty rows written column by column, then one more",
+            [](SheetModel &m, auto &want) {
+                for (int r = 1; r <= 40; ++r)
+                    m.AddRow();
+                for (int c = 4; c >= 1; --c)
+                    for (int r = 1; r <= 40; r += c)
+                        put(m, want, r, c, QStringLiteral("%1-%2").arg(r).arg(c));
+                m.AddRow();
+                put(m, want, 41, 2, s("cuối"));
+            } },
+        { "rows of few and many cells removed across a long list, new ones written where they went",
+            [](SheetModel &m, auto &want) {
+                QList<QStringList> rows; // what each row holds, by column
+                const auto write = [&m, &rows](int r, int c, const QString &text) {
+                    m.setCellText(r, c, text);
+                    rows[r - 1][c - 1] = text;
+                };
+                for (int r = 1; r <= 40; ++r) {
+                    m.AddRow();
+                    rows.append(QStringList(4));
+                    for (int c = 1; c <= 1 + r % 4; ++c)
+                        write(r, c, QStringLiteral("%1.%2").arg(r).arg(c));
+                }
+                for (int r = 38; r >= 1; r -= 3) {
+                    ASSERT_TRUE(m.RemoveRow(r));
+                    rows.removeAt(r - 1);
+                }
+                for (int i = 0; i < 16; ++i) {
+                    const int at = m.AddRow(1 + 2 * i);
+                    rows.insert(at - 1, QStringList(4));
+                    write(at, 4 - i % 4, QStringLiteral("mới %1").arg(i));
+                }
+                rows.append(QStringList(4));
+                write(m.AddRow(), 4, s("cuối"));
+                ASSERT_EQ(m.Rows(), int(rows.size()));
+                for (int r = 1; r <= m.Rows(); ++r)
+                    for (int c = 1; c <= 4; ++c)
+                        if (!rows[r - 1][c - 1].isNull())
+                            want[{ r, c }] = rows[r - 1][c - 1];
+            } },
+        { "every row of a long list removed one by one, then rows written again",
+            [](SheetModel &m, auto &want) {
+                for (int r = 1; r <= 40; ++r) {
+                    m.AddRow();
+                    m.setCellText(r, 1 + r % 4, QString::number(r));
+                    m.setCellKey(r, 4, QStringLiteral("k%1").arg(r));
+                }
+                while (m.Rows() > 0)
+                    ASSERT_TRUE(m.RemoveRow(m.Rows() > 1 ? 2 : 1));
+                for (int r = 1; r <= 20; ++r) {
+                    m.AddRow();
+                    put(m, want, r, 4 - r % 4, QStringLiteral("lại %1").arg(r));
+                    ASSERT_TRUE(m.CellKey(r, 4).isEmpty());
+                }
+            } },
+        { "a long list sorted, then written again",
+            [](SheetModel &m, auto &want) {
+                for (int r = 1; r <= 40; ++r) {
+                    m.AddRow();
+                    const int value = r * 7 % 41; // 1 to 40, each once
+                    m.setCellText(r, 1, QString::number(value));
+                    m.setCellText(r, 3, QStringLiteral("t%1").arg(value));
+                }
+                m.setSortKeys(1, 1, Ascending, SortNumeric);
+                m.Sort();
+                for (int r = 1; r <= 40; ++r) {
+                    want[{ r, 1 }] = QString::number(r);
+                    want[{ r, 3 }] = QStringLiteral("t%1").arg(r);
+                    if (r % 2 == 0)
+                        put(m, want, r, 2, QStringLiteral("s%1").arg(r));
+                }
+            } },
     };
     for (const FillCase &fillCase : cases) {
         SCOPED_TRACE(fillCase.name);
