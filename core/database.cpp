@@ -1,9 +1,14 @@
 #include "core/database.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <memory>
+#include <thread>
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -13,6 +18,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QTimer>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -322,6 +328,8 @@ QString failureMessage(ErrorKind kind, int code)
         return QStringLiteral("Mất kết nối tới cơ sở dữ liệu đúng lúc đang lưu, nên chưa biết việc vừa làm đã được "
                               "lưu hay chưa. Dữ liệu trên màn hình vẫn giữ nguyên; khi kết nối lại, xin bấm lưu một "
                               "lần nữa: chương trình sẽ tìm chứng từ đã lưu và không lưu trùng.");
+    case ErrorKind::Stopped:
+        return QStringLiteral("Đã dừng đọc dữ liệu theo yêu cầu. Dữ liệu trên màn hình vẫn giữ nguyên.");
     case ErrorKind::Other:
         break;
     }
@@ -585,6 +593,7 @@ void Database::registerSqliteExtensions()
     auto *h = *static_cast<sqlite3 **>(handle.data());
     if (!h)
         return;
+    m_sqlite = h;
     sqlite3_extended_result_codes(h, 1);   // a unique clash tells itself from other constraints
     UErrorCode status = U_ZERO_ERROR;
     UCollator *collator = ucol_open("vi", &status);
@@ -608,6 +617,7 @@ void Database::dropConnection()
     m_statements->clear();
     m_watch.forget();
     m_pgconn = nullptr;
+    m_sqlite = nullptr;
     if (QSqlDatabase::contains(m_name)) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
@@ -697,16 +707,148 @@ Error Database::gaveUp(const Error &failure, StatementWatch::Outcome outcome, in
     return Error {failure.code, failureMessage(ErrorKind::Timeout), ErrorKind::Timeout, failure.detail};
 }
 
+// No statement runs while the event loop turns under a stoppable read's statement, nor in that read once stopped.
+Status Database::stoppableCheck() const
+{
+    if (m_running)
+        return Error {-1, QStringLiteral("Đang đọc dữ liệu; xin chờ đọc xong hoặc bấm \"Hủy\" rồi làm lại."),
+                      ErrorKind::Busy};
+    if (m_stoppable && m_stoppable->m_stopped)
+        return Error {-1, failureMessage(ErrorKind::Stopped), ErrorKind::Stopped};
+    return {};
+}
+
+// The statement the user stopped: a connection cut because the server did not answer the cancel goes as at a limit.
+Error Database::stopped(const Error &failure, StatementWatch::Outcome outcome)
+{
+    logLine(QStringLiteral("database"), QStringLiteral("read stopped by the user"));
+    if (outcome == StatementWatch::Outcome::Cut) {
+        if (inTransaction())
+            m_lostInTransaction = true;
+        else
+            dropConnection();
+    }
+    return Error {failure.code, failureMessage(ErrorKind::Stopped), ErrorKind::Stopped, failure.detail};
+}
+
+void Database::tellWaiting()
+{
+    if (m_stoppable && !m_stoppable->m_told) {
+        m_stoppable->m_told = true;
+        if (m_stoppable->m_waiting)
+            m_stoppable->m_waiting();
+    }
+}
+
+// Runs the driver's statement. In a read the user can stop on PostgreSQL the call runs on a thread of its own (the
+// connection is used by it alone meanwhile) while this thread waits for it, and past kQuietReadMs turns the event
+// loop until it ends, so that a click on "Hủy" reaches LongReads::stop.
+template<typename F>
+bool Database::runStatement(F &&exec)
+{
+    if (!m_stoppable || !m_pgconn || m_running)
+        return exec();
+    m_running = true;
+    std::promise<bool> promise;
+    std::future<bool> done = promise.get_future();
+    std::thread call([&] { promise.set_value(exec()); });
+    const auto ended = [&] { return done.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+    if (done.wait_for(std::chrono::milliseconds(kQuietReadMs)) != std::future_status::ready) {
+        tellWaiting();
+        QEventLoop loop;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (ended())
+                loop.quit();
+        });
+        poll.start();
+        if (!ended())
+            loop.exec();
+    }
+    call.join();
+    m_running = false;
+    return done.get();
+}
+
+// SQLite calls it every few instructions of a statement while a read the user can stop lives: past kQuietReadMs it
+// turns the event loop a few times a second, and a nonzero answer ends the statement once the user stopped.
+int Database::sqliteProgress(void *self)
+{
+    auto *db = static_cast<Database *>(self);
+    LongReads *read = db->m_stoppable;
+    if (!read)
+        return 0;
+    if (read->m_stopped)
+        return 1;
+    constexpr qint64 kTurnMs = 50;
+    if (db->m_running || !db->m_statementTime.isValid() || db->m_statementTime.elapsed() < kQuietReadMs
+        || (db->m_turned.isValid() && db->m_turned.elapsed() < kTurnMs))
+        return 0;
+    db->m_running = true;
+    db->tellWaiting();
+    QCoreApplication::processEvents();
+    db->m_running = false;
+    db->m_turned.start();
+    return read->m_stopped ? 1 : 0;
+}
+
+void Database::stopRunning()
+{
+    if (m_running && m_pgconn)
+        m_watch.cancelNow();
+}
+
+LongReads::LongReads(Database &db)
+    : m_db(db)
+{
+    ++m_db.m_longReads;
+}
+
+LongReads::LongReads(Database &db, std::function<void()> waiting)
+    : m_db(db)
+    , m_waiting(std::move(waiting))
+    , m_outer(db.m_stoppable)
+{
+    ++m_db.m_longReads;
+    m_db.m_stoppable = this;
+    if (m_db.m_sqlite)
+        sqlite3_progress_handler(m_db.m_sqlite, 1000, &Database::sqliteProgress, &m_db);
+}
+
+LongReads::~LongReads()
+{
+    --m_db.m_longReads;
+    if (m_db.m_stoppable != this)
+        return;
+    m_db.m_stoppable = m_outer;
+    if (!m_outer && m_db.m_sqlite)
+        sqlite3_progress_handler(m_db.m_sqlite, 0, nullptr, nullptr);
+}
+
+void LongReads::stop()
+{
+    if (m_stopped || m_db.m_stoppable != this)
+        return;
+    m_stopped = true;
+    m_db.stopRunning();
+}
+
 template<typename F>
 auto Database::withRetry(const QString &sql, F &&run) -> decltype(run())
 {
+    if (Status st = stoppableCheck(); !st.ok())
+        return st.error();
     if (Status st = ensureOpen(); !st.ok())
         return st.error();
     const int limitMs = statementLimit();
     StatementWatch::Outcome outcome = StatementWatch::Outcome::Quiet;
+    m_statementTime.start();
     auto first = watched(limitMs, run, &outcome);
     if (first.ok())
         return first;
+    if (m_stoppable && m_stoppable->m_stopped)
+        return stopped(first.error(), outcome);
     if (outcome != StatementWatch::Outcome::Quiet)
         return gaveUp(first.error(), outcome, limitMs);
     // Inside a transaction the failure stands as it is (a server refuses every statement of a transaction that
@@ -742,7 +884,7 @@ auto Database::withStatement(const QString &sql, const Params &params, bool forw
             m_statements->clear();
         QSqlQuery q(db);
         q.setForwardOnly(forwardOnly);
-        if (!q.exec(sql))
+        if (!runStatement([&] { return q.exec(sql); }))
             return toError(q.lastError(), engine());
         noteWrites(*this, sql, q);
         return use(&q);
@@ -751,11 +893,14 @@ auto Database::withStatement(const QString &sql, const Params &params, bool forw
     const bool retire = inTransaction();
     for (bool again = true;; again = false) {
         QSqlError failure;
-        StatementCache::Lease lease = m_statements->take(sql, params, forwardOnly, &failure);
+        StatementCache::Lease lease = m_statements->take(sql, params, forwardOnly, &failure,
+                                                         [this](const std::function<bool()> &prepare) {
+                                                             return runStatement(prepare);
+                                                         });
         if (!lease.query)
             return toError(failure, engine());
         bindAll(*lease.query, params);
-        if (!lease.query->exec()) {
+        if (!runStatement([&] { return lease.query->exec(); })) {
             failure = lease.query->lastError();
             m_statements->giveBack(lease, true, retire);
             // Another workstation changed a table under a kept plan: nothing ran, so outside a transaction the
@@ -1038,6 +1183,8 @@ Status Database::beginRead()
 
 Status Database::beginTransaction(const QList<AdvisoryLock> &locks, bool readOnly)
 {
+    if (Status st = stoppableCheck(); !st.ok())
+        return st;
     if (m_depth > 0) {
         if (engine() == Engine::Postgres && !locks.isEmpty()) {
             if (Status locked = takeLocks(locks, {}, {}); !locked.ok()) {

@@ -20,10 +20,12 @@
 
 class QSqlQuery;
 
+struct sqlite3;
 struct sqlite3_stmt;
 
 namespace core {
 
+class LongReads;
 class StatementCache;
 
 // Where the program's data lives: an SQLite file (the embedded default) or a PostgreSQL server.
@@ -171,6 +173,8 @@ class Database
 {
 public:
     static constexpr int kReopenIntervalMs = 3000;
+    // How long a statement of a read the user can stop runs before its listener is told (LongReads).
+    static constexpr int kQuietReadMs = 400;
     // The page cache of an SQLite file, sized for a school's file.
     static constexpr int kSqliteCacheKilobytes = 64 * 1024;
     // The memory map of an SQLite file of fileBytes: the file and half again (it grows while it is open), in steps
@@ -258,6 +262,13 @@ private:
                            int &handed);
     template<typename F>
     auto watched(int limitMs, F &&call, StatementWatch::Outcome *outcome = nullptr) -> decltype(call());
+    template<typename F>
+    bool runStatement(F &&exec);
+    Status stoppableCheck() const;
+    Error stopped(const Error &failure, StatementWatch::Outcome outcome);
+    void stopRunning();
+    void tellWaiting();
+    static int sqliteProgress(void *self);
     int statementLimit() const;
     Error gaveUp(const Error &failure, StatementWatch::Outcome outcome, int limitMs);
     Status setStatementTimeout(int limitMs, bool local, const QList<AdvisoryLock> &locks = {});
@@ -286,6 +297,11 @@ private:
     TimeLimits m_limits;
     int m_transactionLimitMs = 0;
     int m_longReads = 0;                // LongReads alive
+    LongReads *m_stoppable = nullptr;   // the innermost one the user can stop
+    bool m_running = false;             // the event loop turns while a statement of that read runs
+    QElapsedTimer m_statementTime;      // since the statement began
+    QElapsedTimer m_turned;             // since SQLite's progress handler last turned the event loop
+    sqlite3 *m_sqlite = nullptr;        // SQLite's connection, for the progress handler
     std::function<void(bool)> m_lockWaitListener;
     friend class LongReads;
     bool m_lostInTransaction = false;   // the connection failed during the open transaction: its end is known
@@ -297,16 +313,32 @@ private:
 
 // While it lives, the connection's reads have the long limit (TimeLimits::longMs): a read the user started knowingly
 // and that may run long on a big school.
+// Given a listener, the read can be stopped: a statement that runs past Database::kQuietReadMs tells the listener
+// once (the window shows the load's progress with "Hủy", modal, so that a click reaches it alone) and the thread's
+// event loop turns until the statement ends (PostgreSQL's statement runs on a thread of its own meanwhile, SQLite's
+// turns the loop from its progress handler); no other statement runs on the connection then, each fails at once.
+// stop() cancels the running statement (PostgreSQL's cancel request, its connection cut when the server does not
+// answer it; SQLite's progress handler ends it) and every later statement of the scope fails at once, all as
+// ErrorKind::Stopped.
 class LongReads
 {
 public:
-    explicit LongReads(Database &db) : m_db(db) { ++m_db.m_longReads; }
-    ~LongReads() { --m_db.m_longReads; }
+    explicit LongReads(Database &db);
+    LongReads(Database &db, std::function<void()> waiting);
+    ~LongReads();
     LongReads(const LongReads &) = delete;
     LongReads &operator=(const LongReads &) = delete;
 
+    void stop();
+    bool stopped() const { return m_stopped; }
+
 private:
+    friend class Database;
     Database &m_db;
+    std::function<void()> m_waiting;
+    LongReads *m_outer = nullptr;
+    bool m_stopped = false;
+    bool m_told = false;
 };
 
 // Begins on construction (under the locks given, see Database::begin); rolls back on destruction unless commit()

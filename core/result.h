@@ -19,6 +19,7 @@ enum class ErrorKind {
     BadInput,         // a value the database refuses (a NUL, a text too long, a number out of range)
     Changed,          // the rows to be written changed since they were read
     OutcomeUnknown,   // the answer to a COMMIT (or a save's statement) was lost: the work may have been stored
+    Stopped,          // the user stopped the read (LongReads::stop)
 };
 
 // An expected failure: a code (the driver's native code where there is one, else -1), the message the user

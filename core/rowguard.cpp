@@ -26,8 +26,10 @@ QString keyCondition(const RowKey &key, Params &params)
     return parts.join(QStringLiteral(" AND "));
 }
 
-// The time a stamp is written with: the server's on PostgreSQL, so that workstations whose clocks differ write and
-// tell one time; the program's clock on SQLite (the file has no clock of its own) and while a test has set it.
+} // namespace
+
+// The server's on PostgreSQL, so that workstations whose clocks differ write and tell one time; the program's clock
+// on SQLite (the file has no clock of its own) and while a test has set it.
 QString stampTime(Database &db, Params &params, const QString &mark)
 {
     if (db.engine() == Engine::Postgres && !clockIsSet())
@@ -36,7 +38,32 @@ QString stampTime(Database &db, Params &params, const QString &mark)
     return mark;
 }
 
-} // namespace
+Result<qint64> insertStamped(Database &db, const QString &table, const QVariantMap &values, const QString &by,
+                             const StampColumns &columns, const QString &idColumn)
+{
+    QStringList names;
+    QStringList marks;
+    Params params;
+    int i = 0;
+    for (auto it = values.cbegin(); it != values.cend(); ++it, ++i) {
+        if (it.key().compare(columns.when, Qt::CaseInsensitive) == 0
+            || it.key().compare(columns.who, Qt::CaseInsensitive) == 0)
+            continue;
+        names << it.key();
+        marks << QStringLiteral(":c") + QString::number(i);
+        params.insert(marks.last(), it.value());
+    }
+    names << columns.who << columns.when;
+    params.insert(QStringLiteral(":by"), by);
+    marks << QStringLiteral(":by") << stampTime(db, params, QStringLiteral(":at"));
+    auto id = db.query(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(QLatin1Char(','))
+                           + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QStringLiteral(") RETURNING ")
+                           + idColumn,
+                       params);
+    if (!id.ok())
+        return id.error();
+    return id.value().value(0, 0).toLongLong();
+}
 
 QString stampSelect(const QString &alias, const StampColumns &columns)
 {

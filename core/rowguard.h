@@ -62,6 +62,14 @@ Result<bool> deleteIfUnchanged(Database &db, const QString &table, const RowKey 
 // added again notices; `version`, when given, receives it.
 Result<bool> insertIfAbsent(Database &db, const QString &table, const RowKey &key, const QVariantMap &values,
                             const QString &by, const StampColumns &columns = {}, qint64 *version = nullptr);
+// The time a statement that writes a stamp itself writes it with: the server's on PostgreSQL, the program's clock on
+// SQLite or while a test has set it. Returns what goes in the SQL text: the server's expression, or mark, then bound
+// into params to the clock's time.
+QString stampTime(Database &db, QVariantMap &params, const QString &mark);
+// Inserts a row of values stamped with `by` and stampTime's time (the values' own stamp columns are left out) and
+// returns the new identity value of idColumn. The row's count is the values' own (addedVersion for a row added anew).
+Result<qint64> insertStamped(Database &db, const QString &table, const QVariantMap &values, const QString &by,
+                             const StampColumns &columns = {}, const QString &idColumn = QStringLiteral("ID"));
 // The count a row added anew starts at: random, never 0 (the count of rows from before counting) and with room
 // to count on.
 qint64 addedVersion();

@@ -49,8 +49,9 @@ StatementCache::StatementCache(QString connection)
 StatementCache::~StatementCache() = default;
 
 StatementCache::Lease StatementCache::take(const QString &sql, const QVariantMap &params, bool forwardOnly,
-                                           QSqlError *error)
+                                           QSqlError *error, const Prepare &prepare)
 {
+    const auto prepared = [&](QSqlQuery &q) { return prepare ? prepare([&] { return q.prepare(sql); }) : q.prepare(sql); };
     Lease lease;
     const std::pair<QString, bool> key {sql, forwardOnly};
     const QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -67,7 +68,7 @@ StatementCache::Lease StatementCache::take(const QString &sql, const QVariantMap
     if (it != m_entries.end() || !columnsFixed(sql)) {
         lease.own = std::make_unique<QSqlQuery>(db);
         lease.own->setForwardOnly(forwardOnly);
-        if (!lease.own->prepare(sql)) {
+        if (!prepared(*lease.own)) {
             *error = lease.own->lastError();
             return {};
         }
@@ -77,7 +78,7 @@ StatementCache::Lease StatementCache::take(const QString &sql, const QVariantMap
     auto entry = std::make_unique<Entry>(db);
     // Forward-only is set before the statement is prepared: the driver decides how to read by it.
     entry->query.setForwardOnly(forwardOnly);
-    if (!entry->query.prepare(sql)) {
+    if (!prepared(entry->query)) {
         *error = entry->query.lastError();
         return {};
     }

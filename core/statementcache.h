@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -40,8 +41,11 @@ public:
 
     // A statement for sql, prepared (or kept prepared from an earlier use), with every value of params bound.
     // A forward-only statement and another one of the same text are kept apart. On failure query is null and
-    // error holds the driver's.
-    Lease take(const QString &sql, const QVariantMap &params, bool forwardOnly, QSqlError *error);
+    // error holds the driver's. A statement prepared anew is prepared through prepare when given (the server may
+    // wait on the way: a table another connection holds).
+    using Prepare = std::function<bool(const std::function<bool()> &)>;
+    Lease take(const QString &sql, const QVariantMap &params, bool forwardOnly, QSqlError *error,
+               const Prepare &prepare = {});
     // After use: the result is let go (no read stays open, SQLite holds no lock). A statement given back with drop
     // (one that failed) is not kept; in a transaction (retire) it is let go once the transaction has ended, since a
     // PostgreSQL transaction that failed refuses even the deallocation.

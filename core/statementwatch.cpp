@@ -28,6 +28,7 @@ struct StatementWatch::Entry
     int socket = -1;
     bool cancelled = false;
     bool cut = false;
+    Clock::duration grace {};
     PGcancel *cancel = nullptr;        // made for the connection below; handed to the cancel's thread when used
     const pg_conn *cancelFor = nullptr;
 };
@@ -132,7 +133,8 @@ void StatementWatch::arm(pg_conn *conn, int limitMs, int graceMs)
         e.cancel = PQgetCancel(conn);
     e.socket = PQsocket(conn);
     e.cancelAt = Clock::now() + std::chrono::milliseconds(limitMs);
-    e.cutAt = e.cancelAt + std::chrono::milliseconds(graceMs);
+    e.grace = std::chrono::milliseconds(graceMs);
+    e.cutAt = e.cancelAt + e.grace;
     e.cancelled = false;
     e.cut = false;
     e.armed = e.socket >= 0;
@@ -151,6 +153,19 @@ StatementWatch::Outcome StatementWatch::disarm()
     watchdog.remove(&e);
     e.armed = false;
     return e.cut ? Outcome::Cut : (e.cancelled ? Outcome::Cancelled : Outcome::Quiet);
+}
+
+void StatementWatch::cancelNow()
+{
+    Watchdog &watchdog = Watchdog::instance();
+    std::lock_guard lock(watchdog.mutex);
+    Entry &e = *m_entry;
+    if (!e.armed || e.cancelled)
+        return;
+    watchdog.remove(&e);
+    e.cancelAt = Clock::now();
+    e.cutAt = e.cancelAt + e.grace;
+    watchdog.add(&e);
 }
 
 void StatementWatch::forget()

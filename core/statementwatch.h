@@ -29,6 +29,9 @@ public:
     // conn is the driver's connection, used by this thread alone.
     void arm(pg_conn *conn, int limitMs, int graceMs);
     Outcome disarm();
+    // Sends the armed call's cancel now rather than at its limit, and cuts the socket graceMs after it when the
+    // answer still has not come (the user stopped the read). Callable from any thread; nothing when unarmed.
+    void cancelNow();
     // The connection goes: its cancel request, made once per connection, is let go.
     void forget();
 

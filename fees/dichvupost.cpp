@@ -141,17 +141,17 @@ core::Status postOnce(core::Database &db, const ServiceSheet &sheet, const Posti
             return major.error();
         // A voucher added anew starts at a count of its own, so that a sheet which read the one before notices.
         const qint64 version = core::addedVersion();
-        auto voucher = db.insert(QStringLiteral("kvPhieuNhapXuat"),
-                                 {{QStringLiteral("soct"), number.value()},
-                                  {QStringLiteral("ngayCT"), QVariant(today)},
-                                  {QStringLiteral("diengiai"), QString(s("Kết chuyển từ: ") + major.value().toString())},
-                                  {QStringLiteral("NhanVien"), staffCode},
-                                  {QStringLiteral("MaKh"), QString()},
-                                  {QStringLiteral("loai"), kIssue},
-                                  {QStringLiteral("MaKetXuat"), postingKey(req)},
-                                  {QStringLiteral("rowver"), version},
-                                  {QStringLiteral("nguoisua"), staffCode},
-                                  {QStringLiteral("ngaysua"), core::now()}});
+        auto voucher = core::insertStamped(db, QStringLiteral("kvPhieuNhapXuat"),
+                                           {{QStringLiteral("soct"), number.value()},
+                                            {QStringLiteral("ngayCT"), QVariant(today)},
+                                            {QStringLiteral("diengiai"),
+                                             QString(s("Kết chuyển từ: ") + major.value().toString())},
+                                            {QStringLiteral("NhanVien"), staffCode},
+                                            {QStringLiteral("MaKh"), QString()},
+                                            {QStringLiteral("loai"), kIssue},
+                                            {QStringLiteral("MaKetXuat"), postingKey(req)},
+                                            {QStringLiteral("rowver"), version}},
+                                           staffCode);
         if (!voucher.ok()) {
             refusedNumber = number.value();
             return voucher.error();

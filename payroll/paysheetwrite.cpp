@@ -438,7 +438,9 @@ core::Status LuongThang::ChuyenThangTruoc(core::ProgressSink *progress)
     auto replaced = readStored(m_unit, m_thang, m_nam);
     if (!replaced.ok())
         return replaced.error();
-    const QDateTime at = core::now();
+    // The stamp's time: the server's on PostgreSQL.
+    core::Params stamp;
+    const QString at = core::stampTime(m_db, stamp, QStringLiteral(":at"));
     ProgressEnd ending {progress};
     const QStringList staff = loadedStaff();
     if (progress)
@@ -460,19 +462,21 @@ core::Status LuongThang::ChuyenThangTruoc(core::ProgressSink *progress)
             const core::QueryResult &q = source.value();
             const core::RowStamp before = replaced.value().value(cellKey(mahs, loai)).stamp;
             const qint64 version = before.exists() ? before.version + 1 : core::addedVersion();
+            core::Params values {{QStringLiteral(":ver"), version},
+                                 {QStringLiteral(":by"), m_user},
+                                 {QStringLiteral(":m"), mahs},
+                                 {QStringLiteral(":n"), m_nam},
+                                 {QStringLiteral(":t"), m_thang},
+                                 {QStringLiteral(":l"), loai},
+                                 {QStringLiteral(":bl"), note ? QVariant(QMetaType::fromType<QString>()) : QVariant(m_sheet.templateCode)},
+                                 {QStringLiteral(":s"), note ? QVariant(QMetaType::fromType<double>()) : q.value(found.value(), QStringLiteral("SoTien"))},
+                                 {QStringLiteral(":g"), note ? q.value(found.value(), QStringLiteral("Ghichu")) : QVariant(QMetaType::fromType<QString>())}};
+            values.insert(stamp);
             auto added = m_db.exec(QStringLiteral("INSERT INTO kvLuongThang (mahs, nam, thang, loai, maBL, SoTien,"
                                                   " Ghichu, rowver, nguoisua, ngaysua)"
-                                                  " VALUES (:m, :n, :t, :l, :bl, :s, :g, :ver, :by, :at)"),
-                                   {{QStringLiteral(":ver"), version},
-                                    {QStringLiteral(":by"), m_user},
-                                    {QStringLiteral(":at"), at},
-                                    {QStringLiteral(":m"), mahs},
-                                    {QStringLiteral(":n"), m_nam},
-                                    {QStringLiteral(":t"), m_thang},
-                                    {QStringLiteral(":l"), loai},
-                                    {QStringLiteral(":bl"), note ? QVariant(QMetaType::fromType<QString>()) : QVariant(m_sheet.templateCode)},
-                                    {QStringLiteral(":s"), note ? QVariant(QMetaType::fromType<double>()) : q.value(found.value(), QStringLiteral("SoTien"))},
-                                    {QStringLiteral(":g"), note ? q.value(found.value(), QStringLiteral("Ghichu")) : QVariant(QMetaType::fromType<QString>())}});
+                                                  " VALUES (:m, :n, :t, :l, :bl, :s, :g, :ver, :by, ")
+                                       + at + QLatin1Char(')'),
+                                   values);
             if (!added.ok())
                 return added.error();
         }

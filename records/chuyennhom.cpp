@@ -5,6 +5,7 @@
 
 #include "core/clock.h"
 #include "core/database.h"
+#include "core/rowguard.h"
 #include "records/codemakers.h"
 
 namespace records {
@@ -24,7 +25,9 @@ GroupMove ChuyenNhomHoSo(core::Database &db, const QStringList &codes, const QSt
         return out;
     };
     const QVariant who = by.isEmpty() ? QVariant() : QVariant(by);
-    const QDateTime at = core::now();
+    // The stamp's time: the server's on PostgreSQL.
+    core::Params stamp;
+    const QString at = core::stampTime(db, stamp, QStringLiteral(":at"));
     core::Transaction tx(db);
     if (!tx.started().ok())
         return failed(tx.started().error());
@@ -41,21 +44,25 @@ GroupMove ChuyenNhomHoSo(core::Database &db, const QStringList &codes, const QSt
         }
         core::Result<int> written = 0;
         if (reason == activeReasonKey()) {
+            core::Params params = stamp;
+            params.insert(QStringLiteral(":mahs"), code);
+            params.insert(QStringLiteral(":by"), who);
             written = db.exec(QStringLiteral("UPDATE udeHosoSV SET luu = 0, lydoluu = '', ngayluu = NULL,"
-                                             " rowver = rowver + 1, nguoisua = :by, Ngaysua = :at WHERE MaHS = :mahs"),
-                              {{QStringLiteral(":mahs"), code}, {QStringLiteral(":by"), who},
-                               {QStringLiteral(":at"), at}});
+                                             " rowver = rowver + 1, nguoisua = :by, Ngaysua = ")
+                                  + at + QStringLiteral(" WHERE MaHS = :mahs"),
+                              params);
         } else {
             const QString notes = found.value().text(0, QStringLiteral("GhiChuluu")) + QStringLiteral("; ") + note;
+            core::Params params = stamp;
+            params.insert(QStringLiteral(":reason"), reason);
+            params.insert(QStringLiteral(":date"), date);
+            params.insert(QStringLiteral(":notes"), notes);
+            params.insert(QStringLiteral(":mahs"), code);
+            params.insert(QStringLiteral(":by"), who);
             written = db.exec(QStringLiteral("UPDATE udeHosoSV SET luu = 1, lydoluu = :reason, ngayluu = :date,"
-                                             " GhiChuluu = :notes, rowver = rowver + 1, nguoisua = :by, Ngaysua = :at"
-                                             " WHERE MaHS = :mahs"),
-                              {{QStringLiteral(":reason"), reason},
-                               {QStringLiteral(":date"), date},
-                               {QStringLiteral(":notes"), notes},
-                               {QStringLiteral(":mahs"), code},
-                               {QStringLiteral(":by"), who},
-                               {QStringLiteral(":at"), at}});
+                                             " GhiChuluu = :notes, rowver = rowver + 1, nguoisua = :by, Ngaysua = ")
+                                  + at + QStringLiteral(" WHERE MaHS = :mahs"),
+                              params);
         }
         if (!written.ok())
             return failed(written.error());

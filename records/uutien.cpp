@@ -7,6 +7,7 @@
 #include "core/coderange.h"
 #include "core/database.h"
 #include "core/lookups.h"
+#include "core/rowguard.h"
 #include "fees/udeHocPhi.h"
 
 namespace records::uutien {
@@ -30,12 +31,13 @@ QDate storedDay(const QVariant &value)
 core::Status writeRow(core::Database &db, const QString &mahs, int term, const QString &group, const QString &note,
                       const QString &by)
 {
-    const core::Params values {{QStringLiteral(":mahs"), mahs}, {QStringLiteral(":hk"), term},
-                               {QStringLiteral(":dt"), group}, {QStringLiteral(":gc"), note},
-                               {QStringLiteral(":by"), by.isEmpty() ? QVariant() : QVariant(by)},
-                               {QStringLiteral(":at"), core::now()}};
+    core::Params values {{QStringLiteral(":mahs"), mahs}, {QStringLiteral(":hk"), term},
+                         {QStringLiteral(":dt"), group}, {QStringLiteral(":gc"), note},
+                         {QStringLiteral(":by"), by.isEmpty() ? QVariant() : QVariant(by)}};
+    const QString at = core::stampTime(db, values, QStringLiteral(":at"));
     auto updated = db.exec(QStringLiteral("UPDATE udemiengiam SET Doituong = :dt, Ghichu = :gc, rowver = rowver + 1, "
-                                          "nguoisua = :by, ngaysua = :at WHERE mahs = :mahs AND HocKy = :hk"),
+                                          "nguoisua = :by, ngaysua = ")
+                               + at + QStringLiteral(" WHERE mahs = :mahs AND HocKy = :hk"),
                            values);
     if (!updated.ok())
         return updated.error();
@@ -44,7 +46,8 @@ core::Status writeRow(core::Database &db, const QString &mahs, int term, const Q
     core::Params row = values;
     row.insert(QStringLiteral(":ver"), core::addedVersion());
     auto added = db.exec(QStringLiteral("INSERT INTO udemiengiam (mahs, HocKy, Doituong, Ghichu, rowver, nguoisua,"
-                                        " ngaysua) VALUES (:mahs, :hk, :dt, :gc, :ver, :by, :at)"),
+                                        " ngaysua) VALUES (:mahs, :hk, :dt, :gc, :ver, :by, ")
+                             + at + QLatin1Char(')'),
                          row);
     if (!added.ok())
         return added.error();

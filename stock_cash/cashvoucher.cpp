@@ -11,6 +11,7 @@
 #include "core/messages.h"
 #include "core/money.h"
 #include "core/numberformat.h"
+#include "core/rowguard.h"
 #include "core/strutil.h"
 #include "core/textcheck.h"
 #include "fees/udeHocPhi.h"
@@ -345,10 +346,7 @@ core::Result<CashSaveResult> LuuThuChi(core::Database &db, const CashVoucherForm
                                       now.ok() ? now.value() : core::RowStamp {0, {}, {}});
         }
     } else {
-        QVariantMap stamped = values;
-        stamped.insert(QStringLiteral("nguoisua"), staffCode);
-        stamped.insert(QStringLiteral("ngaysua"), core::now());
-        auto inserted = db.insert(kTable, stamped);
+        auto inserted = core::insertStamped(db, kTable, values, staffCode);
         if (!inserted.ok())
             return inserted.error();
         result.id = inserted.value();

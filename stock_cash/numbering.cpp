@@ -61,10 +61,9 @@ core::Result<QString> GetSoCT(core::Database &db, VoucherKind kind, int month, Q
 
 core::Status lockStockNumbers(core::Database &db)
 {
-    if (db.engine() == core::Engine::Postgres) {
-        auto locked = db.query(QStringLiteral("SELECT pg_advisory_xact_lock(52112)"));
-        return locked.ok() ? core::Status() : core::Status(locked.error());
-    }
+    // A wait for another workstation's stock save is told and bounded as a lock wait.
+    if (db.engine() == core::Engine::Postgres)
+        return db.lock({{kStockNumbersLockKind, QStringLiteral("kvPhieuNhapXuat")}});
     auto touched = db.exec(QStringLiteral("UPDATE kvPhieuNhapXuat SET ID = ID WHERE 0 = 1"));
     return touched.ok() ? core::Status() : core::Status(touched.error());
 }

@@ -23,7 +23,9 @@ enum class VoucherKind
 core::Result<QString> GetSoCT(core::Database &db, VoucherKind kind, int month, QString &prefix);
 
 // Only one transaction at a time numbers stock vouchers: PostgreSQL locks the numbering until the caller's
-// transaction ends; SQLite's write lock is taken before the number is read.
+// transaction ends (Database::lock: a wait for another workstation is told and bounded); SQLite's write lock is
+// taken before the number is read.
+constexpr int kStockNumbersLockKind = 52116;
 core::Status lockStockNumbers(core::Database &db);
 
 // KiemTraSoCT: true when no stock voucher other than exceptId has the number.

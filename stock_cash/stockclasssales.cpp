@@ -155,16 +155,16 @@ core::Status postVoucher(core::Database &db, const fees::ServiceSheet &sheet, co
     const QString major = core::Lookups(db).GetTenNganh(req.nodeCode, period, faculty);
     // A voucher added anew starts at a count of its own, so that a sheet which read the one before notices.
     const qint64 version = core::addedVersion();
-    auto header = db.insert(QStringLiteral("kvPhieuNhapXuat"), {{QStringLiteral("soct"), number.value()},
-                                                                {QStringLiteral("ngayCT"), QVariant(today)},
-                                                                {QStringLiteral("diengiai"), QString(s("Kết chuyển từ: ") + major)},
-                                                                {QStringLiteral("NhanVien"), staffCode},
-                                                                {QStringLiteral("MaKh"), QString()},
-                                                                {QStringLiteral("loai"), loaiOf(kGoodsIssue)},
-                                                                {QStringLiteral("MaKetXuat"), postingKey(req)},
-                                                                {QStringLiteral("rowver"), version},
-                                                                {QStringLiteral("nguoisua"), staffCode},
-                                                                {QStringLiteral("ngaysua"), core::now()}});
+    auto header = core::insertStamped(db, QStringLiteral("kvPhieuNhapXuat"),
+                                      {{QStringLiteral("soct"), number.value()},
+                                       {QStringLiteral("ngayCT"), QVariant(today)},
+                                       {QStringLiteral("diengiai"), QString(s("Kết chuyển từ: ") + major)},
+                                       {QStringLiteral("NhanVien"), staffCode},
+                                       {QStringLiteral("MaKh"), QString()},
+                                       {QStringLiteral("loai"), loaiOf(kGoodsIssue)},
+                                       {QStringLiteral("MaKetXuat"), postingKey(req)},
+                                       {QStringLiteral("rowver"), version}},
+                                      staffCode);
     if (!header.ok())
         return header.error();
     posted.vouchers.insert(header.value(), version);

@@ -11,6 +11,7 @@
 #include "core/database.h"
 #include "core/money.h"
 #include "core/numberformat.h"
+#include "core/rowguard.h"
 #include "core/textcheck.h"
 #include "fees/dichvuthang.h"
 #include "stock_cash/numbering.h"
@@ -152,10 +153,7 @@ core::Status writeVoucher(core::Database &db, StockVoucher &v, const QString &st
         if (!updated.value())
             return changedRefusal(db, name, kHeaders, key);
     } else {
-        QVariantMap stamped = header;
-        stamped.insert(QStringLiteral("nguoisua"), staffCode);
-        stamped.insert(QStringLiteral("ngaysua"), core::now());
-        auto id = db.insert(kHeaders, stamped);
+        auto id = core::insertStamped(db, kHeaders, header, staffCode);
         if (!id.ok())
             return id.error();
         v.id = id.value();
@@ -191,10 +189,7 @@ core::Status writeVoucher(core::Database &db, StockVoucher &v, const QString &st
             if (!written.value())
                 return changedRefusal(db, name + s(", dòng ") + line.itemName, kLines, lineKey(line.id));
         } else {
-            QVariantMap stamped = values;
-            stamped.insert(QStringLiteral("nguoisua"), staffCode);
-            stamped.insert(QStringLiteral("ngaysua"), core::now());
-            auto id = db.insert(kLines, stamped);
+            auto id = core::insertStamped(db, kLines, values, staffCode);
             if (!id.ok())
                 return id.error();
             line.id = id.value();

@@ -32,6 +32,7 @@
 #include "shell/ui/formhost.h"
 #include "shell/ui/gridfit.h"
 #include "shell/ui/sheetplace.h"
+#include "fees/ui/stoppableload.h"
 
 namespace fees {
 
@@ -228,11 +229,14 @@ core::ProgressSink *HP_TKquyen::progress()
 
 void HP_TKquyen::LoadTKQuyen(bool byBook)
 {
-    m_readByBook = byBook;
     const BookStatsFilter f = filter();
-    // A list the user asked for over a whole node may take a report's time on a big school.
-    const core::LongReads longRead(host().database());
-    auto loaded = fees::LoadTKQuyen(host().database(), f, byBook, progress());
+    // A list the user asked for over a whole node may take a report's time on a big school; the user may stop it,
+    // and the list then stays as it was.
+    StoppableLoad load(host().database(), host().progress(), this, windowTitle());
+    auto loaded = fees::LoadTKQuyen(host().database(), f, byBook, load.progress());
+    if (load.stopped())
+        return;
+    m_readByBook = byBook;
     BookStatsView(m_grid->model()).show(loaded.ok() ? loaded.value() : BookStats {}, dateRangeCaption(f.from, f.to));
     if (!loaded.ok())
         core::ShowError(loaded.error().message);

@@ -17,6 +17,7 @@
 #include "grid/ui/txcombo.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "fees/ui/stoppableload.h"
 
 namespace fees {
 
@@ -227,11 +228,12 @@ void HP_Thang_Nam::LoadCongNoNam()
     for (int i = 0; i < 24; ++i)
         boxes[i] = m_boxes.at(i)->isChecked();
     const DebtSheetRequest asked = request();
-    // A list the user asked for over a whole node may take a report's time on a big school.
-    const core::LongReads longRead(host().database());
-    auto loaded = loadAnnualDebt(host().database(), asked, boxes, year, progress());
+    // A list the user asked for over a whole node may take a report's time on a big school; the user may stop it.
+    StoppableLoad load(host().database(), host().progress(), this, windowTitle());
+    auto loaded = loadAnnualDebt(host().database(), asked, boxes, year, load.progress());
     if (!loaded.ok()) {
-        core::ShowError(loaded.error().message);
+        if (!load.stopped())
+            core::ShowError(loaded.error().message);
         return;
     }
     if (!loaded.value()) {

@@ -17,6 +17,7 @@
 #include "grid/ui/txcombo.h"
 #include "shell/rights.h"
 #include "shell/ui/formhost.h"
+#include "fees/ui/stoppableload.h"
 
 namespace fees {
 
@@ -141,11 +142,12 @@ void HP_Thang_Thang::LoadCanDoi()
     }
     showDebtMonths(list.value());
     const DebtSheetRequest asked = request();
-    // A list the user asked for over a whole node may take a report's time on a big school.
-    const core::LongReads longRead(host().database());
-    auto loaded = loadDebtBalance(host().database(), asked, month(), year(), list.value(), progress());
+    // A list the user asked for over a whole node may take a report's time on a big school; the user may stop it.
+    StoppableLoad load(host().database(), host().progress(), this, windowTitle());
+    auto loaded = loadDebtBalance(host().database(), asked, month(), year(), list.value(), load.progress());
     if (!loaded.ok()) {
-        core::ShowError(loaded.error().message);
+        if (!load.stopped())
+            core::ShowError(loaded.error().message);
         return;
     }
     if (!loaded.value()) {

@@ -24,6 +24,7 @@
 #include "shell/ui/formhost.h"
 #include "shell/ui/gridfit.h"
 #include "shell/ui/sheetplace.h"
+#include "fees/ui/stoppableload.h"
 
 namespace fees {
 
@@ -156,6 +157,12 @@ void HP_udeThongKeHP::LoadThongKe()
         core::ShowInfo(s("Phải chọn tháng."));
         return;
     }
+    // A list the user asked for over a whole node may take a report's time on a big school; the user may stop it,
+    // and the list then stays as it was.
+    StoppableLoad load(host().database(), host().progress(), this, windowTitle());
+    auto loaded = fees::loadFeeStats(host().database(), month, year, load.progress());
+    if (load.stopped())
+        return;
     // The rebuilt columns keep the widths they had (saved or set by the user).
     std::vector<int> widths;
     for (int c = 1; c <= m_grid->Columns(); ++c)
@@ -167,9 +174,6 @@ void HP_udeThongKeHP::LoadThongKe()
             m_grid->setColumnWidth(c, widths[size_t(c - 1)]);
     }
     (void)grid::LoadColCaption(m_grid->model(), core::Config(host().database(), QString()), kFormName);
-    // A list the user asked for over a whole node may take a report's time on a big school.
-    const core::LongReads longRead(host().database());
-    auto loaded = fees::loadFeeStats(host().database(), month, year, progress());
     view.show(loaded.ok() ? loaded.value() : QList<FeeStatsRow>());
     // A name or amount column narrower than its widest text widens to it, so no name or amount shows cut.
     QList<int> figures;

@@ -35,6 +35,7 @@
 #include "shell/ui/formhost.h"
 #include "shell/ui/sheetplace.h"
 #include "shell/ui/unitselection.h"
+#include "fees/ui/stoppableload.h"
 
 namespace fees {
 
@@ -394,9 +395,10 @@ void HP_udeThuHocPhi_TK::LoadPhieu()
         // year of receipts stands in memory once, in the grid.
         ReceiptStatsView view(m_grid->model());
         view.clear();
-        // A list the user asked for over a whole node may take a report's time on a big school.
-        const core::LongReads longRead(host().database());
-        const core::Status loaded = fees::LoadPhieu(host().database(), f, view, progress());
+        // A list the user asked for over a whole node may take a report's time on a big school; the user may stop
+        // it, and the list is then left empty (the one read before went first), with nothing of the read shown.
+        StoppableLoad load(host().database(), host().progress(), this, windowTitle());
+        const core::Status loaded = fees::LoadPhieu(host().database(), f, view, load.progress());
         if (loaded.ok()) {
             view.finish();
             totals = view.totals();
@@ -407,7 +409,8 @@ void HP_udeThuHocPhi_TK::LoadPhieu()
         if (!loaded.ok()) {
             m_lblSP->clear();
             m_lblTT->clear();
-            core::ShowError(QStringLiteral("Do - ") + loaded.error().message);
+            if (!load.stopped())
+                core::ShowError(QStringLiteral("Do - ") + loaded.error().message);
             return;
         }
     }

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <chrono>
 #include <thread>
 
@@ -15,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "core/database.h"
 #include "core/schema.h"
@@ -487,6 +489,55 @@ TEST_P(DatabaseTest, CommittedChangesAreAnnouncedOnceAfterTheOutermostCommit)
     EXPECT_TRUE(storedWhenHeard);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM t_items")).value().toInt(), 2);
     db().setChangeListener({});
+}
+
+// A read the user can stop: a statement that runs past the quiet moment tells the listener once and the event loop
+// turns meanwhile, with no other statement let onto the connection; a stop from the loop (a click on "Hủy") ends the
+// running statement, outside a snapshot or in one, every later statement of the read fails at once, and the
+// connection serves the next read.
+TEST_P(DatabaseTest, AStoppedReadEndsItsRunningStatement)
+{
+    // A statement that never ends by itself.
+    const QString endless = GetParam() == Engine::Postgres
+        ? QStringLiteral("SELECT pg_sleep(600)")
+        : QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT COUNT(*) FROM c");
+    for (bool snapshot : {false, true}) {
+        SCOPED_TRACE(snapshot ? "in a snapshot" : "alone");
+        int told = 0;
+        std::optional<core::Error> meanwhile;
+        std::optional<core::LongReads> read;
+        read.emplace(db(), [&] {
+            ++told;
+            QTimer::singleShot(0, [&] {
+                auto other = db().query(QStringLiteral("SELECT 1"));
+                if (!other.ok())
+                    meanwhile = other.error();
+                read->stop();
+            });
+        });
+        std::optional<core::Transaction> tx;
+        if (snapshot) {
+            tx.emplace(db(), core::Transaction::Read);
+            ASSERT_TRUE(tx->started().ok());
+        }
+        auto stopped = db().query(endless);
+        ASSERT_FALSE(stopped.ok());
+        EXPECT_EQ(stopped.error().kind, core::ErrorKind::Stopped);
+        EXPECT_EQ(stopped.error().message, core::failureMessage(core::ErrorKind::Stopped));
+        EXPECT_EQ(told, 1);
+        ASSERT_TRUE(meanwhile.has_value());
+        EXPECT_EQ(meanwhile->kind, core::ErrorKind::Busy);
+        EXPECT_TRUE(read->stopped());
+        auto after = db().query(QStringLiteral("SELECT COUNT(*) FROM t_items"));
+        ASSERT_FALSE(after.ok());
+        EXPECT_EQ(after.error().kind, core::ErrorKind::Stopped);
+        tx.reset();
+        read.reset();
+        auto next = db().scalar(QStringLiteral("SELECT COUNT(*) FROM t_items"));
+        ASSERT_TRUE(next.ok()) << next.error().message.toStdString();
+        EXPECT_EQ(next.value().toInt(), 0);
+    }
+    EXPECT_EQ(db().reopenCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, DatabaseTest, ::testing::ValuesIn(testing_support::testEngines()),

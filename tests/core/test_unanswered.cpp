@@ -19,6 +19,7 @@
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QString>
+#include <QTimer>
 
 #include "core/database.h"
 #include "tests/support/cutrelay.h"
@@ -405,6 +406,31 @@ TEST_F(UnansweredTest, RowByRowReadStopsAtItsLimit)
             EXPECT_EQ(r.error().kind, core::ErrorKind::Timeout);
     }
     EXPECT_TRUE(db.scalar(QStringLiteral("SELECT 1")).ok());
+}
+
+// A read stopped while the server does not answer ("Hủy" under a paused server): its cancel gets no answer either,
+// so the connection is cut a grace after the stop and the read fails as stopped, not after its long limit; the next
+// read once the server answers opens a new connection.
+TEST_F(UnansweredTest, AReadStoppedWhileTheServerIsAwayIsCutAtOnce)
+{
+    through.setTimeLimits(kShortLimits);
+    ASSERT_TRUE(through.scalar(QStringLiteral("SELECT 1")).ok());
+    std::optional<core::LongReads> read;
+    read.emplace(through, [&] {
+        relay.pause(kPauseMs);
+        QTimer::singleShot(0, [&] { read->stop(); });
+    });
+    QElapsedTimer waited;
+    waited.start();
+    auto stopped = through.query(QStringLiteral("SELECT pg_sleep(30)"));
+    ASSERT_FALSE(stopped.ok());
+    EXPECT_EQ(stopped.error().kind, core::ErrorKind::Stopped);
+    EXPECT_LT(waited.elapsed(), kGivenUpWithinMs);
+    EXPECT_TRUE(relay.paused());
+    relay.resume();
+    read.reset();
+    EXPECT_TRUE(through.scalar(QStringLiteral("SELECT 1")).ok());
+    EXPECT_EQ(through.reopenCount(), 1);
 }
 
 // A connection to a server over the network tells a dead peer by keep-alives, and unacknowledged data by the

@@ -12,6 +12,7 @@
 #include "fees/hocphithang.h"
 #include "fees/monthlock.h"
 #include "tests/fees/servicefixture.h"
+#include "tests/support/farclock.h"
 
 using namespace testing_support;
 using namespace fees::dichvu;
@@ -165,6 +166,21 @@ TEST_P(ServicePosting, BusFromAClassPostsThatClassOnly)
     EXPECT_DOUBLE_EQ(charge(studentBao, 10, 2024, QStringLiteral("TO04")), 777);
     EXPECT_DOUBLE_EQ(charge(studentBinh, 10, 2024, QStringLiteral("TO01")), 1500000);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udeHocPhiThang WHERE Loai = 'TO04'")), 3);
+}
+
+// Desks whose clocks differ tell one time: on a server the uniform posting's voucher is stamped with the server's
+// time, not this desk's.
+TEST_P(ServicePosting, AUniformPostingsVoucherOnAServerIsStampedWithTheServersTime)
+{
+    if (GetParam() != core::Engine::Postgres)
+        GTEST_SKIP() << "the file has no clock of its own";
+    testing_support::FarDeskClock clock(db());
+    ASSERT_TRUE(clock.ok());
+    const QDateTime before = clock.serverNow();
+    fees::ServiceSheet g;
+    ASSERT_TRUE(post(g, kKindUniform, school::majorIT, 9, 2024, {{studentBinh, "VU01", 2}}).ok());
+    const QDateTime at = db().scalar(QStringLiteral("SELECT ngaysua FROM kvPhieuNhapXuat")).value().toDateTime();
+    EXPECT_TRUE(clock.fromServer(at, before)) << at.toString().toStdString();
 }
 
 TEST_P(ServicePosting, UniformRepostReplacesChargesAndVoucher)

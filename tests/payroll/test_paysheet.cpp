@@ -14,6 +14,7 @@
 #include "payroll/paysheet.h"
 #include "tests/fixtures/schooltest.h"
 #include "tests/payroll/payrollseed.h"
+#include "tests/support/farclock.h"
 
 using testing_support::u;
 
@@ -283,6 +284,24 @@ TEST_P(PaySheet, SavePurgesZerosOfItsOwnUnitAndMonthAndKeepsNotes)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvLuongThang WHERE loai = 'GhiChu' AND SoTien IS NULL")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvLuongThang WHERE mahs = '1010001' AND SoTien = 0")), 1);
     EXPECT_DOUBLE_EQ(stored(kAdmin, 2, 2025, "LL11"), 0);
+}
+
+// Desks whose clocks differ tell one time: on a server the rows the month's carry-over writes are stamped with the
+// server's time, not this desk's.
+TEST_P(PaySheet, ACarryOverOnAServerIsStampedWithTheServersTime)
+{
+    if (GetParam() != core::Engine::Postgres)
+        GTEST_SKIP() << "the file has no clock of its own";
+    amount(kAdmin, 2, 2025, "LL11", 9000000);
+    ASSERT_TRUE(load(3, 2025));
+    testing_support::FarDeskClock clock(db());
+    ASSERT_TRUE(clock.ok());
+    const QDateTime before = clock.serverNow();
+    ASSERT_TRUE(sheet->ChuyenThangTruoc().ok());
+    const QDateTime at = db().scalar(QStringLiteral("SELECT ngaysua FROM kvLuongThang WHERE thang = 3 AND loai = 'LL11'"))
+                             .value()
+                             .toDateTime();
+    EXPECT_TRUE(clock.fromServer(at, before)) << at.toString().toStdString();
 }
 
 TEST_P(PaySheet, CarryOverTakesThePreviousMonthAcrossTheYear)

@@ -5,7 +5,9 @@
 #include "core/database.h"
 #include "core/displayoptions.h"
 #include "fees/udeHocPhi.h"
+#include "records/chuyennhom.h"
 #include "records/uutien.h"
+#include "tests/support/farclock.h"
 
 namespace records_test {
 namespace {
@@ -398,6 +400,37 @@ TEST_P(UuTienTest, AFailedSaveWritesNothing)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM udemiengiam")), 0);
     EXPECT_EQ(row(school::studentAnh).group, QStringLiteral("DO01"));
     EXPECT_TRUE(row(school::studentAnh).changed);
+}
+
+// Desks whose clocks differ tell one time: on a server the rows the term's carry-over and a move to a status group
+// write are stamped with the server's time, not this desk's.
+TEST_P(UuTienTest, CarriedRowsAndGroupMovesOnAServerAreStampedWithTheServersTime)
+{
+    if (GetParam() != core::Engine::Postgres)
+        GTEST_SKIP() << "the file has no clock of its own";
+    discount(school::studentAnh, 1, QStringLiteral("DO02"));
+    discount(kDuc, 1, QStringLiteral("DO03"));
+    discount(kDuc, 2, QStringLiteral("DO01"));
+    testing_support::FarDeskClock clock(db());
+    ASSERT_TRUE(clock.ok());
+    const auto stamp = [&](const QString &sql, const QString &mahs) {
+        return db().scalar(sql, {{QStringLiteral(":m"), mahs}}).value().toDateTime();
+    };
+    const QDateTime before = clock.serverNow();
+    // Ánh's row of term 2 is added, Đức's rewritten.
+    ASSERT_TRUE(ChuyenKyTruoc(db(), {school::studentAnh, kDuc}, 2, school::staffCashier).ok());
+    for (const QString &mahs : {school::studentAnh, kDuc}) {
+        const QDateTime at = stamp(QStringLiteral("SELECT ngaysua FROM udemiengiam WHERE mahs = :m AND HocKy = 2"), mahs);
+        EXPECT_TRUE(clock.fromServer(at, before)) << mahs.toStdString() << " " << at.toString().toStdString();
+    }
+    for (const QString &reason : {QStringLiteral("LD02"), records::activeReasonKey()}) {
+        const QDateTime moving = clock.serverNow();
+        ASSERT_TRUE(records::ChuyenNhomHoSo(db(), {kBinh}, reason, QDate(2025, 3, 1), QStringLiteral("x"),
+                                            school::staffAdmin)
+                        .status.ok());
+        const QDateTime at = stamp(QStringLiteral("SELECT Ngaysua FROM udeHosoSV WHERE MaHS = :m"), kBinh);
+        EXPECT_TRUE(clock.fromServer(at, moving)) << reason.toStdString() << " " << at.toString().toStdString();
+    }
 }
 
 TEST_P(UuTienTest, PreviousTermsGroups)

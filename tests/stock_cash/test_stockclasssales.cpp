@@ -11,6 +11,7 @@
 #include "fees/dichvuthang.h"
 #include "stock_cash/stockclasssales.h"
 #include "tests/fees/servicefixture.h"
+#include "tests/support/farclock.h"
 
 using namespace testing_support;
 using namespace fees::dichvu;
@@ -204,6 +205,23 @@ TEST_P(ClassSales, PostingTwiceGivesTheSameChargesAndOneVoucherAtCost)
                                        " WHERE l.soct = p.soct")),
                   2);
     }
+}
+
+// Desks whose clocks differ tell one time: on a server the class sales' voucher is stamped with the server's time,
+// not this desk's.
+TEST_P(ClassSales, APostingsVoucherOnAServerIsStampedWithTheServersTime)
+{
+    if (GetParam() != core::Engine::Postgres)
+        GTEST_SKIP() << "the file has no clock of its own";
+    fees::ServiceSheet g;
+    loadSheet(g, school::majorIT, 9, 2024);
+    ASSERT_TRUE(edit(g, 9, 2024, {{studentBinh, "VU01", 2.0}}).ok());
+    testing_support::FarDeskClock clock(db());
+    ASSERT_TRUE(clock.ok());
+    const QDateTime before = clock.serverNow();
+    ASSERT_TRUE(post(g, school::majorIT, 9, 2024).ok());
+    const QDateTime at = db().scalar(QStringLiteral("SELECT ngaysua FROM kvPhieuNhapXuat")).value().toDateTime();
+    EXPECT_TRUE(clock.fromServer(at, before)) << at.toString().toStdString();
 }
 
 TEST_P(ClassSales, DecemberChargesJanuaryAndKeepsTheDecemberKeyAndNumber)

@@ -14,9 +14,11 @@
 #include "stock_cash/numbering.h"
 
 #include "stock_cash/cashlist.h"
+#include "stock_cash/cashvoucher.h"
 #include "stock_cash/stockvoucher.h"
 #include "tests/shell/failtrigger.h"
 #include "tests/stock_cash/stockfixture.h"
+#include "tests/support/farclock.h"
 #include "tests/support/testdb.h"
 
 using stock_cash::kGoodsIssue;
@@ -123,6 +125,41 @@ TEST_P(StockVoucherSave, SavingAgainRewritesTheSameRows)
     // The last saver becomes the author; the lines carry the header's number, kind and date.
     EXPECT_EQ(text(QStringLiteral("SELECT NhanVien FROM kvPhieuNhapXuat")), school::staffAdmin);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM kvCT_NhapXuat WHERE soct = 'N03/1' AND loai = 2 AND tt IN (1, 2, 3)")), 3);
+}
+
+// Desks whose clocks differ tell one time: on a server a new stock voucher, its lines and a new cash voucher are
+// stamped with the server's time, not this desk's.
+TEST_P(StockVoucherSave, NewVouchersOnAServerAreStampedWithTheServersTime)
+{
+    if (GetParam() != core::Engine::Postgres)
+        GTEST_SKIP() << "the file has no clock of its own";
+    testing_support::FarDeskClock clock(db());
+    ASSERT_TRUE(clock.ok());
+    const auto when = [&](const QString &sql) {
+        return db().scalar(sql).value().toDateTime();
+    };
+    const QDateTime before = clock.serverNow();
+    StockVoucher v = voucher(kGoodsReceipt, QStringLiteral("N03/1"), QDate(2025, 3, 2),
+                             {line(QStringLiteral("VU01"), 1, 80000, 80000)});
+    ASSERT_TRUE(stock_cash::LuuCT(db(), v, school::staffCashier).ok());
+    const QDateTime header = when(QStringLiteral("SELECT ngaysua FROM kvPhieuNhapXuat"));
+    const QDateTime line = when(QStringLiteral("SELECT ngaysua FROM kvCT_NhapXuat"));
+    EXPECT_TRUE(clock.fromServer(header, before)) << header.toString().toStdString();
+    EXPECT_TRUE(clock.fromServer(line, before)) << line.toString().toStdString();
+
+    stock_cash::CashVoucherForm f;
+    f.kind = stock_cash::kCashReceiptKind;
+    f.book = QStringLiteral("KH01");
+    f.number = QStringLiteral("1");
+    f.date = QDate(2025, 3, 5);
+    f.personKey = school::studentAnh;
+    f.personText = u("Nguyễn Thị Ánh");
+    f.itemKey = QStringLiteral("TH01");
+    f.amountText = QStringLiteral("1 500 000");
+    auto cash = stock_cash::LuuThuChi(db(), f, school::staffCashier);
+    ASSERT_TRUE(cash.ok()) << cash.error().message.toStdString();
+    const QDateTime cashStamp = when(QStringLiteral("SELECT ngaysua FROM kvPhieuThuChi"));
+    EXPECT_TRUE(clock.fromServer(cashStamp, before)) << cashStamp.toString().toStdString();
 }
 
 TEST_P(StockVoucherSave, CostIsQuantityTimesTheRoundedUnitCostAndSurvivesAReload)
@@ -572,6 +609,45 @@ INSTANTIATE_TEST_SUITE_P(Engines, StockVoucherSave, ::testing::ValuesIn(testing_
 class StockConcurrency : public ::testing::TestWithParam<core::Engine>
 {
 };
+
+// A save that finds another workstation numbering a stock voucher waits for it as for any lock: told while it
+// waits, given up on at the lock wait's limit with its sentence, nothing written; saved once the other is done.
+TEST_P(StockConcurrency, ASaveWaitsForAnotherWorkstationsNumberingAsALockWait)
+{
+    if (GetParam() != core::Engine::Postgres)
+        GTEST_SKIP() << "SQLite's writers wait for the file's one write lock";
+    stock_test::SharedDatabase shared;
+    ASSERT_TRUE(shared.open(GetParam()));
+    core::Database here(QStringLiteral("stock_here"));
+    core::Database there(QStringLiteral("stock_there"));
+    ASSERT_TRUE(here.open(shared.settings).ok() && there.open(shared.settings).ok());
+    core::TimeLimits limits;
+    limits.lockWaitMs = 1500;
+    here.setTimeLimits(limits);
+    QList<bool> told;
+    here.setLockWaitListener([&](bool waiting) { told << waiting; });
+    StockVoucher mine;
+    mine.kind = kGoodsReceipt;
+    mine.number = QStringLiteral("N03/1");
+    mine.date = QDate(2025, 3, 4);
+    mine.lines = {{0, QStringLiteral("VU01"), {}, {}, 2, 80000, 80000, {}}};
+    {
+        core::Transaction theirs(there);
+        ASSERT_TRUE(theirs.started().ok());
+        ASSERT_TRUE(stock_cash::lockStockNumbers(there).ok());
+        const core::Status refused = stock_cash::LuuCT(here, mine, school::staffCashier);
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error().message, core::lockWaitMessage());
+        EXPECT_EQ(told, (QList<bool> {true, false}));
+        EXPECT_EQ(there.scalar(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat")).value().toInt(), 0);
+    }
+    told.clear();
+    ASSERT_TRUE(stock_cash::LuuCT(here, mine, school::staffCashier).ok());
+    EXPECT_TRUE(told.isEmpty());
+    EXPECT_EQ(there.scalar(QStringLiteral("SELECT COUNT(*) FROM kvPhieuNhapXuat")).value().toInt(), 1);
+    here.close();
+    there.close();
+}
 
 TEST_P(StockConcurrency, AProposedNumberAnotherWorkstationTookIsToldWithBothNumbers)
 {

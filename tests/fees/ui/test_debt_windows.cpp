@@ -2,12 +2,19 @@
 // list, the year labels, loads without a year or month, the print commands' checks and rights, and screenshots
 // of both windows loaded from the demo school.
 
+#include <optional>
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMdiSubWindow>
 #include <QDir>
 #include <QLabel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +34,7 @@
 #include "tests/shell/ui/shelltestenv.h"
 #include "tools/demoschool.h"
 #include "tests/fees/ui/feehooks.h"
+#include "tests/records/ui/inputs.h"
 
 using namespace shell_ui_test;
 namespace school = testing_support::school;
@@ -237,6 +245,75 @@ TEST_P(DebtWindowsTest, BalanceLoadsOnlyWithAMonthAndPrintsOnlyWithTheRight)
         EXPECT_EQ(refused.error().code, shell::kErrorNoRight);
     }
     EXPECT_TRUE(reader->runCommand(QStringLiteral("refresh")).ok());
+}
+
+// A year's debt the user stops: while a read waits (another desk holds the charges' table), the box shows the load's
+// progress; a click on its "Hủy" cancels the running statement and the window keeps what it showed, with no
+// message; the next load shows the school as it is.
+TEST_P(DebtWindowsTest, YearSheetStoppedWithHuyKeepsWhatItShowed)
+{
+    if (GetParam() != core::Engine::Postgres)
+        GTEST_SKIP() << "another connection cannot hold a read of the file: its readers never wait";
+    DebtWindows s(GetParam());
+    ASSERT_TRUE(s.env.ok());
+    s.setMonthList(QStringLiteral("92024,"));
+    // Another desk writes the charges (this program is not told) and then holds their table.
+    core::Database other(QStringLiteral("charges_holder"));
+    ASSERT_TRUE(other.open(s.env.db().settings()).ok());
+    ASSERT_TRUE(other
+                    .insert(QStringLiteral("udeHocPhiThang"),
+                            {{QStringLiteral("MaHS"), school::studentAnh}, {QStringLiteral("Thang"), 9},
+                             {QStringLiteral("Nam"), 2024}, {QStringLiteral("Loai"), QStringLiteral("TO01")},
+                             {QStringLiteral("SoTien"), 200000.0}})
+                    .ok());
+    auto *w = s.open<fees::HP_Thang_Nam>("ql_thang_nam");
+    ASSERT_NE(w, nullptr);
+    ASSERT_GE(w->yearCombo().SelectByKey(QStringLiteral("24"), true), 0);
+    const grid::SheetModel &model = w->grid().model();
+    const int rows = model.Rows();
+    const auto anhDue = [&] { return model.CellValue(model.FindRow(school::studentAnh), QStringLiteral("T92024")); };
+    ASSERT_DOUBLE_EQ(anhDue(), 200000);
+    ASSERT_TRUE(other.exec(QStringLiteral("UPDATE udeHocPhiThang SET SoTien = 350000 WHERE MaHS = :m"),
+                           {{QStringLiteral(":m"), school::studentAnh}})
+                    .ok());
+    std::optional<core::Transaction> held;
+    held.emplace(other);
+    ASSERT_TRUE(held->started().ok());
+    ASSERT_TRUE(other.exec(QStringLiteral("LOCK TABLE udeHocPhiThang IN ACCESS EXCLUSIVE MODE")).ok());
+    s.env.messages().clear();
+    // The hand: once the box shows, a click on its "Hủy". Should it never show, the other desk lets go in the end.
+    QString cancelText;
+    QElapsedTimer waiting;
+    waiting.start();
+    QTimer hand;
+    hand.setInterval(20);
+    QObject::connect(&hand, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        if (box && box->objectName() == QStringLiteral("loadProgress") && box->isVisible()) {
+            hand.stop();
+            auto *cancel = box->findChild<QPushButton *>();
+            ASSERT_NE(cancel, nullptr);
+            cancelText = cancel->text();
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        } else if (waiting.elapsed() > 60000) {
+            hand.stop();
+            held.reset();
+        }
+    });
+    hand.start();
+    ASSERT_TRUE(records_input::clickTool(*w, QStringLiteral("refresh")));
+    hand.stop();
+    EXPECT_EQ(cancelText, u("Hủy"));
+    EXPECT_TRUE(s.env.messages().shown().isEmpty()) << s.env.messages().lastText().toStdString();
+    EXPECT_EQ(model.Rows(), rows);
+    EXPECT_DOUBLE_EQ(anhDue(), 200000);
+
+    // The other desk done, the window reads again.
+    held.reset();
+    ASSERT_TRUE(records_input::clickTool(*w, QStringLiteral("refresh")));
+    EXPECT_TRUE(s.env.messages().shown().isEmpty()) << s.env.messages().lastText().toStdString();
+    EXPECT_EQ(model.Rows(), rows);
+    EXPECT_DOUBLE_EQ(anhDue(), 350000);
 }
 
 TEST_P(DebtWindowsTest, ScreenshotsFromTheDemoSchool)
