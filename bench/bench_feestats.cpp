@@ -798,11 +798,11 @@ void BM_FeeStatsWindow(benchmark::State &state, core::Engine engine)
     state.counters["rows"] = double(rows);
 }
 
-// The training units, the open classes, and four reads grouped by class over the whole school: the month's
-// charges, the month's receipts, and the charges and receipts of every earlier month (the months before as a
-// year and month comparison, which the month indexes serve), at the engine's limit (bench/enginerows.h). Each
-// read passes over its rows once and hands back one sum per class: the least the engine can do for them; every
-// value kept as the engine gives it, no text made.
+// The training units, the open classes, and four reads grouped by class over the whole school, the statements the
+// program runs: the month's charges, the month's receipts, and the charges and receipts of every earlier month (a
+// month number below the chosen one: most rows are earlier, so a pass over the table beats the month indexes), at
+// the engine's limit (bench/enginerows.h). Each read passes over its rows once and hands back one sum per class: the
+// least the engine can do for them; every value kept as the engine gives it, no text made.
 void BM_FeeStatsEngineLimit(benchmark::State &state, core::Engine engine)
 {
     SCHOOL_OR_SKIP
@@ -810,15 +810,14 @@ void BM_FeeStatsEngineLimit(benchmark::State &state, core::Engine engine)
         "SELECT madv, tendv FROM udeDonvi WHERE IsDaotao = 1 ORDER BY stt, madv",
         "SELECT malop, tenlop FROM udeLop WHERE ketthuc IS NULL OR ketthuc = 0 ORDER BY malop",
         "SELECT substr(MaHS, 1, 10), SUM(SoTien) FROM udeHocPhiThang"
-        " WHERE Nam = :n AND Thang = :t AND Loai <> 'GhiChu' GROUP BY substr(MaHS, 1, 10)",
+        " WHERE Thang = :t AND Nam = :n AND Loai <> 'GhiChu' GROUP BY substr(MaHS, 1, 10)",
         "SELECT substr(mahs, 1, 10), SUM(SoTien) FROM udeHocPhi"
-        " WHERE Thu = 1 AND nam = :n AND dot = :t GROUP BY substr(mahs, 1, 10)",
+        " WHERE Thu = 1 AND dot = :t AND nam = :n GROUP BY substr(mahs, 1, 10)",
         "SELECT substr(MaHS, 1, 10), SUM(SoTien) FROM udeHocPhiThang"
-        " WHERE (Nam < :n OR (Nam = :n AND Thang < :t)) AND Loai <> 'GhiChu' GROUP BY substr(MaHS, 1, 10)",
-        "SELECT substr(mahs, 1, 10), SUM(SoTien) FROM udeHocPhi"
-        " WHERE nam < :n OR (nam = :n AND dot < :t) GROUP BY substr(mahs, 1, 10)",
+        " WHERE Thang + 12 * Nam < :idx AND Loai <> 'GhiChu' GROUP BY substr(MaHS, 1, 10)",
+        "SELECT substr(mahs, 1, 10), SUM(SoTien) FROM udeHocPhi WHERE dot + 12 * nam < :idx GROUP BY substr(mahs, 1, 10)",
     };
-    const core::Params month {{QStringLiteral(":t"), Month}, {QStringLiteral(":n"), Year}};
+    const core::Params month {{QStringLiteral(":t"), Month}, {QStringLiteral(":n"), Year}, {QStringLiteral(":idx"), Month + 12 * Year}};
     std::vector<benchbase::EngineRows> kept(std::size(sql));
     qint64 rows = 0;
     for (auto _ : state) {
@@ -906,31 +905,33 @@ void BM_InsuranceList(benchmark::State &state, core::Engine engine)
     state.counters["rows"] = double(rows);
 }
 
-// The school year's insurance lines (an item of v_tieuthuc) of the whole school with their students in one read,
-// by the date index of the lines; the items read first and bound as a list (with the view inside the join
-// PostgreSQL walks every line by item); the item, hospital and class names from their small tables, read whole; at
-// the engine's limit (bench/enginerows.h), every value kept as the engine gives it, no text made.
+// The school year's insurance lines (an item of v_tieuthuc) of the whole school with their students, hospital and
+// class names in one read, by the date index of the lines, the program's statement: the items read first and bound
+// as a list (with the view inside the join PostgreSQL walks every line by item), and their names; at the engine's
+// limit (bench/enginerows.h), every value kept as the engine gives it, no text made.
 void BM_InsuranceListEngineLimit(benchmark::State &state, core::Engine engine)
 {
     SCHOOL_OR_SKIP
     const std::string binary = db.dialect().collateBinary().toStdString();
-    benchbase::EngineRows items, names, classes, lines;
+    benchbase::EngineRows items, names, lines;
     qint64 rows = 0;
     for (auto _ : state) {
-        bool read = benchbase::engineRead(db, "SELECT ma FROM v_tieuthuc", {}, items)
-            && benchbase::engineRead(db, "SELECT ma, ten FROM udeTieuthuc", {}, names)
-            && benchbase::engineRead(db, "SELECT malop, tenlop FROM udeLop", {}, classes);
-        std::vector<QVariant> values {kFrom, kTo};
+        bool read = benchbase::engineRead(db, "SELECT ma FROM v_tieuthuc", {}, items);
+        std::vector<QVariant> codes;
         std::string marks;
         for (int i = 0; read && i < items.rows(); ++i) {
-            values.emplace_back(QString::fromUtf8(items.text(i, 0).data(), qsizetype(items.text(i, 0).size())));
+            codes.emplace_back(QString::fromUtf8(items.text(i, 0).data(), qsizetype(items.text(i, 0).size())));
             marks += i ? ", ?" : "?";
         }
-        read = read
+        std::vector<QVariant> values {kFrom, kTo};
+        values.insert(values.end(), codes.begin(), codes.end());
+        read = read && benchbase::engineRead(db, "SELECT ma, ten FROM udeTieuthuc WHERE ma IN (" + marks + ")", codes, names)
             && benchbase::engineRead(db,
                                      "SELECT c.NgayCT, c.Khoan, c.MaHS, s.masv, s.Hoten, s.Ngaysinh, s.Gioitinh,"
-                                     " s.DiaChi, s.CMND, c.BenhVien"
-                                     " FROM udeChitietHP c INNER JOIN udeHoSoSV s ON s.MaHS = c.MaHS"
+                                     " s.DiaChi, s.CMND, c.BenhVien, t.Ten, l.TenLop"
+                                     " FROM udeChitietHP c INNER JOIN udeHoSoSV s ON c.MaHS = s.MaHS"
+                                     " LEFT OUTER JOIN udeTieuthuc t ON c.BenhVien = t.Ma"
+                                     " LEFT OUTER JOIN udeLop l ON l.malop = substr(c.MaHS, 1, 10)"
                                      " WHERE c.NgayCT >= ? AND c.NgayCT <= ? AND c.Khoan IN ("
                                          + marks + ") ORDER BY s.tenViet" + binary + ", c.NgayCT, c.ID",
                                      values, lines);
