@@ -15,6 +15,7 @@
 #include "fees/monthlist.h"
 #include "fees/udeHocPhi.h"
 #include "payroll/paysheet.h"
+#include "shell/upgradesteps.h"
 #include "stock_cash/cashvoucher.h"
 #include "stock_cash/numbering.h"
 #include "stock_cash/period.h"
@@ -611,10 +612,16 @@ TEST_P(DemoSchoolMidYear, TheSchoolIsNamedAndItsStaffHaveExampleAddresses)
               0);
 }
 
-// The program's start finds nothing to give the students: each has his name's sort key and the default password,
-// stored as a hash.
-TEST_P(DemoSchoolMidYear, EveryStudentHasHisSortKeyAndTheDefaultPassword)
+// The program's start finds nothing to do: each student has his name's sort key and the default password, stored
+// as a hash, and the upgrade's one-time steps are done.
+TEST_P(DemoSchoolMidYear, EveryStudentHasHisSortKeyAndTheDefaultPasswordAndTheStartRunsNoStep)
 {
+    const qlonglong versions = count("SELECT SUM(rowver) FROM udeHosoSV");
+    const shell::UpgradeSteps::Outcome start = shell::UpgradeSteps(db()).UpdateCSDL();
+    EXPECT_TRUE(start.ok()) << start.errorText().toStdString();
+    EXPECT_TRUE(start.stepsRun.isEmpty()) << start.stepsRun.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(count("SELECT SUM(rowver) FROM udeHosoSV"), versions);
+
     auto students = db().query(QStringLiteral("SELECT HoTen, tenViet, pass FROM udeHosoSV"));
     ASSERT_TRUE(students.ok());
     ASSERT_EQ(students.value().size(), 700);
