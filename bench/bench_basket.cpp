@@ -1,14 +1,19 @@
 // LoadClip of a basket of 1,000 students (one read of their rows, class names, the grid filled) against the
-// bare query of those rows plus the same grid fill, on the demo school (SQLite).
+// engine's limit for those rows (bench/enginerows.h), on the demo school; SQLite, and PostgreSQL when its test
+// server is set.
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QDate>
 
 #include "bench/baseline.h"
 #include "bench/demoschools.h"
+#include "bench/enginerows.h"
 #include "core/database.h"
 #include "core/hugepages.h"
 #include "core/messages.h"
@@ -30,12 +35,14 @@ struct Fixture
     bool ok = false;
 };
 
-Fixture &fixture()
+// The engine's demo school and the basket's codes (a thousand students in the order of their names), made once.
+Fixture &fixture(core::Engine engine)
 {
-    static Fixture f;
+    static std::map<core::Engine, Fixture> all;
+    Fixture &f = all[engine];
     if (f.db)
         return f;
-    f.db = benchbase::demoSchool(core::Engine::Sqlite, {2000, 7, 2024});
+    f.db = benchbase::demoSchool(engine, {2000, 7, 2024});
     if (!f.db)
         return f;
     auto codes = f.db->query(QStringLiteral("SELECT MaHS FROM udeHosoSV ORDER BY tenViet, MaHS"));
@@ -47,9 +54,9 @@ Fixture &fixture()
     return f;
 }
 
-void BM_LoadClip(benchmark::State &state)
+void BM_LoadClip(benchmark::State &state, core::Engine engine)
 {
-    Fixture &f = fixture();
+    Fixture &f = fixture(engine);
     if (!f.ok) {
         state.SkipWithError("no demo school");
         return;
@@ -67,52 +74,36 @@ void BM_LoadClip(benchmark::State &state)
         state.SkipWithError("basket grid incomplete");
 }
 
-// The same rows read by one bare query and written into a grid of the same columns, nothing more.
-void BM_BareQueryAndFill(benchmark::State &state)
+// The same rows at the engine's limit (bench/enginerows.h): the basket's students by their codes bound as a list,
+// as the program reads them, with their classes' names joined in the same statement; every value kept as the
+// engine gives it, no text made.
+void BM_BasketEngineLimit(benchmark::State &state, core::Engine engine)
 {
-    Fixture &f = fixture();
+    Fixture &f = fixture(engine);
     if (!f.ok) {
         state.SkipWithError("no demo school");
         return;
     }
-    QStringList marks;
-    core::Params params;
-    for (int i = 0; i < f.codes.size(); ++i) {
-        marks << QStringLiteral(":c%1").arg(i);
-        params.insert(marks.last(), f.codes.at(i));
+    std::vector<QVariant> codes;
+    std::string marks;
+    for (const QString &code : std::as_const(f.codes)) {
+        codes.emplace_back(code);
+        marks += marks.empty() ? "?" : ",?";
     }
-    const QString sql = QStringLiteral("SELECT s.mahs, s.HoTen, s.ngaySinh, s.masv, l.tenlop FROM udeHosoSV s "
-                                       "LEFT JOIN udeLop l ON l.malop = substr(s.mahs, 1, 10) WHERE s.mahs IN (")
-        + marks.join(QLatin1Char(',')) + QLatin1Char(')');
-    grid::Sheet sheet;
-    for (const char *key : {"a", "a1", "a2", "a5", "a3", "a4"})
-        sheet.AddColumn(QString::fromLatin1(key), QString());
+    const std::string sql = "SELECT s.mahs, s.HoTen, s.ngaySinh, s.masv, s.sohs, s.luu, l.tenlop FROM udeHosoSV s"
+                            " LEFT JOIN udeLop l ON l.malop = substr(s.mahs, 1, 10) WHERE s.mahs IN ("
+        + marks + ")";
+    benchbase::EngineRows kept;
     for (auto _ : state) {
-        auto rows = f.db->query(sql, params);
-        if (!rows.ok()) {
-            state.SkipWithError("query failed");
+        if (!benchbase::engineRead(*f.db, sql, codes, kept)) {
+            state.SkipWithError("engine read");
             return;
         }
-        sheet.setRedraw(false);
-        sheet.Clear();
-        const core::QueryResult &q = rows.value();
-        for (int r = 0; r < q.size(); ++r) {
-            const int row = sheet.AddRow(-1, q.text(r, QStringLiteral("mahs")));
-            sheet.setCellText(row, 2, q.text(r, QStringLiteral("tenlop")));
-            sheet.setCellText(row, 3, q.text(r, QStringLiteral("HoTen")));
-            sheet.setCellText(row, 4, q.value(r, QStringLiteral("ngaySinh")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
-            sheet.setCellText(row, 5, q.text(r, QStringLiteral("masv")));
-            sheet.setCellText(row, 6, q.text(r, QStringLiteral("mahs")));
-        }
-        for (int c = 1; c <= sheet.Columns(); ++c)
-            sheet.AutoFitColumn(c);
-        sheet.setRedraw(true);
-        benchmark::DoNotOptimize(sheet.Rows());
+        benchmark::DoNotOptimize(kept.rows());
     }
+    if (kept.rows() != kBasket)
+        state.SkipWithError("basket incomplete");
 }
-
-BENCHMARK(BM_LoadClip)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareQueryAndFill)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -121,7 +112,17 @@ int main(int argc, char **argv)
     core::startWithHugePageHeap(argv);   // as the program starts
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rc = benchbase::runWithBaselines(argc, argv, {{"BM_LoadClip", "BM_BareQueryAndFill"}});
+    std::vector<benchbase::Pair> pairs;
+    for (core::Engine engine : testing_support::testEngines()) {
+        const std::string suffix = "/" + testing_support::engineName(engine);
+        benchmark::RegisterBenchmark(("BM_LoadClip" + suffix).c_str(), benchbase::withMemory(BM_LoadClip), engine)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_BasketEngineLimit" + suffix).c_str(), benchbase::withMemory(BM_BasketEngineLimit),
+                                     engine)
+            ->Unit(benchmark::kMillisecond);
+        pairs.emplace_back("BM_LoadClip" + suffix, "BM_BasketEngineLimit" + suffix);
+    }
+    const int rc = benchbase::runWithBaselines(argc, argv, pairs);
     benchbase::releaseDemoSchools();
     return rc;
 }

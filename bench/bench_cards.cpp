@@ -1,30 +1,31 @@
 // Student cards of 2,000 students to PDF against the same pages with empty cards plus the bare query of those
-// rows; the discount list of a major of about 1,000 students (about one in eight with a discount in the term)
-// against one bare statement of the same cells and a plain fill.
-// On the demo school (SQLite).
+// rows, on the demo school (SQLite); the discount list of a major of about 1,000 students (about one in eight with a
+// discount in the term) against one statement of the same cells at the engine's limit (bench/enginerows.h), on
+// SQLite and, when its test server is set, PostgreSQL.
 #include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QDate>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include "bench/baseline.h"
 #include "bench/demoschools.h"
-#include "bench/plainmodel.h"
+#include "bench/enginerows.h"
 #include "core/coderange.h"
 #include "core/database.h"
 #include "core/hugepages.h"
-#include "core/lookups.h"
 #include "core/messages.h"
-#include "core/numberformat.h"
 #include "grid/sheetmodel.h"
 #include "records/cards.h"
 #include "records/ui/TheSVNew.h"
 #include "records/ui/discountlistview.h"
 #include "records/uutien.h"
 #include "reportlib/engine/report.h"
+#include "tests/support/testdb.h"
 
 namespace {
 
@@ -39,12 +40,14 @@ struct Fixture
     bool ok = false;
 };
 
-Fixture &fixture()
+// The engine's demo school, its first cards' codes and the major nearest a thousand students, made once.
+Fixture &fixture(core::Engine engine = core::Engine::Sqlite)
 {
-    static Fixture f;
+    static std::map<core::Engine, Fixture> all;
+    Fixture &f = all[engine];
     if (f.db)
         return f;
-    f.db = benchbase::demoSchool(core::Engine::Sqlite, {12000, 7, 2024});
+    f.db = benchbase::demoSchool(engine, {12000, 7, 2024});
     if (!f.db)
         return f;
     auto codes = f.db->query(QStringLiteral("SELECT MaHS FROM udeHosoSV ORDER BY MaHS"));
@@ -118,9 +121,9 @@ void BM_EmptyCardsAndBareQuery(benchmark::State &state)
     }
 }
 
-void BM_DiscountListOfAMajor(benchmark::State &state)
+void BM_DiscountListOfAMajor(benchmark::State &state, core::Engine engine)
 {
-    Fixture &f = fixture();
+    Fixture &f = fixture(engine);
     if (!f.ok) {
         state.SkipWithError("no demo school");
         return;
@@ -148,100 +151,55 @@ void BM_DiscountListOfAMajor(benchmark::State &state)
     state.counters["discounted"] = double(stamps.size());
 }
 
-// The limit of the discount list: the groups, then the unit's students with every cell the window shows in one
-// statement, each table reached by its index (EXPLAIN QUERY PLAN: SEARCH s USING INDEX udeHosoSV_MaHS (MaHS>?
-// AND MaHS<?), the class, place, group, term's discount row and the two levels each SEARCH by their keys). Left to
-// itself SQLite walks the whole class-code index to spare the sort, hence INDEXED BY. The amount is the class's
-// level of the group, else the major's. Run bare (forward only) and filled into a plain model: number, class,
-// name, birth date, place, the record's group, a tick per group, amount and note, and the total row.
-void BM_BareStudentsAndFill(benchmark::State &state)
+// The limit of the discount list at the engine's limit (bench/enginerows.h): the groups, then the unit's students
+// with every cell the window shows in one statement, each table reached by its index (SQLite's EXPLAIN QUERY PLAN:
+// SEARCH s USING INDEX udeHosoSV_MaHS (MaHS>? AND MaHS<?), the class, place, group, term's discount row and the two
+// levels each SEARCH by their keys). Left to itself SQLite walks the whole class-code index to spare the sort,
+// hence INDEXED BY there. The amount is the class's level of the group, else the major's. Every value kept as the
+// engine gives it, no text made.
+void BM_DiscountEngineLimit(benchmark::State &state, core::Engine engine)
 {
-    Fixture &f = fixture();
+    Fixture &f = fixture(engine);
     if (!f.ok) {
         state.SkipWithError("no demo school");
         return;
     }
-    const QSqlDatabase connection = QSqlDatabase::database(f.db->connectionName());
-    const QString amountFormat = QStringLiteral("### ### ### ###");
     const core::CodeRange range = core::codeRange(f.major);
+    const std::string binary = f.db->dialect().collateBinary().toStdString();
+    const std::string sql =
+        "SELECT s.MaHS, s.HoTen, s.ngaySinh, l.tenlop, p.tendp, g.ten, m.Doituong, m.Ghichu,"
+        " COALESCE(NULLIF(lc.sotien, 0), lm.sotien, 0)"
+        " FROM udeHosoSV s" + std::string(engine == core::Engine::Sqlite ? " INDEXED BY udeHosoSV_MaHS" : "")
+        + " LEFT JOIN udeLop l ON l.malop = substr(s.MaHS, 1, 10)"
+          " LEFT JOIN udeDiaPhuong p ON p.madp = s.NoiSinh"
+          " LEFT JOIN udeTieuthuc g ON g.ma = s.Doituong"
+          " LEFT JOIN udemiengiam m ON m.mahs = s.MaHS AND m.HocKy = ?"
+          " LEFT JOIN udeMucHP lc ON lc.manganh = substr(s.MaHS, 1, 10)"
+          "  AND lc.nam = 2000 + CAST(substr(s.MaHS, 6, 2) AS INTEGER) AND lc.mahocky = ?"
+          "  AND lc.loai = m.Doituong AND lc.mahedt = CAST(substr(s.MaHS, 10, 1) AS INTEGER)"
+          " LEFT JOIN udeMucHP lm ON lm.manganh = substr(s.MaHS, 1, 5)"
+          "  AND lm.nam = 2000 + CAST(substr(s.MaHS, 6, 2) AS INTEGER) AND lm.mahocky = ?"
+          "  AND lm.loai = m.Doituong AND lm.mahedt = CAST(substr(s.MaHS, 10, 1) AS INTEGER)"
+          " WHERE s.MaHS" + binary + " >= ? AND s.MaHS" + binary + " < ?"
+          " ORDER BY substr(s.MaHS, 1, 10), s.stt";
+    const std::vector<QVariant> values {1, 1, 1, range.lo, range.hi};
+    benchbase::EngineRows groups, students;
     int rows = 0;
     for (auto _ : state) {
-        QSqlQuery groups(connection);
-        groups.setForwardOnly(true);
-        if (!groups.exec(
-                QStringLiteral("SELECT ma FROM udeTieuthuc WHERE ma >= 'DO' AND ma < 'DP' AND length(ma) > 2"))) {
-            state.SkipWithError("groups failed");
+        if (!benchbase::engineRead(*f.db, "SELECT ma FROM udeTieuthuc WHERE ma >= 'DO' AND ma < 'DP' AND length(ma) > 2",
+                                   {}, groups)
+            || !benchbase::engineRead(*f.db, sql, values, students)) {
+            state.SkipWithError("engine read");
             return;
         }
-        QStringList groupCodes;
-        while (groups.next())
-            groupCodes << groups.value(0).toString();
-        QSqlQuery q(connection);
-        q.setForwardOnly(true);
-        q.prepare(QStringLiteral(
-            "SELECT s.MaHS, s.HoTen, s.ngaySinh, l.tenlop, p.tendp, g.ten, m.Doituong, m.Ghichu,"
-            " COALESCE(NULLIF(lc.sotien, 0), lm.sotien, 0)"
-            " FROM udeHosoSV s INDEXED BY udeHosoSV_MaHS"
-            " LEFT JOIN udeLop l ON l.malop = substr(s.MaHS, 1, 10)"
-            " LEFT JOIN udeDiaPhuong p ON p.madp = s.NoiSinh"
-            " LEFT JOIN udeTieuthuc g ON g.ma = s.Doituong"
-            " LEFT JOIN udemiengiam m ON m.mahs = s.MaHS AND m.HocKy = :hk"
-            " LEFT JOIN udeMucHP lc ON lc.manganh = substr(s.MaHS, 1, 10)"
-            "  AND lc.nam = 2000 + CAST(substr(s.MaHS, 6, 2) AS INTEGER) AND lc.mahocky = :hk"
-            "  AND lc.loai = m.Doituong AND lc.mahedt = CAST(substr(s.MaHS, 10, 1) AS INTEGER)"
-            " LEFT JOIN udeMucHP lm ON lm.manganh = substr(s.MaHS, 1, 5)"
-            "  AND lm.nam = 2000 + CAST(substr(s.MaHS, 6, 2) AS INTEGER) AND lm.mahocky = :hk"
-            "  AND lm.loai = m.Doituong AND lm.mahedt = CAST(substr(s.MaHS, 10, 1) AS INTEGER)"
-            " WHERE s.MaHS COLLATE BINARY >= :lo AND s.MaHS COLLATE BINARY < :hi"
-            " ORDER BY substr(s.MaHS, 1, 10), s.stt"));
-        q.bindValue(QStringLiteral(":hk"), 1);
-        q.bindValue(QStringLiteral(":lo"), range.lo);
-        q.bindValue(QStringLiteral(":hi"), range.hi);
-        if (!q.exec()) {
-            state.SkipWithError("query failed");
-            return;
-        }
-        const int columns = 6 + int(groupCodes.size()) + 2;
-        benchbase::PlainModel model(columns);
-        model.beginFill(f.majorStudents + 1);
-        double total = 0;
-        int n = 0;
-        while (q.next()) {
-            model.append(QString::number(++n));
-            model.append(q.value(3).toString());
-            model.append(q.value(1).toString());
-            model.append(core::dateCellText(q.value(2)));
-            model.append(q.value(4).toString());
-            model.append(q.value(5).toString());
-            const QVariant group = q.value(6);
-            if (group.isNull()) {
-                for (qsizetype g = 0; g < groupCodes.size() + 2; ++g)
-                    model.append(QString());
-                continue;
-            }
-            const QString code = group.toString();
-            for (const QString &g : groupCodes)
-                model.append(g == code ? QStringLiteral("1") : QStringLiteral("0"));
-            const double amount = q.value(8).toDouble();
-            total += amount;
-            model.append(core::formatNumber(amount, amountFormat));
-            model.append(q.value(7).toString());
-        }
-        for (int c = 0; c < columns - 2; ++c)
-            model.append(c == 2 ? QStringLiteral("Tổng cộng") : QString());
-        model.append(core::formatNumber(total, amountFormat));
-        model.append(QString());
-        model.endFill();
-        rows = model.rowCount();
+        rows = students.rows();
         benchmark::DoNotOptimize(rows);
     }
-    state.counters["students"] = rows - 1;
+    state.counters["students"] = rows;
 }
 
 BENCHMARK(BM_CardsToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_EmptyCardsAndBareQuery)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_DiscountListOfAMajor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareStudentsAndFill)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -250,9 +208,18 @@ int main(int argc, char **argv)
     core::startWithHugePageHeap(argv);   // as the program starts
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rc = benchbase::runWithBaselines(
-        argc, argv,
-        {{"BM_CardsToPdf", "BM_EmptyCardsAndBareQuery"}, {"BM_DiscountListOfAMajor", "BM_BareStudentsAndFill", 1.5}});
+    std::vector<benchbase::Pair> pairs {{"BM_CardsToPdf", "BM_EmptyCardsAndBareQuery"}};
+    for (core::Engine engine : testing_support::testEngines()) {
+        const std::string suffix = "/" + testing_support::engineName(engine);
+        benchmark::RegisterBenchmark(("BM_DiscountListOfAMajor" + suffix).c_str(),
+                                     benchbase::withMemory(BM_DiscountListOfAMajor), engine)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_DiscountEngineLimit" + suffix).c_str(),
+                                     benchbase::withMemory(BM_DiscountEngineLimit), engine)
+            ->Unit(benchmark::kMillisecond);
+        pairs.emplace_back("BM_DiscountListOfAMajor" + suffix, "BM_DiscountEngineLimit" + suffix, 1.5);
+    }
+    const int rc = benchbase::runWithBaselines(argc, argv, pairs);
     benchbase::releaseDemoSchools();
     return rc;
 }

@@ -1,15 +1,16 @@
 // Loading the monthly charge sheet of every major in turn for the month of the demo school's heaviest day
 // (bench/heaviestday.h: 31 August of its second school year; 20 000 students by default, TAMIVO_BENCH_STUDENTS to
 // change), and the annual debt sheet of every major with the twelve months of that school year ticked (the functions their windows call, which build the columns and the total row), each against
-// the best plain SQL for the same rows (plain Qt SQL, bench/plainsql.h) plus a plain fill of the same cells into a
-// bare model of texts. The baselines read each major's rows by the range of its codes (the indexes of the list reads serve it) and the
+// the engine's limit for the same rows (bench/enginerows.h: the same statements through the engine's own
+// interface, every value kept as it comes, no text made). The baselines read each major's rows by the range of its codes (the indexes of the list reads serve it) and the
 // class names from the classes of that range. SQLite always, PostgreSQL when the test server's settings are in the
 // environment. The goals: within 1.5 x the baseline; every major's annual debt sheets together under a second.
 //
 // One major: the annual debt sheet of the major with the most students, on its own (goal: under 1 s). The whole
 // school is every major in turn: the window lists a major or a class, never the school's root.
 //
-// Growth: every major's annual debt sheet and its baseline on schools of 2,000, 20,000 and (TAMIVO_BENCH_LARGE=1)
+// Growth: every major's annual debt sheet beside the best plain SQL for the same rows (plain Qt SQL,
+// bench/plainsql.h) plus a plain fill of the same cells into a bare model of texts, on schools of 2,000, 20,000 and (TAMIVO_BENCH_LARGE=1)
 // 100,000 students on their heaviest day (bench/growth.h).
 #include <benchmark/benchmark.h>
 
@@ -29,6 +30,7 @@
 
 #include "bench/baseline.h"
 #include "bench/demoschools.h"
+#include "bench/enginerows.h"
 #include "bench/growth.h"
 #include "bench/heaviestday.h"
 #include "bench/nodestudents.h"
@@ -139,12 +141,10 @@ QString amountText(double v)
     return whole == v && std::abs(v) < 1e15 ? QString::number(qint64(v)) : QString::number(v, 'g', 15);
 }
 
-// Per major: the month's charges and notes of the major's codes in one read, the open classes and the students,
-// each by the range of the major's codes; one text per cell of the sheet's columns (number, class, name, birth
-// date, boarding, bus, an amount per fee item, the student's total, the note) and the total row. Every row read
-// is one the sheet shows: the limit of the engine. The three statements are prepared once and run for each major,
-// as the program keeps its statements (a statement prepared for each read costs PostgreSQL two round trips more).
-void BM_ChargeSheetBareSql(benchmark::State &state, core::Engine engine)
+// Per major, at the engine's limit (bench/enginerows.h): the open classes, the students and the month's charges and
+// notes, each by the range of the major's codes; the fee items once. Every row read is one the sheet shows; every
+// value kept as the engine gives it, no text made.
+void BM_ChargeSheetEngineLimit(benchmark::State &state, core::Engine engine)
 {
     School &s = school(engine);
     if (!s.ok) {
@@ -152,101 +152,39 @@ void BM_ChargeSheetBareSql(benchmark::State &state, core::Engine engine)
         return;
     }
     core::Database &db = *s.db;
-    QSqlQuery items = benchbase::plainQuery(db);
-    if (!benchbase::plainRun(items, QStringLiteral("SELECT ma FROM udeTieuthuc WHERE ma >= 'TO' AND ma < 'TP'"
-                                                   " AND length(ma) > 2 ORDER BY stt, ten")
-                                 + db.dialect().collateVi())) {
-        state.SkipWithError("items");
-        return;
-    }
-    QHash<QString, int> itemColumn;
-    while (items.next())
-        itemColumn.insert(items.value(0).toString(), int(itemColumn.size()));
-    const int itemCount = int(itemColumn.size());
-    const int columns = 6 + itemCount + 2;
+    const QString itemsSql = QStringLiteral("SELECT ma FROM udeTieuthuc WHERE ma >= 'TO' AND ma < 'TP'"
+                                            " AND length(ma) > 2 ORDER BY stt, ten")
+        + db.dialect().collateVi();
     const QString chargesSql = QStringLiteral("SELECT MaHS, Loai, SoTien, GhiChu FROM udeHocPhiThang WHERE ")
         + core::codeRangeSql(db.dialect(), u"MaHS", u"node") + QStringLiteral(" AND Nam = :n AND Thang = :t");
-    QSqlQuery charges = benchbase::plainQuery(db);
-    QSqlQuery classRead = benchbase::plainQuery(db);
-    QSqlQuery studentRead = benchbase::plainQuery(db);
-    if (!charges.prepare(chargesSql) || !classRead.prepare(openClassesSql(db.dialect()))
-        || !studentRead.prepare(benchbase::studentsSql(db.dialect()))) {
-        state.SkipWithError("prepare");
-        return;
-    }
+    const QString reads[] = {openClassesSql(db.dialect()), benchbase::studentsSql(db.dialect()), chargesSql};
+    benchbase::EngineRows items;
+    std::vector<benchbase::EngineRows> kept(std::size(reads));
     qint64 rows = 0;
-    qint64 cells = 0;
+    qint64 charges = 0;
     for (auto _ : state) {
         rows = 0;
-        cells = 0;
-        for (const QString &major : std::as_const(s.majors)) {
-            // Each statement is read to its end before the next runs: PostgreSQL's driver reads one at a time.
-            const QHash<QString, QString> classes = openClasses(classRead, major);
-            const std::vector<Student> st = studentsOf(studentRead, major, &classes);
-            const bool read = benchbase::plainExec(
-                charges,
-                core::withCodeRange({{QStringLiteral(":t"), Month}, {QStringLiteral(":n"), MonthYear}}, u"node", major));
-            if (!read || st.empty()) {
-                state.SkipWithError("query");
-                return;
-            }
-            QHash<QString, int> rowOf;
-            rowOf.reserve(qsizetype(st.size()));
-            for (size_t i = 0; i < st.size(); ++i)
-                rowOf.insert(st[i].mahs, int(i));
-            std::vector<double> amounts(st.size() * size_t(itemCount), 0.0);
-            std::vector<char> charged(amounts.size(), 0);
-            QStringList notes(qsizetype(st.size()));
-            while (charges.next()) {
-                const auto row = rowOf.constFind(charges.value(0).toString());
-                if (row == rowOf.constEnd())
-                    continue;
-                const QString loai = charges.value(1).toString();
-                if (loai == QLatin1String("GhiChu")) {
-                    notes[*row] = charges.value(3).toString();
-                    continue;
-                }
-                const auto col = itemColumn.constFind(loai);
-                if (col != itemColumn.constEnd()) {
-                    amounts[size_t(*row) * size_t(itemCount) + size_t(*col)] = charges.value(2).toDouble();
-                    charged[size_t(*row) * size_t(itemCount) + size_t(*col)] = 1;
-                    ++cells;
-                }
-            }
-            std::vector<double> totals(size_t(itemCount + 2), 0.0);   // bus, the items, the students' totals
-            benchbase::PlainModel model(columns);
-            model.beginFill(int(st.size()) + 1);
-            for (size_t i = 0; i < st.size(); ++i) {
-                const Student &r = st[i];
-                model.append(QString::number(i + 1));
-                model.append(classes.value(r.mahs.left(10)));
-                model.append(r.hoten);
-                model.append(r.born.toString(QStringLiteral("dd/MM/yyyy")));
-                model.append(r.noitru ? QStringLiteral("1") : QStringLiteral("0"));
-                model.append(r.thuexe ? QStringLiteral("1") : QStringLiteral("0"));
-                totals[0] += r.thuexe ? 1 : 0;
-                double total = 0;
-                for (int c = 0; c < itemCount; ++c) {
-                    const size_t at = i * size_t(itemCount) + size_t(c);
-                    model.append(charged[at] ? amountText(amounts[at]) : QString());
-                    total += amounts[at];
-                    totals[size_t(c + 1)] += amounts[at];
-                }
-                model.append(amountText(total));
-                totals[size_t(itemCount + 1)] += total;
-                model.append(notes.at(qsizetype(i)));
-            }
-            for (int c = 0; c < 5; ++c)
-                model.append(c == 2 ? QStringLiteral("Tổng cộng") : QString());
-            for (double total : totals)
-                model.append(amountText(total));
-            model.append(QString());
-            model.endFill();
-            rows += model.rowCount() - 1;
+        charges = 0;
+        if (!benchbase::engineReadNamed(db, itemsSql, {}, items)) {
+            state.SkipWithError("items");
+            return;
         }
+        for (const QString &major : std::as_const(s.majors)) {
+            const core::Params params =
+                core::withCodeRange({{QStringLiteral(":t"), Month}, {QStringLiteral(":n"), MonthYear}}, u"node", major);
+            for (size_t i = 0; i < kept.size(); ++i) {
+                if (!benchbase::engineReadNamed(db, reads[i], params, kept[i])) {
+                    state.SkipWithError("engine read");
+                    return;
+                }
+            }
+            rows += kept[1].rows();
+            charges += kept[2].rows();
+        }
+        benchmark::DoNotOptimize(kept.data());
     }
     state.counters["students"] = double(rows);
-    state.counters["charges"] = double(cells);
+    state.counters["charges"] = double(charges);
 }
 
 // September of the first year to August of the second: boxes 8 to 19.
@@ -461,6 +399,61 @@ void annualDebtBare(benchmark::State &state, School &s)
     state.counters["students"] = double(rows);
 }
 
+// The same reads at the engine's limit (bench/enginerows.h): per major the open classes, the students and the
+// two grouped reads of the school year's charges and receipts above, by the range of the major's codes, with the
+// server's settings of the program's read on PostgreSQL. Every value kept as the engine gives it, no text made.
+void annualDebtEngine(benchmark::State &state, School &s)
+{
+    core::Database &db = *s.db;
+    const benchbase::ServerSettingsOnPostgres serial(db, QStringLiteral("32MB"));
+    constexpr int months = 12;
+    const QString code = QStringLiteral("MaHS") + db.dialect().collateBinary();
+    const bool sqlite = db.engine() == core::Engine::Sqlite;
+    const QString range = core::codeRangeSql(db.dialect(), u"MaHS", u"node");
+    const auto monthSums = [&](const QString &year, const QString &month, const QString &amount) {
+        QStringList sums;
+        for (int m = 0; m < months; ++m)
+            sums << QStringLiteral("SUM(%1) FILTER (WHERE %2 = %3 AND %4 = %5)")
+                        .arg(amount, year, QString::number(Year + (m + 8) / 12), month, QString::number((m + 8) % 12 + 1));
+        return sums.join(QStringLiteral(", "));
+    };
+    const QString dueSql = sqlite
+        ? QString(QStringLiteral("SELECT ") + code + QStringLiteral(", Thang, Nam, SUM(SoTien) FROM udeHocPhiThang"
+                                                                 " WHERE ((+Nam = :y1 AND Thang >= 9) OR (+Nam = :y2 AND Thang < 9))"
+                                                                 " AND Loai <> 'GhiChu' AND ")
+                  + range + QStringLiteral(" GROUP BY ") + code + QStringLiteral(", Thang, Nam"))
+        : QStringLiteral("SELECT ") + code + QStringLiteral(", ") + monthSums(QStringLiteral("Nam"), QStringLiteral("Thang"), QStringLiteral("SoTien"))
+            + QStringLiteral(" FROM udeHocPhiThang WHERE ((Nam = :y1 AND Thang IN (9, 10, 11, 12))"
+                             " OR (Nam = :y2 AND Thang IN (1, 2, 3, 4, 5, 6, 7, 8))) AND Loai <> 'GhiChu' AND ")
+            + range + QStringLiteral(" GROUP BY ") + code;
+    const QString paidWhere = QStringLiteral(" FROM udeHocPhi WHERE ((nam = :y1 AND dot >= 9) OR (nam = :y2 AND dot < 9))"
+                                             " AND ")
+        + core::codeRangeSql(db.dialect(), u"mahs", u"node") + QStringLiteral(" GROUP BY ") + code;
+    const QString paidSql = sqlite
+        ? QString(QStringLiteral("SELECT ") + code + QStringLiteral(", dot, nam, SUM(sotien)") + paidWhere
+                  + QStringLiteral(", nam, dot HAVING SUM(sotien) > 0"))
+        : QStringLiteral("SELECT ") + code + QStringLiteral(", ") + monthSums(QStringLiteral("nam"), QStringLiteral("dot"), QStringLiteral("sotien")) + paidWhere;
+    const QString reads[] = {openClassesSql(db.dialect()), benchbase::studentsSql(db.dialect()), dueSql, paidSql};
+    std::vector<benchbase::EngineRows> kept(std::size(reads));
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        for (const QString &major : std::as_const(s.majors)) {
+            core::Params params {{QStringLiteral(":y1"), Year}, {QStringLiteral(":y2"), Year + 1}};
+            core::bindCodeRange(params, u"node", major);
+            for (size_t i = 0; i < kept.size(); ++i) {
+                if (!benchbase::engineReadNamed(db, reads[i], params, kept[i])) {
+                    state.SkipWithError("engine read");
+                    return;
+                }
+            }
+            rows += kept[1].rows();
+        }
+        benchmark::DoNotOptimize(kept.data());
+    }
+    state.counters["students"] = double(rows);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -476,14 +469,14 @@ int main(int argc, char **argv)
                 ->Unit(benchmark::kMillisecond);
         };
         add("BM_ChargeSheetEveryMajor", BM_ChargeSheetEveryMajor);
-        add("BM_ChargeSheetBareSql", BM_ChargeSheetBareSql);
+        add("BM_ChargeSheetEngineLimit", BM_ChargeSheetEngineLimit);
         add("BM_AnnualDebtEveryMajor", benchbase::onHeaviestSchool<annualDebtEveryMajor>);
-        add("BM_AnnualDebtBareSql", benchbase::onHeaviestSchool<annualDebtBare>);
+        add("BM_AnnualDebtEngineLimit", benchbase::onHeaviestSchool<annualDebtEngine>);
         add("BM_AnnualDebtOneMajor", BM_AnnualDebtOneMajor);
         benchbase::registerGrowth(engine, "BM_AnnualDebtGrowth", benchbase::onGrowthSchool<annualDebtEveryMajor>);
         benchbase::registerGrowth(engine, "BM_AnnualDebtGrowthBareSql", benchbase::onGrowthSchool<annualDebtBare>);
-        pairs.emplace_back("BM_ChargeSheetEveryMajor/" + name, "BM_ChargeSheetBareSql/" + name, 1.5);
-        pairs.emplace_back("BM_AnnualDebtEveryMajor/" + name, "BM_AnnualDebtBareSql/" + name, 1.5);
+        pairs.emplace_back("BM_ChargeSheetEveryMajor/" + name, "BM_ChargeSheetEngineLimit/" + name, 1.5);
+        pairs.emplace_back("BM_AnnualDebtEveryMajor/" + name, "BM_AnnualDebtEngineLimit/" + name, 1.5);
     }
     const int status = benchbase::runWithBaselines(argc, argv, pairs, [](benchbase::BaselineReporter &reporter) {
         for (core::Engine engine : testing_support::testEngines()) {

@@ -1,6 +1,7 @@
 // The statistics windows of the fees on the demo school on its heaviest day (bench/heaviestday.h: 31 August of its
-// second school year; 20 000 students by default, TAMIVO_BENCH_STUDENTS to change), each against the best plain
-// SQL for the same rows (plain Qt SQL, bench/plainsql.h) plus a plain fill of the same cells into a bare model: the monthly debt balance of every major in turn and the book statistics by cashier (the functions their
+// second school year; 20 000 students by default, TAMIVO_BENCH_STUDENTS to change), each against the engine's limit
+// for the same rows (bench/enginerows.h: the same statements through the engine's own interface, every value kept
+// as it comes, no text made): the monthly debt balance of every major in turn and the book statistics by cashier (the functions their
 // windows call, which build the columns and totals), the receipt statistics of the whole school's year and the fee
 // statistics by unit and class (the windows themselves, opened in the assembled program and loaded by their
 // tool), and the insurance list of the whole school (the window's set-up, read and fill). SQLite always,
@@ -8,7 +9,8 @@
 // receipt statistics also under a second in the window, growing the memory of a program of its own by under 80 MB
 // at its first load and holding after its third load what it held after its first, within 10 MB.
 //
-// Growth: every major's debt balance and the whole school's receipt statistics of the year, each beside its baseline,
+// Growth: every major's debt balance and the whole school's receipt statistics of the year, each beside the best
+// plain SQL for the same rows (plain Qt SQL, bench/plainsql.h) plus a plain fill of the same cells into a bare model,
 // on schools of 2,000, 20,000 and (TAMIVO_BENCH_LARGE=1) 100,000 students on their heaviest day (bench/growth.h).
 #include <benchmark/benchmark.h>
 
@@ -286,6 +288,69 @@ void debtBalanceBare(benchmark::State &state, School &s)
             model.endFill();
             rows += model.rowCount() - 1;
         }
+    }
+    state.counters["rows"] = double(rows);
+}
+
+// The same reads at the engine's limit (bench/enginerows.h): the items once, then per major the students, the
+// classes' names, the month's charges and notes, the old debt's three grouped reads and the month's receipts
+// summed per student, each by the range of the major's codes with the statements above; serial on PostgreSQL.
+// Every value is kept as the engine gives it; no text is made and nothing is summed here.
+void debtBalanceEngine(benchmark::State &state, School &s)
+{
+    core::Database &db = *s.db;
+    const benchbase::ServerSettingsOnPostgres serial(db);
+    const core::Dialect &dialect = db.dialect();
+    const QString itemsSql = QStringLiteral("SELECT ma FROM udeTieuthuc WHERE ma >= 'TO' AND ma < 'TP'"
+                                            " AND length(ma) > 2 ORDER BY stt, ten")
+        + dialect.collateVi();
+    const QString classesSql = QStringLiteral("SELECT malop, tenlop FROM udeLop WHERE ")
+        + core::codeRangeSql(dialect, u"malop", u"node");
+    const QString code = QStringLiteral("MaHS") + dialect.collateBinary();
+    const QString hcode = QStringLiteral("h.mahs") + dialect.collateBinary();
+    const QString mahs = core::codeRangeSql(dialect, u"MaHS", u"node");
+    const QString hmahs = core::codeRangeSql(dialect, u"h.mahs", u"node");
+    const QString earlier = QStringLiteral(" AND (h.nam < :n OR (h.nam = :n AND h.dot < :t))");
+    const QString reads[] = {
+        QStringLiteral("SELECT MaHS, Loai, SoTien, GhiChu FROM udeHocPhiThang WHERE ") + mahs
+            + QStringLiteral(" AND Nam = :n AND Thang = :t"),
+        QStringLiteral("SELECT ") + code + QStringLiteral(", SUM(SoTien) FROM udeHocPhiThang WHERE ") + mahs
+            + QStringLiteral(" AND (Nam > :fy OR (Nam = :fy AND Thang >= 9)) AND (Nam < :n OR (Nam = :n AND Thang < :t))"
+                             " AND Loai <> 'GhiChu' GROUP BY ")
+            + code,
+        QStringLiteral("SELECT ") + hcode + QStringLiteral(", SUM(h.SoTien) FROM udeHocPhi h WHERE ") + hmahs + earlier
+            + QStringLiteral(" GROUP BY h.mahs") + dialect.collateBinary(),
+        QStringLiteral("SELECT ") + hcode
+            + QStringLiteral(", SUM(l.sotien) FROM udeHocPhi h INNER JOIN udeChitietHP l ON l.idPhieu = h.ID WHERE ")
+            + hmahs + earlier + QStringLiteral(" AND (h.nam < :fy OR (h.nam = :fy AND h.dot < 9)) GROUP BY h.mahs")
+            + dialect.collateBinary(),
+        QStringLiteral("SELECT ") + hcode + QStringLiteral(", SUM(h.SoTien) FROM udeHocPhi h WHERE ") + hmahs
+            + QStringLiteral(" AND h.nam = :n AND h.dot = :t GROUP BY h.mahs") + dialect.collateBinary(),
+    };
+    benchbase::EngineRows items, students, classes;
+    std::vector<benchbase::EngineRows> kept(std::size(reads));
+    qint64 rows = 0;
+    for (auto _ : state) {
+        rows = 0;
+        if (!benchbase::engineReadNamed(db, itemsSql, {}, items)) {
+            state.SkipWithError("items");
+            return;
+        }
+        for (const QString &major : std::as_const(s.majors)) {
+            const core::Params params = core::withCodeRange(
+                {{QStringLiteral(":t"), Month}, {QStringLiteral(":n"), Year}, {QStringLiteral(":fy"), benchbase::kHeaviestFirstYear}},
+                u"node", major);
+            bool read = benchbase::engineReadNamed(db, benchbase::studentsSql(dialect), params, students)
+                && benchbase::engineReadNamed(db, classesSql, params, classes);
+            for (size_t i = 0; read && i < kept.size(); ++i)
+                read = benchbase::engineReadNamed(db, reads[i], params, kept[i]);
+            if (!read || students.rows() == 0) {
+                state.SkipWithError("engine read");
+                return;
+            }
+            rows += students.rows();
+        }
+        benchmark::DoNotOptimize(kept.data());
     }
     state.counters["rows"] = double(rows);
 }
@@ -633,131 +698,61 @@ void BM_BookStats(benchmark::State &state, core::Engine engine)
 // One grouped read of the year's receipts per cashier and book (count, first and last number, paid sum: the
 // statistics count unpaid receipts' numbers too, so every receipt of the year is read, as the program reads it), the
 // books' names, years and first numbers, the staff's names, and, only when some book's numbers break (fewer receipts
-// than its span of numbers), one read of the numbers that follow a gap in those books; a group row per cashier
-// and a row per book, one text per cell, the missing numbers listed from the book's first number, and the total
-// row. The receipts are read once, grouped by the engine: nothing less gives the counts and sums.
-void BM_BookStatsBareSql(benchmark::State &state, core::Engine engine)
+// than its span of numbers), one read of the numbers that follow a gap in those books; at the engine's limit
+// (bench/enginerows.h), every value kept as the engine gives it, no text made. The receipts are read once, grouped
+// by the engine: nothing less gives the counts and sums.
+void BM_BookStatsEngineLimit(benchmark::State &state, core::Engine engine)
 {
     SCHOOL_OR_SKIP
+    benchbase::EngineRows grouped, books, staff, gaps;
     qint64 receipts = 0;
     for (auto _ : state) {
-        const core::Params year {{QStringLiteral(":nam"), Year}};
-        QSqlQuery grouped = benchbase::plainQuery(db);
-        QSqlQuery books = benchbase::plainQuery(db);
-        QSqlQuery staff = benchbase::plainQuery(db);
-        // Each read runs when the one before it was read to its end: PostgreSQL's driver, reading forward only,
-        // drops the rows of a read still open when the next one runs.
-        if (!benchbase::plainRun(grouped,
-                                 QStringLiteral("SELECT h.NhanVien, h.Quyen, COUNT(*), MIN(h.So), MAX(h.So),"
-                                                " SUM(CASE WHEN h.Thu = 1 THEN h.SoTien END)"
-                                                " FROM udeHocPhi h WHERE h.nam = :nam AND h.NhanVien <> ''"
-                                                " GROUP BY h.NhanVien, h.Quyen ORDER BY h.NhanVien, h.Quyen"),
-                                 year)) {
-            state.SkipWithError("query");
+        bool read = benchbase::engineRead(db,
+                                          "SELECT h.NhanVien, h.Quyen, COUNT(*), MIN(h.So), MAX(h.So),"
+                                          " SUM(CASE WHEN h.Thu = 1 THEN h.SoTien END)"
+                                          " FROM udeHocPhi h WHERE h.nam = ? AND h.NhanVien <> ''"
+                                          " GROUP BY h.NhanVien, h.Quyen ORDER BY h.NhanVien, h.Quyen",
+                                          {Year}, grouped)
+            && benchbase::engineRead(db, "SELECT ma, ten, nam, SoBatdau FROM udeQuyenThu", {}, books)
+            && benchbase::engineRead(db, "SELECT upper(Account), HoTen FROM udeHosoGV WHERE Account <> ''", {}, staff);
+        if (!read) {
+            state.SkipWithError("engine read");
             return;
         }
-        // The groups are few (a row per cashier and book): kept as read.
-        QList<QVariantList> groups;
-        while (grouped.next())
-            groups.append({grouped.value(0), grouped.value(1), grouped.value(2), grouped.value(3), grouped.value(4),
-                           grouped.value(5)});
-        if (!benchbase::plainRun(books, QStringLiteral("SELECT ma, ten, nam, SoBatdau FROM udeQuyenThu"))) {
-            state.SkipWithError("query");
-            return;
-        }
-        QHash<QString, QVariantList> bookOf;
-        while (books.next())
-            bookOf.insert(books.value(0).toString(), {books.value(0), books.value(1), books.value(2), books.value(3)});
-        if (!benchbase::plainRun(staff, QStringLiteral("SELECT upper(Account), HoTen FROM udeHosoGV WHERE Account <> ''"))) {
-            state.SkipWithError("query");
-            return;
-        }
-        QHash<QString, QString> nameOf;
-        while (staff.next())
-            nameOf.insert(staff.value(0).toString(), staff.value(1).toString());
-        // Each book's numbers over its cashiers: lowest, highest, count.
+        // Each book's numbers over its cashiers: lowest, highest, count; the groups are few.
         struct Span
         {
-            qint64 low, high, count;
+            std::int64_t low, high, count;
         };
-        QHash<QString, Span> span;
-        for (const QVariantList &g : std::as_const(groups)) {
-            const Span one {g.at(3).toLongLong(), g.at(4).toLongLong(), g.at(2).toLongLong()};
-            const auto it = span.constFind(g.at(1).toString());
-            span.insert(g.at(1).toString(), it == span.cend() ? one
-                                                              : Span {qMin(it->low, one.low), qMax(it->high, one.high),
-                                                                      it->count + one.count});
-        }
-        QStringList broken;
-        core::Params params = year;
-        for (auto it = span.cbegin(); it != span.cend(); ++it) {
-            if (it->high - it->low + 1 > it->count) {
-                params.insert(QStringLiteral(":b") + QString::number(broken.size()), it.key());
-                broken << QStringLiteral(":b") + QString::number(broken.size());
-            }
-        }
-        QHash<QString, QList<std::pair<qint64, qint64>>> gaps;   // (number before, number after) per book
-        if (!broken.isEmpty()) {
-            QSqlQuery g = benchbase::plainQuery(db);
-            if (!benchbase::plainRun(g,
-                                     QStringLiteral("SELECT Quyen, prev, So FROM (SELECT Quyen, So, LAG(So) OVER"
-                                                    " (PARTITION BY Quyen ORDER BY So) AS prev FROM udeHocPhi"
-                                                    " WHERE nam = :nam AND Quyen IN (")
-                                         + broken.join(QLatin1Char(','))
-                                         + QStringLiteral(")) n WHERE So > prev + 1 ORDER BY Quyen, So"),
-                                     params)) {
-                state.SkipWithError("gaps");
-                return;
-            }
-            while (g.next())
-                gaps[g.value(0).toString()].append({g.value(1).toLongLong(), g.value(2).toLongLong()});
-        }
-        QHash<QString, QString> missingOf;
-        for (auto it = span.cbegin(); it != span.cend(); ++it) {
-            QStringList missing;
-            for (qint64 n = bookOf.value(it.key()).value(3).toLongLong(); n > 0 && n < it->low; ++n)
-                missing << QString::number(n);
-            for (const auto &[before, after] : gaps.value(it.key())) {
-                for (qint64 n = before + 1; n < after; ++n)
-                    missing << QString::number(n);
-            }
-            missingOf.insert(it.key(), missing.join(QLatin1Char(',')));
-        }
-        benchbase::PlainModel model(fees::tkqcol::Count);
-        model.beginFill(int(groups.size()) + 1);
-        QString cashier;
-        int number = 0;
+        std::map<std::string_view, Span> span;
         receipts = 0;
-        double total = 0;
-        for (const QVariantList &g : std::as_const(groups)) {
-            if (g.at(0).toString() != cashier || number == 0) {
-                cashier = g.at(0).toString();
-                number = 0;
-                model.append(QString());
-                model.append(cashier);
-                model.append(nameOf.value(cashier.toUpper(), cashier));
-                for (int c = 4; c <= fees::tkqcol::Count; ++c)
-                    model.append(QString());
-            }
-            const QVariantList book = bookOf.value(g.at(1).toString());
-            const qint64 count = g.at(2).toLongLong();
-            receipts += count;
-            total += g.at(5).toDouble();
-            model.append(QString::number(++number));
-            model.append(book.value(2).toString());
-            model.append(g.at(1).toString());
-            model.append(book.value(1).toString());
-            model.append(QString::number(count));
-            model.append(QString::number(g.at(3).toLongLong()));
-            model.append(QString::number(g.at(4).toLongLong()));
-            model.append(missingOf.value(g.at(1).toString()));
-            model.append(money(g.at(5).toDouble()));
-            model.append(QString());
+        for (int g = 0; g < grouped.rows(); ++g) {
+            const Span one {grouped.integer(g, 3), grouped.integer(g, 4), grouped.integer(g, 2)};
+            receipts += one.count;
+            const auto [it, fresh] = span.try_emplace(grouped.text(g, 1), one);
+            if (!fresh)
+                it->second = {std::min(it->second.low, one.low), std::max(it->second.high, one.high),
+                              it->second.count + one.count};
         }
-        for (int c = 1; c <= fees::tkqcol::Count; ++c)
-            model.append(c == fees::tkqcol::Tong ? QString::number(receipts)
-                                                 : c == fees::tkqcol::TongTien ? money(total) : QString());
-        model.endFill();
+        std::vector<QVariant> values {Year};
+        std::string marks;
+        for (const auto &[book, numbers] : span) {
+            if (numbers.high - numbers.low + 1 > numbers.count) {
+                values.emplace_back(QString::fromUtf8(book.data(), qsizetype(book.size())));
+                marks += marks.empty() ? "?" : ", ?";
+            }
+        }
+        if (!marks.empty()
+            && !benchbase::engineRead(db,
+                                      "SELECT Quyen, prev, So FROM (SELECT Quyen, So, LAG(So) OVER"
+                                      " (PARTITION BY Quyen ORDER BY So) AS prev FROM udeHocPhi"
+                                      " WHERE nam = ? AND Quyen IN ("
+                                          + marks + ")) n WHERE So > prev + 1 ORDER BY Quyen, So",
+                                      values, gaps)) {
+            state.SkipWithError("gaps");
+            return;
+        }
+        benchmark::DoNotOptimize(receipts);
     }
     state.counters["receipts"] = double(receipts);
 }
@@ -803,73 +798,40 @@ void BM_FeeStatsWindow(benchmark::State &state, core::Engine engine)
     state.counters["rows"] = double(rows);
 }
 
-// The training units, the open classes, and four reads grouped by class over the whole school: the month's
-// charges, the month's receipts, and the charges and receipts of every earlier month (the months before as a
-// year and month comparison, which the month indexes serve); a row per unit and class and the total row. Each
-// read passes over its rows once and hands back one sum per class: the least the engine can do for them.
-void BM_FeeStatsBareSql(benchmark::State &state, core::Engine engine)
+// The training units, the open classes, and four reads grouped by class over the whole school, the statements the
+// program runs: the month's charges, the month's receipts, and the charges and receipts of every earlier month (a
+// month number below the chosen one: most rows are earlier, so a pass over the table beats the month indexes), at
+// the engine's limit (bench/enginerows.h). Each read passes over its rows once and hands back one sum per class: the
+// least the engine can do for them; every value kept as the engine gives it, no text made.
+void BM_FeeStatsEngineLimit(benchmark::State &state, core::Engine engine)
 {
     SCHOOL_OR_SKIP
-    const core::Params month {{QStringLiteral(":t"), Month}, {QStringLiteral(":n"), Year}};
+    const char *const sql[] = {
+        "SELECT madv, tendv FROM udeDonvi WHERE IsDaotao = 1 ORDER BY stt, madv",
+        "SELECT malop, tenlop FROM udeLop WHERE ketthuc IS NULL OR ketthuc = 0 ORDER BY malop",
+        "SELECT substr(MaHS, 1, 10), SUM(SoTien) FROM udeHocPhiThang"
+        " WHERE Thang = :t AND Nam = :n AND Loai <> 'GhiChu' GROUP BY substr(MaHS, 1, 10)",
+        "SELECT substr(mahs, 1, 10), SUM(SoTien) FROM udeHocPhi"
+        " WHERE Thu = 1 AND dot = :t AND nam = :n GROUP BY substr(mahs, 1, 10)",
+        "SELECT substr(MaHS, 1, 10), SUM(SoTien) FROM udeHocPhiThang"
+        " WHERE Thang + 12 * Nam < :idx AND Loai <> 'GhiChu' GROUP BY substr(MaHS, 1, 10)",
+        "SELECT substr(mahs, 1, 10), SUM(SoTien) FROM udeHocPhi WHERE dot + 12 * nam < :idx GROUP BY substr(mahs, 1, 10)",
+    };
+    const core::Params month {{QStringLiteral(":t"), Month}, {QStringLiteral(":n"), Year}, {QStringLiteral(":idx"), Month + 12 * Year}};
+    std::vector<benchbase::EngineRows> kept(std::size(sql));
+    qint64 rows = 0;
     for (auto _ : state) {
-        const char *const sql[] = {
-            "SELECT madv, tendv FROM udeDonvi WHERE IsDaotao = 1 ORDER BY stt, madv",
-            "SELECT malop, tenlop FROM udeLop WHERE ketthuc IS NULL OR ketthuc = 0 ORDER BY malop",
-            "SELECT substr(MaHS, 1, 10), SUM(SoTien) FROM udeHocPhiThang"
-            " WHERE Nam = :n AND Thang = :t AND Loai <> 'GhiChu' GROUP BY substr(MaHS, 1, 10)",
-            "SELECT substr(mahs, 1, 10), SUM(SoTien) FROM udeHocPhi"
-            " WHERE Thu = 1 AND nam = :n AND dot = :t GROUP BY substr(mahs, 1, 10)",
-            "SELECT substr(MaHS, 1, 10), SUM(SoTien) FROM udeHocPhiThang"
-            " WHERE (Nam < :n OR (Nam = :n AND Thang < :t)) AND Loai <> 'GhiChu' GROUP BY substr(MaHS, 1, 10)",
-            "SELECT substr(mahs, 1, 10), SUM(SoTien) FROM udeHocPhi"
-            " WHERE nam < :n OR (nam = :n AND dot < :t) GROUP BY substr(mahs, 1, 10)",
-        };
-        // Units and classes as code and name; the sums per class: before, due, paid.
-        QList<std::pair<QString, QString>> units;
-        QList<std::pair<QString, QString>> classes;
-        QHash<QString, std::array<double, 3>> sums;
-        for (int i = 0; i < 6; ++i) {
-            QSqlQuery q = benchbase::plainQuery(db);
-            if (!benchbase::plainRun(q, QString::fromLatin1(sql[i]), i < 2 ? core::Params() : month)) {
-                state.SkipWithError("query");
+        rows = 0;
+        for (size_t i = 0; i < kept.size(); ++i) {
+            if (!benchbase::engineReadNamed(db, QString::fromLatin1(sql[i]), month, kept[i])) {
+                state.SkipWithError("engine read");
                 return;
             }
-            while (q.next()) {
-                if (i < 2)
-                    (i == 0 ? units : classes).append({q.value(0).toString(), q.value(1).toString()});
-                else
-                    sums[q.value(0).toString()][size_t(i < 4 ? i - 1 : 0)] += (i == 5 ? -1 : 1) * q.value(1).toDouble();
-            }
+            rows += kept[i].rows();
         }
-        benchbase::PlainModel model(fees::tkhpcol::Count);
-        model.beginFill(int(units.size() + classes.size()) + 1);
-        std::array<double, 3> school {};
-        for (const auto &[unit, unitName] : std::as_const(units)) {
-            std::array<double, 3> total {};
-            QList<QStringList> lines;
-            for (const auto &[code, name] : std::as_const(classes)) {
-                if (!code.startsWith(unit))
-                    continue;
-                const std::array<double, 3> v = sums.value(code);
-                for (size_t i = 0; i < 3; ++i)
-                    total[i] += v[i];
-                lines.append({QString::number(lines.size() + 1), name, money(v[0]), money(v[1]),
-                              money(v[2]), money(v[1] - v[2] + v[0])});
-            }
-            for (size_t i = 0; i < 3; ++i)
-                school[i] += total[i];
-            for (const QString &t : QStringList {QString(), unitName, money(total[0]), money(total[1]),
-                                                 money(total[2]), money(total[1] - total[2] + total[0])})
-                model.append(t);
-            for (const QStringList &line : std::as_const(lines))
-                for (const QString &t : line)
-                    model.append(t);
-        }
-        for (const QString &t : QStringList {QString(), QStringLiteral("Tổng cộng"), money(school[0]), money(school[1]),
-                                             money(school[2]), money(school[1] - school[2] + school[0])})
-            model.append(t);
-        model.endFill();
+        benchmark::DoNotOptimize(kept.data());
     }
+    state.counters["rows"] = double(rows);
 }
 
 // The school year of the heaviest day, to that day.
@@ -943,64 +905,42 @@ void BM_InsuranceList(benchmark::State &state, core::Engine engine)
     state.counters["rows"] = double(rows);
 }
 
-// The school year's insurance lines (an item of v_tieuthuc) of the whole school with their students in one read,
-// by the date index of the lines; the items read first and bound as a list (with the view inside the join
-// PostgreSQL walks every line by item); the item, hospital and class names from their small tables, read whole;
-// one text per cell of the thirteen columns, in the list's order.
-void BM_InsuranceListBareSql(benchmark::State &state, core::Engine engine)
+// The school year's insurance lines (an item of v_tieuthuc) of the whole school with their students, hospital and
+// class names in one read, by the date index of the lines, the program's statement: the items read first and bound
+// as a list (with the view inside the join PostgreSQL walks every line by item), and their names; at the engine's
+// limit (bench/enginerows.h), every value kept as the engine gives it, no text made.
+void BM_InsuranceListEngineLimit(benchmark::State &state, core::Engine engine)
 {
     SCHOOL_OR_SKIP
+    const std::string binary = db.dialect().collateBinary().toStdString();
+    benchbase::EngineRows items, names, lines;
     qint64 rows = 0;
     for (auto _ : state) {
-        QSqlQuery items = benchbase::plainQuery(db);
-        if (!benchbase::plainRun(items, QStringLiteral("SELECT ma FROM v_tieuthuc"))) {
-            state.SkipWithError("items");
-            return;
+        bool read = benchbase::engineRead(db, "SELECT ma FROM v_tieuthuc", {}, items);
+        std::vector<QVariant> codes;
+        std::string marks;
+        for (int i = 0; read && i < items.rows(); ++i) {
+            codes.emplace_back(QString::fromUtf8(items.text(i, 0).data(), qsizetype(items.text(i, 0).size())));
+            marks += i ? ", ?" : "?";
         }
-        // The items are read to their end before the next read runs: PostgreSQL's driver, reading forward only,
-        // drops the rows of a read still open when the next one runs.
-        QVariantList codes;
-        while (items.next())
-            codes << items.value(0);
-        const QHash<QString, QString> names = namesOf(db, QStringLiteral("SELECT ma, ten FROM udeTieuthuc"));
-        const QHash<QString, QString> classes = namesOf(db, QStringLiteral("SELECT malop, tenlop FROM udeLop"));
-        core::Params params {{QStringLiteral(":from"), kFrom}, {QStringLiteral(":to"), kTo}};
-        const QString marks = core::bindList(params, QStringLiteral(":i"), codes);
-        QSqlQuery r = benchbase::plainQuery(db);
-        const bool read = benchbase::plainRun(r, QStringLiteral("SELECT c.NgayCT, c.Khoan, c.MaHS, s.masv, s.Hoten, s.Ngaysinh, s.Gioitinh,"
-                                         " s.DiaChi, s.CMND, c.BenhVien"
-                                         " FROM udeChitietHP c INNER JOIN udeHoSoSV s ON s.MaHS = c.MaHS"
-                                         " WHERE c.NgayCT >= :from AND c.NgayCT <= :to AND c.Khoan IN (")
-                              + marks + QStringLiteral(") ORDER BY s.tenViet")
-                              + db.dialect().collateBinary() + QStringLiteral(", c.NgayCT, c.ID"),
-                          params);
+        std::vector<QVariant> values {kFrom, kTo};
+        values.insert(values.end(), codes.begin(), codes.end());
+        read = read && benchbase::engineRead(db, "SELECT ma, ten FROM udeTieuthuc WHERE ma IN (" + marks + ")", codes, names)
+            && benchbase::engineRead(db,
+                                     "SELECT c.NgayCT, c.Khoan, c.MaHS, s.masv, s.Hoten, s.Ngaysinh, s.Gioitinh,"
+                                     " s.DiaChi, s.CMND, c.BenhVien, t.Ten, l.TenLop"
+                                     " FROM udeChitietHP c INNER JOIN udeHoSoSV s ON c.MaHS = s.MaHS"
+                                     " LEFT OUTER JOIN udeTieuthuc t ON c.BenhVien = t.Ma"
+                                     " LEFT OUTER JOIN udeLop l ON l.malop = substr(c.MaHS, 1, 10)"
+                                     " WHERE c.NgayCT >= ? AND c.NgayCT <= ? AND c.Khoan IN ("
+                                         + marks + ") ORDER BY s.tenViet" + binary + ", c.NgayCT, c.ID",
+                                     values, lines);
         if (!read) {
-            state.SkipWithError("query");
+            state.SkipWithError("engine read");
             return;
         }
-        benchbase::PlainModel model(fees::bhyt::ColGhiChu);
-        model.beginFill(r.size());
-        int n = 0;
-        while (r.next()) {
-            const QSqlQuery &c = r;
-            const QString mahs = c.value(2).toString();
-            const QString hospital = c.value(9).toString();
-            model.append(QString::number(++n));
-            model.append(mahs);
-            model.append(classes.value(mahs.left(10)));
-            model.append(c.value(4).toString());
-            model.append(dmy(c.value(0)));
-            model.append(names.value(c.value(1).toString()));
-            model.append(dmy(c.value(5)));
-            model.append(c.value(6).toInt() == 1 ? QString() : QStringLiteral("x"));
-            model.append(c.value(7).toString());
-            model.append(hospital.mid(2));
-            model.append(names.value(hospital));
-            model.append(c.value(8).toString());
-            model.append(QString());
-        }
-        model.endFill();
-        rows = model.rowCount();
+        rows = lines.rows();
+        benchmark::DoNotOptimize(rows);
     }
     state.counters["rows"] = double(rows);
 }
@@ -1024,13 +964,13 @@ int main(int argc, char **argv)
         void (*bare)(benchmark::State &, core::Engine);
     };
     const Bench benches[] = {
-        {"BM_DebtBalanceEveryMajor", benchbase::onHeaviestSchool<debtBalance>, "BM_DebtBalanceBareSql",
-         benchbase::onHeaviestSchool<debtBalanceBare>},
+        {"BM_DebtBalanceEveryMajor", benchbase::onHeaviestSchool<debtBalance>, "BM_DebtBalanceEngineLimit",
+         benchbase::onHeaviestSchool<debtBalanceEngine>},
         {"BM_ReceiptStatsWindow", BM_ReceiptStatsWindow, "BM_ReceiptStatsEngineLimit",
          benchbase::onHeaviestSchool<receiptStatsEngine>},
-        {"BM_BookStats", BM_BookStats, "BM_BookStatsBareSql", BM_BookStatsBareSql},
-        {"BM_FeeStatsWindow", BM_FeeStatsWindow, "BM_FeeStatsBareSql", BM_FeeStatsBareSql},
-        {"BM_InsuranceList", BM_InsuranceList, "BM_InsuranceListBareSql", BM_InsuranceListBareSql},
+        {"BM_BookStats", BM_BookStats, "BM_BookStatsEngineLimit", BM_BookStatsEngineLimit},
+        {"BM_FeeStatsWindow", BM_FeeStatsWindow, "BM_FeeStatsEngineLimit", BM_FeeStatsEngineLimit},
+        {"BM_InsuranceList", BM_InsuranceList, "BM_InsuranceListEngineLimit", BM_InsuranceListEngineLimit},
     };
     std::vector<benchbase::Pair> pairs;
     for (core::Engine engine : testing_support::testEngines()) {

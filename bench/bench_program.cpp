@@ -2,8 +2,9 @@
 // offscreen, in a process of its own, each window opened by its ribbon item and loaded by its tool, each step timed
 // from the click to the filled window in the process's CPU time and in wall time, with the resident memory before
 // (freed heap handed back first), at its peak and after. The steps, in order:
-//   FirstStart     the first start over the school's file (the upgrade's one-time steps and the main window), in
-//                  the school's process, once a school: it counts in the first round;
+//   FirstStart     the first start over the school's file (the upgrade's check of its one-time steps, which the
+//                  demo generator leaves done, and the main window), in the school's process, once a school: it
+//                  counts in the first round;
 //   Start          the main window built and shown, the administrator logged in;
 //   Register       the student register of the whole school (the tree's root);
 //   ReceiptStats   the receipt statistics of the whole school's calendar year;
@@ -20,7 +21,7 @@
 //
 // Three kinds of process: this one runs the benchmarks and reports; for each engine and size a school process builds
 // the school (benchbase::heaviestSchool, TAMIVO_BENCH_STUDENTS students: on SQLite the school's file, copied byte for
-// byte from the cache), measures the program's first start over it (the upgrade's one-time steps) and keeps it;
+// byte from the cache), measures the program's first start over it (the upgrade's check of its one-time steps) and keeps it;
 // then this one starts a measuring process over it in each round, TAMIVO_BENCH_ROUNDS rounds (3), the engines and
 // rounds interleaved. A measuring process prints one line per step; each step becomes a benchmark here whose time
 // is the median of its rounds' CPU times. 20 000 students, and 100 000 as well when TAMIVO_BENCH_LARGE=1.
@@ -752,7 +753,7 @@ int measure(const QString &engine, const QString &where)
 }
 
 // The school process: "--school sqlite|postgres", of TAMIVO_BENCH_STUDENTS students. Builds the school, starts the
-// program once over it for the upgrade's one-time steps, then prints "school made in <s>" and "school at <engine>
+// program once over it for the upgrade's check of its one-time steps, then prints "school made in <s>" and "school at <engine>
 // <where>": the arguments of a measuring process over it (SQLite: a copy in a file beside this program, as the
 // program opens its database). Keeps the school until its input ends, so every round measures the same one.
 int schoolProcess(const QString &engineName)
@@ -765,7 +766,7 @@ int schoolProcess(const QString &engineName)
     if (!school.ok)
         return 2;
     std::printf("school made in %.1f s\n", double(took.elapsed()) / 1e3);
-    // The first start over the school's file: the upgrade's one-time steps with the main window's build.
+    // The first start over the school's file: the upgrade's check of its one-time steps with the main window's build.
     {
         StepClock clock;
         clock.start();

@@ -2,8 +2,8 @@
 // ("dp_nxt", opened in the assembled program and read by a click on its tool: the sums, the grid of 18 columns, its
 // caption, layout, header and the widths fitted to the figures, timed from the button's release to the laid-out
 // window, the paints that follow left out as the baseline paints nothing; the line the tool writes in the activity
-// log, as every tool does, counted in), against plain Qt SQL of the same sums, a plain model fill and that log line
-// by a plain insert prepared once (a click must write it, whoever writes the program); SQLite, and
+// log, as every tool does, counted in), against the engine's limit for the same sums and that log line
+// (bench/enginerows.h: a click must write it, whoever writes the program); SQLite, and
 // PostgreSQL when its test server is set. The demo school's own uniform stock is a few dozen vouchers a school year,
 // too few to measure the balance by: some five hundred vouchers of January to August of that year added here are
 // what the balance sums, together with the demo's vouchers of both school years.
@@ -14,13 +14,11 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QSqlQuery>
 
 #include "bench/baseline.h"
 #include "bench/demoschools.h"
 #include "bench/heaviestday.h"
-#include "bench/plainmodel.h"
-#include "bench/plainsql.h"
+#include "bench/enginerows.h"
 #include "bench/programwindow.h"
 #include "core/appinfo.h"
 #include "core/database.h"
@@ -167,104 +165,49 @@ void BM_StockBalance(benchmark::State &state, core::Engine engine)
     }
 }
 
-// The same sums read by one plain query and shown as texts in a plain model: the lines before the year's end summed
-// by item and kind, before the year and within it, in plain sums (the index of items, kinds and days serves them in
-// its order), joined to the catalogue's stock items (read by their key range) in the list's Vietnamese order of
-// names (the items themselves, not their group "VU"), and put together per item as they come: the opening and
-// closing quantities and values, the receipts' and issues' sums, the average price and the gross profit, each cell
-// the window shows. Reading each item's lines through the index and summing both sides of the year at once, in one
-// pass with a CASE a sum, was slower on SQLite (the window's read 1.7 ms against 0.6 ms): each CASE reads the line's
-// day again.
-void BM_BareBalance(benchmark::State &state, core::Engine engine)
+// The same sums at the engine's limit (bench/enginerows.h): the line the tool writes in the activity log, then one
+// read of the lines before the year's end summed by item and kind, before the year and within it, in plain sums (the
+// index of items, kinds and days serves them in its order), joined to the catalogue's stock items (read by their
+// key range) in the list's Vietnamese order of names (the items themselves, not their group "VU"). Every value kept
+// as the engine gives it; no text is made and nothing is summed here. Reading each item's lines through the index
+// and summing both sides of the year at once, in one pass with a CASE a sum, was slower on SQLite (the window's read
+// 1.7 ms against 0.6 ms): each CASE reads the line's day again.
+void BM_BalanceEngineLimit(benchmark::State &state, core::Engine engine)
 {
     core::Database *db = school(engine);
     if (!db) {
         state.SkipWithError("demo school");
         return;
     }
-    const core::Params dates {{QStringLiteral(":a"), QDate(kYear, 1, 1)}, {QStringLiteral(":b"), QDate(kYear + 1, 1, 1)}};
     // SQLite would read the year's side by the day index, a visit to the table a line and a sort: "+" keeps it off.
-    const QString day = engine == core::Engine::Sqlite ? QStringLiteral("+") : QString();
-    const QString sums = QStringLiteral("SUM(soluong) AS q, SUM(soluong * dongia) AS v, SUM(GTVON) AS von, SUM(GTCK) AS ck,"
-                                        " SUM(GTVat) AS vat");
-    const QString sql = QStringLiteral("SELECT t.ma, t.ten, t.tenE, s.loai, s.truoc, s.q, s.v, s.von, s.ck, s.vat"
-                                       " FROM udeTieuthuc t LEFT JOIN ("
-                                       "SELECT mavt, loai, 1 AS truoc, %1 FROM kvCT_NhapXuat WHERE %2ngayct < :a"
-                                       " GROUP BY mavt, loai UNION ALL"
-                                       " SELECT mavt, loai, 0, %1 FROM kvCT_NhapXuat WHERE %2ngayct >= :a AND %2ngayct < :b"
-                                       " GROUP BY mavt, loai) s ON s.mavt = t.ma"
-                                       " WHERE t.ma >= 'VU' AND t.ma < 'VV' AND substr(t.ma, 1, 2) = 'VU' AND length(t.ma) > 2"
-                                       " ORDER BY t.ten")
-                            .arg(sums, day)
-        + db->dialect().collateVi() + QStringLiteral(", t.ma");
-    struct Item
-    {
-        QString code, name, shortName;
-        double q0 = 0, v0 = 0, q2 = 0, v2 = 0, q3 = 0, von3 = 0, v3 = 0;
-    };
-    auto number = [](double v) { return QString::number(v, 'f', 0); };
-    QSqlQuery log(QSqlDatabase::database(db->connectionName(), false));
-    if (!log.prepare(QStringLiteral("INSERT INTO udeGiamSat (ngay, NoiDung, Nguoidung, maytinh, IP) VALUES (?, ?, ?, ?, ?)"))) {
-        state.SkipWithError("log line");
-        return;
-    }
-    const QVariantList logLine {
+    const std::string day = engine == core::Engine::Sqlite ? "+" : "";
+    const std::string sums = "SUM(soluong) AS q, SUM(soluong * dongia) AS v, SUM(GTVON) AS von, SUM(GTCK) AS ck,"
+                             " SUM(GTVat) AS vat";
+    const std::string sql = "SELECT t.ma, t.ten, t.tenE, s.loai, s.truoc, s.q, s.v, s.von, s.ck, s.vat"
+                            " FROM udeTieuthuc t LEFT JOIN ("
+                            "SELECT mavt, loai, 1 AS truoc, " + sums + " FROM kvCT_NhapXuat WHERE " + day + "ngayct < ?"
+                            " GROUP BY mavt, loai UNION ALL"
+                            " SELECT mavt, loai, 0, " + sums + " FROM kvCT_NhapXuat WHERE " + day + "ngayct >= ? AND "
+                            + day + "ngayct < ? GROUP BY mavt, loai) s ON s.mavt = t.ma"
+                            " WHERE t.ma >= 'VU' AND t.ma < 'VV' AND substr(t.ma, 1, 2) = 'VU' AND length(t.ma) > 2"
+                            " ORDER BY t.ten" + db->dialect().collateVi().toStdString() + ", t.ma";
+    const std::vector<QVariant> dates {QDate(kYear, 1, 1), QDate(kYear, 1, 1), QDate(kYear + 1, 1, 1)};
+    const std::vector<QVariant> logLine {
         QString(benchbase::heaviestDay().toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" 10:00:00")),
         QStringLiteral("Cân đối nhập - xuất - tồn -> Xem cân đối: Cả năm"), QStringLiteral("ADMIN"),
         QString(core::GetTenMay() + QStringLiteral("/Ver: ") + core::AppVersion), core::GetIPAddress()};
+    benchbase::EngineRows written, items;
     for (auto _ : state) {
-        for (int i = 0; i < logLine.size(); ++i)
-            log.bindValue(i, logLine.at(i));
-        if (!log.exec()) {
+        if (!benchbase::engineRead(*db, "INSERT INTO udeGiamSat (ngay, NoiDung, Nguoidung, maytinh, IP) VALUES (?, ?, ?, ?, ?)",
+                                   logLine, written)) {
             state.SkipWithError("log line");
             return;
         }
-        QSqlQuery r = benchbase::plainQuery(*db);
-        if (!benchbase::plainRun(r, sql, dates)) {
-            state.SkipWithError("bare query");
+        if (!benchbase::engineRead(*db, sql, dates, items)) {
+            state.SkipWithError("engine read");
             return;
         }
-        benchbase::PlainModel model(18);
-        model.beginFill(r.size());
-        int rows = 0;
-        Item item;
-        auto put = [&] {
-            const double q1 = item.q0 + item.q2 - item.q3;
-            const double v1 = item.v0 + item.v2 - item.von3;
-            const QString cells[] = {QString::number(++rows), item.name, item.shortName, number(item.q0), number(item.v0),
-                                     number(item.q2), number(item.v2), QString(), number(item.q3), number(item.von3),
-                                     number(item.v3), QString(), number(q1), number(v1),
-                                     q1 > 0 ? number(v1 / q1) : QString(), QString(), QString(), number(item.v3 - item.von3)};
-            for (const QString &cell : cells)
-                model.append(cell);
-        };
-        while (r.next()) {
-            const QString code = r.value(0).toString();
-            if (code != item.code) {
-                if (!item.code.isEmpty())
-                    put();
-                item = Item {code, r.value(1).toString(), r.value(2).toString()};
-            }
-            const int kind = r.value(3).toInt();
-            if (kind != 2 && kind != 3)
-                continue;
-            const double sign = kind == 2 ? 1 : -1;
-            if (r.value(4).toInt() == 1) {
-                item.q0 += sign * r.value(5).toDouble();
-                item.v0 += kind == 2 ? r.value(6).toDouble() : -r.value(7).toDouble();
-            } else if (kind == 2) {
-                item.q2 += r.value(5).toDouble();
-                item.v2 += r.value(6).toDouble();
-            } else {
-                item.q3 += r.value(5).toDouble();
-                item.von3 += r.value(7).toDouble();
-                item.v3 += r.value(6).toDouble();
-            }
-        }
-        if (!item.code.isEmpty())
-            put();
-        model.endFill();
-        benchmark::DoNotOptimize(model.rowCount());
+        benchmark::DoNotOptimize(items.rows());
     }
 }
 } // namespace
@@ -285,12 +228,12 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond)
             ->MinTime(kMinTime)
             ->Repetitions(benchbase::repetitions(kRepetitions));
-        benchmark::RegisterBenchmark(("BM_BareBalance/" + name).c_str(),
-                                     benchbase::withMemory(BM_BareBalance), engine)
+        benchmark::RegisterBenchmark(("BM_BalanceEngineLimit/" + name).c_str(),
+                                     benchbase::withMemory(BM_BalanceEngineLimit), engine)
             ->Unit(benchmark::kMillisecond)
             ->MinTime(kMinTime)
             ->Repetitions(benchbase::repetitions(kRepetitions));
-        pairs.emplace_back("BM_StockBalance/" + name, "BM_BareBalance/" + name, 1.5);
+        pairs.emplace_back("BM_StockBalance/" + name, "BM_BalanceEngineLimit/" + name, 1.5);
     }
     const int rc = benchbase::runWithBaselines(argc, argv, pairs);
     balanceWindows().clear();

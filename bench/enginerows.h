@@ -221,6 +221,11 @@ inline bool readPostgres(PGconn *connection, const std::string &sql, const std::
     }
     PGresult *answer = PQexecParams(connection, numberedPlaces(sql).c_str(), int(given.size()), nullptr,
                                     given.data(), nullptr, nullptr, 0);
+    if (PQresultStatus(answer) == PGRES_COMMAND_OK) {   // a write: no rows
+        PQclear(answer);
+        out.clear(0);
+        return true;
+    }
     if (PQresultStatus(answer) != PGRES_TUPLES_OK) {
         PQclear(answer);
         return false;
@@ -259,7 +264,8 @@ inline bool readPostgres(PGconn *connection, const std::string &sql, const std::
 
 } // namespace enginerows_detail
 
-// Runs sql ("?" for each value, in order) on db's connection and keeps its rows in out; false when it fails.
+// Runs sql ("?" for each value, in order) on db's connection and keeps its rows in out (none for a write); false when
+// it fails.
 inline bool engineRead(core::Database &db, const std::string &sql, const std::vector<QVariant> &values, EngineRows &out)
 {
     using namespace enginerows_detail;

@@ -234,6 +234,18 @@ void bindAll(QSqlQuery &q, const Params &params)
 // plan whose result type changed, and SQLite would prepare each one again).
 bool changesSchema(const QString &sql)
 {
+    // Told by the first letter first: every read and most writes start with another one than these words.
+    qsizetype at = 0;
+    while (at < sql.size() && sql.at(at).isSpace())
+        ++at;
+    if (at == sql.size())
+        return false;
+    switch (sql.at(at).toLower().unicode()) {
+    case u'a': case u'c': case u'd': case u'g': case u'r': case u't': case u'v':
+        break;
+    default:
+        return false;
+    }
     static const QRegularExpression ddl(
         QStringLiteral("^\\s*(create|alter|drop|truncate|comment|reindex|vacuum|cluster|grant|revoke)\\b"),
         QRegularExpression::CaseInsensitiveOption);

@@ -83,11 +83,15 @@ core::Status UpgradeSteps::UpdateCSDL_ThuongXuyen()
     // Students without a password get the default one, stored as a hash like every password. The register
     // gives it to every student it adds, so the whole table is swept once, under its own marker, and never
     // counted again at a start.
+    // The hash costs a deliberate tenth of a second: it is made only when some student has no password.
     auto stamped = config.GetConfigShared(studentPasswordMarker(), QStringLiteral("0"));
     if (!stamped.ok() || stamped.value() == QStringLiteral("0")) {
-        auto r = m_db.exec(QStringLiteral("UPDATE udeHosoSV SET pass = :p, rowver = rowver + 1 "
-                                          "WHERE pass IS NULL OR pass = ''"),
-                           {{QStringLiteral(":p"), core::hashPassword(defaultStudentPassword())}});
+        const QString without = QStringLiteral(" WHERE pass IS NULL OR pass = ''");
+        auto missing = m_db.scalar(QStringLiteral("SELECT 1 FROM udeHosoSV") + without + QStringLiteral(" LIMIT 1"));
+        core::Result<int> r = missing.ok() ? core::Result<int>(0) : core::Result<int>(missing.error());
+        if (missing.ok() && !missing.value().isNull())
+            r = m_db.exec(QStringLiteral("UPDATE udeHosoSV SET pass = :p, rowver = rowver + 1") + without,
+                          {{QStringLiteral(":p"), core::hashPassword(defaultStudentPassword())}});
         if (!r.ok()) {
             fail(r.error());
         } else {

@@ -274,7 +274,8 @@ void stepSortNames(StepWork &work, const UpgradeSteps::SortKey &sortKey, const U
     core::Database &db = work.db();
     if (!work.has(QStringLiteral("udeHosoSV")))
         return;
-    auto rows = db.query(QStringLiteral("SELECT ID, HoTen, tenViet FROM udeHosoSV"));
+    // Only the students without a key: the registers write it with every name they save.
+    auto rows = db.query(QStringLiteral("SELECT ID, HoTen FROM udeHosoSV WHERE tenViet IS NULL OR tenViet = ''"));
     if (!rows.ok()) {
         work.fail(rows.error());
         return;
@@ -283,18 +284,18 @@ void stepSortNames(StepWork &work, const UpgradeSteps::SortKey &sortKey, const U
     const int total = students.size();
     if (progress)
         progress(0, total);
+    if (total == 0)
+        return;
 
     core::Transaction transaction(db);
     core::Status status = transaction.started();
     for (int i = 0; i < total && status.ok(); ++i) {
         const QString name = students.text(i, QStringLiteral("HoTen"));
         const QString key = sortKey ? sortKey(name) : name;
-        if (key != students.text(i, QStringLiteral("tenViet")) || students.value(i, QStringLiteral("tenViet")).isNull()) {
-            auto r = db.exec(QStringLiteral("UPDATE udeHosoSV SET tenViet = :k, rowver = rowver + 1 WHERE ID = :id"),
-                             {{p(":k"), key}, {p(":id"), students.value(i, QStringLiteral("ID"))}});
-            if (!r.ok())
-                status = r.error();
-        }
+        auto r = db.exec(QStringLiteral("UPDATE udeHosoSV SET tenViet = :k, rowver = rowver + 1 WHERE ID = :id"),
+                         {{p(":k"), key}, {p(":id"), students.value(i, QStringLiteral("ID"))}});
+        if (!r.ok())
+            status = r.error();
         if (progress)
             progress(i + 1, total);
     }

@@ -5,8 +5,10 @@
 #include "core/config.h"
 #include "core/database.h"
 #include "core/identity.h"
+#include "core/passwords.h"
 #include "core/startup.h"
 #include "core/tenviet.h"
+#include "shell/upgradesteps.h"
 #include "tools/batchinsert.h"
 #include "tools/demoschool_p.h"
 
@@ -259,8 +261,10 @@ core::Status writeOrganisation(core::Database &db, School &school, Random &rando
                              QStringLiteral("Gioitinh"), QStringLiteral("manganh"), QStringLiteral("Khoa"),
                              QStringLiteral("namVT"), QStringLiteral("Noitru"), QStringLiteral("ThueXe"),
                              QStringLiteral("Doituong"), QStringLiteral("luu"), QStringLiteral("Nguoitao"),
-                             QStringLiteral("Ngaytao")});
+                             QStringLiteral("Ngaytao"), QStringLiteral("pass")});
     const QVariant none;
+    // Every student has the default password, hashed once, as the program's start would give it.
+    const QString password = core::hashPassword(core::defaultStudentPassword());
     int placed = 0;
     for (int c = 0; c < classes; ++c) {
         const int m = c % majors;
@@ -301,7 +305,7 @@ core::Status writeOrganisation(core::Database &db, School &school, Random &rando
                                         QString::fromLatin1(kProvinces[random.below(4)][0]), male ? 1 : 0, s.major,
                                         QString(QStringLiteral("K") + yy), QString::number(cohort), s.boarder ? 1 : 0,
                                         s.bus ? 1 : 0, doituong, 0, QStringLiteral("2010001"),
-                                        QDateTime(QDate(cohort, 9, 5), QTime(8, 0))})).ok())
+                                        QDateTime(QDate(cohort, 9, 5), QTime(8, 0)), password})).ok())
                 return st;
             school.students.append(s);
         }
@@ -417,6 +421,11 @@ core::Result<DemoSummary> buildDemoSchool(core::Database &db, const DemoOptions 
     st = writeStockAndCash(db, school, random, summary);
     if (!st.ok())
         return st.error();
+    // The school stands as the program's first start leaves it: its one-time steps done, their markers set.
+    shell::UpgradeSteps steps(db);
+    steps.setSortKey([](const QString &name) { return core::TenVietKey(name); });
+    if (const shell::UpgradeSteps::Outcome upgraded = steps.UpdateCSDL(); !upgraded.ok())
+        return core::Error {upgraded.errors.first().code, upgraded.errorText()};
     st = tx.commit();
     if (!st.ok())
         return st.error();

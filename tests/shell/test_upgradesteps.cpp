@@ -403,6 +403,32 @@ TEST_P(UpgradeStepsTest, SortNamesOfEveryStudentWithProgress)
     EXPECT_EQ(studentText(QStringLiteral("S01"), QStringLiteral("tenViet")), QStringLiteral("k:Lê Thị Bình"));
 }
 
+// Students who have a key keep it, even one the step would make otherwise, and their rows are not written; only
+// those without one (none, empty) are counted and given one.
+TEST_P(UpgradeStepsTest, SortNamesOnlyOfStudentsWithoutAKey)
+{
+    addStudent(QStringLiteral("S01"), QVariant(), QVariant(), QStringLiteral("matkhau"), QStringLiteral("Lê Thị Bình"));
+    addStudent(QStringLiteral("S02"), QVariant(), QVariant(), QVariant(), QStringLiteral("Đỗ An"));
+    addStudent(QStringLiteral("S03"), QVariant(), QVariant(), QVariant(), QStringLiteral("Vũ Hà"));
+    run(QStringLiteral("UPDATE udeHosoSV SET tenViet = 'giu' WHERE MaHS = 'S01'"));
+    run(QStringLiteral("UPDATE udeHosoSV SET tenViet = '' WHERE MaHS = 'S03'"));
+    const qlonglong kept = count(QStringLiteral("SELECT rowver FROM udeHosoSV WHERE MaHS = 'S01'"));
+    UpgradeSteps steps(db());
+    QList<int> ticks;
+    steps.setProgress([&](int done, int total) {
+        EXPECT_EQ(total, 2);
+        ticks << done;
+    });
+    steps.setSortKey([](const QString &name) -> QString { return QStringLiteral("k:") + name; });
+    const UpgradeSteps::Outcome outcome = steps.UpdateCSDL();
+    ASSERT_TRUE(outcome.ok()) << outcome.errorText().toStdString();
+    EXPECT_EQ(ticks, (QList<int> {0, 1, 2}));
+    EXPECT_EQ(studentText(QStringLiteral("S01"), QStringLiteral("tenViet")), QStringLiteral("giu"));
+    EXPECT_EQ(count(QStringLiteral("SELECT rowver FROM udeHosoSV WHERE MaHS = 'S01'")), kept);
+    EXPECT_EQ(studentText(QStringLiteral("S02"), QStringLiteral("tenViet")), QStringLiteral("k:Đỗ An"));
+    EXPECT_EQ(studentText(QStringLiteral("S03"), QStringLiteral("tenViet")), QStringLiteral("k:Vũ Hà"));
+}
+
 TEST_P(UpgradeStepsTest, ThemUdeHoSoSV)
 {
     UpgradeSteps steps(db());

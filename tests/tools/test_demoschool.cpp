@@ -9,10 +9,13 @@
 #include "core/clock.h"
 #include "core/config.h"
 #include "core/database.h"
+#include "core/passwords.h"
+#include "core/tenviet.h"
 #include "core/startup.h"
 #include "fees/monthlist.h"
 #include "fees/udeHocPhi.h"
 #include "payroll/paysheet.h"
+#include "shell/upgradesteps.h"
 #include "stock_cash/cashvoucher.h"
 #include "stock_cash/numbering.h"
 #include "stock_cash/period.h"
@@ -607,6 +610,30 @@ TEST_P(DemoSchoolMidYear, TheSchoolIsNamedAndItsStaffHaveExampleAddresses)
     EXPECT_EQ(count("SELECT COUNT(*) FROM udeHosoGV WHERE upper(COALESCE(account, '')) <> 'ADMIN'"
                     " AND (email IS NULL OR email NOT LIKE '%@example.org')"),
               0);
+}
+
+// The program's start finds nothing to do: each student has his name's sort key and the default password, stored
+// as a hash, and the upgrade's one-time steps are done.
+TEST_P(DemoSchoolMidYear, EveryStudentHasHisSortKeyAndTheDefaultPasswordAndTheStartRunsNoStep)
+{
+    const qlonglong versions = count("SELECT SUM(rowver) FROM udeHosoSV");
+    const shell::UpgradeSteps::Outcome start = shell::UpgradeSteps(db()).UpdateCSDL();
+    EXPECT_TRUE(start.ok()) << start.errorText().toStdString();
+    EXPECT_TRUE(start.stepsRun.isEmpty()) << start.stepsRun.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(count("SELECT SUM(rowver) FROM udeHosoSV"), versions);
+
+    auto students = db().query(QStringLiteral("SELECT HoTen, tenViet, pass FROM udeHosoSV"));
+    ASSERT_TRUE(students.ok());
+    ASSERT_EQ(students.value().size(), 700);
+    QSet<QString> hashes;
+    for (int r = 0; r < students.value().size(); ++r) {
+        const core::QueryResult &s = students.value();
+        EXPECT_EQ(s.text(r, 1), core::TenVietKey(s.text(r, 0)));
+        hashes << s.text(r, 2);
+    }
+    ASSERT_EQ(hashes.size(), 1);   // hashed once
+    EXPECT_TRUE(core::verifyPassword(*hashes.cbegin(), core::defaultStudentPassword()));
+    EXPECT_FALSE(core::verifyPassword(*hashes.cbegin(), QStringLiteral("000000")));
 }
 
 TEST_P(DemoSchoolMidYear, ThePaySheetComputesItsTemplate)
