@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 namespace core {
@@ -20,6 +21,19 @@ void centreOver(QWidget *window, const QWidget *area)
         frame.moveTop(std::max(room.top(), std::min(frame.top(), room.bottom() + 1 - frame.height())));
     }
     window->move(frame.topLeft());
+}
+
+void fitOver(QWidget *window, const QWidget *area, const QSize &wanted)
+{
+    if (!window || !area)
+        return;
+    QSize frame = (window->frameGeometry().size() - window->geometry().size()).expandedTo(QSize(0, 0));
+    if (frame.isNull()) {
+        const int border = 2 * std::max(4, window->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+        frame = QSize(border, border + std::max(24, window->style()->pixelMetric(QStyle::PM_TitleBarHeight)));
+    }
+    window->resize(wanted.boundedTo(area->size() - frame).expandedTo(window->minimumSizeHint()));
+    centreOver(window, area);
 }
 
 } // namespace core
