@@ -397,7 +397,7 @@ void DP_HangNhap::LoadPhieu()
     m_grid->setRedraw(true);
     addTotalRow();
     shell::widenToContents(*m_grid, {ColSoLuong, ColDonGia, ColTien});
-    shell::widenCaptionsIntoRoom(*m_grid);
+    shell::keepCaptionsWhole(*m_grid);
 }
 
 void DP_HangNhap::LoadHang()
