@@ -86,7 +86,11 @@ QString udeTieuThuc::vChucNangOf(const QString &commandKey)
 udeTieuThuc *udeTieuThuc::open(shell::FormHost &host, QWidget *owner, const shell::CommandContext &context,
                                const QString &vChucNang)
 {
+    auto *area = owner ? owner->findChild<QMdiArea *>() : nullptr;
     if (udeTieuThuc *shown = s_instances.value(&host)) {
+        // Shown again over the client area as it is now: the main window may have changed its size meanwhile.
+        if (area && !shown->isVisible())
+            core::fitOver(shown, area, kWantedSize);
         shown->show();
         shown->raise();
         shown->activateWindow();
@@ -100,7 +104,6 @@ udeTieuThuc *udeTieuThuc::open(shell::FormHost &host, QWidget *owner, const shel
     if (auto *mainServices = host.mainWindowServices())
         mainServices->ApplySkin(window);
     // Over the main window's client area, beside the tree, as large as that room allows.
-    auto *area = owner ? owner->findChild<QMdiArea *>() : nullptr;
     if (area)
         core::fitOver(window, area, kWantedSize);
     window->show();

@@ -56,6 +56,7 @@ public:
         : QObject(parent)
         , m_sheet(&sheet)
     {
+        setObjectName(QStringLiteral("captionKeeper"));
     }
 
 protected:
@@ -75,7 +76,7 @@ private:
 void keepCaptionsWhole(grid::Sheet &sheet)
 {
     QWidget *viewport = sheet.view()->viewport();
-    if (!viewport->findChild<CaptionKeeper *>(QString(), Qt::FindDirectChildrenOnly))
+    if (!viewport->findChild<QObject *>(QStringLiteral("captionKeeper"), Qt::FindDirectChildrenOnly))
         viewport->installEventFilter(new CaptionKeeper(sheet, viewport));
     widenCaptionsIntoRoom(sheet);
 }

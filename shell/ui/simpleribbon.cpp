@@ -1,10 +1,12 @@
 #include "shell/ui/simpleribbon.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QStyle>
 #include <QTabBar>
@@ -304,7 +306,12 @@ void SimpleRibbon::updateMore()
                 hidden = true;
         }
     }
+    if (m_more->isHidden() != hidden)
+        return;
     m_more->setVisible(hidden);
+    // The tab widget gives its corner room when it lays itself out, as it does on a resize.
+    QResizeEvent relayout(size(), size());
+    QCoreApplication::sendEvent(this, &relayout);
 }
 
 void SimpleRibbon::fillMore()
