@@ -32,7 +32,11 @@ void fitOver(QWidget *window, const QWidget *area, const QSize &wanted)
         const int border = 2 * std::max(4, window->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
         frame = QSize(border, border + std::max(24, window->style()->pixelMetric(QStyle::PM_TitleBarHeight)));
     }
-    window->resize(wanted.boundedTo(area->size() - frame).expandedTo(window->minimumSizeHint()));
+    // The part of the area its screen shows: a main window larger than its screen shows only so much.
+    QRect room(area->mapToGlobal(QPoint(0, 0)), area->size());
+    if (const QScreen *screen = area->screen(); screen && room.intersects(screen->availableGeometry()))
+        room &= screen->availableGeometry();
+    window->resize(wanted.boundedTo(room.size() - frame).expandedTo(window->minimumSizeHint()));
     centreOver(window, area);
 }
 
