@@ -332,7 +332,8 @@ void SimpleRibbon::fillMore()
             action->setObjectName(key);
             action->setToolTip(button->toolTip());
             action->setEnabled(button->isEnabled());
-            connect(action, &QAction::triggered, button, &QToolButton::click);
+            // Clicked once the menu has closed, so the command runs outside the menu's own event handling.
+            connect(action, &QAction::triggered, button, &QToolButton::click, Qt::QueuedConnection);
         }
     }
 }
