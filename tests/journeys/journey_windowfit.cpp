@@ -277,6 +277,15 @@ protected:
         snapScreen(size + QStringLiteral("_main"));
     }
 
+    // What a window over the client area must lie inside: the client area, where the screen shows it whole; on a
+    // screen smaller than the main window (a test screen), the screen's part of the main window.
+    QRect overClientArea()
+    {
+        const QRect client = clientArea();
+        const QRect screen = screenArea();
+        return screen.contains(client) ? client : screen;
+    }
+
     QWidget *treePane() { return mainWindow().findChild<QWidget *>(QStringLiteral("pLeft")); }
     QRect clientArea()
     {
@@ -343,8 +352,7 @@ protected:
             return !window.isNull();
         })) << messageLog();
         settle();
-        EXPECT_EQ(misfits(window, item.opens == Opens::OverClient ? clientArea() & screenArea() : screenArea()), "")
-            << messageLog();
+        EXPECT_EQ(misfits(window, item.opens == Opens::OverClient ? overClientArea() : screenArea()), "") << messageLog();
         snapScreen(name);
         if (item.checks & StaysOnEscape) {
             closeByTitleBar(window);
