@@ -146,8 +146,12 @@ HP_udeQuyenThu *HP_udeQuyenThu::create(shell::FormHost &host, QWidget *owner)
 
 HP_udeQuyenThu *HP_udeQuyenThu::open(shell::FormHost &host, QWidget *owner)
 {
+    const bool opening = !s_instance;
     HP_udeQuyenThu *window = create(host, owner);
     window->show();
+    // Centred again once shown, when its frame is known.
+    if (auto *area = owner ? owner->findChild<QMdiArea *>() : nullptr; opening && area)
+        core::centreOver(window, area);
     window->raise();
     window->activateWindow();
     return window;
