@@ -85,10 +85,34 @@ bool clickRibbon(shell::udeMain &main, const QString &key)
             settle();
         }
     }
-    if (!button->isVisible() || !button->isEnabled())
+    if (!button->isEnabled())
         return false;
-    click(button);
-    return true;
+    if (button->isVisible()) {
+        click(button);
+        return true;
+    }
+    // Left off the page for want of room: picked from the menu of "»" beside the tabs.
+    auto *more = ribbon->findChild<QToolButton *>(QStringLiteral("ribbonMore"));
+    if (!more || !more->isVisible())
+        return false;
+    const QString caption = button->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
+    auto picked = std::make_shared<bool>(false);
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, caption, picked] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            timer->deleteLater();
+            *picked = clickMenuItem(menu, caption);
+        }
+    });
+    timer->start();
+    const QPointer<QTimer> watching(timer);
+    QTest::mouseClick(more, Qt::LeftButton, Qt::NoModifier, more->rect().center());
+    (void)waitUntil([picked] { return *picked; }, 5000);
+    if (watching)
+        watching->deleteLater();
+    settle();
+    return *picked;
 }
 
 bool clickNode(shell::udeMain &main, const QString &nodeKey)

@@ -66,14 +66,17 @@ int buttonNeeds(int button)
 // The size the window asks for where the screen has room.
 constexpr QSize kWantedSize(1160, 520);
 
-// The window at its wanted size, no larger than the free area of its owner's screen, centred over the owner and
-// moved wholly inside that area (frame included).
+// The window at its wanted size, no larger than its owner where the owner's screen shows it (else the screen's free
+// area), centred over the owner and moved wholly inside that area (frame included).
 void placeOver(QWidget &window, const QWidget *owner)
 {
     const QScreen *screen = owner ? owner->screen() : window.screen();
     if (!screen)
         return;
-    const QRect area = screen->availableGeometry();
+    // Inside the main window that owns it, as far as the screen shows that window.
+    QRect area = screen->availableGeometry();
+    if (owner && owner->isVisible() && !owner->isMinimized() && area.intersects(owner->frameGeometry()))
+        area &= owner->frameGeometry();
     // Before it is first shown a window has no frame yet: a title bar and borders are counted all the same.
     QSize frame = (window.frameGeometry().size() - window.geometry().size()).expandedTo(QSize(0, 0));
     if (frame.isNull()) {

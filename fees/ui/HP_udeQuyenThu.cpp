@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -22,6 +23,7 @@
 #include "core/inifile.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
+#include "core/ui/windowplace.h"
 #include "fees/quyenthu.h"
 #include "grid/ui/sheet.h"
 #include "grid/ui/txcombo.h"
@@ -52,6 +54,8 @@ constexpr int kInUseGrey = 14737632;      // RGB 224, 224, 224
 constexpr int kFullMagenta = 16711935;    // RGB 255, 0, 255
 constexpr int kComputedYellow = 12648447; // RGB 255, 255, 192
 constexpr int kComputedBlue = 16711680;   // RGB 0, 0, 255
+// The size the window asks for where the client area has room.
+constexpr QSize kWantedSize(1000, 520);
 
 // Rights bits each button needs: saving 2, deleting 4.
 int buttonNeeds(int button)
@@ -80,7 +84,7 @@ HP_udeQuyenThu::HP_udeQuyenThu(shell::FormHost &host, QWidget *owner)
     setObjectName(kFormName);
     setWindowTitle(s("Sổ thu học phí"));
     buildControls();
-    resize(1000, 520);
+    resize(kWantedSize);
     reloadOnBookChanges();
 }
 
@@ -130,7 +134,11 @@ HP_udeQuyenThu *HP_udeQuyenThu::create(shell::FormHost &host, QWidget *owner)
         window->loadWindow();
         if (auto *mainServices = host.mainWindowServices())
             mainServices->ApplySkin(window);
-        if (owner)
+        // Over the main window's client area, beside the tree, as large as that room allows.
+        auto *area = owner ? owner->findChild<QMdiArea *>() : nullptr;
+        if (area)
+            core::fitOver(window, area, kWantedSize);
+        else if (owner)
             window->move(owner->geometry().center() - window->rect().center());
     }
     return window;
@@ -138,8 +146,12 @@ HP_udeQuyenThu *HP_udeQuyenThu::create(shell::FormHost &host, QWidget *owner)
 
 HP_udeQuyenThu *HP_udeQuyenThu::open(shell::FormHost &host, QWidget *owner)
 {
+    const bool opening = !s_instance;
     HP_udeQuyenThu *window = create(host, owner);
     window->show();
+    // Centred again once shown, when its frame is known.
+    if (auto *area = owner ? owner->findChild<QMdiArea *>() : nullptr; opening && area)
+        core::centreOver(window, area);
     window->raise();
     window->activateWindow();
     return window;

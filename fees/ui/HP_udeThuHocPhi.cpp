@@ -244,6 +244,9 @@ QWidget *HP_udeThuHocPhi::buildEntryPanel()
     m_btnAll = new QPushButton(QStringLiteral("[x]"), m_panel);
     m_btnAll->setObjectName(QStringLiteral("bmButton2"));
     m_btnAll->setToolTip(s("Chọn/Bỏ chọn tất cả các khoản thu khác"));
+    // The row gives up room before the item list does: the button narrows to its text, the amounts to what
+    // a large sum needs.
+    m_btnAll->setMinimumWidth(m_btnAll->fontMetrics().horizontalAdvance(m_btnAll->text()) + 16);
     sums->addWidget(m_btnAll);
     sums->addStretch(1);
     sums->addWidget(new QLabel(s("HP tháng:"), m_panel));
@@ -254,7 +257,7 @@ QWidget *HP_udeThuHocPhi::buildEntryPanel()
     m_txtTThu = lineEdit(m_panel, "txtTThu", 110);
     m_txtTThu->setReadOnly(true);
     for (QLineEdit *amount : {m_txtThuKhac, m_txtTThu}) {
-        amount->setMinimumWidth(110);
+        amount->setMinimumWidth(90);
         amount->setAlignment(Qt::AlignRight);
     }
     sums->addWidget(m_txtTThu);

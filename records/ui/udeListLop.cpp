@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "core/activitylog.h"
 #include "core/apppaths.h"
@@ -107,8 +108,11 @@ void udeListLop::buildControls()
     formLayout()->addWidget(m_grid, 1);
     shell::wireGridMenu(*this, *m_grid);
 
+    // The choices on one row and the buttons under them: on one row they need more than a small screen's width.
     auto *frame = new QGroupBox(s("Xác lập lớp"), this);
-    auto *row = new QHBoxLayout(frame);
+    auto *rows = new QVBoxLayout(frame);
+    auto *row = new QHBoxLayout;
+    rows->addLayout(row);
     m_hideFinished = new QCheckBox(s("Ẩn/Hiện các lớp đã kết thúc"), frame);
     m_hideFinished->setChecked(true);
     row->addWidget(m_hideFinished);
@@ -123,6 +127,9 @@ void udeListLop::buildControls()
     m_letter->setMaximumWidth(30);
     row->addWidget(m_letter);
     row->addStretch(1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    rows->addLayout(buttons);
     struct Spec
     {
         const char *caption;
@@ -138,7 +145,7 @@ void udeListLop::buildControls()
         b->setToolTip(s(specs[i].tip));
         b->setProperty("itemRight", buttonNeeds(i));
         connect(b, &QPushButton::clicked, this, [this, i] { clickButton(i); });
-        row->addWidget(b);
+        buttons->addWidget(b);
         m_buttons[i] = b;
     }
     m_buttons[Paste]->setToolTip(s("Cập nhật danh sách từ Excel"));

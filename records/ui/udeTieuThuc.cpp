@@ -38,6 +38,8 @@ QString s(const char *utf8)
 }
 
 const QString kTitle = QString::fromUtf8("Danh mục tiêu thức");
+// The size the window asks for where the client area has room.
+constexpr QSize kWantedSize(820, 520);
 
 // Rights bits each button needs (Delete 4, Close none, all others 2).
 int buttonNeeds(int button)
@@ -62,7 +64,7 @@ udeTieuThuc::udeTieuThuc(shell::FormHost &host, QWidget *owner)
     setWindowTitle(kTitle);
     setAttribute(Qt::WA_DeleteOnClose);
     buildControls();
-    resize(820, 520);
+    resize(kWantedSize);
     reloadOnCatalogueChanges();
 }
 
@@ -84,7 +86,11 @@ QString udeTieuThuc::vChucNangOf(const QString &commandKey)
 udeTieuThuc *udeTieuThuc::open(shell::FormHost &host, QWidget *owner, const shell::CommandContext &context,
                                const QString &vChucNang)
 {
+    auto *area = owner ? owner->findChild<QMdiArea *>() : nullptr;
     if (udeTieuThuc *shown = s_instances.value(&host)) {
+        // Shown again over the client area as it is now: the main window may have changed its size meanwhile.
+        if (area && !shown->isVisible())
+            core::fitOver(shown, area, kWantedSize);
         shown->show();
         shown->raise();
         shown->activateWindow();
@@ -97,10 +103,14 @@ udeTieuThuc *udeTieuThuc::open(shell::FormHost &host, QWidget *owner, const shel
     window->loadWindow();
     if (auto *mainServices = host.mainWindowServices())
         mainServices->ApplySkin(window);
+    // Over the main window's client area, beside the tree, as large as that room allows.
+    if (area)
+        core::fitOver(window, area, kWantedSize);
     window->show();
-    // Over the main window's client area, once the window has its size.
-    auto *area = owner ? owner->findChild<QMdiArea *>() : nullptr;
-    core::centreOver(window, area ? static_cast<QWidget *>(area) : owner);
+    if (area)
+        core::centreOver(window, area);
+    else
+        core::centreOver(window, owner);
     return window;
 }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include <QEvent>
 #include <QFontMetrics>
+#include <QPointer>
 #include <QTableView>
 
 #include "grid/ui/sheet.h"
@@ -42,6 +44,41 @@ void widenCaptionsIntoRoom(grid::Sheet &sheet)
         sheet.setColumnWidth(need.col, sheet.ColumnWidth(need.col) + need.more);
         spare -= need.more;
     }
+}
+
+namespace {
+
+// Widens the sheet's wrapped captions into the room its view has after each resize.
+class CaptionKeeper final : public QObject
+{
+public:
+    CaptionKeeper(grid::Sheet &sheet, QObject *parent)
+        : QObject(parent)
+        , m_sheet(&sheet)
+    {
+        setObjectName(QStringLiteral("captionKeeper"));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && m_sheet)
+            widenCaptionsIntoRoom(*m_sheet);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<grid::Sheet> m_sheet;
+};
+
+} // namespace
+
+void keepCaptionsWhole(grid::Sheet &sheet)
+{
+    QWidget *viewport = sheet.view()->viewport();
+    if (!viewport->findChild<QObject *>(QStringLiteral("captionKeeper"), Qt::FindDirectChildrenOnly))
+        viewport->installEventFilter(new CaptionKeeper(sheet, viewport));
+    widenCaptionsIntoRoom(sheet);
 }
 
 } // namespace shell

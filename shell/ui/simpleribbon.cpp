@@ -1,12 +1,13 @@
 #include "shell/ui/simpleribbon.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
@@ -18,6 +19,8 @@
 namespace shell {
 
 namespace {
+
+constexpr int kButtonSpacing = 2;
 
 // Tint of the ribbon per colour style: the tab page's top and bottom colours and the accent of the buttons.
 struct RibbonTint
@@ -128,24 +131,27 @@ void SimpleRibbon::load(const MenuFile &file)
         page->deleteLater();
     }
     m_items.clear();
+    m_overflow.clear();
     m_groups.clear();
     for (int tab = 0; tab < file.ribbon().size(); ++tab) {
-        // A page wider than the window scrolls instead of squeezing its buttons.
+        // The view only clips: the page takes its width, and what does not fit goes to "»".
         auto *scroll = new QScrollArea;
         scroll->setObjectName(QStringLiteral("ribbonScroll"));
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         QWidget *page = buildPage(file, tab);
         scroll->setWidget(page);
-        scroll->setMinimumHeight(page->sizeHint().height() + 7);
+        scroll->setMinimumHeight(page->sizeHint().height());
         scroll->viewport()->installEventFilter(this);
-        connect(scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, &SimpleRibbon::updateMore);
+        page->installEventFilter(this);
         addTab(scroll, stripAccessKey(file.ribbon().at(tab).caption));
     }
     if (count() > 0)
         setCurrentIndex(0);
+    for (int tab = 0; tab < count(); ++tab)
+        fitPage(tab);
     updateMore();
 }
 
@@ -162,12 +168,20 @@ QWidget *SimpleRibbon::buildPage(const MenuFile &file, int tab)
         const RibbonGroup &group = groups.at(g);
         Group &kept = pageGroups.emplace_back();
         kept.caption = stripAccessKey(group.caption);
+        if (g > 0) {
+            kept.line = new QFrame(page);
+            kept.line->setObjectName(QStringLiteral("ribbonGroupLine"));
+            kept.line->setFrameShape(QFrame::VLine);
+            kept.line->setFixedWidth(1);
+            row->addWidget(kept.line);
+        }
         auto *box = new QWidget(page);
+        kept.box = box;
         auto *column = new QVBoxLayout(box);
         column->setContentsMargins(4, 0, 4, 0);
         column->setSpacing(1);
         auto *buttons = new QHBoxLayout;
-        buttons->setSpacing(2);
+        buttons->setSpacing(kButtonSpacing);
         for (const QString &key : group.keys) {
             const MenuItem *item = file.find(key);
             if (!item || item->isSeparator() || m_items.contains(key))
@@ -192,23 +206,89 @@ QWidget *SimpleRibbon::buildPage(const MenuFile &file, int tab)
         label->setObjectName(QStringLiteral("ribbonGroupCaption"));
         label->setAlignment(Qt::AlignHCenter);
         column->addWidget(label);
+        kept.label = label;
         row->addWidget(box);
-        if (g + 1 < groups.size()) {
-            auto *line = new QFrame(page);
-            line->setObjectName(QStringLiteral("ribbonGroupLine"));
-            line->setFrameShape(QFrame::VLine);
-            line->setFixedWidth(1);
-            row->addWidget(line);
-        }
     }
     row->addStretch(1);
     return page;
 }
 
+int SimpleRibbon::pageWidth(int tab, int count) const
+{
+    // As the page's layouts lay it out: the row's margins, each group with a shown item as wide as its buttons
+    // or its caption, whichever is wider, within its column's margins, and a line between groups.
+    const auto *scroll = qobject_cast<const QScrollArea *>(widget(tab));
+    if (!scroll || !scroll->widget() || !scroll->widget()->layout())
+        return 0;
+    const QMargins rowMargins = scroll->widget()->layout()->contentsMargins();
+    int width = rowMargins.left() + rowMargins.right();
+    int groups = 0;
+    for (const Group &group : m_groups.value(tab)) {
+        int buttons = 0;
+        int shown = 0;
+        for (const QString &key : group.keys) {
+            const QToolButton *button = m_items.value(key);
+            if (!button || m_hidden.contains(key) || count <= 0)
+                continue;
+            --count;
+            buttons += button->sizeHint().width() + (shown > 0 ? kButtonSpacing : 0);
+            ++shown;
+        }
+        if (shown == 0)
+            continue;
+        const QMargins margins = group.box->layout()->contentsMargins();
+        width += qMax(buttons, group.label->sizeHint().width()) + margins.left() + margins.right();
+        if (groups > 0 && group.line)
+            width += group.line->width();
+        ++groups;
+    }
+    return width;
+}
+
+void SimpleRibbon::fitPage(int tab)
+{
+    const auto *scroll = qobject_cast<const QScrollArea *>(widget(tab));
+    if (!scroll)
+        return;
+    QStringList keys;
+    for (const Group &group : m_groups.value(tab))
+        for (const QString &key : group.keys)
+            if (!m_hidden.contains(key))
+                keys << key;
+    const int room = scroll->viewport()->width();
+    qsizetype fits = keys.size();
+    while (fits > 0 && pageWidth(tab, int(fits)) > room)
+        --fits;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (i < fits)
+            m_overflow.remove(keys.at(i));
+        else
+            m_overflow.insert(keys.at(i));
+    }
+    bool earlier = false;
+    for (const Group &group : m_groups.value(tab)) {
+        bool any = false;
+        for (const QString &key : group.keys) {
+            QToolButton *button = m_items.value(key);
+            if (!button)
+                continue;
+            const bool shown = !m_hidden.contains(key) && !m_overflow.contains(key);
+            if (button->isHidden() == shown)
+                button->setVisible(shown);
+            any = any || shown;
+        }
+        if (group.box->isHidden() == any)
+            group.box->setVisible(any);
+        if (group.line && group.line->isHidden() == (any && earlier))
+            group.line->setVisible(any && earlier);
+        earlier = earlier || any;
+    }
+}
+
 bool SimpleRibbon::inSight(const QToolButton *button) const
 {
     const auto *scroll = qobject_cast<const QScrollArea *>(currentWidget());
-    if (!scroll || !scroll->isAncestorOf(button))
+    if (!scroll || !scroll->isAncestorOf(button) || button->isHidden())
         return false;
     const QRect place(button->mapTo(scroll->viewport(), QPoint(0, 0)), button->size());
     return scroll->viewport()->rect().contains(place);
@@ -218,14 +298,20 @@ void SimpleRibbon::updateMore()
 {
     bool hidden = false;
     const int tab = currentIndex();
+    fitPage(tab);
     for (const Group &group : m_groups.value(tab)) {
         for (const QString &key : group.keys) {
             const QToolButton *button = m_items.value(key);
-            if (button && !button->isHidden() && !inSight(button))
+            if (button && !m_hidden.contains(key) && !inSight(button))
                 hidden = true;
         }
     }
+    if (m_more->isHidden() != hidden)
+        return;
     m_more->setVisible(hidden);
+    // The tab widget gives its corner room when it lays itself out, as it does on a resize.
+    QResizeEvent relayout(size(), size());
+    QCoreApplication::sendEvent(this, &relayout);
 }
 
 void SimpleRibbon::fillMore()
@@ -236,7 +322,7 @@ void SimpleRibbon::fillMore()
         bool captioned = false;
         for (const QString &key : group.keys) {
             QToolButton *button = m_items.value(key);
-            if (!button || button->isHidden() || inSight(button))
+            if (!button || m_hidden.contains(key) || inSight(button))
                 continue;
             if (!captioned) {
                 m_moreMenu->addSection(group.caption);
@@ -246,15 +332,23 @@ void SimpleRibbon::fillMore()
             action->setObjectName(key);
             action->setToolTip(button->toolTip());
             action->setEnabled(button->isEnabled());
-            connect(action, &QAction::triggered, button, &QToolButton::click);
+            // Clicked once the menu has closed, so the command runs outside the menu's own event handling.
+            connect(action, &QAction::triggered, button, &QToolButton::click, Qt::QueuedConnection);
         }
     }
 }
 
 bool SimpleRibbon::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize)
+    // A new width of the view, or new widths of the buttons (a font given by the skin), fit the page again.
+    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest) {
+        for (int tab = 0; tab < count(); ++tab) {
+            const auto *scroll = qobject_cast<const QScrollArea *>(widget(tab));
+            if (scroll && (scroll->viewport() == watched || scroll->widget() == watched))
+                fitPage(tab);
+        }
         updateMore();
+    }
     return QTabWidget::eventFilter(watched, event);
 }
 
@@ -272,8 +366,14 @@ bool SimpleRibbon::isItemEnabled(const QString &key) const
 
 void SimpleRibbon::setItemVisible(const QString &key, bool visible)
 {
-    if (QToolButton *button = m_items.value(key))
-        button->setVisible(visible);
+    if (!m_items.contains(key))
+        return;
+    if (visible)
+        m_hidden.remove(key);
+    else
+        m_hidden.insert(key);
+    for (int tab = 0; tab < count(); ++tab)
+        fitPage(tab);
     updateMore();
 }
 
@@ -299,7 +399,6 @@ void SimpleRibbon::setColorStyle(int style)
                       "QTabWidget#bmRibbon1::pane { border: none; border-top: 1px solid %3;"
                       " border-bottom: 1px solid %4; }"
                       "QScrollArea#ribbonScroll { background: %1; }"
-                      "QScrollArea#ribbonScroll QScrollBar:horizontal { height: 7px; }"
                       "QWidget#ribbonPage { background: qlineargradient(x1:0, y1:0, x2:0, y2:1,"
                       " stop:0 %1, stop:1 %2); }"
                       "QTabWidget#bmRibbon1 QTabBar::tab { padding: 4px 14px; margin-right: 1px; color: #333;"

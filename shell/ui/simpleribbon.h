@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <QTabWidget>
 #include <QToolButton>
 
+class QFrame;
+class QLabel;
 class QMenu;
 
 namespace shell {
@@ -14,8 +17,9 @@ namespace shell {
 class MenuFile;
 
 // The ribbon (bmRibbon1): tabs of groups of large tool buttons, built from the ribbon section of the menu file.
-// Items are keyed by command key; a click comes out of itemClicked with the key and flag 0. A page wider than
-// the window scrolls, and the button "»" beside the tabs lists the items of the page that are out of sight.
+// Items are keyed by command key; a click comes out of itemClicked with the key and flag 0. A page never scrolls
+// nor cuts a button: the items that do not fit whole, from the page's end, leave it for the button "»" beside the
+// tabs, which lists them.
 class SimpleRibbon final : public QTabWidget
 {
     Q_OBJECT
@@ -52,15 +56,24 @@ private:
     {
         QString caption;
         QStringList keys;
+        QWidget *box = nullptr;
+        QLabel *label = nullptr;
+        QFrame *line = nullptr; // before the group; none before the first
     };
 
     QWidget *buildPage(const MenuFile &file, int tab);
-    // Whether the item's button shows whole in its page's scrolled view.
+    // Shows on the page the items that fit its width whole, from its start; the rest are left to "»".
+    void fitPage(int tab);
+    // The page's least width with its first count shown items on it.
+    int pageWidth(int tab, int count) const;
+    // Whether the item's button shows whole on its page.
     bool inSight(const QToolButton *button) const;
     void updateMore();
     void fillMore();
 
     QHash<QString, QPointer<QToolButton>> m_items;
+    QSet<QString> m_hidden;     // items taken off by setItemVisible
+    QSet<QString> m_overflow;   // items left to "»" for want of room
     QList<QList<Group>> m_groups;   // per page
     QToolButton *m_more = nullptr;
     QMenu *m_moreMenu = nullptr;

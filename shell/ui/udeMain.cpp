@@ -132,6 +132,10 @@ udeMain::~udeMain()
     m_ctx.router.setHost(nullptr);
     for (const QString &key : m_ownKeys)
         m_ctx.registry.remove(key);
+    // The settings file goes with this object, before the widgets: a tree that loses the focus as the window
+    // closes must not write to it then.
+    m_tree->setSettings(nullptr);
+    m_filter->setSettings(nullptr);
 }
 
 void udeMain::buildLayout()

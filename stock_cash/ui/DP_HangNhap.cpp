@@ -426,7 +426,7 @@ void DP_HangNhap::showDocument(bool loaded)
     addTotalRow();
     if (loaded) {
         shell::widenToContents(*m_grid, {ColSoLuong, ColDonGia, ColTien});
-        shell::widenCaptionsIntoRoom(*m_grid);
+        shell::keepCaptionsWhole(*m_grid);
     }
     m_filling = filling;
 }

@@ -168,7 +168,7 @@ void DP_HangNhap_BangKe::LoadBangKe(const QString &itemCode)
     m_grid->setCaptionText(name.isEmpty() ? s("Bảng kê nhập xuất") : s("Bảng kê nhập xuất: ") + name);
     m_grid->setRedraw(true);
     shell::widenToContents(*m_grid, {2, 6, 7, 8, 9});
-    shell::widenCaptionsIntoRoom(*m_grid);
+    shell::keepCaptionsWhole(*m_grid);
 }
 
 core::Status DP_HangNhap_BangKe::DoToolBar(const QString &vKey, bool, const QString &)

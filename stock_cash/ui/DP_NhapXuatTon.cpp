@@ -238,7 +238,7 @@ void DP_NhapXuatTon::LapBangCanDoi()
                                                       period.end.addDays(-1).toString(QStringLiteral("dd/MM/yyyy")))
                                            : period.text);
     // Captions wrapped in designed widths take the room the window has to spare, then the header fits them.
-    shell::widenCaptionsIntoRoom(*m_grid);
+    shell::keepCaptionsWhole(*m_grid);
     fitHeader();
     widenFigures(*m_grid, m_widths);
     model.setRedraw(true);

@@ -48,9 +48,13 @@ DP_listNhapXuat::DP_listNhapXuat(shell::FormHost &host)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(s("Danh sách chứng từ"));
     m_lblCap = addTitleLabel(this, formLayout());
-    auto *top = new QHBoxLayout;
+    // The period on a row of its own, the filters under it: side by side they need more than a small screen's width.
+    auto *periodRow = new QHBoxLayout;
     m_period = new PeriodSelector(this);
-    top->addWidget(m_period);
+    periodRow->addWidget(m_period);
+    periodRow->addStretch(1);
+    formLayout()->addLayout(periodRow);
+    auto *top = new QHBoxLayout;
     top->addWidget(new QLabel(s("Nhân viên:"), this));
     m_staff = new grid::TxCombo(this);
     m_staff->setObjectName(QStringLiteral("cboNhanVien"));

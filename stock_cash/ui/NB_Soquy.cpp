@@ -411,9 +411,13 @@ NB_Soquy *NB_Soquy::openSingle(shell::FormHost &host, const shell::CommandContex
 
 void NB_Soquy::buildControls()
 {
-    auto *bar = new QHBoxLayout;
+    // The period on a row of its own, the filters under it: side by side they need more than a small screen's width.
+    auto *periodRow = new QHBoxLayout;
     m_period = new PeriodSelector(this);
-    bar->addWidget(m_period);
+    periodRow->addWidget(m_period);
+    periodRow->addStretch(1);
+    formLayout()->addLayout(periodRow);
+    auto *bar = new QHBoxLayout;
     bar->addWidget(new QLabel(s("Hình thức:"), this));
     m_hinhThuc = new grid::TxCombo(this);
     m_hinhThuc->setObjectName(QStringLiteral("CbohinhThuc"));

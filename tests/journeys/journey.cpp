@@ -804,6 +804,37 @@ void clickToolBar(QToolBar *bar, const QString &keyOrText)
     click(extension);
 }
 
+// ---- The ribbon
+
+void clickRibbonItem(shell::udeMain &main, const QString &key)
+{
+    shell::SimpleRibbon *ribbon = main.ribbon();
+    ASSERT_NE(ribbon, nullptr);
+    QToolButton *button = ribbon->item(key);
+    ASSERT_NE(button, nullptr) << "no ribbon item " << key.toStdString();
+    for (int tab = 0; tab < ribbon->count(); ++tab) {
+        if (ribbon->widget(tab)->isAncestorOf(button)) {
+            if (ribbon->currentIndex() != tab) {
+                QTabBar *bar = ribbon->tabBar();
+                QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
+                settle();
+            }
+            break;
+        }
+    }
+    ASSERT_TRUE(button->isEnabled()) << "ribbon item disabled: " << key.toStdString();
+    if (button->isVisible()) {
+        click(button);
+        return;
+    }
+    // Left off the page for want of room: "»" lists it.
+    auto *more = ribbon->findChild<QToolButton *>(QStringLiteral("ribbonMore"));
+    ASSERT_TRUE(more && more->isVisible()) << "ribbon item neither on its page nor under \"»\": " << key.toStdString();
+    const QString caption = button->text().replace(QLatin1Char('\n'), QLatin1Char(' '));
+    whenModal([caption](QWidget *popup) { clickMenuItem(qobject_cast<QMenu *>(popup), caption); });
+    click(more);
+}
+
 // ---- Message boxes
 
 ScreenBoxes::ScreenBoxes()
@@ -1096,30 +1127,7 @@ int JourneyTest::count(const QString &sql, const core::Params &params)
 
 void JourneyTest::clickRibbon(const QString &key)
 {
-    shell::SimpleRibbon *ribbon = m_main->ribbon();
-    ASSERT_NE(ribbon, nullptr);
-    QToolButton *button = ribbon->item(key);
-    ASSERT_NE(button, nullptr) << "no ribbon item " << key.toStdString();
-    for (int tab = 0; tab < ribbon->count(); ++tab) {
-        if (ribbon->widget(tab)->isAncestorOf(button)) {
-            if (ribbon->currentIndex() != tab) {
-                QTabBar *bar = ribbon->tabBar();
-                QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
-                settle();
-            }
-            if (auto *scroll = qobject_cast<QScrollArea *>(ribbon->widget(tab))) {
-                // The ribbon's own scroll bar, moved until the item shows.
-                scrollUntil(scroll->horizontalScrollBar(), [scroll, button] {
-                    const QRect at(button->mapTo(scroll->viewport(), QPoint(0, 0)), button->size());
-                    return scroll->viewport()->rect().contains(at.center());
-                });
-            }
-            break;
-        }
-    }
-    ASSERT_TRUE(button->isVisible()) << "ribbon item hidden: " << key.toStdString();
-    ASSERT_TRUE(button->isEnabled()) << "ribbon item disabled: " << key.toStdString();
-    click(button);
+    clickRibbonItem(*m_main, key);
 }
 
 void JourneyTest::clickNode(const QString &nodeKey)

@@ -159,6 +159,11 @@ std::string centredOver(const QWidget *window, const QWidget *area);
 // Every cell text of a workbook's first sheet; empty when the file cannot be read as a workbook.
 QStringList workbookTexts(const QString &file);
 
+// ---- The ribbon
+// Clicks the ribbon's tab that holds the item, then the item on its page, or in the menu of "»" beside the tabs
+// when the page has no room for it.
+void clickRibbonItem(shell::udeMain &main, const QString &key);
+
 // ---- Tool bars
 // The button of a tool bar's action by object name (the command key) or text; clicks it, through the
 // bar's overflow menu when the action does not fit.

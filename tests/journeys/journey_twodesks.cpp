@@ -12,8 +12,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -82,29 +80,7 @@ void workIn(QWidget *window)
 
 void clickRibbonOf(shell::udeMain &main, const QString &key)
 {
-    shell::SimpleRibbon *ribbon = main.ribbon();
-    ASSERT_NE(ribbon, nullptr);
-    QToolButton *button = ribbon->item(key);
-    ASSERT_NE(button, nullptr) << "no ribbon item " << key.toStdString();
-    for (int tab = 0; tab < ribbon->count(); ++tab) {
-        if (ribbon->widget(tab)->isAncestorOf(button)) {
-            if (ribbon->currentIndex() != tab) {
-                QTabBar *bar = ribbon->tabBar();
-                QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
-                settle();
-            }
-            if (auto *scroll = qobject_cast<QScrollArea *>(ribbon->widget(tab))) {
-                // The ribbon's own scroll bar, moved until the item shows.
-                scrollUntil(scroll->horizontalScrollBar(), [scroll, button] {
-                    const QRect at(button->mapTo(scroll->viewport(), QPoint(0, 0)), button->size());
-                    return scroll->viewport()->rect().contains(at.center());
-                });
-            }
-            break;
-        }
-    }
-    ASSERT_TRUE(button->isVisible() && button->isEnabled()) << key.toStdString();
-    click(button);
+    clickRibbonItem(main, key);
 }
 
 void clickNodeOf(shell::udeMain &main, const QString &nodeKey)

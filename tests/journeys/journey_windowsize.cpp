@@ -118,7 +118,7 @@ TEST_P(WindowSize, At800By520EveryRibbonItemCanBeReached)
         clickTab(tab);
         const QStringList listed = moreEntries();
         for (const QString &key : keys) {
-            if (tabOf(key) != tab || ribbon().item(key)->isHidden())
+            if (tabOf(key) != tab)
                 continue;
             SCOPED_TRACE(key.toStdString() + " on " + ribbon().tabText(tab).toStdString());
             if (inSight(key)) {
