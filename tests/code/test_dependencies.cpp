@@ -45,7 +45,7 @@ const QHash<QString, QStringList> &allowedArrows()
         {QStringLiteral("app"),
          {QStringLiteral("fees/ui"), QStringLiteral("records/ui"), QStringLiteral("stock_cash/ui"),
           QStringLiteral("payroll/ui"), QStringLiteral("shell/ui")}},
-        {QStringLiteral("tools"), {QStringLiteral("stock_cash"), QStringLiteral("fees"), QStringLiteral("core")}},
+        {QStringLiteral("tools"), {QStringLiteral("stock_cash"), QStringLiteral("fees"), QStringLiteral("shell"), QStringLiteral("core")}},
     };
     return arrows;
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
+#include <QPointer>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -121,8 +122,10 @@ TEST_P(BooksJourney, CashBooksCountTheirVouchersAndBecomeFull)
     EXPECT_GT(rowWith(grid, Books::ColMa, used.value().text(1, QStringLiteral("ma"))), 0);
     click(books->hideFull());
     EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+    // "Xong" unloads the window.
+    const QPointer<QWidget> closing(books);
     clickButton(books, u("Xong"));
-    EXPECT_TRUE(waited("the receipt books window to close", [books] { return !books->isVisible(); }));
+    EXPECT_TRUE(waited("the receipt books window to close", [closing] { return !closing || !closing->isVisible(); }));
 }
 
 // Twelve books of one cashier named "… 1" to "… 12", each with a receipt of the month.

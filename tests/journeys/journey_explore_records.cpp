@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QApplication>
 #include <QHeaderView>
+#include <QPointer>
 #include <QTest>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -149,8 +150,10 @@ TEST_P(ExploreRecords, ReceiptBooksHeaderShowsWholeCaptions)
                                .height();
         EXPECT_LE(height, header->height()) << caption.toStdString();
     }
+    // "Xong" unloads the window.
+    const QPointer<QWidget> closing(books);
     clickButton(books, QStringLiteral("Xong"));
-    EXPECT_TRUE(waited("the receipt books window to close", [books] { return !books->isVisible(); }));
+    EXPECT_TRUE(waited("the receipt books window to close", [closing] { return !closing || !closing->isVisible(); }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ExploreRecords, ::testing::ValuesIn(testing_support::testEngines()),

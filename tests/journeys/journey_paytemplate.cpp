@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -92,8 +93,10 @@ protected:
         messages().clear();
         clickButton(catalogue, u("Lưu"));
         EXPECT_TRUE(messages().shown().isEmpty()) << messageLog();
+        // "Xong" may delete the window as it closes.
+        const QPointer<records::udeTieuThuc> closing(catalogue);
         clickButton(catalogue, u("Xong"));
-        EXPECT_TRUE(waited("the catalogue to close", [catalogue] { return !catalogue->isVisible(); }));
+        EXPECT_TRUE(waited("the catalogue to close", [closing] { return !closing || !closing->isVisible(); }));
     }
 };
 
