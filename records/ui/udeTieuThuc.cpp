@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
@@ -526,6 +527,15 @@ void udeTieuThuc::onDuplicate(int row, int col)
     }
     core::ShowError(s("Trùng dữ liệu với dòng thứ ") + QString::number(other));
     m_grid->RefreshCell(row, col);
+}
+
+void udeTieuThuc::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void udeTieuThuc::closeEvent(QCloseEvent *event)

@@ -87,6 +87,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Escape that no box or cell editor took closes the window, as it closes a dialog.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildControls();

@@ -1,5 +1,6 @@
 #include "shell/ui/udeBackup.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -22,6 +23,10 @@ udeBackup::udeBackup(core::Database &db, QString account, QWidget *owner, int ti
     setObjectName(QStringLiteral("udeBackup"));
     setWindowTitle(QStringLiteral("Yêu cầu SERVER tạo Backup dữ liệu"));
     setAttribute(Qt::WA_DeleteOnClose);
+    // The window holds the keys itself as it opens (its button may be off, with no agent to ask), so Escape
+    // reaches it.
+    setFocusPolicy(Qt::StrongFocus);
+    setFocus();
     m_lbl->setObjectName(QStringLiteral("lbl"));
     m_last->setObjectName(QStringLiteral("bmLabel1"));
     m_request->setObjectName(QStringLiteral("bmButton1"));
@@ -124,6 +129,15 @@ void udeBackup::Tick()
     } else {
         setState(QStringLiteral("SERVER đang Backup ..."), false);
     }
+}
+
+void udeBackup::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace shell

@@ -34,6 +34,10 @@ public:
     void YeuCau();   // bmButton1
     void Tick();     // Timer1
 
+protected:
+    // Escape closes the window, as it closes a dialog.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void setState(const QString &text, bool red);
     void showLast();

@@ -408,7 +408,7 @@ TEST_P(WindowFit, TheCashiersWindowsFitSmallAndLargeScreens)
     openEach({{"ql_hocphi", Opens::Child}, {"ql_phieu", Opens::Child}, {"ql_so", Opens::Child},
               {"ql_dmso", Opens::OverClient}, {"nb_thu", Opens::Child}, {"nb_chi", Opens::Child},
               {"nb_quy", Opens::Child}, {"thongbao", Opens::OverClient, StaysOnEscape},
-              {"help_bk", Opens::Window, StaysOnEscape},
+              {"help_bk", Opens::Window},
               {"sys_pass", Opens::Dialog}});
 }
 
@@ -416,12 +416,12 @@ TEST_P(WindowFit, TheAccountantsWindowsFitSmallAndLargeScreens)
 {
     openEach({{"ql_thang", Opens::Child}, {"ql_thang_thang", Opens::Child}, {"ql_thang_nam", Opens::Child},
               {"rep_TKHP", Opens::Child}, {"sys_hocphi", Opens::Window},
-              {"hp_kt", Opens::OverClient, StaysOnEscape}, {"ql_xe", Opens::Child}, {"ql_an", Opens::Child},
+              {"hp_kt", Opens::OverClient}, {"ql_xe", Opens::Child}, {"ql_an", Opens::Child},
               {"ql_dplop", Opens::Child}, {"dp_nhap", Opens::Child}, {"dp_xuat", Opens::Child},
               {"dp_nxt", Opens::Child}, {"dp_ke", Opens::Child},
-              {"dp_ma", Opens::OverClient, StaysOnEscape}, {"nb_dm", Opens::OverClient, StaysOnEscape},
+              {"dp_ma", Opens::OverClient}, {"nb_dm", Opens::OverClient},
               {"luong_thang", Opens::Child}, {"luong_congthuc", Opens::Child}, {"luong_tk", Opens::Child},
-              {"luong_email", Opens::Child}, {"luong_dn", Opens::OverClient, StaysOnEscape}});
+              {"luong_email", Opens::Child}, {"luong_dn", Opens::OverClient}});
 }
 
 TEST_P(WindowFit, TheAdministratorsWindowsFitSmallAndLargeScreens)
@@ -429,7 +429,7 @@ TEST_P(WindowFit, TheAdministratorsWindowsFitSmallAndLargeScreens)
     // The users of the unit chosen in the tree: over a class the list asks for a unit first.
     openEach({{"sys_user", Opens::Child, Closes, "Phải xác định bộ phận cụ thể để đọc danh sách"},
               {"sys_option", Opens::Dialog}, {"sys_gd", Opens::Dialog}, {"sys_format", Opens::Child},
-              {"sys_tt", Opens::Window}, {"sys_data", Opens::OverClient, StaysOnEscape}, {"sys_gs", Opens::Child},
+              {"sys_tt", Opens::Window}, {"sys_data", Opens::OverClient}, {"sys_gs", Opens::Child},
               {"dbzip", Opens::Dialog}, {"ql_sv", Opens::Child}, {"ql_loplist", Opens::Child},
               {"ql_canbo", Opens::Child}, {"ql_doitac", Opens::Child}, {"ql_uutien", Opens::Child},
               {"help_about", Opens::Window}});
