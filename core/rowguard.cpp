@@ -38,27 +38,40 @@ QString stampTime(Database &db, Params &params, const QString &mark)
     return mark;
 }
 
-Result<qint64> insertStamped(Database &db, const QString &table, const QVariantMap &values, const QString &by,
-                             const StampColumns &columns, const QString &idColumn)
+namespace {
+
+// "INSERT INTO table (columns…, when) VALUES (…)" of the row's values, bound into params, the stamp's time last
+// (stampTime); a value the row gives for the time column is left out.
+QString stampedInsert(Database &db, const QString &table, const QVariantMap &row, const StampColumns &columns,
+                      Params &params)
 {
     QStringList names;
     QStringList marks;
-    Params params;
     int i = 0;
-    for (auto it = values.cbegin(); it != values.cend(); ++it, ++i) {
-        if (it.key().compare(columns.when, Qt::CaseInsensitive) == 0
-            || it.key().compare(columns.who, Qt::CaseInsensitive) == 0)
+    for (auto it = row.cbegin(); it != row.cend(); ++it, ++i) {
+        if (it.key().compare(columns.when, Qt::CaseInsensitive) == 0)
             continue;
         names << it.key();
         marks << QStringLiteral(":c") + QString::number(i);
         params.insert(marks.last(), it.value());
     }
-    names << columns.who << columns.when;
-    params.insert(QStringLiteral(":by"), by);
-    marks << QStringLiteral(":by") << stampTime(db, params, QStringLiteral(":at"));
-    auto id = db.query(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(QLatin1Char(','))
-                           + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QStringLiteral(") RETURNING ")
-                           + idColumn,
+    names << columns.when;
+    marks << stampTime(db, params, QStringLiteral(":at"));
+    return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(QLatin1Char(','))
+        + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+
+} // namespace
+
+Result<qint64> insertStamped(Database &db, const QString &table, const QVariantMap &values, const QString &by,
+                             const StampColumns &columns, const QString &idColumn)
+{
+    QVariantMap row = values;
+    for (auto it = row.begin(); it != row.end();)
+        it = it.key().compare(columns.who, Qt::CaseInsensitive) == 0 ? row.erase(it) : std::next(it);
+    row.insert(columns.who, by);
+    Params params;
+    auto id = db.query(stampedInsert(db, table, row, columns, params) + QStringLiteral(" RETURNING ") + idColumn,
                        params);
     if (!id.ok())
         return id.error();
@@ -149,22 +162,8 @@ Result<bool> insertIfAbsent(Database &db, const QString &table, const RowKey &ke
     const qint64 start = addedVersion();
     row.insert(columns.version, start);
     row.insert(columns.who, by);
-    for (auto it = row.begin(); it != row.end();)
-        it = it.key().compare(columns.when, Qt::CaseInsensitive) == 0 ? row.erase(it) : std::next(it);
-    QStringList names;
-    QStringList marks;
     Params params;
-    int i = 0;
-    for (auto it = row.cbegin(); it != row.cend(); ++it, ++i) {
-        names << it.key();
-        marks << QStringLiteral(":c") + QString::number(i);
-        params.insert(marks.last(), it.value());
-    }
-    names << columns.when;
-    marks << stampTime(db, params, QStringLiteral(":at"));
-    auto n = db.exec(QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(QLatin1Char(','))
-                         + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-                     params);
+    auto n = db.exec(stampedInsert(db, table, row, columns, params), params);
     if (!n.ok())
         return n.error().kind == ErrorKind::Unique ? Result<bool>(false) : Result<bool>(n.error());
     if (version)
